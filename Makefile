@@ -1,0 +1,34 @@
+# Set-up, build, run and test on a Debian machine. Missing packages are installed first.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+PACKAGES = g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-charts-dev libgl-dev \
+           zlib1g-dev libjpeg-dev libsodium-dev fonts-liberation2 libgtest-dev libgmock-dev \
+           libbenchmark-dev qpdf poppler-utils
+SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
+
+.PHONY: run test build deps bench clean
+
+run: build
+	cd $(BUILD) && ./vemo
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j$(JOBS)
+
+$(BUILD)/build.ninja:
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+
+deps:
+	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q '^install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	    echo "Installing: $$missing"; \
+	    $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+
+bench: build
+	for b in $(BUILD)/bench/*_bench; do $$b; done
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,24 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// Little-endian fields of fixed-size records. Every accessor takes the record buffer and the
+// field's byte offset; reads outside the buffer give zero or an empty text, never a crash.
+
+void PutUInt8(QByteArray& record, int offset, uint8_t value);
+void PutInt16(QByteArray& record, int offset, int16_t value);
+void PutInt32(QByteArray& record, int offset, int32_t value);
+void PutDouble(QByteArray& record, int offset, double value);  // 64-bit IEEE
+void PutSingle(QByteArray& record, int offset, float value);   // 32-bit IEEE
+// A length byte then `size` bytes of Windows-1252 text, always written at full width and
+// zero-filled; a longer text is cut to the field.
+void PutShortString(QByteArray& record, int offset, int size, const QString& text);
+
+uint8_t GetUInt8(const QByteArray& record, int offset);
+int16_t GetInt16(const QByteArray& record, int offset);
+int32_t GetInt32(const QByteArray& record, int offset);
+double GetDouble(const QByteArray& record, int offset);
+float GetSingle(const QByteArray& record, int offset);
+// The length byte is clamped to the field's size (and to the buffer).
+QString GetShortString(const QByteArray& record, int offset, int size);

@@ -1,0 +1,77 @@
+#include "platform/cp1252.h"
+
+#include <array>
+#include <unordered_map>
+
+namespace {
+
+constexpr std::array<char16_t, 32> kHighControls = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+const std::unordered_map<char16_t, unsigned char>& ReverseHighTable()
+{
+    static const auto table = [] {
+        std::unordered_map<char16_t, unsigned char> map;
+        for (int i = 0; i < 32; ++i)
+            map.emplace(kHighControls[i], static_cast<unsigned char>(0x80 + i));
+        return map;
+    }();
+    return table;
+}
+
+int ByteOf(QChar ch)
+{
+    const char16_t u = ch.unicode();
+    if (u < 0x80 || (u >= 0xA0 && u <= 0xFF))
+        return u;
+    const auto& table = ReverseHighTable();
+    const auto it = table.find(u);
+    return it == table.end() ? -1 : it->second;
+}
+
+} // namespace
+
+QChar Cp1252ToChar(unsigned char byte)
+{
+    if (byte >= 0x80 && byte < 0xA0)
+        return QChar(kHighControls[byte - 0x80]);
+    return QChar(static_cast<char16_t>(byte));
+}
+
+char CharToCp1252(QChar ch)
+{
+    const int b = ByteOf(ch);
+    return static_cast<char>(b < 0 ? '?' : b);
+}
+
+QString FromCp1252(const char* data, int length)
+{
+    QString text(length, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (int i = 0; i < length; ++i)
+        out[i] = Cp1252ToChar(static_cast<unsigned char>(data[i]));
+    return text;
+}
+
+QString FromCp1252(const QByteArray& bytes)
+{
+    return FromCp1252(bytes.constData(), static_cast<int>(bytes.size()));
+}
+
+QByteArray ToCp1252(const QString& text)
+{
+    QByteArray bytes(text.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes[i] = CharToCp1252(text.at(i));
+    return bytes;
+}
+
+bool IsCp1252Representable(const QString& text)
+{
+    for (QChar ch : text)
+        if (ByteOf(ch) < 0)
+            return false;
+    return true;
+}

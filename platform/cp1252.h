@@ -1,0 +1,17 @@
+#pragma once
+#include <QByteArray>
+#include <QChar>
+#include <QString>
+
+// Windows-1252, both ways, for every byte. The five bytes the code page leaves undefined
+// (0x81, 0x8D, 0x8F, 0x90, 0x9D) map to the C1 control of the same value, so any byte
+// read from a file comes back unchanged when written again.
+
+QChar Cp1252ToChar(unsigned char byte);
+// A character the code page cannot hold becomes '?'.
+char CharToCp1252(QChar ch);
+QString FromCp1252(const QByteArray& bytes);
+QString FromCp1252(const char* data, int length);
+QByteArray ToCp1252(const QString& text);
+// True when every character of the text has a byte of its own in the code page.
+bool IsCp1252Representable(const QString& text);

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// How the Windows habits of stored paths and fixed file names map onto a Linux file system.
+
+// "\" in a stored path reads as "/"; a drive letter is kept as it is (no such folder exists here).
+QString NativePath(const QString& storedPath);
+// The existing file or folder whose name matches the last component of the path without
+// regard to case, in the folder of the path; the path itself when it exists or nothing matches.
+// Names are compared literally: no wildcard is ever built from a name.
+QString ResolveCaseInsensitive(const QString& path);
+// True when the two paths name the same existing file (after resolving links), or the same
+// absolute path when neither exists.
+bool IsSameFile(const QString& a, const QString& b);

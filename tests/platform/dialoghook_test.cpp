@@ -1,0 +1,34 @@
+#include "platform/dialoghook.h"
+
+#include <QDialog>
+#include <QLineEdit>
+#include <gtest/gtest.h>
+
+TEST(DialogHook, ModalWindowsNeverBlockInTests)
+{
+    QDialog dialog;
+    dialog.setObjectName("TFormProva");
+    EXPECT_EQ(DialogHook::ExecModal(&dialog), QDialog::Rejected);
+    ASSERT_EQ(DialogHook::Messages().size(), 1);
+    EXPECT_EQ(DialogHook::Messages()[0].kind, QStringLiteral("modal"));
+
+    auto* edit = new QLineEdit(&dialog);
+    edit->setObjectName("Edit1");
+    DialogHook::QueueModalAction([](QDialog* d) {
+        d->findChild<QLineEdit*>("Edit1")->setText("scritto");
+        d->accept();
+    });
+    EXPECT_EQ(DialogHook::ExecModal(&dialog), QDialog::Accepted);
+    EXPECT_EQ(edit->text(), QStringLiteral("scritto"));
+}
+
+TEST(DialogHook, QueuesAnswerInOrder)
+{
+    DialogHook::QueueAnswer(1);
+    DialogHook::QueueAnswer(2);
+    DialogHook::QueueFileName("/tmp/a.c6d");
+    EXPECT_EQ(DialogHook::TakeAnswer(), 1);
+    EXPECT_EQ(DialogHook::TakeAnswer(), 2);
+    EXPECT_EQ(DialogHook::TakeAnswer(), std::nullopt);
+    EXPECT_EQ(DialogHook::TakeFileName(), QStringLiteral("/tmp/a.c6d"));
+}

@@ -1,0 +1,21 @@
+#include "platform/winfs.h"
+
+#include "support/bytes.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(WinFs, FixedNamesResolveWithoutRegardToCase)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteWholeFile(dir.filePath("VemoPsys.DAT"), "x"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("Manuale"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("vemopsys.dat")), dir.filePath("VemoPsys.DAT"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.path() + "\\MANUALE"), dir.filePath("Manuale"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("MANUALE/index.htm")), dir.filePath("Manuale/index.htm"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("[a]*.dat")), dir.filePath("[a]*.dat")); // no wildcard
+    EXPECT_EQ(NativePath("Help\\Manuale.pdf"), QStringLiteral("Help/Manuale.pdf"));
+    EXPECT_TRUE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.path() + "/./VemoPsys.DAT"));
+    EXPECT_FALSE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.filePath("vemopsys.dat")));
+}
