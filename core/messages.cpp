@@ -68,7 +68,7 @@ TForm40::TForm40(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint)
 {
-    setObjectName(QStringLiteral("TForm40"));
+    setObjectName(QStringLiteral("Form40"));
     setModal(true);
 
     Label1 = new QLabel(this);
