@@ -117,12 +117,14 @@ bool ReadDecimalDigits(const QString& s, int from, double& v)
 bool ReadWholePart(const QString& s, double& whole)
 {
     whole = 0;
+    double power = 1;
     int digits = 0;
     bool separatorHere = false; // a separator already stands at the current group boundary
     for (int i = s.size() - 1; i >= 0; --i) {
         const QChar c = s.at(i);
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            whole += (c.unicode() - '0') * PowerOfTen(digits);
+            whole += (c.unicode() - '0') * power;
+            power *= 10;
             ++digits;
             separatorHere = false;
         } else if ((c == QLatin1Char(' ') || c == QLatin1Char('.')) && i > 0 && digits > 0 && digits % 3 == 0 &&

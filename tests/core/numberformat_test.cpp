@@ -130,6 +130,11 @@ TEST_F(NumberFormatTest, FormatNumberNeverHangsOnNonFiniteValues)
         EXPECT_FALSE(ParseNumber(text, back, 12)) << text.toStdString();
     }
     EXPECT_EQ(FormatNumber(1, false, 1e300).size(), 301);
+    // The largest real with four decimals keeps all its 309 digits and its separators.
+    const QString largest = FormatNumber(18, false, std::numeric_limits<double>::max());
+    EXPECT_TRUE(largest.endsWith(",0000"));
+    EXPECT_EQ(largest.count(QLatin1Char(' ')), 102);
+    EXPECT_EQ(largest.size(), 309 + 102 + 5);
 }
 
 TEST_F(NumberFormatTest, RoundHalfUpNudgesHalvesUpward)
