@@ -34,7 +34,10 @@ constexpr int annullaLeft = 245;
 constexpr int messageWidthFactor = 390;
 
 // Halves go to the even neighbour, as the platform's rounding did.
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 QWidget* OwnerWindow()
 {
@@ -197,9 +200,15 @@ void ReportError(const QString& text)
     ShowBox(QStringLiteral("error"), QStringLiteral("Errore"), QStringLiteral("Errore: ") + text);
 }
 
-void ShowNotice(const QString& text) { ShowBox(QStringLiteral("notice"), QString(), text); }
+void ShowNotice(const QString& text)
+{
+    ShowBox(QStringLiteral("notice"), QString(), text);
+}
 
-bool AskYesNo(const QString& text) { return AskQuestion(QString(), text, false, false) == AnswerYes; }
+bool AskYesNo(const QString& text)
+{
+    return AskQuestion(QString(), text, false, false) == AnswerYes;
+}
 
 bool ConfirmOverwrite(const QString& fileName)
 {

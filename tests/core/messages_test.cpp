@@ -90,11 +90,8 @@ TEST(QuestionBox, EachButtonGivesItsAnswerAndTheCloseBoxCancels)
         const char* button;
         QuestionAnswer answer;
     } cases[] = {
-        {"Button1_si", AnswerYes},
-        {"Button2_no", AnswerNo},
-        {"Button3_tutti", AnswerAll},
-        {"Button4_annulla", AnswerCancel},
-        {nullptr, AnswerCancel},
+        {"Button1_si", AnswerYes},         {"Button2_no", AnswerNo}, {"Button3_tutti", AnswerAll},
+        {"Button4_annulla", AnswerCancel}, {nullptr, AnswerCancel},
     };
     for (const auto& c : cases) {
         BoxView view;
