@@ -1,3 +1,4 @@
+#include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 
 #include <QApplication>
@@ -5,10 +6,15 @@
 
 namespace {
 
-// Every test starts with empty dialog queues and no recorded message.
+// Every test starts with empty dialog queues, no recorded message and no wait window left
+// open by an earlier test (it would make the program look busy).
 class DialogHookReset : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo&) override { DialogHook::Reset(); }
+    void OnTestStart(const testing::TestInfo&) override
+    {
+        CloseWaitWindow();
+        DialogHook::Reset();
+    }
 };
 
 } // namespace
