@@ -14,25 +14,33 @@ int TodayYear = 0;
 bool DayMonthYearOrder = false;
 bool FourDigitYears = true;
 
-const std::array<QString, 13> MonthAbbreviations = {
-    QString(),          QStringLiteral("Gen"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
-    QStringLiteral("Mag"), QStringLiteral("Giu"), QStringLiteral("Lug"), QStringLiteral("Ago"), QStringLiteral("Set"),
-    QStringLiteral("Ott"), QStringLiteral("Nov"), QStringLiteral("Dic")};
+const std::array<QString, 13> MonthAbbreviations = {QString(),
+                                                    QStringLiteral("Gen"),
+                                                    QStringLiteral("Feb"),
+                                                    QStringLiteral("Mar"),
+                                                    QStringLiteral("Apr"),
+                                                    QStringLiteral("Mag"),
+                                                    QStringLiteral("Giu"),
+                                                    QStringLiteral("Lug"),
+                                                    QStringLiteral("Ago"),
+                                                    QStringLiteral("Set"),
+                                                    QStringLiteral("Ott"),
+                                                    QStringLiteral("Nov"),
+                                                    QStringLiteral("Dic")};
 
-const std::array<QString, 13> MonthNames = {
-    QString(),
-    QStringLiteral("Gennaio"),
-    QStringLiteral("Febbraio"),
-    QStringLiteral("Marzo"),
-    QStringLiteral("Aprile"),
-    QStringLiteral("Maggio"),
-    QStringLiteral("Giugno"),
-    QStringLiteral("Luglio"),
-    QStringLiteral("Agosto"),
-    QStringLiteral("Settembre"),
-    QStringLiteral("Ottobre"),
-    QStringLiteral("Novembre"),
-    QStringLiteral("Dicembre")};
+const std::array<QString, 13> MonthNames = {QString(),
+                                            QStringLiteral("Gennaio"),
+                                            QStringLiteral("Febbraio"),
+                                            QStringLiteral("Marzo"),
+                                            QStringLiteral("Aprile"),
+                                            QStringLiteral("Maggio"),
+                                            QStringLiteral("Giugno"),
+                                            QStringLiteral("Luglio"),
+                                            QStringLiteral("Agosto"),
+                                            QStringLiteral("Settembre"),
+                                            QStringLiteral("Ottobre"),
+                                            QStringLiteral("Novembre"),
+                                            QStringLiteral("Dicembre")};
 
 const std::array<QString, 8> WeekdayAbbreviations = {QString(),
                                                      QStringLiteral("Lun"),
