@@ -29,25 +29,24 @@ namespace {
 
 const QStringList& FunctionEntries()
 {
-    static const QStringList entries{
-        QStringLiteral("ARR    valore arrotondato all'intero più vicino"),
-        QStringLiteral("ARS    valore arrotondato all'intero successivo"),
-        QStringLiteral("DCM    restituisce solo i decimali"),
-        QStringLiteral("POS    restituisce il valore positivo o zero"),
-        QStringLiteral("TRN    restituisce solo il valore intero eliminando i decimali"),
-        QStringLiteral("UZ     restituisce 1 se il valore è positivo, 0 altrimenti"),
-        QStringLiteral("SIN    seno in radianti"),
-        QStringLiteral("COS    coseno in radianti"),
-        QStringLiteral("SSIN   seno in gradi sessagesimali"),
-        QStringLiteral("SCOS   coseno in gradi sessagesimali"),
-        QStringLiteral("ARCTAN arcotangente in radianti"),
-        QStringLiteral("ABS    valore assoluto"),
-        QStringLiteral("SQR    elevazione al quadrato"),
-        QStringLiteral("SQRT   radice quadrata"),
-        QStringLiteral("LOG    logaritmo in base dieci"),
-        QStringLiteral("LN     logaritmo neperiano"),
-        QStringLiteral("EXP    esponenziale"),
-        QStringLiteral("FATT   fattoriale")};
+    static const QStringList entries{QStringLiteral("ARR    valore arrotondato all'intero più vicino"),
+                                     QStringLiteral("ARS    valore arrotondato all'intero successivo"),
+                                     QStringLiteral("DCM    restituisce solo i decimali"),
+                                     QStringLiteral("POS    restituisce il valore positivo o zero"),
+                                     QStringLiteral("TRN    restituisce solo il valore intero eliminando i decimali"),
+                                     QStringLiteral("UZ     restituisce 1 se il valore è positivo, 0 altrimenti"),
+                                     QStringLiteral("SIN    seno in radianti"),
+                                     QStringLiteral("COS    coseno in radianti"),
+                                     QStringLiteral("SSIN   seno in gradi sessagesimali"),
+                                     QStringLiteral("SCOS   coseno in gradi sessagesimali"),
+                                     QStringLiteral("ARCTAN arcotangente in radianti"),
+                                     QStringLiteral("ABS    valore assoluto"),
+                                     QStringLiteral("SQR    elevazione al quadrato"),
+                                     QStringLiteral("SQRT   radice quadrata"),
+                                     QStringLiteral("LOG    logaritmo in base dieci"),
+                                     QStringLiteral("LN     logaritmo neperiano"),
+                                     QStringLiteral("EXP    esponenziale"),
+                                     QStringLiteral("FATT   fattoriale")};
     return entries;
 }
 
@@ -129,7 +128,8 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
     Button_Mc = button(QStringLiteral("Mc"), "Button_Mc", QStringLiteral("Cancella la memoria"));
     Button_Rm = button(QStringLiteral("Rm"), "Button_Rm", QStringLiteral("Richiama il valore in memoria"));
     Button_Canc = button(QStringLiteral("C"), "Button_Canc", QStringLiteral("Cancella l'espressione"));
-    Button_RipRis = button(QStringLiteral("<<"), "Button_RipRis", QStringLiteral("Riporta il risultato nell'espressione"));
+    Button_RipRis =
+        button(QStringLiteral("<<"), "Button_RipRis", QStringLiteral("Riporta il risultato nell'espressione"));
     CheckBox_sci = new QCheckBox(QStringLiteral("scientifica"), this);
     CheckBox_sci->setObjectName(QStringLiteral("CheckBox_sci"));
     Memo1 = new QPlainTextEdit(this);
@@ -146,28 +146,46 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
         bool scientific;
     };
     static const KeyDef defs[] = {
-        {"7", "Button_7", "", false},         {"8", "Button_8", "", false},
-        {"9", "Button_9", "", false},         {"/", "Button_div", "Divide", false},
-        {"4", "Button_4", "", false},         {"5", "Button_5", "", false},
-        {"6", "Button_6", "", false},         {"*", "Button_mol", "Moltiplica", false},
-        {"1", "Button_1", "", false},         {"2", "Button_2", "", false},
-        {"3", "Button_3", "", false},         {"-", "Button_sot", "Sottrae", false},
-        {"0", "Button_0", "", false},         {",", "Button_vir", "", false},
-        {"%", "Button_per", "Percentuale", false}, {"+", "Button_som", "Somma", false},
+        {"7", "Button_7", "", false},
+        {"8", "Button_8", "", false},
+        {"9", "Button_9", "", false},
+        {"/", "Button_div", "Divide", false},
+        {"4", "Button_4", "", false},
+        {"5", "Button_5", "", false},
+        {"6", "Button_6", "", false},
+        {"*", "Button_mol", "Moltiplica", false},
+        {"1", "Button_1", "", false},
+        {"2", "Button_2", "", false},
+        {"3", "Button_3", "", false},
+        {"-", "Button_sot", "Sottrae", false},
+        {"0", "Button_0", "", false},
+        {",", "Button_vir", "", false},
+        {"%", "Button_per", "Percentuale", false},
+        {"+", "Button_som", "Somma", false},
         {"=", "Button_uguale", "", false},
-        {"(", "Button_pa", "", true},         {")", "Button_pc", "", true},
-        {"[", "Button_qa", "", true},         {"]", "Button_qc", "", true},
-        {"{", "Button_ga", "", true},         {"}", "Button_gc", "", true},
-        {"^", "Button_pot", "", true},        {"PI", "Button_pi", "", true},
-        {"SIN", "Button_sin", "", true},      {"COS", "Button_cos", "", true},
-        {"SSIN", "Button_ssin", "", true},    {"SCOS", "Button_scos", "", true},
-        {"ARCTAN", "Button_arctan", "", true}, {"ABS", "Button_abs", "", true},
-        {"SQR", "Button_sqr", "", true},      {"SQRT", "Button_sqrt", "", true},
-        {"LOG", "Button_log", "", true},      {"LN", "Button_ln", "", true},
-        {"EXP", "Button_exp", "", true},      {"FATT", "Button_fatt", "", true},
+        {"(", "Button_pa", "", true},
+        {")", "Button_pc", "", true},
+        {"[", "Button_qa", "", true},
+        {"]", "Button_qc", "", true},
+        {"{", "Button_ga", "", true},
+        {"}", "Button_gc", "", true},
+        {"^", "Button_pot", "", true},
+        {"PI", "Button_pi", "", true},
+        {"SIN", "Button_sin", "", true},
+        {"COS", "Button_cos", "", true},
+        {"SSIN", "Button_ssin", "", true},
+        {"SCOS", "Button_scos", "", true},
+        {"ARCTAN", "Button_arctan", "", true},
+        {"ABS", "Button_abs", "", true},
+        {"SQR", "Button_sqr", "", true},
+        {"SQRT", "Button_sqrt", "", true},
+        {"LOG", "Button_log", "", true},
+        {"LN", "Button_ln", "", true},
+        {"EXP", "Button_exp", "", true},
+        {"FATT", "Button_fatt", "", true},
     };
-    static const QStringList functions{"SIN", "COS", "SSIN", "SCOS", "ARCTAN", "ABS",
-                                       "SQR", "SQRT", "LOG", "LN", "EXP", "FATT"};
+    static const QStringList functions{"SIN", "COS",  "SSIN", "SCOS", "ARCTAN", "ABS",
+                                       "SQR", "SQRT", "LOG",  "LN",   "EXP",    "FATT"};
     for (const KeyDef& def : defs) {
         const QString caption = QString::fromLatin1(def.caption);
         QPushButton* key = button(caption, def.name, QString::fromUtf8(def.hint));
@@ -184,7 +202,8 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
     ListBox_funz = new QListWidget(this);
     ListBox_funz->setObjectName(QStringLiteral("ListBox_funz"));
     ListBox_funz->setSortingEnabled(true);
-    Button_funz = button(QStringLiteral("Funzioni"), "Button_funz", QStringLiteral("Riporta nell'espressione la funzione"));
+    Button_funz =
+        button(QStringLiteral("Funzioni"), "Button_funz", QStringLiteral("Riporta nell'espressione la funzione"));
     scientificKeys_ << Button_funz;
     Button_calcola = button(QStringLiteral("C a l c o l a"), "Button_calcola",
                             QStringLiteral("Calcola il valore dell'espressione visualizzandola nel campo Risultato"));
@@ -192,10 +211,13 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
     auto* panel = new QWidget(this);
     panel->setObjectName(QStringLiteral("Panel1"));
     MarkButtonPanel(panel);
-    BitBtn_riporta = button(QStringLiteral("Riporta"), "BitBtn_riporta",
-                            QString::fromUtf8("Riporta il risultato nella finestra da dove è stata chiamata la calcolatrice"));
-    BitBtn_date = button(QStringLiteral("Date"), "BitBtn_date", QStringLiteral("Visualizza una finestra per il calcolo delle date"));
-    BitBtn_copy = button(QStringLiteral("Copy"), "BitBtn_copy", QStringLiteral("Copia il risultato negli \"Appunti di windows\""));
+    BitBtn_riporta =
+        button(QStringLiteral("Riporta"), "BitBtn_riporta",
+               QString::fromUtf8("Riporta il risultato nella finestra da dove è stata chiamata la calcolatrice"));
+    BitBtn_date = button(QStringLiteral("Date"), "BitBtn_date",
+                         QStringLiteral("Visualizza una finestra per il calcolo delle date"));
+    BitBtn_copy = button(QStringLiteral("Copy"), "BitBtn_copy",
+                         QStringLiteral("Copia il risultato negli \"Appunti di windows\""));
     BitBtn_help = button(QStringLiteral("Help"), "BitBtn_help");
     BitBtn_chiudi = button(QStringLiteral("Chiudi"), "BitBtn_chiudi");
     auto* buttons = new QHBoxLayout(panel);

@@ -230,7 +230,9 @@ bool TFormCalcDate::DifferenceMode() const
 void TFormCalcDate::SetModeCaptions(bool resetSecond)
 {
     const int unit = RadioGroup2->ItemIndex();
-    const QString word = unit == 1 ? QStringLiteral("Settimane") : unit == 2 ? QStringLiteral("Mesi") : QStringLiteral("Giorni");
+    const QString word = unit == 1   ? QStringLiteral("Settimane")
+                         : unit == 2 ? QStringLiteral("Mesi")
+                                     : QStringLiteral("Giorni");
     Edit3->clear();
     if (DifferenceMode()) {
         Label5->setText(word);

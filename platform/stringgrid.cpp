@@ -36,10 +36,7 @@ public:
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : cols_;
-    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -593,9 +590,9 @@ void StringGrid::ApplyOptions()
     setSelectionMode(rangeSelect_ && !rowSelect_ ? ContiguousSelection : SingleSelection);
     setTabKeyNavigation(tabs_);
     if (currentIndex().isValid() && selectionModel())
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
-                                                     (rowSelect_ ? QItemSelectionModel::Rows
-                                                                 : QItemSelectionModel::NoUpdate));
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect |
+                                     (rowSelect_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     viewport()->update();
 }
 

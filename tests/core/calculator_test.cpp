@@ -51,23 +51,25 @@ protected:
 TEST_F(CalculatorTest, ReturnsTheResultOrTheExpression)
 {
     CalculatorDecimals = 2; // two decimals, shown when not zero
-    EXPECT_EQ(Run("2*(3+4)/8", 1, [](TFormCalc* f) {
-                  EXPECT_EQ(f->Edit2->text(), "1,75");
-                  QTest::mouseClick(f->BitBtn_riporta, Qt::LeftButton);
-              }),
+    EXPECT_EQ(Run("2*(3+4)/8", 1,
+                  [](TFormCalc* f) {
+                      EXPECT_EQ(f->Edit2->text(), "1,75");
+                      QTest::mouseClick(f->BitBtn_riporta, Qt::LeftButton);
+                  }),
               "1,75");
-    EXPECT_EQ(Run("2*(3+4)", 1, [](TFormCalc* f) { QTest::mouseClick(f->BitBtn_chiudi, Qt::LeftButton); }),
-              "2*(3+4)");
-    EXPECT_EQ(Run("2*(3+4)", 2, [](TFormCalc* f) {
-                  Press(f, "+");
-                  Press(f, "1");
-                  QTest::mouseClick(f->BitBtn_riporta, Qt::LeftButton);
-              }),
+    EXPECT_EQ(Run("2*(3+4)", 1, [](TFormCalc* f) { QTest::mouseClick(f->BitBtn_chiudi, Qt::LeftButton); }), "2*(3+4)");
+    EXPECT_EQ(Run("2*(3+4)", 2,
+                  [](TFormCalc* f) {
+                      Press(f, "+");
+                      Press(f, "1");
+                      QTest::mouseClick(f->BitBtn_riporta, Qt::LeftButton);
+                  }),
               "2*(3+4)+1");
-    EXPECT_EQ(Run("5", 0, [](TFormCalc* f) {
-                  EXPECT_FALSE(f->BitBtn_riporta->isVisible());
-                  EXPECT_EQ(f->ComboBox1->currentText(), "");
-              }),
+    EXPECT_EQ(Run("5", 0,
+                  [](TFormCalc* f) {
+                      EXPECT_FALSE(f->BitBtn_riporta->isVisible());
+                      EXPECT_EQ(f->ComboBox1->currentText(), "");
+                  }),
               "5");
 }
 

@@ -90,10 +90,11 @@ TEST_F(DateCalculatorTest, AddsMonthsAndReturnsTheResult)
     });
     EXPECT_EQ(result, "15/09/2013");
     // Without "Calcola e riporta" the given text comes back.
-    EXPECT_EQ(Run("15/03/2013", false, [](TFormCalcDate* f) {
-                  EXPECT_FALSE(f->BitBtn2->isVisible());
-                  QTest::mouseClick(f->Button1n, Qt::LeftButton);
-              }),
+    EXPECT_EQ(Run("15/03/2013", false,
+                  [](TFormCalcDate* f) {
+                      EXPECT_FALSE(f->BitBtn2->isVisible());
+                      QTest::mouseClick(f->Button1n, Qt::LeftButton);
+                  }),
               "15/03/2013");
 }
 
@@ -158,7 +159,8 @@ TEST_F(DateCalculatorTest, ChoosingADayFillsTheRightField)
         EXPECT_EQ(f->Edit1->text(), "10/05/2013");
         ASSERT_TRUE(FindDay(f, 20, col, row));
         const QPoint p = f->StringGrid1->CellRect(col, row).center();
-        QTest::mouseClick(f->StringGrid1->viewport(), Qt::LeftButton, {}, f->StringGrid1->viewport()->mapFrom(f->StringGrid1, p));
+        QTest::mouseClick(f->StringGrid1->viewport(), Qt::LeftButton, {},
+                          f->StringGrid1->viewport()->mapFrom(f->StringGrid1, p));
         EXPECT_EQ(f->Edit1->text(), "20/05/2013");
         // In difference mode, after leaving the second date, a day goes there.
         f->RadioGroup1->Button(1)->click();
