@@ -792,6 +792,11 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
             return;
         }
     }
+    // In an editable grid Enter belongs to the grid: it must not press the window's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && editable_ && !rowSelect_) {
+        event->accept();
+        return;
+    }
     const QKeyEvent* saved = lastHookedEvent_;
     lastHookedEvent_ = event;
     QTableView::keyPressEvent(event);

@@ -60,6 +60,7 @@ public:
 
     GridData& Data() { return *data_; }
     const GridData& Data() const { return *data_; }
+    // Shows another store; column widths and row heights go back to the defaults.
     void SetData(GridData* data);
 
     // Shortcuts to the store.
