@@ -1,7 +1,10 @@
 #include "core/logindialog.h"
 
+#include "core/messages.h"
 #include "core/pendingdeps.h"
+#include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 
 #include <QCheckBox>

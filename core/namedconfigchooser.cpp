@@ -1,6 +1,9 @@
 #include "core/namedconfigchooser.h"
 
+#include "core/messages.h"
 #include "core/pendingdeps.h"
+#include "core/texthelpers.h"
+#include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
 
@@ -56,7 +59,7 @@ TFormScNfil::TFormScNfil(const Request& request, QWidget* parent) : QDialog(pare
     setObjectName(QStringLiteral("TFormScNfil"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     request_.prefix = TrimBlanks(request_.prefix);
-    folder_ = IsBlank(request_.folder) ? ProgramFolder : request_.folder;
+    folder_ = IsBlank(request_.folder) ? ProgramFolder() : request_.folder;
 
     auto* layout = new QVBoxLayout(this);
     auto* listGroup = new QGroupBox(QStringLiteral(" Elenco "), this);
@@ -326,7 +329,7 @@ bool ChooseFile(const QString& title, const QString& buttonCaption, const QStrin
 
 void ChooseFolder(const QString& defaultFolder, const QString& title, QString& folder)
 {
-    const QString file = RunFileDialog(false, title, ProgramFolder, QStringLiteral("Nome"),
+    const QString file = RunFileDialog(false, title, ProgramFolder(), QStringLiteral("Nome"),
                                        QStringLiteral("Cartelle |*.|Tutti i file *.*|*.*"));
     folder = file.isEmpty() ? defaultFolder : ExtractFolder(file);
 }

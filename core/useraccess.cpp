@@ -1,7 +1,10 @@
 #include "core/useraccess.h"
 
 #include "core/logindialog.h"
+#include "core/messages.h"
 #include "core/pendingdeps.h"
+#include "core/texthelpers.h"
+#include "core/waitwindow.h"
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"

@@ -1,7 +1,11 @@
+#include "core/messages.h"
 #include "core/namedconfigchooser.h"
 #include "core/pendingdeps.h"
+#include "core/texthelpers.h"
+#include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
+#include "support/programfolder.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,14 +27,13 @@ class NamedConfigChooserTest : public testing::Test
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        ProgramFolder = dir_.path() + QLatin1Char('/');
+        ASSERT_TRUE(programFolder_.IsValid());
         SessionSettings.ConfigPickerFontSize = 0;
         UseWindowsFileDialogs = false;
         LastChosenFile = QStringLiteral("old");
     }
-    void Touch(const QString& name) { ASSERT_TRUE(WriteWholeFile(dir_.filePath(name), "x\r\n")); }
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    void Touch(const QString& name) { ASSERT_TRUE(WriteWholeFile(programFolder_.FilePath(name), "x\r\n")); }
+    QString Path(const QString& name) const { return programFolder_.FilePath(name); }
     static QStringList Entries(const TFormScNfil& dialog)
     {
         QStringList texts;
@@ -46,7 +49,7 @@ protected:
         return widget;
     }
 
-    QTemporaryDir dir_;
+    TemporaryProgramFolder programFolder_;
 };
 
 TFormScNfil::Request Pick(const QString& folder, const QString& extension = QStringLiteral("~09"))
@@ -73,7 +76,7 @@ TEST_F(NamedConfigChooserTest, ListsMatchingFilesSortedByDisplayName)
     EXPECT_FALSE(Find<QLabel>(dialog, "Label1")->isHidden());
 
     // Prefix and extension are compared without regard to case.
-    TFormScNfil::Request prefixed = Pick(dir_.path());
+    TFormScNfil::Request prefixed = Pick(programFolder_.Path());
     prefixed.prefix = QStringLiteral(" al ");
     prefixed.extension = QStringLiteral("~09");
     TFormScNfil withPrefix(prefixed);
@@ -90,13 +93,14 @@ TEST_F(NamedConfigChooserTest, OneFileInPickModeIsSelectedAndTheButtonFocused)
         EXPECT_EQ(dialog->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("Unico"));
         dialog->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
     });
-    ChooseNamedFile(QStringLiteral("Apri"), QString(), dir_.path(), QStringLiteral("~09"), QString(), QString(), false,
-                    false, path);
+    ChooseNamedFile(QStringLiteral("Apri"), QString(), programFolder_.Path(), QStringLiteral("~09"), QString(),
+                    QString(), false, false, path);
     EXPECT_EQ(path, Path(QStringLiteral("unico.~09")));
     EXPECT_EQ(LastChosenFile, path);
 
     DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
-    ChooseNamedFile(QString(), QString(), dir_.path(), QStringLiteral("~09"), QString(), QString(), false, false, path);
+    ChooseNamedFile(QString(), QString(), programFolder_.Path(), QStringLiteral("~09"), QString(), QString(), false,
+                    false, path);
     EXPECT_TRUE(path.isEmpty());
 }
 
@@ -105,7 +109,7 @@ TEST_F(NamedConfigChooserTest, SelectAndDeleteActOnTheVeryFileShown)
     Touch(QStringLiteral("ponte.~09"));
     Touch(QStringLiteral("PONTE.~09"));
     Touch(QStringLiteral("casa.~09"));
-    TFormScNfil dialog(Pick(dir_.path()));
+    TFormScNfil dialog(Pick(programFolder_.Path()));
     ASSERT_EQ(Entries(dialog), (QStringList{"Casa", "Ponte", "Ponte"}));
     const QStringList listed = dialog.ListedPaths();
     auto* list = Find<QListWidget>(dialog, "ListBox1");
@@ -117,7 +121,7 @@ TEST_F(NamedConfigChooserTest, SelectAndDeleteActOnTheVeryFileShown)
     Find<QPushButton>(dialog, "Cancella")->click(); // no question without the box
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
     EXPECT_FALSE(QFile::exists(second));
-    EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files).size(), 2);
+    EXPECT_EQ(QDir(programFolder_.Path()).entryList(QDir::Files).size(), 2);
     ASSERT_EQ(Entries(dialog), (QStringList{"Casa", "Ponte"}));
 
     list->setCurrentRow(1);
@@ -131,7 +135,7 @@ TEST_F(NamedConfigChooserTest, SelectAndDeleteActOnTheVeryFileShown)
 TEST_F(NamedConfigChooserTest, DeleteAsksWhileTheBoxIsTicked)
 {
     Touch(QStringLiteral("casa.~09"));
-    TFormScNfil dialog(Pick(dir_.path()));
+    TFormScNfil dialog(Pick(programFolder_.Path()));
     Find<QListWidget>(dialog, "ListBox1")->setCurrentRow(0);
     EXPECT_TRUE(Find<QCheckBox>(dialog, "CheckBox1")->isChecked());
     DialogHook::QueueAnswer(2); // no
@@ -149,7 +153,7 @@ TEST_F(NamedConfigChooserTest, SearchFieldFiltersAndRefills)
 {
     for (const char* name : {"uno", "due", "tre", "quattro", "cinque", "sei"})
         Touch(QString::fromLatin1(name) + QStringLiteral(".~09"));
-    TFormScNfil dialog(Pick(dir_.path()));
+    TFormScNfil dialog(Pick(programFolder_.Path()));
     auto* search = Find<QLineEdit>(dialog, "Edit2");
     EXPECT_FALSE(search->isHidden()); // more than five entries
     EXPECT_EQ(search->placeholderText(), QStringLiteral("Cerca ..."));
@@ -165,7 +169,7 @@ TEST_F(NamedConfigChooserTest, SearchFieldFiltersAndRefills)
 TEST_F(NamedConfigChooserTest, StoreModeBuildsTheNameOrReusesAListedFile)
 {
     Touch(QStringLiteral("ponte vecchio.~09"));
-    TFormScNfil::Request request = Pick(dir_.path());
+    TFormScNfil::Request request = Pick(programFolder_.Path());
     request.storeMode = true;
     request.defaultName = QStringLiteral("c:\\lavori\\DATI LAVORO.c6d");
     {
@@ -199,7 +203,7 @@ TEST_F(NamedConfigChooserTest, DoublePressChoosesWhenTheButtonShows)
 {
     Touch(QStringLiteral("a.~09"));
     Touch(QStringLiteral("b.~09"));
-    TFormScNfil dialog(Pick(dir_.path()));
+    TFormScNfil dialog(Pick(programFolder_.Path()));
     auto* list = Find<QListWidget>(dialog, "ListBox1");
     emit list->itemDoubleClicked(list->item(1)); // the button is hidden until a selection
     EXPECT_TRUE(dialog.ChosenPath().isEmpty());
@@ -214,7 +218,7 @@ TEST_F(NamedConfigChooserTest, SystemDialogsAndTheFolderPicker)
     DialogHook::QueueFileName(QStringLiteral("/altrove/x.dat"));
     DialogHook::QueueModalAction(
         [](QDialog* dialog) { dialog->findChild<QPushButton*>(QStringLiteral("Button_Load"))->click(); });
-    EXPECT_TRUE(ChooseFile(QStringLiteral("Carica"), QString(), QString(), dir_.path(), QStringLiteral("~09"),
+    EXPECT_TRUE(ChooseFile(QStringLiteral("Carica"), QString(), QString(), programFolder_.Path(), QStringLiteral("~09"),
                            QString(), QString(), false));
     EXPECT_EQ(LastChosenFile, QStringLiteral("/altrove/x.dat"));
 
@@ -243,7 +247,7 @@ TEST_F(NamedConfigChooserTest, SystemDialogsAndTheFolderPicker)
 
 TEST_F(NamedConfigChooserTest, FontSizeStaysWithinItsRangeAndHeightFollowsTheEntries)
 {
-    TFormScNfil dialog(Pick(dir_.path()));
+    TFormScNfil dialog(Pick(programFolder_.Path()));
     auto* list = Find<QListWidget>(dialog, "ListBox1");
     EXPECT_EQ(list->font().pointSize(), 10); // 0 stored: taken as 10
     Find<QPushButton>(dialog, "Ingrandisci")->click();

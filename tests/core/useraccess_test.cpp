@@ -1,10 +1,14 @@
 #include "core/logindialog.h"
+#include "core/messages.h"
 #include "core/pendingdeps.h"
+#include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "core/waitwindow.h"
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
+#include "support/programfolder.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -14,17 +18,59 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+#include <deque>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
+
+// What the user does in the coming login dialogs, in order. Every modal window takes the next
+// queued driver: a login dialog plays the next step (none left: "Annulla"), a message box is
+// closed. Two drivers per step leave room for the message that may follow a refused login.
+std::deque<std::function<void(QDialog*)>> loginSteps;
+
+void Drive(QDialog* dialog)
+{
+    if (!qobject_cast<TFormPassWord*>(dialog) || loginSteps.empty()) {
+        dialog->reject();
+        return;
+    }
+    const auto step = loginSteps.front();
+    loginSteps.pop_front();
+    step(dialog);
+}
+
+void QueueStep(std::function<void(QDialog*)> step)
+{
+    loginSteps.push_back(std::move(step));
+    DialogHook::QueueModalAction(Drive);
+    DialogHook::QueueModalAction(Drive);
+}
+
+void QueueLogin(const QString& name, const QString& password, bool administratorBox = false)
+{
+    QueueStep([=](QDialog* dialog) {
+        if (administratorBox)
+            dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
+        else
+            dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(name);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(password);
+        dialog->accept();
+    });
+}
+
+void QueueCancelledLogin()
+{
+    QueueStep([](QDialog* dialog) { dialog->reject(); });
+}
 
 class UserAccessTest : public testing::Test
 {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(dir_.isValid());
-        ProgramFolder = dir_.path() + QLatin1Char('/');
+        ASSERT_TRUE(programFolder_.IsValid());
+        loginSteps.clear();
         SessionSettings.CurrentUserName.clear();
         SessionSettings.AccessControlOnCopy = false;
         UseFastPasswordHashingForTests(true);
@@ -36,7 +82,7 @@ protected:
         SetAtomicSaveFailureAfterBytes(-1);
     }
 
-    QString Path(const QString& name) const { return dir_.filePath(name); }
+    QString Path(const QString& name) const { return programFolder_.FilePath(name); }
 
     // Writes a users file in the format of older versions: clear passwords.
     void WriteLegacyFile(const QList<UserAccount>& users, const QString& administrator, bool controlOn)
@@ -59,14 +105,14 @@ protected:
     QStringList UnscrambledFileLines() const
     {
         QStringList lines;
-        for (const QByteArray& raw : ReadWholeFile(dir_.filePath(UsersFileName)).split('\n'))
+        for (const QByteArray& raw : ReadWholeFile(programFolder_.FilePath(UsersFileName)).split('\n'))
             lines << ScrambleUserFileLine(FromCp1252(raw.endsWith('\r') ? raw.chopped(1) : raw));
         if (!lines.isEmpty() && lines.last().isEmpty())
             lines.removeLast();
         return lines;
     }
 
-    QTemporaryDir dir_;
+    TemporaryProgramFolder programFolder_;
 };
 
 UserAccount User(const QString& name, const QString& password, const QString& rights, bool active = true)
@@ -78,24 +124,6 @@ UserAccount User(const QString& name, const QString& password, const QString& ri
     user.Rights = rights;
     user.Active = active;
     return user;
-}
-
-// Queues what the user does in the next login dialog.
-void QueueLogin(const QString& name, const QString& password, bool administratorBox = false)
-{
-    DialogHook::QueueModalAction([=](QDialog* dialog) {
-        if (administratorBox)
-            dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(true);
-        else
-            dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(name);
-        dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(password);
-        dialog->accept();
-    });
-}
-
-void QueueCancelledLogin()
-{
-    DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
 }
 
 QStringList Errors()
@@ -366,6 +394,7 @@ TEST_F(UserAccessTest, FiveFailuresEndTheLoginAndNoPasswordReachesTheLog)
     EXPECT_FALSE(log.contains("UNO"));
 
     DialogHook::Reset();
+    loginSteps.clear();
     QueueLogin(QStringLiteral("MARIO"), QStringLiteral("SEGRETA"));
     QueueLogin(QStringLiteral("MARIO"), QStringLiteral("UNO"));
     EXPECT_TRUE(LoginUser(false));
@@ -386,7 +415,7 @@ TEST_F(UserAccessTest, AccessControlCopyAloneAsksForTheLogin)
 
 TEST_F(UserAccessTest, RequireAdministratorAcceptsOnlyTheAdministrator)
 {
-    DialogHook::QueueModalAction([](QDialog* dialog) { // the box is ticked: the name is locked
+    QueueStep([](QDialog* dialog) { // the box is ticked: the name is locked
         EXPECT_TRUE(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked());
         EXPECT_FALSE(dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->isEnabled());
         dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("TORV PAL"));
@@ -396,7 +425,7 @@ TEST_F(UserAccessTest, RequireAdministratorAcceptsOnlyTheAdministrator)
     EXPECT_TRUE(Errors().isEmpty());
 
     const char* const refused = "Errore: Accesso consentito al solo Amministratore";
-    DialogHook::QueueModalAction([](QDialog* dialog) {
+    QueueStep([](QDialog* dialog) {
         dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->setChecked(false);
         dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("MARIO"));
         dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("TORV PAL"));
