@@ -16,3 +16,4 @@ inline QString RunFileDialog(bool save, const QString& title, const QString& fol
     DialogHook::Record(save ? "save" : "open", title, folder + "|" + fileName + "|" + filter);
     return DialogHook::TakeFileName().value_or(QString());
 }
+inline void ShowHtmlManual() { DialogHook::Record("help", "Help", "introduzione.html"); }
