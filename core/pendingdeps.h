@@ -4,3 +4,7 @@
 #include <QString>
 
 inline void ShowHtmlManual() { DialogHook::Record("help", "Help", "introduzione.html"); }
+inline void ShowTextFile(const QString& caption, const QString& fileName, bool editable, bool printable, bool fixedPitch)
+{
+    DialogHook::Record("textfile", caption, fileName);
+}
