@@ -541,10 +541,8 @@ void TFormVisMan::SetZoom(int percent)
     zoom_ = std::max(percent, 1);
     auto* display = new QTextDocument(RichEdit1);
     PrepareRtfDisplay(*document_, zoom_, *display);
-    QTextDocument* old = RichEdit1->document();
+    // The editor deletes the previous display copy, its child.
     RichEdit1->setDocument(display);
-    if (old && old->parent() == RichEdit1 && old != display)
-        old->deleteLater();
 }
 
 void TFormVisMan::Print()
