@@ -3,9 +3,9 @@
 #include "core/globalhelpers.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
-#include "core/pendingdeps.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -216,6 +216,7 @@ TFormDatiPassword::TFormDatiPassword(QWidget* parent) : QDialog(parent)
     });
     // The in-place editor of the "Password" column masks what is typed.
     users_->viewport()->installEventFilter(this);
+    rights_->viewport()->installEventFilter(this);
     connect(pages_, &QTabWidget::currentChanged, this, [this](int) {
         if (pages_->currentIndex() != variousPage_)
             LeavingVariousTab();
@@ -288,14 +289,11 @@ void TFormDatiPassword::LayOutColumns()
     rights_->SetColWidths(1, RemainingColumnWidth());
 }
 
-void TFormDatiPassword::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    LayOutColumns();
-}
-
 bool TFormDatiPassword::eventFilter(QObject* watched, QEvent* event)
 {
+    // The widths are shares of the grids' widths, which are known only once they are laid out.
+    if ((watched == users_->viewport() || watched == rights_->viewport()) && event->type() == QEvent::Resize)
+        LayOutColumns();
     if (watched == users_->viewport() && event->type() == QEvent::ChildPolished) {
         auto* editor = qobject_cast<QLineEdit*>(static_cast<QChildEvent*>(event)->child());
         if (editor)

@@ -125,7 +125,10 @@ TEST_F(AccessControlTest, GridShowsUsersButNeverTheirPasswords)
     EXPECT_TRUE(Find<QPushButton>(window, "ButtonCancellaAccessi")->isHidden());
 
     // Column widths: 5, 35, 24 and 24 percent, the rest twice.
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     const int width = users->ClientWidth();
+    EXPECT_GT(width, 400);
     BeginColumnLayout(width);
     const int expected[] = {TakeColumnWidth(0.05), TakeColumnWidth(0.35), TakeColumnWidth(0.24), TakeColumnWidth(0.24),
                             RemainingColumnWidth()};
