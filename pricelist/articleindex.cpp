@@ -270,7 +270,8 @@ int SelectByDescriptionStart(const QString& text, int slot)
 {
     if (!ValidSlot(slot))
         return 0;
-    const QString wanted = UpperCaseAscii(TrimBlanks(text));
+    // A text as long as the field can only equal it; what lies beyond the field never matches.
+    const QString wanted = UpperCaseAscii(TrimBlanks(text)).left(154);
     const bool whole = wanted.size() >= 154;
     int count = 0;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {

@@ -1,5 +1,6 @@
 #include "pricelist/pricelistparamswindow.h"
 
+#include "core/interfacecolours.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistdeps.h"
 #include "pricelist/pricelistfiles.h"
@@ -144,7 +145,7 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     RichEditHelp->setReadOnly(true);
     RichEditHelp->setMaximumHeight(90);
 
-    auto* bottom = Named(new QWidget, "PanelBottom");
+    auto* bottom = Named(new GradientPanel, "PanelBottom");
     auto* buttons = new QHBoxLayout(bottom);
     BitBtnOk = Named(new QPushButton(QStringLiteral("&OK")), "BitBtnOk");
     BitBtnAnnulla = Named(new QPushButton(QStringLiteral("&Annulla")), "BitBtnAnnulla");
@@ -159,6 +160,7 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     connect(BitBtnHelp, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("elencoP\\parametri_ep.html")); });
 
+    InstallInterfaceColours(this);
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(PageControl1);
     layout->addWidget(RichEditHelp);
@@ -223,12 +225,6 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
             EditPriceCode(2);
     }
     return QDialog::eventFilter(watched, event);
-}
-
-void TForm2::showEvent(QShowEvent* event)
-{
-    ApplyWindowColours(this);
-    QDialog::showEvent(event);
 }
 
 void TForm2::AcceptParameters()
