@@ -129,6 +129,7 @@ public:
 
 private:
     int recordSize_;
+    qint64 size_ = 0; // this handle is the only writer while the file is open
     QFile file_;
 };
 
