@@ -20,7 +20,8 @@ namespace DescriptionPieceOffsets {
 constexpr int Next = 0, LineEnd = 4, Kind = 5, Text = 6, Reserved = 49;
 constexpr int TextChars = 42, ReservedBytes = 11;
 } // namespace DescriptionPieceOffsets
-static_assert(DescriptionPieceOffsets::Text + 1 + DescriptionPieceOffsets::TextChars == DescriptionPieceOffsets::Reserved);
+static_assert(DescriptionPieceOffsets::Text + 1 + DescriptionPieceOffsets::TextChars ==
+              DescriptionPieceOffsets::Reserved);
 static_assert(DescriptionPieceOffsets::Reserved + DescriptionPieceOffsets::ReservedBytes == TDescriptionPiece::Size);
 
 QByteArray DescriptionPieceBytes(const TDescriptionPiece& piece);

@@ -1,8 +1,8 @@
 #include "pricelistfixture.h"
 
+#include "core/formatcodeeditor.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
-#include "pricelist/pricelistdeps.h"
 #include "pricelist/pricelistparamswindow.h"
 #include "support/bytes.h"
 
@@ -83,8 +83,8 @@ TEST_F(PriceListParams, BudgetsOfZeroOrLess)
         int expectedHead;
         int expectedTail;
     } cases[] = {
-        {"0", "0", 100, 50}, {"0", "30", 0, 30}, {"-5", "0", 100, 50}, {"-5", "30", 0, 30}, {"70", "-2", 70, 0},
-        {"", "", 100, 50},
+        {"0", "0", 100, 50}, {"0", "30", 0, 30},  {"-5", "0", 100, 50},
+        {"-5", "30", 0, 30}, {"70", "-2", 70, 0}, {"", "", 100, 50},
     };
     for (const Case& c : cases) {
         programFolder.WriteFile("Prezzi.d7t", ParamsFile(StandardLines(c.head, c.tail, {})));
@@ -206,12 +206,20 @@ TEST_F(PriceListParams, WindowControlsAndContextHelp)
     form.EditPriceCode(1);
     EXPECT_EQ(form.WorkingCode(1), 12);
 
+    EXPECT_EQ(form.Edit1->text(), DescribeFormatCode(PriceFormatCodes[0]));
+
     LastHelpTag = -1;
     form.ShowContextHelp(301);
     EXPECT_EQ(LastHelpTag, 301);
     EXPECT_TRUE(form.RichEditHelp->toPlainText().isEmpty()); // no help file: empty
+    programFolder.WriteFile("Help/FormDatSys101.rtf", "{\\rtf1\\ansi Arrotondamento dei prezzi}");
+    form.ShowContextHelp(101);
+    EXPECT_EQ(form.RichEditHelp->toPlainText().trimmed(), "Arrotondamento dei prezzi");
+    form.RichEditHelp->clear();
+    form.ShowContextHelp(101); // the same tag is not loaded again
+    EXPECT_TRUE(form.RichEditHelp->toPlainText().isEmpty());
 
     form.BitBtnHelp->click();
     ASSERT_FALSE(DialogHook::Messages().isEmpty());
-    EXPECT_EQ(DialogHook::Messages().back().text, "elencoP\\parametri_ep.html");
+    EXPECT_EQ(DialogHook::Messages().back().text, "FormHelpHtml"); // the help window was opened
 }
