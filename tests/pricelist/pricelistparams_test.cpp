@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -222,4 +223,31 @@ TEST_F(PriceListParams, WindowControlsAndContextHelp)
     form.BitBtnHelp->click();
     ASSERT_FALSE(DialogHook::Messages().isEmpty());
     EXPECT_EQ(DialogHook::Messages().back().text, "FormHelpHtml"); // the help window was opened
+}
+
+TEST_F(PriceListParams, PressingACodeFieldEditsItsWorkingCode)
+{
+    FormatCodeChoices choices = FormatCodeToChoices(12);
+    choices.useDecimals = false;
+    const int expected = ChoicesToFormatCode(choices, false);
+    ASSERT_NE(expected, 12);
+    QString editorTitle;
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        QTest::mouseClick(dialog->findChild<QLineEdit*>("Edit2"), Qt::LeftButton);
+        dialog->findChild<QPushButton*>("BitBtnOk")->click();
+    });
+    DialogHook::QueueModalAction([&editorTitle](QDialog* dialog) {
+        auto* editor = qobject_cast<TForm43*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        editorTitle = editor->windowTitle();
+        editor->CheckBox1->setChecked(false);
+        editor->BitBtn1->click();
+    });
+    EXPECT_TRUE(ShowPriceListParameters(1));
+    EXPECT_EQ(editorTitle, "Arrotondamento: Secondo prezzo Elenco");
+    EXPECT_EQ(PriceFormatCodes[1], expected);
+    EXPECT_EQ(PriceFormatCodes[0], 12);
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("Prezzi.d7t"), lines));
+    EXPECT_EQ(lines[1], QString::number(expected));
 }
