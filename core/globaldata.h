@@ -10,6 +10,10 @@
 // it: current documents, recent-file lists, dialog folders, file copies and help paths. The
 // values that the settings files keep are declared in core/settings.h (included above).
 
+// The number meaning none: no record, end of a chain, number not set; where a count or a
+// length is expected, no limit.
+inline constexpr int NoValue = 999999999;
+
 // A recent-file list: entry 0 the newest; an entry is a path without extension and without
 // "..", or empty.
 using RecentFileList = std::array<QString, 10>;
