@@ -60,6 +60,7 @@ std::optional<QString> TakeValue()
 }
 
 void QueueModalAction(std::function<void(QDialog*)> action) { S().modalActions.enqueue(std::move(action)); }
+bool HasModalAction() { return !S().modalActions.isEmpty(); }
 
 void Record(const QString& kind, const QString& caption, const QString& text)
 {

@@ -41,6 +41,8 @@ std::optional<QString> TakeValue();
 // An action run on the next modal window right after it is shown, e.g. to fill its fields
 // and press its OK button. The action receives the dialog.
 void QueueModalAction(std::function<void(QDialog*)> action);
+// True when a modal action waits for the next modal window.
+bool HasModalAction();
 
 void Record(const QString& kind, const QString& caption, const QString& text);
 const QList<ShownMessage>& Messages();
