@@ -3,12 +3,14 @@
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
 #include "reports/pendingcore.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-using namespace pendingcore;
 
 namespace {
 
@@ -162,7 +164,7 @@ QByteArray BuildWizardExport(const GridRowsText& rows, const ExportParameters& p
                 if (align[f] == ExportAlignment::Right)
                     field = PadLeft(field, length);
                 else if (align[f] == ExportAlignment::Centre)
-                    field = CenterText(field, length);
+                    field = pendingcore::CenterText(field, length);
                 else if (!delimited)
                     field = PadRight(field, length);
             }

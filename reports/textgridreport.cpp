@@ -1,11 +1,12 @@
 #include "reports/textgridreport.h"
 
-#include "reports/pendingcore.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
 
 #include <array>
 #include <cmath>
 
-using namespace pendingcore;
 
 namespace {
 
