@@ -65,11 +65,5 @@ private:
 // The writer behind the preview window's editor.
 TextReportWriter& TextReportState();
 
-// Converts a grid to plain rows (used by the report passes; the grid itself is never changed).
+// Converts a grid to plain rows (the report passes work on them; the grid itself is never changed).
 GridRowsText GridToRowsText(const GridData& grid);
-
-// The text report pieces working on the preview window's editor.
-void BeginTextReport();
-void WriteTextReportLine(const QString& text);
-void WriteGridAsText(const GridData& grid, int firstColumn, int lastColumn, int firstRow, int lastRow, int ruleRow,
-                     const GridTextColumns& textColumns, QString& columnMask);
