@@ -20,7 +20,10 @@ constexpr char EndMark = '\r';
 // it ends the parse with an error rather than exhausting the stack.
 constexpr int MaximumDepth = 2000;
 
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
 
 // Reads a number run in the usual scientific notation, the whole run or nothing.
 bool ReadScientific(const std::string& run, double& value)

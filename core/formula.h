@@ -14,9 +14,9 @@ inline constexpr char ExpressionChars[] = "0123456789%()*+-./^ABCDEFGILMNOPQRSTU
 inline constexpr double ExpressionEuroRate = 1936.27;
 
 // The function names in the order they are tried ("SQRT" before "SQR").
-inline constexpr const char* ExpressionFunctions[] = {"ARR", "UZ",  "DCM", "ARS",    "TRN", "POS",
-                                                      "ABS", "SQRT", "SQR", "SIN",    "COS", "ARCTAN",
-                                                      "LN",  "ESP", "FATT", "LOG",   "SSIN", "SCOS"};
+inline constexpr const char* ExpressionFunctions[] = {"ARR", "UZ",   "DCM",  "ARS", "TRN",  "POS",
+                                                      "ABS", "SQRT", "SQR",  "SIN", "COS",  "ARCTAN",
+                                                      "LN",  "ESP",  "FATT", "LOG", "SSIN", "SCOS"};
 
 // The value of the formula, 0 whenever error is not 0. position receives the 1-based index in
 // the preprocessed text where the parser stopped, 0 when the formula was not parsed. A value

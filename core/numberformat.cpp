@@ -4,10 +4,10 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <charconv>
 #include <string>
 
 bool SpaceThousandsSeparator = true;
@@ -80,7 +80,10 @@ const char* ZeroDecimalText(FormatCode code)
 }
 
 // Nearest integer, an exact half to the even neighbour (the default rounding mode).
-double RoundHalfEven(double x) { return std::nearbyint(x); }
+double RoundHalfEven(double x)
+{
+    return std::nearbyint(x);
+}
 
 // Converts a rounded real to an integer without leaving the range of int.
 int ClampToInt(double x)
@@ -114,12 +117,14 @@ bool ReadDecimalDigits(const QString& s, int from, double& v)
 bool ReadWholePart(const QString& s, double& whole)
 {
     whole = 0;
+    double power = 1;
     int digits = 0;
     bool separatorHere = false; // a separator already stands at the current group boundary
     for (int i = s.size() - 1; i >= 0; --i) {
         const QChar c = s.at(i);
         if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
-            whole += (c.unicode() - '0') * PowerOfTen(digits);
+            whole += (c.unicode() - '0') * power;
+            power *= 10;
             ++digits;
             separatorHere = false;
         } else if ((c == QLatin1Char(' ') || c == QLatin1Char('.')) && i > 0 && digits > 0 && digits % 3 == 0 &&
@@ -180,7 +185,7 @@ QString FormatNumber(FormatCode code, bool blankIfZero, double x)
     double y = std::fabs(x);
 
     // The text is built from its right end leftward in a fixed buffer.
-    char buffer[400];
+    char buffer[512]; // the longest finite real with separators and six decimals fits
     int start = sizeof buffer;
     auto prepend = [&](const char* s, int n) {
         start -= n;
@@ -260,7 +265,7 @@ QString FormatNumber(FormatCode code, bool blankIfZero, double x)
                 start = write;
                 writeSeparators = false;
             }
-            if (start < 2)
+            if (start < 4)
                 break; // a finite real has at most 309 whole digits, so this is never met
             const double q = y / 10 + 0.05;
             y = std::trunc(q);
@@ -287,9 +292,15 @@ void RoundAndFormatNumber(double& x, FormatCode code, bool blankIfZero, QString&
     text = FormatNumber(code, blankIfZero, x);
 }
 
-QString FormatInteger(int n) { return FormatNumber(1, false, n); }
+QString FormatInteger(int n)
+{
+    return FormatNumber(1, false, n);
+}
 
-QString FormatIntegerBlankIfZero(int n) { return FormatNumber(1, true, n); }
+QString FormatIntegerBlankIfZero(int n)
+{
+    return FormatNumber(1, true, n);
+}
 
 QString FormatIntegerTwoDigits(int n)
 {
@@ -316,7 +327,10 @@ QString PadWithZeros(const QString& text, int width)
     return result.left(width);
 }
 
-QString FormatHours(double x) { return FormatNumber(HoursCode, true, x); }
+QString FormatHours(double x)
+{
+    return FormatNumber(HoursCode, true, x);
+}
 
 bool ParseNumber(const QString& text, double& x, FormatCode code)
 {
@@ -445,7 +459,10 @@ int ParseIntegerOrZero(const QString& text)
     return ParseInteger(text, failed);
 }
 
-int TextToRoundedInt(const QString& text) { return ParseIntegerOrZero(text); }
+int TextToRoundedInt(const QString& text)
+{
+    return ParseIntegerOrZero(text);
+}
 
 int ParseIntegerOrWarn(const QString& text)
 {
@@ -456,7 +473,10 @@ int ParseIntegerOrWarn(const QString& text)
     return n;
 }
 
-int ParseIntChecked(const QString& text, bool show) { return ClampToInt(RoundHalfEven(ParseRealChecked(text, 0, show))); }
+int ParseIntChecked(const QString& text, bool show)
+{
+    return ClampToInt(RoundHalfEven(ParseRealChecked(text, 0, show)));
+}
 
 double ParseRealOrScientific(const QString& text, bool& failed)
 {
@@ -519,7 +539,10 @@ void ShowNumericDataError(bool show, const QString& context)
     ReportError(text);
 }
 
-double SafeDivide(double dividend, double divisor) { return divisor == 0 ? 0 : dividend / divisor; }
+double SafeDivide(double dividend, double divisor)
+{
+    return divisor == 0 ? 0 : dividend / divisor;
+}
 
 int SafeIntDivide(int dividend, int divisor)
 {
@@ -530,9 +553,15 @@ int SafeIntDivide(int dividend, int divisor)
     return dividend / divisor;
 }
 
-bool IsZero(double x) { return x >= -0.00005 && x <= 0.00005; }
+bool IsZero(double x)
+{
+    return x >= -0.00005 && x <= 0.00005;
+}
 
-bool IsNonZero(double x) { return !IsZero(x); }
+bool IsNonZero(double x)
+{
+    return !IsZero(x);
+}
 
 double FractionalPart(double x)
 {

@@ -25,7 +25,10 @@ inline constexpr FormatCode FormatSixDecimalsAlways = 27;
 inline constexpr FormatCode FormatSixDecimalsMinTwo = 28;
 
 // A negative code -n: rounded to a multiple of n.
-inline constexpr bool FormatMultipleOf(FormatCode code) { return code < 0; }
+inline constexpr bool FormatMultipleOf(FormatCode code)
+{
+    return code < 0;
+}
 
 // How the decimals of a code are written.
 enum class DecimalDisplay {

@@ -130,6 +130,11 @@ TEST_F(NumberFormatTest, FormatNumberNeverHangsOnNonFiniteValues)
         EXPECT_FALSE(ParseNumber(text, back, 12)) << text.toStdString();
     }
     EXPECT_EQ(FormatNumber(1, false, 1e300).size(), 301);
+    // The largest real with four decimals keeps all its 309 digits and its separators.
+    const QString largest = FormatNumber(18, false, std::numeric_limits<double>::max());
+    EXPECT_TRUE(largest.endsWith(",0000"));
+    EXPECT_EQ(largest.count(QLatin1Char(' ')), 102);
+    EXPECT_EQ(largest.size(), 309 + 102 + 5);
 }
 
 TEST_F(NumberFormatTest, RoundHalfUpNudgesHalvesUpward)
@@ -140,9 +145,8 @@ TEST_F(NumberFormatTest, RoundHalfUpNudgesHalvesUpward)
         double expected;
     };
     const Case cases[] = {
-        {2.5, 3},         {-2.5, -2},       {0.499995, 1},    {0.49999, 0},     {1.4999, 1},
-        {-1.5, -1},       {-1.6, -2},       {3.5, 4},         {0, 0},           {3e9 + 0.6, 3e9 + 1},
-        {3e9 + 0.5, 3e9}, {-3e9 - 0.6, -3e9 - 1},
+        {2.5, 3},   {-2.5, -2}, {0.499995, 1}, {0.49999, 0},         {1.4999, 1},      {-1.5, -1},
+        {-1.6, -2}, {3.5, 4},   {0, 0},        {3e9 + 0.6, 3e9 + 1}, {3e9 + 0.5, 3e9}, {-3e9 - 0.6, -3e9 - 1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(RoundHalfUp(c.x), c.expected) << c.x;
@@ -157,24 +161,12 @@ TEST_F(NumberFormatTest, RoundByFormatCodeFollowsTheTable)
         double expected;
     };
     const Case cases[] = {
-        {0, 2.5, 3},
-        {1, -2.5, -2},
-        {2, -15, -10},
-        {2, 15, 20},
-        {3, 150, 200},
-        {4, -1500, -1000},
-        {-5, 13, 15},
-        {-5, 12, 10},
-        {12, 2.675, 2.68}, // 267.49999999999997 before the nudge
-        {10, 1.005, 1.01},
-        {20, 1.005, 1.01},
-        {21, 0.25, 0.3},
-        {16, 1.23455, 1.2346},
-        {24, 1.23455, 1.2346},
-        {25, 0.0000005, 0.000001},
-        {7, 1.23456, 1.23456},
-        {19, 1.23456, 1.23456},
-        {29, 1.23456, 1.23456},
+        {0, 2.5, 3},           {1, -2.5, -2},          {2, -15, -10},
+        {2, 15, 20},           {3, 150, 200},          {4, -1500, -1000},
+        {-5, 13, 15},          {-5, 12, 10},           {12, 2.675, 2.68}, // 267.49999999999997 before the nudge
+        {10, 1.005, 1.01},     {20, 1.005, 1.01},      {21, 0.25, 0.3},
+        {16, 1.23455, 1.2346}, {24, 1.23455, 1.2346},  {25, 0.0000005, 0.000001},
+        {7, 1.23456, 1.23456}, {19, 1.23456, 1.23456}, {29, 1.23456, 1.23456},
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(RoundByFormatCode(c.code, c.x), c.expected) << "code " << c.code << " x " << c.x;
@@ -398,7 +390,8 @@ TEST_F(NumberFormatTest, ReformattingKeepsWhatTheUserTypedWhenItIsNoNumber)
     EXPECT_EQ(result, "2,50");
     ReformatNumberTextOrWarn("x1", 12, result);
     EXPECT_EQ(result, "x1");
-    EXPECT_EQ(DialogHook::MessageTexts(), QStringList({"Errore: dati numerici errati", "Errore: Numero \"x1\" errato"}));
+    EXPECT_EQ(DialogHook::MessageTexts(),
+              QStringList({"Errore: dati numerici errati", "Errore: Numero \"x1\" errato"}));
 }
 
 TEST_F(NumberFormatTest, ShowNumericDataErrorReportsOncePerOperation)
@@ -422,8 +415,8 @@ TEST_F(NumberFormatTest, SmallTextHelpers)
     for (const IntCase& c : {IntCase{7, "07"}, IntCase{0, "00"}, IntCase{-3, "00"}, IntCase{123, "123"},
                              IntCase{10, "10"}, IntCase{12345, "12345"}})
         EXPECT_EQ(TwoDigitText(c.n), c.expected) << c.n;
-    for (const IntCase& c : {IntCase{0, "00"}, IntCase{9, "09"}, IntCase{10, "10"}, IntCase{-3, "-3"},
-                             IntCase{1234, "1 234"}})
+    for (const IntCase& c :
+         {IntCase{0, "00"}, IntCase{9, "09"}, IntCase{10, "10"}, IntCase{-3, "-3"}, IntCase{1234, "1 234"}})
         EXPECT_EQ(FormatIntegerTwoDigits(c.n), c.expected) << c.n;
     EXPECT_EQ(FormatInteger(0), "0");
     EXPECT_EQ(FormatInteger(-1234567), "-1 234 567");
