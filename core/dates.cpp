@@ -14,25 +14,33 @@ int TodayYear = 0;
 bool DayMonthYearOrder = false;
 bool FourDigitYears = true;
 
-const std::array<QString, 13> MonthAbbreviations = {
-    QString(),          QStringLiteral("Gen"), QStringLiteral("Feb"), QStringLiteral("Mar"), QStringLiteral("Apr"),
-    QStringLiteral("Mag"), QStringLiteral("Giu"), QStringLiteral("Lug"), QStringLiteral("Ago"), QStringLiteral("Set"),
-    QStringLiteral("Ott"), QStringLiteral("Nov"), QStringLiteral("Dic")};
+const std::array<QString, 13> MonthAbbreviations = {QString(),
+                                                    QStringLiteral("Gen"),
+                                                    QStringLiteral("Feb"),
+                                                    QStringLiteral("Mar"),
+                                                    QStringLiteral("Apr"),
+                                                    QStringLiteral("Mag"),
+                                                    QStringLiteral("Giu"),
+                                                    QStringLiteral("Lug"),
+                                                    QStringLiteral("Ago"),
+                                                    QStringLiteral("Set"),
+                                                    QStringLiteral("Ott"),
+                                                    QStringLiteral("Nov"),
+                                                    QStringLiteral("Dic")};
 
-const std::array<QString, 13> MonthNames = {
-    QString(),
-    QStringLiteral("Gennaio"),
-    QStringLiteral("Febbraio"),
-    QStringLiteral("Marzo"),
-    QStringLiteral("Aprile"),
-    QStringLiteral("Maggio"),
-    QStringLiteral("Giugno"),
-    QStringLiteral("Luglio"),
-    QStringLiteral("Agosto"),
-    QStringLiteral("Settembre"),
-    QStringLiteral("Ottobre"),
-    QStringLiteral("Novembre"),
-    QStringLiteral("Dicembre")};
+const std::array<QString, 13> MonthNames = {QString(),
+                                            QStringLiteral("Gennaio"),
+                                            QStringLiteral("Febbraio"),
+                                            QStringLiteral("Marzo"),
+                                            QStringLiteral("Aprile"),
+                                            QStringLiteral("Maggio"),
+                                            QStringLiteral("Giugno"),
+                                            QStringLiteral("Luglio"),
+                                            QStringLiteral("Agosto"),
+                                            QStringLiteral("Settembre"),
+                                            QStringLiteral("Ottobre"),
+                                            QStringLiteral("Novembre"),
+                                            QStringLiteral("Dicembre")};
 
 const std::array<QString, 8> WeekdayAbbreviations = {QString(),
                                                      QStringLiteral("Lun"),
@@ -55,6 +63,7 @@ const std::array<QString, 8> WeekdayNames = {QString(),
 namespace {
 
 std::optional<QLocale> g_dateLocale;
+QString g_dateSeparator;
 QDate g_fixedDate;
 
 // Amounts of days or months beyond this are no calendar request but a typing slip; they
@@ -163,6 +172,7 @@ bool BeginsMonthName(const QString& text, qsizetype pos)
 void SetDateLocale(const QLocale& locale)
 {
     g_dateLocale = locale;
+    g_dateSeparator.clear();
 }
 
 const QLocale& DateLocale()
@@ -184,19 +194,24 @@ QDate SystemDate()
 
 QString DateSeparator()
 {
+    // Dates are written by the thousand in reports: the separator is looked up once per locale.
+    if (!g_dateSeparator.isEmpty())
+        return g_dateSeparator;
     const QString format = DateLocale().dateFormat(QLocale::ShortFormat);
+    QString separator = QStringLiteral("/");
     bool inQuote = false;
     for (QChar c : format) {
         if (c == QLatin1Char('\'')) {
             inQuote = !inQuote;
             continue;
         }
-        if (inQuote)
-            continue;
-        if (c != QLatin1Char('d') && c != QLatin1Char('M') && c != QLatin1Char('y'))
-            return QString(c);
+        if (!inQuote && c != QLatin1Char('d') && c != QLatin1Char('M') && c != QLatin1Char('y')) {
+            separator = QString(c);
+            break;
+        }
     }
-    return QStringLiteral("/");
+    g_dateSeparator = separator;
+    return separator;
 }
 
 // ---- reading and writing date texts ----

@@ -8,6 +8,8 @@
 // PackedDate (day + 35 * month + 500 * year, 0 = no date). The calendar is the program's own
 // perpetual calendar: Julian leap years before 1582, no days dropped in 1582.
 
+using PackedDate = int;
+
 // The date taken once at start-up (StoreToday); fills the missing parts of typed dates.
 extern int TodayDay;
 extern int TodayMonth;

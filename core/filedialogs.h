@@ -13,7 +13,7 @@ struct FileDialogSettings
     QString Title;
     QString Filter;
     QString DefaultExt;
-    QString FileName;   // on return from the dialog: the chosen path
+    QString FileName; // on return from the dialog: the chosen path
     QString InitialDir;
 };
 

@@ -220,7 +220,8 @@ void CopyPriceListFiles(const QString& sourceBase, const QString& destinationBas
         return;
     static const char* const extensions[] = {"k7y", "e7p", "d7s", "d7t", "cat"};
     for (const char* ext : extensions)
-        CopyFileBlocks(ChangeExtension(sourceBase, QLatin1String(ext)), ChangeExtension(destinationBase, QLatin1String(ext)));
+        CopyFileBlocks(ChangeExtension(sourceBase, QLatin1String(ext)),
+                       ChangeExtension(destinationBase, QLatin1String(ext)));
 }
 
 void SetLastIoResult(int code)
@@ -256,7 +257,9 @@ bool LastIoOkOrMissing()
 
 QString HelpFilePath(const QString& name)
 {
-    return ProgramFilePath(QStringLiteral("Help/") + AddDefaultExtension(name, QStringLiteral("rtf")));
+    // The folder and the file are fixed names: found whatever their case.
+    return ResolveCaseInsensitive(
+        ProgramFilePath(QStringLiteral("Help/") + AddDefaultExtension(name, QStringLiteral("rtf"))));
 }
 
 QString NumberedHelpFilePath(const QString& name, int n)

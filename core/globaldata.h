@@ -10,6 +10,10 @@
 // it: current documents, recent-file lists, dialog folders, file copies and help paths. The
 // values that the settings files keep are declared in core/settings.h (included above).
 
+// The number meaning none: no record, end of a chain, number not set; where a count or a
+// length is expected, no limit.
+inline constexpr int NoValue = 999999999;
+
 // A recent-file list: entry 0 the newest; an entry is a path without extension and without
 // "..", or empty.
 using RecentFileList = std::array<QString, 10>;
@@ -18,17 +22,17 @@ using RecentFileList = std::array<QString, 10>;
 extern QString CurrentBillPath;
 extern QString CurrentBookPath;
 extern QString CurrentRebarBookPath;
-extern QString VariantBillPath;      // second bill of the comparison print; not kept
-extern QString CurrentSite;          // current building site, without extension
-extern QString CurrentScheduleFile;  // current works schedule, with its extension
+extern QString VariantBillPath;                  // second bill of the comparison print; not kept
+extern QString CurrentSite;                      // current building site, without extension
+extern QString CurrentScheduleFile;              // current works schedule, with its extension
 extern std::array<QString, 2> PriceListBaseName; // base paths of price-list slots 0 and 1
 
 extern RecentFileList RecentBills;
 extern RecentFileList RecentMeasurementBooks;
 extern RecentFileList RecentPriceLists;
 
-extern int CurrentSalNumber;  // progress statement being printed (1..50), 0 none
-extern int PriceColumnIndex;  // which of an article's three prices the open document uses
+extern int CurrentSalNumber;                      // progress statement being printed (1..50), 0 none
+extern int PriceColumnIndex;                      // which of an article's three prices the open document uses
 extern std::array<QString, 3> EconomyListSummary; // total, first day, last day of the fortnightly list
 extern int ReportPageCount;
 extern QString PdfOutputFile;

@@ -23,13 +23,16 @@ const std::array<qint32, 24> ChartColours = {
 
 namespace {
 
-const char* const OrdinalWords[30] = {
-    "la Prima",          "la Seconda",          "la Terza",          "la Quarta",         "la Quinta",
-    "la Sesta",          "la Settima",          "l'Ottava",          "la Nona",           "la Decima",
-    "l'Undicesima",      "la Dodicesima",       "la Tredicesima",    "la Quattordicesima", "la Quindicesima",
-    "la Sedicesima",     "la Diciassettesina",  "la Diciottesima",   "la Diciannovesima", "la Ventesima",
-    "la Ventunesima",    "la Ventiduesima",     "la Ventitreesima",  "la Ventiquattresima", "la Venticinquesima",
-    "la Ventiseiesima",  "la Ventisettesima",   "la Ventottesima",   "la Ventinovesima",  "la Trentesima"};
+const char* const OrdinalWords[30] = {"la Prima",           "la Seconda",         "la Terza",
+                                      "la Quarta",          "la Quinta",          "la Sesta",
+                                      "la Settima",         "l'Ottava",           "la Nona",
+                                      "la Decima",          "l'Undicesima",       "la Dodicesima",
+                                      "la Tredicesima",     "la Quattordicesima", "la Quindicesima",
+                                      "la Sedicesima",      "la Diciassettesina", "la Diciottesima",
+                                      "la Diciannovesima",  "la Ventesima",       "la Ventunesima",
+                                      "la Ventiduesima",    "la Ventitreesima",   "la Ventiquattresima",
+                                      "la Venticinquesima", "la Ventiseiesima",   "la Ventisettesima",
+                                      "la Ventottesima",    "la Ventinovesima",   "la Trentesima"};
 
 } // namespace
 
@@ -164,8 +167,8 @@ QString WeekdayShortName(int day, int month, int year)
 
 QString WeekdayName(int day, int month, int year)
 {
-    static const char* const names[8] = {"",        "Lunedi",  "Martedi",   "Mercoledi", "Giovedi",
-                                         "Venerdi", "*SABATO*", "*DOMENICA*"};
+    static const char* const names[8] = {"",        "Lunedi",  "Martedi",  "Mercoledi",
+                                         "Giovedi", "Venerdi", "*SABATO*", "*DOMENICA*"};
     return QLatin1String(names[Weekday(day, month, year)]);
 }
 

@@ -8,6 +8,7 @@
 // texts of sort commands.
 
 // ---- category codes: works body * 1000000 + category * 1000 + sub-category ----
+using PackedCategoryCode = int;
 int PackCategoryCode(int worksBody, int category, int subCategory);
 int WorksBodyOf(int code);
 int CategoryOf(int code);

@@ -1,67 +1,27 @@
 #include "core/interfacecolours.h"
 
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QStyleOptionProgressBar>
-
-#include "core/messages.h"
-
-InterfaceColourTable InterfaceColours = DefaultInterfaceColours();
 
 namespace {
 
-constexpr qint32 Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
-constexpr qint32 SystemColour(int index) { return static_cast<qint32>(0xFF000000u + static_cast<quint32>(index)); }
-
-qint32 InterfaceColourTable::*const entries[InterfaceColourTable::Count] = {
-    &InterfaceColourTable::WindowColour,          &InterfaceColourTable::GradientLightColour,
-    &InterfaceColourTable::GradientDarkColour,    &InterfaceColourTable::PanelColour,
-    &InterfaceColourTable::GridFixedColour,       &InterfaceColourTable::GridFixedColour2,
-    &InterfaceColourTable::MemoColour,            &InterfaceColourTable::HighlightRowColour1,
-    &InterfaceColourTable::HighlightRowColour2,   &InterfaceColourTable::HighlightRowColour3,
-    &InterfaceColourTable::SelectedRowColour,     &InterfaceColourTable::TextColour,
-    &InterfaceColourTable::ProgressBarColour,     &InterfaceColourTable::ProductCaptionColour,
-    &InterfaceColourTable::VersionCaptionColour,  &InterfaceColourTable::ReservedCaptionColour,
-    &InterfaceColourTable::ExitCaptionColour,     &InterfaceColourTable::MenuButtonLightColour,
-    &InterfaceColourTable::MenuButtonDarkColour,  &InterfaceColourTable::MenuPageLightColour,
-    &InterfaceColourTable::MenuPageDarkColour,    &InterfaceColourTable::StartDrawingColour,
-};
-
-const char* const buttonPanelProperty = "vemoButtonPanel";
-
-class ShowColourFilter : public QObject
+constexpr qint32 Rgb(int r, int g, int b)
 {
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched == parent())
-            ApplyInterfaceColours(static_cast<QWidget*>(watched));
-        return false;
-    }
-};
-
-void FillBackground(QWidget* widget, qint32 colour)
+    return r + 256 * g + 65536 * b;
+}
+constexpr qint32 SystemColour(int index)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::Window, ColourToQColor(colour));
-    widget->setPalette(palette);
-    widget->setAutoFillBackground(true);
+    return static_cast<qint32>(0xFF000000u + static_cast<quint32>(index));
 }
 
-} // namespace
-
-qint32& InterfaceColourTable::Entry(int entry) { return this->*entries[Clamp(entry, 1, Count) - 1]; }
-qint32 InterfaceColourTable::Entry(int entry) const { return this->*entries[Clamp(entry, 1, Count) - 1]; }
-
-InterfaceColourTable DefaultInterfaceColours()
+constexpr InterfaceColourTable BuiltInColours()
 {
     InterfaceColourTable t;
     t.WindowColour = Rgb(235, 235, 241);
@@ -89,12 +49,70 @@ InterfaceColourTable DefaultInterfaceColours()
     return t;
 }
 
+qint32 InterfaceColourTable::*const entries[InterfaceColourTable::Count] = {
+    &InterfaceColourTable::WindowColour,         &InterfaceColourTable::GradientLightColour,
+    &InterfaceColourTable::GradientDarkColour,   &InterfaceColourTable::PanelColour,
+    &InterfaceColourTable::GridFixedColour,      &InterfaceColourTable::GridFixedColour2,
+    &InterfaceColourTable::MemoColour,           &InterfaceColourTable::HighlightRowColour1,
+    &InterfaceColourTable::HighlightRowColour2,  &InterfaceColourTable::HighlightRowColour3,
+    &InterfaceColourTable::SelectedRowColour,    &InterfaceColourTable::TextColour,
+    &InterfaceColourTable::ProgressBarColour,    &InterfaceColourTable::ProductCaptionColour,
+    &InterfaceColourTable::VersionCaptionColour, &InterfaceColourTable::ReservedCaptionColour,
+    &InterfaceColourTable::ExitCaptionColour,    &InterfaceColourTable::MenuButtonLightColour,
+    &InterfaceColourTable::MenuButtonDarkColour, &InterfaceColourTable::MenuPageLightColour,
+    &InterfaceColourTable::MenuPageDarkColour,   &InterfaceColourTable::StartDrawingColour,
+};
+
+const char* const buttonPanelProperty = "vemoButtonPanel";
+
+class ShowColourFilter : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent())
+            ApplyInterfaceColours(static_cast<QWidget*>(watched));
+        return false;
+    }
+};
+
+void FillBackground(QWidget* widget, qint32 colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Window, ColourToQColor(colour));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(true);
+}
+
+} // namespace
+
+// Constant-initialised, so every window of every unit sees the defaults from the start.
+constinit InterfaceColourTable InterfaceColours = BuiltInColours();
+
+qint32& InterfaceColourTable::Entry(int entry)
+{
+    return this->*entries[Clamp(entry, 1, Count) - 1];
+}
+qint32 InterfaceColourTable::Entry(int entry) const
+{
+    return this->*entries[Clamp(entry, 1, Count) - 1];
+}
+
+InterfaceColourTable DefaultInterfaceColours()
+{
+    return BuiltInColours();
+}
+
 QString ColourSchemeFilePath(int scheme)
 {
     return ProgramFilePath(QStringLiteral("Colori%1.dat").arg(scheme, 2, 10, QLatin1Char('0')));
 }
 
-void ColourSchemeDefaults() { InterfaceColours = DefaultInterfaceColours(); }
+void ColourSchemeDefaults()
+{
+    InterfaceColours = DefaultInterfaceColours();
+}
 
 void ColourSchemeLoad(int scheme)
 {

@@ -34,7 +34,10 @@ constexpr int annullaLeft = 245;
 constexpr int messageWidthFactor = 390;
 
 // Halves go to the even neighbour, as the platform's rounding did.
-int RoundHalfEven(double value) { return static_cast<int>(std::nearbyint(value)); }
+int RoundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
 
 QWidget* OwnerWindow()
 {
@@ -47,7 +50,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, buttonTop, buttonWidth, buttonHeight);
-    button->setAutoDefault(false);
     return button;
 }
 
@@ -197,9 +199,15 @@ void ReportError(const QString& text)
     ShowBox(QStringLiteral("error"), QStringLiteral("Errore"), QStringLiteral("Errore: ") + text);
 }
 
-void ShowNotice(const QString& text) { ShowBox(QStringLiteral("notice"), QString(), text); }
+void ShowNotice(const QString& text)
+{
+    ShowBox(QStringLiteral("notice"), QString(), text);
+}
 
-bool AskYesNo(const QString& text) { return AskQuestion(QString(), text, false, false) == AnswerYes; }
+bool AskYesNo(const QString& text)
+{
+    return AskQuestion(QString(), text, false, false) == AnswerYes;
+}
 
 bool ConfirmOverwrite(const QString& fileName)
 {

@@ -66,8 +66,7 @@ std::array<QString, 4> BackupFolders = {QString(), QStringLiteral(".Salva1"), QS
 std::array<int, 4> LastBackupDay = {0, 0, 0, 0};
 
 std::array<int, 3> PriceFormatCodes = {12, 12, 12};
-std::array<QString, 3> PriceCurrencyNames = {QStringLiteral("euro "), QStringLiteral("euro "),
-                                             QStringLiteral("lire ")};
+std::array<QString, 3> PriceCurrencyNames = {QStringLiteral("euro "), QStringLiteral("euro "), QStringLiteral("lire ")};
 
 // ---- SessionSettings ----
 bool AutoShortDescription = true;
@@ -191,13 +190,34 @@ struct SettingsLine
     void* target;
 };
 
-SettingsLine Text(QString& v) { return {LineKind::Text, &v}; }
-SettingsLine Int(int& v) { return {LineKind::Integer, &v}; }
-SettingsLine Bool(bool& v) { return {LineKind::Boolean, &v}; }
-SettingsLine Inverted(bool& v) { return {LineKind::InvertedBoolean, &v}; }
-SettingsLine Real(double& v) { return {LineKind::Real, &v}; }
-SettingsLine ReservedNumber() { return {LineKind::ReservedNumber, nullptr}; }
-SettingsLine ReservedText() { return {LineKind::ReservedText, nullptr}; }
+SettingsLine Text(QString& v)
+{
+    return {LineKind::Text, &v};
+}
+SettingsLine Int(int& v)
+{
+    return {LineKind::Integer, &v};
+}
+SettingsLine Bool(bool& v)
+{
+    return {LineKind::Boolean, &v};
+}
+SettingsLine Inverted(bool& v)
+{
+    return {LineKind::InvertedBoolean, &v};
+}
+SettingsLine Real(double& v)
+{
+    return {LineKind::Real, &v};
+}
+SettingsLine ReservedNumber()
+{
+    return {LineKind::ReservedNumber, nullptr};
+}
+SettingsLine ReservedText()
+{
+    return {LineKind::ReservedText, nullptr};
+}
 
 using SettingsLayout = std::vector<SettingsLine>;
 
@@ -272,9 +292,9 @@ SettingsLayout SystemLayout()
 
 void AddPrintSettings(SettingsLayout& l, TEconomyPrintSettings& s)
 {
-    l.insert(l.end(), {Int(s.LeftMargin), Int(s.RightMargin), Int(s.TopMargin), Int(s.BottomMargin), Int(s.Copies),
-                       Int(s.LineColour), Int(s.TextColour), Real(s.Interline), Int(s.BlockSpacing),
-                       Int(s.ScreenFontSize)});
+    l.insert(l.end(),
+             {Int(s.LeftMargin), Int(s.RightMargin), Int(s.TopMargin), Int(s.BottomMargin), Int(s.Copies),
+              Int(s.LineColour), Int(s.TextColour), Real(s.Interline), Int(s.BlockSpacing), Int(s.ScreenFontSize)});
 }
 
 SettingsLayout SessionLayout()
@@ -283,17 +303,17 @@ SettingsLayout SessionLayout()
     TEconomyPrintSettings& fl = FortnightListPrintSettings;
     TTextReportSettings& tr = TextReportSettings;
     TGridExportSettings& ge = GridExportSettings;
-    SettingsLayout l = {Text(CurrentBillPath),         Text(CurrentBookPath),      Text(PriceListBaseName[1]),
-                        Bool(AutoShortDescription),    Bool(KeepLastInsertedData), Bool(AutoArticleCodes),
-                        Int(ShortDescHeadChars),       Text(CurrentRebarBookPath), Bool(AdvancedSearchOnly),
-                        Bool(SearchThenPicker),        Int(ShortDescTailChars),    Bool(PickerFullDescription),
-                        Bool(ShowFullDescription),     Int(MainTabTag)};
+    SettingsLayout l = {
+        Text(CurrentBillPath),      Text(CurrentBookPath),  Text(PriceListBaseName[1]), Bool(AutoShortDescription),
+        Bool(KeepLastInsertedData), Bool(AutoArticleCodes), Int(ShortDescHeadChars),    Text(CurrentRebarBookPath),
+        Bool(AdvancedSearchOnly),   Bool(SearchThenPicker), Int(ShortDescTailChars),    Bool(PickerFullDescription),
+        Bool(ShowFullDescription),  Int(MainTabTag)};
     for (int i = 0; i < 10; ++i)
         l.insert(l.end(), {Text(RecentBills[i]), Text(RecentMeasurementBooks[i]), Text(RecentPriceLists[i])});
     l.insert(l.end(), {Bool(PickerSinglePick), Real(OrdinaryHoursFrom), Real(OrdinaryHoursTo)});
     for (int r = 1; r <= 6; ++r)
-        l.insert(l.end(), {Text(DefaultLabourCodes[r][0]), Text(DefaultLabourCodes[r][1]),
-                           Text(DefaultLabourCodes[r][2])});
+        l.insert(l.end(),
+                 {Text(DefaultLabourCodes[r][0]), Text(DefaultLabourCodes[r][1]), Text(DefaultLabourCodes[r][2])});
     l.insert(l.end(), {Real(MaxHoursPerDay), Bool(AutoRecalcHours), Int(WorkOrderPanelHeight)});
     for (int f = 1; f <= 8; ++f)
         l.insert(l.end(), {Text(DefaultEconomyFieldNames[f]), Text(DefaultEconomyFieldValues[f])});
@@ -592,13 +612,11 @@ void ValidateFormatCodes()
 void SetDefaultCoverModels(int which)
 {
     static const char* const names[19] = {
-        "Preventivazione-03B",       "Preventivazione-03B",      "Preventivazione-03B",
-        "Preventivazione-03B",       "Preventivazione-01B",      "Preventivazione-01B",
-        "Preventivazione-01B",       "Preventivazione-01B",      "Preventivazione-01B",
-        "Preventivazione-03B",       "C_Libretto_Misure-01",     "C_Sal-01",
-        "C_Sal_finale-01",           "C_Certificato_Pagamento-01", "C_Registro_Contabilita-01",
-        "C_Sommario_Registro-01",    "C_Riepilogo_Categorie-01", "C_Libretto_Ferri-01",
-        "C_Lavori_in_Economia-01"};
+        "Preventivazione-03B",      "Preventivazione-03B",        "Preventivazione-03B",       "Preventivazione-03B",
+        "Preventivazione-01B",      "Preventivazione-01B",        "Preventivazione-01B",       "Preventivazione-01B",
+        "Preventivazione-01B",      "Preventivazione-03B",        "C_Libretto_Misure-01",      "C_Sal-01",
+        "C_Sal_finale-01",          "C_Certificato_Pagamento-01", "C_Registro_Contabilita-01", "C_Sommario_Registro-01",
+        "C_Riepilogo_Categorie-01", "C_Libretto_Ferri-01",        "C_Lavori_in_Economia-01"};
     for (int i = 0; i < 19; ++i) {
         const bool estimate = i <= 9;
         if ((estimate && which <= 1) || (!estimate && which >= 1))

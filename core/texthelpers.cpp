@@ -17,13 +17,28 @@ namespace {
 
 QString programFolder;
 
-bool IsAsciiLower(QChar c) { return c.unicode() >= 'a' && c.unicode() <= 'z'; }
-bool IsAsciiUpper(QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; }
-QChar ToUpperAscii(QChar c) { return IsAsciiLower(c) ? QChar(c.unicode() - 32) : c; }
-QChar ToLowerAscii(QChar c) { return IsAsciiUpper(c) ? QChar(c.unicode() + 32) : c; }
+bool IsAsciiLower(QChar c)
+{
+    return c.unicode() >= 'a' && c.unicode() <= 'z';
+}
+bool IsAsciiUpper(QChar c)
+{
+    return c.unicode() >= 'A' && c.unicode() <= 'Z';
+}
+QChar ToUpperAscii(QChar c)
+{
+    return IsAsciiLower(c) ? QChar(c.unicode() - 32) : c;
+}
+QChar ToLowerAscii(QChar c)
+{
+    return IsAsciiUpper(c) ? QChar(c.unicode() + 32) : c;
+}
 
 // QString::left() returns the whole text for a negative count; the routines here want nothing.
-QString Left(const QString& text, qsizetype count) { return count <= 0 ? QString() : text.left(count); }
+QString Left(const QString& text, qsizetype count)
+{
+    return count <= 0 ? QString() : text.left(count);
+}
 
 qsizetype LastSeparatorIndex(const QString& path)
 {
@@ -33,7 +48,10 @@ qsizetype LastSeparatorIndex(const QString& path)
     return -1;
 }
 
-bool EndsWithSeparator(const QString& folder) { return !folder.isEmpty() && IsPathSeparator(folder.back()); }
+bool EndsWithSeparator(const QString& folder)
+{
+    return !folder.isEmpty() && IsPathSeparator(folder.back());
+}
 
 QString JoinFolderAndName(const QString& folder, const QString& name)
 {
@@ -77,9 +95,15 @@ bool IsBlank(const QString& text)
     return true;
 }
 
-bool IsNotBlank(const QString& text) { return !IsBlank(text); }
+bool IsNotBlank(const QString& text)
+{
+    return !IsBlank(text);
+}
 
-QString TrimPrintable(const QString& text) { return KeepPrintable(TrimBlanks(text)); }
+QString TrimPrintable(const QString& text)
+{
+    return KeepPrintable(TrimBlanks(text));
+}
 
 QString KeepPrintable(const QString& text)
 {
@@ -107,7 +131,10 @@ QString LowerCaseAscii(const QString& text)
     return result;
 }
 
-QString TrimUpperCase(const QString& text) { return UpperCaseAscii(TrimBlanks(text)); }
+QString TrimUpperCase(const QString& text)
+{
+    return UpperCaseAscii(TrimBlanks(text));
+}
 
 QString CapitalizeFirst(const QString& text)
 {
@@ -137,9 +164,9 @@ QString TitleCase(const QString& text, bool lowerArticles)
 
 QString LowerCaseArticles(const QString& text)
 {
-    static const char* const words[] = {"Il",  "Lo",  "La",  "I",   "Gli", "Le",  "Di",  "A",    "Da",    "In",
-                                        "Con", "Su",  "Per", "Tra", "Fra", "Un",  "Una", "Uno",  "In",    "E",
-                                        "O",   "U",   "Dal", "Dai", "Del", "Dagli", "Degli"};
+    static const char* const words[] = {"Il", "Lo",  "La", "I",   "Gli", "Le",  "Di",  "A",     "Da",
+                                        "In", "Con", "Su", "Per", "Tra", "Fra", "Un",  "Una",   "Uno",
+                                        "In", "E",   "O",  "U",   "Dal", "Dai", "Del", "Dagli", "Degli"};
     QString result = text;
     for (const char* word : words) {
         const QString upper = QLatin1Char(' ') + QLatin1String(word) + QLatin1Char(' ');
@@ -155,9 +182,7 @@ QString CapitalizeWords(const QString& text)
     QString result = UpperCaseAscii(text);
     qsizetype i = 0;
     while (i < result.size()) {
-        const auto inWord = [&](qsizetype k) {
-            return IsAsciiUpper(result.at(k)) || result.at(k) == QLatin1Char('.');
-        };
+        const auto inWord = [&](qsizetype k) { return IsAsciiUpper(result.at(k)) || result.at(k) == QLatin1Char('.'); };
         if (!inWord(i)) {
             ++i;
             continue;
@@ -285,14 +310,20 @@ QString SpaceOutLetters(const QString& text, const QString& separator)
     return result;
 }
 
-QString PipeField(const QString& text) { return ReplaceChar(text, QLatin1Char('|'), QLatin1Char(' ')) + QLatin1Char('|'); }
+QString PipeField(const QString& text)
+{
+    return ReplaceChar(text, QLatin1Char('|'), QLatin1Char(' ')) + QLatin1Char('|');
+}
 
 QString JoinIfNotBlank(const QString& first, const QString& second)
 {
     return IsNotBlank(second) ? first + QLatin1Char(' ') + second : QString();
 }
 
-QString DefaultIfBlank(const QString& text, const QString& defaultText) { return IsBlank(text) ? defaultText : text; }
+QString DefaultIfBlank(const QString& text, const QString& defaultText)
+{
+    return IsBlank(text) ? defaultText : text;
+}
 
 bool IsAllDigits(const QString& text)
 {
@@ -318,10 +349,22 @@ int ClampIndex(int index, int count)
     return count - 1;
 }
 
-QString BoolToSOrBlank(bool flag) { return flag ? QStringLiteral("S") : QStringLiteral(" "); }
-QString BoolToSN(bool flag) { return flag ? QStringLiteral("S") : QStringLiteral("N"); }
-int BoolToInt(bool flag) { return flag ? 1 : 0; }
-bool IntToBool(int n) { return n != 0; }
+QString BoolToSOrBlank(bool flag)
+{
+    return flag ? QStringLiteral("S") : QStringLiteral(" ");
+}
+QString BoolToSN(bool flag)
+{
+    return flag ? QStringLiteral("S") : QStringLiteral("N");
+}
+int BoolToInt(bool flag)
+{
+    return flag ? 1 : 0;
+}
+bool IntToBool(int n)
+{
+    return n != 0;
+}
 
 bool IsYesText(const QString& text)
 {
@@ -345,11 +388,20 @@ bool SortsBefore(bool numeric, bool ascending, const QString& a, const QString& 
 
 // ---- Paths, files and extensions ----
 
-bool IsPathSeparator(QChar c) { return c == QLatin1Char('\\') || c == QLatin1Char('/'); }
+bool IsPathSeparator(QChar c)
+{
+    return c == QLatin1Char('\\') || c == QLatin1Char('/');
+}
 
-const QString& ProgramFolder() { return programFolder; }
+const QString& ProgramFolder()
+{
+    return programFolder;
+}
 
-void SetProgramFolder(const QString& folder) { programFolder = folder; }
+void SetProgramFolder(const QString& folder)
+{
+    programFolder = folder;
+}
 
 QString ProgramFilePath(const QString& name)
 {
@@ -581,7 +633,10 @@ bool RenameToOld(const QString& path)
 
 // ---- Colours ----
 
-bool IsSystemColour(qint32 colour) { return (static_cast<quint32>(colour) & 0xFF000000u) == 0xFF000000u; }
+bool IsSystemColour(qint32 colour)
+{
+    return (static_cast<quint32>(colour) & 0xFF000000u) == 0xFF000000u;
+}
 
 qint32 ColourValueToRgb(qint32 colour)
 {
@@ -598,21 +653,47 @@ QColor ColourToQColor(qint32 colour)
     // The system colours of the stored schemes, by their index, mapped onto the palette roles
     // that play the same part here.
     switch (colour & 0xFF) {
-    case 5: return palette.color(QPalette::Base);
-    case 6: case 21: return palette.color(QPalette::Shadow);
-    case 7: case 8: return palette.color(QPalette::WindowText);
-    case 2: case 13: case 27: case 29: return palette.color(QPalette::Highlight);
-    case 9: case 14: return palette.color(QPalette::HighlightedText);
-    case 12: case 16: case 3: case 28: case 0: return palette.color(QPalette::Mid);
-    case 15: return palette.color(QPalette::Button);
-    case 17: case 19: return palette.color(QPalette::Disabled, QPalette::Text);
-    case 18: return palette.color(QPalette::ButtonText);
-    case 20: return palette.color(QPalette::Light);
-    case 22: return palette.color(QPalette::Midlight);
-    case 23: return palette.color(QPalette::ToolTipText);
-    case 24: return palette.color(QPalette::ToolTipBase);
-    case 26: return palette.color(QPalette::Link);
-    default: return palette.color(QPalette::Window);
+    case 5:
+        return palette.color(QPalette::Base);
+    case 6:
+    case 21:
+        return palette.color(QPalette::Shadow);
+    case 7:
+    case 8:
+        return palette.color(QPalette::WindowText);
+    case 2:
+    case 13:
+    case 27:
+    case 29:
+        return palette.color(QPalette::Highlight);
+    case 9:
+    case 14:
+        return palette.color(QPalette::HighlightedText);
+    case 12:
+    case 16:
+    case 3:
+    case 28:
+    case 0:
+        return palette.color(QPalette::Mid);
+    case 15:
+        return palette.color(QPalette::Button);
+    case 17:
+    case 19:
+        return palette.color(QPalette::Disabled, QPalette::Text);
+    case 18:
+        return palette.color(QPalette::ButtonText);
+    case 20:
+        return palette.color(QPalette::Light);
+    case 22:
+        return palette.color(QPalette::Midlight);
+    case 23:
+        return palette.color(QPalette::ToolTipText);
+    case 24:
+        return palette.color(QPalette::ToolTipBase);
+    case 26:
+        return palette.color(QPalette::Link);
+    default:
+        return palette.color(QPalette::Window);
     }
 }
 
@@ -635,4 +716,7 @@ qint32 AdjustColourBrightness(qint32 colour, int delta)
     return scale(r) + 256 * scale(g) + 65536 * scale(b);
 }
 
-qint32 DarkenColour(qint32 colour) { return AdjustColourBrightness(colour, -32); }
+qint32 DarkenColour(qint32 colour)
+{
+    return AdjustColourBrightness(colour, -32);
+}

@@ -6,8 +6,8 @@
 // are 1-based where a routine returns one (0 = none). No routine throws.
 
 // ---- Blank tests, trimming and case ----
-QString TrimBlanks(const QString& text);     // drops leading/trailing characters below code 33
-bool IsBlank(const QString& text);           // empty or only characters below code 33
+QString TrimBlanks(const QString& text); // drops leading/trailing characters below code 33
+bool IsBlank(const QString& text);       // empty or only characters below code 33
 bool IsNotBlank(const QString& text);
 QString TrimPrintable(const QString& text);  // KeepPrintable(TrimBlanks(text))
 QString KeepPrintable(const QString& text);  // drops characters below code 32
@@ -58,7 +58,7 @@ QString ResolveFolder(const QString& folder);
 QString CombinePath(const QString& folder, const QString& name);
 QString CombinePathKeepFolder(const QString& folder, const QString& name);
 QString MakeFilePath(const QString& folder, const QString& name, const QString& extension);
-QString ExtractFolder(const QString& path);   // keeps the final separator
+QString ExtractFolder(const QString& path); // keeps the final separator
 QString FileNameOfPath(const QString& path);
 int ExtensionDotPosition(const QString& name); // 1-based, 0 when there is none
 QString RemoveExtension(const QString& name);

@@ -39,7 +39,10 @@ void ResetScreenCursor()
 }
 
 // Halves go to the even neighbour; n > 0.
-int Percent(int i, int n) { return static_cast<int>(std::nearbyint(double(i) * 100.0 / n)); }
+int Percent(int i, int n)
+{
+    return static_cast<int>(std::nearbyint(double(i) * 100.0 / n));
+}
 
 QWidget* MainWindow()
 {
@@ -161,9 +164,24 @@ void CloseWaitWindow()
     QCoreApplication::processEvents();
 }
 
-TFormMessaggio* WaitWindow() { return waitWindow; }
-bool IsWaitWindowShown() { return waitWindowShown; }
+TFormMessaggio* WaitWindow()
+{
+    return waitWindow;
+}
+bool IsWaitWindowShown()
+{
+    return waitWindowShown;
+}
 
-bool IsProgramBusy() { return busyCount > 0 || waitWindowShown; }
-ProgramBusyGuard::ProgramBusyGuard() { ++busyCount; }
-ProgramBusyGuard::~ProgramBusyGuard() { --busyCount; }
+bool IsProgramBusy()
+{
+    return busyCount > 0 || waitWindowShown;
+}
+ProgramBusyGuard::ProgramBusyGuard()
+{
+    ++busyCount;
+}
+ProgramBusyGuard::~ProgramBusyGuard()
+{
+    --busyCount;
+}

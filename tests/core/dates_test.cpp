@@ -34,12 +34,23 @@ struct DateCase
 TEST_F(DatesTest, ParseDateReadsTheTypedForms)
 {
     const DateCase cases[] = {
-        {"15/3/13", 15, 3, 2013},       {"15-03-2013", 15, 3, 2013},   {"15.03.2013", 15, 3, 2013},
-        {"15 marzo 2013", 15, 3, 2013}, {"15", 15, 12, 2026},          {"7/4/31", 7, 4, 1931},
-        {"1/1/99", 1, 1, 1999},         {"1/1/30", 1, 1, 2030},        {"Lun 15/03/2013", 15, 3, 2013},
-        {"15//2013", 15, 12, 2013},     {"15  01  2013", 15, 12, 2001}, {" 22/03/2013 ", 22, 3, 2013},
-        {"15 Marzo 2013", 15, 3, 2013}, {"Mar 15 Marzo 2013", 15, 3, 2013}, {"45/13/2013", 45, 13, 2013},
-        {"", 0, 0, 2000},               {"1/1/3000", 1, 1, 2899},
+        {"15/3/13", 15, 3, 2013},
+        {"15-03-2013", 15, 3, 2013},
+        {"15.03.2013", 15, 3, 2013},
+        {"15 marzo 2013", 15, 3, 2013},
+        {"15", 15, 12, 2026},
+        {"7/4/31", 7, 4, 1931},
+        {"1/1/99", 1, 1, 1999},
+        {"1/1/30", 1, 1, 2030},
+        {"Lun 15/03/2013", 15, 3, 2013},
+        {"15//2013", 15, 12, 2013},
+        {"15  01  2013", 15, 12, 2001},
+        {" 22/03/2013 ", 22, 3, 2013},
+        {"15 Marzo 2013", 15, 3, 2013},
+        {"Mar 15 Marzo 2013", 15, 3, 2013},
+        {"45/13/2013", 45, 13, 2013},
+        {"", 0, 0, 2000},
+        {"1/1/3000", 1, 1, 2899},
     };
     for (const DateCase& c : cases) {
         int d = -1, m = -1, y = -1;
@@ -77,7 +88,8 @@ TEST_F(DatesTest, YearFirstSystemsReadAndWriteInTheirOrder)
     EXPECT_EQ(d, 15);
     EXPECT_EQ(m, 3);
     EXPECT_EQ(y, 2013);
-    EXPECT_EQ(FormatDate(15, 3, 2013), QLocale(QLocale::Swedish, QLocale::Sweden).toString(QDate(2013, 3, 15), QLocale::ShortFormat));
+    EXPECT_EQ(FormatDate(15, 3, 2013),
+              QLocale(QLocale::Swedish, QLocale::Sweden).toString(QDate(2013, 3, 15), QLocale::ShortFormat));
     // A date outside the calendar cannot go through the system format: it is written as numbers.
     EXPECT_EQ(FormatDate(45, 13, 2013), QStringLiteral("2013") + DateSeparator() + "13" + DateSeparator() + "45");
 }
@@ -132,8 +144,8 @@ TEST_F(DatesTest, TextHelpersOfTypedDates)
 
 TEST_F(DatesTest, ExpandTwoDigitYear)
 {
-    const int cases[][2] = {{0, 2000}, {30, 2030}, {31, 1931}, {99, 1999}, {100, 100}, {2899, 2899}, {2900, 2899},
-                            {9999, 2899}};
+    const int cases[][2] = {{0, 2000},  {30, 2030},   {31, 1931},   {99, 1999},
+                            {100, 100}, {2899, 2899}, {2900, 2899}, {9999, 2899}};
     for (const auto& c : cases)
         EXPECT_EQ(ExpandTwoDigitYear(c[0]), c[1]) << c[0];
 }
@@ -168,8 +180,8 @@ TEST_F(DatesTest, NamesAndPacking)
 
 TEST_F(DatesTest, LeapYearsAndMonthLengths)
 {
-    const int cases[][3] = {{2, 1900, 28}, {2, 2000, 29}, {2, 1500, 29}, {13, 2012, 29}, {0, 2013, 28},
-                            {4, 2013, 30},  {12, 2013, 31}, {2, 2100, 28}, {2, 1700, 28}, {2, 1600, 29}};
+    const int cases[][3] = {{2, 1900, 28}, {2, 2000, 29},  {2, 1500, 29}, {13, 2012, 29}, {0, 2013, 28},
+                            {4, 2013, 30}, {12, 2013, 31}, {2, 2100, 28}, {2, 1700, 28},  {2, 1600, 29}};
     for (const auto& c : cases)
         EXPECT_EQ(DaysInMonth(c[0], c[1]), c[2]) << c[0] << "/" << c[1];
 }
@@ -253,10 +265,8 @@ TEST_F(DatesTest, AddWorkingDaysCountsEveryDayMoved)
         QDate expected;
         int count;
     } cases[] = {
-        {22, 3, 2013, "", 1, QDate(2013, 3, 25), 3},
-        {22, 3, 2013, " 25/03 01/05 ", 1, QDate(2013, 3, 26), 4},
-        {23, 3, 2013, "", 0, QDate(2013, 3, 25), 2},
-        {25, 3, 2013, "", -1, QDate(2013, 3, 22), 3},
+        {22, 3, 2013, "", 1, QDate(2013, 3, 25), 3}, {22, 3, 2013, " 25/03 01/05 ", 1, QDate(2013, 3, 26), 4},
+        {23, 3, 2013, "", 0, QDate(2013, 3, 25), 2}, {25, 3, 2013, "", -1, QDate(2013, 3, 22), 3},
         {18, 3, 2013, "", 4, QDate(2013, 3, 22), 4},
     };
     for (const Case& c : cases) {
@@ -274,9 +284,9 @@ TEST_F(DatesTest, AddMonths)
         double months;
         QDate expected;
     } cases[] = {
-        {10, 1, 2013, 1.5, QDate(2013, 2, 26)}, {31, 1, 2013, 1, QDate(2013, 3, 3)},
-        {15, 11, 2013, 3, QDate(2014, 2, 15)},  {15, 3, 2013, 24, QDate(2015, 3, 15)},
-        {15, 3, 2013, -1, QDate(2013, 2, 15)},  {15, 1, 2013, -1, QDate(2012, 12, 15)},
+        {10, 1, 2013, 1.5, QDate(2013, 2, 26)},   {31, 1, 2013, 1, QDate(2013, 3, 3)},
+        {15, 11, 2013, 3, QDate(2014, 2, 15)},    {15, 3, 2013, 24, QDate(2015, 3, 15)},
+        {15, 3, 2013, -1, QDate(2013, 2, 15)},    {15, 1, 2013, -1, QDate(2012, 12, 15)},
         {10, 3, 2013, -2.5, QDate(2012, 12, 25)},
     };
     for (const Case& c : cases) {

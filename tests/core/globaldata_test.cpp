@@ -125,12 +125,9 @@ TEST_F(GlobalDataTest, FoldersByWorkingFolderMode)
         const char* initial;
         QString expected;
     } cases[] = {
-        {1, "a.c6d", "/d/x", "/d/x"},
-        {1, "/p/a.c6d", "", program + "Lavori"},
-        {1, "a.c6d", "", ""},
-        {3, "a.c6d", "/d/x", program + "Lavori"},
-        {0, "a.c6d", "/d/x", program},
-        {2, "a.c6d", "/d/x", "/d/x"},
+        {1, "a.c6d", "/d/x", "/d/x"},  {1, "/p/a.c6d", "", program + "Lavori"},
+        {1, "a.c6d", "", ""},          {3, "a.c6d", "/d/x", program + "Lavori"},
+        {0, "a.c6d", "/d/x", program}, {2, "a.c6d", "/d/x", "/d/x"},
         {2, "/p/a.c6d", "", "/doc/"},
     };
     for (const Case& c : cases) {

@@ -13,7 +13,10 @@
 
 namespace {
 
-constexpr qint32 Rgb(int r, int g, int b) { return r + 256 * g + 65536 * b; }
+constexpr qint32 Rgb(int r, int g, int b)
+{
+    return r + 256 * g + 65536 * b;
+}
 
 class InterfaceColoursTest : public ProgramFolderTest
 {

@@ -90,11 +90,8 @@ TEST(QuestionBox, EachButtonGivesItsAnswerAndTheCloseBoxCancels)
         const char* button;
         QuestionAnswer answer;
     } cases[] = {
-        {"Button1_si", AnswerYes},
-        {"Button2_no", AnswerNo},
-        {"Button3_tutti", AnswerAll},
-        {"Button4_annulla", AnswerCancel},
-        {nullptr, AnswerCancel},
+        {"Button1_si", AnswerYes},         {"Button2_no", AnswerNo}, {"Button3_tutti", AnswerAll},
+        {"Button4_annulla", AnswerCancel}, {nullptr, AnswerCancel},
     };
     for (const auto& c : cases) {
         BoxView view;
@@ -270,6 +267,22 @@ TEST(QuestionBox, TakesTheInterfaceColoursWhenShown)
     });
     AskYesNo(QStringLiteral("?"));
     InterfaceColours = saved;
+}
+
+} // namespace
+
+namespace {
+
+TEST(QuestionBox, EnterPressesTheFocusedButton)
+{
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* no = dialog->findChild<QPushButton*>(QStringLiteral("Button2_no"));
+        no->setFocus();
+        QTest::keyClick(no, Qt::Key_Return);
+    });
+    EXPECT_EQ(AskQuestion(QString(), QStringLiteral("?"), true, true), AnswerNo);
+    DialogHook::QueueModalAction([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(AskQuestion(QString(), QStringLiteral("?"), true, true), AnswerCancel);
 }
 
 } // namespace

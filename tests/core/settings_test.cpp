@@ -48,6 +48,7 @@ protected:
 };
 
 // The lines of a default vemopsys.dat, as the table of the system settings lists them.
+// clang-format off
 const char* const DefaultSystemLines[64] = {
     "12", "12", "12",                                // 1-3 reserved
     "10", "12", "10", "12", "10", "10", "13", "10",  // 4-11 rounding codes
@@ -96,6 +97,7 @@ QStringList DefaultSessionLines(const QString& base)
     l << "0" << "0" << "1" << "1" << ""; // 205-209
     return l;
 }
+// clang-format on
 
 void ExpectLinesEqual(const QStringList& actual, const QStringList& expected)
 {
@@ -171,10 +173,10 @@ TEST_F(SettingsTest, AfterReadingRulesOfTheSystemFile)
     QStringList lines;
     for (const char* line : DefaultSystemLines)
         lines << QString::fromLatin1(line);
-    lines[63] = "-5";       // line 64: MaxDescriptionChars
-    lines[32] = "0";        // line 33: inverted, so true
-    lines[56] = "";         // line 57: blank backup folder
-    lines[60] = "3";        // line 61: grid cell margin
+    lines[63] = "-5"; // line 64: MaxDescriptionChars
+    lines[32] = "0";  // line 33: inverted, so true
+    lines[56] = "";   // line 57: blank backup folder
+    lines[60] = "3";  // line 61: grid cell margin
     WriteLines("vemopsys.dat", lines);
     LoadSystemSettings();
     EXPECT_EQ(MaxDescriptionChars, 30);
@@ -198,10 +200,18 @@ TEST_F(SettingsTest, FormatCodesOutsideTheAcceptedSetAreResetAtEveryLoad)
         const char* value;
         int expected;
     } cases[] = {
-        {4, &BillQuantityCode, "5", 10},  {5, &BillAmountCode, "19", 12},  {10, &RebarWeightCode, "29", 13},
-        {11, &PercentCode, "-1", 10},     {23, &BillUnitPriceCode, "7", 24}, {29, &LireTotalCode, "40", 1},
-        {62, &HoursCode, "-1", 10},       {39, &ScheduleCode, "0", 0},     {6, &BookQuantityCode, "4", 4},
-        {7, &BookAmountCode, "10", 10},   {8, &RebarNumberCode, "28", 28}, {9, &RebarLengthCode, "-3", -3},
+        {4, &BillQuantityCode, "5", 10},
+        {5, &BillAmountCode, "19", 12},
+        {10, &RebarWeightCode, "29", 13},
+        {11, &PercentCode, "-1", 10},
+        {23, &BillUnitPriceCode, "7", 24},
+        {29, &LireTotalCode, "40", 1},
+        {62, &HoursCode, "-1", 10},
+        {39, &ScheduleCode, "0", 0},
+        {6, &BookQuantityCode, "4", 4},
+        {7, &BookAmountCode, "10", 10},
+        {8, &RebarNumberCode, "28", 28},
+        {9, &RebarLengthCode, "-3", -3},
         {25, &BookUnitPriceCode, "-1000", -1000},
     };
     QStringList lines;
@@ -229,8 +239,8 @@ TEST_F(SettingsTest, BadNumbersGiveZeroAndOneMessage)
     QStringList lines;
     for (const char* line : DefaultSystemLines)
         lines << QString::fromLatin1(line);
-    lines[3] = "abc";  // line 4, an integer
-    lines[16] = "x";   // line 17, a boolean
+    lines[3] = "abc";    // line 4, an integer
+    lines[16] = "x";     // line 17, a boolean
     lines[27] = "1,2,3"; // line 28, a real
     WriteLines("vemopsys.dat", lines);
     LoadSystemSettings();
@@ -245,7 +255,7 @@ TEST_F(SettingsTest, BadNumbersGiveZeroAndOneMessage)
 TEST_F(SettingsTest, ShortAndLongSessionFilesReadWithoutMessage)
 {
     QStringList lines = DefaultSessionLines(QStringLiteral("/x/base"));
-    lines[8] = "1"; // line 9: AdvancedSearchOnly, always false after loading
+    lines[8] = "1";   // line 9: AdvancedSearchOnly, always false after loading
     lines[127] = "0"; // line 128
     QStringList shortFile = lines.mid(0, 150);
     WriteLines("UltimaSL.DAT", shortFile);
@@ -259,14 +269,15 @@ TEST_F(SettingsTest, ShortAndLongSessionFilesReadWithoutMessage)
     EXPECT_EQ(ArticlePrintLeftMargin, 0);
     EXPECT_FALSE(CategorySearchQuickPick);
     EXPECT_DOUBLE_EQ(TotalUsageTime, 0);
-    EXPECT_TRUE(PrintAllItems);       // inverted booleans read true
+    EXPECT_TRUE(PrintAllItems); // inverted booleans read true
     EXPECT_TRUE(AutoColumnWidths[2]);
     EXPECT_FALSE(BillPreviewCover);
     EXPECT_EQ(DefaultCoverModels[0], QString());
     EXPECT_EQ(DefaultCoverModels[18], QString());
 
     QStringList longFile = lines;
-    longFile << "extra" << "lines";
+    longFile << "extra"
+             << "lines";
     WriteLines("UltimaSL.DAT", longFile);
     LoadSessionSettings();
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
@@ -377,8 +388,7 @@ TEST_F(SettingsTest, StudioHeaderLines)
     StudioHeaderLines[0] = QStringLiteral("  Studio Tecnico Rossi  ");
     StudioHeaderLines[7] = QStringLiteral("Tel.\t 123 ");
     ASSERT_TRUE(SaveStudioHeaderLines());
-    EXPECT_EQ(FileLines("Intestatario.dat"),
-              QStringList({"Studio Tecnico Rossi", "", "", "", "", "", "", "Tel. 123"}));
+    EXPECT_EQ(FileLines("Intestatario.dat"), QStringList({"Studio Tecnico Rossi", "", "", "", "", "", "", "Tel. 123"}));
     programFolder.WriteFile("Intestatario.dat", "  Primo  \r\n  secondo  \r\n");
     StudioHeaderLines.fill(QStringLiteral("old"));
     LoadStudioHeaderLines();

@@ -2,8 +2,8 @@
 
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
-#include "support/programfolder.h"
 #include "support/bytes.h"
+#include "support/programfolder.h"
 #include "support/qtprint.h"
 
 #include <QDir>
@@ -20,7 +20,10 @@ struct TextCase
     const char* expected;
 };
 
-QString U(const char* text) { return QString::fromUtf8(text); }
+QString U(const char* text)
+{
+    return QString::fromUtf8(text);
+}
 
 TEST(TextHelpers, BlankTestsAndTrimming)
 {
@@ -29,7 +32,9 @@ TEST(TextHelpers, BlankTestsAndTrimming)
     EXPECT_TRUE(IsBlank(QString()));
     EXPECT_FALSE(IsBlank(U(" x ")));
     EXPECT_TRUE(IsNotBlank(U(".")));
-    EXPECT_EQ(KeepPrintable(U("a\tb\x1f" "c ")), U("abc "));
+    EXPECT_EQ(KeepPrintable(U("a\tb\x1f"
+                              "c ")),
+              U("abc "));
     EXPECT_EQ(TrimPrintable(U("  a\tb  ")), U("ab"));
     EXPECT_EQ(FirstWord(U("  primo secondo")), U("primo"));
     EXPECT_EQ(FirstWord(U(" solo ")), U("solo"));
@@ -111,11 +116,8 @@ TEST(TextHelpers, PaddingAndCutting)
         const char* line;
         const char* rest;
     } lines[] = {
-        {"abc defgh", 5, "abc ", "defgh"},
-        {"abcdefgh", 5, "abcde", "fgh"},
-        {"  abc  ", 5, "abc", ""},
-        {"abcd efgh", 4, "abcd", " efgh"},
-        {"ab cd ef gh", 8, "ab cd ", "ef gh"},
+        {"abc defgh", 5, "abc ", "defgh"}, {"abcdefgh", 5, "abcde", "fgh"},       {"  abc  ", 5, "abc", ""},
+        {"abcd efgh", 4, "abcd", " efgh"}, {"ab cd ef gh", 8, "ab cd ", "ef gh"},
     };
     for (const auto& c : lines) {
         QString text = U(c.text);
@@ -186,18 +188,11 @@ TEST(TextHelpers, SortsBeforeComparesNumbersOrUpperCasedTexts)
         const char* b;
         bool expected;
     } cases[] = {
-        {true, true, "9", "10", true},
-        {true, false, "9", "10", false},
-        {true, false, "10", "9", true},
-        {true, true, "1,5", "1,25", false},
-        {false, true, "9", "10", false}, // as texts "10" comes first
-        {true, true, "abc", "10", false}, // one is no number: compared as texts
-        {true, true, "10", "abc", true},
-        {false, true, "abc", "ABD", true},
-        {false, true, "ABC", "abc", false},
-        {false, false, "abc", "ABC", false},
-        {false, false, "b", "a", true},
-        {true, true, "2", "2,0", false},
+        {true, true, "9", "10", true},       {true, false, "9", "10", false},   {true, false, "10", "9", true},
+        {true, true, "1,5", "1,25", false},  {false, true, "9", "10", false}, // as texts "10" comes first
+        {true, true, "abc", "10", false},                                     // one is no number: compared as texts
+        {true, true, "10", "abc", true},     {false, true, "abc", "ABD", true}, {false, true, "ABC", "abc", false},
+        {false, false, "abc", "ABC", false}, {false, false, "b", "a", true},    {true, true, "2", "2,0", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(SortsBefore(c.numeric, c.ascending, U(c.a), U(c.b)), c.expected) << c.a << " " << c.b;

@@ -11,11 +11,20 @@ TemporaryProgramFolder::TemporaryProgramFolder() : previous_(ProgramFolder())
     SetProgramFolder(Path());
 }
 
-TemporaryProgramFolder::~TemporaryProgramFolder() { SetProgramFolder(previous_); }
+TemporaryProgramFolder::~TemporaryProgramFolder()
+{
+    SetProgramFolder(previous_);
+}
 
-QString TemporaryProgramFolder::Path() const { return dir_.path() + QLatin1Char('/'); }
+QString TemporaryProgramFolder::Path() const
+{
+    return dir_.path() + QLatin1Char('/');
+}
 
-QString TemporaryProgramFolder::FilePath(const QString& name) const { return Path() + name; }
+QString TemporaryProgramFolder::FilePath(const QString& name) const
+{
+    return Path() + name;
+}
 
 QString TemporaryProgramFolder::WriteFile(const QString& name, const QByteArray& bytes) const
 {

@@ -4,7 +4,10 @@
 #include <ostream>
 
 // Readable failure messages for Qt texts in GoogleTest assertions.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 inline void PrintTo(const QStringList& texts, std::ostream* os)
 {
     *os << '[';
