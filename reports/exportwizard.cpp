@@ -56,9 +56,9 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
-TFormExpoSt::TFormExpoSt(QWidget* parent) : QDialog(parent), Data(1, 2)
+TFormExpoSt::TFormExpoSt(QWidget* parent) : PositionedDialog(QStringLiteral("FormExpoSt"), parent), Data(1, 2)
 {
-    setObjectName(QStringLiteral("FormExpoSt"));
+    SetKeepDesignGeometryWithoutFile(true);
     setWindowTitle(QStringLiteral("Esporta dati"));
     resize(720, 520);
     Data.SetFixedRows(1);
@@ -398,25 +398,8 @@ void TFormExpoSt::BrowseOutputFile()
 
 void TFormExpoSt::resizeEvent(QResizeEvent* event)
 {
-    QDialog::resizeEvent(event);
+    PositionedDialog::resizeEvent(event);
     ApplyDisplayWidths();
-}
-
-void TFormExpoSt::showEvent(QShowEvent* event)
-{
-    QDialog::showEvent(event);
-    if (!positioned_) {
-        positioned_ = true;
-        loaded_ = PlaceWindow(this, QStringLiteral("FormExpoSt"));
-    }
-}
-
-void TFormExpoSt::done(int result)
-{
-    if (positioned_)
-        SaveWindowPosition(this, QStringLiteral("FormExpoSt"), loaded_);
-    positioned_ = false;
-    QDialog::done(result);
 }
 
 void SetExportGridSize(int columns, int rows, int fixedRows)

@@ -21,7 +21,7 @@ class StringGrid;
 
 // The export wizard "Esporta dati", filled cell by cell by the report engines. It lives for the
 // whole run and keeps its choices between uses; its parameters go to and come from .fpe files.
-class TFormExpoSt : public QDialog
+class TFormExpoSt : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -70,16 +70,12 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-    void done(int result) override;
 
 private:
     void ChooseLayout(bool fixedWidth);
     void ApplyDisplayWidths();
     std::array<int, ExportWizardFields> measured_{};
     std::optional<std::array<int, ExportWizardFields>> exportedLengths_;
-    bool positioned_ = false;
-    FormGeometry loaded_;
 };
 
 // The wizard of the run (created at the first use).

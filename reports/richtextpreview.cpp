@@ -211,9 +211,9 @@ void RtfPreviewControl::PrintPages(QPrinter& printer, int first, int last) const
 
 // ---- the window ----
 
-TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : QDialog(parent)
+TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : PositionedDialog(QStringLiteral("FormAnteprimaSt3"), parent)
 {
-    setObjectName(QStringLiteral("FormAnteprimaSt3"));
+    SetKeepDesignGeometryWithoutFile(true);
     setWindowTitle(QStringLiteral("Anteprima di stampa - "));
     resize(900, 700);
     auto* layout = new QHBoxLayout(this);
@@ -391,7 +391,7 @@ void TFormAnteprimaSt3::Print()
 
 void TFormAnteprimaSt3::resizeEvent(QResizeEvent* event)
 {
-    QDialog::resizeEvent(event);
+    PositionedDialog::resizeEvent(event);
     JvPreviewDoc1->FitTo(PreviewScroll->viewport()->size());
 }
 
@@ -399,7 +399,7 @@ bool TFormAnteprimaSt3::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == LabelMargini && event->type() == QEvent::MouseButtonPress)
         MarginsCheck->toggle();
-    return QDialog::eventFilter(watched, event);
+    return PositionedDialog::eventFilter(watched, event);
 }
 
 void PreviewRtfFile(const QString& fileName)

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/windowpositions.h"
+
 #include <QDialog>
 #include <QMarginsF>
 #include <QSizeF>
@@ -75,7 +77,7 @@ private:
 };
 
 // The print preview of a rich-text file.
-class TFormAnteprimaSt3 : public QDialog
+class TFormAnteprimaSt3 : public PositionedDialog
 {
     Q_OBJECT
 public:

@@ -63,9 +63,9 @@ bool IsTextFileName(const QString& path) { return QFileInfo(path).suffix().compa
 
 } // namespace
 
-TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : QDialog(parent)
+TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : PositionedDialog(QStringLiteral("FormAnteprimaSt"), parent)
 {
-    setObjectName(QStringLiteral("FormAnteprimaSt"));
+    SetKeepDesignGeometryWithoutFile(true);
     setWindowTitle(CaptionPrefix);
     resize(800, 600);
 
@@ -229,7 +229,7 @@ void TFormAnteprimaSt::done(int result)
         return;
     }
     AfterClose();
-    QDialog::done(result);
+    PositionedDialog::done(result);
 }
 
 void TFormAnteprimaSt::closeEvent(QCloseEvent* event)
@@ -239,7 +239,7 @@ void TFormAnteprimaSt::closeEvent(QCloseEvent* event)
         return;
     }
     AfterClose();
-    QDialog::closeEvent(event);
+    PositionedDialog::closeEvent(event);
 }
 
 void TFormAnteprimaSt::Print()
