@@ -36,10 +36,7 @@ public:
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : cols_;
-    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -593,9 +590,9 @@ void StringGrid::ApplyOptions()
     setSelectionMode(rangeSelect_ && !rowSelect_ ? ContiguousSelection : SingleSelection);
     setTabKeyNavigation(tabs_);
     if (currentIndex().isValid() && selectionModel())
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
-                                                     (rowSelect_ ? QItemSelectionModel::Rows
-                                                                 : QItemSelectionModel::NoUpdate));
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect |
+                                     (rowSelect_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     viewport()->update();
 }
 
@@ -794,6 +791,11 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
+    }
+    // In an editable grid Enter belongs to the grid: it must not press the window's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && editable_ && !rowSelect_) {
+        event->accept();
+        return;
     }
     const QKeyEvent* saved = lastHookedEvent_;
     lastHookedEvent_ = event;

@@ -1,8 +1,10 @@
 #include "platform/stringgrid.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -293,6 +295,25 @@ TEST_F(StringGridTest, ChangingTheStoreWhileEditingShowsInTheEditor)
     grid.InplaceEditor()->setCursorPosition(4);
     Type("X");
     EXPECT_EQ(grid.Cells(2, 2), "fromX code");
+}
+
+TEST(StringGridInDialog, EnterInAnEditableGridDoesNotPressTheDefaultButton)
+{
+    QDialog dialog;
+    auto* grid = new StringGrid(&dialog);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    grid->SetEditable(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    grid->SetEditable(false);
+    grid->SetRowSelect(true);
+    QTest::keyClick(grid, Qt::Key_Return); // a picking grid lets the window's button act
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(StringGridShared, ShowsAStoreKeptByItsOwner)
