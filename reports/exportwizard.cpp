@@ -29,11 +29,12 @@
 
 namespace {
 
-const QStringList WizardDelimiters = {
-    QStringLiteral("niente"),        QStringLiteral(", virgola"),    QStringLiteral("  tabulazione"),
-    QStringLiteral("; punto e virgola"), QStringLiteral(": due punti"), QStringLiteral("; csv"),
-    QStringLiteral("$ dollaro"),     QStringLiteral("# cancelletto"), QStringLiteral("@ chiocciola"),
-    QStringLiteral("|  barra"),      QStringLiteral("* asterisco"),   QStringLiteral("Altro")};
+const QStringList WizardDelimiters = {QStringLiteral("niente"),        QStringLiteral(", virgola"),
+                                      QStringLiteral("  tabulazione"), QStringLiteral("; punto e virgola"),
+                                      QStringLiteral(": due punti"),   QStringLiteral("; csv"),
+                                      QStringLiteral("$ dollaro"),     QStringLiteral("# cancelletto"),
+                                      QStringLiteral("@ chiocciola"),  QStringLiteral("|  barra"),
+                                      QStringLiteral("* asterisco"),   QStringLiteral("Altro")};
 const QStringList Qualifiers = {QStringLiteral("   {niente}"), QStringLiteral("'  {singolo apice}"),
                                 QStringLiteral("\" {doppio apice}")};
 const QStringList AlignmentItems = {QStringLiteral("sinistra"), QStringLiteral("centrato"), QStringLiteral("destra")};
@@ -152,7 +153,8 @@ TFormExpoSt::TFormExpoSt(QWidget* parent) : PositionedDialog(QStringLiteral("For
     BrowseOutputButton = MakeButton(file, "BrowseOutputButton", QStringLiteral("Sfoglia..."));
     fl->addWidget(OutputFileEdit, 1, 0, 1, 2);
     fl->addWidget(BrowseOutputButton, 1, 2);
-    fl->addWidget(new QLabel(QStringLiteral(" File dove memorizzare i parametri dell'esportazione "), file), 2, 0, 1, 3);
+    fl->addWidget(new QLabel(QStringLiteral(" File dove memorizzare i parametri dell'esportazione "), file), 2, 0, 1,
+                  3);
     ParameterFileEdit = new QLineEdit(file);
     ParameterFileEdit->setObjectName(QStringLiteral("ParameterFileEdit"));
     ParameterFileEdit->setText(DefaultParameterFile);

@@ -46,8 +46,8 @@ public:
     QLineEdit* OutputFileEdit = nullptr;
     QPushButton* BrowseOutputButton = nullptr;
     QLineEdit* ParameterFileEdit = nullptr;
-    QPushButton* ReadParametersButton = nullptr;  // "Leggi"
-    QPushButton* SaveParametersButton = nullptr;  // "Salva"
+    QPushButton* ReadParametersButton = nullptr; // "Leggi"
+    QPushButton* SaveParametersButton = nullptr; // "Salva"
     QCheckBox* AutoSaveCheck = nullptr;
     QPushButton* ButtonIndietro = nullptr;
     QPushButton* ButtonAvanti = nullptr;

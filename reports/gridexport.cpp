@@ -1,17 +1,16 @@
 #include "reports/gridexport.h"
 
+#include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
-#include "core/messages.h"
-#include "core/numberformat.h"
-#include "core/texthelpers.h"
-#include "core/globalhelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
-
 
 namespace {
 

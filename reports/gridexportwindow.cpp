@@ -26,12 +26,12 @@
 
 namespace {
 
-const QStringList DelimiterItems = {QStringLiteral("niente"),         QStringLiteral(", virgola"),
-                                    QStringLiteral("  tabulazione"),  QStringLiteral("; punto e virgola"),
-                                    QStringLiteral(": due punti"),    QStringLiteral("  spazio"),
-                                    QStringLiteral("$ dollaro"),      QStringLiteral("# cancelletto"),
-                                    QStringLiteral("@ chiocciola"),   QStringLiteral("|  barra"),
-                                    QStringLiteral("* asterisco"),    QStringLiteral("invio")};
+const QStringList DelimiterItems = {QStringLiteral("niente"),        QStringLiteral(", virgola"),
+                                    QStringLiteral("  tabulazione"), QStringLiteral("; punto e virgola"),
+                                    QStringLiteral(": due punti"),   QStringLiteral("  spazio"),
+                                    QStringLiteral("$ dollaro"),     QStringLiteral("# cancelletto"),
+                                    QStringLiteral("@ chiocciola"),  QStringLiteral("|  barra"),
+                                    QStringLiteral("* asterisco"),   QStringLiteral("invio")};
 const QStringList SeparatorItems = {QStringLiteral("   {niente}"), QStringLiteral("'  {singolo apice}"),
                                     QStringLiteral("\" {doppio apice}")};
 
@@ -63,9 +63,8 @@ TFormExpTot::TFormExpTot(QWidget* parent) : QDialog(parent), Data(1, 1)
     ColumnList->setObjectName(QStringLiteral("ColumnList"));
     p->addWidget(ColumnList, row + 1, 2, 8, 1);
     p->addWidget(new QLabel(QStringLiteral("Riga testo dell'archivio su disco"), PageParametri), row++, 0, 1, 2);
-    DelimitedRadio =
-        new QRadioButton(QStringLiteral("Delimitata. I campi sono separati con un carattere (tabulazione ecc.)"),
-                         PageParametri);
+    DelimitedRadio = new QRadioButton(
+        QStringLiteral("Delimitata. I campi sono separati con un carattere (tabulazione ecc.)"), PageParametri);
     DelimitedRadio->setObjectName(QStringLiteral("DelimitedRadio"));
     FixedWidthRadio = new QRadioButton(
         QStringLiteral("A larghezza fissa. I campi sono allineati in colonne utilizzando spazi."), PageParametri);
@@ -100,9 +99,9 @@ TFormExpTot::TFormExpTot(QWidget* parent) : QDialog(parent), Data(1, 1)
     FolderButton->setObjectName(QStringLiteral("FolderButton"));
     p->addWidget(FolderEdit, row, 0);
     p->addWidget(FolderButton, row++, 1);
-    p->addWidget(new QLabel(QStringLiteral("Nome da dare al file di testo dove verranno esportati i dati"),
-                            PageParametri),
-                 row++, 0, 1, 2);
+    p->addWidget(
+        new QLabel(QStringLiteral("Nome da dare al file di testo dove verranno esportati i dati"), PageParametri),
+        row++, 0, 1, 2);
     FileNameEdit = new QLineEdit(PageParametri);
     FileNameEdit->setObjectName(QStringLiteral("FileNameEdit"));
     FileNameButton = new QPushButton(QStringLiteral("Sfoglia ..."), PageParametri);

@@ -59,12 +59,13 @@ double RtfPreviewControl::LayoutDpi() const
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-void RtfPreviewControl::BuildPages(const QTextDocument& source, const QSizeF& paperPoints, const QMarginsF& marginPoints)
+void RtfPreviewControl::BuildPages(const QTextDocument& source, const QSizeF& paperPoints,
+                                   const QMarginsF& marginPoints)
 {
     const double k = LayoutDpi() / 72.0;
     paper_ = paperPoints * k;
-    margins_ = QMarginsF(marginPoints.left() * k, marginPoints.top() * k, marginPoints.right() * k,
-                         marginPoints.bottom() * k);
+    margins_ =
+        QMarginsF(marginPoints.left() * k, marginPoints.top() * k, marginPoints.right() * k, marginPoints.bottom() * k);
     document_.reset(source.clone());
     document_->setDocumentMargin(0);
     const QSizeF content(qMax(1.0, paper_.width() - margins_.left() - margins_.right()),
@@ -252,8 +253,8 @@ TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : PositionedDialog(QString
     LabelVisualizzare->setObjectName(QStringLiteral("LabelVisualizzare"));
     ModeList = new QComboBox(side);
     ModeList->setObjectName(QStringLiteral("ModeList"));
-    ModeList->addItems({QStringLiteral("Altezza"), QStringLiteral("Larghezza"), QStringLiteral("Zoom"),
-                        QStringLiteral("Più pagine")});
+    ModeList->addItems(
+        {QStringLiteral("Altezza"), QStringLiteral("Larghezza"), QStringLiteral("Zoom"), QStringLiteral("Più pagine")});
     sideLayout->addWidget(LabelVisualizzare, row++, 0, 1, 2);
     sideLayout->addWidget(ModeList, row++, 0, 1, 2);
     auto addSpin = [&](const QString& name, const QString& caption, int low, int high, int value) {

@@ -65,7 +65,7 @@ private:
     double LayoutDpi() const;
 
     std::unique_ptr<QTextDocument> document_;
-    QSizeF paper_;     // layout units
+    QSizeF paper_;      // layout units
     QMarginsF margins_; // layout units
     int pageCount_ = 0;
     ScaleMode mode_ = ScaleMode::FitWidth;

@@ -30,7 +30,7 @@ public:
 
     QTextEdit* Editor = nullptr;
     QLabel* Label1 = nullptr;
-    QLabel* FontStampa = nullptr; // its font is the report font
+    QLabel* FontStampa = nullptr;      // its font is the report font
     GridData* StringGrid_st = nullptr; // hidden grid that callers fill with CopyGridToTextPreview
     QString PathName = QStringLiteral("SenzaNome");
 

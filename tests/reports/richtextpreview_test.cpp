@@ -1,5 +1,5 @@
-#include "reports/richtextpreview.h"
 #include "reports/reportdialogs.h"
+#include "reports/richtextpreview.h"
 
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
