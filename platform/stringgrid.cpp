@@ -173,13 +173,16 @@ public:
         d.fixed = d.row < grid_->FixedRows() || d.col < grid_->FixedCols();
         d.selected = !d.fixed && (option.state & QStyle::State_Selected);
         d.focused = !d.fixed && index == grid_->currentIndex() && grid_->hasFocus();
+        // The focused cell keeps the plain colours and gets the focus frame, unless whole rows
+        // are selected; without the focus the current cell shows highlighted like the selection.
+        const bool highlighted = d.selected && (!d.focused || grid_->rowSelect_);
         if (d.fixed)
             d.background = grid_->fixedColour_;
-        else if (d.selected)
+        else if (highlighted)
             d.background = option.palette.color(QPalette::Active, QPalette::Highlight);
         else
             d.background = Qt::white;
-        d.textColour = d.selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText) : Qt::black;
+        d.textColour = highlighted ? option.palette.color(QPalette::Active, QPalette::HighlightedText) : Qt::black;
         d.painter = painter;
         if (grid_->drawHook_)
             grid_->drawHook_(d);
