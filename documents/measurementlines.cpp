@@ -228,7 +228,9 @@ double EvaluateFactorText(const QString& text, int code, bool& error, bool& isFo
     int position = 0;
     ExpressionError evaluationError = 0;
     x = RoundByFormatCode(code, EvaluateExpression(text, position, evaluationError));
-    if (position > 0 && evaluationError != 0) {
+    // Any evaluator error counts, also those found before parsing (brackets, characters), which
+    // report no position: a formula that cannot be evaluated must never pass as a 0.
+    if (evaluationError != 0) {
         error = true;
         return 0;
     }
