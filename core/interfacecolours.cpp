@@ -10,8 +10,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 
-InterfaceColourTable InterfaceColours = DefaultInterfaceColours();
-
 namespace {
 
 constexpr qint32 Rgb(int r, int g, int b)
@@ -21,6 +19,34 @@ constexpr qint32 Rgb(int r, int g, int b)
 constexpr qint32 SystemColour(int index)
 {
     return static_cast<qint32>(0xFF000000u + static_cast<quint32>(index));
+}
+
+constexpr InterfaceColourTable BuiltInColours()
+{
+    InterfaceColourTable t;
+    t.WindowColour = Rgb(235, 235, 241);
+    t.GradientLightColour = Rgb(204, 225, 247);
+    t.GradientDarkColour = Rgb(13, 62, 147);
+    t.PanelColour = Rgb(101, 135, 193);
+    t.GridFixedColour = Rgb(222, 222, 231);
+    t.GridFixedColour2 = SystemColour(15);
+    t.MemoColour = Rgb(222, 233, 250);
+    t.HighlightRowColour1 = Rgb(204, 225, 247);
+    t.HighlightRowColour2 = SystemColour(24);
+    t.HighlightRowColour3 = Rgb(255, 220, 185);
+    t.SelectedRowColour = Rgb(241, 233, 224);
+    t.TextColour = Rgb(0, 0, 128);
+    t.ProgressBarColour = Rgb(0, 0, 55);
+    t.ProductCaptionColour = Rgb(0, 0, 128);
+    t.VersionCaptionColour = Rgb(255, 187, 119);
+    t.ReservedCaptionColour = Rgb(128, 0, 0);
+    t.ExitCaptionColour = Rgb(255, 255, 255);
+    t.MenuButtonLightColour = Rgb(92, 131, 208);
+    t.MenuButtonDarkColour = Rgb(9, 59, 144);
+    t.MenuPageLightColour = Rgb(205, 226, 247);
+    t.MenuPageDarkColour = Rgb(128, 160, 243);
+    t.StartDrawingColour = Rgb(13, 62, 147);
+    return t;
 }
 
 qint32 InterfaceColourTable::*const entries[InterfaceColourTable::Count] = {
@@ -61,6 +87,9 @@ void FillBackground(QWidget* widget, qint32 colour)
 
 } // namespace
 
+// Constant-initialised, so every window of every unit sees the defaults from the start.
+constinit InterfaceColourTable InterfaceColours = BuiltInColours();
+
 qint32& InterfaceColourTable::Entry(int entry)
 {
     return this->*entries[Clamp(entry, 1, Count) - 1];
@@ -72,30 +101,7 @@ qint32 InterfaceColourTable::Entry(int entry) const
 
 InterfaceColourTable DefaultInterfaceColours()
 {
-    InterfaceColourTable t;
-    t.WindowColour = Rgb(235, 235, 241);
-    t.GradientLightColour = Rgb(204, 225, 247);
-    t.GradientDarkColour = Rgb(13, 62, 147);
-    t.PanelColour = Rgb(101, 135, 193);
-    t.GridFixedColour = Rgb(222, 222, 231);
-    t.GridFixedColour2 = SystemColour(15);
-    t.MemoColour = Rgb(222, 233, 250);
-    t.HighlightRowColour1 = Rgb(204, 225, 247);
-    t.HighlightRowColour2 = SystemColour(24);
-    t.HighlightRowColour3 = Rgb(255, 220, 185);
-    t.SelectedRowColour = Rgb(241, 233, 224);
-    t.TextColour = Rgb(0, 0, 128);
-    t.ProgressBarColour = Rgb(0, 0, 55);
-    t.ProductCaptionColour = Rgb(0, 0, 128);
-    t.VersionCaptionColour = Rgb(255, 187, 119);
-    t.ReservedCaptionColour = Rgb(128, 0, 0);
-    t.ExitCaptionColour = Rgb(255, 255, 255);
-    t.MenuButtonLightColour = Rgb(92, 131, 208);
-    t.MenuButtonDarkColour = Rgb(9, 59, 144);
-    t.MenuPageLightColour = Rgb(205, 226, 247);
-    t.MenuPageDarkColour = Rgb(128, 160, 243);
-    t.StartDrawingColour = Rgb(13, 62, 147);
-    return t;
+    return BuiltInColours();
 }
 
 QString ColourSchemeFilePath(int scheme)

@@ -50,7 +50,6 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
     button->setGeometry(left, buttonTop, buttonWidth, buttonHeight);
-    button->setAutoDefault(false);
     return button;
 }
 

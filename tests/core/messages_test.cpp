@@ -270,3 +270,19 @@ TEST(QuestionBox, TakesTheInterfaceColoursWhenShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST(QuestionBox, EnterPressesTheFocusedButton)
+{
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* no = dialog->findChild<QPushButton*>(QStringLiteral("Button2_no"));
+        no->setFocus();
+        QTest::keyClick(no, Qt::Key_Return);
+    });
+    EXPECT_EQ(AskQuestion(QString(), QStringLiteral("?"), true, true), AnswerNo);
+    DialogHook::QueueModalAction([](QDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); });
+    EXPECT_EQ(AskQuestion(QString(), QStringLiteral("?"), true, true), AnswerCancel);
+}
+
+} // namespace
