@@ -16,7 +16,8 @@ namespace {
 // holds the key, which is the node the walk from the head would stop at.
 struct SlotLookup
 {
-    bool valid = false;
+    bool numbersValid = false;
+    bool codesValid = false;
     std::unordered_map<int32_t, std::vector<TArticleIndexNode*>> byNumber;
     QHash<QString, std::vector<TArticleIndexNode*>> byCode;
 };
@@ -43,18 +44,35 @@ void EraseNode(std::vector<TArticleIndexNode*>& bucket, const TArticleIndexNode*
         bucket.erase(at);
 }
 
-void Build(int slot)
+// Each table is built when a lookup first needs it. Both keep their buckets by the nodes'
+// place in the list; when that numbering changes (nodes relinked), the other table is dropped.
+void Build(int slot, bool codes)
 {
     SlotLookup& lookup = lookups[slot];
-    lookup.byNumber.clear();
-    lookup.byCode.clear();
     int64_t order = 0;
+    bool renumbered = false;
+    if (codes)
+        lookup.byCode.clear();
+    else
+        lookup.byNumber.clear();
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
-        node->LookupOrder = ++order;
-        lookup.byNumber[node->ItemNumber].push_back(node);
-        lookup.byCode[CodeKeyOf(node->ItemCode)].push_back(node);
+        if (node->LookupOrder != ++order) {
+            node->LookupOrder = order;
+            renumbered = true;
+        }
+        if (codes)
+            lookup.byCode[CodeKeyOf(node->ItemCode)].push_back(node);
+        else
+            lookup.byNumber[node->ItemNumber].push_back(node);
     }
-    lookup.valid = true;
+    (codes ? lookup.codesValid : lookup.numbersValid) = true;
+    if (renumbered) {
+        (codes ? lookup.numbersValid : lookup.codesValid) = false;
+        if (codes)
+            lookup.byNumber.clear();
+        else
+            lookup.byCode.clear();
+    }
 }
 
 enum class Probe { Found, NotFound, Stale };
@@ -104,36 +122,44 @@ void InvalidateArticleLookup(int slot)
 {
     if (!ValidSlot(slot))
         return;
-    lookups[slot].valid = false;
+    lookups[slot].numbersValid = false;
+    lookups[slot].codesValid = false;
     lookups[slot].byNumber.clear();
     lookups[slot].byCode.clear();
 }
 
 void NoteIndexNodeAppended(int slot, TArticleIndexNode* node)
 {
-    if (!ValidSlot(slot) || !lookups[slot].valid)
+    if (!ValidSlot(slot))
         return;
     if (node->Prev && node->Prev->LookupOrder >= node->LookupOrder)
         node->LookupOrder = node->Prev->LookupOrder + 1;
-    InsertOrdered(lookups[slot].byNumber[node->ItemNumber], node);
-    InsertOrdered(lookups[slot].byCode[CodeKeyOf(node->ItemCode)], node);
+    if (lookups[slot].numbersValid)
+        InsertOrdered(lookups[slot].byNumber[node->ItemNumber], node);
+    if (lookups[slot].codesValid)
+        InsertOrdered(lookups[slot].byCode[CodeKeyOf(node->ItemCode)], node);
 }
 
 void NoteIndexNodeKeyChanged(TArticleIndexNode* node, int32_t oldNumber, const QString& oldCode)
 {
     const QString oldKey = CodeKeyOf(oldCode);
+    const QString newKey = CodeKeyOf(node->ItemCode);
     for (SlotLookup& lookup : lookups) {
-        if (!lookup.valid)
-            continue;
-        const auto numbers = lookup.byNumber.find(oldNumber);
-        if (numbers == lookup.byNumber.end() ||
-            std::find(numbers->second.begin(), numbers->second.end(), node) == numbers->second.end())
-            continue;
-        EraseNode(numbers->second, node);
-        if (lookup.byCode.contains(oldKey))
-            EraseNode(lookup.byCode[oldKey], node);
-        InsertOrdered(lookup.byNumber[node->ItemNumber], node);
-        InsertOrdered(lookup.byCode[CodeKeyOf(node->ItemCode)], node);
+        if (lookup.numbersValid && oldNumber != node->ItemNumber) {
+            const auto numbers = lookup.byNumber.find(oldNumber);
+            if (numbers != lookup.byNumber.end() &&
+                std::find(numbers->second.begin(), numbers->second.end(), node) != numbers->second.end()) {
+                EraseNode(numbers->second, node);
+                InsertOrdered(lookup.byNumber[node->ItemNumber], node);
+            }
+        }
+        if (lookup.codesValid && oldKey != newKey) {
+            const auto codes = lookup.byCode.find(oldKey);
+            if (codes != lookup.byCode.end() && std::find(codes->begin(), codes->end(), node) != codes->end()) {
+                EraseNode(*codes, node);
+                InsertOrdered(lookup.byCode[newKey], node);
+            }
+        }
     }
 }
 
@@ -159,11 +185,12 @@ bool FindArticle(const QString& itemCode, int itemNumber, int findMode, int slot
     code = UpperCaseAscii(code);
 
     TArticleIndexNode* found = nullptr;
-    if (!lookups[slot].valid)
-        Build(slot);
+    const bool byCode = mode == FindByCode;
+    if (byCode ? !lookups[slot].codesValid : !lookups[slot].numbersValid)
+        Build(slot, byCode);
     Probe result = ProbeLookup(slot, mode, itemNumber, code, found);
     if (result == Probe::Stale) {
-        Build(slot);
+        Build(slot, byCode);
         result = ProbeLookup(slot, mode, itemNumber, code, found);
     }
     if (result != Probe::Found || IsDeleted(found))

@@ -1,5 +1,6 @@
 #include "pricelist/pricelistfiles.h"
 
+#include "core/globalhelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/winfs.h"
@@ -14,7 +15,6 @@
 
 using namespace PriceListDeps;
 
-QString PriceListBaseName[PriceListSlotCount];
 TArticleIndexList ArticleIndex[PriceListSlotCount];
 TArticleIndexNode* CurrentArticleNode[PriceListSlotCount] = {nullptr, nullptr};
 TArticleBuffer CurrentArticle;
@@ -160,27 +160,34 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     file_.setFileName(path);
     if (!QFileInfo(path).isFile())
         return false;
-    return file_.open(readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite);
+    // Records are reached by seeking, so a read-ahead buffer would only cost time.
+    if (!file_.open((readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
+        return false;
+    size_ = file_.size();
+    return true;
 }
 
 void PriceListRecordFile::Close()
 {
     if (file_.isOpen())
         file_.close();
+    size_ = 0;
 }
 
 int PriceListRecordFile::RecordCount() const
 {
     if (!file_.isOpen())
         return 0;
-    return static_cast<int>(std::min<qint64>(file_.size() / recordSize_, NoValue));
+    return static_cast<int>(std::min<qint64>(size_ / recordSize_, NoValue));
 }
 
 bool PriceListRecordFile::ReadRecord(int number, QByteArray& record)
 {
     if (!file_.isOpen() || number < 0 || number >= RecordCount())
         return false;
-    if (!file_.seek(static_cast<qint64>(number) * recordSize_))
+    // Pieces of one chain mostly follow each other: no seek when already there.
+    const qint64 position = static_cast<qint64>(number) * recordSize_;
+    if (file_.pos() != position && !file_.seek(position))
         return false;
     record = file_.read(recordSize_);
     return record.size() == recordSize_;
@@ -190,14 +197,14 @@ bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
 {
     if (!file_.isOpen() || number < 0 || number > RecordCount() || record.size() != recordSize_)
         return false;
-    if (!file_.seek(static_cast<qint64>(number) * recordSize_))
+    const qint64 position = static_cast<qint64>(number) * recordSize_;
+    if ((file_.pos() != position && !file_.seek(position)) || file_.write(record) != recordSize_)
         return false;
-    return file_.write(record) == recordSize_ && file_.flush();
+    size_ = std::max(size_, position + recordSize_);
+    return true;
 }
 
 // --- File names and handles -----------------------------------------------------------------
-
-QString DefaultPriceListBase() { return CombinePath(DocumentsFolder(), QStringLiteral("Esempio 1")); }
 
 QString PriceListFileName(const QString& extension, int slot)
 {
@@ -391,6 +398,22 @@ void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode)
     node.SubCategory = static_cast<uint8_t>(packedCategoryCode % 1000);
 }
 
+void ResetIndexNode(TArticleIndexNode& node)
+{
+    const int32_t oldNumber = node.ItemNumber;
+    const QString oldCode = node.ItemCode;
+    node.ItemNumber = NoValue;
+    node.ArticleRecNo = NoValue;
+    node.ItemCode.clear();
+    node.Unit.clear();
+    node.DescriptionStart.clear();
+    node.WorksBody = 0;
+    node.Category = 0;
+    node.SubCategory = 0;
+    node.Prices = {0, 0, 0};
+    NoteIndexNodeKeyChanged(&node, oldNumber, oldCode);
+}
+
 void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer)
 {
     const int32_t oldNumber = node.ItemNumber;
@@ -536,6 +559,11 @@ void FreeArticleChains(TArticleBuffer& buffer)
 }
 
 void FreeCurrentArticleChains() { FreeArticleChains(CurrentArticle); }
+
+QString CurrentArticlePricesText()
+{
+    return ArticlePricesText(CurrentArticle.Prices[0], CurrentArticle.Prices[1], CurrentArticle.Prices[2]);
+}
 
 // --- The document's own list ----------------------------------------------------------------
 
