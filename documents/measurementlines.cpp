@@ -3,7 +3,10 @@
 #include "core/formula.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "documents/documentsdeps.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
 #include "pricelist/articleindex.h"
 
 #include <algorithm>
@@ -248,9 +251,8 @@ QString FormatFactorText(const QString& text, int code, bool blankIfZero)
 
 void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice)
 {
-    const DocumentsDeps::DocumentFormatCodes& codes = DocumentsDeps::FormatCodeSettings();
-    const int q = isBill ? codes.BillQuantityCode : codes.BookQuantityCode;
-    const int priceCode = isBill ? codes.BillUnitPriceCode : codes.BookUnitPriceCode;
+    const int q = isBill ? BillQuantityCode : BookQuantityCode;
+    const int priceCode = isBill ? BillUnitPriceCode : BookUnitPriceCode;
     double product = 1;
     bool used = false;
     for (double factor : {line.Parts, line.Length, line.Width, line.HeightWeight}) {
@@ -293,9 +295,9 @@ void SetLineSortTexts(MeasurementLine* head)
 {
     for (MeasurementLine* p = head; p; p = p->Next) {
         if (!p->ItemCode.isEmpty())
-            p->SortText = DocumentsDeps::SortableCode(p->ItemCode).left(24);
+            p->SortText = SortableCode(p->ItemCode).left(24);
         else if (FindArticle(QString(), p->ItemNumber, FindByNumber, 0) && CurrentArticleNode[0])
-            p->SortText = DocumentsDeps::SortableCode(CurrentArticleNode[0]->ItemCode);
+            p->SortText = SortableCode(CurrentArticleNode[0]->ItemCode);
         else
             p->SortText.clear();
     }
@@ -307,19 +309,19 @@ void SetLineSortKeys(int key, MeasurementLine* head)
         const int code = static_cast<int>(p->CategoryCode);
         switch (key) {
         case 3:
-            p->SortKey = DocumentsDeps::DateSortKey(p->MeasureDate[0], p->MeasureDate[1], p->MeasureDate[2]);
+            p->SortKey = DateSortKey(p->MeasureDate[0], p->MeasureDate[1], p->MeasureDate[2]);
             break;
         case 4:
-            p->SortKey = DocumentsDeps::DateSortKey(p->RegisterDate[0], p->RegisterDate[1], p->RegisterDate[2]);
+            p->SortKey = DateSortKey(p->RegisterDate[0], p->RegisterDate[1], p->RegisterDate[2]);
             break;
         case 5:
-            p->SortKey = DocumentsDeps::WorksBodyOf(code);
+            p->SortKey = WorksBodyOf(code);
             break;
         case 6:
-            p->SortKey = DocumentsDeps::CategoryOf(code);
+            p->SortKey = CategoryOf(code);
             break;
         case 7:
-            p->SortKey = DocumentsDeps::SubCategoryOf(code);
+            p->SortKey = SubCategoryOf(code);
             break;
         case 8:
             p->SortKey = BoolToInt(p->LumpSum != 0);

@@ -1,5 +1,8 @@
 #include "core/messages.h"
-#include "documents/documentsdeps.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
 #include "documents/linefiles.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
@@ -28,7 +31,7 @@ class LineFileTest : public ProgramFolderTest
 protected:
     void SetUp() override
     {
-        DocumentsDeps::UseLocalRounding() = true;
+        UseLocalRounding = true;
         PriceListBaseName[1] = programFolder.FilePath("Attivo");
         SetAtomicSaveFailureAfterBytes(-1);
     }
@@ -198,7 +201,7 @@ TEST_F(LineFileTest, HeaderCodesAreTakenOnlyWhenValid)
     };
     for (const Case& c : cases) {
         DialogHook::Reset();
-        DocumentsDeps::UseLocalRounding() = c.useLocal;
+        UseLocalRounding = c.useLocal;
         const QString path = programFolder.FilePath("h.c6d");
         ListHolder empty;
         ASSERT_TRUE(WriteLineFile(path, empty.head, 0, c.price, c.amount, c.quantity, true, "x"));

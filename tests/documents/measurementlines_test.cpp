@@ -1,5 +1,8 @@
 #include "core/numberformat.h"
-#include "documents/documentsdeps.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
 #include "documents/measurementlines.h"
 
 #include <gtest/gtest.h>
@@ -106,8 +109,8 @@ TEST(MeasurementLines, NumberLineGroupsCountsArticleChanges)
 
 TEST(MeasurementLines, QuantityIsTheProductOfNonZeroFactors)
 {
-    DocumentsDeps::FormatCodeSettings().BillQuantityCode = 10;
-    DocumentsDeps::FormatCodeSettings().BillUnitPriceCode = 12;
+    BillQuantityCode = 10;
+    BillUnitPriceCode = 12;
     ListHolder list;
     MeasurementLine& a = list.Add(1, "A");
     a.Parts = 2;
