@@ -1118,6 +1118,7 @@ void TForm30::LoadWorksDataConfiguration(const QString& path)
 void TForm30::SaveConfiguration()
 {
     QString path;
+    LastChosenFile.clear(); // a cancelled chooser must not hand back the file of an earlier choice
     ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~09"), QString(), QString(), true, false,
                     path);
     SaveWorksDataConfiguration(path);
@@ -1126,6 +1127,7 @@ void TForm30::SaveConfiguration()
 void TForm30::LoadConfiguration()
 {
     QString path;
+    LastChosenFile.clear();
     ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~09"), QString(), QString(), false, false,
                     path);
     LoadWorksDataConfiguration(path);
