@@ -1,11 +1,11 @@
 #include "documents/linefiles.h"
 
-#include "core/messages.h"
-#include "core/texthelpers.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/messages.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/winfs.h"
@@ -30,8 +30,7 @@ QString DiskPath(const QString& path)
 
 // Reads record after record, whole records only: a torn record at the end of a file is not a
 // line. False when the file cannot be opened.
-template <typename Visit>
-bool ForEachRecord(const QString& path, Visit&& visit)
+template <typename Visit> bool ForEachRecord(const QString& path, Visit&& visit)
 {
     QFile file(DiskPath(path));
     if (IsBlank(path) || !file.open(QIODevice::ReadOnly))
@@ -142,9 +141,8 @@ bool IsValidDocumentFormatCode(int code)
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 28);
 }
 
-void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn,
-                  int& priceCode, int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart,
-                  bool readHeader)
+void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn, int& priceCode,
+                  int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart, bool readHeader)
 {
     priceListPath = PriceListBaseName[1];
     FreeLineList(head, tail);

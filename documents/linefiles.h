@@ -91,9 +91,8 @@ bool IsValidDocumentFormatCode(int code);
 
 // Reads a line file (the full path, extension included) into a list; see the header notes in
 // the implementation for what a header changes.
-void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn,
-                  int& priceCode, int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart,
-                  bool readHeader);
+void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn, int& priceCode,
+                  int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart, bool readHeader);
 // Writes the non-blank lines after the header. False when the file could not be written; the
 // user has then been told, and the previous contents are in the backup file.
 bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceColumn, int priceCode, int amountCode,
