@@ -10,11 +10,11 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -31,7 +31,10 @@ GridData MakeGrid(const QList<QStringList>& rows)
     return grid;
 }
 
-QStringList EditorLines() { return TextPreviewForm().Editor->toPlainText().split('\n'); }
+QStringList EditorLines()
+{
+    return TextPreviewForm().Editor->toPlainText().split('\n');
+}
 
 class GridReportTest : public ProgramFolderTest
 {
@@ -46,7 +49,10 @@ protected:
     void TearDown() override { SetGraphicGridReportPass(nullptr); }
 };
 
-GridData Small() { return MakeGrid({{"Cod", "Descrizione"}, {"A1", "Scavo"}, {"B2", "Muro"}}); }
+GridData Small()
+{
+    return MakeGrid({{"Cod", "Descrizione"}, {"A1", "Scavo"}, {"B2", "Muro"}});
+}
 
 } // namespace
 
@@ -252,4 +258,18 @@ TEST_F(GridReportTest, ParametersWindowView)
     EXPECT_EQ(TextReportSettings.FontSize, 9);
     EXPECT_TRUE(TextReportSettings.Landscape);
     EXPECT_EQ(mask, QStringLiteral("SS"));
+}
+
+TEST_F(GridReportTest, NotesBufferRoundTripAndMissingFile)
+{
+    ClearNotesBuffer();
+    AddNotesLine("Nota è uno");
+    AddNotesLine("");
+    ASSERT_TRUE(SaveNotesBuffer("2"));
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Note2StGraf.tmp")), QByteArray("Nota \xe8 uno\r\n\r\n"));
+    ClearNotesBuffer();
+    LoadNotesBuffer("2");
+    EXPECT_EQ(NotesBuffer(), (QStringList{"Nota è uno", ""}));
+    LoadNotesBuffer("1");
+    EXPECT_TRUE(NotesBuffer().isEmpty());
 }
