@@ -1,5 +1,7 @@
 #include "documents/worksdatawindow.h"
 
+#include "core/calculator.h"
+#include "core/datecalculator.h"
 #include "core/dates.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
@@ -11,7 +13,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
-#include "documents/documentsdeps.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -525,12 +526,14 @@ void TForm30::Build()
     connect(BitBtn4n, &QPushButton::clicked, this, &TForm30::CopyWorksDataFrom);
     connect(SpeedButton1n, &QPushButton::clicked, this, [this] {
         Panel1n->setVisible(false);
-        DocumentsDeps::ShowCalculator(QString(), 0);
+        QString result;
+        ShowCalculator(QString(), 0, result);
         Panel1n->setVisible(true);
     });
     connect(SpeedButton2n, &QPushButton::clicked, this, [this] {
         Panel1n->setVisible(false);
-        DocumentsDeps::ShowDateCalculator(edits_.value(QStringLiteral("Editd61"))->text());
+        QString ignored;
+        ShowDateCalculator(edits_.value(QStringLiteral("Editd61"))->text(), true, ignored);
         Panel1n->setVisible(true);
     });
     connect(JvXPButton5, &QPushButton::clicked, this, &TForm30::SaveConfiguration);

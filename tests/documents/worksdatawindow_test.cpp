@@ -227,6 +227,17 @@ TEST_F(WorksDataWindowTest, ConfigurationRoundTripLeavesStatementsAlone)
     EXPECT_EQ(lines[3 + 61 + 3 + 61 + 4 + 120], "ScNfilVx9Ukj");
 }
 
+TEST_F(WorksDataWindowTest, CalculatorsRunModallyAndThePanelComesBack)
+{
+    Show(true, [&](TForm30* form) {
+        const qsizetype before = DialogHook::Messages().size();
+        form->SpeedButton1n->click();
+        form->SpeedButton2n->click();
+        EXPECT_EQ(DialogHook::Messages().size(), before + 2);
+        EXPECT_FALSE(form->Panel1n->isHidden());
+    });
+}
+
 TEST_F(WorksDataWindowTest, FailedSaveKeepsTheWindowOpen)
 {
     bool open = false;
