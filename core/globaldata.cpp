@@ -1,0 +1,278 @@
+#include "core/globaldata.h"
+
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
+#include "platform/atomicsave.h"
+#include "platform/winfs.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+QString CurrentBillPath;
+QString CurrentBookPath;
+QString CurrentRebarBookPath;
+QString VariantBillPath;
+QString CurrentSite;
+QString CurrentScheduleFile;
+std::array<QString, 2> PriceListBaseName;
+
+RecentFileList RecentBills;
+RecentFileList RecentMeasurementBooks;
+RecentFileList RecentPriceLists;
+
+int CurrentSalNumber = 0;
+int PriceColumnIndex = 0;
+std::array<QString, 3> EconomyListSummary;
+int ReportPageCount = 0;
+QString PdfOutputFile;
+QString LastChosenFile;
+int LastHelpTag = -1;
+double LirePerEuro = 1936.27;
+int GridCellTextShift = 3;
+qint32 CurrentRowColour = 230 + 256 * 238 + 65536 * 242;
+qint32 ActiveFieldColour = 254 + 256 * 210 + 65536 * 203;
+int ColumnLayoutWidth = 100;
+int ColumnLayoutUsed = 2;
+int ChartColourIndex = 0;
+std::unique_ptr<QImage> SharedPreviewBitmap;
+int SheetMonth = 0;
+int SheetYear = 0;
+
+namespace {
+
+int g_lastIoResult = 0;
+
+bool HoldsSeparator(const QString& path)
+{
+    for (QChar c : path)
+        if (IsPathSeparator(c))
+            return true;
+    return false;
+}
+
+} // namespace
+
+// ---- folders and dialogs ----
+
+QString DocumentsFolder()
+{
+    if (WorkingFolderMode == 3) {
+        const QString folder = ResolveProgramRelativePath(WorkingFolder);
+        if (IsNotBlank(folder))
+            return folder;
+    }
+    return ProgramFolder();
+}
+
+QString CurrentDocumentFolder(bool bill)
+{
+    const QString& path = bill ? CurrentBillPath : CurrentBookPath;
+    const QString folder = ExtractFolder(path);
+    return IsBlank(folder) ? ProgramFolder() : folder;
+}
+
+QString FileFolderOrProgramFolder(const QString& path)
+{
+    const QString folder = ExtractFolder(path);
+    return folder.isEmpty() ? ProgramFolder() : folder;
+}
+
+QString DialogInitialFolder(const QString& fileName, const QString& initialFolder, const QString& documentFolder)
+{
+    QString result = initialFolder;
+    if (WorkingFolderMode == 0 || WorkingFolderMode == 3 || (initialFolder.isEmpty() && HoldsSeparator(fileName))) {
+        if (WorkingFolderMode == 0)
+            result = ProgramFolder();
+        else if (WorkingFolderMode == 2)
+            result = documentFolder;
+        else
+            result = ResolveProgramRelativePath(WorkingFolder);
+    }
+    if (result.isEmpty())
+        result = initialFolder;
+    return result;
+}
+
+QString SafeDialogFileName(const QString& path)
+{
+    for (QChar c : path) {
+        const char16_t u = c.unicode();
+        const bool ok = u == ' ' || u == '!' || u == '-' || (u >= '0' && u <= '9') || u == ':' ||
+                        (u >= 'A' && u <= 'Z') || u == '\\' || u == '/' || u == '^' || u == '_' ||
+                        (u >= 'a' && u <= 'z');
+        if (!ok)
+            return QString();
+    }
+    return path;
+}
+
+QString DefaultPriceListBase()
+{
+    return CombinePath(DocumentsFolder(), QStringLiteral("Esempio 1"));
+}
+
+// ---- display of paths ----
+
+QString StripParentMarker(const QString& path)
+{
+    for (qsizetype i = 0; i + 2 < path.size(); ++i) {
+        if (path[i] == QLatin1Char('.') && path[i + 1] == QLatin1Char('.') && IsPathSeparator(path[i + 2])) {
+            QString s = path;
+            s.remove(i, 2);
+            return s;
+        }
+    }
+    return path;
+}
+
+QString ShortDisplayPath(const QString& path)
+{
+    const QString p = StripParentMarker(path);
+    if (HoldsSeparator(p))
+        return QStringLiteral("../") + SafeBaseName(p);
+    return SafeBaseName(p);
+}
+
+QString DisplayPath(const QString& path)
+{
+    return ShowFilePath ? path : ShortDisplayPath(path);
+}
+
+// ---- recent files ----
+
+void DedupeRecentFiles(RecentFileList& list, bool& changed)
+{
+    for (int i = 0; i < 9; ++i) {
+        if (list[i].isEmpty())
+            continue;
+        const QString key = TrimBlanks(list[i]);
+        for (int j = i + 1; j < 10; ++j) {
+            if (!list[j].isEmpty() && TrimBlanks(list[j]) == key) {
+                list[j].clear();
+                changed = true;
+            }
+        }
+    }
+}
+
+void AddRecentFile(RecentFileList& list, const QString& path, bool& changed)
+{
+    const QString p = RemoveExtension(StripParentMarker(path));
+    if (IsBlank(p))
+        return;
+    DedupeRecentFiles(list, changed);
+    int i = 0;
+    while (i < 10 && !list[i].isEmpty() && list[i] != p)
+        ++i;
+    if (i == 0 && list[0] == p)
+        return;
+    if (i > 9)
+        i = 9;
+    for (int k = i; k > 0; --k)
+        list[k] = list[k - 1];
+    list[0] = p;
+    changed = true;
+}
+
+void ResolveRecentFile(QString& path, const RecentFileList& list, int position)
+{
+    if (position < 0 || position >= static_cast<int>(list.size()))
+        return;
+    if (IsNotBlank(list[position]))
+        path = list[position];
+}
+
+// ---- files ----
+
+void CreateEmptyFile(const QString& path)
+{
+    QFile file(NativePath(path));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.close();
+}
+
+bool CopyFileBlocks(const QString& source, const QString& destination)
+{
+    const QString from = ResolveCaseInsensitive(source);
+    const QString to = ResolveCaseInsensitive(destination);
+    if (from.isEmpty() || to.isEmpty() || !QFileInfo(from).isFile() || IsSameFile(from, to))
+        return false;
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        return false;
+    return SaveFileAtomically(to, [&](QIODevice& out) {
+        char block[65536];
+        for (;;) {
+            const qint64 n = in.read(block, sizeof block);
+            if (n < 0)
+                return false;
+            if (n == 0)
+                return in.atEnd();
+            if (out.write(block, n) != n)
+                return false;
+        }
+    });
+}
+
+void CopyPriceListFiles(const QString& sourceBase, const QString& destinationBase)
+{
+    if (IsSameFile(ResolveCaseInsensitive(sourceBase), ResolveCaseInsensitive(destinationBase)))
+        return;
+    static const char* const extensions[] = {"k7y", "e7p", "d7s", "d7t", "cat"};
+    for (const char* ext : extensions)
+        CopyFileBlocks(ChangeExtension(sourceBase, QLatin1String(ext)),
+                       ChangeExtension(destinationBase, QLatin1String(ext)));
+}
+
+void SetLastIoResult(int code)
+{
+    g_lastIoResult = code;
+}
+
+bool IsIoResultOk(int code)
+{
+    return code == 0;
+}
+
+bool IsIoResultOkOrMissing(int code)
+{
+    return code == 0 || code == IoResultFileNotFound;
+}
+
+bool LastIoOk()
+{
+    const int code = g_lastIoResult;
+    g_lastIoResult = 0;
+    return IsIoResultOk(code);
+}
+
+bool LastIoOkOrMissing()
+{
+    const int code = g_lastIoResult;
+    g_lastIoResult = 0;
+    return IsIoResultOkOrMissing(code);
+}
+
+// ---- help files ----
+
+QString HelpFilePath(const QString& name)
+{
+    // The folder and the file are fixed names: found whatever their case.
+    return ResolveCaseInsensitive(
+        ProgramFilePath(QStringLiteral("Help/") + AddDefaultExtension(name, QStringLiteral("rtf"))));
+}
+
+QString NumberedHelpFilePath(const QString& name, int n)
+{
+    return HelpFilePath(name + FormatIntegerTwoDigits(n) + QStringLiteral(".rtf"));
+}
+
+QString ManualPdfPath()
+{
+    return HelpFilePath(QStringLiteral("Manuale.pdf"));
+}
+
+QString ChartNoteFile(const QString& letter)
+{
+    return ProgramFilePath(QStringLiteral("Note") + letter + QStringLiteral("StGraf.tmp"));
+}

@@ -1,0 +1,786 @@
+#include "core/settings.h"
+
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
+
+#include <vector>
+
+// ---- SystemSettings ----
+int BillQuantityCode = 10;
+int BillAmountCode = 12;
+int BookQuantityCode = 10;
+int BookAmountCode = 12;
+int RebarNumberCode = 10;
+int RebarLengthCode = 10;
+int RebarWeightCode = 13;
+int PercentCode = 10;
+int BillUnitPriceCode = 24;
+int BookUnitPriceCode = 24;
+int LireTotalCode = 1;
+int ScheduleCode = 12;
+int CodePriority = 2;
+int CodePrintMode = 1;
+int ReportCodePrintMode = 1;
+bool PrintOwnerFirstLine = true;
+bool UseLocalRounding = true;
+int PreviewResolution = 900;
+bool ShowFilePath = false;
+bool BillSafetyApart = true;
+bool BookSafetyApart = true;
+bool AlwaysShowSearchedItem = false;
+double ReservedSystemReal = 0;
+bool OpenSameJobInBoth = true;
+bool NewDocumentInEditor = true;
+int PrinterFontDelta = 0;
+bool PublicBodiesAccounting = false;
+int DecimalsInWordsStyle = 0;
+int SpreadsheetFontSize = 0;
+QString SpreadsheetFontName = QStringLiteral("MS Sans Serif");
+int SpreadsheetFontColour = 0;
+bool AutoSearchPriceList = true;
+int WorkingFolderMode = 3;
+QString WorkingFolder = QStringLiteral(".Lavori");
+bool AutoFontReduction = true;
+int GridCellLeftMargin = 0;
+bool ShowDocumentCovers = true;
+int MaxDescriptionChars = 30;
+
+bool BackupEnabled = true;
+bool BackupConfirm = true;
+bool BackupNewerOnly = true;
+bool BackupFolder3Monthly = true;
+std::array<bool, 4> BackupFolderOn = {false, true, true, true};
+bool BackupAtStart = false;
+bool BackupAtExit = true;
+bool BackupAtTime = false;
+int BackupHour = 13;
+int BackupMinute = 30;
+std::array<int, 4> BackupPeriodDays = {0, 1, 7, 15};
+std::array<QString, 4> BackupFolders = {QString(), QStringLiteral(".Salva1"), QStringLiteral(".Salva2"),
+                                        QStringLiteral(".Salva3")};
+std::array<int, 4> LastBackupDay = {0, 0, 0, 0};
+
+std::array<int, 3> PriceFormatCodes = {12, 12, 12};
+std::array<QString, 3> PriceCurrencyNames = {QStringLiteral("euro "), QStringLiteral("euro "), QStringLiteral("lire ")};
+
+// ---- SessionSettings ----
+bool AutoShortDescription = true;
+bool KeepLastInsertedData = false;
+bool AutoArticleCodes = true;
+int ShortDescHeadChars = 100;
+bool AdvancedSearchOnly = false;
+bool SearchThenPicker = true;
+int ShortDescTailChars = 50;
+bool PickerFullDescription = false;
+bool ShowFullDescription = true;
+int MainTabTag = 2;
+bool PickerSinglePick = true;
+double OrdinaryHoursFrom = 7;
+double OrdinaryHoursTo = 22;
+std::array<std::array<QString, 3>, 7> DefaultLabourCodes;
+double MaxHoursPerDay = 8;
+bool AutoRecalcHours = true;
+int WorkOrderPanelHeight = 169;
+std::array<QString, 9> DefaultEconomyFieldNames;
+std::array<QString, 9> DefaultEconomyFieldValues;
+double LunchBreakFrom = 12;
+double LunchBreakTo = 13;
+bool NetOrdinaryHours = true;
+bool ShowStaffNames = false;
+TEconomyPrintSettings WorkOrderPrintSettings;
+TEconomyPrintSettings FortnightListPrintSettings = {6, 6, 10, 10, 1, 32768, 0, 1.2, 2, 10, 1, 10};
+bool CostCodesByDescription = true;
+bool CopyCodeDescriptions = true;
+bool LockCostSheet = false;
+bool UseDefaultCostCodes = true;
+int SummaryDescriptionChars = 15;
+int ChartLabelMode = 1;
+double ChartDivisor = 1;
+bool DivideChartAmounts = false;
+bool HighlightCostRows = true;
+TTextReportSettings TextReportSettings;
+TGridExportSettings GridExportSettings;
+bool PickerLowerCaseDescriptions = true;
+bool JustifyDescriptions = true;
+bool HorizontalMenu = false;
+bool VerticalMenu = true;
+QString GridReportModeFlags;
+std::array<QString, GridReportMaskCount> GridReportColumnMasks;
+bool FortnightPickerListTab = false;
+QString LastVersionDate;
+QString ImportLayoutFile;
+QString ExportLayoutFile;
+int SideBarPage = 1;
+bool CalculatorScientific = true;
+bool ShowAboutAtStart = true;
+int ArticlePrintLeftMargin = 10;
+int ArticlePrintDescription = 0;
+QString ArticlePrintColumns;
+bool CategorySearchQuickPick = false;
+bool ReservedSessionFlag = false;
+double TotalUsageTime = 0;
+int ColourSchemeIndex = 0;
+int CalculatorDecimals = 1;
+bool PrintAllItems = true;
+bool PickerShowAllData = false;
+QString CurrentUserName;
+bool AccessControlOnCopy = false;
+std::array<int, 4> AutoFitLastColumn = {0, 0, 0, 0};
+std::array<bool, 4> AutoColumnWidths = {true, true, true, true};
+std::array<QString, 19> DefaultCoverModels;
+bool UseWindowsFileDialogs = false;
+int ConfigPickerFontSize = 0;
+bool BillPreviewCover = true;
+bool AccountingPreviewCover = true;
+
+int& TextReportFontSize = TextReportSettings.FontSize;
+int& TextReportPortraitWidth = TextReportSettings.PortraitWidth;
+int& TextReportInterline = TextReportSettings.Interline;
+bool& TextReportHorizontalRules = TextReportSettings.HorizontalRules;
+bool& TextReportTruncateWords = TextReportSettings.CutWords;
+bool& TextReportVerticalRules = TextReportSettings.VerticalRules;
+bool& TextReportMinimiseWidth = TextReportSettings.MinimiseWidth;
+int& TextReportLandscapeWidth = TextReportSettings.LandscapeWidth;
+int& TextReportExtraRows = TextReportSettings.ExtraLines;
+bool& ExportFixedWidth = GridExportSettings.FixedWidth;
+bool& ExportFieldNames = GridExportSettings.ExportFieldNames;
+bool& ExportSameFileName = GridExportSettings.SameFileName;
+int& ExportDelimiterIndex = GridExportSettings.DelimiterIndex;
+int& ExportQuoteIndex = GridExportSettings.QualifierIndex;
+QString& ExportColumnMask = GridExportSettings.ExportColumnMask;
+QString& ExportFolder = GridExportSettings.ExportFolder;
+QString& ExportFileName = GridExportSettings.ExportFileName;
+QString& ExportParameterFileName = ExportLayoutFile;
+bool& BillCoverChecked = BillPreviewCover;
+bool& AccountingCoverChecked = AccountingPreviewCover;
+bool& PrintAllSalItems = PrintAllItems;
+bool& AutoRecalculateHours = AutoRecalcHours;
+bool& ShowStaffNamesInOvertime = ShowStaffNames;
+int& LabourPanelHeight = WorkOrderPanelHeight;
+bool& CodeDescriptionToNote = CopyCodeDescriptions;
+int& AnalysisLabelMode = ChartLabelMode;
+bool& AnalysisDivideAmounts = DivideChartAmounts;
+double& AnalysisDivisor = ChartDivisor;
+double& DefaultDailyHours = MaxHoursPerDay;
+
+std::array<QString, 8> StudioHeaderLines;
+std::array<int, 31> ColumnWidthTable = {};
+
+namespace {
+
+// How one line of a settings file is written and read.
+enum class LineKind {
+    Text,            // TrimPrintable on writing, the whole line on reading
+    Integer,         // decimal
+    Boolean,         // "1" true, "0" false; true when the number read is above 0
+    InvertedBoolean, // "0" true, "1" false; true when the number read is 0
+    Real,            // FormatNumber code 17; read back by ParseRealOrScientific
+    ReservedNumber,  // written as 12, read and ignored
+    ReservedText,    // written empty, ignored
+};
+
+struct SettingsLine
+{
+    LineKind kind;
+    void* target;
+};
+
+SettingsLine Text(QString& v)
+{
+    return {LineKind::Text, &v};
+}
+SettingsLine Int(int& v)
+{
+    return {LineKind::Integer, &v};
+}
+SettingsLine Bool(bool& v)
+{
+    return {LineKind::Boolean, &v};
+}
+SettingsLine Inverted(bool& v)
+{
+    return {LineKind::InvertedBoolean, &v};
+}
+SettingsLine Real(double& v)
+{
+    return {LineKind::Real, &v};
+}
+SettingsLine ReservedNumber()
+{
+    return {LineKind::ReservedNumber, nullptr};
+}
+SettingsLine ReservedText()
+{
+    return {LineKind::ReservedText, nullptr};
+}
+
+using SettingsLayout = std::vector<SettingsLine>;
+
+SettingsLayout SystemLayout()
+{
+    SettingsLayout l = {ReservedNumber(),
+                        ReservedNumber(),
+                        ReservedNumber(),
+                        Int(BillQuantityCode),
+                        Int(BillAmountCode),
+                        Int(BookQuantityCode),
+                        Int(BookAmountCode),
+                        Int(RebarNumberCode),
+                        Int(RebarLengthCode),
+                        Int(RebarWeightCode),
+                        Int(PercentCode),
+                        Int(CodePriority),
+                        Int(CodePrintMode),
+                        ReservedText(),
+                        ReservedText(),
+                        ReservedText(),
+                        Bool(FourDigitYears),
+                        Bool(PrintOwnerFirstLine),
+                        Bool(UseLocalRounding),
+                        Int(PreviewResolution),
+                        Bool(SpaceThousandsSeparator),
+                        Bool(ShowFilePath),
+                        Int(BillUnitPriceCode),
+                        Bool(BillSafetyApart),
+                        Int(BookUnitPriceCode),
+                        Bool(BookSafetyApart),
+                        Bool(AlwaysShowSearchedItem),
+                        Real(ReservedSystemReal),
+                        Int(LireTotalCode),
+                        Bool(OpenSameJobInBoth),
+                        Bool(NewDocumentInEditor),
+                        Int(PrinterFontDelta),
+                        Inverted(PublicBodiesAccounting),
+                        Int(DecimalsInWordsStyle),
+                        Int(SpreadsheetFontSize),
+                        Text(SpreadsheetFontName),
+                        Int(SpreadsheetFontColour),
+                        Inverted(AutoSearchPriceList),
+                        Int(ScheduleCode),
+                        Int(WorkingFolderMode),
+                        Text(WorkingFolder),
+                        Inverted(BackupEnabled),
+                        Bool(BackupConfirm),
+                        Inverted(BackupNewerOnly),
+                        Inverted(BackupFolder3Monthly),
+                        Inverted(BackupFolderOn[1]),
+                        Inverted(BackupFolderOn[2]),
+                        Inverted(BackupFolderOn[3]),
+                        Bool(BackupAtStart),
+                        Inverted(BackupAtExit),
+                        Bool(BackupAtTime),
+                        Int(BackupHour),
+                        Int(BackupMinute),
+                        Int(BackupPeriodDays[1]),
+                        Int(BackupPeriodDays[2]),
+                        Int(BackupPeriodDays[3]),
+                        Text(BackupFolders[1]),
+                        Text(BackupFolders[2]),
+                        Text(BackupFolders[3]),
+                        Inverted(AutoFontReduction),
+                        Int(GridCellLeftMargin),
+                        Int(HoursCode),
+                        Bool(ShowDocumentCovers),
+                        Int(MaxDescriptionChars)};
+    return l;
+}
+
+void AddPrintSettings(SettingsLayout& l, TEconomyPrintSettings& s)
+{
+    l.insert(l.end(),
+             {Int(s.LeftMargin), Int(s.RightMargin), Int(s.TopMargin), Int(s.BottomMargin), Int(s.Copies),
+              Int(s.LineColour), Int(s.TextColour), Real(s.Interline), Int(s.BlockSpacing), Int(s.ScreenFontSize)});
+}
+
+SettingsLayout SessionLayout()
+{
+    TEconomyPrintSettings& wo = WorkOrderPrintSettings;
+    TEconomyPrintSettings& fl = FortnightListPrintSettings;
+    TTextReportSettings& tr = TextReportSettings;
+    TGridExportSettings& ge = GridExportSettings;
+    SettingsLayout l = {
+        Text(CurrentBillPath),      Text(CurrentBookPath),  Text(PriceListBaseName[1]), Bool(AutoShortDescription),
+        Bool(KeepLastInsertedData), Bool(AutoArticleCodes), Int(ShortDescHeadChars),    Text(CurrentRebarBookPath),
+        Bool(AdvancedSearchOnly),   Bool(SearchThenPicker), Int(ShortDescTailChars),    Bool(PickerFullDescription),
+        Bool(ShowFullDescription),  Int(MainTabTag)};
+    for (int i = 0; i < 10; ++i)
+        l.insert(l.end(), {Text(RecentBills[i]), Text(RecentMeasurementBooks[i]), Text(RecentPriceLists[i])});
+    l.insert(l.end(), {Bool(PickerSinglePick), Real(OrdinaryHoursFrom), Real(OrdinaryHoursTo)});
+    for (int r = 1; r <= 6; ++r)
+        l.insert(l.end(),
+                 {Text(DefaultLabourCodes[r][0]), Text(DefaultLabourCodes[r][1]), Text(DefaultLabourCodes[r][2])});
+    l.insert(l.end(), {Real(MaxHoursPerDay), Bool(AutoRecalcHours), Int(WorkOrderPanelHeight)});
+    for (int f = 1; f <= 8; ++f)
+        l.insert(l.end(), {Text(DefaultEconomyFieldNames[f]), Text(DefaultEconomyFieldValues[f])});
+    AddPrintSettings(l, wo);
+    AddPrintSettings(l, fl);
+    l.insert(l.end(), {Int(wo.Orientation),
+                       Int(fl.Orientation),
+                       Real(LunchBreakFrom),
+                       Real(LunchBreakTo),
+                       Int(wo.PrinterFontSize),
+                       Int(fl.PrinterFontSize),
+                       Bool(CostCodesByDescription),
+                       Bool(CopyCodeDescriptions),
+                       Bool(LockCostSheet),
+                       Int(tr.FontSize),
+                       Bool(UseDefaultCostCodes),
+                       Text(CurrentSite),
+                       Int(SummaryDescriptionChars),
+                       Int(ChartLabelMode),
+                       Real(ChartDivisor),
+                       Bool(DivideChartAmounts),
+                       Int(tr.PortraitWidth),
+                       Text(CurrentScheduleFile),
+                       Int(tr.Interline),
+                       Bool(PickerLowerCaseDescriptions),
+                       Bool(JustifyDescriptions),
+                       ReservedText(),
+                       Bool(HorizontalMenu),
+                       Bool(VerticalMenu),
+                       Bool(tr.HorizontalRules),
+                       Bool(tr.CutWords),
+                       Bool(tr.VerticalRules),
+                       Bool(tr.MinimiseWidth),
+                       Int(tr.LandscapeWidth),
+                       Int(tr.ExtraLines),
+                       Text(GridReportModeFlags)});
+    for (int m = MaskCostSheet; m <= MaskWorksSchedule; ++m)
+        l.push_back(Text(GridReportColumnMasks[m]));
+    l.insert(l.end(), {Bool(FortnightPickerListTab),
+                       Text(LastVersionDate),
+                       Text(ImportLayoutFile),
+                       Text(ExportLayoutFile),
+                       Int(SideBarPage),
+                       Bool(CalculatorScientific),
+                       Bool(ShowAboutAtStart),
+                       Text(GridReportColumnMasks[MaskBillEditor]),
+                       Text(GridReportColumnMasks[MaskBookEditor]),
+                       Text(PriceListBaseName[0]),
+                       Int(ArticlePrintLeftMargin),
+                       Int(ArticlePrintDescription),
+                       Text(ArticlePrintColumns),
+                       Bool(CategorySearchQuickPick),
+                       Bool(ReservedSessionFlag),
+                       Real(TotalUsageTime),
+                       Int(ColourSchemeIndex),
+                       Int(CalculatorDecimals),
+                       Bool(NetOrdinaryHours),
+                       Inverted(PrintAllItems),
+                       Inverted(HighlightCostRows),
+                       Inverted(ge.FixedWidth),
+                       Inverted(ge.ExportFieldNames),
+                       Inverted(ge.SameFileName),
+                       Bool(PickerShowAllData),
+                       Int(ge.DelimiterIndex),
+                       Int(ge.QualifierIndex),
+                       Int(LastBackupDay[1]),
+                       Int(LastBackupDay[2]),
+                       Int(LastBackupDay[3]),
+                       Text(ge.ExportColumnMask),
+                       Text(ge.ExportFolder),
+                       Text(ge.ExportFileName),
+                       Text(GridReportColumnMasks[MaskArticlePicker]),
+                       Text(GridReportColumnMasks[MaskPriceListSearch]),
+                       Text(CurrentUserName),
+                       Bool(AccessControlOnCopy),
+                       Int(AutoFitLastColumn[1]),
+                       Int(AutoFitLastColumn[2]),
+                       Int(AutoFitLastColumn[3]),
+                       Inverted(AutoColumnWidths[1]),
+                       Inverted(AutoColumnWidths[2]),
+                       Inverted(AutoColumnWidths[3]),
+                       Bool(ShowStaffNames)});
+    for (QString& model : DefaultCoverModels)
+        l.push_back(Text(model));
+    l.insert(l.end(), {Bool(UseWindowsFileDialogs), Int(ConfigPickerFontSize), Bool(BillPreviewCover),
+                       Bool(AccountingPreviewCover), Text(GridReportColumnMasks[MaskSalSummary])});
+    return l;
+}
+
+QString SettingsFilePath(const QString& name)
+{
+    return ResolveCaseInsensitive(ProgramFilePath(name));
+}
+
+// Reads the lines in order into their variables. False when the file cannot be opened (the
+// values are then left as they are). Numbers that do not read give 0 and one message at the end.
+bool ReadSettingsFile(const QString& name, const SettingsLayout& layout)
+{
+    TextFileReader reader;
+    if (!reader.Open(SettingsFilePath(name)))
+        return false;
+    // A settings line is a number or nothing, never a formula to evaluate.
+    const bool allowExpressions = AllowExpressions;
+    AllowExpressions = false;
+    bool failed = false;
+    for (const SettingsLine& line : layout) {
+        const QString text = reader.ReadLine();
+        switch (line.kind) {
+        case LineKind::Text:
+            *static_cast<QString*>(line.target) = text;
+            break;
+        case LineKind::Integer:
+            *static_cast<int*>(line.target) = ParseInteger(text, failed);
+            break;
+        case LineKind::Boolean:
+            *static_cast<bool*>(line.target) = ParseInteger(text, failed) > 0;
+            break;
+        case LineKind::InvertedBoolean:
+            *static_cast<bool*>(line.target) = ParseInteger(text, failed) == 0;
+            break;
+        case LineKind::Real:
+            *static_cast<double*>(line.target) = ParseRealOrScientific(text, failed);
+            break;
+        case LineKind::ReservedNumber:
+            ParseInteger(text, failed);
+            break;
+        case LineKind::ReservedText:
+            break;
+        }
+        if (line.target == &MaxDescriptionChars && MaxDescriptionChars < 1)
+            MaxDescriptionChars = 30;
+    }
+    AllowExpressions = allowExpressions;
+    ShowNumericDataError(failed, name);
+    return true;
+}
+
+QStringList SettingsLines(const SettingsLayout& layout)
+{
+    QStringList lines;
+    lines.reserve(static_cast<qsizetype>(layout.size()));
+    for (const SettingsLine& line : layout) {
+        switch (line.kind) {
+        case LineKind::Text:
+            lines.append(TrimPrintable(*static_cast<const QString*>(line.target)));
+            break;
+        case LineKind::Integer:
+            lines.append(QString::number(*static_cast<const int*>(line.target)));
+            break;
+        case LineKind::Boolean:
+            lines.append(*static_cast<const bool*>(line.target) ? QStringLiteral("1") : QStringLiteral("0"));
+            break;
+        case LineKind::InvertedBoolean:
+            lines.append(*static_cast<const bool*>(line.target) ? QStringLiteral("0") : QStringLiteral("1"));
+            break;
+        case LineKind::Real:
+            lines.append(FormatNumber(17, false, *static_cast<const double*>(line.target)));
+            break;
+        case LineKind::ReservedNumber:
+            lines.append(QStringLiteral("12"));
+            break;
+        case LineKind::ReservedText:
+            lines.append(QString());
+            break;
+        }
+    }
+    return lines;
+}
+
+// The old file stays whole when the new one cannot be written, and the user is told.
+bool WriteSettingsFile(const QString& name, const QStringList& lines)
+{
+    QString error;
+    if (WriteTextFileLines(SettingsFilePath(name), lines, &error))
+        return true;
+    ReportError(error.isEmpty() ? QStringLiteral("Errore nella scrittura del file ") + name : error);
+    return false;
+}
+
+void ApplyFormatCodeDefault(int& code, int defaultCode)
+{
+    if (!IsAcceptedFormatCode(code))
+        code = defaultCode;
+}
+
+} // namespace
+
+// ---- system settings ----
+
+void SetSystemDefaults()
+{
+    BillQuantityCode = 10;
+    BillAmountCode = 12;
+    BookQuantityCode = 10;
+    BookAmountCode = 12;
+    RebarNumberCode = 10;
+    RebarLengthCode = 10;
+    RebarWeightCode = 13;
+    PercentCode = 10;
+    CodePriority = 2;
+    CodePrintMode = 1;
+    FourDigitYears = true;
+    PrintOwnerFirstLine = true;
+    UseLocalRounding = true;
+    PreviewResolution = 900;
+    SpaceThousandsSeparator = true;
+    ShowFilePath = false;
+    BillUnitPriceCode = 24;
+    BillSafetyApart = true;
+    BookUnitPriceCode = 24;
+    BookSafetyApart = true;
+    AlwaysShowSearchedItem = false;
+    ReservedSystemReal = 0;
+    LireTotalCode = 1;
+    OpenSameJobInBoth = true;
+    NewDocumentInEditor = true;
+    PrinterFontDelta = 0;
+    PublicBodiesAccounting = false;
+    DecimalsInWordsStyle = 0;
+    SpreadsheetFontSize = 0;
+    SpreadsheetFontName = QStringLiteral("MS Sans Serif");
+    SpreadsheetFontColour = 0;
+    AutoSearchPriceList = true;
+    ScheduleCode = 12;
+    WorkingFolderMode = 3;
+    WorkingFolder = QStringLiteral(".Lavori");
+    BackupEnabled = true;
+    BackupConfirm = true;
+    BackupNewerOnly = true;
+    BackupFolder3Monthly = true;
+    BackupFolderOn = {false, true, true, true};
+    BackupAtStart = false;
+    BackupAtExit = true;
+    BackupAtTime = false;
+    BackupHour = 13;
+    BackupMinute = 30;
+    BackupPeriodDays = {0, 1, 7, 15};
+    for (int k = 1; k <= 3; ++k)
+        BackupFolders[k] = QStringLiteral(".Salva") + QString::number(k);
+    AutoFontReduction = true;
+    GridCellLeftMargin = 0;
+    HoursCode = 10;
+    ShowDocumentCovers = true;
+    MaxDescriptionChars = 30;
+    GridCellTextShift = 3;
+    ReportCodePrintMode = 1;
+}
+
+void LoadSystemSettings()
+{
+    SetSystemDefaults();
+    if (ReadSettingsFile(QLatin1String(SystemSettingsFile), SystemLayout())) {
+        GridCellTextShift = 3 - GridCellLeftMargin;
+        ReportCodePrintMode = CodePrintMode;
+    }
+    for (int k = 1; k <= 3; ++k)
+        if (IsBlank(BackupFolders[k]))
+            BackupFolders[k] = QStringLiteral(".Salva") + QString::number(k);
+    // A code the formatter cannot take must never reach a document, whoever reloads the file.
+    ValidateFormatCodes();
+}
+
+bool SaveSystemSettings()
+{
+    return WriteSettingsFile(QLatin1String(SystemSettingsFile), SettingsLines(SystemLayout()));
+}
+
+bool IsAcceptedFormatCode(int code)
+{
+    // 19 lies inside 10..28 but is no code in use: it neither rounds nor shows decimals.
+    return (code >= 0 && code <= 4) || (code >= 10 && code <= 28 && code != 19) || code <= -2;
+}
+
+void ValidateFormatCodes()
+{
+    ApplyFormatCodeDefault(BillAmountCode, 12);
+    ApplyFormatCodeDefault(BookAmountCode, 12);
+    ApplyFormatCodeDefault(ScheduleCode, 12);
+    ApplyFormatCodeDefault(BillUnitPriceCode, 24);
+    ApplyFormatCodeDefault(BookUnitPriceCode, 24);
+    ApplyFormatCodeDefault(PriceFormatCodes[0], 24);
+    ApplyFormatCodeDefault(PriceFormatCodes[1], 24);
+    ApplyFormatCodeDefault(BillQuantityCode, 10);
+    ApplyFormatCodeDefault(BookQuantityCode, 10);
+    ApplyFormatCodeDefault(RebarNumberCode, 10);
+    ApplyFormatCodeDefault(RebarLengthCode, 10);
+    ApplyFormatCodeDefault(HoursCode, 10);
+    ApplyFormatCodeDefault(PercentCode, 10);
+    ApplyFormatCodeDefault(RebarWeightCode, 13);
+    ApplyFormatCodeDefault(PriceFormatCodes[2], 1);
+    ApplyFormatCodeDefault(LireTotalCode, 1);
+}
+
+// ---- session settings ----
+
+void SetDefaultCoverModels(int which)
+{
+    static const char* const names[19] = {
+        "Preventivazione-03B",      "Preventivazione-03B",        "Preventivazione-03B",       "Preventivazione-03B",
+        "Preventivazione-01B",      "Preventivazione-01B",        "Preventivazione-01B",       "Preventivazione-01B",
+        "Preventivazione-01B",      "Preventivazione-03B",        "C_Libretto_Misure-01",      "C_Sal-01",
+        "C_Sal_finale-01",          "C_Certificato_Pagamento-01", "C_Registro_Contabilita-01", "C_Sommario_Registro-01",
+        "C_Riepilogo_Categorie-01", "C_Libretto_Ferri-01",        "C_Lavori_in_Economia-01"};
+    for (int i = 0; i < 19; ++i) {
+        const bool estimate = i <= 9;
+        if ((estimate && which <= 1) || (!estimate && which >= 1))
+            DefaultCoverModels[i] = QLatin1String(names[i]);
+    }
+}
+
+void SetSessionDefaults()
+{
+    const QString base = DefaultPriceListBase();
+    CurrentBillPath = base;
+    CurrentBookPath = base;
+    PriceListBaseName[1] = base;
+    AutoShortDescription = true;
+    KeepLastInsertedData = false;
+    AutoArticleCodes = true;
+    ShortDescHeadChars = 100;
+    CurrentRebarBookPath = base;
+    AdvancedSearchOnly = false;
+    SearchThenPicker = true;
+    ShortDescTailChars = 50;
+    PickerFullDescription = false;
+    ShowFullDescription = true;
+    MainTabTag = 2;
+    RecentBills = {};
+    RecentMeasurementBooks = {};
+    RecentPriceLists = {};
+    PickerSinglePick = true;
+    OrdinaryHoursFrom = 7;
+    OrdinaryHoursTo = 22;
+    DefaultLabourCodes = {};
+    MaxHoursPerDay = 8;
+    AutoRecalcHours = true;
+    WorkOrderPanelHeight = 169;
+    DefaultEconomyFieldNames = {};
+    DefaultEconomyFieldValues = {};
+    WorkOrderPrintSettings = TEconomyPrintSettings{};
+    FortnightListPrintSettings = {6, 6, 10, 10, 1, 32768, 0, 1.2, 2, 10, 1, 10};
+    LunchBreakFrom = 12;
+    LunchBreakTo = 13;
+    CostCodesByDescription = true;
+    CopyCodeDescriptions = true;
+    LockCostSheet = false;
+    UseDefaultCostCodes = true;
+    CurrentSite.clear();
+    SummaryDescriptionChars = 15;
+    ChartLabelMode = 1;
+    ChartDivisor = 1;
+    DivideChartAmounts = false;
+    CurrentScheduleFile = base;
+    const bool landscape = TextReportSettings.Landscape;
+    TextReportSettings = TTextReportSettings{};
+    TextReportSettings.Landscape = landscape;
+    PickerLowerCaseDescriptions = true;
+    JustifyDescriptions = true;
+    HorizontalMenu = false;
+    VerticalMenu = true;
+    GridReportModeFlags.clear();
+    GridReportColumnMasks = {};
+    FortnightPickerListTab = false;
+    LastVersionDate.clear();
+    ImportLayoutFile.clear();
+    ExportLayoutFile.clear();
+    SideBarPage = 1;
+    CalculatorScientific = true;
+    ShowAboutAtStart = true;
+    PriceListBaseName[0] = base;
+    ArticlePrintLeftMargin = 10;
+    ArticlePrintDescription = 0;
+    ArticlePrintColumns.clear();
+    CategorySearchQuickPick = false;
+    ReservedSessionFlag = false;
+    TotalUsageTime = 0;
+    ColourSchemeIndex = 0;
+    CalculatorDecimals = 1;
+    NetOrdinaryHours = true;
+    PrintAllItems = true;
+    HighlightCostRows = true;
+    GridExportSettings = TGridExportSettings{};
+    PickerShowAllData = false;
+    LastBackupDay = {0, 0, 0, 0};
+    CurrentUserName.clear();
+    AccessControlOnCopy = false;
+    AutoFitLastColumn = {0, 0, 0, 0};
+    AutoColumnWidths = {true, true, true, true};
+    ShowStaffNames = false;
+    SetDefaultCoverModels(1);
+    UseWindowsFileDialogs = false;
+    ConfigPickerFontSize = 0;
+    BillPreviewCover = true;
+    AccountingPreviewCover = true;
+}
+
+void LoadSessionSettings()
+{
+    SetSessionDefaults();
+    ReadSettingsFile(QLatin1String(SessionSettingsFile), SessionLayout());
+    AdvancedSearchOnly = false;
+}
+
+bool SaveSessionSettings()
+{
+    return WriteSettingsFile(QLatin1String(SessionSettingsFile), SettingsLines(SessionLayout()));
+}
+
+// ---- owner lines ----
+
+void LoadStudioHeaderLines()
+{
+    StudioHeaderLines = {};
+    TextFileReader reader;
+    if (!reader.Open(SettingsFilePath(QLatin1String(StudioHeaderFile))))
+        return;
+    for (QString& line : StudioHeaderLines)
+        line = reader.ReadLine();
+    StudioHeaderLines[0] = TrimBlanks(StudioHeaderLines[0]);
+}
+
+bool SaveStudioHeaderLines()
+{
+    QStringList lines;
+    for (const QString& line : StudioHeaderLines)
+        lines.append(TrimPrintable(line));
+    return WriteSettingsFile(QLatin1String(StudioHeaderFile), lines);
+}
+
+// ---- column widths ----
+
+QString ColumnWidthFileName(int n)
+{
+    return QStringLiteral("LarCol") + QString::number(n) + QStringLiteral(".DAT");
+}
+
+void ClearColumnWidths()
+{
+    ColumnWidthTable.fill(0);
+}
+
+bool LoadColumnWidths(int n)
+{
+    ClearColumnWidths();
+    const QString name = ColumnWidthFileName(n);
+    TextFileReader reader;
+    if (!reader.Open(SettingsFilePath(name)))
+        return false;
+    bool failed = false;
+    for (int& width : ColumnWidthTable)
+        width = ParseInteger(reader.ReadLine(), failed);
+    ShowNumericDataError(failed, name);
+    return true;
+}
+
+bool SaveColumnWidths(int n)
+{
+    QStringList lines;
+    for (int width : ColumnWidthTable)
+        lines.append(QString::number(width));
+    return WriteSettingsFile(ColumnWidthFileName(n), lines);
+}
+
+int CountTextFileLines(const QString& path)
+{
+    QStringList lines;
+    if (!ReadTextFileLines(ResolveCaseInsensitive(path), lines))
+        return 0;
+    return static_cast<int>(lines.size());
+}

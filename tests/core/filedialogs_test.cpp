@@ -1,0 +1,114 @@
+#include "core/filedialogs.h"
+
+#include "core/globaldata.h"
+#include "core/texthelpers.h"
+#include "platform/dialoghook.h"
+#include "support/programfolder.h"
+
+#include <QFileDialog>
+#include <QSortFilterProxyModel>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FileDialogsTest : public ProgramFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        WorkingFolderMode = 3;
+        WorkingFolder = QStringLiteral(".Lavori");
+    }
+};
+
+TEST_F(FileDialogsTest, FiltersBecomeQtFilters)
+{
+    EXPECT_EQ(QtFileFilters(QStringLiteral("Computo Metrico|*.c6d")), QStringList({"Computo Metrico (*.c6d)"}));
+    EXPECT_EQ(QtFileFilters(QStringLiteral("Documenti|*.c6d;*.L6d|Tutti i file|*.*")),
+              QStringList({"Documenti (*.c6d *.L6d)", "Tutti i file (*.*)"}));
+    EXPECT_EQ(QtFileFilters(QString()), QStringList());
+    EXPECT_EQ(FilterPatterns(QStringLiteral("A|*.a|B|*.b; *.c")), QStringList({"*.a", "*.b", "*.c"}));
+}
+
+TEST_F(FileDialogsTest, ExtensionsMatchWhateverTheirCase)
+{
+    const QString filter = QStringLiteral("Libretto delle Misure|*.L6d");
+    EXPECT_TRUE(MatchesFileFilter(QStringLiteral("casa.L6d"), filter));
+    EXPECT_TRUE(MatchesFileFilter(QStringLiteral("/lavori/CASA.L6D"), filter));
+    EXPECT_TRUE(MatchesFileFilter(QStringLiteral("C:\\lavori\\casa.l6d"), filter));
+    EXPECT_FALSE(MatchesFileFilter(QStringLiteral("casa.c6d"), filter));
+    EXPECT_FALSE(MatchesFileFilter(QStringLiteral("casa.L6d.bak"), filter));
+    EXPECT_TRUE(MatchesFileFilter(QStringLiteral("LEGGIMI"), QStringLiteral("Tutti|*.*")));
+    EXPECT_TRUE(MatchesFileFilter(QStringLiteral("x.y"), QString()));
+}
+
+TEST_F(FileDialogsTest, PrepareSetsTheStartingFolderAndCutsTheName)
+{
+    WorkingFolderMode = 3;
+    FileDialogSettings dialog;
+    dialog.FileName = QStringLiteral("/old/place/casa.c6d");
+    PrepareOpenDialog(dialog, QStringLiteral("/doc/"));
+    EXPECT_EQ(dialog.FileName, QStringLiteral("casa.c6d"));
+    EXPECT_EQ(dialog.InitialDir, ProgramFolder() + "Lavori");
+
+    WorkingFolderMode = 1;
+    FileDialogSettings keep;
+    keep.FileName = QStringLiteral("casa.c6d");
+    PrepareSaveDialog(keep, QStringLiteral("/doc/"));
+    EXPECT_EQ(keep.FileName, QStringLiteral("casa.c6d"));
+    EXPECT_EQ(keep.InitialDir, QString());
+
+    WorkingFolderMode = 2;
+    FileDialogSettings document;
+    document.FileName = QStringLiteral("C:\\vecchio\\casa.c6d");
+    PrepareSaveDialog(document, QStringLiteral("/doc/"));
+    EXPECT_EQ(document.FileName, QStringLiteral("casa.c6d"));
+    EXPECT_EQ(document.InitialDir, QStringLiteral("/doc/"));
+}
+
+TEST_F(FileDialogsTest, ScriptedDialogsTakeTheQueuedName)
+{
+    FileDialogSettings dialog;
+    dialog.Title = QStringLiteral("Computo da aprire");
+    dialog.Filter = QStringLiteral("Computo Metrico|*.c6d");
+    dialog.FileName = QStringLiteral("proposto");
+    EXPECT_FALSE(ExecuteOpenDialog(dialog)); // nothing queued: cancelled
+    EXPECT_EQ(dialog.FileName, QStringLiteral("proposto"));
+    DialogHook::QueueFileName(QString());
+    EXPECT_FALSE(ExecuteOpenDialog(dialog));
+    DialogHook::QueueFileName(QStringLiteral("/lavori/casa.C6D"));
+    ASSERT_TRUE(ExecuteOpenDialog(dialog));
+    EXPECT_EQ(dialog.FileName, QStringLiteral("/lavori/casa.C6D"));
+    ASSERT_EQ(DialogHook::Messages().size(), 3);
+    EXPECT_EQ(DialogHook::Messages().first().kind, QStringLiteral("opendialog"));
+    EXPECT_EQ(DialogHook::Messages().first().caption, QStringLiteral("Computo da aprire"));
+
+    FileDialogSettings save;
+    save.DefaultExt = QStringLiteral("pdf");
+    DialogHook::QueueFileName(QStringLiteral("/out/stampa"));
+    ASSERT_TRUE(ExecuteSaveDialog(save));
+    EXPECT_EQ(save.FileName, QStringLiteral("/out/stampa.pdf"));
+    DialogHook::QueueFileName(QStringLiteral("/out/stampa.PDF"));
+    ASSERT_TRUE(ExecuteSaveDialog(save));
+    EXPECT_EQ(save.FileName, QStringLiteral("/out/stampa.PDF"));
+}
+
+TEST_F(FileDialogsTest, TheQtDialogShowsFilesOfEveryCase)
+{
+    programFolder.WriteFile("upper.C6D", "x");
+    programFolder.WriteFile("lower.c6d", "x");
+    programFolder.WriteFile("other.txt", "x");
+    FileDialogSettings settings;
+    settings.Title = QStringLiteral("Computo da aprire");
+    settings.Filter = QStringLiteral("Computo Metrico|*.c6d");
+    settings.InitialDir = programFolder.Path();
+    settings.FileName = QStringLiteral("lower.c6d");
+    QFileDialog dialog;
+    ApplyFileDialogSettings(dialog, settings);
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Computo da aprire"));
+    EXPECT_EQ(dialog.nameFilters(), QStringList({"Computo Metrico (*.c6d)"}));
+    EXPECT_FALSE(dialog.filter().testFlag(QDir::CaseSensitive));
+    EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(programFolder.Path()).canonicalPath());
+}
+
+} // namespace

@@ -1,0 +1,214 @@
+#include "core/globaldata.h"
+
+#include "core/texthelpers.h"
+#include "platform/atomicsave.h"
+#include "support/bytes.h"
+#include "support/programfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+
+class GlobalDataTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        WorkingFolderMode = 3;
+        WorkingFolder = QStringLiteral(".Lavori");
+        ShowFilePath = false;
+    }
+    void TearDown() override
+    {
+        WorkingFolderMode = 3;
+        WorkingFolder = QStringLiteral(".Lavori");
+        ShowFilePath = false;
+        CurrentBillPath.clear();
+        CurrentBookPath.clear();
+        SetAtomicSaveFailureAfterBytes(-1);
+    }
+};
+
+TEST_F(GlobalDataTest, RecentListKeepsNewestFirstWithoutDuplicates)
+{
+    RecentFileList list;
+    bool changed = false;
+    AddRecentFile(list, QStringLiteral("C:\\Lavori\\Casa.c6d"), changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(list[0], QStringLiteral("C:\\Lavori\\Casa"));
+
+    changed = false;
+    AddRecentFile(list, QStringLiteral("C:\\Lavori\\Casa.c6d"), changed);
+    EXPECT_FALSE(changed);
+
+    AddRecentFile(list, QStringLiteral("/home/u/scuola.c6d"), changed);
+    EXPECT_EQ(list[0], QStringLiteral("/home/u/scuola"));
+    EXPECT_EQ(list[1], QStringLiteral("C:\\Lavori\\Casa"));
+
+    for (int i = 0; i < 9; ++i)
+        AddRecentFile(list, QStringLiteral("/x/f%1.c6d").arg(i), changed);
+    EXPECT_EQ(list[0], QStringLiteral("/x/f8"));
+    EXPECT_EQ(list[9], QStringLiteral("/home/u/scuola"));
+    EXPECT_TRUE(std::find(list.begin(), list.end(), QStringLiteral("C:\\Lavori\\Casa")) == list.end());
+
+    // An entry further down moves to the top, the ones above it one place down.
+    AddRecentFile(list, QStringLiteral("/x/f4.c6d"), changed);
+    EXPECT_EQ(list[0], QStringLiteral("/x/f4"));
+    EXPECT_EQ(list[1], QStringLiteral("/x/f8"));
+    EXPECT_EQ(list[4], QStringLiteral("/x/f5"));
+    EXPECT_EQ(list[5], QStringLiteral("/x/f3"));
+
+    changed = false;
+    AddRecentFile(list, QStringLiteral("  "), changed);
+    EXPECT_FALSE(changed);
+}
+
+TEST_F(GlobalDataTest, RecentListDropsLaterDuplicatesButKeepsCase)
+{
+    RecentFileList list = {QStringLiteral("/a/casa"), QStringLiteral("/b/x"), QStringLiteral("/a/casa"),
+                           QStringLiteral("/a/Casa")};
+    bool changed = false;
+    DedupeRecentFiles(list, changed);
+    EXPECT_TRUE(changed);
+    EXPECT_EQ(list[2], QString());
+    EXPECT_EQ(list[3], QStringLiteral("/a/Casa"));
+    AddRecentFile(list, QStringLiteral("../dati/Nuovo.L6d"), changed);
+    EXPECT_EQ(list[0], QStringLiteral("/dati/Nuovo"));
+}
+
+TEST_F(GlobalDataTest, RecentFileIsTakenByPosition)
+{
+    const RecentFileList list = {QStringLiteral("/a/casa"), QStringLiteral("/b/casa")};
+    ASSERT_EQ(ShortDisplayPath(list[0]), ShortDisplayPath(list[1]));
+    QString path = QStringLiteral("unchanged");
+    ResolveRecentFile(path, list, 1);
+    EXPECT_EQ(path, QStringLiteral("/b/casa"));
+    ResolveRecentFile(path, list, 5);
+    EXPECT_EQ(path, QStringLiteral("/b/casa"));
+    ResolveRecentFile(path, list, -1);
+    ResolveRecentFile(path, list, 10);
+    EXPECT_EQ(path, QStringLiteral("/b/casa"));
+}
+
+TEST_F(GlobalDataTest, ShortFormsOfPaths)
+{
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("c:\\lavori\\casa")), QStringLiteral("../casa"));
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("..\\dati\\casa")), QStringLiteral("../casa"));
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("casa")), QStringLiteral("casa"));
+    EXPECT_EQ(StripParentMarker(QStringLiteral("../dati/casa")), QStringLiteral("/dati/casa"));
+    EXPECT_EQ(StripParentMarker(QStringLiteral("a..b")), QStringLiteral("a..b"));
+    EXPECT_EQ(DisplayPath(QStringLiteral("/home/u/casa")), QStringLiteral("../casa"));
+    ShowFilePath = true;
+    EXPECT_EQ(DisplayPath(QStringLiteral("/home/u/casa")), QStringLiteral("/home/u/casa"));
+    EXPECT_EQ(SafeDialogFileName(QStringLiteral("C:\\Lavori\\casa")), QStringLiteral("C:\\Lavori\\casa"));
+    EXPECT_EQ(SafeDialogFileName(QStringLiteral("/home/u/casa_1")), QStringLiteral("/home/u/casa_1"));
+    EXPECT_EQ(SafeDialogFileName(QStringLiteral("C:\\Lavori\\casa.c6d")), QString());
+    EXPECT_EQ(SafeDialogFileName(QString::fromUtf8("/home/u/città")), QString());
+}
+
+TEST_F(GlobalDataTest, FoldersByWorkingFolderMode)
+{
+    const QString program = ProgramFolder();
+    EXPECT_EQ(DocumentsFolder(), program + "Lavori");
+    EXPECT_EQ(DefaultPriceListBase(), program + "Lavori/Esempio 1");
+    WorkingFolderMode = 1;
+    EXPECT_EQ(DocumentsFolder(), program);
+
+    struct Case
+    {
+        int mode;
+        const char* fileName;
+        const char* initial;
+        QString expected;
+    } cases[] = {
+        {1, "a.c6d", "/d/x", "/d/x"},  {1, "/p/a.c6d", "", program + "Lavori"},
+        {1, "a.c6d", "", ""},          {3, "a.c6d", "/d/x", program + "Lavori"},
+        {0, "a.c6d", "/d/x", program}, {2, "a.c6d", "/d/x", "/d/x"},
+        {2, "/p/a.c6d", "", "/doc/"},
+    };
+    for (const Case& c : cases) {
+        WorkingFolderMode = c.mode;
+        EXPECT_EQ(DialogInitialFolder(QLatin1String(c.fileName), QLatin1String(c.initial), QStringLiteral("/doc/")),
+                  c.expected)
+            << c.mode << " " << c.fileName;
+    }
+
+    CurrentBillPath = QStringLiteral("/lavori/casa");
+    CurrentBookPath.clear();
+    EXPECT_EQ(CurrentDocumentFolder(true), QStringLiteral("/lavori/"));
+    EXPECT_EQ(CurrentDocumentFolder(false), program);
+    EXPECT_EQ(FileFolderOrProgramFolder(QStringLiteral("casa.c6d")), program);
+    EXPECT_EQ(FileFolderOrProgramFolder(QStringLiteral("/a/casa.c6d")), QStringLiteral("/a/"));
+}
+
+TEST_F(GlobalDataTest, CopyFileBlocksCopiesWholeFilesOnly)
+{
+    QByteArray data;
+    for (int i = 0; i < 70000; ++i)
+        data.append(char(i * 7));
+    const QString source = programFolder.WriteFile("src.e7p", data);
+    const QString destination = programFolder.FilePath("dst.e7p");
+    ASSERT_TRUE(CopyFileBlocks(source, destination));
+    EXPECT_EQ(FirstDifference(ReadWholeFile(destination), data), "");
+
+    EXPECT_FALSE(CopyFileBlocks(source, source));
+    EXPECT_FALSE(CopyFileBlocks(source, programFolder.FilePath("SRC.E7P")));
+    EXPECT_FALSE(CopyFileBlocks(programFolder.FilePath("missing.e7p"), destination));
+
+    // A copy that breaks off leaves the destination as it was and no temporary file behind.
+    WriteWholeFile(destination, "old");
+    SetAtomicSaveFailureAfterBytes(100);
+    EXPECT_FALSE(CopyFileBlocks(source, destination));
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_EQ(ReadWholeFile(destination), QByteArray("old"));
+    EXPECT_EQ(QDir(programFolder.Path()).entryList(QDir::Files).size(), 2);
+}
+
+TEST_F(GlobalDataTest, CopyPriceListFilesCopiesTheFiveFiles)
+{
+    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
+        programFolder.WriteFile(QStringLiteral("Prezzi.") + ext, QByteArray("data-") + ext);
+    QDir().mkpath(programFolder.FilePath("copia"));
+    CopyPriceListFiles(programFolder.FilePath("Prezzi"), programFolder.FilePath("copia/Nuovo"));
+    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(QStringLiteral("copia/Nuovo.") + ext)),
+                  QByteArray("data-") + ext);
+
+    // The same list spelt in another case is the same list: nothing is copied.
+    CopyPriceListFiles(programFolder.FilePath("Prezzi"), programFolder.FilePath("PREZZI"));
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("PREZZI.e7p")));
+}
+
+TEST_F(GlobalDataTest, CreateEmptyFileAndIoResults)
+{
+    const QString path = programFolder.WriteFile("x.tmp", "abc");
+    CreateEmptyFile(path);
+    EXPECT_EQ(QFileInfo(path).size(), 0);
+    CreateEmptyFile(programFolder.FilePath("no/such/folder/x.tmp"));
+
+    EXPECT_TRUE(IsIoResultOk(0));
+    EXPECT_FALSE(IsIoResultOk(2));
+    EXPECT_TRUE(IsIoResultOkOrMissing(2));
+    EXPECT_FALSE(IsIoResultOkOrMissing(5));
+    SetLastIoResult(2);
+    EXPECT_FALSE(LastIoOk());
+    EXPECT_TRUE(LastIoOk()); // reading cleared it
+    SetLastIoResult(2);
+    EXPECT_TRUE(LastIoOkOrMissing());
+    SetLastIoResult(5);
+    EXPECT_FALSE(LastIoOkOrMissing());
+}
+
+TEST_F(GlobalDataTest, HelpPaths)
+{
+    EXPECT_EQ(NumberedHelpFilePath(QStringLiteral("FormDatSys"), 7), ProgramFolder() + "Help/FormDatSys07.rtf");
+    EXPECT_EQ(HelpFilePath(QStringLiteral("Indice")), ProgramFolder() + "Help/Indice.rtf");
+    EXPECT_EQ(ManualPdfPath(), ProgramFolder() + "Help/Manuale.pdf");
+    EXPECT_EQ(ChartNoteFile(QStringLiteral("1")), ProgramFolder() + "Note1StGraf.tmp");
+}
+
+} // namespace
