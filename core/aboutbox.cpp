@@ -1,7 +1,10 @@
 #include "core/aboutbox.h"
 
+#include "core/dates.h"
+#include "core/globaldata.h"
 #include "core/interfacecolours.h"
 #include "core/pendingdeps.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 
@@ -153,7 +156,7 @@ TAboutBox::TAboutBox(QWidget* parent) : QDialog(parent)
 
     checkBox1_ = new QCheckBox(QStringLiteral("Mostra questa finestra all'avvio del programma"), this);
     checkBox1_->setObjectName(QStringLiteral("CheckBox1"));
-    checkBox1_->setChecked(SessionSettings.ShowAboutAtStart);
+    checkBox1_->setChecked(ShowAboutAtStart);
     layout->addWidget(checkBox1_);
 
     auto* manual = new QPushButton(QStringLiteral("Visualizza Manuale"), this);
@@ -248,5 +251,5 @@ void ShowAboutBox()
 {
     TAboutBox box;
     DialogHook::ExecModal(&box);
-    SessionSettings.ShowAboutAtStart = box.CheckBox1()->isChecked();
+    ShowAboutAtStart = box.CheckBox1()->isChecked();
 }

@@ -1,7 +1,9 @@
 #include "core/logindialog.h"
 
+#include "core/dates.h"
+#include "core/globaldata.h"
 #include "core/messages.h"
-#include "core/pendingdeps.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/waitwindow.h"

@@ -1,7 +1,9 @@
 #include "core/namedconfigchooser.h"
 
+#include "core/filedialogs.h"
+#include "core/globaldata.h"
 #include "core/messages.h"
-#include "core/pendingdeps.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
 #include "platform/dialoghook.h"
@@ -27,7 +29,7 @@ namespace {
 
 int EffectiveFontSize()
 {
-    const int size = SessionSettings.ConfigPickerFontSize;
+    const int size = ConfigPickerFontSize;
     return size >= 6 && size <= 32 ? size : 10;
 }
 
@@ -50,6 +52,15 @@ QPushButton* Button(const QString& caption, const QString& name, QWidget* parent
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(name);
     return button;
+}
+
+// The platform's open or save dialog; the chosen path, or empty when cancelled.
+QString RunFileDialog(bool save, const QString& title, const QString& folder, const QString& fileName,
+                      const QString& filter)
+{
+    FileDialogSettings dialog{title, filter, QString(), fileName, folder};
+    const bool chosen = save ? ExecuteSaveDialog(dialog) : ExecuteOpenDialog(dialog);
+    return chosen ? dialog.FileName : QString();
 }
 
 } // namespace
@@ -232,7 +243,7 @@ void TFormScNfil::ChangeFontSize(int delta)
     const int size = EffectiveFontSize() + delta;
     if (size < 6 || size > 32)
         return;
-    SessionSettings.ConfigPickerFontSize = size;
+    ConfigPickerFontSize = size;
     ApplyFontSize();
 }
 

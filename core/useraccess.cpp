@@ -1,8 +1,10 @@
 #include "core/useraccess.h"
 
+#include "core/dates.h"
+#include "core/globaldata.h"
 #include "core/logindialog.h"
 #include "core/messages.h"
-#include "core/pendingdeps.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
 #include "platform/cp1252.h"
@@ -266,7 +268,7 @@ bool IsAdminPassword(const QString& text)
 
 bool IsAccessControlActive()
 {
-    return UserAccounts.AccessControlOn || SessionSettings.AccessControlOnCopy;
+    return UserAccounts.AccessControlOn || AccessControlOnCopy;
 }
 
 bool CheckCredentials(const QString& userName, const QString& password, bool showMessage)
@@ -302,13 +304,13 @@ bool LoginUser(bool pause)
     if (!IsAccessControlActive() && !pause)
         return true;
     CloseWaitWindow();
-    QString userName = SessionSettings.CurrentUserName;
+    QString userName = CurrentUserName;
     for (int attempt = 0; attempt < 5; ++attempt) {
         QString password;
         if (!AskCredentials(userName, password))
             return false;
         if (CheckCredentials(userName, password, true)) {
-            SessionSettings.CurrentUserName = userName;
+            CurrentUserName = userName;
             AppendAccessLog((pause ? QStringLiteral("Pausa: ") : QStringLiteral("Inizio: ")) + userName);
             return true;
         }
@@ -330,7 +332,7 @@ bool ReenterPassword()
 {
     if (!IsAccessControlActive())
         return true;
-    const QString current = SessionSettings.CurrentUserName;
+    const QString current = CurrentUserName;
     QString userName = current;
     for (;;) {
         QString password;
@@ -356,9 +358,9 @@ bool CheckModuleAccess(ProgramModule module, bool modifying, bool showMessage)
 {
     if (!IsAccessControlActive())
         return true;
-    if (SessionSettings.CurrentUserName == AdministratorUserName)
+    if (CurrentUserName == AdministratorUserName)
         return true;
-    const QString rights = GetUserRights(SessionSettings.CurrentUserName);
+    const QString rights = GetUserRights(CurrentUserName);
     const QChar letter =
         module >= 1 && module <= rights.size() ? UpperCaseAscii(rights.mid(module - 1, 1)).at(0) : QChar(u' ');
     bool allowed = false;

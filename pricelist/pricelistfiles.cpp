@@ -1,5 +1,6 @@
 #include "pricelist/pricelistfiles.h"
 
+#include "core/globalhelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/winfs.h"
@@ -14,7 +15,6 @@
 
 using namespace PriceListDeps;
 
-QString PriceListBaseName[PriceListSlotCount];
 TArticleIndexList ArticleIndex[PriceListSlotCount];
 TArticleIndexNode* CurrentArticleNode[PriceListSlotCount] = {nullptr, nullptr};
 TArticleBuffer CurrentArticle;
@@ -205,8 +205,6 @@ bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
 }
 
 // --- File names and handles -----------------------------------------------------------------
-
-QString DefaultPriceListBase() { return CombinePath(DocumentsFolder(), QStringLiteral("Esempio 1")); }
 
 QString PriceListFileName(const QString& extension, int slot)
 {
@@ -400,6 +398,22 @@ void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode)
     node.SubCategory = static_cast<uint8_t>(packedCategoryCode % 1000);
 }
 
+void ResetIndexNode(TArticleIndexNode& node)
+{
+    const int32_t oldNumber = node.ItemNumber;
+    const QString oldCode = node.ItemCode;
+    node.ItemNumber = NoValue;
+    node.ArticleRecNo = NoValue;
+    node.ItemCode.clear();
+    node.Unit.clear();
+    node.DescriptionStart.clear();
+    node.WorksBody = 0;
+    node.Category = 0;
+    node.SubCategory = 0;
+    node.Prices = {0, 0, 0};
+    NoteIndexNodeKeyChanged(&node, oldNumber, oldCode);
+}
+
 void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer)
 {
     const int32_t oldNumber = node.ItemNumber;
@@ -545,6 +559,11 @@ void FreeArticleChains(TArticleBuffer& buffer)
 }
 
 void FreeCurrentArticleChains() { FreeArticleChains(CurrentArticle); }
+
+QString CurrentArticlePricesText()
+{
+    return ArticlePricesText(CurrentArticle.Prices[0], CurrentArticle.Prices[1], CurrentArticle.Prices[2]);
+}
 
 // --- The document's own list ----------------------------------------------------------------
 

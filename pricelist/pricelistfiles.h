@@ -1,6 +1,8 @@
 #pragma once
 // The record files of a price list (.e7p articles, .d7s description pieces, .k7y index), the
 // two open slots with their in-memory indexes and the one article buffer `CurrentArticle`.
+#include "core/globaldata.h"
+
 #include <QByteArray>
 #include <QFile>
 #include <QString>
@@ -133,8 +135,7 @@ private:
     QFile file_;
 };
 
-// Globals of the price lists.
-extern QString PriceListBaseName[PriceListSlotCount];
+// Globals of the price lists (their base names, `PriceListBaseName`, are in core/globaldata.h).
 extern TArticleIndexList ArticleIndex[PriceListSlotCount];
 extern TArticleIndexNode* CurrentArticleNode[PriceListSlotCount];
 extern TArticleBuffer CurrentArticle;
@@ -145,7 +146,6 @@ extern int LastArchiveIoResult;             // 0 success, 2 file not found, othe
 extern bool IndexRewritten;
 
 // File names and handles.
-QString DefaultPriceListBase();
 QString PriceListFileName(const QString& extension, int slot);
 // True when two base paths name the same list (compared as resolved paths, never by spelling).
 bool IsSamePriceListBase(const QString& a, const QString& b);
@@ -168,6 +168,8 @@ bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node);
 bool RewriteIndexFile(int slot);
 int NextArticleNumber(int slot);
 void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode);
+// Empties a node that no longer stands for an article; IndexRecNo and the flags stay.
+void ResetIndexNode(TArticleIndexNode& node);
 void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer);
 void EnsureIndexNode(TArticleIndexNode*& node, int slot);
 
@@ -182,6 +184,8 @@ bool SaveCurrentArticle(TArticleIndexNode*& node, int slot);
 void CopyArticleBuffer(TArticleBuffer& destination, const TArticleBuffer& source);
 void FreeArticleChains(TArticleBuffer& buffer);
 void FreeCurrentArticleChains();
+// The prices of `CurrentArticle` as the card shows them (`ArticlePricesText`).
+QString CurrentArticlePricesText();
 
 // The document's own list.
 void CopyArticleToDocumentList(TArticleIndexNode* activeNode);

@@ -6,14 +6,6 @@
 
 using namespace PriceListDeps;
 
-int PriceFormatCodes[3] = {12, 12, 12};
-QString PriceCurrencyNames[3] = {QStringLiteral("euro "), QStringLiteral("euro "), QStringLiteral("lire ")};
-int ShortDescHeadChars = 100;
-int ShortDescTailChars = 50;
-bool KeepLastInsertedData = false;
-bool AutoArticleCodes = true;
-bool JustifyDescriptions = true;
-
 namespace {
 
 constexpr int FillerLines = 50;
@@ -63,8 +55,8 @@ bool ReadPriceListParamsFile(const QString& path, PriceListParamsFile& params)
     return true;
 }
 
-QStringList PriceListParamsLines(const int formatCodes[3], const QString currencyNames[3], int headChars,
-                                 int tailChars, const QStringList& notes)
+QStringList PriceListParamsLines(const std::array<int, 3>& formatCodes, const std::array<QString, 3>& currencyNames,
+                                 int headChars, int tailChars, const QStringList& notes)
 {
     TextFileWriter writer;
     for (int i = 0; i < 3; ++i)

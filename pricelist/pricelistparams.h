@@ -2,18 +2,14 @@
 // The parameters of a price list (<base>.d7t): rounding codes and currency names of the three
 // prices, head and tail budgets of the short description, and free notes. They belong to the
 // list whose parameters were read last.
+// The globals (`PriceFormatCodes`, `PriceCurrencyNames`, `ShortDescHeadChars`,
+// `ShortDescTailChars`) and the session options the window edits (`KeepLastInsertedData`,
+// `AutoArticleCodes`, `JustifyDescriptions`) are declared with the settings.
+#include "core/settings.h"
+
 #include <QString>
 #include <QStringList>
-
-extern int PriceFormatCodes[3];
-extern QString PriceCurrencyNames[3];
-extern int ShortDescHeadChars;
-extern int ShortDescTailChars;
-
-// Session options edited in the parameters window and kept with the session settings.
-extern bool KeepLastInsertedData;
-extern bool AutoArticleCodes;
-extern bool JustifyDescriptions;
+#include <array>
 
 constexpr const char* PriceListParamsEndMarker = "##FineDatiArch##";
 
@@ -29,8 +25,8 @@ struct PriceListParamsFile
 };
 // Reads the lines as the file's layout says; false when the file cannot be opened.
 bool ReadPriceListParamsFile(const QString& path, PriceListParamsFile& params);
-QStringList PriceListParamsLines(const int formatCodes[3], const QString currencyNames[3], int headChars,
-                                 int tailChars, const QStringList& notes);
+QStringList PriceListParamsLines(const std::array<int, 3>& formatCodes, const std::array<QString, 3>& currencyNames,
+                                 int headChars, int tailChars, const QStringList& notes);
 
 // With notes the notes go to `notes` (the memo of the open window); without, `notes` is untouched.
 void LoadParametriArch(bool withNotes, int slot, QStringList* notes = nullptr);

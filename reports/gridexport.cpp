@@ -6,7 +6,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "reports/pendingcore.h"
+#include "core/globalhelpers.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -36,18 +36,6 @@ bool RowIsBlank(const QStringList& cells)
 }
 
 } // namespace
-
-GridExportSettings& CurrentGridExportSettings()
-{
-    static GridExportSettings settings;
-    return settings;
-}
-
-QString& ExportParameterFileName()
-{
-    static QString name;
-    return name;
-}
 
 QString GridExportDelimiter(int index)
 {
@@ -82,7 +70,7 @@ QString QuoteExportField(const QString& field, const QString& qualifier, const Q
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-QByteArray BuildGridExport(const GridRowsText& rows, const QList<bool>& ticked, const GridExportSettings& settings)
+QByteArray BuildGridExport(const GridRowsText& rows, const QList<bool>& ticked, const TGridExportSettings& settings)
 {
     const int firstRow = settings.ExportFieldNames ? 0 : 1;
     const int lastRow = int(rows.size()) - 1;
@@ -164,7 +152,7 @@ QByteArray BuildWizardExport(const GridRowsText& rows, const ExportParameters& p
                 if (align[f] == ExportAlignment::Right)
                     field = PadLeft(field, length);
                 else if (align[f] == ExportAlignment::Centre)
-                    field = pendingcore::CenterText(field, length);
+                    field = CenterText(field, length);
                 else if (!delimited)
                     field = PadRight(field, length);
             }

@@ -5,22 +5,7 @@
 #include <QString>
 #include <array>
 
-// The last choices of "Esporta", kept with the session settings.
-struct GridExportSettings
-{
-    bool FixedWidth = false;
-    bool ExportFieldNames = false;
-    bool SameFileName = false;
-    int DelimiterIndex = 2;
-    int QualifierIndex = 0;
-    QString ExportColumnMask;
-    QString ExportFolder;
-    QString ExportFileName;
-};
-
-GridExportSettings& CurrentGridExportSettings();
-// The parameter file the export wizard used last (kept with the session settings).
-QString& ExportParameterFileName();
+#include "core/settings.h"
 
 // Delimiter of "Esporta" by index; index 11 ("invio") is a line end after every field.
 QString GridExportDelimiter(int index);
@@ -34,7 +19,7 @@ QString QuoteExportField(const QString& field, const QString& qualifier, const Q
 
 // The bytes "Esporta" writes (Windows-1252, CR LF) for the rows of the grid copy: row 0 the
 // field names, ticked columns only.
-QByteArray BuildGridExport(const GridRowsText& rows, const QList<bool>& ticked, const GridExportSettings& settings);
+QByteArray BuildGridExport(const GridRowsText& rows, const QList<bool>& ticked, const TGridExportSettings& settings);
 
 enum class ExportAlignment { Left, Centre, Right };
 // First letter "D"/"d" right, "C"/"c" centred, anything else left.

@@ -46,13 +46,7 @@ QString TakeCellLine(QString& text, int width, bool cutWords)
 
 } // namespace
 
-TextReportSettings& CurrentTextReportSettings()
-{
-    static TextReportSettings settings;
-    return settings;
-}
-
-void CheckTextReportSettings(TextReportSettings& s)
+void CheckTextReportSettings(TTextReportSettings& s)
 {
     if (s.PortraitWidth <= 10)
         s.PortraitWidth = 210;
@@ -64,9 +58,9 @@ void CheckTextReportSettings(TextReportSettings& s)
         s.Interline = 1;
 }
 
-void CheckTextReportSettings() { CheckTextReportSettings(CurrentTextReportSettings()); }
+void CheckTextReportSettings() { CheckTextReportSettings(TextReportSettings); }
 
-int TextReportCharsPerLine(const TextReportSettings& s, int fontSize)
+int TextReportCharsPerLine(const TTextReportSettings& s, int fontSize)
 {
     const int width = s.Landscape ? s.LandscapeWidth : s.PortraitWidth;
     return RoundHalfEven(SafeDivide(width * 0.91, fontSize * 0.21)) - 1;
@@ -96,7 +90,7 @@ QString TextReportWriter::WriteLine(const QString& text)
 
 QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, int lastRow, int ruleRow,
                                         const GridTextColumns& textColumns, QString& columnMask,
-                                        TextReportSettings& settings, int fontSize)
+                                        TTextReportSettings& settings, int fontSize)
 {
     QStringList out;
     if (IsBlank(columnMask))

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <bitset>
 
+#include "core/settings.h"
+
 class GridData;
 
 // The columns of a grid report printed as left-aligned text; every other column is a number.
@@ -12,27 +14,12 @@ using GridTextColumns = std::bitset<256>;
 // A grid's cells as plain rows of texts (row 0 the titles); a missing cell reads as "".
 using GridRowsText = QList<QStringList>;
 
-struct TextReportSettings
-{
-    int PortraitWidth = 210;  // mm
-    int LandscapeWidth = 297; // mm
-    bool Landscape = false;   // not stored: starts portrait at every program start
-    int FontSize = 9;
-    int Interline = 1;
-    int ExtraLines = 1;
-    bool CutWords = false;
-    bool HorizontalRules = false;
-    bool VerticalRules = false;
-    bool MinimiseWidth = false;
-};
-
-// The settings of the text report in use (kept with the session settings).
-TextReportSettings& CurrentTextReportSettings();
-void CheckTextReportSettings(TextReportSettings& settings);
+// Repairs the settings before every use (TextReportSettings of the session settings by default).
+void CheckTextReportSettings(TTextReportSettings& settings);
 void CheckTextReportSettings();
 
 // Characters that fit a line of the page at the given font size.
-int TextReportCharsPerLine(const TextReportSettings& settings, int fontSize);
+int TextReportCharsPerLine(const TTextReportSettings& settings, int fontSize);
 
 // The text report's line writer: the pending line and the column separator live as long as
 // the program, as the grid report writes title, notes and table line by line into one text.
@@ -45,7 +32,7 @@ public:
     // Lays the table out and returns its lines (nothing when the mask selects no column).
     // The mask becomes "SSSSSSSSS" when blank; ExtraLines is held at 10 at most.
     QStringList WriteGrid(const GridRowsText& grid, int firstRow, int lastRow, int ruleRow,
-                          const GridTextColumns& textColumns, QString& columnMask, TextReportSettings& settings,
+                          const GridTextColumns& textColumns, QString& columnMask, TTextReportSettings& settings,
                           int fontSize);
 
     // The status line of the last table: "Larghezza stampa car. ..." and whether it warns (red).

@@ -1,9 +1,12 @@
 #include "core/aboutbox.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
 #include "core/interfacecolours.h"
-#include "core/pendingdeps.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "support/programfolder.h"
+#include "support/qtprint.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -18,7 +21,7 @@ namespace {
 class AboutBoxTest : public ProgramFolderTest
 {
 protected:
-    void SetUp() override { SessionSettings.ShowAboutAtStart = true; }
+    void SetUp() override { ShowAboutAtStart = true; }
     void TearDown() override { SetProgramFileForTests(QString()); }
 };
 
@@ -56,7 +59,7 @@ TEST_F(AboutBoxTest, CheckBoxDecidesTheNextStartAndCloseIsCentred)
         close->click();
     });
     ShowAboutBox();
-    EXPECT_FALSE(SessionSettings.ShowAboutAtStart);
+    EXPECT_FALSE(ShowAboutAtStart);
 
     DialogHook::QueueModalAction([](QDialog* dialog) {
         EXPECT_FALSE(dialog->findChild<QCheckBox*>(QStringLiteral("CheckBox1"))->isChecked());
@@ -64,7 +67,7 @@ TEST_F(AboutBoxTest, CheckBoxDecidesTheNextStartAndCloseIsCentred)
         dialog->reject(); // the close box keeps the choice too
     });
     ShowAboutBox();
-    EXPECT_TRUE(SessionSettings.ShowAboutAtStart);
+    EXPECT_TRUE(ShowAboutAtStart);
 }
 
 TEST_F(AboutBoxTest, IconOpensTheDrawingAndManualButtonOpensTheManual)

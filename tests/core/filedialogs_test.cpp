@@ -5,8 +5,12 @@
 #include "platform/dialoghook.h"
 #include "support/programfolder.h"
 
+#include <QAbstractItemView>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
 #include <QSortFilterProxyModel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -93,6 +97,31 @@ TEST_F(FileDialogsTest, ScriptedDialogsTakeTheQueuedName)
     EXPECT_EQ(save.FileName, QStringLiteral("/out/stampa.PDF"));
 }
 
+TEST_F(FileDialogsTest, TheRealDialogRunsThroughTheModalHook)
+{
+    const QString path = programFolder.WriteFile("Casa.C6D", "x");
+    FileDialogSettings settings;
+    settings.Title = QStringLiteral("Computo da aprire");
+    settings.Filter = QStringLiteral("Computo Metrico|*.c6d");
+    settings.InitialDir = programFolder.Path();
+    DialogHook::SetScripted(false);
+    DialogHook::QueueModalAction([path](QDialog* dialog) {
+        auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
+        ASSERT_NE(fileDialog, nullptr);
+        fileDialog->selectFile(path);
+        dialog->accept(); // QFileDialog checks the selection in its own accept
+    });
+    const bool chosen = ExecuteOpenDialog(settings);
+    DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
+    FileDialogSettings cancelled = settings;
+    const bool cancelledChosen = ExecuteOpenDialog(cancelled);
+    DialogHook::SetScripted(true);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(QFileInfo(settings.FileName).canonicalFilePath(), QFileInfo(path).canonicalFilePath());
+    EXPECT_FALSE(cancelledChosen);
+    EXPECT_EQ(cancelled.FileName, settings.FileName);
+}
+
 TEST_F(FileDialogsTest, TheQtDialogShowsFilesOfEveryCase)
 {
     programFolder.WriteFile("upper.C6D", "x");
@@ -109,6 +138,26 @@ TEST_F(FileDialogsTest, TheQtDialogShowsFilesOfEveryCase)
     EXPECT_EQ(dialog.nameFilters(), QStringList({"Computo Metrico (*.c6d)"}));
     EXPECT_FALSE(dialog.filter().testFlag(QDir::CaseSensitive));
     EXPECT_EQ(QDir(dialog.directory()).canonicalPath(), QDir(programFolder.Path()).canonicalPath());
+
+    // What the list shows: both documents, whatever the case of their extension, and nothing else.
+    auto* view = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+    ASSERT_NE(view, nullptr);
+    auto* model = dialog.findChild<QFileSystemModel*>();
+    ASSERT_NE(model, nullptr);
+    dialog.show();
+    QStringList shown;
+    const bool loaded = QTest::qWaitFor(
+        [&] {
+            shown.clear();
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                shown << view->model()->index(row, 0, root).data().toString();
+            return shown.size() >= 2;
+        },
+        5000);
+    EXPECT_TRUE(loaded);
+    shown.sort();
+    EXPECT_EQ(shown, QStringList({"lower.c6d", "upper.C6D"}));
 }
 
 } // namespace

@@ -1,11 +1,14 @@
+#include "core/dates.h"
+#include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/namedconfigchooser.h"
-#include "core/pendingdeps.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/qtprint.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,7 +31,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(programFolder_.IsValid());
-        SessionSettings.ConfigPickerFontSize = 0;
+        ConfigPickerFontSize = 0;
         UseWindowsFileDialogs = false;
         LastChosenFile = QStringLiteral("old");
     }
@@ -229,8 +232,8 @@ TEST_F(NamedConfigChooserTest, SystemDialogsAndTheFolderPicker)
                            QStringLiteral("~09"), QString(), QString(), false));
     EXPECT_EQ(LastChosenFile, QStringLiteral("/altrove/scelto.~09"));
     ASSERT_EQ(DialogHook::Messages().size(), 1);
-    EXPECT_EQ(DialogHook::Messages()[0].kind, QStringLiteral("open"));
-    EXPECT_TRUE(DialogHook::Messages()[0].text.endsWith(QStringLiteral("File  |*.~09")));
+    EXPECT_EQ(DialogHook::Messages()[0].kind, QStringLiteral("opendialog"));
+    EXPECT_EQ(DialogHook::Messages()[0].text, QStringLiteral("File  |*.~09"));
     DialogHook::QueueFileName(QString());
     EXPECT_FALSE(
         ChooseFile(QString(), QString(), QString(), QString(), QStringLiteral("~09"), QString(), QString(), true));
@@ -251,11 +254,11 @@ TEST_F(NamedConfigChooserTest, FontSizeStaysWithinItsRangeAndHeightFollowsTheEnt
     auto* list = Find<QListWidget>(dialog, "ListBox1");
     EXPECT_EQ(list->font().pointSize(), 10); // 0 stored: taken as 10
     Find<QPushButton>(dialog, "Ingrandisci")->click();
-    EXPECT_EQ(SessionSettings.ConfigPickerFontSize, 11);
+    EXPECT_EQ(ConfigPickerFontSize, 11);
     EXPECT_EQ(list->font().pointSize(), 11);
-    SessionSettings.ConfigPickerFontSize = 6;
+    ConfigPickerFontSize = 6;
     Find<QPushButton>(dialog, "Riduci")->click();
-    EXPECT_EQ(SessionSettings.ConfigPickerFontSize, 6);
+    EXPECT_EQ(ConfigPickerFontSize, 6);
 
     EXPECT_GT(dialog.WantedHeight(20, 2000), dialog.WantedHeight(2, 2000));
     EXPECT_EQ(dialog.WantedHeight(1000, 1000), 900); // at most 0.9 of the screen

@@ -1,6 +1,8 @@
+#include "core/dates.h"
+#include "core/globaldata.h"
 #include "core/logindialog.h"
 #include "core/messages.h"
-#include "core/pendingdeps.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/waitwindow.h"
@@ -9,6 +11,7 @@
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/qtprint.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -71,8 +74,8 @@ protected:
     {
         ASSERT_TRUE(programFolder_.IsValid());
         loginSteps.clear();
-        SessionSettings.CurrentUserName.clear();
-        SessionSettings.AccessControlOnCopy = false;
+        CurrentUserName.clear();
+        AccessControlOnCopy = false;
         UseFastPasswordHashingForTests(true);
         LoadUserAccounts();
     }
@@ -305,7 +308,7 @@ TEST_F(UserAccessTest, ModuleAccessFollowsTheRightLetters)
         {"CORTO", 3, false, false}, {"SUPERVISIONATO", 4, true, true}, {"NESSUNO", 1, false, false},
     };
     for (const Case& c : cases) {
-        SessionSettings.CurrentUserName = QString::fromLatin1(c.user);
+        CurrentUserName = QString::fromLatin1(c.user);
         DialogHook::ClearMessages();
         EXPECT_EQ(CheckModuleAccess(c.module, c.modifying, true), c.allowed) << c.user << " " << c.module;
         const QStringList expected =
@@ -320,9 +323,9 @@ TEST_F(UserAccessTest, ModuleAccessFollowsTheRightLetters)
 
     // With access control off nobody is checked, whatever the rights.
     UserAccounts.AccessControlOn = false;
-    SessionSettings.CurrentUserName = QStringLiteral("VUOTO");
+    CurrentUserName = QStringLiteral("VUOTO");
     EXPECT_TRUE(CheckModuleAccess(1, true, true));
-    SessionSettings.AccessControlOnCopy = true; // the copy alone keeps it on
+    AccessControlOnCopy = true; // the copy alone keeps it on
     EXPECT_FALSE(CheckModuleAccess(1, true, false));
 }
 
@@ -330,7 +333,7 @@ TEST_F(UserAccessTest, ProtectedModuleAsksThePasswordAgain)
 {
     WriteLegacyFile({User("MARIO", "UNO", "P"), User("ANNA", "DUE", "L")}, "", true);
     LoadUserAccounts();
-    SessionSettings.CurrentUserName = QStringLiteral("MARIO");
+    CurrentUserName = QStringLiteral("MARIO");
 
     QueueLogin(QStringLiteral("MARIO"), QStringLiteral("UNO"));
     EXPECT_TRUE(CheckModuleAccess(ModulePriceList, true, true));
@@ -342,7 +345,7 @@ TEST_F(UserAccessTest, ProtectedModuleAsksThePasswordAgain)
     DialogHook::ClearMessages();
     EXPECT_TRUE(CheckModuleAccess(ModulePriceList, true, true));
     EXPECT_EQ(Errors(), QStringList{QStringLiteral("Errore: Password non corretta")});
-    EXPECT_EQ(SessionSettings.CurrentUserName, QStringLiteral("MARIO"));
+    EXPECT_EQ(CurrentUserName, QStringLiteral("MARIO"));
 
     QueueCancelledLogin();
     DialogHook::ClearMessages();
@@ -364,7 +367,7 @@ TEST_F(UserAccessTest, LoginAtStartAndAfterPause)
     QueueLogin(QStringLiteral("mario "), QStringLiteral(" uno"));
     DialogHook::ClearMessages();
     EXPECT_TRUE(LoginUser(true));
-    EXPECT_EQ(SessionSettings.CurrentUserName, QStringLiteral("MARIO"));
+    EXPECT_EQ(CurrentUserName, QStringLiteral("MARIO"));
 
     // The log holds one line per attempt, with today's date and the time.
     const QStringList log =
@@ -383,7 +386,7 @@ TEST_F(UserAccessTest, LoginAtStartAndAfterPause)
 TEST_F(UserAccessTest, FiveFailuresEndTheLoginAndNoPasswordReachesTheLog)
 {
     WriteLegacyFile({User("MARIO", "UNO", "L")}, "", true);
-    SessionSettings.CurrentUserName = QStringLiteral("MARIO");
+    CurrentUserName = QStringLiteral("MARIO");
     for (int i = 0; i < 5; ++i)
         QueueLogin(QStringLiteral("MARIO"), QStringLiteral("SEGRETA%1").arg(i));
     QueueLogin(QStringLiteral("MARIO"), QStringLiteral("UNO")); // never asked
@@ -407,10 +410,10 @@ TEST_F(UserAccessTest, FiveFailuresEndTheLoginAndNoPasswordReachesTheLog)
 
 TEST_F(UserAccessTest, AccessControlCopyAloneAsksForTheLogin)
 {
-    SessionSettings.AccessControlOnCopy = true;
+    AccessControlOnCopy = true;
     QueueLogin(QString(), QStringLiteral("TORV PAL"), true);
     EXPECT_TRUE(LoginUser(false));
-    EXPECT_EQ(SessionSettings.CurrentUserName, AdministratorUserName);
+    EXPECT_EQ(CurrentUserName, AdministratorUserName);
 }
 
 TEST_F(UserAccessTest, RequireAdministratorAcceptsOnlyTheAdministrator)

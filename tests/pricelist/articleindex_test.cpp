@@ -33,7 +33,7 @@ TEST_F(ArticleIndexTest, FindArticleFollowsTheModesAndFallBacks)
     TArticleIndexNode* neg = Node(-5, "NEG");
     TArticleIndexNode* accented = Node(30, "èa");
     TArticleIndexNode* zero = Node(0, "ZERO");
-    PriceListDeps::CodePriority = 2;
+    CodePriority = 2;
 
     struct Case
     {
@@ -64,13 +64,13 @@ TEST_F(ArticleIndexTest, FindArticleFollowsTheModesAndFallBacks)
         EXPECT_EQ(CurrentArticleNode[1], c.expected) << c.code << " " << c.number << " " << c.mode;
     }
 
-    PriceListDeps::CodePriority = 0;
+    CodePriority = 0;
     EXPECT_TRUE(FindArticle("whatever", 7, FindByCodePriority, 1));
     EXPECT_EQ(CurrentArticleNode[1], n7);
-    PriceListDeps::CodePriority = 1;
+    CodePriority = 1;
     EXPECT_TRUE(FindArticle("a.01", 7, FindByCodePriority, 1));
     EXPECT_EQ(CurrentArticleNode[1], n12a);
-    PriceListDeps::CodePriority = 2;
+    CodePriority = 2;
 }
 
 TEST_F(ArticleIndexTest, ADeletedFirstMatchFailsWithoutLookingFurther)
@@ -222,4 +222,22 @@ TEST(ArticleCodes, NumberTexts)
     EXPECT_EQ(ArticleNumberText(999999999), "");
     EXPECT_EQ(ArticleNumberText(-4), "");
     EXPECT_EQ(ArticleNumberText(12), "12");
+}
+
+TEST_F(ArticleIndexTest, AResetNodeStandsForNoArticle)
+{
+    TArticleIndexNode* a = Node(8, "R.1", 4, "TESTO");
+    a->Selected = 1;
+    a->IndexRecNo = 6;
+    SetNodeCategory(*a, 3002001);
+    ASSERT_TRUE(FindArticle("R.1", 8, FindByBoth, 1));
+    ResetIndexNode(*a);
+    EXPECT_EQ(a->ItemNumber, NoValue);
+    EXPECT_EQ(a->ArticleRecNo, NoValue);
+    EXPECT_TRUE(a->ItemCode.isEmpty() && a->Unit.isEmpty() && a->DescriptionStart.isEmpty());
+    EXPECT_EQ(a->WorksBody + a->Category + a->SubCategory, 0);
+    EXPECT_EQ(a->IndexRecNo, 6);
+    EXPECT_TRUE(a->Selected);
+    EXPECT_FALSE(FindArticle("R.1", 8, FindByBoth, 1));
+    EXPECT_FALSE(FindArticle("R.1", 0, FindByCode, 1));
 }

@@ -3,6 +3,7 @@
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/dialoghook.h"
+#include "platform/winfs.h"
 #include "support/bytes.h"
 
 #include <QDir>
@@ -159,7 +160,8 @@ TEST_F(PriceListFiles, FileNamesReplaceTheLastDotAndKeepTheBaseAsFound)
     EXPECT_FALSE(IsSamePriceListBase(programFolder.FilePath("casa"), programFolder.FilePath("altro")));
 
     PriceListBaseName[0].clear();
-    EXPECT_EQ(PriceListFileName("k7y", 0), programFolder.FilePath("Esempio 1.k7y"));
+    EXPECT_EQ(PriceListFileName("k7y", 0), NativePath(DefaultPriceListBase() + ".k7y"));
+    EXPECT_TRUE(DefaultPriceListBase().endsWith("Esempio 1"));
     EXPECT_EQ(PriceListBaseName[0], DefaultPriceListBase());
 }
 

@@ -4,6 +4,7 @@
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparams.h"
 #include "support/programfolder.h"
+#include "support/qtprint.h"
 
 #include <QStringList>
 

@@ -206,9 +206,9 @@ TEST_F(PriceListParams, WindowControlsAndContextHelp)
     form.EditPriceCode(1);
     EXPECT_EQ(form.WorkingCode(1), 12);
 
-    PriceListDeps::LastHelpTag = -1;
+    LastHelpTag = -1;
     form.ShowContextHelp(301);
-    EXPECT_EQ(PriceListDeps::LastHelpTag, 301);
+    EXPECT_EQ(LastHelpTag, 301);
     EXPECT_TRUE(form.RichEditHelp->toPlainText().isEmpty()); // no help file: empty
 
     form.BitBtnHelp->click();

@@ -30,7 +30,7 @@ TEST(GridExport, EsportaWritesEachTickedColumn)
         {"fixed keeps the delimiter", true, true, 1, 2, {true, false, false}, "A  ,\r\nuno,\r\nx  ,\r\n"},
     };
     for (const Case& c : cases) {
-        GridExportSettings s;
+        TGridExportSettings s;
         s.FixedWidth = c.fixed;
         s.ExportFieldNames = c.names;
         s.DelimiterIndex = c.delimiter;
@@ -58,7 +58,7 @@ TEST(GridExport, QuotesLikeRfc4180)
     for (const Case& c : cases)
         EXPECT_EQ(QuoteExportField(c.field, c.qualifier, c.delimiter), c.expected) << c.field.toStdString();
 
-    GridExportSettings s;
+    TGridExportSettings s;
     s.DelimiterIndex = 3;
     const GridRowsText rows = {{"A", "B"}, {"1;5", "nota \"x\""}};
     EXPECT_EQ(BuildGridExport(rows, {true, true}, s), QByteArray("\"1;5\";\"nota \"\"x\"\"\";\r\n"));

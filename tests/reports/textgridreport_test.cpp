@@ -10,7 +10,7 @@ QString PadTo(const QString& s, int n) { return (s + QString(n, QChar(0x20))).le
 
 struct Layout
 {
-    TextReportSettings settings;
+    TTextReportSettings settings;
     TextReportWriter writer;
     GridTextColumns textColumns;
     QString mask = QStringLiteral("SSS");
@@ -38,7 +38,7 @@ TEST(TextGridReport, CharactersPerLineFollowSheetAndFont)
         int expected;
     } cases[] = {{false, 9, 100}, {true, 9, 142}, {false, 8, 113}};
     for (const Case& c : cases) {
-        TextReportSettings s;
+        TTextReportSettings s;
         s.Landscape = c.landscape;
         EXPECT_EQ(TextReportCharsPerLine(s, c.font), c.expected) << c.landscape << " " << c.font;
     }
@@ -46,7 +46,7 @@ TEST(TextGridReport, CharactersPerLineFollowSheetAndFont)
 
 TEST(TextGridReport, RepairsSettingsBeforeUse)
 {
-    TextReportSettings s;
+    TTextReportSettings s;
     s.PortraitWidth = 10;
     s.LandscapeWidth = 0;
     s.FontSize = 3;
