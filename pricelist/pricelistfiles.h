@@ -9,8 +9,6 @@
 #include <array>
 #include <cstdint>
 
-// No record, end of a chain, number not set.
-constexpr int32_t NoValue = 999999999;
 
 enum PriceListSlot { DocumentPriceListSlot = 0, ActivePriceListSlot = 1 };
 constexpr int PriceListSlotCount = 2;
