@@ -2,7 +2,10 @@
 
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "documents/documentsdeps.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
 #include "documents/standardreal.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
@@ -113,7 +116,7 @@ QString CategoryName(int level, int index)
     if (level < 0)
         level = 0;
     if (index > CategoryCount)
-        index = DocumentsDeps::CategoryLevelOf(level, index);
+        index = CategoryLevelOf(level, index);
     if (index < 1 || index > CategoryCount || level > 2)
         return QString();
     return CategoryLists[level][index];
@@ -140,7 +143,7 @@ QString ApplyCategoryTextCase(const QString& text, int textCase)
         for (QChar c : s)
             if (!(c == QLatin1Char(' ') && collapsed.endsWith(QLatin1Char(' '))))
                 collapsed += c;
-        return DocumentsDeps::SentenceCase(collapsed);
+        return SentenceCase(collapsed);
     }
     return s;
 }

@@ -2,7 +2,10 @@
 
 #include "core/messages.h"
 #include "core/texthelpers.h"
-#include "documents/documentsdeps.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/winfs.h"
@@ -153,7 +156,7 @@ void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*&
             // A column outside the article's three prices would index past them.
             if (header.PriceColumn <= 2)
                 priceColumn = header.PriceColumn;
-            if (DocumentsDeps::UseLocalRounding()) {
+            if (UseLocalRounding) {
                 // A code that no format knows would leave every number unrounded: the program's stays.
                 if (IsValidDocumentFormatCode(header.PriceCode))
                     priceCode = header.PriceCode;

@@ -3,7 +3,10 @@
 #include "core/formula.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "documents/documentsdeps.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
 #include "pricelist/articleindex.h"
 
 #include <algorithm>
@@ -228,7 +231,9 @@ double EvaluateFactorText(const QString& text, int code, bool& error, bool& isFo
     int position = 0;
     ExpressionError evaluationError = 0;
     x = RoundByFormatCode(code, EvaluateExpression(text, position, evaluationError));
-    if (position > 0 && evaluationError != 0) {
+    // Any evaluator error counts, also those found before parsing (brackets, characters), which
+    // report no position: a formula that cannot be evaluated must never pass as a 0.
+    if (evaluationError != 0) {
         error = true;
         return 0;
     }
@@ -246,9 +251,8 @@ QString FormatFactorText(const QString& text, int code, bool blankIfZero)
 
 void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice)
 {
-    const DocumentsDeps::DocumentFormatCodes& codes = DocumentsDeps::FormatCodeSettings();
-    const int q = isBill ? codes.BillQuantityCode : codes.BookQuantityCode;
-    const int priceCode = isBill ? codes.BillUnitPriceCode : codes.BookUnitPriceCode;
+    const int q = isBill ? BillQuantityCode : BookQuantityCode;
+    const int priceCode = isBill ? BillUnitPriceCode : BookUnitPriceCode;
     double product = 1;
     bool used = false;
     for (double factor : {line.Parts, line.Length, line.Width, line.HeightWeight}) {
@@ -291,9 +295,9 @@ void SetLineSortTexts(MeasurementLine* head)
 {
     for (MeasurementLine* p = head; p; p = p->Next) {
         if (!p->ItemCode.isEmpty())
-            p->SortText = DocumentsDeps::SortableCode(p->ItemCode).left(24);
+            p->SortText = SortableCode(p->ItemCode).left(24);
         else if (FindArticle(QString(), p->ItemNumber, FindByNumber, 0) && CurrentArticleNode[0])
-            p->SortText = DocumentsDeps::SortableCode(CurrentArticleNode[0]->ItemCode);
+            p->SortText = SortableCode(CurrentArticleNode[0]->ItemCode);
         else
             p->SortText.clear();
     }
@@ -305,19 +309,19 @@ void SetLineSortKeys(int key, MeasurementLine* head)
         const int code = static_cast<int>(p->CategoryCode);
         switch (key) {
         case 3:
-            p->SortKey = DocumentsDeps::DateSortKey(p->MeasureDate[0], p->MeasureDate[1], p->MeasureDate[2]);
+            p->SortKey = DateSortKey(p->MeasureDate[0], p->MeasureDate[1], p->MeasureDate[2]);
             break;
         case 4:
-            p->SortKey = DocumentsDeps::DateSortKey(p->RegisterDate[0], p->RegisterDate[1], p->RegisterDate[2]);
+            p->SortKey = DateSortKey(p->RegisterDate[0], p->RegisterDate[1], p->RegisterDate[2]);
             break;
         case 5:
-            p->SortKey = DocumentsDeps::WorksBodyOf(code);
+            p->SortKey = WorksBodyOf(code);
             break;
         case 6:
-            p->SortKey = DocumentsDeps::CategoryOf(code);
+            p->SortKey = CategoryOf(code);
             break;
         case 7:
-            p->SortKey = DocumentsDeps::SubCategoryOf(code);
+            p->SortKey = SubCategoryOf(code);
             break;
         case 8:
             p->SortKey = BoolToInt(p->LumpSum != 0);

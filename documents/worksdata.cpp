@@ -3,7 +3,11 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "documents/documentsdeps.h"
+#include "core/textwindows.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
 #include "documents/standardreal.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
@@ -140,7 +144,7 @@ void WriteName(TextFileWriter& w, const char* label)
 void ReadName(TextFileReader& r, const char* label)
 {
     const QString name = TrimBlanks(r.ReadLine());
-    WorksDataFields.Captions[L(label)] = name.isEmpty() ? L(HiddenFieldMarker) : name;
+    WorksDataFields.Captions[L(label)] = name.isEmpty() ? HiddenFieldMarker : name;
 }
 
 void WriteValue(TextFileWriter& w, const char* control)
@@ -324,7 +328,7 @@ const std::array<WorksDataFieldDef, 61>& WorksDataFieldDefs()
 
 void SetDefaultFieldNames()
 {
-    const bool on = DocumentsDeps::PublicBodiesAccounting();
+    const bool on = PublicBodiesAccounting;
     for (const WorksDataFieldDef& def : FieldDefs)
         WorksDataFields.Captions[L(def.Label)] = L(on || !def.CaptionOff ? def.Caption : def.CaptionOff);
 }
@@ -403,7 +407,7 @@ void ReadSalRecord(TextFileReader& r, int n, bool& failed)
 bool ReadWorksDataFile()
 {
     DefaultWorksData();
-    const QString documentPath = DocumentsDeps::CurrentBookPath();
+    const QString documentPath = CurrentBookPath;
     if (IsBlank(documentPath))
         return false;
     TextFileReader r;
@@ -463,7 +467,7 @@ bool ReadWorksDataFile()
 
 bool WriteWorksDataFile()
 {
-    const QString documentPath = DocumentsDeps::CurrentBookPath();
+    const QString documentPath = CurrentBookPath;
     if (documentPath.isEmpty())
         return false;
     TextFileWriter w;

@@ -66,8 +66,6 @@ extern RContratti ContractDeed;
 extern std::array<RContratti, 5> SubmissionDeeds; // 1..4
 extern TWorksContractData WorksContractData;
 
-// The marker that hides a field when it is a field's name.
-inline constexpr const char* HiddenFieldMarker = "[...]";
 
 // One general field: its label (the field's name) and the control holding its value.
 struct WorksDataFieldDef

@@ -412,14 +412,15 @@ void StringGrid::SetRowHeights(int row, int height)
     LayoutOverlays();
 }
 
+// A hidden grid has not laid out its viewport yet: its frame tells the size.
 int StringGrid::ClientWidth() const
 {
-    return viewport()->width();
+    return isVisible() ? viewport()->width() : width() - 2 * frameWidth();
 }
 
 int StringGrid::ClientHeight() const
 {
-    return viewport()->height();
+    return isVisible() ? viewport()->height() : height() - 2 * frameWidth();
 }
 
 int StringGrid::Col() const

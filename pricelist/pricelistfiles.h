@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 
+// NoValue (no record, end of a chain, number not set) comes from core/globaldata.h.
 
 enum PriceListSlot { DocumentPriceListSlot = 0, ActivePriceListSlot = 1 };
 constexpr int PriceListSlotCount = 2;

@@ -19,9 +19,11 @@ QString AskOpenFileName(QWidget*, const QString& title, const QString& folder, c
     return ExecuteOpenDialog(dialog) ? dialog.FileName : QString();
 }
 
-QString AskSaveFileName(QWidget*, const QString& title, const QString& startPath, const QString& filter)
+QString AskSaveFileName(QWidget*, const QString& title, const QString& startPath, const QString& filter,
+                        const QString& defaultExt)
 {
     FileDialogSettings dialog;
+    dialog.DefaultExt = defaultExt;
     dialog.Title = title;
     dialog.Filter = filter;
     dialog.FileName = FileNameOfPath(startPath);

@@ -10,7 +10,8 @@ namespace reportdialogs {
 
 // Filters are written as "description|patterns|description|patterns".
 QString AskOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
-QString AskSaveFileName(QWidget* parent, const QString& title, const QString& startPath, const QString& filter);
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& startPath, const QString& filter,
+                        const QString& defaultExt = QString());
 
 // The print dialog, offering print to file and, when maxPage > 0, pages 1 to maxPage.
 bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage = 0);

@@ -318,13 +318,11 @@ void TFormAnteprimaSt::OpenFile()
     if (path.isEmpty())
         return;
     path = AddDefaultExtension(path, QStringLiteral("rtf"));
-    const QString previous = PathName;
     if (!LoadFile(path))
         return;
     SetPathName(path);
     Editor->moveCursor(QTextCursor::Start);
     Editor->document()->setModified(false);
-    Q_UNUSED(previous);
 }
 
 bool TFormAnteprimaSt::Save()
@@ -341,7 +339,8 @@ bool TFormAnteprimaSt::Save()
 bool TFormAnteprimaSt::SaveAs()
 {
     const QString start = PathName == QLatin1String("SenzaNome") ? ProgramFilePath(PathName) : PathName;
-    const QString path = reportdialogs::AskSaveFileName(this, QStringLiteral("Salva con nome"), start, FileFilter);
+    const QString path = reportdialogs::AskSaveFileName(this, QStringLiteral("Salva con nome"), start, FileFilter,
+                                                       QStringLiteral("rtf"));
     if (path.isEmpty())
         return false;
     SetPathName(path);
