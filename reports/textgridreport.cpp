@@ -7,7 +7,6 @@
 #include <array>
 #include <cmath>
 
-
 namespace {
 
 constexpr int MaxLayoutColumn = 100;
@@ -30,7 +29,10 @@ int ColumnCountOf(const GridRowsText& grid)
 }
 
 // Rounds as the platform does without a format code: halves go to the even integer.
-int RoundHalfEven(double x) { return int(std::nearbyint(x)); }
+int RoundHalfEven(double x)
+{
+    return int(std::nearbyint(x));
+}
 
 QString TakeCellLine(QString& text, int width, bool cutWords)
 {
@@ -58,7 +60,10 @@ void CheckTextReportSettings(TTextReportSettings& s)
         s.Interline = 1;
 }
 
-void CheckTextReportSettings() { CheckTextReportSettings(TextReportSettings); }
+void CheckTextReportSettings()
+{
+    CheckTextReportSettings(TextReportSettings);
+}
 
 int TextReportCharsPerLine(const TTextReportSettings& s, int fontSize)
 {
@@ -141,8 +146,8 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
     statusWarns_ = false;
     if (sum > available) {
         split = settings.ExtraLines > 0;
-        statusText_ += split ? QStringLiteral(" (Dati divisi su più righe)")
-                             : QStringLiteral(" (Attenzione st. troppo larga)");
+        statusText_ +=
+            split ? QStringLiteral(" (Dati divisi su più righe)") : QStringLiteral(" (Attenzione st. troppo larga)");
         statusWarns_ = true;
     }
 

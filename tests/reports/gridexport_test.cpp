@@ -46,14 +46,10 @@ TEST(GridExport, QuotesLikeRfc4180)
     {
         QString field, qualifier, delimiter, expected;
     } cases[] = {
-        {"piano", "\"", ";", "\"piano\""},
-        {"il \"muro\"", "\"", ";", "\"il \"\"muro\"\"\""},
-        {"l'arco", "'", ",", "'l''arco'"},
-        {"a;b", "", ";", "\"a;b\""},
-        {"12\"", "", ";", "\"12\"\"\""},
-        {"riga\r\nsotto", "", "\t", "\"riga\r\nsotto\""},
-        {"semplice", "", ";", "semplice"},
-        {"a\tb", "", ",", "a\tb"},
+        {"piano", "\"", ";", "\"piano\""}, {"il \"muro\"", "\"", ";", "\"il \"\"muro\"\"\""},
+        {"l'arco", "'", ",", "'l''arco'"}, {"a;b", "", ";", "\"a;b\""},
+        {"12\"", "", ";", "\"12\"\"\""},   {"riga\r\nsotto", "", "\t", "\"riga\r\nsotto\""},
+        {"semplice", "", ";", "semplice"}, {"a\tb", "", ",", "a\tb"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuoteExportField(c.field, c.qualifier, c.delimiter), c.expected) << c.field.toStdString();

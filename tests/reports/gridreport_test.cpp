@@ -10,11 +10,11 @@
 
 #include <QCheckBox>
 #include <QFile>
-#include <QSpinBox>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -31,7 +31,10 @@ GridData MakeGrid(const QList<QStringList>& rows)
     return grid;
 }
 
-QStringList EditorLines() { return TextPreviewForm().Editor->toPlainText().split('\n'); }
+QStringList EditorLines()
+{
+    return TextPreviewForm().Editor->toPlainText().split('\n');
+}
 
 class GridReportTest : public ProgramFolderTest
 {
@@ -46,7 +49,10 @@ protected:
     void TearDown() override { SetGraphicGridReportPass(nullptr); }
 };
 
-GridData Small() { return MakeGrid({{"Cod", "Descrizione"}, {"A1", "Scavo"}, {"B2", "Muro"}}); }
+GridData Small()
+{
+    return MakeGrid({{"Cod", "Descrizione"}, {"A1", "Scavo"}, {"B2", "Muro"}});
+}
 
 } // namespace
 
