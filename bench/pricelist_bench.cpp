@@ -19,8 +19,13 @@ constexpr int ArticleCount = 50000;
 constexpr int DocumentLines = 10000;
 constexpr int DescriptionReads = 10000;
 
-QString CodeOf(int number) { return QStringLiteral("%1.%2.%3").arg(number % 17, 2, 10, QLatin1Char('0'))
-                                 .arg(number % 23, 2, 10, QLatin1Char('0')).arg(number, 5, 10, QLatin1Char('0')); }
+QString CodeOf(int number)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(number % 17, 2, 10, QLatin1Char('0'))
+        .arg(number % 23, 2, 10, QLatin1Char('0'))
+        .arg(number, 5, 10, QLatin1Char('0'));
+}
 
 // A list written straight through the record serializers: each article with a one-piece short
 // description and a three-piece full one.

@@ -1,18 +1,20 @@
 #include "pricelist/articledescriptions.h"
 
+#include "core/messages.h"
+#include "core/texthelpers.h"
 #include "platform/binaryio.h"
-#include "pricelist/pricelistdeps.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparams.h"
 
 #include <QDir>
 #include <QSet>
 
-using namespace PriceListDeps;
-
 namespace {
 
-bool IsBlankChar(QChar ch) { return ch.unicode() < 33; }
+bool IsBlankChar(QChar ch)
+{
+    return ch.unicode() < 33;
+}
 
 void ReportPieceIoError()
 {
@@ -21,7 +23,10 @@ void ReportPieceIoError()
 }
 
 // A record number that names no piece of the file counts as none.
-int PieceOrNone(int number, int count) { return (number >= 1 && number < count) ? number : NoValue; }
+int PieceOrNone(int number, int count)
+{
+    return (number >= 1 && number < count) ? number : NoValue;
+}
 
 } // namespace
 

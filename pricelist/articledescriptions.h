@@ -1,6 +1,8 @@
 #pragma once
 // Article descriptions: chains of 60-byte pieces in <base>.d7s, held in memory as lists of
 // pieces owned by an article buffer; the text helpers every display, search and print uses.
+#include "pricelist/pricelistfiles.h"
+
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
@@ -9,7 +11,7 @@
 struct TDescriptionPiece
 {
     static constexpr int Size = 60;
-    int32_t Next = 999999999; // NoValue: last piece
+    int32_t Next = NoValue; // last piece
     uint8_t LineEnd = 0;
     uint8_t Kind = 0; // 1 short description, 0 full description
     QString Text;     // string[42]
@@ -20,7 +22,8 @@ namespace DescriptionPieceOffsets {
 constexpr int Next = 0, LineEnd = 4, Kind = 5, Text = 6, Reserved = 49;
 constexpr int TextChars = 42, ReservedBytes = 11;
 } // namespace DescriptionPieceOffsets
-static_assert(DescriptionPieceOffsets::Text + 1 + DescriptionPieceOffsets::TextChars == DescriptionPieceOffsets::Reserved);
+static_assert(DescriptionPieceOffsets::Text + 1 + DescriptionPieceOffsets::TextChars ==
+              DescriptionPieceOffsets::Reserved);
 static_assert(DescriptionPieceOffsets::Reserved + DescriptionPieceOffsets::ReservedBytes == TDescriptionPiece::Size);
 
 QByteArray DescriptionPieceBytes(const TDescriptionPiece& piece);

@@ -1,13 +1,13 @@
 #include "pricelist/articleindex.h"
 
-#include "pricelist/pricelistdeps.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
 
 #include <QHash>
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
-
-using namespace PriceListDeps;
 
 namespace {
 
@@ -24,11 +24,20 @@ struct SlotLookup
 
 SlotLookup lookups[PriceListSlotCount];
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < PriceListSlotCount; }
+bool ValidSlot(int slot)
+{
+    return slot >= 0 && slot < PriceListSlotCount;
+}
 
-QString CodeKeyOf(const QString& code) { return UpperCaseAscii(TrimBlanks(code)); }
+QString CodeKeyOf(const QString& code)
+{
+    return UpperCaseAscii(TrimBlanks(code));
+}
 
-bool IsDeleted(const TArticleIndexNode* node) { return node->ArticleRecNo >= NoValue; }
+bool IsDeleted(const TArticleIndexNode* node)
+{
+    return node->ArticleRecNo >= NoValue;
+}
 
 void InsertOrdered(std::vector<TArticleIndexNode*>& bucket, TArticleIndexNode* node)
 {
@@ -218,7 +227,10 @@ TArticleIndexNode* NextSelectedNode(TArticleIndexNode* node)
     return node ? FirstSelectedNode(node->Next) : nullptr;
 }
 
-int CountSelectedNodes(const TArticleIndexNode* first) { return CountWith(first, &TArticleIndexNode::Selected); }
+int CountSelectedNodes(const TArticleIndexNode* first)
+{
+    return CountWith(first, &TArticleIndexNode::Selected);
+}
 
 int CountNodes(const TArticleIndexNode* first)
 {
@@ -228,7 +240,10 @@ int CountNodes(const TArticleIndexNode* first)
     return count;
 }
 
-int CountMarkedNodes(const TArticleIndexNode* first) { return CountWith(first, &TArticleIndexNode::Marked); }
+int CountMarkedNodes(const TArticleIndexNode* first)
+{
+    return CountWith(first, &TArticleIndexNode::Marked);
+}
 
 TArticleIndexNode* NthSelectedNode(int n, int slot)
 {
@@ -302,8 +317,8 @@ int SelectByDescriptionStart(const QString& text, int slot)
     const bool whole = wanted.size() >= 154;
     int count = 0;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
-        const bool match = !IsDeleted(node) &&
-                           (whole ? node->DescriptionStart == wanted : node->DescriptionStart.startsWith(wanted));
+        const bool match =
+            !IsDeleted(node) && (whole ? node->DescriptionStart == wanted : node->DescriptionStart.startsWith(wanted));
         node->Selected = match;
         count += match;
     }
@@ -318,8 +333,7 @@ int SelectByCodeStart(const QString& code, int slot)
     const bool whole = wanted.size() >= 24;
     int count = 0;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
-        const bool match =
-            !IsDeleted(node) && (whole ? node->ItemCode == wanted : node->ItemCode.startsWith(wanted));
+        const bool match = !IsDeleted(node) && (whole ? node->ItemCode == wanted : node->ItemCode.startsWith(wanted));
         node->Selected = match;
         count += match;
     }

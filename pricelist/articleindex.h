@@ -11,8 +11,9 @@ bool FindArticle(const QString& itemCode, int itemNumber, int findMode, int slot
 QString ArticleNumberText(int itemNumber);
 
 // The lookup keeps hash tables beside each slot's list so that a lookup costs no walk of the
-// list. Routines of this folder that change ItemNumber or ItemCode of a node, or the list,
-// drop them; code that changes those fields of nodes directly must call this afterwards.
+// list. The routines of this folder that append, fill or reset nodes keep them current, and a
+// node whose key changed behind their back is noticed when it stands in the way. Code that
+// writes ItemNumber or ItemCode of nodes directly, or relinks nodes, calls this afterwards.
 void InvalidateArticleLookup(int slot);
 
 // Walking and counting from a first node (normally the head of a slot's index).

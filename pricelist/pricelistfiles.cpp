@@ -1,19 +1,18 @@
 #include "pricelist/pricelistfiles.h"
 
 #include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/winfs.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
-#include "pricelist/pricelistdeps.h"
 #include "pricelist/pricelistparams.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
-
-using namespace PriceListDeps;
 
 TArticleIndexList ArticleIndex[PriceListSlotCount];
 TArticleIndexNode* CurrentArticleNode[PriceListSlotCount] = {nullptr, nullptr};
@@ -29,7 +28,10 @@ namespace {
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
 
-bool ValidSlot(int slot) { return slot >= 0 && slot < PriceListSlotCount; }
+bool ValidSlot(int slot)
+{
+    return slot >= 0 && slot < PriceListSlotCount;
+}
 
 void ReportIoError(const PriceListRecordFile& file)
 {
@@ -64,7 +66,10 @@ bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slo
 }
 
 // Number of a record to write: <= 0 or beyond the end means the end of the file.
-int WritePosition(int number, int count) { return (number <= 0 || number > count) ? count : number; }
+int WritePosition(int number, int count)
+{
+    return (number <= 0 || number > count) ? count : number;
+}
 
 void AppendNode(int slot, TArticleIndexNode* node)
 {
@@ -223,9 +228,18 @@ bool IsSamePriceListBase(const QString& a, const QString& b)
                       ResolveCaseInsensitive(NativePath(ChangeExtension(b, ext))));
 }
 
-bool OpenDescriptionFile(int slot) { return OpenRecordFile(DescriptionFile, QStringLiteral("d7s"), slot); }
-bool OpenArticleFile(int slot) { return OpenRecordFile(ArticleFile, QStringLiteral("e7p"), slot); }
-bool OpenIndexFile(int slot) { return OpenRecordFile(IndexFile, QStringLiteral("k7y"), slot); }
+bool OpenDescriptionFile(int slot)
+{
+    return OpenRecordFile(DescriptionFile, QStringLiteral("d7s"), slot);
+}
+bool OpenArticleFile(int slot)
+{
+    return OpenRecordFile(ArticleFile, QStringLiteral("e7p"), slot);
+}
+bool OpenIndexFile(int slot)
+{
+    return OpenRecordFile(IndexFile, QStringLiteral("k7y"), slot);
+}
 
 bool OpenPriceListFiles(int slot)
 {
@@ -254,9 +268,18 @@ bool OpenArticleFiles(int slot)
     return true;
 }
 
-void CloseDescriptionFile() { DescriptionFile.Close(); }
-void CloseArticleFile() { ArticleFile.Close(); }
-void CloseIndexFile() { IndexFile.Close(); }
+void CloseDescriptionFile()
+{
+    DescriptionFile.Close();
+}
+void CloseArticleFile()
+{
+    ArticleFile.Close();
+}
+void CloseIndexFile()
+{
+    IndexFile.Close();
+}
 
 void ClosePriceListFiles()
 {
@@ -443,7 +466,10 @@ void EnsureIndexNode(TArticleIndexNode*& node, int slot)
 
 // --- Articles -------------------------------------------------------------------------------
 
-TArticleBuffer::~TArticleBuffer() { FreeArticleChains(*this); }
+TArticleBuffer::~TArticleBuffer()
+{
+    FreeArticleChains(*this);
+}
 
 void ResetCurrentArticle(bool keepText)
 {
@@ -558,7 +584,10 @@ void FreeArticleChains(TArticleBuffer& buffer)
     buffer.FullTail = nullptr;
 }
 
-void FreeCurrentArticleChains() { FreeArticleChains(CurrentArticle); }
+void FreeCurrentArticleChains()
+{
+    FreeArticleChains(CurrentArticle);
+}
 
 QString CurrentArticlePricesText()
 {
@@ -589,8 +618,7 @@ void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int fi
     if (!FindArticle(itemCode, itemNumber, findMode, ActivePriceListSlot))
         return;
     LoadCurrentArticle(ActivePriceListSlot);
-    const bool found =
-        FindArticle(CurrentArticle.ItemCode, CurrentArticle.ItemNumber, findMode, DocumentPriceListSlot);
+    const bool found = FindArticle(CurrentArticle.ItemCode, CurrentArticle.ItemNumber, findMode, DocumentPriceListSlot);
     if (!found) {
         CurrentArticleNode[DocumentPriceListSlot] = nullptr;
         CurrentArticle.ShortDescHead = NoValue;

@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-// NoValue (no record, end of a chain, number not set) comes from core/globaldata.h.
+// `NoValue` (no record, end of a chain, number not set) comes with the global data.
 
 enum PriceListSlot { DocumentPriceListSlot = 0, ActivePriceListSlot = 1 };
 constexpr int PriceListSlotCount = 2;

@@ -1,10 +1,10 @@
 #include "pricelist/pricelistparams.h"
 
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
 #include "platform/textfile.h"
-#include "pricelist/pricelistdeps.h"
 #include "pricelist/pricelistfiles.h"
-
-using namespace PriceListDeps;
 
 namespace {
 

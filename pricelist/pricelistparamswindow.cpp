@@ -1,8 +1,14 @@
 #include "pricelist/pricelistparamswindow.h"
 
+#include "core/formatcodeeditor.h"
+#include "core/globaldata.h"
+#include "core/helpwindow.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "core/useraccess.h"
 #include "platform/dialoghook.h"
-#include "pricelist/pricelistdeps.h"
+#include "platform/rtfreader.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparams.h"
 
@@ -17,15 +23,13 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using namespace PriceListDeps;
-
 namespace {
 
-constexpr int PriceListModule = 1;
 const char* const PriceTitles[3] = {"Primo prezzo Elenco", "Secondo prezzo Elenco", "Terzo prezzo Elenco"};
 
 template <typename T> T* Named(T* widget, const char* name)
@@ -117,9 +121,9 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     budgetsLayout->addWidget(SpinEdit1, 0, 1);
     budgetsLayout->addWidget(tailLabel, 1, 0);
     budgetsLayout->addWidget(SpinEdit2, 1, 1);
-    for (QWidget* widget : {static_cast<QWidget*>(budgets), static_cast<QWidget*>(headLabel),
-                            static_cast<QWidget*>(tailLabel), static_cast<QWidget*>(SpinEdit1),
-                            static_cast<QWidget*>(SpinEdit2)})
+    for (QWidget* widget :
+         {static_cast<QWidget*>(budgets), static_cast<QWidget*>(headLabel), static_cast<QWidget*>(tailLabel),
+          static_cast<QWidget*>(SpinEdit1), static_cast<QWidget*>(SpinEdit2)})
         SetHelpTag(widget, 303);
 
     CheckBox3 = Named(new QCheckBox(QStringLiteral("Giustificare le descrizioni")), "CheckBox3");
@@ -207,7 +211,9 @@ void TForm2::ShowContextHelp(int tag)
         return;
     LastHelpTag = tag;
     RichEditHelp->clear();
-    LoadRtfFile(NumberedHelpFilePath(QStringLiteral("FormDatSys"), tag), RichEditHelp);
+    QTextDocument document;
+    if (ReadRtfFile(NumberedHelpFilePath(QStringLiteral("FormDatSys"), tag), document))
+        RichEditHelp->setDocument(document.clone(RichEditHelp));
 }
 
 bool TForm2::eventFilter(QObject* watched, QEvent* event)
@@ -254,7 +260,7 @@ void TForm2::AcceptParameters()
 
 bool ShowPriceListParameters(int slot)
 {
-    if (!CheckModuleAccess(PriceListModule, true, true))
+    if (!CheckModuleAccess(ModulePriceList, true, true))
         return false;
     TForm2 form(slot);
     QStringList notes;

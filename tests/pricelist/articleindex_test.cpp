@@ -1,7 +1,5 @@
 #include "pricelistfixture.h"
 
-#include "pricelist/pricelistdeps.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -42,20 +40,20 @@ TEST_F(ArticleIndexTest, FindArticleFollowsTheModesAndFallBacks)
         int mode;
         TArticleIndexNode* expected;
     } cases[] = {
-        {"", 12, FindByBoth, n12a},          // empty code: by number
-        {"B.02", 0, FindByBoth, n12b},        // absent number: by code, first in order
-        {"b.02", 12, FindByBoth, n12b},       // both must hold
-        {"b.02", 7, FindByBoth, n7},          // codes trimmed and upper-cased on both sides
-        {"A.01", 7, FindByBoth, nullptr},     //
-        {"", 12, FindByNumber, n12a},         // the first of two equal numbers
+        {"", 12, FindByBoth, n12a},            // empty code: by number
+        {"B.02", 0, FindByBoth, n12b},         // absent number: by code, first in order
+        {"b.02", 12, FindByBoth, n12b},        // both must hold
+        {"b.02", 7, FindByBoth, n7},           // codes trimmed and upper-cased on both sides
+        {"A.01", 7, FindByBoth, nullptr},      //
+        {"", 12, FindByNumber, n12a},          // the first of two equal numbers
         {"x", 999999999, FindByBoth, nullptr}, // NoValue counts as absent: by code "X"
         {"NEG", 1000000000, FindByBoth, neg},
-        {"", -5, FindByNumber, neg},          // a negative number is present
-        {"", 0, FindByNumber, nullptr},       // nothing to look for
-        {"ÈA", 0, FindByCode, nullptr},       // accented letters keep their case
+        {"", -5, FindByNumber, neg},    // a negative number is present
+        {"", 0, FindByNumber, nullptr}, // nothing to look for
+        {"ÈA", 0, FindByCode, nullptr}, // accented letters keep their case
         {"èA", 0, FindByCode, accented},
-        {"ZERO", 0, FindByNumber, zero},      // mode 1 with number 0 still compares numbers
-        {"B.02", 7, FindByCodePriority, n7},  // priority 2: both
+        {"ZERO", 0, FindByNumber, zero},     // mode 1 with number 0 still compares numbers
+        {"B.02", 7, FindByCodePriority, n7}, // priority 2: both
     };
     for (const Case& c : cases) {
         CurrentArticleNode[1] = nullptr;
@@ -143,7 +141,7 @@ TEST_F(ArticleIndexTest, WalkingAndCountingSelectedNodes)
     EXPECT_EQ(NthSelectedNode(5, 1), nodes[4]); // fewer selected: the last
     EXPECT_EQ(NthSelectedNode(0, 1), nodes[1]); // below 1 counts as 1
     EXPECT_EQ(NthSelectedNode(2, 1), nodes[3]);
-    EXPECT_EQ(NthSelectedNode(1, 0), nullptr);  // empty list
+    EXPECT_EQ(NthSelectedNode(1, 0), nullptr); // empty list
 
     SelectMarkedArticles(1);
     EXPECT_EQ(CountSelectedNodes(nodes[0]), 1);

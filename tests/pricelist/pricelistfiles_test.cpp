@@ -39,7 +39,10 @@ TArticleRecord SampleArticle()
     return a;
 }
 
-QByteArray Record(const QString& path, int size, int number) { return ReadWholeFile(path).mid(number * size, size); }
+QByteArray Record(const QString& path, int size, int number)
+{
+    return ReadWholeFile(path).mid(number * size, size);
+}
 
 } // namespace
 
@@ -78,9 +81,9 @@ TEST(PriceListRecords, IndexRecordBytesAtTheirOffsets)
 TEST(PriceListRecords, LengthBytesAboveTheFieldAreClamped)
 {
     QByteArray bytes = Bytes(IndexDump);
-    bytes[8] = char(200);                         // item code: 24 characters at most
-    bytes.replace(9, 24, QByteArray(24, 'X'));    // every byte of the field in use
-    bytes[36] = char(255);                        // unit: 15 at most
+    bytes[8] = char(200);                      // item code: 24 characters at most
+    bytes.replace(9, 24, QByteArray(24, 'X')); // every byte of the field in use
+    bytes[36] = char(255);                     // unit: 15 at most
     TArticleIndexNode node;
     IndexNodeFromBytes(bytes, node);
     EXPECT_EQ(node.ItemCode, QString(24, 'X'));
@@ -104,16 +107,16 @@ TEST_F(PriceListFiles, SavedArticleWritesAllThreeFilesByteForByte)
     EXPECT_EQ(ReadWholeFile(d7s).size(), 3 * 60);
     EXPECT_EQ(FirstDifference(Record(d7s, 60, 0), QByteArray(60, '\0')), "");
     EXPECT_EQ(FirstDifference(Record(d7s, 60, 1), Bytes("ff c9 9a 3b 01 01 06 'Scavo ' 00*36 00*11")), "");
-    EXPECT_EQ(FirstDifference(Record(d7s, 60, 2),
-                              Bytes("ff c9 9a 3b 01 00 15 'Scavo di sbancamento ' 00*21 00*11")),
+    EXPECT_EQ(FirstDifference(Record(d7s, 60, 2), Bytes("ff c9 9a 3b 01 00 15 'Scavo di sbancamento ' 00*21 00*11")),
               "");
 
     const QString e7p = PriceListFileName("e7p", 1);
     EXPECT_EQ(ReadWholeFile(e7p).size(), 2 * 122);
-    EXPECT_EQ(FirstDifference(Record(e7p, 122, 1),
-                              Bytes("01 00 00 00 02 00 00 00 02 'mq' 00*13 d2 04 00 00 04 'A.01' 00*20"
-                                    " 00 00 00 00 00 00 f8 3f 00*8 00 00 00 00 00 00 00 40 00*4 00*4 00*4 00 00 00*31")),
-              "");
+    EXPECT_EQ(
+        FirstDifference(Record(e7p, 122, 1),
+                        Bytes("01 00 00 00 02 00 00 00 02 'mq' 00*13 d2 04 00 00 04 'A.01' 00*20"
+                              " 00 00 00 00 00 00 f8 3f 00*8 00 00 00 00 00 00 00 40 00*4 00*4 00*4 00 00 00*31")),
+        "");
 
     const QString k7y = PriceListFileName("k7y", 1);
     EXPECT_EQ(ReadWholeFile(k7y).size(), 2 * 253);
@@ -131,8 +134,10 @@ TEST_F(PriceListFiles, MissingFilesAreCreatedWithAZeroedHeader)
     EXPECT_EQ(ArticleFile.RecordCount(), 1);
     ClosePriceListFiles();
     for (const char* ext : {"d7s", "e7p", "k7y"})
-        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(QString("Prezzi.") + ext)).size(),
-                  QString(ext) == "d7s" ? 60 : QString(ext) == "e7p" ? 122 : 253);
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(QString("Prezzi.") + ext)).size(), QString(ext) == "d7s" ? 60
+                                                                                          : QString(ext) == "e7p"
+                                                                                              ? 122
+                                                                                              : 253);
 }
 
 TEST_F(PriceListFiles, AFileThatCannotBeOpenedIsReportedAndTheOthersClosed)

@@ -1,8 +1,8 @@
 #include "pricelistfixture.h"
 
+#include "core/formatcodeeditor.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
-#include "pricelist/pricelistdeps.h"
 #include "pricelist/pricelistparamswindow.h"
 #include "support/bytes.h"
 
@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,8 +84,8 @@ TEST_F(PriceListParams, BudgetsOfZeroOrLess)
         int expectedHead;
         int expectedTail;
     } cases[] = {
-        {"0", "0", 100, 50}, {"0", "30", 0, 30}, {"-5", "0", 100, 50}, {"-5", "30", 0, 30}, {"70", "-2", 70, 0},
-        {"", "", 100, 50},
+        {"0", "0", 100, 50}, {"0", "30", 0, 30},  {"-5", "0", 100, 50},
+        {"-5", "30", 0, 30}, {"70", "-2", 70, 0}, {"", "", 100, 50},
     };
     for (const Case& c : cases) {
         programFolder.WriteFile("Prezzi.d7t", ParamsFile(StandardLines(c.head, c.tail, {})));
@@ -206,12 +207,47 @@ TEST_F(PriceListParams, WindowControlsAndContextHelp)
     form.EditPriceCode(1);
     EXPECT_EQ(form.WorkingCode(1), 12);
 
+    EXPECT_EQ(form.Edit1->text(), DescribeFormatCode(PriceFormatCodes[0]));
+
     LastHelpTag = -1;
     form.ShowContextHelp(301);
     EXPECT_EQ(LastHelpTag, 301);
     EXPECT_TRUE(form.RichEditHelp->toPlainText().isEmpty()); // no help file: empty
+    programFolder.WriteFile("Help/FormDatSys101.rtf", "{\\rtf1\\ansi Arrotondamento dei prezzi}");
+    form.ShowContextHelp(101);
+    EXPECT_EQ(form.RichEditHelp->toPlainText().trimmed(), "Arrotondamento dei prezzi");
+    form.RichEditHelp->clear();
+    form.ShowContextHelp(101); // the same tag is not loaded again
+    EXPECT_TRUE(form.RichEditHelp->toPlainText().isEmpty());
 
     form.BitBtnHelp->click();
     ASSERT_FALSE(DialogHook::Messages().isEmpty());
-    EXPECT_EQ(DialogHook::Messages().back().text, "elencoP\\parametri_ep.html");
+    EXPECT_EQ(DialogHook::Messages().back().text, "FormHelpHtml"); // the help window was opened
+}
+
+TEST_F(PriceListParams, PressingACodeFieldEditsItsWorkingCode)
+{
+    FormatCodeChoices choices = FormatCodeToChoices(12);
+    choices.useDecimals = false;
+    const int expected = ChoicesToFormatCode(choices, false);
+    ASSERT_NE(expected, 12);
+    QString editorTitle;
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        QTest::mouseClick(dialog->findChild<QLineEdit*>("Edit2"), Qt::LeftButton);
+        dialog->findChild<QPushButton*>("BitBtnOk")->click();
+    });
+    DialogHook::QueueModalAction([&editorTitle](QDialog* dialog) {
+        auto* editor = qobject_cast<TForm43*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        editorTitle = editor->windowTitle();
+        editor->CheckBox1->setChecked(false);
+        editor->BitBtn1->click();
+    });
+    EXPECT_TRUE(ShowPriceListParameters(1));
+    EXPECT_EQ(editorTitle, "Arrotondamento: Secondo prezzo Elenco");
+    EXPECT_EQ(PriceFormatCodes[1], expected);
+    EXPECT_EQ(PriceFormatCodes[0], 12);
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("Prezzi.d7t"), lines));
+    EXPECT_EQ(lines[1], QString::number(expected));
 }
