@@ -259,3 +259,17 @@ TEST_F(GridReportTest, ParametersWindowView)
     EXPECT_TRUE(TextReportSettings.Landscape);
     EXPECT_EQ(mask, QStringLiteral("SS"));
 }
+
+TEST_F(GridReportTest, NotesBufferRoundTripAndMissingFile)
+{
+    ClearNotesBuffer();
+    AddNotesLine("Nota è uno");
+    AddNotesLine("");
+    ASSERT_TRUE(SaveNotesBuffer("2"));
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Note2StGraf.tmp")), QByteArray("Nota \xe8 uno\r\n\r\n"));
+    ClearNotesBuffer();
+    LoadNotesBuffer("2");
+    EXPECT_EQ(NotesBuffer(), (QStringList{"Nota è uno", ""}));
+    LoadNotesBuffer("1");
+    EXPECT_TRUE(NotesBuffer().isEmpty());
+}
