@@ -307,7 +307,7 @@ bool TForm22::eventFilter(QObject* watched, QEvent* event)
     if (edit && !filling_) {
         if (event->type() == QEvent::KeyPress && IsEnterOrTab(static_cast<QKeyEvent*>(event)->key()))
             HeaderFieldDone(edit);
-        else if (event->type() == QEvent::FocusOut)
+        else if (event->type() == QEvent::FocusOut && isVisible())
             HeaderFieldDone(edit);
     }
     return QDialog::eventFilter(watched, event);
