@@ -78,6 +78,9 @@ QString BackupTargetFolder(int k, int month)
     if (k < 1 || k > 3)
         return QString();
     QString folder = BackupFolders[k];
+    // A folder left blank stays blank: the month suffix alone would name a folder of its own.
+    if (IsBlank(folder))
+        return QString();
     if (k == 3 && BackupFolder3Monthly)
         folder += QLatin1Char('-') + MonthAbbreviation(month);
     return ResolveProgramRelativePath(folder);

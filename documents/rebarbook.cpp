@@ -207,8 +207,9 @@ void LoadRebarBook()
         if (reader.Failed())
             break;
         RLfer* node = AppendRebarLine();
+        const int32_t number = node->NumProg;
         CopyRebarLineContents(*node, line);
-        node->NumProg = CountRebarLines(node);
+        node->NumProg = number;
     }
     if (reader.Failed())
         ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +

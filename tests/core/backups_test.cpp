@@ -159,6 +159,9 @@ TEST_F(BackupTest, MonthlyThirdFolder)
     EXPECT_EQ(RunPeriodicBackup().folder, 3);
     EXPECT_TRUE(Exists(QStringLiteral("Salva3-Mar"), QStringLiteral("a.txt")));
     EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("Salva3"))));
+    BackupFolders[3] = QStringLiteral("  ");
+    LastBackupDay[3] = 0;
+    EXPECT_EQ(RunPeriodicBackup().folder, 0); // no folder "-Mar" of its own
 }
 
 TEST_F(BackupTest, ConfirmationRefusedOffersTheNextFolder)
