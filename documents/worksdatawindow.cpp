@@ -544,7 +544,6 @@ void TForm30::Build()
 
     // Rows of the grids drawn alternately, the current row marked.
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4}) {
-        grid->SetFixedColour(GridFixedCellColour());
         grid->SetDrawHook([this, grid](CellDraw& cell) {
             if (cell.fixed || cell.focused)
                 return;
@@ -633,6 +632,13 @@ void TForm30::LayoutColumns()
     const int width5 = std::max(StringGrid5->ClientWidth(), 200);
     StringGrid5->SetColWidths(0, width5 * 4 / 10);
     StringGrid5->SetColWidths(1, width5 * 6 / 10 - 2);
+}
+
+void TForm30::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5})
+        grid->SetFixedColour(GridFixedCellColour());
 }
 
 void TForm30::resizeEvent(QResizeEvent* event)
