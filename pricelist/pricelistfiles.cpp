@@ -391,9 +391,12 @@ bool RewriteIndexFile(int slot)
                     QDir::toNativeSeparators(info.absoluteFilePath()) + QStringLiteral("]: ") + error);
         return false;
     }
-    RenameToOld(path);
+    const bool movedAway = RenameToOld(path);
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
         QFile::remove(temporary);
+        // The old index goes back under its own name.
+        if (movedAway)
+            QFile::rename(OldBackupPath(path), path);
         ReportError(QStringLiteral("Indice non riscritto [") + QDir::toNativeSeparators(info.absoluteFilePath()) +
                     QStringLiteral("]"));
         return false;

@@ -444,8 +444,12 @@ TFormAnStParametri::TFormAnStParametri(QWidget* parent) : QDialog(parent)
 
     connect(OkButton, &QPushButton::clicked, this, &QDialog::accept);
     connect(CancelButton, &QPushButton::clicked, this, &QDialog::reject);
-    // Choosing the other mode ends the window at once, as "Annulla" does.
-    connect(modes, &QButtonGroup::idClicked, this, [this](int) { reject(); });
+    // Choosing the other mode ends the window at once, as "Annulla" does; a click on the mode
+    // already chosen changes nothing.
+    connect(modes, &QButtonGroup::idClicked, this, [this](int id) {
+        if ((id == 1) != GridReportGraphicMode)
+            reject();
+    });
     connect(SplitCheck, &QCheckBox::toggled, this, &TFormAnStParametri::UpdateView);
     connect(SheetButton, &QPushButton::clicked, this, &TFormAnStParametri::SheetOrPrinterSetup);
     connect(PrinterSetupButton, &QPushButton::clicked, this, &TFormAnStParametri::SheetOrPrinterSetup);

@@ -262,6 +262,26 @@ TEST_F(GridReportTest, ParametersWindowView)
     EXPECT_EQ(mask, QStringLiteral("SS"));
 }
 
+TEST_F(GridReportTest, ClickingTheModeAlreadyChosenKeepsTheParametersOpen)
+{
+    GridData grid = Small();
+    QString mask = "SS";
+    GridReportGraphicMode = false;
+    bool stillOpen = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* p = qobject_cast<TFormAnStParametri*>(d);
+        ASSERT_NE(p, nullptr);
+        p->TextModeRadio->click();
+        stillOpen = p->isVisible();
+        p->ColumnList->item(1)->setCheckState(Qt::Unchecked);
+        p->OkButton->click();
+    });
+    EXPECT_TRUE(ShowTextReportParameters(grid, 0, 1, mask, true));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(mask, QStringLiteral("SN"));
+    EXPECT_FALSE(GridReportGraphicMode);
+}
+
 TEST_F(GridReportTest, NotesBufferRoundTripAndMissingFile)
 {
     ClearNotesBuffer();
