@@ -106,8 +106,8 @@ long long DaysBeforeYear(long long year)
     return 365 * year + LeapYearsUpTo(year - 1);
 }
 
-// Day count from 1 January of year 0 (= 1). For months 1..12 and any day of at least 1 it
-// moves exactly as NextDay and PreviousDay do, so whole runs of steps can be done at once.
+// Day count from 1 January of year 0 (= 1). For a day within its month (1..12) it moves
+// exactly as NextDay and PreviousDay do, so whole runs of steps can be done at once.
 long long DayNumber(int day, int month, int year)
 {
     long long n = DaysBeforeYear(year);
@@ -141,9 +141,10 @@ void FromDayNumber(long long n, int& day, int& month, int& year)
     year = static_cast<int>(y);
 }
 
-bool IsSteppable(int day, int month)
+// A day past the end of its month is only carried into the next month one step at a time.
+bool IsSteppable(int day, int month, int year)
 {
-    return month >= 1 && month <= 12 && day >= 1;
+    return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
 }
 
 bool IsWorkingDay(int day, int month, int year, const QString& holidays)
@@ -539,14 +540,14 @@ void AddDaysToDate(int& day, int& month, int& year, int n)
 {
     // Single steps until the date is one that day counting follows, then one jump: a large
     // count must not walk the calendar day by day.
-    int guard = 100;
+    int guard = 100000;
     if (n > 0) {
-        while (n > 0 && guard-- > 0 && !IsSteppable(day, month)) {
+        while (n > 0 && guard-- > 0 && !IsSteppable(day, month, year)) {
             NextDay(day, month, year);
             --n;
         }
     } else {
-        while (n < 0 && guard-- > 0 && !IsSteppable(day, month)) {
+        while (n < 0 && guard-- > 0 && !IsSteppable(day, month, year)) {
             PreviousDay(day, month, year);
             ++n;
         }

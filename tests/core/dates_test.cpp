@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 // Italian short dates, today 12 December 2026, four-digit years.
@@ -237,6 +239,23 @@ TEST_F(DatesTest, LongMovesEqualDayByDaySteps)
     int d = 1, m = 1, y = 2000;
     AddDaysToDate(d, m, y, 2000000);
     EXPECT_EQ(DaysBetween(1, 1, 2000, d, m, y), 2000000);
+
+    // A typed day past the end of its month moves as the single steps move it.
+    for (const int start : {PackDate(45, 3, 2013), PackDate(100, 2, 2013), PackDate(34, 12, 2012)}) {
+        for (const int n : {-40, -1, 1, 2, 40}) {
+            int sd = 0, sm = 0, sy = 0;
+            UnpackDate(start, sd, sm, sy);
+            int jd = sd, jm = sm, jy = sy;
+            for (int i = 0; i < std::abs(n); ++i) {
+                if (n > 0)
+                    NextDay(sd, sm, sy);
+                else
+                    PreviousDay(sd, sm, sy);
+            }
+            AddDaysToDate(jd, jm, jy, n);
+            EXPECT_EQ(PackDate(jd, jm, jy), PackDate(sd, sm, sy)) << start << " " << n;
+        }
+    }
 }
 
 TEST_F(DatesTest, DaysBetweenAndYearDays)
