@@ -1,0 +1,355 @@
+#include "platform/griddata.h"
+
+#include <algorithm>
+
+namespace {
+
+QStringList EmptyRow(int colCount)
+{
+    QStringList row;
+    row.reserve(colCount);
+    for (int c = 0; c < colCount; ++c)
+        row.append(QString());
+    return row;
+}
+
+} // namespace
+
+GridData::GridData(int colCount, int rowCount)
+{
+    colCount_ = std::max(0, colCount);
+    rows_.assign(size_t(std::max(0, rowCount)), EmptyRow(colCount_));
+}
+
+// Listeners belong to one object: a copy starts without any.
+GridData::GridData(const GridData& other)
+    : colCount_(other.colCount_), fixedCols_(other.fixedCols_), fixedRows_(other.fixedRows_), rows_(other.rows_)
+{
+}
+
+GridData& GridData::operator=(const GridData& other)
+{
+    if (this == &other)
+        return *this;
+    colCount_ = other.colCount_;
+    fixedCols_ = other.fixedCols_;
+    fixedRows_ = other.fixedRows_;
+    rows_ = other.rows_;
+    pendingBulk_ = true;
+    if (updateDepth_ == 0) {
+        pendingBulk_ = false;
+        for (auto* l : std::vector<GridListener*>(listeners_))
+            l->GridBulkChanged();
+    }
+    return *this;
+}
+
+GridData::~GridData() = default;
+
+template <typename F> void GridData::Notify(F&& f)
+{
+    if (listeners_.empty())
+        return;
+    if (updateDepth_ > 0) {
+        pendingBulk_ = true;
+        return;
+    }
+    for (auto* l : std::vector<GridListener*>(listeners_))
+        f(l);
+}
+
+void GridData::NotifyCells(int firstCol, int firstRow, int lastCol, int lastRow)
+{
+    if (firstCol > lastCol || firstRow > lastRow)
+        return;
+    Notify([&](GridListener* l) { l->GridCellsChanged(firstCol, firstRow, lastCol, lastRow); });
+}
+
+void GridData::SetColCount(int count)
+{
+    count = std::max(0, count);
+    if (count == colCount_)
+        return;
+    const int old = colCount_;
+    for (auto& row : rows_) {
+        if (count < old)
+            row.erase(row.begin() + count, row.end());
+        else
+            for (int c = old; c < count; ++c)
+                row.append(QString());
+    }
+    colCount_ = count;
+    const bool fixedChanged = fixedCols_ >= count && fixedCols_ > 0;
+    if (fixedChanged)
+        fixedCols_ = std::max(0, count - 1);
+    if (count > old)
+        Notify([&](GridListener* l) { l->GridColumnsInserted(old, count - old); });
+    else
+        Notify([&](GridListener* l) { l->GridColumnsRemoved(count, old - count); });
+    if (fixedChanged)
+        Notify([](GridListener* l) { l->GridFixedChanged(); });
+}
+
+void GridData::SetRowCount(int count)
+{
+    count = std::max(0, count);
+    const int old = RowCount();
+    if (count == old)
+        return;
+    if (count < old)
+        rows_.erase(rows_.begin() + count, rows_.end());
+    else
+        rows_.resize(size_t(count), EmptyRow(colCount_));
+    const bool fixedChanged = fixedRows_ >= count && fixedRows_ > 0;
+    if (fixedChanged)
+        fixedRows_ = std::max(0, count - 1);
+    if (count > old)
+        Notify([&](GridListener* l) { l->GridRowsInserted(old, count - old); });
+    else
+        Notify([&](GridListener* l) { l->GridRowsRemoved(count, old - count); });
+    if (fixedChanged)
+        Notify([](GridListener* l) { l->GridFixedChanged(); });
+}
+
+void GridData::SetFixedCols(int count)
+{
+    count = std::clamp(count, 0, std::max(0, colCount_ - 1));
+    if (count == fixedCols_)
+        return;
+    fixedCols_ = count;
+    Notify([](GridListener* l) { l->GridFixedChanged(); });
+}
+
+void GridData::SetFixedRows(int count)
+{
+    count = std::clamp(count, 0, std::max(0, RowCount() - 1));
+    if (count == fixedRows_)
+        return;
+    fixedRows_ = count;
+    Notify([](GridListener* l) { l->GridFixedChanged(); });
+}
+
+QString GridData::Cells(int col, int row) const
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
+        return QString();
+    return rows_[size_t(row)].at(col);
+}
+
+void GridData::SetCells(int col, int row, const QString& text)
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
+        return;
+    QString& cell = rows_[size_t(row)][col];
+    if (cell == text)
+        return;
+    cell = text;
+    NotifyCells(col, row, col, row);
+}
+
+QStringList GridData::Rows(int row) const
+{
+    if (row < 0 || row >= RowCount())
+        return EmptyRow(colCount_);
+    return rows_[size_t(row)];
+}
+
+void GridData::SetRows(int row, const QStringList& texts)
+{
+    if (row < 0 || row >= RowCount())
+        return;
+    const int n = std::min(colCount_, int(texts.size()));
+    for (int c = 0; c < n; ++c)
+        rows_[size_t(row)][c] = texts.at(c);
+    NotifyCells(0, row, n - 1, row);
+}
+
+QStringList GridData::Cols(int col) const
+{
+    QStringList out;
+    out.reserve(RowCount());
+    for (int r = 0; r < RowCount(); ++r)
+        out.append(Cells(col, r));
+    return out;
+}
+
+void GridData::SetCols(int col, const QStringList& texts)
+{
+    if (col < 0 || col >= colCount_)
+        return;
+    const int n = std::min(RowCount(), int(texts.size()));
+    for (int r = 0; r < n; ++r)
+        rows_[size_t(r)][col] = texts.at(r);
+    NotifyCells(col, 0, col, n - 1);
+}
+
+void GridData::ClearRow(int row)
+{
+    ClearRange(0, row, colCount_ - 1, row);
+}
+
+void GridData::Clear()
+{
+    ClearRange(0, 0, colCount_ - 1, RowCount() - 1);
+}
+
+void GridData::ClearRange(int firstCol, int firstRow, int lastCol, int lastRow)
+{
+    firstCol = std::max(0, firstCol);
+    firstRow = std::max(0, firstRow);
+    lastCol = std::min(colCount_ - 1, lastCol);
+    lastRow = std::min(RowCount() - 1, lastRow);
+    if (firstCol > lastCol || firstRow > lastRow)
+        return;
+    for (int r = firstRow; r <= lastRow; ++r)
+        for (int c = firstCol; c <= lastCol; ++c)
+            rows_[size_t(r)][c] = QString();
+    NotifyCells(firstCol, firstRow, lastCol, lastRow);
+}
+
+void GridData::InsertRows(int at, int count)
+{
+    if (count <= 0 || at < 0 || at > RowCount())
+        return;
+    rows_.insert(rows_.begin() + at, size_t(count), EmptyRow(colCount_));
+    Notify([&](GridListener* l) { l->GridRowsInserted(at, count); });
+}
+
+void GridData::DeleteRows(int at, int count)
+{
+    if (at < 0 || at >= RowCount() || count <= 0)
+        return;
+    count = std::min(count, RowCount() - at);
+    rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+    Notify([&](GridListener* l) { l->GridRowsRemoved(at, count); });
+    if (fixedRows_ > 0 && fixedRows_ >= RowCount()) {
+        fixedRows_ = std::max(0, RowCount() - 1);
+        Notify([](GridListener* l) { l->GridFixedChanged(); });
+    }
+}
+
+void GridData::InsertColumns(int at, int count)
+{
+    if (count <= 0 || at < 0 || at > colCount_)
+        return;
+    for (auto& row : rows_)
+        for (int i = 0; i < count; ++i)
+            row.insert(at, QString());
+    colCount_ += count;
+    Notify([&](GridListener* l) { l->GridColumnsInserted(at, count); });
+}
+
+void GridData::DeleteColumns(int at, int count)
+{
+    if (at < 0 || at >= colCount_ || count <= 0)
+        return;
+    count = std::min(count, colCount_ - at);
+    for (auto& row : rows_)
+        row.remove(at, count);
+    colCount_ -= count;
+    Notify([&](GridListener* l) { l->GridColumnsRemoved(at, count); });
+    if (fixedCols_ > 0 && fixedCols_ >= colCount_) {
+        fixedCols_ = std::max(0, colCount_ - 1);
+        Notify([](GridListener* l) { l->GridFixedChanged(); });
+    }
+}
+
+void GridData::MoveRow(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount())
+        return;
+    if (from < to)
+        std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
+    else
+        std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+    NotifyCells(0, std::min(from, to), colCount_ - 1, std::max(from, to));
+}
+
+void GridData::MoveColumn(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= colCount_ || to >= colCount_)
+        return;
+    for (auto& row : rows_)
+        row.move(from, to);
+    NotifyCells(std::min(from, to), 0, std::max(from, to), RowCount() - 1);
+    Notify([&](GridListener* l) { l->GridColumnMoved(from, to); });
+}
+
+void GridData::SwapRows(int a, int b)
+{
+    if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount())
+        return;
+    std::swap(rows_[size_t(a)], rows_[size_t(b)]);
+    NotifyCells(0, a, colCount_ - 1, a);
+    NotifyCells(0, b, colCount_ - 1, b);
+}
+
+void GridData::SortRows(int firstRow, int lastRow, const RowLess& less)
+{
+    firstRow = std::max(0, firstRow);
+    lastRow = std::min(RowCount() - 1, lastRow);
+    const int n = lastRow - firstRow + 1;
+    if (n < 2 || !less)
+        return;
+    // Bottom-up merge sort: stable, n log n comparisons, and every index stays in range
+    // whatever the comparison answers.
+    std::vector<QStringList> a(std::make_move_iterator(rows_.begin() + firstRow),
+                               std::make_move_iterator(rows_.begin() + lastRow + 1));
+    std::vector<QStringList> b(static_cast<size_t>(n));
+    for (int width = 1; width < n; width *= 2) {
+        for (int lo = 0; lo < n; lo += 2 * width) {
+            const int mid = std::min(lo + width, n);
+            const int hi = std::min(lo + 2 * width, n);
+            int i = lo, j = mid, k = lo;
+            while (i < mid && j < hi) {
+                // Take from the right run only when strictly smaller: equal rows keep their order.
+                if (less(a[size_t(j)], a[size_t(i)]))
+                    b[size_t(k++)] = std::move(a[size_t(j++)]);
+                else
+                    b[size_t(k++)] = std::move(a[size_t(i++)]);
+            }
+            while (i < mid)
+                b[size_t(k++)] = std::move(a[size_t(i++)]);
+            while (j < hi)
+                b[size_t(k++)] = std::move(a[size_t(j++)]);
+        }
+        a.swap(b);
+    }
+    std::move(a.begin(), a.end(), rows_.begin() + firstRow);
+    NotifyCells(0, firstRow, colCount_ - 1, lastRow);
+}
+
+void GridData::BeginUpdate()
+{
+    ++updateDepth_;
+}
+
+void GridData::EndUpdate()
+{
+    if (updateDepth_ == 0)
+        return;
+    if (--updateDepth_ > 0 || !pendingBulk_)
+        return;
+    pendingBulk_ = false;
+    for (auto* l : std::vector<GridListener*>(listeners_))
+        l->GridBulkChanged();
+}
+
+void GridData::AddListener(GridListener* listener)
+{
+    if (listener && std::find(listeners_.begin(), listeners_.end(), listener) == listeners_.end())
+        listeners_.push_back(listener);
+}
+
+void GridData::RemoveListener(GridListener* listener)
+{
+    listeners_.erase(std::remove(listeners_.begin(), listeners_.end(), listener), listeners_.end());
+}
+
+bool ApplyPlusRule(GridData& grid, int col, int row, int minRow)
+{
+    if (row < std::max(1, minRow) || row >= grid.RowCount() || grid.Cells(col, row) != QStringLiteral("+"))
+        return false;
+    grid.SetCells(col, row, grid.Cells(col, row - 1));
+    return true;
+}

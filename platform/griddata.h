@@ -1,0 +1,98 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+// Told of every change of a GridData, after it happened. The views over a grid listen; hidden
+// grids have no listener and pay nothing for it.
+class GridListener
+{
+public:
+    virtual ~GridListener() = default;
+    // Texts changed in the rectangle (inclusive), counts unchanged.
+    virtual void GridCellsChanged(int firstCol, int firstRow, int lastCol, int lastRow) = 0;
+    virtual void GridRowsInserted(int at, int count) = 0;
+    virtual void GridRowsRemoved(int at, int count) = 0;
+    virtual void GridColumnsInserted(int at, int count) = 0;
+    virtual void GridColumnsRemoved(int at, int count) = 0;
+    // Column contents moved; the cells have already been reported as changed.
+    virtual void GridColumnMoved(int from, int to) = 0;
+    virtual void GridFixedChanged() = 0;
+    // After EndUpdate: counts and texts may all differ from what was last reported.
+    virtual void GridBulkChanged() = 0;
+};
+
+// The plain cell store of a string grid. Fixed rows and columns are inside the numbering:
+// row 0 is the title row of a grid with one fixed row. Counts grow and shrink keeping the
+// content of the cells that stay; cells outside the grid read as empty and ignore writes.
+class GridData
+{
+public:
+    GridData(int colCount = 5, int rowCount = 5);
+    GridData(const GridData& other);
+    GridData& operator=(const GridData& other);
+    ~GridData();
+
+    int ColCount() const { return colCount_; }
+    int RowCount() const { return int(rows_.size()); }
+    void SetColCount(int count);
+    void SetRowCount(int count);
+    // Fixed counts are kept below the counts, as far as the counts allow.
+    int FixedCols() const { return fixedCols_; }
+    int FixedRows() const { return fixedRows_; }
+    void SetFixedCols(int count);
+    void SetFixedRows(int count);
+
+    QString Cells(int col, int row) const;
+    void SetCells(int col, int row, const QString& text);
+    // A whole row or column as a list of ColCount or RowCount texts; setting takes as many
+    // texts as fit and leaves the other cells as they are.
+    QStringList Rows(int row) const;
+    void SetRows(int row, const QStringList& texts);
+    QStringList Cols(int col) const;
+    void SetCols(int col, const QStringList& texts);
+
+    // Empties the cells of a row, of the whole grid, or of a rectangle (inclusive, clipped).
+    void ClearRow(int row);
+    void Clear();
+    void ClearRange(int firstCol, int firstRow, int lastCol, int lastRow);
+
+    // Empty rows inserted before row `at` (0..RowCount), or rows removed; the rows below move.
+    void InsertRows(int at, int count);
+    void DeleteRows(int at, int count);
+    void InsertColumns(int at, int count);
+    void DeleteColumns(int at, int count);
+    // The contents move; the other rows (columns) between shift by one.
+    void MoveRow(int from, int to);
+    void MoveColumn(int from, int to);
+    void SwapRows(int a, int b);
+    // Stable sort of rows first..last (inclusive, clipped) by a strict comparison: rows that
+    // compare equal keep their order, which is what a bubble sort with a strict test gives.
+    // Merge sort, so a comparison that is not a strict weak order cannot break it.
+    using RowLess = std::function<bool(const QStringList& a, const QStringList& b)>;
+    void SortRows(int firstRow, int lastRow, const RowLess& less);
+
+    // Many changes, one notification: listeners hear nothing until the matching EndUpdate.
+    void BeginUpdate();
+    void EndUpdate();
+
+    void AddListener(GridListener* listener);
+    void RemoveListener(GridListener* listener);
+
+private:
+    void NotifyCells(int firstCol, int firstRow, int lastCol, int lastRow);
+    template <typename F> void Notify(F&& f);
+
+    int colCount_ = 0;
+    int fixedCols_ = 0;
+    int fixedRows_ = 0;
+    std::vector<QStringList> rows_;
+    int updateDepth_ = 0;
+    bool pendingBulk_ = false;
+    std::vector<GridListener*> listeners_;
+};
+
+// The "+" rule of editable grids: a cell holding exactly "+" takes the text of the cell above.
+// Only rows from minRow on (the row above must exist); true when the cell was changed.
+bool ApplyPlusRule(GridData& grid, int col, int row, int minRow = 1);

@@ -1,0 +1,214 @@
+#pragma once
+#include "platform/griddata.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QTableView>
+#include <functional>
+#include <memory>
+
+class QLineEdit;
+class QPainter;
+
+// A rectangle of cells, inclusive, in grid numbering (fixed rows and columns counted).
+struct GridRect
+{
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    bool operator==(const GridRect&) const = default;
+};
+
+// What the owner-draw hook may change before a cell is painted. The hook sees every cell;
+// a hook that paints the cell itself sets `handled`.
+struct CellDraw
+{
+    int col = 0;
+    int row = 0;
+    QRect rect;              // the cell
+    QString text;            // the text to write (the cell's text unless the hook changes it)
+    bool fixed = false;      // a cell of the fixed rows or columns
+    bool selected = false;   // inside the selection (never for fixed cells)
+    bool focused = false;    // the current cell while the grid has the focus
+    QColor background;       // preset to the grid's choice for the state above
+    QColor textColour;
+    Qt::Alignment alignment = Qt::AlignLeft;
+    int leftShift = 0;       // the cell's left edge moves left by this many pixels for the text
+    int leftMargin = 2;      // text x from the (shifted) left edge, for left alignment
+    int rightMargin = 3;     // gap between the text's end and the right edge, for right alignment
+    int topMargin = 2;       // text top below the cell's top
+    bool bold = false;
+    QPainter* painter = nullptr;
+    bool handled = false;
+};
+
+class FixedView;
+
+// The string grid of every window: a view over a GridData (its own, or one the owner keeps).
+// Fixed rows and columns stay in place while the rest scrolls; they are never current or
+// selected. While an in-place editor is open, each change of its text is written through to
+// the cell at once, so a key handler always reads what the user sees.
+class StringGrid : public QTableView
+{
+    Q_OBJECT
+public:
+    explicit StringGrid(QWidget* parent = nullptr);
+    // Shows `data`, which must outlive the grid (or be replaced first by SetData).
+    explicit StringGrid(GridData* data, QWidget* parent = nullptr);
+    ~StringGrid() override;
+
+    GridData& Data() { return *data_; }
+    const GridData& Data() const { return *data_; }
+    void SetData(GridData* data);
+
+    // Shortcuts to the store.
+    QString Cells(int col, int row) const { return data_->Cells(col, row); }
+    void SetCells(int col, int row, const QString& text) { data_->SetCells(col, row, text); }
+    int ColCount() const { return data_->ColCount(); }
+    int RowCount() const { return data_->RowCount(); }
+    void SetColCount(int n) { data_->SetColCount(n); }
+    void SetRowCount(int n) { data_->SetRowCount(n); }
+    int FixedCols() const { return data_->FixedCols(); }
+    int FixedRows() const { return data_->FixedRows(); }
+    void SetFixedCols(int n) { data_->SetFixedCols(n); }
+    void SetFixedRows(int n) { data_->SetFixedRows(n); }
+
+    // Sizes in pixels. Column widths stay with their position, except through MoveColumn.
+    int DefaultColWidth() const { return defaultColWidth_; }
+    void SetDefaultColWidth(int width);
+    int DefaultRowHeight() const { return defaultRowHeight_; }
+    void SetDefaultRowHeight(int height);
+    int ColWidths(int col) const;
+    void SetColWidths(int col, int width);
+    int RowHeights(int row) const;
+    void SetRowHeights(int row, int height);
+    // The width inside the frame, scroll bar excluded (what the Parts call the client width).
+    int ClientWidth() const;
+    int ClientHeight() const;
+
+    // Current cell, never a fixed one; setting it closes an open editor (its text is already
+    // in the cell) and scrolls it into view. Out-of-range values are clamped.
+    int Col() const;
+    int Row() const;
+    void SetCol(int col);
+    void SetRow(int row);
+    void SetCurrentCell(int col, int row);
+    // Selection: the current cell, the rows of the current row in whole-row mode, or a range.
+    GridRect Selection() const;
+    void SetSelection(const GridRect& rect);
+    // First scrolling row and column shown, and how many scrolling rows fit fully.
+    int TopRow() const;
+    void SetTopRow(int row);
+    int LeftCol() const;
+    void SetLeftCol(int col);
+    int VisibleRowCount() const;
+
+    // Options, all switchable at run time.
+    bool Editable() const { return editable_; }
+    void SetEditable(bool editable);
+    bool RowSelect() const { return rowSelect_; }
+    void SetRowSelect(bool rowSelect);
+    bool RangeSelect() const { return rangeSelect_; }
+    void SetRangeSelect(bool rangeSelect);
+    bool TabMovesBetweenCells() const { return tabs_; }
+    void SetTabMovesBetweenCells(bool tabs);
+    void SetColumnSizing(bool allowed);
+    void SetRowsMovable(bool movable);
+    void SetColumnsMovable(bool movable);
+    void SetFixedColour(const QColor& colour);
+    QColor FixedColour() const { return fixedColour_; }
+
+    // In-place editor.
+    bool EditorMode() const;
+    void SetEditorMode(bool open);
+    QLineEdit* InplaceEditor() const;
+
+    // Moves with the column widths (MoveColumn) and keeps the current cell on its content.
+    void MoveColumn(int from, int to);
+    void MoveRow(int from, int to);
+
+    // Cell under a point in this widget's coordinates; false outside every cell.
+    bool MouseToCell(const QPoint& pos, int& col, int& row) const;
+    QRect CellRect(int col, int row) const;
+
+    // Key hook: sees every key press, Enter and Tab included, before the grid or its editor
+    // handles it, with the cell already holding the editor's text. True consumes the key.
+    using KeyHook = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
+    void SetKeyHook(KeyHook hook) { keyHook_ = std::move(hook); }
+    // Asked before another cell becomes current by the user; false keeps the current one.
+    using SelectCellHook = std::function<bool(int col, int row)>;
+    void SetSelectCellHook(SelectCellHook hook) { selectCellHook_ = std::move(hook); }
+    using DrawHook = std::function<void(CellDraw&)>;
+    void SetDrawHook(DrawHook hook);
+
+    // The "+" rule on a cell, shown at once also in an open editor.
+    bool ApplyPlusRule(int col, int row, int minRow = 1) { return ::ApplyPlusRule(*data_, col, row, minRow); }
+
+signals:
+    void currentCellChanged(int col, int row, int previousCol, int previousRow);
+    void cellPressed(int col, int row, Qt::MouseButton button);
+    void cellDoublePressed(int col, int row);
+    void cellRightPressed(int col, int row, const QPoint& globalPos);
+    // The editor wrote a new text into the cell (every keystroke).
+    void cellEdited(int col, int row, const QString& text);
+    void columnMoved(int from, int to);
+    void rowMoved(int from, int to);
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
+    void updateGeometries() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend class FixedView;
+    friend class GridDelegate;
+    friend class GridModel;
+    void Init(GridData* data);
+    void FixedCellPressed(QMouseEvent* event, FixedView* view);
+    void FixedCellReleased(QMouseEvent* event, FixedView* view);
+    void FixedCellDoublePressed(QMouseEvent* event, FixedView* view);
+    bool RunKeyHook(QKeyEvent* event);
+    void EditorTextChanged(const QModelIndex& index, const QString& text);
+    bool EditorKey(QLineEdit* editor, QKeyEvent* event);
+    void LayoutOverlays();
+    void ColumnMovedInData(int from, int to);
+    bool UserMayMoveTo(const QModelIndex& index);
+    void SyncEditorFromCell();
+    void ApplyOptions();
+    void UpdateFixedLayout();
+    void ClampCurrent();
+
+    std::unique_ptr<GridData> ownData_;
+    GridData* data_ = nullptr;
+    class GridModel* model_ = nullptr;
+    class GridDelegate* delegate_ = nullptr;
+    FixedView* top_ = nullptr;
+    FixedView* left_ = nullptr;
+    FixedView* corner_ = nullptr;
+    int dragCol_ = -1;
+    int dragRow_ = -1;
+    KeyHook keyHook_;
+    SelectCellHook selectCellHook_;
+    DrawHook drawHook_;
+    const QKeyEvent* lastHookedEvent_ = nullptr;
+    bool tabHooked_ = false;
+    int defaultColWidth_ = 64;
+    int defaultRowHeight_ = 24;
+    bool editable_ = false;
+    bool rowSelect_ = false;
+    bool rangeSelect_ = false;
+    bool tabs_ = false;
+    bool columnsMovable_ = false;
+    bool rowsMovable_ = false;
+    QColor fixedColour_ = QColor(240, 240, 240);
+    int previousCol_ = -1;
+    int previousRow_ = -1;
+};

@@ -1,0 +1,207 @@
+#include "platform/griddata.h"
+
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+
+GridData Numbered(int cols, int rows)
+{
+    GridData g(cols, rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            g.SetCells(c, r, QStringLiteral("%1:%2").arg(c).arg(r));
+    return g;
+}
+
+struct CountingListener : GridListener
+{
+    int cells = 0, rowsIn = 0, rowsOut = 0, colsIn = 0, colsOut = 0, moved = 0, fixed = 0, bulk = 0;
+    void GridCellsChanged(int, int, int, int) override { ++cells; }
+    void GridRowsInserted(int, int) override { ++rowsIn; }
+    void GridRowsRemoved(int, int) override { ++rowsOut; }
+    void GridColumnsInserted(int, int) override { ++colsIn; }
+    void GridColumnsRemoved(int, int) override { ++colsOut; }
+    void GridColumnMoved(int, int) override { ++moved; }
+    void GridFixedChanged() override { ++fixed; }
+    void GridBulkChanged() override { ++bulk; }
+};
+
+TEST(GridData, CountsGrowAndShrinkKeepingContent)
+{
+    GridData g = Numbered(3, 4);
+    g.SetRowCount(10);
+    g.SetColCount(6);
+    EXPECT_EQ(g.Cells(2, 3), "2:3");
+    EXPECT_EQ(g.Cells(5, 9), "");
+    g.SetRowCount(2);
+    g.SetColCount(2);
+    EXPECT_EQ(g.RowCount(), 2);
+    EXPECT_EQ(g.ColCount(), 2);
+    EXPECT_EQ(g.Cells(1, 1), "1:1");
+    // Cells that left the grid do not come back when it grows again.
+    g.SetRowCount(4);
+    EXPECT_EQ(g.Cells(1, 3), "");
+}
+
+TEST(GridData, OutsideCellsReadEmptyAndIgnoreWrites)
+{
+    GridData g(2, 2);
+    g.SetCells(5, 0, "x");
+    g.SetCells(0, -1, "x");
+    EXPECT_EQ(g.Cells(5, 0), "");
+    EXPECT_EQ(g.Cells(-1, 0), "");
+    EXPECT_EQ(g.Rows(7).size(), 2);
+}
+
+TEST(GridData, FixedCountsAreInsideTheNumberingAndFollowTheCounts)
+{
+    GridData g(5, 5);
+    g.SetFixedRows(1);
+    g.SetFixedCols(2);
+    EXPECT_EQ(g.FixedRows(), 1);
+    EXPECT_EQ(g.FixedCols(), 2);
+    g.SetCells(0, 0, "N.");
+    EXPECT_EQ(g.Cells(0, 0), "N.");
+    // At least one scrolling row and column always remains.
+    g.SetColCount(2);
+    EXPECT_EQ(g.FixedCols(), 1);
+    g.SetFixedRows(9);
+    EXPECT_EQ(g.FixedRows(), 4);
+}
+
+TEST(GridData, RowAndColumnEditsMoveContents)
+{
+    GridData g = Numbered(3, 5);
+    g.InsertRows(1, 2);
+    EXPECT_EQ(g.RowCount(), 7);
+    EXPECT_EQ(g.Cells(0, 1), "");
+    EXPECT_EQ(g.Cells(0, 3), "0:1");
+    g.DeleteRows(1, 2);
+    EXPECT_EQ(g.Rows(1), QStringList({"0:1", "1:1", "2:1"}));
+
+    g.MoveRow(0, 3);
+    EXPECT_EQ(g.Cols(0), QStringList({"0:1", "0:2", "0:3", "0:0", "0:4"}));
+    g.MoveRow(3, 0);
+    EXPECT_EQ(g.Cols(0), QStringList({"0:0", "0:1", "0:2", "0:3", "0:4"}));
+
+    g.MoveColumn(2, 0);
+    EXPECT_EQ(g.Rows(0), QStringList({"2:0", "0:0", "1:0"}));
+    g.SwapRows(0, 4);
+    EXPECT_EQ(g.Cells(0, 0), "2:4");
+    EXPECT_EQ(g.Cells(0, 4), "2:0");
+
+    g.InsertColumns(1, 1);
+    EXPECT_EQ(g.Rows(4), QStringList({"2:0", "", "0:0", "1:0"}));
+    g.DeleteColumns(0, 2);
+    EXPECT_EQ(g.Rows(4), QStringList({"0:0", "1:0"}));
+}
+
+TEST(GridData, SortEqualsStableBubbleSortOnTies)
+{
+    std::mt19937 rng(7);
+    GridData g(2, 400);
+    for (int r = 0; r < g.RowCount(); ++r) {
+        g.SetCells(0, r, QString::number(int(rng() % 20)));
+        g.SetCells(1, r, QString::number(r));
+    }
+    std::vector<QStringList> bubble;
+    for (int r = 1; r < g.RowCount(); ++r)
+        bubble.push_back(g.Rows(r));
+    auto less = [](const QStringList& a, const QStringList& b) { return a[0].toInt() < b[0].toInt(); };
+    for (size_t i = 0; i < bubble.size(); ++i)
+        for (size_t j = 0; j + 1 < bubble.size() - i; ++j)
+            if (less(bubble[j + 1], bubble[j]))
+                std::swap(bubble[j], bubble[j + 1]);
+
+    const QStringList title = g.Rows(0);
+    g.SortRows(1, g.RowCount() - 1, less);
+    EXPECT_EQ(g.Rows(0), title);
+    for (int r = 1; r < g.RowCount(); ++r)
+        ASSERT_EQ(g.Rows(r), bubble[size_t(r - 1)]) << "row " << r;
+}
+
+TEST(GridData, SortSurvivesAComparisonThatIsNoOrder)
+{
+    GridData g = Numbered(1, 300);
+    std::mt19937 rng(3);
+    g.SortRows(0, 299, [&rng](const QStringList&, const QStringList&) { return rng() % 2 == 0; });
+    QStringList all = g.Cols(0);
+    all.sort();
+    QStringList expected = Numbered(1, 300).Cols(0);
+    expected.sort();
+    EXPECT_EQ(all, expected); // a permutation: nothing lost or duplicated
+}
+
+TEST(GridData, ListenersHearChangesAndOneBulkNoticePerUpdate)
+{
+    GridData g(3, 3);
+    CountingListener l;
+    g.AddListener(&l);
+    g.SetCells(0, 0, "a");
+    g.SetCells(0, 0, "a"); // same text: no notice
+    g.SetRowCount(5);
+    g.SetColCount(2);
+    g.MoveColumn(0, 1);
+    EXPECT_EQ(l.cells, 2);
+    EXPECT_EQ(l.rowsIn, 1);
+    EXPECT_EQ(l.colsOut, 1);
+    EXPECT_EQ(l.moved, 1);
+
+    CountingListener bulk;
+    g.AddListener(&bulk);
+    g.BeginUpdate();
+    for (int i = 0; i < 100; ++i)
+        g.SetCells(1, 1, QString::number(i));
+    g.SetRowCount(50);
+    g.EndUpdate();
+    EXPECT_EQ(bulk.bulk, 1);
+    EXPECT_EQ(bulk.cells, 0);
+    EXPECT_EQ(bulk.rowsIn, 0);
+    g.RemoveListener(&l);
+    g.RemoveListener(&bulk);
+}
+
+TEST(GridData, CopyTakesCellsButNoListener)
+{
+    GridData g = Numbered(2, 2);
+    CountingListener l;
+    g.AddListener(&l);
+    GridData copy(g);
+    copy.SetCells(0, 0, "changed");
+    EXPECT_EQ(l.cells, 0);
+    EXPECT_EQ(g.Cells(0, 0), "0:0");
+    g.RemoveListener(&l);
+}
+
+TEST(GridData, PlusRuleCopiesTheCellAbove)
+{
+    struct Case
+    {
+        QString cell;
+        int row;
+        QString expected;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"+", 2, "above", true},
+        {"+ ", 2, "+ ", false},
+        {"++", 2, "++", false},
+        {"+", 0, "+", false}, // no row above the first
+    };
+    for (const Case& c : cases) {
+        GridData g(1, 3);
+        g.SetCells(0, 1, "above");
+        g.SetCells(0, c.row, c.cell);
+        EXPECT_EQ(ApplyPlusRule(g, 0, c.row), c.applied) << c.cell.toStdString();
+        EXPECT_EQ(g.Cells(0, c.row), c.expected);
+    }
+    GridData titled(1, 2);
+    titled.SetCells(0, 0, "Title");
+    titled.SetCells(0, 1, "+");
+    EXPECT_FALSE(ApplyPlusRule(titled, 0, 1, 2)); // callers may keep the title row out
+    EXPECT_TRUE(ApplyPlusRule(titled, 0, 1));
+    EXPECT_EQ(titled.Cells(0, 1), "Title");
+}
+
+} // namespace

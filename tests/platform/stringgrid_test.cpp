@@ -1,0 +1,311 @@
+#include "platform/stringgrid.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A shown grid with one fixed row and one fixed column, 6 x 30, editable.
+class StringGridTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        grid.resize(400, 300);
+        grid.SetColCount(6);
+        grid.SetRowCount(30);
+        grid.SetFixedRows(1);
+        grid.SetFixedCols(1);
+        grid.SetEditable(true);
+        grid.SetTabMovesBetweenCells(true);
+        for (int c = 0; c < 6; ++c)
+            grid.SetCells(c, 0, QStringLiteral("T%1").arg(c));
+        grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        grid.activateWindow();
+        grid.setFocus();
+        QApplication::processEvents();
+    }
+
+    // Keys go where the user's would: to the editor while one is open.
+    QWidget* Target()
+    {
+        if (QLineEdit* e = grid.InplaceEditor())
+            return e;
+        return &grid;
+    }
+    void Type(const QString& text)
+    {
+        for (QChar ch : text)
+            QTest::keyClick(Target(), ch.toLatin1());
+    }
+    void Press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(Target(), key, mods); }
+    QPoint Centre(int col, int row) { return grid.CellRect(col, row).center(); }
+    QWidget* WidgetAt(const QPoint& p) { return grid.childAt(p) ? grid.childAt(p) : &grid; }
+
+    StringGrid grid;
+};
+
+TEST_F(StringGridTest, StartsOnTheFirstScrollingCellAndNeverEntersFixedCells)
+{
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+    grid.SetCurrentCell(0, 0);
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Left);
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 1);
+    Press(Qt::Key_Down);
+    EXPECT_EQ(grid.Row(), 2);
+}
+
+TEST_F(StringGridTest, CellHoldsTheEditorTextAtEveryKey)
+{
+    QStringList seen;
+    grid.SetKeyHook([&](int, Qt::KeyboardModifiers) {
+        seen << grid.Cells(grid.Col(), grid.Row());
+        return false;
+    });
+    grid.SetCurrentCell(2, 3);
+    Type("abc");
+    Press(Qt::Key_Backspace);
+    Press(Qt::Key_Return);
+    // Each key sees the text left by the keys before it, as the editor showed it.
+    EXPECT_EQ(seen, QStringList({"", "a", "ab", "abc", "ab"}));
+    EXPECT_EQ(grid.Cells(2, 3), "ab");
+    EXPECT_FALSE(grid.EditorMode());
+}
+
+TEST_F(StringGridTest, EnterAndTabReachTheHookBeforeTheGridMoves)
+{
+    QList<int> keys;
+    bool consume = true;
+    grid.SetKeyHook([&](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Tab && key != Qt::Key_Return)
+            return false;
+        keys << key;
+        return consume;
+    });
+    grid.SetCurrentCell(2, 2);
+    Type("x");
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(grid.Col(), 2); // consumed: the cursor stays, the editor stays open
+    EXPECT_TRUE(grid.EditorMode());
+    consume = false;
+    Press(Qt::Key_Tab);
+    EXPECT_EQ(grid.Col(), 3);
+    EXPECT_EQ(grid.Cells(2, 2), "x");
+    Press(Qt::Key_Tab); // no editor open: the grid's own Tab
+    EXPECT_EQ(grid.Col(), 4);
+    Press(Qt::Key_Return);
+    EXPECT_EQ(keys, QList<int>({Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Return}));
+}
+
+TEST_F(StringGridTest, HookMayMoveTheCursorAndChangeTheEditedCell)
+{
+    grid.SetCells(3, 4, "above");
+    grid.SetKeyHook([&](int key, Qt::KeyboardModifiers) {
+        if (key != Qt::Key_Return)
+            return false;
+        grid.ApplyPlusRule(grid.Col(), grid.Row());
+        if (grid.Col() == 4)
+            grid.SetCurrentCell(1, grid.Row() + 1);
+        return true;
+    });
+    grid.SetCurrentCell(3, 5);
+    Type("+");
+    Press(Qt::Key_Return);
+    ASSERT_TRUE(grid.EditorMode());
+    EXPECT_EQ(grid.InplaceEditor()->text(), "above"); // the editor shows what the hook wrote
+    EXPECT_EQ(grid.Cells(3, 5), "above");
+    grid.SetCurrentCell(4, 5);
+    Type("7");
+    Press(Qt::Key_Return);
+    EXPECT_EQ(grid.Cells(4, 5), "7");
+    EXPECT_EQ(grid.Col(), 1);
+    EXPECT_EQ(grid.Row(), 6);
+    EXPECT_FALSE(grid.EditorMode());
+}
+
+TEST_F(StringGridTest, EditModesSwitchAtRunTime)
+{
+    grid.SetEditable(false);
+    grid.SetCurrentCell(1, 1);
+    Type("z");
+    EXPECT_EQ(grid.Cells(1, 1), "");
+    grid.SetEditable(true);
+    Type("z");
+    EXPECT_EQ(grid.Cells(1, 1), "z");
+    // Switching off closes the open editor; what was typed stays.
+    grid.SetEditable(false);
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_EQ(grid.Cells(1, 1), "z");
+}
+
+TEST_F(StringGridTest, EscapeGivesBackTheTextBeforeEditing)
+{
+    QSignalSpy edited(&grid, &StringGrid::cellEdited);
+    grid.SetCells(2, 2, "old");
+    grid.SetCurrentCell(2, 2);
+    Type("new");
+    EXPECT_EQ(grid.Cells(2, 2), "new");
+    Press(Qt::Key_Escape);
+    EXPECT_EQ(grid.Cells(2, 2), "old");
+    EXPECT_EQ(edited.count(), 3);
+}
+
+TEST_F(StringGridTest, WholeRowModeSelectsTheRowAndDoesNotEdit)
+{
+    grid.SetRowSelect(true);
+    grid.SetCurrentCell(3, 7);
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 7, 5, 7}));
+    Type("q");
+    EXPECT_EQ(grid.Cells(3, 7), "");
+    grid.SetRowSelect(false);
+    grid.SetRangeSelect(true);
+    grid.SetSelection({2, 3, 4, 5});
+    EXPECT_EQ(grid.Selection(), (GridRect{2, 3, 4, 5}));
+}
+
+TEST_F(StringGridTest, PressesReportTheCellUnderTheMouse)
+{
+    QSignalSpy doubles(&grid, &StringGrid::cellDoublePressed);
+    QSignalSpy rights(&grid, &StringGrid::cellRightPressed);
+    grid.SetCurrentCell(1, 1);
+    const QPoint p = Centre(3, 4);
+    int col = -1, row = -1;
+    ASSERT_TRUE(grid.MouseToCell(p, col, row));
+    EXPECT_EQ(col, 3);
+    EXPECT_EQ(row, 4);
+    QWidget* w = WidgetAt(p);
+    // A real double press starts with a single one.
+    QTest::mouseClick(w, Qt::LeftButton, {}, w->mapFrom(&grid, p));
+    QTest::mouseDClick(w, Qt::LeftButton, {}, w->mapFrom(&grid, p));
+    ASSERT_EQ(doubles.count(), 1);
+    EXPECT_EQ(doubles.at(0).at(0).toInt(), 3);
+    EXPECT_EQ(doubles.at(0).at(1).toInt(), 4);
+
+    // A right press names the cell, fixed ones too, without moving the cursor.
+    const QPoint title = Centre(2, 0);
+    ASSERT_TRUE(grid.MouseToCell(title, col, row));
+    EXPECT_EQ(row, 0);
+    QWidget* tw = WidgetAt(title);
+    QTest::mousePress(tw, Qt::RightButton, {}, tw->mapFrom(&grid, title));
+    ASSERT_EQ(rights.count(), 1);
+    EXPECT_EQ(rights.at(0).at(0).toInt(), 2);
+    EXPECT_EQ(rights.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(grid.Row(), 4); // the double press made (3, 4) current
+}
+
+TEST_F(StringGridTest, SelectCellHookCanRefuseAMove)
+{
+    grid.SetSelectCellHook([](int col, int) { return col != 3; });
+    grid.SetCurrentCell(2, 2);
+    Press(Qt::Key_Right);
+    EXPECT_EQ(grid.Col(), 2);
+    const QPoint p = Centre(4, 2);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.viewport()->mapFrom(&grid, p));
+    EXPECT_EQ(grid.Col(), 4);
+}
+
+TEST_F(StringGridTest, FixedRowsStayInPlaceWhileScrolling)
+{
+    grid.SetRowCount(100);
+    grid.SetTopRow(20);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.TopRow(), 20);
+    int col = -1, row = -1;
+    ASSERT_TRUE(grid.MouseToCell(Centre(2, 0), col, row));
+    EXPECT_EQ(row, 0);
+    EXPECT_EQ(grid.CellRect(2, 20).top(), grid.CellRect(2, 0).top() + grid.RowHeights(0));
+    // Moving the cursor up above the top row scrolls it out from under the titles.
+    grid.SetCurrentCell(2, 20);
+    Press(Qt::Key_Up);
+    EXPECT_EQ(grid.TopRow(), 19);
+    EXPECT_GE(grid.CellRect(2, 19).top(), grid.CellRect(2, 0).bottom());
+}
+
+TEST_F(StringGridTest, OwnerDrawSetsBackgroundTextAndAlignment)
+{
+    grid.SetCells(2, 3, "42");
+    grid.SetCurrentCell(1, 10);
+    bool sawFixed = false;
+    grid.SetDrawHook([&](CellDraw& d) {
+        sawFixed |= d.fixed && d.row == 0;
+        if (d.col == 2 && d.row == 3) {
+            d.background = QColor(255, 196, 196);
+            d.textColour = QColor(255, 0, 0);
+            d.alignment = Qt::AlignRight;
+        }
+    });
+    QImage image(grid.size(), QImage::Format_RGB32);
+    grid.render(&image);
+    EXPECT_TRUE(sawFixed);
+    const QRect cell = grid.CellRect(2, 3);
+    EXPECT_EQ(QColor(image.pixel(cell.left() + 3, cell.center().y())), QColor(255, 196, 196));
+    // The red text sits at the right edge of the cell.
+    bool redRight = false, redLeft = false;
+    for (int x = cell.left(); x < cell.right(); ++x)
+        for (int y = cell.top(); y < cell.bottom(); ++y) {
+            const QColor c(image.pixel(x, y));
+            if (c.red() > 200 && c.green() < 100) {
+                (x > cell.center().x() ? redRight : redLeft) = true;
+            }
+        }
+    EXPECT_TRUE(redRight);
+    EXPECT_FALSE(redLeft);
+}
+
+TEST_F(StringGridTest, CountChangesKeepWidthsAndContent)
+{
+    grid.SetColWidths(2, 123);
+    grid.SetCells(2, 25, "keep");
+    grid.SetRowCount(10000);
+    grid.SetColCount(8);
+    EXPECT_EQ(grid.ColWidths(2), 123);
+    EXPECT_EQ(grid.Cells(2, 25), "keep");
+    grid.SetRowCount(26);
+    EXPECT_EQ(grid.Cells(2, 25), "keep");
+    grid.Data().BeginUpdate();
+    grid.SetColCount(4);
+    grid.Data().EndUpdate();
+    EXPECT_EQ(grid.ColWidths(2), 123);
+    // Moving a column takes its width along.
+    grid.MoveColumn(2, 3);
+    EXPECT_EQ(grid.ColWidths(3), 123);
+    EXPECT_EQ(grid.Cells(3, 25), "keep");
+}
+
+TEST_F(StringGridTest, ChangingTheStoreWhileEditingShowsInTheEditor)
+{
+    grid.SetCurrentCell(2, 2);
+    Type("ab");
+    grid.SetCells(2, 2, "from code");
+    ASSERT_TRUE(grid.EditorMode());
+    EXPECT_EQ(grid.InplaceEditor()->text(), "from code");
+    // Typing in the middle keeps the caret where it is.
+    grid.InplaceEditor()->setCursorPosition(4);
+    Type("X");
+    EXPECT_EQ(grid.Cells(2, 2), "fromX code");
+}
+
+TEST(StringGridShared, ShowsAStoreKeptByItsOwner)
+{
+    GridData data(3, 3);
+    data.SetCells(1, 1, "shared");
+    {
+        StringGrid grid(&data);
+        EXPECT_EQ(grid.Cells(1, 1), "shared");
+        grid.SetCells(2, 2, "from view");
+    }
+    EXPECT_EQ(data.Cells(2, 2), "from view");
+    data.SetCells(0, 0, "after"); // the grid is gone and no longer listens
+}
+
+} // namespace
