@@ -7,6 +7,7 @@
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "reports/textpreview.h"
+#include "reports/graphicgridwindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -24,9 +25,18 @@ QStringList& Buffer()
     return lines;
 }
 
+// The graphic mode's window, unless a test puts its own pass in its place.
+GraphicGridReportPass DefaultGraphicPass()
+{
+    return [](const GraphicGridReportRequest& r) {
+        RunGraphicGridReport(*r.grid, r.lastRow, r.ruleRow, r.headerNotes, r.footerNotes, r.orientation,
+                             r.textColumns, *r.columnMask, r.settingsName, r.title);
+    };
+}
+
 GraphicGridReportPass& GraphicPass()
 {
-    static GraphicGridReportPass pass;
+    static GraphicGridReportPass pass = DefaultGraphicPass();
     return pass;
 }
 
@@ -112,7 +122,10 @@ void RunGraphicPass(const ReportCall& call)
 
 } // namespace
 
-void SetGraphicGridReportPass(GraphicGridReportPass pass) { GraphicPass() = std::move(pass); }
+void SetGraphicGridReportPass(GraphicGridReportPass pass)
+{
+    GraphicPass() = pass ? std::move(pass) : DefaultGraphicPass();
+}
 
 void ClearNotesBuffer() { Buffer().clear(); }
 void AddNotesLine(const QString& text) { Buffer().append(text); }
