@@ -90,6 +90,10 @@ bool Canvas::EndDocument() { return !failed_; }
 
 void Canvas::Abort() { failed_ = true; }
 
+bool Canvas::BeginPaint() { return Drawing(); }
+
+void Canvas::EndPaint() {}
+
 bool Canvas::Drawing() const { return painter_ && !failed_ && painter_->isActive(); }
 
 QFont Canvas::CurrentFont() const { return MakeCanvasFont(fontName_, fontStyle_, fontSize_); }
@@ -229,13 +233,14 @@ void Canvas::TextOut(int x, int y, const QString& text)
     op.p1 = QPoint(x, y);
     op.text = text;
     Record(op);
-    if (!Drawing())
+    if (!BeginPaint())
         return;
     painter_->save();
     painter_->setPen(ColourFromBgr(fontColour_));
     const QFontMetricsF fm(painter_->font(), painter_->device());
     painter_->drawText(QPointF(x, y + fm.ascent() * scaleY_), text);
     painter_->restore();
+    EndPaint();
 }
 
 void Canvas::TextRect(const QRect& clip, int x, int y, const QString& text)
@@ -246,7 +251,7 @@ void Canvas::TextRect(const QRect& clip, int x, int y, const QString& text)
     op.p1 = QPoint(x, y);
     op.text = text;
     Record(op);
-    if (!Drawing())
+    if (!BeginPaint())
         return;
     painter_->save();
     painter_->setClipRect(clip);
@@ -254,6 +259,7 @@ void Canvas::TextRect(const QRect& clip, int x, int y, const QString& text)
     const QFontMetricsF fm(painter_->font(), painter_->device());
     painter_->drawText(QPointF(x, y + fm.ascent() * scaleY_), text);
     painter_->restore();
+    EndPaint();
 }
 
 void Canvas::TextInBox(const QRect& box, const QString& text, int hAlign, int vAlign)
@@ -265,7 +271,7 @@ void Canvas::TextInBox(const QRect& box, const QString& text, int hAlign, int vA
     op.hAlign = hAlign;
     op.vAlign = vAlign;
     Record(op);
-    if (!Drawing())
+    if (!BeginPaint())
         return;
     int flags = hAlign == CanvasAlignRight ? Qt::AlignRight : hAlign == CanvasAlignCentre ? Qt::AlignHCenter : Qt::AlignLeft;
     flags |= vAlign == CanvasAlignTop ? Qt::AlignTop : vAlign == CanvasAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
@@ -274,6 +280,7 @@ void Canvas::TextInBox(const QRect& box, const QString& text, int hAlign, int vA
     painter_->setPen(ColourFromBgr(fontColour_));
     painter_->drawText(box, flags | Qt::TextSingleLine, text);
     painter_->restore();
+    EndPaint();
 }
 
 void Canvas::MoveTo(int x, int y) { pos_ = QPoint(x, y); }
@@ -292,8 +299,10 @@ void Canvas::Line(int x1, int y1, int x2, int y2)
     op.p2 = QPoint(x2, y2);
     Record(op);
     pos_ = QPoint(x2, y2);
-    if (Drawing())
+    if (BeginPaint()) {
         painter_->drawLine(x1, y1, x2, y2);
+        EndPaint();
+    }
 }
 
 namespace {
@@ -309,8 +318,10 @@ void Canvas::Rectangle(int x1, int y1, int x2, int y2)
     op.kind = CanvasOp::Rectangle;
     op.rect = ShapeRect(x1, y1, x2, y2);
     Record(op);
-    if (Drawing())
+    if (BeginPaint()) {
         painter_->drawRect(op.rect);
+        EndPaint();
+    }
 }
 
 void Canvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry)
@@ -320,8 +331,10 @@ void Canvas::RoundRect(int x1, int y1, int x2, int y2, int rx, int ry)
     op.rect = ShapeRect(x1, y1, x2, y2);
     op.radius = QSize(rx, ry);
     Record(op);
-    if (Drawing())
+    if (BeginPaint()) {
         painter_->drawRoundedRect(op.rect, rx / 2.0, ry / 2.0);
+        EndPaint();
+    }
 }
 
 void Canvas::Ellipse(int x1, int y1, int x2, int y2)
@@ -330,8 +343,10 @@ void Canvas::Ellipse(int x1, int y1, int x2, int y2)
     op.kind = CanvasOp::Ellipse;
     op.rect = ShapeRect(x1, y1, x2, y2);
     Record(op);
-    if (Drawing())
+    if (BeginPaint()) {
         painter_->drawEllipse(op.rect);
+        EndPaint();
+    }
 }
 
 void Canvas::StretchDraw(const QRect& rect, const QImage& image)
@@ -340,8 +355,10 @@ void Canvas::StretchDraw(const QRect& rect, const QImage& image)
     op.kind = CanvasOp::Image;
     op.rect = rect;
     Record(op);
-    if (Drawing() && !image.isNull())
+    if (!image.isNull() && BeginPaint()) {
         painter_->drawImage(rect, image);
+        EndPaint();
+    }
 }
 
 // ---- preview bitmap ----
@@ -364,6 +381,38 @@ ImageCanvas::~ImageCanvas()
 {
     if (own_ && own_->isActive())
         own_->end();
+}
+
+// ---- a bitmap painted call by call ----
+
+BitmapCanvas::BitmapCanvas(std::function<QImage*()> source, int pageWidth, int pageHeight, double dotsPerInch)
+    : Canvas(Target::Preview, pageWidth, pageHeight), source_(std::move(source)), reference_(1, 1, QImage::Format_RGB32),
+      dotsPerMeter_(int(std::lround(dotsPerInch / 0.0254)))
+{
+    reference_.setDotsPerMeterX(dotsPerMeter_);
+    reference_.setDotsPerMeterY(dotsPerMeter_);
+    Attach(nullptr, &reference_, 1, 1);
+}
+
+BitmapCanvas::~BitmapCanvas() = default;
+
+bool BitmapCanvas::BeginPaint()
+{
+    QImage* image = source_ ? source_() : nullptr;
+    if (!image || image->isNull() || Failed())
+        return false;
+    image->setDotsPerMeterX(dotsPerMeter_);
+    image->setDotsPerMeterY(dotsPerMeter_);
+    if (!paint_.begin(image))
+        return false;
+    Attach(&paint_, &reference_, 1, 1);
+    return true;
+}
+
+void BitmapCanvas::EndPaint()
+{
+    paint_.end();
+    Attach(nullptr, &reference_, 1, 1);
 }
 
 // ---- printer ----

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QPainter>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -131,6 +133,9 @@ protected:
     QFont CurrentFont() const;
     bool Drawing() const;
     void Record(CanvasOp op);
+    // Around every drawing call: a canvas may open its painter only for the call.
+    virtual bool BeginPaint();
+    virtual void EndPaint();
 
     QPainter* painter_ = nullptr;
 
@@ -166,6 +171,26 @@ public:
 
 private:
     std::unique_ptr<QPainter> own_;
+};
+
+// A bitmap that may be replaced or freed between calls (the shared preview bitmap): the
+// painter is opened on the current image for each call only; text is measured on a bitmap
+// of the same resolution.
+class BitmapCanvas : public Canvas
+{
+public:
+    BitmapCanvas(std::function<QImage*()> source, int pageWidth, int pageHeight, double dotsPerInch);
+    ~BitmapCanvas() override;
+
+protected:
+    bool BeginPaint() override;
+    void EndPaint() override;
+
+private:
+    std::function<QImage*()> source_;
+    QImage reference_;
+    int dotsPerMeter_;
+    QPainter paint_;
 };
 
 // A printer job: the printer's page in its own pixels.

@@ -333,9 +333,18 @@ QStringList ReportSettingsLines(const TReportSettings& s)
 bool ReadReportSettingsLines(TextFileReader& r, TReportSettings& s)
 {
     bool ok = true;
-    auto integer = [&](int& field) { Take(field, ReadInt(r, ok), ok); };
-    auto flag = [&](bool& field) { Take(field, ReadSettingsFlag(r, ok), ok); };
-    auto text = [&](QString& field) { Take(field, r.ReadLine(), ok); };
+    auto integer = [&](int& field) {
+        const int v = ReadInt(r, ok);
+        Take(field, v, ok);
+    };
+    auto flag = [&](bool& field) {
+        const bool v = ReadSettingsFlag(r, ok);
+        Take(field, v, ok);
+    };
+    auto text = [&](QString& field) {
+        const QString v = r.ReadLine();
+        Take(field, v, ok);
+    };
     integer(s.LeftMargin);
     integer(s.RightMargin);
     integer(s.TopMargin);
@@ -356,7 +365,8 @@ bool ReadReportSettingsLines(TextFileReader& r, TReportSettings& s)
     integer(s.LineColour);
     integer(s.NegativeColour);
     flag(s.PrintInColour);
-    Take(s.Interline, ReadReal(r, ok), ok);
+    const double interline = ReadReal(r, ok);
+    Take(s.Interline, interline, ok);
     integer(s.FromNumber);
     integer(s.ToNumber);
     flag(s.NumberRangeOn);

@@ -104,7 +104,9 @@ void CreateSheetPreviewBitmap(int pages)
     SharedPreviewBitmap = std::make_unique<QImage>(qMax(1, width), qMax(1, height), QImage::Format_RGB32);
     SharedPreviewBitmap->fill(Qt::white);
     // Screen fonts: 96 dots per inch, as the preview always measured them.
-    PreviewTarget() = std::make_unique<ImageCanvas>(*SharedPreviewBitmap, s.SheetDeviceWidth, s.SheetDeviceHeight, 96);
+    // The bitmap may be freed or replaced by its next user: each call paints on the current one.
+    PreviewTarget() = std::make_unique<BitmapCanvas>([] { return SharedPreviewBitmap.get(); }, s.SheetDeviceWidth,
+                                                     s.SheetDeviceHeight, 96);
 }
 
 int SheetMmToPixels(double length) { return RoundHalfEvenInt(length * SheetCanvas.SheetPixelsPerMmX); }
