@@ -6,8 +6,14 @@
 
 namespace {
 
-void Put16(QByteArray& out, int offset, quint16 v) { qToLittleEndian<quint16>(v, out.data() + offset); }
-void Put32(QByteArray& out, int offset, quint32 v) { qToLittleEndian<quint32>(v, out.data() + offset); }
+void Put16(QByteArray& out, int offset, quint16 v)
+{
+    qToLittleEndian<quint16>(v, out.data() + offset);
+}
+void Put32(QByteArray& out, int offset, quint32 v)
+{
+    qToLittleEndian<quint32>(v, out.data() + offset);
+}
 
 } // namespace
 
@@ -74,7 +80,8 @@ QByteArray EncodeBmp(const QImage& source, int bitsPerPixel)
         } else if (bitsPerPixel == 16) {
             const QRgb* px = reinterpret_cast<const QRgb*>(line);
             for (int x = 0; x < width; ++x) {
-                const quint16 v = quint16(((qRed(px[x]) >> 3) << 10) | ((qGreen(px[x]) >> 3) << 5) | (qBlue(px[x]) >> 3));
+                const quint16 v =
+                    quint16(((qRed(px[x]) >> 3) << 10) | ((qGreen(px[x]) >> 3) << 5) | (qBlue(px[x]) >> 3));
                 qToLittleEndian<quint16>(v, row + 2 * x);
             }
         } else {

@@ -68,7 +68,10 @@ void Canvas::Attach(QPainter* painter, const QPaintDevice* metrics, double scale
     }
 }
 
-bool Canvas::BeginDocument() { return !failed_; }
+bool Canvas::BeginDocument()
+{
+    return !failed_;
+}
 
 bool Canvas::NewPage()
 {
@@ -86,17 +89,32 @@ void Canvas::CountPage()
     ++page_;
 }
 
-bool Canvas::EndDocument() { return !failed_; }
+bool Canvas::EndDocument()
+{
+    return !failed_;
+}
 
-void Canvas::Abort() { failed_ = true; }
+void Canvas::Abort()
+{
+    failed_ = true;
+}
 
-bool Canvas::BeginPaint() { return Drawing(); }
+bool Canvas::BeginPaint()
+{
+    return Drawing();
+}
 
 void Canvas::EndPaint() {}
 
-bool Canvas::Drawing() const { return painter_ && !failed_ && painter_->isActive(); }
+bool Canvas::Drawing() const
+{
+    return painter_ && !failed_ && painter_->isActive();
+}
 
-QFont Canvas::CurrentFont() const { return MakeCanvasFont(fontName_, fontStyle_, fontSize_); }
+QFont Canvas::CurrentFont() const
+{
+    return MakeCanvasFont(fontName_, fontStyle_, fontSize_);
+}
 
 void Canvas::ApplyFont()
 {
@@ -160,7 +178,10 @@ void Canvas::SetFontSize(int size)
     ApplyFont();
 }
 
-void Canvas::SetFontColour(qint32 colour) { fontColour_ = qMax(0, colour); }
+void Canvas::SetFontColour(qint32 colour)
+{
+    fontColour_ = qMax(0, colour);
+}
 
 void Canvas::SetPenColour(qint32 colour)
 {
@@ -273,7 +294,9 @@ void Canvas::TextInBox(const QRect& box, const QString& text, int hAlign, int vA
     Record(op);
     if (!BeginPaint())
         return;
-    int flags = hAlign == CanvasAlignRight ? Qt::AlignRight : hAlign == CanvasAlignCentre ? Qt::AlignHCenter : Qt::AlignLeft;
+    int flags = hAlign == CanvasAlignRight    ? Qt::AlignRight
+                : hAlign == CanvasAlignCentre ? Qt::AlignHCenter
+                                              : Qt::AlignLeft;
     flags |= vAlign == CanvasAlignTop ? Qt::AlignTop : vAlign == CanvasAlignBottom ? Qt::AlignBottom : Qt::AlignVCenter;
     painter_->save();
     painter_->setClipRect(box);
@@ -283,7 +306,10 @@ void Canvas::TextInBox(const QRect& box, const QString& text, int hAlign, int vA
     EndPaint();
 }
 
-void Canvas::MoveTo(int x, int y) { pos_ = QPoint(x, y); }
+void Canvas::MoveTo(int x, int y)
+{
+    pos_ = QPoint(x, y);
+}
 
 void Canvas::LineTo(int x, int y)
 {
@@ -386,8 +412,8 @@ ImageCanvas::~ImageCanvas()
 // ---- a bitmap painted call by call ----
 
 BitmapCanvas::BitmapCanvas(std::function<QImage*()> source, int pageWidth, int pageHeight, double dotsPerInch)
-    : Canvas(Target::Preview, pageWidth, pageHeight), source_(std::move(source)), reference_(1, 1, QImage::Format_RGB32),
-      dotsPerMeter_(int(std::lround(dotsPerInch / 0.0254)))
+    : Canvas(Target::Preview, pageWidth, pageHeight), source_(std::move(source)),
+      reference_(1, 1, QImage::Format_RGB32), dotsPerMeter_(int(std::lround(dotsPerInch / 0.0254)))
 {
     reference_.setDotsPerMeterX(dotsPerMeter_);
     reference_.setDotsPerMeterY(dotsPerMeter_);
@@ -500,9 +526,8 @@ PdfCanvas::PdfCanvas(const QString& fileName, bool landscape)
     writer_->setCreator(QStringLiteral("Vemo 8"));
     // 254 dots per inch are ten per millimetre: the writer's pixels nearly match the page units.
     writer_->setResolution(254);
-    writer_->setPageLayout(QPageLayout(QPageSize(QPageSize::A4),
-                                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                       QMarginsF(0, 0, 0, 0)));
+    writer_->setPageLayout(QPageLayout(
+        QPageSize(QPageSize::A4), landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     const int w = writer_->width();
     const int h = writer_->height();
     Attach(nullptr, writer_.get(), w > 0 ? double(PageWidth()) / w : 1, h > 0 ? double(PageHeight()) / h : 1);
@@ -602,7 +627,10 @@ RecordingCanvas::RecordingCanvas(int pageWidth, int pageHeight, double dotsPerIn
     SetRecorder(&ops_);
 }
 
-bool RecordingCanvas::NewPage() { return Canvas::NewPage(); }
+bool RecordingCanvas::NewPage()
+{
+    return Canvas::NewPage();
+}
 
 QStringList RecordingCanvas::Texts(int page) const
 {

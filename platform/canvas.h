@@ -2,10 +2,10 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QPainter>
 #include <QPoint>
 #include <QRect>
 #include <QString>
-#include <QPainter>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,10 +34,10 @@ struct CanvasOp
 {
     enum Kind { Text, ClippedText, BoxText, Line, Rectangle, RoundRect, Ellipse, Image, NewPage };
     Kind kind = Text;
-    int page = 1;        // 1-based page of the document the call was made on
-    QPoint p1, p2;       // text origin / line ends
-    QRect rect;          // clip box, text box or shape bounds
-    QSize radius;        // rounded rectangles
+    int page = 1;  // 1-based page of the document the call was made on
+    QPoint p1, p2; // text origin / line ends
+    QRect rect;    // clip box, text box or shape bounds
+    QSize radius;  // rounded rectangles
     QString text;
     QString fontName;
     int fontStyle = 0;

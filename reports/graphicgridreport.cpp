@@ -46,7 +46,10 @@ double ReferenceWidth(const QFont& font, const QString& text)
 
 // ---- file lines ----
 
-QString FontLineStyle(int style) { return QString::number(style); }
+QString FontLineStyle(int style)
+{
+    return QString::number(style);
+}
 
 void WriteFont(QStringList& lines, const GridReportFont& font)
 {
@@ -54,7 +57,10 @@ void WriteFont(QStringList& lines, const GridReportFont& font)
           << QString::number(font.Colour);
 }
 
-QString LineAt(const QStringList& lines, int index) { return index < lines.size() ? lines.at(index) : QString(); }
+QString LineAt(const QStringList& lines, int index)
+{
+    return index < lines.size() ? lines.at(index) : QString();
+}
 
 int IntAt(const QStringList& lines, int index, bool& bad)
 {
@@ -73,7 +79,10 @@ void ReadFont(const QStringList& lines, int index, GridReportFont& font, bool& b
     font.Colour = IntAt(lines, index + 3, bad);
 }
 
-QString Flag(bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); }
+QString Flag(bool b)
+{
+    return b ? QStringLiteral("1") : QStringLiteral("0");
+}
 
 // ---- one drawing run ----
 
@@ -89,7 +98,10 @@ struct Fit
 class Drawer
 {
 public:
-    Drawer(int device, Canvas& canvas, GridReportInput& input) : device_(device), c_(canvas), in_(input), o_(input.Options) {}
+    Drawer(int device, Canvas& canvas, GridReportInput& input)
+        : device_(device), c_(canvas), in_(input), o_(input.Options)
+    {
+    }
     bool Run(int* pageCount);
 
 private:
@@ -229,7 +241,9 @@ void Drawer::Text(const QString& text, int alignment, const QString& name, doubl
             t.chop(1);
         if (!t.isEmpty())
             c_.TextInBox(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), t,
-                         alignment == 0 ? CanvasAlignLeft : alignment == 1 ? CanvasAlignRight : CanvasAlignCentre,
+                         alignment == 0   ? CanvasAlignLeft
+                         : alignment == 1 ? CanvasAlignRight
+                                          : CanvasAlignCentre,
                          CanvasAlignMiddle);
         return;
     }

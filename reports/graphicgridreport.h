@@ -85,9 +85,9 @@ struct GridReportInput
     QString Title;
     QStringList HeaderLines;
     QStringList FooterLines;
-    GridRowsText PrintGrid;  // row 0 the column titles
-    QString AlignmentMask;   // "S" text column (left), else number (right)
-    QString ColumnMask;      // nothing of the table prints without an "S"
+    GridRowsText PrintGrid; // row 0 the column titles
+    QString AlignmentMask;  // "S" text column (left), else number (right)
+    QString ColumnMask;     // nothing of the table prints without an "S"
     int LastRow = 0;
     int RuleRow = 0;
 };

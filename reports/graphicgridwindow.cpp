@@ -80,7 +80,10 @@ QPushButton* Button(const char* name, const QString& caption, const QString& hin
     return b;
 }
 
-QFont WidgetFont(const GridReportFont& f) { return MakeCanvasFont(f.Name, f.Style, f.Size); }
+QFont WidgetFont(const GridReportFont& f)
+{
+    return MakeCanvasFont(f.Name, f.Style, f.Size);
+}
 
 GridReportFont FromQFont(const QFont& font, qint32 colour)
 {
@@ -210,7 +213,8 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent), data_(std::make
     ButtonCarattere = Button("ButtonCarattere", QStringLiteral("Carattere"));
     CheckGriglia = Check("CheckGriglia", QStringLiteral("Stampare griglia"));
     CheckMinimizza = Check("CheckMinimizza", QStringLiteral("Minimizzare larghezza col."));
-    CheckMinimizza->setToolTip(QStringLiteral("Minimizza la larghezza delle colonne non considerando i nomi delle colonne"));
+    CheckMinimizza->setToolTip(
+        QStringLiteral("Minimizza la larghezza delle colonne non considerando i nomi delle colonne"));
     auto* maxLabel = new QLabel(QStringLiteral("Max car. colonna"));
     EditMaxCar = Spin("EditMaxCar", 0, 999);
     EditMaxCar->setToolTip(QStringLiteral("Massimo numero di caratteri che può contenere ogni colonna"));
@@ -222,9 +226,10 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent), data_(std::make
     ol->addWidget(ButtonOrdinaCresc);
     ol->addWidget(ButtonOrdinaDecr);
     CheckModDati = Check("CheckModDati", QStringLiteral("Mod. dati 1° c.r."));
-    CheckModDati->setToolTip(QStringLiteral("Consente di modificare i dati relativi alla prima colonna e alla prima riga"));
-    for (QWidget* w : std::initializer_list<QWidget*>{ButtonCarattere, CheckGriglia, CheckMinimizza, maxLabel, EditMaxCar,
-                                                      GroupOrdina, CheckModDati})
+    CheckModDati->setToolTip(
+        QStringLiteral("Consente di modificare i dati relativi alla prima colonna e alla prima riga"));
+    for (QWidget* w : std::initializer_list<QWidget*>{ButtonCarattere, CheckGriglia, CheckMinimizza, maxLabel,
+                                                      EditMaxCar, GroupOrdina, CheckModDati})
         dataBar->addWidget(w);
     dl->addLayout(dataBar);
     PageControl1->addTab(dati, QStringLiteral(" Dati "));
@@ -248,7 +253,8 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent), data_(std::make
     ButtonCarattereIniz = Button("ButtonCarattereIniz", QStringLiteral("Carattere"));
     CheckOgniPagina = Check("CheckOgniPagina", QStringLiteral("su ogni inizio pagina"));
     CheckBordoIniz = Check("CheckBordoIniz", QStringLiteral("con bordo"));
-    for (QWidget* w : std::initializer_list<QWidget*>{CheckStampaIniz, ButtonCarattereIniz, CheckOgniPagina, CheckBordoIniz})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{CheckStampaIniz, ButtonCarattereIniz, CheckOgniPagina, CheckBordoIniz})
         headerBar->addWidget(w);
     nl->addLayout(headerBar);
     MemoFine = new QPlainTextEdit;
@@ -550,7 +556,10 @@ void TFormAntStGrf::BuildGridReportPrintGrid(GridRowsText& printGrid, QString& a
     }
 }
 
-QString TFormAntStGrf::ColumnMask() const { return GetCheckListMask(CheckListColonne); }
+QString TFormAntStGrf::ColumnMask() const
+{
+    return GetCheckListMask(CheckListColonne);
+}
 
 GridReportInput TFormAntStGrf::BuildInput()
 {
@@ -584,8 +593,7 @@ void TFormAntStGrf::ToggleAllColumns()
 {
     if (CheckListColonne->count() == 0)
         return;
-    const Qt::CheckState state =
-        CheckListColonne->item(0)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
+    const Qt::CheckState state = CheckListColonne->item(0)->checkState() == Qt::Checked ? Qt::Unchecked : Qt::Checked;
     for (int i = 0; i < CheckListColonne->count(); ++i)
         CheckListColonne->item(i)->setCheckState(state);
 }
@@ -606,8 +614,8 @@ void TFormAntStGrf::UpdateSortCaption()
 void TFormAntStGrf::StoreConfig()
 {
     QString path;
-    ChooseNamedFile(QStringLiteral("Memorizza configurazione"), QString(), QString(), QStringLiteral("~16"),
-                    QString(), QString(), true, false, path);
+    ChooseNamedFile(QStringLiteral("Memorizza configurazione"), QString(), QString(), QStringLiteral("~16"), QString(),
+                    QString(), true, false, path);
     if (!path.isEmpty())
         SaveConfigTo(path);
 }
@@ -621,7 +629,10 @@ void TFormAntStGrf::LoadConfig()
         LoadConfigFrom(path);
 }
 
-void TFormAntStGrf::SaveConfigTo(const QString& path) { WriteTextFileLines(path, GridReportConfigLines(ReadConfig())); }
+void TFormAntStGrf::SaveConfigTo(const QString& path)
+{
+    WriteTextFileLines(path, GridReportConfigLines(ReadConfig()));
+}
 
 void TFormAntStGrf::LoadConfigFrom(const QString& path)
 {

@@ -171,4 +171,7 @@ void ShowPreviewBitmap(bool allowModify, const QString& caption, double scaleX, 
     DialogHook::ExecModal(&form);
 }
 
-void ShowPreviewBitmapPlain() { ShowPreviewBitmap(false, QString(), 1, 1, 1, 1, 0); }
+void ShowPreviewBitmapPlain()
+{
+    ShowPreviewBitmap(false, QString(), 1, 1, 1, 1, 0);
+}

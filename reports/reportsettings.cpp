@@ -109,9 +109,15 @@ template <typename T> void Take(T& field, T value, bool ok)
 
 } // namespace
 
-QString GetReportTitle() { return ReportSettings.ReportTitles[size_t(TitleSlot())]; }
+QString GetReportTitle()
+{
+    return ReportSettings.ReportTitles[size_t(TitleSlot())];
+}
 
-void SetReportTitle(const QString& text) { ReportSettings.ReportTitles[size_t(TitleSlot())] = text; }
+void SetReportTitle(const QString& text)
+{
+    ReportSettings.ReportTitles[size_t(TitleSlot())] = text;
+}
 
 QString GetReportFileCode()
 {
@@ -130,11 +136,20 @@ QString DefaultReportTitle()
     return row ? QString::fromLatin1(row->title) : QString();
 }
 
-QString ReportSettingsFilePath(bool lastUsed) { return ProgramFilePath(ReportSettingsStem(lastUsed) + "d.dat"); }
+QString ReportSettingsFilePath(bool lastUsed)
+{
+    return ProgramFilePath(ReportSettingsStem(lastUsed) + "d.dat");
+}
 
-QString ReportNotesFilePath(bool lastUsed) { return ProgramFilePath(ReportSettingsStem(lastUsed) + "a.dat"); }
+QString ReportNotesFilePath(bool lastUsed)
+{
+    return ProgramFilePath(ReportSettingsStem(lastUsed) + "a.dat");
+}
 
-void InitPrintFont(RecFontPrSt& font) { SetPrintFont(font, QStringLiteral("Arial"), 0, 10, 0); }
+void InitPrintFont(RecFontPrSt& font)
+{
+    SetPrintFont(font, QStringLiteral("Arial"), 0, 10, 0);
+}
 
 void SetPrintFont(RecFontPrSt& font, const QString& name, int style, int size, qint32 colour)
 {
@@ -237,9 +252,15 @@ QString FormatSettingsReal(double x)
            QStringLiteral("%1").arg(std::abs(exponent), 4, 10, QLatin1Char('0'));
 }
 
-bool ReadSettingsFlag(TextFileReader& reader, bool& ok) { return ReadInt(reader, ok) > 0; }
+bool ReadSettingsFlag(TextFileReader& reader, bool& ok)
+{
+    return ReadInt(reader, ok) > 0;
+}
 
-void WriteSettingsFlag(TextFileWriter& writer, bool flag) { writer.WriteBool(flag); }
+void WriteSettingsFlag(TextFileWriter& writer, bool flag)
+{
+    writer.WriteBool(flag);
+}
 
 void ReadPrintFont(TextFileReader& reader, RecFontPrSt& font, bool& ok)
 {

@@ -37,7 +37,10 @@ Canvas* LineCanvas()
     return nullptr;
 }
 
-double SafeRatio(double a, double b) { return b == 0 ? 0 : a / b; }
+double SafeRatio(double a, double b)
+{
+    return b == 0 ? 0 : a / b;
+}
 
 } // namespace
 
@@ -48,9 +51,15 @@ int RoundHalfEvenInt(double x)
     return int(std::nearbyint(x)); // default rounding mode: to nearest, ties to even
 }
 
-void SetSheetPrinterCanvas(Canvas* canvas) { PrinterTarget = canvas; }
+void SetSheetPrinterCanvas(Canvas* canvas)
+{
+    PrinterTarget = canvas;
+}
 
-Canvas* SheetPreviewCanvas() { return PreviewTarget().get(); }
+Canvas* SheetPreviewCanvas()
+{
+    return PreviewTarget().get();
+}
 
 void SetupSheetPage()
 {
@@ -109,13 +118,20 @@ void CreateSheetPreviewBitmap(int pages)
                                                      s.SheetDeviceHeight, 96);
 }
 
-int SheetMmToPixels(double length) { return RoundHalfEvenInt(length * SheetCanvas.SheetPixelsPerMmX); }
+int SheetMmToPixels(double length)
+{
+    return RoundHalfEvenInt(length * SheetCanvas.SheetPixelsPerMmX);
+}
 
-int SheetX(double x) { return RoundHalfEvenInt((SheetCanvas.SheetLeftMargin + x) * SheetCanvas.SheetPixelsPerMmX); }
+int SheetX(double x)
+{
+    return RoundHalfEvenInt((SheetCanvas.SheetLeftMargin + x) * SheetCanvas.SheetPixelsPerMmX);
+}
 
 int SheetY(double y)
 {
-    return RoundHalfEvenInt((SheetCanvas.SheetTopMargin + y + SheetCanvas.SheetPageOffset) * SheetCanvas.SheetPixelsPerMmY);
+    return RoundHalfEvenInt((SheetCanvas.SheetTopMargin + y + SheetCanvas.SheetPageOffset) *
+                            SheetCanvas.SheetPixelsPerMmY);
 }
 
 void DrawSheetRect(double x1, double y1, double x2, double y2)

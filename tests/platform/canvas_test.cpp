@@ -28,16 +28,27 @@ QString PdfPageText(const QString& path, int page)
     return RunTool("pdftotext", {"-layout", "-f", QString::number(page), "-l", QString::number(page), path, "-"});
 }
 
-quint32 U32(const QByteArray& b, int at) { return qFromLittleEndian<quint32>(b.constData() + at); }
-quint16 U16(const QByteArray& b, int at) { return qFromLittleEndian<quint16>(b.constData() + at); }
+quint32 U32(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint32>(b.constData() + at);
+}
+quint16 U16(const QByteArray& b, int at)
+{
+    return qFromLittleEndian<quint16>(b.constData() + at);
+}
 
 } // namespace
 
 TEST(CanvasColours, BgrIntegersMapToColoursBothWays)
 {
-    struct Case { qint32 bgr; QColor colour; };
-    const Case cases[] = {{255, QColor(255, 0, 0)},      {32768, QColor(0, 128, 0)},  {8388608, QColor(0, 0, 128)},
-                          {32896, QColor(128, 128, 0)}, {16711680, QColor(0, 0, 255)}, {0x808080, QColor(128, 128, 128)}};
+    struct Case
+    {
+        qint32 bgr;
+        QColor colour;
+    };
+    const Case cases[] = {{255, QColor(255, 0, 0)},      {32768, QColor(0, 128, 0)},
+                          {8388608, QColor(0, 0, 128)},  {32896, QColor(128, 128, 0)},
+                          {16711680, QColor(0, 0, 255)}, {0x808080, QColor(128, 128, 128)}};
     for (const Case& c : cases) {
         EXPECT_EQ(ColourFromBgr(c.bgr), c.colour) << c.bgr;
         EXPECT_EQ(BgrFromColour(c.colour), c.bgr);
@@ -197,7 +208,12 @@ TEST(BmpWriter, WritesEachDepthWithItsHeaderAndPixels)
     image.fill(Qt::white);
     image.setPixelColor(0, 0, QColor(255, 0, 0));
     image.setPixelColor(1, 1, QColor(0, 0, 0));
-    struct Case { int bits; int rowBytes; int paletteEntries; };
+    struct Case
+    {
+        int bits;
+        int rowBytes;
+        int paletteEntries;
+    };
     for (const Case c : {Case{1, 4, 2}, Case{8, 4, 256}, Case{16, 8, 0}, Case{32, 12, 0}}) {
         const QByteArray b = EncodeBmp(image, c.bits);
         ASSERT_FALSE(b.isEmpty()) << c.bits;

@@ -18,14 +18,14 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
-#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -147,7 +147,8 @@ TEST_F(GraphicGridReportTest, PreviewPrinterAndPdfBreakThePagesAlike)
     EXPECT_GE(pageCount, 3);
     EXPECT_EQ(pdfPages.at("R0001"), 1);
     EXPECT_EQ(pdfPages.at("R0180"), pageCount);
-    const QString last = RunTool("pdftotext", {"-f", QString::number(pageCount), "-l", QString::number(pageCount), pdf, "-"});
+    const QString last =
+        RunTool("pdftotext", {"-f", QString::number(pageCount), "-l", QString::number(pageCount), pdf, "-"});
     EXPECT_TRUE(last.contains("Intestazione ripetuta"));
     EXPECT_TRUE(last.contains("Colonna1"));
     EXPECT_TRUE(last.contains("Nota finale"));
@@ -185,8 +186,8 @@ TEST_F(GraphicGridReportTest, PdfUnitsMarginsAndOrientation)
     RecordingCanvas portrait(2100, 2970, 254);
     ASSERT_TRUE(DrawGridReportPages(8, portrait, in));
     const auto rects = OfKind(portrait.Ops(), CanvasOp::Rectangle);
-    ASSERT_EQ(rects.size(), 2u); // header frame and table frame
-    EXPECT_EQ(rects[0].rect.left(), 80);       // 7 mm margin + 1 mm
+    ASSERT_EQ(rects.size(), 2u);                // header frame and table frame
+    EXPECT_EQ(rects[0].rect.left(), 80);        // 7 mm margin + 1 mm
     EXPECT_EQ(rects[0].rect.right(), 2020 - 1); // printable width 195 mm
     EXPECT_EQ(rects[0].rect.top(), 70);
     for (const CanvasOp& op : OfKind(portrait.Ops(), CanvasOp::Line))

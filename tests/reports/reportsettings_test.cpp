@@ -28,12 +28,22 @@ QStringList FileLines(const QString& path)
 
 TEST_F(ReportSettingsTest, FileCodesTitlesAndStems)
 {
-    struct Case { int type; const char* code; const char* title; };
-    const Case cases[] = {{0, "Cmet", "Computo Metrico Estimativo"}, {3, "CmSL", "Stima dei Lavori"},
-                          {11, "Rxsc", "Riepilogo per Sub-Categorie"}, {31, "Dsal", "DEFAULT (lo crea il programma)"},
-                          {33, "Rcon", "Registro di Contabilita'"},   {35, "Cmet", "Fogli da vidimare"},
-                          {45, "Lfer", "Libretto dei Ferri"},          {46, "Cmet", ""},
-                          {12, "Cmet", ""},                            {-1, "Cmet", ""}};
+    struct Case
+    {
+        int type;
+        const char* code;
+        const char* title;
+    };
+    const Case cases[] = {{0, "Cmet", "Computo Metrico Estimativo"},
+                          {3, "CmSL", "Stima dei Lavori"},
+                          {11, "Rxsc", "Riepilogo per Sub-Categorie"},
+                          {31, "Dsal", "DEFAULT (lo crea il programma)"},
+                          {33, "Rcon", "Registro di Contabilita'"},
+                          {35, "Cmet", "Fogli da vidimare"},
+                          {45, "Lfer", "Libretto dei Ferri"},
+                          {46, "Cmet", ""},
+                          {12, "Cmet", ""},
+                          {-1, "Cmet", ""}};
     for (const Case& c : cases) {
         ReportType = c.type;
         EXPECT_EQ(GetReportFileCode(), QString(c.code)) << c.type;
