@@ -107,9 +107,8 @@ void BM_SortShownGrid(benchmark::State& state)
         state.PauseTiming();
         Fill(grid.Data(), rows);
         state.ResumeTiming();
-        grid.Data().SortRows(1, rows, [](const QStringList& a, const QStringList& b) {
-            return a.at(2).toInt() < b.at(2).toInt();
-        });
+        grid.Data().SortRows(
+            1, rows, [](const QStringList& a, const QStringList& b) { return a.at(2).toInt() < b.at(2).toInt(); });
         QApplication::processEvents();
     }
     state.SetComplexityN(state.range(0));

@@ -2,8 +2,8 @@
 
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/helpwindow.h"
 #include "core/interfacecolours.h"
-#include "core/pendingdeps.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"

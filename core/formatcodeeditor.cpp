@@ -172,9 +172,8 @@ TForm43::TForm43(QWidget* parent) : QDialog(parent)
 
     RadioGroup1 = new RadioGroup(QString(), TabSheet1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->SetItems({QStringLiteral("Senza punti migliaia"), QString::fromUtf8("Unità"),
-                           QStringLiteral("Decine"), QStringLiteral("Centinaia"), QStringLiteral("Migliaia"),
-                           QStringLiteral("Altro")});
+    RadioGroup1->SetItems({QStringLiteral("Senza punti migliaia"), QString::fromUtf8("Unità"), QStringLiteral("Decine"),
+                           QStringLiteral("Centinaia"), QStringLiteral("Migliaia"), QStringLiteral("Altro")});
     Label1 = new QLabel(QStringLiteral("Arrotondare esattamente di"), TabSheet1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Edit1 = new QLineEdit(TabSheet1);
@@ -367,7 +366,6 @@ bool TForm43::eventFilter(QObject* watched, QEvent* event)
                 ReformatMultiple();
             if (key == Qt::Key_Return || key == Qt::Key_Enter)
                 return true; // Enter rewrites the field; it does not press "OK"
-
         }
     } else if (watched == Edit3 && event->type() == QEvent::FocusIn) {
         UpdateExample();

@@ -20,11 +20,11 @@ FormatCode EditFormatCode(const QString& title, FormatCode code);
 struct FormatCodeChoices
 {
     bool useDecimals = false;
-    int wholeIndex = 0;          // "Senza punti migliaia" .. "Migliaia", 5 "Altro"
+    int wholeIndex = 0;                     // "Senza punti migliaia" .. "Migliaia", 5 "Altro"
     QString multiple = QStringLiteral("1"); // the field "Arrotondare esattamente di"
-    int digitsIndex = 0;         // "uno", "due ", "tre  ", "quattro", "sei"
-    int displayIndex = 0;        // in the display list of those digits
-    int displayCount = 4;        // entries of the display list
+    int digitsIndex = 0;                    // "uno", "due ", "tre  ", "quattro", "sei"
+    int displayIndex = 0;                   // in the display list of those digits
+    int displayCount = 4;                   // entries of the display list
 };
 FormatCodeChoices FormatCodeToChoices(FormatCode code);
 // The entries of " Visualizzare le cifre decimali " for a digits index.
@@ -44,8 +44,8 @@ public:
     FormatCode Result() const { return result_; }
 
     QTabWidget* PageControl1 = nullptr;
-    QWidget* TabSheet1 = nullptr; // "Interi"
-    QWidget* TabSheet2 = nullptr; // "Decimali"
+    QWidget* TabSheet1 = nullptr;      // "Interi"
+    QWidget* TabSheet2 = nullptr;      // "Decimali"
     RadioGroup* RadioGroup1 = nullptr; // whole-number choices
     QLabel* Label1 = nullptr;
     QLineEdit* Edit1 = nullptr;        // "Arrotondare esattamente di"
@@ -55,7 +55,7 @@ public:
     QLabel* Label2 = nullptr;
     QLineEdit* Edit2 = nullptr; // the example number
     QLabel* Label3 = nullptr;
-    QLineEdit* Edit3 = nullptr; // the example written with the code
+    QLineEdit* Edit3 = nullptr;     // the example written with the code
     QPushButton* BitBtn1 = nullptr; // "OK"
     QPushButton* BitBtn2 = nullptr; // "Annulla"
     QPushButton* BitBtn3 = nullptr; // "&Help"

@@ -181,8 +181,7 @@ bool ApplyQuickEditToColumn(GridData& grid, int col, FormatCode code, int lastRo
             const QString cell = grid.Cells(col, r);
             if (cell.trimmed().isEmpty())
                 continue;
-            grid.SetCells(col, r,
-                          FormatNumber(request.roundCode, true, ParseReal(cell, request.roundCode, failed)));
+            grid.SetCells(col, r, FormatNumber(request.roundCode, true, ParseReal(cell, request.roundCode, failed)));
         }
         break;
     default:
@@ -422,8 +421,8 @@ void TFormModCol::UpdateVisibility()
         w->setVisible(mode == 3);
     Edit_prefisso->setVisible(mode == 4);
     Edit_suffisso->setVisible(mode == 5);
-    for (QWidget* w : std::initializer_list<QWidget*>{Label_iniz, SpinEdit_iniz, Label_incr, SpinEdit_incr,
-                                                      Label_lung, SpinEdit_lung, CheckBox_sostituisci})
+    for (QWidget* w : std::initializer_list<QWidget*>{Label_iniz, SpinEdit_iniz, Label_incr, SpinEdit_incr, Label_lung,
+                                                      SpinEdit_lung, CheckBox_sostituisci})
         w->setVisible(mode == 6);
     const bool joined = mode == 6 && !CheckBox_sostituisci->isChecked();
     for (QWidget* w : std::initializer_list<QWidget*>{Label_sep, Edit_sep, CheckBox_prefisso})
@@ -485,7 +484,8 @@ bool TFormModCol::Collect(ColumnQuickEditRequest& request)
             request.factor = 1 + n / 100;
             break;
         case '*':
-            if (IsZero(n) && !AskYesNo(QStringLiteral("Attenzione: moltiplicatore uguale a zero. Confermi variazione prezzi")))
+            if (IsZero(n) &&
+                !AskYesNo(QStringLiteral("Attenzione: moltiplicatore uguale a zero. Confermi variazione prezzi")))
                 return false;
             break;
         case '/':

@@ -25,26 +25,26 @@ using GridTextColumns = std::bitset<256>;
 // The quick change of one grid column: the mode and operands chosen in "Modifica rapida dei dati".
 struct ColumnQuickEditRequest
 {
-    int mode = 1; // 1 from..to, 2 arithmetic, 3 replace, 4 prefix, 5 suffix, 6 running number, 7 rounding
-    QString oldValue;  // mode 1 "da"
-    QString newValue;  // mode 1 "a   (nuovo valore)"
+    int mode = 1;          // 1 from..to, 2 arithmetic, 3 replace, 4 prefix, 5 suffix, 6 running number, 7 rounding
+    QString oldValue;      // mode 1 "da"
+    QString newValue;      // mode 1 "a   (nuovo valore)"
     bool anyValue = false; // mode 1 "qualsiasi"
     QChar operation = QLatin1Char('*'); // mode 2: "%", "/", "*", "+", "-"
-    double factor = 1; // mode 2, "%" already turned into 1 + n / 100
-    QString replaceOld; // mode 3 "Valore da sostituire"
-    QString replaceNew; // mode 3 "con "
-    QString prefix;     // mode 4
-    QString suffix;     // mode 5
-    int start = 1;      // mode 6 "N. iniziale"
-    int increment = 1;  // mode 6 "Incremento"
-    int minLength = 1;  // mode 6 "Lunghezza min."
-    bool replaceCell = false; // mode 6 "Sostituisci"
-    bool numberFirst = false; // mode 6 "Prefisso"
-    QString separator;        // mode 6 "Separatore"
-    FormatCode roundCode = 10; // mode 7
-    bool allRows = true; // "Tutte le righe"
-    int fromRow = 1;     // "da riga"
-    int toRow = 1;       // "a riga"
+    double factor = 1;                  // mode 2, "%" already turned into 1 + n / 100
+    QString replaceOld;                 // mode 3 "Valore da sostituire"
+    QString replaceNew;                 // mode 3 "con "
+    QString prefix;                     // mode 4
+    QString suffix;                     // mode 5
+    int start = 1;                      // mode 6 "N. iniziale"
+    int increment = 1;                  // mode 6 "Incremento"
+    int minLength = 1;                  // mode 6 "Lunghezza min."
+    bool replaceCell = false;           // mode 6 "Sostituisci"
+    bool numberFirst = false;           // mode 6 "Prefisso"
+    QString separator;                  // mode 6 "Separatore"
+    FormatCode roundCode = 10;          // mode 7
+    bool allRows = true;                // "Tutte le righe"
+    int fromRow = 1;                    // "da riga"
+    int toRow = 1;                      // "a riga"
 };
 
 // What the last confirmed AskColumnQuickEdit chose.

@@ -2,6 +2,7 @@
 
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
+#include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -90,7 +91,7 @@ TFormScNfil::TFormScNfil(const Request& request, QWidget* parent) : QDialog(pare
     label1_->setObjectName(QStringLiteral("Label1"));
     layout->addWidget(label1_);
 
-    bottomPanel_ = new QWidget(this);
+    bottomPanel_ = new GradientPanel(this);
     auto* bottom = new QHBoxLayout(bottomPanel_);
     bitBtn1_ = Button(QString(), QStringLiteral("BitBtn1"), bottomPanel_);
     auto* cancel = Button(QStringLiteral("Annulla"), QStringLiteral("Annulla"), bottomPanel_);
@@ -159,6 +160,7 @@ TFormScNfil::TFormScNfil(const Request& request, QWidget* parent) : QDialog(pare
     ApplyFontSize();
     UpdateVisibility();
     AdjustHeight();
+    InstallInterfaceColours(this);
 }
 
 void TFormScNfil::FillList()

@@ -1,5 +1,6 @@
 #include "core/textwindows.h"
 
+#include "core/filedialogs.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
@@ -12,7 +13,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -101,21 +101,18 @@ QWidget* MakeButtonPanel(QWidget* parent, QHBoxLayout*& row)
     return panel;
 }
 
-// The file dialogs of the notepad: the name typed or chosen, "" for Cancel.
-QString AskFileName(QWidget* parent, bool save, const QString& caption)
+// The file dialogs of the notepad: started by the working-folder rule with the program folder
+// as the document folder; the chosen path, "" for Cancel.
+QString AskNoteFileName(bool save)
 {
-    QFileDialog dialog(parent, caption, ProgramFolder(), QStringLiteral("Note (*.txt)"));
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    // Overwriting is asked by our own question box.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
-    if (DialogHook::IsScripted() && !DialogHook::HasModalAction()) {
-        DialogHook::Record(QStringLiteral("file"), caption, ProgramFolder());
-        return DialogHook::TakeFileName().value_or(QString());
+    FileDialogSettings dialog;
+    dialog.Filter = QStringLiteral("Note|*.txt");
+    if (save) {
+        PrepareSaveDialog(dialog, ProgramFolder());
+        return ExecuteSaveDialog(dialog) ? dialog.FileName : QString();
     }
-    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return QString();
-    return dialog.selectedFiles().constFirst();
+    PrepareOpenDialog(dialog, ProgramFolder());
+    return ExecuteOpenDialog(dialog) ? dialog.FileName : QString();
 }
 
 QString NotepadPath()
@@ -454,7 +451,7 @@ TForm33::TForm33(QWidget* parent) : PositionedDialog(QStringLiteral("Form33"), p
 
 void TForm33::SaveAs()
 {
-    QString name = AskFileName(this, true, QStringLiteral("Salva"));
+    QString name = AskNoteFileName(true);
     if (IsBlank(name))
         return;
     // The name written is the one whose overwriting is confirmed.
@@ -466,7 +463,7 @@ void TForm33::SaveAs()
 
 void TForm33::CopyFrom()
 {
-    QString name = AskFileName(this, false, QStringLiteral("Copia da"));
+    QString name = AskNoteFileName(false);
     if (IsBlank(name))
         return;
     name = ResolveCaseInsensitive(AddDefaultExtension(name, QStringLiteral("txt")));
@@ -541,10 +538,8 @@ void TFormVisMan::SetZoom(int percent)
     zoom_ = std::max(percent, 1);
     auto* display = new QTextDocument(RichEdit1);
     PrepareRtfDisplay(*document_, zoom_, *display);
-    QTextDocument* old = RichEdit1->document();
+    // The editor deletes the previous display copy, its child.
     RichEdit1->setDocument(display);
-    if (old && old->parent() == RichEdit1 && old != display)
-        old->deleteLater();
 }
 
 void TFormVisMan::Print()

@@ -2,6 +2,7 @@
 
 #include "core/texthelpers.h"
 #include "platform/textfile.h"
+#include "platform/winfs.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -33,9 +34,10 @@ QSize ScreenSize()
 
 } // namespace
 
+// A file written under another case of the name (copied from another system) is the same file.
 QString FormPositionFilePath(const QString& formName)
 {
-    return ProgramFilePath(formName + QStringLiteral(".pos"));
+    return ResolveCaseInsensitive(ProgramFilePath(formName + QStringLiteral(".pos")));
 }
 
 bool ReadFormPositionFile(const QString& formName, int& width, int& height, int& top, int& left)

@@ -23,9 +23,12 @@
 namespace {
 
 // RTF lengths are twips; the document lays out in pixels at 96 dpi (1440 twips per inch).
+// Lengths beyond the largest page (22 inches) only come from damaged files, and would keep
+// the layout busy for minutes.
+constexpr int kMaxTwips = 22 * 1440;
 qreal TwipsToPixels(int twips)
 {
-    return twips / 15.0;
+    return std::clamp(twips, -kMaxTwips, kMaxTwips) / 15.0;
 }
 
 constexpr int kMaxWordLength = 32;
@@ -210,7 +213,7 @@ private:
 
     // Output
     void AppendText(const QString& text);
-    void AppendBytes(const QByteArray& bytes);
+    void AppendByte(char byte);
     void Flush();
     void PrepareContent();
     void EndParagraph();
@@ -413,7 +416,7 @@ void RtfParser::CloseGroup()
         return;
     }
     Flush();
-    const GroupState closing = stack_.back();
+    const GroupState& closing = stack_.back();
     const Destination parent = stack_.size() >= 2 ? stack_[stack_.size() - 2].destination : Destination::Skip;
     if (closing.destination == Destination::Picture && parent != Destination::Picture)
         InsertPicture();
@@ -435,6 +438,7 @@ void RtfParser::CloseGroup()
         group.insert(QStringLiteral("rtf"), in_.mid(closing.captureStart, pos_ - closing.captureStart));
         kept_.append(group);
     }
+    const Destination closedDestination = closing.destination;
     stack_.pop_back();
     skipRemaining_ = 0;
     if (stack_.empty()) {
@@ -442,7 +446,7 @@ void RtfParser::CloseGroup()
         return;
     }
     // The default font becomes known only once the font table is read.
-    if (closing.destination == Destination::FontTable) {
+    if (closedDestination == Destination::FontTable) {
         const auto font = fonts_.constFind(defaultFont_);
         if (font != fonts_.constEnd()) {
             for (GroupState& s : stack_) {
@@ -475,7 +479,7 @@ void RtfParser::TextByte(char byte)
     case Destination::Normal:
         if (SkipFallback())
             return;
-        AppendBytes(QByteArray(1, byte));
+        AppendByte(byte);
         return;
     case Destination::FontEntry:
     case Destination::FontTable:
@@ -527,7 +531,7 @@ void RtfParser::HexByte(int byte)
     if (d == Destination::Normal) {
         if (SkipFallback())
             return;
-        AppendBytes(QByteArray(1, static_cast<char>(byte)));
+        AppendByte(static_cast<char>(byte));
     } else if (d == Destination::FontEntry || d == Destination::FontTable) {
         if (fontNameBytes_.size() < 256)
             fontNameBytes_.append(static_cast<char>(byte));
@@ -542,7 +546,7 @@ void RtfParser::BinaryData(qsizetype length)
     pos_ += length;
 }
 
-void RtfParser::AppendBytes(const QByteArray& bytes)
+void RtfParser::AppendByte(char byte)
 {
     const GroupState& s = State();
     const int codePage = s.fontCodePage != 0 ? s.fontCodePage : codePage_;
@@ -551,7 +555,7 @@ void RtfParser::AppendBytes(const QByteArray& bytes)
     if (pendingText_.isEmpty() && pendingBytes_.isEmpty())
         pendingFormat_ = s.charFormat;
     pendingCodePage_ = codePage;
-    pendingBytes_.append(bytes);
+    pendingBytes_.append(byte);
 }
 
 void RtfParser::AppendText(const QString& text)
@@ -724,8 +728,9 @@ void RtfParser::InsertPicture()
     format.setName(name);
     const qreal width = picture.goalWidth > 0 ? TwipsToPixels(picture.goalWidth) : image.width();
     const qreal height = picture.goalHeight > 0 ? TwipsToPixels(picture.goalHeight) : image.height();
-    format.setWidth(width * std::clamp(picture.scaleX, 1, 1000) / 100.0);
-    format.setHeight(height * std::clamp(picture.scaleY, 1, 1000) / 100.0);
+    const qreal largest = TwipsToPixels(kMaxTwips);
+    format.setWidth(std::min(width * std::clamp(picture.scaleX, 1, 1000) / 100.0, largest));
+    format.setHeight(std::min(height * std::clamp(picture.scaleY, 1, 1000) / 100.0, largest));
     format.setProperty(RtfProperty::PictureData, picture.data);
     format.setProperty(RtfProperty::PictureType,
                        picture.kind == PictureKind::Png ? QStringLiteral("png") : QStringLiteral("jpeg"));
@@ -812,7 +817,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
             return;
         }
     }
-    if (IsKnownDestination(word) && first) {
+    if (first && IsKnownDestination(word)) {
         if (word == "fonttbl") {
             s.destination = Destination::FontTable;
         } else if (word == "colortbl") {
@@ -872,9 +877,9 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
                  word == "wbitmap" || word == "pmmetafile")
             picture_.kind = PictureKind::Other;
         else if (word == "picwgoal")
-            picture_.goalWidth = std::clamp(parameter, 0, 1440 * 200);
+            picture_.goalWidth = std::clamp(parameter, 0, kMaxTwips);
         else if (word == "pichgoal")
-            picture_.goalHeight = std::clamp(parameter, 0, 1440 * 200);
+            picture_.goalHeight = std::clamp(parameter, 0, kMaxTwips);
         else if (word == "picscalex")
             picture_.scaleX = parameter;
         else if (word == "picscaley")
@@ -1141,8 +1146,16 @@ bool ReadRtf(const QByteArray& rtf, QTextDocument& document, QString* error)
     }
     const qsizetype start = rtf.indexOf('{');
     const QByteArray body = rtf.mid(start);
+    // One edit block: the layout follows once at the end, not after every run; a freshly
+    // read document has nothing to undo.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor block(&document);
+    block.beginEditBlock();
     RtfParser parser(body, document);
     parser.Run();
+    block.endEditBlock();
+    document.setUndoRedoEnabled(undo);
     if (error)
         error->clear();
     return true;

@@ -36,10 +36,7 @@ public:
     }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : rows_; }
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override
-    {
-        return parent.isValid() ? 0 : cols_;
-    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override { return parent.isValid() ? 0 : cols_; }
     QVariant data(const QModelIndex& index, int role) const override
     {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
@@ -176,13 +173,16 @@ public:
         d.fixed = d.row < grid_->FixedRows() || d.col < grid_->FixedCols();
         d.selected = !d.fixed && (option.state & QStyle::State_Selected);
         d.focused = !d.fixed && index == grid_->currentIndex() && grid_->hasFocus();
+        // The focused cell keeps the plain colours and gets the focus frame, unless whole rows
+        // are selected; without the focus the current cell shows highlighted like the selection.
+        const bool highlighted = d.selected && (!d.focused || grid_->rowSelect_);
         if (d.fixed)
             d.background = grid_->fixedColour_;
-        else if (d.selected)
+        else if (highlighted)
             d.background = option.palette.color(QPalette::Active, QPalette::Highlight);
         else
             d.background = Qt::white;
-        d.textColour = d.selected ? option.palette.color(QPalette::Active, QPalette::HighlightedText) : Qt::black;
+        d.textColour = highlighted ? option.palette.color(QPalette::Active, QPalette::HighlightedText) : Qt::black;
         d.painter = painter;
         if (grid_->drawHook_)
             grid_->drawHook_(d);
@@ -593,9 +593,9 @@ void StringGrid::ApplyOptions()
     setSelectionMode(rangeSelect_ && !rowSelect_ ? ContiguousSelection : SingleSelection);
     setTabKeyNavigation(tabs_);
     if (currentIndex().isValid() && selectionModel())
-        selectionModel()->select(currentIndex(), QItemSelectionModel::ClearAndSelect |
-                                                     (rowSelect_ ? QItemSelectionModel::Rows
-                                                                 : QItemSelectionModel::NoUpdate));
+        selectionModel()->select(currentIndex(),
+                                 QItemSelectionModel::ClearAndSelect |
+                                     (rowSelect_ ? QItemSelectionModel::Rows : QItemSelectionModel::NoUpdate));
     viewport()->update();
 }
 
@@ -794,6 +794,11 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
             event->accept();
             return;
         }
+    }
+    // In an editable grid Enter belongs to the grid: it must not press the window's default button.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && editable_ && !rowSelect_) {
+        event->accept();
+        return;
     }
     const QKeyEvent* saved = lastHookedEvent_;
     lastHookedEvent_ = event;

@@ -26,18 +26,18 @@ struct CellDraw
 {
     int col = 0;
     int row = 0;
-    QRect rect;              // the cell
-    QString text;            // the text to write (the cell's text unless the hook changes it)
-    bool fixed = false;      // a cell of the fixed rows or columns
-    bool selected = false;   // inside the selection (never for fixed cells)
-    bool focused = false;    // the current cell while the grid has the focus
-    QColor background;       // preset to the grid's choice for the state above
+    QRect rect;            // the cell
+    QString text;          // the text to write (the cell's text unless the hook changes it)
+    bool fixed = false;    // a cell of the fixed rows or columns
+    bool selected = false; // inside the selection (never for fixed cells)
+    bool focused = false;  // the current cell while the grid has the focus
+    QColor background;     // preset to the grid's choice for the state above
     QColor textColour;
     Qt::Alignment alignment = Qt::AlignLeft;
-    int leftShift = 0;       // the cell's left edge moves left by this many pixels for the text
-    int leftMargin = 2;      // text x from the (shifted) left edge, for left alignment
-    int rightMargin = 3;     // gap between the text's end and the right edge, for right alignment
-    int topMargin = 2;       // text top below the cell's top
+    int leftShift = 0;   // the cell's left edge moves left by this many pixels for the text
+    int leftMargin = 2;  // text x from the (shifted) left edge, for left alignment
+    int rightMargin = 3; // gap between the text's end and the right edge, for right alignment
+    int topMargin = 2;   // text top below the cell's top
     bool bold = false;
     QPainter* painter = nullptr;
     bool handled = false;
@@ -60,6 +60,7 @@ public:
 
     GridData& Data() { return *data_; }
     const GridData& Data() const { return *data_; }
+    // Shows another store; column widths and row heights go back to the defaults.
     void SetData(GridData* data);
 
     // Shortcuts to the store.

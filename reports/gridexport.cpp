@@ -1,16 +1,16 @@
 #include "reports/gridexport.h"
 
-#include "platform/cp1252.h"
-#include "platform/textfile.h"
-#include "platform/winfs.h"
+#include "core/globalhelpers.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "core/globalhelpers.h"
+#include "platform/atomicsave.h"
+#include "platform/cp1252.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
 
 #include <QDir>
 #include <QFileInfo>
-
 
 namespace {
 
@@ -119,7 +119,8 @@ QString ExportWizardDelimiter(int index, const QString& other)
     return index >= 0 && index <= 10 ? QString::fromLatin1(delimiters[index]) : QString();
 }
 
-QByteArray BuildWizardExport(const GridRowsText& rows, const ExportParameters& p)
+QByteArray BuildWizardExport(const GridRowsText& rows, const ExportParameters& p,
+                             const std::function<void(int row)>& progress)
 {
     const bool delimited = p.Layout == 0;
     const bool anyLength = delimited && p.AnyLength;
@@ -165,6 +166,8 @@ QByteArray BuildWizardExport(const GridRowsText& rows, const ExportParameters& p
             out += delimiter;
         }
         out += LineEnd;
+        if (progress)
+            progress(row);
     }
     return ToCp1252(out);
 }
@@ -176,7 +179,7 @@ QString ExportParameterFilePath(const QString& name)
         file = QStringLiteral("EsportaDati");
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".fpe");
-    if (!file.contains(QLatin1Char('/')))
+    if (QFileInfo(file).isRelative())
         file = ProgramFilePath(file);
     return file;
 }
@@ -248,4 +251,22 @@ bool ReadExportParameterFile(const QString& path, ExportParameters& p, bool& bad
 bool WriteExportParameterFile(const QString& path, const ExportParameters& p)
 {
     return WriteTextFileLines(path, ExportParameterLines(p));
+}
+
+bool CanCreateExportFile(const QString& path)
+{
+    const QFileInfo file(path);
+    const QFileInfo folder(file.absolutePath());
+    if (file.fileName().isEmpty() || !folder.isDir() || !folder.isWritable())
+        return false;
+    return !file.exists() || (file.isFile() && file.isWritable());
+}
+
+bool WriteExportFile(const QString& path, const QByteArray& bytes)
+{
+    QString error;
+    if (SaveFileAtomically(path, bytes, &error))
+        return true;
+    ReportError(error);
+    return false;
 }

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <array>
+#include <functional>
 
 #include "core/settings.h"
 
@@ -52,7 +53,9 @@ struct ExportParameters
 QString ExportWizardDelimiter(int index, const QString& other);
 
 // The bytes the wizard writes for its grid (row 0 and the fixed rows hold the field names).
-QByteArray BuildWizardExport(const GridRowsText& rows, const ExportParameters& parameters);
+// `progress` (when given) hears each row as it is written.
+QByteArray BuildWizardExport(const GridRowsText& rows, const ExportParameters& parameters,
+                             const std::function<void(int row)>& progress = {});
 
 // The parameter file's path for the name in the wizard's field: "fpe" added when the name has no
 // extension, a name without a folder taken in the program folder, EsportaDati when blank.
@@ -62,3 +65,8 @@ QStringList ExportParameterLines(const ExportParameters& parameters);
 // A bad number sets badNumber and reads as 0.
 bool ReadExportParameterFile(const QString& path, ExportParameters& parameters, bool& badNumber);
 bool WriteExportParameterFile(const QString& path, const ExportParameters& parameters);
+
+// Whether a file can be created at the path (its folder exists and the file can be written).
+bool CanCreateExportFile(const QString& path);
+// Writes an export atomically; a failure shows the error and leaves any old file as it was.
+bool WriteExportFile(const QString& path, const QByteArray& bytes);

@@ -1,17 +1,16 @@
 #include "reports/gridreport.h"
 
+#include "core/globaldata.h"
 #include "core/numberformat.h"
+#include "core/settings.h"
 #include "core/texthelpers.h"
 #include "platform/griddata.h"
 #include "platform/textfile.h"
-#include "core/globaldata.h"
-#include "core/settings.h"
 #include "reports/textpreview.h"
 #include "reports/graphicgridwindow.h"
 
 #include <QApplication>
 #include <QCursor>
-
 
 int CurrentGridReportId = 0;
 bool GridReportGraphicMode = false;
@@ -127,11 +126,23 @@ void SetGraphicGridReportPass(GraphicGridReportPass pass)
     GraphicPass() = pass ? std::move(pass) : DefaultGraphicPass();
 }
 
-void ClearNotesBuffer() { Buffer().clear(); }
-void AddNotesLine(const QString& text) { Buffer().append(text); }
-const QStringList& NotesBuffer() { return Buffer(); }
+void ClearNotesBuffer()
+{
+    Buffer().clear();
+}
+void AddNotesLine(const QString& text)
+{
+    Buffer().append(text);
+}
+const QStringList& NotesBuffer()
+{
+    return Buffer();
+}
 
-bool SaveNotesBuffer(const QString& letter) { return WriteTextFileLines(ChartNoteFile(letter), Buffer()); }
+bool SaveNotesBuffer(const QString& letter)
+{
+    return WriteTextFileLines(ChartNoteFile(letter), Buffer());
+}
 
 void LoadNotesBuffer(const QString& letter)
 {
@@ -159,7 +170,10 @@ void StoreGridReportMode()
     flags[CurrentGridReportId - 1] = GridReportGraphicMode ? QLatin1Char('S') : QLatin1Char('N');
 }
 
-QString GridReportSettingsName() { return QStringLiteral("Ds_") + FormatIntegerTwoDigits(CurrentGridReportId); }
+QString GridReportSettingsName()
+{
+    return QStringLiteral("Ds_") + FormatIntegerTwoDigits(CurrentGridReportId);
+}
 
 int FindLastFilledRow(const GridData& grid, int columnA, int columnB)
 {
@@ -185,8 +199,16 @@ void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColu
     if (IsBlank(columnMask))
         columnMask = QStringLiteral("SSSSSSSSS");
 
-    const ReportCall call{grid,        firstColumn, lastColumn,           firstRow,  lastRow,
-                          ruleRow,     textColumns, columnMask,           title,     IsNotBlank(headerText),
+    const ReportCall call{grid,
+                          firstColumn,
+                          lastColumn,
+                          firstRow,
+                          lastRow,
+                          ruleRow,
+                          textColumns,
+                          columnMask,
+                          title,
+                          IsNotBlank(headerText),
                           IsNotBlank(footerText)};
     LoadGridReportMode(reportId);
     do {

@@ -59,12 +59,13 @@ double RtfPreviewControl::LayoutDpi() const
     return screen ? screen->logicalDotsPerInchY() : 96.0;
 }
 
-void RtfPreviewControl::BuildPages(const QTextDocument& source, const QSizeF& paperPoints, const QMarginsF& marginPoints)
+void RtfPreviewControl::BuildPages(const QTextDocument& source, const QSizeF& paperPoints,
+                                   const QMarginsF& marginPoints)
 {
     const double k = LayoutDpi() / 72.0;
     paper_ = paperPoints * k;
-    margins_ = QMarginsF(marginPoints.left() * k, marginPoints.top() * k, marginPoints.right() * k,
-                         marginPoints.bottom() * k);
+    margins_ =
+        QMarginsF(marginPoints.left() * k, marginPoints.top() * k, marginPoints.right() * k, marginPoints.bottom() * k);
     document_.reset(source.clone());
     document_->setDocumentMargin(0);
     const QSizeF content(qMax(1.0, paper_.width() - margins_.left() - margins_.right()),
@@ -211,9 +212,9 @@ void RtfPreviewControl::PrintPages(QPrinter& printer, int first, int last) const
 
 // ---- the window ----
 
-TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : QDialog(parent)
+TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : PositionedDialog(QStringLiteral("FormAnteprimaSt3"), parent)
 {
-    setObjectName(QStringLiteral("FormAnteprimaSt3"));
+    SetKeepDesignGeometryWithoutFile(true);
     setWindowTitle(QStringLiteral("Anteprima di stampa - "));
     resize(900, 700);
     auto* layout = new QHBoxLayout(this);
@@ -252,8 +253,8 @@ TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : QDialog(parent)
     LabelVisualizzare->setObjectName(QStringLiteral("LabelVisualizzare"));
     ModeList = new QComboBox(side);
     ModeList->setObjectName(QStringLiteral("ModeList"));
-    ModeList->addItems({QStringLiteral("Altezza"), QStringLiteral("Larghezza"), QStringLiteral("Zoom"),
-                        QStringLiteral("Più pagine")});
+    ModeList->addItems(
+        {QStringLiteral("Altezza"), QStringLiteral("Larghezza"), QStringLiteral("Zoom"), QStringLiteral("Più pagine")});
     sideLayout->addWidget(LabelVisualizzare, row++, 0, 1, 2);
     sideLayout->addWidget(ModeList, row++, 0, 1, 2);
     auto addSpin = [&](const QString& name, const QString& caption, int low, int high, int value) {
@@ -391,7 +392,7 @@ void TFormAnteprimaSt3::Print()
 
 void TFormAnteprimaSt3::resizeEvent(QResizeEvent* event)
 {
-    QDialog::resizeEvent(event);
+    PositionedDialog::resizeEvent(event);
     JvPreviewDoc1->FitTo(PreviewScroll->viewport()->size());
 }
 
@@ -399,7 +400,7 @@ bool TFormAnteprimaSt3::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == LabelMargini && event->type() == QEvent::MouseButtonPress)
         MarginsCheck->toggle();
-    return QDialog::eventFilter(watched, event);
+    return PositionedDialog::eventFilter(watched, event);
 }
 
 void PreviewRtfFile(const QString& fileName)

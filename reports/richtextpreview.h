@@ -1,4 +1,6 @@
 #pragma once
+#include "core/windowpositions.h"
+
 #include <QDialog>
 #include <QMarginsF>
 #include <QSizeF>
@@ -63,7 +65,7 @@ private:
     double LayoutDpi() const;
 
     std::unique_ptr<QTextDocument> document_;
-    QSizeF paper_;     // layout units
+    QSizeF paper_;      // layout units
     QMarginsF margins_; // layout units
     int pageCount_ = 0;
     ScaleMode mode_ = ScaleMode::FitWidth;
@@ -75,7 +77,7 @@ private:
 };
 
 // The print preview of a rich-text file.
-class TFormAnteprimaSt3 : public QDialog
+class TFormAnteprimaSt3 : public PositionedDialog
 {
     Q_OBJECT
 public:

@@ -1,12 +1,13 @@
 #include "reports/textgridreport.h"
 
+#include "platform/griddata.h"
+
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
 
 #include <array>
 #include <cmath>
-
 
 namespace {
 
@@ -30,7 +31,10 @@ int ColumnCountOf(const GridRowsText& grid)
 }
 
 // Rounds as the platform does without a format code: halves go to the even integer.
-int RoundHalfEven(double x) { return int(std::nearbyint(x)); }
+int RoundHalfEven(double x)
+{
+    return int(std::nearbyint(x));
+}
 
 QString TakeCellLine(QString& text, int width, bool cutWords)
 {
@@ -58,7 +62,10 @@ void CheckTextReportSettings(TTextReportSettings& s)
         s.Interline = 1;
 }
 
-void CheckTextReportSettings() { CheckTextReportSettings(TextReportSettings); }
+void CheckTextReportSettings()
+{
+    CheckTextReportSettings(TextReportSettings);
+}
 
 int TextReportCharsPerLine(const TTextReportSettings& s, int fontSize)
 {
@@ -141,8 +148,8 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
     statusWarns_ = false;
     if (sum > available) {
         split = settings.ExtraLines > 0;
-        statusText_ += split ? QStringLiteral(" (Dati divisi su più righe)")
-                             : QStringLiteral(" (Attenzione st. troppo larga)");
+        statusText_ +=
+            split ? QStringLiteral(" (Dati divisi su più righe)") : QStringLiteral(" (Attenzione st. troppo larga)");
         statusWarns_ = true;
     }
 
@@ -222,4 +229,13 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
         }
     }
     return out;
+}
+
+GridRowsText GridToRowsText(const GridData& grid)
+{
+    GridRowsText rows;
+    rows.reserve(grid.RowCount());
+    for (int r = 0; r < grid.RowCount(); ++r)
+        rows.append(grid.Rows(r));
+    return rows;
 }

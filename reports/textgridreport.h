@@ -43,7 +43,7 @@ public:
 private:
     void Append(const QString& text);
 
-    QString pending_;             // empty before the first line ever written
+    QString pending_; // empty before the first line ever written
     QChar separator_ = QChar(' ');
     QString statusText_;
     bool statusWarns_ = false;

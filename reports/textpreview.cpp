@@ -59,13 +59,16 @@ QAction* MakeAction(QMenu* menu, const QString& name, const QString& text, const
     return a;
 }
 
-bool IsTextFileName(const QString& path) { return QFileInfo(path).suffix().compare("txt", Qt::CaseInsensitive) == 0; }
+bool IsTextFileName(const QString& path)
+{
+    return QFileInfo(path).suffix().compare("txt", Qt::CaseInsensitive) == 0;
+}
 
 } // namespace
 
-TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : QDialog(parent)
+TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : PositionedDialog(QStringLiteral("FormAnteprimaSt"), parent)
 {
-    setObjectName(QStringLiteral("FormAnteprimaSt"));
+    SetKeepDesignGeometryWithoutFile(true);
     setWindowTitle(CaptionPrefix);
     resize(800, 600);
 
@@ -87,9 +90,10 @@ TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : QDialog(parent)
     MenuTaglia = MakeAction(editMenu_, "Taglia1", QStringLiteral("Taglia"), QKeySequence(QStringLiteral("Ctrl+X")));
     MenuCopia = MakeAction(editMenu_, "Copia1", QStringLiteral("Copia"), QKeySequence(QStringLiteral("Ctrl+C")));
     MenuIncolla = MakeAction(editMenu_, "Incolla1", QStringLiteral("Incolla"), QKeySequence(QStringLiteral("Ctrl+V")));
-    MenuCancella = MakeAction(editMenu_, "Cancella1", QStringLiteral("Cancella"), QKeySequence(QStringLiteral("Ctrl+D")));
-    MenuSelezionaTutto =
-        MakeAction(editMenu_, "Selezionatutto1", QStringLiteral("Seleziona tutto"), QKeySequence(QStringLiteral("Ctrl+A")));
+    MenuCancella =
+        MakeAction(editMenu_, "Cancella1", QStringLiteral("Cancella"), QKeySequence(QStringLiteral("Ctrl+D")));
+    MenuSelezionaTutto = MakeAction(editMenu_, "Selezionatutto1", QStringLiteral("Seleziona tutto"),
+                                    QKeySequence(QStringLiteral("Ctrl+A")));
     QMenu* fonts = menuBar->addMenu(QStringLiteral("&Caratteri"));
     MenuFont = MakeAction(fonts, "Font1", QStringLiteral("Font..."));
     QMenu* tools = menuBar->addMenu(QStringLiteral("Utilità"));
@@ -158,7 +162,10 @@ TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : QDialog(parent)
     });
 }
 
-TFormAnteprimaSt::~TFormAnteprimaSt() { delete StringGrid_st; }
+TFormAnteprimaSt::~TFormAnteprimaSt()
+{
+    delete StringGrid_st;
+}
 
 TFormAnteprimaSt& TextPreviewForm()
 {
@@ -229,7 +236,7 @@ void TFormAnteprimaSt::done(int result)
         return;
     }
     AfterClose();
-    QDialog::done(result);
+    PositionedDialog::done(result);
 }
 
 void TFormAnteprimaSt::closeEvent(QCloseEvent* event)
@@ -239,7 +246,7 @@ void TFormAnteprimaSt::closeEvent(QCloseEvent* event)
         return;
     }
     AfterClose();
-    QDialog::closeEvent(event);
+    PositionedDialog::closeEvent(event);
 }
 
 void TFormAnteprimaSt::Print()
@@ -251,7 +258,10 @@ void TFormAnteprimaSt::Print()
     Editor->print(&printer);
 }
 
-void TFormAnteprimaSt::PrinterSetup() { reportdialogs::RunPrinterSetup(this, reportdialogs::ReportPrinter()); }
+void TFormAnteprimaSt::PrinterSetup()
+{
+    reportdialogs::RunPrinterSetup(this, reportdialogs::ReportPrinter());
+}
 
 void TFormAnteprimaSt::PreviewAsRtf()
 {
@@ -340,7 +350,7 @@ bool TFormAnteprimaSt::SaveAs()
 {
     const QString start = PathName == QLatin1String("SenzaNome") ? ProgramFilePath(PathName) : PathName;
     const QString path = reportdialogs::AskSaveFileName(this, QStringLiteral("Salva con nome"), start, FileFilter,
-                                                       QStringLiteral("rtf"));
+                                                        QStringLiteral("rtf"));
     if (path.isEmpty())
         return false;
     SetPathName(path);
@@ -439,7 +449,8 @@ TFormAnStParametri::TFormAnStParametri(QWidget* parent) : QDialog(parent)
     connect(SplitCheck, &QCheckBox::toggled, this, &TFormAnStParametri::UpdateView);
     connect(SheetButton, &QPushButton::clicked, this, &TFormAnStParametri::SheetOrPrinterSetup);
     connect(PrinterSetupButton, &QPushButton::clicked, this, &TFormAnStParametri::SheetOrPrinterSetup);
-    connect(WidthEdit, &QSpinBox::valueChanged, this, [this](int v) { (landscape_ ? landscapeWidth_ : portraitWidth_) = v; });
+    connect(WidthEdit, &QSpinBox::valueChanged, this,
+            [this](int v) { (landscape_ ? landscapeWidth_ : portraitWidth_) = v; });
 }
 
 void TFormAnStParametri::LoadSettings(const TTextReportSettings& s)
@@ -527,8 +538,8 @@ bool ShowTextReportParameters(const GridData& grid, int firstColumn, int lastCol
     (GridReportGraphicMode ? window.GraphicModeRadio : window.TextModeRadio)->setChecked(true);
     for (int c = 0; c < grid.ColCount(); ++c) {
         auto* item = new QListWidgetItem(TrimBlanks(grid.Cells(c, 0)), window.ColumnList);
-        const bool ticked = c < columnMask.size() ? columnMask.at(c) == QLatin1Char('S')
-                                                  : c >= firstColumn && c <= lastColumn;
+        const bool ticked =
+            c < columnMask.size() ? columnMask.at(c) == QLatin1Char('S') : c >= firstColumn && c <= lastColumn;
         item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
         item->setCheckState(ticked ? Qt::Checked : Qt::Unchecked);
     }
@@ -554,17 +565,14 @@ bool ShowTextReportPreview(const GridData& grid, int firstColumn, int lastColumn
     return !ShowTextReportParameters(grid, firstColumn, lastColumn, columnMask, showModeChoice);
 }
 
-void ShowTextPreview() { TextPreviewForm().RunPreview(false); }
-
-void CopyGridToTextPreview(const GridData& grid) { *TextPreviewForm().StringGrid_st = grid; }
-
-GridRowsText GridToRowsText(const GridData& grid)
+void ShowTextPreview()
 {
-    GridRowsText rows;
-    rows.reserve(grid.RowCount());
-    for (int r = 0; r < grid.RowCount(); ++r)
-        rows.append(grid.Rows(r));
-    return rows;
+    TextPreviewForm().RunPreview(false);
+}
+
+void CopyGridToTextPreview(const GridData& grid)
+{
+    *TextPreviewForm().StringGrid_st = grid;
 }
 
 void BeginTextReport()
@@ -597,7 +605,10 @@ void TFormAnteprimaSt::ClearEditor()
     hasLines_ = false;
 }
 
-void WriteTextReportLine(const QString& text) { TextPreviewForm().AppendLines({TextReportState().WriteLine(text)}); }
+void WriteTextReportLine(const QString& text)
+{
+    TextPreviewForm().AppendLines({TextReportState().WriteLine(text)});
+}
 
 void WriteGridAsText(const GridData& grid, int firstColumn, int lastColumn, int firstRow, int lastRow, int ruleRow,
                      const GridTextColumns& textColumns, QString& columnMask)

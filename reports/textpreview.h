@@ -1,6 +1,8 @@
 #pragma once
 #include "reports/textgridreport.h"
 
+#include "core/windowpositions.h"
+
 #include <QDialog>
 
 class GridData;
@@ -19,7 +21,7 @@ class GradientPanel;
 // The text preview: an editable rich-text editor holding the report's fixed-width lines,
 // with print, save, open, RTF print preview and the parameters of the text report.
 // Created once and kept for the run; callers may fill `Editor` before ShowTextPreview.
-class TFormAnteprimaSt : public QDialog
+class TFormAnteprimaSt : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -28,7 +30,7 @@ public:
 
     QTextEdit* Editor = nullptr;
     QLabel* Label1 = nullptr;
-    QLabel* FontStampa = nullptr; // its font is the report font
+    QLabel* FontStampa = nullptr;      // its font is the report font
     GridData* StringGrid_st = nullptr; // hidden grid that callers fill with CopyGridToTextPreview
     QString PathName = QStringLiteral("SenzaNome");
 

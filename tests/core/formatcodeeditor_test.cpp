@@ -58,7 +58,8 @@ TEST(DescribeFormatCode, LargeMultipleHasThousandsSeparator)
 
 TEST(FormatCodeChoices, EveryCodeTheWindowOffersComesBackUnchanged)
 {
-    for (FormatCode code : {0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, -7, -500})
+    for (FormatCode code :
+         {0, 1, 2, 3, 4, 10, 11, 12, 13, 14, 15, 16, 17, 18, 21, 22, 23, 24, 25, 26, 27, 28, -7, -500})
         EXPECT_EQ(ChoicesToFormatCode(FormatCodeToChoices(code), false), code) << code;
 }
 

@@ -58,29 +58,107 @@ TEST(QuickEditColumn, ModesOnAColumn)
         return r;
     };
     const Case cases[] = {
-        {"percent", req([](auto& r) { r.mode = 2; r.operation = '%'; r.factor = 1.1; }), false,
-         {"100", "", "50"}, {"110,00", "", "55,00"}},
-        {"minus", req([](auto& r) { r.mode = 2; r.operation = '-'; r.factor = 0.5; }), false,
-         {"3", " "}, {"2,50", " "}},
-        {"from to, numbers", req([](auto& r) { r.mode = 1; r.oldValue = "5"; r.newValue = "7"; }), false,
-         {"5", "5,00", "6", "x5"}, {"7,00", "7,00", "6", "x5"}},
-        {"from to, any", req([](auto& r) { r.mode = 1; r.anyValue = true; r.newValue = "7"; }), false,
-         {"5", "", "6"}, {"7,00", "7,00", "7,00"}},
-        {"from to, text exact case", req([](auto& r) { r.mode = 1; r.oldValue = " abc "; r.newValue = "Z"; }), true,
-         {"abc", " abc", "ABC"}, {"Z", "Z", "ABC"}},
-        {"replace repeats from the start", req([](auto& r) { r.mode = 3; r.replaceOld = "aa"; r.replaceNew = "a"; }),
-         true, {"aaaa", "b"}, {"a", "b"}},
-        {"prefix and suffix on empty cells", req([](auto& r) { r.mode = 4; r.prefix = "P-"; }), true,
-         {"", "x"}, {"P-", "P-x"}},
-        {"suffix", req([](auto& r) { r.mode = 5; r.suffix = "/s"; }), true, {"", "x"}, {"/s", "x/s"}},
-        {"running number before", req([](auto& r) {
-             r.mode = 6; r.start = 1; r.increment = 2; r.minLength = 3; r.numberFirst = true; r.separator = "-";
-         }), true, {"A", "B", "C"}, {"001-A", "003-B", "005-C"}},
-        {"running number replacing", req([](auto& r) {
-             r.mode = 6; r.start = 10; r.increment = -3; r.minLength = 1; r.replaceCell = true;
-         }), true, {"A", "B", "C"}, {"10", "7", "4"}},
-        {"rounding code", req([](auto& r) { r.mode = 7; r.roundCode = 12; }), false,
-         {"1234,567", "", "0"}, {Th("1.234,57"), "", ""}},
+        {"percent",
+         req([](auto& r) {
+             r.mode = 2;
+             r.operation = '%';
+             r.factor = 1.1;
+         }),
+         false,
+         {"100", "", "50"},
+         {"110,00", "", "55,00"}},
+        {"minus",
+         req([](auto& r) {
+             r.mode = 2;
+             r.operation = '-';
+             r.factor = 0.5;
+         }),
+         false,
+         {"3", " "},
+         {"2,50", " "}},
+        {"from to, numbers",
+         req([](auto& r) {
+             r.mode = 1;
+             r.oldValue = "5";
+             r.newValue = "7";
+         }),
+         false,
+         {"5", "5,00", "6", "x5"},
+         {"7,00", "7,00", "6", "x5"}},
+        {"from to, any",
+         req([](auto& r) {
+             r.mode = 1;
+             r.anyValue = true;
+             r.newValue = "7";
+         }),
+         false,
+         {"5", "", "6"},
+         {"7,00", "7,00", "7,00"}},
+        {"from to, text exact case",
+         req([](auto& r) {
+             r.mode = 1;
+             r.oldValue = " abc ";
+             r.newValue = "Z";
+         }),
+         true,
+         {"abc", " abc", "ABC"},
+         {"Z", "Z", "ABC"}},
+        {"replace repeats from the start",
+         req([](auto& r) {
+             r.mode = 3;
+             r.replaceOld = "aa";
+             r.replaceNew = "a";
+         }),
+         true,
+         {"aaaa", "b"},
+         {"a", "b"}},
+        {"prefix and suffix on empty cells",
+         req([](auto& r) {
+             r.mode = 4;
+             r.prefix = "P-";
+         }),
+         true,
+         {"", "x"},
+         {"P-", "P-x"}},
+        {"suffix",
+         req([](auto& r) {
+             r.mode = 5;
+             r.suffix = "/s";
+         }),
+         true,
+         {"", "x"},
+         {"/s", "x/s"}},
+        {"running number before",
+         req([](auto& r) {
+             r.mode = 6;
+             r.start = 1;
+             r.increment = 2;
+             r.minLength = 3;
+             r.numberFirst = true;
+             r.separator = "-";
+         }),
+         true,
+         {"A", "B", "C"},
+         {"001-A", "003-B", "005-C"}},
+        {"running number replacing",
+         req([](auto& r) {
+             r.mode = 6;
+             r.start = 10;
+             r.increment = -3;
+             r.minLength = 1;
+             r.replaceCell = true;
+         }),
+         true,
+         {"A", "B", "C"},
+         {"10", "7", "4"}},
+        {"rounding code",
+         req([](auto& r) {
+             r.mode = 7;
+             r.roundCode = 12;
+         }),
+         false,
+         {"1234,567", "", "0"},
+         {Th("1.234,57"), "", ""}},
     };
     for (const Case& c : cases) {
         GridData g = Column(c.before);

@@ -21,6 +21,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -181,6 +182,9 @@ TEST_F(NamedConfigChooserTest, StoreModeBuildsTheNameOrReusesAListedFile)
         EXPECT_EQ(Find<QLineEdit>(dialog, "Edit1")->text(), QStringLiteral("Dati Lavoro"));
         EXPECT_TRUE(Find<QLabel>(dialog, "Label1")->isHidden());
         EXPECT_TRUE(Find<QPushButton>(dialog, "Button_Load")->isHidden());
+        EXPECT_EQ(Find<QListWidget>(dialog, "ListBox1")->palette().color(QPalette::Base),
+                  QToolTip::palette().color(QPalette::ToolTipBase));
+        EXPECT_EQ(dialog.focusWidget(), Find<QLineEdit>(dialog, "Edit1"));
         Find<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral("  "));
         EXPECT_TRUE(Find<QPushButton>(dialog, "BitBtn1")->isHidden());
         Find<QLineEdit>(dialog, "Edit1")->setText(QStringLiteral(" nuovo  lavoro è 2!"));

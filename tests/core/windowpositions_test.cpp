@@ -57,6 +57,14 @@ TEST_F(WindowPositions, FileHoldsFourLinesAndBadLinesReadAsZero)
     EXPECT_TRUE(ReadFormPositionFile("FormCorto", w, h, t, l));
     EXPECT_EQ((FormGeometry{w, h, t, l}), (FormGeometry{500, 0, 0, 0}));
 
+    // The name is matched without regard to case, and written back under the name found.
+    programFolder.WriteFile("formmaiuscole.POS", "700\r\n500\r\n1\r\n2\r\n");
+    EXPECT_TRUE(ReadFormPositionFile("FormMaiuscole", w, h, t, l));
+    EXPECT_EQ(w, 700);
+    WriteFormPositionFile("FormMaiuscole", 701, 500, 1, 2);
+    EXPECT_TRUE(ReadWholeFile(programFolder.FilePath("formmaiuscole.POS")).startsWith("701\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormMaiuscole.pos")));
+
     w = h = t = l = 7;
     EXPECT_FALSE(ReadFormPositionFile("FormAssente", w, h, t, l));
     EXPECT_EQ((FormGeometry{w, h, t, l}), FormGeometry());

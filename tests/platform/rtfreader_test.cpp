@@ -141,6 +141,8 @@ TEST(RtfReader, DecodesCodePagesAndHexBytes)
         {"{\\rtf1\\ansi\\ansicpg1251 \\'c4\\'e0}", u"Да"},
         {"{\\rtf1\\ansi\\ansicpg1250 \\'9a\\'e8}", u"šč"},
         {"{\\rtf1\\ansi\\ansicpg1253 \\'e1}", u"α"},
+        // Double-byte code pages decode their byte pairs together.
+        {"{\\rtf1\\ansi\\ansicpg932 \\'82\\'a0}", u"\u3042"},
         // A code page we cannot decode reads as Windows-1252 rather than losing the text.
         {"{\\rtf1\\ansi\\ansicpg99999 \\'e8}", u"è"},
         // Raw bytes above 127 are text in the code page too.
@@ -419,6 +421,13 @@ TEST(RtfReader, BrokenInputNeverCrashesOrHangs)
     EXPECT_EQ(Text(doc), "ab");
     ReadInto(doc, "{\\rtf1 cut {\\b short");
     EXPECT_EQ(Text(doc), "cut short");
+    // Lengths no page can hold are cut to 22 inches; the layout would otherwise run for minutes.
+    ReadInto(doc, "{\\rtf1 \\sl999999999\\li-999999999\\sb999999999\\tx999999999 x\\par y}");
+    const QTextBlockFormat huge = doc.begin().blockFormat();
+    EXPECT_DOUBLE_EQ(huge.lineHeight(), 22 * 96.0);
+    EXPECT_DOUBLE_EQ(huge.leftMargin(), -22 * 96.0);
+    EXPECT_DOUBLE_EQ(huge.topMargin(), 22 * 96.0);
+    EXPECT_DOUBLE_EQ(huge.tabPositions().value(0).position, 22 * 96.0);
 }
 
 TEST(RtfReader, ReadsFilesWrittenByAWordProcessor)
@@ -447,6 +456,23 @@ TEST(RtfReader, ReadsFilesWrittenByAWordProcessor)
     EXPECT_DOUBLE_EQ(justified.leftMargin(), 1134 / 15.0);
     EXPECT_EQ(FormatOfRun(doc, "2").verticalAlignment(), QTextCharFormat::AlignSuperScript);
     EXPECT_EQ(doc.lastBlock().text(), QString::fromUtf16(u"Ελληνικά и кириллица"));
+
+    ASSERT_TRUE(ReadRtfFile(FixturePath("writer_tabs.rtf"), doc, &error));
+    ASSERT_EQ(doc.blockCount(), 3);
+    const QTextBlockFormat tabbed = doc.begin().blockFormat();
+    EXPECT_EQ(doc.begin().text(), QString::fromUtf16(u"Voce\tQuantità\t1.234,56"));
+    EXPECT_DOUBLE_EQ(tabbed.leftMargin(), 567 / 15.0);
+    EXPECT_DOUBLE_EQ(tabbed.textIndent(), -283 / 15.0);
+    ASSERT_EQ(tabbed.tabPositions().size(), 2);
+    EXPECT_EQ(tabbed.tabPositions()[1].type, QTextOption::RightTab);
+    EXPECT_DOUBLE_EQ(tabbed.tabPositions()[1].position, 6236 / 15.0);
+    EXPECT_TRUE(FormatOfRun(doc, "nascosto").property(RtfProperty::Hidden).toBool());
+    EXPECT_FALSE(FormatOfRun(doc, " fine").hasProperty(RtfProperty::Hidden));
+    const QTextBlockFormat newPage = doc.lastBlock().blockFormat();
+    EXPECT_EQ(newPage.pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_TRUE(newPage.alignment() & Qt::AlignHCenter);
+    EXPECT_DOUBLE_EQ(newPage.topMargin(), 283 / 15.0);
+    EXPECT_EQ(FormatOfRun(doc, "2").verticalAlignment(), QTextCharFormat::AlignSuperScript);
 
     ASSERT_TRUE(ReadRtfFile(FixturePath("writer_table.rtf"), doc, &error));
     QTextTable* table = FirstTable(doc);

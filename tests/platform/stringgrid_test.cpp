@@ -1,8 +1,11 @@
 #include "platform/stringgrid.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QImage>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -282,6 +285,52 @@ TEST_F(StringGridTest, CountChangesKeepWidthsAndContent)
     EXPECT_EQ(grid.Cells(3, 25), "keep");
 }
 
+TEST_F(StringGridTest, ShrinkingBelowTheEditedRowKeepsAValidCursor)
+{
+    grid.SetCurrentCell(2, 20);
+    Type("abc");
+    ASSERT_TRUE(grid.EditorMode());
+    grid.SetRowCount(10);
+    QApplication::processEvents();
+    EXPECT_FALSE(grid.EditorMode());
+    EXPECT_GE(grid.Row(), 1);
+    EXPECT_LT(grid.Row(), 10);
+    grid.SetRowCount(30);
+    EXPECT_EQ(grid.Cells(2, 20), ""); // the row left the grid with its text
+    grid.Data().SortRows(1, 29, [](const QStringList& a, const QStringList& b) { return a[1] > b[1]; });
+    EXPECT_EQ(grid.Cells(1, 0), "T1"); // the title row is outside the sorted range
+}
+
+TEST_F(StringGridTest, ColumnsMoveAndResizeFromTheFixedRow)
+{
+    QSignalSpy moved(&grid, &StringGrid::columnMoved);
+    grid.SetCells(2, 5, "two");
+    grid.SetColWidths(2, 70);
+    grid.SetColumnsMovable(true);
+    grid.SetColumnSizing(true);
+    const QPoint from = Centre(2, 0);
+    const QPoint to = Centre(4, 0);
+    QWidget* titles = WidgetAt(from);
+    QTest::mousePress(titles, Qt::LeftButton, {}, titles->mapFrom(&grid, from));
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, titles->mapFrom(&grid, to));
+    ASSERT_EQ(moved.count(), 1);
+    EXPECT_EQ(grid.Cells(4, 0), "T2");
+    EXPECT_EQ(grid.Cells(4, 5), "two");
+    EXPECT_EQ(grid.ColWidths(4), 70);
+
+    // Dragging the right border of a title cell sizes its column.
+    const QRect cell = grid.CellRect(1, 0);
+    const QPoint border(cell.right() + 1, cell.center().y());
+    const QPoint local = titles->mapFrom(&grid, border);
+    QTest::mouseMove(titles, local);
+    QTest::mousePress(titles, Qt::LeftButton, {}, local);
+    QMouseEvent drag(QEvent::MouseMove, QPointF(local + QPoint(25, 0)),
+                     titles->mapToGlobal(QPointF(local + QPoint(25, 0))), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(titles, &drag);
+    QTest::mouseRelease(titles, Qt::LeftButton, {}, local + QPoint(25, 0));
+    EXPECT_EQ(grid.ColWidths(1), 64 + 25);
+}
+
 TEST_F(StringGridTest, ChangingTheStoreWhileEditingShowsInTheEditor)
 {
     grid.SetCurrentCell(2, 2);
@@ -293,6 +342,25 @@ TEST_F(StringGridTest, ChangingTheStoreWhileEditingShowsInTheEditor)
     grid.InplaceEditor()->setCursorPosition(4);
     Type("X");
     EXPECT_EQ(grid.Cells(2, 2), "fromX code");
+}
+
+TEST(StringGridInDialog, EnterInAnEditableGridDoesNotPressTheDefaultButton)
+{
+    QDialog dialog;
+    auto* grid = new StringGrid(&dialog);
+    auto* ok = new QPushButton("OK", &dialog);
+    ok->setDefault(true);
+    QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
+    grid->SetEditable(true);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+    grid->SetEditable(false);
+    grid->SetRowSelect(true);
+    QTest::keyClick(grid, Qt::Key_Return); // a picking grid lets the window's button act
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST(StringGridShared, ShowsAStoreKeptByItsOwner)

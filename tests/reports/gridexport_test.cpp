@@ -1,6 +1,7 @@
 #include "reports/gridexport.h"
 
 #include "support/bytes.h"
+#include "support/programfolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -46,14 +47,10 @@ TEST(GridExport, QuotesLikeRfc4180)
     {
         QString field, qualifier, delimiter, expected;
     } cases[] = {
-        {"piano", "\"", ";", "\"piano\""},
-        {"il \"muro\"", "\"", ";", "\"il \"\"muro\"\"\""},
-        {"l'arco", "'", ",", "'l''arco'"},
-        {"a;b", "", ";", "\"a;b\""},
-        {"12\"", "", ";", "\"12\"\"\""},
-        {"riga\r\nsotto", "", "\t", "\"riga\r\nsotto\""},
-        {"semplice", "", ";", "semplice"},
-        {"a\tb", "", ",", "a\tb"},
+        {"piano", "\"", ";", "\"piano\""}, {"il \"muro\"", "\"", ";", "\"il \"\"muro\"\"\""},
+        {"l'arco", "'", ",", "'l''arco'"}, {"a;b", "", ";", "\"a;b\""},
+        {"12\"", "", ";", "\"12\"\"\""},   {"riga\r\nsotto", "", "\t", "\"riga\r\nsotto\""},
+        {"semplice", "", ";", "semplice"}, {"a\tb", "", ",", "a\tb"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(QuoteExportField(c.field, c.qualifier, c.delimiter), c.expected) << c.field.toStdString();
@@ -157,4 +154,13 @@ TEST(GridExport, ParameterFileRoundTripAndFiller)
     bad = false;
     EXPECT_FALSE(ReadExportParameterFile(dir.filePath("none.fpe"), untouched, bad));
     EXPECT_EQ(ExportParameterLines(untouched), ExportParameterLines(p));
+}
+
+TEST(GridExport, ParameterFileNames)
+{
+    TemporaryProgramFolder folder;
+    EXPECT_EQ(ExportParameterFilePath(""), folder.FilePath("EsportaDati.fpe"));
+    EXPECT_EQ(ExportParameterFilePath("Mie"), folder.FilePath("Mie.fpe"));
+    EXPECT_EQ(ExportParameterFilePath("/dati/Mie.par"), QStringLiteral("/dati/Mie.par"));
+    EXPECT_EQ(ExportParameterFilePath("sub\\Mie"), folder.FilePath("sub/Mie.fpe"));
 }

@@ -1,8 +1,9 @@
-#include "reports/richtextpreview.h"
 #include "reports/reportdialogs.h"
+#include "reports/richtextpreview.h"
 
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
+#include "support/programfolder.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -33,6 +34,10 @@ int PdfPageCount(const QString& path)
                pdf.count("/Type /Page ") + pdf.count("/Type /Page>"));
 }
 
+class RichTextPreviewTest : public ProgramFolderTest
+{
+};
+
 } // namespace
 
 TEST(RichTextPreview, MarginsAreAtLeastHalfAnInch)
@@ -41,7 +46,7 @@ TEST(RichTextPreview, MarginsAreAtLeastHalfAnInch)
     EXPECT_EQ(RtfPreviewMargins(QMarginsF(40, 50, 36, 72)), QMarginsF(40, 50, 36, 72));
 }
 
-TEST(RichTextPreview, ShowsPagesAndPrintsARange)
+TEST_F(RichTextPreviewTest, ShowsPagesAndPrintsARange)
 {
     QTemporaryDir dir;
     const QString path = WriteRtf(dir, "Anteprima.rtf", 300);
@@ -80,7 +85,7 @@ TEST(RichTextPreview, ShowsPagesAndPrintsARange)
     EXPECT_EQ(PdfPageCount(pdf), 2);
 }
 
-TEST(RichTextPreview, EmptyFileHasNoPagesAndABadFileNoPreview)
+TEST_F(RichTextPreviewTest, EmptyFileHasNoPagesAndABadFileNoPreview)
 {
     QTemporaryDir dir;
     const QString empty = dir.filePath("vuoto.rtf");

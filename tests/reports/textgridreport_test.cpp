@@ -4,9 +4,18 @@
 
 namespace {
 
-QString Rep(QChar c, int n) { return QString(n, c); }
-QString Sp(int n) { return Rep(QChar(' '), n); }
-QString PadTo(const QString& s, int n) { return (s + QString(n, QChar(0x20))).left(n); }
+QString Rep(QChar c, int n)
+{
+    return QString(n, c);
+}
+QString Sp(int n)
+{
+    return Rep(QChar(' '), n);
+}
+QString PadTo(const QString& s, int n)
+{
+    return (s + QString(n, QChar(0x20))).left(n);
+}
 
 struct Layout
 {
@@ -67,12 +76,7 @@ TEST(TextGridReport, SmallTableLineByLine)
     const QStringList lines = l.Write(SmallGrid, 0, 2, 0);
     const QString rule = " " + Rep('_', 25); // 1 + (3+1) + (11+1) + (7+1)
     const QStringList expected = {
-        rule,
-        "  Cod Descrizione Importo ",
-        rule,
-        "  A1  Scavo         12,50 ",
-        "  B2  Muro           3,00 ",
-        rule,
+        rule, "  Cod Descrizione Importo ", rule, "  A1  Scavo         12,50 ", "  B2  Muro           3,00 ", rule,
     };
     EXPECT_EQ(lines, expected);
     EXPECT_EQ(l.writer.StatusText(), QStringLiteral("Larghezza stampa car. 24 / 100"));
@@ -135,7 +139,8 @@ TEST(TextGridReport, WidensToThePageUnlessMinimised)
     EXPECT_FALSE(l.writer.StatusWarns());
     ASSERT_EQ(lines.size(), 5);
     EXPECT_EQ(lines.at(0), " " + Rep('_', 101));
-    EXPECT_EQ(lines.at(3), " |" + Sp(6) + Rep('a', 10) + "|" + Sp(12) + Rep('b', 20) + "|" + Sp(18) + Rep('c', 31) + "|");
+    EXPECT_EQ(lines.at(3),
+              " |" + Sp(6) + Rep('a', 10) + "|" + Sp(12) + Rep('b', 20) + "|" + Sp(18) + Rep('c', 31) + "|");
 
     Layout m;
     m.settings.VerticalRules = true;
@@ -147,8 +152,8 @@ TEST(TextGridReport, WidensToThePageUnlessMinimised)
 
 TEST(TextGridReport, TooWideTableShrinksWidestColumnsAndSplitsOrCuts)
 {
-    const QString a = Rep('a', 30) + " " + Rep('a', 49);  // 80
-    const QString b = Rep('b', 50) + " " + Rep('b', 29);  // 80
+    const QString a = Rep('a', 30) + " " + Rep('a', 49); // 80
+    const QString b = Rep('b', 50) + " " + Rep('b', 29); // 80
     const GridRowsText grid = {{"X", "Y"}, {a, b}};
     Layout l;
     l.mask = "SS";
@@ -195,7 +200,7 @@ TEST(TextGridReport, ContinuationLinesStopAtTheLimitAndAtBlankOnes)
         "  " + cell.mid(0, 99) + " ",
         "  " + cell.mid(99, 99) + " ",
         "  " + cell.mid(198, 99) + " ",
-        "  " + cell.mid(297, 99) + " ", // the fourth continuation piece is not printed
+        "  " + cell.mid(297, 99) + " ",  // the fourth continuation piece is not printed
         "  " + PadTo("breve", 99) + " ", // no blank continuation lines after it
         " " + Rep('_', 101),
     };
