@@ -18,11 +18,8 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
-#include "reports/gridreport.h"
-#if __has_include("reports/gridexportwindow.h")
 #include "reports/gridexportwindow.h"
-#define VEMO_HAVE_GRID_EXPORT 1
-#endif
+#include "reports/gridreport.h"
 #include "reports/previewwindow.h"
 
 #include <QApplication>
@@ -674,11 +671,7 @@ void TFormAntStGrf::ChooseFont(int which)
 void TFormAntStGrf::Export()
 {
     // The export takes the data grid's titles (row 1) and rows, as shown and edited.
-#ifdef VEMO_HAVE_GRID_EXPORT
     ShowGridExport(*data_, data_->ColCount(), LastRow + 1, 1, TrimBlanks(EditTitolo->text()));
-#else
-    DialogHook::Record(QStringLiteral("export"), QStringLiteral("Esporta"), TrimBlanks(EditTitolo->text()));
-#endif
 }
 
 QString AskPdfFileName(const QString& defaultName)

@@ -10,6 +10,7 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "reports/gridexportwindow.h"
 #include "reports/gridreport.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
@@ -314,4 +315,24 @@ TEST_F(GraphicGridWindowTest, PdfPreviewAndPrintFromTheButtons)
     ASSERT_TRUE(SharedPreviewBitmap);
     EXPECT_TRUE(QFile::exists(ProgramFilePath("stampa.pdf")));
     EXPECT_EQ(AskPdfFileName("a/b:c"), QString()); // no name queued: cancelled
+}
+
+TEST_F(GraphicGridWindowTest, ExportOffersTheDataGridAsShownAndEdited)
+{
+    TFormAntStGrf f;
+    f.FillData(Five(), "", true);
+    f.LastRow = 2;
+    f.StringGridVis->MoveColumn(2, 0);
+    f.StringGridVis->SetCells(1, 3, "modificato");
+    GridData seen;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* e = qobject_cast<TFormExpTot*>(d);
+        ASSERT_TRUE(e);
+        seen = e->Data;
+        d->reject();
+    });
+    f.ButtonEsporta->click();
+    ASSERT_GE(seen.RowCount(), 3);
+    EXPECT_EQ(seen.Rows(0).mid(0, 3), (QStringList{"C", "A", "B"}));
+    EXPECT_EQ(seen.Cells(1, 2), QStringLiteral("modificato"));
 }
