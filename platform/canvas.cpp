@@ -56,6 +56,8 @@ Canvas::~Canvas() = default;
 void Canvas::Attach(QPainter* painter, const QPaintDevice* metrics, double scaleX, double scaleY)
 {
     painter_ = painter;
+    if (metrics != metrics_)
+        fontMetrics_.reset();
     metrics_ = metrics;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
@@ -118,6 +120,7 @@ QFont Canvas::CurrentFont() const
 
 void Canvas::ApplyFont()
 {
+    fontMetrics_.reset();
     if (!Drawing())
         return;
     painter_->setFont(CurrentFont());
@@ -214,20 +217,25 @@ void Canvas::SetBrushClear(bool clear)
     ApplyBrush();
 }
 
-int Canvas::TextWidth(const QString& text) const
+const QFontMetricsF* Canvas::Metrics() const
 {
     if (!metrics_)
-        return 0;
-    const QFontMetricsF fm(CurrentFont(), const_cast<QPaintDevice*>(metrics_));
-    return int(std::lround(fm.horizontalAdvance(text) * scaleX_));
+        return nullptr;
+    if (!fontMetrics_)
+        fontMetrics_ = std::make_unique<QFontMetricsF>(CurrentFont(), const_cast<QPaintDevice*>(metrics_));
+    return fontMetrics_.get();
+}
+
+int Canvas::TextWidth(const QString& text) const
+{
+    const QFontMetricsF* fm = Metrics();
+    return fm ? int(std::lround(fm->horizontalAdvance(text) * scaleX_)) : 0;
 }
 
 int Canvas::TextHeight(const QString&) const
 {
-    if (!metrics_)
-        return 0;
-    const QFontMetricsF fm(CurrentFont(), const_cast<QPaintDevice*>(metrics_));
-    return int(std::lround((fm.ascent() + fm.descent()) * scaleY_));
+    const QFontMetricsF* fm = Metrics();
+    return fm ? int(std::lround((fm->ascent() + fm->descent()) * scaleY_)) : 0;
 }
 
 void Canvas::Record(CanvasOp op)

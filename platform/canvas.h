@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QPoint>
@@ -131,6 +132,7 @@ protected:
     void ApplyPen();
     void ApplyBrush();
     QFont CurrentFont() const;
+    const QFontMetricsF* Metrics() const;
     bool Drawing() const;
     void Record(CanvasOp op);
     // Around every drawing call: a canvas may open its painter only for the call.
@@ -146,6 +148,7 @@ private:
     int page_ = 1;
     bool failed_ = false;
     const QPaintDevice* metrics_ = nullptr;
+    mutable std::unique_ptr<QFontMetricsF> fontMetrics_;
     double scaleX_ = 1;
     double scaleY_ = 1;
     QString fontName_ = QStringLiteral("Arial");

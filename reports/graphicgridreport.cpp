@@ -37,13 +37,6 @@ const QImage& ReferenceDevice()
     return image;
 }
 
-// Width in tenths of a millimetre.
-double ReferenceWidth(const QFont& font, const QString& text)
-{
-    const QFontMetricsF fm(font, const_cast<QImage*>(&ReferenceDevice()));
-    return fm.horizontalAdvance(text);
-}
-
 // ---- file lines ----
 
 QString FontLineStyle(int style)
@@ -641,11 +634,11 @@ std::vector<double> ComputeGridReportColumnWidths(const GridReportInput& in, dou
     // Widths in tenths of a millimetre on every device, so every target lays the columns out alike.
     std::vector<double> widest(size_t(columns), 6.0);
     std::vector<double> total(size_t(columns), 6.0 * (lastRow + 1));
-    auto measureRow = [&](const QFont& font, int row) {
+    auto measureRow = [&](const QFontMetricsF& fm, int row) {
         const QStringList& cells = in.PrintGrid.at(row);
         for (int c = 0; c < columns; ++c) {
             const QString text = c < cells.size() ? cells.at(c).left(maxChars) : QString();
-            const double w = text.isEmpty() ? 0 : ReferenceWidth(font, text);
+            const double w = text.isEmpty() ? 0 : fm.horizontalAdvance(text);
             if (w >= 3) {
                 total[size_t(c)] += w + 3;
                 widest[size_t(c)] = qMax(widest[size_t(c)], w + 3);
@@ -655,11 +648,12 @@ std::vector<double> ComputeGridReportColumnWidths(const GridReportInput& in, dou
         }
     };
     const int size = qMax(1, o.TableFont.Size + o.Settings.FontDelta);
+    QImage* reference = const_cast<QImage*>(&ReferenceDevice());
     if (!o.MinimiseWidths && !in.PrintGrid.isEmpty())
-        measureRow(MakeCanvasFont(o.TableFont.Name, o.TableFont.Style, qMax(1, size - 2)), 0);
-    const QFont font = MakeCanvasFont(o.TableFont.Name, o.TableFont.Style, size);
+        measureRow(QFontMetricsF(MakeCanvasFont(o.TableFont.Name, o.TableFont.Style, qMax(1, size - 2)), reference), 0);
+    const QFontMetricsF fm(MakeCanvasFont(o.TableFont.Name, o.TableFont.Style, size), reference);
     for (int row = 1; row <= lastRow; ++row)
-        measureRow(font, row);
+        measureRow(fm, row);
 
     std::vector<double> x(size_t(columns) + 1, 1.0);
     double s = 0;

@@ -336,3 +336,27 @@ TEST_F(GraphicGridWindowTest, ExportOffersTheDataGridAsShownAndEdited)
     EXPECT_EQ(seen.Rows(0).mid(0, 3), (QStringList{"C", "A", "B"}));
     EXPECT_EQ(seen.Cells(1, 2), QStringLiteral("modificato"));
 }
+
+TEST_F(GraphicGridWindowTest, StoreAndLoadThroughTheConfigurationChooser)
+{
+    TFormAntStGrf f;
+    f.FillData(Five(), "", true);
+    f.EditTitolo->setText("Salvato");
+    DialogHook::QueueModalAction([](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("mia stampa"));
+        d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+    });
+    f.ButtonMemorizza->click();
+    const QString path = ProgramFilePath("Mia Stampa.~16");
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(FileLines(path).size(), 156);
+
+    f.EditTitolo->setText("Cambiato");
+    DialogHook::QueueModalAction([](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); });
+    f.ButtonCarica->click();
+    EXPECT_EQ(f.EditTitolo->text(), QStringLiteral("Salvato"));
+    DialogHook::QueueModalAction([](QDialog* d) { d->reject(); });
+    f.EditTitolo->setText("Resta");
+    f.ButtonCarica->click();
+    EXPECT_EQ(f.EditTitolo->text(), QStringLiteral("Resta"));
+}
