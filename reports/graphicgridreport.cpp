@@ -94,6 +94,9 @@ public:
     Drawer(int device, Canvas& canvas, GridReportInput& input)
         : device_(device), c_(canvas), in_(input), o_(input.Options)
     {
+        // Rows of no height would never fill a page.
+        if (!(input.Options.Settings.Interline > 0))
+            input.Options.Settings.Interline = 1.05;
     }
     bool Run(int* pageCount);
 
@@ -478,7 +481,9 @@ bool Drawer::Run(int* pageCount)
     if (!ok) {
         if (device_ == 6 || device_ == 8)
             c_.Abort();
-        ReportError(QStringLiteral("Errore durante la stampa"));
+        // The counting pass before a preview fails as the drawing after it will: one message.
+        if (!Measuring())
+            ReportError(QStringLiteral("Errore durante la stampa"));
     }
     if (pageCount)
         *pageCount = pages_;
@@ -526,7 +531,9 @@ bool ReadGridReportSettingsLines(const QStringList& lines, GridReportOptions& o,
     s.BottomMargin = IntAt(lines, 4, bad);
     s.Copies = IntAt(lines, 5, bad);
     s.LineColour = IntAt(lines, 6, bad);
-    s.Interline = ParseReal(LineAt(lines, 7), 17, bad);
+    const double interline = ParseReal(LineAt(lines, 7), 17, bad);
+    if (interline > 0)
+        s.Interline = interline;
     s.BlockSpacing = IntAt(lines, 8, bad);
     s.FontDelta = IntAt(lines, 9, bad);
     s.Orientation = IntAt(lines, 10, bad);

@@ -361,8 +361,9 @@ void TFormAntStGrf::ShowOptions(const GridReportOptions& o)
     EditCopie->setValue(s.Copies);
     lineColour_ = s.LineColour;
     SetPanelColour(PanelColore, lineColour_);
-    interline_ = s.Interline;
-    ComboInterlinea->setCurrentText(FormatNumber(12, false, s.Interline));
+    if (s.Interline > 0)
+        interline_ = s.Interline;
+    ComboInterlinea->setCurrentText(FormatNumber(12, false, interline_));
     EditSpazio->setValue(s.BlockSpacing);
     EditAumento->setValue(s.FontDelta);
     RadioOrientamento->SetItemIndex(s.Orientation == 1 ? 1 : 0);

@@ -324,3 +324,21 @@ TEST_F(GraphicGridReportTest, ColumnEdgesAreTheSameWhateverTheDevice)
     const auto z = ComputeGridReportColumnWidths(in, 195);
     EXPECT_GT(z[1] - z[0], y[1] - y[0]);
 }
+
+TEST_F(GraphicGridReportTest, APreviewThatFailsSaysSoOnceAndKeepsWhatWasDrawn)
+{
+    GridReportInput in = MakeInput(5);
+    in.Options.Settings.TopMargin = 140;
+    in.Options.Settings.BottomMargin = 140;
+    in.Options.PrintHeader = true;
+    in.HeaderLines = {"Sopra"};
+    EXPECT_FALSE(OutputGridReportPreview(in));
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: Errore durante la stampa"});
+    ASSERT_TRUE(SharedPreviewBitmap);
+    EXPECT_FALSE(SharedPreviewBitmap->isNull());
+    in = MakeInput(3);
+    in.Options.Settings.Interline = 0; // never rows of no height
+    RecordingCanvas c(2100, 2970, 254);
+    ASSERT_TRUE(DrawGridReportPages(8, c, in));
+    EXPECT_DOUBLE_EQ(in.Options.Settings.Interline, 1.05);
+}
