@@ -737,8 +737,11 @@ void RunGraphicGridReport(GridData& grid, int lastRow, int ruleRow, int headerNo
     TFormAntStGrf form;
     form.TextColumns = textColumns;
     form.RuleRow = ruleRow;
+    // Without a settings file the layout of the last run stands (the defaults at the first).
     GridReportOptions options;
+    options.Settings = GridReportSettings;
     LoadGridReportSettings(path, options);
+    GridReportSettings = options.Settings;
     form.ShowOptions(options);
     if (orientation == 0 || orientation == 1)
         form.RadioOrientamento->SetItemIndex(orientation);
@@ -780,6 +783,8 @@ void RunGraphicGridReport(GridData& grid, int lastRow, int ruleRow, int headerNo
             ShowPreviewBitmapPlain();
     }
     GridReportGraphicMode = form.RadioProssima->ItemIndex() == 1;
-    SaveGridReportSettings(path, form.ReadOptions());
+    const GridReportOptions closing = form.ReadOptions();
+    GridReportSettings = closing.Settings;
+    SaveGridReportSettings(path, closing);
     columnMask = form.ColumnMask();
 }

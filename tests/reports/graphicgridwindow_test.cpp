@@ -34,6 +34,7 @@ protected:
     void SetUp() override
     {
         GridReportGraphicMode = true;
+        GridReportSettings = TGridReportSettings();
         AutoFontReduction = true;
         SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
         DetectDateOrder();
@@ -359,4 +360,24 @@ TEST_F(GraphicGridWindowTest, StoreAndLoadThroughTheConfigurationChooser)
     f.EditTitolo->setText("Resta");
     f.ButtonCarica->click();
     EXPECT_EQ(f.EditTitolo->text(), QStringLiteral("Resta"));
+}
+
+TEST_F(GraphicGridWindowTest, WithoutASettingsFileTheLayoutOfTheLastRunStands)
+{
+    GridData grid = Five();
+    QString mask;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        qobject_cast<TFormAntStGrf*>(d)->EditMargSx->setValue(15);
+        d->reject();
+    });
+    RunGraphicGridReport(grid, 2, 0, 0, 0, -1, GridTextColumns(), mask, "Ds_01", "T");
+    EXPECT_EQ(GridReportSettings.LeftMargin, 15);
+    int shown = 0;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        shown = qobject_cast<TFormAntStGrf*>(d)->EditMargSx->value();
+        d->reject();
+    });
+    RunGraphicGridReport(grid, 2, 0, 0, 0, -1, GridTextColumns(), mask, "Ds_02", "T");
+    EXPECT_EQ(shown, 15);
+    GridReportSettings = TGridReportSettings();
 }
