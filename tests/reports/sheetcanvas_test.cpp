@@ -11,6 +11,8 @@
 #include "support/qtprint.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QMenu>
@@ -176,6 +178,8 @@ TEST_F(SheetCanvasTest, PreviewWindowPointMenuAndImageFiles)
         EXPECT_EQ(captions, (QStringList{"Modifica Modulo", "Coordinate punto", "Copia in appunti",
                                          "Salva immagine monocromatica", "Salva immagine a colori (8 bit)",
                                          "Salva immagine a colori (16 bit)", "Salva immagine a colori (32 bit)"}));
+        form.CopiaAppunti->trigger();
+        EXPECT_EQ(QApplication::clipboard()->image().size(), QSize(40, 30));
         DialogHook::QueueFileName(ProgramFilePath("pagina.jpg"));
         form.Salva8->trigger();
         QFile f(ProgramFilePath("pagina.bmp"));
