@@ -7,6 +7,7 @@
 #include "platform/griddata.h"
 #include "platform/textfile.h"
 #include "reports/textpreview.h"
+#include "reports/graphicgridwindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -23,9 +24,18 @@ QStringList& Buffer()
     return lines;
 }
 
+// The graphic mode's window, unless a test puts its own pass in its place.
+GraphicGridReportPass DefaultGraphicPass()
+{
+    return [](const GraphicGridReportRequest& r) {
+        RunGraphicGridReport(*r.grid, r.lastRow, r.ruleRow, r.headerNotes, r.footerNotes, r.orientation,
+                             r.textColumns, *r.columnMask, r.settingsName, r.title);
+    };
+}
+
 GraphicGridReportPass& GraphicPass()
 {
-    static GraphicGridReportPass pass;
+    static GraphicGridReportPass pass = DefaultGraphicPass();
     return pass;
 }
 
@@ -113,7 +123,7 @@ void RunGraphicPass(const ReportCall& call)
 
 void SetGraphicGridReportPass(GraphicGridReportPass pass)
 {
-    GraphicPass() = std::move(pass);
+    GraphicPass() = pass ? std::move(pass) : DefaultGraphicPass();
 }
 
 void ClearNotesBuffer()

@@ -40,8 +40,8 @@ void StoreGridReportMode();
 // "Ds_" + the current report id in two digits: the graphic mode's settings name.
 QString GridReportSettingsName();
 
-// The graphic mode plugs in here. Until one is installed, a report whose saved mode is graphic
-// runs its passes in text mode (the saved mode is kept).
+// The graphic mode plugs in here: RunGraphicGridReport by default; a pass set here takes its
+// place, and setting none puts the default back.
 struct GraphicGridReportRequest
 {
     GridData* grid = nullptr;

@@ -178,14 +178,14 @@ TEST_F(GridReportTest, SwitchingModesRunsEachPassAndStoresTheLast)
     EXPECT_EQ(GridReportModeFlags, QStringLiteral("SN"));
 }
 
-TEST_F(GridReportTest, WithoutTheGraphicModeAGraphicIdPrintsAsText)
+TEST_F(GridReportTest, AGraphicIdOpensTheGraphicWindow)
 {
     GridReportModeFlags = "NNS";
     GridData grid = Small();
     QString mask;
     bool shown = false;
     DialogHook::QueueModalAction([&](QDialog* d) {
-        shown = qobject_cast<TFormAnteprimaSt*>(d) != nullptr;
+        shown = d->objectName() == QLatin1String("TFormAntStGrf");
         d->reject();
     });
     PrintGridReport(grid, 3, 0, 0, 0, 2, 0, GridTextColumns(), mask, "Categorie", "", "");

@@ -1,0 +1,177 @@
+#include "reports/previewwindow.h"
+
+#include "core/filedialogs.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "core/windowpositions.h"
+#include "platform/bmpwriter.h"
+#include "platform/dialoghook.h"
+#include "reports/sheetcanvas.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPixmap>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+bool PreviewModifyRequested = false;
+int PreviewPointX = 0;
+int PreviewPointY = 0;
+QString LastPreviewImageName;
+
+namespace {
+
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+};
+
+int PointOf(double pixel, double scale, double offset, double margin)
+{
+    if (scale == 0)
+        return 0;
+    return RoundHalfEvenInt(pixel / scale - offset - margin);
+}
+
+const QString FormName = QStringLiteral("TFormAntpSt");
+
+} // namespace
+
+TFormAntpSt::TFormAntpSt(bool allowModify, double scaleX, double scaleY, double offsetX, double offsetY, double margin,
+                         QWidget* parent)
+    : QDialog(parent), scaleX_(scaleX), scaleY_(scaleY), offsetX_(offsetX), offsetY_(offsetY),
+      margin_(margin > 1 ? margin - 2 : margin)
+{
+    setObjectName(FormName);
+    setWindowTitle(QStringLiteral("Anteprima di Stampa"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    Image1 = new QLabel;
+    Image1->setObjectName(QStringLiteral("Image1"));
+    if (SharedPreviewBitmap)
+        Image1->setPixmap(QPixmap::fromImage(*SharedPreviewBitmap));
+    Image1->adjustSize();
+    Image1->installEventFilter(this);
+    Image1->setContextMenuPolicy(Qt::CustomContextMenu);
+    ScrollBox1->setWidget(Image1);
+    layout->addWidget(ScrollBox1);
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    auto add = [this](const char* name, const QString& caption, auto slot) {
+        QAction* a = PopupMenu1->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    ModificaModulo = add("ModificaModulo", QStringLiteral("Modifica Modulo"), [this] { ModifyModel(); });
+    CoordinatePunto = add("CoordinatePunto", QStringLiteral("Coordinate punto"), [this] { ShowPointCoordinates(); });
+    CopiaAppunti = add("CopiaAppunti", QStringLiteral("Copia in appunti"), [this] { CopyToClipboard(); });
+    SalvaMono = add("SalvaMono", QStringLiteral("Salva immagine monocromatica"), [this] { SaveImage(1); });
+    Salva8 = add("Salva8", QStringLiteral("Salva immagine a colori (8 bit)"), [this] { SaveImage(8); });
+    Salva16 = add("Salva16", QStringLiteral("Salva immagine a colori (16 bit)"), [this] { SaveImage(16); });
+    Salva32 = add("Salva32", QStringLiteral("Salva immagine a colori (32 bit)"), [this] { SaveImage(32); });
+    ModificaModulo->setVisible(allowModify);
+    connect(Image1, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& pos) { PopupMenu1->popup(Image1->mapToGlobal(pos)); });
+}
+
+bool TFormAntpSt::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease)
+        PressAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormAntpSt::PressAt(const QPoint& pixel)
+{
+    PreviewPointX = PointOf(pixel.x(), scaleX_, offsetX_, margin_);
+    PreviewPointY = PointOf(pixel.y(), scaleY_, offsetY_, margin_);
+    Image1->setToolTip(QString::number(PreviewPointX) + QLatin1Char(',') + QString::number(PreviewPointY));
+}
+
+void TFormAntpSt::ModifyModel()
+{
+    PreviewModifyRequested = true;
+    accept();
+}
+
+void TFormAntpSt::ShowPointCoordinates()
+{
+    ShowMessageDialog(QString(), QStringLiteral("Le coordinate del punto sono: x = ") + QString::number(PreviewPointX) +
+                                     QStringLiteral("     y = ") + QString::number(PreviewPointY));
+}
+
+void TFormAntpSt::CopyToClipboard()
+{
+    if (!SharedPreviewBitmap)
+        return;
+    WaitCursor wait;
+    QApplication::clipboard()->setImage(*SharedPreviewBitmap);
+}
+
+void TFormAntpSt::SaveImage(int bits)
+{
+    if (!SharedPreviewBitmap)
+        return;
+    FileDialogSettings dialog;
+    dialog.Filter = QStringLiteral("All (*.jpg;*.bmp)|*.jpg;*.bmp|JPEG Image File (*.jpg)|*.jpg|Bitmaps (*.bmp)|*.bmp");
+    dialog.DefaultExt = QStringLiteral("bmp");
+    dialog.FileName = LastPreviewImageName;
+    dialog.InitialDir = DialogInitialFolder(LastPreviewImageName, QString(), ProgramFolder());
+    if (!ExecuteSaveDialog(dialog))
+        return;
+    const QString name = ChangeExtension(dialog.FileName, QStringLiteral("bmp"));
+    {
+        WaitCursor wait;
+        if (!WriteBmpFile(*SharedPreviewBitmap, bits, name))
+            ReportError(QStringLiteral("Impossibile scrivere il file ") + name);
+    }
+    LastPreviewImageName = dialog.FileName;
+}
+
+void TFormAntpSt::showEvent(QShowEvent* event)
+{
+    int w = 0, h = 0, t = 0, l = 0;
+    LoadFormPosition(FormName, w, h, t, l);
+    loadedWidth_ = w;
+    loadedHeight_ = h;
+    loadedTop_ = t;
+    loadedLeft_ = l;
+    if (w > 0 && h > 0)
+        setGeometry(l, t, w, h);
+    QDialog::showEvent(event);
+}
+
+void TFormAntpSt::done(int result)
+{
+    if (isVisible())
+        SaveFormPosition(FormName, width(), height(), y(), x(), loadedWidth_, loadedHeight_, loadedTop_, loadedLeft_);
+    QDialog::done(result);
+}
+
+void ShowPreviewBitmap(bool allowModify, const QString& caption, double scaleX, double scaleY, double offsetX,
+                       double offsetY, double margin)
+{
+    PreviewModifyRequested = false;
+    if (!SharedPreviewBitmap)
+        return;
+    TFormAntpSt form(allowModify, scaleX, scaleY, offsetX, offsetY, margin);
+    if (!caption.isEmpty())
+        form.setWindowTitle(caption);
+    DialogHook::ExecModal(&form);
+}
+
+void ShowPreviewBitmapPlain()
+{
+    ShowPreviewBitmap(false, QString(), 1, 1, 1, 1, 0);
+}
