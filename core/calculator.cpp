@@ -252,6 +252,7 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
     main->addLayout(middle);
     main->addWidget(Button_calcola);
     main->addWidget(panel);
+    main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Button_calcola, &QPushButton::clicked, this, &TFormCalc::Calculate);
     connect(Button_funz, &QPushButton::clicked, this, [this] {
