@@ -288,7 +288,8 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
     connect(BitBtn_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(Edit2->text()); });
     connect(BitBtn_riporta, &QPushButton::clicked, this, &TFormCalc::Return);
     connect(BitBtn_chiudi, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtn_help, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("utilita/calcolatrice.html")); });
+    connect(BitBtn_help, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("utilita/calcolatrice.html")); });
     InstallInterfaceColours(this);
 }
 
