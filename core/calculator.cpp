@@ -2,6 +2,7 @@
 
 #include "core/datecalculator.h"
 #include "core/formula.h"
+#include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -251,6 +252,7 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
     main->addLayout(middle);
     main->addWidget(Button_calcola);
     main->addWidget(panel);
+    main->setSizeConstraint(QLayout::SetFixedSize);
 
     connect(Button_calcola, &QPushButton::clicked, this, &TFormCalc::Calculate);
     connect(Button_funz, &QPushButton::clicked, this, [this] {
@@ -286,6 +288,8 @@ TFormCalc::TFormCalc(QWidget* parent) : QDialog(parent)
     connect(BitBtn_copy, &QPushButton::clicked, this, [this] { QApplication::clipboard()->setText(Edit2->text()); });
     connect(BitBtn_riporta, &QPushButton::clicked, this, &TFormCalc::Return);
     connect(BitBtn_chiudi, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn_help, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("utilita/calcolatrice.html")); });
     InstallInterfaceColours(this);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -185,6 +186,7 @@ TFormCalcDate::TFormCalcDate(QWidget* parent) : QDialog(parent)
         accept();
     });
     connect(BitBtn1n, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn2n, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("utilita/calcola_date.html")); });
     for (QWidget* w : {static_cast<QWidget*>(Edit1), static_cast<QWidget*>(Edit2), static_cast<QWidget*>(Edit3)})
         w->installEventFilter(this);
     InstallInterfaceColours(this);

@@ -1,5 +1,6 @@
 #include "core/formatcodeeditor.h"
 
+#include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "platform/dialoghook.h"
@@ -262,6 +263,7 @@ TForm43::TForm43(QWidget* parent) : QDialog(parent)
     });
     connect(BitBtn1, &QPushButton::clicked, this, &TForm43::Confirm);
     connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("elencoP\\parametri_ep.html")); });
     Edit1->installEventFilter(this);
     Edit3->installEventFilter(this);
     InstallInterfaceColours(this);

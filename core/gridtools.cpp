@@ -116,9 +116,9 @@ bool ApplyQuickEditToColumn(GridData& grid, int col, FormatCode code, int lastRo
                     grid.SetCells(col, r, written);
             }
         } else {
-            const QString old = request.oldValue.trimmed();
+            const QString old = TrimBlanks(request.oldValue);
             for (int r = first; r <= last; ++r) {
-                if (request.anyValue || grid.Cells(col, r).trimmed() == old)
+                if (request.anyValue || TrimBlanks(grid.Cells(col, r)) == old)
                     grid.SetCells(col, r, request.newValue);
             }
         }
@@ -126,7 +126,7 @@ bool ApplyQuickEditToColumn(GridData& grid, int col, FormatCode code, int lastRo
     case 2:
         for (int r = first; r <= last; ++r) {
             const QString cell = grid.Cells(col, r);
-            if (cell.trimmed().isEmpty())
+            if (TrimBlanks(cell).isEmpty())
                 continue;
             double x = ParseReal(cell, code, failed);
             switch (request.operation.unicode()) {
@@ -179,7 +179,7 @@ bool ApplyQuickEditToColumn(GridData& grid, int col, FormatCode code, int lastRo
     case 7:
         for (int r = first; r <= last; ++r) {
             const QString cell = grid.Cells(col, r);
-            if (cell.trimmed().isEmpty())
+            if (TrimBlanks(cell).isEmpty())
                 continue;
             grid.SetCells(col, r, FormatNumber(request.roundCode, true, ParseReal(cell, request.roundCode, failed)));
         }

@@ -167,13 +167,22 @@ void PositionedDialog::showEvent(QShowEvent* event)
             loaded_ = WindowFrameGeometry(this);
             SetWindowFrameGeometry(this, loaded_);
         }
+        shownMargins_ = frameGeometry().size() - geometry().size();
     }
     QDialog::showEvent(event);
 }
 
 void PositionedDialog::done(int result)
 {
-    if (placed_)
-        SaveWindowPosition(this, formName_, loaded_);
+    if (placed_) {
+        // A frame that became known only after the window was placed would otherwise count as a
+        // change, and the window would grow by its margins at every opening.
+        FormGeometry now = WindowFrameGeometry(this);
+        const QSize grown = (frameGeometry().size() - geometry().size()) - shownMargins_;
+        now.Width -= grown.width();
+        now.Height -= grown.height();
+        SaveFormPosition(formName_, now.Width, now.Height, now.Top, now.Left, loaded_.Width, loaded_.Height,
+                         loaded_.Top, loaded_.Left);
+    }
     QDialog::done(result);
 }

@@ -71,4 +71,6 @@ private:
     FormGeometry loaded_;
     bool keepDesign_ = false;
     bool placed_ = false;
+    // The frame's margins when the window was placed (0 while the window manager has not told them).
+    QSize shownMargins_;
 };

@@ -1,5 +1,9 @@
 #include "core/helpwindow.h"
 
+#include "core/calculator.h"
+#include "core/datecalculator.h"
+#include "core/formatcodeeditor.h"
+
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
@@ -259,4 +263,25 @@ TEST_F(HelpWindow, KeepsItsPlaceBetweenRuns)
         w->move(w->frameGeometry().left() + 5, w->frameGeometry().top());
     });
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("FormHelpHtml.pos")), QByteArray("700\r\n500\r\n20\r\n35\r\n"));
+}
+
+TEST_F(HelpWindow, ToolWindowsOpenTheirOwnHelpPage)
+{
+    programFolder.WriteFile("Manuale/elencoP/parametri_ep.html", Page("Parametri"));
+    TForm43 formatCodes;
+    formatCodes.Setup("Prezzi", 10);
+    TFormCalcDate dates;
+    TFormCalc calculator;
+    const struct
+    {
+        QPushButton* button;
+        const char* page;
+    } cases[] = {{formatCodes.BitBtn3, "Manuale/elencoP/parametri_ep.html"},
+                 {dates.BitBtn2n, "Manuale/utilita/calcola_date.html"},
+                 {calculator.BitBtn_help, "Manuale/utilita/calcolatrice.html"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.page);
+        WithHelpWindow([&] { c.button->click(); },
+                       [&](TFormHelpHtml* w) { EXPECT_EQ(w->CurrentPagePath(), programFolder.FilePath(c.page)); });
+    }
 }
