@@ -378,7 +378,7 @@ bool CheckModuleAccess(ProgramModule module, bool modifying, bool showMessage)
 void AppendAccessLog(const QString& text)
 {
     // The date of the moment of writing: a run that passes midnight logs its end on the new day.
-    const QDate today = QDate::currentDate();
+    const QDate today = SystemDate();
     const QString line = FormatDate(today.day(), today.month(), today.year()) + QLatin1Char(' ') +
                          QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + text;
     QFile file(UserFilePath(AccessLogFileName));

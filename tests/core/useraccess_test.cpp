@@ -363,13 +363,24 @@ TEST_F(UserAccessTest, LoginAtStartAndAfterPause)
     QueueCancelledLogin();
     EXPECT_FALSE(LoginUser(true));
 
+    // The run started on 15 March and passed midnight: the log takes the date of the moment.
+    const int startDay = TodayDay, startMonth = TodayMonth, startYear = TodayYear;
+    TodayDay = 15;
+    TodayMonth = 3;
+    TodayYear = 2013;
+    SetFixedSystemDate(QDate(2013, 3, 16));
     WriteLegacyFile({User("MARIO", "UNO", "L")}, "", false);
     QueueLogin(QStringLiteral("mario "), QStringLiteral(" uno"));
     DialogHook::ClearMessages();
-    EXPECT_TRUE(LoginUser(true));
+    const bool loggedIn = LoginUser(true);
+    SetFixedSystemDate(QDate());
+    TodayDay = startDay;
+    TodayMonth = startMonth;
+    TodayYear = startYear;
+    EXPECT_TRUE(loggedIn);
     EXPECT_EQ(CurrentUserName, QStringLiteral("MARIO"));
 
-    // The log holds one line per attempt, with today's date and the time.
+    // The log holds one line per attempt, with the date and the time.
     const QStringList log =
         FromCp1252(ReadWholeFile(Path(AccessLogFileName))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(log.size(), 2);
@@ -380,6 +391,7 @@ TEST_F(UserAccessTest, LoginAtStartAndAfterPause)
                     .match(log[0])
                     .hasMatch())
         << log[0].toStdString();
+    EXPECT_TRUE(log[1].startsWith(FormatDate(16, 3, 2013) + QLatin1Char(' '))) << log[1].toStdString();
     EXPECT_TRUE(log[1].endsWith(QStringLiteral(" - Pausa: MARIO")));
 }
 
@@ -488,15 +500,19 @@ TEST_F(UserAccessTest, LoginDialogUpperCasesAndLocksTheAdministratorName)
 
 TEST_F(UserAccessTest, HashesUseInteractiveLimitsAndRefuseAbsurdCosts)
 {
+    // One hash with the real limits; the checks around it use the cheap test limits.
     UseFastPasswordHashingForTests(false);
+    const QString real = HashPassword(QStringLiteral("TORV PAL"));
+    UseFastPasswordHashingForTests(true);
+    EXPECT_TRUE(real.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << real.toStdString();
+
     const QString hash = HashPassword(QStringLiteral(" torv pal "));
-    EXPECT_TRUE(hash.startsWith(QStringLiteral("$argon2id$v=19$m=65536,t=2,p=1$"))) << hash.toStdString();
     EXPECT_TRUE(PasswordMatches(hash, QStringLiteral("TORV PAL")));
     EXPECT_FALSE(PasswordMatches(hash, QStringLiteral("torv pal")));
     EXPECT_NE(HashPassword(QStringLiteral("TORV PAL")), hash); // salted
 
     // A hash from a damaged file asking for 4 GiB is refused, not computed.
-    QString greedy = hash;
+    QString greedy = real;
     greedy.replace(QStringLiteral("m=65536"), QStringLiteral("m=4194304"));
     EXPECT_FALSE(PasswordMatches(greedy, QStringLiteral("TORV PAL")));
     EXPECT_FALSE(PasswordMatches(QStringLiteral("$argon2id$garbage"), QStringLiteral("TORV PAL")));
