@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-charts-dev libgl-dev \
            zlib1g-dev libjpeg-dev libsodium-dev fonts-liberation2 libgtest-dev libgmock-dev \
-           libbenchmark-dev qpdf poppler-utils
+           libbenchmark-dev qpdf poppler-utils clang libclang-rt-14-dev
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: run test build deps bench clean

@@ -1,0 +1,233 @@
+// Opening a price list of 50,000 articles, looking up the articles of a 10,000-line document
+// by number and by code, and reading descriptions; each next to a baseline that only reads the
+// same bytes from disk. The counter "ratio" is the time of the work over that baseline.
+#include "core/texthelpers.h"
+#include "pricelist/articledescriptions.h"
+#include "pricelist/articleindex.h"
+#include "pricelist/pricelistfiles.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <random>
+
+namespace {
+
+constexpr int ArticleCount = 50000;
+constexpr int DocumentLines = 10000;
+constexpr int DescriptionReads = 10000;
+
+QString CodeOf(int number)
+{
+    return QStringLiteral("%1.%2.%3")
+        .arg(number % 17, 2, 10, QLatin1Char('0'))
+        .arg(number % 23, 2, 10, QLatin1Char('0'))
+        .arg(number, 5, 10, QLatin1Char('0'));
+}
+
+// A list written straight through the record serializers: each article with a one-piece short
+// description and a three-piece full one.
+struct GeneratedList
+{
+    QTemporaryDir dir;
+    QString base;
+    std::vector<int> lineNumbers; // the articles a document of 10,000 lines names
+
+    GeneratedList()
+    {
+        SetProgramFolder(dir.path() + QLatin1Char('/'));
+        base = dir.filePath(QStringLiteral("Generato"));
+        QByteArray d7s(TDescriptionPiece::Size, '\0');
+        QByteArray e7p(TArticleRecord::Size, '\0');
+        QByteArray k7y(ArticleIndexRecordOffsets::Size, '\0');
+        int pieceCount = 1;
+        for (int number = 1; number <= ArticleCount; ++number) {
+            TArticleRecord article;
+            article.ItemNumber = number;
+            article.ItemCode = CodeOf(number);
+            article.Unit = QStringLiteral("mc");
+            article.Prices = {number * 0.25, 0, 0};
+            article.ShortDescHead = pieceCount;
+            TDescriptionPiece piece;
+            piece.Next = NoValue;
+            piece.Kind = 1;
+            piece.LineEnd = 1;
+            piece.Text = QStringLiteral("Articolo %1 ").arg(number);
+            d7s += DescriptionPieceBytes(piece);
+            ++pieceCount;
+            article.FullDescHead = pieceCount;
+            for (int i = 0; i < 3; ++i) {
+                piece.Kind = 0;
+                piece.LineEnd = i == 2;
+                piece.Next = i == 2 ? NoValue : pieceCount + 1;
+                piece.Text = QStringLiteral("Scavo di sbancamento in terreno %1-%2 ").arg(number).arg(i).left(41);
+                d7s += DescriptionPieceBytes(piece);
+                ++pieceCount;
+            }
+            e7p += ArticleRecordBytes(article);
+            TArticleIndexNode node;
+            node.ItemNumber = number;
+            node.ArticleRecNo = number;
+            node.ItemCode = article.ItemCode;
+            node.Unit = article.Unit;
+            node.Prices = article.Prices;
+            node.DescriptionStart = QStringLiteral("ARTICOLO %1").arg(number);
+            k7y += IndexRecordBytes(node);
+        }
+        Write(QStringLiteral("d7s"), d7s);
+        Write(QStringLiteral("e7p"), e7p);
+        Write(QStringLiteral("k7y"), k7y);
+        std::mt19937 random(7);
+        std::uniform_int_distribution<int> pick(1, ArticleCount);
+        for (int i = 0; i < DocumentLines; ++i)
+            lineNumbers.push_back(pick(random));
+    }
+    void Write(const QString& extension, const QByteArray& bytes) const
+    {
+        QFile file(base + QLatin1Char('.') + extension);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+    QString Path(const char* extension) const { return base + QLatin1Char('.') + QLatin1String(extension); }
+};
+
+GeneratedList& List()
+{
+    static GeneratedList list;
+    return list;
+}
+
+// Average seconds of reading whole files from disk, the floor any opening must pay.
+double BaselineSeconds(const std::vector<QString>& paths)
+{
+    constexpr int rounds = 20;
+    for (const QString& path : paths) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            benchmark::DoNotOptimize(file.readAll());
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        for (const QString& path : paths) {
+            QFile file(path);
+            if (file.open(QIODevice::ReadOnly))
+                benchmark::DoNotOptimize(file.readAll());
+        }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+void ReportRatio(benchmark::State& state, double workSeconds, double baselineSeconds)
+{
+    state.counters["baseline_ms"] = baselineSeconds * 1000;
+    state.counters["ratio"] = baselineSeconds > 0 ? workSeconds / baselineSeconds : 0;
+}
+
+template <typename Work> void Measure(benchmark::State& state, double baseline, Work work)
+{
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        work();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+    }
+    ReportRatio(state, runs ? total / runs : 0, baseline);
+}
+
+void BM_ReadIndexBytes(benchmark::State& state)
+{
+    const QString path = List().Path("k7y");
+    for (auto _ : state) {
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly))
+            benchmark::DoNotOptimize(file.readAll());
+    }
+}
+BENCHMARK(BM_ReadIndexBytes)->Unit(benchmark::kMillisecond);
+
+void BM_OpenPriceList(benchmark::State& state)
+{
+    const double baseline = BaselineSeconds({List().Path("k7y")});
+    Measure(state, baseline, [] { OpenPriceList(List().base, ActivePriceListSlot); });
+    state.counters["articles"] = CountNodes(ArticleIndex[ActivePriceListSlot].Head);
+}
+BENCHMARK(BM_OpenPriceList)->Unit(benchmark::kMillisecond);
+
+// A fresh index for every round, so the cost of building the lookup tables is counted.
+void BM_LookupByNumber(benchmark::State& state)
+{
+    OpenPriceList(List().base, ActivePriceListSlot);
+    const double baseline = BaselineSeconds({List().Path("k7y")});
+    int found = 0;
+    Measure(state, baseline, [&] {
+        InvalidateArticleLookup(ActivePriceListSlot);
+        found = 0;
+        for (int number : List().lineNumbers)
+            found += FindArticle(QString(), number, FindByNumber, ActivePriceListSlot);
+    });
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_LookupByNumber)->Unit(benchmark::kMillisecond);
+
+void BM_LookupByCode(benchmark::State& state)
+{
+    OpenPriceList(List().base, ActivePriceListSlot);
+    std::vector<QString> codes;
+    for (int number : List().lineNumbers)
+        codes.push_back(CodeOf(number).toLower());
+    const double baseline = BaselineSeconds({List().Path("k7y")});
+    int found = 0;
+    Measure(state, baseline, [&] {
+        InvalidateArticleLookup(ActivePriceListSlot);
+        found = 0;
+        for (const QString& code : codes)
+            found += FindArticle(code, 0, FindByCode, ActivePriceListSlot);
+    });
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_LookupByCode)->Unit(benchmark::kMillisecond);
+
+void BM_LookupByBoth(benchmark::State& state)
+{
+    OpenPriceList(List().base, ActivePriceListSlot);
+    std::vector<QString> codes;
+    for (int number : List().lineNumbers)
+        codes.push_back(CodeOf(number));
+    const double baseline = BaselineSeconds({List().Path("k7y")});
+    int found = 0;
+    Measure(state, baseline, [&] {
+        InvalidateArticleLookup(ActivePriceListSlot);
+        found = 0;
+        for (size_t i = 0; i < codes.size(); ++i)
+            found += FindArticle(codes[i], List().lineNumbers[i], FindByBoth, ActivePriceListSlot);
+    });
+    state.counters["found"] = found;
+}
+BENCHMARK(BM_LookupByBoth)->Unit(benchmark::kMillisecond);
+
+// Loading 10,000 articles with both descriptions from the open files.
+void BM_ReadDescriptions(benchmark::State& state)
+{
+    PriceListBaseName[ActivePriceListSlot] = List().base;
+    const double baseline = BaselineSeconds({List().Path("e7p"), List().Path("d7s")});
+    int64_t characters = 0;
+    Measure(state, baseline, [&] {
+        if (!OpenArticleFiles(ActivePriceListSlot))
+            return;
+        characters = 0;
+        for (int i = 0; i < DescriptionReads; ++i) {
+            LoadArticle(List().lineNumbers[i]);
+            characters += DescriptionLength(CurrentArticle.FullHead) + DescriptionLength(CurrentArticle.ShortHead);
+        }
+        CloseArticleFiles();
+    });
+    state.counters["characters"] = static_cast<double>(characters);
+}
+BENCHMARK(BM_ReadDescriptions)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

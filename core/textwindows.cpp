@@ -1,0 +1,570 @@
+#include "core/textwindows.h"
+
+#include "core/filedialogs.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "platform/cp1252.h"
+#include "platform/dialoghook.h"
+#include "platform/rtfreader.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScreen>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QTextEdit>
+#include <QTextFragment>
+#include <QVBoxLayout>
+#include <cmath>
+
+bool InputStringConfirmed = false;
+QString FindText;
+QString ReplaceText;
+
+namespace {
+
+QWidget* VisibleMainWindow()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// Centres a window on the main window (on the screen while there is none).
+class CentreOnShow : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent() && !done_) {
+            done_ = true;
+            auto* window = static_cast<QWidget*>(watched);
+            QRect area;
+            if (QWidget* main = VisibleMainWindow())
+                area = main->frameGeometry();
+            else if (QScreen* screen = QGuiApplication::primaryScreen())
+                area = screen->availableGeometry();
+            if (area.isValid())
+                window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
+        }
+        return false;
+    }
+
+private:
+    bool done_ = false;
+};
+
+void CentreOnMainWindow(QWidget* window)
+{
+    window->installEventFilter(new CentreOnShow(window));
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* button = new QPushButton(caption, parent);
+    button->setObjectName(QLatin1String(name));
+    button->setAutoDefault(false);
+    return button;
+}
+
+// The bottom panel of the coloured windows: a button panel with a gradient behind the buttons.
+QWidget* MakeButtonPanel(QWidget* parent, QHBoxLayout*& row)
+{
+    auto* panel = new QWidget(parent);
+    panel->setObjectName(QStringLiteral("Panel1n"));
+    MarkButtonPanel(panel);
+    auto* gradient = new GradientPanel(panel);
+    gradient->setObjectName(QStringLiteral("JvGradient1"));
+    auto* layout = new QVBoxLayout(panel);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(gradient);
+    row = new QHBoxLayout(gradient);
+    row->setContentsMargins(8, 6, 8, 6);
+    return panel;
+}
+
+// The file dialogs of the notepad: started by the working-folder rule with the program folder
+// as the document folder; the chosen path, "" for Cancel.
+QString AskNoteFileName(bool save)
+{
+    FileDialogSettings dialog;
+    dialog.Filter = QStringLiteral("Note|*.txt");
+    if (save) {
+        PrepareSaveDialog(dialog, ProgramFolder());
+        return ExecuteSaveDialog(dialog) ? dialog.FileName : QString();
+    }
+    PrepareOpenDialog(dialog, ProgramFolder());
+    return ExecuteOpenDialog(dialog) ? dialog.FileName : QString();
+}
+
+QString NotepadPath()
+{
+    return ResolveCaseInsensitive(ProgramFilePath(QStringLiteral("Appunti.txt")));
+}
+
+QLineEdit* MakeLabeledEdit(QWidget* parent, QVBoxLayout* layout, const char* name, const QString& caption,
+                           QLabel*& label)
+{
+    label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name) + QStringLiteral("Label"));
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(QLatin1String(name));
+    label->setBuddy(edit);
+    layout->addWidget(label);
+    layout->addWidget(edit);
+    return edit;
+}
+
+} // namespace
+
+// ---- Logic ----
+
+QStringList MemoLines(const QString& text)
+{
+    if (text.isEmpty())
+        return {};
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
+}
+
+bool SaveMemoLines(const QString& path, const QStringList& lines)
+{
+    if (!WriteTextFileLines(path, lines))
+        return false;
+    const bool allBlank = std::all_of(lines.begin(), lines.end(), [](const QString& l) { return IsBlank(l); });
+    if (allBlank)
+        DeleteFileIfExists(path);
+    return true;
+}
+
+void PrintTextLines(QPrinter& printer, const QStringList& lines, const QString& fontFamily)
+{
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return;
+    QFont font(fontFamily);
+    font.setPointSizeF(10);
+    painter.setFont(font);
+    const QFontMetrics metrics(font, &printer);
+    const int lineHeight = metrics.lineSpacing();
+    const QRect page = painter.viewport();
+    int y = 0;
+    for (const QString& line : lines) {
+        if (y + lineHeight > page.height() && y > 0) {
+            printer.newPage();
+            y = 0;
+        }
+        painter.drawText(0, y + metrics.ascent(), line);
+        y += lineHeight;
+    }
+    painter.end();
+}
+
+void PrepareRtfDisplay(const QTextDocument& source, int zoomPercent, QTextDocument& display)
+{
+    display.clear();
+    QTextCursor(&display).insertFragment(QTextDocumentFragment(&source));
+    display.setDefaultFont(source.defaultFont());
+    // Pictures are resources of the source document.
+    for (QTextBlock b = source.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            if (it.fragment().charFormat().isImageFormat()) {
+                const QString name = it.fragment().charFormat().toImageFormat().name();
+                display.addResource(QTextDocument::ImageResource, QUrl(name),
+                                    source.resource(QTextDocument::ImageResource, QUrl(name)));
+            }
+    const double factor = zoomPercent / 100.0;
+    // Runs are collected first: changing formats while walking would split the fragments.
+    struct Run
+    {
+        int start;
+        int length;
+        QTextCharFormat format;
+    };
+    QList<Run> runs;
+    for (QTextBlock b = display.begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it)
+            runs.append({it.fragment().position(), it.fragment().length(), it.fragment().charFormat()});
+    // From the end, so removing hidden text leaves the earlier positions as they were.
+    for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+        QTextCursor c(&display);
+        c.setPosition(run->start);
+        c.setPosition(run->start + run->length, QTextCursor::KeepAnchor);
+        if (run->format.property(RtfProperty::Hidden).toBool()) {
+            c.removeSelectedText();
+            continue;
+        }
+        if (zoomPercent == 100)
+            continue;
+        QTextCharFormat format = run->format;
+        if (format.isImageFormat()) {
+            QTextImageFormat image = format.toImageFormat();
+            if (image.width() > 0)
+                image.setWidth(image.width() * factor);
+            if (image.height() > 0)
+                image.setHeight(image.height() * factor);
+            format = image;
+        }
+        const double size = format.hasProperty(QTextFormat::FontPointSize) ? format.fontPointSize()
+                                                                           : display.defaultFont().pointSizeF();
+        format.setFontPointSize(std::max(1.0, size * factor));
+        c.setCharFormat(format);
+    }
+}
+
+// ---- One-line input ----
+
+TFormLeggiStr::TFormLeggiStr(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormLeggiStr"));
+    auto* layout = new QVBoxLayout(this);
+    auto* fields = new QVBoxLayout;
+    fields->setContentsMargins(12, 12, 12, 4);
+    LabeledEdit1 = MakeLabeledEdit(this, fields, "LabeledEdit1", QString(), LabeledEdit1Label);
+    CheckBox1 = new QCheckBox(QStringLiteral("Non visualizzare il campo"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    fields->addWidget(CheckBox1);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addLayout(fields);
+    QHBoxLayout* row = nullptr;
+    Panel1n = MakeButtonPanel(this, row);
+    BitBtnOK = MakeButton(Panel1n, "BitBtnOK", QStringLiteral("OK"));
+    BitBtnAnnulla = MakeButton(Panel1n, "BitBtnAnnulla", QStringLiteral("Annulla"));
+    row->addStretch();
+    row->addWidget(BitBtnOK);
+    row->addWidget(BitBtnAnnulla);
+    layout->addWidget(Panel1n);
+    BitBtnOK->setDefault(true);
+    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    // Typing into a field marked as not shown unmarks it.
+    connect(LabeledEdit1, &QLineEdit::textEdited, this, [this] {
+        if (CheckBox1->isChecked())
+            CheckBox1->setChecked(false);
+    });
+    resize(360, sizeHint().height());
+    CentreOnMainWindow(this);
+    InstallInterfaceColours(this);
+}
+
+void InputString(const QString& caption, const QString& label, const QString& initialValue, bool hideBox, int fontSize,
+                 QString& result)
+{
+    InputStringConfirmed = false;
+    const QString initial = initialValue; // result may be the same variable
+    TFormLeggiStr window(QApplication::activeWindow());
+    window.setWindowTitle(caption);
+    if (fontSize > 0) {
+        QFont font = window.LabeledEdit1->font();
+        font.setPointSize(fontSize);
+        window.LabeledEdit1->setFont(font);
+    }
+    window.LabeledEdit1Label->setText(label);
+    window.CheckBox1->setVisible(hideBox);
+    window.CheckBox1->setChecked(initial == HiddenFieldMarker);
+    window.LabeledEdit1->setText(window.CheckBox1->isChecked() ? QString() : initial);
+    window.LabeledEdit1->setFocus();
+    if (DialogHook::ExecModal(&window) != QDialog::Accepted) {
+        result = initial;
+        return;
+    }
+    InputStringConfirmed = true;
+    const QString text = TrimBlanks(window.LabeledEdit1->text());
+    result = window.CheckBox1->isChecked() || text.isEmpty() ? HiddenFieldMarker : text;
+}
+
+// ---- Find and replace ----
+
+TFormLegSos::TFormLegSos(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormLegSos"));
+    setWindowTitle(QStringLiteral("Sostituisci"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* fields = new QVBoxLayout;
+    fields->setContentsMargins(12, 12, 12, 4);
+    LabeledEdit1 = MakeLabeledEdit(this, fields, "LabeledEdit1", QStringLiteral("Trova"), LabeledEdit1Label);
+    LabeledEdit2 = MakeLabeledEdit(this, fields, "LabeledEdit2", QStringLiteral("Sostituisci con"), LabeledEdit2Label);
+    layout->addLayout(fields);
+    QHBoxLayout* row = nullptr;
+    Panel1n = MakeButtonPanel(this, row);
+    BitBtnSostituisci = MakeButton(Panel1n, "BitBtnSostituisci", QStringLiteral("&Sostituisci"));
+    BitBtnAnnulla = MakeButton(Panel1n, "BitBtnAnnulla", QStringLiteral("Annulla"));
+    row->addStretch();
+    row->addWidget(BitBtnSostituisci);
+    row->addWidget(BitBtnAnnulla);
+    layout->addWidget(Panel1n);
+    connect(BitBtnSostituisci, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    resize(380, sizeHint().height());
+    CentreOnMainWindow(this);
+    InstallInterfaceColours(this);
+}
+
+bool AskFindReplace(QString find, QString replace)
+{
+    FindText = find;
+    ReplaceText = replace;
+    TFormLegSos window(QApplication::activeWindow());
+    window.LabeledEdit1->setText(FindText);
+    window.LabeledEdit2->setText(ReplaceText);
+    window.LabeledEdit1->setFocus();
+    if (DialogHook::ExecModal(&window) != QDialog::Accepted)
+        return false;
+    FindText = window.LabeledEdit1->text();
+    ReplaceText = window.LabeledEdit2->text();
+    return true;
+}
+
+// ---- Text-file viewer ----
+
+TFormAgg::TFormAgg(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("FormAgg"));
+    setWindowTitle(QStringLiteral("Aggiornamenti"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    auto* layout = new QVBoxLayout(this);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    QFont courier(QStringLiteral("Courier New"));
+    courier.setStyleHint(QFont::TypeWriter);
+    courier.setPixelSize(13);
+    Memo1->setFont(courier);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo1, 1);
+    auto* row = new QHBoxLayout;
+    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("OK"));
+    BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("Stampa"));
+    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Chiudi"));
+    row->addStretch();
+    row->addWidget(BitBtn2);
+    row->addWidget(BitBtn4);
+    row->addWidget(BitBtn1);
+    layout->addLayout(row);
+    connect(BitBtn2, &QPushButton::clicked, this, [this] {
+        Confirmed = true;
+        accept();
+    });
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn4, &QPushButton::clicked, this, &TFormAgg::Print);
+    resize(640, 480);
+    CentreOnMainWindow(this);
+}
+
+void TFormAgg::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (!ExecPrintDialog(printer, this))
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    PrintTextLines(printer, MemoLines(Memo1->toPlainText()), Memo1->font().family());
+    QApplication::restoreOverrideCursor();
+}
+
+void ShowTextFile(const QString& caption, const QString& fileName, bool editable, bool printable, bool fixedPitch)
+{
+    TFormAgg window(QApplication::activeWindow());
+    window.Confirmed = false;
+    window.setWindowTitle(caption);
+    QStringList lines;
+    if (!ReadTextFileLines(fileName, lines))
+        lines = QStringList{caption};
+    window.Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    if (!fixedPitch)
+        window.Memo1->setFont(window.BitBtn1->font());
+    window.BitBtn2->setVisible(editable);
+    window.BitBtn4->setVisible(printable);
+    window.Memo1->setReadOnly(!editable);
+    window.Memo1->setFocus();
+    DialogHook::ExecModal(&window);
+    if (!editable || !window.Confirmed)
+        return;
+    QStringList edited = MemoLines(window.Memo1->toPlainText());
+    for (QString& line : edited)
+        line = CollapseDoubleSpaces(line);
+    WriteTextFileLines(fileName, edited);
+}
+
+// ---- Notepad ----
+
+TForm33::TForm33(QWidget* parent) : PositionedDialog(QStringLiteral("Form33"), parent)
+{
+    setWindowTitle(QStringLiteral("Modifica Dati"));
+    setSizeGripEnabled(true);
+    SetKeepDesignGeometryWithoutFile(true);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    layout->addWidget(Memo1, 1);
+    QHBoxLayout* row = nullptr;
+    Panel1n = MakeButtonPanel(this, row);
+    BitBtn2n = MakeButton(Panel1n, "BitBtn2n", QStringLiteral("OK"));
+    BitBtn4n = MakeButton(Panel1n, "BitBtn4n", QStringLiteral("Salva ..."));
+    BitBtn5n = MakeButton(Panel1n, "BitBtn5n", QStringLiteral("Copia da"));
+    BitBtn3n = MakeButton(Panel1n, "BitBtn3n", QStringLiteral("Cancella"));
+    BitBtn1n = MakeButton(Panel1n, "BitBtn1n", QStringLiteral("Annulla"));
+    for (QPushButton* b : {BitBtn2n, BitBtn4n, BitBtn5n, BitBtn3n, BitBtn1n})
+        row->addWidget(b);
+    layout->addWidget(Panel1n);
+    connect(BitBtn2n, &QPushButton::clicked, this, [this] {
+        Confirmed = true;
+        SaveMemoLines(NotepadPath(), MemoLines(Memo1->toPlainText()));
+        accept();
+    });
+    connect(BitBtn4n, &QPushButton::clicked, this, &TForm33::SaveAs);
+    connect(BitBtn5n, &QPushButton::clicked, this, &TForm33::CopyFrom);
+    connect(BitBtn3n, &QPushButton::clicked, this, [this] {
+        if (AskYesNo(QStringLiteral("Confermi cancellazione")))
+            Memo1->clear();
+    });
+    connect(BitBtn1n, &QPushButton::clicked, this, &QDialog::reject);
+    resize(560, 400);
+    CentreOnMainWindow(this);
+    InstallInterfaceColours(this);
+}
+
+void TForm33::SaveAs()
+{
+    QString name = AskNoteFileName(true);
+    if (IsBlank(name))
+        return;
+    // The name written is the one whose overwriting is confirmed.
+    name = AddDefaultExtension(name, QStringLiteral("txt"));
+    if (!ConfirmOverwrite(name))
+        return;
+    SaveMemoLines(name, MemoLines(Memo1->toPlainText()));
+}
+
+void TForm33::CopyFrom()
+{
+    QString name = AskNoteFileName(false);
+    if (IsBlank(name))
+        return;
+    name = ResolveCaseInsensitive(AddDefaultExtension(name, QStringLiteral("txt")));
+    QStringList lines;
+    if (ReadTextFileLines(name, lines))
+        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+bool EditMemoFile()
+{
+    TForm33 window(QApplication::activeWindow());
+    window.Confirmed = false;
+    QStringList lines;
+    ReadTextFileLines(NotepadPath(), lines);
+    window.Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    DialogHook::ExecModal(&window);
+    return window.Confirmed;
+}
+
+// ---- RTF viewer ----
+
+TFormVisMan::TFormVisMan(QWidget* parent) : PositionedDialog(QStringLiteral("FormVisMan"), parent)
+{
+    setWindowTitle(QStringLiteral("Manuale programma"));
+    setWindowFlag(Qt::WindowMaximizeButtonHint, true);
+    setSizeGripEnabled(true);
+    document_ = new QTextDocument(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    RichEdit1 = new QTextEdit(this);
+    RichEdit1->setObjectName(QStringLiteral("RichEdit1"));
+    RichEdit1->setReadOnly(true);
+    RichEdit1->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    layout->addWidget(RichEdit1, 1);
+    QHBoxLayout* row = nullptr;
+    Panel1n = MakeButtonPanel(this, row);
+    BitBtn2 = MakeButton(Panel1n, "BitBtn2", QStringLiteral("Stampa"));
+    Button_Ridc = MakeButton(Panel1n, "Button_Ridc", QStringLiteral("Zoom -"));
+    Button_Ingr = MakeButton(Panel1n, "Button_Ingr", QStringLiteral("Zoom +"));
+    BitBtn1 = MakeButton(Panel1n, "BitBtn1", QStringLiteral("Chiudi"));
+    row->addWidget(BitBtn2);
+    row->addStretch();
+    row->addWidget(Button_Ridc);
+    row->addWidget(Button_Ingr);
+    row->addStretch();
+    row->addWidget(BitBtn1);
+    layout->addWidget(Panel1n);
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormVisMan::Print);
+    connect(Button_Ridc, &QPushButton::clicked, this, [this] {
+        if (zoom_ > 40)
+            SetZoom(zoom_ - 20);
+    });
+    connect(Button_Ingr, &QPushButton::clicked, this, [this] { SetZoom(zoom_ + 20); });
+    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
+    resize(700, 500);
+    InstallInterfaceColours(this);
+}
+
+void TFormVisMan::LoadDocument(const QString& fileName)
+{
+    QFile file(fileName);
+    QByteArray bytes;
+    if (file.open(QIODevice::ReadOnly) && file.size() <= RtfMaxFileSize)
+        bytes = file.readAll();
+    if (!ReadRtf(bytes, *document_))
+        document_->setPlainText(FromCp1252(bytes));
+    SetZoom(zoom_);
+}
+
+void TFormVisMan::SetZoom(int percent)
+{
+    zoom_ = std::max(percent, 1);
+    auto* display = new QTextDocument(RichEdit1);
+    PrepareRtfDisplay(*document_, zoom_, *display);
+    // The editor deletes the previous display copy, its child.
+    RichEdit1->setDocument(display);
+}
+
+void TFormVisMan::Print()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(windowTitle());
+    if (!ExecPrintDialog(printer, this))
+        return;
+    QTextDocument printed;
+    PrepareRtfDisplay(*document_, 100, printed);
+    printed.print(&printer);
+}
+
+void ShowRtfDocument(const QString& title, const QString& fileName, const QString& missingMessage, bool print)
+{
+    const QString path = ResolveCaseInsensitive(fileName);
+    if (!QFileInfo::exists(path)) {
+        ReportError(IsBlank(missingMessage) ? fileName + QStringLiteral(" non trovato") : missingMessage);
+        return;
+    }
+    TFormVisMan window(QApplication::activeWindow());
+    window.LoadDocument(path);
+    if (IsNotBlank(title))
+        window.setWindowTitle(title);
+    window.BitBtn2->setVisible(print);
+    window.RichEdit1->setFocus();
+    DialogHook::ExecModal(&window);
+}

@@ -1,0 +1,74 @@
+#pragma once
+#include <QDialog>
+#include <QSize>
+#include <QString>
+
+class QWidget;
+
+// Every resizable window remembers its size and place in "<form name>.pos" in the program
+// folder: four lines (width, height, top, left in pixels), read when it is shown and rewritten
+// when it closes with a changed geometry. The values are those of the outer frame, so a window
+// placed from the file lands where it was.
+
+struct FormGeometry
+{
+    int Width = 0;
+    int Height = 0;
+    int Top = 0;
+    int Left = 0;
+    bool operator==(const FormGeometry&) const = default;
+};
+
+// The main window's width, height, top and left as it last stored them (all 0 until then);
+// other windows without a position file are placed inside it.
+extern FormGeometry MainWindowGeometry;
+
+// Where a window goes: from its position file, else inside the main window, else a share of
+// the screen. True when the position file could be opened.
+bool LoadFormPosition(const QString& formName, int& width, int& height, int& top, int& left);
+bool LoadFormPosition2(const QString& formName, int& width, int& height, int& top, int& left);
+// Rewrites the file only when the loaded size was at least 300 x 240 and a value changed.
+void SaveFormPosition(const QString& formName, int width, int height, int top, int left, int loadedWidth,
+                      int loadedHeight, int loadedTop, int loadedLeft);
+// All four are 0 first; false when the file cannot be opened. A line that is no integer reads as 0.
+bool ReadFormPositionFile(const QString& formName, int& width, int& height, int& top, int& left);
+// Unconditional; nothing happens (and nothing is said) when the file cannot be written.
+void WriteFormPositionFile(const QString& formName, int width, int height, int top, int left);
+
+QString FormPositionFilePath(const QString& formName);
+// The placement rule itself, for a given screen size.
+FormGeometry PlaceForm(const FormGeometry& file, const FormGeometry& main, QSize screen);
+
+// For windows: places the window by LoadFormPosition under its form name and gives back the
+// loaded values; SaveWindowPosition hands the current frame geometry to SaveFormPosition.
+FormGeometry PlaceWindow(QWidget* window, const QString& formName, bool* fileOpened = nullptr);
+void SaveWindowPosition(QWidget* window, const QString& formName, const FormGeometry& loaded);
+// The outer frame of a window as the position file keeps it.
+FormGeometry WindowFrameGeometry(const QWidget* window);
+void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry);
+
+// A modal window that places itself from its position file when first shown and rewrites the
+// file when it closes (by any button or the close box).
+class PositionedDialog : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit PositionedDialog(const QString& formName, QWidget* parent = nullptr);
+
+    QString FormName() const { return formName_; }
+    // Without a position file the window keeps its design size and place, and those count as
+    // the loaded values.
+    void SetKeepDesignGeometryWithoutFile(bool keep) { keepDesign_ = keep; }
+    const FormGeometry& LoadedGeometry() const { return loaded_; }
+    bool IsPlaced() const { return placed_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void done(int result) override;
+
+private:
+    QString formName_;
+    FormGeometry loaded_;
+    bool keepDesign_ = false;
+    bool placed_ = false;
+};

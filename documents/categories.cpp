@@ -1,0 +1,209 @@
+#include "documents/categories.h"
+
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/settings.h"
+#include "documents/standardreal.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
+#include "pricelist/pricelistfiles.h"
+
+#include <QFileInfo>
+
+std::array<CategoryNameList, 3> CategoryLists;
+bool WorksBodiesNamed = false;
+std::array<WorksBodyEntry, CategoryCount + 1> WorksBodyTable;
+double WorksBodiesTotal = 0;
+
+namespace {
+
+QString DiskPath(const QString& path)
+{
+    return ResolveCaseInsensitive(NativePath(path));
+}
+
+bool ReadCategoryFile(const QString& path)
+{
+    if (IsBlank(path))
+        return false;
+    TextFileReader reader;
+    if (!reader.Open(DiskPath(path)))
+        return false;
+    for (int i = 1; i <= CategoryCount; ++i) {
+        CategoryLists[1][i] = reader.ReadLine();
+        CategoryLists[2][i] = reader.ReadLine();
+    }
+    for (int i = 1; i <= CategoryCount; ++i)
+        CategoryLists[0][i] = reader.ReadLine();
+    return true;
+}
+
+void UpdateWorksBodiesNamed()
+{
+    WorksBodiesNamed = false;
+    for (int i = 1; i <= CategoryCount; ++i)
+        if (IsNotBlank(CategoryLists[0][i]))
+            WorksBodiesNamed = true;
+}
+
+} // namespace
+
+QString DefaultCategoryListsPath()
+{
+    return DiskPath(ProgramFilePath(QString::fromLatin1(DefaultCategoryFileName)));
+}
+
+QString SlotCategoryListsPath(int slot)
+{
+    if (slot < 0 || slot >= PriceListSlotCount || IsBlank(PriceListBaseName[slot]))
+        return QString();
+    return PriceListBaseName[slot] + QStringLiteral(".cat");
+}
+
+void ClearCategoryLists()
+{
+    for (CategoryNameList& list : CategoryLists)
+        list.fill(QString());
+    WorksBodiesNamed = false;
+}
+
+bool ReadCategoryListsFile(bool useSlot, int slot)
+{
+    ClearCategoryLists();
+    bool read = false;
+    if (useSlot) {
+        read = ReadCategoryFile(SlotCategoryListsPath(slot));
+        if (!read && slot == 0)
+            read = ReadCategoryFile(SlotCategoryListsPath(1));
+    }
+    if (!read)
+        read = ReadCategoryFile(DefaultCategoryListsPath());
+    UpdateWorksBodiesNamed();
+    return read;
+}
+
+void LoadCategoryLists(int slot)
+{
+    ReadCategoryListsFile(true, slot);
+}
+
+bool LoadCategoryListsCheckWorksBodies(int slot)
+{
+    LoadCategoryLists(slot);
+    return WorksBodiesNamed;
+}
+
+bool WriteCategoryListsFile(bool useSlot, int slot)
+{
+    QString path = useSlot ? SlotCategoryListsPath(slot) : QString();
+    if (path.isEmpty())
+        path = DefaultCategoryListsPath();
+    TextFileWriter writer;
+    for (int i = 1; i <= CategoryCount; ++i) {
+        writer.WriteLine(TrimPrintable(CategoryLists[1][i]));
+        writer.WriteLine(TrimPrintable(CategoryLists[2][i]));
+    }
+    for (int i = 1; i <= CategoryCount; ++i)
+        writer.WriteLine(TrimPrintable(CategoryLists[0][i]));
+    return writer.Save(DiskPath(path));
+}
+
+QString CategoryName(int level, int index)
+{
+    if (level < 0)
+        level = 0;
+    if (index > CategoryCount)
+        index = CategoryLevelOf(level, index);
+    if (index < 1 || index > CategoryCount || level > 2)
+        return QString();
+    return CategoryLists[level][index];
+}
+
+QString CategoryLabel(int level, int index, int maxWidth)
+{
+    const QString label = PadLeft(QString::number(index), 3) + QLatin1Char(' ') + CategoryName(level, index);
+    if (label.size() > maxWidth)
+        return label.left(std::max(0, maxWidth - 3)) + QStringLiteral("...");
+    return label;
+}
+
+QString ApplyCategoryTextCase(const QString& text, int textCase)
+{
+    QString s = TrimBlanks(text);
+    if (textCase == 1)
+        return UpperCaseAscii(s);
+    if (textCase == 2) {
+        for (QChar& c : s)
+            if (c.unicode() < 32)
+                c = QLatin1Char(' ');
+        QString collapsed;
+        for (QChar c : s)
+            if (!(c == QLatin1Char(' ') && collapsed.endsWith(QLatin1Char(' '))))
+                collapsed += c;
+        return SentenceCase(collapsed);
+    }
+    return s;
+}
+
+void ClearWorksBodyTable()
+{
+    WorksBodyTable.fill(WorksBodyEntry());
+    WorksBodiesTotal = 0;
+}
+
+QString WorksBodyTablePath(const QString& documentPath)
+{
+    // The document path has no extension: the table is that base name + ".TbC", so that
+    // "Ponte.2024" and "Ponte" keep tables of their own.
+    return documentPath + QStringLiteral(".TbC");
+}
+
+bool LoadWorksBodyTable(const QString& documentPath)
+{
+    ClearWorksBodyTable();
+    if (IsBlank(documentPath))
+        return false;
+    TextFileReader reader;
+    if (!reader.Open(DiskPath(WorksBodyTablePath(documentPath))) &&
+        !reader.Open(DiskPath(ChangeExtension(documentPath, QStringLiteral("TbC")))))
+        return false;
+    for (int i = 1; i <= CategoryCount; ++i) {
+        bool failed = false;
+        WorksBodyTable[i].Amount = ParseRealOrScientific(reader.ReadLine(), failed);
+        WorksBodyTable[i].Key = ParseInteger(reader.ReadLine(), failed);
+    }
+    return true;
+}
+
+bool SaveWorksBodyTable(const QString& documentPath)
+{
+    if (IsBlank(documentPath))
+        return false;
+    TextFileWriter writer;
+    for (int i = 1; i <= CategoryCount; ++i) {
+        writer.WriteLine(StandardRealText(WorksBodyTable[i].Amount));
+        writer.WriteInt(WorksBodyTable[i].Key);
+    }
+    return writer.Save(DiskPath(WorksBodyTablePath(documentPath)));
+}
+
+double WorksBodyAmount(int32_t key)
+{
+    for (int i = 1; i <= CategoryCount; ++i)
+        if (WorksBodyTable[i].Key == key)
+            return WorksBodyTable[i].Amount;
+    return 0;
+}
+
+void ComputeWorksBodiesTotal()
+{
+    WorksBodiesTotal = 0;
+    for (int i = 1; i <= CategoryCount; ++i) {
+        if (!IsNonZero(WorksBodyTable[i].Amount) && WorksBodyTable[i].Key == 0)
+            break;
+        WorksBodiesTotal += WorksBodyTable[i].Amount;
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+// The names of works bodies, categories and sub-categories, their .cat file, and the
+// works-body table (.TbC) of a document.
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+inline constexpr int CategoryCount = 180;
+
+// Level 0 works bodies, 1 categories, 2 sub-categories; names indexed 1..180 (0 unused).
+using CategoryNameList = std::array<QString, CategoryCount + 1>;
+extern std::array<CategoryNameList, 3> CategoryLists;
+extern bool WorksBodiesNamed;
+
+struct WorksBodyEntry
+{
+    double Amount = 0;
+    int32_t Key = 0;
+};
+// Entries 1..180 (0 unused).
+extern std::array<WorksBodyEntry, CategoryCount + 1> WorksBodyTable;
+extern double WorksBodiesTotal;
+
+// The default names in the program folder.
+inline constexpr const char* DefaultCategoryFileName = "RORODIZO.DAT";
+QString DefaultCategoryListsPath();
+// The .cat of a price-list slot; empty when the slot has no base path.
+QString SlotCategoryListsPath(int slot);
+
+void ClearCategoryLists();
+// False when no file could be read (the lists are then empty).
+bool ReadCategoryListsFile(bool useSlot, int slot);
+void LoadCategoryLists(int slot);
+bool LoadCategoryListsCheckWorksBodies(int slot);
+// False when the file could not be written (nothing was written).
+bool WriteCategoryListsFile(bool useSlot, int slot);
+QString CategoryName(int level, int index);
+QString CategoryLabel(int level, int index, int maxWidth);
+
+// The text cases of the editor's "Trasformare la descrizione": 0 "No", 1 "In MAIUSCOLO",
+// 2 "In Minuscolo".
+QString ApplyCategoryTextCase(const QString& text, int textCase);
+
+void ClearWorksBodyTable();
+QString WorksBodyTablePath(const QString& documentPath);
+bool LoadWorksBodyTable(const QString& documentPath);
+bool SaveWorksBodyTable(const QString& documentPath);
+double WorksBodyAmount(int32_t key);
+void ComputeWorksBodiesTotal();

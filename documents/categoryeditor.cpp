@@ -1,0 +1,340 @@
+#include "documents/categoryeditor.h"
+
+#include "core/filedialogs.h"
+#include "core/globalhelpers.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "documents/categories.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "pricelist/pricelistfiles.h"
+#include "reports/gridreport.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const char* const LevelHeadings[3] = {"Corpi", "Cat", "Sub"};
+const char* const LevelCaptions[3] = {"Lista Corpi d'opera", "Lista Categorie", "Lista Sub-Categorie"};
+
+// The print's column choice, kept for the run.
+QString& CategoryPrintMask()
+{
+    static QString mask;
+    return mask;
+}
+
+QString ClipboardFile()
+{
+    return ProgramFilePath(QStringLiteral("AppCat.tmp"));
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(QString::fromLatin1(name));
+    b->setAutoDefault(false);
+    return b;
+}
+
+} // namespace
+
+TForm13::TForm13(int slot, const QString& helpTopic, int level, QWidget* parent)
+    : QDialog(parent), slot_(slot), helpTopic_(helpTopic), level_(Clamp(level, 0, 2))
+{
+    setObjectName(QStringLiteral("TForm13"));
+    setWindowTitle(QStringLiteral("Lista Categorie"));
+    resize(560, 600);
+
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->SetColCount(2);
+    StringGrid1->SetRowCount(CategoryCount + 1);
+    StringGrid1->SetFixedRows(1);
+    StringGrid1->SetFixedCols(1);
+    StringGrid1->SetEditable(true);
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    connect(StringGrid1, &StringGrid::cellEdited, this, [this] { modified_ = true; });
+
+    PageControl1 = new QTabWidget(this);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    TabSheet1 = new QWidget;
+    TabSheet1->setObjectName(QStringLiteral("TabSheet1"));
+    TabSheet2 = new QWidget;
+    TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
+    PageControl1->addTab(TabSheet1, QStringLiteral("Dati"));
+    PageControl1->addTab(TabSheet2, QStringLiteral("Preferenze"));
+
+    Label1 = new QLabel(TabSheet1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    RadioGroup1 = new RadioGroup(QString(), TabSheet1);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->SetItems({QStringLiteral("Corpi d'opera"), QStringLiteral("Categorie"), QStringLiteral("Sub-Categorie")});
+    ButtonCopyToClipboard = MakeButton(TabSheet1, "ButtonCopyToClipboard", QStringLiteral("Copia in appunti"));
+    ButtonPasteFromClipboard = MakeButton(TabSheet1, "ButtonPasteFromClipboard", QStringLiteral("Incolla da appunti"));
+    auto* dataLayout = new QVBoxLayout(TabSheet1);
+    dataLayout->addWidget(Label1);
+    dataLayout->addWidget(RadioGroup1);
+    dataLayout->addWidget(ButtonCopyToClipboard);
+    dataLayout->addWidget(ButtonPasteFromClipboard);
+    dataLayout->addStretch();
+
+    RadioGroup2 = new RadioGroup(QStringLiteral(" Trasformare la descrizione "), TabSheet2);
+    RadioGroup2->setObjectName(QStringLiteral("RadioGroup2"));
+    RadioGroup2->SetItems({QStringLiteral("No"), QStringLiteral("In MAIUSCOLO"), QStringLiteral("In Minuscolo")});
+    RadioGroup2->SetItemIndex(0);
+    ButtonClearLevel = MakeButton(TabSheet2, "ButtonClearLevel", QStringLiteral("Cancella Sub-Categorie"));
+    ButtonSaveDefault = MakeButton(TabSheet2, "ButtonSaveDefault", QStringLiteral("Salva in default"));
+    ButtonLoadDefault = MakeButton(TabSheet2, "ButtonLoadDefault", QStringLiteral("Carica cat. di default"));
+    ButtonRemoveEmptyRows = MakeButton(TabSheet2, "ButtonRemoveEmptyRows", QStringLiteral("Elim. righe vuote"));
+    auto* prefLayout = new QVBoxLayout(TabSheet2);
+    prefLayout->addWidget(RadioGroup2);
+    prefLayout->addWidget(ButtonClearLevel);
+    prefLayout->addWidget(ButtonSaveDefault);
+    prefLayout->addWidget(ButtonLoadDefault);
+    prefLayout->addWidget(ButtonRemoveEmptyRows);
+    prefLayout->addStretch();
+
+    Panel1 = new QWidget(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    MarkButtonPanel(Panel1);
+    BitBtnOk = MakeButton(Panel1, "BitBtnOk", QStringLiteral("OK"));
+    BitBtnCancel = MakeButton(Panel1, "BitBtnCancel", QStringLiteral("Annulla"));
+    BitBtnHelp = MakeButton(Panel1, "BitBtnHelp", QStringLiteral("&Help"));
+    BitBtnCopyFrom = MakeButton(Panel1, "BitBtnCopyFrom", QStringLiteral("Copia da ..."));
+    BitBtnPrint = MakeButton(Panel1, "BitBtnPrint", QStringLiteral("Stampa"));
+    auto* panelLayout = new QHBoxLayout(Panel1);
+    for (QPushButton* b : {BitBtnOk, BitBtnCancel, BitBtnHelp, BitBtnCopyFrom, BitBtnPrint})
+        panelLayout->addWidget(b);
+
+    auto* top = new QHBoxLayout;
+    top->addWidget(StringGrid1, 3);
+    top->addWidget(PageControl1, 2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(Panel1);
+
+    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, &TForm13::LevelChosen);
+    connect(BitBtnOk, &QPushButton::clicked, this, &TForm13::Confirm);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtnHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(helpTopic_); });
+    connect(BitBtnCopyFrom, &QPushButton::clicked, this, &TForm13::CopyFrom);
+    connect(BitBtnPrint, &QPushButton::clicked, this, &TForm13::Print);
+    connect(ButtonCopyToClipboard, &QPushButton::clicked, this, &TForm13::CopyToClipboard);
+    connect(ButtonPasteFromClipboard, &QPushButton::clicked, this, &TForm13::PasteFromClipboard);
+    connect(ButtonClearLevel, &QPushButton::clicked, this, &TForm13::ClearLevel);
+    connect(ButtonSaveDefault, &QPushButton::clicked, this, &TForm13::SaveDefault);
+    connect(ButtonLoadDefault, &QPushButton::clicked, this, &TForm13::LoadDefault);
+    connect(ButtonRemoveEmptyRows, &QPushButton::clicked, this, &TForm13::RemoveEmptyRows);
+    InstallInterfaceColours(this);
+
+    LoadCategoryLists(slot_);
+    {
+        const QSignalBlocker blocker(RadioGroup1);
+        RadioGroup1->SetItemIndex(level_);
+    }
+    CategoryEditorLevel();
+    const QString base = slot_ >= 0 && slot_ < PriceListSlotCount ? PriceListBaseName[slot_] : QString();
+    Label1->setText(QStringLiteral("Relative all'E.P. ") + SafeBaseName(base));
+    PageControl1->setCurrentWidget(TabSheet1);
+    SizeColumns();
+}
+
+void TForm13::SizeColumns()
+{
+    const int width = StringGrid1->ClientWidth();
+    const int number = width * 9 / 100;
+    StringGrid1->SetColWidths(0, number);
+    StringGrid1->SetColWidths(1, std::max(20, width - number));
+}
+
+void TForm13::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    SizeColumns();
+}
+
+void TForm13::CategoryEditorLevel()
+{
+    setWindowTitle(QString::fromUtf8(LevelCaptions[level_]));
+    StringGrid1->SetCells(0, 0, QString::fromLatin1(LevelHeadings[level_]));
+    ButtonClearLevel->setText(QStringLiteral("Cancella ") + windowTitle());
+    StringGrid1->SetCells(1, 0, QStringLiteral("Descrizione"));
+    GridData& grid = StringGrid1->Data();
+    grid.BeginUpdate();
+    for (int row = 1; row <= CategoryCount; ++row) {
+        grid.SetCells(0, row, QString::number(row));
+        grid.SetCells(1, row, CategoryLists[level_][row]);
+    }
+    grid.EndUpdate();
+}
+
+void TForm13::TakeGrid()
+{
+    StringGrid1->SetEditorMode(false);
+    setWindowTitle(RadioGroup1->Items().value(level_));
+    for (int row = 1; row <= CategoryCount; ++row)
+        CategoryLists[level_][row] = ApplyCategoryTextCase(StringGrid1->Cells(1, row));
+}
+
+QString TForm13::ApplyCategoryTextCase(const QString& text) const
+{
+    return ::ApplyCategoryTextCase(text, RadioGroup2->ItemIndex());
+}
+
+bool TForm13::GridKey(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
+        return false;
+    modified_ = true;
+    const int row = StringGrid1->Row();
+    const int col = StringGrid1->Col();
+    StringGrid1->SetEditorMode(false);
+    if (row > 0)
+        StringGrid1->ApplyPlusRule(col, row);
+    StringGrid1->SetCells(1, row, ApplyCategoryTextCase(StringGrid1->Cells(1, row)));
+    if (row < StringGrid1->RowCount() - 1)
+        StringGrid1->SetRow(row + 1);
+    return true;
+}
+
+void TForm13::LevelChosen(int index)
+{
+    if (index < 0 || index > 2 || index == level_)
+        return;
+    TakeGrid();
+    level_ = index;
+    CategoryEditorLevel();
+}
+
+void TForm13::Confirm()
+{
+    TakeGrid();
+    // The user is told when the lists could not be written, and the window stays open with
+    // everything typed, instead of closing as if they had been saved.
+    if (!WriteCategoryListsFile(true, slot_)) {
+        ReportError(QStringLiteral("Impossibile salvare le categorie"));
+        CategoryEditorLevel();
+        return;
+    }
+    modified_ = false;
+    result_ = true;
+    closing_ = true;
+    accept();
+}
+
+void TForm13::done(int r)
+{
+    if (!closing_ && modified_) {
+        const QuestionAnswer answer = AskQuestion(QStringLiteral("Categorie"), QStringLiteral("Salvare le modifiche"),
+                                                  false, true);
+        if (answer == AnswerYes) {
+            Confirm();
+            return;
+        }
+        if (answer != AnswerNo)
+            return;
+    }
+    closing_ = false;
+    QDialog::done(r);
+}
+
+void TForm13::SaveDefault()
+{
+    TakeGrid();
+    if (!WriteCategoryListsFile(false, slot_)) {
+        ReportError(QStringLiteral("Impossibile salvare le categorie"));
+        return;
+    }
+    modified_ = false;
+    ShowNotice(windowTitle() + QStringLiteral(" salvate in default"));
+}
+
+void TForm13::LoadDefault()
+{
+    ReadCategoryListsFile(false, slot_);
+    CategoryEditorLevel();
+}
+
+void TForm13::CopyFrom()
+{
+    if (slot_ < 0 || slot_ >= PriceListSlotCount)
+        return;
+    FileDialogSettings dialog;
+    dialog.Title = QStringLiteral("Copia da ...");
+    dialog.Filter = QStringLiteral("Categorie|*.cat");
+    dialog.InitialDir = ExtractFolder(PriceListBaseName[slot_]);
+    if (!ExecuteOpenDialog(dialog))
+        return;
+    const QString saved = PriceListBaseName[slot_];
+    PriceListBaseName[slot_] = RemoveExtension(dialog.FileName);
+    ReadCategoryListsFile(true, slot_);
+    PriceListBaseName[slot_] = saved;
+    CategoryEditorLevel();
+}
+
+void TForm13::CopyToClipboard()
+{
+    StringGrid1->SetEditorMode(false);
+    TextFileWriter writer;
+    for (int row = 1; row <= CategoryCount; ++row)
+        writer.WriteLine(TrimPrintable(StringGrid1->Cells(1, row)));
+    writer.Save(ClipboardFile());
+}
+
+void TForm13::PasteFromClipboard()
+{
+    TextFileReader reader;
+    if (!reader.Open(ClipboardFile()))
+        return;
+    StringGrid1->SetEditorMode(false);
+    for (int row = 1; row <= CategoryCount; ++row)
+        StringGrid1->SetCells(1, row, ApplyCategoryTextCase(reader.ReadLine()));
+}
+
+void TForm13::ClearLevel()
+{
+    StringGrid1->SetEditorMode(false);
+    for (int row = 1; row <= CategoryCount; ++row)
+        StringGrid1->SetCells(1, row, QString());
+}
+
+void TForm13::RemoveEmptyRows()
+{
+    StringGrid1->SetEditorMode(false);
+    QStringList kept;
+    for (int row = 1; row <= CategoryCount; ++row)
+        if (IsNotBlank(StringGrid1->Cells(1, row)))
+            kept.append(StringGrid1->Cells(1, row));
+    for (int row = 1; row <= CategoryCount; ++row)
+        StringGrid1->SetCells(1, row, kept.value(row - 1));
+}
+
+void TForm13::Print()
+{
+    StringGrid1->SetEditorMode(false);
+    int lastRow = 0;
+    for (int row = 1; row <= CategoryCount; ++row)
+        if (IsNotBlank(StringGrid1->Cells(1, row)))
+            lastRow = row;
+    GridTextColumns textColumns;
+    textColumns.set(0);
+    textColumns.set(1);
+    PrintGridReport(StringGrid1->Data(), 3, 0, 1, 0, lastRow, 0, textColumns, CategoryPrintMask(),
+                    CurrentDatePrefix() + RadioGroup1->Items().value(level_), QString(), Label1->text());
+}
+
+bool ShowCategoryListsEditor(int slot, const QString& helpTopic, int level)
+{
+    TForm13 form(slot, helpTopic, level);
+    DialogHook::ExecModal(&form);
+    return form.Result();
+}

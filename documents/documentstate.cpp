@@ -1,0 +1,331 @@
+#include "documents/documentstate.h"
+
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "documents/billsummary.h"
+#include "documents/linefiles.h"
+#include "documents/worksdata.h"
+#include "platform/atomicsave.h"
+#include "platform/winfs.h"
+#include "pricelist/articleindex.h"
+#include "reports/reportoptions.h"
+
+#include <QFile>
+
+QString BillPriceListPath;
+QString BookPriceListPath;
+TArticleBuffer BillArticleCache;
+TArticleBuffer BookArticleCache;
+bool DefinitivePrint = false;
+bool FinalSal = false;
+
+namespace {
+
+// The globals in which bill and book differ; every routine below works on one of these.
+struct DocumentGlobals
+{
+    bool isBill;
+    QString& path;
+    MeasurementLineList& lines;
+    QString& priceListPath;
+    bool& safetyApart;
+    int& priceCode;
+    int& amountCode;
+    int& quantityCode;
+    TArticleBuffer& cache;
+    const char* extension;
+};
+
+DocumentGlobals Bill()
+{
+    return {true,          CurrentBillPath,  BillLines,        BillPriceListPath, BillSafetyApart,
+            BillUnitPriceCode, BillAmountCode, BillQuantityCode, BillArticleCache,  BillExtension};
+}
+
+DocumentGlobals Book()
+{
+    return {false,         CurrentBookPath,  BookLines,        BookPriceListPath, BookSafetyApart,
+            BookUnitPriceCode, BookAmountCode, BookQuantityCode, BookArticleCache,  BookExtension};
+}
+
+QString LineFilePath(const DocumentGlobals& doc)
+{
+    return doc.path + QLatin1Char('.') + QLatin1String(doc.extension);
+}
+
+bool SlotIsEmpty(int slot)
+{
+    return ArticleIndex[slot].Head == nullptr;
+}
+
+void SetCurrentDocument(DocumentGlobals doc, DocumentGlobals twin, const QString& fileName)
+{
+    doc.path = RemoveExtension(fileName);
+    if (OpenSameJobInBoth)
+        twin.path = doc.path;
+    const QString listPath = ReadLineFilePriceList(fileName, QLatin1String(doc.extension));
+    if (!listPath.isEmpty()) {
+        const QString& active = PriceListBaseName[ActivePriceListSlot];
+        // Also when the header names the active list while that list is the document's own: reloaded.
+        if (listPath != active || doc.path == active)
+            OpenPriceList(listPath, ActivePriceListSlot);
+    }
+}
+
+void OpenLocalPriceList(const DocumentGlobals& doc)
+{
+    if (doc.path.isEmpty())
+        return;
+    const bool alreadyOpen = PriceListBaseName[DocumentPriceListSlot] == doc.path &&
+                             PriceListBaseName[ActivePriceListSlot] != doc.path;
+    if (!alreadyOpen)
+        OpenPriceList(doc.path, DocumentPriceListSlot);
+}
+
+void OpenDocumentPriceList(const DocumentGlobals& doc, const QString& path, int slot)
+{
+    OpenPriceList(path, slot);
+    if (!SlotIsEmpty(slot) || !AutoSearchPriceList)
+        return;
+    const QString name = SafeBaseName(path);
+    if (IsBlank(name))
+        return;
+    OpenPriceList(CombinePath(ExtractFolder(doc.path), name), slot);
+    // The bill looks for its own list only beside itself; the book also in the program folder.
+    if (SlotIsEmpty(slot) && (slot == ActivePriceListSlot || !doc.isBill))
+        OpenPriceList(ProgramFilePath(name), slot);
+    if (SlotIsEmpty(slot)) {
+        // Found nowhere: the slot keeps the name the document gave, not the last place tried.
+        PriceListBaseName[slot] = path;
+        return;
+    }
+    if (slot == ActivePriceListSlot)
+        doc.priceListPath = PriceListBaseName[slot]; // the next save records where it was found
+}
+
+void LoadDocumentLines(const DocumentGlobals& doc, bool openPriceLists)
+{
+    const int programPriceCode = doc.priceCode;
+    const int programAmountCode = doc.amountCode;
+    const int programQuantityCode = doc.quantityCode;
+    ReadLineFile(LineFilePath(doc), doc.lines.Head, doc.lines.Tail, PriceColumnIndex, doc.priceCode, doc.amountCode,
+                 doc.quantityCode, doc.priceListPath, doc.safetyApart, openPriceLists);
+    if (!UseLocalRounding) {
+        doc.priceCode = programPriceCode;
+        doc.amountCode = programAmountCode;
+        doc.quantityCode = programQuantityCode;
+    }
+    const bool safety = doc.safetyApart;
+    const int priceCode = doc.priceCode;
+    const int amountCode = doc.amountCode;
+    const int quantityCode = doc.quantityCode;
+    const int priceColumn = PriceColumnIndex;
+
+    ComputeAllLineQuantities(doc.lines.Head, doc.isBill);
+
+    if (openPriceLists && !doc.priceListPath.isEmpty()) {
+        if (doc.priceListPath != PriceListBaseName[ActivePriceListSlot] || IndexRewritten)
+            OpenDocumentPriceList(doc, doc.priceListPath, ActivePriceListSlot);
+        if (doc.path != PriceListBaseName[DocumentPriceListSlot] || IndexRewritten)
+            OpenDocumentPriceList(doc, doc.path, DocumentPriceListSlot);
+    }
+    if (UseLocalRounding) {
+        // Opening a list reads its parameters; the document's own values win.
+        doc.safetyApart = safety;
+        doc.priceCode = priceCode;
+        doc.amountCode = amountCode;
+        doc.quantityCode = quantityCode;
+        PriceColumnIndex = priceColumn;
+    }
+}
+
+bool SaveDocumentLines(const DocumentGlobals& doc)
+{
+    if (doc.path.isEmpty() || !doc.lines.Head)
+        return true;
+    return WriteLineFile(LineFilePath(doc), doc.lines.Head, PriceColumnIndex, doc.priceCode, doc.amountCode,
+                         doc.quantityCode, doc.safetyApart, doc.priceListPath);
+}
+
+void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCode)
+{
+    const QString code = itemCode.left(ArticleRecordOffsets::ItemCodeChars);
+    if (itemNumber == cache.ItemNumber && code == cache.ItemCode)
+        return;
+    CurrentArticleNode[DocumentPriceListSlot] = nullptr;
+    CurrentArticleNode[ActivePriceListSlot] = nullptr;
+    ResetCurrentArticle(false);
+    if (itemNumber != 0 || !code.isEmpty()) {
+        if (FindArticle(code, itemNumber, FindByBoth, DocumentPriceListSlot)) {
+            LoadCurrentArticle(DocumentPriceListSlot);
+        } else if (FindArticle(code, itemNumber, FindByBoth, ActivePriceListSlot)) {
+            // An article taken from the active list joins the document's own list.
+            TArticleIndexNode* active = CurrentArticleNode[ActivePriceListSlot];
+            CopyArticleToDocumentList(active);
+            CurrentArticleNode[ActivePriceListSlot] = active;
+            LoadCurrentArticle(ActivePriceListSlot);
+        }
+    }
+    CopyArticleBuffer(cache, CurrentArticle);
+}
+
+void ResetDocumentState(const DocumentGlobals& doc)
+{
+    FreeArticleChains(doc.cache);
+    doc.cache.ShortDescHead = NoValue;
+    doc.cache.FullDescHead = NoValue;
+    doc.priceListPath.clear();
+    FreeLineList(doc.lines.Head, doc.lines.Tail);
+}
+
+} // namespace
+
+void SetCurrentBill(const QString& fileName)
+{
+    SetCurrentDocument(Bill(), Book(), fileName);
+    OpenBillLocalPriceList();
+}
+
+void SetCurrentBook(const QString& fileName)
+{
+    SetCurrentDocument(Book(), Bill(), fileName);
+    OpenBookLocalPriceList();
+}
+
+void OpenBillLocalPriceList()
+{
+    OpenLocalPriceList(Bill());
+}
+
+void OpenBookLocalPriceList()
+{
+    OpenLocalPriceList(Book());
+}
+
+void OpenBillPriceList(const QString& path, int slot)
+{
+    OpenDocumentPriceList(Bill(), path, slot);
+}
+
+void OpenBookPriceList(const QString& path, int slot)
+{
+    OpenDocumentPriceList(Book(), path, slot);
+}
+
+void LoadBillLines(bool openPriceLists)
+{
+    LoadDocumentLines(Bill(), openPriceLists);
+}
+
+bool LoadBill(bool openPriceLists)
+{
+    bool malformed = false;
+    ReadBillSummary(&malformed);
+    if (malformed)
+        return false;
+    LoadBillLines(openPriceLists);
+    if (BillSummary.AutoRecalculate)
+        RecalculateBillSummary();
+    return true;
+}
+
+void LoadBookLines(bool openPriceLists)
+{
+    LoadDocumentLines(Book(), openPriceLists);
+}
+
+void LoadMeasurementBook(bool openPriceLists)
+{
+    ReadWorksDataFile();
+    LoadBookLines(openPriceLists);
+}
+
+bool SaveBillLines()
+{
+    return SaveDocumentLines(Bill());
+}
+
+bool SaveBookLines()
+{
+    return SaveDocumentLines(Book());
+}
+
+bool SaveMeasurementBook()
+{
+    const bool dataSaved = WriteWorksDataFile();
+    const bool linesSaved = SaveBookLines();
+    return dataSaved && linesSaved;
+}
+
+void FreeBillLines()
+{
+    FreeLineList(BillLines.Head, BillLines.Tail);
+}
+
+void FreeBookLines()
+{
+    FreeLineList(BookLines.Head, BookLines.Tail);
+}
+
+void LookUpBillArticle(int itemNumber, const QString& itemCode)
+{
+    LookUpArticle(BillArticleCache, itemNumber, itemCode);
+}
+
+void LookUpBookArticle(int itemNumber, const QString& itemCode)
+{
+    LookUpArticle(BookArticleCache, itemNumber, itemCode);
+}
+
+void SortBillLines(int key)
+{
+    if (BillLines.Head)
+        SortLines(key, BillLines.Head, BillLines.Tail, ReportSortAscending);
+}
+
+void SortBookLines(int key)
+{
+    if (!BookLines.Head)
+        return;
+    SortLines(key, BookLines.Head, BookLines.Tail, ReportSortAscending);
+    if (ReportRenumberAfterSort)
+        NumberLineGroups(BookLines.Head);
+}
+
+int LastDatedSalNumber()
+{
+    for (int n = SalCount; n >= 2; --n) {
+        if (SalRecords[n].SGG != 0 && SalRecords[n].SMM != 0)
+            return n;
+    }
+    return 1;
+}
+
+void ResetBillState()
+{
+    ResetDocumentState(Bill());
+    VariantBillPath.clear();
+}
+
+void ResetBookState()
+{
+    ResetDocumentState(Book());
+    DefinitivePrint = false;
+    FinalSal = false;
+    CurrentSalNumber = 0;
+}
+
+bool SaveDocumentFile(const QString& path, const QByteArray& bytes)
+{
+    const QString file = ResolveCaseInsensitive(NativePath(path));
+    const bool moved = RenameToOld(file);
+    QString error;
+    if (SaveFileAtomically(file, bytes, &error))
+        return true;
+    if (moved)
+        QFile::rename(OldBackupPath(file), file);
+    ReportError(error.isEmpty() ? QStringLiteral("Errore di scrittura: ") + path : error);
+    return false;
+}

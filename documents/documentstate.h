@@ -1,0 +1,67 @@
+#pragma once
+#include "documents/measurementlines.h"
+#include "pricelist/pricelistfiles.h"
+
+#include <QByteArray>
+#include <QString>
+
+// The state of the current bill of quantities and of the current measurement book: which
+// document is current, its lines, the price lists it opens, and the article of the line looked
+// up last. Shared with the editors, the summaries and the reports. The rest of the state lives
+// with its owners: CurrentBillPath, CurrentBookPath, VariantBillPath, CurrentSalNumber and
+// PriceColumnIndex in core/globaldata.h; the rounding codes and BillSafetyApart/BookSafetyApart
+// in core/settings.h; BillLines and BookLines in documents/measurementlines.h; SalRecords in
+// documents/worksdata.h.
+
+extern QString BillPriceListPath; // the price list named in the bill's header
+extern QString BookPriceListPath;
+extern TArticleBuffer BillArticleCache; // CurrentArticle after the last LookUpBillArticle
+extern TArticleBuffer BookArticleCache;
+extern bool DefinitivePrint; // "Stampa definitiva" of the accounting print
+extern bool FinalSal;        // "SAL Finale"
+
+inline constexpr const char* BillExtension = "c6d";
+inline constexpr const char* BookExtension = "L6d";
+
+// Choosing the document (fileName with or without its extension).
+void SetCurrentBill(const QString& fileName);
+void SetCurrentBook(const QString& fileName);
+void OpenBillLocalPriceList();
+void OpenBookLocalPriceList();
+// Opens a list for the document, looking for it beside the document (and in the program
+// folder) when it is missing and AutoSearchPriceList is on.
+void OpenBillPriceList(const QString& path, int slot);
+void OpenBookPriceList(const QString& path, int slot);
+
+// Loading and saving. A missing file loads as one blank line.
+void LoadBillLines(bool openPriceLists);
+// The summary, the lines, and the summary recomputed when it says so. False when the summary
+// file was unreadable (the user has been told): the caller abandons what it was doing.
+bool LoadBill(bool openPriceLists);
+void LoadBookLines(bool openPriceLists);
+void LoadMeasurementBook(bool openPriceLists);
+// Nothing to do (no path or no lines) counts as success; false when the file could not be
+// written (the user has been told).
+bool SaveBillLines();
+bool SaveBookLines();
+bool SaveMeasurementBook();
+void FreeBillLines();
+void FreeBookLines();
+
+// Articles and order.
+void LookUpBillArticle(int itemNumber, const QString& itemCode);
+void LookUpBookArticle(int itemNumber, const QString& itemCode);
+// Keys: 0/1 numeric then alphanumeric code, 2 alphanumeric then numeric code, 3 measurement
+// date, 4 register date, 5 works body, 6 category, 7 sub-category, 8 lump-sum flag.
+void SortBillLines(int key);
+void SortBookLines(int key);
+int LastDatedSalNumber();
+
+// Start-up.
+void ResetBillState();
+void ResetBookState();
+
+// Rewrites a companion file of a document: the old file goes to its backup name (RenameToOld),
+// the new content is written atomically. On failure the user is told and the old file is put
+// back in place.
+bool SaveDocumentFile(const QString& path, const QByteArray& bytes);

@@ -1,0 +1,103 @@
+#pragma once
+// The measurement lines of a bill of quantities or a measurement book: the line node, its packed
+// comment and factor texts, the quantity and total computations, ordering and small utilities.
+#include <QString>
+
+#include <array>
+#include <cstdint>
+
+// The fields a line file stores (611 bytes there); kept apart so that a sort can swap them whole.
+struct MeasurementLineFields
+{
+    int32_t ItemNumber = 0;
+    QString ItemCode; // TCodAlf6, up to 24 characters
+    double Quantity = 0;
+    double UnitPrice = 0;
+    double Parts = 0;
+    double Length = 0;
+    double Width = 0;
+    double HeightWeight = 0;
+    std::array<uint8_t, 5> TextPartLengths{};
+    std::array<QString, 2> Text; // each up to 240 characters
+    std::array<uint8_t, 4> FormulaFlags{};
+    uint32_t CategoryCode = 0;
+    uint8_t Reserved1 = 0;
+    int32_t RegisterRow = 0;
+    int32_t BookPage = 0;
+    int32_t BookNumber = 0;
+    int32_t FigureNumber = 0;
+    std::array<uint16_t, 3> MeasureDate{};  // day, month, year
+    std::array<uint16_t, 3> RegisterDate{}; // day, month, year
+    uint8_t Reserved2 = 0;
+    uint8_t LumpSum = 0;
+    float LabourPercent = 0;
+    float SafetyPercent = 0;
+};
+
+struct MeasurementLine : MeasurementLineFields
+{
+    int32_t OrderNumber = 0;
+    QString SortText;
+    int32_t SortKey = 0;
+    int32_t SalNumber = 0;
+    uint8_t Selected = 0;
+    MeasurementLine* Next = nullptr;
+    MeasurementLine* Prev = nullptr;
+};
+
+// A list of lines owned through its head and tail.
+struct MeasurementLineList
+{
+    MeasurementLine* Head = nullptr;
+    MeasurementLine* Tail = nullptr;
+};
+
+// The lines of the open bill and of the open measurement book.
+extern MeasurementLineList BillLines;
+extern MeasurementLineList BookLines;
+
+inline constexpr int LineTextStringChars = 240;
+inline constexpr int LineTextMaxChars = 2 * LineTextStringChars;
+inline constexpr int LineTextPieceMaxChars = 255;
+
+// Line utilities.
+void ClearLine(MeasurementLine& line);
+bool IsBlankLine(const MeasurementLine& line);
+int CountLines(const MeasurementLine* tail);
+void FreeLineList(MeasurementLine*& head, MeasurementLine*& tail);
+// A new node appended at the tail (cleared, memory-only fields zero).
+MeasurementLine* AppendLine(MeasurementLine*& head, MeasurementLine*& tail);
+void NumberLineGroups(MeasurementLine* head);
+bool HasMeasuredLines(const MeasurementLine* head);
+bool HasLumpSumLines(const MeasurementLine* head);
+QString RowClipboardPath();
+QString RemoveFirstChar(const QString& text, QChar ch);
+
+// Packed text.
+QString GetLineComment(const MeasurementLine& line);
+QString GetLineNumberFormula(const MeasurementLine& line);
+QString GetLineLengthFormula(const MeasurementLine& line);
+QString GetLineWidthFormula(const MeasurementLine& line);
+QString GetLineHeightFormula(const MeasurementLine& line);
+// A piece is cut to 255 characters; where the five pieces exceed 480 characters the excess is
+// dropped from the end and the lengths say what was kept.
+void SetLineComment(MeasurementLine& line, const QString& text);
+void SetLineNumberFormula(MeasurementLine& line, const QString& text);
+void SetLineLengthFormula(MeasurementLine& line, const QString& text);
+void SetLineWidthFormula(MeasurementLine& line, const QString& text);
+void SetLineHeightFormula(MeasurementLine& line, const QString& text);
+
+// Factor texts.
+double EvaluateFactorText(const QString& text, int code, bool& error, bool& isFormula);
+QString FormatFactorText(const QString& text, int code, bool blankIfZero);
+
+// Computations.
+void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice);
+void ComputeAllLineQuantities(MeasurementLine* head, bool isBill);
+double TotalLineAmounts(MeasurementLine* head, int quantityCode, int priceCode, int amountCode, double& safetyTotal,
+                        bool safetyApart);
+
+// Ordering.
+void SetLineSortTexts(MeasurementLine* head);
+void SetLineSortKeys(int key, MeasurementLine* head);
+void SortLines(int key, MeasurementLine* head, MeasurementLine* tail, bool ascending);

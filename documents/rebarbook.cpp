@@ -1,0 +1,364 @@
+#include "documents/rebarbook.h"
+
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "documents/documentstate.h"
+#include "documents/standardreal.h"
+#include "platform/cp1252.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
+#include "reports/reportoptions.h"
+
+#include <algorithm>
+#include <vector>
+
+RebarLineList RebarLines;
+std::array<TRebarDiameterRow, RebarDiameterRows + 1> RebarDiameterTable;
+std::array<TRebarDiameterRow, PrintDiameterRows + 1> PrintDiameterTable;
+
+namespace {
+
+constexpr int ReservedLines = 27;
+
+struct BuiltInDiameter
+{
+    int diameter;
+    double weight;
+};
+
+// The built-in weights per metre, in table order (no 31 and no 41).
+constexpr BuiltInDiameter BuiltInDiameters[RebarDiameterRows] = {
+    {5, 0.154},  {6, 0.222},  {7, 0.302},  {8, 0.395},  {9, 0.499},  {10, 0.617}, {11, 0.746}, {12, 0.888},
+    {13, 1.04},  {14, 1.21},  {15, 1.39},  {16, 1.58},  {17, 1.78},  {18, 2.0},   {19, 2.23},  {20, 2.47},
+    {21, 2.72},  {22, 2.98},  {23, 3.26},  {24, 3.55},  {25, 3.85},  {26, 4.17},  {27, 4.49},  {28, 4.83},
+    {29, 5.19},  {30, 5.55},  {32, 6.31},  {33, 6.71},  {34, 7.13},  {35, 7.55},  {36, 7.99},  {37, 8.44},
+    {38, 8.9},   {39, 9.38},  {40, 9.86},  {42, 10.9},
+};
+
+// A file value: a blank line reads as 0 (a short file), anything else must be a number.
+class RebarFileReader
+{
+public:
+    explicit RebarFileReader(TextFileReader& reader) : reader_(reader) {}
+
+    bool Failed() const { return failed_; }
+    int FailedLine() const { return failedLine_; }
+
+    QString Text() { return reader_.ReadLine(); }
+    int Integer()
+    {
+        const QString text = TrimBlanks(reader_.ReadLine());
+        if (failed_ || text.isEmpty())
+            return 0;
+        bool ok = false;
+        const int value = text.toInt(&ok);
+        if (!ok)
+            Fail();
+        return ok ? value : 0;
+    }
+    double Real()
+    {
+        const QString text = TrimBlanks(reader_.ReadLine());
+        if (failed_ || text.isEmpty())
+            return 0;
+        double value = 0;
+        if (!ParseStandardReal(text, value)) {
+            Fail();
+            return 0;
+        }
+        return value;
+    }
+
+private:
+    void Fail()
+    {
+        failed_ = true;
+        failedLine_ = reader_.LineNumber();
+    }
+    TextFileReader& reader_;
+    bool failed_ = false;
+    int failedLine_ = 0;
+};
+
+QString RebarBookFilePath()
+{
+    return CurrentRebarBookPath + QLatin1Char('.') + QLatin1String(RebarBookExtension);
+}
+
+void TakeFileCode(int& setting, int code)
+{
+    if (IsAcceptedFormatCode(code))
+        setting = code;
+}
+
+bool TextBefore(const QString& a, const QString& b)
+{
+    const QByteArray x = ToCp1252(a);
+    const QByteArray y = ToCp1252(b);
+    return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(),
+                                        [](char p, char q) { return uchar(p) < uchar(q); });
+}
+
+} // namespace
+
+void ResetRebarBookState()
+{
+    RebarLines = RebarLineList();
+}
+
+void FreeRebarLines()
+{
+    RLfer* line = RebarLines.Tail;
+    while (line) {
+        RLfer* previous = line->Pprec;
+        delete line;
+        line = previous;
+    }
+    RebarLines = RebarLineList();
+}
+
+int CountRebarLines(const RLfer* tail)
+{
+    int n = 0;
+    for (const RLfer* line = tail; line; line = line->Pprec)
+        ++n;
+    return n;
+}
+
+void RenumberRebarLines()
+{
+    int n = 0;
+    for (RLfer* line = RebarLines.Head; line; line = line->Psucc)
+        line->NumProg = ++n;
+}
+
+RLfer* AppendRebarLine()
+{
+    auto* line = new RLfer;
+    line->Pprec = RebarLines.Tail;
+    if (RebarLines.Tail)
+        RebarLines.Tail->Psucc = line;
+    else
+        RebarLines.Head = line;
+    RebarLines.Tail = line;
+    line->NumProg = line->Pprec ? line->Pprec->NumProg + 1 : 1;
+    return line;
+}
+
+void CopyRebarLineContents(RLfer& destination, const RLfer& source)
+{
+    RLfer* next = destination.Psucc;
+    RLfer* previous = destination.Pprec;
+    destination = source;
+    destination.Psucc = next;
+    destination.Pprec = previous;
+}
+
+void SetDefaultDiameterTable()
+{
+    RebarDiameterTable[0] = TRebarDiameterRow();
+    for (int i = 0; i < RebarDiameterRows; ++i)
+        RebarDiameterTable[i + 1] = {BuiltInDiameters[i].diameter, BuiltInDiameters[i].weight, 0};
+}
+
+void LoadRebarBook()
+{
+    FreeRebarLines();
+    SetDefaultDiameterTable();
+    const QString path = ResolveCaseInsensitive(NativePath(RebarBookFilePath()));
+    TextFileReader file;
+    if (CurrentRebarBookPath.isEmpty() || !file.Open(path))
+        return;
+    RebarFileReader reader(file);
+    if (TrimBlanks(file.ReadLine()) == QLatin1String("1")) {
+        const int numberCode = reader.Integer();
+        const int lengthCode = reader.Integer();
+        const int weightCode = reader.Integer();
+        if (reader.Failed()) {
+            ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
+                        QString::number(reader.FailedLine()));
+            return;
+        }
+        // The book's own codes, whatever UseLocalRounding says; a code the program cannot use is left out.
+        TakeFileCode(RebarNumberCode, numberCode);
+        TakeFileCode(RebarLengthCode, lengthCode);
+        TakeFileCode(RebarWeightCode, weightCode);
+        for (int i = 0; i < ReservedLines; ++i)
+            file.ReadLine();
+    }
+    for (int row = 1; row <= RebarDiameterRows && !reader.Failed(); ++row) {
+        const int diameter = reader.Integer();
+        const double weight = reader.Real();
+        if (!reader.Failed())
+            RebarDiameterTable[row] = {diameter, weight, 0};
+    }
+    while (!file.AtEnd() && !reader.Failed()) {
+        RLfer line;
+        file.ReadLine(); // line marker
+        line.Struttura6 = reader.Text();
+        line.Diametro = reader.Integer();
+        line.Figura = reader.Integer();
+        line.Lungh = reader.Real();
+        line.Psimili = reader.Real();
+        line.Puguali = reader.Real();
+        line.Quant = reader.Real();
+        if (reader.Failed())
+            break;
+        RLfer* node = AppendRebarLine();
+        CopyRebarLineContents(*node, line);
+        node->NumProg = CountRebarLines(node);
+    }
+    if (reader.Failed())
+        ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
+                    QString::number(reader.FailedLine()));
+}
+
+bool SaveRebarBook()
+{
+    if (CurrentRebarBookPath.isEmpty())
+        return false;
+    TextFileWriter writer;
+    writer.WriteLine(QStringLiteral("1"));
+    writer.WriteInt(RebarNumberCode);
+    writer.WriteInt(RebarLengthCode);
+    writer.WriteInt(RebarWeightCode);
+    for (int i = 0; i < ReservedLines; ++i)
+        writer.WriteLine(QStringLiteral("0"));
+    for (int row = 1; row <= RebarDiameterRows; ++row) {
+        writer.WriteInt(RebarDiameterTable[row].Diameter);
+        writer.WriteLine(StandardRealText(RebarDiameterTable[row].Weight));
+    }
+    int written = 0;
+    for (const RLfer* line = RebarLines.Head; line; line = line->Psucc) {
+        // Lines without bars survive only as the heading of a new structure.
+        const bool heading = !line->Struttura6.isEmpty() &&
+                             (!line->Pprec || line->Struttura6 != line->Pprec->Struttura6);
+        if (!IsNonZero(line->Quant) && !heading)
+            continue;
+        writer.WriteLine(QStringLiteral("0"));
+        writer.WriteLine(line->Struttura6);
+        writer.WriteInt(line->Diametro);
+        writer.WriteInt(line->Figura);
+        writer.WriteLine(StandardRealText(line->Lungh));
+        writer.WriteLine(StandardRealText(line->Psimili));
+        writer.WriteLine(StandardRealText(line->Puguali));
+        writer.WriteLine(StandardRealText(line->Quant));
+        ++written;
+    }
+    if (written == 0) {
+        // The content survives in the backup.
+        RenameToOld(RebarBookFilePath());
+        DeleteFileIfExists(RebarBookFilePath());
+        return true;
+    }
+    return SaveDocumentFile(RebarBookFilePath(), writer.Bytes());
+}
+
+int FindRebarDiameter(int diameter, bool report)
+{
+    if (diameter < 1)
+        return 0;
+    for (int row = 1; row <= RebarDiameterRows; ++row) {
+        if (RebarDiameterTable[row].Diameter == diameter)
+            return row;
+    }
+    if (report)
+        ReportError(QStringLiteral("Diametro (") + QString::number(diameter) + QStringLiteral(") inesistente in tabella"));
+    return 0;
+}
+
+double RebarUnitWeight(int diameter)
+{
+    const int row = FindRebarDiameter(diameter, false);
+    return row > 0 ? RebarDiameterTable[row].Weight : 0;
+}
+
+void AddRebarLength(int diameter, double length)
+{
+    const int row = FindRebarDiameter(diameter, false);
+    if (row > 0)
+        RebarDiameterTable[row].Length += length;
+}
+
+void ClearRebarLengths()
+{
+    for (auto& row : RebarDiameterTable)
+        row.Length = 0;
+}
+
+void ClearPrintDiameters(bool all)
+{
+    for (auto& row : PrintDiameterTable) {
+        row.Length = 0;
+        if (all) {
+            row.Diameter = 0;
+            row.Weight = 0;
+        }
+    }
+}
+
+void SortDiameterTable()
+{
+    std::stable_sort(RebarDiameterTable.begin() + 1, RebarDiameterTable.end(),
+                     [](const TRebarDiameterRow& a, const TRebarDiameterRow& b) { return a.Diameter < b.Diameter; });
+}
+
+void ComputeRebarProduct(RLfer& line)
+{
+    const double factors[] = {RoundByFormatCode(RebarNumberCode, line.Psimili),
+                              RoundByFormatCode(RebarLengthCode, line.Lungh),
+                              RoundByFormatCode(RebarNumberCode, line.Puguali)};
+    double product = 1;
+    bool any = false;
+    for (const double factor : factors) {
+        if (IsNonZero(factor)) {
+            product *= factor;
+            any = true;
+        }
+    }
+    line.Quant = any ? RoundByFormatCode(RebarLengthCode, product) : 0;
+}
+
+void SortRebarLines(int key)
+{
+    if (!RebarLines.Head)
+        return;
+    const bool byText = key == 0 || key == 1;
+    std::vector<RLfer> contents;
+    for (RLfer* line = RebarLines.Head; line; line = line->Psucc) {
+        if (byText) {
+            line->CodOrd = line->Struttura6.left(24);
+        } else {
+            switch (key) {
+            case 3:
+                line->NumOrd = line->Lungh;
+                break;
+            case 4:
+                line->NumOrd = line->Quant;
+                break;
+            case 5:
+                line->NumOrd = line->Figura;
+                break;
+            default:
+                line->NumOrd = line->Diametro;
+                break;
+            }
+        }
+        contents.push_back(*line);
+    }
+    // A stable sort with a strict test orders exactly as the bubble sort of the lists does.
+    const bool ascending = ReportSortAscending;
+    std::stable_sort(contents.begin(), contents.end(), [&](const RLfer& a, const RLfer& b) {
+        if (byText)
+            return ascending ? TextBefore(a.CodOrd, b.CodOrd) : TextBefore(b.CodOrd, a.CodOrd);
+        return ascending ? a.NumOrd < b.NumOrd : b.NumOrd < a.NumOrd;
+    });
+    std::size_t i = 0;
+    for (RLfer* line = RebarLines.Head; line; line = line->Psucc)
+        CopyRebarLineContents(*line, contents[i++]);
+    if (ReportRenumberAfterSort)
+        RenumberRebarLines();
+}

@@ -1,0 +1,177 @@
+#include "documents/rebarbookwindow.h"
+
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "documents/documentsdeps.h"
+#include "documents/rebarbook.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int DiameterCol = 0;
+constexpr int WeightCol = 1;
+
+QString RunCalculator(const QString& expression)
+{
+    DocumentsDeps::ShowCalculator(expression, 1);
+    return expression;
+}
+
+} // namespace
+
+TForm35::TForm35(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form35"));
+    setWindowTitle(QStringLiteral("Pesi Specifici"));
+    auto* layout = new QVBoxLayout(this);
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->SetColCount(2);
+    StringGrid1->SetRowCount(RebarDiameterRows + 1);
+    StringGrid1->SetFixedCols(0);
+    StringGrid1->SetFixedRows(1);
+    StringGrid1->SetEditable(true);
+    StringGrid1->SetTabMovesBetweenCells(true);
+    StringGrid1->SetCells(DiameterCol, 0, QStringLiteral("Diametro"));
+    StringGrid1->SetCells(WeightCol, 0, QStringLiteral("Peso Spec."));
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    layout->addWidget(StringGrid1);
+
+    auto* bottom = new GradientPanel(this);
+    bottom->setObjectName(QStringLiteral("Panel1n"));
+    auto* buttons = new QHBoxLayout(bottom);
+    SpeedButton1n = new QPushButton(QStringLiteral("Calcolatrice"), bottom);
+    SpeedButton1n->setObjectName(QStringLiteral("SpeedButton1n"));
+    BitBtn1n = new QPushButton(QStringLiteral("OK"), bottom);
+    BitBtn1n->setObjectName(QStringLiteral("BitBtn1n"));
+    BitBtn2n = new QPushButton(QStringLiteral("Annulla"), bottom);
+    BitBtn2n->setObjectName(QStringLiteral("BitBtn2n"));
+    BitBtn4n = new QPushButton(QStringLiteral("&Help"), bottom);
+    BitBtn4n->setObjectName(QStringLiteral("BitBtn4n"));
+    buttons->addWidget(SpeedButton1n);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1n);
+    buttons->addWidget(BitBtn2n);
+    buttons->addWidget(BitBtn4n);
+    layout->addWidget(bottom);
+    MarkButtonPanel(bottom);
+
+    connect(SpeedButton1n, &QPushButton::clicked, this, [this] { Calculator(); });
+    connect(BitBtn1n, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(BitBtn2n, &QPushButton::clicked, this, &TForm35::reject);
+    connect(BitBtn4n, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("utilita/unita_misura.html")); });
+    InstallInterfaceColours(this);
+    resize(320, 520);
+}
+
+void TForm35::Fill()
+{
+    for (int row = 1; row <= RebarDiameterRows; ++row) {
+        const TRebarDiameterRow& entry = RebarDiameterTable[row];
+        StringGrid1->SetCells(DiameterCol, row, FormatNumber(0, true, entry.Diameter));
+        double weight = entry.Weight;
+        QString text;
+        RoundAndFormatNumber(weight, RebarWeightCode, true, text);
+        StringGrid1->SetCells(WeightCol, row, text);
+    }
+    modified_ = false;
+}
+
+void TForm35::TakeTable()
+{
+    for (int row = 1; row <= RebarDiameterRows; ++row) {
+        bool failed = false;
+        const int diameter = ParseInteger(StringGrid1->Cells(DiameterCol, row), failed);
+        failed = false;
+        const double weight = ParseReal(StringGrid1->Cells(WeightCol, row), RebarWeightCode, failed);
+        RebarDiameterTable[row].Diameter = diameter;
+        RebarDiameterTable[row].Weight = failed ? 0 : weight;
+    }
+    SortDiameterTable();
+    modified_ = false;
+}
+
+bool TForm35::GridKey(int key)
+{
+    modified_ = true;
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
+        return false;
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    StringGrid1->ApplyPlusRule(col, row);
+    QString text;
+    ReformatNumberText(StringGrid1->Cells(col, row), col == WeightCol ? RebarWeightCode : 0, true, text);
+    StringGrid1->SetCells(col, row, text);
+    return false;
+}
+
+void TForm35::SizeColumns()
+{
+    const int width = StringGrid1->ClientWidth();
+    const int diameter = width * 33 / 100;
+    StringGrid1->SetColWidths(DiameterCol, diameter);
+    StringGrid1->SetColWidths(WeightCol, width - diameter);
+}
+
+void TForm35::Calculator()
+{
+    const int row = StringGrid1->Row();
+    if (row < 1) {
+        DocumentsDeps::ShowCalculator(QString(), 0);
+        return;
+    }
+    const QString result = RunCalculator(StringGrid1->Cells(WeightCol, row));
+    StringGrid1->SetCells(WeightCol, row, result);
+    modified_ = true;
+}
+
+void TForm35::Confirm()
+{
+    TakeTable();
+    confirmed_ = true;
+    accept();
+}
+
+void TForm35::reject()
+{
+    // "Annulla", the close box and Esc all come here.
+    if (modified_) {
+        const QuestionAnswer answer =
+            AskQuestion(QStringLiteral("Pesi Specifici"), QStringLiteral("Salvare le modifiche"), false, true);
+        if (answer == AnswerCancel)
+            return;
+        if (answer == AnswerYes)
+            TakeTable(); // taken as with "OK", but the result stays false
+    }
+    QDialog::reject();
+}
+
+void TForm35::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    SizeColumns();
+}
+
+void TForm35::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    StringGrid1->SetFixedColour(GridFixedCellColour());
+    SizeColumns();
+}
+
+bool ShowSpecificWeights()
+{
+    TForm35 window;
+    window.Fill();
+    DialogHook::ExecModal(&window);
+    return window.Confirmed();
+}

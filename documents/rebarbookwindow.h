@@ -1,0 +1,44 @@
+#pragma once
+#include <QDialog>
+
+class QPushButton;
+class StringGrid;
+
+// The diameter-table editor "Pesi Specifici": diameters and weights per metre of the current
+// rebar book's table.
+class TForm35 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm35(QWidget* parent = nullptr);
+    // Shows the table.
+    void Fill();
+    // Takes rows 1..36 back into the table (unreadable numbers become 0) and sorts it.
+    void TakeTable();
+    bool Modified() const { return modified_; }
+    bool Confirmed() const { return confirmed_; }
+
+    StringGrid* StringGrid1 = nullptr;
+    QPushButton* SpeedButton1n = nullptr; // "Calcolatrice"
+    QPushButton* BitBtn1n = nullptr;      // "OK"
+    QPushButton* BitBtn2n = nullptr;      // "Annulla"
+    QPushButton* BitBtn4n = nullptr;      // "&Help"
+
+public slots:
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    bool GridKey(int key);
+    void SizeColumns();
+    void Calculator();
+    void Confirm();
+    bool modified_ = false;
+    bool confirmed_ = false;
+};
+
+// True when confirmed with "OK".
+bool ShowSpecificWeights();

@@ -1,0 +1,114 @@
+#pragma once
+// The works and contract data of a measurement book (or the general data of a bill), the fifty
+// progress statements, and their text file <document>.L6t.
+#include "platform/griddata.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+
+struct TRecSAL
+{
+    uint16_t SGG = 0, SMM = 0, SAA = 0; // SAL date
+    uint16_t EGG = 0, EMM = 0, EAA = 0; // certificate date
+    double TotSAL2 = 0;
+    double TOTCPG = 0;
+    double TotSic2 = 0;
+    double PercMan = 0;
+    double PercManImpr = 0;
+    double RITGAR = 0;
+    std::array<double, 13> SommeRit{};     // 1..12
+    std::array<bool, 13> SommeOk{};        // 1..12; true: addition ("S")
+    std::array<QString, 13> DescSommeRit;  // 1..12
+    QString Polizza;
+    uint16_t PGG = 0, PMM = 0, PAA = 0; // policy date
+    int32_t NumLibr = 1;
+    double Acconti = 0; // memory only
+    bool StampatoLmis = false;
+    bool StampatoRcon = false;
+    bool StampatoDsal = false;
+    bool StampatoCpag = false;
+};
+
+struct RContratti
+{
+    QString NumRep;
+    QString Data;
+    QString RegNum;
+    QString RegData;
+    QString Serie;
+    double Importo = 0;
+    QString RegLuogo;
+};
+
+struct TWorksContractData
+{
+    double AdvancePayment = 0;
+    double AuctionVariationPercent = 0;
+    double VatPercent = 0;
+    double CertificateRoundingStep = 10;
+    bool CertificateShowsVat = false;
+    bool CertificateShowsRounding = false;
+    QString InailPolicyPlace;
+    QString InailPolicyStart;
+    QString InailPolicyNumber;
+    QString InailPolicyDate;
+    QString CertifiesText = QStringLiteral("a termine dell'art.  del capitolato speciale d'appalto");
+    int32_t SignatureRoleIndex = 2;
+};
+
+inline constexpr int SalCount = 50;
+extern std::array<TRecSAL, SalCount + 1> SalRecords; // 1..50
+extern RContratti ContractDeed;
+extern std::array<RContratti, 5> SubmissionDeeds; // 1..4
+extern TWorksContractData WorksContractData;
+
+
+// One general field: its label (the field's name) and the control holding its value.
+struct WorksDataFieldDef
+{
+    const char* Label;
+    const char* Value;       // the edit or memo named in the window
+    const char* Caption;     // default caption with the public-bodies setting on
+    const char* CaptionOff;  // with it off; nullptr: the same
+};
+// The 61 field labels in their table order.
+const std::array<WorksDataFieldDef, 61>& WorksDataFieldDefs();
+
+// The general fields that the works data window shows and edits and that the file, the
+// certificate, the reports and the covers read: field names by label name, value texts by
+// control name, the memos, the two free grids and the small state of the window.
+struct TWorksDataFields
+{
+    QMap<QString, QString> Captions; // "Labeld01" .. "Labeld95"
+    QMap<QString, QString> Values;   // "Editd02", "Editv31", ...: the text of each edit
+    QStringList Memod01;
+    QStringList Memod18;
+    QStringList MemoAppunti;
+    GridData OtherDates{3, 16};   // StringGrid2: columns 1 "Descrizione", 2 "Data", rows 1..15
+    GridData CustomFields{2, 60}; // StringGrid5: column 0 name, 1 value
+    int DateUnitIndex = 0;        // RadioGroup1: 0 days, 1 weeks, 2 months
+    QString Label19, Label20, Label49;
+    bool CustomNamesEditable = false; // CheckBox8
+
+    QString Caption(const QString& label) const { return Captions.value(label); }
+    QString Value(const QString& control) const { return Values.value(control); }
+};
+extern TWorksDataFields WorksDataFields;
+
+void DefaultWorksData();
+void SetDefaultFieldNames();
+// The works data file of a document path (no extension): that path + ".L6t".
+QString WorksDataFilePath(const QString& documentPath);
+bool ReadWorksDataFile();
+// False when the file could not be written; the user has been told.
+bool WriteWorksDataFile();
+void SignatureText(bool withArticle, QString& text);
+
+class TextFileReader;
+class TextFileWriter;
+void ReadSalRecord(TextFileReader& reader, int n, bool& failed);
+void WriteSalRecord(TextFileWriter& writer, int n);

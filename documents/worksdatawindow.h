@@ -1,0 +1,136 @@
+#pragma once
+// The works data window "Dati": shows and edits the works data (general fields, contract and
+// deeds, dates, signatures and policy, progress statements, custom fields and notes). It is
+// created once and kept for the run; the values it shows live in `WorksDataFields` (and the
+// records of worksdata.h), which every other subsystem reads.
+#include <QDialog>
+#include <QMap>
+#include <QString>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QGroupBox;
+class RadioGroup;
+class StringGrid;
+class GridData;
+
+// True when OK saved the data. allTabs false works on the current bill's general data.
+bool ShowWorksData(bool allTabs);
+
+class TForm30 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm30(QWidget* parent = nullptr);
+    ~TForm30() override;
+
+    bool ShowWorksDataModal(bool allTabs);
+
+    // The controls by their names (labels, edits and memos of the fields are found with
+    // FieldLabel/FieldEdit/FieldMemo or findChild).
+    QLabel* FieldLabel(const QString& name) const { return labels_.value(name); }
+    QLineEdit* FieldEdit(const QString& name) const { return edits_.value(name); }
+    QPlainTextEdit* FieldMemo(const QString& name) const { return memos_.value(name); }
+
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* TabSheet[8] = {}; // 1..7
+    StringGrid* StringGrid1 = nullptr;
+    StringGrid* StringGrid2 = nullptr;
+    StringGrid* StringGrid3 = nullptr;
+    StringGrid* StringGrid4 = nullptr;
+    StringGrid* StringGrid5 = nullptr;
+    RadioGroup* RadioGroup1 = nullptr;
+    RadioGroup* RadioGroup2 = nullptr;
+    QRadioButton* RadioButton1 = nullptr;
+    QRadioButton* RadioButton2 = nullptr;
+    QCheckBox* CheckBox[9] = {}; // 1..8
+    QLabel* Label1 = nullptr;
+    QLabel* Label19 = nullptr;
+    QLabel* Label20 = nullptr;
+    QLabel* Label49 = nullptr;
+    QPushButton* Button1n = nullptr;
+    QPushButton* Button2n = nullptr;
+    QWidget* Panel1n = nullptr;
+    QPushButton* BitBtn2n = nullptr;  // OK
+    QPushButton* BitBtn3n = nullptr;  // Annulla
+    QPushButton* BitBtn1n = nullptr;  // help
+    QPushButton* BitBtn6nx = nullptr; // Cancella
+    QPushButton* BitBtn5n = nullptr;  // Default
+    QPushButton* BitBtn4n = nullptr;  // Copia da
+    QPushButton* SpeedButton1n = nullptr;
+    QPushButton* SpeedButton2n = nullptr;
+    QPushButton* JvXPButton5 = nullptr;
+    QPushButton* JvXPButton6 = nullptr;
+
+    int CurrentSalRow = 1;
+    int LastShownTab() const { return lastTab_; }
+
+    // The window's routines.
+    void RefreshFromStore();
+    void FillWorksDataForm();
+    void TakeWorksDataForm();
+    void FillSalGrid();
+    void TakeSalGrid(bool& failed);
+    void ShowSalSums(int n);
+    void StoreSalSums(int n);
+    void UpdateSalInterval(int row);
+    void UpdateDateCounts();
+    void ComputeNewCompletionDate();
+    void UpdateFieldVisibility();
+    void ClearWorksDataTab();
+    void CopyWorksDataFrom();
+    void CopyStudioHeader(bool onlyVisibility);
+    void SaveWorksDataConfiguration(const QString& path);
+    void LoadWorksDataConfiguration(const QString& path);
+    void RenameField(const QString& labelName);
+    void SetHeadings();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void Build();
+    QWidget* BuildGeneralTab();
+    QWidget* BuildContractTab();
+    QWidget* BuildDatesTab();
+    QWidget* BuildVariousTab();
+    QWidget* BuildSalTab();
+    QWidget* BuildCustomTab();
+    QWidget* BuildNotesTab();
+    void AddField(class QGridLayout* layout, int row, int column, const QString& labelName, const QString& valueName);
+    QLineEdit* MakeEdit(const QString& name, QWidget* parent = nullptr);
+    void EditFinished(QLineEdit* edit);
+    bool GridKey(StringGrid* grid, int key);
+    void SalCellSelected(int col, int row);
+    void LayoutColumns();
+    void SetLabelText(QLabel* label, const QString& text);
+    void Ok();
+    void AskClear();
+    void AskDefaults();
+    void SaveConfiguration();
+    void LoadConfiguration();
+    void RenameCustomField();
+
+    QMap<QString, QLabel*> labels_;
+    QMap<QString, QLineEdit*> edits_;
+    QMap<QString, QPlainTextEdit*> memos_;
+    GridData* deedsData_ = nullptr;
+    GridData* salData_ = nullptr;
+    GridData* sumsData_ = nullptr;
+    int lastTab_ = 1;
+    bool firstShow_ = true;
+    bool saved_ = false;
+    int layoutWidth_ = -1;
+    bool refreshing_ = false;
+};
+
+// The window of the run (created on first use when start-up has not created it).
+TForm30* WorksDataForm();
+void CreateWorksDataForm();
+void FreeWorksDataForm();

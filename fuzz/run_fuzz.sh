@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Builds the RTF fuzz target with clang and libFuzzer and runs it for a bounded time.
+# Arguments: compiler, source folder, build folder, seconds, sources...
+# Exit 77 (skipped) when clang or libFuzzer is not there.
+set -uo pipefail
+cxx=$1 source=$2 build=$3 seconds=$4
+shift 4
+sources=("$@")
+
+if [ -z "$cxx" ] || ! command -v "$cxx" >/dev/null 2>&1; then
+    echo "SKIPPED: clang++ not found; install clang and libclang-rt-14-dev to fuzz the RTF reader"
+    exit 77
+fi
+probe=$(mktemp -d)
+trap 'rm -rf "$probe"' EXIT
+printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
+if ! "$cxx" -fsanitize=fuzzer,address "$probe/p.cpp" -o "$probe/p" >"$probe/log" 2>&1; then
+    echo "SKIPPED: $cxx cannot link libFuzzer (install libclang-rt-14-dev):"
+    cat "$probe/log"
+    exit 77
+fi
+
+flags_file="$build/rtf_fuzz_flags.txt"
+includes=$(sed -n 1p "$flags_file")
+libraries=$(sed -n 2p "$flags_file")
+binary="$build/rtf_fuzz"
+# Rebuilt only when a source changed.
+rebuild=0
+[ -x "$binary" ] || rebuild=1
+for s in "${sources[@]}" "$source/platform/rtfreader.h" "$source/platform/cp1252.h" "$flags_file"; do
+    [ "$s" -nt "$binary" ] && rebuild=1
+done
+if [ $rebuild = 1 ]; then
+    echo "Building $binary"
+    # shellcheck disable=SC2086
+    if ! "$cxx" -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+        -I"$source" $includes "${sources[@]}" $libraries -o "$binary"; then
+        echo "FAILED: the fuzz target does not build"
+        exit 1
+    fi
+fi
+
+# Font look-ups keep caches in fontconfig for the whole run; they are not our leaks.
+printf 'leak:libfontconfig.so\nleak:FcPattern\nleak:FcFontSet\n' >"$build/rtf_fuzz_lsan.supp"
+export LSAN_OPTIONS="suppressions=$build/rtf_fuzz_lsan.supp:print_suppressions=0"
+
+# New inputs go to the build folder; the fixtures are only read.
+corpus="$build/rtf_corpus"
+mkdir -p "$corpus"
+"$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -artifact_prefix="$build/" "$corpus" "$source/tests/platform/fixtures"
+status=$?
+if [ $status -ne 0 ]; then
+    echo "FAILED: the fuzzer found an input that breaks the RTF reader (see the crash file in $build)"
+fi
+exit $status

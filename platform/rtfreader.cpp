@@ -1,0 +1,1176 @@
+#include "platform/rtfreader.h"
+
+#include "platform/cp1252.h"
+
+#include <QBuffer>
+#include <QColor>
+#include <QFile>
+#include <QHash>
+#include <QImage>
+#include <QImageReader>
+#include <QLocale>
+#include <QStringDecoder>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextTable>
+#include <QUrl>
+#include <QVariantList>
+#include <QVariantMap>
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+// RTF lengths are twips; the document lays out in pixels at 96 dpi (1440 twips per inch).
+qreal TwipsToPixels(int twips)
+{
+    return twips / 15.0;
+}
+
+constexpr int kMaxWordLength = 32;
+constexpr int kMaxParameterDigits = 10;
+constexpr int kMaxTabStops = 64;
+constexpr int kMaxTableColumns = 64;
+constexpr int kMaxFonts = 4096;
+constexpr int kMaxColours = 4096;
+
+enum class Destination {
+    Normal,      // text goes into the document
+    Skip,        // text is dropped
+    FontTable,   // font entries
+    ColourTable, // colour entries
+    FontEntry,   // inside one "{\fN ...;}" entry of the font table
+    Picture,     // "\pict" data
+    Object,      // embedded object: only its "\result" is shown
+};
+
+enum class PictureKind { Other, Png, Jpeg };
+
+struct FontEntry
+{
+    QString name;
+    int codePage = 0; // 0: the document's
+};
+
+struct ParagraphState
+{
+    QTextBlockFormat format;
+    QList<QTextOption::Tab> tabs;
+    QTextOption::TabType nextTabType = QTextOption::LeftTab;
+    bool inTable = false;
+};
+
+struct GroupState
+{
+    Destination destination = Destination::Normal;
+    QTextCharFormat charFormat;
+    int fontCodePage = 0;
+    ParagraphState paragraph;
+    int unicodeSkip = 1;
+    // Set on the group that opened a verbatim capture: offset of its "{".
+    qsizetype captureStart = -1;
+    qsizetype groupStart = 0;
+    bool insideCapture = false;
+    bool starSeen = false; // "\*" opened this group and no word followed yet
+    bool firstWord = true; // no control word read yet in this group
+};
+
+struct Picture
+{
+    PictureKind kind = PictureKind::Other;
+    int goalWidth = 0;  // twips
+    int goalHeight = 0; // twips
+    int scaleX = 100;
+    int scaleY = 100;
+    QByteArray data;
+    int pendingNibble = -1;
+};
+
+struct RowDefinition
+{
+    std::vector<int> cellRight; // twips
+    int left = 0;
+    int gap = 0;
+    bool borders = false;
+    Qt::Alignment alignment = Qt::AlignLeft;
+};
+
+QString CodePageName(int codePage)
+{
+    switch (codePage) {
+    case 437:
+        return QStringLiteral("IBM437");
+    case 850:
+        return QStringLiteral("IBM850");
+    case 874:
+        return QStringLiteral("windows-874");
+    case 932:
+        return QStringLiteral("Shift_JIS");
+    case 936:
+        return QStringLiteral("GBK");
+    case 949:
+        return QStringLiteral("windows-949");
+    case 950:
+        return QStringLiteral("Big5");
+    case 10000:
+        return QStringLiteral("macintosh");
+    case 65001:
+        return QStringLiteral("UTF-8");
+    default:
+        break;
+    }
+    if (codePage >= 1250 && codePage <= 1258)
+        return QStringLiteral("windows-%1").arg(codePage);
+    return QString();
+}
+
+int CodePageOfCharset(int charset)
+{
+    switch (charset) {
+    case 77:
+        return 10000;
+    case 128:
+        return 932;
+    case 129:
+        return 949;
+    case 134:
+        return 936;
+    case 136:
+        return 950;
+    case 161:
+        return 1253;
+    case 162:
+        return 1254;
+    case 163:
+        return 1258;
+    case 177:
+        return 1255;
+    case 178:
+        return 1256;
+    case 186:
+        return 1257;
+    case 204:
+        return 1251;
+    case 222:
+        return 874;
+    case 238:
+        return 1250;
+    case 255:
+        return 437;
+    default:
+        return 0; // ANSI, default, symbol: the document's code page
+    }
+}
+
+QString DecodeBytes(const QByteArray& bytes, int codePage)
+{
+    if (codePage != 1252 && codePage != 0) {
+        const QString name = CodePageName(codePage);
+        if (!name.isEmpty()) {
+            QStringDecoder decoder(name.toLatin1().constData());
+            if (decoder.isValid()) {
+                QString text = decoder.decode(bytes);
+                if (!decoder.hasError())
+                    return text;
+            }
+        }
+    }
+    return FromCp1252(bytes);
+}
+
+bool IsKnownDestination(const QByteArray& word)
+{
+    static const QList<QByteArray> known = {"fonttbl", "colortbl",   "stylesheet", "info",       "pict",
+                                            "object",  "result",     "shppict",    "nonshppict", "fldrslt",
+                                            "header",  "headerl",    "headerr",    "headerf",    "footer",
+                                            "footerl", "footerr",    "footerf",    "footnote",   "xe",
+                                            "tc",      "txe",        "rxe",        "listtable",  "listoverridetable",
+                                            "revtbl",  "pntext",     "listtext",   "field",      "shp",
+                                            "shprslt", "annotation", "atnid",      "atnauthor",  "comment"};
+    return known.contains(word);
+}
+
+class RtfParser
+{
+public:
+    RtfParser(const QByteArray& input, QTextDocument& document) : in_(input), doc_(document), cursor_(&document) {}
+
+    void Run();
+
+private:
+    // Tokens
+    void OpenGroup();
+    void CloseGroup();
+    void ControlWord(const QByteArray& word, bool hasParameter, int parameter);
+    void ControlSymbol(char symbol);
+    void TextByte(char byte);
+    void HexByte(int byte);
+    void BinaryData(qsizetype length);
+
+    // Output
+    void AppendText(const QString& text);
+    void AppendByte(char byte);
+    void Flush();
+    void PrepareContent();
+    void EndParagraph();
+    void EndCell();
+    void EndRow();
+    void LeaveTable();
+    void InsertPicture();
+    void ApplyBlockFormat();
+    void SetFont(int index);
+    QTextCharFormat DefaultCharFormat() const;
+    bool SkipFallback();
+
+    GroupState& State() { return stack_.back(); }
+
+    const QByteArray& in_;
+    qsizetype pos_ = 0;
+    QTextDocument& doc_;
+    QTextCursor cursor_;
+    std::vector<GroupState> stack_;
+    int overflowDepth_ = 0;
+    bool finished_ = false;
+
+    int codePage_ = 1252;
+    int defaultFont_ = 0;
+    QHash<int, FontEntry> fonts_;
+    int fontEntryIndex_ = -1;
+    QByteArray fontNameBytes_;
+    QList<QColor> colours_;
+    int red_ = 0, green_ = 0, blue_ = 0;
+    bool colourSet_ = false;
+
+    // Pending text of one run, all in one character format.
+    QString pendingText_;
+    QByteArray pendingBytes_;
+    int pendingCodePage_ = 0;
+    QTextCharFormat pendingFormat_;
+    int skipRemaining_ = 0;
+
+    bool blockHasContent_ = false;
+    bool lastWasParagraphEnd_ = false;
+    bool pageBreakBefore_ = false;
+
+    Picture picture_;
+    int pictureCount_ = 0;
+
+    RowDefinition rowDefinition_;
+    QTextTable* table_ = nullptr;
+    int tableRow_ = 0;
+    int tableColumn_ = 0;
+    bool rowEnded_ = false;
+
+    QVariantList kept_;
+};
+
+QTextCharFormat RtfParser::DefaultCharFormat() const
+{
+    QTextCharFormat format;
+    format.setFontPointSize(12);
+    const auto it = fonts_.constFind(defaultFont_);
+    if (it != fonts_.constEnd() && !it->name.isEmpty())
+        format.setFontFamilies(QStringList{it->name});
+    return format;
+}
+
+void RtfParser::Run()
+{
+    stack_.reserve(RtfMaxGroupDepth + 1);
+    const qsizetype size = in_.size();
+    while (pos_ < size && !finished_) {
+        const char c = in_.at(pos_);
+        if (c == '{') {
+            ++pos_;
+            OpenGroup();
+        } else if (c == '}') {
+            ++pos_;
+            CloseGroup();
+        } else if (c == '\\') {
+            ++pos_;
+            if (pos_ >= size)
+                break;
+            const char next = in_.at(pos_);
+            if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
+                QByteArray word;
+                while (pos_ < size) {
+                    const char w = in_.at(pos_);
+                    if (!((w >= 'a' && w <= 'z') || (w >= 'A' && w <= 'Z')))
+                        break;
+                    if (word.size() < kMaxWordLength)
+                        word.append(w);
+                    ++pos_;
+                }
+                bool negative = false;
+                bool hasParameter = false;
+                qint64 value = 0;
+                int digits = 0;
+                if (pos_ < size && in_.at(pos_) == '-' && pos_ + 1 < size && in_.at(pos_ + 1) >= '0' &&
+                    in_.at(pos_ + 1) <= '9') {
+                    negative = true;
+                    ++pos_;
+                }
+                while (pos_ < size && in_.at(pos_) >= '0' && in_.at(pos_) <= '9') {
+                    hasParameter = true;
+                    if (digits < kMaxParameterDigits) {
+                        value = value * 10 + (in_.at(pos_) - '0');
+                        ++digits;
+                    }
+                    ++pos_;
+                }
+                if (pos_ < size && in_.at(pos_) == ' ')
+                    ++pos_;
+                if (negative)
+                    value = -value;
+                value = std::clamp<qint64>(value, -2147483647LL, 2147483647LL);
+                if (overflowDepth_ == 0)
+                    ControlWord(word, hasParameter, static_cast<int>(value));
+            } else if (next == '\'') {
+                ++pos_;
+                int byte = 0;
+                int got = 0;
+                while (got < 2 && pos_ < size) {
+                    const char hc = in_.at(pos_);
+                    int nibble = -1;
+                    if (hc >= '0' && hc <= '9')
+                        nibble = hc - '0';
+                    else if (hc >= 'a' && hc <= 'f')
+                        nibble = hc - 'a' + 10;
+                    else if (hc >= 'A' && hc <= 'F')
+                        nibble = hc - 'A' + 10;
+                    if (nibble < 0)
+                        break;
+                    byte = byte * 16 + nibble;
+                    ++got;
+                    ++pos_;
+                }
+                if (overflowDepth_ == 0 && got > 0)
+                    HexByte(byte);
+            } else {
+                ++pos_;
+                if (overflowDepth_ == 0)
+                    ControlSymbol(next);
+            }
+        } else {
+            ++pos_;
+            if (overflowDepth_ == 0 && c != '\r' && c != '\n')
+                TextByte(c);
+        }
+    }
+    // A file cut short: close what is open so the captured groups and the last run are kept.
+    Flush();
+    if (!stack_.empty())
+        ApplyBlockFormat();
+    // A final paragraph mark leaves an empty block that no writer meant as a line of its own.
+    if (lastWasParagraphEnd_ && table_ == nullptr) {
+        const QTextBlock last = doc_.lastBlock();
+        const QTextBlock previous = last.previous();
+        if (last.length() <= 1 && previous.isValid() && QTextCursor(previous).currentTable() == nullptr) {
+            QTextCursor c(last);
+            c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
+            c.removeSelectedText();
+        }
+    }
+    if (!kept_.isEmpty())
+        doc_.setProperty(RtfKeptGroupsProperty, kept_);
+}
+
+void RtfParser::OpenGroup()
+{
+    if (overflowDepth_ > 0 || static_cast<int>(stack_.size()) >= RtfMaxGroupDepth) {
+        ++overflowDepth_;
+        return;
+    }
+    Flush();
+    if (stack_.empty()) {
+        GroupState first;
+        first.groupStart = pos_ - 1;
+        first.charFormat = DefaultCharFormat();
+        stack_.push_back(first);
+        return;
+    }
+    GroupState next = State();
+    next.groupStart = pos_ - 1;
+    next.captureStart = -1;
+    next.insideCapture = State().insideCapture || State().captureStart >= 0;
+    next.starSeen = false;
+    next.firstWord = true;
+    if (next.destination == Destination::FontTable)
+        next.destination = Destination::FontEntry;
+    stack_.push_back(next);
+    skipRemaining_ = 0;
+}
+
+void RtfParser::CloseGroup()
+{
+    if (overflowDepth_ > 0) {
+        --overflowDepth_;
+        return;
+    }
+    if (stack_.empty()) {
+        finished_ = true;
+        return;
+    }
+    Flush();
+    const GroupState& closing = stack_.back();
+    const Destination parent = stack_.size() >= 2 ? stack_[stack_.size() - 2].destination : Destination::Skip;
+    if (closing.destination == Destination::Picture && parent != Destination::Picture)
+        InsertPicture();
+    if (stack_.size() == 1 && !lastWasParagraphEnd_)
+        ApplyBlockFormat();
+    if (closing.destination == Destination::FontEntry && parent == Destination::FontTable && fontEntryIndex_ >= 0) {
+        // An entry without its ";" still names its font.
+        if (!fonts_.contains(fontEntryIndex_) || fonts_[fontEntryIndex_].name.isEmpty()) {
+            QString name = DecodeBytes(fontNameBytes_, codePage_).trimmed();
+            if (!name.isEmpty() && fonts_.size() < kMaxFonts)
+                fonts_[fontEntryIndex_].name = name;
+        }
+        fontEntryIndex_ = -1;
+        fontNameBytes_.clear();
+    }
+    if (closing.captureStart >= 0) {
+        QVariantMap group;
+        group.insert(QStringLiteral("position"), cursor_.position());
+        group.insert(QStringLiteral("rtf"), in_.mid(closing.captureStart, pos_ - closing.captureStart));
+        kept_.append(group);
+    }
+    const Destination closedDestination = closing.destination;
+    stack_.pop_back();
+    skipRemaining_ = 0;
+    if (stack_.empty()) {
+        finished_ = true;
+        return;
+    }
+    // The default font becomes known only once the font table is read.
+    if (closedDestination == Destination::FontTable) {
+        const auto font = fonts_.constFind(defaultFont_);
+        if (font != fonts_.constEnd()) {
+            for (GroupState& s : stack_) {
+                if (!s.charFormat.hasProperty(QTextFormat::FontFamilies) && !font->name.isEmpty())
+                    s.charFormat.setFontFamilies(QStringList{font->name});
+                if (s.fontCodePage == 0)
+                    s.fontCodePage = font->codePage;
+            }
+            if (!font->name.isEmpty())
+                doc_.setDefaultFont(QFont(font->name, 12));
+        }
+    }
+}
+
+bool RtfParser::SkipFallback()
+{
+    if (skipRemaining_ > 0) {
+        --skipRemaining_;
+        return true;
+    }
+    return false;
+}
+
+void RtfParser::TextByte(char byte)
+{
+    if (stack_.empty())
+        return;
+    GroupState& s = State();
+    switch (s.destination) {
+    case Destination::Normal:
+        if (SkipFallback())
+            return;
+        AppendByte(byte);
+        return;
+    case Destination::FontEntry:
+    case Destination::FontTable:
+        if (byte == ';') {
+            if (fontEntryIndex_ >= 0 && fonts_.size() < kMaxFonts)
+                fonts_[fontEntryIndex_].name = DecodeBytes(fontNameBytes_, codePage_).trimmed();
+            fontNameBytes_.clear();
+        } else if (fontNameBytes_.size() < 256) {
+            fontNameBytes_.append(byte);
+        }
+        return;
+    case Destination::ColourTable:
+        if (byte == ';') {
+            if (colours_.size() < kMaxColours)
+                colours_.append(colourSet_ ? QColor(red_, green_, blue_) : QColor());
+            red_ = green_ = blue_ = 0;
+            colourSet_ = false;
+        }
+        return;
+    case Destination::Picture: {
+        int nibble = -1;
+        if (byte >= '0' && byte <= '9')
+            nibble = byte - '0';
+        else if (byte >= 'a' && byte <= 'f')
+            nibble = byte - 'a' + 10;
+        else if (byte >= 'A' && byte <= 'F')
+            nibble = byte - 'A' + 10;
+        if (nibble < 0 || picture_.kind == PictureKind::Other)
+            return;
+        if (picture_.pendingNibble < 0) {
+            picture_.pendingNibble = nibble;
+        } else {
+            picture_.data.append(static_cast<char>(picture_.pendingNibble * 16 + nibble));
+            picture_.pendingNibble = -1;
+        }
+        return;
+    }
+    case Destination::Skip:
+    case Destination::Object:
+        return;
+    }
+}
+
+void RtfParser::HexByte(int byte)
+{
+    if (stack_.empty())
+        return;
+    const Destination d = State().destination;
+    if (d == Destination::Normal) {
+        if (SkipFallback())
+            return;
+        AppendByte(static_cast<char>(byte));
+    } else if (d == Destination::FontEntry || d == Destination::FontTable) {
+        if (fontNameBytes_.size() < 256)
+            fontNameBytes_.append(static_cast<char>(byte));
+    }
+}
+
+void RtfParser::BinaryData(qsizetype length)
+{
+    length = std::clamp<qsizetype>(length, 0, in_.size() - pos_);
+    if (!stack_.empty() && State().destination == Destination::Picture && picture_.kind != PictureKind::Other)
+        picture_.data.append(in_.mid(pos_, length));
+    pos_ += length;
+}
+
+void RtfParser::AppendByte(char byte)
+{
+    const GroupState& s = State();
+    const int codePage = s.fontCodePage != 0 ? s.fontCodePage : codePage_;
+    if (!pendingBytes_.isEmpty() && codePage != pendingCodePage_)
+        pendingText_ += DecodeBytes(std::exchange(pendingBytes_, QByteArray()), pendingCodePage_);
+    if (pendingText_.isEmpty() && pendingBytes_.isEmpty())
+        pendingFormat_ = s.charFormat;
+    pendingCodePage_ = codePage;
+    pendingBytes_.append(byte);
+}
+
+void RtfParser::AppendText(const QString& text)
+{
+    if (!pendingBytes_.isEmpty())
+        pendingText_ += DecodeBytes(std::exchange(pendingBytes_, QByteArray()), pendingCodePage_);
+    if (pendingText_.isEmpty())
+        pendingFormat_ = State().charFormat;
+    pendingText_ += text;
+}
+
+void RtfParser::Flush()
+{
+    if (!pendingBytes_.isEmpty())
+        pendingText_ += DecodeBytes(std::exchange(pendingBytes_, QByteArray()), pendingCodePage_);
+    if (pendingText_.isEmpty())
+        return;
+    PrepareContent();
+    cursor_.insertText(pendingText_, pendingFormat_);
+    pendingText_.clear();
+    blockHasContent_ = true;
+    lastWasParagraphEnd_ = false;
+}
+
+// Puts the cursor where the next content of the current paragraph goes: into the table cell
+// when the paragraph lies in a table, after the table when it does not.
+void RtfParser::PrepareContent()
+{
+    const bool inTable = !stack_.empty() && State().paragraph.inTable;
+    if (!inTable) {
+        LeaveTable();
+        return;
+    }
+    if (table_ == nullptr) {
+        const int columns = std::clamp(static_cast<int>(rowDefinition_.cellRight.size()), 1, kMaxTableColumns);
+        QTextTableFormat format;
+        format.setBorder(rowDefinition_.borders ? 1 : 0);
+        format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+        format.setCellSpacing(0);
+        format.setCellPadding(TwipsToPixels(rowDefinition_.gap));
+        format.setAlignment(rowDefinition_.alignment);
+        if (rowDefinition_.left > 0)
+            format.setLeftMargin(TwipsToPixels(rowDefinition_.left));
+        QList<QTextLength> widths;
+        int previous = rowDefinition_.left;
+        for (int right : rowDefinition_.cellRight) {
+            if (widths.size() >= columns)
+                break;
+            widths.append(QTextLength(QTextLength::FixedLength, TwipsToPixels(std::max(right - previous, 0))));
+            previous = right;
+        }
+        if (widths.size() == columns)
+            format.setColumnWidthConstraints(widths);
+        if (blockHasContent_) {
+            ApplyBlockFormat();
+            cursor_.insertBlock();
+        }
+        table_ = cursor_.insertTable(1, columns, format);
+        tableRow_ = 0;
+        tableColumn_ = 0;
+        rowEnded_ = false;
+        blockHasContent_ = false;
+        return;
+    }
+    if (rowEnded_) {
+        if (table_->rows() < 100000) {
+            table_->appendRows(1);
+            ++tableRow_;
+        }
+        tableColumn_ = 0;
+        rowEnded_ = false;
+        const int wanted = std::min(static_cast<int>(rowDefinition_.cellRight.size()), kMaxTableColumns);
+        if (wanted > table_->columns())
+            table_->appendColumns(wanted - table_->columns());
+        cursor_ = table_->cellAt(tableRow_, 0).firstCursorPosition();
+        blockHasContent_ = false;
+    }
+    if (tableColumn_ >= table_->columns()) {
+        if (table_->columns() < kMaxTableColumns)
+            table_->appendColumns(1);
+        tableColumn_ = std::min(tableColumn_, table_->columns() - 1);
+        cursor_ = table_->cellAt(tableRow_, tableColumn_).lastCursorPosition();
+    }
+}
+
+void RtfParser::LeaveTable()
+{
+    if (table_ == nullptr)
+        return;
+    cursor_ = table_->lastCursorPosition();
+    cursor_.movePosition(QTextCursor::NextBlock);
+    table_ = nullptr;
+    blockHasContent_ = !cursor_.block().text().isEmpty();
+}
+
+void RtfParser::ApplyBlockFormat()
+{
+    if (stack_.empty())
+        return;
+    const ParagraphState& p = State().paragraph;
+    QTextBlockFormat format = p.format;
+    if (!p.tabs.isEmpty())
+        format.setTabPositions(p.tabs);
+    if (pageBreakBefore_) {
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        pageBreakBefore_ = false;
+    }
+    cursor_.setBlockFormat(format);
+    if (!blockHasContent_)
+        cursor_.setBlockCharFormat(State().charFormat);
+}
+
+void RtfParser::EndParagraph()
+{
+    Flush();
+    PrepareContent();
+    ApplyBlockFormat();
+    cursor_.insertBlock();
+    blockHasContent_ = false;
+    lastWasParagraphEnd_ = true;
+}
+
+void RtfParser::EndCell()
+{
+    Flush();
+    if (!State().paragraph.inTable) {
+        // A cell mark outside any table row: a tab keeps the cells' texts apart.
+        AppendText(QStringLiteral("\t"));
+        return;
+    }
+    PrepareContent();
+    ApplyBlockFormat();
+    ++tableColumn_;
+    if (tableColumn_ >= table_->columns() && table_->columns() >= kMaxTableColumns) {
+        tableColumn_ = table_->columns() - 1;
+        return;
+    }
+    if (tableColumn_ < table_->columns())
+        cursor_ = table_->cellAt(tableRow_, tableColumn_).firstCursorPosition();
+    blockHasContent_ = false;
+    lastWasParagraphEnd_ = false;
+}
+
+void RtfParser::EndRow()
+{
+    Flush();
+    if (table_ == nullptr)
+        return;
+    rowEnded_ = true;
+    lastWasParagraphEnd_ = false;
+}
+
+void RtfParser::InsertPicture()
+{
+    Picture picture = std::exchange(picture_, Picture());
+    if (picture.kind == PictureKind::Other || picture.data.isEmpty() || stack_.size() < 2)
+        return;
+    QBuffer buffer(&picture.data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer, picture.kind == PictureKind::Png ? "png" : "jpeg");
+    const QSize size = reader.size();
+    if (!size.isValid() || size.width() > RtfMaxPictureSide || size.height() > RtfMaxPictureSide)
+        return;
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return;
+    const QString name = QStringLiteral("rtfpicture:%1").arg(++pictureCount_);
+    doc_.addResource(QTextDocument::ImageResource, QUrl(name), image);
+    QTextImageFormat format;
+    format.setName(name);
+    const qreal width = picture.goalWidth > 0 ? TwipsToPixels(picture.goalWidth) : image.width();
+    const qreal height = picture.goalHeight > 0 ? TwipsToPixels(picture.goalHeight) : image.height();
+    format.setWidth(width * std::clamp(picture.scaleX, 1, 1000) / 100.0);
+    format.setHeight(height * std::clamp(picture.scaleY, 1, 1000) / 100.0);
+    format.setProperty(RtfProperty::PictureData, picture.data);
+    format.setProperty(RtfProperty::PictureType,
+                       picture.kind == PictureKind::Png ? QStringLiteral("png") : QStringLiteral("jpeg"));
+    if (stack_[stack_.size() - 2].destination != Destination::Normal)
+        return;
+    PrepareContent();
+    cursor_.insertImage(format);
+    blockHasContent_ = true;
+    lastWasParagraphEnd_ = false;
+}
+
+void RtfParser::SetFont(int index)
+{
+    GroupState& s = State();
+    const auto it = fonts_.constFind(index);
+    if (it == fonts_.constEnd())
+        return;
+    if (!it->name.isEmpty())
+        s.charFormat.setFontFamilies(QStringList{it->name});
+    s.fontCodePage = it->codePage;
+}
+
+void RtfParser::ControlSymbol(char symbol)
+{
+    if (stack_.empty())
+        return;
+    GroupState& s = State();
+    if (symbol == '*') {
+        s.starSeen = true;
+        return;
+    }
+    if (symbol == '{' || symbol == '}' || symbol == '\\') {
+        TextByte(symbol);
+        return;
+    }
+    if (s.destination != Destination::Normal)
+        return;
+    if (SkipFallback())
+        return;
+    switch (symbol) {
+    case '~':
+        AppendText(QString(QChar(0x00A0)));
+        break;
+    case '-':
+        AppendText(QString(QChar(0x00AD)));
+        break;
+    case '_':
+        AppendText(QString(QChar(0x2011)));
+        break;
+    case '\n':
+    case '\r':
+        EndParagraph();
+        break;
+    case '\t':
+        AppendText(QStringLiteral("\t"));
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int parameter)
+{
+    if (stack_.empty())
+        return;
+    GroupState& s = State();
+    const bool first = s.firstWord;
+    s.firstWord = false;
+    const bool on = !hasParameter || parameter != 0;
+
+    if (word == "bin") {
+        Flush();
+        BinaryData(hasParameter ? parameter : 0);
+        return;
+    }
+
+    // Destinations
+    if (s.starSeen && first) {
+        s.starSeen = false;
+        if (!IsKnownDestination(word)) {
+            if (!s.insideCapture && s.destination == Destination::Normal)
+                s.captureStart = s.groupStart;
+            s.destination = Destination::Skip;
+            return;
+        }
+    }
+    if (first && IsKnownDestination(word)) {
+        if (word == "fonttbl") {
+            s.destination = Destination::FontTable;
+        } else if (word == "colortbl") {
+            s.destination = Destination::ColourTable;
+            colours_.clear();
+        } else if (word == "pict") {
+            s.destination = s.destination == Destination::Normal ? Destination::Picture : Destination::Skip;
+            picture_ = Picture();
+        } else if (word == "object") {
+            if (!s.insideCapture && s.destination == Destination::Normal)
+                s.captureStart = s.groupStart;
+            s.destination = s.destination == Destination::Normal ? Destination::Object : Destination::Skip;
+        } else if (word == "result") {
+            // Only an object's result is shown; elsewhere the word is ignored.
+            if (stack_.size() >= 2 && stack_[stack_.size() - 2].destination == Destination::Object)
+                s.destination = Destination::Normal;
+        } else if (word == "shppict" || word == "fldrslt" || word == "field" || word == "shp" || word == "shprslt" ||
+                   word == "listtext" || word == "pntext") {
+            // Shown as the group around them is.
+        } else {
+            s.destination = Destination::Skip;
+        }
+        return;
+    }
+
+    switch (s.destination) {
+    case Destination::FontTable:
+    case Destination::FontEntry:
+        if (word == "f") {
+            fontEntryIndex_ = parameter;
+            fontNameBytes_.clear();
+            if (fonts_.size() < kMaxFonts)
+                fonts_[fontEntryIndex_];
+        } else if (word == "fcharset" && fontEntryIndex_ >= 0 && fonts_.contains(fontEntryIndex_)) {
+            fonts_[fontEntryIndex_].codePage = CodePageOfCharset(parameter);
+        } else if (word == "cpg" && fontEntryIndex_ >= 0 && fonts_.contains(fontEntryIndex_)) {
+            fonts_[fontEntryIndex_].codePage = parameter;
+        } else if (word == "u") {
+            // a font name written in Unicode
+            fontNameBytes_.append(ToCp1252(QString(QChar(static_cast<char16_t>(parameter)))));
+        }
+        return;
+    case Destination::ColourTable:
+        if (word == "red")
+            red_ = std::clamp(parameter, 0, 255), colourSet_ = true;
+        else if (word == "green")
+            green_ = std::clamp(parameter, 0, 255), colourSet_ = true;
+        else if (word == "blue")
+            blue_ = std::clamp(parameter, 0, 255), colourSet_ = true;
+        return;
+    case Destination::Picture:
+        if (word == "pngblip")
+            picture_.kind = PictureKind::Png;
+        else if (word == "jpegblip")
+            picture_.kind = PictureKind::Jpeg;
+        else if (word == "emfblip" || word == "wmetafile" || word == "macpict" || word == "dibitmap" ||
+                 word == "wbitmap" || word == "pmmetafile")
+            picture_.kind = PictureKind::Other;
+        else if (word == "picwgoal")
+            picture_.goalWidth = std::clamp(parameter, 0, 1440 * 200);
+        else if (word == "pichgoal")
+            picture_.goalHeight = std::clamp(parameter, 0, 1440 * 200);
+        else if (word == "picscalex")
+            picture_.scaleX = parameter;
+        else if (word == "picscaley")
+            picture_.scaleY = parameter;
+        return;
+    case Destination::Skip:
+    case Destination::Object:
+        return;
+    case Destination::Normal:
+        break;
+    }
+
+    // Document
+    if (word == "ansicpg") {
+        if (hasParameter && parameter > 0)
+            codePage_ = parameter;
+        return;
+    }
+    if (word == "ansi") {
+        codePage_ = 1252;
+        return;
+    }
+    if (word == "mac") {
+        codePage_ = 10000;
+        return;
+    }
+    if (word == "pc") {
+        codePage_ = 437;
+        return;
+    }
+    if (word == "pca") {
+        codePage_ = 850;
+        return;
+    }
+    if (word == "deff") {
+        defaultFont_ = parameter;
+        return;
+    }
+    if (word == "uc") {
+        s.unicodeSkip = std::clamp(parameter, 0, 16);
+        return;
+    }
+    if (word == "u") {
+        if (SkipFallback())
+            return;
+        int code = parameter;
+        if (code < 0)
+            code += 65536;
+        if (code >= 0 && code <= 0xFFFF && code != 0)
+            AppendText(QString(QChar(static_cast<char16_t>(code))));
+        skipRemaining_ = s.unicodeSkip;
+        return;
+    }
+
+    // A control word in a fallback counts as one skipped character.
+    if (SkipFallback())
+        return;
+
+    // Special characters
+    struct Special
+    {
+        const char* word;
+        char16_t ch;
+    };
+    static const Special specials[] = {
+        {"tab", u'\t'},      {"line", 0x2028},    {"emdash", 0x2014},    {"endash", 0x2013},    {"bullet", 0x2022},
+        {"lquote", 0x2018},  {"rquote", 0x2019},  {"ldblquote", 0x201C}, {"rdblquote", 0x201D}, {"emspace", 0x2003},
+        {"enspace", 0x2002}, {"qmspace", 0x2005}, {"zwj", 0x200D},       {"zwnj", 0x200C},      {"ltrmark", 0x200E},
+        {"rtlmark", 0x200F}, {"nestcell", u'\t'},
+    };
+    for (const Special& sp : specials)
+        if (word == sp.word) {
+            AppendText(QString(QChar(sp.ch)));
+            return;
+        }
+
+    if (word == "par" || word == "sect" || word == "nestrow") {
+        EndParagraph();
+        return;
+    }
+    if (word == "page") {
+        EndParagraph();
+        pageBreakBefore_ = true;
+        return;
+    }
+    if (word == "cell") {
+        EndCell();
+        return;
+    }
+    if (word == "row") {
+        EndRow();
+        return;
+    }
+
+    // Character formats change the run: what was typed before keeps its own format.
+    Flush();
+    QTextCharFormat& cf = s.charFormat;
+    if (word == "plain") {
+        cf = DefaultCharFormat();
+        s.fontCodePage = 0;
+        SetFont(defaultFont_);
+    } else if (word == "b") {
+        cf.setFontWeight(on ? QFont::Bold : QFont::Normal);
+    } else if (word == "i") {
+        cf.setFontItalic(on);
+    } else if (word == "strike" || word == "striked") {
+        cf.setFontStrikeOut(on);
+    } else if (word == "ul" || word == "ulw" || word == "uldb" || word == "ulth") {
+        cf.setUnderlineStyle(on ? QTextCharFormat::SingleUnderline : QTextCharFormat::NoUnderline);
+    } else if (word == "uld" || word == "ulthd") {
+        cf.setUnderlineStyle(on ? QTextCharFormat::DotLine : QTextCharFormat::NoUnderline);
+    } else if (word == "uldash" || word == "ulthdash") {
+        cf.setUnderlineStyle(on ? QTextCharFormat::DashUnderline : QTextCharFormat::NoUnderline);
+    } else if (word == "uldashd") {
+        cf.setUnderlineStyle(on ? QTextCharFormat::DashDotLine : QTextCharFormat::NoUnderline);
+    } else if (word == "uldashdd") {
+        cf.setUnderlineStyle(on ? QTextCharFormat::DashDotDotLine : QTextCharFormat::NoUnderline);
+    } else if (word == "ulwave" || word == "ulhwave" || word == "ululdbwave") {
+        cf.setUnderlineStyle(on ? QTextCharFormat::WaveUnderline : QTextCharFormat::NoUnderline);
+    } else if (word == "ulnone") {
+        cf.setUnderlineStyle(QTextCharFormat::NoUnderline);
+    } else if (word == "fs") {
+        if (hasParameter && parameter > 0)
+            cf.setFontPointSize(std::clamp(parameter, 2, 3276) / 2.0);
+    } else if (word == "f") {
+        SetFont(parameter);
+    } else if (word == "cf") {
+        if (parameter > 0 && parameter < colours_.size() && colours_.at(parameter).isValid())
+            cf.setForeground(colours_.at(parameter));
+        else
+            cf.clearForeground();
+    } else if (word == "cb" || word == "highlight" || word == "chcbpat") {
+        if (parameter > 0 && parameter < colours_.size() && colours_.at(parameter).isValid())
+            cf.setBackground(colours_.at(parameter));
+        else
+            cf.clearBackground();
+    } else if (word == "super") {
+        cf.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
+    } else if (word == "sub") {
+        cf.setVerticalAlignment(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
+    } else if (word == "up") {
+        cf.setVerticalAlignment(parameter > 0 || !hasParameter ? QTextCharFormat::AlignSuperScript
+                                                               : QTextCharFormat::AlignNormal);
+    } else if (word == "dn") {
+        cf.setVerticalAlignment(parameter > 0 || !hasParameter ? QTextCharFormat::AlignSubScript
+                                                               : QTextCharFormat::AlignNormal);
+    } else if (word == "nosupersub") {
+        cf.setVerticalAlignment(QTextCharFormat::AlignNormal);
+    } else if (word == "caps") {
+        cf.setFontCapitalization(on ? QFont::AllUppercase : QFont::MixedCase);
+    } else if (word == "scaps") {
+        cf.setFontCapitalization(on ? QFont::SmallCaps : QFont::MixedCase);
+    } else if (word == "v") {
+        if (on)
+            cf.setProperty(RtfProperty::Hidden, true);
+        else
+            cf.clearProperty(RtfProperty::Hidden);
+    } else if (word == "protect") {
+        if (on)
+            cf.setProperty(RtfProperty::Protected, true);
+        else
+            cf.clearProperty(RtfProperty::Protected);
+    }
+
+    // Paragraph formats
+    ParagraphState& p = s.paragraph;
+    QTextBlockFormat& bf = p.format;
+    if (word == "pard") {
+        p = ParagraphState();
+    } else if (word == "ql") {
+        bf.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    } else if (word == "qr") {
+        bf.setAlignment(Qt::AlignRight | Qt::AlignAbsolute);
+    } else if (word == "qc") {
+        bf.setAlignment(Qt::AlignHCenter);
+    } else if (word == "qj") {
+        bf.setAlignment(Qt::AlignJustify);
+    } else if (word == "li") {
+        bf.setLeftMargin(TwipsToPixels(parameter));
+    } else if (word == "ri") {
+        bf.setRightMargin(TwipsToPixels(parameter));
+    } else if (word == "fi") {
+        bf.setTextIndent(TwipsToPixels(parameter));
+    } else if (word == "sb") {
+        bf.setTopMargin(TwipsToPixels(parameter));
+    } else if (word == "sa") {
+        bf.setBottomMargin(TwipsToPixels(parameter));
+    } else if (word == "sl") {
+        if (parameter == 0)
+            bf.setLineHeight(100, QTextBlockFormat::SingleHeight);
+        else if (parameter < 0)
+            bf.setLineHeight(TwipsToPixels(-parameter), QTextBlockFormat::FixedHeight);
+        else
+            bf.setLineHeight(TwipsToPixels(parameter), QTextBlockFormat::MinimumHeight);
+    } else if (word == "slmult") {
+        if (on && bf.lineHeightType() == QTextBlockFormat::MinimumHeight)
+            bf.setLineHeight(bf.lineHeight() * 15.0 / 240.0 * 100.0, QTextBlockFormat::ProportionalHeight);
+    } else if (word == "tqr") {
+        p.nextTabType = QTextOption::RightTab;
+    } else if (word == "tqc") {
+        p.nextTabType = QTextOption::CenterTab;
+    } else if (word == "tqdec") {
+        p.nextTabType = QTextOption::DelimiterTab;
+    } else if (word == "tx" || word == "tb") {
+        if (p.tabs.size() < kMaxTabStops) {
+            QTextOption::Tab tab(TwipsToPixels(std::max(parameter, 0)), p.nextTabType);
+            if (p.nextTabType == QTextOption::DelimiterTab)
+                tab.delimiter = QLocale().decimalPoint().at(0);
+            p.tabs.append(tab);
+        }
+        p.nextTabType = QTextOption::LeftTab;
+    } else if (word == "intbl") {
+        p.inTable = true;
+    } else if (word == "itap") {
+        p.inTable = parameter > 0;
+    } else if (word == "pagebb") {
+        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    } else if (word == "keepn" || word == "keep") {
+        // layout hints for printing only
+    } else if (word == "rtlpar") {
+        bf.setLayoutDirection(Qt::RightToLeft);
+    } else if (word == "ltrpar") {
+        bf.setLayoutDirection(Qt::LeftToRight);
+    }
+
+    // Table rows
+    if (word == "trowd") {
+        rowDefinition_ = RowDefinition();
+    } else if (word == "cellx") {
+        if (rowDefinition_.cellRight.size() < static_cast<size_t>(kMaxTableColumns))
+            rowDefinition_.cellRight.push_back(parameter);
+    } else if (word == "trleft") {
+        rowDefinition_.left = parameter;
+    } else if (word == "trgaph") {
+        rowDefinition_.gap = std::clamp(parameter, 0, 1440);
+    } else if (word == "trqc") {
+        rowDefinition_.alignment = Qt::AlignHCenter;
+    } else if (word == "trqr") {
+        rowDefinition_.alignment = Qt::AlignRight;
+    } else if (word.startsWith("clbrdr") || word.startsWith("trbrdr")) {
+        rowDefinition_.borders = true;
+    }
+}
+
+} // namespace
+
+bool LooksLikeRtf(const QByteArray& bytes)
+{
+    qsizetype i = 0;
+    while (i < bytes.size() &&
+           (bytes.at(i) == ' ' || bytes.at(i) == '\r' || bytes.at(i) == '\n' || bytes.at(i) == '\t'))
+        ++i;
+    return bytes.mid(i, 5) == "{\\rtf";
+}
+
+bool ReadRtf(const QByteArray& rtf, QTextDocument& document, QString* error)
+{
+    document.clear();
+    document.setProperty(RtfKeptGroupsProperty, QVariant());
+    if (!LooksLikeRtf(rtf)) {
+        if (error)
+            *error = QStringLiteral("Il file non è in formato RTF");
+        return false;
+    }
+    const qsizetype start = rtf.indexOf('{');
+    const QByteArray body = rtf.mid(start);
+    // One edit block: the layout follows once at the end, not after every run; a freshly
+    // read document has nothing to undo.
+    const bool undo = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false);
+    QTextCursor block(&document);
+    block.beginEditBlock();
+    RtfParser parser(body, document);
+    parser.Run();
+    block.endEditBlock();
+    document.setUndoRedoEnabled(undo);
+    if (error)
+        error->clear();
+    return true;
+}
+
+bool ReadRtfFile(const QString& path, QTextDocument& document, QString* error)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        document.clear();
+        if (error)
+            *error = QStringLiteral("Impossibile aprire il file %1").arg(path);
+        return false;
+    }
+    if (file.size() > RtfMaxFileSize) {
+        document.clear();
+        if (error)
+            *error = QStringLiteral("Il file %1 è troppo grande").arg(path);
+        return false;
+    }
+    return ReadRtf(file.read(RtfMaxFileSize), document, error);
+}

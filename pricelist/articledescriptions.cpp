@@ -1,0 +1,339 @@
+#include "pricelist/articledescriptions.h"
+
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "platform/binaryio.h"
+#include "pricelist/pricelistfiles.h"
+#include "pricelist/pricelistparams.h"
+
+#include <QDir>
+#include <QSet>
+
+namespace {
+
+bool IsBlankChar(QChar ch)
+{
+    return ch.unicode() < 33;
+}
+
+void ReportPieceIoError()
+{
+    ReportError(QStringLiteral("Errore di lettura/scrittura nel file [%1]: %2")
+                    .arg(QDir::toNativeSeparators(DescriptionFile.Path()), DescriptionFile.ErrorText()));
+}
+
+// A record number that names no piece of the file counts as none.
+int PieceOrNone(int number, int count)
+{
+    return (number >= 1 && number < count) ? number : NoValue;
+}
+
+} // namespace
+
+QByteArray DescriptionPieceBytes(const TDescriptionPiece& piece)
+{
+    namespace O = DescriptionPieceOffsets;
+    QByteArray r(TDescriptionPiece::Size, '\0');
+    PutInt32(r, O::Next, piece.Next);
+    PutUInt8(r, O::LineEnd, piece.LineEnd);
+    PutUInt8(r, O::Kind, piece.Kind);
+    PutShortString(r, O::Text, O::TextChars, piece.Text);
+    r.replace(O::Reserved, O::ReservedBytes, piece.Reserved.leftJustified(O::ReservedBytes, '\0', true));
+    return r;
+}
+
+void DescriptionPieceFromBytes(const QByteArray& r, TDescriptionPiece& piece)
+{
+    namespace O = DescriptionPieceOffsets;
+    piece.Next = GetInt32(r, O::Next);
+    piece.LineEnd = GetUInt8(r, O::LineEnd);
+    piece.Kind = GetUInt8(r, O::Kind);
+    piece.Text = GetShortString(r, O::Text, O::TextChars);
+    piece.Reserved = r.mid(O::Reserved, O::ReservedBytes).leftJustified(O::ReservedBytes, '\0', true);
+}
+
+// --- Lists ----------------------------------------------------------------------------------
+
+void AppendDescriptionPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text,
+                            bool lineEnd)
+{
+    auto* node = new TDescriptionPieceNode;
+    node->Text = text.left(DescriptionPieceChars);
+    node->LineEnd = lineEnd ? 1 : 0;
+    // Every line ends with a blank, so that lines joined for display stay apart.
+    if (lineEnd && !node->Text.isEmpty() && !IsBlankChar(node->Text.back()) &&
+        node->Text.size() < DescriptionPieceChars)
+        node->Text += QLatin1Char(' ');
+    if (tail)
+        tail->Next = node;
+    else
+        head = node;
+    tail = node;
+}
+
+void CopyDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail,
+                          const TDescriptionPieceNode* first)
+{
+    for (const TDescriptionPieceNode* node = first; node; node = node->Next)
+        AppendDescriptionPiece(head, tail, node->Text, node->LineEnd != 0);
+}
+
+void FreeDescriptionChain(TDescriptionPieceNode*& head)
+{
+    while (head) {
+        TDescriptionPieceNode* next = head->Next;
+        delete head;
+        head = next;
+    }
+}
+
+void AppendDescriptionText(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text)
+{
+    const QString kept = text.left(DescriptionCutChars + 10000);
+    if (kept.isEmpty()) {
+        AppendDescriptionPiece(head, tail, QString(), true);
+        return;
+    }
+    for (qsizetype at = 0; at < kept.size(); at += DescriptionCutChars) {
+        const bool last = at + DescriptionCutChars >= kept.size();
+        AppendDescriptionPiece(head, tail, kept.mid(at, DescriptionCutChars), last);
+    }
+}
+
+// --- Texts ----------------------------------------------------------------------------------
+
+void ReadDescriptionLine(const TDescriptionPieceNode*& node, int limit, QString& text)
+{
+    text.clear();
+    while (node) {
+        text += node->Text;
+        const bool lineEnd = node->LineEnd != 0;
+        node = node->Next;
+        if (lineEnd || text.size() > limit)
+            break;
+    }
+}
+
+QString DescriptionText(const TDescriptionPieceNode* first)
+{
+    QString result;
+    QString line;
+    const TDescriptionPieceNode* node = first;
+    while (node) {
+        ReadDescriptionLine(node, NoValue, line);
+        result += line + QLatin1Char(' ');
+    }
+    return result;
+}
+
+int DescriptionLength(const TDescriptionPieceNode* first)
+{
+    int length = 0;
+    for (const TDescriptionPieceNode* node = first; node; node = node->Next)
+        length += node->Text.size();
+    return length;
+}
+
+QString IndexDescriptionText(const TDescriptionPieceNode* first)
+{
+    QString text;
+    for (const TDescriptionPieceNode* node = first; node && text.size() < IndexDescriptionChars; node = node->Next) {
+        text += node->Text;
+        if (node->LineEnd)
+            text += QLatin1Char(' ');
+    }
+    return UpperCaseAscii(text);
+}
+
+// --- Chains in the file ---------------------------------------------------------------------
+
+bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordNumber, int kind)
+{
+    if (!first) {
+        firstRecordNumber = NoValue;
+        return true;
+    }
+    int count = DescriptionFile.RecordCount();
+    firstRecordNumber = PieceOrNone(firstRecordNumber, count);
+    int rec = firstRecordNumber;
+    int prev = NoValue;
+    // A damaged file may link an old chain back onto itself; a record already written for
+    // this description is never overwritten again, the rest of the text is appended instead.
+    QSet<int> written;
+    QByteArray record;
+    for (const TDescriptionPieceNode* node = first; node; node = node->Next) {
+        if (rec != NoValue && written.contains(rec))
+            rec = NoValue;
+        TDescriptionPiece piece;
+        int following = NoValue;
+        if (rec == NoValue) {
+            rec = count;
+            piece.LineEnd = node->LineEnd;
+            piece.Kind = static_cast<uint8_t>(kind);
+            piece.Text = node->Text;
+            if (!DescriptionFile.WriteRecord(rec, DescriptionPieceBytes(piece))) {
+                ReportPieceIoError();
+                return false;
+            }
+            ++count;
+            if (prev != NoValue) {
+                TDescriptionPiece previous;
+                if (!DescriptionFile.ReadRecord(prev, record)) {
+                    ReportPieceIoError();
+                    return false;
+                }
+                DescriptionPieceFromBytes(record, previous);
+                previous.Next = rec;
+                if (!DescriptionFile.WriteRecord(prev, DescriptionPieceBytes(previous))) {
+                    ReportPieceIoError();
+                    return false;
+                }
+            }
+            if (firstRecordNumber == NoValue)
+                firstRecordNumber = rec;
+        } else {
+            if (!DescriptionFile.ReadRecord(rec, record)) {
+                ReportPieceIoError();
+                return false;
+            }
+            DescriptionPieceFromBytes(record, piece);
+            piece.LineEnd = node->LineEnd;
+            piece.Kind = static_cast<uint8_t>(kind);
+            piece.Text = node->Text;
+            if (!node->Next)
+                piece.Next = NoValue;
+            if (!DescriptionFile.WriteRecord(rec, DescriptionPieceBytes(piece))) {
+                ReportPieceIoError();
+                return false;
+            }
+            following = PieceOrNone(piece.Next, count);
+        }
+        written.insert(rec);
+        prev = rec;
+        rec = following;
+    }
+    return true;
+}
+
+bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber)
+{
+    const int count = DescriptionFile.RecordCount();
+    int rec = firstRecordNumber;
+    QByteArray record;
+    TDescriptionPiece piece;
+    // A damaged file may link a chain into a loop: no more links than records are followed.
+    for (int links = 0; rec > 0 && rec < count && links < count; ++links) {
+        if (!DescriptionFile.ReadRecord(rec, record)) {
+            ReportPieceIoError();
+            return false;
+        }
+        DescriptionPieceFromBytes(record, piece);
+        AppendDescriptionPiece(head, tail, piece.Text, piece.LineEnd != 0);
+        rec = piece.Next;
+    }
+    return true;
+}
+
+// --- Rebuilding -----------------------------------------------------------------------------
+
+void ReflowDescription(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int width)
+{
+    if (width <= 3)
+        return;
+    QStringList lines;
+    QString accumulator;
+    auto emitLines = [&](bool force) {
+        for (;;) {
+            accumulator = TrimBlanks(accumulator);
+            if (accumulator.isEmpty())
+                return;
+            if (!force && (accumulator.endsWith(QLatin1Char('.')) || accumulator.endsWith(QLatin1Char(':')) ||
+                           accumulator.endsWith(QLatin1Char(';'))))
+                force = true;
+            if (!force && accumulator.size() < width)
+                return;
+            if (accumulator.size() > width) {
+                QString line;
+                TakeLineOfWidth(accumulator, width, line);
+                lines.append(line);
+                continue;
+            }
+            lines.append(accumulator);
+            accumulator.clear();
+            return;
+        }
+    };
+    const TDescriptionPieceNode* node = head;
+    QString line;
+    while (node) {
+        ReadDescriptionLine(node, NoValue, line);
+        accumulator += QLatin1Char(' ') + line;
+        emitLines(false);
+    }
+    emitLines(true);
+    FreeDescriptionChain(head);
+    tail = nullptr;
+    for (const QString& emitted : lines)
+        AppendDescriptionText(head, tail, emitted);
+}
+
+void BuildShortDescription()
+{
+    constexpr int lineLimit = 250;
+    FreeDescriptionChain(CurrentArticle.ShortHead);
+    CurrentArticle.ShortTail = nullptr;
+    TDescriptionPieceNode*& shortHead = CurrentArticle.ShortHead;
+    TDescriptionPieceNode*& shortTail = CurrentArticle.ShortTail;
+
+    const int headChars = ShortDescHeadChars;
+    const int tailChars = ShortDescTailChars;
+    const int total = DescriptionLength(CurrentArticle.FullHead);
+    int64_t budget = static_cast<int64_t>(total) <= static_cast<int64_t>(headChars) + tailChars ? INT64_MAX : headChars;
+
+    const TDescriptionPieceNode* node = CurrentArticle.FullHead;
+    QString line;
+    QString cut;
+    bool haveCut = false;
+    while (node) {
+        ReadDescriptionLine(node, lineLimit, line);
+        if (line.size() < budget) {
+            AppendDescriptionText(shortHead, shortTail, line);
+            budget -= line.size();
+        } else {
+            cut = line;
+            haveCut = true;
+            break;
+        }
+    }
+    if (!haveCut)
+        return;
+
+    QString head;
+    QString remaining = cut;
+    TakeLineOfWidth(remaining, static_cast<int>(budget), head);
+    const QString rest = cut.mid(head.size(), 255);
+    head += QStringLiteral(" [...] ");
+    QString tail = QLatin1Char(' ') + rest + QLatin1Char(' ');
+    if (tailChars < 3) {
+        AppendDescriptionText(shortHead, shortTail, head);
+        return;
+    }
+    while (node) {
+        ReadDescriptionLine(node, lineLimit, line);
+        const qsizetype excess = line.size() + tail.size() - (lineLimit + 1);
+        if (line.size() + tail.size() > lineLimit)
+            tail.remove(0, std::max<qsizetype>(excess, 0));
+        tail += QLatin1Char(' ') + line;
+    }
+    if (tail.size() > tailChars)
+        tail = tail.right(tailChars + 1);
+    const qsizetype firstBlank = tail.indexOf(QLatin1Char(' ')) + 1; // 1-based, 0 when none
+    if (firstBlank > 0 && firstBlank < tail.size() / 2)
+        tail.remove(0, firstBlank);
+    if (head.size() + tail.size() <= lineLimit) {
+        AppendDescriptionText(shortHead, shortTail, head + tail);
+    } else {
+        AppendDescriptionText(shortHead, shortTail, head);
+        AppendDescriptionText(shortHead, shortTail, tail);
+    }
+}

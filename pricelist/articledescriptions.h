@@ -1,0 +1,64 @@
+#pragma once
+// Article descriptions: chains of 60-byte pieces in <base>.d7s, held in memory as lists of
+// pieces owned by an article buffer; the text helpers every display, search and print uses.
+#include "pricelist/pricelistfiles.h"
+
+#include <QByteArray>
+#include <QString>
+#include <cstdint>
+
+// One record of <base>.d7s.
+struct TDescriptionPiece
+{
+    static constexpr int Size = 60;
+    int32_t Next = NoValue; // last piece
+    uint8_t LineEnd = 0;
+    uint8_t Kind = 0; // 1 short description, 0 full description
+    QString Text;     // string[42]
+    QByteArray Reserved = QByteArray(11, '\0');
+};
+
+namespace DescriptionPieceOffsets {
+constexpr int Next = 0, LineEnd = 4, Kind = 5, Text = 6, Reserved = 49;
+constexpr int TextChars = 42, ReservedBytes = 11;
+} // namespace DescriptionPieceOffsets
+static_assert(DescriptionPieceOffsets::Text + 1 + DescriptionPieceOffsets::TextChars ==
+              DescriptionPieceOffsets::Reserved);
+static_assert(DescriptionPieceOffsets::Reserved + DescriptionPieceOffsets::ReservedBytes == TDescriptionPiece::Size);
+
+QByteArray DescriptionPieceBytes(const TDescriptionPiece& piece);
+void DescriptionPieceFromBytes(const QByteArray& record, TDescriptionPiece& piece);
+
+struct TDescriptionPieceNode
+{
+    uint8_t LineEnd = 0;
+    QString Text; // at most 42 characters
+    TDescriptionPieceNode* Next = nullptr;
+};
+
+constexpr int DescriptionPieceChars = 42;
+constexpr int DescriptionCutChars = 41;
+constexpr int IndexDescriptionChars = 154;
+
+// Lists.
+void AppendDescriptionPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text,
+                            bool lineEnd);
+void CopyDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail,
+                          const TDescriptionPieceNode* first);
+void FreeDescriptionChain(TDescriptionPieceNode*& head);
+void AppendDescriptionText(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text);
+
+// Texts of a list.
+void ReadDescriptionLine(const TDescriptionPieceNode*& node, int limit, QString& text);
+QString DescriptionText(const TDescriptionPieceNode* first);
+int DescriptionLength(const TDescriptionPieceNode* first);
+QString IndexDescriptionText(const TDescriptionPieceNode* first);
+
+// Chains in the open .d7s file (`DescriptionFile`). False on an input/output error, which
+// has then been reported.
+bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordNumber, int kind);
+bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber);
+
+// Rebuilding.
+void ReflowDescription(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int width);
+void BuildShortDescription();

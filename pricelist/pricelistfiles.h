@@ -1,0 +1,191 @@
+#pragma once
+// The record files of a price list (.e7p articles, .d7s description pieces, .k7y index), the
+// two open slots with their in-memory indexes and the one article buffer `CurrentArticle`.
+#include "core/globaldata.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <array>
+#include <cstdint>
+
+// `NoValue` (no record, end of a chain, number not set) comes with the global data.
+
+enum PriceListSlot { DocumentPriceListSlot = 0, ActivePriceListSlot = 1 };
+constexpr int PriceListSlotCount = 2;
+
+struct TDescriptionPieceNode;
+
+// One record of <base>.e7p; also the first part of every article buffer.
+struct TArticleRecord
+{
+    static constexpr int Size = 122;
+    int32_t ShortDescHead = NoValue;
+    int32_t FullDescHead = NoValue;
+    QString Unit; // TUnitaMis6, string[15]
+    int32_t ItemNumber = NoValue;
+    QString ItemCode; // TCodAlf6, string[24]
+    std::array<double, 3> Prices{};
+    int32_t CategoryCode = 0;
+    float LabourPercent = 0;
+    float SafetyPercent = 0;
+    uint8_t LumpSum = 0;
+    uint8_t NotPrinted = 0;
+    QByteArray Reserved = QByteArray(31, '\0'); // carried through unchanged
+};
+
+namespace ArticleRecordOffsets {
+constexpr int ShortDescHead = 0, FullDescHead = 4, Unit = 8, ItemNumber = 24, ItemCode = 28, Prices = 53,
+              CategoryCode = 77, LabourPercent = 81, SafetyPercent = 85, LumpSum = 89, NotPrinted = 90, Reserved = 91;
+constexpr int UnitChars = 15, ItemCodeChars = 24, ReservedBytes = 31;
+} // namespace ArticleRecordOffsets
+static_assert(ArticleRecordOffsets::Unit + 1 + ArticleRecordOffsets::UnitChars == ArticleRecordOffsets::ItemNumber);
+static_assert(ArticleRecordOffsets::ItemCode + 1 + ArticleRecordOffsets::ItemCodeChars == ArticleRecordOffsets::Prices);
+static_assert(ArticleRecordOffsets::Prices + 3 * 8 == ArticleRecordOffsets::CategoryCode);
+static_assert(ArticleRecordOffsets::Reserved + ArticleRecordOffsets::ReservedBytes == TArticleRecord::Size);
+
+// One record of <base>.k7y. The in-memory node holds its first 231 bytes' fields.
+namespace ArticleIndexRecordOffsets {
+constexpr int ItemNumber = 0, ArticleRecNo = 4, ItemCode = 8, WorksBody = 33, Category = 34, SubCategory = 35,
+              Unit = 36, Prices = 52, DescriptionStart = 76, Reserved = 231, Size = 253;
+constexpr int DescriptionStartChars = 154, ReservedBytes = 22;
+} // namespace ArticleIndexRecordOffsets
+static_assert(ArticleIndexRecordOffsets::ItemCode + 1 + ArticleRecordOffsets::ItemCodeChars ==
+              ArticleIndexRecordOffsets::WorksBody);
+static_assert(ArticleIndexRecordOffsets::Unit + 1 + ArticleRecordOffsets::UnitChars ==
+              ArticleIndexRecordOffsets::Prices);
+static_assert(ArticleIndexRecordOffsets::DescriptionStart + 1 + ArticleIndexRecordOffsets::DescriptionStartChars ==
+              ArticleIndexRecordOffsets::Reserved);
+static_assert(ArticleIndexRecordOffsets::Reserved + ArticleIndexRecordOffsets::ReservedBytes ==
+              ArticleIndexRecordOffsets::Size);
+
+// One node of a slot's `ArticleIndex`, in .k7y order as loaded, new articles at the tail.
+struct TArticleIndexNode
+{
+    // The index record's fields (every field but its reserved tail).
+    int32_t ItemNumber = NoValue;
+    int32_t ArticleRecNo = NoValue;
+    QString ItemCode;
+    uint8_t WorksBody = 0;
+    uint8_t Category = 0;
+    uint8_t SubCategory = 0;
+    QString Unit;
+    std::array<double, 3> Prices{};
+    QString DescriptionStart;
+    int32_t IndexRecNo = NoValue; // NoValue: not yet written
+    uint8_t Duplicate = 0;
+    uint8_t Marked = 0;
+    uint8_t Selected = 0;
+    uint8_t Listed = 0;
+    TArticleIndexNode* Next = nullptr;
+    TArticleIndexNode* Prev = nullptr;
+    // Bookkeeping of the lookup tables (articleindex.h): the node's place in its list.
+    int64_t LookupOrder = 0;
+};
+
+struct TArticleIndexList
+{
+    TArticleIndexNode* Head = nullptr;
+    TArticleIndexNode* Tail = nullptr;
+};
+
+// An article with its two description lists; the buffer owns the lists. Copies go through
+// `CopyArticleBuffer`, so two buffers never share pieces.
+struct TArticleBuffer : TArticleRecord
+{
+    TDescriptionPieceNode* ShortHead = nullptr;
+    TDescriptionPieceNode* FullHead = nullptr;
+    TDescriptionPieceNode* ShortTail = nullptr;
+    TDescriptionPieceNode* FullTail = nullptr;
+
+    TArticleBuffer() = default;
+    ~TArticleBuffer();
+    TArticleBuffer(const TArticleBuffer&) = delete;
+    TArticleBuffer& operator=(const TArticleBuffer&) = delete;
+};
+
+// Byte images of the records (the serializers every reader and writer uses).
+QByteArray ArticleRecordBytes(const TArticleRecord& article);
+void ArticleRecordFromBytes(const QByteArray& record, TArticleRecord& article);
+// The 231 node bytes followed by 22 zero bytes.
+QByteArray IndexRecordBytes(const TArticleIndexNode& node);
+void IndexNodeFromBytes(const QByteArray& record, TArticleIndexNode& node);
+
+// A record file opened for reading and writing, addressed by record number.
+class PriceListRecordFile
+{
+public:
+    explicit PriceListRecordFile(int recordSize) : recordSize_(recordSize) {}
+    bool Open(const QString& path, bool readOnly = false);
+    void Close();
+    bool IsOpen() const { return file_.isOpen(); }
+    int RecordSize() const { return recordSize_; }
+    // Whole records in the file; a partial record at the end does not count.
+    int RecordCount() const;
+    bool ReadRecord(int number, QByteArray& record);
+    // Writes at `number` (the end when number equals RecordCount).
+    bool WriteRecord(int number, const QByteArray& record);
+    QString Path() const { return file_.fileName(); }
+    QString ErrorText() const { return file_.errorString(); }
+
+private:
+    int recordSize_;
+    qint64 size_ = 0; // this handle is the only writer while the file is open
+    QFile file_;
+};
+
+// Globals of the price lists (their base names, `PriceListBaseName`, are in core/globaldata.h).
+extern TArticleIndexList ArticleIndex[PriceListSlotCount];
+extern TArticleIndexNode* CurrentArticleNode[PriceListSlotCount];
+extern TArticleBuffer CurrentArticle;
+extern PriceListRecordFile DescriptionFile; // .d7s, 60-byte records
+extern PriceListRecordFile ArticleFile;     // .e7p, 122-byte records
+extern PriceListRecordFile IndexFile;       // .k7y, 253-byte records
+extern int LastArchiveIoResult;             // 0 success, 2 file not found, other: failure
+extern bool IndexRewritten;
+
+// File names and handles.
+QString PriceListFileName(const QString& extension, int slot);
+// True when two base paths name the same list (compared as resolved paths, never by spelling).
+bool IsSamePriceListBase(const QString& a, const QString& b);
+bool OpenDescriptionFile(int slot);
+bool OpenArticleFile(int slot);
+bool OpenIndexFile(int slot);
+bool OpenPriceListFiles(int slot);
+bool OpenArticleFiles(int slot);
+void CloseDescriptionFile();
+void CloseArticleFile();
+void CloseIndexFile();
+void ClosePriceListFiles();
+void CloseArticleFiles();
+
+// Slots and index.
+void OpenPriceList(const QString& basePath, int slot);
+void LoadPriceListIndex(int slot);
+void FreeArticleIndex(int slot);
+bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node);
+bool RewriteIndexFile(int slot);
+int NextArticleNumber(int slot);
+void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode);
+// Empties a node that no longer stands for an article; IndexRecNo and the flags stay.
+void ResetIndexNode(TArticleIndexNode& node);
+void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer);
+void EnsureIndexNode(TArticleIndexNode*& node, int slot);
+
+// Articles.
+void ResetCurrentArticle(bool keepText);
+bool ReadArticleRecord(int recordNumber);
+bool WriteArticleRecord(int& recordNumber);
+bool LoadArticle(int recordNumber);
+void LoadCurrentArticle(int slot);
+void LoadArticleOfSlot(int recordNumber, int slot);
+bool SaveCurrentArticle(TArticleIndexNode*& node, int slot);
+void CopyArticleBuffer(TArticleBuffer& destination, const TArticleBuffer& source);
+void FreeArticleChains(TArticleBuffer& buffer);
+void FreeCurrentArticleChains();
+// The prices of `CurrentArticle` as the card shows them (`ArticlePricesText`).
+QString CurrentArticlePricesText();
+
+// The document's own list.
+void CopyArticleToDocumentList(TArticleIndexNode* activeNode);
+void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode);

@@ -1,0 +1,105 @@
+#include "pricelist/pricelistparams.h"
+
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "platform/textfile.h"
+#include "pricelist/pricelistfiles.h"
+
+namespace {
+
+constexpr int FillerLines = 50;
+
+// An empty line reads as 0 without counting as an error.
+int ReadIntegerLine(TextFileReader& reader, bool& bad)
+{
+    const QString line = reader.ReadLine();
+    if (TrimBlanks(line).isEmpty())
+        return 0;
+    return ParseInteger(line, bad);
+}
+
+} // namespace
+
+bool ReadPriceListParamsFile(const QString& path, PriceListParamsFile& params)
+{
+    TextFileReader reader;
+    if (!reader.Open(path))
+        return false;
+    for (int& code : params.FormatCodes)
+        code = ReadIntegerLine(reader, params.BadNumber);
+    for (QString& name : params.CurrencyNames)
+        name = reader.ReadLine();
+    ReadIntegerLine(reader, params.BadNumber);
+    ReadIntegerLine(reader, params.BadNumber);
+    params.HeadChars = ReadIntegerLine(reader, params.BadNumber);
+    params.TailChars = ReadIntegerLine(reader, params.BadNumber);
+    if (params.HeadChars <= 0 && params.TailChars <= 0) {
+        params.HeadChars = 100;
+        params.TailChars = 50;
+    }
+    // A negative budget from a damaged file would cut descriptions backwards.
+    params.HeadChars = std::max(params.HeadChars, 0);
+    params.TailChars = std::max(params.TailChars, 0);
+
+    const QString marker = QLatin1String(PriceListParamsEndMarker);
+    while (!reader.AtEnd() && reader.ReadLine() != marker) {
+    }
+    params.Notes.clear();
+    while (!reader.AtEnd()) {
+        const QString line = reader.ReadLine();
+        if (line == marker)
+            break;
+        params.Notes.append(line);
+    }
+    return true;
+}
+
+QStringList PriceListParamsLines(const std::array<int, 3>& formatCodes, const std::array<QString, 3>& currencyNames,
+                                 int headChars, int tailChars, const QStringList& notes)
+{
+    TextFileWriter writer;
+    for (int i = 0; i < 3; ++i)
+        writer.WriteInt(formatCodes[i]);
+    for (int i = 0; i < 3; ++i)
+        writer.WriteLine(currencyNames[i]);
+    writer.WriteLine();
+    writer.WriteLine();
+    writer.WriteInt(headChars);
+    writer.WriteInt(tailChars);
+    for (int i = 0; i < FillerLines; ++i)
+        writer.WriteLine(QStringLiteral("0"));
+    writer.WriteLine(QLatin1String(PriceListParamsEndMarker));
+    for (const QString& line : notes)
+        writer.WriteLine(line);
+    writer.WriteLine(QLatin1String(PriceListParamsEndMarker));
+    return writer.Lines();
+}
+
+void LoadParametriArch(bool withNotes, int slot, QStringList* notes)
+{
+    PriceListParamsFile params;
+    if (!ReadPriceListParamsFile(PriceListFileName(QStringLiteral("d7t"), slot), params)) {
+        // The price parameters stay those of the list read before.
+        LoadSystemSettings();
+        return;
+    }
+    for (int i = 0; i < 3; ++i) {
+        PriceFormatCodes[i] = params.FormatCodes[i];
+        PriceCurrencyNames[i] = params.CurrencyNames[i];
+    }
+    ShortDescHeadChars = params.HeadChars;
+    ShortDescTailChars = params.TailChars;
+    if (withNotes && notes)
+        *notes = params.Notes;
+    ShowNumericDataError(params.BadNumber, QStringLiteral("LoadParametriArch"));
+}
+
+bool SavePriceListParameters(int slot, const QStringList& notes)
+{
+    TextFileWriter writer;
+    for (const QString& line :
+         PriceListParamsLines(PriceFormatCodes, PriceCurrencyNames, ShortDescHeadChars, ShortDescTailChars, notes))
+        writer.WriteLine(line);
+    return writer.Save(PriceListFileName(QStringLiteral("d7t"), slot));
+}

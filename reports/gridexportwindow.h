@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/griddata.h"
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class StringGrid;
+
+// "Esporta": a copy of a grid written to a delimited or fixed-width text file.
+class TFormExpTot : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormExpTot(QWidget* parent = nullptr);
+
+    QTabWidget* Pages = nullptr;
+    QWidget* PageParametri = nullptr;
+    QWidget* PageDati = nullptr;
+    GridData Data;
+    StringGrid* Grid = nullptr;
+    QListWidget* ColumnList = nullptr; // "Dati da esportare"
+    QRadioButton* DelimitedRadio = nullptr;
+    QRadioButton* FixedWidthRadio = nullptr;
+    QComboBox* DelimiterList = nullptr;
+    QWidget* SeparatorGroup = nullptr;
+    QComboBox* SeparatorList = nullptr;
+    QCheckBox* FieldNamesCheck = nullptr;
+    QCheckBox* SameFileNameCheck = nullptr;
+    QLineEdit* FolderEdit = nullptr;
+    QPushButton* FolderButton = nullptr;
+    QLineEdit* FileNameEdit = nullptr;
+    QPushButton* FileNameButton = nullptr;
+    QPushButton* ButtonEsporta = nullptr;
+    QPushButton* ButtonChiudi = nullptr;
+
+    // Fills the window from the grid copy and the last settings.
+    void Prepare(const QString& title);
+    void UpdateControls();
+    // Writes the file; false when nothing was written.
+    bool Export();
+    void StoreSettings() const;
+
+private:
+    void BrowseFile();
+    void BrowseFolder();
+    bool dataShown_ = false;
+};
+
+// Copies rows firstRow..lastRow of the grid and runs "Esporta" modally.
+void ShowGridExport(const GridData& grid, int columnCount, int lastRow, int firstRow, const QString& title);

@@ -1,0 +1,57 @@
+#include "reports/reportdialogs.h"
+
+#include "core/filedialogs.h"
+#include "core/texthelpers.h"
+#include "platform/dialoghook.h"
+
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace reportdialogs {
+
+QString AskOpenFileName(QWidget*, const QString& title, const QString& folder, const QString& filter)
+{
+    FileDialogSettings dialog;
+    dialog.Title = title;
+    dialog.Filter = filter;
+    dialog.InitialDir = folder;
+    return ExecuteOpenDialog(dialog) ? dialog.FileName : QString();
+}
+
+QString AskSaveFileName(QWidget*, const QString& title, const QString& startPath, const QString& filter,
+                        const QString& defaultExt)
+{
+    FileDialogSettings dialog;
+    dialog.DefaultExt = defaultExt;
+    dialog.Title = title;
+    dialog.Filter = filter;
+    dialog.FileName = FileNameOfPath(startPath);
+    dialog.InitialDir = ExtractFolder(startPath);
+    return ExecuteSaveDialog(dialog) ? dialog.FileName : QString();
+}
+
+bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, maxPage > 0);
+    if (maxPage > 0)
+        dialog.setMinMax(1, maxPage);
+    return DialogHook::ExecModal(&dialog) == QDialog::Accepted;
+}
+
+bool RunPrinterSetup(QWidget* parent, QPrinter& printer)
+{
+    QPageSetupDialog dialog(&printer, parent);
+    return DialogHook::ExecModal(&dialog) == QDialog::Accepted;
+}
+
+QPrinter& ReportPrinter()
+{
+    // Kept until the process ends: the printer must outlive every window that prints.
+    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
+    return *printer;
+}
+
+} // namespace reportdialogs

@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class QPrinter;
+class QWidget;
+
+// File, print and printer-setup dialogs of the report windows, run through the dialog hook:
+// in scripted runs a file dialog takes the queued name (none queued or empty = Cancel).
+namespace reportdialogs {
+
+// Filters are written as "description|patterns|description|patterns".
+QString AskOpenFileName(QWidget* parent, const QString& title, const QString& folder, const QString& filter);
+QString AskSaveFileName(QWidget* parent, const QString& title, const QString& startPath, const QString& filter,
+                        const QString& defaultExt = QString());
+
+// The print dialog, offering print to file and, when maxPage > 0, pages 1 to maxPage.
+bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage = 0);
+bool RunPrinterSetup(QWidget* parent, QPrinter& printer);
+
+// The printer the report windows share for the run.
+QPrinter& ReportPrinter();
+
+} // namespace reportdialogs

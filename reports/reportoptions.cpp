@@ -1,0 +1,4 @@
+#include "reports/reportoptions.h"
+
+bool ReportSortAscending = true;
+bool ReportRenumberAfterSort = false;

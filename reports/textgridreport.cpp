@@ -1,0 +1,230 @@
+#include "reports/textgridreport.h"
+
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
+
+#include <array>
+#include <cmath>
+
+namespace {
+
+constexpr int MaxLayoutColumn = 100;
+constexpr int MaxContinuationLines = 10;
+
+QString CellOf(const GridRowsText& grid, int col, int row)
+{
+    if (row < 0 || row >= grid.size())
+        return QString();
+    const QStringList& cells = grid.at(row);
+    return col >= 0 && col < cells.size() ? cells.at(col) : QString();
+}
+
+int ColumnCountOf(const GridRowsText& grid)
+{
+    int n = 0;
+    for (const QStringList& row : grid)
+        n = qMax(n, int(row.size()));
+    return n;
+}
+
+// Rounds as the platform does without a format code: halves go to the even integer.
+int RoundHalfEven(double x)
+{
+    return int(std::nearbyint(x));
+}
+
+QString TakeCellLine(QString& text, int width, bool cutWords)
+{
+    QString line;
+    if (cutWords) {
+        line = text.left(qMax(0, width));
+        text = text.mid(qMax(0, width));
+    } else {
+        TakeLineOfWidth(text, width, line);
+    }
+    return line;
+}
+
+} // namespace
+
+void CheckTextReportSettings(TTextReportSettings& s)
+{
+    if (s.PortraitWidth <= 10)
+        s.PortraitWidth = 210;
+    if (s.LandscapeWidth <= 10)
+        s.LandscapeWidth = 297;
+    if (s.FontSize < 4)
+        s.FontSize = 9;
+    if (s.Interline > 300)
+        s.Interline = 1;
+}
+
+void CheckTextReportSettings()
+{
+    CheckTextReportSettings(TextReportSettings);
+}
+
+int TextReportCharsPerLine(const TTextReportSettings& s, int fontSize)
+{
+    const int width = s.Landscape ? s.LandscapeWidth : s.PortraitWidth;
+    return RoundHalfEven(SafeDivide(width * 0.91, fontSize * 0.21)) - 1;
+}
+
+TextReportWriter& TextReportState()
+{
+    static TextReportWriter writer;
+    return writer;
+}
+
+void TextReportWriter::Append(const QString& text)
+{
+    if (pending_ == QLatin1String(" ") && text.contains(separator_))
+        pending_ = QStringLiteral(" ") + separator_ + text;
+    else
+        pending_ += text;
+}
+
+QString TextReportWriter::WriteLine(const QString& text)
+{
+    Append(text);
+    QString line = pending_;
+    pending_ = QStringLiteral(" ");
+    return line;
+}
+
+QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, int lastRow, int ruleRow,
+                                        const GridTextColumns& textColumns, QString& columnMask,
+                                        TTextReportSettings& settings, int fontSize)
+{
+    QStringList out;
+    if (IsBlank(columnMask))
+        columnMask = QStringLiteral("SSSSSSSSS");
+    if (!columnMask.contains(QLatin1Char('S')))
+        return out;
+
+    // Layout.
+    const bool titleRule = ruleRow != -3;
+    bool split = false;
+    separator_ = settings.VerticalRules ? QChar('|') : QChar(' ');
+    pending_ = QStringLiteral(" ");
+    const int charsPerLine = TextReportCharsPerLine(settings, fontSize);
+
+    auto selected = [&](int c) { return c >= 0 && c < columnMask.size() && columnMask.at(c) == QLatin1Char('S'); };
+    int last = ColumnCountOf(grid) - 1;
+    while (last > 0 && !selected(last))
+        --last;
+    int first = 0;
+    while (first <= last && !selected(first))
+        ++first;
+    const int lastPrinted = qMin(last, MaxLayoutColumn);
+
+    std::array<int, MaxLayoutColumn + 1> width{};
+    std::array<bool, MaxLayoutColumn + 1> shrinkable{};
+    int sum = 0;
+    int count = 0;
+    int r0 = firstRow;
+    do {
+        width.fill(1);
+        shrinkable.fill(true);
+        for (int row = r0; row <= lastRow; ++row)
+            for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+                width[c] = qMax(width[c], int(CellOf(grid, c, row).size()));
+        sum = 0;
+        count = 0;
+        for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+            if (selected(c)) {
+                sum += width[c];
+                ++count;
+            }
+        ++r0;
+    } while (sum > charsPerLine && r0 <= 1);
+
+    const int available = charsPerLine - count;
+    statusText_ = QStringLiteral("Larghezza stampa car. ") + FormatIntegerTwoDigits(sum + count) +
+                  QStringLiteral(" / ") + FormatIntegerTwoDigits(charsPerLine);
+    statusWarns_ = false;
+    if (sum > available) {
+        split = settings.ExtraLines > 0;
+        statusText_ +=
+            split ? QStringLiteral(" (Dati divisi su più righe)") : QStringLiteral(" (Attenzione st. troppo larga)");
+        statusWarns_ = true;
+    }
+
+    for (int step = 0; step < 100 && sum > available; ++step) {
+        int widest = -1;
+        for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+            if (selected(c) && shrinkable[c] && width[c] > 0 && (widest < 0 || width[c] > width[widest]))
+                widest = c;
+        if (widest < 0) {
+            shrinkable.fill(true);
+            continue;
+        }
+        const int cut = qMin(sum - available, width[widest] / 2);
+        width[widest] -= cut;
+        shrinkable[widest] = false;
+        sum -= cut;
+    }
+    if (sum > available || (!settings.MinimiseWidth && sum < available))
+        for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+            width[c] = RoundHalfEven(SafeDivide(double(width[c]) * available, sum));
+
+    int lineWidth = 1;
+    for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+        if (selected(c))
+            lineWidth += width[c] + 1;
+    const QString underscores(lineWidth, QLatin1Char('_'));
+    const QString dashes(lineWidth, QLatin1Char('-'));
+
+    // Rows.
+    if (ruleRow == 0 || ruleRow == -3)
+        ruleRow = lastRow;
+    std::array<QString, MaxContinuationLines + 1> continuation;
+    for (int i = 0; i <= lastRow; ++i) {
+        if (settings.ExtraLines > MaxContinuationLines)
+            settings.ExtraLines = MaxContinuationLines;
+        for (int k = 1; k <= settings.ExtraLines; ++k)
+            continuation[k].clear();
+        if (i == 0) {
+            out << WriteLine(underscores);
+        } else if (i == 1) {
+            if (titleRule)
+                out << WriteLine(underscores);
+        } else {
+            for (int k = 1; k < settings.Interline; ++k)
+                out << WriteLine(QString());
+            if (settings.HorizontalRules && (i <= ruleRow || ruleRow < 0))
+                out << WriteLine(dashes);
+        }
+        for (int c = qMax(first, 0); c <= lastPrinted; ++c) {
+            if (!selected(c))
+                continue;
+            const bool isText = c < 256 && textColumns.test(size_t(c));
+            auto format = [&](const QString& piece) {
+                return (isText ? PadRight(piece, width[c]) : PadLeft(piece, width[c])) + separator_;
+            };
+            QString text = CellOf(grid, c, i);
+            if (!split) {
+                Append(format(text));
+                continue;
+            }
+            Append(format(TakeCellLine(text, width[c], settings.CutWords)));
+            for (int k = 1; k <= settings.ExtraLines; ++k)
+                continuation[k] += format(TakeCellLine(text, width[c], settings.CutWords));
+        }
+        out << WriteLine(QString());
+        if (split)
+            for (int k = 1; k <= settings.ExtraLines; ++k) {
+                QString probe = continuation[k];
+                probe.replace(separator_, QLatin1Char(' '));
+                if (IsBlank(probe))
+                    break;
+                out << WriteLine(continuation[k]);
+            }
+        if (i == ruleRow) {
+            out << WriteLine(underscores);
+            separator_ = QChar(' ');
+        }
+    }
+    return out;
+}

@@ -1,0 +1,145 @@
+#include "core/windowpositions.h"
+
+#include "core/texthelpers.h"
+#include "platform/dialoghook.h"
+#include "support/bytes.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WindowPositions : public ProgramFolderTest
+{
+protected:
+    void SetUp() override { MainWindowGeometry = FormGeometry(); }
+    void TearDown() override { MainWindowGeometry = FormGeometry(); }
+};
+
+} // namespace
+
+TEST(PlaceForm, FollowsTheFileTheMainWindowOrTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        FormGeometry file;
+        FormGeometry main;
+        QSize screen;
+        FormGeometry expected;
+    };
+    const Case cases[] = {
+        {"inside the main window", {}, {1000, 700, 40, 50}, {1920, 1080}, {970, 670, 64, 74}},
+        {"no file, no main window", {}, {}, {1920, 1080}, {1024, 768, 94, 448}},
+        {"small screen share", {}, {}, {800, 600}, {768, 522, 16, 16}},
+        {"width below 300 is no file", {200, 500, 10, 10}, {1000, 700, 40, 50}, {1920, 1080}, {970, 670, 64, 74}},
+        {"clamped to the screen", {2000, 100, -50, 5000}, {800, 600, 0, 0}, {1280, 1024}, {1280, 240, 1, 1}},
+        {"kept as stored", {640, 480, 100, 200}, {800, 600, 0, 0}, {1280, 1024}, {640, 480, 100, 200}},
+        // A main window reaching past the right edge widens the limit.
+        {"main window past the edge", {2000, 400, 10, 1500}, {1000, 600, 0, 900}, {1280, 1024}, {2000, 400, 10, 1500}},
+        {"main window too small", {}, {600, 400, 0, 0}, {1920, 1080}, {1024, 768, 94, 448}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PlaceForm(c.file, c.main, c.screen), c.expected) << c.what;
+}
+
+TEST_F(WindowPositions, FileHoldsFourLinesAndBadLinesReadAsZero)
+{
+    WriteFormPositionFile("FormProva", 640, 480, 12, -3);
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("FormProva.pos")), QByteArray("640\r\n480\r\n12\r\n-3\r\n"));
+    int w = 1, h = 1, t = 1, l = 1;
+    EXPECT_TRUE(ReadFormPositionFile("FormProva", w, h, t, l));
+    EXPECT_EQ((FormGeometry{w, h, t, l}), (FormGeometry{640, 480, 12, -3}));
+
+    programFolder.WriteFile("FormCorto.pos", "500\r\nabc\r\n");
+    EXPECT_TRUE(ReadFormPositionFile("FormCorto", w, h, t, l));
+    EXPECT_EQ((FormGeometry{w, h, t, l}), (FormGeometry{500, 0, 0, 0}));
+
+    // The name is matched without regard to case, and written back under the name found.
+    programFolder.WriteFile("formmaiuscole.POS", "700\r\n500\r\n1\r\n2\r\n");
+    EXPECT_TRUE(ReadFormPositionFile("FormMaiuscole", w, h, t, l));
+    EXPECT_EQ(w, 700);
+    WriteFormPositionFile("FormMaiuscole", 701, 500, 1, 2);
+    EXPECT_TRUE(ReadWholeFile(programFolder.FilePath("formmaiuscole.POS")).startsWith("701\r\n"));
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormMaiuscole.pos")));
+
+    w = h = t = l = 7;
+    EXPECT_FALSE(ReadFormPositionFile("FormAssente", w, h, t, l));
+    EXPECT_EQ((FormGeometry{w, h, t, l}), FormGeometry());
+    // A folder in the way: nothing is written and nothing is said.
+    QDir(programFolder.Path()).mkdir("FormBloccato.pos");
+    WriteFormPositionFile("FormBloccato", 1, 2, 3, 4);
+    EXPECT_TRUE(DialogHook::Messages().isEmpty());
+}
+
+TEST_F(WindowPositions, LoadReportsWhetherTheFileOpened)
+{
+    MainWindowGeometry = {1000, 700, 40, 50};
+    int w, h, t, l;
+    EXPECT_FALSE(LoadFormPosition("FormNuovo", w, h, t, l));
+    EXPECT_EQ((FormGeometry{w, h, t, l}), (FormGeometry{970, 670, 64, 74}));
+    programFolder.WriteFile("FormPiccolo.pos", "200\r\n300\r\n5\r\n5\r\n");
+    EXPECT_TRUE(LoadFormPosition2("FormPiccolo", w, h, t, l));
+    EXPECT_EQ((FormGeometry{w, h, t, l}), (FormGeometry{970, 670, 64, 74}));
+}
+
+TEST_F(WindowPositions, SaveWritesOnlyAChangedGeometryOfAProperWindow)
+{
+    SaveFormPosition("FormA", 640, 480, 10, 10, 640, 480, 10, 10);
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormA.pos")));
+    SaveFormPosition("FormA", 640, 480, 10, 11, 640, 480, 10, 10);
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("FormA.pos")), QByteArray("640\r\n480\r\n10\r\n11\r\n"));
+    // Loaded values below 300 x 240 never write.
+    SaveFormPosition("FormB", 640, 480, 10, 10, 299, 480, 10, 10);
+    SaveFormPosition("FormB", 640, 480, 10, 10, 640, 239, 10, 10);
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormB.pos")));
+}
+
+TEST_F(WindowPositions, DialogPlacesItselfAndRewritesTheFileOnlyWhenMoved)
+{
+    programFolder.WriteFile("FormProva.pos", "500\r\n400\r\n30\r\n40\r\n");
+    {
+        PositionedDialog dialog("FormProva");
+        FormGeometry seen;
+        DialogHook::QueueModalAction([&seen](QDialog* d) {
+            seen = WindowFrameGeometry(d);
+            d->reject();
+        });
+        DialogHook::ExecModal(&dialog);
+        EXPECT_EQ(seen, (FormGeometry{500, 400, 30, 40}));
+        EXPECT_EQ(dialog.LoadedGeometry(), (FormGeometry{500, 400, 30, 40}));
+    }
+    const QString file = programFolder.FilePath("FormProva.pos");
+    EXPECT_EQ(ReadWholeFile(file), QByteArray("500\r\n400\r\n30\r\n40\r\n"));
+    QFile::remove(file);
+    programFolder.WriteFile("FormProva.pos", "500\r\n400\r\n30\r\n40\r\n");
+    {
+        PositionedDialog dialog("FormProva");
+        DialogHook::QueueModalAction([](QDialog* d) {
+            d->move(d->frameGeometry().left() + 1, d->frameGeometry().top());
+            d->close();
+        });
+        DialogHook::ExecModal(&dialog);
+    }
+    EXPECT_EQ(ReadWholeFile(file), QByteArray("500\r\n400\r\n30\r\n41\r\n"));
+}
+
+TEST_F(WindowPositions, DialogKeepingItsDesignGeometryWithoutAFile)
+{
+    PositionedDialog dialog("FormDesign");
+    dialog.SetKeepDesignGeometryWithoutFile(true);
+    dialog.resize(420, 300);
+    dialog.move(15, 25);
+    FormGeometry seen;
+    DialogHook::QueueModalAction([&seen](QDialog* d) {
+        seen = WindowFrameGeometry(d);
+        d->accept();
+    });
+    DialogHook::ExecModal(&dialog);
+    EXPECT_EQ(dialog.LoadedGeometry(), seen);
+    EXPECT_NEAR(seen.Left, 15, 4);
+    EXPECT_NEAR(seen.Width, 420, 8);
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormDesign.pos")));
+}

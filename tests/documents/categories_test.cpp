@@ -1,0 +1,231 @@
+#include "core/messages.h"
+#include "documents/categories.h"
+#include "documents/categoryeditor.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "pricelist/pricelistfiles.h"
+#include "support/bytes.h"
+#include "support/programfolder.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+namespace {
+
+class CategoriesTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        saved_[0] = PriceListBaseName[0];
+        saved_[1] = PriceListBaseName[1];
+        PriceListBaseName[0] = programFolder.FilePath("Documento");
+        PriceListBaseName[1] = programFolder.FilePath("Attivo");
+        ClearCategoryLists();
+    }
+    void TearDown() override
+    {
+        PriceListBaseName[0] = saved_[0];
+        PriceListBaseName[1] = saved_[1];
+        ClearCategoryLists();
+    }
+    // A .cat whose names tell their level, number and origin.
+    void WriteCat(const QString& path, const QString& tag)
+    {
+        TextFileWriter w;
+        for (int i = 1; i <= 180; ++i) {
+            w.WriteLine(QString("cat %1 %2").arg(i).arg(tag));
+            w.WriteLine(QString("sub %1 %2").arg(i).arg(tag));
+        }
+        for (int i = 1; i <= 180; ++i)
+            w.WriteLine(QString("corpo %1 %2").arg(i).arg(tag));
+        ASSERT_TRUE(w.Save(path));
+    }
+    QString saved_[2];
+};
+
+TEST_F(CategoriesTest, FileLayoutAndFallbacks)
+{
+    // No file at all: empty names.
+    LoadCategoryLists(0);
+    EXPECT_EQ(CategoryName(1, 3), "");
+    EXPECT_FALSE(WorksBodiesNamed);
+
+    WriteCat(programFolder.FilePath("RORODIZO.DAT"), "default");
+    EXPECT_FALSE(LoadCategoryListsCheckWorksBodies(0) == false);
+    EXPECT_EQ(CategoryName(0, 2), "corpo 2 default");
+
+    WriteCat(PriceListBaseName[1] + ".cat", "attivo");
+    LoadCategoryLists(0); // the document has none: the active list's
+    EXPECT_EQ(CategoryName(2, 4), "sub 4 attivo");
+
+    WriteCat(PriceListBaseName[0] + ".cat", "doc");
+    LoadCategoryLists(0);
+    EXPECT_EQ(CategoryName(1, 180), "cat 180 doc");
+    EXPECT_TRUE(WorksBodiesNamed);
+}
+
+TEST_F(CategoriesTest, NamesOfPackedCodesAndLabels)
+{
+    CategoryLists[1][3] = "Scavi";
+    CategoryLists[0][2] = "Corpo due";
+    const int packed = 2 * 1000000 + 3 * 1000 + 4;
+    EXPECT_EQ(CategoryName(1, packed), "Scavi");
+    EXPECT_EQ(CategoryName(-1, packed), "Corpo due");
+    EXPECT_EQ(CategoryName(0, 181), "");
+    EXPECT_EQ(CategoryName(3, 3), "");
+    EXPECT_EQ(CategoryName(1, 0), "");
+
+    CategoryLists[1][7] = "Diciassette car.x";
+    ASSERT_EQ(CategoryLists[1][7].size(), 17);
+    EXPECT_EQ(CategoryLabel(1, 7, 12), "  7 Dicia...");
+    EXPECT_EQ(CategoryLabel(1, 3, 40), "  3 Scavi");
+}
+
+TEST_F(CategoriesTest, WriteKeepsTheOrderAndTrimsNames)
+{
+    CategoryLists[1][1] = "  Cat uno\t";
+    CategoryLists[2][1] = "Sub uno";
+    CategoryLists[0][180] = "Ultimo corpo";
+    ASSERT_TRUE(WriteCategoryListsFile(true, 1));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(PriceListBaseName[1] + ".cat", lines));
+    ASSERT_EQ(lines.size(), 540);
+    EXPECT_EQ(lines[0], "Cat uno");
+    EXPECT_EQ(lines[1], "Sub uno");
+    EXPECT_EQ(lines[539], "Ultimo corpo");
+
+    // Without a slot path: the default file.
+    PriceListBaseName[0].clear();
+    ASSERT_TRUE(WriteCategoryListsFile(true, 0));
+    EXPECT_TRUE(QFile::exists(programFolder.FilePath("RORODIZO.DAT")));
+}
+
+TEST_F(CategoriesTest, TextCases)
+{
+    EXPECT_EQ(ApplyCategoryTextCase("  muri \t", 0), "muri");
+    EXPECT_EQ(ApplyCategoryTextCase(" muri àb ", 1), "MURI àB");
+    EXPECT_EQ(ApplyCategoryTextCase("MURI\tIN   CA", 2), "Muri in ca");
+}
+
+TEST_F(CategoriesTest, WorksBodyTableFileAndTotal)
+{
+    ClearWorksBodyTable();
+    WorksBodyTable[1] = {100, 1};
+    WorksBodyTable[2] = {0, 0};
+    WorksBodyTable[3] = {50, 3};
+    ComputeWorksBodiesTotal();
+    EXPECT_EQ(WorksBodiesTotal, 100);
+    EXPECT_EQ(WorksBodyAmount(3), 50);
+    EXPECT_EQ(WorksBodyAmount(9), 0);
+
+    WorksBodyTable[1] = {-250000.5, 7};
+    const QString document = programFolder.FilePath("Ponte.2024");
+    ASSERT_TRUE(SaveWorksBodyTable(document));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(document + ".TbC", lines));
+    ASSERT_EQ(lines.size(), 360);
+    EXPECT_EQ(lines[0], "-2.50000500000000E+0005");
+    EXPECT_EQ(lines[1], "7");
+    EXPECT_EQ(lines[4], " 5.00000000000000E+0001");
+    EXPECT_EQ(lines[2], " 0.00000000000000E+0000");
+
+    ClearWorksBodyTable();
+    ASSERT_TRUE(LoadWorksBodyTable(document));
+    EXPECT_EQ(WorksBodyTable[1].Amount, -250000.5);
+    EXPECT_EQ(WorksBodyTable[1].Key, 7);
+    EXPECT_EQ(WorksBodyTable[3].Amount, 50);
+    EXPECT_FALSE(LoadWorksBodyTable(programFolder.FilePath("Ponte")));
+    EXPECT_EQ(WorksBodyTable[1].Amount, 0);
+}
+
+TEST_F(CategoriesTest, EditorPlusRuleLevelsAndOk)
+{
+    WriteCat(PriceListBaseName[1] + ".cat", "attivo");
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TForm13*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "Lista Categorie");
+        EXPECT_EQ(form->Label1->text(), "Relative all'E.P. Attivo");
+        StringGrid* grid = form->findChild<StringGrid*>("StringGrid1");
+        ASSERT_NE(grid, nullptr);
+        EXPECT_EQ(grid->Cells(0, 0), "Cat");
+        EXPECT_EQ(form->findChild<QPushButton*>("ButtonClearLevel")->text(), "Cancella Lista Categorie");
+        grid->SetCurrentCell(1, 5);
+        grid->SetCells(1, 5, "+");
+        QTest::keyClick(grid, Qt::Key_Return);
+        EXPECT_EQ(grid->Cells(1, 5), "cat 4 attivo");
+        EXPECT_EQ(grid->Row(), 6);
+        EXPECT_TRUE(form->Modified());
+
+        // Switching level keeps what was typed in the other.
+        form->RadioGroup1->SetItemIndex(2);
+        EXPECT_EQ(grid->Cells(0, 0), "Sub");
+        grid->SetCells(1, 1, "nuova sub");
+        form->RadioGroup1->SetItemIndex(1);
+        EXPECT_EQ(grid->Cells(1, 5), "cat 4 attivo");
+        form->BitBtnOk->click();
+    });
+    EXPECT_TRUE(ShowCategoryListsEditor(1, "topic", 1));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(PriceListBaseName[1] + ".cat", lines));
+    EXPECT_EQ(lines[2 * 4], "cat 4 attivo"); // category 5
+    EXPECT_EQ(lines[1], "nuova sub");
+}
+
+TEST_F(CategoriesTest, EditorCloseAsksAndCancelKeepsItOpen)
+{
+    bool stillOpen = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm13*>(dialog);
+        StringGrid* grid = form->StringGrid1;
+        grid->SetCurrentCell(1, 1);
+        grid->SetCells(1, 1, "x");
+        QTest::keyClick(grid, Qt::Key_Tab);
+        DialogHook::QueueAnswer(AnswerCancel);
+        form->BitBtnCancel->click();
+        stillOpen = form->isVisible();
+        DialogHook::QueueAnswer(AnswerNo);
+        form->BitBtnCancel->click();
+    });
+    EXPECT_FALSE(ShowCategoryListsEditor(1, "topic", 0));
+    EXPECT_TRUE(stillOpen);
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Salvare le modifiche"));
+    EXPECT_FALSE(QFile::exists(PriceListBaseName[1] + ".cat"));
+}
+
+TEST_F(CategoriesTest, EditorDefaultsClipboardAndEmptyRows)
+{
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm13*>(dialog);
+        StringGrid* grid = form->StringGrid1;
+        grid->SetCells(1, 2, "due");
+        grid->SetCells(1, 4, "quattro");
+        form->ButtonRemoveEmptyRows->click();
+        EXPECT_EQ(grid->Cells(1, 1), "due");
+        EXPECT_EQ(grid->Cells(1, 2), "quattro");
+        EXPECT_EQ(grid->Cells(1, 4), "");
+        form->ButtonCopyToClipboard->click();
+        form->ButtonSaveDefault->click();
+        EXPECT_EQ(DialogHook::Messages().last().text, "Corpi d'opera salvate in default");
+        form->ButtonClearLevel->click();
+        EXPECT_EQ(grid->Cells(1, 1), "");
+        form->ButtonPasteFromClipboard->click();
+        EXPECT_EQ(grid->Cells(1, 2), "quattro");
+        form->ButtonClearLevel->click();
+        form->ButtonLoadDefault->click();
+        EXPECT_EQ(grid->Cells(1, 1), "due");
+        form->BitBtnPrint->click();
+        form->reject();
+    });
+    ShowCategoryListsEditor(1, "topic", 0);
+    // A price list without .cat now reads the saved defaults.
+    ClearCategoryLists();
+    LoadCategoryLists(1);
+    EXPECT_EQ(CategoryName(0, 1), "due");
+}
+
+} // namespace

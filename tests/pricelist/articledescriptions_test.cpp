@@ -1,0 +1,286 @@
+#include "pricelistfixture.h"
+
+#include "platform/binaryio.h"
+#include "support/bytes.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Chain
+{
+    TDescriptionPieceNode* head = nullptr;
+    TDescriptionPieceNode* tail = nullptr;
+    Chain() = default;
+    explicit Chain(const QStringList& lines)
+    {
+        for (const QString& line : lines)
+            AppendDescriptionText(head, tail, line);
+    }
+    ~Chain() { FreeDescriptionChain(head); }
+    QStringList Pieces() const
+    {
+        QStringList pieces;
+        for (const TDescriptionPieceNode* node = head; node; node = node->Next)
+            pieces << node->Text + (node->LineEnd ? "|" : "");
+        return pieces;
+    }
+};
+
+QStringList Words(int count)
+{
+    QStringList words;
+    for (int i = 1; i <= count; ++i)
+        words << QString("parola%1").arg(i);
+    return words;
+}
+
+} // namespace
+
+TEST(DescriptionPieces, RecordBytesAtTheirOffsets)
+{
+    static_assert(TDescriptionPiece::Size == 60);
+    TDescriptionPiece piece;
+    piece.Next = 258;
+    piece.LineEnd = 1;
+    piece.Kind = 1;
+    piece.Text = "Muratura ";
+    piece.Reserved[10] = 0x33;
+    const QByteArray bytes = DescriptionPieceBytes(piece);
+    EXPECT_EQ(FirstDifference(bytes, Bytes("02 01 00 00 01 01 09 'Muratura ' 00*33 00*10 33")), "");
+    TDescriptionPiece back;
+    DescriptionPieceFromBytes(bytes, back);
+    EXPECT_EQ(DescriptionPieceBytes(back), bytes);
+
+    QByteArray damaged = bytes;
+    damaged[6] = char(250); // a length byte beyond the field reads 42 characters at most
+    DescriptionPieceFromBytes(damaged, back);
+    EXPECT_EQ(back.Text.size(), 42);
+}
+
+TEST(DescriptionLists, TextsAreCutIntoPiecesOf41WithTheLineEndBlank)
+{
+    struct Case
+    {
+        QString text;
+        QStringList pieces;
+    } cases[] = {
+        {QString(41, 'a'), {QString(41, 'a') + " |"}},
+        {QString(82, 'b'), {QString(41, 'b'), QString(41, 'b') + " |"}},
+        {"", {"|"}},
+        {"fine ", {"fine |"}},
+        {QString(42, 'c'), {QString(41, 'c'), "c |"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Chain({c.text}).Pieces(), c.pieces) << c.text.toStdString();
+
+    Chain chain;
+    AppendDescriptionPiece(chain.head, chain.tail, QString(50, 'z'), true); // cut to 42, no room for a blank
+    EXPECT_EQ(chain.Pieces(), QStringList{QString(42, 'z') + "|"});
+
+    const Chain huge({QString(20000, 'h')});
+    EXPECT_EQ(DescriptionLength(huge.head), 10041 + 1);
+}
+
+TEST(DescriptionLists, TextsReadBackFromLists)
+{
+    const Chain two({"uno", "due"});
+    EXPECT_EQ(DescriptionText(two.head), "uno  due  ");
+    EXPECT_EQ(DescriptionLength(two.head), 8);
+
+    const Chain empty({""});
+    EXPECT_EQ(DescriptionText(empty.head), " ");
+
+    const Chain longLine({QString(100, 'x'), "y"});
+    const TDescriptionPieceNode* node = longLine.head;
+    QString text;
+    ReadDescriptionLine(node, 50, text); // stops after the piece that passes the limit
+    EXPECT_EQ(text, QString(82, 'x'));
+    ReadDescriptionLine(node, NoValue, text);
+    EXPECT_EQ(text, QString(18, 'x') + " ");
+    ReadDescriptionLine(node, NoValue, text);
+    EXPECT_EQ(text, "y ");
+    EXPECT_EQ(node, nullptr);
+
+    Chain copy;
+    CopyDescriptionChain(copy.head, copy.tail, two.head);
+    EXPECT_EQ(copy.Pieces(), two.Pieces());
+}
+
+TEST(DescriptionLists, IndexTextStopsOnceLongEnoughAndUpperCasesAscii)
+{
+    const Chain chain({"città di mare", QString(150, 'q'), "resto"});
+    const QString text = IndexDescriptionText(chain.head);
+    EXPECT_TRUE(text.startsWith(QString::fromUtf8("CITTà DI MARE  ")));
+    // 15 + 41 + 41 + 41 = 138 < 154, so one more piece (27 q's + blank + line blank) is added.
+    EXPECT_EQ(text.size(), 15 + 150 + 2);
+    EXPECT_FALSE(text.contains("RESTO"));
+}
+
+class DescriptionChains : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        ASSERT_TRUE(OpenDescriptionFile(1));
+    }
+    TDescriptionPiece Piece(int number)
+    {
+        QByteArray record;
+        EXPECT_TRUE(DescriptionFile.ReadRecord(number, record));
+        TDescriptionPiece piece;
+        DescriptionPieceFromBytes(record, piece);
+        return piece;
+    }
+    void Link(int number, int next)
+    {
+        TDescriptionPiece piece = Piece(number);
+        piece.Next = next;
+        ASSERT_TRUE(DescriptionFile.WriteRecord(number, DescriptionPieceBytes(piece)));
+    }
+};
+
+TEST_F(DescriptionChains, ShorterTextReusesTheOldRecordsAndEndsTheChain)
+{
+    const Chain five(Words(5));
+    int first = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(five.head, first, 0));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(DescriptionFile.RecordCount(), 6);
+    EXPECT_EQ(Piece(1).Next, 2);
+    EXPECT_EQ(Piece(5).Next, NoValue);
+
+    const Chain three({"a", "b", "c"});
+    ASSERT_TRUE(WriteDescriptionChain(three.head, first, 1));
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(DescriptionFile.RecordCount(), 6);
+    EXPECT_EQ(Piece(3).Next, NoValue);
+    EXPECT_EQ(Piece(3).Text, "c ");
+    EXPECT_EQ(Piece(3).Kind, 1);
+    EXPECT_EQ(Piece(4).Text, "parola4 "); // left unreferenced
+
+    Chain back;
+    ASSERT_TRUE(ReadDescriptionChain(back.head, back.tail, first));
+    EXPECT_EQ(DescriptionText(back.head), "a  b  c  ");
+}
+
+TEST_F(DescriptionChains, LongerTextAppendsAndLinksTheLastOldRecord)
+{
+    const Chain other({"altro"});
+    int otherFirst = NoValue;
+    const Chain three({"a", "b", "c"});
+    int first = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(three.head, first, 0));
+    ASSERT_TRUE(WriteDescriptionChain(other.head, otherFirst, 0));
+    EXPECT_EQ(otherFirst, 4);
+
+    const Chain five(Words(5));
+    ASSERT_TRUE(WriteDescriptionChain(five.head, first, 0));
+    EXPECT_EQ(DescriptionFile.RecordCount(), 7);
+    EXPECT_EQ(Piece(3).Next, 5);
+    EXPECT_EQ(Piece(5).Next, 6);
+    EXPECT_EQ(Piece(6).Next, NoValue);
+    EXPECT_EQ(Piece(4).Text, "altro ");
+
+    Chain back;
+    ASSERT_TRUE(ReadDescriptionChain(back.head, back.tail, first));
+    EXPECT_EQ(back.Pieces(), five.Pieces());
+
+    int none = 3;
+    ASSERT_TRUE(WriteDescriptionChain(nullptr, none, 0));
+    EXPECT_EQ(none, NoValue);
+}
+
+TEST_F(DescriptionChains, AHeadOutsideTheFileStartsANewChain)
+{
+    const Chain one({"x"});
+    int first = 0;
+    ASSERT_TRUE(WriteDescriptionChain(one.head, first, 0));
+    EXPECT_EQ(first, 1);
+    first = 77;
+    ASSERT_TRUE(WriteDescriptionChain(one.head, first, 0));
+    EXPECT_EQ(first, 2);
+}
+
+TEST_F(DescriptionChains, LoopingChainsAreNeitherReadForEverNorOverwrittenOnThemselves)
+{
+    const Chain three({"a", "b", "c"});
+    int first = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(three.head, first, 0));
+    Link(3, 1); // damaged: the last piece points back to the first
+
+    Chain back;
+    ASSERT_TRUE(ReadDescriptionChain(back.head, back.tail, first));
+    EXPECT_LE(back.Pieces().size(), DescriptionFile.RecordCount());
+
+    Link(2, 1); // a loop of two records: 1 -> 2 -> 1
+    const Chain four({"w", "x", "y", "z"});
+    ASSERT_TRUE(WriteDescriptionChain(four.head, first, 0));
+    Chain again;
+    ASSERT_TRUE(ReadDescriptionChain(again.head, again.tail, first));
+    EXPECT_EQ(DescriptionText(again.head), "w  x  y  z  ");
+
+    Chain outside;
+    Link(1, 500); // a link outside the file ends the chain
+    ASSERT_TRUE(ReadDescriptionChain(outside.head, outside.tail, 1));
+    EXPECT_EQ(DescriptionText(outside.head), "w  ");
+}
+
+TEST(DescriptionReflow, JoinsLinesIntoParagraphsOfTheWidth)
+{
+    Chain chain({"Scavo di", "sbancamento.", "Muratura"});
+    ReflowDescription(chain.head, chain.tail, 40);
+    EXPECT_EQ(DescriptionText(chain.head), "Scavo di sbancamento.  Muratura  ");
+
+    Chain wide({"aaaa bbbb cccc dddd"});
+    ReflowDescription(wide.head, wide.tail, 10);
+    EXPECT_EQ(DescriptionText(wide.head), "aaaa bbbb  cccc dddd  ");
+
+    Chain questions({"Perché?", "", "Così"});
+    ReflowDescription(questions.head, questions.tail, 40); // "?" and blank lines end nothing
+    EXPECT_EQ(DescriptionText(questions.head), QString::fromUtf8("Perché? Così  "));
+
+    Chain untouched({"a", "b"});
+    ReflowDescription(untouched.head, untouched.tail, 3);
+    EXPECT_EQ(DescriptionText(untouched.head), "a  b  ");
+}
+
+class ShortDescriptions : public PriceListTest
+{
+protected:
+    QString Build(const QStringList& full, int head, int tail)
+    {
+        ResetCurrentArticle(false);
+        for (const QString& line : full)
+            AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, line);
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, "vecchia");
+        ShortDescHeadChars = head;
+        ShortDescTailChars = tail;
+        BuildShortDescription();
+        return DescriptionText(CurrentArticle.ShortHead);
+    }
+};
+
+TEST_F(ShortDescriptions, HeadAndTailOfTheFullDescription)
+{
+    const QStringList full = {"Scavo di sbancamento eseguito con mezzi meccanici", "compreso il carico."};
+    EXPECT_EQ(Build(full, 20, 10), "Scavo di  [...] carico.  ");
+    for (int tail : {0, 1, 2})
+        EXPECT_EQ(Build(full, 20, tail), "Scavo di  [...]  ") << tail;
+    // Not longer than head + tail: copied line by line.
+    EXPECT_EQ(Build(full, 60, 10), "Scavo di sbancamento eseguito con mezzi meccanici  compreso il carico.  ");
+    EXPECT_EQ(Build({}, 100, 50), "");
+}
+
+TEST_F(ShortDescriptions, DefaultBudgetsOnALongDescription)
+{
+    QStringList full;
+    for (int i = 0; i < 6; ++i)
+        full << QString("Riga numero %1 della descrizione completa dell'articolo").arg(i);
+    const QString text = Build(full, 100, 50);
+    EXPECT_TRUE(text.startsWith("Riga numero 0 della descrizione completa dell'articolo  Riga numero 1 "));
+    EXPECT_TRUE(text.contains(" [...] "));
+    EXPECT_TRUE(text.endsWith("completa dell'articolo  "));
+    EXPECT_LE(text.size(), 100 + 7 + 51 + 2);
+}

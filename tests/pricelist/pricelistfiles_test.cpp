@@ -1,0 +1,418 @@
+#include "pricelistfixture.h"
+
+#include "platform/atomicsave.h"
+#include "platform/binaryio.h"
+#include "platform/dialoghook.h"
+#include "platform/winfs.h"
+#include "support/bytes.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const char* const ArticleDump = "01 00 00 00  ff c9 9a 3b  02 'mq' 00*13  d2 04 00 00  04 'A.01' 00*20"
+                                "  00 00 00 00 00 00 f8 3f  00*8  00 00 00 00 00 00 00 40"
+                                "  1f bf 1e 00  00 00 c8 41  00 00 c0 3f  01 00  00*30 7e";
+
+const char* const IndexDump = "d2 04 00 00  07 00 00 00  04 'A.01' 00*20  02 0f 07  02 'mq' 00*13"
+                              "  00 00 00 00 00 00 f8 3f  00*8  00 00 00 00 00 00 00 40"
+                              "  05 'SCAVO' 00*149  00*22";
+
+TArticleRecord SampleArticle()
+{
+    TArticleRecord a;
+    a.ShortDescHead = 1;
+    a.FullDescHead = NoValue;
+    a.Unit = "mq";
+    a.ItemNumber = 1234;
+    a.ItemCode = "A.01";
+    a.Prices = {1.5, 0, 2};
+    a.CategoryCode = 2015007;
+    a.LabourPercent = 25;
+    a.SafetyPercent = 1.5f;
+    a.LumpSum = 1;
+    a.NotPrinted = 0;
+    a.Reserved[30] = 0x7e;
+    return a;
+}
+
+QByteArray Record(const QString& path, int size, int number)
+{
+    return ReadWholeFile(path).mid(number * size, size);
+}
+
+} // namespace
+
+TEST(PriceListRecords, ArticleRecordBytesAtTheirOffsets)
+{
+    static_assert(TArticleRecord::Size == 122);
+    const QByteArray bytes = ArticleRecordBytes(SampleArticle());
+    ASSERT_EQ(bytes.size(), 122);
+    EXPECT_EQ(FirstDifference(bytes, Bytes(ArticleDump)), "");
+
+    TArticleRecord back;
+    ArticleRecordFromBytes(bytes, back);
+    EXPECT_EQ(ArticleRecordBytes(back), bytes); // reserved bytes carried through
+    EXPECT_EQ(back.ItemCode, "A.01");
+    EXPECT_EQ(back.SafetyPercent, 1.5f);
+}
+
+TEST(PriceListRecords, IndexRecordBytesAtTheirOffsets)
+{
+    static_assert(ArticleIndexRecordOffsets::Size == 253);
+    TArticleIndexNode node;
+    node.ItemNumber = 1234;
+    node.ArticleRecNo = 7;
+    node.ItemCode = "A.01";
+    SetNodeCategory(node, 2015007);
+    node.Unit = "mq";
+    node.Prices = {1.5, 0, 2};
+    node.DescriptionStart = "SCAVO";
+    node.IndexRecNo = 3;
+    node.Selected = 1;
+    const QByteArray bytes = IndexRecordBytes(node);
+    ASSERT_EQ(bytes.size(), 253);
+    EXPECT_EQ(FirstDifference(bytes, Bytes(IndexDump)), "");
+}
+
+TEST(PriceListRecords, LengthBytesAboveTheFieldAreClamped)
+{
+    QByteArray bytes = Bytes(IndexDump);
+    bytes[8] = char(200);                      // item code: 24 characters at most
+    bytes.replace(9, 24, QByteArray(24, 'X')); // every byte of the field in use
+    bytes[36] = char(255);                     // unit: 15 at most
+    TArticleIndexNode node;
+    IndexNodeFromBytes(bytes, node);
+    EXPECT_EQ(node.ItemCode, QString(24, 'X'));
+    EXPECT_EQ(node.Unit.size(), 15);
+    EXPECT_EQ(node.WorksBody, 2); // the next field is still read from its own offset
+}
+
+class PriceListFiles : public PriceListTest
+{
+};
+
+TEST_F(PriceListFiles, SavedArticleWritesAllThreeFilesByteForByte)
+{
+    TArticleIndexNode* node = AddArticle(1, 1234, "A.01", {"Scavo di sbancamento"}, {"Scavo"});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->ArticleRecNo, 1);
+    EXPECT_EQ(node->IndexRecNo, 1);
+    EXPECT_TRUE(IndexRewritten);
+
+    const QString d7s = PriceListFileName("d7s", 1);
+    EXPECT_EQ(ReadWholeFile(d7s).size(), 3 * 60);
+    EXPECT_EQ(FirstDifference(Record(d7s, 60, 0), QByteArray(60, '\0')), "");
+    EXPECT_EQ(FirstDifference(Record(d7s, 60, 1), Bytes("ff c9 9a 3b 01 01 06 'Scavo ' 00*36 00*11")), "");
+    EXPECT_EQ(FirstDifference(Record(d7s, 60, 2), Bytes("ff c9 9a 3b 01 00 15 'Scavo di sbancamento ' 00*21 00*11")),
+              "");
+
+    const QString e7p = PriceListFileName("e7p", 1);
+    EXPECT_EQ(ReadWholeFile(e7p).size(), 2 * 122);
+    EXPECT_EQ(
+        FirstDifference(Record(e7p, 122, 1),
+                        Bytes("01 00 00 00 02 00 00 00 02 'mq' 00*13 d2 04 00 00 04 'A.01' 00*20"
+                              " 00 00 00 00 00 00 f8 3f 00*8 00 00 00 00 00 00 00 40 00*4 00*4 00*4 00 00 00*31")),
+        "");
+
+    const QString k7y = PriceListFileName("k7y", 1);
+    EXPECT_EQ(ReadWholeFile(k7y).size(), 2 * 253);
+    EXPECT_EQ(FirstDifference(Record(k7y, 253, 1),
+                              Bytes("d2 04 00 00 01 00 00 00 04 'A.01' 00*20 00 00 00 02 'mq' 00*13"
+                                    " 00 00 00 00 00 00 f8 3f 00*8 00 00 00 00 00 00 00 40 07 'SCAVO  ' 00*147 00*22")),
+              "");
+}
+
+TEST_F(PriceListFiles, MissingFilesAreCreatedWithAZeroedHeader)
+{
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    EXPECT_EQ(LastArchiveIoResult, 0);
+    EXPECT_TRUE(IndexRewritten);
+    EXPECT_EQ(ArticleFile.RecordCount(), 1);
+    ClosePriceListFiles();
+    for (const char* ext : {"d7s", "e7p", "k7y"})
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(QString("Prezzi.") + ext)).size(), QString(ext) == "d7s" ? 60
+                                                                                          : QString(ext) == "e7p"
+                                                                                              ? 122
+                                                                                              : 253);
+}
+
+TEST_F(PriceListFiles, AFileThatCannotBeOpenedIsReportedAndTheOthersClosed)
+{
+    PriceListBaseName[1] = programFolder.FilePath("manca/Prezzi");
+    EXPECT_FALSE(OpenPriceListFiles(1));
+    EXPECT_FALSE(DescriptionFile.IsOpen());
+    EXPECT_FALSE(ArticleFile.IsOpen());
+    ASSERT_EQ(DialogHook::Messages().size(), 1);
+    EXPECT_EQ(DialogHook::Messages()[0].text,
+              "Errore: File articoli non trovato [" + programFolder.FilePath("manca/Prezzi.d7s") + "]");
+}
+
+TEST_F(PriceListFiles, FileNamesReplaceTheLastDotAndKeepTheBaseAsFound)
+{
+    PriceListBaseName[1] = programFolder.FilePath("Listino.2013");
+    EXPECT_EQ(PriceListFileName("e7p", 1), programFolder.FilePath("Listino.e7p"));
+
+    // Files made elsewhere with capitals are found; the stored base keeps its spelling.
+    WriteWholeFile(programFolder.FilePath("CASA.E7P"), QByteArray(122, '\0'));
+    PriceListBaseName[1] = programFolder.FilePath("Casa");
+    EXPECT_EQ(PriceListFileName("e7p", 1), programFolder.FilePath("CASA.E7P"));
+    EXPECT_EQ(PriceListBaseName[1], programFolder.FilePath("Casa"));
+    EXPECT_TRUE(IsSamePriceListBase(programFolder.FilePath("casa"), programFolder.FilePath("CASA")));
+    EXPECT_FALSE(IsSamePriceListBase(programFolder.FilePath("casa"), programFolder.FilePath("altro")));
+
+    PriceListBaseName[0].clear();
+    EXPECT_EQ(PriceListFileName("k7y", 0), NativePath(DefaultPriceListBase() + ".k7y"));
+    EXPECT_TRUE(DefaultPriceListBase().endsWith("Esempio 1"));
+    EXPECT_EQ(PriceListBaseName[0], DefaultPriceListBase());
+}
+
+TEST_F(PriceListFiles, LoadingTheIndexSkipsDeletedRecordsAndKeepsRecordNumbers)
+{
+    QByteArray k7y(253, '\0');
+    const int recNos[] = {5, 0, -3, NoValue, 9};
+    for (int i = 0; i < 5; ++i) {
+        TArticleIndexNode node;
+        node.ItemNumber = 100 + i;
+        node.ArticleRecNo = recNos[i];
+        node.ItemCode = QString("C%1").arg(i);
+        k7y += IndexRecordBytes(node);
+    }
+    k7y += QByteArray(100, '\x11'); // a partial record at the end is not read
+    WriteWholeFile(programFolder.FilePath("Prezzi.k7y"), k7y);
+
+    IndexRewritten = true;
+    LoadPriceListIndex(1);
+    EXPECT_FALSE(IndexRewritten);
+    ASSERT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+    EXPECT_EQ(ArticleIndex[1].Head->ItemNumber, 100);
+    EXPECT_EQ(ArticleIndex[1].Head->IndexRecNo, 1);
+    EXPECT_EQ(ArticleIndex[1].Tail->ItemNumber, 104);
+    EXPECT_EQ(ArticleIndex[1].Tail->IndexRecNo, 5);
+    EXPECT_EQ(ArticleIndex[1].Tail->Prev, ArticleIndex[1].Head);
+    EXPECT_EQ(CurrentArticleNode[1], ArticleIndex[1].Head);
+}
+
+TEST_F(PriceListFiles, AMissingIndexGivesAnEmptyListWithoutMessage)
+{
+    LoadPriceListIndex(1);
+    EXPECT_EQ(ArticleIndex[1].Head, nullptr);
+    EXPECT_EQ(CurrentArticleNode[1], nullptr);
+    EXPECT_EQ(LastArchiveIoResult, 2);
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("Prezzi.k7y")));
+    EXPECT_TRUE(DialogHook::Messages().isEmpty());
+}
+
+TEST_F(PriceListFiles, WritingARecordBeyondTheEndAppends)
+{
+    ASSERT_TRUE(OpenArticleFile(1));
+    struct Case
+    {
+        int asked;
+        int written;
+    } cases[] = {{0, 1}, {-4, 2}, {3, 3}, {50, 4}, {2, 2}};
+    for (const Case& c : cases) {
+        int number = c.asked;
+        CurrentArticle.ItemNumber = c.asked;
+        EXPECT_TRUE(WriteArticleRecord(number));
+        EXPECT_EQ(number, c.written) << c.asked;
+    }
+    EXPECT_EQ(ArticleFile.RecordCount(), 5);
+    EXPECT_TRUE(ReadArticleRecord(2));
+    EXPECT_EQ(CurrentArticle.ItemNumber, 2);
+    CurrentArticle.ShortDescHead = 3;
+    EXPECT_TRUE(ReadArticleRecord(5)); // outside: the buffer stays reset
+    EXPECT_EQ(CurrentArticle.ItemNumber, NoValue);
+    EXPECT_EQ(CurrentArticle.ShortDescHead, NoValue);
+    EXPECT_TRUE(CurrentArticle.ItemCode.isEmpty());
+    CloseArticleFile();
+}
+
+TEST_F(PriceListFiles, ArticlesRoundTripWithTheirDescriptions)
+{
+    AddArticle(1, 1, "A", {"prima riga", "seconda"}, {"breve"});
+    TArticleIndexNode* second = AddArticle(1, 2, "B", {QString(90, 'x')});
+    LoadPriceListIndex(1);
+    ASSERT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+    CurrentArticleNode[1] = ArticleIndex[1].Tail;
+    LoadCurrentArticle(1);
+    EXPECT_EQ(CurrentArticle.ItemCode, "B");
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), QString(90, 'x') + "  ");
+    EXPECT_EQ(CurrentArticle.ShortHead, nullptr);
+    EXPECT_FALSE(DescriptionFile.IsOpen());
+    (void)second;
+
+    LoadArticleOfSlot(1, 1);
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "prima riga  seconda  ");
+    EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "breve  ");
+}
+
+TEST_F(PriceListFiles, ResavingAnArticleOverwritesItsRecords)
+{
+    TArticleIndexNode* node = AddArticle(1, 7, "X", {"uno"});
+    LoadCurrentArticle(1);
+    CurrentArticleNode[1] = node;
+    LoadCurrentArticle(1);
+    CurrentArticle.Prices[0] = 9;
+    FreeDescriptionChain(CurrentArticle.FullHead);
+    CurrentArticle.FullTail = nullptr;
+    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "due");
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    ASSERT_TRUE(SaveCurrentArticle(node, 1));
+    ClosePriceListFiles();
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)).size(), 2 * 122);
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("k7y", 1)).size(), 2 * 253);
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 1)).size(), 2 * 60);
+    EXPECT_EQ(node->Prices[0], 9);
+    LoadCurrentArticle(1);
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "due  ");
+}
+
+TEST_F(PriceListFiles, NextArticleNumber)
+{
+    EXPECT_EQ(NextArticleNumber(1), 1);
+    AddArticle(1, 41, "A");
+    AddArticle(1, 7, "B");
+    EXPECT_EQ(NextArticleNumber(1), 42);
+    AddArticle(1, 999999998, "C");
+    EXPECT_EQ(NextArticleNumber(1), 0);
+}
+
+TEST_F(PriceListFiles, ResetKeepsWhatThePartSaysItKeeps)
+{
+    CurrentArticle.SafetyPercent = 3;
+    CurrentArticle.LumpSum = 1;
+    CurrentArticle.ItemCode = "Z";
+    CurrentArticle.ShortDescHead = 4;
+    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "testo");
+    ResetCurrentArticle(true);
+    EXPECT_EQ(CurrentArticle.ShortDescHead, NoValue);
+    EXPECT_EQ(CurrentArticle.ItemCode, "Z");
+    EXPECT_NE(CurrentArticle.FullHead, nullptr);
+    ResetCurrentArticle(false);
+    EXPECT_EQ(CurrentArticle.FullHead, nullptr);
+    EXPECT_EQ(CurrentArticle.FullTail, nullptr);
+    EXPECT_EQ(CurrentArticle.ItemCode, "");
+    EXPECT_EQ(CurrentArticle.SafetyPercent, 3);
+    EXPECT_EQ(CurrentArticle.LumpSum, 1);
+}
+
+TEST_F(PriceListFiles, CopyArticleBufferOwnsItsOwnPieces)
+{
+    TArticleBuffer copy;
+    CurrentArticle.ItemCode = "K";
+    AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, "corta");
+    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "lunga");
+    CopyArticleBuffer(copy, CurrentArticle);
+    ResetCurrentArticle(false);
+    EXPECT_EQ(copy.ItemCode, "K");
+    EXPECT_EQ(DescriptionText(copy.ShortHead), "corta  ");
+    EXPECT_EQ(DescriptionText(copy.FullHead), "lunga  ");
+}
+
+TEST_F(PriceListFiles, RewritingTheIndexKeepsABackupAndListOrder)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    LoadPriceListIndex(1);
+    // Swap the two nodes' order as a sort would.
+    TArticleIndexNode* a = ArticleIndex[1].Head;
+    TArticleIndexNode* b = ArticleIndex[1].Tail;
+    ArticleIndex[1].Head = b;
+    ArticleIndex[1].Tail = a;
+    b->Prev = nullptr;
+    b->Next = a;
+    a->Prev = b;
+    a->Next = nullptr;
+    const QByteArray old = ReadWholeFile(PriceListFileName("k7y", 1));
+    ASSERT_TRUE(RewriteIndexFile(1));
+    EXPECT_TRUE(IndexRewritten);
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Prezzik7y.old")), old);
+    const QByteArray now = ReadWholeFile(PriceListFileName("k7y", 1));
+    ASSERT_EQ(now.size(), 3 * 253);
+    EXPECT_EQ(GetInt32(now.mid(253, 253), 0), 2);
+    EXPECT_EQ(GetInt32(now.mid(506, 253), 0), 1);
+    EXPECT_EQ(a->IndexRecNo, 1); // the caller reloads
+    EXPECT_FALSE(QFileInfo::exists(PriceListFileName("k7y", 1) + ".nuovo"));
+}
+
+TEST_F(PriceListFiles, AFailedIndexRewriteKeepsTheOldIndexAndTellsTheUser)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    LoadPriceListIndex(1);
+    const QByteArray old = ReadWholeFile(PriceListFileName("k7y", 1));
+    IndexRewritten = false;
+    SetAtomicSaveFailureAfterBytes(300);
+    const bool rewritten = RewriteIndexFile(1);
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_FALSE(rewritten);
+    EXPECT_FALSE(IndexRewritten);
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("k7y", 1)), old);
+    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("Prezzik7y.old")));
+    ASSERT_EQ(DialogHook::Messages().size(), 1);
+    EXPECT_TRUE(DialogHook::Messages()[0].text.startsWith("Errore: Indice non riscritto"));
+    QDir dir(programFolder.Path());
+    EXPECT_EQ(dir.entryList(QDir::Files).size(), 3); // no temporary file left behind
+}
+
+TEST_F(PriceListFiles, CopyingAnArticleIntoTheDocumentListAppendsItOnce)
+{
+    AddArticle(1, 10, "E.01", {"Muratura in mattoni pieni"}, {"Muratura"});
+    AddArticle(1, 11, "E.02", {"Intonaco"});
+    LoadPriceListIndex(1);
+    LoadPriceListIndex(0);
+    TArticleIndexNode* active = ArticleIndex[1].Head;
+
+    CopyArticleToDocumentList(active);
+    ASSERT_NE(CurrentArticleNode[0], nullptr);
+    EXPECT_EQ(CurrentArticleNode[0]->ItemCode, "E.01");
+    const QByteArray e7p = ReadWholeFile(PriceListFileName("e7p", 0));
+    EXPECT_EQ(e7p.size(), 2 * 122);
+
+    CopyArticleToDocumentList(active); // already there: nothing written
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)), e7p);
+    EXPECT_EQ(CountNodes(ArticleIndex[0].Head), 1);
+
+    LoadPriceListIndex(0);
+    ASSERT_TRUE(FindArticle("e.01", 10, FindByBoth, 0));
+    LoadCurrentArticle(0);
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "Muratura in mattoni pieni  ");
+    EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "Muratura  ");
+}
+
+TEST_F(PriceListFiles, UpdatingTheDocumentListOverwritesTheOldChainsInPlace)
+{
+    AddArticle(1, 10, "E.01", {"Vecchio testo"});
+    LoadPriceListIndex(1);
+    LoadPriceListIndex(0);
+    CopyArticleToDocumentList(ArticleIndex[1].Head);
+    const int d7sSize = ReadWholeFile(PriceListFileName("d7s", 0)).size();
+
+    // The active list changes the article.
+    CurrentArticleNode[1] = ArticleIndex[1].Head;
+    LoadCurrentArticle(1);
+    CurrentArticle.Prices[0] = 77;
+    FreeDescriptionChain(CurrentArticle.FullHead);
+    CurrentArticle.FullTail = nullptr;
+    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "Nuovo testo");
+    TArticleIndexNode* node = CurrentArticleNode[1];
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    ASSERT_TRUE(SaveCurrentArticle(node, 1));
+    ClosePriceListFiles();
+
+    UpdateArticleInDocumentList("E.01", 10, FindByBoth);
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 0)).size(), d7sSize);
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)).size(), 2 * 122);
+    LoadPriceListIndex(0);
+    ASSERT_EQ(CountNodes(ArticleIndex[0].Head), 1);
+    EXPECT_EQ(ArticleIndex[0].Head->Prices[0], 77);
+    LoadCurrentArticle(0);
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "Nuovo testo  ");
+
+    UpdateArticleInDocumentList("NONE", 0, FindByCode); // not in the active list: nothing
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)).size(), 2 * 122);
+}

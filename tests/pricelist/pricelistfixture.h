@@ -1,0 +1,64 @@
+#pragma once
+#include "pricelist/articledescriptions.h"
+#include "pricelist/articleindex.h"
+#include "pricelist/pricelistfiles.h"
+#include "pricelist/pricelistparams.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QStringList>
+
+// A program folder of its own with both slots pointing into it and every price-list global
+// back at its start-up value.
+class PriceListTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ClosePriceListFiles();
+        for (int slot = 0; slot < PriceListSlotCount; ++slot) {
+            FreeArticleIndex(slot);
+            PriceListBaseName[slot] = programFolder.FilePath(slot == 0 ? "Documento" : "Prezzi");
+        }
+        ResetCurrentArticle(false);
+        CurrentArticle.SafetyPercent = 0;
+        CurrentArticle.LumpSum = 0;
+        CurrentArticle.NotPrinted = 0;
+        CurrentArticle.Reserved = QByteArray(31, '\0');
+        IndexRewritten = false;
+        ShortDescHeadChars = 100;
+        ShortDescTailChars = 50;
+        for (int i = 0; i < 3; ++i)
+            PriceFormatCodes[i] = 12;
+        PriceCurrencyNames[0] = "euro ";
+        PriceCurrencyNames[1] = "euro ";
+        PriceCurrencyNames[2] = "lire ";
+    }
+    void TearDown() override
+    {
+        ClosePriceListFiles();
+        for (int slot = 0; slot < PriceListSlotCount; ++slot)
+            FreeArticleIndex(slot);
+        ResetCurrentArticle(false);
+    }
+
+    // Saves one article into the slot's files and index; its node.
+    TArticleIndexNode* AddArticle(int slot, int number, const QString& code, const QStringList& full = {},
+                                  const QStringList& shortText = {})
+    {
+        ResetCurrentArticle(false);
+        CurrentArticle.ItemNumber = number;
+        CurrentArticle.ItemCode = code;
+        CurrentArticle.Unit = "mq";
+        CurrentArticle.Prices = {1.5, 0, 2};
+        for (const QString& line : full)
+            AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, line);
+        for (const QString& line : shortText)
+            AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, line);
+        TArticleIndexNode* node = nullptr;
+        EXPECT_TRUE(OpenPriceListFiles(slot));
+        EXPECT_TRUE(SaveCurrentArticle(node, slot));
+        ClosePriceListFiles();
+        return node;
+    }
+};

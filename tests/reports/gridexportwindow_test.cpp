@@ -1,0 +1,175 @@
+#include "reports/exportwizard.h"
+#include "reports/gridexportwindow.h"
+
+#include "core/settings.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "support/bytes.h"
+#include "support/programfolder.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+GridData Source()
+{
+    GridData g(3, 4);
+    g.SetRows(0, {"Nr", "Descrizione", "Importo"});
+    g.SetRows(1, {"1", "Scavo", "12,50"});
+    g.SetRows(2, {"2", "Muro; a secco", "3,00"});
+    g.SetRows(3, {"", "", ""});
+    return g;
+}
+
+class GridExportWindowTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override { GridExportSettings = TGridExportSettings(); }
+};
+
+} // namespace
+
+TEST_F(GridExportWindowTest, EsportaWritesTheTickedColumnsAndKeepsTheChoices)
+{
+    const GridData grid = Source();
+    GridExportSettings.ExportFolder = programFolder.Path();
+    GridExportSettings.ExportFieldNames = true;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormExpTot*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Esporta dati: Lista / prova"));
+        EXPECT_EQ(w->FileNameEdit->text(), QStringLiteral("Lista  prova.txt"));
+        EXPECT_EQ(w->Data.RowCount(), 3); // rows 0 to 2 of the grid
+        ASSERT_EQ(w->ColumnList->count(), 3);
+        EXPECT_EQ(w->DelimiterList->currentText(), QStringLiteral("  tabulazione"));
+        EXPECT_TRUE(w->SeparatorGroup->isVisibleTo(w));
+        w->ColumnList->item(2)->setCheckState(Qt::Unchecked);
+        w->DelimiterList->setCurrentIndex(3); // ";"
+        w->FileNameEdit->setText("uscita");
+        EXPECT_TRUE(w->ButtonEsporta->isEnabled());
+        w->FileNameEdit->clear();
+        EXPECT_FALSE(w->ButtonEsporta->isEnabled());
+        w->FileNameEdit->setText("uscita");
+        w->ButtonEsporta->click();
+    });
+    ShowGridExport(grid, 3, 2, 0, "Lista / prova");
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("uscita.txt")),
+              QByteArray("Nr;Descrizione;\r\n1;Scavo;\r\n2;\"Muro; a secco\";\r\n"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    EXPECT_EQ(GridExportSettings.ExportColumnMask, QStringLiteral("SSN"));
+    EXPECT_EQ(GridExportSettings.DelimiterIndex, 3);
+    EXPECT_TRUE(GridExportSettings.ExportFileName.isEmpty()); // kept only with "same file name"
+}
+
+TEST_F(GridExportWindowTest, EsportaFixedWidthAndAFolderThatCannotBeWritten)
+{
+    const GridData grid = Source();
+    GridExportSettings.FixedWidth = true;
+    GridExportSettings.DelimiterIndex = 0;
+    GridExportSettings.SameFileName = true;
+    GridExportSettings.ExportFileName = "fisso.txt";
+    GridExportSettings.ExportFolder = programFolder.Path();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormExpTot*>(d);
+        EXPECT_FALSE(w->SeparatorGroup->isVisibleTo(w));
+        w->ButtonEsporta->click();
+    });
+    ShowGridExport(grid, 3, 2, 1, "x");
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("fisso.txt")), QByteArray("2  Muro; a secco3,00\r\n"));
+    EXPECT_EQ(GridExportSettings.ExportFileName, QStringLiteral("fisso.txt"));
+
+    DialogHook::ClearMessages();
+    GridExportSettings.ExportFolder = programFolder.FilePath("manca");
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormExpTot*>(d);
+        w->ButtonEsporta->click(); // nothing happens: the window stays open
+        EXPECT_TRUE(w->isVisible());
+        w->ButtonChiudi->click();
+    });
+    ShowGridExport(grid, 3, 2, 0, "x");
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
+}
+
+TEST_F(GridExportWindowTest, WizardExportsWithItsFieldsAndSavesItsParameters)
+{
+    SetExportGridSize(2, 4, 1);
+    SetExportCell(0, 0, "Codice");
+    SetExportCell(1, 0, "Nota");
+    SetExportCell(0, 1, "A.01");
+    SetExportCell(1, 1, "x;y");
+    SetExportCell(0, 2, "B.0002");
+    SetExportCell(1, 2, "zz");
+    SetExportCell(5, 5, "fuori"); // outside: ignored
+    ExportParameterFileName = programFolder.FilePath("Mio.fpe");
+    const QString out = programFolder.FilePath("dati.csv");
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormExpoSt*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Pages->currentIndex(), 0);
+        EXPECT_FALSE(w->ButtonIndietro->isVisible());
+        EXPECT_FALSE(w->ButtonEsporta->isVisible());
+        EXPECT_EQ(w->FieldChecks[0]->text(), QStringLiteral("Codice"));
+        EXPECT_FALSE(w->FieldChecks[2]->isVisibleTo(w)); // beyond the grid's columns
+        EXPECT_EQ(w->FieldLengths[0]->value(), 6);
+        EXPECT_EQ(w->ParameterFileEdit->text(), ExportParameterFileName);
+        w->DelimiterGroup->button(5)->click(); // "; csv"
+        w->QualifierGroup->button(1)->click(); // single quote
+        w->AllCheck->setChecked(true);
+        w->FieldAlignments[0]->setCurrentText("destra");
+        w->AutoSaveCheck->setChecked(true);
+        w->ButtonAvanti->click();
+        w->ButtonAvanti->click();
+        w->ButtonAvanti->click();
+        w->OutputFileEdit->setText(out);
+        EXPECT_TRUE(w->ButtonEsporta->isVisible());
+        EXPECT_FALSE(w->ButtonAvanti->isVisible());
+        w->ButtonEsporta->click();
+    });
+    RunExportWizard();
+    EXPECT_EQ(ReadWholeFile(out), QByteArray("'  A.01';\"x;y\";\r\n'B.0002';'zz';\r\n'      ';'';\r\n"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    ASSERT_TRUE(QFile::exists(programFolder.FilePath("Mio.fpe")));
+
+    // A later run reads the saved parameters back; the fixed-width layout resets the delimiter.
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormExpoSt*>(d);
+        EXPECT_EQ(w->DelimiterGroup->checkedId(), 5);
+        EXPECT_EQ(w->FieldAlignments[0]->currentText(), QStringLiteral("destra"));
+        w->FixedWidthRadio->click();
+        EXPECT_EQ(w->DelimiterGroup->checkedId(), 0);
+        EXPECT_EQ(w->QualifierGroup->checkedId(), 0);
+        EXPECT_FALSE(w->AnyLengthCheck->isVisibleTo(w));
+        w->AutoSaveCheck->setChecked(false);
+        w->ButtonChiudi->click();
+    });
+    RunExportWizard();
+}
+
+TEST_F(GridExportWindowTest, WizardReadsAChosenParameterFile)
+{
+    SetExportGridSize(3, 2, 1);
+    ExportParameters p;
+    p.Alignments[1] = "destra";
+    p.Lengths = {3, 9, 4};
+    ASSERT_TRUE(WriteExportParameterFile(programFolder.FilePath("Altri.fpe"), p));
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormExpoSt*>(d);
+        DialogHook::QueueFileName(programFolder.FilePath("Altri.txt"));
+        w->ReadParametersButton->click();
+        EXPECT_EQ(w->ParameterFileEdit->text(), programFolder.FilePath("Altri.fpe"));
+        EXPECT_EQ(w->FieldAlignments[1]->currentText(), QStringLiteral("destra"));
+        EXPECT_EQ(w->FieldLengths[1]->value(), 9);
+        w->reject();
+    });
+    RunExportWizard();
+}

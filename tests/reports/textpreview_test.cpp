@@ -1,0 +1,140 @@
+#include "reports/textpreview.h"
+
+#include "core/messages.h"
+#include "platform/dialoghook.h"
+#include "platform/griddata.h"
+#include "platform/rtfreader.h"
+#include "reports/richtextpreview.h"
+#include "support/bytes.h"
+#include "support/programfolder.h"
+
+#include <QFile>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TextPreviewTest : public ProgramFolderTest
+{
+protected:
+    TFormAnteprimaSt& form = TextPreviewForm();
+    void Fill(const QStringList& lines)
+    {
+        form.ClearEditor();
+        form.PathName = "SenzaNome";
+        form.AppendLines(lines);
+    }
+};
+
+} // namespace
+
+TEST_F(TextPreviewTest, ShowTextPreviewHidesParametersAndEmptiesTheEditorAfterwards)
+{
+    Fill({"Elenco prezzi", "  1  Scavo"});
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormAnteprimaSt*>(d);
+        EXPECT_FALSE(w->ButtonParametri->isVisibleTo(w));
+        EXPECT_FALSE(w->MenuParametri->isVisible());
+        EXPECT_FALSE(w->ButtonSalva->isVisibleTo(w));
+        EXPECT_FALSE(w->Editor->isReadOnly());
+        EXPECT_EQ(w->Editor->toPlainText(), QStringLiteral("Elenco prezzi\n  1  Scavo"));
+        w->ButtonEsci->click();
+    });
+    ShowTextPreview();
+    EXPECT_TRUE(form.Editor->toPlainText().isEmpty());
+}
+
+TEST_F(TextPreviewTest, SaveOnANewTextAsksForANameAndAddsRtf)
+{
+    Fill({"Riga uno", "Città"});
+    DialogHook::QueueFileName(programFolder.FilePath("Tabella"));
+    ASSERT_TRUE(form.Save());
+    EXPECT_EQ(form.PathName, programFolder.FilePath("Tabella.rtf"));
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Anteprima di stampa - Tabella.rtf"));
+    EXPECT_FALSE(form.Editor->document()->isModified());
+    QTextDocument back;
+    ASSERT_TRUE(ReadRtfFile(programFolder.FilePath("Tabella.rtf"), back));
+    EXPECT_EQ(back.toPlainText(), QStringLiteral("Riga uno\nCittà"));
+
+    // A ".txt" name is written as plain text, and opening it gives the same lines back.
+    DialogHook::QueueFileName(programFolder.FilePath("Tabella.txt"));
+    ASSERT_TRUE(form.SaveAs());
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Tabella.txt")), QByteArray("Riga uno\r\nCitt\xe0\r\n"));
+    form.ClearEditor();
+    DialogHook::QueueFileName(programFolder.FilePath("Tabella.rtf"));
+    form.OpenFile();
+    EXPECT_EQ(form.Editor->toPlainText(), QStringLiteral("Riga uno\nCittà"));
+    EXPECT_EQ(form.PathName, programFolder.FilePath("Tabella.rtf"));
+    form.PathName = "SenzaNome";
+}
+
+TEST_F(TextPreviewTest, ClosingWithChangesAsksFirst)
+{
+    Fill({"Testo"});
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormAnteprimaSt*>(d);
+        w->Editor->textCursor().insertText("x");
+        DialogHook::QueueAnswer(AnswerCancel);
+        w->ButtonEsci->click(); // stays open
+        EXPECT_TRUE(w->isVisible());
+        DialogHook::QueueAnswer(AnswerNo);
+        w->ButtonEsci->click();
+        EXPECT_FALSE(w->isVisible());
+    });
+    ShowTextPreview();
+    QStringList questions;
+    for (const auto& m : DialogHook::Messages())
+        if (m.kind == "question")
+            questions << m.text;
+    EXPECT_EQ(questions, (QStringList{"Salvare le modifiche SenzaNome?", "Salvare le modifiche SenzaNome?"}));
+}
+
+TEST_F(TextPreviewTest, RtfPreviewGetsAHandOverFileThatIsRemovedAfterwards)
+{
+    Fill({"Prima", "Seconda"});
+    const QString handOver = programFolder.FilePath("Anteprima.rtf");
+    bool existed = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormAnteprimaSt3*>(d);
+        ASSERT_NE(w, nullptr);
+        existed = QFile::exists(handOver);
+        EXPECT_EQ(w->Editor->toPlainText(), QStringLiteral("Prima\nSeconda"));
+        d->reject();
+    });
+    form.PreviewAsRtf();
+    EXPECT_TRUE(existed);
+    EXPECT_FALSE(QFile::exists(handOver));
+}
+
+TEST_F(TextPreviewTest, PrintsTheEditorThroughThePrintDialog)
+{
+    Fill({"Stampa di prova"});
+    const QString pdf = programFolder.FilePath("uscita.pdf");
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* print = qobject_cast<QPrintDialog*>(d);
+        ASSERT_NE(print, nullptr);
+        EXPECT_TRUE(print->testOption(QAbstractPrintDialog::PrintToFile));
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(pdf);
+        print->done(QDialog::Accepted);
+    });
+    form.Print();
+    EXPECT_TRUE(ReadWholeFile(pdf).startsWith("%PDF"));
+}
+
+TEST_F(TextPreviewTest, CopyGridToTextPreviewTakesSizeAndCells)
+{
+    GridData grid(3, 4);
+    grid.SetCells(2, 3, "fine");
+    grid.SetCells(0, 0, "Titolo");
+    CopyGridToTextPreview(grid);
+    const GridData& copy = *form.StringGrid_st;
+    EXPECT_EQ(copy.ColCount(), 3);
+    EXPECT_EQ(copy.RowCount(), 4);
+    EXPECT_EQ(copy.Cells(2, 3), QStringLiteral("fine"));
+    EXPECT_EQ(copy.Cells(0, 0), QStringLiteral("Titolo"));
+}
