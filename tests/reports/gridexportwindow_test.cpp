@@ -173,3 +173,20 @@ TEST_F(GridExportWindowTest, WizardReadsAChosenParameterFile)
     });
     RunExportWizard();
 }
+
+TEST_F(GridExportWindowTest, EsportaBrowseSplitsNameAndFolder)
+{
+    const GridData grid = Source();
+    DialogHook::QueueModalAction([this](QDialog* d) {
+        auto* w = qobject_cast<TFormExpTot*>(d);
+        DialogHook::QueueFileName(programFolder.FilePath("scelto"));
+        w->FileNameButton->click();
+        EXPECT_EQ(w->FileNameEdit->text(), QStringLiteral("scelto.txt"));
+        EXPECT_EQ(w->FolderEdit->text(), programFolder.Path());
+        w->ButtonEsporta->click();
+    });
+    ShowGridExport(grid, 3, 2, 0, "t");
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("scelto.txt")),
+              QByteArray("1\tScavo\t12,50\t\r\n2\tMuro; a secco\t3,00\t\r\n"));
+    EXPECT_EQ(GridExportSettings.ExportFolder, programFolder.Path());
+}

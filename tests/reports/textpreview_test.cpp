@@ -9,6 +9,7 @@
 #include "support/programfolder.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -137,4 +138,26 @@ TEST_F(TextPreviewTest, CopyGridToTextPreviewTakesSizeAndCells)
     EXPECT_EQ(copy.RowCount(), 4);
     EXPECT_EQ(copy.Cells(2, 3), QStringLiteral("fine"));
     EXPECT_EQ(copy.Cells(0, 0), QStringLiteral("Titolo"));
+}
+
+TEST_F(TextPreviewTest, StatusLineTurnsRedForATooWideTable)
+{
+    TextReportSettings = TTextReportSettings();
+    GridData grid(2, 2);
+    grid.SetRows(0, {"A", "B"});
+    grid.SetRows(1, {QString(80, 'a'), QString(80, 'b')});
+    QString mask = "SS";
+    BeginTextReport();
+    EXPECT_EQ(form.Editor->document()->defaultFont().pointSize(), 9);
+    WriteGridAsText(grid, 0, 0, 1, 1, 0, GridTextColumns(), mask);
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Larghezza stampa car. 162 / 100 (Dati divisi su più righe)"));
+    EXPECT_EQ(form.Label1->palette().color(QPalette::WindowText), QColor(Qt::red));
+
+    TextReportSettings.MinimiseWidth = true;
+    grid.SetRows(1, {"a", "b"});
+    BeginTextReport();
+    WriteGridAsText(grid, 0, 0, 1, 1, 0, GridTextColumns(), mask);
+    EXPECT_EQ(form.Label1->palette().color(QPalette::WindowText), QColor(Qt::blue));
+    EXPECT_EQ(form.Editor->toPlainText().split('\n').size(), 5);
+    form.ClearEditor();
 }
