@@ -23,9 +23,12 @@
 namespace {
 
 // RTF lengths are twips; the document lays out in pixels at 96 dpi (1440 twips per inch).
+// Lengths beyond the largest page (22 inches) only come from damaged files, and would keep
+// the layout busy for minutes.
+constexpr int kMaxTwips = 22 * 1440;
 qreal TwipsToPixels(int twips)
 {
-    return twips / 15.0;
+    return std::clamp(twips, -kMaxTwips, kMaxTwips) / 15.0;
 }
 
 constexpr int kMaxWordLength = 32;
@@ -725,8 +728,9 @@ void RtfParser::InsertPicture()
     format.setName(name);
     const qreal width = picture.goalWidth > 0 ? TwipsToPixels(picture.goalWidth) : image.width();
     const qreal height = picture.goalHeight > 0 ? TwipsToPixels(picture.goalHeight) : image.height();
-    format.setWidth(width * std::clamp(picture.scaleX, 1, 1000) / 100.0);
-    format.setHeight(height * std::clamp(picture.scaleY, 1, 1000) / 100.0);
+    const qreal largest = TwipsToPixels(kMaxTwips);
+    format.setWidth(std::min(width * std::clamp(picture.scaleX, 1, 1000) / 100.0, largest));
+    format.setHeight(std::min(height * std::clamp(picture.scaleY, 1, 1000) / 100.0, largest));
     format.setProperty(RtfProperty::PictureData, picture.data);
     format.setProperty(RtfProperty::PictureType,
                        picture.kind == PictureKind::Png ? QStringLiteral("png") : QStringLiteral("jpeg"));
@@ -873,9 +877,9 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
                  word == "wbitmap" || word == "pmmetafile")
             picture_.kind = PictureKind::Other;
         else if (word == "picwgoal")
-            picture_.goalWidth = std::clamp(parameter, 0, 1440 * 200);
+            picture_.goalWidth = std::clamp(parameter, 0, kMaxTwips);
         else if (word == "pichgoal")
-            picture_.goalHeight = std::clamp(parameter, 0, 1440 * 200);
+            picture_.goalHeight = std::clamp(parameter, 0, kMaxTwips);
         else if (word == "picscalex")
             picture_.scaleX = parameter;
         else if (word == "picscaley")

@@ -421,6 +421,13 @@ TEST(RtfReader, BrokenInputNeverCrashesOrHangs)
     EXPECT_EQ(Text(doc), "ab");
     ReadInto(doc, "{\\rtf1 cut {\\b short");
     EXPECT_EQ(Text(doc), "cut short");
+    // Lengths no page can hold are cut to 22 inches; the layout would otherwise run for minutes.
+    ReadInto(doc, "{\\rtf1 \\sl999999999\\li-999999999\\sb999999999\\tx999999999 x\\par y}");
+    const QTextBlockFormat huge = doc.begin().blockFormat();
+    EXPECT_DOUBLE_EQ(huge.lineHeight(), 22 * 96.0);
+    EXPECT_DOUBLE_EQ(huge.leftMargin(), -22 * 96.0);
+    EXPECT_DOUBLE_EQ(huge.topMargin(), 22 * 96.0);
+    EXPECT_DOUBLE_EQ(huge.tabPositions().value(0).position, 22 * 96.0);
 }
 
 TEST(RtfReader, ReadsFilesWrittenByAWordProcessor)
