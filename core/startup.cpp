@@ -47,6 +47,7 @@ void CreateLongLivedWindows()
 void FreeLongLivedWindows()
 {
     FreeWorksDataForm();
+    delete &TextPreviewForm();
 }
 
 } // namespace
@@ -132,7 +133,10 @@ int RunVemo(QApplication& application)
     // asked or written.
     if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_SHOWN")) {
         QTimer::singleShot(0, &application, [] { QCoreApplication::exit(0); });
-        return application.exec();
+        const int result = application.exec();
+        delete mainWindow.data();
+        FreeLongLivedWindows();
+        return result;
     }
     const int result = application.exec();
     FinishProgram();
