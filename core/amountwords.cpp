@@ -7,14 +7,14 @@
 
 namespace {
 
-const std::array<const char*, 10> HundredWords = {"",           "cento",     "duecento",   "trecento",
-                                                  "quattrocento", "cinquecento", "seicento", "settecento",
-                                                  "ottocento",  "novecento"};
-const std::array<const char*, 10> TeenWords = {"dieci",   "undici",   "dodici",      "tredici",  "quattordici",
+const std::array<const char*, 10> HundredWords = {
+    "",         "cento",      "duecento",  "trecento", "quattrocento", "cinquecento",
+    "seicento", "settecento", "ottocento", "novecento"};
+const std::array<const char*, 10> TeenWords = {"dieci",    "undici", "dodici",      "tredici",  "quattordici",
                                                "quindici", "sedici", "diciassette", "diciotto", "diciannove"};
 const std::array<const char*, 10> TenWords = {"",          "",         "venti",    "trenta",  "quaranta",
                                               "cinquanta", "sessanta", "settanta", "ottanta", "novanta"};
-const std::array<const char*, 10> UnitWords = {"",       "uno",  "due",  "tre",  "quattro",
+const std::array<const char*, 10> UnitWords = {"",       "uno", "due",   "tre",  "quattro",
                                                "cinque", "sei", "sette", "otto", "nove"};
 
 bool IsVowel(QChar c)

@@ -78,6 +78,9 @@ QString BackupTargetFolder(int k, int month)
     if (k < 1 || k > 3)
         return QString();
     QString folder = BackupFolders[k];
+    // A folder left blank stays blank: the month suffix alone would name a folder of its own.
+    if (IsBlank(folder))
+        return QString();
     if (k == 3 && BackupFolder3Monthly)
         folder += QLatin1Char('-') + MonthAbbreviation(month);
     return ResolveProgramRelativePath(folder);
@@ -85,7 +88,8 @@ QString BackupTargetFolder(int k, int month)
 
 bool ConfirmBackup()
 {
-    return !BackupConfirm || AskYesNo(QStringLiteral("Confermi salvataggio periodico dei dati (backup - copia di sicurezza)"));
+    return !BackupConfirm ||
+           AskYesNo(QStringLiteral("Confermi salvataggio periodico dei dati (backup - copia di sicurezza)"));
 }
 
 BackupRunResult RunPeriodicBackup()
@@ -141,8 +145,7 @@ BackupCopyResult CopyFolderForBackup(const QString& source, const QString& targe
     const QDateTime start = BackupStartTime();
     if (show)
         ShowWaitWindow(QStringLiteral("Copia su ") + target, false);
-    const QFileInfoList entries =
-        QDir(sourcePath).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+    const QFileInfoList entries = QDir(sourcePath).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
         if (!MatchesMask(entry.fileName(), mask))
             continue;
@@ -240,7 +243,8 @@ BackupRunResult ManualBackup(int folder, bool newerOnly, const QString (&folders
 // ---- Fixed-time backup ----
 
 FixedTimeBackup::FixedTimeBackup(QObject* parent)
-    : QObject(parent), timer_(new QTimer(this)), idleTimer_(new QTimer(this)), clock_([] { return QTime::currentTime(); })
+    : QObject(parent), timer_(new QTimer(this)), idleTimer_(new QTimer(this)),
+      clock_([] { return QTime::currentTime(); })
 {
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(60000);
@@ -298,7 +302,8 @@ TFormSavPer::TFormSavPer(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Salvataggi Dati"));
     auto* layout = new QVBoxLayout(this);
 
-    Label1 = new QLabel(QStringLiteral("Consente di effettuare delle copie di salvataggio (backup) dei dati del programma "), this);
+    Label1 = new QLabel(
+        QStringLiteral("Consente di effettuare delle copie di salvataggio (backup) dei dati del programma "), this);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setWordWrap(true);
     layout->addWidget(Label1);

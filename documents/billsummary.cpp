@@ -175,8 +175,8 @@ double NetWorksAmount(double worksTotal, double safetyTotal, double percent)
 void RecalculateBillSummary()
 {
     TBillSummary& s = BillSummary;
-    s.WorksTotal =
-        TotalLineAmounts(BillLines.Head, BillQuantityCode, BillUnitPriceCode, BillAmountCode, s.SafetyTotal, BillSafetyApart);
+    s.WorksTotal = TotalLineAmounts(BillLines.Head, BillQuantityCode, BillUnitPriceCode, BillAmountCode, s.SafetyTotal,
+                                    BillSafetyApart);
     s.NetAmount = NetWorksAmount(s.WorksTotal, s.SafetyTotal, s.ProjectPercent);
     for (int i = 1; i <= SumsAtDisposalCount; ++i) {
         RRiepSomme& row = s.SumsAtDisposal[i];

@@ -1,11 +1,11 @@
 #include "documents/categories.h"
 
-#include "core/numberformat.h"
-#include "core/texthelpers.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "documents/standardreal.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"

@@ -77,7 +77,8 @@ TForm13::TForm13(int slot, const QString& helpTopic, int level, QWidget* parent)
     Label1->setObjectName(QStringLiteral("Label1"));
     RadioGroup1 = new RadioGroup(QString(), TabSheet1);
     RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
-    RadioGroup1->SetItems({QStringLiteral("Corpi d'opera"), QStringLiteral("Categorie"), QStringLiteral("Sub-Categorie")});
+    RadioGroup1->SetItems(
+        {QStringLiteral("Corpi d'opera"), QStringLiteral("Categorie"), QStringLiteral("Sub-Categorie")});
     ButtonCopyToClipboard = MakeButton(TabSheet1, "ButtonCopyToClipboard", QStringLiteral("Copia in appunti"));
     ButtonPasteFromClipboard = MakeButton(TabSheet1, "ButtonPasteFromClipboard", QStringLiteral("Incolla da appunti"));
     auto* dataLayout = new QVBoxLayout(TabSheet1);
@@ -234,8 +235,8 @@ void TForm13::Confirm()
 void TForm13::done(int r)
 {
     if (!closing_ && modified_) {
-        const QuestionAnswer answer = AskQuestion(QStringLiteral("Categorie"), QStringLiteral("Salvare le modifiche"),
-                                                  false, true);
+        const QuestionAnswer answer =
+            AskQuestion(QStringLiteral("Categorie"), QStringLiteral("Salvare le modifiche"), false, true);
         if (answer == AnswerYes) {
             Confirm();
             return;

@@ -30,12 +30,12 @@ public:
     QLabel* Label1 = nullptr;
     RadioGroup* RadioGroup1 = nullptr;
     RadioGroup* RadioGroup2 = nullptr;
-    QPushButton* ButtonCopyToClipboard = nullptr;   // "Copia in appunti"
+    QPushButton* ButtonCopyToClipboard = nullptr;    // "Copia in appunti"
     QPushButton* ButtonPasteFromClipboard = nullptr; // "Incolla da appunti"
-    QPushButton* ButtonClearLevel = nullptr;        // "Cancella Sub-Categorie"
-    QPushButton* ButtonSaveDefault = nullptr;       // "Salva in default"
-    QPushButton* ButtonLoadDefault = nullptr;       // "Carica cat. di default"
-    QPushButton* ButtonRemoveEmptyRows = nullptr;   // "Elim. righe vuote"
+    QPushButton* ButtonClearLevel = nullptr;         // "Cancella Sub-Categorie"
+    QPushButton* ButtonSaveDefault = nullptr;        // "Salva in default"
+    QPushButton* ButtonLoadDefault = nullptr;        // "Carica cat. di default"
+    QPushButton* ButtonRemoveEmptyRows = nullptr;    // "Elim. righe vuote"
     QWidget* Panel1 = nullptr;
     QPushButton* BitBtnOk = nullptr;
     QPushButton* BitBtnCancel = nullptr;

@@ -40,14 +40,14 @@ struct DocumentGlobals
 
 DocumentGlobals Bill()
 {
-    return {true,          CurrentBillPath,  BillLines,        BillPriceListPath, BillSafetyApart,
-            BillUnitPriceCode, BillAmountCode, BillQuantityCode, BillArticleCache,  BillExtension};
+    return {true,           CurrentBillPath,  BillLines,        BillPriceListPath, BillSafetyApart, BillUnitPriceCode,
+            BillAmountCode, BillQuantityCode, BillArticleCache, BillExtension};
 }
 
 DocumentGlobals Book()
 {
-    return {false,         CurrentBookPath,  BookLines,        BookPriceListPath, BookSafetyApart,
-            BookUnitPriceCode, BookAmountCode, BookQuantityCode, BookArticleCache,  BookExtension};
+    return {false,          CurrentBookPath,  BookLines,        BookPriceListPath, BookSafetyApart, BookUnitPriceCode,
+            BookAmountCode, BookQuantityCode, BookArticleCache, BookExtension};
 }
 
 QString LineFilePath(const DocumentGlobals& doc)
@@ -60,26 +60,12 @@ bool SlotIsEmpty(int slot)
     return ArticleIndex[slot].Head == nullptr;
 }
 
-void SetCurrentDocument(DocumentGlobals doc, DocumentGlobals twin, const QString& fileName)
-{
-    doc.path = RemoveExtension(fileName);
-    if (OpenSameJobInBoth)
-        twin.path = doc.path;
-    const QString listPath = ReadLineFilePriceList(fileName, QLatin1String(doc.extension));
-    if (!listPath.isEmpty()) {
-        const QString& active = PriceListBaseName[ActivePriceListSlot];
-        // Also when the header names the active list while that list is the document's own: reloaded.
-        if (listPath != active || doc.path == active)
-            OpenPriceList(listPath, ActivePriceListSlot);
-    }
-}
-
 void OpenLocalPriceList(const DocumentGlobals& doc)
 {
     if (doc.path.isEmpty())
         return;
-    const bool alreadyOpen = PriceListBaseName[DocumentPriceListSlot] == doc.path &&
-                             PriceListBaseName[ActivePriceListSlot] != doc.path;
+    const bool alreadyOpen =
+        PriceListBaseName[DocumentPriceListSlot] == doc.path && PriceListBaseName[ActivePriceListSlot] != doc.path;
     if (!alreadyOpen)
         OpenPriceList(doc.path, DocumentPriceListSlot);
 }
@@ -103,6 +89,22 @@ void OpenDocumentPriceList(const DocumentGlobals& doc, const QString& path, int 
     }
     if (slot == ActivePriceListSlot)
         doc.priceListPath = PriceListBaseName[slot]; // the next save records where it was found
+}
+
+void SetCurrentDocument(DocumentGlobals doc, DocumentGlobals twin, const QString& fileName)
+{
+    doc.path = RemoveExtension(fileName);
+    if (OpenSameJobInBoth)
+        twin.path = doc.path;
+    const QString listPath = ReadLineFilePriceList(fileName, QLatin1String(doc.extension));
+    if (!listPath.isEmpty()) {
+        const QString& active = PriceListBaseName[ActivePriceListSlot];
+        // Also when the header names the active list while that list is the document's own: reloaded.
+        // With the automatic search, so that a list found beside the document is the one the
+        // loading of the lines then keeps (the stored path alone would leave the slot empty).
+        if (listPath != active || doc.path == active)
+            OpenDocumentPriceList(doc, listPath, ActivePriceListSlot);
+    }
 }
 
 void LoadDocumentLines(const DocumentGlobals& doc, bool openPriceLists)

@@ -1,11 +1,11 @@
 #include "documents/linefiles.h"
 
-#include "core/messages.h"
-#include "core/texthelpers.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/messages.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/winfs.h"
@@ -28,20 +28,20 @@ QString DiskPath(const QString& path)
     return ResolveCaseInsensitive(NativePath(path));
 }
 
-// Whole records only: a torn record at the end of a file is not a line.
-bool ReadRecords(const QString& path, QByteArray& bytes, int& count)
+// Reads record after record, whole records only: a torn record at the end of a file is not a
+// line. False when the file cannot be opened.
+template <typename Visit> bool ForEachRecord(const QString& path, Visit&& visit)
 {
     QFile file(DiskPath(path));
     if (IsBlank(path) || !file.open(QIODevice::ReadOnly))
         return false;
-    bytes = file.readAll();
-    count = static_cast<int>(bytes.size() / MeasurementRecordSize);
+    QByteArray record(MeasurementRecordSize, '\0');
+    for (int n = 0;; ++n) {
+        if (file.read(record.data(), MeasurementRecordSize) != MeasurementRecordSize)
+            break;
+        visit(n, record);
+    }
     return true;
-}
-
-QByteArray RecordAt(const QByteArray& bytes, int number)
-{
-    return bytes.mid(qsizetype(number) * MeasurementRecordSize, MeasurementRecordSize);
 }
 
 } // namespace
@@ -141,18 +141,19 @@ bool IsValidDocumentFormatCode(int code)
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 28);
 }
 
-void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn,
-                  int& priceCode, int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart,
-                  bool readHeader)
+void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn, int& priceCode,
+                  int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart, bool readHeader)
 {
     priceListPath = PriceListBaseName[1];
     FreeLineList(head, tail);
-    QByteArray bytes;
-    int count = 0;
-    if (ReadRecords(path, bytes, count) && count > 0) {
+    ForEachRecord(path, [&](int n, const QByteArray& record) {
+        if (n > 0) {
+            MeasurementLineFromRecord(record, *AppendLine(head, tail));
+            return;
+        }
         if (readHeader) {
             MeasurementFileHeader header;
-            MeasurementHeaderFromRecord(RecordAt(bytes, 0), header);
+            MeasurementHeaderFromRecord(record, header);
             // A column outside the article's three prices would index past them.
             if (header.PriceColumn <= 2)
                 priceColumn = header.PriceColumn;
@@ -172,11 +173,7 @@ void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*&
             priceListPath = header.PriceListPath;
             safetyApart = header.SafetyApart != 0;
         }
-        for (int n = 1; n < count; ++n) {
-            MeasurementLine* line = AppendLine(head, tail);
-            MeasurementLineFromRecord(RecordAt(bytes, n), *line);
-        }
-    }
+    });
     if (!head)
         AppendLine(head, tail);
     NumberLineGroups(head);
@@ -192,7 +189,12 @@ bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceCo
     header.QuantityCode = quantityCode;
     header.PriceListPath = priceListPath.left(MeasurementFileHeader::PriceListPathChars);
     header.SafetyApart = safetyApart ? 1 : 0;
-    QByteArray data = MeasurementHeaderBytes(header);
+    qsizetype lines = 0;
+    for (const MeasurementLine* p = head; p; p = p->Next)
+        ++lines;
+    QByteArray data;
+    data.reserve((lines + 1) * MeasurementRecordSize);
+    data += MeasurementHeaderBytes(header);
     for (const MeasurementLine* p = head; p; p = p->Next)
         if (!IsBlankLine(*p))
             data += MeasurementLineRecordBytes(*p);
@@ -222,16 +224,12 @@ void MarkArticlesUsedByDocument(const QString& documentPath, bool isBill, int sl
 {
     if (slot < 0 || slot >= PriceListSlotCount)
         return;
-    QByteArray bytes;
-    int count = 0;
-    if (!ReadRecords(ChangeExtension(documentPath, isBill ? QStringLiteral("c6d") : QStringLiteral("L6d")), bytes,
-                     count))
-        return;
     QSet<std::pair<int32_t, QString>> pairs;
-    for (int n = 1; n < count; ++n) {
-        const QByteArray record = RecordAt(bytes, n);
-        pairs.insert({GetInt32(record, R::ItemNumber), GetShortString(record, R::ItemCode, R::ItemCodeChars)});
-    }
+    const QString file = ChangeExtension(documentPath, isBill ? QStringLiteral("c6d") : QStringLiteral("L6d"));
+    ForEachRecord(file, [&pairs](int n, const QByteArray& record) {
+        if (n > 0)
+            pairs.insert({GetInt32(record, R::ItemNumber), GetShortString(record, R::ItemCode, R::ItemCodeChars)});
+    });
     if (pairs.isEmpty())
         return;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)

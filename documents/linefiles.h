@@ -89,11 +89,13 @@ void MeasurementHeaderFromRecord(const QByteArray& record, MeasurementFileHeader
 // A rounding code a document may carry (0..4, 10..28); others leave the program's code.
 bool IsValidDocumentFormatCode(int code);
 
-// Reads a line file (the full path, extension included) into a list; see the header notes in
-// the implementation for what a header changes.
-void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn,
-                  int& priceCode, int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart,
-                  bool readHeader);
+// Reads a line file (the full path, extension included) into a list that always ends with at
+// least one line. priceListPath starts as the active list's base path; with readHeader the
+// header gives the price column (0..2), the price list, the safety flag and, when local rounding
+// is on, its valid rounding codes (a quantity code that is not decimal only when the user
+// confirms). A missing file changes nothing else.
+void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn, int& priceCode,
+                  int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart, bool readHeader);
 // Writes the non-blank lines after the header. False when the file could not be written; the
 // user has then been told, and the previous contents are in the backup file.
 bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceColumn, int priceCode, int amountCode,

@@ -1,12 +1,12 @@
 #include "documents/measurementlines.h"
 
-#include "core/formula.h"
-#include "core/numberformat.h"
-#include "core/texthelpers.h"
 #include "core/dates.h"
+#include "core/formula.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "pricelist/articleindex.h"
 
 #include <algorithm>

@@ -31,11 +31,10 @@ struct BuiltInDiameter
 
 // The built-in weights per metre, in table order (no 31 and no 41).
 constexpr BuiltInDiameter BuiltInDiameters[RebarDiameterRows] = {
-    {5, 0.154},  {6, 0.222},  {7, 0.302},  {8, 0.395},  {9, 0.499},  {10, 0.617}, {11, 0.746}, {12, 0.888},
-    {13, 1.04},  {14, 1.21},  {15, 1.39},  {16, 1.58},  {17, 1.78},  {18, 2.0},   {19, 2.23},  {20, 2.47},
-    {21, 2.72},  {22, 2.98},  {23, 3.26},  {24, 3.55},  {25, 3.85},  {26, 4.17},  {27, 4.49},  {28, 4.83},
-    {29, 5.19},  {30, 5.55},  {32, 6.31},  {33, 6.71},  {34, 7.13},  {35, 7.55},  {36, 7.99},  {37, 8.44},
-    {38, 8.9},   {39, 9.38},  {40, 9.86},  {42, 10.9},
+    {5, 0.154}, {6, 0.222}, {7, 0.302}, {8, 0.395}, {9, 0.499}, {10, 0.617}, {11, 0.746}, {12, 0.888}, {13, 1.04},
+    {14, 1.21}, {15, 1.39}, {16, 1.58}, {17, 1.78}, {18, 2.0},  {19, 2.23},  {20, 2.47},  {21, 2.72},  {22, 2.98},
+    {23, 3.26}, {24, 3.55}, {25, 3.85}, {26, 4.17}, {27, 4.49}, {28, 4.83},  {29, 5.19},  {30, 5.55},  {32, 6.31},
+    {33, 6.71}, {34, 7.13}, {35, 7.55}, {36, 7.99}, {37, 8.44}, {38, 8.9},   {39, 9.38},  {40, 9.86},  {42, 10.9},
 };
 
 // A file value: a blank line reads as 0 (a short file), anything else must be a number.
@@ -208,8 +207,9 @@ void LoadRebarBook()
         if (reader.Failed())
             break;
         RLfer* node = AppendRebarLine();
+        const int32_t number = node->NumProg;
         CopyRebarLineContents(*node, line);
-        node->NumProg = CountRebarLines(node);
+        node->NumProg = number;
     }
     if (reader.Failed())
         ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
@@ -234,8 +234,8 @@ bool SaveRebarBook()
     int written = 0;
     for (const RLfer* line = RebarLines.Head; line; line = line->Psucc) {
         // Lines without bars survive only as the heading of a new structure.
-        const bool heading = !line->Struttura6.isEmpty() &&
-                             (!line->Pprec || line->Struttura6 != line->Pprec->Struttura6);
+        const bool heading =
+            !line->Struttura6.isEmpty() && (!line->Pprec || line->Struttura6 != line->Pprec->Struttura6);
         if (!IsNonZero(line->Quant) && !heading)
             continue;
         writer.WriteLine(QStringLiteral("0"));
@@ -266,7 +266,8 @@ int FindRebarDiameter(int diameter, bool report)
             return row;
     }
     if (report)
-        ReportError(QStringLiteral("Diametro (") + QString::number(diameter) + QStringLiteral(") inesistente in tabella"));
+        ReportError(QStringLiteral("Diametro (") + QString::number(diameter) +
+                    QStringLiteral(") inesistente in tabella"));
     return 0;
 }
 

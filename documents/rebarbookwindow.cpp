@@ -1,11 +1,11 @@
 #include "documents/rebarbookwindow.h"
 
+#include "core/calculator.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/documentsdeps.h"
 #include "documents/rebarbook.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -18,12 +18,6 @@ namespace {
 
 constexpr int DiameterCol = 0;
 constexpr int WeightCol = 1;
-
-QString RunCalculator(const QString& expression)
-{
-    DocumentsDeps::ShowCalculator(expression, 1);
-    return expression;
-}
 
 } // namespace
 
@@ -67,8 +61,7 @@ TForm35::TForm35(QWidget* parent) : QDialog(parent)
     connect(SpeedButton1n, &QPushButton::clicked, this, [this] { Calculator(); });
     connect(BitBtn1n, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(BitBtn2n, &QPushButton::clicked, this, &TForm35::reject);
-    connect(BitBtn4n, &QPushButton::clicked, this,
-            [] { ShowHelpTopic(QStringLiteral("utilita/unita_misura.html")); });
+    connect(BitBtn4n, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("utilita/unita_misura.html")); });
     InstallInterfaceColours(this);
     resize(320, 520);
 }
@@ -125,13 +118,17 @@ void TForm35::SizeColumns()
 void TForm35::Calculator()
 {
     const int row = StringGrid1->Row();
+    QString result;
     if (row < 1) {
-        DocumentsDeps::ShowCalculator(QString(), 0);
+        ShowCalculator(QString(), 0, result);
         return;
     }
-    const QString result = RunCalculator(StringGrid1->Cells(WeightCol, row));
-    StringGrid1->SetCells(WeightCol, row, result);
-    modified_ = true;
+    const QString before = StringGrid1->Cells(WeightCol, row);
+    ShowCalculator(before, 1, result);
+    if (result != before) {
+        StringGrid1->SetCells(WeightCol, row, result);
+        modified_ = true;
+    }
 }
 
 void TForm35::Confirm()

@@ -1,13 +1,13 @@
 #include "documents/worksdata.h"
 
-#include "core/messages.h"
-#include "core/numberformat.h"
-#include "core/texthelpers.h"
-#include "core/textwindows.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/textwindows.h"
 #include "documents/standardreal.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
@@ -267,30 +267,48 @@ const Step VariousSteps[] = {
 };
 // clang-format on
 
-template <std::size_t N>
-void WriteSteps(TextFileWriter& w, const Step (&steps)[N])
+template <std::size_t N> void WriteSteps(TextFileWriter& w, const Step (&steps)[N])
 {
     for (const Step& s : steps) {
         switch (s.kind) {
-        case Step::Name: WriteName(w, s.label); break;
-        case Step::Pair: WritePair(w, s.label, s.control); break;
-        case Step::Value: WriteValue(w, s.control); break;
-        case Step::Memo01: WriteMemo(w, WorksDataFields.Memod01); break;
-        case Step::Memo18: WriteMemo(w, WorksDataFields.Memod18); break;
+        case Step::Name:
+            WriteName(w, s.label);
+            break;
+        case Step::Pair:
+            WritePair(w, s.label, s.control);
+            break;
+        case Step::Value:
+            WriteValue(w, s.control);
+            break;
+        case Step::Memo01:
+            WriteMemo(w, WorksDataFields.Memod01);
+            break;
+        case Step::Memo18:
+            WriteMemo(w, WorksDataFields.Memod18);
+            break;
         }
     }
 }
 
-template <std::size_t N>
-void ReadSteps(TextFileReader& r, const Step (&steps)[N])
+template <std::size_t N> void ReadSteps(TextFileReader& r, const Step (&steps)[N])
 {
     for (const Step& s : steps) {
         switch (s.kind) {
-        case Step::Name: ReadName(r, s.label); break;
-        case Step::Pair: ReadPair(r, s.label, s.control); break;
-        case Step::Value: ReadValue(r, s.control); break;
-        case Step::Memo01: ReadMemo(r, WorksDataFields.Memod01); break;
-        case Step::Memo18: ReadMemo(r, WorksDataFields.Memod18); break;
+        case Step::Name:
+            ReadName(r, s.label);
+            break;
+        case Step::Pair:
+            ReadPair(r, s.label, s.control);
+            break;
+        case Step::Value:
+            ReadValue(r, s.control);
+            break;
+        case Step::Memo01:
+            ReadMemo(r, WorksDataFields.Memod01);
+            break;
+        case Step::Memo18:
+            ReadMemo(r, WorksDataFields.Memod18);
+            break;
         }
     }
 }

@@ -20,9 +20,9 @@ struct TRecSAL
     double PercMan = 0;
     double PercManImpr = 0;
     double RITGAR = 0;
-    std::array<double, 13> SommeRit{};     // 1..12
-    std::array<bool, 13> SommeOk{};        // 1..12; true: addition ("S")
-    std::array<QString, 13> DescSommeRit;  // 1..12
+    std::array<double, 13> SommeRit{};    // 1..12
+    std::array<bool, 13> SommeOk{};       // 1..12; true: addition ("S")
+    std::array<QString, 13> DescSommeRit; // 1..12
     QString Polizza;
     uint16_t PGG = 0, PMM = 0, PAA = 0; // policy date
     int32_t NumLibr = 1;
@@ -66,14 +66,13 @@ extern RContratti ContractDeed;
 extern std::array<RContratti, 5> SubmissionDeeds; // 1..4
 extern TWorksContractData WorksContractData;
 
-
 // One general field: its label (the field's name) and the control holding its value.
 struct WorksDataFieldDef
 {
     const char* Label;
-    const char* Value;       // the edit or memo named in the window
-    const char* Caption;     // default caption with the public-bodies setting on
-    const char* CaptionOff;  // with it off; nullptr: the same
+    const char* Value;      // the edit or memo named in the window
+    const char* Caption;    // default caption with the public-bodies setting on
+    const char* CaptionOff; // with it off; nullptr: the same
 };
 // The 61 field labels in their table order.
 const std::array<WorksDataFieldDef, 61>& WorksDataFieldDefs();

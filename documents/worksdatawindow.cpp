@@ -1,5 +1,7 @@
 #include "documents/worksdatawindow.h"
 
+#include "core/calculator.h"
+#include "core/datecalculator.h"
 #include "core/dates.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
@@ -11,7 +13,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
-#include "documents/documentsdeps.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -20,6 +21,7 @@
 #include "platform/textfile.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -34,11 +36,12 @@
 #include <QVBoxLayout>
 
 #include <cmath>
-#include <memory>
 
 namespace {
 
-std::unique_ptr<TForm30> TheWorksDataForm;
+// Not a static object: the window must go before the application object does, so it is freed
+// when the application quits (or by FreeWorksDataForm), never by static destruction.
+TForm30* TheWorksDataForm = nullptr;
 
 const char* const ConfigurationEnd = "ScNfilVx9Ukj";
 
@@ -53,7 +56,7 @@ EditKind KindOfEdit(const QString& name)
 {
     static const QStringList countedDates = {"Editd61", "Editd62", "Editd63", "Editd64", "Editd65"};
     static const QStringList dates = {"Editv32", "Editv35", "Editd68", "Editv90"};
-    static const QStringList amounts = {"Editv33", "Editd40", "Editd41", "Editd42", "Editd43", "Editd44",
+    static const QStringList amounts = {"Editv33", "Editd40", "Editd41",  "Editd42",  "Editd43", "Editd44",
                                         "Editd45", "Editd46", "Editv42b", "Editd43b", "Editv96"};
     if (countedDates.contains(name))
         return EditKind::DateCounts;
@@ -90,14 +93,14 @@ const QStringList& ConfigurationValues()
 {
     static const QStringList names = [] {
         QStringList n;
-        for (const char* s : {"Editd02", "Editd03", "Editd04", "Editd05", "Editd06", "Editd07", "Editd08", "Editd09",
-                              "Editd09b", "Editd10", "Editd11", "Editd12", "Editd13", "Editd14", "Editd15", "Editd16",
-                              "Editd17", "Editd40", "Editd41", "Editd42", "Editd43", "Editd43b", "Editd44", "Editd45",
-                              "Editd46", "Editd61", "Editd62", "Editd63", "Editd64", "Editd65", "Editd66", "Editd67",
-                              "Editd68", "Editd80", "Editd81", "Editd82", "Editd83", "Editd84", "Editd85", "Editd86",
-                              "Editd87", "Editd88", "Editd93", "Editd95", "Editd97", "Editv31", "Editv32", "Editv33",
-                              "Editv34", "Editv35", "Editv36", "Editv37", "Editv38", "Editv39", "Editv42b", "Editv89",
-                              "Editv90", "Editv91", "Editv92", "Editv94", "Editv96"})
+        for (const char* s :
+             {"Editd02",  "Editd03", "Editd04", "Editd05",  "Editd06", "Editd07", "Editd08", "Editd09", "Editd09b",
+              "Editd10",  "Editd11", "Editd12", "Editd13",  "Editd14", "Editd15", "Editd16", "Editd17", "Editd40",
+              "Editd41",  "Editd42", "Editd43", "Editd43b", "Editd44", "Editd45", "Editd46", "Editd61", "Editd62",
+              "Editd63",  "Editd64", "Editd65", "Editd66",  "Editd67", "Editd68", "Editd80", "Editd81", "Editd82",
+              "Editd83",  "Editd84", "Editd85", "Editd86",  "Editd87", "Editd88", "Editd93", "Editd95", "Editd97",
+              "Editv31",  "Editv32", "Editv33", "Editv34",  "Editv35", "Editv36", "Editv37", "Editv38", "Editv39",
+              "Editv42b", "Editv89", "Editv90", "Editv91",  "Editv92", "Editv94", "Editv96"})
             n << QString::fromLatin1(s);
         return n;
     }();
@@ -116,18 +119,22 @@ TForm30* WorksDataForm()
 {
     if (!TheWorksDataForm)
         CreateWorksDataForm();
-    return TheWorksDataForm.get();
+    return TheWorksDataForm;
 }
 
 void CreateWorksDataForm()
 {
-    if (!TheWorksDataForm)
-        TheWorksDataForm = std::make_unique<TForm30>();
+    if (TheWorksDataForm)
+        return;
+    TheWorksDataForm = new TForm30;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, TheWorksDataForm, &FreeWorksDataForm);
 }
 
 void FreeWorksDataForm()
 {
-    TheWorksDataForm.reset();
+    delete TheWorksDataForm;
+    TheWorksDataForm = nullptr;
 }
 
 bool ShowWorksData(bool allTabs)
@@ -357,7 +364,8 @@ QWidget* TForm30::BuildVariousTab()
     g7->addWidget(CheckBox[6]);
     layout->addWidget(group7, 8, 2, 1, 2);
     auto* group8 = new QGroupBox(
-        QStringLiteral(" Nota da riportare nella stampa degli elaborati (es. Committente, Lavori, Parte d'opera ecc.) "),
+        QStringLiteral(
+            " Nota da riportare nella stampa degli elaborati (es. Committente, Lavori, Parte d'opera ecc.) "),
         tab);
     group8->setObjectName(QStringLiteral("GroupBox8"));
     auto* g8 = new QHBoxLayout(group8);
@@ -391,8 +399,8 @@ QWidget* TForm30::BuildSalTab()
     auto* group4 = new QGroupBox(QStringLiteral(" Stampe definitive effettuate: "), tab);
     group4->setObjectName(QStringLiteral("GroupBox4"));
     auto* g4 = new QVBoxLayout(group4);
-    const char* captions[5] = {"Libretto delle misure", "S.A.L.", "Certificato di pagamento",
-                               "Registro di contabilità", "modifica"};
+    const char* captions[5] = {"Libretto delle misure", "S.A.L.", "Certificato di pagamento", "Registro di contabilità",
+                               "modifica"};
     const int numbers[5] = {1, 2, 3, 4, 7};
     for (int i = 0; i < 5; ++i) {
         CheckBox[numbers[i]] = new QCheckBox(L(captions[i]), group4);
@@ -518,12 +526,14 @@ void TForm30::Build()
     connect(BitBtn4n, &QPushButton::clicked, this, &TForm30::CopyWorksDataFrom);
     connect(SpeedButton1n, &QPushButton::clicked, this, [this] {
         Panel1n->setVisible(false);
-        DocumentsDeps::ShowCalculator(QString(), 0);
+        QString result;
+        ShowCalculator(QString(), 0, result);
         Panel1n->setVisible(true);
     });
     connect(SpeedButton2n, &QPushButton::clicked, this, [this] {
         Panel1n->setVisible(false);
-        DocumentsDeps::ShowDateCalculator(edits_.value(QStringLiteral("Editd61"))->text());
+        QString ignored;
+        ShowDateCalculator(edits_.value(QStringLiteral("Editd61"))->text(), true, ignored);
         Panel1n->setVisible(true);
     });
     connect(JvXPButton5, &QPushButton::clicked, this, &TForm30::SaveConfiguration);
@@ -534,7 +544,6 @@ void TForm30::Build()
 
     // Rows of the grids drawn alternately, the current row marked.
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4}) {
-        grid->SetFixedColour(GridFixedCellColour());
         grid->SetDrawHook([this, grid](CellDraw& cell) {
             if (cell.fixed || cell.focused)
                 return;
@@ -625,6 +634,13 @@ void TForm30::LayoutColumns()
     StringGrid5->SetColWidths(1, width5 * 6 / 10 - 2);
 }
 
+void TForm30::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5})
+        grid->SetFixedColour(GridFixedCellColour());
+}
+
 void TForm30::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
@@ -633,7 +649,8 @@ void TForm30::resizeEvent(QResizeEvent* event)
 
 void TForm30::SetHeadings()
 {
-    const char* deedTitles[8] = {"", "N.Rep.", "Data", "Importo", "Luogo Registrazione", "Data Reg", "Num.Reg", "Serie"};
+    const char* deedTitles[8] = {"",         "N.Rep.",  "Data", "Importo", "Luogo Registrazione",
+                                 "Data Reg", "Num.Reg", "Serie"};
     for (int c = 0; c < 8; ++c)
         StringGrid1->SetCells(c, 0, L(deedTitles[c]));
     for (int r = 1; r <= 4; ++r)
@@ -642,9 +659,13 @@ void TForm30::SetHeadings()
     StringGrid2->SetCells(2, 0, QStringLiteral("Data"));
     for (int r = 1; r <= 15; ++r)
         StringGrid2->SetCells(0, r, QString::number(r));
-    const char* salTitles[14] = {"N.",          "",           "data SAL",    "data Certificato", "Lordo SAL",
-                                 "Netto SAL",   "Certificato", "Ritenuta Garanzia", "N. Polizza", "data Polizza",
-                                 "N.libr",      "Sicurezza",  "Manodopera",  "es. dall'impresa"};
+    const char* salTitles[14] = {"N.",          "",
+                                 "data SAL",    "data Certificato",
+                                 "Lordo SAL",   "Netto SAL",
+                                 "Certificato", "Ritenuta Garanzia",
+                                 "N. Polizza",  "data Polizza",
+                                 "N.libr",      "Sicurezza",
+                                 "Manodopera",  "es. dall'impresa"};
     for (int c = 0; c < 14; ++c)
         StringGrid3->SetCells(c, 0, L(salTitles[c]));
     StringGrid3->SetCells(1, 0, PeriodUnitName(RadioGroup1->ItemIndex()));
@@ -706,10 +727,10 @@ void TForm30::FillWorksDataForm()
     CheckBox[6]->setChecked(c.CertificateShowsRounding);
     RadioGroup2->SetItemIndex(((c.SignatureRoleIndex % 3) + 3) % 3);
     const std::pair<const char*, QString*> texts[] = {
-        {"Editv31", &ContractDeed.NumRep},    {"Editv32", &ContractDeed.Data},     {"Editv34", &ContractDeed.RegLuogo},
-        {"Editv35", &ContractDeed.RegData},   {"Editv36", &ContractDeed.RegNum},   {"Editv37", &ContractDeed.Serie},
-        {"Editv89", &c.InailPolicyNumber},    {"Editv90", &c.InailPolicyDate},     {"Editv91", &c.InailPolicyStart},
-        {"Editv92", &c.InailPolicyPlace},     {"Editv94", &c.CertifiesText}};
+        {"Editv31", &ContractDeed.NumRep},  {"Editv32", &ContractDeed.Data},   {"Editv34", &ContractDeed.RegLuogo},
+        {"Editv35", &ContractDeed.RegData}, {"Editv36", &ContractDeed.RegNum}, {"Editv37", &ContractDeed.Serie},
+        {"Editv89", &c.InailPolicyNumber},  {"Editv90", &c.InailPolicyDate},   {"Editv91", &c.InailPolicyStart},
+        {"Editv92", &c.InailPolicyPlace},   {"Editv94", &c.CertifiesText}};
     for (const auto& [name, value] : texts)
         edits_.value(L(name))->setText(*value);
     for (int r = 1; r <= 4; ++r) {
@@ -1118,6 +1139,7 @@ void TForm30::LoadWorksDataConfiguration(const QString& path)
 void TForm30::SaveConfiguration()
 {
     QString path;
+    LastChosenFile.clear(); // a cancelled chooser must not hand back the file of an earlier choice
     ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~09"), QString(), QString(), true, false,
                     path);
     SaveWorksDataConfiguration(path);
@@ -1126,6 +1148,7 @@ void TForm30::SaveConfiguration()
 void TForm30::LoadConfiguration()
 {
     QString path;
+    LastChosenFile.clear();
     ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~09"), QString(), QString(), false, false,
                     path);
     LoadWorksDataConfiguration(path);

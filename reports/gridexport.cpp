@@ -179,7 +179,7 @@ QString ExportParameterFilePath(const QString& name)
         file = QStringLiteral("EsportaDati");
     if (QFileInfo(file).suffix().isEmpty())
         file += QStringLiteral(".fpe");
-    if (!file.contains(QLatin1Char('/')))
+    if (QFileInfo(file).isRelative())
         file = ProgramFilePath(file);
     return file;
 }

@@ -1,5 +1,7 @@
 #include "reports/textgridreport.h"
 
+#include "platform/griddata.h"
+
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
@@ -227,4 +229,13 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
         }
     }
     return out;
+}
+
+GridRowsText GridToRowsText(const GridData& grid)
+{
+    GridRowsText rows;
+    rows.reserve(grid.RowCount());
+    for (int r = 0; r < grid.RowCount(); ++r)
+        rows.append(grid.Rows(r));
+    return rows;
 }

@@ -575,15 +575,6 @@ void CopyGridToTextPreview(const GridData& grid)
     *TextPreviewForm().StringGrid_st = grid;
 }
 
-GridRowsText GridToRowsText(const GridData& grid)
-{
-    GridRowsText rows;
-    rows.reserve(grid.RowCount());
-    for (int r = 0; r < grid.RowCount(); ++r)
-        rows.append(grid.Rows(r));
-    return rows;
-}
-
 void BeginTextReport()
 {
     TTextReportSettings& settings = TextReportSettings;

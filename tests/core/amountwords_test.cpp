@@ -44,7 +44,8 @@ TEST(AmountWords, NumberToWordsAcrossMagnitudes)
         {1000000000, "unmiliardo"},
         {1001001001, "unmiliardounmilionemilleuno"},
         {118000000000.0, "centodiciottomiliardi"},
-        {999999999999.0, "novecentonovantanovemiliardinovecentonovantanovemilioninovecentonovantanovemilanovecentonovantanove"},
+        {999999999999.0,
+         "novecentonovantanovemiliardinovecentonovantanovemilioninovecentonovantanovemilanovecentonovantanove"},
         {-35, "-trentacinque"},
         {-1000, "-mille"},
         {1e12, ""},
@@ -83,12 +84,12 @@ TEST(AmountWords, AmountInWordsByCodeAndStyle)
         {11, 0, 1.50, "uno/50"},
         {11, 3, 1.50, "uno/cinquanta"},
         {12, 0, 123000.45, "centoventitremila/45"},
-        {12, 0, 3.004, "tre"},           // below half a cent
+        {12, 0, 3.004, "tre"}, // below half a cent
         {12, 0, 3.006, "tre/01"},
         {20, 0, 2.25, "due/25"},
         {24, 2, 1.0001, "uno,0001"},
         {27, 0, 1.000001, "uno/000001"},
-        {0, 0, 9.99, "nove"},            // no decimals for whole-number codes
+        {0, 0, 9.99, "nove"}, // no decimals for whole-number codes
         {19, 0, 9.99, "nove"},
         {-2, 0, 9.99, "nove"},
         {12, 0, -12.3, "-dodici/30"},

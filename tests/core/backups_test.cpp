@@ -64,9 +64,9 @@ TEST_F(BackupTest, ExtensionsThatAreCopied)
         const char* extension;
         bool excluded;
     };
-    const Case cases[] = {{"DOC", false}, {".k7y", false}, {"c6", false}, {"html", true}, {"exe", true},
-                          {"Jpg", true},  {"", true},      {" . ", true}, {"dll", true},  {"x", true},
-                          {" hlp ", true}, {"INF", true},  {"L6d", false}};
+    const Case cases[] = {{"DOC", false},  {".k7y", false}, {"c6", false}, {"html", true}, {"exe", true},
+                          {"Jpg", true},   {"", true},      {" . ", true}, {"dll", true},  {"x", true},
+                          {" hlp ", true}, {"INF", true},   {"L6d", false}};
     for (const auto& c : cases)
         EXPECT_EQ(IsExcludedFromBackup(QString::fromLatin1(c.extension)), c.excluded) << c.extension;
 }
@@ -86,8 +86,8 @@ TEST_F(BackupTest, FlatCopyOfTheEligibleFilesWithMarkerWrittenLast)
     EXPECT_EQ(result.copy.copied, 2);
     EXPECT_EQ(result.copy.failed, 0);
     QStringList copied = QDir(Target(QStringLiteral("Salva1"))).entryList(QDir::Files, QDir::Name);
-    EXPECT_EQ(copied, (QStringList{QStringLiteral("0-Data.txt"), QStringLiteral("elenco.k7y"),
-                                   QStringLiteral("lettera.DOC")}));
+    EXPECT_EQ(copied,
+              (QStringList{QStringLiteral("0-Data.txt"), QStringLiteral("elenco.k7y"), QStringLiteral("lettera.DOC")}));
     EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("Salva1/Lavori"))));
     QFile marker(Target(QStringLiteral("Salva1/0-Data.txt")));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
@@ -134,19 +134,20 @@ TEST_F(BackupTest, PeriodsAcrossMonthEndsCountThirtyFivePerMonth)
         bool due;
     };
     const Case cases[] = {
-        {QDate(2026, 1, 30), QDate(2026, 2, 2), true},    // 3 real days, 7 packed
-        {QDate(2026, 1, 31), QDate(2026, 2, 2), false},   // 2 real days, 6 packed
-        {QDate(2026, 2, 20), QDate(2026, 2, 27), true},   // within a month: days
+        {QDate(2026, 1, 30), QDate(2026, 2, 2), true},  // 3 real days, 7 packed
+        {QDate(2026, 1, 31), QDate(2026, 2, 2), false}, // 2 real days, 6 packed
+        {QDate(2026, 2, 20), QDate(2026, 2, 27), true}, // within a month: days
         {QDate(2026, 2, 21), QDate(2026, 2, 27), false},
-        {QDate(2025, 12, 31), QDate(2026, 1, 1), true},   // across a year end
-        {QDate(2026, 3, 12), QDate(2026, 3, 10), false},  // last backup in the future
+        {QDate(2025, 12, 31), QDate(2026, 1, 1), true},  // across a year end
+        {QDate(2026, 3, 12), QDate(2026, 3, 10), false}, // last backup in the future
     };
     programFolder.WriteFile(QStringLiteral("a.txt"), "a");
     for (const auto& c : cases) {
         LastBackupDay[1] = Packed(c.last.day(), c.last.month(), c.last.year());
         SetFixedSystemDate(c.today);
         const BackupRunResult result = RunPeriodicBackup();
-        EXPECT_EQ(result.folder == 1, c.due) << c.last.toString().toStdString() << " " << c.today.toString().toStdString();
+        EXPECT_EQ(result.folder == 1, c.due)
+            << c.last.toString().toStdString() << " " << c.today.toString().toStdString();
     }
 }
 
@@ -158,6 +159,9 @@ TEST_F(BackupTest, MonthlyThirdFolder)
     EXPECT_EQ(RunPeriodicBackup().folder, 3);
     EXPECT_TRUE(Exists(QStringLiteral("Salva3-Mar"), QStringLiteral("a.txt")));
     EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("Salva3"))));
+    BackupFolders[3] = QStringLiteral("  ");
+    LastBackupDay[3] = 0;
+    EXPECT_EQ(RunPeriodicBackup().folder, 0); // no folder "-Mar" of its own
 }
 
 TEST_F(BackupTest, ConfirmationRefusedOffersTheNextFolder)
@@ -213,8 +217,9 @@ TEST_F(BackupTest, FailedCopiesKeepThePreviousCopyAndTheLastDay)
     EXPECT_EQ(f.readAll(), QByteArray("previous backup"));
     EXPECT_FALSE(Exists(QStringLiteral("Salva1"), QStringLiteral("0-Data.txt")));
     EXPECT_EQ(QDir(Target(QStringLiteral("Salva1"))).entryList(QDir::Files | QDir::Hidden).size(), 1);
-    EXPECT_TRUE(DialogHook::MessageTexts().contains(QStringLiteral("Errore: File non copiati nella cartella di salvataggio ") +
-                                                    Target(QStringLiteral("Salva1")) + QStringLiteral(": 2")));
+    EXPECT_TRUE(
+        DialogHook::MessageTexts().contains(QStringLiteral("Errore: File non copiati nella cartella di salvataggio ") +
+                                            Target(QStringLiteral("Salva1")) + QStringLiteral(": 2")));
 }
 
 TEST_F(BackupTest, TargetThatIsTheSourceFolderIsRefused)
@@ -270,7 +275,8 @@ TEST_F(BackupTest, ManualBackupThatCopiedNothingSaysSo)
     programFolder.WriteFile(QStringLiteral("vemo.exe"), "x");
     const QString folders[4] = {QString(), QStringLiteral(".Salva1"), QString(), QString()};
     ManualBackup(1, false, folders);
-    EXPECT_EQ(DialogHook::MessageTexts().last(), QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));
+    EXPECT_EQ(DialogHook::MessageTexts().last(),
+              QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));
     EXPECT_FALSE(DialogHook::MessageTexts().contains(QStringLiteral("Salvataggio Dati terminato")));
 }
 

@@ -228,4 +228,24 @@ TEST_F(CategoriesTest, EditorDefaultsClipboardAndEmptyRows)
     EXPECT_EQ(CategoryName(0, 1), "due");
 }
 
+TEST_F(CategoriesTest, EditorCopiesFromAnotherFileAndPutsThePathBack)
+{
+    const QString other = programFolder.FilePath("Altro.cat");
+    WriteCat(other, "altro");
+    const QString base = PriceListBaseName[1];
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm13*>(dialog);
+        DialogHook::QueueFileName(other);
+        form->BitBtnCopyFrom->click();
+        EXPECT_EQ(form->StringGrid1->Cells(1, 2), "corpo 2 altro");
+        EXPECT_EQ(PriceListBaseName[1], base);
+        form->BitBtnOk->click();
+    });
+    EXPECT_TRUE(ShowCategoryListsEditor(1, "topic", 0));
+    // Saved into the slot's own file, not into the copied one.
+    LoadCategoryLists(1);
+    EXPECT_EQ(CategoryName(2, 3), "sub 3 altro");
+    EXPECT_TRUE(QFile::exists(base + ".cat"));
+}
+
 } // namespace

@@ -1,7 +1,7 @@
-#include "core/messages.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "documents/linefiles.h"
 #include "platform/atomicsave.h"
@@ -103,8 +103,9 @@ TEST_F(LineFileTest, WritesHeaderAndLineRecordByteForByte)
     const QByteArray file = ReadWholeFile(path);
     ASSERT_EQ(file.size(), 2 * 801);
 
-    const QByteArray expectedHeader = Bytes("01 02") + Le32(24) + Le32(12) + Le32(13) + Bytes("14 '/prezzi/Regione 2024'") +
-                                      QByteArray(240 - 20, '\0') + Bytes("01") + QByteArray(545, '\0');
+    const QByteArray expectedHeader = Bytes("01 02") + Le32(24) + Le32(12) + Le32(13) +
+                                      Bytes("14 '/prezzi/Regione 2024'") + QByteArray(240 - 20, '\0') + Bytes("01") +
+                                      QByteArray(545, '\0');
     EXPECT_EQ(FirstDifference(file.left(801), expectedHeader), "");
 
     QByteArray expectedLine = Bytes("00") + Le32(0x01020304) + Bytes("06 'A.01.' e8") + QByteArray(18, '\0') +

@@ -1,7 +1,7 @@
-#include "core/numberformat.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/measurementlines.h"
 
@@ -121,7 +121,7 @@ TEST(MeasurementLines, QuantityIsTheProductOfNonZeroFactors)
     c.Length = 1.234;
     ComputeAllLineQuantities(list.head, true);
     EXPECT_DOUBLE_EQ(a.Quantity, 6);
-    EXPECT_EQ(b.Quantity, 0); // no factor: 0, not 1
+    EXPECT_EQ(b.Quantity, 0);         // no factor: 0, not 1
     EXPECT_DOUBLE_EQ(b.UnitPrice, 5); // from the line above of the same article
     EXPECT_DOUBLE_EQ(c.Quantity, 1.23);
     EXPECT_EQ(c.UnitPrice, 0); // another article: the default price

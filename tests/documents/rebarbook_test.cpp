@@ -101,12 +101,11 @@ TEST_F(RebarBookTest, ProductSkipsZeroCountsAfterRounding)
         double similar, length, equal, expected;
     };
     const Case cases[] = {
-        {2, 3.5, 0, 7},          // the zero count is skipped
-        {0, 0, 0, 0},            // all zero
-        {2, 3.456, 3, 20.76},    // length rounded to 3.46 first
-        {0.004, 1.5, 4, 6},      // a count that rounds to zero is skipped
-        {1, 0, 0, 1},
-        {3, 1.333, 3, 11.97},
+        {2, 3.5, 0, 7},       // the zero count is skipped
+        {0, 0, 0, 0},         // all zero
+        {2, 3.456, 3, 20.76}, // length rounded to 3.46 first
+        {0.004, 1.5, 4, 6},   // a count that rounds to zero is skipped
+        {1, 0, 0, 1},         {3, 1.333, 3, 11.97},
     };
     for (const auto& c : cases) {
         RLfer line;
@@ -133,9 +132,9 @@ TEST_F(RebarBookTest, FileLayoutLineByLine)
     EXPECT_EQ(lines[32], QStringLiteral(" 1.60000000000000E-0001"));
     EXPECT_EQ(lines[101], QStringLiteral("42"));
     EXPECT_EQ(lines[102], QStringLiteral(" 1.09000000000000E+0001"));
-    EXPECT_EQ(lines.mid(103), (QStringList{"0", "Pilastro P1", "12", "0", " 3.50000000000000E+0000",
-                                            " 2.00000000000000E+0000", " 4.00000000000000E+0000",
-                                            " 2.80000000000000E+0001"}));
+    EXPECT_EQ(lines.mid(103),
+              (QStringList{"0", "Pilastro P1", "12", "0", " 3.50000000000000E+0000", " 2.00000000000000E+0000",
+                           " 4.00000000000000E+0000", " 2.80000000000000E+0001"}));
     EXPECT_TRUE(ReadWholeFile(FilePath()).contains("\r\n"));
 }
 
@@ -168,9 +167,9 @@ TEST_F(RebarBookTest, InvalidCodesInTheFileAreIgnored)
     RebarNumberCode = 10;
     ASSERT_TRUE(SaveRebarBook());
     QStringList lines = FileLines();
-    lines[1] = QStringLiteral("7");   // no such code
-    lines[2] = QStringLiteral("99");  // no such code
-    lines[3] = QStringLiteral("-5");  // a multiple of 5: a code
+    lines[1] = QStringLiteral("7");  // no such code
+    lines[2] = QStringLiteral("99"); // no such code
+    lines[3] = QStringLiteral("-5"); // a multiple of 5: a code
     ASSERT_TRUE(WriteTextFileLines(FilePath(), lines));
     RebarNumberCode = 22;
     RebarLengthCode = 11;
@@ -186,7 +185,14 @@ TEST_F(RebarBookTest, OldFileWithoutCodesAndMissingOrBrokenFiles)
     QStringList lines{QStringLiteral("0")};
     for (int row = 1; row <= 36; ++row)
         lines << QString::number(row + 100) << QStringLiteral(" 1.00000000000000E+0000");
-    lines << "0" << "Muro" << "10" << "2" << " 1.0E+0000" << " 2.0E+0000" << " 3.0E+0000" << " 6.0E+0000";
+    lines << "0"
+          << "Muro"
+          << "10"
+          << "2"
+          << " 1.0E+0000"
+          << " 2.0E+0000"
+          << " 3.0E+0000"
+          << " 6.0E+0000";
     ASSERT_TRUE(WriteTextFileLines(FilePath(), lines));
     RebarNumberCode = 1;
     LoadRebarBook();

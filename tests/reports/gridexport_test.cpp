@@ -1,6 +1,7 @@
 #include "reports/gridexport.h"
 
 #include "support/bytes.h"
+#include "support/programfolder.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -153,4 +154,13 @@ TEST(GridExport, ParameterFileRoundTripAndFiller)
     bad = false;
     EXPECT_FALSE(ReadExportParameterFile(dir.filePath("none.fpe"), untouched, bad));
     EXPECT_EQ(ExportParameterLines(untouched), ExportParameterLines(p));
+}
+
+TEST(GridExport, ParameterFileNames)
+{
+    TemporaryProgramFolder folder;
+    EXPECT_EQ(ExportParameterFilePath(""), folder.FilePath("EsportaDati.fpe"));
+    EXPECT_EQ(ExportParameterFilePath("Mie"), folder.FilePath("Mie.fpe"));
+    EXPECT_EQ(ExportParameterFilePath("/dati/Mie.par"), QStringLiteral("/dati/Mie.par"));
+    EXPECT_EQ(ExportParameterFilePath("sub\\Mie"), folder.FilePath("sub/Mie.fpe"));
 }

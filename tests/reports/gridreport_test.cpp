@@ -1,4 +1,5 @@
 #include "reports/gridreport.h"
+#include "reports/reportdialogs.h"
 #include "reports/textpreview.h"
 
 #include "core/globaldata.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -258,4 +260,37 @@ TEST_F(GridReportTest, ParametersWindowView)
     EXPECT_EQ(TextReportSettings.FontSize, 9);
     EXPECT_TRUE(TextReportSettings.Landscape);
     EXPECT_EQ(mask, QStringLiteral("SS"));
+}
+
+TEST_F(GridReportTest, NotesBufferRoundTripAndMissingFile)
+{
+    ClearNotesBuffer();
+    AddNotesLine("Nota è uno");
+    AddNotesLine("");
+    ASSERT_TRUE(SaveNotesBuffer("2"));
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Note2StGraf.tmp")), QByteArray("Nota \xe8 uno\r\n\r\n"));
+    ClearNotesBuffer();
+    LoadNotesBuffer("2");
+    EXPECT_EQ(NotesBuffer(), (QStringList{"Nota è uno", ""}));
+    LoadNotesBuffer("1");
+    EXPECT_TRUE(NotesBuffer().isEmpty());
+}
+
+TEST_F(GridReportTest, SheetButtonTakesTheOrientationFromThePrinterAtOnce)
+{
+    GridData grid = Small();
+    QString mask = "SS";
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    printer.setPageOrientation(QPageLayout::Landscape);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* p = qobject_cast<TFormAnStParametri*>(d);
+        DialogHook::QueueModalAction([](QDialog* setup) { setup->reject(); });
+        p->SheetButton->click();
+        EXPECT_EQ(p->SheetButton->text(), QStringLiteral("Foglio Orizzontale"));
+        EXPECT_EQ(p->WidthEdit->value(), 297);
+        p->CancelButton->click();
+    });
+    EXPECT_FALSE(ShowTextReportParameters(grid, 0, 0, mask, true));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    EXPECT_TRUE(TextReportSettings.Landscape); // kept although the window was cancelled
 }

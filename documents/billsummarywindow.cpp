@@ -1,0 +1,448 @@
+#include "documents/billsummarywindow.h"
+
+#include "core/calculator.h"
+#include "core/filedialogs.h"
+#include "core/globaldata.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "documents/billsummary.h"
+#include "documents/documentstate.h"
+#include "documents/worksdatawindow.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+constexpr int DescCol = 0;
+constexpr int PercentCol = 1;
+constexpr int AmountCol = 2;
+
+bool IsEnterOrTab(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
+}
+
+QString AmountText(double x)
+{
+    return FormatNumber(BillAmountCode, true, x);
+}
+
+StringGrid* MakeGrid(QWidget* parent, const char* name, int rows, const char* title)
+{
+    auto* grid = new StringGrid(parent);
+    grid->setObjectName(QLatin1String(name));
+    grid->SetColCount(3);
+    grid->SetRowCount(rows);
+    grid->SetFixedCols(0);
+    grid->SetFixedRows(1);
+    grid->SetEditable(true);
+    grid->SetTabMovesBetweenCells(true);
+    grid->SetCells(DescCol, 0, QString::fromUtf8(title));
+    grid->SetCells(PercentCol, 0, QStringLiteral("%"));
+    grid->SetCells(AmountCol, 0, QStringLiteral("Importo"));
+    return grid;
+}
+
+void DrawSummaryCell(CellDraw& cell)
+{
+    if (cell.fixed || cell.focused)
+        return;
+    // Odd rows white, even rows the first highlight colour; each column its own text colour.
+    cell.background = cell.row % 2 == 1 ? QColor(Qt::white) : ColourToQColor(InterfaceColours.HighlightRowColour1);
+    if (cell.col == DescCol) {
+        cell.textColour = QColor(0, 0, 128);
+        cell.alignment = Qt::AlignLeft;
+        cell.leftMargin = 2;
+    } else {
+        cell.textColour = cell.col == PercentCol ? QColor(Qt::black) : QColor(255, 0, 0);
+        cell.alignment = Qt::AlignRight;
+        cell.rightMargin = 3;
+    }
+    cell.leftShift = GridCellTextShift;
+    cell.topMargin = 3;
+}
+
+} // namespace
+
+TForm22::TForm22(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("Form22"));
+    setWindowTitle(QStringLiteral("Riepilogo"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* upper = new QWidget(this);
+    upper->setObjectName(QStringLiteral("Panel1"));
+    auto* head = new QGridLayout(upper);
+    Label1 = new QLabel(QStringLiteral("Importo computo"), upper);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Edit1 = new QLineEdit(upper);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Label2 = new QLabel(QStringLiteral("% "), upper);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Edit2 = new QLineEdit(upper);
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    RadioButton1 = new QRadioButton(QStringLiteral("Aumento"), upper);
+    RadioButton1->setObjectName(QStringLiteral("RadioButton1"));
+    RadioButton2 = new QRadioButton(QStringLiteral("Ribasso"), upper);
+    RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
+    Edit3 = new QLineEdit(upper);
+    Edit3->setObjectName(QStringLiteral("Edit3"));
+    Label4 = new QLabel(QStringLiteral("Sicurezza"), upper);
+    Label4->setObjectName(QStringLiteral("Label4"));
+    Edit4 = new QLineEdit(upper);
+    Edit4->setObjectName(QStringLiteral("Edit4"));
+    head->addWidget(Label1, 0, 0);
+    head->addWidget(Edit1, 0, 1);
+    head->addWidget(Label4, 0, 2);
+    head->addWidget(Edit4, 0, 3);
+    head->addWidget(Label2, 1, 0);
+    head->addWidget(Edit2, 1, 1);
+    head->addWidget(RadioButton1, 1, 2);
+    head->addWidget(RadioButton2, 1, 3);
+    head->addWidget(Edit3, 1, 4);
+    layout->addWidget(upper);
+
+    StringGrid1 = MakeGrid(this, "StringGrid1", SumsAtDisposalCount + 1, "Somme a disposizione");
+    StringGrid2 = MakeGrid(this, "StringGrid2", TechnicalExpenseCount + 1, "Spese Tecniche");
+    layout->addWidget(StringGrid1, 3);
+    layout->addWidget(StringGrid2, 2);
+
+    auto* totals = new QHBoxLayout;
+    CheckBox1 = new QCheckBox(QStringLiteral("Ricalcolo automatico"), this);
+    CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
+    Button1n = new QPushButton(QStringLiteral("Calcola"), this);
+    Button1n->setObjectName(QStringLiteral("Button1n"));
+    SpeedButton1n = new QPushButton(QStringLiteral("Calcolatrice"), this);
+    SpeedButton1n->setObjectName(QStringLiteral("SpeedButton1n"));
+    SpeedButton1n->setToolTip(QStringLiteral("Calcolatrice"));
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    totals->addWidget(CheckBox1);
+    totals->addWidget(Button1n);
+    totals->addWidget(SpeedButton1n);
+    totals->addStretch();
+    totals->addWidget(Label3);
+    layout->addLayout(totals);
+
+    auto* bottom = new GradientPanel(this);
+    bottom->setObjectName(QStringLiteral("Panel2n"));
+    auto* buttons = new QHBoxLayout(bottom);
+    BitBtn3n = new QPushButton(QStringLiteral("Copia da ..."), bottom);
+    BitBtn3n->setObjectName(QStringLiteral("BitBtn3n"));
+    BitBtn5n = new QPushButton(QStringLiteral("Dati lavoro"), bottom);
+    BitBtn5n->setObjectName(QStringLiteral("BitBtn5n"));
+    BitBtn1n = new QPushButton(QStringLiteral("OK"), bottom);
+    BitBtn1n->setObjectName(QStringLiteral("BitBtn1n"));
+    BitBtn2n = new QPushButton(QStringLiteral("&Chiudi"), bottom);
+    BitBtn2n->setObjectName(QStringLiteral("BitBtn2n"));
+    BitBtn4n = new QPushButton(QStringLiteral("&Help"), bottom);
+    BitBtn4n->setObjectName(QStringLiteral("BitBtn4n"));
+    buttons->addWidget(BitBtn3n);
+    buttons->addWidget(BitBtn5n);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1n);
+    buttons->addWidget(BitBtn2n);
+    buttons->addWidget(BitBtn4n);
+    layout->addWidget(bottom);
+    MarkButtonPanel(bottom);
+
+    for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4})
+        edit->installEventFilter(this);
+    for (StringGrid* grid : {StringGrid1, StringGrid2}) {
+        grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return GridKey(grid, key); });
+        grid->SetDrawHook(DrawSummaryCell);
+    }
+    for (QRadioButton* radio : {RadioButton1, RadioButton2}) {
+        connect(radio, &QRadioButton::toggled, this, [this](bool on) {
+            if (on && !filling_)
+                HeaderFieldDone(nullptr);
+        });
+    }
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { Button1n->setVisible(!on); });
+    connect(Button1n, &QPushButton::clicked, this, [this] {
+        RecomputeSummaryForm();
+        ShowSummaryTotal();
+    });
+    connect(SpeedButton1n, &QPushButton::clicked, this, [] {
+        QString result;
+        ShowCalculator(QString(), 0, result);
+    });
+    connect(BitBtn1n, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(BitBtn2n, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3n, &QPushButton::clicked, this, [this] { CopyFrom(); });
+    connect(BitBtn4n, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("computo/riepilogo_somme.html")); });
+    connect(BitBtn5n, &QPushButton::clicked, this, [] { ShowWorksData(false); });
+    InstallInterfaceColours(this);
+    resize(720, 600);
+}
+
+void TForm22::Fill()
+{
+    filling_ = true;
+    TBillSummary& s = BillSummary;
+    total_ = RoundByFormatCode(BillAmountCode, s.WorksTotal);
+    safety_ = RoundByFormatCode(BillAmountCode, s.SafetyTotal);
+    net_ = RoundByFormatCode(BillAmountCode, s.NetAmount);
+    Edit1->setText(AmountText(s.WorksTotal));
+    Edit4->setText(AmountText(s.SafetyTotal));
+    Edit3->setText(AmountText(s.NetAmount));
+    Label4->setVisible(BillSafetyApart);
+    Edit4->setVisible(BillSafetyApart);
+    if (s.ProjectPercent >= 0)
+        RadioButton1->setChecked(true);
+    else
+        RadioButton2->setChecked(true);
+    Edit2->setText(FormatNumber(PercentCode, true, std::fabs(s.ProjectPercent)));
+    const auto fillRows = [](StringGrid* grid, auto& rows, FormatCode percentCode) {
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            RRiepSomme& row = rows[i];
+            QString percent;
+            RoundAndFormatNumber(row.Perc, percentCode, true, percent);
+            grid->SetCells(DescCol, int(i), row.Desc);
+            grid->SetCells(PercentCol, int(i), percent);
+            grid->SetCells(AmountCol, int(i), AmountText(row.Imp));
+        }
+    };
+    fillRows(StringGrid1, s.SumsAtDisposal, PercentCode);
+    fillRows(StringGrid2, s.TechnicalExpenses, 10);
+    CheckBox1->setChecked(s.AutoRecalculate);
+    Button1n->setVisible(!s.AutoRecalculate);
+    Label3->setText(QStringLiteral("Totale  ") + FormatNumber(BillAmountCode, false, BillSummaryGrandTotal()));
+    setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(CurrentBillPath));
+    filling_ = false;
+}
+
+bool TForm22::RowAmount(StringGrid* grid, int row, double base, bool& failed)
+{
+    const QString percentText = grid->Cells(PercentCol, row);
+    if (IsBlank(percentText))
+        return false;
+    const double percent = ParseReal(percentText, PercentCode, failed);
+    if (!IsNonZero(percent))
+        return false;
+    grid->SetCells(AmountCol, row, AmountText(percent / 100 * base));
+    return true;
+}
+
+void TForm22::RecomputeTechnicalRows(bool firstRow, bool& failed)
+{
+    if (firstRow)
+        RowAmount(StringGrid2, 1, total_, failed);
+    const double a = ParseReal(StringGrid2->Cells(AmountCol, 1), BillAmountCode, failed);
+    RowAmount(StringGrid2, 2, a, failed);
+    const double c = ParseReal(StringGrid2->Cells(AmountCol, 2), BillAmountCode, failed);
+    RowAmount(StringGrid2, 3, a + c, failed);
+    for (int row = 4; row <= TechnicalExpenseCount; ++row)
+        RowAmount(StringGrid2, row, a, failed);
+}
+
+void TForm22::RecomputeSummaryForm()
+{
+    bool failed = false;
+    total_ = ParseReal(Edit1->text(), BillAmountCode, failed);
+    Edit1->setText(AmountText(total_));
+    safety_ = 0;
+    if (BillSafetyApart) {
+        safety_ = ParseReal(Edit4->text(), BillAmountCode, failed);
+        Edit4->setText(AmountText(safety_));
+    }
+    double percent = std::fabs(ParseReal(Edit2->text(), PercentCode, failed));
+    Edit2->setText(FormatNumber(PercentCode, true, percent));
+    if (RadioButton2->isChecked())
+        percent = -percent;
+    net_ = NetWorksAmount(total_, safety_, percent);
+    Edit3->setText(AmountText(net_));
+    for (int row = 1; row <= SumsAtDisposalCount; ++row)
+        RowAmount(StringGrid1, row, net_, failed);
+    RecomputeTechnicalRows(true, failed);
+    ShowNumericDataError(failed, QString());
+}
+
+void TForm22::ShowSummaryTotal()
+{
+    bool failed = false;
+    double total = ParseReal(Edit3->text(), BillAmountCode, failed);
+    net_ = total;
+    for (StringGrid* grid : {StringGrid1, StringGrid2}) {
+        for (int row = 1; row < grid->RowCount(); ++row) {
+            const QString amount = grid->Cells(AmountCol, row);
+            if (IsNotBlank(amount))
+                total += ParseReal(amount, BillAmountCode, failed);
+        }
+    }
+    ShowNumericDataError(failed, QStringLiteral("calcolo del totale"));
+    Label3->setText(QStringLiteral("Totale  ") + FormatNumber(BillAmountCode, false, total));
+}
+
+void TForm22::HeaderFieldDone(QLineEdit* edit)
+{
+    // The percentage recomputes only with automatic recalculation; the amounts always show the total.
+    if (CheckBox1->isChecked()) {
+        RecomputeSummaryForm();
+        ShowSummaryTotal();
+    } else if (edit != Edit2) {
+        ShowSummaryTotal();
+    }
+}
+
+bool TForm22::eventFilter(QObject* watched, QEvent* event)
+{
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && !filling_) {
+        if (event->type() == QEvent::KeyPress && IsEnterOrTab(static_cast<QKeyEvent*>(event)->key()))
+            HeaderFieldDone(edit);
+        else if (event->type() == QEvent::FocusOut && isVisible())
+            HeaderFieldDone(edit);
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool TForm22::GridKey(StringGrid* grid, int key)
+{
+    if (!IsEnterOrTab(key))
+        return false;
+    const int col = grid->Col();
+    const int row = grid->Row();
+    if (row < 1)
+        return false;
+    grid->ApplyPlusRule(col, row);
+    bool failed = false;
+    if ((col == PercentCol || col == AmountCol) && CheckBox1->isChecked()) {
+        if (grid == StringGrid1)
+            RowAmount(StringGrid1, row, net_, failed);
+        else
+            RecomputeTechnicalRows(row == 1, failed);
+        ShowSummaryTotal();
+    }
+    bool rowFailed = false;
+    const double amount = ParseReal(grid->Cells(AmountCol, row), BillAmountCode, rowFailed);
+    if (!rowFailed)
+        grid->SetCells(AmountCol, row, AmountText(amount));
+    ShowNumericDataError(failed || rowFailed, QStringLiteral("riga attiva"));
+    return false;
+}
+
+void TForm22::TakeBillSummaryForm()
+{
+    bool failed = false;
+    TBillSummary& s = BillSummary;
+    s.WorksTotal = ParseReal(Edit1->text(), BillAmountCode, failed);
+    s.SafetyTotal = BillSafetyApart ? ParseReal(Edit4->text(), BillAmountCode, failed) : 0;
+    s.ProjectPercent = std::fabs(ParseReal(Edit2->text(), PercentCode, failed));
+    if (RadioButton2->isChecked())
+        s.ProjectPercent = -s.ProjectPercent;
+    s.NetAmount = ParseReal(Edit3->text(), BillAmountCode, failed);
+    const auto takeRows = [&](StringGrid* grid, auto& rows) {
+        for (std::size_t i = 1; i < rows.size(); ++i) {
+            rows[i].Desc = grid->Cells(DescCol, int(i));
+            rows[i].Perc = ParseReal(grid->Cells(PercentCol, int(i)), PercentCode, failed);
+            rows[i].Imp = ParseReal(grid->Cells(AmountCol, int(i)), BillAmountCode, failed);
+        }
+    };
+    takeRows(StringGrid1, s.SumsAtDisposal);
+    takeRows(StringGrid2, s.TechnicalExpenses);
+    s.AutoRecalculate = CheckBox1->isChecked();
+    ShowNumericDataError(failed, QString());
+}
+
+void TForm22::Confirm()
+{
+    if (CheckBox1->isChecked()) {
+        RecomputeSummaryForm();
+        ShowSummaryTotal();
+    }
+    TakeBillSummaryForm();
+    // A summary that could not be written leaves the window open: nothing was saved.
+    if (!WriteBillSummary())
+        return;
+    saved_ = true;
+    accept();
+}
+
+void TForm22::CopyFrom()
+{
+    FileDialogSettings dialog;
+    dialog.Title = QStringLiteral("Copia da ...");
+    dialog.Filter = QStringLiteral("Computo Metrico|*.c6d");
+    dialog.DefaultExt = QStringLiteral("c6d");
+    dialog.InitialDir = CurrentDocumentFolder(true);
+    PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
+    if (!ExecuteOpenDialog(dialog))
+        return;
+    const QString kept = CurrentBillPath;
+    CurrentBillPath = RemoveExtension(dialog.FileName);
+    bool malformed = false;
+    ReadBillSummary(&malformed);
+    Fill();
+    CurrentBillPath = kept;
+    setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(CurrentBillPath));
+}
+
+void TForm22::SizeColumns()
+{
+    for (StringGrid* grid : {StringGrid1, StringGrid2}) {
+        const int width = grid->ClientWidth();
+        const int percent = int(width * 0.08);
+        const int amount = int(width * 0.18);
+        grid->SetColWidths(PercentCol, percent);
+        grid->SetColWidths(AmountCol, amount);
+        grid->SetColWidths(DescCol, width - percent - amount);
+    }
+    lastGridWidth_ = StringGrid1->width();
+}
+
+void TForm22::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (StringGrid1->width() != lastGridWidth_)
+        SizeColumns();
+}
+
+void TForm22::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    for (StringGrid* grid : {StringGrid1, StringGrid2})
+        grid->SetFixedColour(GridFixedCellColour(true));
+    SizeColumns();
+}
+
+bool ShowBillSummaryForm(bool fromMainWindow, double amount, double safety)
+{
+    if (fromMainWindow) {
+        if (!LoadBill(true))
+            return false;
+    } else {
+        bool malformed = false;
+        ReadBillSummary(&malformed);
+        if (malformed)
+            return false;
+        BillSummary.WorksTotal = amount;
+        BillSummary.SafetyTotal = safety;
+    }
+    TForm22 window;
+    window.Fill();
+    if (window.CheckBox1->isChecked()) {
+        window.RecomputeSummaryForm();
+        window.ShowSummaryTotal();
+    }
+    AllowExpressions = true;
+    DialogHook::ExecModal(&window);
+    AllowExpressions = false;
+    return window.Saved();
+}

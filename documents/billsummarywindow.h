@@ -1,0 +1,73 @@
+#pragma once
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+class StringGrid;
+
+// The window "Riepilogo" of the current bill's summary. fromMainWindow: the bill and its summary
+// are loaded from disk; otherwise the summary file is read and the editor's current total and
+// safety replace the stored ones. True when "OK" saved the summary.
+bool ShowBillSummaryForm(bool fromMainWindow, double amount, double safety);
+
+class TForm22 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm22(QWidget* parent = nullptr);
+    // Shows BillSummary (percentages rounded in place).
+    void Fill();
+    // Recomputes the net amount and the percentage rows from the texts shown.
+    void RecomputeSummaryForm();
+    void ShowSummaryTotal();
+    // Takes the texts shown into BillSummary.
+    void TakeBillSummaryForm();
+    bool Saved() const { return saved_; }
+    double WorkingTotal() const { return total_; }
+    double WorkingSafety() const { return safety_; }
+    double WorkingNet() const { return net_; }
+
+    QLabel* Label1 = nullptr;
+    QLineEdit* Edit1 = nullptr; // works total
+    QLabel* Label2 = nullptr;
+    QLineEdit* Edit2 = nullptr;           // percentage
+    QRadioButton* RadioButton1 = nullptr; // "Aumento"
+    QRadioButton* RadioButton2 = nullptr; // "Ribasso"
+    QLineEdit* Edit3 = nullptr;           // net amount
+    QLabel* Label4 = nullptr;
+    QLineEdit* Edit4 = nullptr;        // safety
+    StringGrid* StringGrid1 = nullptr; // sums at disposal
+    StringGrid* StringGrid2 = nullptr; // technical expenses
+    QLabel* Label3 = nullptr;          // total
+    QCheckBox* CheckBox1 = nullptr;    // "Ricalcolo automatico"
+    QPushButton* Button1n = nullptr;   // "Calcola"
+    QPushButton* SpeedButton1n = nullptr;
+    QPushButton* BitBtn1n = nullptr; // "OK"
+    QPushButton* BitBtn2n = nullptr; // "&Chiudi"
+    QPushButton* BitBtn3n = nullptr; // "Copia da ..."
+    QPushButton* BitBtn4n = nullptr; // "&Help"
+    QPushButton* BitBtn5n = nullptr; // "Dati lavoro"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void HeaderFieldDone(QLineEdit* edit);
+    bool GridKey(StringGrid* grid, int key);
+    bool RowAmount(StringGrid* grid, int row, double base, bool& failed);
+    void RecomputeTechnicalRows(bool firstRow, bool& failed);
+    void SizeColumns();
+    void Confirm();
+    void CopyFrom();
+    int lastGridWidth_ = -1;
+    double total_ = 0;
+    double safety_ = 0;
+    double net_ = 0;
+    bool filling_ = false;
+    bool saved_ = false;
+};

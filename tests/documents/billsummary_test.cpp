@@ -1,0 +1,319 @@
+#include "documents/billsummary.h"
+
+#include "core/globaldata.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "documents/billsummarywindow.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
+#include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "support/bytes.h"
+#include "support/programfolder.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class BillSummaryTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        FreeBillLines();
+        DefaultBillSummary();
+        BillAmountCode = 12;
+        BillQuantityCode = 12;
+        BillUnitPriceCode = 12;
+        PercentCode = 10;
+        SpaceThousandsSeparator = false;
+        BillSafetyApart = true;
+        CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
+        SetAtomicSaveFailureAfterBytes(-1);
+    }
+    void TearDown() override
+    {
+        FreeBillLines();
+        CurrentBillPath.clear();
+        SetAtomicSaveFailureAfterBytes(-1);
+    }
+    static void AddLine(double quantity, double price, float safetyPercent)
+    {
+        MeasurementLine* line = AppendLine(BillLines.Head, BillLines.Tail);
+        line->ItemNumber = 1;
+        line->Quantity = quantity;
+        line->UnitPrice = price;
+        line->SafetyPercent = safetyPercent;
+    }
+    QString SummaryPath() const { return programFolder.FilePath(QStringLiteral("strada.c6t")); }
+    // The example bill: 1000 of works with 100 of safety, a 10 % discount, sums and expenses.
+    void ExampleSummary()
+    {
+        AddLine(10, 60, 10);
+        AddLine(4, 100, 10);
+        TBillSummary& s = BillSummary;
+        s.ProjectPercent = -10;
+        s.SumsAtDisposal[1].Perc = 22;
+        s.SumsAtDisposal[2] = {QStringLiteral("Imprevisti"), 0, 50};
+        s.TechnicalExpenses[1].Perc = 10;
+        s.TechnicalExpenses[2].Perc = 4;
+        s.TechnicalExpenses[3].Perc = 22;
+        s.TechnicalExpenses[4] = {QStringLiteral("Collaudo"), 2, 999};
+    }
+};
+
+TEST_F(BillSummaryTest, ArithmeticToTheCent)
+{
+    ExampleSummary();
+    RecalculateBillSummary();
+    const TBillSummary& s = BillSummary;
+    EXPECT_DOUBLE_EQ(s.WorksTotal, 1000);
+    EXPECT_DOUBLE_EQ(s.SafetyTotal, 100);
+    EXPECT_DOUBLE_EQ(s.NetAmount, 910);                   // 100 + 900 x 0.9
+    EXPECT_NEAR(s.SumsAtDisposal[1].Imp, 200.2, 1e-9);    // 22 % of the net amount
+    EXPECT_DOUBLE_EQ(s.SumsAtDisposal[2].Imp, 50);        // typed, kept
+    EXPECT_NEAR(s.TechnicalExpenses[1].Imp, 100, 1e-9);   // on the gross works total
+    EXPECT_NEAR(s.TechnicalExpenses[2].Imp, 4, 1e-9);     // on the fees
+    EXPECT_NEAR(s.TechnicalExpenses[3].Imp, 22.88, 1e-9); // VAT on fees and contribution
+    EXPECT_NEAR(s.TechnicalExpenses[4].Imp, 2, 1e-9);     // on the fees
+    EXPECT_NEAR(BillSummaryGrandTotal(), 1289.08, 1e-9);
+
+    struct Case
+    {
+        double total, safety, percent, net;
+    };
+    const Case cases[] = {
+        {1000, 100, -10, 910}, {1000, 100, 5, 1045}, {1000, 0, -12.5, 875},
+        {1000, 100, 0, 1000},  {0, 0, -10, 0},       {2500.5, 0.5, -100, 0.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(NetWorksAmount(c.total, c.safety, c.percent), c.net, 1e-9) << c.percent;
+
+    BillSafetyApart = false;
+    RecalculateBillSummary();
+    EXPECT_DOUBLE_EQ(BillSummary.SafetyTotal, 0);
+    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 900);
+}
+
+TEST_F(BillSummaryTest, FileLineByLine)
+{
+    ExampleSummary();
+    RecalculateBillSummary();
+    BillSummary.ComparisonRows[1] = {QStringLiteral("Lavori"), 1250, 1300.5};
+    BillSummary.VariantPercent = 3.5;
+    BillSummary.AutoRecalculate = false;
+    ASSERT_TRUE(WriteBillSummary());
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(SummaryPath(), lines));
+    ASSERT_EQ(lines.size(), 130);
+    EXPECT_EQ(lines.mid(0, 10), (QStringList{"98", "-1.00000000000000E+0001", " 3.50000000000000E+0000",
+                                             " 1.00000000000000E+0003", " 9.10000000000000E+0002", "0", "Lavori",
+                                             " 1.25000000000000E+0003", " 1.30050000000000E+0003", ""}));
+    EXPECT_EQ(lines[64], QStringLiteral(" 0.00000000000000E+0000"));
+    EXPECT_EQ(lines.mid(66, 6), (QStringList{"IVA sui lavori", " 2.20000000000000E+0001", " 2.00200000000000E+0002",
+                                             "Imprevisti", " 0.00000000000000E+0000", " 5.00000000000000E+0001"}));
+    EXPECT_EQ(lines.mid(111, 3),
+              (QStringList{"Competenze Professionista", " 1.00000000000000E+0001", " 1.00000000000000E+0002"}));
+    EXPECT_EQ(lines[114], QStringLiteral("Contributo Cassa"));
+    EXPECT_EQ(lines[117], QStringLiteral("IVA sul compenso"));
+    EXPECT_EQ(lines[129], QStringLiteral(" 1.00000000000000E+0002"));
+    EXPECT_TRUE(ReadWholeFile(SummaryPath()).endsWith("E+0002\r\n"));
+
+    DefaultBillSummary();
+    ASSERT_TRUE(ReadBillSummary());
+    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, -10);
+    EXPECT_DOUBLE_EQ(BillSummary.ComparisonRows[1].VariantAmount, 1300.5);
+    EXPECT_FALSE(BillSummary.AutoRecalculate);
+    EXPECT_NEAR(BillSummary.SumsAtDisposal[1].Imp, 200.2, 1e-9);
+    EXPECT_EQ(BillSummary.TechnicalExpenses[4].Desc, QStringLiteral("Collaudo"));
+    EXPECT_DOUBLE_EQ(BillSummary.SafetyTotal, 100);
+
+    ASSERT_TRUE(WriteBillSummary()); // the second save keeps the first as the backup
+    EXPECT_TRUE(QFileInfo::exists(programFolder.FilePath(QStringLiteral("stradac6t.old"))));
+}
+
+TEST_F(BillSummaryTest, MissingBlankAndMalformedFiles)
+{
+    BillSummary.WorksTotal = 7;
+    CurrentBillPath = QStringLiteral("  ");
+    EXPECT_FALSE(ReadBillSummary());
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 7); // nothing reset
+
+    CurrentBillPath = programFolder.FilePath(QStringLiteral("nessuno"));
+    EXPECT_FALSE(ReadBillSummary());
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 0);
+    EXPECT_EQ(BillSummary.SumsAtDisposal[1].Desc, QStringLiteral("IVA sui lavori"));
+    EXPECT_TRUE(DialogHook::Messages().isEmpty());
+
+    CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
+    ASSERT_TRUE(WriteTextFileLines(SummaryPath(), {"98", " 5.0E+0000", "0", " 1.5E+0003", "abc", "1", "x"}));
+    bool malformed = false;
+    EXPECT_TRUE(ReadBillSummary(&malformed));
+    EXPECT_TRUE(malformed);
+    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, 5);
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 1500);
+    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 0);
+    EXPECT_TRUE(BillSummary.AutoRecalculate);
+    ASSERT_EQ(DialogHook::Messages().size(), 1);
+    EXPECT_TRUE(DialogHook::Messages().first().text.contains(QStringLiteral("alla riga 5")));
+    EXPECT_FALSE(LoadBill(false)); // the load is abandoned
+
+    // A short file: the lines it lacks read as empty.
+    DialogHook::ClearMessages();
+    ASSERT_TRUE(WriteTextFileLines(SummaryPath(), {"98", " 5.0E+0000", "0", " 1.5E+0003", "1", "1"}));
+    EXPECT_TRUE(ReadBillSummary(&malformed));
+    EXPECT_FALSE(malformed);
+    EXPECT_TRUE(BillSummary.AutoRecalculate);
+    EXPECT_TRUE(DialogHook::Messages().isEmpty());
+}
+
+TEST_F(BillSummaryTest, FailedWriteKeepsTheOldFile)
+{
+    ExampleSummary();
+    ASSERT_TRUE(WriteBillSummary());
+    const QByteArray before = ReadWholeFile(SummaryPath());
+    BillSummary.WorksTotal = 123;
+    SetAtomicSaveFailureAfterBytes(20);
+    EXPECT_FALSE(WriteBillSummary());
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
+    ASSERT_EQ(DialogHook::Messages().size(), 1);
+    EXPECT_EQ(DialogHook::Messages().first().kind, QStringLiteral("error"));
+    CurrentBillPath.clear();
+    EXPECT_FALSE(WriteBillSummary());
+}
+
+TEST_F(BillSummaryTest, WindowFromTheEditorRecomputesAndSaves)
+{
+    ExampleSummary();
+    BillSummary.WorksTotal = 5;
+    ASSERT_TRUE(WriteBillSummary());
+    DefaultBillSummary();
+    bool checked = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle().left(12), QStringLiteral("Riepilogo - "));
+        EXPECT_EQ(form->Edit1->text(), QStringLiteral("1.000,00")); // the editor's total, not the file's
+        EXPECT_EQ(form->Edit4->text(), QStringLiteral("100,00"));
+        EXPECT_FALSE(form->Edit4->isHidden());
+        EXPECT_EQ(form->Edit2->text(), QStringLiteral("10"));
+        EXPECT_TRUE(form->RadioButton2->isChecked());
+        EXPECT_EQ(form->Edit3->text(), QStringLiteral("910,00"));
+        EXPECT_EQ(form->StringGrid1->Cells(0, 0), QStringLiteral("Somme a disposizione"));
+        EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("200,20"));
+        EXPECT_EQ(form->StringGrid1->Cells(2, 2), QStringLiteral("50,00"));
+        EXPECT_EQ(form->StringGrid2->Cells(2, 3), QStringLiteral("22,88"));
+        EXPECT_EQ(form->StringGrid2->Cells(2, 4), QStringLiteral("2,00"));
+        EXPECT_EQ(form->Label3->text(), QStringLiteral("Totale  1.289,08"));
+        EXPECT_TRUE(form->Button1n->isHidden());
+
+        // Rise instead of discount.
+        form->RadioButton1->setChecked(true);
+        EXPECT_EQ(form->Edit3->text(), QStringLiteral("1.090,00"));
+        EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("239,80"));
+        // A "+" copies the percentage above, and the row follows.
+        form->StringGrid1->SetCurrentCell(1, 2);
+        form->StringGrid1->SetCells(1, 2, QStringLiteral("+"));
+        form->StringGrid1->setFocus();
+        QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(form->StringGrid1->Cells(1, 2), QStringLiteral("22"));
+        EXPECT_EQ(form->StringGrid1->Cells(2, 2), QStringLiteral("239,80"));
+        EXPECT_EQ(form->Label3->text(), QStringLiteral("Totale  1.698,48"));
+        checked = true;
+        form->BitBtn1n->click();
+    });
+    EXPECT_TRUE(ShowBillSummaryForm(false, 1000, 100));
+    EXPECT_TRUE(checked);
+    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, 10);
+    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 1090);
+    EXPECT_NEAR(BillSummary.SumsAtDisposal[2].Imp, 239.8, 1e-9);
+    EXPECT_FALSE(AllowExpressions);
+    DefaultBillSummary();
+    ASSERT_TRUE(ReadBillSummary());
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 1000);
+    EXPECT_NEAR(BillSummary.SumsAtDisposal[2].Perc, 22, 1e-9);
+}
+
+TEST_F(BillSummaryTest, WindowWithoutAutomaticRecalculation)
+{
+    BillSafetyApart = false;
+    BillSummary.AutoRecalculate = false;
+    BillSummary.SumsAtDisposal[1].Perc = 10;
+    BillSummary.SumsAtDisposal[1].Imp = 1;
+    ASSERT_TRUE(WriteBillSummary());
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        EXPECT_TRUE(form->Edit4->isHidden());
+        EXPECT_TRUE(form->Label4->isHidden());
+        EXPECT_FALSE(form->Button1n->isHidden());
+        EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("1,00")); // not recomputed on opening
+        EXPECT_EQ(form->Edit3->text(), QString());
+        form->Edit1->setText(QStringLiteral("2000"));
+        form->Edit2->setText(QStringLiteral("abc"));
+        form->Button1n->click();
+        EXPECT_EQ(DialogHook::MessageTexts().last(), QStringLiteral("Errore: Dati numerici errati"));
+        EXPECT_EQ(form->Edit3->text(), QStringLiteral("2.000,00")); // the bad percentage counts as 0
+        EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("200,00"));
+        EXPECT_EQ(form->Label3->text(), QStringLiteral("Totale  2.200,00"));
+        form->CheckBox1->setChecked(true);
+        EXPECT_TRUE(form->Button1n->isHidden());
+        form->BitBtn2n->click();
+    });
+    EXPECT_FALSE(ShowBillSummaryForm(false, 2000, 0));
+}
+
+TEST_F(BillSummaryTest, FailedSaveLeavesTheWindowOpen)
+{
+    ASSERT_TRUE(WriteBillSummary());
+    const QByteArray before = ReadWholeFile(SummaryPath());
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        form->show();
+        SetAtomicSaveFailureAfterBytes(5);
+        form->BitBtn1n->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_FALSE(form->Saved());
+        EXPECT_EQ(DialogHook::Messages().last().kind, QStringLiteral("error"));
+        form->BitBtn2n->click();
+    });
+    EXPECT_FALSE(ShowBillSummaryForm(false, 300, 0));
+    EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
+}
+
+TEST_F(BillSummaryTest, CopyFromAnotherBill)
+{
+    BillSummary.SumsAtDisposal[1].Desc = QStringLiteral("IVA 10%");
+    BillSummary.SumsAtDisposal[1].Perc = 10;
+    BillSummary.NetAmount = 500;
+    CurrentBillPath = programFolder.FilePath(QStringLiteral("altro"));
+    ASSERT_TRUE(WriteBillSummary());
+    CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
+    DefaultBillSummary();
+    ASSERT_TRUE(WriteBillSummary());
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("altro.c6d")));
+        form->BitBtn3n->click();
+        EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("strada")));
+        EXPECT_EQ(form->StringGrid1->Cells(0, 1), QStringLiteral("IVA 10%"));
+        EXPECT_EQ(form->Edit3->text(), QStringLiteral("500,00"));
+        form->BitBtn1n->click();
+    });
+    EXPECT_TRUE(ShowBillSummaryForm(false, 0, 0));
+    DefaultBillSummary();
+    ASSERT_TRUE(ReadBillSummary());
+    EXPECT_EQ(BillSummary.SumsAtDisposal[1].Desc, QStringLiteral("IVA 10%"));
+}
+
+} // namespace

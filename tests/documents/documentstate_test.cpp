@@ -1,0 +1,249 @@
+#include "documents/documentstate.h"
+
+#include "core/globaldata.h"
+#include "core/settings.h"
+#include "documents/billsummary.h"
+#include "documents/linefiles.h"
+#include "documents/worksdata.h"
+#include "pricelist/pricelistfixture.h"
+#include "reports/reportoptions.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentStateTest : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        ResetBillState();
+        ResetBookState();
+        CurrentBillPath.clear();
+        CurrentBookPath.clear();
+        OpenSameJobInBoth = false;
+        AutoSearchPriceList = true;
+        UseLocalRounding = true;
+        BillUnitPriceCode = 12;
+        BillAmountCode = 12;
+        BillQuantityCode = 12;
+        BillSafetyApart = false;
+        PriceColumnIndex = 0;
+        ReportSortAscending = true;
+        ReportRenumberAfterSort = false;
+        QDir(programFolder.Path()).mkpath(QStringLiteral("lavori"));
+    }
+    void TearDown() override
+    {
+        ResetBillState();
+        ResetBookState();
+        CurrentBillPath.clear();
+        CurrentBookPath.clear();
+        PriceListTest::TearDown();
+    }
+    // A bill file with one line per item number; the header as given.
+    void WriteBill(const QString& path, const QString& listPath, std::initializer_list<int> items, int priceCode = 10,
+                   int column = 2, bool safety = true)
+    {
+        MeasurementLine* head = nullptr;
+        MeasurementLine* tail = nullptr;
+        for (int item : items) {
+            MeasurementLine* line = AppendLine(head, tail);
+            line->ItemNumber = item;
+            line->Length = 1;
+            line->Quantity = 1;
+            line->UnitPrice = 10;
+        }
+        ASSERT_TRUE(WriteLineFile(path, head, column, priceCode, 11, 13, safety, listPath));
+        FreeLineList(head, tail);
+    }
+    QString Path(const QString& name) const { return programFolder.FilePath(name); }
+};
+
+TEST_F(DocumentStateTest, SameJobInBothDocuments)
+{
+    OpenSameJobInBoth = true;
+    SetCurrentBill(Path(QStringLiteral("lavori/strada.c6d")));
+    EXPECT_EQ(CurrentBillPath, Path(QStringLiteral("lavori/strada")));
+    EXPECT_EQ(CurrentBookPath, CurrentBillPath);
+    EXPECT_EQ(PriceListBaseName[0], CurrentBillPath);
+    SetCurrentBook(Path(QStringLiteral("lavori/ponte.L6d")));
+    EXPECT_EQ(CurrentBillPath, Path(QStringLiteral("lavori/ponte")));
+    OpenSameJobInBoth = false;
+    SetCurrentBill(Path(QStringLiteral("lavori/strada.c6d")));
+    EXPECT_EQ(CurrentBookPath, Path(QStringLiteral("lavori/ponte")));
+}
+
+TEST_F(DocumentStateTest, ListMissingAtItsPathIsFoundBesideTheBillAndRecorded)
+{
+    PriceListBaseName[1] = Path(QStringLiteral("lavori/Prezzi"));
+    AddArticle(1, 7, QStringLiteral("A.01"));
+    FreeArticleIndex(1);
+    PriceListBaseName[1].clear();
+    const QString bill = Path(QStringLiteral("lavori/strada"));
+    WriteBill(bill + QStringLiteral(".c6d"), QStringLiteral("/altrove/Prezzi"), {7});
+    SetCurrentBill(bill + QStringLiteral(".c6d"));
+    LoadBillLines(true);
+    EXPECT_EQ(PriceListBaseName[1], Path(QStringLiteral("lavori/Prezzi")));
+    EXPECT_EQ(BillPriceListPath, Path(QStringLiteral("lavori/Prezzi")));
+    ASSERT_NE(ArticleIndex[1].Head, nullptr);
+    ASSERT_TRUE(SaveBillLines());
+    EXPECT_EQ(ReadLineFilePriceList(bill, QStringLiteral("c6d")), Path(QStringLiteral("lavori/Prezzi")));
+}
+
+TEST_F(DocumentStateTest, BooksOwnListIsLookedForInTheProgramFolder)
+{
+    PriceListBaseName[0] = Path(QStringLiteral("ponte"));
+    AddArticle(0, 3, QStringLiteral("B.02"));
+    FreeArticleIndex(0);
+    PriceListBaseName[0].clear();
+    CurrentBookPath = Path(QStringLiteral("lavori/ponte"));
+    OpenBookPriceList(CurrentBookPath, 0);
+    ASSERT_NE(ArticleIndex[0].Head, nullptr);
+    EXPECT_EQ(PriceListBaseName[0], Path(QStringLiteral("ponte")));
+
+    // The bill's own list is looked for only beside the bill.
+    FreeArticleIndex(0);
+    CurrentBillPath = Path(QStringLiteral("lavori/ponte"));
+    OpenBillPriceList(CurrentBillPath, 0);
+    EXPECT_EQ(ArticleIndex[0].Head, nullptr);
+    EXPECT_EQ(PriceListBaseName[0], CurrentBillPath);
+}
+
+TEST_F(DocumentStateTest, HeaderValuesAndLocalRounding)
+{
+    const QString bill = Path(QStringLiteral("strada"));
+    WriteBill(bill + QStringLiteral(".c6d"), QString(), {1, 2}, 10, 2, true);
+    CurrentBillPath = bill;
+    UseLocalRounding = false;
+    LoadBillLines(true);
+    EXPECT_EQ(BillUnitPriceCode, 12); // the program's own codes
+    EXPECT_EQ(BillAmountCode, 12);
+    EXPECT_EQ(BillQuantityCode, 12);
+    EXPECT_EQ(PriceColumnIndex, 2); // these still come from the header
+    EXPECT_TRUE(BillSafetyApart);
+    EXPECT_EQ(CountLines(BillLines.Tail), 2);
+
+    UseLocalRounding = true;
+    PriceColumnIndex = 0;
+    BillSafetyApart = false;
+    LoadBillLines(true);
+    EXPECT_EQ(BillUnitPriceCode, 10);
+    EXPECT_EQ(BillAmountCode, 11);
+    EXPECT_EQ(BillQuantityCode, 13);
+    EXPECT_EQ(PriceColumnIndex, 2);
+
+    // Without the header: the codes stay, the list path becomes the active list's.
+    PriceListBaseName[1] = Path(QStringLiteral("Attivo"));
+    BillUnitPriceCode = 24;
+    LoadBillLines(false);
+    EXPECT_EQ(BillUnitPriceCode, 24);
+    EXPECT_EQ(BillPriceListPath, Path(QStringLiteral("Attivo")));
+}
+
+TEST_F(DocumentStateTest, MissingFileAndEmptySaves)
+{
+    CurrentBillPath = Path(QStringLiteral("nessuno"));
+    BillSafetyApart = true;
+    PriceColumnIndex = 1;
+    LoadBillLines(true);
+    ASSERT_NE(BillLines.Head, nullptr);
+    EXPECT_EQ(BillLines.Head, BillLines.Tail);
+    EXPECT_TRUE(BillSafetyApart);
+    EXPECT_EQ(PriceColumnIndex, 1);
+    CurrentBillPath.clear();
+    EXPECT_TRUE(SaveBillLines());
+    FreeBookLines();
+    CurrentBookPath = Path(QStringLiteral("libro"));
+    EXPECT_TRUE(SaveBookLines());
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("libro.L6d"))));
+}
+
+TEST_F(DocumentStateTest, LookUpKeepsTheCacheAndCopiesFromTheActiveList)
+{
+    CurrentBillPath = Path(QStringLiteral("strada"));
+    PriceListBaseName[0] = CurrentBillPath;
+    PriceListBaseName[1] = Path(QStringLiteral("Prezzi"));
+    AddArticle(1, 12, QStringLiteral("C.03"), {QStringLiteral("Scavo di sbancamento")});
+    ResetCurrentArticle(false);
+    LookUpBillArticle(12, QStringLiteral("C.03"));
+    EXPECT_EQ(CurrentArticle.ItemNumber, 12);
+    EXPECT_EQ(BillArticleCache.ItemCode, QStringLiteral("C.03"));
+    EXPECT_EQ(BillArticleCache.Unit, QStringLiteral("mq"));
+    // The article joined the bill's own list.
+    EXPECT_TRUE(FindArticle(QStringLiteral("C.03"), 12, FindByBoth, 0));
+
+    CurrentArticle.Unit = QStringLiteral("changed");
+    LookUpBillArticle(12, QStringLiteral("C.03"));
+    EXPECT_EQ(CurrentArticle.Unit, QStringLiteral("changed")); // not reloaded
+
+    LookUpBillArticle(99, QStringLiteral("NONE"));
+    EXPECT_NE(CurrentArticle.ItemNumber, 12);
+    EXPECT_TRUE(BillArticleCache.ItemCode.isEmpty());
+}
+
+TEST_F(DocumentStateTest, SortsAndStatementNumbers)
+{
+    const auto addLine = [](MeasurementLineList& list, int item, int day) {
+        MeasurementLine* line = AppendLine(list.Head, list.Tail);
+        line->ItemNumber = item;
+        line->MeasureDate = {uint16_t(day), 3, 2026};
+    };
+    addLine(BillLines, 1, 20);
+    addLine(BillLines, 2, 10);
+    NumberLineGroups(BillLines.Head);
+    SortBillLines(3);
+    EXPECT_EQ(BillLines.Head->ItemNumber, 2);
+    EXPECT_EQ(BillLines.Head->OrderNumber, 2); // the bill's sort does not renumber
+
+    addLine(BookLines, 1, 20);
+    addLine(BookLines, 2, 10);
+    NumberLineGroups(BookLines.Head);
+    ReportRenumberAfterSort = true;
+    SortBookLines(3);
+    EXPECT_EQ(BookLines.Head->ItemNumber, 2);
+    EXPECT_EQ(BookLines.Head->OrderNumber, 1);
+    EXPECT_EQ(BookLines.Tail->OrderNumber, 2);
+
+    for (auto& sal : SalRecords)
+        sal = TRecSAL();
+    EXPECT_EQ(LastDatedSalNumber(), 1);
+    SalRecords[1].SGG = 5;
+    SalRecords[1].SMM = 2;
+    SalRecords[3].SGG = 9;
+    SalRecords[3].SMM = 4;
+    SalRecords[7].SGG = 9; // no month: not dated
+    EXPECT_EQ(LastDatedSalNumber(), 3);
+}
+
+TEST_F(DocumentStateTest, StartUpResetAndLoadBillWithItsSummary)
+{
+    VariantBillPath = QStringLiteral("x");
+    BillPriceListPath = QStringLiteral("y");
+    DefinitivePrint = true;
+    FinalSal = true;
+    CurrentSalNumber = 4;
+    ResetBillState();
+    ResetBookState();
+    EXPECT_TRUE(VariantBillPath.isEmpty());
+    EXPECT_TRUE(BillPriceListPath.isEmpty());
+    EXPECT_EQ(BillLines.Head, nullptr);
+    EXPECT_FALSE(DefinitivePrint);
+    EXPECT_FALSE(FinalSal);
+    EXPECT_EQ(CurrentSalNumber, 0);
+
+    const QString bill = Path(QStringLiteral("strada"));
+    WriteBill(bill + QStringLiteral(".c6d"), QString(), {1, 2}, 12, 0, false);
+    CurrentBillPath = bill;
+    DefaultBillSummary();
+    BillSummary.ProjectPercent = -10;
+    ASSERT_TRUE(WriteBillSummary());
+    DefaultBillSummary();
+    ASSERT_TRUE(LoadBill(false));
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 20);
+    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 18);
+}
+
+} // namespace

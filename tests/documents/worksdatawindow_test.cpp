@@ -1,0 +1,277 @@
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/textwindows.h"
+#include "documents/worksdata.h"
+#include "documents/worksdatawindow.h"
+#include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "support/programfolder.h"
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+
+class WorksDataWindowTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        savedBook_ = CurrentBookPath;
+        savedBill_ = CurrentBillPath;
+        PublicBodiesAccounting = true;
+        CurrentBookPath = programFolder.FilePath("Libro");
+        CurrentBillPath = programFolder.FilePath("Computo");
+        SetAtomicSaveFailureAfterBytes(-1);
+        SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        DetectDateOrder();
+        FreeWorksDataForm();
+    }
+    void TearDown() override
+    {
+        FreeWorksDataForm();
+        CurrentBookPath = savedBook_;
+        CurrentBillPath = savedBill_;
+        SetAtomicSaveFailureAfterBytes(-1);
+        SetDateLocale(QLocale::system());
+        DetectDateOrder();
+        DefaultWorksData();
+    }
+    // Runs ShowWorksData with the action on the shown window.
+    bool Show(bool allTabs, const std::function<void(TForm30*)>& action)
+    {
+        DialogHook::QueueModalAction([action](QDialog* dialog) {
+            auto* form = qobject_cast<TForm30*>(dialog);
+            EXPECT_NE(form, nullptr);
+            if (form)
+                action(form);
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        return ShowWorksData(allTabs);
+    }
+    QString savedBook_, savedBill_;
+};
+
+TEST_F(WorksDataWindowTest, BillShowsThreeTabsAndWritesItsOwnFile)
+{
+    bool tabsOk = false;
+    const bool saved = Show(false, [&](TForm30* form) {
+        QTabWidget* tabs = form->PageControl1;
+        tabsOk = tabs->isTabVisible(0) && !tabs->isTabVisible(1) && !tabs->isTabVisible(4) && tabs->isTabVisible(5) &&
+                 tabs->isTabVisible(6);
+        EXPECT_EQ(form->windowTitle(), "Dati " + DisplayPath(CurrentBillPath));
+        form->FieldEdit("Editd11")->setText("Impresa Bianchi");
+        form->BitBtn2n->click();
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(tabsOk);
+    EXPECT_EQ(CurrentBookPath, programFolder.FilePath("Libro"));
+    EXPECT_TRUE(QFile::exists(programFolder.FilePath("Computo.L6t")));
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("Libro.L6t")));
+    // Others read the values from the store.
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+}
+
+TEST_F(WorksDataWindowTest, OkTakesContractAndStatementsIntoTheRecords)
+{
+    const bool saved = Show(true, [&](TForm30* form) {
+        EXPECT_TRUE(form->PageControl1->isTabVisible(4));
+        form->FieldEdit("Editv33")->setText("1000,5");
+        form->FieldEdit("Editv38")->setText("12,5");
+        form->RadioButton2->setChecked(true);
+        StringGrid* sal = form->StringGrid3;
+        sal->SetCells(2, 1, "01/03/2024");
+        sal->SetCells(4, 1, "1000");
+        sal->SetCells(11, 1, "200");
+        // Moving to statement 2 keeps statement 1's additions and withholdings.
+        form->StringGrid4->SetCells(3, 1, "s");
+        form->StringGrid4->SetCells(3, 2, "x");
+        sal->SetCurrentCell(4, 2);
+        EXPECT_EQ(form->CurrentSalRow, 2);
+        form->BitBtn2n->click();
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(ContractDeed.Importo, 1000.5);
+    EXPECT_EQ(WorksContractData.AuctionVariationPercent, -12.5);
+    EXPECT_EQ(SalRecords[1].SGG, 1);
+    EXPECT_EQ(SalRecords[1].SAA, 2024);
+    EXPECT_EQ(SalRecords[1].TotSAL2, 1000);
+    EXPECT_TRUE(SalRecords[1].SommeOk[1]);
+    EXPECT_FALSE(SalRecords[1].SommeOk[2]);
+
+    // Shown again: the net amount is computed from the saved figures.
+    Show(true, [&](TForm30* form) {
+        EXPECT_EQ(form->StringGrid3->Cells(5, 1), "900,00"); // 1000 + (1000 - 200) * -12,5%
+        EXPECT_TRUE(form->RadioButton2->isChecked());
+        EXPECT_EQ(form->FieldEdit("Editv38")->text(), FormatNumber(PercentCode, true, 12.5));
+    });
+}
+
+TEST_F(WorksDataWindowTest, RenamingToEmptyHidesAndDefaultShowsAgain)
+{
+    Show(true, [&](TForm30* form) {
+        QLabel* label = form->FieldLabel("Labeld12");
+        DialogHook::QueueModalAction([](QDialog* input) {
+            input->findChild<QLineEdit*>("LabeledEdit1")->clear();
+            input->accept();
+        });
+        QTest::mouseDClick(label, Qt::LeftButton);
+        EXPECT_EQ(label->text(), "[...]");
+        EXPECT_TRUE(form->FieldEdit("Editd12")->isHidden());
+        EXPECT_EQ(WorksDataFields.Caption("Labeld12"), "[...]");
+        DialogHook::QueueAnswer(AnswerYes);
+        form->BitBtn5n->click();
+        EXPECT_EQ(label->text(), "P.IVA Impresa");
+        EXPECT_FALSE(form->FieldEdit("Editd12")->isHidden());
+    });
+}
+
+TEST_F(WorksDataWindowTest, WeeksChangeTheLabelsButCalcolaAddsDays)
+{
+    Show(true, [&](TForm30* form) {
+        form->RadioGroup1->SetItemIndex(1);
+        EXPECT_EQ(form->FieldLabel("Labeld66")->text(), "Settimane di proroga");
+        EXPECT_EQ(form->FieldLabel("Labeld67")->text(), "Settimane di sospensione");
+        form->FieldEdit("Editd64")->setText("10/01/2024");
+        form->FieldEdit("Editd66")->setText("5");
+        form->FieldEdit("Editd67")->setText("2");
+        form->Button1n->click();
+        EXPECT_EQ(form->FieldEdit("Editd68")->text(), FormatDate(17, 1, 2024));
+
+        form->FieldEdit("Editd66")->setText("abc");
+        form->Button1n->click();
+        EXPECT_EQ(DialogHook::Messages().last().text, "Errore: Settimane di proroga errato");
+        EXPECT_EQ(form->FieldEdit("Editd68")->text(), FormatDate(17, 1, 2024));
+    });
+}
+
+TEST_F(WorksDataWindowTest, PlusInTheSalDateCopiesTheRowAboveAndUpdatesIntervals)
+{
+    Show(true, [&](TForm30* form) {
+        StringGrid* sal = form->StringGrid3;
+        form->RadioGroup1->SetItemIndex(0);
+        form->PageControl1->setCurrentWidget(form->TabSheet[5]);
+        sal->SetCells(2, 3, "01/01/2024");
+        sal->SetCells(2, 4, "11/01/2024");
+        sal->SetCurrentCell(2, 5);
+        sal->SetCells(2, 5, "+");
+        QTest::keyClick(sal, Qt::Key_Return);
+        EXPECT_EQ(sal->Cells(2, 5), "11/01/2024");
+        QString same;
+        DateDifferenceText("11/01/2024", "11/01/2024", 0, same);
+        EXPECT_EQ(sal->Cells(1, 4), same); // rows 4 and 5 now share the date
+        EXPECT_FALSE(same.isEmpty());
+        EXPECT_EQ(sal->Cells(1, 5), ""); // no date in row 6
+    });
+}
+
+TEST_F(WorksDataWindowTest, ClearOnlyTheShownTab)
+{
+    Show(true, [&](TForm30* form) {
+        form->FieldEdit("Editd02")->setText("uno");
+        form->FieldEdit("Editd80")->setText("due");
+        form->PageControl1->setCurrentWidget(form->TabSheet[4]);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->BitBtn6nx->click();
+        EXPECT_EQ(form->FieldEdit("Editd80")->text(), "");
+        EXPECT_EQ(form->FieldEdit("Editd02")->text(), "uno");
+        EXPECT_EQ(form->RadioGroup2->ItemIndex(), 1);
+    });
+}
+
+TEST_F(WorksDataWindowTest, ConfigurationRoundTripLeavesStatementsAlone)
+{
+    const QString path = programFolder.FilePath("Ente.~09");
+    Show(true, [&](TForm30* form) {
+        form->FieldEdit("Editd02")->setText("Aggiudicazione 5");
+        form->FieldEdit("Editv96")->setText("5,00");
+        form->FieldLabel("Labeld86")->setText("RUP");
+        form->FieldMemo("Memod18")->setPlainText("Lavori\nsu due righe");
+        form->CheckBox[5]->setChecked(true);
+        form->RadioGroup1->SetItemIndex(2);
+        form->SaveWorksDataConfiguration(path);
+
+        form->FieldEdit("Editd02")->clear();
+        form->FieldMemo("Memod18")->clear();
+        form->CheckBox[5]->setChecked(false);
+        form->StringGrid3->SetCells(4, 1, "77");
+        form->LoadWorksDataConfiguration(path);
+        EXPECT_EQ(form->FieldEdit("Editd02")->text(), "Aggiudicazione 5");
+        EXPECT_EQ(form->FieldEdit("Editv96")->text(), "5,00");
+        EXPECT_EQ(form->FieldLabel("Labeld86")->text(), "RUP");
+        EXPECT_EQ(form->FieldMemo("Memod18")->toPlainText(), "Lavori\nsu due righe");
+        EXPECT_TRUE(form->CheckBox[5]->isChecked());
+        EXPECT_EQ(form->RadioGroup1->ItemIndex(), 2);
+        EXPECT_EQ(form->StringGrid3->Cells(4, 1), "77");
+        // A cancelled chooser does nothing.
+        form->JvXPButton6->click();
+        EXPECT_EQ(form->FieldEdit("Editd02")->text(), "Aggiudicazione 5");
+    });
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(path, lines));
+    EXPECT_EQ(lines[0], "1");
+    EXPECT_EQ(lines[3], "Aggiudicazione 5");
+    EXPECT_EQ(lines[3 + 61 + 3 + 61 + 4 + 120], "ScNfilVx9Ukj");
+}
+
+TEST_F(WorksDataWindowTest, CalculatorsRunModallyAndThePanelComesBack)
+{
+    Show(true, [&](TForm30* form) {
+        const qsizetype before = DialogHook::Messages().size();
+        form->SpeedButton1n->click();
+        form->SpeedButton2n->click();
+        EXPECT_EQ(DialogHook::Messages().size(), before + 2);
+        EXPECT_FALSE(form->Panel1n->isHidden());
+    });
+}
+
+TEST_F(WorksDataWindowTest, FailedSaveKeepsTheWindowOpen)
+{
+    bool open = false;
+    const bool saved = Show(true, [&](TForm30* form) {
+        form->FieldEdit("Editd02")->setText("non perso");
+        SetAtomicSaveFailureAfterBytes(10);
+        form->BitBtn2n->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+        open = form->isVisible();
+        EXPECT_EQ(form->FieldEdit("Editd02")->text(), "non perso");
+    });
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(open);
+    EXPECT_EQ(DialogHook::Messages().last().kind, "error");
+}
+
+TEST_F(WorksDataWindowTest, CopyFromAnotherBook)
+{
+    const QString other = programFolder.FilePath("Altro");
+    CurrentBookPath = other;
+    DefaultWorksData();
+    WorksDataFields.Values["Editd13"] = "Mario Verdi";
+    ContractDeed.NumRep = "99";
+    ASSERT_TRUE(WriteWorksDataFile());
+    CurrentBookPath = programFolder.FilePath("Libro");
+    Show(true, [&](TForm30* form) {
+        DialogHook::QueueFileName(other + ".L6d");
+        form->BitBtn4n->click();
+        EXPECT_EQ(form->FieldEdit("Editd13")->text(), "Mario Verdi");
+        EXPECT_EQ(form->FieldEdit("Editv31")->text(), "99");
+        EXPECT_EQ(CurrentBookPath, programFolder.FilePath("Libro"));
+        form->BitBtn2n->click();
+    });
+    EXPECT_TRUE(QFile::exists(programFolder.FilePath("Libro.L6t")));
+}
+
+} // namespace
