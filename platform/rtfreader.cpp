@@ -361,10 +361,17 @@ void RtfParser::Run()
                 TextByte(c);
         }
     }
-    // A file cut short: close what is open so the captured groups and the last run are kept.
+    // A file cut short keeps its last run and the groups it was capturing.
     Flush();
     if (!stack_.empty())
         ApplyBlockFormat();
+    for (const GroupState& open : stack_)
+        if (open.captureStart >= 0) {
+            QVariantMap group;
+            group.insert(QStringLiteral("position"), cursor_.position());
+            group.insert(QStringLiteral("rtf"), in_.mid(open.captureStart));
+            kept_.append(group);
+        }
     // A final paragraph mark leaves an empty block that no writer meant as a line of its own.
     if (lastWasParagraphEnd_ && table_ == nullptr) {
         const QTextBlock last = doc_.lastBlock();

@@ -381,6 +381,9 @@ TEST(RtfReader, SkipsDestinationsAndKeepsUnknownGroupsVerbatim)
     EXPECT_EQ(kept[2].toMap()["rtf"].toByteArray(), "{\\*\\fldinst HYPERLINK \"x\"}");
     EXPECT_TRUE(kept[3].toMap()["rtf"].toByteArray().startsWith("{\\object\\objemb"));
     EXPECT_TRUE(kept[3].toMap()["rtf"].toByteArray().endsWith("{\\result shown}}"));
+    // A group cut off by the end of the file is kept as far as it goes.
+    ReadInto(doc, "{\\rtf1 x{\\*\\cut off");
+    EXPECT_EQ(doc.property(RtfKeptGroupsProperty).toList().value(0).toMap()["rtf"].toByteArray(), "{\\*\\cut off");
     // A document read again forgets the groups of the previous one.
     ReadInto(doc, "{\\rtf1 x}");
     EXPECT_FALSE(doc.property(RtfKeptGroupsProperty).isValid());
