@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/systemparams.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
@@ -53,12 +54,6 @@ QMap<QString, RegisteredCommand>& Commands()
 {
     static QMap<QString, RegisteredCommand> commands;
     return commands;
-}
-
-SystemParametersEntry& SystemParameters()
-{
-    static SystemParametersEntry entry;
-    return entry;
 }
 
 // One command of the menus: its menu item, caption and shortcut, and where else it sits.
@@ -346,13 +341,6 @@ bool RunMainCommand(const QString& itemName)
     return true;
 }
 
-void SetSystemParametersEntry(SystemParametersEntry entry)
-{
-    SystemParameters() = std::move(entry);
-    if (mainForm)
-        mainForm->RefreshCommandAvailability();
-}
-
 TForm1* MainForm()
 {
     return mainForm;
@@ -597,7 +585,7 @@ void TForm1::BuildMenus()
             if (*spec.shortcut)
                 item->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
             const QString name = item->objectName();
-            connect(item, &QAction::triggered, this, [name] { RunMainCommand(name); });
+            connect(item, &QAction::triggered, this, [this, name] { RunCommand(name); });
         }
     };
     auto addRecent = [this](QMenu* menu, int list, const QString& clearName) {
@@ -638,14 +626,14 @@ void TForm1::BuildMenus()
         connect(item, &QAction::triggered, this, [this] { ApplyMenuLayout(true); });
     }
     QAction* pause = AddItem(topMenus_[5], QStringLiteral("MettiinPausa1"), QStringLiteral("Metti in Pausa"));
-    connect(pause, &QAction::triggered, this, [] { RunMainCommand(QStringLiteral("MettiinPausa1")); });
+    connect(pause, &QAction::triggered, this, [this] { RunCommand(QStringLiteral("MettiinPausa1")); });
     QMenu* folders = topMenus_[5]->addMenu(QStringLiteral("Apri Cartella ..."));
     folders->setObjectName(QStringLiteral("ApriCartella1"));
     for (const auto& [name, caption] : {std::pair{"Livellosuperiore1", "Livello superiore"},
                                         std::pair{"Programma1", "Programma"}, std::pair{"Archivi1", "Archivi"}}) {
         QAction* item = AddItem(folders, QString::fromLatin1(name), QString::fromLatin1(caption));
         const QString itemName = item->objectName();
-        connect(item, &QAction::triggered, this, [itemName] { RunMainCommand(itemName); });
+        connect(item, &QAction::triggered, this, [this, itemName] { RunCommand(itemName); });
     }
     addCommands(topMenus_[6], HelpCommands);
 }
@@ -667,7 +655,7 @@ void TForm1::BuildTabs()
         button->setAutoRaise(true);
         const QString name = QString::fromLatin1(spec.item);
         button->setProperty("command", name);
-        connect(button, &QToolButton::clicked, this, [name] { RunMainCommand(name); });
+        connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
         layout->addWidget(button);
         return button;
     };
@@ -808,7 +796,7 @@ void TForm1::BuildBody()
                                                        QString::fromUtf8(spec->sideBarCaption));
         const QString name = QString::fromLatin1(spec->item);
         button->setProperty("command", name);
-        connect(button, &QToolButton::clicked, this, [name] { RunMainCommand(name); });
+        connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
     }
     Splitter1->addWidget(PanelMenuVert);
 
@@ -871,17 +859,12 @@ void TForm1::RefreshCommandAvailability()
             continue;
         if (item->data().isValid() || IsOwnItem(name))
             continue; // recent items and the window's own items are always there
-        item->setEnabled(IsMainCommandAvailable(name));
+        item->setEnabled(IsOwnCommand(name) || IsMainCommandAvailable(name));
     }
     for (QToolButton* button : findChildren<QToolButton*>()) {
         const QString name = button->property("command").toString();
         if (!name.isEmpty())
-            button->setEnabled(IsMainCommandAvailable(name));
-    }
-    if (QAction* parameters = MenuItem(QStringLiteral("ParametridiSistema1"));
-        parameters && SystemParameters() && !IsMainCommandAvailable(QStringLiteral("ParametridiSistema1"))) {
-        // Without a registered command the system parameters still open from here.
-        parameters->setEnabled(true);
+            button->setEnabled(IsOwnCommand(name) || IsMainCommandAvailable(name));
     }
 }
 
@@ -1186,8 +1169,7 @@ void TForm1::OpenSystemParametersFromMain(bool onMenuTab)
 {
     const bool horizontal = HorizontalMenu;
     const bool vertical = VerticalMenu;
-    if (SystemParameters())
-        SystemParameters()(onMenuTab);
+    ShowSystemParameters(onMenuTab);
     CheckUpdateNotes();
     if (horizontal != HorizontalMenu || vertical != VerticalMenu) {
         MenuItem(QStringLiteral("Mostramenuorizzontale1"))->setChecked(HorizontalMenu);
@@ -1333,6 +1315,21 @@ void TForm1::FormShow()
     RunCommandLineDocument();
 }
 
+bool TForm1::IsOwnCommand(const QString& itemName) const
+{
+    return itemName == QLatin1String("ParametridiSistema1");
+}
+
+void TForm1::RunCommand(const QString& itemName)
+{
+    if (itemName == QLatin1String("ParametridiSistema1") && !IsMainCommandAvailable(itemName)) {
+        if (CheckModuleAccess(ModuleUtilities, true, true))
+            OpenSystemParametersFromMain(false);
+        return;
+    }
+    RunMainCommand(itemName);
+}
+
 void TForm1::RunCommandLineDocument()
 {
     QString path;
@@ -1424,8 +1421,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     if (watched == Panel4 && event->type() == QEvent::Resize) {
         // FormResize: the welcome panel follows the window.
         LayoutWelcomePanel();
-        if (!firstActivation_)
-            ShowBackgroundImage();
+        ShowBackgroundImage();
     }
     return QMainWindow::eventFilter(watched, event);
 }

@@ -61,10 +61,6 @@ bool IsMainCommandAvailable(const QString& itemName);
 // Runs the command as its menu item would; false when it has no entry or the right was refused.
 bool RunMainCommand(const QString& itemName);
 
-// The system parameters dialog, when the program has it: runs it on its "Menu" tab or not.
-using SystemParametersEntry = std::function<void(bool onMenuTab)>;
-void SetSystemParametersEntry(SystemParametersEntry entry);
-
 // ---- The side bar ----
 
 // An outlook-style bar: page title buttons stacked above and below the open page, whose large
@@ -204,6 +200,8 @@ public:
     bool LoginSucceeded() const { return loginSucceeded_; }
     // Enables the command items that have an entry routine.
     void RefreshCommandAvailability();
+    // Runs a command of the menus, toolbars or side bar by its menu item's name.
+    void RunCommand(const QString& itemName);
 
     // Handlers.
     void FormShow();
@@ -231,6 +229,7 @@ private:
     void ComboChange(int list, int index);
     void TabShow(int index);
     void RunCommandLineDocument();
+    bool IsOwnCommand(const QString& itemName) const;
 
     QStringList arguments_;
     std::array<QMenu*, 7> topMenus_{};

@@ -4,6 +4,7 @@
 #include "core/mainwindow.h"
 #include "core/settings.h"
 #include "core/startup.h"
+#include "core/systemparams.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/windowpositions.h"
@@ -92,7 +93,6 @@ protected:
             FinishProgram();
         RegisterMainCommand(QStringLiteral("Visualizza2"), 0, nullptr);
         RegisterMainCommand(QStringLiteral("Visualizza3"), 0, nullptr);
-        SetSystemParametersEntry(nullptr);
         SetProgramFileForTests(QString());
         UseFastPasswordHashingForTests(false);
         QDir::setCurrent(savedCurrent_);
@@ -349,23 +349,37 @@ TEST_F(StartupTest, CommandLineArgumentsThatOpenNothing)
 
 TEST_F(StartupTest, UserDataMarkerOpensTheParametersOnlyWithTheRight)
 {
-    QList<bool> calls;
-    SetSystemParametersEntry([&calls](bool onMenuTab) { calls << onMenuTab; });
+    // Every window after the login is noted and closed; the system parameters with their tab.
+    QStringList windows;
+    int parametersTab = -1;
+    auto watch = [&](QDialog* dialog) {
+        windows << dialog->objectName();
+        if (auto* parameters = qobject_cast<TFormDatSys*>(dialog))
+            parametersTab = parameters->PageControl1->currentIndex() - (parameters->PageControl1->count() - 1);
+        dialog->reject();
+    };
     WriteUsers("LLLLLL");
     folder_.WriteFile("DatiUtente.txt", "x");
     QueueLogin("MARIO", "SEGRETO");
+    for (int i = 0; i < 4; ++i)
+        DialogHook::QueueModalAction(watch);
     Start();
-    EXPECT_EQ(calls, QList<bool>{true});
+    EXPECT_TRUE(windows.contains("FormDatSys")) << windows.join(",").toStdString();
+    EXPECT_EQ(parametersTab, 0) << "opened on its last tab, \"Menu\"";
     EXPECT_FALSE(QFile::exists(PathOf("DatiUtente.txt")));
     Finish();
 
-    calls.clear();
+    windows.clear();
+    DialogHook::Reset();
     WriteUsers("LLLLLB");
     folder_.WriteFile("DatiUtente.txt", "x");
     QueueLogin("MARIO", "SEGRETO");
+    for (int i = 0; i < 4; ++i)
+        DialogHook::QueueModalAction(watch);
     Start();
-    EXPECT_TRUE(calls.isEmpty());
+    EXPECT_FALSE(windows.contains("FormDatSys"));
     EXPECT_FALSE(QFile::exists(PathOf("DatiUtente.txt")));
+    Finish();
 }
 
 TEST_F(StartupTest, RecentBillChosenWhileTheModuleIsRefused)
