@@ -1,5 +1,6 @@
 #include "core/aboutbox.h"
 #include "core/backups.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/mainwindow.h"
 #include "core/settings.h"
@@ -460,6 +461,51 @@ TEST_F(StartupTest, ClearingARecentListKeepsTheCurrentDocument)
     EXPECT_EQ(RecentMeasurementBooks[0], PathOf("b"));
     EXPECT_TRUE(RecentMeasurementBooks[1].isEmpty());
     EXPECT_TRUE(form->MenuItem("L2")->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, FixedTimeBackupIsArmedOnlyWhileItsTimeIsAhead)
+{
+    const QTime now = QTime::currentTime();
+    if (now > QTime(23, 58))
+        GTEST_SKIP() << "too close to midnight";
+    SetSystemDefaults();
+    BackupAtTime = true;
+    BackupHour = 23;
+    BackupMinute = 59;
+    ASSERT_TRUE(SaveSystemSettings());
+    TForm1* form = Start();
+    EXPECT_TRUE(form->BackupDue());
+    EXPECT_TRUE(form->Timer1()->isActive());
+    Finish();
+
+    if (now < QTime(0, 1))
+        return;
+    BackupHour = 0;
+    BackupMinute = 0;
+    ASSERT_TRUE(SaveSystemSettings());
+    form = Start();
+    EXPECT_FALSE(form->BackupDue());
+    EXPECT_FALSE(form->Timer1()->isActive());
+}
+
+TEST_F(StartupTest, SiteCaptionsOnTheCostsTab)
+{
+    TForm1* form = Start();
+    CurrentSite = PathOf("cantieri/VIA VERDI");
+    form->PageControl1->setCurrentIndex(4);
+    EXPECT_EQ(form->Label5->text(), "  " + DisplayPath(CurrentSite));
+    EXPECT_EQ(form->HeaderControl[4]->SectionText(1), "Cantiere:" + DisplayPath(CurrentSite));
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 0)->text(), "Cantiere: Via verdi");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 2)->text(), MonthName(today.month()));
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 1)->text(), MonthName(PreviousMonth(today.month())));
+    EXPECT_EQ(form->findChild<QToolButton*>("ToolButton17")->text(), MonthName(today.month()).left(7));
+    EXPECT_EQ(SheetMonth, today.month());
+    EXPECT_EQ(SheetYear, today.year());
 }
 
 } // namespace
