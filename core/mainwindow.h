@@ -1,0 +1,251 @@
+#pragma once
+#include <QDateTime>
+#include <QImage>
+#include <QMainWindow>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <functional>
+
+class FixedTimeBackup;
+class GradientPanel;
+class QAction;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QMenu;
+class QPainter;
+class QPushButton;
+class QSplitter;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+class QToolButton;
+
+// The main window "Form1": six tab pages with their toolbars, the side bar, the welcome panel,
+// the menus, the status bar and the fixed-time backup timer.
+
+// ---- Logic of the main window, usable without it ----
+
+// The width of a recent-file combo on a toolbar of the given width, the combo starting at
+// `comboLeft`; 0 when there is no room and the combo hides.
+int RecentComboWidth(int toolbarWidth, int comboLeft);
+
+// Font size and box of the product label for a welcome panel of the given height.
+struct WelcomeLabelMetrics
+{
+    int FontSize = 0;
+    int Width = 0;
+    int Height = 0;
+};
+WelcomeLabelMetrics WelcomeLabelMetricsFor(int panelHeight);
+
+// Caption of a side-bar button named after a file: prefix + ": " + the file's name, or the default.
+QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, const QString& text);
+
+// The closing line of the access log for a run of `elapsedSeconds`.
+QString SessionEndLogText(qint64 elapsedSeconds, const QString& userName);
+
+// The document named by the first command-line argument: 2 a bill ("c6d"), 3 a measurement book
+// ("L6d"), with `path` the file's path without extension; 0 when there is none.
+int CommandLineDocument(const QStringList& arguments, QString& path);
+
+// ---- Commands ----
+
+// The commands of the menus, toolbars and side bar are found by the name of their menu item.
+// A command with no entry routine yet is shown disabled. When a command runs, its module right
+// is checked first (module 0: the entry routine checks for itself).
+using MainCommandEntry = std::function<void()>;
+void RegisterMainCommand(const QString& itemName, int module, MainCommandEntry entry);
+bool IsMainCommandAvailable(const QString& itemName);
+// Runs the command as its menu item would; false when it has no entry or the right was refused.
+bool RunMainCommand(const QString& itemName);
+
+// ---- The side bar ----
+
+// An outlook-style bar: page title buttons stacked above and below the open page, whose large
+// buttons fill the space between. Every stage but the buttons is drawn by `DrawStage`.
+class OutlookBar : public QWidget
+{
+    Q_OBJECT
+public:
+    enum class Stage { Background, PageButton, Page, Button, ButtonFrame };
+    using StageDrawer = std::function<void(QPainter& canvas, const QRect& rect, Stage stage, int pageIndex,
+                                           bool pressed, bool& defaultDrawing)>;
+
+    explicit OutlookBar(QWidget* parent = nullptr);
+    int AddPage(const QString& caption);
+    QToolButton* AddButton(int page, const QString& objectName, const QString& caption);
+    int PageCount() const { return int(pages_.size()); }
+    int ActivePageIndex() const { return active_; }
+    void SetActivePageIndex(int index);
+    QString PageCaption(int page) const;
+    QToolButton* Button(int page, int index) const;
+    int ButtonCount(int page) const;
+    QRect PageButtonRect(int page) const;
+    void SetStageDrawer(StageDrawer drawer) { drawer_ = std::move(drawer); }
+    // Colours of the title area, as a style manager would keep them.
+    QColor HeaderColourFrom;
+    QColor HeaderColourTo;
+    QString Theme;
+
+signals:
+    void pageChanged(int index);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    struct Page
+    {
+        QString caption;
+        QList<QToolButton*> buttons;
+    };
+    void LayoutButtons();
+    QRect PageArea() const;
+    QList<Page> pages_;
+    int active_ = -1;
+    int pressedPage_ = -1;
+    StageDrawer drawer_;
+};
+
+// A strip of sections with captions under each toolbar.
+class HeaderStrip : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit HeaderStrip(int sections, QWidget* parent = nullptr);
+    int SectionCount() const { return int(texts_.size()); }
+    QString SectionText(int i) const { return texts_.value(i); }
+    void SetSectionText(int i, const QString& text);
+    int SectionWidth(int i) const { return widths_.value(i); }
+    void SetSectionWidth(int i, int width);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QStringList texts_;
+    QList<int> widths_;
+};
+
+// ---- The window ----
+
+class TForm1 : public QMainWindow
+{
+    Q_OBJECT
+public:
+    // Runs FormCreate: the program's settings and documents are loaded here.
+    explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Routines of the window.
+    void StoreMainWindowGeometry();
+    void LoadMainWindowPosition();
+    void SaveMainWindowPosition();
+    void ArmBackupTimer(bool due);
+    void ScheduledBackupTick();
+    void MainCaptions();
+    void MonthCaptions();
+    void SiteCaptions();
+    void AfterCommandRefresh();
+    void RecentListsFill(bool prices, bool bills, bool books);
+    void SizeRecentCombos();
+    void ClearRecentLists(bool prices, bool bills, bool books);
+    // `position` is the chosen item of the combo or menu (the texts of two entries may match).
+    void SelectRecentFile(int position, int list);
+    void ApplyMainColours();
+    void ApplyMenuLayout(bool takeCheckMarks);
+    void OpenSystemParametersFromMain(bool onMenuTab);
+    void CheckUpdateNotes();
+    void RefreshBackgroundImage(bool force);
+    void ShowBackgroundImage();
+    void LayoutWelcomePanel();
+    void DrawSideBar(QPainter& canvas, const QRect& rect, OutlookBar::Stage stage, int pageIndex, bool pressed,
+                     bool& defaultDrawing);
+
+    // Parts, by their component names.
+    QMenu* TopMenu(int index) const { return topMenus_[index]; }
+    QAction* MenuItem(const QString& name) const;
+    QTabWidget* PageControl1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QWidget* Panel2 = nullptr;
+    QWidget* PanelMenuVert = nullptr;
+    OutlookBar* JvOutlookBar1 = nullptr;
+    QSplitter* Splitter1 = nullptr;
+    QWidget* Panel4 = nullptr;
+    GradientPanel* JvGradient1 = nullptr;
+    QLabel* Image1 = nullptr;
+    QLabel* Label_vemo = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+    QLabel* Label5 = nullptr;
+    std::array<QComboBox*, 3> ComboBox{};        // ComboBox1..ComboBox3
+    std::array<HeaderStrip*, 6> HeaderControl{}; // HeaderControl0..HeaderControl5
+    std::array<QLabel*, 3> StatusPanel{};        // panels 0..2 of StatusBar1
+    std::array<QWidget*, 6> ToolBar{};           // the toolbar of each tab page
+    QStatusBar* StatusBar1 = nullptr;
+    QTimer* Timer1() const;
+    FixedTimeBackup* Backup() const { return backup_; }
+
+    bool FirstActivation() const { return firstActivation_; }
+    bool RecentCombosReady() const { return recentCombosReady_; }
+    bool BackupDue() const;
+    QSize BackgroundImageSize() const { return QSize(backgroundImageWidth_, backgroundImageHeight_); }
+    const QImage& BackgroundImage() const { return backgroundImage_; }
+    QDateTime SessionStartTime() const { return sessionStartTime_; }
+    bool LoginSucceeded() const { return loginSucceeded_; }
+    // Enables the command items that have an entry routine.
+    void RefreshCommandAvailability();
+    // Runs a command of the menus, toolbars or side bar by its menu item's name.
+    void RunCommand(const QString& itemName);
+
+    // Handlers.
+    void FormShow();
+    void FormActivate();
+    void FormCloseQuery();
+    void FormClose();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void moveEvent(QMoveEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void FormCreate();
+    void BuildMenus();
+    void BuildTabs();
+    void BuildBody();
+    void BuildStatusBar();
+    QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
+    void RecentMenuItemClick(QAction* item);
+    void ComboChange(int list, int index);
+    void TabShow(int index);
+    void RunCommandLineDocument();
+    bool IsOwnCommand(const QString& itemName) const;
+
+    QStringList arguments_;
+    std::array<QMenu*, 7> topMenus_{};
+    std::array<QMenu*, 3> recentMenus_{};
+    FixedTimeBackup* backup_ = nullptr;
+    QImage backgroundImage_;
+    QDateTime sessionStartTime_;
+    bool firstActivation_ = true;
+    bool recentCombosReady_ = false;
+    int backgroundImageWidth_ = 0;
+    int backgroundImageHeight_ = 0;
+    bool shown_ = false;
+    bool loginDone_ = false;
+    bool loginSucceeded_ = false;
+    bool closed_ = false;
+};
+
+// The main window of the run (null before start-up and after the end).
+TForm1* MainForm();

@@ -1,0 +1,37 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+class QApplication;
+class TForm1;
+
+// Start-up and end of a run: the program folder, the settings and documents loaded at start, the
+// main window and the long-lived windows, and the closing steps after the message loop.
+
+struct StartupOptions
+{
+    QString ProgramFolder; // empty: the folder of the program file
+    QStringList Arguments; // the command-line arguments after the program name
+};
+
+// The moment the main window was created (null before).
+extern QDateTime SessionStartTime;
+
+// Run by the main window's creation: the date order, the program folder (made current) and
+// LoadStartupState.
+void InitializeProgram();
+void LoadStartupState();
+// The closing steps of a run: usage time, last-run settings and the closing line of the log.
+void EndSession();
+
+// Creates and shows the main window and the long-lived windows. When the login fails the main
+// window closes itself through the normal shutdown.
+TForm1* StartProgram(const StartupOptions& options);
+// Frees the windows of the run and runs EndSession; the main window must be closed already
+// (it is closed here when it is not).
+void FinishProgram();
+// The whole run for the entry point: start, message loop, finish. Its result is the exit code.
+// With the environment variable VEMO_QUIT_WHEN_SHOWN set the run ends once the main window is
+// shown (for timing the start).
+int RunVemo(QApplication& application);

@@ -1,0 +1,511 @@
+#include "core/aboutbox.h"
+#include "core/backups.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/mainwindow.h"
+#include "core/settings.h"
+#include "core/startup.h"
+#include "core/systemparams.h"
+#include "core/texthelpers.h"
+#include "core/useraccess.h"
+#include "core/windowpositions.h"
+#include "platform/cp1252.h"
+#include "platform/dialoghook.h"
+#include "support/programfolder.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+QString ReadText(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QString();
+    return FromCp1252(file.readAll());
+}
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(5);
+    }
+}
+
+// Drives the login dialog: with a name, fills it and presses OK; without one, presses "Annulla".
+// Any other modal window (a refusal message, a viewer) is closed.
+void QueueLogin(const QString& name, const QString& password)
+{
+    DialogHook::QueueModalAction([name, password](QDialog* dialog) {
+        if (dialog->objectName() != QLatin1String("TFormPassWord") || name.isEmpty()) {
+            dialog->reject();
+            return;
+        }
+        dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(name);
+        dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(password);
+        dialog->accept();
+    });
+}
+
+int NotesShown()
+{
+    int n = 0;
+    for (const auto& message : DialogHook::Messages())
+        n += message.caption == QLatin1String("Ultimi aggiornamenti");
+    return n;
+}
+
+class StartupTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.IsValid());
+        savedCurrent_ = QDir::currentPath();
+        UseFastPasswordHashingForTests(true);
+        // The program file's date decides the update notes; a file of the test stands in for it.
+        programFile_ = folder_.WriteFile(QStringLiteral("vemo"), "program");
+        SetProgramFileForTests(programFile_);
+        RegisterMainCommand(QStringLiteral("Visualizza2"), ModuleBillOfQuantities, [this] {
+            openedBills_ << CurrentBillPath;
+            logAtOpen_ = ReadText(folder_.FilePath(AccessLogFileName));
+        });
+        RegisterMainCommand(QStringLiteral("Visualizza3"), ModuleWorksAccounting,
+                            [this] { openedBooks_ << CurrentBookPath; });
+    }
+    void TearDown() override
+    {
+        if (MainForm())
+            FinishProgram();
+        RegisterMainCommand(QStringLiteral("Visualizza2"), 0, nullptr);
+        RegisterMainCommand(QStringLiteral("Visualizza3"), 0, nullptr);
+        SetProgramFileForTests(QString());
+        UseFastPasswordHashingForTests(false);
+        QDir::setCurrent(savedCurrent_);
+    }
+
+    TForm1* Start(const QStringList& arguments = {})
+    {
+        StartupOptions options;
+        options.ProgramFolder = folder_.Path();
+        options.Arguments = arguments;
+        TForm1* form = StartProgram(options);
+        Pump();
+        return form;
+    }
+
+    void Finish()
+    {
+        if (MainForm() && MainForm()->isVisible())
+            MainForm()->close();
+        Pump();
+        FinishProgram();
+    }
+
+    // Access control on, with one user of the given rights.
+    void WriteUsers(const QString& rights)
+    {
+        UserAccounts = UserAccountTable();
+        UserAccounts.AccessControlOn = true;
+        UserAccount& user = UserAccounts.Slots[1];
+        user.UserName = QStringLiteral("MARIO");
+        user.FullName = QStringLiteral("Rossi Mario");
+        user.Rights = rights;
+        ASSERT_TRUE(SetUserPassword(user, QStringLiteral("SEGRETO")));
+        ASSERT_TRUE(SaveUserAccounts());
+    }
+
+    QString Log() const { return ReadText(folder_.FilePath(AccessLogFileName)); }
+    QString PathOf(const QString& name) const { return folder_.FilePath(name); }
+
+    TemporaryProgramFolder folder_;
+    QString savedCurrent_;
+    QString programFile_;
+    QStringList openedBills_;
+    QStringList openedBooks_;
+    QString logAtOpen_;
+};
+
+TEST_F(StartupTest, FirstRunWithoutFilesShowsTheWholeWindowAndWritesItsFiles)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_EQ(form->objectName(), "Form1");
+    EXPECT_TRUE(form->LoginSucceeded());
+    EXPECT_FALSE(form->FirstActivation());
+    EXPECT_EQ(QDir::currentPath() + "/", QDir(folder_.Path()).absolutePath() + "/");
+    EXPECT_EQ(ProgramFolder(), folder_.Path());
+
+    // Menus, tabs, toolbars, side bar.
+    const QStringList menus = {"Prezzario1", "Progetto1", "Contabilit1", "Ferri1", "Costi1", "Varie1", "Help1"};
+    const QStringList titles = {"El. Prezzi", "Computo", "Contabilità", "Allegati", "Costi", "Utilità", "Help"};
+    for (int i = 0; i < menus.size(); ++i) {
+        auto* menu = form->findChild<QMenu*>(menus[i]);
+        ASSERT_NE(menu, nullptr) << menus[i].toStdString();
+        EXPECT_EQ(menu->title(), titles[i]);
+    }
+    ASSERT_EQ(form->PageControl1->count(), 6);
+    const QStringList tabs = {"El. Prezzi ", "Computo", "Contabilità", "Allegati", "Costi", "Utilità"};
+    const int tags[] = {1, 3, 4, 5, 6, 7};
+    for (int i = 0; i < 6; ++i) {
+        EXPECT_EQ(form->PageControl1->tabText(i), tabs[i]);
+        EXPECT_EQ(form->PageControl1->widget(i)->property("Tag").toInt(), tags[i]);
+    }
+    // MainTabTag 2, the first run's default, opens on "El. Prezzi ".
+    EXPECT_EQ(form->PageControl1->currentIndex(), 0);
+    EXPECT_EQ(form->JvOutlookBar1->PageCount(), 5);
+    EXPECT_EQ(form->JvOutlookBar1->PageCaption(4), "C o s t i   C a n t i e r e");
+    for (const char* name : {"ComboBox1", "ComboBox2", "ComboBox3"})
+        EXPECT_EQ(form->findChild<QComboBox*>(name)->count(), 10);
+    EXPECT_EQ(form->findChild<QComboBox*>("ComboBox1")->toolTip(), "Ultimo elenco prezzi utilizzato");
+    for (int i = 1; i <= 10; ++i) {
+        EXPECT_NE(form->MenuItem("p" + QString::number(i)), nullptr);
+        EXPECT_NE(form->MenuItem("c" + QString::number(i)), nullptr);
+        EXPECT_NE(form->MenuItem("L" + QString::number(i)), nullptr);
+    }
+    // Commands whose windows are not in the program yet are there but disabled; the exit button works.
+    EXPECT_FALSE(form->MenuItem("Nuovo_Cmet")->isEnabled());
+    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton47")->isEnabled());
+    EXPECT_TRUE(form->MenuItem("Visualizza2")->isEnabled()); // registered by the test
+    EXPECT_EQ(form->MenuItem("Visualizza2")->shortcut(), QKeySequence(Qt::Key_F4));
+    EXPECT_EQ(form->BitBtn1->text(), "F   i   n   e");
+    EXPECT_EQ(form->BitBtn1->toolTip(), "Uscita dal programma vemo");
+    EXPECT_FALSE(form->MenuItem("MettiinPausa1")->isVisible());
+
+    // Captions and the welcome drawing.
+    EXPECT_TRUE(form->windowTitle().startsWith("Vemo 8 - "));
+    EXPECT_TRUE(form->StatusPanel[0]->text().startsWith(" Computo: "));
+    EXPECT_TRUE(form->StatusPanel[2]->text().startsWith(" Libretto: "));
+    QString programDate;
+    ProgramFileDateText(programDate);
+    EXPECT_EQ(form->StatusPanel[1]->text(), "v. 8 " + programDate);
+    EXPECT_EQ(form->BackgroundImageSize(), form->Image1->size());
+    EXPECT_FALSE(form->BackgroundImage().isNull());
+    EXPECT_TRUE(form->MenuItem("Meseatt1")->text().startsWith("&Scheda di "));
+    EXPECT_EQ(form->Timer1()->interval(), 60000);
+    EXPECT_FALSE(form->Timer1()->isActive());
+
+    form->PageControl1->setCurrentIndex(4); // "Costi"
+    EXPECT_EQ(form->JvOutlookBar1->ActivePageIndex(), 4);
+    form->JvOutlookBar1->SetActivePageIndex(3);
+    form->BitBtn1->click();
+    Pump();
+    EXPECT_FALSE(form->isVisible());
+    FinishProgram();
+    EXPECT_EQ(MainForm(), nullptr);
+
+    // The files of the run.
+    EXPECT_TRUE(QFile::exists(PathOf("Form1.pos")));
+    EXPECT_TRUE(QFile::exists(PathOf(SessionSettingsFile)));
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("Fine:  [utilizzato ")) << log.toStdString();
+    EXPECT_EQ(MainTabTag, 6);
+    EXPECT_EQ(SideBarPage, 3);
+}
+
+TEST_F(StartupTest, SecondRunFindsTheFilesOfTheFirst)
+{
+    // Update notes dated as the program file: shown once, in the first run only.
+    const QString notes = folder_.WriteFile("vemoAggior.rtf", "{\\rtf1 Novit\\'e0}");
+    QFile(notes).setFileTime(QFileInfo(programFile_).lastModified(), QFileDevice::FileModificationTime);
+
+    TForm1* form = Start();
+    EXPECT_EQ(NotesShown(), 1);
+    form->resize(900, 640);
+    form->move(40, 30);
+    Pump();
+    const FormGeometry firstGeometry = WindowFrameGeometry(form);
+    form->PageControl1->setCurrentIndex(4);
+    CurrentBillPath = PathOf("lavori/scuola");
+    form->AfterCommandRefresh();
+    Finish();
+
+    DialogHook::ClearMessages();
+    CurrentBillPath.clear();
+    RecentBills.fill(QString());
+    MainTabTag = 2;
+    form = Start();
+    EXPECT_EQ(NotesShown(), 0) << "no notes the second time";
+    EXPECT_EQ(form->PageControl1->currentIndex(), 4);
+    EXPECT_EQ(form->JvOutlookBar1->ActivePageIndex(), 4);
+    EXPECT_EQ(CurrentBillPath, PathOf("lavori/scuola"));
+    EXPECT_EQ(form->ComboBox[1]->itemText(0), ShortDisplayPath(PathOf("lavori/scuola")));
+    EXPECT_EQ(form->MenuItem("c1")->text(), ShortDisplayPath(PathOf("lavori/scuola")));
+    EXPECT_EQ(WindowFrameGeometry(form).Width, firstGeometry.Width);
+    EXPECT_EQ(WindowFrameGeometry(form).Height, firstGeometry.Height);
+    Finish();
+    EXPECT_EQ(Log().count("Fine:  [utilizzato "), 2);
+}
+
+TEST_F(StartupTest, SideBarPageOutOfRangeBecomesOne)
+{
+    SetSessionDefaults();
+    SideBarPage = 9;
+    SaveSessionSettings();
+    TForm1* form = Start();
+    EXPECT_EQ(form->JvOutlookBar1->ActivePageIndex(), 1);
+}
+
+TEST_F(StartupTest, FailedLoginClosesThroughTheNormalShutdown)
+{
+    WriteUsers("LLLLLL");
+    folder_.WriteFile("DatiUtente.txt", "x");
+    QTemporaryDir backupFolder;
+    // The exit backup is set; the run has nothing to back up but the marker of a complete copy.
+    SetSystemDefaults();
+    BackupEnabled = true;
+    BackupConfirm = false;
+    BackupAtStart = false;
+    BackupAtExit = true;
+    BackupFolderOn = {false, true, false, false};
+    BackupFolders[1] = backupFolder.path();
+    BackupPeriodDays[1] = 0;
+    ASSERT_TRUE(SaveSystemSettings());
+    SetSessionDefaults();
+    LastBackupDay = {0, 0, 0, 0};
+    ASSERT_TRUE(SaveSessionSettings());
+    // Nobody logs in: the dialog is cancelled.
+    QueueLogin(QString(), QString());
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->LoginSucceeded());
+    EXPECT_FALSE(form->isVisible());
+    Finish();
+    EXPECT_TRUE(QFile::exists(PathOf("Form1.pos")));
+    EXPECT_TRUE(QFile::exists(PathOf(SessionSettingsFile)));
+    EXPECT_TRUE(QFile::exists(QDir(backupFolder.path()).filePath("0-Data.txt")));
+    EXPECT_NE(LastBackupDay[1], 0);
+    const QString log = Log();
+    EXPECT_TRUE(log.contains("Fine:  [utilizzato ")) << log.toStdString();
+    EXPECT_FALSE(log.contains("Inizio:"));
+    // No system parameters without a login; the marker is taken all the same.
+    EXPECT_FALSE(QFile::exists(PathOf("DatiUtente.txt")));
+}
+
+TEST_F(StartupTest, CommandLineDocumentOpensAfterTheLogin)
+{
+    WriteUsers("LLLLLL");
+    const QString bill = folder_.WriteFile("scuola.c6d", "");
+    QueueLogin("MARIO", "SEGRETO");
+    TForm1* form = Start({bill});
+    ASSERT_TRUE(form->LoginSucceeded());
+    ASSERT_EQ(openedBills_.size(), 1);
+    EXPECT_EQ(openedBills_.first(), PathOf("scuola"));
+    // The user of this run had logged in when the editor opened.
+    EXPECT_TRUE(logAtOpen_.contains("Inizio: MARIO"));
+    EXPECT_TRUE(form->MenuItem("MettiinPausa1")->isVisible());
+    Finish();
+    EXPECT_TRUE(Log().contains("] MARIO"));
+}
+
+TEST_F(StartupTest, CommandLineDocumentChecksTheModuleRight)
+{
+    WriteUsers("LBLLLL");
+    const QString bill = folder_.WriteFile("scuola.c6d", "");
+    QueueLogin("MARIO", "SEGRETO");
+    QueueLogin(QString(), QString()); // closes the refusal message
+    TForm1* form = Start({bill});
+    ASSERT_TRUE(form->LoginSucceeded());
+    EXPECT_TRUE(openedBills_.isEmpty());
+    EXPECT_EQ(CurrentBillPath, PathOf("scuola"));
+}
+
+TEST_F(StartupTest, CommandLineArgumentsThatOpenNothing)
+{
+    const QString upper = folder_.WriteFile("scuola.C6D", "");
+    const QString other = folder_.WriteFile("scuola.txt", "");
+    const QString book = folder_.WriteFile("strada.L6d", "");
+    QString path;
+    EXPECT_EQ(CommandLineDocument({upper}, path), 0);
+    EXPECT_EQ(CommandLineDocument({other}, path), 0);
+    EXPECT_EQ(CommandLineDocument({PathOf("manca.c6d")}, path), 0);
+    EXPECT_EQ(CommandLineDocument({}, path), 0);
+    EXPECT_EQ(CommandLineDocument({book}, path), 3);
+    EXPECT_EQ(path, PathOf("strada"));
+
+    Start({upper});
+    EXPECT_TRUE(openedBills_.isEmpty());
+    for (const auto& message : DialogHook::Messages())
+        EXPECT_EQ(message.kind, "modal") << message.text.toStdString(); // the about box only
+    Finish();
+    Start({book});
+    EXPECT_EQ(openedBooks_, QStringList{PathOf("strada")});
+}
+
+TEST_F(StartupTest, UserDataMarkerOpensTheParametersOnlyWithTheRight)
+{
+    // Every window after the login is noted and closed; the system parameters with their tab.
+    QStringList windows;
+    int parametersTab = -1;
+    auto watch = [&](QDialog* dialog) {
+        windows << dialog->objectName();
+        if (auto* parameters = qobject_cast<TFormDatSys*>(dialog))
+            parametersTab = parameters->PageControl1->currentIndex() - (parameters->PageControl1->count() - 1);
+        dialog->reject();
+    };
+    WriteUsers("LLLLLL");
+    folder_.WriteFile("DatiUtente.txt", "x");
+    QueueLogin("MARIO", "SEGRETO");
+    for (int i = 0; i < 4; ++i)
+        DialogHook::QueueModalAction(watch);
+    Start();
+    EXPECT_TRUE(windows.contains("FormDatSys")) << windows.join(",").toStdString();
+    EXPECT_EQ(parametersTab, 0) << "opened on its last tab, \"Menu\"";
+    EXPECT_FALSE(QFile::exists(PathOf("DatiUtente.txt")));
+    Finish();
+
+    windows.clear();
+    DialogHook::Reset();
+    WriteUsers("LLLLLB");
+    folder_.WriteFile("DatiUtente.txt", "x");
+    QueueLogin("MARIO", "SEGRETO");
+    for (int i = 0; i < 4; ++i)
+        DialogHook::QueueModalAction(watch);
+    Start();
+    EXPECT_FALSE(windows.contains("FormDatSys"));
+    EXPECT_FALSE(QFile::exists(PathOf("DatiUtente.txt")));
+    Finish();
+}
+
+TEST_F(StartupTest, RecentBillChosenWhileTheModuleIsRefused)
+{
+    WriteUsers("LBLLLL");
+    QueueLogin("MARIO", "SEGRETO");
+    TForm1* form = Start();
+    RecentBills = {PathOf("a"), PathOf("b"), PathOf("c")};
+    form->RecentListsFill(false, true, false);
+    DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
+    form->MenuItem("c3")->trigger();
+    EXPECT_EQ(CurrentBillPath, PathOf("c"));
+    EXPECT_TRUE(openedBills_.isEmpty());
+    EXPECT_EQ(RecentBills[0], PathOf("a"));
+}
+
+TEST_F(StartupTest, RecentBillWithTheSameJobInBoth)
+{
+    TForm1* form = Start();
+    OpenSameJobInBoth = true;
+    RecentBills = {PathOf("a"), PathOf("b"), PathOf("c")};
+    RecentMeasurementBooks = {PathOf("x")};
+    form->RecentListsFill(false, true, true);
+    form->ComboBox[1]->setCurrentIndex(2);
+    EXPECT_EQ(CurrentBillPath, PathOf("c"));
+    EXPECT_EQ(CurrentBookPath, PathOf("c"));
+    EXPECT_EQ(RecentMeasurementBooks[0], PathOf("c"));
+    EXPECT_EQ(form->ComboBox[2]->itemText(0), ShortDisplayPath(PathOf("c")));
+    EXPECT_TRUE(form->StatusPanel[2]->text().endsWith(DisplayPath(PathOf("c"))));
+}
+
+TEST_F(StartupTest, WelcomePanelLayout)
+{
+    TForm1* form = Start();
+    form->resize(1000, 800);
+    Pump();
+    const int h = form->Panel4->height();
+    EXPECT_EQ(form->Label_vemo->font().pointSize(), WelcomeLabelMetricsFor(h).FontSize);
+    EXPECT_EQ(form->BitBtn1->isVisibleTo(form), h >= 330);
+    EXPECT_EQ(form->BitBtn1->x(), form->Panel4->width() - form->BitBtn1->width() - 8);
+    form->resize(700, 330);
+    Pump();
+    EXPECT_LT(form->Panel4->height(), 330);
+    EXPECT_FALSE(form->BitBtn1->isVisibleTo(form));
+    // The image is redrawn only when its size changed.
+    const QImage before = form->BackgroundImage();
+    form->RefreshBackgroundImage(false);
+    EXPECT_EQ(form->BackgroundImage().cacheKey(), before.cacheKey());
+    form->RefreshBackgroundImage(true);
+    EXPECT_NE(form->BackgroundImage().cacheKey(), before.cacheKey());
+}
+
+TEST_F(StartupTest, MenuLayoutFollowsTheCheckMarks)
+{
+    TForm1* form = Start();
+    form->resize(1000, 700);
+    Pump();
+    QAction* horizontal = form->MenuItem("Mostramenuorizzontale1");
+    EXPECT_EQ(horizontal->isChecked(), HorizontalMenu);
+    horizontal->setChecked(false);
+    form->ApplyMenuLayout(true);
+    EXPECT_FALSE(HorizontalMenu);
+    EXPECT_FALSE(form->Panel1->isVisible());
+    EXPECT_FALSE(form->Bevel1->isVisible());
+    horizontal->trigger();
+    EXPECT_TRUE(HorizontalMenu);
+    EXPECT_TRUE(form->Panel1->isVisible());
+    EXPECT_TRUE(form->Bevel1->isVisible());
+}
+
+TEST_F(StartupTest, ClearingARecentListKeepsTheCurrentDocument)
+{
+    TForm1* form = Start();
+    CurrentBookPath = PathOf("b");
+    RecentMeasurementBooks = {PathOf("a"), PathOf("b"), PathOf("c")};
+    DialogHook::QueueAnswer(1);
+    form->MenuItem("Cancellacronologia3")->trigger();
+    EXPECT_EQ(RecentMeasurementBooks[0], PathOf("b"));
+    EXPECT_TRUE(RecentMeasurementBooks[1].isEmpty());
+    EXPECT_TRUE(form->MenuItem("L2")->text().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, FixedTimeBackupIsArmedOnlyWhileItsTimeIsAhead)
+{
+    const QTime now = QTime::currentTime();
+    if (now > QTime(23, 58))
+        GTEST_SKIP() << "too close to midnight";
+    SetSystemDefaults();
+    BackupAtTime = true;
+    BackupHour = 23;
+    BackupMinute = 59;
+    ASSERT_TRUE(SaveSystemSettings());
+    TForm1* form = Start();
+    EXPECT_TRUE(form->BackupDue());
+    EXPECT_TRUE(form->Timer1()->isActive());
+    Finish();
+
+    if (now < QTime(0, 1))
+        return;
+    BackupHour = 0;
+    BackupMinute = 0;
+    ASSERT_TRUE(SaveSystemSettings());
+    form = Start();
+    EXPECT_FALSE(form->BackupDue());
+    EXPECT_FALSE(form->Timer1()->isActive());
+}
+
+TEST_F(StartupTest, SiteCaptionsOnTheCostsTab)
+{
+    TForm1* form = Start();
+    CurrentSite = PathOf("cantieri/VIA VERDI");
+    form->PageControl1->setCurrentIndex(4);
+    EXPECT_EQ(form->Label5->text(), "  " + DisplayPath(CurrentSite));
+    EXPECT_EQ(form->HeaderControl[4]->SectionText(1), "Cantiere:" + DisplayPath(CurrentSite));
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 0)->text(), "Cantiere: Via verdi");
+    const QDate today = QDate::currentDate();
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 2)->text(), MonthName(today.month()));
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 1)->text(), MonthName(PreviousMonth(today.month())));
+    EXPECT_EQ(form->findChild<QToolButton*>("ToolButton17")->text(), MonthName(today.month()).left(7));
+    EXPECT_EQ(SheetMonth, today.month());
+    EXPECT_EQ(SheetYear, today.year());
+}
+
+} // namespace
