@@ -1204,7 +1204,8 @@ void TForm30::Ok()
 {
     TakeWorksDataForm();
     // A failed save keeps the window open with everything typed; the user has been told.
-    if (!WriteWorksDataFile())
+    // Without a document there is no file to write: the data stay in memory and OK closes.
+    if (!CurrentBookPath.isEmpty() && !WriteWorksDataFile())
         return;
     saved_ = true;
     accept();

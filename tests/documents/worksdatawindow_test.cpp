@@ -254,6 +254,22 @@ TEST_F(WorksDataWindowTest, FailedSaveKeepsTheWindowOpen)
     EXPECT_EQ(DialogHook::Messages().last().kind, "error");
 }
 
+TEST_F(WorksDataWindowTest, OkWithoutADocumentClosesAndKeepsTheData)
+{
+    CurrentBillPath.clear();
+    bool open = true;
+    const bool saved = Show(false, [&](TForm30* form) {
+        form->FieldEdit("Editd11")->setText("Impresa Bianchi");
+        form->BitBtn2n->click();
+        open = form->isVisible();
+    });
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+    EXPECT_EQ(CurrentBookPath, programFolder.FilePath("Libro"));
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("Libro.L6t")));
+}
+
 TEST_F(WorksDataWindowTest, CopyFromAnotherBook)
 {
     const QString other = programFolder.FilePath("Altro");
