@@ -803,9 +803,11 @@ void TForm30::FillSalGrid()
         StringGrid3->SetCells(12, n, PercentText(s.PercMan));
         StringGrid3->SetCells(13, n, PercentText(s.PercManImpr));
     }
+    // The statement shown before belongs to the data just replaced: moving to row 1 must not
+    // store its sums into the new records.
+    CurrentSalRow = 1;
     StringGrid3->SetRow(1);
     ShowSalSums(1);
-    CurrentSalRow = 1;
     for (int row = 1; row < SalCount; ++row)
         UpdateSalInterval(row);
 }

@@ -290,4 +290,21 @@ TEST_F(WorksDataWindowTest, CopyFromAnotherBook)
     EXPECT_TRUE(QFile::exists(programFolder.FilePath("Libro.L6t")));
 }
 
+TEST_F(WorksDataWindowTest, CopyFromKeepsTheOtherBooksSumsOfTheSelectedStatement)
+{
+    const QString other = programFolder.FilePath("Altro");
+    CurrentBookPath = other;
+    DefaultWorksData();
+    SalRecords[5].DescSommeRit[1] = "Altro libro";
+    ASSERT_TRUE(WriteWorksDataFile());
+    CurrentBookPath = programFolder.FilePath("Libro");
+    Show(true, [&](TForm30* form) {
+        form->StringGrid3->SetCurrentCell(4, 5); // statement 5 selected: its sums shown
+        ASSERT_EQ(form->CurrentSalRow, 5);
+        DialogHook::QueueFileName(other + ".L6d");
+        form->BitBtn4n->click();
+    });
+    EXPECT_EQ(SalRecords[5].DescSommeRit[1], "Altro libro");
+}
+
 } // namespace
