@@ -12,6 +12,7 @@
 #include "pricelist/pricelistfiles.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 
@@ -170,7 +171,7 @@ void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*&
                         quantityCode = header.QuantityCode;
                 }
             }
-            priceListPath = header.PriceListPath;
+            priceListPath = NativePath(header.PriceListPath);
             safetyApart = header.SafetyApart != 0;
         }
     });
@@ -217,7 +218,7 @@ QString ReadLineFilePriceList(const QString& file, const QString& extension)
     const QByteArray record = f.read(MeasurementRecordSize);
     if (record.size() < MeasurementRecordSize)
         return QString();
-    return GetShortString(record, H::PriceListPathOffset, H::PriceListPathChars);
+    return NativePath(GetShortString(record, H::PriceListPathOffset, H::PriceListPathChars));
 }
 
 void MarkArticlesUsedByDocument(const QString& documentPath, bool isBill, int slot)
@@ -225,7 +226,12 @@ void MarkArticlesUsedByDocument(const QString& documentPath, bool isBill, int sl
     if (slot < 0 || slot >= PriceListSlotCount)
         return;
     QSet<std::pair<int32_t, QString>> pairs;
-    const QString file = ChangeExtension(documentPath, isBill ? QStringLiteral("c6d") : QStringLiteral("L6d"));
+    // Document paths carry no extension ("Ponte.2024" is the bill "Ponte.2024.c6d"); a file name
+    // with its extension is taken as the rule for file names gives it.
+    const QString extension = isBill ? QStringLiteral("c6d") : QStringLiteral("L6d");
+    QString file = documentPath + QLatin1Char('.') + extension;
+    if (!QFileInfo(DiskPath(file)).isFile())
+        file = ChangeExtension(documentPath, extension);
     ForEachRecord(file, [&pairs](int n, const QByteArray& record) {
         if (n > 0)
             pairs.insert({GetInt32(record, R::ItemNumber), GetShortString(record, R::ItemCode, R::ItemCodeChars)});

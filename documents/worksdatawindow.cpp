@@ -803,9 +803,11 @@ void TForm30::FillSalGrid()
         StringGrid3->SetCells(12, n, PercentText(s.PercMan));
         StringGrid3->SetCells(13, n, PercentText(s.PercManImpr));
     }
+    // The statement shown before belongs to the data just replaced: moving to row 1 must not
+    // store its sums into the new records.
+    CurrentSalRow = 1;
     StringGrid3->SetRow(1);
     ShowSalSums(1);
-    CurrentSalRow = 1;
     for (int row = 1; row < SalCount; ++row)
         UpdateSalInterval(row);
 }
@@ -1204,7 +1206,8 @@ void TForm30::Ok()
 {
     TakeWorksDataForm();
     // A failed save keeps the window open with everything typed; the user has been told.
-    if (!WriteWorksDataFile())
+    // Without a document there is no file to write: the data stay in memory and OK closes.
+    if (!CurrentBookPath.isEmpty() && !WriteWorksDataFile())
         return;
     saved_ = true;
     accept();

@@ -266,6 +266,14 @@ TEST_F(LineFileTest, PriceListOfAFileAndMarkingUsedArticles)
     const QString path = programFolder.FilePath("Uso.c6d");
     ASSERT_TRUE(WriteLineFile(path, list.head, 0, 24, 12, 10, false, "elenco/base"));
     EXPECT_EQ(ReadLineFilePriceList(programFolder.FilePath("Uso.L6d"), "c6d"), "elenco/base");
+    // A header written with "\" separators reads with "/".
+    ListHolder windows;
+    ASSERT_TRUE(WriteLineFile(programFolder.FilePath("Win.c6d"), windows.head, 0, 24, 12, 10, false, "elenco\\base"));
+    EXPECT_EQ(ReadLineFilePriceList(programFolder.FilePath("Win.c6d"), "c6d"), "elenco/base");
+    Outputs out;
+    ListHolder read;
+    Read(programFolder.FilePath("Win.c6d"), read, out);
+    EXPECT_EQ(out.priceListPath, "elenco/base");
 
     TArticleIndexNode nodes[4];
     const std::pair<int, const char*> keys[4] = {{1, ""}, {2, "B"}, {2, "b"}, {3, ""}};
@@ -282,6 +290,18 @@ TEST_F(LineFileTest, PriceListOfAFileAndMarkingUsedArticles)
     EXPECT_EQ(nodes[0].Selected, 1);
     EXPECT_EQ(nodes[1].Selected, 1);
     EXPECT_EQ(nodes[2].Selected, 0);
+    EXPECT_EQ(nodes[3].Selected, 1);
+
+    // A document path has no extension: "Uso.2024" is "Uso.2024.c6d", never "Uso.c6d".
+    ListHolder other;
+    other.Add().ItemNumber = 3;
+    ASSERT_TRUE(WriteLineFile(programFolder.FilePath("Uso.2024.c6d"), other.head, 0, 24, 12, 10, false, ""));
+    for (TArticleIndexNode& node : nodes)
+        node.Selected = 0;
+    ArticleIndex[0].Head = &nodes[0];
+    MarkArticlesUsedByDocument(programFolder.FilePath("Uso.2024"), true, 0);
+    ArticleIndex[0] = saved;
+    EXPECT_EQ(nodes[0].Selected, 0);
     EXPECT_EQ(nodes[3].Selected, 1);
 }
 

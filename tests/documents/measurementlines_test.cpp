@@ -226,6 +226,14 @@ TEST(MeasurementLines, SortByCodeThenNumber)
     EXPECT_EQ(list.Numbers(), (std::vector<int>{1, 2, 5, 9}));
     SortLines(0, list.head, list.tail, false);
     EXPECT_EQ(list.Numbers(), (std::vector<int>{9, 5, 2, 1}));
+
+    // Texts compare by their code values in the stored code page: the dash (0x96) before the
+    // accented letter (0xE9), though its Unicode value is the larger.
+    ListHolder accents;
+    accents.Add(1, QString::fromUtf8("A\u00e91"));
+    accents.Add(2, QString::fromUtf8("A\u20131"));
+    SortLines(2, accents.head, accents.tail, true);
+    EXPECT_EQ(accents.Numbers(), (std::vector<int>{2, 1}));
 }
 
 } // namespace

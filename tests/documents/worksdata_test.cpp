@@ -150,6 +150,113 @@ TEST_F(WorksDataTest, WriteAndReadGiveBackEverything)
     EXPECT_EQ(f.DateUnitIndex, 2);
 }
 
+TEST_F(WorksDataTest, EveryValueStandsOnItsLineOfTheFile)
+{
+    // Reader and writer share one order, so a round trip cannot show a shifted line: the file
+    // itself is checked against its layout (one-line memos, default captions).
+    DefaultWorksData();
+    SalRecords[1].SGG = 4;
+    SalRecords[1].NumLibr = 7;
+    SalRecords[1].StampatoCpag = true;
+    SalRecords[50].Polizza = "P-50";
+    SubmissionDeeds[1].NumRep = "Atto 1";
+    SubmissionDeeds[1].Importo = 42;
+    SubmissionDeeds[4].Serie = "Serie 4";
+    ContractDeed.NumRep = "Rep";
+    ContractDeed.Serie = "S";
+    WorksContractData.AdvancePayment = 3;
+    WorksContractData.CertificateShowsRounding = true;
+    WorksContractData.CertifiesText = "clausola";
+    WorksContractData.SignatureRoleIndex = 1;
+    TWorksDataFields& f = WorksDataFields;
+    f.Memod01 = QStringList{"Comune"};
+    f.Memod18 = QStringList{"Ponte"};
+    f.Values["Editd09b"] = "Committente X";
+    f.Values["Editd17"] = "Citta";
+    f.Values["Editd43b"] = "ribasso";
+    f.Values["Editd46"] = "netto";
+    f.Values["Editd68"] = "01/01/2026";
+    f.Values["Editd88"] = "Collaudatore X";
+    f.Values["Editd93"] = "31/12/2026";
+    f.Values["Editd95"] = "INPS";
+    f.Values["Editd97"] = "Nota";
+    f.DateUnitIndex = 1;
+    f.OtherDates.SetCells(2, 3, "01/02/2025");
+    f.CustomFields.SetCells(1, 59, "Valore");
+    f.MemoAppunti = QStringList{"appunto"};
+    ASSERT_TRUE(WriteWorksDataFile());
+    const QStringList lines = FileLines(programFolder.FilePath("Ponte.2024.L6t"));
+    ASSERT_EQ(lines.size(), 3323);
+
+    const QString end = "##FineListaMemo##";
+    const std::pair<int, QString> expected[] = {
+        {0, "VersBuoLav_6.0_2003"},
+        {1, "4"},    // statement 1: SGG
+        {53, "7"},   // NumLibr
+        {57, "1"},   // StampatoCpag, the 57th line
+        {1141, " "}, // section end: 15 blanks and the marker
+        {1155, " "},
+        {1156, end},
+        {1157, "Atto 1"},
+        {1161, " 4.20000000000000E+0001"},
+        {1184, "Serie 4"},
+        {1200, end},
+        {1201, "Rep"}, // contract deed
+        {1207, "S"},
+        {1208, " 3.00000000000000E+0000"}, // AdvancePayment
+        {1211, " 1.00000000000000E+0001"}, // CertificateRoundingStep
+        {1212, "0"},                       // CertificateShowsVat
+        {1213, "1"},                       // CertificateShowsRounding
+        {1218, "clausola"},
+        {1219, "1"},
+        {1235, end},
+        {1236, "Intestazione dei documenti (nome Ente)"},
+        {1237, "Comune"},
+        {1238, end},
+        {1239, "Comunicazione di aggiudicazione n."},
+        {1255, "Committente"},
+        {1256, "Committente X"},
+        {1272, "Citta"},
+        {1273, "Lavori di"},
+        {1274, "Ponte"},
+        {1275, end},
+        {1291, end},
+        {1292, "N. repertorio"},
+        {1300, "I.V.A."},
+        {1301, "Imp. Progetto"},
+        {1307, "Imp. Anticipazione"},
+        {1308, "Soggetto a ribasso"},
+        {1311, "ribasso"},
+        {1317, "netto"},
+        {1333, end},
+        {1334, "Offerta"},
+        {1349, "01/01/2026"},
+        {1350, "1"},
+        {1366, end},
+        {1367, "Lavori eseguiti su"},
+        {1384, "Collaudatore X"},
+        {1385, "Numero Pol."},
+        {1389, "Scadenza Pol."},
+        {1390, "31/12/2026"},
+        {1391, "CERTIFICA che  ..."},
+        {1392, "Posizione INPS n."},
+        {1393, "INPS"},
+        {1394, "Nota"},
+        {1410, end},
+        {1418, "01/02/2025"}, // other dates: row 3, column 2
+        {1458, end},
+        {1578, "Valore"}, // custom fields: row 59, column 1
+        {1594, end},
+        {1595, "appunto"},
+        {1596, end},
+        {1597 + 29 * 57 + 48, "P-50"}, // statement 50: Polizza
+        {3306, "0"},
+        {3322, end},
+    };
+    for (const auto& [index, text] : expected)
+        EXPECT_EQ(lines[index], text) << "line " << index + 1;
+}
+
 TEST_F(WorksDataTest, EmptyFieldNameComesBackHidden)
 {
     DefaultWorksData();

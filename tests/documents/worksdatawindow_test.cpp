@@ -254,6 +254,22 @@ TEST_F(WorksDataWindowTest, FailedSaveKeepsTheWindowOpen)
     EXPECT_EQ(DialogHook::Messages().last().kind, "error");
 }
 
+TEST_F(WorksDataWindowTest, OkWithoutADocumentClosesAndKeepsTheData)
+{
+    CurrentBillPath.clear();
+    bool open = true;
+    const bool saved = Show(false, [&](TForm30* form) {
+        form->FieldEdit("Editd11")->setText("Impresa Bianchi");
+        form->BitBtn2n->click();
+        open = form->isVisible();
+    });
+    EXPECT_FALSE(open);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+    EXPECT_EQ(CurrentBookPath, programFolder.FilePath("Libro"));
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("Libro.L6t")));
+}
+
 TEST_F(WorksDataWindowTest, CopyFromAnotherBook)
 {
     const QString other = programFolder.FilePath("Altro");
@@ -272,6 +288,23 @@ TEST_F(WorksDataWindowTest, CopyFromAnotherBook)
         form->BitBtn2n->click();
     });
     EXPECT_TRUE(QFile::exists(programFolder.FilePath("Libro.L6t")));
+}
+
+TEST_F(WorksDataWindowTest, CopyFromKeepsTheOtherBooksSumsOfTheSelectedStatement)
+{
+    const QString other = programFolder.FilePath("Altro");
+    CurrentBookPath = other;
+    DefaultWorksData();
+    SalRecords[5].DescSommeRit[1] = "Altro libro";
+    ASSERT_TRUE(WriteWorksDataFile());
+    CurrentBookPath = programFolder.FilePath("Libro");
+    Show(true, [&](TForm30* form) {
+        form->StringGrid3->SetCurrentCell(4, 5); // statement 5 selected: its sums shown
+        ASSERT_EQ(form->CurrentSalRow, 5);
+        DialogHook::QueueFileName(other + ".L6d");
+        form->BitBtn4n->click();
+    });
+    EXPECT_EQ(SalRecords[5].DescSommeRit[1], "Altro libro");
 }
 
 } // namespace
