@@ -319,8 +319,7 @@ TEST_F(BillSummaryTest, CopyFromAnotherBill)
 
 TEST_F(BillSummaryTest, CopyFromAnUnreadableSummaryChangesNothing)
 {
-    ASSERT_TRUE(WriteTextFileLines(programFolder.FilePath(QStringLiteral("rotto.c6t")),
-                                   {"98", " 5.0E+0000", "abc"}));
+    ASSERT_TRUE(WriteTextFileLines(programFolder.FilePath(QStringLiteral("rotto.c6t")), {"98", " 5.0E+0000", "abc"}));
     BillSummary.SumsAtDisposal[1].Perc = 10;
     BillSummary.ComparisonRows[1].Desc = QStringLiteral("Espropri");
     ASSERT_TRUE(WriteBillSummary());
