@@ -180,6 +180,9 @@ void AmountInWords(FormatCode code, int style, QString& text, double x)
     } else {
         decimals += figures;
     }
+    // A negative amount above -1 has a whole part of zero, which carries no sign of its own.
+    if (x < 0 && whole == 0)
+        words = QStringLiteral("-") + words;
     text = words + separator + decimals;
 }
 

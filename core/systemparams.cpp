@@ -732,6 +732,8 @@ void ShowSystemParameters(bool onMenuTab)
     LoadSystemSettings();
     window.FillSystemParameters();
     window.UpdateMenuPreview(true);
+    // The help box of a new window is empty: the text last shown elsewhere must be loaded again.
+    LastHelpTag = -1;
     if (onMenuTab) {
         window.BitBtn3n->hide();
         window.ShowContextHelp(905);

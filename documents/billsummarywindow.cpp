@@ -368,6 +368,11 @@ void TForm22::Confirm()
         ShowSummaryTotal();
     }
     TakeBillSummaryForm();
+    // Without a current bill there is no file to write: the window closes, nothing saved.
+    if (CurrentBillPath.isEmpty()) {
+        accept();
+        return;
+    }
     // A summary that could not be written leaves the window open: nothing was saved.
     if (!WriteBillSummary())
         return;
@@ -386,12 +391,16 @@ void TForm22::CopyFrom()
     if (!ExecuteOpenDialog(dialog))
         return;
     const QString kept = CurrentBillPath;
+    const TBillSummary before = BillSummary;
     CurrentBillPath = RemoveExtension(dialog.FileName);
     bool malformed = false;
     ReadBillSummary(&malformed);
-    Fill();
+    // An unreadable summary abandons the copy: the window and the summary stay as they were.
+    if (malformed)
+        BillSummary = before;
+    else
+        Fill();
     CurrentBillPath = kept;
-    setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(CurrentBillPath));
 }
 
 void TForm22::SizeColumns()

@@ -93,6 +93,10 @@ TEST(AmountWords, AmountInWordsByCodeAndStyle)
         {19, 0, 9.99, "nove"},
         {-2, 0, 9.99, "nove"},
         {12, 0, -12.3, "-dodici/30"},
+        {12, 0, -0.5, "-zero/50"}, // the sign is kept when the whole part is zero
+        {12, 3, -0.07, "-zero/zerosette"},
+        {12, 0, -0.996, "-uno"},
+        {12, 0, -0.004, "zero"},
     };
     for (const auto& c : cases) {
         QString text;

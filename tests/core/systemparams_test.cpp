@@ -269,4 +269,18 @@ TEST_F(SystemParamsTest, HelpTextIsLoadedOncePerNumber)
     EXPECT_TRUE(window.RichEdit1->toPlainText().contains(QStringLiteral("Altro testo")));
 }
 
+TEST_F(SystemParamsTest, HelpTextIsShownAgainWhenTheDialogIsReopened)
+{
+    programFolder.WriteFile(QStringLiteral("Help/FormDatSys102.rtf"), "{\\rtf1 Arrotondamento dei prezzi}");
+    for (int run = 0; run < 2; ++run) {
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            auto* form = qobject_cast<TFormDatSys*>(dialog);
+            EXPECT_TRUE(form->RichEdit1->toPlainText().contains(QStringLiteral("Arrotondamento dei prezzi")));
+            form->BitBtn2n->click();
+        });
+        ShowSystemParameters(false);
+        EXPECT_EQ(LastHelpTag, 102);
+    }
+}
+
 } // namespace

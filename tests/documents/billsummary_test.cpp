@@ -308,12 +308,51 @@ TEST_F(BillSummaryTest, CopyFromAnotherBill)
         EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("strada")));
         EXPECT_EQ(form->StringGrid1->Cells(0, 1), QStringLiteral("IVA 10%"));
         EXPECT_EQ(form->Edit3->text(), QStringLiteral("500,00"));
+        EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("altro"))); // everything shown is the other bill's
         form->BitBtn1n->click();
     });
     EXPECT_TRUE(ShowBillSummaryForm(false, 0, 0));
     DefaultBillSummary();
     ASSERT_TRUE(ReadBillSummary());
     EXPECT_EQ(BillSummary.SumsAtDisposal[1].Desc, QStringLiteral("IVA 10%"));
+}
+
+TEST_F(BillSummaryTest, CopyFromAnUnreadableSummaryChangesNothing)
+{
+    ASSERT_TRUE(WriteTextFileLines(programFolder.FilePath(QStringLiteral("rotto.c6t")), {"98", " 5.0E+0000", "abc"}));
+    BillSummary.SumsAtDisposal[1].Perc = 10;
+    BillSummary.ComparisonRows[1].Desc = QStringLiteral("Espropri");
+    ASSERT_TRUE(WriteBillSummary());
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        const QString title = form->windowTitle();
+        DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("rotto.c6d")));
+        form->BitBtn3n->click();
+        EXPECT_EQ(DialogHook::Messages().last().kind, QStringLiteral("error"));
+        EXPECT_EQ(form->windowTitle(), title);
+        EXPECT_EQ(form->StringGrid1->Cells(1, 1), QStringLiteral("10"));
+        EXPECT_EQ(form->Edit3->text(), QStringLiteral("300,00"));
+        form->BitBtn1n->click();
+    });
+    EXPECT_TRUE(ShowBillSummaryForm(false, 300, 0));
+    DefaultBillSummary();
+    ASSERT_TRUE(ReadBillSummary());
+    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, 0); // nothing of the unreadable file
+    EXPECT_EQ(BillSummary.ComparisonRows[1].Desc, QStringLiteral("Espropri"));
+    EXPECT_NEAR(BillSummary.SumsAtDisposal[1].Imp, 30, 1e-9);
+}
+
+TEST_F(BillSummaryTest, OkWithoutACurrentBillClosesWithoutWriting)
+{
+    CurrentBillPath.clear();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        form->show();
+        form->BitBtn1n->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_FALSE(ShowBillSummaryForm(false, 300, 0));
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 300);
 }
 
 } // namespace
