@@ -70,36 +70,6 @@ void AddHundreds(WordJoiner& joiner, int g)
     joiner.Add(QString::fromLatin1(UnitWords[rest % 10]));
 }
 
-int DecimalsOfCode(FormatCode code)
-{
-    switch (code) {
-    case 10:
-    case 11:
-    case 12:
-    case 20:
-        return 2;
-    case 13:
-    case 14:
-    case 15:
-    case 23:
-        return 3;
-    case 16:
-    case 17:
-    case 18:
-    case 24:
-        return 4;
-    case 21:
-    case 22:
-        return 1;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-        return 6;
-    default:
-        return 0;
-    }
-}
 
 } // namespace
 
@@ -148,7 +118,7 @@ void AmountInWords(FormatCode code, int style, QString& text, double x)
     double whole = std::trunc(x);
     QString words;
     NumberToWords(words, whole);
-    const int k = DecimalsOfCode(code);
+    const int k = DecimalCount(code);
     const double f = std::fabs(FractionalPart(x));
     text = words;
     if (k == 0)

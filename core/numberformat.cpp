@@ -17,38 +17,6 @@ bool EvaluatorIdle = true;
 
 namespace {
 
-// Number of decimals of a decimal code, 0 for the others.
-int DecimalCount(FormatCode code)
-{
-    switch (code) {
-    case 21:
-    case 22:
-        return 1;
-    case 10:
-    case 11:
-    case 12:
-    case 20:
-        return 2;
-    case 13:
-    case 14:
-    case 15:
-    case 23:
-        return 3;
-    case 16:
-    case 17:
-    case 18:
-    case 24:
-        return 4;
-    case 25:
-    case 26:
-    case 27:
-    case 28:
-        return 6;
-    default:
-        return 0;
-    }
-}
-
 // Literal constants, as the stored texts were computed with them: 10^k, 10^-k and half of the
 // last written decimal, 5 * 10^-(k+1), indexed by k.
 constexpr double TenToThe[] = {1.0, 10.0, 100.0, 1000.0, 10000.0, 100000.0, 1000000.0};
@@ -138,6 +106,37 @@ bool ReadWholePart(const QString& s, double& whole)
 }
 
 } // namespace
+
+int DecimalCount(FormatCode code)
+{
+    switch (code) {
+    case 21:
+    case 22:
+        return 1;
+    case 10:
+    case 11:
+    case 12:
+    case 20:
+        return 2;
+    case 13:
+    case 14:
+    case 15:
+    case 23:
+        return 3;
+    case 16:
+    case 17:
+    case 18:
+    case 24:
+        return 4;
+    case 25:
+    case 26:
+    case 27:
+    case 28:
+        return 6;
+    default:
+        return 0;
+    }
+}
 
 double RoundHalfUp(double x)
 {

@@ -51,6 +51,9 @@ extern bool AllowExpressions;
 extern bool EvaluatorIdle;
 
 // Rounding.
+// Number of decimals a code writes (1, 2, 3, 4 or 6); 0 for the codes that write whole numbers.
+int DecimalCount(FormatCode code);
+
 double RoundHalfUp(double x);
 double RoundByFormatCode(FormatCode code, double x);
 
