@@ -223,10 +223,10 @@ void Drawer::Text(const QString& text, int alignment, const QString& name, doubl
     int m = c_.TextWidth(text);
     if (AutoFontReduction && m > w) {
         const int floor = qMax(5, RoundHalfEvenInt(cSize_ / 2.0));
-        while (m > w && cSize_ > floor) {
+        do {
             SetSize(cSize_ - 1);
             m = c_.TextWidth(text);
-        }
+        } while (m > w && cSize_ > floor);
     }
     const int h = c_.TextHeight(text);
     const int top = centre - h / 2;
@@ -401,11 +401,14 @@ Fit Drawer::Footer(int& first)
 {
     PutFont(o_.FooterFont);
     const int count = int(in_.FooterLines.size());
-    Fit f = FitBlock(o_.FooterBorder, 1.1, first, count);
-    // The block holds lines first..last-1: something fits only when last lies beyond first.
+    Fit f = FitBlock(false, 1.1, first, count);
+    // The block holds lines first..last-1: something fits only when last lies beyond first,
+    // and only then is its frame drawn (no empty box at the foot of a page).
     f.fits = f.fits && f.last > first;
     if (!f.fits)
         return f;
+    if (o_.FooterBorder)
+        Rect(1, y_, printableWidth_, f.bottom);
     freshPage_ = false;
     const double step = f.h * o_.Settings.Interline;
     double textY = y_ + 0.75 * f.h;
@@ -432,6 +435,9 @@ bool Drawer::Run(int* pageCount)
         PutFont(o_.HeaderFont);
         PageFrame();
         HeaderNotes();
+        // Header notes printed once leave the next page more room: this page is no test of fit.
+        if (!o_.HeaderEveryPage && y_ > 0)
+            freshPage_ = false;
         if (in_.ColumnMask.contains(QLatin1Char('S')) && in_.LastRow > 0 && !in_.PrintGrid.isEmpty()) {
             int first = 1;
             x_ = ComputeGridReportColumnWidths(in_, printableWidth_);

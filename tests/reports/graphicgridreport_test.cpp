@@ -28,6 +28,7 @@
 #include <QSpinBox>
 #include <gtest/gtest.h>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -249,6 +250,25 @@ TEST_F(GraphicGridReportTest, APageWhereNoRowFitsEndsTheJob)
     EXPECT_EQ(DialogHook::MessageTexts().size(), 2);
 }
 
+TEST_F(GraphicGridReportTest, HeaderNotesFillingTheFirstPageMoveTheTableToTheNext)
+{
+    GridReportInput in = MakeInput(3);
+    in.Options.PrintHeader = true;
+    for (int i = 0; i < 75; ++i)
+        in.HeaderLines << QString("nota %1").arg(i);
+    RecordingCanvas c(2100, 2970, 254);
+    int pages = 0;
+    EXPECT_TRUE(DrawGridReportPages(8, c, in, &pages));
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
+    EXPECT_EQ(pages, 2);
+    EXPECT_EQ(CountTexts(c.Ops(), "R0001", 2), 1);
+    EXPECT_EQ(CountTexts(c.Ops(), "R0003", 2), 1);
+    // Repeated on every page they would never leave room: the job ends instead of looping.
+    in.Options.HeaderEveryPage = true;
+    RecordingCanvas again(2100, 2970, 254);
+    EXPECT_FALSE(DrawGridReportPages(8, again, in));
+}
+
 TEST_F(GraphicGridReportTest, FooterMovesToTheNextPageFramedInParts)
 {
     GridReportInput in = MakeInput(1);
@@ -278,6 +298,24 @@ TEST_F(GraphicGridReportTest, FooterMovesToTheNextPageFramedInParts)
     FAIL() << "no split footer found";
 }
 
+TEST_F(GraphicGridReportTest, AFooterFrameIsNeverDrawnWithoutItsLines)
+{
+    // Whatever room the table leaves, the one framed footer line gets exactly one frame.
+    for (int rows = 40; rows < 140; ++rows) {
+        GridReportInput in = MakeInput(rows);
+        in.Options.PrintFooter = true;
+        in.Options.FooterBorder = true;
+        in.FooterLines = {"f1"};
+        RecordingCanvas c(2100, 2970, 254);
+        ASSERT_TRUE(DrawGridReportPages(8, c, in));
+        std::set<int> tablePages;
+        for (const auto& [row, page] : RowPagesOfOps(c.Ops()))
+            tablePages.insert(page);
+        EXPECT_EQ(OfKind(c.Ops(), CanvasOp::Rectangle).size(), tablePages.size() + 1) << rows << " rows";
+        EXPECT_EQ(CountTexts(c.Ops(), "f1"), 1);
+    }
+}
+
 TEST_F(GraphicGridReportTest, WideTextsShrinkOnlyToTheirFloorAndTheirExcessIsCutInThePdf)
 {
     GridReportInput in = MakeInput(1, 6);
@@ -291,6 +329,19 @@ TEST_F(GraphicGridReportTest, WideTextsShrinkOnlyToTheirFloorAndTheirExcessIsCut
             EXPECT_LT(op.text.size(), 300);
             EXPECT_LE(c.TextWidth(op.text), op.rect.width() + 1);
         }
+    // A text already at the floor is still lowered once.
+    in = MakeInput(1, 6);
+    in.Options.TableFont.Size = 5;
+    in.PrintGrid[1][0] = QString(300, 'W');
+    RecordingCanvas small(2100, 2970, 254);
+    ASSERT_TRUE(DrawGridReportPages(8, small, in));
+    int wide = 0;
+    for (const CanvasOp& op : small.Ops())
+        if (op.text.startsWith("WWW")) {
+            EXPECT_EQ(op.fontSize, 4 + 2);
+            ++wide;
+        }
+    EXPECT_EQ(wide, 1);
 }
 
 TEST_F(GraphicGridReportTest, PreviewBitmapStaysWithinItsBound)
