@@ -324,6 +324,22 @@ TEST_F(StartupTest, CommandLineDocumentOpensAfterTheLogin)
     EXPECT_TRUE(Log().contains("] MARIO"));
 }
 
+TEST_F(StartupTest, CommandLineDocumentRelativeToTheStartingFolder)
+{
+    // The program folder becomes the current one; a relative name still means the file next to
+    // where the program was started, not a namesake in the program folder.
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    QFile bill(QDir(start.path()).filePath("scuola.c6d"));
+    ASSERT_TRUE(bill.open(QIODevice::WriteOnly));
+    bill.close();
+    folder_.WriteFile("scuola.c6d", "");
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    Start({"scuola.c6d"});
+    ASSERT_EQ(openedBills_.size(), 1);
+    EXPECT_EQ(openedBills_.first(), QDir(start.path()).filePath("scuola"));
+}
+
 TEST_F(StartupTest, CommandLineDocumentChecksTheModuleRight)
 {
     WriteUsers("LBLLLL");
