@@ -859,7 +859,11 @@ void TForm1::RefreshCommandAvailability()
             continue;
         if (item->data().isValid() || IsOwnItem(name))
             continue; // recent items and the window's own items are always there
-        item->setEnabled(IsOwnCommand(name) || IsMainCommandAvailable(name));
+        bool enabled = IsOwnCommand(name) || IsMainCommandAvailable(name);
+        // The manual's item stays off without the manual, also when its command arrives later.
+        if (name == QLatin1String("Manuale1"))
+            enabled = enabled && IsHtmlManualPresent();
+        item->setEnabled(enabled);
     }
     for (QToolButton* button : findChildren<QToolButton*>()) {
         const QString name = button->property("command").toString();

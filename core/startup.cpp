@@ -99,10 +99,15 @@ void EndSession()
 TForm1* StartProgram(const StartupOptions& startup)
 {
     options = startup;
+    // A document named relative to the folder the program was started in keeps meaning that file
+    // after the program folder becomes the current one.
+    if (!options.Arguments.isEmpty() && !options.Arguments.first().isEmpty() &&
+        QDir::isRelativePath(options.Arguments.first()))
+        options.Arguments.first() = QDir::cleanPath(QDir::current().absoluteFilePath(options.Arguments.first()));
     QApplication::setApplicationName(QStringLiteral("Vemo 8"));
     QApplication::setApplicationDisplayName(QStringLiteral("Vemo 8"));
     // Creating the main window loads the settings and documents (its FormCreate).
-    mainWindow = new TForm1(startup.Arguments);
+    mainWindow = new TForm1(options.Arguments);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     CreateLongLivedWindows();
     mainWindow->show();

@@ -187,6 +187,16 @@ TEST_F(StartupTest, FirstRunWithoutFilesShowsTheWholeWindowAndWritesItsFiles)
     EXPECT_EQ(form->BitBtn1->text(), "F   i   n   e");
     EXPECT_EQ(form->BitBtn1->toolTip(), "Uscita dal programma vemo");
     EXPECT_FALSE(form->MenuItem("MettiinPausa1")->isVisible());
+    // A first run shows the side bar and hides the tab toolbars.
+    EXPECT_FALSE(form->MenuItem("Mostramenuorizzontale1")->isChecked());
+    EXPECT_TRUE(form->MenuItem("Mostramenuverticale1")->isChecked());
+    EXPECT_FALSE(form->Panel1->isVisible());
+    EXPECT_FALSE(form->Bevel1->isVisible());
+    EXPECT_TRUE(form->PanelMenuVert->isVisible());
+    // Without the manual its item stays off, also once its command is registered.
+    RegisterMainCommand(QStringLiteral("Manuale1"), 0, [] {});
+    EXPECT_FALSE(form->MenuItem("Manuale1")->isEnabled());
+    RegisterMainCommand(QStringLiteral("Manuale1"), 0, nullptr);
 
     // Captions and the welcome drawing.
     EXPECT_TRUE(form->windowTitle().startsWith("Vemo 8 - "));
@@ -312,6 +322,22 @@ TEST_F(StartupTest, CommandLineDocumentOpensAfterTheLogin)
     EXPECT_TRUE(form->MenuItem("MettiinPausa1")->isVisible());
     Finish();
     EXPECT_TRUE(Log().contains("] MARIO"));
+}
+
+TEST_F(StartupTest, CommandLineDocumentRelativeToTheStartingFolder)
+{
+    // The program folder becomes the current one; a relative name still means the file next to
+    // where the program was started, not a namesake in the program folder.
+    QTemporaryDir start;
+    ASSERT_TRUE(start.isValid());
+    QFile bill(QDir(start.path()).filePath("scuola.c6d"));
+    ASSERT_TRUE(bill.open(QIODevice::WriteOnly));
+    bill.close();
+    folder_.WriteFile("scuola.c6d", "");
+    ASSERT_TRUE(QDir::setCurrent(start.path()));
+    Start({"scuola.c6d"});
+    ASSERT_EQ(openedBills_.size(), 1);
+    EXPECT_EQ(openedBills_.first(), QDir(start.path()).filePath("scuola"));
 }
 
 TEST_F(StartupTest, CommandLineDocumentChecksTheModuleRight)
