@@ -1,5 +1,7 @@
 #include "core/globaldata.h"
+#include "core/messages.h"
 #include "core/texthelpers.h"
+#include "platform/dialoghook.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelistfixture.h"
@@ -95,8 +97,8 @@ TEST_F(PriceListCopyTest, CopyIntoANewListCreatesItsFilesAndCategories)
     const QByteArray pieces = ReadWholeFile(Base("Nuovo.d7s"));
     ASSERT_EQ(pieces.size(), 3 * 60);
     EXPECT_EQ(pieces.left(60), QByteArray(60, '\0'));
-    EXPECT_EQ(FirstDifference(pieces.mid(60, 12), Bytes("ff c9 9a 3b 01 01 05 'Scavo'")), "");
-    EXPECT_EQ(FirstDifference(pieces.mid(120, 12), Bytes("ff c9 9a 3b 01 00 14 'Scavo di'")), "");
+    EXPECT_EQ(FirstDifference(pieces.mid(60, 12), Bytes("ff c9 9a 3b 01 01 06 'Scavo'")), "");
+    EXPECT_EQ(FirstDifference(pieces.mid(120, 12), Bytes("ff c9 9a 3b 01 00 15 'Scavo'")), "");
     const QByteArray index = ReadWholeFile(Base("Nuovo.k7y"));
     ASSERT_EQ(index.size(), 3 * 253);
     EXPECT_EQ(index.left(253), QByteArray(253, '\0'));

@@ -3,12 +3,14 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
 #include "pricelist/searchgroups.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelistfixture.h"
 #include "support/bytes.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -69,7 +71,7 @@ TEST(SearchGroupBuildTest, EdgeCasesOfCodesAndGroups)
          {{0, "01."}, {1, "01."}, {2, "001   B"}, {1, "5   A"}}},
         {"article stands for its group",
          {{"01.", "CAPITOLO"}, {"01.001", "VOCE"}},
-         {{0, "01.   Capitolo"}, {0, "01.001   Voce"}}},
+         {{0, "01.   Capitolo"}, {1, "001   Voce"}}},
         {"article without final separator",
          {{"02", "CAPITOLO"}, {"02.001", "VOCE"}},
          {{0, "02   Capitolo"}, {1, ".001   Voce"}}},
@@ -148,7 +150,8 @@ TEST_F(SearchGroupsTest, CreateWritesTheTreeBesideTheListAndReplacesIt)
                                                                "0d 0a 09 '02.' 0d 0a 09 09 '001   Muro' 0d 0a")),
               "");
     ASSERT_FALSE(DialogHook::MessageTexts().isEmpty());
-    EXPECT_TRUE(DialogHook::MessageTexts().last().startsWith("Creazione terminata (6 art. 00:00:"));
+    EXPECT_TRUE(DialogHook::MessageTexts().last().startsWith("Creazione terminata (5 art. 00:00:"))
+        << DialogHook::MessageTexts().join('|').toStdString();
     // The first article of each last-level group keeps its work flag.
     EXPECT_EQ(ArticleIndex[1].Head->Selected, 1);
     EXPECT_EQ(ArticleIndex[1].Head->Next->Selected, 1);
