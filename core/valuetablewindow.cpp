@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 #include "core/valuetables.h"
+#include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
@@ -31,27 +32,7 @@ bool ValueTableConfirmed = false;
 
 namespace {
 
-// Deleted with the application or by FreeValueTableForm, never by static destruction.
-TFormTabell* TheValueTableForm = nullptr;
-
 constexpr int InitialRowCount = 301;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString())
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 int ScreenHeight(const QWidget* window)
 {
@@ -63,24 +44,17 @@ int ScreenHeight(const QWidget* window)
 
 TFormTabell* ValueTableForm()
 {
-    if (!TheValueTableForm)
-        CreateValueTableForm();
-    return TheValueTableForm;
+    return LongLivedWindow<TFormTabell>::Get();
 }
 
 void CreateValueTableForm()
 {
-    if (TheValueTableForm)
-        return;
-    TheValueTableForm = new TFormTabell;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, TheValueTableForm, &FreeValueTableForm);
+    LongLivedWindow<TFormTabell>::Create();
 }
 
 void FreeValueTableForm()
 {
-    delete TheValueTableForm;
-    TheValueTableForm = nullptr;
+    LongLivedWindow<TFormTabell>::Free();
 }
 
 TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
@@ -128,8 +102,8 @@ TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
         }
         SearchFromStart();
     });
-    JvXPButton_Ric =
-        MakeButton(bottom, "JvXPButton_Ric", QStringLiteral(">>"), QStringLiteral("Consente di continuare la ricerca"));
+    JvXPButton_Ric = MakeNamedButton(bottom, "JvXPButton_Ric", QStringLiteral(">>"),
+                                     QStringLiteral("Consente di continuare la ricerca"));
     JvXPButton_Ric->setEnabled(false);
     connect(JvXPButton_Ric, &QPushButton::clicked, this, &TFormTabell::ContinueSearch);
     LabelCommento = new QLabel(QStringLiteral("Commento"), bottom);
@@ -139,14 +113,14 @@ TFormTabell::TFormTabell(QWidget* parent) : QDialog(parent)
     CheckBox_RipComm->setObjectName(QStringLiteral("CheckBox_RipComm"));
     CheckBox_RipComm->setToolTip(QStringLiteral("Indica se riportare il commento invece del valore"));
 
-    BitBtnOK = MakeButton(bottom, "BitBtnOK", QStringLiteral("OK"));
-    BitBtnAnnulla = MakeButton(bottom, "BitBtnAnnulla", QStringLiteral("Annulla"));
-    BitBtnHelp = MakeButton(bottom, "BitBtnHelp", QStringLiteral("Help"));
-    BitBtnStampa = MakeButton(bottom, "BitBtnStampa", QStringLiteral("Stampa"));
-    BitBtnModifica = MakeButton(bottom, "BitBtnModifica", QStringLiteral("Modifica"),
-                                QStringLiteral("Consente la modifica dei dati in tabella"));
-    BitBtnImporta = MakeButton(bottom, "BitBtnImporta", QStringLiteral("Importa"));
-    BitBtnOrdina = MakeButton(bottom, "BitBtnOrdina", QStringLiteral("Ordina"));
+    BitBtnOK = MakeNamedButton(bottom, "BitBtnOK", QStringLiteral("OK"));
+    BitBtnAnnulla = MakeNamedButton(bottom, "BitBtnAnnulla", QStringLiteral("Annulla"));
+    BitBtnHelp = MakeNamedButton(bottom, "BitBtnHelp", QStringLiteral("Help"));
+    BitBtnStampa = MakeNamedButton(bottom, "BitBtnStampa", QStringLiteral("Stampa"));
+    BitBtnModifica = MakeNamedButton(bottom, "BitBtnModifica", QStringLiteral("Modifica"),
+                                     QStringLiteral("Consente la modifica dei dati in tabella"));
+    BitBtnImporta = MakeNamedButton(bottom, "BitBtnImporta", QStringLiteral("Importa"));
+    BitBtnOrdina = MakeNamedButton(bottom, "BitBtnOrdina", QStringLiteral("Ordina"));
     connect(BitBtnOK, &QPushButton::clicked, this, &TFormTabell::Confirm);
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnHelp, &QPushButton::clicked, this,

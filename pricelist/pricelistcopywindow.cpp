@@ -5,6 +5,7 @@
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-// Deleted with the application or by FreeCopyPriceListForm, never by static destruction.
-TForm37* TheCopyForm = nullptr;
-
 CopyArticlePicker& Picker()
 {
     static CopyArticlePicker picker;
@@ -32,13 +30,6 @@ template <typename T> T* Named(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = Named(new QPushButton(caption, parent), name);
-    b->setAutoDefault(false);
-    return b;
 }
 
 } // namespace
@@ -55,24 +46,17 @@ bool HasCopyArticlePicker()
 
 TForm37* CopyPriceListForm()
 {
-    if (!TheCopyForm)
-        CreateCopyPriceListForm();
-    return TheCopyForm;
+    return LongLivedWindow<TForm37>::Get();
 }
 
 void CreateCopyPriceListForm()
 {
-    if (TheCopyForm)
-        return;
-    TheCopyForm = new TForm37;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, TheCopyForm, &FreeCopyPriceListForm);
+    LongLivedWindow<TForm37>::Create();
 }
 
 void FreeCopyPriceListForm()
 {
-    delete TheCopyForm;
-    TheCopyForm = nullptr;
+    LongLivedWindow<TForm37>::Free();
 }
 
 TForm37::TForm37(QWidget* parent) : QDialog(parent)
@@ -83,20 +67,20 @@ TForm37::TForm37(QWidget* parent) : QDialog(parent)
 
     auto* sourceBox = Named(new QGroupBox(QStringLiteral(" Origine "), this), "GroupBox1");
     Label2 = Named(new QLabel(sourceBox), "Label2");
-    BitBtn3n = MakeButton(sourceBox, "BitBtn3n", QStringLiteral("Sfoglia"));
+    BitBtn3n = MakeNamedButton(sourceBox, "BitBtn3n", QStringLiteral("Sfoglia"));
     auto* sourceLayout = new QHBoxLayout(sourceBox);
     sourceLayout->addWidget(Label2, 1);
     sourceLayout->addWidget(BitBtn3n);
 
     auto* destinationBox = Named(new QGroupBox(QStringLiteral(" Destinazione "), this), "GroupBox2");
     Label4 = Named(new QLabel(destinationBox), "Label4");
-    BitBtn5n = MakeButton(destinationBox, "BitBtn5n", QStringLiteral("Sfoglia"));
+    BitBtn5n = MakeNamedButton(destinationBox, "BitBtn5n", QStringLiteral("Sfoglia"));
     auto* destinationLayout = new QHBoxLayout(destinationBox);
     destinationLayout->addWidget(Label4, 1);
     destinationLayout->addWidget(BitBtn5n);
 
     auto* articlesBox = Named(new QGroupBox(QStringLiteral(" Articoli da copiare "), this), "GroupBox3");
-    Button1n = MakeButton(articlesBox, "Button1n", QStringLiteral("Seleziona"));
+    Button1n = MakeNamedButton(articlesBox, "Button1n", QStringLiteral("Seleziona"));
     Label1 = Named(new QLabel(articlesBox), "Label1");
     auto* autoLabel = new QLabel(QStringLiteral("Crea in modo automatico il codice:"), articlesBox);
     CheckBox1 = Named(new QCheckBox(QStringLiteral("numerico "), articlesBox), "CheckBox1");
@@ -121,9 +105,9 @@ TForm37::TForm37(QWidget* parent) : QDialog(parent)
     gradient->lower();
     ProgressBar1 = Named(new GradientProgressBar(panel), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
-    BitBtn1n = MakeButton(panel, "BitBtn1n", QStringLiteral("&Copia"));
-    BitBtn4n = MakeButton(panel, "BitBtn4n", QStringLiteral("&Help"));
-    BitBtn2n = MakeButton(panel, "BitBtn2n", QStringLiteral("&Annulla"));
+    BitBtn1n = MakeNamedButton(panel, "BitBtn1n", QStringLiteral("&Copia"));
+    BitBtn4n = MakeNamedButton(panel, "BitBtn4n", QStringLiteral("&Help"));
+    BitBtn2n = MakeNamedButton(panel, "BitBtn2n", QStringLiteral("&Annulla"));
     auto* panelLayout = new QHBoxLayout(panel);
     panelLayout->addWidget(ProgressBar1, 1);
     panelLayout->addWidget(BitBtn1n);

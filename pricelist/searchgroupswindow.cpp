@@ -8,6 +8,7 @@
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
+#include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "documents/categories.h"
 #include "platform/dialoghook.h"
@@ -31,14 +32,6 @@
 namespace {
 
 constexpr int NodeTextLimit = 9;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    return b;
-}
 
 template <typename T> T* Named(T* widget, const char* name)
 {
@@ -175,11 +168,11 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
 
     Panel3 = Named(new QWidget(this), "Panel3");
     Label2 = Named(new QLabel(Panel3), "Label2");
-    BitBtn5 = MakeButton(Panel3, "BitBtn5", QStringLiteral("Cancella"));
+    BitBtn5 = MakeNamedButton(Panel3, "BitBtn5", QStringLiteral("Cancella"));
     auto* insertBox = Named(new QGroupBox(QStringLiteral(" Inserisci "), Panel3), "GroupBoxInserisci");
     Edit1 = Named(new QLineEdit(QStringLiteral("  . . .   "), insertBox), "Edit1");
-    BitBtn3 = MakeButton(insertBox, "BitBtn3", QStringLiteral("Gruppo"));
-    BitBtn4 = MakeButton(insertBox, "BitBtn4", QStringLiteral("Sottogruppo"));
+    BitBtn3 = MakeNamedButton(insertBox, "BitBtn3", QStringLiteral("Gruppo"));
+    BitBtn4 = MakeNamedButton(insertBox, "BitBtn4", QStringLiteral("Sottogruppo"));
     auto* insertLayout = new QHBoxLayout(insertBox);
     insertLayout->addWidget(Edit1);
     insertLayout->addWidget(BitBtn3);
@@ -194,12 +187,12 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
     ComboBox_crp = Named(new QComboBox(Panel3), "ComboBox_crp");
     ComboBox_cat = Named(new QComboBox(Panel3), "ComboBox_cat");
     ComboBox_sub = Named(new QComboBox(Panel3), "ComboBox_sub");
-    Button_crp = MakeButton(Panel3, "Button_crp", QStringLiteral("<<"));
-    Button_cat = MakeButton(Panel3, "Button_cat", QStringLiteral("<<"));
-    Button_sub = MakeButton(Panel3, "Button_sub", QStringLiteral("<<"));
+    Button_crp = MakeNamedButton(Panel3, "Button_crp", QStringLiteral("<<"));
+    Button_cat = MakeNamedButton(Panel3, "Button_cat", QStringLiteral("<<"));
+    Button_sub = MakeNamedButton(Panel3, "Button_sub", QStringLiteral("<<"));
     CheckBox_auto = Named(new QCheckBox(QStringLiteral("Rip. cat. in automatico"), Panel3), "CheckBox_auto");
     CheckBox3 = Named(new QCheckBox(QStringLiteral("Salta prima parola"), Panel3), "CheckBox3");
-    JvXPButton1 = MakeButton(Panel3, "JvXPButton1", QStringLiteral("Vis. Num + Cat"));
+    JvXPButton1 = MakeNamedButton(Panel3, "JvXPButton1", QStringLiteral("Vis. Num + Cat"));
     QCheckBox* boxes[3] = {CheckBox_crp, CheckBox_cat, CheckBox_sub};
     QComboBox* combos[3] = {ComboBox_crp, ComboBox_cat, ComboBox_sub};
     QPushButton* buttons[3] = {Button_crp, Button_cat, Button_sub};
@@ -225,8 +218,8 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
 
     auto* panel1 = new GradientPanel(this);
     Panel1 = Named(panel1, "Panel1");
-    BitBtn1 = MakeButton(Panel1, "BitBtn1", QStringLiteral("OK"));
-    BitBtn2 = MakeButton(Panel1, "BitBtn2", QStringLiteral("Annulla"));
+    BitBtn1 = MakeNamedButton(Panel1, "BitBtn1", QStringLiteral("OK"));
+    BitBtn2 = MakeNamedButton(Panel1, "BitBtn2", QStringLiteral("Annulla"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] {
         confirmed_ = true;
         accept();

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "pricelist/unitsofmeasure.h"
@@ -20,43 +21,23 @@
 
 namespace {
 
-// Deleted with the application or by FreeUnitsOfMeasureForm, never by static destruction.
-TForm_Umis* TheUnitsForm = nullptr;
-
 constexpr int MinimumRows = 16;
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString())
-{
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(QString::fromLatin1(name));
-    b->setAutoDefault(false);
-    if (!hint.isEmpty())
-        b->setToolTip(hint);
-    return b;
-}
 
 } // namespace
 
 TForm_Umis* UnitsOfMeasureForm()
 {
-    if (!TheUnitsForm)
-        CreateUnitsOfMeasureForm();
-    return TheUnitsForm;
+    return LongLivedWindow<TForm_Umis>::Get();
 }
 
 void CreateUnitsOfMeasureForm()
 {
-    if (TheUnitsForm)
-        return;
-    TheUnitsForm = new TForm_Umis;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, TheUnitsForm, &FreeUnitsOfMeasureForm);
+    LongLivedWindow<TForm_Umis>::Create();
 }
 
 void FreeUnitsOfMeasureForm()
 {
-    delete TheUnitsForm;
-    TheUnitsForm = nullptr;
+    LongLivedWindow<TForm_Umis>::Free();
 }
 
 TForm_Umis::TForm_Umis(QWidget* parent) : QDialog(parent)
@@ -81,16 +62,16 @@ TForm_Umis::TForm_Umis(QWidget* parent) : QDialog(parent)
 
     auto* bottom = new GradientPanel(this);
     bottom->setObjectName(QStringLiteral("Panel1"));
-    BitBtnSalva = MakeButton(bottom, "BitBtnSalva", QStringLiteral("Salva"),
-                             QStringLiteral("Salva l'elenco delle unità di misura"));
-    BitBtnSeleziona = MakeButton(bottom, "BitBtnSeleziona", QStringLiteral("Seleziona"),
-                                 QStringLiteral("Seleziona l'unità di misura attiva"));
-    BitBtnChiudi = MakeButton(bottom, "BitBtnChiudi", QStringLiteral("Chiudi"));
-    BitBtnStampa = MakeButton(bottom, "BitBtnStampa", QStringLiteral("Stampa"),
-                              QStringLiteral("Stampa l'elenco delle unità di misura"));
-    BitBtnOrdina = MakeButton(bottom, "BitBtnOrdina", QStringLiteral("Ordina"),
-                              QStringLiteral("Effettua l'ordinamento alfabetico delle unità di misura"));
-    BitBtnHelp = MakeButton(bottom, "BitBtnHelp", QStringLiteral("Help"));
+    BitBtnSalva = MakeNamedButton(bottom, "BitBtnSalva", QStringLiteral("Salva"),
+                                  QStringLiteral("Salva l'elenco delle unità di misura"));
+    BitBtnSeleziona = MakeNamedButton(bottom, "BitBtnSeleziona", QStringLiteral("Seleziona"),
+                                      QStringLiteral("Seleziona l'unità di misura attiva"));
+    BitBtnChiudi = MakeNamedButton(bottom, "BitBtnChiudi", QStringLiteral("Chiudi"));
+    BitBtnStampa = MakeNamedButton(bottom, "BitBtnStampa", QStringLiteral("Stampa"),
+                                   QStringLiteral("Stampa l'elenco delle unità di misura"));
+    BitBtnOrdina = MakeNamedButton(bottom, "BitBtnOrdina", QStringLiteral("Ordina"),
+                                   QStringLiteral("Effettua l'ordinamento alfabetico delle unità di misura"));
+    BitBtnHelp = MakeNamedButton(bottom, "BitBtnHelp", QStringLiteral("Help"));
     connect(BitBtnSalva, &QPushButton::clicked, this, &TForm_Umis::Save);
     connect(BitBtnSeleziona, &QPushButton::clicked, this, &TForm_Umis::Select);
     connect(BitBtnChiudi, &QPushButton::clicked, this, &QDialog::reject);
@@ -212,11 +193,10 @@ void TForm_Umis::Sort()
     const int last = FindLastFilledRow(StringGrid1->Data(), 0, 0);
     if (last < 2)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    WaitCursor wait;
     StringGrid1->Data().SortRows(1, last, [](const QStringList& a, const QStringList& b) {
         return UpperCaseAscii(a.value(0)) < UpperCaseAscii(b.value(0));
     });
-    QApplication::restoreOverrideCursor();
 }
 
 void TForm_Umis::Print()
@@ -236,6 +216,14 @@ void ChooseUnitOfMeasure(bool editable, const QString& initialUnit, QString& uni
     DialogHook::ExecModal(form);
     if (form->Picked())
         unit = form->StringGrid1->Cells(0, form->StringGrid1->Row());
+}
+
+void ShowUnitsOfMeasure()
+{
+    if (!CheckModuleAccess(ModuleUtilities, false, true))
+        return;
+    QString unit;
+    ChooseUnitOfMeasure(true, QString(), unit);
 }
 
 void FindUnitInList(const QString& unit, QString& listedUnit)

@@ -11,6 +11,10 @@ class StringGrid;
 // current row when the user picked one ("Salva" in edit mode, "Seleziona" in choose mode).
 void ChooseUnitOfMeasure(bool editable, const QString& initialUnit, QString& unit);
 
+// The main window's "Unità di misura": the list in edit mode for every user allowed to see the
+// utilities; only users who may change them can save it.
+void ShowUnitsOfMeasure();
+
 // The listed unit of the window's grid (loaded from the file when not loaded yet) with the
 // comparison key of `unit`; empty when the list has none.
 void FindUnitInList(const QString& unit, QString& listedUnit);

@@ -277,42 +277,45 @@ TEST_F(SearchGroupsTest, CategoryNamesAreAppendedToShortNodes)
     });
 }
 
+// A tree to drag in, with its shape as depth and text of each node in order.
+class DragTree
+{
+public:
+    DragTree() { FillSearchGroupTree(&tree, {{0, "A"}, {1, "A1"}, {2, "A11"}, {0, "B"}, {1, "B1"}}); }
+    bool Drop(const char* node, const char* target) { return DropSearchGroupNode(&tree, Item(node), Item(target)); }
+    QString Shape() const
+    {
+        QStringList lines;
+        for (const SearchGroupLine& line : SearchGroupTreeLines(&tree))
+            lines << QString::number(line.Depth) + line.Text;
+        return lines.join(' ');
+    }
+
+private:
+    QTreeWidgetItem* Item(const char* text) const
+    {
+        return tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).first();
+    }
+    QTreeWidget tree;
+};
+
 TEST_F(SearchGroupsTest, DraggingFollowsTheLevelRules)
 {
-    QTreeWidget tree;
-    FillSearchGroupTree(&tree, {{0, "A"}, {1, "A1"}, {2, "A11"}, {0, "B"}, {1, "B1"}});
-    auto node = [&](const char* text) { return tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).first(); };
-    auto shape = [&] {
-        QStringList lines;
-        for (const SearchGroupLine& line : SearchGroupTreeLines(&tree))
-            lines << QString::number(line.Depth) + line.Text;
-        return lines.join(' ');
-    };
-    EXPECT_FALSE(DropSearchGroupNode(&tree, node("A"), node("A11"))); // two levels deeper
-    EXPECT_FALSE(DropSearchGroupNode(&tree, node("A"), node("A")));
-    EXPECT_TRUE(DropSearchGroupNode(&tree, node("B"), node("A"))); // same level: before it
-    EXPECT_EQ(shape(), "0B 1B1 0A 1A1 2A11");
-    EXPECT_FALSE(DropSearchGroupNode(&tree, node("A11"), node("B"))); // two levels up
-    EXPECT_EQ(shape(), "0B 1B1 0A 1A1 2A11");
-}
+    DragTree tree;
+    EXPECT_FALSE(tree.Drop("A", "A11")); // inside its own sub-tree, two levels deeper
+    EXPECT_FALSE(tree.Drop("A", "A"));
+    EXPECT_TRUE(tree.Drop("B", "A")); // same level: before it
+    EXPECT_EQ(tree.Shape(), "0B 1B1 0A 1A1 2A11");
+    EXPECT_FALSE(tree.Drop("A11", "B")); // two levels up
+    EXPECT_EQ(tree.Shape(), "0B 1B1 0A 1A1 2A11");
 
-TEST_F(SearchGroupsTest, DraggingMovesBeforeOrUnder)
-{
-    QTreeWidget tree;
-    FillSearchGroupTree(&tree, {{0, "A"}, {1, "A1"}, {2, "A11"}, {0, "B"}, {1, "B1"}});
-    auto node = [&](const char* text) { return tree.findItems(text, Qt::MatchExactly | Qt::MatchRecursive).first(); };
-    auto shape = [&] {
-        QStringList lines;
-        for (const SearchGroupLine& line : SearchGroupTreeLines(&tree))
-            lines << QString::number(line.Depth) + line.Text;
-        return lines.join(' ');
-    };
-    EXPECT_TRUE(DropSearchGroupNode(&tree, node("A"), node("B1"))); // one level deeper: before it
-    EXPECT_EQ(shape(), "0B 1A 2A1 3A11 1B1");
-    EXPECT_TRUE(DropSearchGroupNode(&tree, node("B1"), node("A1"))); // one level deeper: before it
-    EXPECT_EQ(shape(), "0B 1A 2B1 2A1 3A11");
-    EXPECT_TRUE(DropSearchGroupNode(&tree, node("B1"), node("A"))); // one level higher: its last child
-    EXPECT_EQ(shape(), "0B 1A 2A1 3A11 2B1");
+    DragTree other;
+    EXPECT_TRUE(other.Drop("A", "B1")); // one level deeper: before it
+    EXPECT_EQ(other.Shape(), "0B 1A 2A1 3A11 1B1");
+    EXPECT_TRUE(other.Drop("B1", "A1")); // one level deeper: before it
+    EXPECT_EQ(other.Shape(), "0B 1A 2B1 2A1 3A11");
+    EXPECT_TRUE(other.Drop("B1", "A")); // one level higher: its last child
+    EXPECT_EQ(other.Shape(), "0B 1A 2A1 3A11 2B1");
 }
 
 TEST_F(SearchGroupsTest, EditingNeedsThePriceListRight)

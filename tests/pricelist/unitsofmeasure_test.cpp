@@ -187,6 +187,20 @@ TEST_F(UnitsOfMeasureTest, WithoutTheUtilitiesRightTheListIsReadOnly)
         EXPECT_TRUE(Child<StringGrid>(form, "StringGrid1")->Editable());
         EXPECT_TRUE(Child<QPushButton>(form, "BitBtnSalva")->isEnabled());
     });
+    // The main window's command lets a read-only user look; a blocked one sees the refusal only.
+    bool shown = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        shown = true;
+        EXPECT_FALSE(Child<StringGrid>(dialog, "StringGrid1")->Editable());
+        dialog->reject();
+    });
+    UserAccounts.Slots[1].Rights = "LLLLLN";
+    ShowUnitsOfMeasure();
+    EXPECT_TRUE(shown);
+    UserAccounts.Slots[1].Rights = "LLLLLB";
+    DialogHook::ClearMessages();
+    ShowUnitsOfMeasure();
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList({"Utente non autorizzato all'utilizzo del modulo \"Utilità"}));
 }
 
 } // namespace
