@@ -73,7 +73,8 @@ QString SearchGroupWord(const QString& text)
 }
 
 QList<SearchGroupLine> BuildSearchGroupLines(const QList<SearchGroupArticle>& articles, const QString& mask,
-                                             QList<bool>* firstOfGroup, const std::function<void(int)>& progress)
+                                             QList<bool>* firstOfGroup, const std::function<void(int)>& progress,
+                                             const std::function<void(int)>& sorting)
 {
     QList<SearchGroupLine> entries;
     if (IsBlank(mask))
@@ -114,6 +115,8 @@ QList<SearchGroupLine> BuildSearchGroupLines(const QList<SearchGroupArticle>& ar
         entries.append({0, article.Code + ArticleGap +
                                SentenceCase(TruncateWithEllipsis(article.DescriptionStart, DescriptionChars))});
 
+    if (sorting)
+        sorting(int(entries.size()));
     // Compared the same way on both sides by character code, so every entry that begins with a
     // prefix stays next to the others that do: the nesting below relies on it.
     std::stable_sort(entries.begin(), entries.end(),
@@ -225,7 +228,10 @@ void CreateSearchGroups(int slot)
                    true);
     QList<bool> work;
     const QList<SearchGroupLine> lines = BuildSearchGroupLines(
-        articles, SearchGroupCodeMask, &work, [expected](int added) { StepWaitWindow(added, std::max(expected, 1)); });
+        articles, SearchGroupCodeMask, &work, [expected](int added) { StepWaitWindow(added, std::max(expected, 1)); },
+        [](int count) {
+            UpdateWaitWindow(QStringLiteral("Ordino indici (") + FormatInteger(count) + QStringLiteral(")"), 0, 100);
+        });
     // The selection flags served as work flags and stay as the last level left them.
     qsizetype i = 0;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next, ++i)

@@ -34,10 +34,11 @@ QString SearchGroupKey(const QString& code, const QString& mask, int level);
 // The tree of the articles, in index order, for a mask that is not blank. Codes are taken as
 // given (blanks already replaced). `firstOfGroup`, when given, receives per article whether it
 // opened a group at the last level (the work flags the build leaves behind). `progress` is
-// called with a step count as groups are added.
+// called with a step count as groups are added, `sorting` with the number of entries to sort.
 QList<SearchGroupLine> BuildSearchGroupLines(const QList<SearchGroupArticle>& articles, const QString& mask,
                                              QList<bool>* firstOfGroup = nullptr,
-                                             const std::function<void(int)>& progress = {});
+                                             const std::function<void(int)>& progress = {},
+                                             const std::function<void(int)>& sorting = {});
 
 // The file's lines: depth tabs, then the text with any control character turned into a blank.
 QStringList SearchGroupFileLines(const QList<SearchGroupLine>& lines);
