@@ -11,6 +11,9 @@
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articlepicker.h"
+#include "pricelist/articlesearchwindow.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/unitsofmeasurewindow.h"
@@ -36,21 +39,27 @@ QString WithFinalSeparator(const QString& folder)
 }
 
 // The windows that live from start-up to exit, in the order the program creates them. Those not
-// in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, data export, totals by category, article selection,
+// in the program yet are created here once their units exist: the bill,
+// measurement-book and rebar-book editors, data export, totals by category,
 // the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, article search, the document editor and the parameters editor.
+// value list, the document editor and the parameters editor.
 void CreateLongLivedWindows()
 {
+    CreateArticleCardForm();
     CreateCopyPriceListForm();
     CreateWorksDataForm();
     TextPreviewForm();
     CreateValueTableForm();
+    CreateArticlePickerForm();
+    CreateMultiListSearchForm();
     CreateUnitsOfMeasureForm();
 }
 
 void FreeLongLivedWindows()
 {
+    FreeArticleCardForm();
+    FreeArticlePickerForm();
+    FreeMultiListSearchForm();
     FreeCopyPriceListForm();
     FreeWorksDataForm();
     delete &TextPreviewForm();
