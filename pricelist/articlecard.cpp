@@ -802,9 +802,10 @@ void TForm5::AskFinalLine()
     InputString(QStringLiteral("Aggiungi riga nella descrizione dell'articolo"), QStringLiteral("Riga da aggiungere"),
                 CardFinalLine, false, 0, line);
     if (InputStringConfirmed) {
-        CardFinalLine = line;
-        if (!TrimBlanks(line).isEmpty())
-            Memo2->appendPlainText(line);
+        // An empty entry comes back as the hidden-field marker.
+        CardFinalLine = line == HiddenFieldMarker ? QString() : line;
+        if (!TrimBlanks(CardFinalLine).isEmpty())
+            Memo2->appendPlainText(CardFinalLine);
     }
     UpdateKeptTextTools();
 }
