@@ -4,11 +4,11 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,9 +17,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-// Not a static object: the window must go before the application object does.
-TFormTotCat* TheTotalsByCategoryForm = nullptr;
 
 constexpr int CategoryTotalsReportId = 9;
 
@@ -93,10 +90,8 @@ TFormTotCat::TFormTotCat(QWidget* parent) : PositionedDialog(QStringLiteral("For
     }
     row->addLayout(labels);
     row->addStretch();
-    BitBtn1 = new QPushButton(QStringLiteral("Stampa"), bottom);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn2 = new QPushButton(QStringLiteral("Chiudi"), bottom);
-    BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
+    BitBtn1 = MakeNamedButton(bottom, "BitBtn1", QStringLiteral("Stampa"));
+    BitBtn2 = MakeNamedButton(bottom, "BitBtn2", QStringLiteral("Chiudi"));
     row->addWidget(BitBtn1);
     row->addWidget(BitBtn2);
     layout->addWidget(bottom);
@@ -202,24 +197,17 @@ void TFormTotCat::showEvent(QShowEvent* event)
 
 TFormTotCat* TotalsByCategoryForm()
 {
-    if (!TheTotalsByCategoryForm)
-        CreateTotalsByCategoryForm();
-    return TheTotalsByCategoryForm;
+    return LongLivedWindow<TFormTotCat>::Get();
 }
 
 void CreateTotalsByCategoryForm()
 {
-    if (TheTotalsByCategoryForm)
-        return;
-    TheTotalsByCategoryForm = new TFormTotCat;
-    if (QCoreApplication* app = QCoreApplication::instance())
-        QObject::connect(app, &QCoreApplication::aboutToQuit, TheTotalsByCategoryForm, &FreeTotalsByCategoryForm);
+    LongLivedWindow<TFormTotCat>::Create();
 }
 
 void FreeTotalsByCategoryForm()
 {
-    delete TheTotalsByCategoryForm;
-    TheTotalsByCategoryForm = nullptr;
+    LongLivedWindow<TFormTotCat>::Free();
 }
 
 void TotalsByCategoryShow(bool isBill)

@@ -1,13 +1,14 @@
 #include "documents/comparisonsumswindow.h"
 
 #include "core/calculator.h"
-#include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/widgethelpers.h"
+#include "documents/billsummarywindow.h"
 #include "documents/comparisonsums.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -113,22 +114,19 @@ TForm21::TForm21(const QString& projectBillPath, QWidget* parent)
 
     auto* bottom = Named(new GradientPanel(this), "Panel2n");
     auto* buttons = new QHBoxLayout(bottom);
-    BitBtn3n = Named(new QPushButton(QStringLiteral("Copia da ..."), bottom), "BitBtn3n");
-    SpeedButton1n = Named(new QPushButton(QStringLiteral("Calcolatrice"), bottom), "SpeedButton1n");
-    SpeedButton1n->setToolTip(QStringLiteral("Calcolatrice"));
-    Button1_st = Named(new QPushButton(QStringLiteral("Stampa"), bottom), "Button1_st");
-    Button1_st->setToolTip(QStringLiteral("Stampa Tabella"));
-    BitBtn1n = Named(new QPushButton(QStringLiteral("OK"), bottom), "BitBtn1n");
-    BitBtn2n = Named(new QPushButton(QStringLiteral("&Chiudi"), bottom), "BitBtn2n");
-    BitBtn4n = Named(new QPushButton(QStringLiteral("&Help"), bottom), "BitBtn4n");
+    // Enter in the percentages only re-formats them: no button becomes the default one.
+    BitBtn3n = MakeNamedButton(bottom, "BitBtn3n", QStringLiteral("Copia da ..."));
+    SpeedButton1n =
+        MakeNamedButton(bottom, "SpeedButton1n", QStringLiteral("Calcolatrice"), QStringLiteral("Calcolatrice"));
+    Button1_st = MakeNamedButton(bottom, "Button1_st", QStringLiteral("Stampa"), QStringLiteral("Stampa Tabella"));
+    BitBtn1n = MakeNamedButton(bottom, "BitBtn1n", QStringLiteral("OK"));
+    BitBtn2n = MakeNamedButton(bottom, "BitBtn2n", QStringLiteral("&Chiudi"));
+    BitBtn4n = MakeNamedButton(bottom, "BitBtn4n", QStringLiteral("&Help"));
     for (QPushButton* button : {BitBtn3n, SpeedButton1n, Button1_st})
         buttons->addWidget(button);
     buttons->addStretch();
     for (QPushButton* button : {BitBtn1n, BitBtn2n, BitBtn4n})
         buttons->addWidget(button);
-    // Enter in the percentages only re-formats them; it presses no button.
-    for (QPushButton* button : {BitBtn1n, BitBtn2n, BitBtn3n, BitBtn4n, SpeedButton1n, Button1_st})
-        button->setAutoDefault(false);
     layout->addWidget(bottom);
     MarkButtonPanel(bottom);
 
@@ -214,15 +212,9 @@ void TForm21::Confirm()
 
 void TForm21::CopyFrom()
 {
-    FileDialogSettings dialog;
-    dialog.Title = QStringLiteral("Copia da ...");
-    dialog.Filter = QStringLiteral("Computo Metrico|*.c6d");
-    dialog.DefaultExt = QStringLiteral("c6d");
-    dialog.InitialDir = CurrentDocumentFolder(true);
-    PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
-    if (!ExecuteOpenDialog(dialog))
+    const QString otherPath = ChooseBillToCopyFrom();
+    if (otherPath.isEmpty())
         return;
-    const QString otherPath = RemoveExtension(dialog.FileName);
     TBillSummary other;
     bool malformed = false;
     ReadBillSummaryOf(otherPath, other, &malformed);

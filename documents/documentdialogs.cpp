@@ -300,30 +300,18 @@ QStringList SortKeyItems(SortKeyDialogKind kind)
 
 QString SortKeyCaption(SortKeyDialogKind kind)
 {
-    switch (kind) {
-    case SortKeyBill:
-        return QStringLiteral("Ordina Computo Metrico");
-    case SortKeyBook:
-        return QStringLiteral("Ordina Libretto delle Misure");
-    case SortKeyRebarBook:
-        return QStringLiteral("Ordina Libretto dei Ferri");
-    default:
-        return QStringLiteral("Ordina computo");
-    }
+    static const QStringList captions = {QStringLiteral("Ordina computo"), QStringLiteral("Ordina Computo Metrico"),
+                                         QStringLiteral("Ordina Libretto delle Misure"),
+                                         QStringLiteral("Ordina Libretto dei Ferri")};
+    return captions.value(kind, captions[0]);
 }
 
 QString SortKeyHelpPage(SortKeyDialogKind kind)
 {
-    switch (kind) {
-    case SortKeyBill:
-        return QStringLiteral("computo/ordina_computo.html");
-    case SortKeyBook:
-        return QStringLiteral("contabilita/ordina_libretto.html");
-    case SortKeyRebarBook:
-        return QStringLiteral("allegati/ordina_libretto.html");
-    default:
-        return QString();
-    }
+    static const QStringList pages = {QString(), QStringLiteral("computo/ordina_computo.html"),
+                                      QStringLiteral("contabilita/ordina_libretto.html"),
+                                      QStringLiteral("allegati/ordina_libretto.html")};
+    return pages.value(kind);
 }
 
 TForm14::TForm14(QWidget* parent) : QDialog(parent)
