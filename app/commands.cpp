@@ -13,14 +13,19 @@
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
+#include "core/valuetablewindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
+#include "pricelist/pricelistcopy.h"
+#include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparamswindow.h"
+#include "pricelist/searchgroupswindow.h"
+#include "pricelist/unitsofmeasurewindow.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
@@ -58,6 +63,12 @@ void RegisterMainCommands()
 {
     // "El. Prezzi"
     Register("Dati2", 0, [] { ShowPriceListParameters(1); }); // the routine checks the module
+    Register("Cancella1", ModulePriceList, [] { DeletePriceList(); });
+    Register("CreaGruppidiRicerca1", ModulePriceList, [] {
+        CreateSearchGroupsCommand();
+        if (TForm1* form = MainForm())
+            form->update();
+    });
     Register("Categorie2", ModulePriceList,
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
 
@@ -93,6 +104,7 @@ void RegisterMainCommands()
         if (TForm1* form = MainForm())
             form->OpenSystemParametersFromMain(false);
     });
+    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); }); // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();
@@ -138,20 +150,25 @@ void LoadDocumentState()
 
 // The windows that live from start-up to exit, in the order the program creates them. Those not
 // in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, price-list copy, data export, totals by category,
-// article selection, the daily work sheet, the staff list, the cost sheet viewer, the works
-// schedule windows, the value list and table, article search, units of measure, the document
-// editor and the parameters editor.
+// measurement-book and rebar-book editors, data export, totals by category, article selection,
+// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
+// value list, article search, the document editor and the parameters editor.
 void CreateLongLivedWindows()
 {
+    CreateCopyPriceListForm();
     CreateWorksDataForm();
     TextPreviewForm();
+    CreateValueTableForm();
+    CreateUnitsOfMeasureForm();
 }
 
 void FreeLongLivedWindows()
 {
+    FreeCopyPriceListForm();
     FreeWorksDataForm();
     delete &TextPreviewForm();
+    FreeValueTableForm();
+    FreeUnitsOfMeasureForm();
 }
 
 void InstallCommandLayer()

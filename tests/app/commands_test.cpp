@@ -107,6 +107,7 @@ struct CommandCase
 const CommandCase WindowCommands[] = {
     {"Dati2", "TForm2"},
     {"Categorie2", "TForm13"},
+    {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
     {"Dati3", "TForm30"},

@@ -18,9 +18,13 @@ const QMap<QString, int> FolderLevels = {
 const QSet<QString> AllowedUpwardIncludes = {
     // A recent price list chosen in the main window opens through the price-list store.
     "core/mainwindow.cpp -> pricelist/pricelistfiles.h",
-    // The category lists print through the one print of every table.
-    "documents/categoryeditor.cpp -> reports/gridreport.h",
+    // The search-group picker offers the price list's category lists, which the documents keep.
+    "pricelist/searchgroupswindow.cpp -> documents/categories.h",
 };
+
+// Entry-routine headers of a higher subsystem's service, which any folder may call: every table
+// of the program prints through the grid report.
+const QSet<QString> ServiceHeaders = {"reports/gridreport.h"};
 
 // Report units that compute or draw a report: they run without any window.
 const QStringList ReportLogicUnits = {"graphicgridreport", "textgridreport", "gridexport", "reportsettings",
@@ -79,7 +83,8 @@ TEST(IncludeDirection, EveryFolderIncludesOnlyItselfAndTheFoldersBelow)
                     wrong << file + " -> " + header + " (no such folder)";
                     continue;
                 }
-                if (target == folder.key() || FolderLevels.value(target) < folder.value())
+                if (target == folder.key() || FolderLevels.value(target) < folder.value() ||
+                    ServiceHeaders.contains(header))
                     continue;
                 const QString edge = file + " -> " + header;
                 if (AllowedUpwardIncludes.contains(edge))
