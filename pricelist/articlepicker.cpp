@@ -45,12 +45,6 @@ constexpr int MinimumGridRows = 30;
 const char* const Headers[] = {"Selez.",   "Cod.Num.", "Alfanum.", "Descrizione", "U.M.", "Prezzo 1",
                                "Prezzo 2", "Prezzo 3", "Corpo",    "Categoria",   "Sub"};
 
-// The copy of price lists selects its articles with this picker.
-const bool CopyPickerPlugged = [] {
-    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
-    return true;
-}();
-
 QString LevelText(int level)
 {
     return level ? QString::number(level) : QString();
@@ -66,6 +60,8 @@ TFormSelezMan* ArticlePickerForm()
 void CreateArticlePickerForm()
 {
     LongLivedWindow<TFormSelezMan>::Create();
+    // The copy of price lists selects its articles with this picker.
+    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }
 
 void FreeArticlePickerForm()
@@ -75,7 +71,6 @@ void FreeArticlePickerForm()
 
 TFormSelezMan::TFormSelezMan(QWidget* parent) : QDialog(parent)
 {
-    (void)CopyPickerPlugged;
     setObjectName(QStringLiteral("TFormSelezMan"));
     setWindowTitle(QStringLiteral("Seleziona articoli"));
     resize(980, 640);
