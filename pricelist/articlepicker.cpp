@@ -128,45 +128,22 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : QDialog(parent)
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     // Page "Ricerca ".
     auto* searchPage = new QWidget(PageControl1);
-    ComboBox1 = new QComboBox(searchPage);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this, [this](const QString& text) {
-        const QString upper = UpperCaseAscii(text);
-        if (upper != text)
-            ComboBox1->lineEdit()->setText(upper);
-    });
-    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { WordSearch(true); });
-    RadioGroupRelazione = new RadioGroup(QString(), searchPage);
-    RadioGroupRelazione->setObjectName(QStringLiteral("RadioGroupRelazione"));
-    RadioGroupRelazione->SetItems(
-        {QStringLiteral("iniziano con"), QStringLiteral("contengono"), QStringLiteral("sono uguali a")});
-    RadioGroupCampo = new RadioGroup(QString(), searchPage);
-    RadioGroupCampo->setObjectName(QStringLiteral("RadioGroupCampo"));
-    RadioGroupCampo->SetItems(
-        {QStringLiteral("descriz."), QStringLiteral("cod. num."), QStringLiteral("cod. alf."), QStringLiteral("u.m.")});
-    RadioButtonAnd = new QRadioButton(QStringLiteral("e  (and)"), searchPage);
-    RadioButtonAnd->setObjectName(QStringLiteral("RadioButtonAnd"));
-    RadioButtonOr = new QRadioButton(QStringLiteral("o  (or)"), searchPage);
-    RadioButtonOr->setObjectName(QStringLiteral("RadioButtonOr"));
-    RadioButtonFrase = new QRadioButton(QStringLiteral("\"frase...\""), searchPage);
-    RadioButtonFrase->setObjectName(QStringLiteral("RadioButtonFrase"));
     CheckBoxNot = new QCheckBox(QStringLiteral("no (not)"), searchPage);
     CheckBoxNot->setObjectName(QStringLiteral("CheckBoxNot"));
     ButtonFraSelezionati =
         MakeNamedButton(searchPage, "ButtonFraSelezionati", QStringLiteral("Ric. fra i selezionati"));
     ButtonTuttoEP = MakeNamedButton(searchPage, "ButtonTuttoEP", QStringLiteral("Ric. su tutto l'E.P."));
-    connect(RadioGroupRelazione, &RadioGroup::itemIndexChanged, this, &TFormSelezMan::UpdateWordModes);
     connect(ButtonFraSelezionati, &QPushButton::clicked, this, [this] { WordSearch(false); });
     connect(ButtonTuttoEP, &QPushButton::clicked, this, [this] { WordSearch(true); });
     auto* searchLayout = new QGridLayout(searchPage);
-    searchLayout->addWidget(ComboBox1, 0, 0, 1, 3);
-    searchLayout->addWidget(RadioGroupRelazione, 1, 0, 3, 1);
-    searchLayout->addWidget(RadioGroupCampo, 1, 1, 3, 1);
-    searchLayout->addWidget(RadioButtonAnd, 1, 2);
-    searchLayout->addWidget(RadioButtonOr, 2, 2);
-    searchLayout->addWidget(RadioButtonFrase, 3, 2);
+    Words.Build(searchPage, searchLayout, 0, 0);
+    ComboBox1 = Words.Text;
+    RadioGroupRelazione = Words.Relation;
+    RadioGroupCampo = Words.Field;
+    RadioButtonAnd = Words.And;
+    RadioButtonOr = Words.Or;
+    RadioButtonFrase = Words.Phrase;
+    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, [this] { WordSearch(true); });
     searchLayout->addWidget(CheckBoxNot, 4, 0);
     searchLayout->addWidget(ButtonFraSelezionati, 4, 1);
     searchLayout->addWidget(ButtonTuttoEP, 4, 2);
@@ -467,36 +444,15 @@ void TFormSelezMan::ShowDetails()
 
 WordSearchSettings TFormSelezMan::Settings() const
 {
-    WordSearchSettings s;
-    s.Relation = SearchRelation(std::max(0, RadioGroupRelazione->ItemIndex()));
-    s.Field = SearchField(std::array<int, 4>{int(SearchField::Description), int(SearchField::ItemNumber),
-                                             int(SearchField::ItemCode),
-                                             int(SearchField::Unit)}[std::max(0, RadioGroupCampo->ItemIndex())]);
-    s.WordMode = RadioButtonAnd->isChecked()  ? SearchWordMode::And
-                 : RadioButtonOr->isChecked() ? SearchWordMode::Or
-                                              : SearchWordMode::Phrase;
+    WordSearchSettings s = Words.Read();
     s.Invert = CheckBoxNot->isChecked();
-    s.Text = ComboBox1->currentText();
     return s;
 }
 
 void TFormSelezMan::ApplySettings(const WordSearchSettings& s)
 {
-    RadioGroupRelazione->SetItemIndex(int(s.Relation));
-    RadioGroupCampo->SetItemIndex(int(s.Field));
-    RadioButtonAnd->setChecked(s.WordMode == SearchWordMode::And);
-    RadioButtonOr->setChecked(s.WordMode == SearchWordMode::Or);
-    RadioButtonFrase->setChecked(s.WordMode == SearchWordMode::Phrase);
+    Words.Show(s);
     CheckBoxNot->setChecked(s.Invert);
-    ComboBox1->setEditText(s.Text);
-    UpdateWordModes();
-}
-
-void TFormSelezMan::UpdateWordModes()
-{
-    const auto relation = SearchRelation(std::max(0, RadioGroupRelazione->ItemIndex()));
-    RadioButtonAnd->setVisible(relation == SearchRelation::Contains);
-    RadioButtonOr->setVisible(relation != SearchRelation::Equals);
 }
 
 void TFormSelezMan::WordSearch(bool wholeList)
@@ -742,7 +698,7 @@ bool TFormSelezMan::Prepare(bool singlePick, int slot, int searchKind, const QSt
         RadioGroupRelazione->SetItemIndex(int(searchKind == 1 ? SearchRelation::Contains : SearchRelation::BeginsWith));
         CheckBoxNot->setChecked(false);
         RadioButtonAnd->setChecked(true);
-        UpdateWordModes();
+        Words.OfferModes();
         const SearchField field = searchKind == 1   ? SearchField::Description
                                   : searchKind == 2 ? SearchField::ItemCode
                                                     : SearchField::ItemNumber;

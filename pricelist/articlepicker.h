@@ -3,6 +3,7 @@
 // chosen by word, category, marks, duplicates, the searches and the search groups. The result is
 // the Selected flag of the slot's index nodes. Created once and kept for the run.
 #include "pricelist/articlesearch.h"
+#include "pricelist/articlesearchwindow.h"
 
 #include <QDialog>
 #include <QList>
@@ -105,12 +106,13 @@ public:
     QPushButton* ButtonStampa = nullptr;
     QPushButton* ButtonHelp = nullptr;
 
+    WordSearchControls Words;
+
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void SetColumns();
-    void UpdateWordModes();
     void UpdateMarkButtons();
     bool GridKey(int key);
     void Close(bool result);

@@ -63,6 +63,70 @@ QString LevelText(int level)
 
 } // namespace
 
+// ---- Word search controls -----------------------------------------------------------------------
+
+void WordSearchControls::Build(QWidget* parent, QGridLayout* layout, int row, int column)
+{
+    Text = new QComboBox(parent);
+    Text->setObjectName(QStringLiteral("ComboBox1"));
+    Text->setEditable(true);
+    Text->setInsertPolicy(QComboBox::NoInsert);
+    QComboBox* text = Text;
+    QObject::connect(text->lineEdit(), &QLineEdit::textEdited, parent, [text](const QString& typed) {
+        const QString upper = UpperCaseAscii(typed);
+        if (upper != typed)
+            text->lineEdit()->setText(upper);
+    });
+    Relation = new RadioGroup(QString(), parent);
+    Relation->setObjectName(QStringLiteral("RadioGroupRelazione"));
+    Relation->SetItems({QStringLiteral("iniziano con"), QStringLiteral("contengono"), QStringLiteral("sono uguali a")});
+    Field = new RadioGroup(QString(), parent);
+    Field->setObjectName(QStringLiteral("RadioGroupCampo"));
+    Field->SetItems(
+        {QStringLiteral("descriz."), QStringLiteral("cod. num."), QStringLiteral("cod. alf."), QStringLiteral("u.m.")});
+    And = new QRadioButton(QStringLiteral("e  (and)"), parent);
+    And->setObjectName(QStringLiteral("RadioButtonAnd"));
+    Or = new QRadioButton(QStringLiteral("o  (or)"), parent);
+    Or->setObjectName(QStringLiteral("RadioButtonOr"));
+    Phrase = new QRadioButton(QStringLiteral("\"frase...\""), parent);
+    Phrase->setObjectName(QStringLiteral("RadioButtonFrase"));
+    QObject::connect(Relation, &RadioGroup::itemIndexChanged, parent, [this] { OfferModes(); });
+    layout->addWidget(Text, row, column, 1, 3);
+    layout->addWidget(Relation, row + 1, column, 3, 1);
+    layout->addWidget(Field, row + 1, column + 1, 3, 1);
+    layout->addWidget(And, row + 1, column + 2);
+    layout->addWidget(Or, row + 2, column + 2);
+    layout->addWidget(Phrase, row + 3, column + 2);
+}
+
+WordSearchSettings WordSearchControls::Read() const
+{
+    WordSearchSettings s;
+    s.Relation = SearchRelation(std::clamp(Relation->ItemIndex(), 0, 2));
+    s.Field = SearchField(std::clamp(Field->ItemIndex(), 0, 3));
+    s.WordMode = And->isChecked() ? SearchWordMode::And : Or->isChecked() ? SearchWordMode::Or : SearchWordMode::Phrase;
+    s.Text = Text->currentText();
+    return s;
+}
+
+void WordSearchControls::Show(const WordSearchSettings& s)
+{
+    Relation->SetItemIndex(int(s.Relation));
+    Field->SetItemIndex(int(s.Field));
+    And->setChecked(s.WordMode == SearchWordMode::And);
+    Or->setChecked(s.WordMode == SearchWordMode::Or);
+    Phrase->setChecked(s.WordMode == SearchWordMode::Phrase);
+    Text->setEditText(s.Text);
+    OfferModes();
+}
+
+void WordSearchControls::OfferModes()
+{
+    const auto relation = SearchRelation(std::clamp(Relation->ItemIndex(), 0, 2));
+    And->setVisible(relation == SearchRelation::Contains);
+    Or->setVisible(relation != SearchRelation::Equals);
+}
+
 // ---- Advanced search --------------------------------------------------------------------------
 
 TForm6::TForm6(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
@@ -385,38 +449,18 @@ TFormAr_Ric::TFormAr_Ric(QWidget* parent) : QDialog(parent)
             for (int i = 1; i < CheckListBox1->count(); ++i)
                 CheckListBox1->item(i)->setCheckState(Qt::Unchecked);
     });
-    ComboBox1 = new QComboBox(searchPage);
-    ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
-    connect(ComboBox1->lineEdit(), &QLineEdit::textEdited, this,
-            [this](const QString& t) { ComboBox1->lineEdit()->setText(UpperCaseAscii(t)); });
-    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TFormAr_Ric::RunSearch);
-    RadioGroupRelazione = new RadioGroup(QString(), searchPage);
-    RadioGroupRelazione->setObjectName(QStringLiteral("RadioGroupRelazione"));
-    RadioGroupRelazione->SetItems(
-        {QStringLiteral("iniziano con"), QStringLiteral("contengono"), QStringLiteral("sono uguali a")});
-    connect(RadioGroupRelazione, &RadioGroup::itemIndexChanged, this, &TFormAr_Ric::UpdateWordModes);
-    RadioGroupCampo = new RadioGroup(QString(), searchPage);
-    RadioGroupCampo->setObjectName(QStringLiteral("RadioGroupCampo"));
-    RadioGroupCampo->SetItems(
-        {QStringLiteral("descriz."), QStringLiteral("cod. num."), QStringLiteral("cod. alf."), QStringLiteral("u.m.")});
-    RadioButtonAnd = new QRadioButton(QStringLiteral("e  (and)"), searchPage);
-    RadioButtonAnd->setObjectName(QStringLiteral("RadioButtonAnd"));
-    RadioButtonOr = new QRadioButton(QStringLiteral("o  (or)"), searchPage);
-    RadioButtonOr->setObjectName(QStringLiteral("RadioButtonOr"));
-    RadioButtonFrase = new QRadioButton(QStringLiteral("\"frase...\""), searchPage);
-    RadioButtonFrase->setObjectName(QStringLiteral("RadioButtonFrase"));
     ButtonRicerca = MakeNamedButton(searchPage, "ButtonRicerca", QStringLiteral("Ricerca"));
     connect(ButtonRicerca, &QPushButton::clicked, this, &TFormAr_Ric::RunSearch);
     auto* searchLayout = new QGridLayout(searchPage);
     searchLayout->addWidget(CheckListBox1, 0, 0, 5, 1);
-    searchLayout->addWidget(ComboBox1, 0, 1, 1, 3);
-    searchLayout->addWidget(RadioGroupRelazione, 1, 1, 3, 1);
-    searchLayout->addWidget(RadioGroupCampo, 1, 2, 3, 1);
-    searchLayout->addWidget(RadioButtonAnd, 1, 3);
-    searchLayout->addWidget(RadioButtonOr, 2, 3);
-    searchLayout->addWidget(RadioButtonFrase, 3, 3);
+    Words.Build(searchPage, searchLayout, 0, 1);
+    ComboBox1 = Words.Text;
+    RadioGroupRelazione = Words.Relation;
+    RadioGroupCampo = Words.Field;
+    RadioButtonAnd = Words.And;
+    RadioButtonOr = Words.Or;
+    RadioButtonFrase = Words.Phrase;
+    connect(ComboBox1->lineEdit(), &QLineEdit::returnPressed, this, &TFormAr_Ric::RunSearch);
     searchLayout->addWidget(ButtonRicerca, 4, 3);
     PageControl1->addTab(searchPage, QStringLiteral("Ricerca"));
 
@@ -502,32 +546,12 @@ TFormAr_Ric::TFormAr_Ric(QWidget* parent) : QDialog(parent)
 
 WordSearchSettings TFormAr_Ric::Settings() const
 {
-    WordSearchSettings s;
-    s.Relation = SearchRelation(std::max(0, RadioGroupRelazione->ItemIndex()));
-    s.Field = SearchField(std::max(0, RadioGroupCampo->ItemIndex()));
-    s.WordMode = RadioButtonAnd->isChecked()  ? SearchWordMode::And
-                 : RadioButtonOr->isChecked() ? SearchWordMode::Or
-                                              : SearchWordMode::Phrase;
-    s.Text = ComboBox1->currentText();
-    return s;
+    return Words.Read();
 }
 
 void TFormAr_Ric::ApplySettings(const WordSearchSettings& s)
 {
-    RadioGroupRelazione->SetItemIndex(int(s.Relation));
-    RadioGroupCampo->SetItemIndex(int(s.Field));
-    RadioButtonAnd->setChecked(s.WordMode == SearchWordMode::And);
-    RadioButtonOr->setChecked(s.WordMode == SearchWordMode::Or);
-    RadioButtonFrase->setChecked(s.WordMode == SearchWordMode::Phrase);
-    ComboBox1->setEditText(s.Text);
-    UpdateWordModes();
-}
-
-void TFormAr_Ric::UpdateWordModes()
-{
-    const auto relation = SearchRelation(std::max(0, RadioGroupRelazione->ItemIndex()));
-    RadioButtonAnd->setVisible(relation == SearchRelation::Contains);
-    RadioButtonOr->setVisible(relation != SearchRelation::Equals);
+    Words.Show(s);
 }
 
 void TFormAr_Ric::FillLists()

@@ -9,6 +9,7 @@
 
 class GradientProgressBar;
 class QCheckBox;
+class QGridLayout;
 class QComboBox;
 class QLabel;
 class QLineEdit;
@@ -19,6 +20,26 @@ class QRadioButton;
 class QTabWidget;
 class RadioGroup;
 class StringGrid;
+
+// The search text, relation, field and word mode shared by the picker and the search across lists.
+struct WordSearchControls
+{
+    QComboBox* Text = nullptr; // `ComboBox1`, typed in upper case
+    RadioGroup* Relation = nullptr;
+    RadioGroup* Field = nullptr;
+    QRadioButton* And = nullptr;
+    QRadioButton* Or = nullptr;
+    QRadioButton* Phrase = nullptr;
+
+    // The text across three columns at (row, column), below it the relation, the field and the
+    // three word modes in the next three rows.
+    void Build(QWidget* parent, QGridLayout* layout, int row, int column);
+    // Without "no (not)", which only the picker has.
+    WordSearchSettings Read() const;
+    void Show(const WordSearchSettings& settings);
+    // "e  (and)" only with "contengono", "o  (or)" not with "sono uguali a".
+    void OfferModes();
+};
 
 void ShowAdvancedArticleSearch(int slot);
 int FindPhrase(const QString& phrase1, const QString& phrase2, bool ignoreCase, const QString& kind, int slot);
@@ -116,8 +137,9 @@ public:
     QPushButton* ButtonChiudi = nullptr;
     QPushButton* ButtonHelp = nullptr;
 
+    WordSearchControls Words;
+
 private:
-    void UpdateWordModes();
     QList<FolderPriceList> lists_;
     QList<MultiListHit> hits_;
     bool chosen_ = false;
