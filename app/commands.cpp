@@ -17,6 +17,8 @@
 #include "documents/billsummarywindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
+#include "documents/categorytotalswindow.h"
+#include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
@@ -82,6 +84,10 @@ void RegisterMainCommands()
         if (HasCurrentBill())
             ShowBillSummaryForm(true, 0, 0);
         AfterCommandRefresh();
+    });
+    Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
+        if (HasCurrentBill())
+            ShowComparisonSumsForm(CurrentBillPath);
     });
     Register("Categorie3", ModuleBillOfQuantities, [] {
         OpenBillLocalPriceList();
@@ -150,12 +156,13 @@ void LoadDocumentState()
 
 // The windows that live from start-up to exit, in the order the program creates them. Those not
 // in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, data export, totals by category, article selection,
+// measurement-book and rebar-book editors, data export, article selection,
 // the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
 // value list, article search, the document editor and the parameters editor.
 void CreateLongLivedWindows()
 {
     CreateCopyPriceListForm();
+    CreateTotalsByCategoryForm();
     CreateWorksDataForm();
     TextPreviewForm();
     CreateValueTableForm();
@@ -165,6 +172,7 @@ void CreateLongLivedWindows()
 void FreeLongLivedWindows()
 {
     FreeCopyPriceListForm();
+    FreeTotalsByCategoryForm();
     FreeWorksDataForm();
     delete &TextPreviewForm();
     FreeValueTableForm();
