@@ -164,7 +164,7 @@ void FreeArticleCardForm()
     LongLivedWindow<TForm5>::Free();
 }
 
-TForm5::TForm5(QWidget* parent) : QDialog(parent)
+TForm5::TForm5(QWidget* parent) : PositionedDialog(QStringLiteral("TForm5"), parent)
 {
     setObjectName(QStringLiteral("TForm5"));
     setWindowTitle(QStringLiteral("Elenco Prezzi"));

@@ -1,6 +1,8 @@
 #pragma once
 // The article card "Elenco Prezzi" (`TForm5`): one article of a price-list slot inserted,
 // modified, viewed, deleted or confirmed after a search. Created once and kept for the run.
+#include "core/windowpositions.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -47,7 +49,7 @@ bool SaveArticleKeepingIndex(TArticleIndexNode*& node, int slot);
 // most an unreferenced article record, never an index entry naming an emptied record.
 bool DeleteArticleOfNode(TArticleIndexNode* node);
 
-class TForm5 : public QDialog
+class TForm5 : public PositionedDialog
 {
     Q_OBJECT
 public:

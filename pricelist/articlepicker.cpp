@@ -69,7 +69,7 @@ void FreeArticlePickerForm()
     LongLivedWindow<TFormSelezMan>::Free();
 }
 
-TFormSelezMan::TFormSelezMan(QWidget* parent) : QDialog(parent)
+TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral("TFormSelezMan"), parent)
 {
     setObjectName(QStringLiteral("TFormSelezMan"));
     setWindowTitle(QStringLiteral("Seleziona articoli"));

@@ -5,6 +5,8 @@
 #include "pricelist/articlesearch.h"
 #include "pricelist/articlesearchwindow.h"
 
+#include "core/windowpositions.h"
+
 #include <QDialog>
 #include <QList>
 #include <QString>
@@ -25,7 +27,7 @@ bool PickArticlesByText(bool singlePick, int slot, bool search, const QString& t
 // Kinds: 1 description contains (then item code contains), 2 code begins with, 3 number begins with.
 bool PickArticlesWithSearch(bool singlePick, int slot, int searchKind, const QString& text);
 
-class TFormSelezMan : public QDialog
+class TFormSelezMan : public PositionedDialog
 {
     Q_OBJECT
 public:

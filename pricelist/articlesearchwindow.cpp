@@ -421,7 +421,7 @@ void FreeMultiListSearchForm()
     LongLivedWindow<TFormAr_Ric>::Free();
 }
 
-TFormAr_Ric::TFormAr_Ric(QWidget* parent) : QDialog(parent)
+TFormAr_Ric::TFormAr_Ric(QWidget* parent) : PositionedDialog(QStringLiteral("TFormAr_Ric"), parent)
 {
     setObjectName(QStringLiteral("TFormAr_Ric"));
     setWindowTitle(QStringLiteral("Ricerca Articoli"));

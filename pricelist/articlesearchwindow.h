@@ -4,6 +4,8 @@
 // (`TFormAr_Ric`, created once and kept for the run).
 #include "pricelist/articlesearch.h"
 
+#include "core/windowpositions.h"
+
 #include <QDialog>
 #include <QList>
 
@@ -96,7 +98,7 @@ public:
     bool Cancelled = false;
 };
 
-class TFormAr_Ric : public QDialog
+class TFormAr_Ric : public PositionedDialog
 {
     Q_OBJECT
 public:
