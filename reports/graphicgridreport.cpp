@@ -91,8 +91,8 @@ struct Fit
 class Drawer
 {
 public:
-    Drawer(int device, Canvas& canvas, GridReportInput& input)
-        : device_(device), c_(canvas), in_(input), o_(input.Options)
+    Drawer(int device, Canvas& canvas, GridReportInput& input, bool insideOpenJob)
+        : device_(device), c_(canvas), in_(input), o_(input.Options), insideOpenJob_(insideOpenJob)
     {
         // Rows of no height would never fill a page.
         if (!(input.Options.Settings.Interline > 0))
@@ -103,6 +103,8 @@ public:
 private:
     bool Measuring() const { return device_ == 2 || device_ == 7 || device_ == 9; }
     bool Shapes() const { return device_ == 1 || device_ == 6 || device_ == 8; }
+    // A job the caller began (after a cover page, say) is the caller's to end.
+    bool OwnsDocument() const { return (device_ == 6 || device_ == 8) && !insideOpenJob_; }
     int DevX(double x) const { return RoundHalfEvenInt((o_.Settings.LeftMargin + x) * scaleX_); }
     int DevY(double y) const { return RoundHalfEvenInt((o_.Settings.TopMargin + y + pageOffset_) * scaleY_); }
 
@@ -130,6 +132,7 @@ private:
     Canvas& c_;
     GridReportInput& in_;
     const GridReportOptions& o_;
+    bool insideOpenJob_ = false;
     double pageW_ = 210, pageH_ = 297;
     double scaleX_ = 1, scaleY_ = 1;
     int printableWidth_ = 0, printableBottom_ = 0;
@@ -427,7 +430,7 @@ bool Drawer::Run(int* pageCount)
         pageW_ = 297;
         pageH_ = 210;
     }
-    if ((device_ == 6 || device_ == 8) && !c_.BeginDocument())
+    if (OwnsDocument() && !c_.BeginDocument())
         ok = false;
     if (ok) {
         c_.SetBrushClear(true);
@@ -481,7 +484,7 @@ bool Drawer::Run(int* pageCount)
         }
         if (c_.Failed())
             ok = false;
-        if (ok && (device_ == 6 || device_ == 8))
+        if (ok && OwnsDocument())
             ok = c_.EndDocument();
     }
     if (!ok) {
@@ -722,9 +725,9 @@ QSize GridReportPreviewBitmapSize(int orientation, int& zoom, int& pages)
     return s;
 }
 
-bool DrawGridReportPages(int device, Canvas& canvas, GridReportInput& input, int* pageCount)
+bool DrawGridReportPages(int device, Canvas& canvas, GridReportInput& input, int* pageCount, bool insideOpenJob)
 {
-    Drawer drawer(device, canvas, input);
+    Drawer drawer(device, canvas, input, insideOpenJob);
     return drawer.Run(pageCount);
 }
 
