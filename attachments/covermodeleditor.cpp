@@ -23,6 +23,7 @@
 
 #include <QCheckBox>
 #include <QColorDialog>
+#include <QEvent>
 #include <QFile>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -698,6 +699,7 @@ QWidget* TFormModPdP::BuildDimensionsTab()
     addSpin(SpinMaxCaratteri, "SpinMaxCaratteri",
             QStringLiteral("Max numero di caratteri per le righe multiple (Ente e Lavori)"), -1, 9999);
     EditAnnotazioni = MakeEdit(page, "EditAnnotazioni");
+    EditAnnotazioni->installEventFilter(this);
     grid->addWidget(new QLabel(QStringLiteral("Annotazioni"), page), row, 0);
     grid->addWidget(EditAnnotazioni, row++, 1);
 
@@ -953,6 +955,14 @@ void TFormModPdP::FitColumns()
         else
             AutoFitGridColumns(*grid, 0, narrow ? 10 : grid->ColCount() - 1, 0, grid->RowCount() - 1, 30);
     }
+}
+
+bool TFormModPdP::eventFilter(QObject* watched, QEvent* event)
+{
+    // A double press on an empty note fills it with the hint (the first word of the model's name).
+    if (watched == EditAnnotazioni && event->type() == QEvent::MouseButtonDblClick && EditAnnotazioni->text().isEmpty())
+        EditAnnotazioni->setText(EditAnnotazioni->placeholderText());
+    return PositionedDialog::eventFilter(watched, event);
 }
 
 void TFormModPdP::resizeEvent(QResizeEvent* event)

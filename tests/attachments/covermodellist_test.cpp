@@ -9,6 +9,8 @@
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "reports/previewwindow.h"
 #include "reports/reportsettings.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
@@ -222,6 +224,39 @@ TEST_F(CoverModelListTest, DefaultsDialog)
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Parametri foglio non definiti (Mio computo)") ||
                 DialogHook::MessageTexts().contains("Errore: Parametri foglio non definiti (Miocomputo)"))
         << DialogHook::MessageTexts().join('|').toStdString();
+}
+
+TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
+{
+    ResetCoverModel();
+    CoverModel.SheetWidth = 210;
+    CoverModel.SheetHeight = 297;
+    CoverModel.LeftSpace = 4;
+    CoverModel.InitialSpace = 6;
+    RecParDoc2& item = *CoverModel.Item(112);
+    item.Lung1 = 100, item.x1 = 20, item.y1 = 50, item.Size1 = 10, item.Cart1 = "Arial";
+    ASSERT_TRUE(SaveCoverModel(programFolder.FilePath("Anteprima.pcp")));
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* preview = qobject_cast<TFormAntpSt*>(dialog);
+        ASSERT_NE(preview, nullptr);
+        const double scale = CoverOutput.ScaleX;
+        preview->PressAt(
+            QPoint(CoverOutput.Origin + int((4 + 30) * scale), CoverOutput.Origin + int((6 + 51) * scale)));
+        preview->ModifyModel();
+    });
+    int tab = -1, row = -1;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* editor = qobject_cast<TFormModPdP*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        tab = editor->PageControl1->currentIndex();
+        row = editor->Grid(1)->Row();
+        dialog->reject();
+    });
+    PreviewDefaultModel("Computo", "Anteprima");
+    EXPECT_EQ(PreviewPointX, 30);
+    EXPECT_EQ(PreviewPointY, 51);
+    EXPECT_EQ(tab, 1);
+    EXPECT_EQ(row, 12);
 }
 
 TEST_F(CoverModelListTest, NoDialogWithoutTheRightToModify)
