@@ -6,6 +6,7 @@
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/gridtools.h"
+#include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/namedconfigchooser.h"
@@ -675,7 +676,7 @@ void TFormModPdP::Build()
     connect(ButtonImporta, &QPushButton::clicked, this, [this] { ImportCoverModel(); });
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnHelp, &QPushButton::clicked, this, [] { ReportError(QStringLiteral("Help non trovato")); });
+    connect(BitBtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString()); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { TabChanged(index); });
     resize(1000, 640);
 }
@@ -968,6 +969,9 @@ bool TFormModPdP::eventFilter(QObject* watched, QEvent* event)
 void TFormModPdP::resizeEvent(QResizeEvent* event)
 {
     PositionedDialog::resizeEvent(event);
+    const int tenth = PageControl1->width() / 10;
+    PageControl1->setStyleSheet(tenth > 78 ? QStringLiteral("QTabBar::tab { width: %1px; }").arg(tenth - 1)
+                                           : QString());
     FitColumns();
 }
 

@@ -5,6 +5,7 @@
 #include "attachments/coveroutput.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
+#include "core/helpwindow.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -390,7 +391,7 @@ TFormLeggiPdp::TFormLeggiPdp(const QString& initialName, bool estimating, QWidge
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonOkNav, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnHelp, &QPushButton::clicked, this, [] { ReportError(QStringLiteral("Help non trovato")); });
+    connect(BitBtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString()); });
     connect(ButtonIngrandisci, &QPushButton::clicked, this, [this] { ApplyListPreviewMode(true); });
     connect(ButtonRiduci, &QPushButton::clicked, this, [this] { ApplyListPreviewMode(false); });
     connect(ButtonModifica, &QPushButton::clicked, this, [this] { ModifyCurrent(); });

@@ -537,8 +537,10 @@ void ProduceCover(const QString& modelName, const QString& title, bool preview, 
             PrepareCoverPreviewBitmap();
             OutputCover(false);
         } else {
-            if (CoverOutput.Target == CoverOutputTarget::Pdf && !insideOpenJob)
+            if (CoverOutput.Target == CoverOutputTarget::Pdf && !insideOpenJob) {
                 PdfBoxUnit().FileName = PdfOutputFile;
+                PdfBoxUnit().Landscape = false;
+            }
             OutputCover(insideOpenJob);
         }
     } else if (reportErrors) {

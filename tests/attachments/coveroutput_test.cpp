@@ -9,11 +9,13 @@
 #include "platform/dialoghook.h"
 #include "reports/graphicgridreport.h"
 #include "reports/pdfbox.h"
+#include "reports/reportdialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
 #include <QFile>
 #include <QImage>
+#include <QPrinter>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -438,6 +440,22 @@ TEST_F(CoverPdfTest, CoverAloneAsPdf)
     EXPECT_TRUE(text.contains("Computo metrico estimativo"));
     EXPECT_TRUE(text.contains("Impresa Bianchi"));
     EXPECT_FALSE(PdfBoxUnit().Printing());
+}
+
+TEST_F(CoverPdfTest, CoverOnThePrinter)
+{
+    WriteModel("Modello", "Testo stampato");
+    WriteModel("Modello_PDF", "Testo per PDF");
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(programFolder.FilePath("stampa.pdf"));
+    ProduceCover("Modello", "Stampa", false, false, true, false);
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_TRUE(DialogHook::Messages().isEmpty()) << DialogHook::MessageTexts().join('|').toStdString();
+    const QString text = PdfPageText(programFolder.FilePath("stampa.pdf"), 1);
+    EXPECT_TRUE(text.contains("Testo stampato")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Stampa"));
 }
 
 TEST_F(CoverPdfTest, PdfVariantIsUsedOnlyForPdf)
