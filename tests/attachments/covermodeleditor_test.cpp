@@ -1,6 +1,7 @@
 #include "attachments/covermodel.h"
 #include "attachments/covermodeleditor.h"
 #include "attachments/coveroutput.h"
+#include "core/settings.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -365,6 +367,90 @@ TEST_F(CoverModelEditorTest, PickersAndSchemaTools)
     EXPECT_TRUE(CoverModel.Item(112)->DisParamOk);
     EXPECT_EQ(CoverModel.Item(112)->Cart1, "Courier New");
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Operazione (Assegna caratteri) terminata"));
+}
+
+TEST_F(CoverModelEditorTest, CellEditingImagesHeaderAndRangeTool)
+{
+    WriteSample();
+    const auto savedHeader = StudioHeaderLines;
+    StudioHeaderLines[0] = "Studio utente";
+    Edit("Prova", 0, 0, [](TFormModPdP* form) {
+        form->PageControl1->setCurrentIndex(1);
+        StringGrid* g = form->Grid(1);
+        g->SetCells(3, 11, "7,5");
+        g->SetCurrentCell(3, 12);
+        g->SetCells(3, 12, "+");
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(g->Cells(3, 12), "7,5");
+        g->SetCurrentCell(4, 12);
+        g->SetCells(4, 12, "1,234");
+        QTest::keyClick(g, Qt::Key_Tab);
+        EXPECT_EQ(g->Cells(4, 12), "1,23");
+        g->SetCurrentCell(7, 12);
+        g->SetCells(7, 12, "dieci");
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(g->Cells(7, 12), "dieci");
+        EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Numero \"dieci\" errato"));
+        g->SetCurrentCell(10, 12);
+        g->SetCells(10, 12, " s ");
+        QTest::keyClick(g, Qt::Key_Return);
+        EXPECT_EQ(g->Cells(10, 12), "S");
+
+        form->PageControl1->setCurrentIndex(7);
+        StringGrid* shapes = form->Grid(CoverShapeGrid);
+        shapes->SetCells(1, 2, "linea verticale");
+        shapes->SetCurrentCell(3, 2);
+        shapes->SetCells(3, 2, "40");
+        QTest::keyClick(shapes, Qt::Key_Return);
+        EXPECT_EQ(shapes->Cells(5, 2), "40");
+
+        // Images: the controls show with "Inserire"; the defaults fill from the shapes' extent.
+        EXPECT_TRUE(form->Images[1].Body->isHidden());
+        form->findChild<QPushButton*>("ButtonFiligrana")->click();
+        EXPECT_FALSE(form->Images[1].Body->isHidden());
+        EXPECT_EQ(form->Images[1].Nome->text(), "facsimile_Logo1-f.bmp");
+        EXPECT_EQ(form->Images[1].X1->value(), 106);
+        EXPECT_EQ(form->Images[1].X2->value(), 144);
+        EXPECT_EQ(form->Images[1].Y2->value(), 222);
+        DialogHook::QueueFileName("/altrove/Logo Due.bmp");
+        form->Images[0].Inserire->setChecked(true);
+        form->Images[0].Sfoglia->click();
+        EXPECT_EQ(form->Images[0].Nome->text(), "Logo Due.bmp");
+
+        // Header: the model's own lines replace the user's in the "Campo" column.
+        EXPECT_EQ(form->Grid(CoverHeaderGrid)->Cells(1, 1), "Studio utente");
+        form->RadioIntestazione->SetItemIndex(1);
+        form->GridIntestazione->SetCells(1, 0, "Intestazione propria");
+        form->ButtonAggiorna->click();
+        EXPECT_EQ(form->Grid(CoverHeaderGrid)->Cells(1, 1), "Intestazione propria");
+
+        // Range tool: the button follows the choice and the ticked boxes.
+        EXPECT_FALSE(form->ButtonRange->isEnabled());
+        form->CheckRangeX->setChecked(true);
+        EXPECT_TRUE(form->ButtonRange->isEnabled());
+        form->RadioRange->SetItemIndex(1);
+        EXPECT_EQ(form->ButtonRange->text(), "Riduci");
+        EXPECT_EQ(form->LabelXDi->text(), "riduci in % di");
+        EXPECT_TRUE(form->EditYDi->isHidden());
+        form->RadioRange->SetItemIndex(2);
+        EXPECT_TRUE(form->CheckRangeX->isHidden());
+        EXPECT_TRUE(form->ButtonRange->isEnabled());
+        form->BitBtnOk->click();
+    });
+    LoadCoverModel(programFolder.FilePath("Prova.pcp"));
+    EXPECT_DOUBLE_EQ(CoverModel.Item(112)->x1, 7.5);
+    EXPECT_DOUBLE_EQ(CoverModel.Item(112)->y1, 1.23);
+    EXPECT_EQ(CoverModel.Item(112)->Size1, 0); // a bad number stored as 0 ...
+    EXPECT_TRUE(CoverModel.Item(112)->DisParamOk);
+    EXPECT_DOUBLE_EQ(CoverModel.Shapes[1].x2, 40);
+    EXPECT_TRUE(CoverModel.OwnHeader);
+    EXPECT_EQ(CoverModel.HeaderTexts[0], "Intestazione propria");
+    EXPECT_TRUE(CoverModel.Images[1].Insert);
+    EXPECT_EQ(CoverModel.Images[0].FileName, "Logo Due.bmp");
+    // ... and reported once, naming the file, after the save.
+    EXPECT_EQ(DialogHook::MessageTexts().last(),
+              "Errore: Dati numerici errati: " + programFolder.FilePath("Prova.pcp"));
+    StudioHeaderLines = savedHeader;
 }
 
 } // namespace

@@ -458,6 +458,20 @@ TEST_F(CoverPdfTest, CoverOnThePrinter)
     EXPECT_TRUE(text.contains("Stampa"));
 }
 
+TEST_F(CoverPdfTest, FailedOutputIsReportedAndLeavesNoFile)
+{
+    WriteModel("Modello", "Testo");
+    PdfOutputFile = programFolder.FilePath("manca/copertina.pdf");
+    ProduceCover("Modello", "", false, false, true, true);
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: Errore durante la stampa"});
+    EXPECT_FALSE(QFile::exists(PdfOutputFile));
+    EXPECT_FALSE(PdfBoxUnit().Printing());
+    // Inside a job that nobody opened.
+    DialogHook::ClearMessages();
+    ProduceCover("Modello", "", false, true, true, true);
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: Errore durante la stampa"});
+}
+
 TEST_F(CoverPdfTest, PdfVariantIsUsedOnlyForPdf)
 {
     WriteModel("Modello", "Testo normale");
