@@ -13,6 +13,8 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/valuetablewindow.h"
+#include "core/widgethelpers.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -509,10 +511,8 @@ bool ChooseAlignment(int& code, bool withSpacing, bool allowFieldName)
     field->setVisible(allowFieldName);
     layout->addWidget(field);
     auto* buttons = new QHBoxLayout;
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    auto* cancel = new QPushButton(QStringLiteral("Annulla"), &dialog);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    auto* ok = MakeNamedButton(&dialog, "BitBtn1", QStringLiteral("OK"));
+    auto* cancel = MakeNamedButton(&dialog, "BitBtn2", QStringLiteral("Annulla"));
     buttons->addWidget(ok);
     buttons->addWidget(cancel);
     layout->addLayout(buttons);
@@ -537,10 +537,8 @@ bool ChooseShapeKind(int& kind)
                      QStringLiteral("Rettangolo arrotondato pieno")});
     radio->SetItemIndex(Clamp(kind - 1, 0, 5));
     layout->addWidget(radio);
-    auto* ok = new QPushButton(QStringLiteral("OK"), &dialog);
-    ok->setObjectName(QStringLiteral("BitBtn1"));
-    auto* cancel = new QPushButton(QStringLiteral("Annulla"), &dialog);
-    cancel->setObjectName(QStringLiteral("BitBtn2"));
+    auto* ok = MakeNamedButton(&dialog, "BitBtn1", QStringLiteral("OK"));
+    auto* cancel = MakeNamedButton(&dialog, "BitBtn2", QStringLiteral("Annulla"));
     layout->addWidget(ok);
     layout->addWidget(cancel);
     QObject::connect(ok, &QPushButton::clicked, &dialog, &QDialog::accept);
@@ -553,7 +551,6 @@ bool ChooseShapeKind(int& kind)
 
 namespace {
 
-TFormModPdP* editorWindow = nullptr;
 QString editorPath;
 
 QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high)
@@ -562,15 +559,6 @@ QSpinBox* MakeSpin(QWidget* parent, const char* name, int low, int high)
     spin->setObjectName(QLatin1String(name));
     spin->setRange(low, high);
     return spin;
-}
-
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption, const QString& hint = QString())
-{
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QLatin1String(name));
-    if (!hint.isEmpty())
-        button->setToolTip(hint);
-    return button;
 }
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption)
@@ -618,27 +606,27 @@ void TFormModPdP::Build()
     layout->addWidget(PageControl1, 1);
 
     auto* bar = new QHBoxLayout;
-    ButtonCarattereCella = MakeButton(this, "ButtonCarattereCella", QStringLiteral("Carattere"));
-    ButtonAllinea = MakeButton(this, "ButtonAllinea", QStringLiteral("Allinea"));
-    ButtonDisegno = MakeButton(this, "ButtonDisegno", QStringLiteral("Disegno"));
-    ButtonColore = MakeButton(this, "ButtonColore", QStringLiteral("Colore"));
-    ButtonDuplica = MakeButton(this, "ButtonDuplica", QStringLiteral("Duplica riga"));
-    ButtonCancellaRiga = MakeButton(this, "ButtonCancellaRiga", QStringLiteral("Cancella riga"));
-    ButtonCopia = MakeButton(this, "ButtonCopia", QStringLiteral("Copia riga in appunti"));
-    ButtonAggiungi = MakeButton(this, "ButtonAggiungi", QStringLiteral("Aggiungi riga in appunti"));
-    ButtonIncolla = MakeButton(this, "ButtonIncolla", QStringLiteral("Incolla da appunti"));
-    ButtonAttiva =
-        MakeButton(this, "ButtonAttiva", QStringLiteral("Attiva"), QStringLiteral("Consente di attivare il parametro"));
-    ButtonDisattiva = MakeButton(
+    ButtonCarattereCella = MakeNamedButton(this, "ButtonCarattereCella", QStringLiteral("Carattere"));
+    ButtonAllinea = MakeNamedButton(this, "ButtonAllinea", QStringLiteral("Allinea"));
+    ButtonDisegno = MakeNamedButton(this, "ButtonDisegno", QStringLiteral("Disegno"));
+    ButtonColore = MakeNamedButton(this, "ButtonColore", QStringLiteral("Colore"));
+    ButtonDuplica = MakeNamedButton(this, "ButtonDuplica", QStringLiteral("Duplica riga"));
+    ButtonCancellaRiga = MakeNamedButton(this, "ButtonCancellaRiga", QStringLiteral("Cancella riga"));
+    ButtonCopia = MakeNamedButton(this, "ButtonCopia", QStringLiteral("Copia riga in appunti"));
+    ButtonAggiungi = MakeNamedButton(this, "ButtonAggiungi", QStringLiteral("Aggiungi riga in appunti"));
+    ButtonIncolla = MakeNamedButton(this, "ButtonIncolla", QStringLiteral("Incolla da appunti"));
+    ButtonAttiva = MakeNamedButton(this, "ButtonAttiva", QStringLiteral("Attiva"),
+                                   QStringLiteral("Consente di attivare il parametro"));
+    ButtonDisattiva = MakeNamedButton(
         this, "ButtonDisattiva", QStringLiteral("Disattiva"),
         QStringLiteral("Consente di disattivare e non far stampare il parametro presente sulla riga attiva"));
-    ButtonCalcolatrice = MakeButton(this, "ButtonCalcolatrice", QStringLiteral("Calcolatrice"),
-                                    QStringLiteral("Visualizza la calcolatrice"));
-    ButtonImporta = MakeButton(this, "ButtonImporta", QStringLiteral("Importa"),
-                               QStringLiteral("Copia i dati da un'altro file parametri"));
-    BitBtnOk = MakeButton(this, "BitBtnOk", QStringLiteral("OK"));
-    BitBtnAnnulla = MakeButton(this, "BitBtnAnnulla", QStringLiteral("Annulla"));
-    BitBtnHelp = MakeButton(this, "BitBtnHelp", QStringLiteral("?"));
+    ButtonCalcolatrice = MakeNamedButton(this, "ButtonCalcolatrice", QStringLiteral("Calcolatrice"),
+                                         QStringLiteral("Visualizza la calcolatrice"));
+    ButtonImporta = MakeNamedButton(this, "ButtonImporta", QStringLiteral("Importa"),
+                                    QStringLiteral("Copia i dati da un'altro file parametri"));
+    BitBtnOk = MakeNamedButton(this, "BitBtnOk", QStringLiteral("OK"));
+    BitBtnAnnulla = MakeNamedButton(this, "BitBtnAnnulla", QStringLiteral("Annulla"));
+    BitBtnHelp = MakeNamedButton(this, "BitBtnHelp", QStringLiteral("?"));
     for (QPushButton* b : {ButtonCarattereCella, ButtonAllinea, ButtonDisegno, ButtonColore, ButtonDuplica,
                            ButtonCancellaRiga, ButtonCopia, ButtonAggiungi, ButtonIncolla, ButtonAttiva,
                            ButtonDisattiva, ButtonCalcolatrice, ButtonImporta, BitBtnOk, BitBtnAnnulla, BitBtnHelp})
@@ -732,15 +720,15 @@ QWidget* TFormModPdP::BuildDimensionsTab()
     grid->addWidget(new QLabel(QStringLiteral("Dimensioni Schema:"), page), row, 0);
     grid->addWidget(LabelSchemaX, row++, 1);
     grid->addWidget(LabelSchemaY, row++, 1);
-    ButtonCentra = MakeButton(page, "ButtonCentra", QStringLiteral("Centra lo schema rispetto al foglio"));
+    ButtonCentra = MakeNamedButton(page, "ButtonCentra", QStringLiteral("Centra lo schema rispetto al foglio"));
     grid->addWidget(ButtonCentra, row++, 0, 1, 2);
 
     auto* fontGroup = new QGroupBox(QStringLiteral(" Utilizza per tutti i dati il seguente carattere ... "), page);
     auto* fontLayout = new QHBoxLayout(fontGroup);
     EditCarattere = MakeEdit(fontGroup, "EditCarattere");
     EditCarattere->setReadOnly(true);
-    ButtonCarattere = MakeButton(fontGroup, "ButtonCarattere", QStringLiteral("Carattere"));
-    ButtonAssegna = MakeButton(fontGroup, "ButtonAssegna", QStringLiteral("Assegna"));
+    ButtonCarattere = MakeNamedButton(fontGroup, "ButtonCarattere", QStringLiteral("Carattere"));
+    ButtonAssegna = MakeNamedButton(fontGroup, "ButtonAssegna", QStringLiteral("Assegna"));
     ButtonAssegna->setVisible(false);
     fontLayout->addWidget(EditCarattere);
     fontLayout->addWidget(ButtonCarattere);
@@ -767,7 +755,7 @@ QWidget* TFormModPdP::BuildDimensionsTab()
     RadioRange->setObjectName(QStringLiteral("RadioRange"));
     RadioRange->SetItems({QStringLiteral("Trasla"), QStringLiteral("Riduci"), QStringLiteral("Azzera")});
     RadioRange->SetItemIndex(0);
-    ButtonRange = MakeButton(range, "ButtonRange", QStringLiteral("Trasla"));
+    ButtonRange = MakeNamedButton(range, "ButtonRange", QStringLiteral("Trasla"));
     rl->addWidget(new QLabel(QStringLiteral("da X"), range), 0, 0);
     rl->addWidget(EditDaX, 0, 1);
     rl->addWidget(new QLabel(QStringLiteral(" a X"), range), 0, 2);
@@ -823,7 +811,7 @@ QWidget* TFormModPdP::BuildImagesTab()
         ic.Y1 = MakeSpin(ic.Body, "Y1", -99999, 99999);
         ic.Y2 = MakeSpin(ic.Body, "Y2", -99999, 99999);
         ic.Nome = MakeEdit(ic.Body, "Nome");
-        ic.Sfoglia = MakeButton(ic.Body, "Sfoglia", QStringLiteral("Sfoglia..."));
+        ic.Sfoglia = MakeNamedButton(ic.Body, "Sfoglia", QStringLiteral("Sfoglia..."));
         ic.CentraO = MakeCheck(ic.Body, "CentraO", QStringLiteral("Centra"));
         ic.CentraV = MakeCheck(ic.Body, "CentraV", QStringLiteral("Centra"));
         bl->addWidget(new QLabel(QStringLiteral("da X1"), ic.Body), 0, 0);
@@ -856,7 +844,7 @@ QWidget* TFormModPdP::BuildImagesTab()
     const QString captions[3] = {QStringLiteral("Logo a sinistra"), QStringLiteral("Logo a destra"),
                                  QStringLiteral("Filigrana")};
     for (int i = 0; i < 3; ++i) {
-        QPushButton* b = MakeButton(page, names[i], captions[i], hints[i]);
+        QPushButton* b = MakeNamedButton(page, names[i], captions[i], hints[i]);
         defaults->addWidget(b);
         connect(b, &QPushButton::clicked, this, [this, i] { SetImageDefaults(i); });
     }
@@ -885,7 +873,7 @@ QWidget* TFormModPdP::BuildHeaderTab()
     for (int i = 0; i < CoverHeaderCount; ++i)
         GridIntestazione->SetCells(0, i, QString::number(i + 1));
     layout->addWidget(GridIntestazione, 1);
-    ButtonAggiorna = MakeButton(page, "ButtonAggiorna", QStringLiteral("Aggiorna"));
+    ButtonAggiorna = MakeNamedButton(page, "ButtonAggiorna", QStringLiteral("Aggiorna"));
     layout->addWidget(ButtonAggiorna);
     connect(RadioIntestazione, &RadioGroup::itemIndexChanged, this, [this](int index) {
         GridIntestazione->setVisible(index == 1);
@@ -1242,6 +1230,14 @@ bool TFormModPdP::GridKey(int grid, int key)
 void TFormModPdP::GridDoublePressed(int grid, int col, int row)
 {
     SetActiveEditorCell(grid, col, row);
+    if (grid == CoverShapeGrid && col == 1) {
+        QString value;
+        PickFromValueTable(QStringLiteral("Tipo Figura"), QStringLiteral("TpFigura.tab"), Grid(grid)->Cells(1, row),
+                           true, true, 0, value);
+        if (ValueTableConfirmed)
+            Grid(grid)->SetCells(1, row, value);
+        return;
+    }
     if (ButtonCarattereCella->isEnabled())
         PickCellFont();
     else if (ButtonDisegno->isEnabled())
@@ -1396,21 +1392,17 @@ void TFormModPdP::SelectCoverItemAt(int x, int y)
 
 TFormModPdP* CoverModelEditor()
 {
-    if (!editorWindow)
-        CreateCoverModelEditor();
-    return editorWindow;
+    return LongLivedWindow<TFormModPdP>::Get();
 }
 
 void CreateCoverModelEditor()
 {
-    if (!editorWindow)
-        editorWindow = new TFormModPdP;
+    LongLivedWindow<TFormModPdP>::Create();
 }
 
 void FreeCoverModelEditor()
 {
-    delete editorWindow;
-    editorWindow = nullptr;
+    LongLivedWindow<TFormModPdP>::Free();
 }
 
 bool EditCoverModel(const QString& model, const QString& extension, int pointX, int pointY)

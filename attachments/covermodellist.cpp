@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
@@ -148,10 +149,8 @@ TFormDefCop::TFormDefCop(bool estimating, QWidget* parent) : QDialog(parent), es
     PageControl1->setCurrentIndex(estimating ? 0 : 1);
     layout->addWidget(PageControl1);
     auto* bar = new QHBoxLayout;
-    BitBtnOk = new QPushButton(QStringLiteral("OK"), this);
-    BitBtnOk->setObjectName(QStringLiteral("BitBtnOk"));
-    BitBtnChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
-    BitBtnChiudi->setObjectName(QStringLiteral("BitBtnChiudi"));
+    BitBtnOk = MakeNamedButton(this, "BitBtnOk", QStringLiteral("OK"));
+    BitBtnChiudi = MakeNamedButton(this, "BitBtnChiudi", QStringLiteral("Chiudi"));
     bar->addStretch();
     bar->addWidget(BitBtnOk);
     bar->addWidget(BitBtnChiudi);
@@ -181,6 +180,7 @@ QWidget* TFormDefCop::BuildTab(int tab)
     auto* buttons = new QVBoxLayout;
     auto add = [&](const QString& name, const QString& caption, auto action) {
         auto* b = new QPushButton(caption, page);
+        b->setAutoDefault(false);
         b->setObjectName(name + QString::number(tab + 1));
         connect(b, &QPushButton::clicked, this, action);
         buttons->addWidget(b);
@@ -329,11 +329,8 @@ TFormLeggiPdp::TFormLeggiPdp(const QString& initialName, bool estimating, QWidge
         {QStringLiteral("alla Preventivazione "), QStringLiteral("alla Contabilità"), QStringLiteral("a entrambi")});
     RadioGroup1->SetItemIndex(estimating ? 0 : 1);
     left->addWidget(RadioGroup1);
-    auto button = [this](QWidget* parent, const char* name, const QString& caption, const QString& hint) {
-        auto* b = new QPushButton(caption, parent);
-        b->setObjectName(QLatin1String(name));
-        b->setToolTip(hint);
-        return b;
+    auto button = [](QWidget* parent, const char* name, const QString& caption, const QString& hint) {
+        return MakeNamedButton(parent, name, caption, hint);
     };
     BitBtnOk =
         button(GroupBox1, "BitBtnOk", QStringLiteral("OK"), QStringLiteral("Seleziona il documento visualizzato"));

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/widgethelpers.h"
 #include "platform/canvas.h"
 #include "platform/winfs.h"
 #include "reports/pdfbox.h"
@@ -13,7 +14,6 @@
 #include "reports/sheetcanvas.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPrinter>
@@ -28,24 +28,6 @@ QString CoverFooterText = QStringLiteral("Elaborato prodotto con Vemo 8");
 namespace {
 
 Canvas* printerJobCanvas = nullptr;
-
-class CoverWaitCursor
-{
-public:
-    CoverWaitCursor()
-    {
-        if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor), active_ = true;
-    }
-    ~CoverWaitCursor()
-    {
-        if (active_)
-            QGuiApplication::restoreOverrideCursor();
-    }
-
-private:
-    bool active_ = false;
-};
 
 bool OnPaper()
 {
@@ -532,7 +514,7 @@ void ProduceCover(const QString& modelName, const QString& title, bool preview, 
     if (!CoverModel.HasSheetSize())
         LoadCoverModel(ResolveCaseInsensitive(MakeFilePath(ProgramFolder(), name, CoverModelExtension)));
     if (CoverModel.HasSheetSize()) {
-        CoverWaitCursor wait;
+        WaitCursor wait;
         if (CoverOutput.Target == CoverOutputTarget::Preview) {
             PrepareCoverPreviewBitmap();
             OutputCover(false);
