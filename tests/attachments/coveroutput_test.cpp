@@ -12,6 +12,7 @@
 #include "reports/reportdialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
+#include "support/tools.h"
 
 #include <QFile>
 #include <QImage>
@@ -20,16 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString PdfPageText(const QString& path, int page)
 {

@@ -2,6 +2,7 @@
 #include "platform/canvas.h"
 
 #include "support/qtprint.h"
+#include "support/tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString PdfPageText(const QString& path, int page)
 {
