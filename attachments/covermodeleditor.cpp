@@ -662,7 +662,11 @@ void TFormModPdP::Build()
         ShowCalculator(QString(), 0, result);
     });
     connect(ButtonImporta, &QPushButton::clicked, this, [this] { ImportCoverModel(); });
-    connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    // A model that cannot be saved keeps the window open with everything typed; the user was told.
+    connect(BitBtnOk, &QPushButton::clicked, this, [this] {
+        if (StoreCoverModelFromEditor(editorPath))
+            accept();
+    });
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString()); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { TabChanged(index); });
@@ -1425,8 +1429,7 @@ bool EditCoverModel(const QString& model, const QString& extension, int pointX, 
     if (pointX > 0 && pointY > 0)
         form->SelectCoverItemAt(pointX, pointY);
     const int result = DialogHook::ExecModal(form);
+    // "OK" has saved the file before closing the window.
     DrawItemFrames = form->CheckCornici->isChecked();
-    if (result != QDialog::Accepted)
-        return false;
-    return form->StoreCoverModelFromEditor(editorPath);
+    return result == QDialog::Accepted;
 }

@@ -113,10 +113,13 @@ TEST_F(CoverModelEditorTest, CancelLeavesTheFileAndFailedSaveIsReported)
     EXPECT_EQ(after, before);
 
     SetAtomicSaveFailureAfterBytes(10);
-    EXPECT_FALSE(Edit("Prova", 0, 0, [](TFormModPdP* form) {
+    bool keptOpen = false;
+    EXPECT_FALSE(Edit("Prova", 0, 0, [&](TFormModPdP* form) {
         form->SpinLarghezza->setValue(100);
         form->BitBtnOk->click();
+        keptOpen = form->isVisible() && form->SpinLarghezza->value() == 100;
     }));
+    EXPECT_TRUE(keptOpen);
     SetAtomicSaveFailureAfterBytes(-1);
     ASSERT_EQ(DialogHook::MessageTexts().size(), 1);
     EXPECT_TRUE(DialogHook::MessageTexts().at(0).startsWith("Errore: Impossibile salvare " + path));
