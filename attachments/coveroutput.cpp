@@ -18,6 +18,7 @@
 #include <QImageReader>
 #include <QPrinter>
 
+#include <algorithm>
 #include <cmath>
 
 TCoverOutputState CoverOutput;
@@ -34,15 +35,25 @@ bool OnPaper()
     return CoverOutput.Target != CoverOutputTarget::Preview;
 }
 
+// Device coordinates stay far inside the integer range whatever a damaged model file holds.
+constexpr double DeviceLimit = 1e7;
+
+int DeviceRound(double x)
+{
+    return RoundHalfEvenInt(qBound(-DeviceLimit, x, DeviceLimit));
+}
+
 int DeviceLength(double mm)
 {
-    return RoundHalfEvenInt(mm * CoverOutput.ScaleX);
+    return DeviceRound(mm * CoverOutput.ScaleX);
 }
 
 void SetCoverFont(Canvas& c, const QString& name, qint32 colour, int size, int style)
 {
     c.SetFontStyle(Clamp(style, 0, 4));
-    c.SetFontSize(OnPaper() ? size + CoverModel.FontSizeDelta : size);
+    // Sizes beyond any printed text only come from a damaged file and would stall the painter.
+    const qint64 points = qint64(size) + (OnPaper() ? CoverModel.FontSizeDelta : 0);
+    c.SetFontSize(int(std::clamp<qint64>(points, 1, 999)));
     c.SetFontColour(colour < 0 ? 0 : colour);
     c.SetFontName(name);
 }
@@ -53,7 +64,7 @@ void SetCoverPen(Canvas& c, qint32 colour, int width)
         width = 1;
     if (!OnPaper() && ThickPreviewPens)
         width += 2;
-    c.SetPenWidth(width);
+    c.SetPenWidth(qMin(width, 1000));
     c.SetPenColour(colour < 0 ? 0 : colour);
 }
 
@@ -343,12 +354,12 @@ void SetCoverPrinterCanvas(Canvas* canvas)
 
 int CoverDeviceX(double x)
 {
-    return CoverOutput.Origin + RoundHalfEvenInt((CoverModel.LeftSpace + x) * CoverOutput.ScaleX);
+    return CoverOutput.Origin + DeviceRound((CoverModel.LeftSpace + x) * CoverOutput.ScaleX);
 }
 
 int CoverDeviceY(double y)
 {
-    return CoverOutput.Origin + RoundHalfEvenInt((CoverModel.InitialSpace + y) * CoverOutput.ScaleY);
+    return CoverOutput.Origin + DeviceRound((CoverModel.InitialSpace + y) * CoverOutput.ScaleY);
 }
 
 void CoverPreviewCaption(QString& text)
@@ -417,22 +428,26 @@ bool DrawCoverPage(Canvas& canvas, CoverOutputTarget target)
 
 QSize CoverPreviewBitmapSize(int sheetWidth, int sheetHeight, int screenWidth)
 {
-    double d = screenWidth * 0.92 * sheetWidth / 210.0;
-    auto size = [&] {
-        const int rd = RoundHalfEvenInt(d);
-        int f = sheetHeight < 2 ? RoundHalfEvenInt(rd * 297.0 / 210.0)
-                                : RoundHalfEvenInt(double(rd) * sheetHeight / qMax(1, sheetWidth));
-        if (f == 0)
-            f = rd;
-        return QSize(RoundHalfEvenInt(rd * 1.02), RoundHalfEvenInt(f * 1.02));
-    };
-    QSize s = size();
-    // A model of a huge sheet keeps the bitmap within bounds: the whole sheet at a smaller scale.
-    while (qint64(s.width()) * s.height() > CoverPreviewPixelBound && d > 1) {
-        d *= std::sqrt(double(CoverPreviewPixelBound) / (double(s.width()) * s.height())) * 0.99;
-        s = size();
+    const double d = screenWidth * 0.92 * qMax(1, sheetWidth) / 210.0;
+    const double rd = std::nearbyint(d);
+    double f =
+        sheetHeight < 2 ? std::nearbyint(rd * 297.0 / 210.0) : std::nearbyint(rd * sheetHeight / qMax(1, sheetWidth));
+    if (f == 0)
+        f = rd;
+    double w = std::nearbyint(rd * 1.02), h = std::nearbyint(f * 1.02);
+    // A huge sheet keeps the bitmap within bounds: the whole sheet at a smaller scale (a sheet too
+    // narrow or too low for that keeps one pixel on its short side).
+    const double bound = double(CoverPreviewPixelBound);
+    if (w * h > bound) {
+        const double shrink = std::sqrt(bound / (w * h));
+        w = std::floor(w * shrink);
+        h = std::floor(h * shrink);
+        if (w < 1)
+            w = 1, h = std::min(h, bound);
+        if (h < 1)
+            h = 1, w = std::min(w, bound);
     }
-    return QSize(qMax(1, s.width()), qMax(1, s.height()));
+    return QSize(int(qMax(1.0, w)), int(qMax(1.0, h)));
 }
 
 void PrepareCoverPreviewBitmap()

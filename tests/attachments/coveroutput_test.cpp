@@ -356,7 +356,8 @@ TEST_F(CoverOutputTest, TransformsAndPreviewBitmap)
     EXPECT_EQ(CoverPreviewBitmapSize(210, 297, 1024), QSize(961, 1359));
     EXPECT_EQ(CoverPreviewBitmapSize(210, 1, 1024), QSize(961, 1359));
     for (QSize huge : {CoverPreviewBitmapSize(99999, 99999, 1024), CoverPreviewBitmapSize(20, 99999, 1024),
-                       CoverPreviewBitmapSize(99999, 5, 1024)}) {
+                       CoverPreviewBitmapSize(99999, 5, 1024), CoverPreviewBitmapSize(1, 2147483647, 1024),
+                       CoverPreviewBitmapSize(2147483647, 2147483647, 1024)}) {
         EXPECT_LE(qint64(huge.width()) * huge.height(), CoverPreviewPixelBound);
         EXPECT_GT(huge.width(), 0);
         EXPECT_GT(huge.height(), 0);
@@ -373,6 +374,24 @@ TEST_F(CoverOutputTest, TransformsAndPreviewBitmap)
     EXPECT_EQ(CoverOutput.Origin, 3);
     EXPECT_EQ(SharedPreviewBitmap->pixelColor(3, 3), QColor(128, 128, 128));
     EXPECT_EQ(CoverTitle, "Titolo");
+}
+
+TEST_F(CoverOutputTest, DamagedModelDrawsWithoutFailing)
+{
+    SheetA4();
+    CoverModel.FontSizeDelta = 2147483647;
+    WorksDataFields.Values[QStringLiteral("Editd02")] = QStringLiteral("Testo");
+    RecParDoc2& item = PlaceItem(102, -1e300, 1e300, 1e300, 2147483647);
+    item.Colr1 = -5;
+    item.Styl1t = 99;
+    CoverModel.Shapes[0] = {6, -1, -1, 2147483647, 1e300, 1e300, 5, 1e300};
+    ASSERT_TRUE(SaveCoverModel(programFolder.FilePath("Rotto.pcp")));
+    ProduceCover("Rotto", "", true, false, true, false);
+    ASSERT_TRUE(SharedPreviewBitmap);
+    PdfOutputFile = programFolder.FilePath("rotto.pdf");
+    ProduceCover("Rotto", "", false, false, true, true);
+    EXPECT_TRUE(QFile::exists(PdfOutputFile));
+    EXPECT_TRUE(DialogHook::Messages().isEmpty()) << DialogHook::MessageTexts().join('|').toStdString();
 }
 
 TEST_F(CoverOutputTest, MissingModelsAreReportedOnlyWhenAsked)
