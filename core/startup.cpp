@@ -8,6 +8,7 @@
 #include "core/useraccess.h"
 #include "core/valuetablewindow.h"
 #include "documents/categories.h"
+#include "documents/categorytotalswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
@@ -37,12 +38,13 @@ QString WithFinalSeparator(const QString& folder)
 
 // The windows that live from start-up to exit, in the order the program creates them. Those not
 // in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, data export, totals by category, article selection,
+// measurement-book and rebar-book editors, data export, article selection,
 // the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
 // value list, article search, the document editor and the parameters editor.
 void CreateLongLivedWindows()
 {
     CreateCopyPriceListForm();
+    CreateTotalsByCategoryForm();
     CreateWorksDataForm();
     TextPreviewForm();
     CreateValueTableForm();
@@ -52,6 +54,7 @@ void CreateLongLivedWindows()
 void FreeLongLivedWindows()
 {
     FreeCopyPriceListForm();
+    FreeTotalsByCategoryForm();
     FreeWorksDataForm();
     delete &TextPreviewForm();
     FreeValueTableForm();
