@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "attachments/covermodeleditor.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/mainwindow.h"
@@ -40,7 +41,7 @@ QString WithFinalSeparator(const QString& folder)
 // in the program yet are created here once their units exist: the article card, the bill,
 // measurement-book and rebar-book editors, data export, article selection,
 // the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, article search, the document editor and the parameters editor.
+// value list, article search and the document editor.
 void CreateLongLivedWindows()
 {
     CreateCopyPriceListForm();
@@ -49,6 +50,7 @@ void CreateLongLivedWindows()
     TextPreviewForm();
     CreateValueTableForm();
     CreateUnitsOfMeasureForm();
+    CreateCoverModelEditor();
 }
 
 void FreeLongLivedWindows()
@@ -58,6 +60,7 @@ void FreeLongLivedWindows()
     FreeWorksDataForm();
     delete &TextPreviewForm();
     FreeValueTableForm();
+    FreeCoverModelEditor();
     FreeUnitsOfMeasureForm();
 }
 
