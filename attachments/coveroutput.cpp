@@ -347,6 +347,18 @@ bool DrawCoverBody(Canvas& c)
 
 } // namespace
 
+void ResetCoverState()
+{
+    ResetCoverModel();
+    CoverOutput = TCoverOutputState();
+    CoverTitle = QStringLiteral("Titolo Elaborato");
+    CoverContractingBodyLines.clear();
+    CoverWorksDescriptionLines.clear();
+    DrawItemFrames = false;
+    ThickPreviewPens = false;
+    printerJobCanvas = nullptr;
+}
+
 void SetCoverPrinterCanvas(Canvas* canvas)
 {
     printerJobCanvas = canvas;

@@ -42,6 +42,9 @@ inline constexpr qint64 CoverPreviewPixelBound = 4000000;
 inline constexpr qint64 CoverImageByteLimit = 32 * 1024 * 1024;
 inline constexpr int CoverImageSideLimit = 12000;
 
+// The model, the output state and the drawing switches as a fresh start holds them.
+void ResetCoverState();
+
 // Loads the model (the "_PDF" variant first for PDF) from the program folder and draws it.
 // preview true: SharedPreviewBitmap; else the printer (ReportPrinter) or, with toPdf,
 // PdfBoxUnit. insideOpenJob: the caller has begun the document and ends it.
