@@ -296,6 +296,12 @@ private:
             lastBlock = block;
             const bool beforeTable = isTable(i + 1);
             const bool afterTable = i > 0 && isTable(i - 1);
+            // An empty paragraph closing the document after a table is the one the layout keeps
+            // there; a paragraph mark for it would carry its format into the table's last cell.
+            if (afterTable && i + 1 == items.size() && block.length() <= 1 && frame == doc_.rootFrame()) {
+                lastBlock = QTextBlock();
+                continue;
+            }
             if (beforeTable && block.length() <= 1 && !afterTable) {
                 if (pendingParagraphEnd)
                     body_ += "\\par\n";
