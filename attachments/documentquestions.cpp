@@ -1,10 +1,13 @@
 #include "attachments/documentquestions.h"
 
 #include "attachments/datakeys.h"
+#include "core/texthelpers.h"
+#include "core/valuetablewindow.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/stringgrid.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -33,8 +36,6 @@ TFormWriDomande::TFormWriDomande(QWidget* parent) : QDialog(parent)
     BitBtn2->setObjectName(QStringLiteral("BitBtn2"));
     BitBtn3 = new QPushButton(QStringLiteral("Dati"), this);
     BitBtn3->setObjectName(QStringLiteral("BitBtn3"));
-    // The answers' value tables are not part of this program yet.
-    BitBtn3->setEnabled(false);
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(BitBtn3);
     buttons->addWidget(BitBtn2);
@@ -47,6 +48,7 @@ TFormWriDomande::TFormWriDomande(QWidget* parent) : QDialog(parent)
         TakeQuestions();
         accept();
     });
+    connect(BitBtn3, &QPushButton::clicked, this, &TFormWriDomande::PickAnswer);
     connect(BitBtn2, &QPushButton::clicked, this, [this] {
         for (int row = 1; row <= QuestionCount; ++row)
             data_->SetCells(1, row, QString());
@@ -79,6 +81,21 @@ void TFormWriDomande::FillFromQuestions()
     StringGrid1->SetCurrentCell(1, 1);
     StringGrid1->setFocus();
     LayoutColumns();
+}
+
+void TFormWriDomande::PickAnswer()
+{
+    const int row = std::clamp(StringGrid1->Row(), 1, QuestionCount);
+    const QString question = data_->Cells(0, row);
+    const QString table = KeepFileNameChars(question);
+    if (table.trimmed().isEmpty()) {
+        QApplication::beep();
+        return;
+    }
+    // Each question has a table of the answers given before, named after the question.
+    QString answer;
+    PickFromValueTable("D_" + question, ProgramFilePath(table), data_->Cells(1, row), true, true, -1, answer);
+    data_->SetCells(1, row, answer);
 }
 
 void TFormWriDomande::TakeQuestions() const

@@ -23,6 +23,8 @@ public:
     void FillFromQuestions();
     // Takes the questions and answers back into DocumentQuestions.
     void TakeQuestions() const;
+    // "Dati": the answer of the current row chosen from the question's value table.
+    void PickAnswer();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

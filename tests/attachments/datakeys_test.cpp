@@ -304,3 +304,20 @@ TEST_F(DataKeysTest, QuestionsWindowSizesToTheLastQuestion)
     EXPECT_EQ(more.height() - few.height(), 11 * 22);
     EXPECT_EQ(more.StringGrid1->Cells(0, 12), "Dodici");
 }
+
+TEST_F(DataKeysTest, DataButtonPicksTheAnswerFromTheQuestionsTable)
+{
+    DocumentQuestions.Questions[1] = "Collaudatore";
+    DocumentQuestions.Answers[1] = "Ing. Neri";
+    TFormWriDomande window;
+    window.FillFromQuestions();
+    QString title;
+    DialogHook::QueueModalAction([&title](QDialog* dialog) {
+        title = dialog->windowTitle();
+        dialog->reject();
+    });
+    window.BitBtn3->click();
+    EXPECT_EQ(title, "Tabella D_Collaudatore");
+    // Nothing chosen: the answer stays.
+    EXPECT_EQ(window.StringGrid1->Cells(1, 1), "Ing. Neri");
+}
