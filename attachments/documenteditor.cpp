@@ -1201,6 +1201,9 @@ bool TEditorMainForm::WriteDocument(const QString& path)
         ReportError(error);
         return false;
     }
+    // The document now is that file.
+    SetDocumentName(path);
+    Editor->document()->setModified(false);
     return true;
 }
 
@@ -1209,51 +1212,43 @@ bool TEditorMainForm::Save()
     if (documentName_ == QLatin1String("SenzaNome"))
         return SaveAs();
     const QString path = WithExtension(documentName_, defaultExtension_);
-    if (!ConfirmTemplateWrite(path))
-        return false;
-    if (!WriteDocument(path))
-        return false;
-    SetDocumentName(path);
-    Editor->document()->setModified(false);
-    return true;
+    return ConfirmTemplateWrite(path) && WriteDocument(path);
 }
 
 bool TEditorMainForm::SaveAs()
 {
+    QString chosen;
+    const QString proposed = documentName_ == QLatin1String("SenzaNome") ? QString() : documentName_;
+    return AskSaveName(QStringLiteral("Salva con Nome"), proposed, chosen) && SaveEditorDocumentAs(chosen);
+}
+
+bool TEditorMainForm::AskSaveName(const QString& title, const QString& proposed, QString& chosen)
+{
     FileDialogSettings dialog;
-    dialog.Title = QStringLiteral("Salva con Nome");
+    dialog.Title = title;
     dialog.Filter = saveFilter_;
     dialog.DefaultExt = defaultExtension_;
-    dialog.FileName = documentName_ == QLatin1String("SenzaNome") ? QString() : documentName_;
+    dialog.FileName = proposed;
     PrepareSaveDialog(dialog, EditorDocumentFolder(mode_, TextCoverKind));
     if (!ExecuteSaveDialog(dialog))
         return false;
-    return SaveEditorDocumentAs(dialog.FileName);
+    chosen = dialog.FileName;
+    return true;
 }
 
 bool TEditorMainForm::SaveEditorDocumentAs(const QString& chosen)
 {
     const QString path = WithExtension(chosen, defaultExtension_);
-    if (!ConfirmOverwrite(path) || !ConfirmTemplateWrite(path))
-        return false;
-    if (!WriteDocument(path))
-        return false;
-    SetDocumentName(path);
-    Editor->document()->setModified(false);
-    return true;
+    return ConfirmOverwrite(path) && ConfirmTemplateWrite(path) && WriteDocument(path);
 }
 
 bool TEditorMainForm::SaveSelection()
 {
-    FileDialogSettings dialog;
-    dialog.Title = QStringLiteral("Salva Selezionato");
-    dialog.Filter = saveFilter_;
-    dialog.DefaultExt = defaultExtension_;
-    PrepareSaveDialog(dialog, EditorDocumentFolder(mode_, TextCoverKind));
-    if (!ExecuteSaveDialog(dialog))
+    QString chosen;
+    if (!AskSaveName(QStringLiteral("Salva Selezionato"), QString(), chosen))
         return false;
     QString error;
-    if (!SaveFileAtomically(WithExtension(dialog.FileName, defaultExtension_), WriteRtfSelection(Editor->textCursor()),
+    if (!SaveFileAtomically(WithExtension(chosen, defaultExtension_), WriteRtfSelection(Editor->textCursor()),
                             &error)) {
         ReportError(error);
         return false;

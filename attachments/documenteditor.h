@@ -196,7 +196,9 @@ private:
                        const QKeySequence& shortcut = QKeySequence());
     QAction* AddKeyAction(QMenu* menu, int key, const QString& caption, bool showsLabel);
     void SetEditorDialogFilters(bool templateFirst);
+    // Writes the text to the file, which then names the document; false (reported) on failure.
     bool WriteDocument(const QString& path);
+    bool AskSaveName(const QString& title, const QString& proposed, QString& chosen);
     bool ConfirmTemplateWrite(const QString& path);
     void SetDocumentName(const QString& name);
     void UpdateCaption();

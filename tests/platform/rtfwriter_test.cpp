@@ -3,6 +3,7 @@
 
 #include "platform/atomicsave.h"
 
+#include "support/fixtures.h"
 #include "support/programfolder.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -24,16 +25,7 @@ namespace {
 
 QString FixturePath(const QString& name)
 {
-    const QString source = QStringLiteral(__FILE__);
-    const QStringList bases = {QString(), QCoreApplication::applicationDirPath() + "/../",
-                               QCoreApplication::applicationDirPath() + "/"};
-    for (const QString& base : bases) {
-        const QFileInfo info(base + source);
-        const QString candidate = info.absolutePath() + "/fixtures/" + name;
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(candidate);
-    }
-    return name;
+    return SourceFixturePath(__FILE__, name);
 }
 
 QByteArray FixtureBytes(const QString& name)
