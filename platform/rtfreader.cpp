@@ -226,6 +226,7 @@ private:
     void SetFont(int index);
     QTextCharFormat DefaultCharFormat() const;
     bool SkipFallback();
+    void SkipStarredGroup();
 
     GroupState& State() { return stack_.back(); }
 
@@ -402,6 +403,7 @@ void RtfParser::OpenGroup()
         stack_.push_back(first);
         return;
     }
+    SkipStarredGroup();
     GroupState next = State();
     next.groupStart = pos_ - 1;
     next.captureStart = -1;
@@ -471,6 +473,22 @@ void RtfParser::CloseGroup()
     }
 }
 
+// "\*" must be followed by a control word; a group where something else follows is an
+// unknown destination all the same: skipped, and kept whole.
+void RtfParser::SkipStarredGroup()
+{
+    GroupState& s = State();
+    if (!s.starSeen || !s.firstWord)
+        return;
+    s.starSeen = false;
+    s.firstWord = false;
+    if (!s.insideCapture && s.destination == Destination::Normal) {
+        s.captureStart = s.groupStart;
+        s.captureFirstPosition = cursor_.position();
+    }
+    s.destination = Destination::Skip;
+}
+
 bool RtfParser::SkipFallback()
 {
     if (skipRemaining_ > 0) {
@@ -484,6 +502,7 @@ void RtfParser::TextByte(char byte)
 {
     if (stack_.empty())
         return;
+    SkipStarredGroup();
     GroupState& s = State();
     switch (s.destination) {
     case Destination::Normal:
@@ -537,6 +556,7 @@ void RtfParser::HexByte(int byte)
 {
     if (stack_.empty())
         return;
+    SkipStarredGroup();
     const Destination d = State().destination;
     if (d == Destination::Normal) {
         if (SkipFallback())
@@ -767,6 +787,8 @@ void RtfParser::ControlSymbol(char symbol)
 {
     if (stack_.empty())
         return;
+    if (symbol != '*')
+        SkipStarredGroup();
     GroupState& s = State();
     if (symbol == '*') {
         s.starSeen = true;

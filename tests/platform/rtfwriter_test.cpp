@@ -164,6 +164,12 @@ TEST(RtfWriter, HandWrittenCasesSurviveARoundTrip)
         // protected and hidden text, unknown groups and an embedded object with its result
         "{\\rtf1 open {\\protect locked} {\\v hidden} text{\\*\\unknown keep {me} \\'e0}more\\par"
         "{\\object\\objemb{\\*\\objdata 0102}{\\result shown}}after{\\*\\fldinst HYPERLINK \"x\"}end}",
+        // a starred group without a control word after the star is skipped whole
+        "{\\rtf1 a{\\*\\'01 text{\\inner }\\word}b}",
+        // a font table inside a skipped group changes nothing
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 x{\\*\\mine{\\fonttbl{\\f0 Courier;}}}y}",
+        // a table at the end, its last cell formatted
+        "{\\rtf1\\trowd\\cellx1000\\pard\\intbl\\qc x\\cell\\row\\pard\\qr}",
         // empty paragraphs, also the last
         "{\\rtf1 a\\par\\par b\\par\\par}",
         "{\\rtf1 \\par}",
@@ -173,6 +179,15 @@ TEST(RtfWriter, HandWrittenCasesSurviveARoundTrip)
         SCOPED_TRACE(rtf);
         ExpectRoundTrip(rtf);
     }
+}
+
+TEST(RtfWriter, SkippedGroupsLeaveTextAndFontsAlone)
+{
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf("{\\rtf1 a{\\*\\'01 text{\\inner }\\word}b}", doc));
+    EXPECT_EQ(doc.toPlainText(), "ab");
+    ASSERT_TRUE(ReadRtf("{\\rtf1{\\fonttbl{\\f0 Arial;}}\\f0 x{\\*\\mine{\\fonttbl{\\f0 Courier;}}}\\f0 y}", doc));
+    EXPECT_EQ(doc.find("y").charFormat().fontFamilies().toStringList().value(0), "Arial");
 }
 
 TEST(RtfWriter, PicturesKeepTheirOriginalBytes)
