@@ -90,13 +90,17 @@ QByteArray BalancedGroup(const QByteArray& rtf)
 {
     int depth = 0;
     qsizetype i = 0;
+    qsizetype end = rtf.size(); // where a group cut short is closed
     const qsizetype size = rtf.size();
     while (i < size) {
         const char c = rtf.at(i);
         if (c == '\\') {
+            const qsizetype wordStart = i;
             ++i;
-            if (i >= size)
+            if (i >= size) {
+                end = wordStart; // a lone backslash would escape the first closing brace
                 break;
+            }
             const char next = rtf.at(i);
             if ((next >= 'a' && next <= 'z') || (next >= 'A' && next <= 'Z')) {
                 QByteArray word;
@@ -121,8 +125,14 @@ QByteArray BalancedGroup(const QByteArray& rtf)
                 }
                 if (i < size && rtf.at(i) == ' ')
                     ++i;
-                if (word == "bin" && !negative)
-                    i += std::min<qint64>(value, size - i);
+                if (word == "bin" && !negative) {
+                    // Binary data cut short would swallow the braces that close the group.
+                    if (value > size - i) {
+                        end = wordStart;
+                        break;
+                    }
+                    i += value;
+                }
             } else {
                 ++i;
             }
@@ -136,15 +146,7 @@ QByteArray BalancedGroup(const QByteArray& rtf)
                 return rtf.left(i);
         }
     }
-    QByteArray whole = rtf;
-    // A trailing lone backslash would escape the first closing brace.
-    if (whole.endsWith('\\')) {
-        qsizetype backslashes = 0;
-        for (qsizetype j = whole.size() - 1; j >= 0 && whole.at(j) == '\\'; --j)
-            ++backslashes;
-        if (backslashes % 2 == 1)
-            whole.chop(1);
-    }
+    QByteArray whole = rtf.left(end);
     whole += "\n"; // a control word cut short must not run into the braces
     whole += QByteArray(std::max(depth, 1), '}');
     return whole;

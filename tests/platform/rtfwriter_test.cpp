@@ -317,6 +317,12 @@ TEST(RtfWriter, GroupsCutShortAreClosed)
     ASSERT_TRUE(ReadRtf(rtf + "", read));
     EXPECT_EQ(read.toPlainText(), "text");
     EXPECT_TRUE(rtf.trimmed().endsWith("}}")) << rtf.toStdString();
+
+    // Binary data cut short would hide the closing braces and the text after the group.
+    ASSERT_TRUE(ReadRtf("{\\rtf1 text{\\*\\cut \\bin500 {{", doc));
+    QTextCursor(&doc).insertText("more ");
+    ASSERT_TRUE(ReadRtf(WriteRtf(doc), read));
+    EXPECT_EQ(read.toPlainText(), "more text");
 }
 
 TEST(RtfWriter, EscapesPlainTextForRtf)
