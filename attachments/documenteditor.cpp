@@ -116,11 +116,8 @@ QString WithExtension(const QString& path, const QString& extension)
     return Extension(path).isEmpty() ? path + "." + extension : path;
 }
 
-std::unique_ptr<TEditorMainForm>& EditorInstance()
-{
-    static std::unique_ptr<TEditorMainForm> instance;
-    return instance;
-}
+// Not a static object: the window must go before the application object does.
+TEditorMainForm* TheEditorForm = nullptr;
 
 // A link as the text shows it: a web or mail address, or a file URL.
 const QRegularExpression& LinkPattern()
@@ -1564,14 +1561,24 @@ void TEditorMainForm::OpenLink(const QString& link)
 
 TEditorMainForm* DocumentEditorForm()
 {
-    if (!EditorInstance())
-        EditorInstance() = std::make_unique<TEditorMainForm>();
-    return EditorInstance().get();
+    if (TheEditorForm == nullptr)
+        CreateDocumentEditorForm();
+    return TheEditorForm;
+}
+
+void CreateDocumentEditorForm()
+{
+    if (TheEditorForm != nullptr)
+        return;
+    TheEditorForm = new TEditorMainForm;
+    if (QCoreApplication* app = QCoreApplication::instance())
+        QObject::connect(app, &QCoreApplication::aboutToQuit, TheEditorForm, &FreeDocumentEditorForm);
 }
 
 void FreeDocumentEditorForm()
 {
-    EditorInstance().reset();
+    delete TheEditorForm;
+    TheEditorForm = nullptr;
 }
 
 void OpenDocumentEditor(const QString& fileName, EditorMode mode)

@@ -223,6 +223,7 @@ private:
     QList<int> labelledKeys_;
 };
 
-// The window of the run (created on first use).
+// The window of the run: created at start-up (or on first use) and freed when the application quits.
 TEditorMainForm* DocumentEditorForm();
+void CreateDocumentEditorForm();
 void FreeDocumentEditorForm();

@@ -1,5 +1,6 @@
 #include "core/startup.h"
 
+#include "attachments/documenteditor.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/mainwindow.h"
@@ -39,7 +40,7 @@ QString WithFinalSeparator(const QString& folder)
 // in the program yet are created here once their units exist: the article card, the bill,
 // measurement-book and rebar-book editors, data export, totals by category, article selection,
 // the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, article search, the document editor and the parameters editor.
+// value list, article search and the parameters editor.
 void CreateLongLivedWindows()
 {
     CreateCopyPriceListForm();
@@ -47,6 +48,7 @@ void CreateLongLivedWindows()
     TextPreviewForm();
     CreateValueTableForm();
     CreateUnitsOfMeasureForm();
+    CreateDocumentEditorForm();
 }
 
 void FreeLongLivedWindows()
@@ -56,6 +58,7 @@ void FreeLongLivedWindows()
     delete &TextPreviewForm();
     FreeValueTableForm();
     FreeUnitsOfMeasureForm();
+    FreeDocumentEditorForm();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -261,4 +262,51 @@ TEST_F(DocumentEditorTest, FileReplacementOffersTheOutput)
     DialogHook::QueueFileName(QString());
     ReplaceKeysInRtfFile(0);
     EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(DocumentEditorTest, FormatsRulerStatusAndProtectedText)
+{
+    CurrentBillPath = programFolder.FilePath("sub/computo");
+    EXPECT_EQ(TextCoverTemplatePath(30), programFolder.FilePath("sub/Copertina Libretto delle Misure.mco"));
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        QTest::keyClicks(form->Editor, "uno ");
+        form->KeyAction(113)->trigger(); // a blank value
+        EXPECT_EQ(form->Editor->toPlainText(), "uno ......");
+        EXPECT_EQ(form->StatusPosition->text(), "Line:   1  Col:  11");
+
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            dialog->findChild<QDoubleSpinBox*>("LeftIndent")->setValue(30);
+            dialog->findChild<RadioGroup*>("Alignment")->SetItemIndex(2);
+            dialog->findChild<QDoubleSpinBox*>("LineSpacing")->setValue(18);
+            dialog->accept();
+        });
+        form->Action("FormatParagraph")->trigger();
+        QTextBlockFormat paragraph = form->Editor->textCursor().blockFormat();
+        EXPECT_DOUBLE_EQ(paragraph.leftMargin(), 40); // points, 4/3 pixel each
+        EXPECT_EQ(paragraph.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        EXPECT_EQ(paragraph.lineHeightType(), QTextBlockFormat::MinimumHeight);
+        EXPECT_DOUBLE_EQ(form->Ruler->LeftIndent(), 40);
+        // Dragging the left marker keeps the first line where it was.
+        form->Ruler->DragMarker(1, form->Editor->viewport()->x() +
+                                       static_cast<int>(form->Editor->document()->documentMargin()) + 60);
+        paragraph = form->Editor->textCursor().blockFormat();
+        EXPECT_DOUBLE_EQ(paragraph.leftMargin(), 60);
+        EXPECT_DOUBLE_EQ(paragraph.leftMargin() + paragraph.textIndent(), 40);
+
+        // Protected text cannot be changed.
+        form->Editor->selectAll();
+        form->Action("FormatProtected")->trigger();
+        QTextCursor cursor = form->Editor->textCursor();
+        cursor.setPosition(2);
+        form->Editor->setTextCursor(cursor);
+        QTest::keyClick(form->Editor, Qt::Key_Backspace);
+        QTest::keyClicks(form->Editor, "x");
+        EXPECT_EQ(form->Editor->toPlainText(), "uno ......");
+
+        form->Editor->selectAll();
+        form->Action("FormatProtected")->trigger();
+        form->Action("FormatBold")->trigger();
+        EXPECT_EQ(form->Editor->textCursor().charFormat().fontWeight(), QFont::Bold);
+        DialogHook::QueueAnswer(AnswerNo);
+    });
 }
