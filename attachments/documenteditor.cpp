@@ -7,6 +7,7 @@
 #include "core/helpwindow.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/shellopen.h"
 #include "core/textwindows.h"
 #include "core/windowpositions.h"
 #include "platform/atomicsave.h"
@@ -50,7 +51,6 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
-#include <memory>
 
 int TextCoverKind = 0;
 
@@ -99,12 +99,6 @@ const EditorColour kEditorColourTable[] = {
     {"Yellow", QColor(255, 255, 0)},   {"Blue", QColor(0, 0, 255)},      {"Fuchsia", QColor(255, 0, 255)},
     {"Aqua", QColor(0, 255, 255)},     {"White", QColor(255, 255, 255)},
 };
-
-std::function<void(const QString&)>& ShellHook()
-{
-    static std::function<void(const QString&)> hook;
-    return hook;
-}
 
 QString Extension(const QString& path)
 {
@@ -190,21 +184,6 @@ bool IsTemplateExtension(const QString& path)
 {
     const QString extension = Extension(path).toLower();
     return extension == QLatin1String("mco") || extension == QLatin1String("mca") || extension == QLatin1String("mal");
-}
-
-void OpenFileWithShell(const QString& path)
-{
-    if (ShellHook()) {
-        ShellHook()(path);
-        return;
-    }
-    // A file URL: the desktop picks the application; no command line is ever built.
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
-}
-
-void SetOpenFileWithShellHook(std::function<void(const QString&)> hook)
-{
-    ShellHook() = std::move(hook);
 }
 
 // ---- Small dialogs ----
@@ -1551,7 +1530,7 @@ void TEditorMainForm::OpenLink(const QString& link)
             return;
         }
         if (AskYesNo(QStringLiteral("Aprire il file ") + info.absoluteFilePath() + " ?"))
-            OpenFileWithShell(info.absoluteFilePath());
+            OpenWithShell(info.absoluteFilePath());
         return;
     }
     ReportError(QStringLiteral("Collegamento non consentito: ") + link);
@@ -1612,5 +1591,5 @@ void ReplaceKeysInRtfFile(EditorMode mode)
     if (!ReplaceKeysInRtfTemplate(templatePath, outputPath))
         return;
     if (AskYesNo("Creato " + outputPath + ", vuoi aprirlo"))
-        OpenFileWithShell(outputPath);
+        OpenWithShell(outputPath);
 }

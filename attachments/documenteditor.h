@@ -7,7 +7,6 @@
 #include <QString>
 #include <QStringList>
 #include <QTextEdit>
-#include <functional>
 
 class QAction;
 class QComboBox;
@@ -49,9 +48,6 @@ void OpenDocumentEditor(const QString& fileName, EditorMode mode);
 // "Sostituisci chiavi su file .rtf": a template file copied into an output file with its keys
 // replaced, then offered to the desktop's application for the file.
 void ReplaceKeysInRtfFile(EditorMode mode);
-// Hands a file to the desktop's default application through a file URL; tests replace it.
-void OpenFileWithShell(const QString& path);
-void SetOpenFileWithShellHook(std::function<void(const QString&)> hook);
 
 // The text control: remembers the kind of the last change for the undo captions, keeps
 // protected text from being changed and reports presses on links.

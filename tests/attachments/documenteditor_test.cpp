@@ -42,12 +42,10 @@ protected:
         CurrentBookPath = programFolder.FilePath("libretto");
         TextCoverKind = 0;
         NewDocumentInEditor = true;
-        SetOpenFileWithShellHook([this](const QString& path) { opened << path; });
     }
     void TearDown() override
     {
         FreeDocumentEditorForm();
-        SetOpenFileWithShellHook(nullptr);
         DefaultWorksData();
         CurrentBillPath.clear();
         CurrentBookPath.clear();
@@ -72,7 +70,15 @@ protected:
         OpenDocumentEditor(file, mode);
     }
 
-    QStringList opened;
+    // The files handed to the shell.
+    static QStringList Opened()
+    {
+        QStringList files;
+        for (const auto& message : DialogHook::Messages())
+            if (message.kind == QLatin1String("shell") && message.caption == QLatin1String("open"))
+                files << message.text;
+        return files;
+    }
 };
 
 QString ReadText(const QString& path)
@@ -228,12 +234,12 @@ TEST_F(DocumentEditorTest, LinksOpenOnlyAfterConfirmationAndNeverRunPrograms)
         const QString file = programFolder.WriteFile("nota.txt", "x");
         DialogHook::QueueAnswer(AnswerYes);
         form->OpenLink(QUrl::fromLocalFile(file).toString());
-        EXPECT_EQ(opened, QStringList{file});
+        EXPECT_EQ(Opened(), QStringList{file});
         QFile program(programFolder.WriteFile("run.sh", "#!/bin/sh\n"));
         program.setPermissions(program.permissions() | QFile::ExeOwner);
         form->OpenLink(QUrl::fromLocalFile(program.fileName()).toString());
         form->OpenLink("javascript:alert(1)");
-        EXPECT_EQ(opened.size(), 1);
+        EXPECT_EQ(Opened().size(), 1);
         EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 2);
     });
 }
@@ -254,7 +260,7 @@ TEST_F(DocumentEditorTest, FileReplacementOffersTheOutput)
     const QString output = programFolder.FilePath("uscita.rtf");
     EXPECT_EQ(ReadText(output), "Prot. N. 5 {bis} città Roma");
     EXPECT_EQ(DialogHook::MessageTexts().filter("Creato " + output + ", vuoi aprirlo").size(), 1);
-    EXPECT_EQ(opened, QStringList{output});
+    EXPECT_EQ(Opened(), QStringList{output});
 
     // A cancelled dialog ends the command without effect.
     QFile::remove(output);
