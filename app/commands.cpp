@@ -2,6 +2,7 @@
 
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
+#include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
 #include "core/accesscontrol.h"
 #include "core/backups.h"
@@ -122,13 +123,18 @@ void RegisterMainCommands()
     Register("CopertineElaborati1", ModuleAttachments, estimatingCovers);
     Register("CopertineContabilit1", ModuleAttachments, accountingCovers);
     Register("CopertineElaborati2", ModuleAttachments, accountingCovers);
+    // "Allegati"
+    Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
+    Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
+    Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
+    Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
     // "Utilità"
     Register("ParametridiSistema1", ModuleUtilities, [] {
         if (TForm1* form = MainForm())
             form->OpenSystemParametersFromMain(false);
     });
-    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); }); // read-only users may look
+    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();
@@ -176,7 +182,7 @@ void LoadDocumentState()
 // in the program yet are created here once their units exist: the article card, the bill,
 // measurement-book and rebar-book editors, data export, article selection,
 // the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, article search and the document editor.
+// value list and article search.
 void CreateLongLivedWindows()
 {
     CreateCopyPriceListForm();
@@ -186,6 +192,7 @@ void CreateLongLivedWindows()
     CreateValueTableForm();
     CreateUnitsOfMeasureForm();
     CreateCoverModelEditor();
+    CreateDocumentEditorForm();
 }
 
 void FreeLongLivedWindows()
@@ -197,6 +204,7 @@ void FreeLongLivedWindows()
     FreeValueTableForm();
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
+    FreeDocumentEditorForm();
 }
 
 void InstallCommandLayer()

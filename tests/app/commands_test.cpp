@@ -2,6 +2,7 @@
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
 #include "core/mainwindow.h"
+#include "core/messages.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -124,6 +126,9 @@ const CommandCase WindowCommands[] = {
     {"CopertineElaborati1", "TFormDefCop"},
     {"CopertineContabilit1", "TFormDefCop"},
     {"CopertineElaborati2", "TFormDefCop"},
+    {"Capitolati2", "EditorMainForm"},
+    {"Attivari1", "EditorMainForm"},
+    {"CopertineElaboratitesto1", "EditorMainForm"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -147,6 +152,21 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     // Commands whose windows are still to come stay off.
     for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(CommandLayerTest, ReplacingKeysOnAFileRunsFromItsMenuItem)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString model = folder_.WriteFile(QStringLiteral("modello.rtf"), "{\\rtf1 [[999]]}");
+    DialogHook::QueueFileName(model);
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("uscita.rtf")));
+    DialogHook::QueueAnswer(AnswerNo);
+    form->MenuItem(QStringLiteral("SostituisciChiavi1"))->trigger();
+    Pump();
+    QFile output(folder_.FilePath(QStringLiteral("uscita.rtf")));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll(), "{\\rtf1 ......}\r\n");
 }
 
 TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
