@@ -11,17 +11,6 @@ namespace {
 
 constexpr int kCols = 26;
 
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "grid_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
-
 void Fill(GridData& data, int rows)
 {
     data.BeginUpdate();
@@ -35,7 +24,6 @@ void Fill(GridData& data, int rows)
 
 void BM_FillShownGrid(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     for (auto _ : state) {
         StringGrid grid;
@@ -53,7 +41,6 @@ BENCHMARK(BM_FillShownGrid)->RangeMultiplier(4)->Range(625, 10000)->Unit(benchma
 // Cell by cell without batching, as an editor that writes one cell at a time would.
 void BM_FillCellByCell(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     for (auto _ : state) {
         StringGrid grid;
@@ -74,7 +61,6 @@ BENCHMARK(BM_FillCellByCell)->RangeMultiplier(4)->Range(625, 10000)->Unit(benchm
 // Page by page to the end, painting every page.
 void BM_ScrollAndPaint(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     StringGrid grid;
     grid.resize(800, 600);
@@ -97,7 +83,6 @@ BENCHMARK(BM_ScrollAndPaint)->RangeMultiplier(4)->Range(625, 10000)->Unit(benchm
 
 void BM_SortShownGrid(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     StringGrid grid;
     grid.resize(800, 600);
@@ -131,4 +116,17 @@ BENCHMARK(BM_GrowAndShrinkRows)->RangeMultiplier(4)->Range(625, 10000)->Complexi
 
 } // namespace
 
-BENCHMARK_MAIN();
+// The application lives in main(): as a function's static it was destroyed after Qt's own
+// statics and crashed the program at exit.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
