@@ -3,6 +3,7 @@
 // same bytes from disk. The counter "ratio" is the time of the work over that baseline.
 #include "core/texthelpers.h"
 #include "platform/binaryio.h"
+#include "platform/cp1252.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
@@ -10,6 +11,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -316,15 +318,17 @@ qint64 DecodeWholeFiles(const RealisticList& list)
     const QByteArray d7s = ReadWhole(list.Path("d7s"));
     const int pieces = int(d7s.size() / TDescriptionPiece::Size);
     qint64 characters = 0;
+    QString text;
     auto chain = [&](int rec) {
-        QString text;
+        text.resize(0);
         for (int links = 0; rec > 0 && rec < pieces && links < pieces; ++links) {
-            const QByteArray piece = QByteArray::fromRawData(d7s.constData() + qint64(rec) * TDescriptionPiece::Size,
-                                                             TDescriptionPiece::Size);
-            text += GetShortString(piece, D::Text, D::TextChars);
-            rec = GetInt32(piece, D::Next);
+            const char* piece = d7s.constData() + qint64(rec) * TDescriptionPiece::Size;
+            const int length = std::min<int>(static_cast<unsigned char>(piece[D::Text]), D::TextChars);
+            for (int i = 0; i < length; ++i)
+                text += Cp1252ToChar(static_cast<unsigned char>(piece[D::Text + 1 + i]));
+            rec = qFromLittleEndian<qint32>(piece + D::Next);
         }
-        return text;
+        return text.size();
     };
     const int articles = int(e7p.size() / TArticleRecord::Size);
     for (qint64 n = 1; n < k7y.size() / ArticleIndexRecordOffsets::Size; ++n) {
@@ -340,7 +344,7 @@ qint64 DecodeWholeFiles(const RealisticList& list)
                                     TArticleRecord::Size),
             article);
         benchmark::DoNotOptimize(chain(article.ShortDescHead));
-        characters += chain(article.FullDescHead).size();
+        characters += chain(article.FullDescHead);
     }
     return characters;
 }
