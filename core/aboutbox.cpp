@@ -101,7 +101,9 @@ QList<QPoint> DrawingPoints(int width, int height)
 
 QImage PaintChordDrawing(int width, int height, qint32 startColour)
 {
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
+    // Premultiplied: Qt paints and shows it without converting every pixel (all but the
+    // transparent ones are opaque, so the colours are those of a plain ARGB image).
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
     image.fill(Navy);
     {
         QPainter painter(&image);
@@ -216,20 +218,25 @@ TFormDisegno::TFormDisegno(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     cancel->hide();
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallInterfaceColours(this);
-    drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
 }
 
 void TFormDisegno::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
+    drawing_ = QImage(); // the colours may have changed since it was last shown
 }
 
 void TFormDisegno::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
     update();
+}
+
+const QImage& TFormDisegno::Drawing() const
+{
+    if (drawing_.size() != size())
+        drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
+    return drawing_;
 }
 
 void TFormDisegno::paintEvent(QPaintEvent*)
@@ -239,7 +246,7 @@ void TFormDisegno::paintEvent(QPaintEvent*)
     gradient.setColorAt(0, ColourToQColor(GradientStartColour));
     gradient.setColorAt(1, ColourToQColor(GradientEndColour));
     painter.fillRect(rect(), gradient);
-    painter.drawImage(0, 0, drawing_);
+    painter.drawImage(0, 0, Drawing());
 }
 
 void TFormDisegno::mousePressEvent(QMouseEvent*)
