@@ -104,7 +104,11 @@ QImage PaintChordDrawing(int width, int height, qint32 startColour)
     // Premultiplied: Qt paints and shows it without converting every pixel (all but the
     // transparent ones are opaque, so the colours are those of a plain ARGB image).
     QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Navy);
+    // Navy is the transparent colour, so the gradient below shows through: the ground starts
+    // transparent, and only a chord drawn in navy needs the pass that clears it.
+    image.fill(Qt::transparent);
+    const QRgb navy = Navy.rgb();
+    bool navyChord = false;
     {
         QPainter painter(&image);
         const QList<QPoint> points = DrawingPoints(width, height);
@@ -113,20 +117,20 @@ QImage PaintChordDrawing(int width, int height, qint32 startColour)
             for (int j = 0; j < points.size(); ++j) {
                 if (i == j)
                     continue;
-                painter.setPen(QPen(ColourToQColor(AdjustColourBrightness(startColour, RoundHalfEven(k / 18.0))), 1));
+                const QColor colour = ColourToQColor(AdjustColourBrightness(startColour, RoundHalfEven(k / 18.0)));
+                navyChord = navyChord || colour.rgb() == navy;
+                painter.setPen(QPen(colour, 1));
                 ++k;
                 painter.drawLine(points[i], points[j]);
             }
     }
-    image.setPixelColor(0, 0, Navy);
-    image.setPixelColor(0, image.height() - 1, Navy);
-    // Navy is the transparent colour, so the gradient below shows through.
-    const QRgb navy = Navy.rgb();
-    for (int y = 0; y < image.height(); ++y) {
+    image.setPixel(0, 0, 0);
+    image.setPixel(0, image.height() - 1, 0);
+    for (int y = 0; navyChord && y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             if (line[x] == navy)
-                line[x] = qRgba(0, 0, 0, 0);
+                line[x] = 0;
     }
     return image;
 }

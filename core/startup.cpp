@@ -32,22 +32,13 @@ QString WithFinalSeparator(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// The windows that live from start-up to exit, in the order the program creates them. Those not
-// in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, price-list copy, data export, totals by category,
-// article selection, the daily work sheet, the staff list, the cost sheet viewer, the works
-// schedule windows, the value list and table, article search, units of measure, the document
-// editor and the parameters editor.
-void CreateLongLivedWindows()
-{
-    CreateWorksDataForm();
-    TextPreviewForm();
-}
-
+// The windows that live from start-up to exit (the works data, the text preview and, once their
+// units exist, the other editors and lists) are built at their first use, which shows nothing
+// different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
     FreeWorksDataForm();
-    delete &TextPreviewForm();
+    FreeTextPreviewForm();
 }
 
 } // namespace
@@ -109,7 +100,6 @@ TForm1* StartProgram(const StartupOptions& startup)
     // Creating the main window loads the settings and documents (its FormCreate).
     mainWindow = new TForm1(options.Arguments);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
-    CreateLongLivedWindows();
     mainWindow->show();
     mainWindow->activateWindow();
     return mainWindow;
