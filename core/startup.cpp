@@ -6,11 +6,14 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "core/valuetablewindow.h"
 #include "documents/categories.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
+#include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
+#include "pricelist/unitsofmeasurewindow.h"
 #include "reports/textpreview.h"
 
 #include <QApplication>
@@ -32,13 +35,17 @@ QString WithFinalSeparator(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// The windows that live from start-up to exit (the works data, the text preview and, once their
-// units exist, the other editors and lists) are built at their first use, which shows nothing
-// different and spares the start their building; they go at the end of the run.
+// The windows that live from start-up to exit (the works data, the text preview, price-list copy,
+// the value list, the units of measure and, once their units exist, the other editors and lists)
+// are built at their first use, which shows nothing different and spares the start their
+// building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
+    FreeCopyPriceListForm();
     FreeWorksDataForm();
     FreeTextPreviewForm();
+    FreeValueTableForm();
+    FreeUnitsOfMeasureForm();
 }
 
 } // namespace
