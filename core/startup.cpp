@@ -8,6 +8,7 @@
 #include "core/useraccess.h"
 #include "core/valuetablewindow.h"
 #include "documents/categories.h"
+#include "documents/categorytotalswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
@@ -36,12 +37,13 @@ QString WithFinalSeparator(const QString& folder)
 }
 
 // The windows that live from start-up to exit (the works data, the text preview, price-list copy,
-// the value list, the units of measure and, once their units exist, the other editors and lists)
-// are built at their first use, which shows nothing different and spares the start their
-// building; they go at the end of the run.
+// totals by category, the value list, the units of measure and, once their units exist, the
+// other editors and lists) are built at their first use, which shows nothing different and
+// spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
     FreeCopyPriceListForm();
+    FreeTotalsByCategoryForm();
     FreeWorksDataForm();
     FreeTextPreviewForm();
     FreeValueTableForm();

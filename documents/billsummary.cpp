@@ -90,28 +90,39 @@ QString BillSummaryFile()
     return CurrentBillPath + QLatin1Char('.') + QLatin1String(BillSummaryExtension);
 }
 
+TBillSummary DefaultedBillSummary()
+{
+    TBillSummary s;
+    s.SumsAtDisposal[1].Desc = QStringLiteral("IVA sui lavori");
+    s.TechnicalExpenses[1].Desc = QStringLiteral("Competenze Professionista");
+    s.TechnicalExpenses[2].Desc = QStringLiteral("Contributo Cassa");
+    s.TechnicalExpenses[3].Desc = QStringLiteral("IVA sul compenso");
+    return s;
+}
+
 void DefaultBillSummary()
 {
-    BillSummary = TBillSummary();
-    BillSummary.SumsAtDisposal[1].Desc = QStringLiteral("IVA sui lavori");
-    BillSummary.TechnicalExpenses[1].Desc = QStringLiteral("Competenze Professionista");
-    BillSummary.TechnicalExpenses[2].Desc = QStringLiteral("Contributo Cassa");
-    BillSummary.TechnicalExpenses[3].Desc = QStringLiteral("IVA sul compenso");
+    BillSummary = DefaultedBillSummary();
 }
 
 bool ReadBillSummary(bool* malformed)
 {
+    return ReadBillSummaryOf(CurrentBillPath, BillSummary, malformed);
+}
+
+bool ReadBillSummaryOf(const QString& billPath, TBillSummary& s, bool* malformed)
+{
     if (malformed)
         *malformed = false;
-    if (IsBlank(CurrentBillPath))
+    if (IsBlank(billPath))
         return false;
-    DefaultBillSummary();
-    const QString path = ResolveCaseInsensitive(NativePath(BillSummaryFile()));
+    s = DefaultedBillSummary();
+    const QString path =
+        ResolveCaseInsensitive(NativePath(billPath + QLatin1Char('.') + QLatin1String(BillSummaryExtension)));
     TextFileReader file;
     if (!file.Open(path))
         return false;
     SummaryReader reader(file);
-    TBillSummary& s = BillSummary;
     file.ReadLine(); // version line, not checked
     int flag = 0;
     bool ok = reader.Real(s.ProjectPercent) && reader.Real(s.VariantPercent) && reader.Real(s.WorksTotal) &&
@@ -140,7 +151,11 @@ bool ReadBillSummary(bool* malformed)
 
 QStringList BillSummaryLines()
 {
-    const TBillSummary& s = BillSummary;
+    return BillSummaryLines(BillSummary);
+}
+
+QStringList BillSummaryLines(const TBillSummary& s)
+{
     QStringList lines;
     lines << QStringLiteral("98") << StandardRealText(s.ProjectPercent) << StandardRealText(s.VariantPercent)
           << StandardRealText(s.WorksTotal) << StandardRealText(s.NetAmount)
@@ -157,12 +172,17 @@ QStringList BillSummaryLines()
 
 bool WriteBillSummary()
 {
-    if (CurrentBillPath.isEmpty())
+    return WriteBillSummaryOf(CurrentBillPath, BillSummary);
+}
+
+bool WriteBillSummaryOf(const QString& billPath, const TBillSummary& summary)
+{
+    if (billPath.isEmpty())
         return false;
     TextFileWriter writer;
-    for (const QString& line : BillSummaryLines())
+    for (const QString& line : BillSummaryLines(summary))
         writer.WriteLine(line);
-    return SaveDocumentFile(BillSummaryFile(), writer.Bytes());
+    return SaveDocumentFile(billPath + QLatin1Char('.') + QLatin1String(BillSummaryExtension), writer.Bytes());
 }
 
 double NetWorksAmount(double worksTotal, double safetyTotal, double percent)

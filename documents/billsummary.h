@@ -47,6 +47,7 @@ inline constexpr int BillSummaryLineCount = 130;
 // <CurrentBillPath>.c6t
 QString BillSummaryFile();
 void DefaultBillSummary();
+TBillSummary DefaultedBillSummary();
 // With a blank CurrentBillPath: false, nothing changed. Otherwise the defaults, then the file
 // when it opens; the result tells whether it opened. A value that is no number stops the read
 // there with a message (the values read stay, the rest keep their defaults) and sets malformed.
@@ -56,6 +57,12 @@ bool ReadBillSummary(bool* malformed = nullptr);
 bool WriteBillSummary();
 // The 130 lines as they are written.
 QStringList BillSummaryLines();
+
+// The same for the summary of any bill (billPath without extension), into or from the given
+// record: the globals above are these with CurrentBillPath and BillSummary.
+bool ReadBillSummaryOf(const QString& billPath, TBillSummary& summary, bool* malformed = nullptr);
+bool WriteBillSummaryOf(const QString& billPath, const TBillSummary& summary);
+QStringList BillSummaryLines(const TBillSummary& summary);
 // Works total and safety from the bill's lines, then every percentage row. Nothing is rounded.
 void RecalculateBillSummary();
 // The net amount plus every non-zero amount of the sums and of the technical expenses.

@@ -380,7 +380,7 @@ void TForm22::Confirm()
     accept();
 }
 
-void TForm22::CopyFrom()
+QString ChooseBillToCopyFrom()
 {
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Copia da ...");
@@ -389,10 +389,18 @@ void TForm22::CopyFrom()
     dialog.InitialDir = CurrentDocumentFolder(true);
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     if (!ExecuteOpenDialog(dialog))
+        return QString();
+    return RemoveExtension(dialog.FileName);
+}
+
+void TForm22::CopyFrom()
+{
+    const QString chosen = ChooseBillToCopyFrom();
+    if (chosen.isEmpty())
         return;
     const QString kept = CurrentBillPath;
     const TBillSummary before = BillSummary;
-    CurrentBillPath = RemoveExtension(dialog.FileName);
+    CurrentBillPath = chosen;
     bool malformed = false;
     ReadBillSummary(&malformed);
     // An unreadable summary abandons the copy: the window and the summary stay as they were.
