@@ -81,8 +81,9 @@ QString CheckedCaption(const QRadioButton* first, const QRadioButton* second)
 } // namespace
 
 TForm21::TForm21(const QString& projectBillPath, QWidget* parent)
-    : QDialog(parent), projectBillPath_(projectBillPath), summary_(DefaultedBillSummary())
+    : QDialog(parent), projectBillPath_(projectBillPath)
 {
+    DefaultBillSummary(summary_);
     setObjectName(QStringLiteral("Form21"));
     setWindowTitle(QStringLiteral("Somme a disposizione (quadro comparativo)"));
     auto* layout = new QVBoxLayout(this);
@@ -204,7 +205,7 @@ void TForm21::Confirm()
         return;
     }
     // A summary that could not be written leaves the window open (the user has been told).
-    if (!WriteBillSummaryOf(projectBillPath_, summary_))
+    if (!WriteBillSummary(projectBillPath_, summary_))
         return;
     saved_ = true;
     accept();
@@ -217,7 +218,7 @@ void TForm21::CopyFrom()
         return;
     TBillSummary other;
     bool malformed = false;
-    ReadBillSummaryOf(otherPath, other, &malformed);
+    ReadBillSummary(otherPath, other, &malformed);
     // An unreadable summary abandons the copy: the window and its summary stay as they were.
     if (malformed)
         return;
@@ -276,7 +277,7 @@ bool ShowComparisonSumsForm(const QString& projectBillPath)
 {
     TForm21 window(projectBillPath);
     bool malformed = false;
-    ReadBillSummaryOf(projectBillPath, window.Summary(), &malformed);
+    ReadBillSummary(projectBillPath, window.Summary(), &malformed);
     // A summary that cannot be read is not shown: OK would overwrite what could not be read.
     if (malformed)
         return false;

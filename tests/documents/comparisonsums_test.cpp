@@ -36,7 +36,8 @@ protected:
         DefaultBillSummary();
         BillSummary.WorksTotal = 77; // the current bill's summary in memory
         projectPath = programFolder.FilePath(QStringLiteral("progetto"));
-        TBillSummary s = DefaultedBillSummary();
+        TBillSummary s;
+        DefaultBillSummary(s);
         s.ProjectPercent = -12.5;
         s.VariantPercent = 4;
         s.WorksTotal = 1000;
@@ -48,7 +49,7 @@ protected:
         s.SumsAtDisposal[1].Imp = 192.5;
         s.TechnicalExpenses[4] = {QStringLiteral("Collaudo"), 0, 300};
         s.SafetyTotal = 40;
-        ASSERT_TRUE(WriteBillSummaryOf(projectPath, s));
+        ASSERT_TRUE(WriteBillSummary(projectPath, s));
     }
     void TearDown() override
     {
@@ -196,12 +197,13 @@ TEST_F(ComparisonSumsTest, UnreadableSummaryIsNotOpened)
 
 TEST_F(ComparisonSumsTest, CopyFromAnotherBillThenOkOverwritesTheWholeSummary)
 {
-    TBillSummary other = DefaultedBillSummary();
+    TBillSummary other;
+    DefaultBillSummary(other);
     other.ComparisonRows[1] = {QStringLiteral("Altro"), 5, 6};
     other.SumsAtDisposal[1] = {QStringLiteral("IVA 10%"), 10, 87.5};
     other.TechnicalExpenses[1] = {QStringLiteral("Onorario"), 0, 1234};
     const QString otherPath = programFolder.FilePath(QStringLiteral("altro"));
-    ASSERT_TRUE(WriteBillSummaryOf(otherPath, other));
+    ASSERT_TRUE(WriteBillSummary(otherPath, other));
     ASSERT_TRUE(WriteTextFileLines(programFolder.FilePath(QStringLiteral("rotto.c6t")), {"98", "abc"}));
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         TForm21* form = Form(dialog);
