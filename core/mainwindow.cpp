@@ -844,8 +844,10 @@ void TForm1::PaintBackgroundImage()
     backgroundImageHeight_ = size.height();
     if (size.width() <= 0 || size.height() <= 0)
         return;
-    backgroundImage_ = PaintChordDrawing(size.width(), size.height(), InterfaceColours.StartDrawingColour);
-    Image1->setPixmap(QPixmap::fromImage(backgroundImage_));
+    // Handed over rather than copied: the image and the label's pixmap share one buffer.
+    Image1->setPixmap(
+        QPixmap::fromImage(PaintChordDrawing(size.width(), size.height(), InterfaceColours.StartDrawingColour)));
+    backgroundImage_ = Image1->pixmap().toImage();
 }
 
 void TForm1::ShowBackgroundImage()
