@@ -3,6 +3,8 @@
 #include "platform/griddata.h"
 #include "platform/stringgrid.h"
 
+#include "benchmain.h"
+
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -116,17 +118,7 @@ BENCHMARK(BM_GrowAndShrinkRows)->RangeMultiplier(4)->Range(625, 10000)->Complexi
 
 } // namespace
 
-// The application lives in main(): as a function's static it was destroyed after Qt's own
-// statics and crashed the program at exit.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }

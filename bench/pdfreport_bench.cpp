@@ -7,6 +7,8 @@
 #include "platform/canvas.h"
 #include "reports/graphicgridreport.h"
 
+#include "benchmain.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QTemporaryDir>
@@ -169,17 +171,7 @@ BENCHMARK(BM_PriceListReportPdf)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmar
 
 } // namespace
 
-// The application lives in main(): as a function's static it outlived Qt's own statics and
-// crashed the program at exit.
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunBenchmarksInApplication(argc, argv);
 }
