@@ -178,29 +178,16 @@ void LoadDocumentState()
     ResetRebarBookState();
 }
 
-// The windows that live from start-up to exit, in the order the program creates them. Those not
-// in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, data export, article selection,
-// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list and article search.
-void CreateLongLivedWindows()
-{
-    CreateCopyPriceListForm();
-    CreateTotalsByCategoryForm();
-    CreateWorksDataForm();
-    TextPreviewForm();
-    CreateValueTableForm();
-    CreateUnitsOfMeasureForm();
-    CreateCoverModelEditor();
-    CreateDocumentEditorForm();
-}
-
+// The windows that live from start-up to exit (price-list copy, totals by category, works data,
+// text preview, value list, units of measure, cover model editor, document editor and, once their units exist, the other editors and
+// lists) are built at their first use through their getters, which shows nothing different and
+// spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
     FreeCopyPriceListForm();
     FreeTotalsByCategoryForm();
     FreeWorksDataForm();
-    delete &TextPreviewForm();
+    FreeTextPreviewForm();
     FreeValueTableForm();
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
@@ -209,8 +196,7 @@ void FreeLongLivedWindows()
 
 void InstallCommandLayer()
 {
-    SetCommandLayer(
-        CommandLayer{RegisterMainCommands, LoadDocumentState, CreateLongLivedWindows, FreeLongLivedWindows});
+    SetCommandLayer(CommandLayer{RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
 
 void PauseProgram()

@@ -182,12 +182,20 @@ TFormAnteprimaSt::~TFormAnteprimaSt()
     delete StringGrid_st;
 }
 
+namespace {
+QPointer<TFormAnteprimaSt> textPreviewForm;
+} // namespace
+
 TFormAnteprimaSt& TextPreviewForm()
 {
-    static QPointer<TFormAnteprimaSt> form;
-    if (!form)
-        form = new TFormAnteprimaSt;
-    return *form;
+    if (!textPreviewForm)
+        textPreviewForm = new TFormAnteprimaSt;
+    return *textPreviewForm;
+}
+
+void FreeTextPreviewForm()
+{
+    delete textPreviewForm.data();
 }
 
 void TFormAnteprimaSt::UpdateEditMenu()
