@@ -21,6 +21,7 @@
 #include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
+#include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
@@ -99,6 +100,10 @@ void RegisterMainCommands()
         if (HasCurrentBook())
             ShowWorksData(true);
         AfterCommandRefresh();
+    });
+    Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowSalSummary();
     });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
