@@ -115,7 +115,7 @@ void RegisterMainCommands()
         if (TForm1* form = MainForm())
             form->OpenSystemParametersFromMain(false);
     });
-    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); }); // read-only users may look
+    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();

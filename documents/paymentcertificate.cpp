@@ -48,8 +48,8 @@ private:
     int row_ = 1;
 };
 
-QString DeedRecital(const QString& opening, const QString& registeredOn, const RContratti& deed,
-                    const QString& amount, const QString& currency)
+QString DeedRecital(const QString& opening, const QString& registeredOn, const RContratti& deed, const QString& amount,
+                    const QString& currency)
 {
     return opening + TextOrDots(deed.Data) + QStringLiteral(" rep. n. ") + TextOrDots(deed.NumRep) +
            QStringLiteral(" registrato a ") + TextOrDots(deed.RegLuogo) + registeredOn + TextOrDots(deed.RegData) +
@@ -178,8 +178,9 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
     c.Recitals << QStringLiteral("con il quale fu affidato alla predetta Impresa l'esecuzione dei lavori sopraindicati "
                                  "per l'aggiudicata somma di ") +
                       cur + TextOrDots(Amount(awarded)) + QLatin1Char(';');
-    c.Recitals << QStringLiteral("RISULTANDO dalla contabilita' sino ad oggi che l'ammontare dei lavori eseguiti e delle "
-                                 "spese fatte ascende al netto a ") +
+    c.Recitals << QStringLiteral(
+                      "RISULTANDO dalla contabilita' sino ad oggi che l'ammontare dei lavori eseguiti e delle "
+                      "spese fatte ascende al netto a ") +
                       cur + TextOrDots(Amount(a.Sum)) + QStringLiteral(" e cioe':");
 
     QString words;
@@ -194,7 +195,8 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
         for (int k = 1; k < n; ++k)
             earlier = earlier || IsNonZero(book.Sal[size_t(k)].RITGAR);
         c.Certifying << QStringLiteral("cui si aggiungono ") + cur + Amount(s.RITGAR) +
-                            QStringLiteral(" corrispondenti alle ") + (earlier ? QStringLiteral("ulteriori ") : QString()) +
+                            QStringLiteral(" corrispondenti alle ") +
+                            (earlier ? QStringLiteral("ulteriori ") : QString()) +
                             QStringLiteral("ritenute di garanzia, coperte da fideiussione o polizza N. ") +
                             TextOrDots(s.Polizza) + QStringLiteral(" in data ") +
                             TextOrDots(FormatDate(s.PGG, s.PMM, s.PAA)) + QLatin1Char('.');
@@ -269,6 +271,6 @@ QString CertificateTextFile()
 
 TCertificateBook CurrentCertificateBook()
 {
-    return TCertificateBook{SalRecords,        ContractDeed,    SubmissionDeeds, WorksContractData,
-                            WorksDataFields,   BookSafetyApart, FinalSal,        CurrencyOfPriceInUse()};
+    return TCertificateBook{SalRecords,      ContractDeed,    SubmissionDeeds, WorksContractData,
+                            WorksDataFields, BookSafetyApart, FinalSal,        CurrencyOfPriceInUse()};
 }

@@ -40,28 +40,28 @@ struct TCertificateBook
 // The texts of the certificate window, as composed or as edited by the user.
 struct TPaymentCertificate
 {
-    QStringList Heading;    // Memo1
-    QString Number;         // Edit1
-    QString Date;           // Edit2
-    QString Ordinal;        // Edit3
-    QString StatementText;  // Label5
-    QString Total;          // Edit6
-    QStringList Recitals;   // Memo2
+    QStringList Heading;                                                // Memo1
+    QString Number;                                                     // Edit1
+    QString Date;                                                       // Edit2
+    QString Ordinal;                                                    // Edit3
+    QString StatementText;                                              // Label5
+    QString Total;                                                      // Edit6
+    QStringList Recitals;                                               // Memo2
     std::array<std::array<QString, 3>, CertificateTableRows + 1> Table; // rows 1..30: description, partial, total
-    QStringList Certifying; // Memo3
-    QStringList Insurance;  // Memo4
-    int SignatureRole = 2;  // RadioGroup1
+    QStringList Certifying;                                             // Memo3
+    QStringList Insurance;                                              // Memo4
+    int SignatureRole = 2;                                              // RadioGroup1
 };
 
 // The amounts behind a composed certificate.
 struct TCertificateAmounts
 {
-    double Works = 0;       // the statement's works after the auction variation
-    double Sum = 0;         // works plus additions
-    double Previous = 0;    // certificates of the earlier statements
-    double Deductions = 0;  // withholdings plus previous certificates
-    double Credit = 0;      // what is paid: sum - deductions, cut to the step unless final
-    double Unrounded = 0;   // sum - deductions
+    double Works = 0;      // the statement's works after the auction variation
+    double Sum = 0;        // works plus additions
+    double Previous = 0;   // certificates of the earlier statements
+    double Deductions = 0; // withholdings plus previous certificates
+    double Credit = 0;     // what is paid: sum - deductions, cut to the step unless final
+    double Unrounded = 0;  // sum - deductions
     double Vat = 0;
 };
 

@@ -85,7 +85,8 @@ TForm28::TForm28(QWidget* parent) : QDialog(parent)
     Edit1 = Named(new QLineEdit(Panel3), "Edit1");
     Label2 = Named(new QLabel(QStringLiteral("del"), Panel3), "Label2");
     Edit2 = Named(new QLineEdit(Panel3), "Edit2");
-    JvXPButton1 = MakeNamedButton(Panel3, "JvXPButton1", QStringLiteral("Oggi"), QStringLiteral("Inserisce la data odierna"));
+    JvXPButton1 =
+        MakeNamedButton(Panel3, "JvXPButton1", QStringLiteral("Oggi"), QStringLiteral("Inserisce la data odierna"));
     Label3 = Named(new QLabel(QStringLiteral("per il pagamento del"), Panel3), "Label3");
     Edit3 = Named(new QLineEdit(Panel3), "Edit3");
     Label4 = Named(new QLabel(QStringLiteral("rata relativa"), Panel3), "Label4");
@@ -155,7 +156,8 @@ TForm28::TForm28(QWidget* parent) : QDialog(parent)
 
 void TForm28::SetHeadings(int n, const TRecSAL& statement, const QString& bookPath)
 {
-    StringGrid1->Data().SetRows(0, {QStringLiteral("Descrizione"), QStringLiteral("Parziali"), QStringLiteral("Totali")});
+    StringGrid1->Data().SetRows(0,
+                                {QStringLiteral("Descrizione"), QStringLiteral("Parziali"), QStringLiteral("Totali")});
     StringGrid1->SetRow(1);
     Label5->setText(QStringLiteral("al SAL n. ") + QString::number(n) + QStringLiteral(" per i lavori fino al ") +
                     FormatDate(statement.SGG, statement.SMM, statement.SAA));

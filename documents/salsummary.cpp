@@ -63,8 +63,8 @@ int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, doubl
         grid.SetCells(14, n, FormatNumber(BookAmountCode, true, additions));
         grid.SetCells(15, n, FormatNumber(BookAmountCode, true, withholdings));
         if (withTotals) {
-            const std::array<double, TotalColumns.size()> values = {s.TotSAL2, net,     s.TOTCPG,    s.RITGAR,
-                                                                     s.TotSic2, additions, withholdings};
+            const std::array<double, TotalColumns.size()> values = {s.TotSAL2, net,       s.TOTCPG,    s.RITGAR,
+                                                                    s.TotSic2, additions, withholdings};
             for (size_t k = 0; k < totals.size(); ++k)
                 totals[k] += values[k];
         }

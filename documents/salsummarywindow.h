@@ -26,7 +26,7 @@ public:
     StringGrid* StringGrid1 = nullptr;
     QWidget* Panel1 = nullptr;
     QCheckBox* CheckBox3 = nullptr;
-    QLabel* Label2 = nullptr; // "CalcolaTotali"
+    QLabel* Label2 = nullptr;       // "CalcolaTotali"
     QPushButton* BitBtn1 = nullptr; // "Stampa"
     QPushButton* BitBtn2 = nullptr; // "Chiudi"
 

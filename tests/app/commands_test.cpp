@@ -113,6 +113,7 @@ const CommandCase WindowCommands[] = {
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
+    {"RiepilogoSAL1", "TFormRplSal"},
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first

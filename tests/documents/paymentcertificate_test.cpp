@@ -83,8 +83,13 @@ protected:
         d.InailPolicyNumber = QStringLiteral("9911");
         d.CertifiesText = QStringLiteral("a termine dell'art. 12 del capitolato speciale d'appalto");
         d.SignatureRoleIndex = 4; // clamped to the procedure manager
-        ContractDeed = {QStringLiteral("345"), QStringLiteral("12/01/2025"), QStringLiteral("77"),
-                        QStringLiteral("20/01/2025"), QString(), 500000.004, QStringLiteral("Ravenna")};
+        ContractDeed = {QStringLiteral("345"),
+                        QStringLiteral("12/01/2025"),
+                        QStringLiteral("77"),
+                        QStringLiteral("20/01/2025"),
+                        QString(),
+                        500000.004,
+                        QStringLiteral("Ravenna")};
         SubmissionDeeds[2] = {QStringLiteral("12"), QString(), QString(), QString(), QString(), 25000, QString()};
         SubmissionDeeds[3] = {QString(), QStringLiteral(" "), QString(), QString(), QString(), 7777, QString()};
 
@@ -137,21 +142,12 @@ TEST_F(PaymentCertificateTest, SecondStatementAmountsWorkedByHand)
     EXPECT_DOUBLE_EQ(a.Credit, 69800.00);
     EXPECT_NEAR(a.Vat, 6980.00, 1e-6);
 
-    EXPECT_EQ(Column(c, 0), (QStringList{"",
-                                         "Per lavori e somministrazioni",
-                                         "Materiali giacenti in cantiere",
-                                         "Sommano Euro ",
-                                         "",
-                                         "DA CUI DETRAENDO",
-                                         "Ritenuta cauzionale del 5%",
-                                         "Ritenuta per infortuni 0.5%",
-                                         "L'ammontare dei certificati precedenti",
-                                         "Totale delle detrazioni Euro ",
-                                         "",
-                                         "RISULTA IL CREDITO DELL'IMPRESA in Euro ",
-                                         "Arrotondato (a 100,00) Euro ",
-                                         "I.V.A. al 10%",
-                                         "Totale I.V.A. compresa Euro "}));
+    EXPECT_EQ(Column(c, 0),
+              (QStringList{"", "Per lavori e somministrazioni", "Materiali giacenti in cantiere", "Sommano Euro ", "",
+                           "DA CUI DETRAENDO", "Ritenuta cauzionale del 5%", "Ritenuta per infortuni 0.5%",
+                           "L'ammontare dei certificati precedenti", "Totale delle detrazioni Euro ", "",
+                           "RISULTA IL CREDITO DELL'IMPRESA in Euro ", "Arrotondato (a 100,00) Euro ", "I.V.A. al 10%",
+                           "Totale I.V.A. compresa Euro "}));
     EXPECT_EQ(Column(c, 1), (QStringList{"", "134.937,60", "2.500,55", "", "", "", "6.871,91", "687,19", "60.000,00"}));
     EXPECT_EQ(Column(c, 2), (QStringList{"", "", "", "137.438,15", "", "", "", "", "", "67.559,10", "", "69.879,05",
                                          "69.800,00", "6.980,00", "76.780,00"}));
@@ -169,8 +165,8 @@ TEST_F(PaymentCertificateTest, TextsOfTheSecondStatementWithTheAmountInWords)
 {
     TCertificateBook book = Book();
     const TPaymentCertificate c = ComposePaymentCertificate(2, book);
-    EXPECT_EQ(c.Heading, (QStringList{"Comune di Lugo", "Provincia di Ravenna", " ", "OGGETTO:", "Restauro della scuola",
-                                      "primo lotto", "IMPRESA:  Edilnord srl"}));
+    EXPECT_EQ(c.Heading, (QStringList{"Comune di Lugo", "Provincia di Ravenna", " ",
+                                      "OGGETTO:", "Restauro della scuola", "primo lotto", "IMPRESA:  Edilnord srl"}));
     ASSERT_EQ(c.Recitals.size(), 5);
     EXPECT_EQ(c.Recitals[0], "Il sottoscritto RESPONSABILE DEL PROCEDIMENTO");
     EXPECT_EQ(c.Recitals[1], "VISTO il Contratto in data 12/01/2025 rep. n. 345 registrato a Ravenna il 20/01/2025 al "
@@ -185,14 +181,16 @@ TEST_F(PaymentCertificateTest, TextsOfTheSecondStatementWithTheAmountInWords)
     EXPECT_DOUBLE_EQ(ContractDeed.Importo, 500000.00);
     EXPECT_EQ(WorksContractData.SignatureRoleIndex, 2);
 
-    EXPECT_EQ(c.Certifying,
-              (QStringList{"C E R T I F I C A", " ",
-                           "che a termine dell'art. 12 del capitolato speciale d'appalto, si puo' pagare all'impresa la "
-                           "rata di Euro 69.800,00 (dicosi Euro sessantanovemilaottocento);",
-                           "cui si aggiungono Euro 345,60 corrispondenti alle ulteriori ritenute di garanzia, coperte da "
-                           "fideiussione o polizza N. P-77 in data 03/04/2026."}));
-    EXPECT_EQ(c.Insurance, QStringList{"Gli operai dell'impresa sono assicurati presso l'I.N.A.I.L. di Ravenna con polizza "
-                                       "N. 9911 in data  . . . . . .  con decorrenza  . . . . . . ."});
+    EXPECT_EQ(
+        c.Certifying,
+        (QStringList{"C E R T I F I C A", " ",
+                     "che a termine dell'art. 12 del capitolato speciale d'appalto, si puo' pagare all'impresa la "
+                     "rata di Euro 69.800,00 (dicosi Euro sessantanovemilaottocento);",
+                     "cui si aggiungono Euro 345,60 corrispondenti alle ulteriori ritenute di garanzia, coperte da "
+                     "fideiussione o polizza N. P-77 in data 03/04/2026."}));
+    EXPECT_EQ(c.Insurance,
+              QStringList{"Gli operai dell'impresa sono assicurati presso l'I.N.A.I.L. di Ravenna con polizza "
+                          "N. 9911 in data  . . . . . .  con decorrenza  . . . . . . ."});
 }
 
 TEST_F(PaymentCertificateTest, FinalStatementStepAndSafetyVariants)
@@ -264,9 +262,11 @@ TEST_F(PaymentCertificateTest, TextFileLinesInOrder)
     FinalSal = true;
     TCertificateBook book = Book();
     TPaymentCertificate c = ComposePaymentCertificate(2, book);
-    c.Heading << "" << "  ";
+    c.Heading << ""
+              << "  ";
     c.Recitals[0] += QStringLiteral("\t ");
-    EXPECT_TRUE(c.Certifying[2].endsWith("rata di Euro 69.879,05 (dicosi Euro sessantanovemilaottocentosettantanove/05);"));
+    EXPECT_TRUE(
+        c.Certifying[2].endsWith("rata di Euro 69.879,05 (dicosi Euro sessantanovemilaottocentosettantanove/05);"));
     const QStringList lines = PaymentCertificateLines(c, true, QStringLiteral("Euro "));
     QStringList expected;
     for (const QString& line : c.Heading.mid(0, 7))
@@ -277,8 +277,9 @@ TEST_F(PaymentCertificateTest, TextFileLinesInOrder)
     for (int row = 1; row <= 14; ++row)
         for (int col = 0; col < 3; ++col)
             expected << c.Table[size_t(row)][size_t(col)].trimmed();
-    expected << "FINE##lista##@" << c.Certifying[0] << "" << c.Certifying.mid(2) << "FINE##lista##@" << "05/08/2026" << "2" << c.Insurance
-             << "FINE##lista##@";
+    expected << "FINE##lista##@" << c.Certifying[0] << "" << c.Certifying.mid(2) << "FINE##lista##@"
+             << "05/08/2026"
+             << "2" << c.Insurance << "FINE##lista##@";
     EXPECT_EQ(lines, expected);
 
     // A table of one row holding only a partial keeps its first row; a row 12 that holds a total
