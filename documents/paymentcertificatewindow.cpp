@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/numberformat.h"
@@ -53,18 +54,10 @@ void DrawCertificateCell(CellDraw& cell)
 {
     if (cell.fixed || cell.focused)
         return;
-    cell.background = cell.row % 2 == 1 ? QColor(Qt::white) : ColourToQColor(InterfaceColours.HighlightRowColour1);
-    if (cell.col == DescCol) {
-        cell.textColour = QColor(Qt::black);
-        cell.alignment = Qt::AlignLeft;
-        cell.leftMargin = 2;
-    } else {
-        cell.textColour = cell.col == PartialCol ? QColor(128, 0, 0) : QColor(255, 0, 0);
-        cell.alignment = Qt::AlignRight;
-        cell.rightMargin = 3;
-    }
-    cell.leftShift = GridCellTextShift;
-    cell.topMargin = 3;
+    DrawAmountTableCell(cell, DescCol,
+                        cell.col == DescCol      ? QColor(Qt::black)
+                        : cell.col == PartialCol ? QColor(128, 0, 0)
+                                                 : QColor(255, 0, 0));
 }
 
 } // namespace
