@@ -165,6 +165,19 @@ TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
     EXPECT_TRUE(NoticesShown().isEmpty());
 }
 
+TEST_F(CommandLayerTest, ProgressStatementSummaryNeedsTheAccountingRight)
+{
+    LogInWithRights(QStringLiteral("LLBLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    form->MenuItem(QStringLiteral("RiepilogoSAL1"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    ASSERT_EQ(NoticesShown().size(), 1);
+    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+}
+
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)
 {
     LogInWithRights(QString());

@@ -5,6 +5,7 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/textwindows.h"
 #include "documents/documentstate.h"
 #include "documents/paymentcertificatewindow.h"
 #include "documents/worksdata.h"
@@ -453,6 +454,27 @@ TEST_F(PaymentCertificateWindowTest, TodayButtonAndDateNormalisation)
     EXPECT_TRUE(ShowPaymentCertificateForm());
     EXPECT_DOUBLE_EQ(CertificateTotal, 70000.0);
     EXPECT_EQ(CertificateDate, (TCertificateDate{6, 9, 2026}));
+}
+
+TEST_F(PaymentCertificateWindowTest, DoublePressOnAMemoEditsItInTheNotepad)
+{
+    QString seen;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm28* form = Form(dialog);
+        ASSERT_NE(form, nullptr);
+        DialogHook::QueueModalAction([&](QDialog* notepad) {
+            auto* pad = qobject_cast<TForm33*>(notepad);
+            ASSERT_NE(pad, nullptr);
+            seen = pad->Memo1->toPlainText();
+            pad->Memo1->setPlainText(QStringLiteral("Gli operai sono assicurati.\nSeconda riga"));
+            pad->BitBtn2n->click();
+        });
+        QTest::mouseDClick(form->Memo4->viewport(), Qt::LeftButton);
+        EXPECT_EQ(form->Memo4->toPlainText(), "Gli operai sono assicurati.\nSeconda riga");
+        form->BitBtn2n->click();
+    });
+    EXPECT_FALSE(ShowPaymentCertificateForm());
+    EXPECT_TRUE(seen.startsWith("Gli operai dell'impresa sono assicurati presso l'I.N.A.I.L. di Ravenna"));
 }
 
 } // namespace
