@@ -24,6 +24,7 @@
 #include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
+#include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
@@ -103,6 +104,10 @@ void RegisterMainCommands()
             ShowWorksData(true);
         AfterCommandRefresh();
     });
+    Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowSalSummary();
+    });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
@@ -179,9 +184,9 @@ void LoadDocumentState()
 }
 
 // The windows that live from start-up to exit (price-list copy, totals by category, works data,
-// text preview, value list, units of measure, cover model editor, document editor and, once their units exist, the other editors and
-// lists) are built at their first use through their getters, which shows nothing different and
-// spares the start their building; they go at the end of the run.
+// text preview, value list, units of measure, cover model editor, document editor and, once their
+// units exist, the other editors and lists) are built at their first use through their getters,
+// which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
     FreeCopyPriceListForm();

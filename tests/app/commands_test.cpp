@@ -115,6 +115,7 @@ const CommandCase WindowCommands[] = {
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
+    {"RiepilogoSAL1", "TFormRplSal"},
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
@@ -186,6 +187,19 @@ TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
     Pump();
     EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm13"});
     EXPECT_TRUE(NoticesShown().isEmpty());
+}
+
+TEST_F(CommandLayerTest, ProgressStatementSummaryNeedsTheAccountingRight)
+{
+    LogInWithRights(QStringLiteral("LLBLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    form->MenuItem(QStringLiteral("RiepilogoSAL1"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    ASSERT_EQ(NoticesShown().size(), 1);
+    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)
