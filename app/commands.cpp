@@ -1,5 +1,8 @@
 #include "app/commands.h"
 
+#include "attachments/covermodeleditor.h"
+#include "attachments/covermodellist.h"
+#include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
 #include "core/accesscontrol.h"
 #include "core/backups.h"
@@ -21,6 +24,7 @@
 #include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
+#include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articlepicker.h"
@@ -80,6 +84,8 @@ void RegisterMainCommands()
         DeleteArticlesCommand();
         AfterCommandRefresh();
     });
+    // The copy selects its articles with the article picker.
+    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
     Register("Copia1", ModulePriceList, [] { ShowCopyPriceList(); });
     Register("Dati2", 0, [] { ShowPriceListParameters(1); }); // the routine checks the module
     Register("Cancella1", ModulePriceList, [] { DeletePriceList(); });
@@ -117,10 +123,35 @@ void RegisterMainCommands()
             ShowWorksData(true);
         AfterCommandRefresh();
     });
+    Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowSalSummary();
+    });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
+
+    // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
+    const auto estimatingCovers = [] {
+        if (HasCurrentBill())
+            ShowDefaultCoverModels(true);
+        AfterCommandRefresh();
+    };
+    const auto accountingCovers = [] {
+        if (HasCurrentBook())
+            ShowDefaultCoverModels(false);
+        AfterCommandRefresh();
+    };
+    Register("CopertineElaboratiPreventivazione1", ModuleAttachments, estimatingCovers);
+    Register("CopertineElaborati1", ModuleAttachments, estimatingCovers);
+    Register("CopertineContabilit1", ModuleAttachments, accountingCovers);
+    Register("CopertineElaborati2", ModuleAttachments, accountingCovers);
+    // "Allegati"
+    Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
+    Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
+    Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
+    Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
     // "Utilità"
     Register("ParametridiSistema1", ModuleUtilities, [] {
@@ -171,24 +202,10 @@ void LoadDocumentState()
     ResetRebarBookState();
 }
 
-// The windows that live from start-up to exit, in the order the program creates them. Those not
-// in the program yet are created here once their units exist: the bill,
-// measurement-book and rebar-book editors, data export,
-// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, the document editor and the parameters editor.
-void CreateLongLivedWindows()
-{
-    CreateArticleCardForm();
-    CreateCopyPriceListForm();
-    CreateTotalsByCategoryForm();
-    CreateWorksDataForm();
-    TextPreviewForm();
-    CreateValueTableForm();
-    CreateArticlePickerForm();
-    CreateMultiListSearchForm();
-    CreateUnitsOfMeasureForm();
-}
-
+// The windows that live from start-up to exit (article card, picker, search across lists, price-list copy, totals by
+// category, works data, text preview, value list, units of measure, cover model editor, document editor and, once their
+// units exist, the other editors and lists) are built at their first use through their getters,
+// which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
     FreeArticleCardForm();
@@ -197,15 +214,16 @@ void FreeLongLivedWindows()
     FreeCopyPriceListForm();
     FreeTotalsByCategoryForm();
     FreeWorksDataForm();
-    delete &TextPreviewForm();
+    FreeTextPreviewForm();
     FreeValueTableForm();
     FreeUnitsOfMeasureForm();
+    FreeCoverModelEditor();
+    FreeDocumentEditorForm();
 }
 
 void InstallCommandLayer()
 {
-    SetCommandLayer(
-        CommandLayer{RegisterMainCommands, LoadDocumentState, CreateLongLivedWindows, FreeLongLivedWindows});
+    SetCommandLayer(CommandLayer{RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
 
 void PauseProgram()

@@ -20,7 +20,6 @@
 #include "pricelist/articleindex.h"
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/pricelistcopy.h"
-#include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistparams.h"
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroups.h"
@@ -60,8 +59,6 @@ TFormSelezMan* ArticlePickerForm()
 void CreateArticlePickerForm()
 {
     LongLivedWindow<TFormSelezMan>::Create();
-    // The copy of price lists selects its articles with this picker.
-    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }
 
 void FreeArticlePickerForm()

@@ -26,6 +26,8 @@ const QSet<QString> AllowedUpwardIncludes = {
     "pricelist/articlepicker.cpp -> documents/categories.h",
     // The advanced article search selects the articles a bill or a measurement book uses.
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
+    // The payment certificate is written as the notes file of the certificate report.
+    "documents/paymentcertificate.cpp -> reports/reportsettings.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
