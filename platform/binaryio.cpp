@@ -1,5 +1,7 @@
 #include "platform/binaryio.h"
 
+#include <cmath>
+
 #include "platform/cp1252.h"
 
 #include <QtEndian>
@@ -83,4 +85,22 @@ QString GetShortString(const QByteArray& record, int offset, int size)
     int length = static_cast<unsigned char>(record.at(offset));
     length = std::min({length, size, static_cast<int>(record.size()) - offset - 1});
     return FromCp1252(record.constData() + offset + 1, length);
+}
+
+double GetFiniteDouble(const QByteArray& record, int offset, bool& bad)
+{
+    const double x = GetDouble(record, offset);
+    if (std::isfinite(x))
+        return x;
+    bad = true;
+    return 0;
+}
+
+float GetFiniteSingle(const QByteArray& record, int offset, bool& bad)
+{
+    const float x = GetSingle(record, offset);
+    if (std::isfinite(x))
+        return x;
+    bad = true;
+    return 0;
 }

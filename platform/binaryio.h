@@ -20,5 +20,9 @@ int16_t GetInt16(const QByteArray& record, int offset);
 int32_t GetInt32(const QByteArray& record, int offset);
 double GetDouble(const QByteArray& record, int offset);
 float GetSingle(const QByteArray& record, int offset);
+// A stored real that is no finite number (infinity, NaN) reads as 0 and sets `bad`, so that
+// the reader can refuse the file's numbers.
+double GetFiniteDouble(const QByteArray& record, int offset, bool& bad);
+float GetFiniteSingle(const QByteArray& record, int offset, bool& bad);
 // The length byte is clamped to the field's size (and to the buffer).
 QString GetShortString(const QByteArray& record, int offset, int size);
