@@ -97,6 +97,7 @@ TEST_F(DocumentStateTest, ListMissingAtItsPathIsFoundBesideTheBillAndRecorded)
 
 TEST_F(DocumentStateTest, ARelativeListPathIsTheDocumentFoldersAndLookupsCreateNoFile)
 {
+    QDir(programFolder.Path()).mkpath(QStringLiteral("lavori/listini"));
     PriceListBaseName[1] = Path(QStringLiteral("lavori/listini/Prezzi"));
     AddArticle(1, 7, QStringLiteral("A.01"));
     FreeArticleIndex(1);

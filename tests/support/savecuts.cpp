@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <limits>
 #include <sys/wait.h>
@@ -25,7 +26,12 @@ qint64 CutSaveAtEveryByte(const std::function<void()>& prepare, const std::funct
     EXPECT_TRUE(saved);
     EXPECT_GT(total, 0);
     check(total);
-    for (qint64 cut = 0; cut < total; ++cut) {
+    // Every byte count up to a few thousand; past that every byte at both ends of the save and
+    // an even spread in between, so that a 36 kB file does not take minutes.
+    constexpr qint64 Whole = 3000;
+    constexpr qint64 Ends = 1000;
+    const qint64 step = total <= Whole ? 1 : std::max<qint64>(1, (total - 2 * Ends) / (Whole - 2 * Ends));
+    for (qint64 cut = 0; cut < total; cut += (cut < Ends || cut >= total - Ends) ? 1 : step) {
         prepare();
         SetAtomicSaveFailureAfterBytes(cut);
         const bool cutSaved = save();

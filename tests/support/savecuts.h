@@ -2,7 +2,8 @@
 #include <QtGlobal>
 #include <functional>
 
-// Cuts a save short after every byte count it would write, in turn (the platform's write hook
+// Cuts a save short after every byte count it would write, in turn (past 3000 bytes: every count
+// in its first and last 1000 bytes and an even spread in between) (the platform's write hook
 // makes the write that crosses the count write what fits and fail). Before each cut `prepare`
 // puts the old state on disk; after it the hook is off and `check(cut)` looks at what a reader
 // finds. A last run with no cut must succeed. Returns the bytes of a whole save.
