@@ -12,8 +12,7 @@ class QIODevice;
 // receives a text for the user.
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 // The same with the content produced by a writer; a writer returning false aborts the save.
-bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
-                        QString* error = nullptr);
+bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer, QString* error = nullptr);
 // The same, keeping the previous content under `backupPath` as well. The backup is a second
 // name of the old file (a copy where links are not possible), made after the new content is
 // safely written and before it replaces the file: the file's own name is never missing.

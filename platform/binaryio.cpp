@@ -30,9 +30,18 @@ template <typename T> T GetRaw(const QByteArray& record, int offset)
 
 } // namespace
 
-void PutUInt8(QByteArray& record, int offset, uint8_t value) { PutRaw(record, offset, value); }
-void PutInt16(QByteArray& record, int offset, int16_t value) { PutRaw(record, offset, value); }
-void PutInt32(QByteArray& record, int offset, int32_t value) { PutRaw(record, offset, value); }
+void PutUInt8(QByteArray& record, int offset, uint8_t value)
+{
+    PutRaw(record, offset, value);
+}
+void PutInt16(QByteArray& record, int offset, int16_t value)
+{
+    PutRaw(record, offset, value);
+}
+void PutInt32(QByteArray& record, int offset, int32_t value)
+{
+    PutRaw(record, offset, value);
+}
 
 void PutDouble(QByteArray& record, int offset, double value)
 {
@@ -58,9 +67,18 @@ void PutShortString(QByteArray& record, int offset, int size, const QString& tex
     std::memcpy(record.data() + offset + 1, bytes.constData(), bytes.size());
 }
 
-uint8_t GetUInt8(const QByteArray& record, int offset) { return GetRaw<uint8_t>(record, offset); }
-int16_t GetInt16(const QByteArray& record, int offset) { return GetRaw<int16_t>(record, offset); }
-int32_t GetInt32(const QByteArray& record, int offset) { return GetRaw<int32_t>(record, offset); }
+uint8_t GetUInt8(const QByteArray& record, int offset)
+{
+    return GetRaw<uint8_t>(record, offset);
+}
+int16_t GetInt16(const QByteArray& record, int offset)
+{
+    return GetRaw<int16_t>(record, offset);
+}
+int32_t GetInt32(const QByteArray& record, int offset)
+{
+    return GetRaw<int32_t>(record, offset);
+}
 
 double GetDouble(const QByteArray& record, int offset)
 {

@@ -9,8 +9,8 @@
 void PutUInt8(QByteArray& record, int offset, uint8_t value);
 void PutInt16(QByteArray& record, int offset, int16_t value);
 void PutInt32(QByteArray& record, int offset, int32_t value);
-void PutDouble(QByteArray& record, int offset, double value);  // 64-bit IEEE
-void PutSingle(QByteArray& record, int offset, float value);   // 32-bit IEEE
+void PutDouble(QByteArray& record, int offset, double value); // 64-bit IEEE
+void PutSingle(QByteArray& record, int offset, float value);  // 32-bit IEEE
 // A length byte then `size` bytes of Windows-1252 text, always written at full width and
 // zero-filled; a longer text is cut to the field.
 void PutShortString(QByteArray& record, int offset, int size, const QString& text);

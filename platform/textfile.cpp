@@ -115,8 +115,7 @@ bool ParsePlainReal(const QString& text, double& x)
     return true;
 }
 
-CheckedLineReader::CheckedLineReader(TextFileReader& reader, RealParser real, IntegerParser integer,
-                                     bool stopAtFailure)
+CheckedLineReader::CheckedLineReader(TextFileReader& reader, RealParser real, IntegerParser integer, bool stopAtFailure)
     : reader_(reader), real_(real ? real : ParsePlainReal), integer_(integer ? integer : ParsePlainInteger),
       stopAtFailure_(stopAtFailure)
 {

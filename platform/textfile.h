@@ -12,9 +12,9 @@ public:
     explicit TextFileReader(const QStringList& lines) : lines_(lines) {}
     // False when the file cannot be opened; the reader then holds no line.
     bool Open(const QString& path);
-    QString ReadLine();  // "" past the end
+    QString ReadLine(); // "" past the end
     bool AtEnd() const { return next_ >= lines_.size(); }
-    int LineNumber() const { return next_; }  // lines read so far
+    int LineNumber() const { return next_; } // lines read so far
     const QStringList& Lines() const { return lines_; }
 
 private:

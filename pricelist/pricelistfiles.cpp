@@ -94,8 +94,7 @@ QString JournalPath(int slot)
 
 quint32 JournalChecksum(const QByteArray& bytes, qsizetype length)
 {
-    return static_cast<quint32>(
-        crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(length)));
+    return static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(length)));
 }
 
 bool WriteRecordAt(QFile& file, int number, int recordSize, const QByteArray& record)
@@ -639,8 +638,7 @@ bool ReadArticleRecord(int recordNumber)
         ReportIoError(ArticleFile);
         return false;
     }
-    ShowNumericDataError(!ArticleRecordFromBytes(record, CurrentArticle),
-                         QDir::toNativeSeparators(ArticleFile.Path()));
+    ShowNumericDataError(!ArticleRecordFromBytes(record, CurrentArticle), QDir::toNativeSeparators(ArticleFile.Path()));
     return true;
 }
 

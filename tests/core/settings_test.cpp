@@ -8,8 +8,8 @@
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
 #include "support/bytes.h"
-#include "support/savecuts.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -368,12 +368,18 @@ TEST_F(SettingsTest, ValuesReadOutsideTheirRangeAreClamped)
         int expected;
     };
     const Case cases[] = {
-        {61, "-2147483648", &GridCellLeftMargin, -20}, {61, "2147483647", &GridCellLeftMargin, 50},
-        {12, "7", &CodePriority, 2},                   {13, "-1", &CodePrintMode, 0},
-        {20, "-5", &PreviewResolution, 500},           {32, "99", &PrinterFontDelta, 5},
-        {34, "9", &DecimalsInWordsStyle, 3},           {40, "4", &WorkingFolderMode, 3},
-        {52, "25", &BackupHour, 23},                   {53, "-1", &BackupMinute, 0},
-        {64, "100000", &MaxDescriptionChars, 9999},    {64, "-3", &MaxDescriptionChars, 30},
+        {61, "-2147483648", &GridCellLeftMargin, -20},
+        {61, "2147483647", &GridCellLeftMargin, 50},
+        {12, "7", &CodePriority, 2},
+        {13, "-1", &CodePrintMode, 0},
+        {20, "-5", &PreviewResolution, 500},
+        {32, "99", &PrinterFontDelta, 5},
+        {34, "9", &DecimalsInWordsStyle, 3},
+        {40, "4", &WorkingFolderMode, 3},
+        {52, "25", &BackupHour, 23},
+        {53, "-1", &BackupMinute, 0},
+        {64, "100000", &MaxDescriptionChars, 9999},
+        {64, "-3", &MaxDescriptionChars, 30},
     };
     for (const Case& c : cases) {
         QStringList changed = lines;

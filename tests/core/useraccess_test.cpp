@@ -10,9 +10,9 @@
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
-#include "support/savecuts.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
+#include "support/savecuts.h"
 
 #include <QCheckBox>
 #include <QDate>

@@ -11,8 +11,8 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "support/bytes.h"
-#include "support/savecuts.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QCheckBox>
 #include <QFileInfo>

@@ -9,8 +9,8 @@
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistfiles.h"
 #include "support/bytes.h"
-#include "support/savecuts.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -288,8 +288,7 @@ TEST_F(LineFileTest, AChildKilledWhileSavingLeavesAWholeDocument)
     const QString path = programFolder.FilePath("Ucciso.c6d");
     ASSERT_TRUE(WriteLineFile(path, shorter.head, 0, 24, 12, 10, false, "p"));
     KillSavingChildAtVariedMoments(
-        30, [] {},
-        [&](int i) { WriteLineFile(path, (i % 2 ? shorter : longer).head, 0, 24, 12, 10, false, "p"); },
+        30, [] {}, [&](int i) { WriteLineFile(path, (i % 2 ? shorter : longer).head, 0, 24, 12, 10, false, "p"); },
         [&](int kill) {
             ListHolder read;
             Outputs out;

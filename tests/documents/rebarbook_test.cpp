@@ -9,8 +9,8 @@
 #include "platform/textfile.h"
 #include "reports/reportoptions.h"
 #include "support/bytes.h"
-#include "support/savecuts.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFileInfo>
 #include <QPushButton>

@@ -6,8 +6,8 @@
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
 #include "support/bytes.h"
-#include "support/savecuts.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFile>
 
@@ -313,8 +313,8 @@ TEST_F(WorksDataTest, SavesCutAfterEveryByteKeepTheFileAndItsBackup)
     ASSERT_TRUE(WriteWorksDataFile());
     const QByteArray old = ReadWholeFile(programFolder.FilePath("Ponte.2024.L6t"));
     SalRecords[2].TotSAL2 = 260000;
-    CutFileSaveAtEveryByte(programFolder.FilePath("Ponte.2024.L6t"), programFolder.FilePath("Ponte2024L6t.old"),
-                           old, older, [] { return WriteWorksDataFile(); });
+    CutFileSaveAtEveryByte(programFolder.FilePath("Ponte.2024.L6t"), programFolder.FilePath("Ponte2024L6t.old"), old,
+                           older, [] { return WriteWorksDataFile(); });
     ASSERT_FALSE(DialogHook::Messages().isEmpty());
     EXPECT_EQ(DialogHook::Messages().last().kind, "error");
     EXPECT_EQ(SalRecords[2].TotSAL2, 260000); // memory unchanged

@@ -67,9 +67,7 @@ TEST(SaveKeepingOld, CutAfterEveryByteLeavesOldOrNew)
         {"with backup", [&] { return SaveFileKeepingOld(path, fresh); }, true},
         {"plain", [&] { return SaveFileAtomically(path, fresh); }, false},
         {"writer",
-         [&] {
-             return SaveFileAtomically(path, [&](QIODevice& out) { return out.write(fresh) == fresh.size(); });
-         },
+         [&] { return SaveFileAtomically(path, [&](QIODevice& out) { return out.write(fresh) == fresh.size(); }); },
          false},
         {"text lines", [&] { return WriteTextFileLines(path, SplitTextLines(fresh)); }, false},
     };

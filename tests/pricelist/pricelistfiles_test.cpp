@@ -351,7 +351,7 @@ TEST_F(PriceListFiles, RewritingTheIndexKeepsABackupAndListOrder)
     ASSERT_EQ(now.size(), 3 * 253);
     EXPECT_EQ(GetInt32(now.mid(253, 253), 0), 2);
     EXPECT_EQ(GetInt32(now.mid(506, 253), 0), 1);
-    EXPECT_EQ(a->IndexRecNo, 1); // the caller reloads
+    EXPECT_EQ(a->IndexRecNo, 1);                                                           // the caller reloads
     EXPECT_EQ(QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden).size(), 4); // nothing else left
 }
 
@@ -493,6 +493,17 @@ protected:
                 return n;
         return nullptr;
     }
+    // Article 1 in its old version, saved over itself once, and article 2 beside it.
+    bool SaveTwoArticles()
+    {
+        AddArticle(1, 1, "A.01", OldVersion.full, {OldVersion.shortText});
+        AddArticle(1, 2, "B.01", {"Altro articolo"});
+        LoadPriceListIndex(1);
+        CurrentArticleNode[1] = Find(1);
+        LoadCurrentArticle(1);
+        Fill(OldVersion);
+        return Save(CurrentArticleNode[1]);
+    }
     // What a reader finds after reopening the list: the version of article `number`, checked
     // whole (record, both descriptions and index record agree), or nullptr when it is absent.
     const ArticleVersion* Reread(int number)
@@ -526,13 +537,7 @@ protected:
 
 TEST_F(PriceListSaves, ArticleSavesCutAfterEveryByteLeaveEachArticleWhole)
 {
-    AddArticle(1, 1, "A.01", OldVersion.full, {OldVersion.shortText});
-    AddArticle(1, 2, "B.01", {"Altro articolo"});
-    LoadPriceListIndex(1);
-    CurrentArticleNode[1] = Find(1);
-    LoadCurrentArticle(1);
-    Fill(OldVersion);
-    ASSERT_TRUE(Save(CurrentArticleNode[1]));
+    ASSERT_TRUE(SaveTwoArticles());
     const QByteArray before = Files();
 
     // Changing an existing article, and adding a new one.
@@ -597,13 +602,7 @@ TEST_F(PriceListSaves, IndexRewritesCutAfterEveryByteKeepOneWholeIndex)
 
 TEST_F(PriceListSaves, AChildKilledWhileSavingArticlesLeavesThemWhole)
 {
-    AddArticle(1, 1, "A.01", OldVersion.full, {OldVersion.shortText});
-    AddArticle(1, 2, "B.01", {"Altro articolo"});
-    LoadPriceListIndex(1);
-    CurrentArticleNode[1] = Find(1);
-    LoadCurrentArticle(1);
-    Fill(OldVersion);
-    ASSERT_TRUE(Save(CurrentArticleNode[1]));
+    ASSERT_TRUE(SaveTwoArticles());
     KillSavingChildAtVariedMoments(
         30, [&] { LoadPriceListIndex(1); },
         [&](int i) {
