@@ -388,17 +388,24 @@ bool ParseNumber(const QString& text, double& x, FormatCode code)
     if (ok)
         ok = ReadWholePart(s, whole);
     if (ok) {
-        x = RoundByFormatCode(code, whole + decimal);
-        if (negative)
-            x = -x;
+        // Hundreds of digits overflow to infinity: no value, not a huge one.
+        if (!std::isfinite(whole + decimal))
+            return false;
+        const double value = RoundByFormatCode(code, whole + decimal);
+        if (!std::isfinite(value))
+            return false;
+        x = negative ? -value : value;
         return true;
     }
 
     if (EvaluatorIdle && AllowExpressions) {
         int position = 0;
         ExpressionError error = 0;
-        x = EvaluateExpression(text, position, error);
-        return error == 0;
+        const double value = EvaluateExpression(text, position, error);
+        if (error != 0 || !std::isfinite(value))
+            return false;
+        x = value;
+        return true;
     }
     return false;
 }

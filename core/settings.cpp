@@ -8,6 +8,8 @@
 #include "platform/textfile.h"
 #include "platform/winfs.h"
 
+#include <algorithm>
+#include <climits>
 #include <vector>
 
 // ---- SystemSettings ----
@@ -188,6 +190,9 @@ struct SettingsLine
 {
     LineKind kind;
     void* target;
+    // The range an integer setting may take; a value read outside it is clamped into it.
+    int low = INT_MIN;
+    int high = INT_MAX;
 };
 
 SettingsLine Text(QString& v)
@@ -197,6 +202,10 @@ SettingsLine Text(QString& v)
 SettingsLine Int(int& v)
 {
     return {LineKind::Integer, &v};
+}
+SettingsLine Int(int& v, int low, int high)
+{
+    return {LineKind::Integer, &v, low, high};
 }
 SettingsLine Bool(bool& v)
 {
@@ -234,15 +243,15 @@ SettingsLayout SystemLayout()
                         Int(RebarLengthCode),
                         Int(RebarWeightCode),
                         Int(PercentCode),
-                        Int(CodePriority),
-                        Int(CodePrintMode),
+                        Int(CodePriority, 0, 2),
+                        Int(CodePrintMode, 0, 2),
                         ReservedText(),
                         ReservedText(),
                         ReservedText(),
                         Bool(FourDigitYears),
                         Bool(PrintOwnerFirstLine),
                         Bool(UseLocalRounding),
-                        Int(PreviewResolution),
+                        Int(PreviewResolution, 500, 2500),
                         Bool(SpaceThousandsSeparator),
                         Bool(ShowFilePath),
                         Int(BillUnitPriceCode),
@@ -254,15 +263,15 @@ SettingsLayout SystemLayout()
                         Int(LireTotalCode),
                         Bool(OpenSameJobInBoth),
                         Bool(NewDocumentInEditor),
-                        Int(PrinterFontDelta),
+                        Int(PrinterFontDelta, -5, 5),
                         Inverted(PublicBodiesAccounting),
-                        Int(DecimalsInWordsStyle),
+                        Int(DecimalsInWordsStyle, 0, 3),
                         Int(SpreadsheetFontSize),
                         Text(SpreadsheetFontName),
                         Int(SpreadsheetFontColour),
                         Inverted(AutoSearchPriceList),
                         Int(ScheduleCode),
-                        Int(WorkingFolderMode),
+                        Int(WorkingFolderMode, 0, 3),
                         Text(WorkingFolder),
                         Inverted(BackupEnabled),
                         Bool(BackupConfirm),
@@ -274,19 +283,19 @@ SettingsLayout SystemLayout()
                         Bool(BackupAtStart),
                         Inverted(BackupAtExit),
                         Bool(BackupAtTime),
-                        Int(BackupHour),
-                        Int(BackupMinute),
-                        Int(BackupPeriodDays[1]),
-                        Int(BackupPeriodDays[2]),
-                        Int(BackupPeriodDays[3]),
+                        Int(BackupHour, 0, 23),
+                        Int(BackupMinute, 0, 59),
+                        Int(BackupPeriodDays[1], 0, 9999),
+                        Int(BackupPeriodDays[2], 0, 9999),
+                        Int(BackupPeriodDays[3], 0, 9999),
                         Text(BackupFolders[1]),
                         Text(BackupFolders[2]),
                         Text(BackupFolders[3]),
                         Inverted(AutoFontReduction),
-                        Int(GridCellLeftMargin),
+                        Int(GridCellLeftMargin, -20, 50),
                         Int(HoursCode),
                         Bool(ShowDocumentCovers),
-                        Int(MaxDescriptionChars)};
+                        Int(MaxDescriptionChars, INT_MIN, 9999)};
     return l;
 }
 
@@ -426,7 +435,7 @@ bool ReadSettingsFile(const QString& name, const SettingsLayout& layout)
             *static_cast<QString*>(line.target) = text;
             break;
         case LineKind::Integer:
-            *static_cast<int*>(line.target) = ParseInteger(text, failed);
+            *static_cast<int*>(line.target) = std::clamp(ParseInteger(text, failed), line.low, line.high);
             break;
         case LineKind::Boolean:
             *static_cast<bool*>(line.target) = ParseInteger(text, failed) > 0;

@@ -594,27 +594,6 @@ bool CopyTextFile(const QString& source, const QString& destination)
     return copied;
 }
 
-QString OldBackupPath(const QString& path)
-{
-    const qsizetype separator = LastSeparatorIndex(path);
-    QString name = path.mid(separator + 1);
-    name.remove(QLatin1Char('.'));
-    return path.left(separator + 1) + name + QStringLiteral(".old");
-}
-
-bool RenameToOld(const QString& path)
-{
-    if (IsBlank(path))
-        return false;
-    const QString file = FileSystemPath(path);
-    if (!QFileInfo(file).isFile())
-        return false;
-    // The backup sits beside the file as found on disk, whatever the case of the stored name.
-    const QString backup = OldBackupPath(file);
-    DeleteFileIfExists(backup);
-    return QFile::rename(file, backup);
-}
-
 // ---- Colours ----
 
 bool IsSystemColour(qint32 colour)

@@ -17,56 +17,11 @@ TBillSummary BillSummary;
 
 namespace {
 
-// Reads the values of the summary in file order; a blank line (a short file) reads as 0 and
-// as an empty text, anything else that is no number stops the read.
-class SummaryReader
+// The values of the summary in file order, reals in the standard form.
+class SummaryReader : public CheckedLineReader
 {
 public:
-    explicit SummaryReader(TextFileReader& reader) : reader_(reader) {}
-    bool Failed() const { return failed_; }
-    int FailedLine() const { return failedLine_; }
-
-    QString Text() { return reader_.ReadLine(); }
-    bool Real(double& x)
-    {
-        const QString text = TrimBlanks(reader_.ReadLine());
-        if (failed_)
-            return false;
-        double value = 0;
-        if (!text.isEmpty() && !ParseStandardReal(text, value)) {
-            Fail();
-            return false;
-        }
-        x = value;
-        return true;
-    }
-    bool Integer(int& n)
-    {
-        const QString text = TrimBlanks(reader_.ReadLine());
-        if (failed_)
-            return false;
-        int value = 0;
-        if (!text.isEmpty()) {
-            bool ok = false;
-            value = text.toInt(&ok);
-            if (!ok) {
-                Fail();
-                return false;
-            }
-        }
-        n = value;
-        return true;
-    }
-
-private:
-    void Fail()
-    {
-        failed_ = true;
-        failedLine_ = reader_.LineNumber();
-    }
-    TextFileReader& reader_;
-    bool failed_ = false;
-    int failedLine_ = 0;
+    explicit SummaryReader(TextFileReader& reader) : CheckedLineReader(reader, ParseStandardReal) {}
 };
 
 bool ReadRow(SummaryReader& reader, RRiepSomme& row)

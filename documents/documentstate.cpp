@@ -322,12 +322,9 @@ void ResetBookState()
 bool SaveDocumentFile(const QString& path, const QByteArray& bytes)
 {
     const QString file = ResolveCaseInsensitive(NativePath(path));
-    const bool moved = RenameToOld(file);
     QString error;
-    if (SaveFileAtomically(file, bytes, &error))
+    if (SaveFileKeepingOld(file, bytes, &error))
         return true;
-    if (moved)
-        QFile::rename(OldBackupPath(file), file);
     ReportError(error.isEmpty() ? QStringLiteral("Errore di scrittura: ") + path : error);
     return false;
 }

@@ -61,7 +61,6 @@ int LastDatedSalNumber();
 void ResetBillState();
 void ResetBookState();
 
-// Rewrites a companion file of a document: the old file goes to its backup name (RenameToOld),
-// the new content is written atomically. On failure the user is told and the old file is put
-// back in place.
+// Rewrites a companion file of a document, keeping the previous one under its backup name
+// (`SaveFileKeepingOld`). On failure the user is told and the file is left as it was.
 bool SaveDocumentFile(const QString& path, const QByteArray& bytes);

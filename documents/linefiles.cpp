@@ -4,6 +4,7 @@
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "platform/atomicsave.h"
@@ -82,16 +83,17 @@ QByteArray MeasurementLineRecordBytes(const MeasurementLineFields& line)
     return r;
 }
 
-void MeasurementLineFromRecord(const QByteArray& r, MeasurementLineFields& line)
+bool MeasurementLineFromRecord(const QByteArray& r, MeasurementLineFields& line)
 {
+    bool bad = false;
     line.ItemNumber = GetInt32(r, R::ItemNumber);
     line.ItemCode = GetShortString(r, R::ItemCode, R::ItemCodeChars);
-    line.Quantity = GetDouble(r, R::Quantity);
-    line.UnitPrice = GetDouble(r, R::UnitPrice);
-    line.Parts = GetDouble(r, R::Parts);
-    line.Length = GetDouble(r, R::Length);
-    line.Width = GetDouble(r, R::Width);
-    line.HeightWeight = GetDouble(r, R::HeightWeight);
+    line.Quantity = GetFiniteDouble(r, R::Quantity, bad);
+    line.UnitPrice = GetFiniteDouble(r, R::UnitPrice, bad);
+    line.Parts = GetFiniteDouble(r, R::Parts, bad);
+    line.Length = GetFiniteDouble(r, R::Length, bad);
+    line.Width = GetFiniteDouble(r, R::Width, bad);
+    line.HeightWeight = GetFiniteDouble(r, R::HeightWeight, bad);
     for (int i = 0; i < 5; ++i)
         line.TextPartLengths[i] = GetUInt8(r, R::TextPartLengths + i);
     line.Text[0] = GetShortString(r, R::Text1, R::TextChars);
@@ -110,8 +112,9 @@ void MeasurementLineFromRecord(const QByteArray& r, MeasurementLineFields& line)
     }
     line.Reserved2 = GetUInt8(r, R::Reserved2);
     line.LumpSum = GetUInt8(r, R::LumpSum);
-    line.LabourPercent = GetSingle(r, R::LabourPercent);
-    line.SafetyPercent = GetSingle(r, R::SafetyPercent);
+    line.LabourPercent = GetFiniteSingle(r, R::LabourPercent, bad);
+    line.SafetyPercent = GetFiniteSingle(r, R::SafetyPercent, bad);
+    return !bad;
 }
 
 QByteArray MeasurementHeaderBytes(const MeasurementFileHeader& header)
@@ -147,9 +150,11 @@ void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*&
 {
     priceListPath = PriceListBaseName[1];
     FreeLineList(head, tail);
+    bool badNumbers = false;
     ForEachRecord(path, [&](int n, const QByteArray& record) {
         if (n > 0) {
-            MeasurementLineFromRecord(record, *AppendLine(head, tail));
+            if (!MeasurementLineFromRecord(record, *AppendLine(head, tail)))
+                badNumbers = true;
             return;
         }
         if (readHeader) {
@@ -171,10 +176,12 @@ void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*&
                         quantityCode = header.QuantityCode;
                 }
             }
-            priceListPath = NativePath(header.PriceListPath);
+            // A relative list path belongs to the document's folder, not to the working folder.
+            priceListPath = ResolveStoredPath(header.PriceListPath, QFileInfo(NativePath(path)).path());
             safetyApart = header.SafetyApart != 0;
         }
     });
+    ShowNumericDataError(badNumbers, path);
     if (!head)
         AppendLine(head, tail);
     NumberLineGroups(head);
@@ -201,9 +208,8 @@ bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceCo
             data += MeasurementLineRecordBytes(*p);
 
     const QString file = DiskPath(path);
-    RenameToOld(file);
     QString error;
-    if (!SaveFileAtomically(file, data, &error)) {
+    if (!SaveFileKeepingOld(file, data, &error)) {
         ReportError(error.isEmpty() ? QStringLiteral("Errore di scrittura: ") + path : error);
         return false;
     }
@@ -218,7 +224,8 @@ QString ReadLineFilePriceList(const QString& file, const QString& extension)
     const QByteArray record = f.read(MeasurementRecordSize);
     if (record.size() < MeasurementRecordSize)
         return QString();
-    return NativePath(GetShortString(record, H::PriceListPathOffset, H::PriceListPathChars));
+    return ResolveStoredPath(GetShortString(record, H::PriceListPathOffset, H::PriceListPathChars),
+                             QFileInfo(f.fileName()).path());
 }
 
 void MarkArticlesUsedByDocument(const QString& documentPath, bool isBill, int slot)

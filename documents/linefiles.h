@@ -82,7 +82,8 @@ static_assert(MeasurementFileHeader::SafetyApartOffset + 1 + 545 == MeasurementF
 
 // The serializers every reader and writer uses.
 QByteArray MeasurementLineRecordBytes(const MeasurementLineFields& line);
-void MeasurementLineFromRecord(const QByteArray& record, MeasurementLineFields& line);
+// False when a stored real was no finite number (it then reads as 0).
+bool MeasurementLineFromRecord(const QByteArray& record, MeasurementLineFields& line);
 QByteArray MeasurementHeaderBytes(const MeasurementFileHeader& header);
 void MeasurementHeaderFromRecord(const QByteArray& record, MeasurementFileHeader& header);
 

@@ -37,49 +37,11 @@ constexpr BuiltInDiameter BuiltInDiameters[RebarDiameterRows] = {
     {33, 6.71}, {34, 7.13}, {35, 7.55}, {36, 7.99}, {37, 8.44}, {38, 8.9},   {39, 9.38},  {40, 9.86},  {42, 10.9},
 };
 
-// A file value: a blank line reads as 0 (a short file), anything else must be a number.
-class RebarFileReader
+// The file's values, reals in the standard form.
+class RebarFileReader : public CheckedLineReader
 {
 public:
-    explicit RebarFileReader(TextFileReader& reader) : reader_(reader) {}
-
-    bool Failed() const { return failed_; }
-    int FailedLine() const { return failedLine_; }
-
-    QString Text() { return reader_.ReadLine(); }
-    int Integer()
-    {
-        const QString text = TrimBlanks(reader_.ReadLine());
-        if (failed_ || text.isEmpty())
-            return 0;
-        bool ok = false;
-        const int value = text.toInt(&ok);
-        if (!ok)
-            Fail();
-        return ok ? value : 0;
-    }
-    double Real()
-    {
-        const QString text = TrimBlanks(reader_.ReadLine());
-        if (failed_ || text.isEmpty())
-            return 0;
-        double value = 0;
-        if (!ParseStandardReal(text, value)) {
-            Fail();
-            return 0;
-        }
-        return value;
-    }
-
-private:
-    void Fail()
-    {
-        failed_ = true;
-        failedLine_ = reader_.LineNumber();
-    }
-    TextFileReader& reader_;
-    bool failed_ = false;
-    int failedLine_ = 0;
+    explicit RebarFileReader(TextFileReader& reader) : CheckedLineReader(reader, ParseStandardReal) {}
 };
 
 QString RebarBookFilePath()

@@ -9,6 +9,7 @@
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "documents/standardreal.h"
+#include "platform/atomicsave.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
 
@@ -115,25 +116,27 @@ void WriteReal(TextFileWriter& w, double x)
     w.WriteLine(StandardRealText(x));
 }
 
-double ReadReal(TextFileReader& r, bool& failed)
+// The file's numbers: reals in either form, integers as typed; every value is read, a bad
+// one is reported once at the end.
+bool ParseFileReal(const QString& text, double& x)
 {
-    return ParseRealOrScientific(r.ReadLine(), failed);
+    bool failed = false;
+    x = ParseRealOrScientific(text, failed);
+    return !failed;
 }
 
-int ReadInt(TextFileReader& r, bool& failed)
+bool ParseFileInteger(const QString& text, int& n)
 {
-    return ParseInteger(r.ReadLine(), failed);
+    bool failed = false;
+    n = ParseInteger(text, failed);
+    return !failed;
 }
 
 // An index written as a real: read in either form and rounded.
-int ReadRealIndex(TextFileReader& r, bool& failed)
+int ReadRealIndex(CheckedLineReader& r)
 {
-    return static_cast<int>(std::lround(ParseRealOrScientific(r.ReadLine(), failed)));
-}
-
-bool ReadBool(TextFileReader& r, bool& failed)
-{
-    return ReadInt(r, failed) > 0;
+    const double x = r.Real();
+    return std::fabs(x) < 1e9 ? static_cast<int>(std::lround(x)) : 0;
 }
 
 void WriteName(TextFileWriter& w, const char* label)
@@ -141,7 +144,7 @@ void WriteName(TextFileWriter& w, const char* label)
     w.WriteLine(WorksDataFields.Captions.value(L(label)));
 }
 
-void ReadName(TextFileReader& r, const char* label)
+void ReadName(CheckedLineReader& r, const char* label)
 {
     const QString name = TrimBlanks(r.ReadLine());
     WorksDataFields.Captions[L(label)] = name.isEmpty() ? HiddenFieldMarker : name;
@@ -152,7 +155,7 @@ void WriteValue(TextFileWriter& w, const char* control)
     w.WriteLine(WorksDataFields.Values.value(L(control)));
 }
 
-void ReadValue(TextFileReader& r, const char* control)
+void ReadValue(CheckedLineReader& r, const char* control)
 {
     WorksDataFields.Values[L(control)] = r.ReadLine();
 }
@@ -164,7 +167,7 @@ void WriteMemo(TextFileWriter& w, const QStringList& lines)
     w.WriteLine(L(MemoEnd));
 }
 
-void ReadMemo(TextFileReader& r, QStringList& lines)
+void ReadMemo(CheckedLineReader& r, QStringList& lines)
 {
     lines.clear();
     while (!r.AtEnd()) {
@@ -182,7 +185,7 @@ void WriteSectionEnd(TextFileWriter& w)
     w.WriteLine(L(MemoEnd));
 }
 
-void SkipToSectionEnd(TextFileReader& r)
+void SkipToSectionEnd(CheckedLineReader& r)
 {
     while (!r.AtEnd())
         if (r.ReadLine() == L(MemoEnd))
@@ -200,13 +203,13 @@ void WriteDeed(TextFileWriter& w, const RContratti& d)
     w.WriteLine(d.Serie);
 }
 
-void ReadDeed(TextFileReader& r, RContratti& d, bool& failed)
+void ReadDeed(CheckedLineReader& r, RContratti& d)
 {
     d.NumRep = r.ReadLine();
     d.Data = r.ReadLine();
     d.RegNum = r.ReadLine();
     d.RegData = r.ReadLine();
-    d.Importo = ReadReal(r, failed);
+    d.Importo = r.Real();
     d.RegLuogo = r.ReadLine();
     d.Serie = r.ReadLine();
 }
@@ -217,7 +220,7 @@ void WritePair(TextFileWriter& w, const char* label, const char* control)
     WriteValue(w, control);
 }
 
-void ReadPair(TextFileReader& r, const char* label, const char* control)
+void ReadPair(CheckedLineReader& r, const char* label, const char* control)
 {
     ReadName(r, label);
     ReadValue(r, control);
@@ -290,7 +293,7 @@ template <std::size_t N> void WriteSteps(TextFileWriter& w, const Step (&steps)[
     }
 }
 
-template <std::size_t N> void ReadSteps(TextFileReader& r, const Step (&steps)[N])
+template <std::size_t N> void ReadSteps(CheckedLineReader& r, const Step (&steps)[N])
 {
     for (const Step& s : steps) {
         switch (s.kind) {
@@ -398,27 +401,27 @@ void WriteSalRecord(TextFileWriter& w, int n)
         w.WriteBool(v);
 }
 
-void ReadSalRecord(TextFileReader& r, int n, bool& failed)
+void ReadSalRecord(CheckedLineReader& r, int n)
 {
     TRecSAL& s = SalRecords[n];
     for (uint16_t* v : {&s.SGG, &s.SMM, &s.SAA, &s.EGG, &s.EMM, &s.EAA})
-        *v = static_cast<uint16_t>(ReadInt(r, failed));
+        *v = static_cast<uint16_t>(r.Integer());
     for (double* v : {&s.TotSAL2, &s.TOTCPG, &s.RITGAR, &s.TotSic2, &s.PercMan, &s.PercManImpr})
-        *v = ReadReal(r, failed);
+        *v = r.Real();
     for (int i = 1; i <= 12; ++i) {
-        s.SommeRit[i] = ReadReal(r, failed);
-        s.SommeOk[i] = ReadBool(r, failed);
+        s.SommeRit[i] = r.Real();
+        s.SommeOk[i] = r.Boolean();
         s.DescSommeRit[i] = r.ReadLine();
     }
     s.Polizza = r.ReadLine();
-    s.PGG = static_cast<uint16_t>(ReadInt(r, failed));
-    s.PMM = static_cast<uint16_t>(ReadInt(r, failed));
-    s.PAA = static_cast<uint16_t>(ReadInt(r, failed));
-    s.NumLibr = ReadInt(r, failed);
-    s.StampatoLmis = ReadBool(r, failed);
-    s.StampatoRcon = ReadBool(r, failed);
-    s.StampatoDsal = ReadBool(r, failed);
-    s.StampatoCpag = ReadBool(r, failed);
+    s.PGG = static_cast<uint16_t>(r.Integer());
+    s.PMM = static_cast<uint16_t>(r.Integer());
+    s.PAA = static_cast<uint16_t>(r.Integer());
+    s.NumLibr = r.Integer();
+    s.StampatoLmis = r.Boolean();
+    s.StampatoRcon = r.Boolean();
+    s.StampatoDsal = r.Boolean();
+    s.StampatoCpag = r.Boolean();
     s.Acconti = 0;
 }
 
@@ -428,39 +431,39 @@ bool ReadWorksDataFile()
     const QString documentPath = CurrentBookPath;
     if (IsBlank(documentPath))
         return false;
-    TextFileReader r;
-    if (!r.Open(ExistingWorksDataFile(documentPath)))
+    TextFileReader lines;
+    if (!lines.Open(ExistingWorksDataFile(documentPath)))
         return false;
-    bool failed = false;
+    CheckedLineReader r(lines, ParseFileReal, ParseFileInteger, false);
     TWorksDataFields& f = WorksDataFields;
     TWorksContractData& c = WorksContractData;
     r.ReadLine(); // version, not checked
     for (int n = 1; n <= 20; ++n)
-        ReadSalRecord(r, n, failed);
+        ReadSalRecord(r, n);
     SkipToSectionEnd(r);
     for (int n = 1; n <= 4; ++n)
-        ReadDeed(r, SubmissionDeeds[n], failed);
+        ReadDeed(r, SubmissionDeeds[n]);
     SkipToSectionEnd(r);
-    ReadDeed(r, ContractDeed, failed);
-    c.AdvancePayment = ReadReal(r, failed);
-    c.AuctionVariationPercent = ReadReal(r, failed);
-    c.VatPercent = ReadReal(r, failed);
-    c.CertificateRoundingStep = ReadReal(r, failed);
-    c.CertificateShowsVat = ReadBool(r, failed);
-    c.CertificateShowsRounding = ReadBool(r, failed);
+    ReadDeed(r, ContractDeed);
+    c.AdvancePayment = r.Real();
+    c.AuctionVariationPercent = r.Real();
+    c.VatPercent = r.Real();
+    c.CertificateRoundingStep = r.Real();
+    c.CertificateShowsVat = r.Boolean();
+    c.CertificateShowsRounding = r.Boolean();
     c.InailPolicyPlace = r.ReadLine();
     c.InailPolicyNumber = r.ReadLine();
     c.InailPolicyDate = r.ReadLine();
     c.InailPolicyStart = r.ReadLine();
     c.CertifiesText = r.ReadLine();
-    c.SignatureRoleIndex = ReadRealIndex(r, failed);
+    c.SignatureRoleIndex = ReadRealIndex(r);
     SkipToSectionEnd(r);
     ReadSteps(r, GeneralSteps);
     SkipToSectionEnd(r);
     ReadSteps(r, ContractSteps);
     SkipToSectionEnd(r);
     ReadSteps(r, DateSteps);
-    f.DateUnitIndex = Clamp(ReadRealIndex(r, failed), 0, 2);
+    f.DateUnitIndex = Clamp(ReadRealIndex(r), 0, 2);
     SkipToSectionEnd(r);
     ReadSteps(r, VariousSteps);
     SkipToSectionEnd(r);
@@ -476,10 +479,10 @@ bool ReadWorksDataFile()
     // A file of an older version ends here: statements 21..50 keep their defaults.
     if (!r.AtEnd()) {
         for (int n = 21; n <= SalCount; ++n)
-            ReadSalRecord(r, n, failed);
+            ReadSalRecord(r, n);
         SkipToSectionEnd(r);
     }
-    ShowNumericDataError(failed, documentPath);
+    ShowNumericDataError(r.Failed(), documentPath);
     return true;
 }
 
@@ -534,9 +537,8 @@ bool WriteWorksDataFile()
     WriteSectionEnd(w);
 
     const QString path = DiskPath(WorksDataFilePath(documentPath));
-    RenameToOld(path);
     QString error;
-    if (!w.Save(path, &error)) {
+    if (!SaveFileKeepingOld(path, w.Bytes(), &error)) {
         ReportError(error.isEmpty() ? QStringLiteral("Errore di scrittura: ") + path : error);
         return false;
     }

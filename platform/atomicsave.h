@@ -5,15 +5,34 @@
 
 class QIODevice;
 
-// Writes a whole file so that the previous content survives any failure: the data go to a
-// temporary file in the same folder, which replaces the target only when everything was
-// written. On failure the temporary file is removed, the old file is left as it was and
-// `error` (when given) receives a text for the user.
+// Every file the program writes whole goes through here: the new content is written to a
+// temporary file in the same folder and flushed to disk, and only then renamed over the file,
+// so at every moment the file's name holds either the old content or the new one. On failure
+// the temporary file is removed, the old file is left as it was and `error` (when given)
+// receives a text for the user.
 bool SaveFileAtomically(const QString& path, const QByteArray& data, QString* error = nullptr);
 // The same with the content produced by a writer; a writer returning false aborts the save.
-bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer,
-                        QString* error = nullptr);
+bool SaveFileAtomically(const QString& path, const std::function<bool(QIODevice&)>& writer, QString* error = nullptr);
+// The same, keeping the previous content under `backupPath` as well. The backup is a second
+// name of the old file (a copy where links are not possible), made after the new content is
+// safely written and before it replaces the file: the file's own name is never missing.
+bool SaveFileKeepingBackup(const QString& path, const QString& backupPath, const QByteArray& data,
+                           QString* error = nullptr);
 
-// Test hook: the next saves fail after this many bytes (negative: never). Lets tests prove
-// that a failed write leaves the old file intact.
+// The same with the backup a data file keeps of its previous save (`OldBackupPath`).
+bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* error = nullptr);
+
+// Test hook: from now on at most this many bytes are written in all (negative: no limit);
+// the write that would go past the limit writes what still fits and fails, as a full disk or
+// a process killed in the middle would leave it. Every write of the program's files counts,
+// whole files here and the records of the price-list files alike.
 void SetAtomicSaveFailureAfterBytes(qint64 bytes);
+// Bytes written since the hook was last set: how long a save is, for tests that cut it short
+// after every byte in turn.
+qint64 BytesWrittenSinceHookSet();
+// Flushes what was written through `fd` to the disk. Skipped while the hook is set: the tests
+// that cut saves short thousands of times need no disk flush to see what a reader finds.
+bool SyncToDisk(int fd);
+// For writers outside this file: how many of `wanted` bytes may be written now (all of them
+// unless the hook limits it); the bytes are counted as written.
+qint64 TakeWriteAllowance(qint64 wanted);

@@ -1,5 +1,7 @@
 #include "platform/binaryio.h"
 
+#include <cmath>
+
 #include "platform/cp1252.h"
 
 #include <QtEndian>
@@ -28,9 +30,18 @@ template <typename T> T GetRaw(const QByteArray& record, int offset)
 
 } // namespace
 
-void PutUInt8(QByteArray& record, int offset, uint8_t value) { PutRaw(record, offset, value); }
-void PutInt16(QByteArray& record, int offset, int16_t value) { PutRaw(record, offset, value); }
-void PutInt32(QByteArray& record, int offset, int32_t value) { PutRaw(record, offset, value); }
+void PutUInt8(QByteArray& record, int offset, uint8_t value)
+{
+    PutRaw(record, offset, value);
+}
+void PutInt16(QByteArray& record, int offset, int16_t value)
+{
+    PutRaw(record, offset, value);
+}
+void PutInt32(QByteArray& record, int offset, int32_t value)
+{
+    PutRaw(record, offset, value);
+}
 
 void PutDouble(QByteArray& record, int offset, double value)
 {
@@ -56,9 +67,18 @@ void PutShortString(QByteArray& record, int offset, int size, const QString& tex
     std::memcpy(record.data() + offset + 1, bytes.constData(), bytes.size());
 }
 
-uint8_t GetUInt8(const QByteArray& record, int offset) { return GetRaw<uint8_t>(record, offset); }
-int16_t GetInt16(const QByteArray& record, int offset) { return GetRaw<int16_t>(record, offset); }
-int32_t GetInt32(const QByteArray& record, int offset) { return GetRaw<int32_t>(record, offset); }
+uint8_t GetUInt8(const QByteArray& record, int offset)
+{
+    return GetRaw<uint8_t>(record, offset);
+}
+int16_t GetInt16(const QByteArray& record, int offset)
+{
+    return GetRaw<int16_t>(record, offset);
+}
+int32_t GetInt32(const QByteArray& record, int offset)
+{
+    return GetRaw<int32_t>(record, offset);
+}
 
 double GetDouble(const QByteArray& record, int offset)
 {
@@ -83,4 +103,22 @@ QString GetShortString(const QByteArray& record, int offset, int size)
     int length = static_cast<unsigned char>(record.at(offset));
     length = std::min({length, size, static_cast<int>(record.size()) - offset - 1});
     return FromCp1252(record.constData() + offset + 1, length);
+}
+
+double GetFiniteDouble(const QByteArray& record, int offset, bool& bad)
+{
+    const double x = GetDouble(record, offset);
+    if (std::isfinite(x))
+        return x;
+    bad = true;
+    return 0;
+}
+
+float GetFiniteSingle(const QByteArray& record, int offset, bool& bad)
+{
+    const float x = GetSingle(record, offset);
+    if (std::isfinite(x))
+        return x;
+    bad = true;
+    return 0;
 }

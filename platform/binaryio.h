@@ -9,8 +9,8 @@
 void PutUInt8(QByteArray& record, int offset, uint8_t value);
 void PutInt16(QByteArray& record, int offset, int16_t value);
 void PutInt32(QByteArray& record, int offset, int32_t value);
-void PutDouble(QByteArray& record, int offset, double value);  // 64-bit IEEE
-void PutSingle(QByteArray& record, int offset, float value);   // 32-bit IEEE
+void PutDouble(QByteArray& record, int offset, double value); // 64-bit IEEE
+void PutSingle(QByteArray& record, int offset, float value);  // 32-bit IEEE
 // A length byte then `size` bytes of Windows-1252 text, always written at full width and
 // zero-filled; a longer text is cut to the field.
 void PutShortString(QByteArray& record, int offset, int size, const QString& text);
@@ -20,5 +20,9 @@ int16_t GetInt16(const QByteArray& record, int offset);
 int32_t GetInt32(const QByteArray& record, int offset);
 double GetDouble(const QByteArray& record, int offset);
 float GetSingle(const QByteArray& record, int offset);
+// A stored real that is no finite number (infinity, NaN) reads as 0 and sets `bad`, so that
+// the reader can refuse the file's numbers.
+double GetFiniteDouble(const QByteArray& record, int offset, bool& bad);
+float GetFiniteSingle(const QByteArray& record, int offset, bool& bad);
 // The length byte is clamped to the field's size (and to the buffer).
 QString GetShortString(const QByteArray& record, int offset, int size);

@@ -4,6 +4,9 @@
 #include "platform/cp1252.h"
 
 #include <QFile>
+#include <charconv>
+#include <cmath>
+#include <string>
 
 QStringList SplitTextLines(const QByteArray& bytes)
 {
@@ -74,4 +77,93 @@ QByteArray TextFileWriter::Bytes() const
 bool TextFileWriter::Save(const QString& path, QString* error) const
 {
     return SaveFileAtomically(path, Bytes(), error);
+}
+
+namespace {
+
+// Blanks and control characters around a value do not count.
+QString TrimBlanksAround(const QString& text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && text.at(begin).unicode() < 33)
+        ++begin;
+    while (end > begin && text.at(end - 1).unicode() < 33)
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+} // namespace
+
+bool ParsePlainInteger(const QString& text, int& n)
+{
+    bool ok = false;
+    const int value = TrimBlanksAround(text).toInt(&ok);
+    if (ok)
+        n = value;
+    return ok;
+}
+
+bool ParsePlainReal(const QString& text, double& x)
+{
+    const std::string s = TrimBlanksAround(text).toStdString();
+    double value = 0;
+    const auto [stop, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (s.empty() || ec != std::errc() || stop != s.data() + s.size() || !std::isfinite(value))
+        return false;
+    x = value;
+    return true;
+}
+
+CheckedLineReader::CheckedLineReader(TextFileReader& reader, RealParser real, IntegerParser integer, bool stopAtFailure)
+    : reader_(reader), real_(real ? real : ParsePlainReal), integer_(integer ? integer : ParsePlainInteger),
+      stopAtFailure_(stopAtFailure)
+{
+}
+
+void CheckedLineReader::Fail()
+{
+    if (!failed_)
+        failedLine_ = reader_.LineNumber();
+    failed_ = true;
+}
+
+bool CheckedLineReader::Integer(int& n)
+{
+    const QString text = reader_.ReadLine();
+    if (failed_ && stopAtFailure_)
+        return false;
+    int value = 0;
+    if (!TrimBlanksAround(text).isEmpty() && !integer_(text, value)) {
+        Fail();
+        return false;
+    }
+    n = value;
+    return true;
+}
+
+bool CheckedLineReader::Real(double& x)
+{
+    const QString text = reader_.ReadLine();
+    if (failed_ && stopAtFailure_)
+        return false;
+    double value = 0;
+    if (!TrimBlanksAround(text).isEmpty() && (!real_(text, value) || !std::isfinite(value))) {
+        Fail();
+        return false;
+    }
+    x = value;
+    return true;
+}
+
+int CheckedLineReader::Integer()
+{
+    int n = 0;
+    return Integer(n) ? n : 0;
+}
+
+double CheckedLineReader::Real()
+{
+    double x = 0;
+    return Real(x) ? x : 0;
 }

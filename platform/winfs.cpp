@@ -1,7 +1,9 @@
 #include "platform/winfs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 
 QString NativePath(const QString& storedPath)
 {
@@ -38,4 +40,51 @@ bool IsSameFile(const QString& a, const QString& b)
     if (fa.exists() && fb.exists())
         return fa.canonicalFilePath() == fb.canonicalFilePath();
     return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+}
+
+namespace {
+
+qsizetype LastSeparator(const QString& path)
+{
+    return std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+}
+
+QString ExistingFilePath(const QString& stored)
+{
+    if (std::all_of(stored.begin(), stored.end(), [](QChar c) { return c.unicode() < 33; }))
+        return QString();
+    QString path = NativePath(stored);
+    while (path.size() > 1 && path.endsWith(QLatin1Char('/')))
+        path.chop(1);
+    return ResolveCaseInsensitive(path);
+}
+
+} // namespace
+
+QString OldBackupPath(const QString& path)
+{
+    const qsizetype separator = LastSeparator(path);
+    QString name = path.mid(separator + 1);
+    name.remove(QLatin1Char('.'));
+    return path.left(separator + 1) + name + QStringLiteral(".old");
+}
+
+bool RenameToOld(const QString& path)
+{
+    const QString file = ExistingFilePath(path);
+    if (file.isEmpty() || !QFileInfo(file).isFile())
+        return false;
+    // The backup sits beside the file as found on disk, whatever the case of the stored name.
+    const QString backup = OldBackupPath(file);
+    QFile::remove(backup);
+    return QFile::rename(file, backup);
+}
+
+QString ResolveStoredPath(const QString& storedPath, const QString& folder)
+{
+    const QString path = NativePath(storedPath);
+    const bool drive = path.size() >= 2 && path.at(1) == QLatin1Char(':') && path.at(0).isLetter();
+    if (path.isEmpty() || drive || !QDir::isRelativePath(path) || folder.isEmpty())
+        return path;
+    return QDir::cleanPath(QDir(NativePath(folder)).filePath(path));
 }

@@ -5,6 +5,9 @@
 
 // "\" in a stored path reads as "/"; a drive letter is kept as it is (no such folder exists here).
 QString NativePath(const QString& storedPath);
+// A path stored in a file, read relative to `folder` (the folder of that file) unless it is
+// absolute or names a drive.
+QString ResolveStoredPath(const QString& storedPath, const QString& folder);
 // The existing file or folder whose name matches the last component of the path without
 // regard to case, in the folder of the path; the path itself when it exists or nothing matches.
 // Names are compared literally: no wildcard is ever built from a name.
@@ -12,3 +15,10 @@ QString ResolveCaseInsensitive(const QString& path);
 // True when the two paths name the same existing file (after resolving links), or the same
 // absolute path when neither exists.
 bool IsSameFile(const QString& a, const QString& b);
+
+// The backup before a data file is rewritten: 'casa.L6t' becomes 'casaL6t.old' in the same
+// folder (only the dots of the file name are removed).
+QString OldBackupPath(const QString& path);
+// Moves the file to its backup name; true when it was moved. Saves keep their backup through
+// `SaveFileKeepingOld` instead, which never leaves the file's own name missing.
+bool RenameToOld(const QString& path);

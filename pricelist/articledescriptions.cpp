@@ -7,6 +7,8 @@
 #include "pricelist/pricelistparams.h"
 
 #include <QDir>
+#include <QHash>
+#include <QList>
 #include <QSet>
 
 namespace {
@@ -22,11 +24,8 @@ void ReportPieceIoError()
                     .arg(QDir::toNativeSeparators(DescriptionFile.Path()), DescriptionFile.ErrorText()));
 }
 
-// A record number that names no piece of the file counts as none.
-int PieceOrNone(int number, int count)
-{
-    return (number >= 1 && number < count) ? number : NoValue;
-}
+// Pieces no record points to, by file; they are handed out again from the end of the list.
+QHash<QString, QList<int>> FreePieces;
 
 } // namespace
 
@@ -149,70 +148,64 @@ QString IndexDescriptionText(const TDescriptionPieceNode* first)
 
 bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordNumber, int kind)
 {
-    if (!first) {
-        firstRecordNumber = NoValue;
+    firstRecordNumber = NoValue;
+    if (!first)
         return true;
+    if (!DescriptionFile.EnsureHeader()) {
+        ReportPieceIoError();
+        return false;
     }
     int count = DescriptionFile.RecordCount();
-    firstRecordNumber = PieceOrNone(firstRecordNumber, count);
-    int rec = firstRecordNumber;
-    int prev = NoValue;
-    // A damaged file may link an old chain back onto itself; a record already written for
-    // this description is never overwritten again, the rest of the text is appended instead.
-    QSet<int> written;
-    QByteArray record;
-    for (const TDescriptionPieceNode* node = first; node; node = node->Next) {
-        if (rec != NoValue && written.contains(rec))
-            rec = NoValue;
-        TDescriptionPiece piece;
-        int following = NoValue;
-        if (rec == NoValue) {
-            rec = count;
-            piece.LineEnd = node->LineEnd;
-            piece.Kind = static_cast<uint8_t>(kind);
-            piece.Text = node->Text;
-            if (!DescriptionFile.WriteRecord(rec, DescriptionPieceBytes(piece))) {
-                ReportPieceIoError();
-                return false;
-            }
-            ++count;
-            if (prev != NoValue) {
-                TDescriptionPiece previous;
-                if (!DescriptionFile.ReadRecord(prev, record)) {
-                    ReportPieceIoError();
-                    return false;
-                }
-                DescriptionPieceFromBytes(record, previous);
-                previous.Next = rec;
-                if (!DescriptionFile.WriteRecord(prev, DescriptionPieceBytes(previous))) {
-                    ReportPieceIoError();
-                    return false;
-                }
-            }
-            if (firstRecordNumber == NoValue)
-                firstRecordNumber = rec;
-        } else {
-            if (!DescriptionFile.ReadRecord(rec, record)) {
-                ReportPieceIoError();
-                return false;
-            }
-            DescriptionPieceFromBytes(record, piece);
-            piece.LineEnd = node->LineEnd;
-            piece.Kind = static_cast<uint8_t>(kind);
-            piece.Text = node->Text;
-            if (!node->Next)
-                piece.Next = NoValue;
-            if (!DescriptionFile.WriteRecord(rec, DescriptionPieceBytes(piece))) {
-                ReportPieceIoError();
-                return false;
-            }
-            following = PieceOrNone(piece.Next, count);
+    QList<int>& free = FreePieces[DescriptionFile.Path()];
+    auto take = [&]() {
+        while (!free.isEmpty()) {
+            const int number = free.takeLast();
+            if (number >= 1 && number < count)
+                return number;
         }
-        written.insert(rec);
-        prev = rec;
+        return count;
+    };
+    // Every piece knows the next one before it is written, so each is written once.
+    int rec = take();
+    firstRecordNumber = rec;
+    for (const TDescriptionPieceNode* node = first; node; node = node->Next) {
+        if (rec == count)
+            ++count;
+        const int following = node->Next ? take() : NoValue;
+        TDescriptionPiece piece;
+        piece.Next = following;
+        piece.LineEnd = node->LineEnd;
+        piece.Kind = static_cast<uint8_t>(kind);
+        piece.Text = node->Text;
+        if (!DescriptionFile.WriteRecord(rec, DescriptionPieceBytes(piece))) {
+            ReportPieceIoError();
+            return false;
+        }
         rec = following;
     }
     return true;
+}
+
+void FreeDescriptionPieces(int firstRecordNumber)
+{
+    const int count = DescriptionFile.RecordCount();
+    QList<int>& free = FreePieces[DescriptionFile.Path()];
+    QSet<int> seen(free.cbegin(), free.cend());
+    QByteArray record;
+    TDescriptionPiece piece;
+    // A damaged chain may loop or run into pieces already free: each piece is freed once.
+    for (int rec = firstRecordNumber; rec > 0 && rec < count && !seen.contains(rec); rec = piece.Next) {
+        if (!DescriptionFile.ReadRecord(rec, record))
+            return;
+        DescriptionPieceFromBytes(record, piece);
+        seen.insert(rec);
+        free.append(rec);
+    }
+}
+
+void ForgetFreeDescriptionPieces()
+{
+    FreePieces.clear();
 }
 
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber)

@@ -55,8 +55,15 @@ int DescriptionLength(const TDescriptionPieceNode* first);
 QString IndexDescriptionText(const TDescriptionPieceNode* first);
 
 // Chains in the open .d7s file (`DescriptionFile`). False on an input/output error, which
-// has then been reported.
+// has then been reported. A chain is always written to pieces no record points to (pieces
+// freed earlier in this session, else new ones at the end): the description it replaces stays
+// readable until the article record is pointed at the new one. `firstRecordNumber` receives
+// the first piece.
 bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordNumber, int kind);
+// The pieces of a chain that no record points to any more, for reuse by later chains of the
+// same file while it stays loaded.
+void FreeDescriptionPieces(int firstRecordNumber);
+void ForgetFreeDescriptionPieces();
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber);
 
 // Rebuilding.

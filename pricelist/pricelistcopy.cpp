@@ -29,7 +29,8 @@ struct DestinationFiles
     static bool OpenOne(PriceListRecordFile& file, const QString& path)
     {
         for (int attempt = 0; attempt < 2; ++attempt) {
-            if (file.Open(path)) {
+            // An empty file gets its header first: no copied record may land on record 0.
+            if (file.Open(path) && file.EnsureHeader()) {
                 LastArchiveIoResult = 0;
                 return true;
             }

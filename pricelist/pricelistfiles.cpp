@@ -2,6 +2,7 @@
 
 #include "core/globalhelpers.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
@@ -13,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <zlib.h>
 
 TArticleIndexList ArticleIndex[PriceListSlotCount];
 TArticleIndexNode* CurrentArticleNode[PriceListSlotCount] = {nullptr, nullptr};
@@ -43,6 +45,8 @@ void ReportIoError(const PriceListRecordFile& file)
 bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slot)
 {
     file.Close();
+    if (!CompletePriceListJournal(slot))
+        return false;
     const QString path = PriceListFileName(extension, slot);
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (file.Open(path)) {
@@ -63,6 +67,40 @@ bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slo
     ReportError(QStringLiteral("File articoli non trovato [") + QFileInfo(path).absoluteFilePath() +
                 QStringLiteral("]"));
     return false;
+}
+
+// A lookup never creates a file: a list without one has no article to read there.
+bool OpenRecordFileForLookup(PriceListRecordFile& file, const QString& extension, int slot)
+{
+    file.Close();
+    const QString path = PriceListFileName(extension, slot);
+    if (file.Open(path, true)) {
+        LastArchiveIoResult = 0;
+        return true;
+    }
+    LastArchiveIoResult = QFileInfo::exists(path) ? AccessDenied : FileNotFound;
+    return false;
+}
+
+// The journal of one change: article record number and bytes, index record number and
+// bytes, all under a CRC-32.
+constexpr char JournalMagic[4] = {'V', 'J', 'P', '1'};
+constexpr int JournalSize = 4 + 4 + TArticleRecord::Size + 4 + ArticleIndexRecordOffsets::Size + 4;
+
+QString JournalPath(int slot)
+{
+    return PriceListFileName(QStringLiteral("j7p"), slot);
+}
+
+quint32 JournalChecksum(const QByteArray& bytes, qsizetype length)
+{
+    return static_cast<quint32>(crc32(0, reinterpret_cast<const Bytef*>(bytes.constData()), static_cast<uInt>(length)));
+}
+
+bool WriteRecordAt(QFile& file, int number, int recordSize, const QByteArray& record)
+{
+    return number > 0 && file.seek(static_cast<qint64>(number) * recordSize) && file.write(record) == record.size() &&
+           file.flush() && SyncToDisk(file.handle());
 }
 
 // Number of a record to write: <= 0 or beyond the end means the end of the file.
@@ -107,22 +145,24 @@ QByteArray ArticleRecordBytes(const TArticleRecord& a)
     return r;
 }
 
-void ArticleRecordFromBytes(const QByteArray& r, TArticleRecord& a)
+bool ArticleRecordFromBytes(const QByteArray& r, TArticleRecord& a)
 {
     namespace O = ArticleRecordOffsets;
+    bool bad = false;
     a.ShortDescHead = GetInt32(r, O::ShortDescHead);
     a.FullDescHead = GetInt32(r, O::FullDescHead);
     a.Unit = GetShortString(r, O::Unit, O::UnitChars);
     a.ItemNumber = GetInt32(r, O::ItemNumber);
     a.ItemCode = GetShortString(r, O::ItemCode, O::ItemCodeChars);
     for (int i = 0; i < 3; ++i)
-        a.Prices[i] = GetDouble(r, O::Prices + 8 * i);
+        a.Prices[i] = GetFiniteDouble(r, O::Prices + 8 * i, bad);
     a.CategoryCode = GetInt32(r, O::CategoryCode);
-    a.LabourPercent = GetSingle(r, O::LabourPercent);
-    a.SafetyPercent = GetSingle(r, O::SafetyPercent);
+    a.LabourPercent = GetFiniteSingle(r, O::LabourPercent, bad);
+    a.SafetyPercent = GetFiniteSingle(r, O::SafetyPercent, bad);
     a.LumpSum = GetUInt8(r, O::LumpSum);
     a.NotPrinted = GetUInt8(r, O::NotPrinted);
     a.Reserved = r.mid(O::Reserved, O::ReservedBytes).leftJustified(O::ReservedBytes, '\0', true);
+    return !bad;
 }
 
 QByteArray IndexRecordBytes(const TArticleIndexNode& n)
@@ -142,9 +182,10 @@ QByteArray IndexRecordBytes(const TArticleIndexNode& n)
     return r;
 }
 
-void IndexNodeFromBytes(const QByteArray& r, TArticleIndexNode& n)
+bool IndexNodeFromBytes(const QByteArray& r, TArticleIndexNode& n)
 {
     namespace O = ArticleIndexRecordOffsets;
+    bool bad = false;
     n.ItemNumber = GetInt32(r, O::ItemNumber);
     n.ArticleRecNo = GetInt32(r, O::ArticleRecNo);
     n.ItemCode = GetShortString(r, O::ItemCode, ArticleRecordOffsets::ItemCodeChars);
@@ -153,8 +194,9 @@ void IndexNodeFromBytes(const QByteArray& r, TArticleIndexNode& n)
     n.SubCategory = GetUInt8(r, O::SubCategory);
     n.Unit = GetShortString(r, O::Unit, ArticleRecordOffsets::UnitChars);
     for (int i = 0; i < 3; ++i)
-        n.Prices[i] = GetDouble(r, O::Prices + 8 * i);
+        n.Prices[i] = GetFiniteDouble(r, O::Prices + 8 * i, bad);
     n.DescriptionStart = GetShortString(r, O::DescriptionStart, O::DescriptionStartChars);
+    return !bad;
 }
 
 // --- Record files ---------------------------------------------------------------------------
@@ -199,13 +241,36 @@ bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
     if (!file_.isOpen() || number < 0 || number > RecordCount() || record.size() != recordSize_)
         return false;
     const qint64 position = static_cast<qint64>(number) * recordSize_;
-    if ((file_.pos() != position && !file_.seek(position)) || file_.write(record) != recordSize_) {
+    if (file_.pos() != position && !file_.seek(position)) {
+        buffer_.Clear();
+        return false;
+    }
+    const qint64 allowed = TakeWriteAllowance(recordSize_);
+    const qint64 written = allowed > 0 ? file_.write(record.constData(), allowed) : 0;
+    if (written > 0)
+        size_ = std::max(size_, position + written);
+    if (written != recordSize_) {
         buffer_.Clear();
         return false;
     }
     buffer_.Store(position, record);
-    size_ = std::max(size_, position + recordSize_);
     return true;
+}
+
+bool PriceListRecordFile::EnsureHeader()
+{
+    if (!file_.isOpen())
+        return false;
+    if (size_ >= recordSize_)
+        return true;
+    // A partial record at the start is no header: it is replaced by a whole one.
+    size_ = 0;
+    return WriteRecord(0, QByteArray(recordSize_, '\0'));
+}
+
+bool PriceListRecordFile::Sync()
+{
+    return file_.isOpen() && file_.flush() && SyncToDisk(file_.handle());
 }
 
 // --- File names and handles -----------------------------------------------------------------
@@ -250,6 +315,17 @@ bool OpenPriceListFiles(int slot)
     }
     if (!OpenIndexFile(slot)) {
         CloseArticleFile();
+        CloseDescriptionFile();
+        return false;
+    }
+    return true;
+}
+
+bool OpenArticleFilesForLookup(int slot)
+{
+    if (!OpenRecordFileForLookup(DescriptionFile, QStringLiteral("d7s"), slot))
+        return false;
+    if (!OpenRecordFileForLookup(ArticleFile, QStringLiteral("e7p"), slot)) {
         CloseDescriptionFile();
         return false;
     }
@@ -310,6 +386,8 @@ void LoadPriceListIndex(int slot)
     LoadParametriArch(false, slot);
     FreeArticleIndex(slot);
     IndexRewritten = false;
+    CompletePriceListJournal(slot);
+    ForgetFreeDescriptionPieces();
 
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     QFile file(path);
@@ -328,18 +406,21 @@ void LoadPriceListIndex(int slot)
     constexpr int size = ArticleIndexRecordOffsets::Size;
     const qint64 count = data.size() / size;
     int64_t order = 0;
+    bool badNumbers = false;
     for (qint64 number = 1; number < count && number < NoValue; ++number) {
         const QByteArray record = QByteArray::fromRawData(data.constData() + number * size, size);
         const int32_t articleRecNo = GetInt32(record, ArticleIndexRecordOffsets::ArticleRecNo);
         if (articleRecNo <= 0 || articleRecNo >= NoValue)
             continue;
         auto* node = new TArticleIndexNode;
-        IndexNodeFromBytes(record, *node);
+        if (!IndexNodeFromBytes(record, *node))
+            badNumbers = true;
         node->IndexRecNo = static_cast<int32_t>(number);
         node->LookupOrder = ++order;
         AppendNode(slot, node);
     }
     CurrentArticleNode[slot] = ArticleIndex[slot].Head;
+    ShowNumericDataError(badNumbers, QDir::toNativeSeparators(path));
 }
 
 void FreeArticleIndex(int slot)
@@ -359,6 +440,10 @@ void FreeArticleIndex(int slot)
 
 bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node)
 {
+    if (!IndexFile.EnsureHeader()) {
+        ReportIoError(IndexFile);
+        return false;
+    }
     const int number = WritePosition(recordNumber, IndexFile.RecordCount());
     if (!IndexFile.WriteRecord(number, IndexRecordBytes(node))) {
         ReportIoError(IndexFile);
@@ -369,38 +454,96 @@ bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node)
     return true;
 }
 
-// The new index is complete on disk before the old one is moved away, so a failed write
-// never leaves the list without its index.
+// The new index replaces the old one in one rename, so the list never lacks its index.
 bool RewriteIndexFile(int slot)
 {
     if (!ValidSlot(slot))
         return false;
     CloseIndexFile();
+    // A change left in the journal reaches the article file before the index it would also
+    // have rewritten is replaced.
+    CompletePriceListJournal(slot);
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     QByteArray data(ArticleIndexRecordOffsets::Size, '\0');
     for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         data += IndexRecordBytes(*node);
 
-    const QFileInfo info(path);
-    const QString temporary = info.dir().filePath(info.fileName() + QStringLiteral(".nuovo"));
     QString error;
-    if (!SaveFileAtomically(temporary, data, &error)) {
-        QFile::remove(temporary);
+    if (!SaveFileKeepingOld(path, data, &error)) {
         ReportError(QStringLiteral("Indice non riscritto, resta quello precedente [") +
-                    QDir::toNativeSeparators(info.absoluteFilePath()) + QStringLiteral("]: ") + error);
-        return false;
-    }
-    const bool movedAway = RenameToOld(path);
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) != 0) {
-        QFile::remove(temporary);
-        // The old index goes back under its own name.
-        if (movedAway)
-            QFile::rename(OldBackupPath(path), path);
-        ReportError(QStringLiteral("Indice non riscritto [") + QDir::toNativeSeparators(info.absoluteFilePath()) +
-                    QStringLiteral("]"));
+                    QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral("]: ") + error);
         return false;
     }
     IndexRewritten = true;
+    return true;
+}
+
+bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& article, int indexRecNo,
+                                 const QByteArray& index)
+{
+    if (!ValidSlot(slot) || articleRecNo <= 0 || indexRecNo <= 0 || article.size() != TArticleRecord::Size ||
+        index.size() != ArticleIndexRecordOffsets::Size)
+        return false;
+    QByteArray journal(JournalMagic, 4);
+    journal += QByteArray(4, '\0') + article + QByteArray(4, '\0') + index;
+    PutInt32(journal, 4, articleRecNo);
+    PutInt32(journal, 8 + TArticleRecord::Size, indexRecNo);
+    journal += QByteArray(4, '\0');
+    PutInt32(journal, JournalSize - 4, static_cast<int32_t>(JournalChecksum(journal, JournalSize - 4)));
+    const QString path = JournalPath(slot);
+    QString error;
+    if (!SaveFileAtomically(path, journal, &error)) {
+        ReportError(error);
+        return false;
+    }
+    if (!ArticleFile.WriteRecord(articleRecNo, article) || !ArticleFile.Sync()) {
+        ReportIoError(ArticleFile);
+        return false;
+    }
+    if (!IndexFile.WriteRecord(indexRecNo, index) || !IndexFile.Sync()) {
+        ReportIoError(IndexFile);
+        return false;
+    }
+    QFile::remove(path);
+    return true;
+}
+
+bool CompletePriceListJournal(int slot)
+{
+    if (!ValidSlot(slot))
+        return false;
+    const QString path = JournalPath(slot);
+    if (!QFileInfo(path).isFile())
+        return true;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray journal = file.read(JournalSize + 1);
+    file.close();
+    // Only a whole journal was ever put in place; anything else is not one of ours.
+    if (journal.size() != JournalSize || !journal.startsWith(QByteArray(JournalMagic, 4)) ||
+        static_cast<quint32>(GetInt32(journal, JournalSize - 4)) != JournalChecksum(journal, JournalSize - 4)) {
+        QFile::remove(path);
+        return true;
+    }
+    const int articleRecNo = GetInt32(journal, 4);
+    const int indexRecNo = GetInt32(journal, 8 + TArticleRecord::Size);
+    QFile articles(PriceListFileName(QStringLiteral("e7p"), slot));
+    QFile index(PriceListFileName(QStringLiteral("k7y"), slot));
+    if (!QFileInfo(articles.fileName()).isFile() || !QFileInfo(index.fileName()).isFile()) {
+        // The list it belonged to is gone.
+        QFile::remove(path);
+        return true;
+    }
+    if (!articles.open(QIODevice::ReadWrite) || !index.open(QIODevice::ReadWrite))
+        return false;
+    if (!WriteRecordAt(articles, articleRecNo, TArticleRecord::Size, journal.mid(8, TArticleRecord::Size)) ||
+        !WriteRecordAt(index, indexRecNo, ArticleIndexRecordOffsets::Size,
+                       journal.mid(12 + TArticleRecord::Size, ArticleIndexRecordOffsets::Size)))
+        return false;
+    articles.close();
+    index.close();
+    QFile::remove(path);
     return true;
 }
 
@@ -498,12 +641,16 @@ bool ReadArticleRecord(int recordNumber)
         ReportIoError(ArticleFile);
         return false;
     }
-    ArticleRecordFromBytes(record, CurrentArticle);
+    ShowNumericDataError(!ArticleRecordFromBytes(record, CurrentArticle), QDir::toNativeSeparators(ArticleFile.Path()));
     return true;
 }
 
 bool WriteArticleRecord(int& recordNumber)
 {
+    if (!ArticleFile.EnsureHeader()) {
+        ReportIoError(ArticleFile);
+        return false;
+    }
     const int number = WritePosition(recordNumber, ArticleFile.RecordCount());
     if (!ArticleFile.WriteRecord(number, ArticleRecordBytes(CurrentArticle))) {
         ReportIoError(ArticleFile);
@@ -527,7 +674,7 @@ void LoadCurrentArticle(int slot)
     if (!ValidSlot(slot) || !CurrentArticleNode[slot])
         return;
     const int recordNumber = CurrentArticleNode[slot]->ArticleRecNo;
-    if (!OpenArticleFiles(slot))
+    if (!OpenArticleFilesForLookup(slot))
         return;
     LoadArticle(recordNumber);
     CloseArticleFiles();
@@ -538,33 +685,60 @@ void LoadArticleOfSlot(int recordNumber, int slot)
     ResetCurrentArticle(false);
     if (recordNumber <= 0 || !ValidSlot(slot))
         return;
-    if (!OpenArticleFiles(slot))
+    if (!OpenArticleFilesForLookup(slot))
         return;
     LoadArticle(recordNumber);
     CloseArticleFiles();
 }
 
+// The new descriptions go to pieces no record points to; one journalled change then points the
+// article at them and updates its index record; only then are the old pieces free for reuse.
+// A failure or a kill at any moment leaves the article wholly old or wholly new.
 bool SaveCurrentArticle(TArticleIndexNode*& node, int slot)
 {
     EnsureIndexNode(node, slot);
     if (!node)
         return false;
-    int shortHead = CurrentArticle.ShortDescHead;
-    int fullHead = CurrentArticle.FullDescHead;
-    const bool descriptionsWritten = WriteDescriptionChain(CurrentArticle.ShortHead, shortHead, 1) &&
-                                     WriteDescriptionChain(CurrentArticle.FullHead, fullHead, 0);
+    if (!ArticleFile.EnsureHeader()) {
+        ReportIoError(ArticleFile);
+        return false;
+    }
+    if (!IndexFile.EnsureHeader()) {
+        ReportIoError(IndexFile);
+        return false;
+    }
+    const int articleRecNo = WritePosition(node->ArticleRecNo, ArticleFile.RecordCount());
+    const int indexRecNo = WritePosition(node->IndexRecNo, IndexFile.RecordCount());
+    // The pieces to free are those of the record on disk, whatever the buffer says.
+    int oldShortHead = NoValue;
+    int oldFullHead = NoValue;
+    QByteArray stored;
+    if (articleRecNo < ArticleFile.RecordCount() && ArticleFile.ReadRecord(articleRecNo, stored)) {
+        TArticleRecord old;
+        ArticleRecordFromBytes(stored, old);
+        oldShortHead = old.ShortDescHead;
+        oldFullHead = old.FullDescHead;
+    }
+    int shortHead = NoValue;
+    int fullHead = NoValue;
+    if (!WriteDescriptionChain(CurrentArticle.ShortHead, shortHead, 1) ||
+        !WriteDescriptionChain(CurrentArticle.FullHead, fullHead, 0) || !DescriptionFile.Sync())
+        return false;
     CurrentArticle.ShortDescHead = shortHead;
     CurrentArticle.FullDescHead = fullHead;
-    if (!descriptionsWritten)
-        return false;
-    int articleRecNo = node->ArticleRecNo;
-    if (!WriteArticleRecord(articleRecNo))
-        return false;
+    const int32_t oldArticleRecNo = node->ArticleRecNo;
+    const int32_t oldIndexRecNo = node->IndexRecNo;
     node->ArticleRecNo = articleRecNo;
-    int indexRecNo = node->IndexRecNo;
-    if (!WriteIndexRecord(indexRecNo, *node))
-        return false;
     node->IndexRecNo = indexRecNo;
+    if (!WriteArticleAndIndexRecords(slot, articleRecNo, ArticleRecordBytes(CurrentArticle), indexRecNo,
+                                     IndexRecordBytes(*node))) {
+        node->ArticleRecNo = oldArticleRecNo;
+        node->IndexRecNo = oldIndexRecNo;
+        return false;
+    }
+    IndexRewritten = true;
+    FreeDescriptionPieces(oldShortHead);
+    FreeDescriptionPieces(oldFullHead);
     return true;
 }
 
@@ -620,25 +794,11 @@ void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int fi
     if (!FindArticle(itemCode, itemNumber, findMode, ActivePriceListSlot))
         return;
     LoadCurrentArticle(ActivePriceListSlot);
-    const bool found = FindArticle(CurrentArticle.ItemCode, CurrentArticle.ItemNumber, findMode, DocumentPriceListSlot);
-    if (!found) {
+    // The document's article, when there is one, is replaced; its old descriptions are freed.
+    if (!FindArticle(CurrentArticle.ItemCode, CurrentArticle.ItemNumber, findMode, DocumentPriceListSlot))
         CurrentArticleNode[DocumentPriceListSlot] = nullptr;
-        CurrentArticle.ShortDescHead = NoValue;
-        CurrentArticle.FullDescHead = NoValue;
-    }
     if (!OpenPriceListFiles(DocumentPriceListSlot))
         return;
-    if (found) {
-        // The old chains of the document's article are overwritten in place.
-        TArticleBuffer kept;
-        CopyArticleBuffer(kept, CurrentArticle);
-        LoadArticle(CurrentArticleNode[DocumentPriceListSlot]->ArticleRecNo);
-        const int shortHead = CurrentArticle.ShortDescHead;
-        const int fullHead = CurrentArticle.FullDescHead;
-        CopyArticleBuffer(CurrentArticle, kept);
-        CurrentArticle.ShortDescHead = shortHead;
-        CurrentArticle.FullDescHead = fullHead;
-    }
     SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
     ClosePriceListFiles();
 }

@@ -107,10 +107,11 @@ struct TArticleBuffer : TArticleRecord
 
 // Byte images of the records (the serializers every reader and writer uses).
 QByteArray ArticleRecordBytes(const TArticleRecord& article);
-void ArticleRecordFromBytes(const QByteArray& record, TArticleRecord& article);
+// False when a stored real was no finite number (it then reads as 0).
+bool ArticleRecordFromBytes(const QByteArray& record, TArticleRecord& article);
 // The 231 node bytes followed by 22 zero bytes.
 QByteArray IndexRecordBytes(const TArticleIndexNode& node);
-void IndexNodeFromBytes(const QByteArray& record, TArticleIndexNode& node);
+bool IndexNodeFromBytes(const QByteArray& record, TArticleIndexNode& node);
 
 // A record file opened for reading and writing, addressed by record number.
 class PriceListRecordFile
@@ -124,8 +125,13 @@ public:
     // Whole records in the file; a partial record at the end does not count.
     int RecordCount() const;
     bool ReadRecord(int number, QByteArray& record);
-    // Writes at `number` (the end when number equals RecordCount).
+    // Writes at `number` (the end when number equals RecordCount) in one call.
     bool WriteRecord(int number, const QByteArray& record);
+    // A file without its header record (empty, or shorter than one record) gets a zeroed one,
+    // so that no data record ever lands on record 0, which every reader skips.
+    bool EnsureHeader();
+    // What was written reaches the disk.
+    bool Sync();
     QString Path() const { return file_.fileName(); }
     QString ErrorText() const { return file_.errorString(); }
 
@@ -155,6 +161,9 @@ bool OpenArticleFile(int slot);
 bool OpenIndexFile(int slot);
 bool OpenPriceListFiles(int slot);
 bool OpenArticleFiles(int slot);
+// The article and description files opened only to read an article: nothing is created, and
+// a list without them reads as having no article.
+bool OpenArticleFilesForLookup(int slot);
 void CloseDescriptionFile();
 void CloseArticleFile();
 void CloseIndexFile();
@@ -166,6 +175,15 @@ void OpenPriceList(const QString& basePath, int slot);
 void LoadPriceListIndex(int slot);
 void FreeArticleIndex(int slot);
 bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node);
+// An article record and its index record as one change: the pair goes to the list's journal
+// (<base>.j7p) first, then into place; a change cut short by a failure or a kill is completed
+// from the journal the next time the list is opened or loaded. The article and index files
+// must be open.
+bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& article, int indexRecNo,
+                                 const QByteArray& index);
+// Completes a change left in the slot's journal; false when it is there and could not be
+// completed (the journal is then kept).
+bool CompletePriceListJournal(int slot);
 bool RewriteIndexFile(int slot);
 int NextArticleNumber(int slot);
 void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode);

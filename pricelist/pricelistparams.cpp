@@ -10,13 +10,11 @@ namespace {
 
 constexpr int FillerLines = 50;
 
-// An empty line reads as 0 without counting as an error.
-int ReadIntegerLine(TextFileReader& reader, bool& bad)
+bool ParseParamsInteger(const QString& text, int& n)
 {
-    const QString line = reader.ReadLine();
-    if (TrimBlanks(line).isEmpty())
-        return 0;
-    return ParseInteger(line, bad);
+    bool failed = false;
+    n = ParseInteger(text, failed);
+    return !failed;
 }
 
 } // namespace
@@ -26,20 +24,23 @@ bool ReadPriceListParamsFile(const QString& path, PriceListParamsFile& params)
     TextFileReader reader;
     if (!reader.Open(path))
         return false;
+    // An empty line reads as 0 without counting as an error.
+    CheckedLineReader numbers(reader, nullptr, ParseParamsInteger, false);
     for (int& code : params.FormatCodes)
-        code = ReadIntegerLine(reader, params.BadNumber);
+        code = numbers.Integer();
     for (QString& name : params.CurrencyNames)
         name = reader.ReadLine();
-    ReadIntegerLine(reader, params.BadNumber);
-    ReadIntegerLine(reader, params.BadNumber);
-    params.HeadChars = ReadIntegerLine(reader, params.BadNumber);
-    params.TailChars = ReadIntegerLine(reader, params.BadNumber);
+    numbers.Integer();
+    numbers.Integer();
+    params.HeadChars = numbers.Integer();
+    params.TailChars = numbers.Integer();
     if (params.HeadChars <= 0 && params.TailChars <= 0) {
         params.HeadChars = 100;
         params.TailChars = 50;
     }
     // A negative budget from a damaged file would cut descriptions backwards.
     params.HeadChars = std::max(params.HeadChars, 0);
+    params.BadNumber = params.BadNumber || numbers.Failed();
     params.TailChars = std::max(params.TailChars, 0);
 
     const QString marker = QLatin1String(PriceListParamsEndMarker);

@@ -57,6 +57,12 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& text)
 
 } // namespace
 
+TFormExpoSt::~TFormExpoSt()
+{
+    delete Grid;
+    Grid = nullptr;
+}
+
 TFormExpoSt::TFormExpoSt(QWidget* parent) : PositionedDialog(QStringLiteral("FormExpoSt"), parent), Data(1, 2)
 {
     SetKeepDesignGeometryWithoutFile(true);

@@ -26,6 +26,8 @@ class TFormExpoSt : public PositionedDialog
     Q_OBJECT
 public:
     explicit TFormExpoSt(QWidget* parent = nullptr);
+    // The grid goes before the data it shows (child widgets outlive the members).
+    ~TFormExpoSt() override;
 
     QTabWidget* Pages = nullptr; // "Testo", "Delimitatore", "Campi", "File"
     GridData Data;

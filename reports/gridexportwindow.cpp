@@ -44,6 +44,12 @@ public:
 
 } // namespace
 
+TFormExpTot::~TFormExpTot()
+{
+    delete Grid;
+    Grid = nullptr;
+}
+
 TFormExpTot::TFormExpTot(QWidget* parent) : QDialog(parent), Data(1, 1)
 {
     setObjectName(QStringLiteral("FormExpTot"));

@@ -19,6 +19,8 @@ class TFormExpTot : public QDialog
     Q_OBJECT
 public:
     explicit TFormExpTot(QWidget* parent = nullptr);
+    // The grid goes before the data it shows (child widgets outlive the members).
+    ~TFormExpTot() override;
 
     QTabWidget* Pages = nullptr;
     QWidget* PageParametri = nullptr;

@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -334,6 +335,61 @@ TEST_F(SettingsTest, SessionValuesSurviveASaveAndALoad)
     EXPECT_FALSE(AdvancedSearchOnly);
     EXPECT_FALSE(AutoColumnWidths[1]);
     EXPECT_EQ(CurrentUserName, QStringLiteral("ROSSI"));
+}
+
+TEST_F(SettingsTest, SavesCutAfterEveryByteKeepTheOldFile)
+{
+    struct Case
+    {
+        const char* file;
+        bool (*save)();
+        int* changed;
+    };
+    for (const Case& c : {Case{"vemopsys.dat", SaveSystemSettings, &BillQuantityCode},
+                          Case{"UltimaSL.DAT", SaveSessionSettings, &ShortDescHeadChars}}) {
+        SCOPED_TRACE(c.file);
+        ASSERT_TRUE(c.save());
+        const QByteArray old = ReadWholeFile(programFolder.FilePath(c.file));
+        *c.changed = 13;
+        CutFileSaveAtEveryByte(programFolder.FilePath(c.file), QString(), old, QByteArray(), c.save);
+    }
+}
+
+TEST_F(SettingsTest, ValuesReadOutsideTheirRangeAreClamped)
+{
+    ASSERT_TRUE(SaveSystemSettings());
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("vemopsys.dat"), lines));
+    struct Case
+    {
+        int line; // 1-based, as the file's table numbers them
+        const char* stored;
+        int* setting;
+        int expected;
+    };
+    const Case cases[] = {
+        {61, "-2147483648", &GridCellLeftMargin, -20},
+        {61, "2147483647", &GridCellLeftMargin, 50},
+        {12, "7", &CodePriority, 2},
+        {13, "-1", &CodePrintMode, 0},
+        {20, "-5", &PreviewResolution, 500},
+        {32, "99", &PrinterFontDelta, 5},
+        {34, "9", &DecimalsInWordsStyle, 3},
+        {40, "4", &WorkingFolderMode, 3},
+        {52, "25", &BackupHour, 23},
+        {53, "-1", &BackupMinute, 0},
+        {64, "100000", &MaxDescriptionChars, 9999},
+        {64, "-3", &MaxDescriptionChars, 30},
+    };
+    for (const Case& c : cases) {
+        QStringList changed = lines;
+        changed[c.line - 1] = c.stored;
+        ASSERT_TRUE(WriteTextFileLines(programFolder.FilePath("vemopsys.dat"), changed));
+        LoadSystemSettings();
+        EXPECT_EQ(*c.setting, c.expected) << "line " << c.line << " " << c.stored;
+    }
+    EXPECT_EQ(GridCellTextShift, 3 - GridCellLeftMargin);
+    EXPECT_TRUE(DialogHook::Messages().isEmpty());
 }
 
 TEST_F(SettingsTest, AFailedWriteKeepsTheOldFileAndTellsTheUser)

@@ -12,6 +12,7 @@
 #include "support/bytes.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
+#include "support/savecuts.h"
 
 #include <QCheckBox>
 #include <QDate>
@@ -516,6 +517,18 @@ TEST_F(UserAccessTest, HashesUseInteractiveLimitsAndRefuseAbsurdCosts)
     greedy.replace(QStringLiteral("m=65536"), QStringLiteral("m=4194304"));
     EXPECT_FALSE(PasswordMatches(greedy, QStringLiteral("TORV PAL")));
     EXPECT_FALSE(PasswordMatches(QStringLiteral("$argon2id$garbage"), QStringLiteral("TORV PAL")));
+}
+
+TEST_F(UserAccessTest, SavesCutAfterEveryByteKeepTheOldFile)
+{
+    WriteLegacyFile({User("MARIO", "UNO", "L")}, "", false);
+    LoadUserAccounts();
+    ASSERT_TRUE(SaveUserAccounts(nullptr)); // the legacy password is hashed once here
+    const QByteArray old = ReadWholeFile(Path(UsersFileName));
+    UserAccounts.Slots[1].FullName = QStringLiteral("Altro");
+    CutFileSaveAtEveryByte(Path(UsersFileName), QString(), old, QByteArray(), [] { return SaveUserAccounts(nullptr); });
+    LoadUserAccounts();
+    EXPECT_TRUE(CheckCredentials(QStringLiteral("MARIO"), QStringLiteral("UNO"), false));
 }
 
 TEST_F(UserAccessTest, FailedSaveKeepsTheOldFile)

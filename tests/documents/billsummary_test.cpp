@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -178,10 +179,15 @@ TEST_F(BillSummaryTest, MissingBlankAndMalformedFiles)
 
 TEST_F(BillSummaryTest, FailedWriteKeepsTheOldFile)
 {
+    ASSERT_TRUE(WriteBillSummary());
+    const QByteArray older = ReadWholeFile(SummaryPath());
     ExampleSummary();
     ASSERT_TRUE(WriteBillSummary());
     const QByteArray before = ReadWholeFile(SummaryPath());
     BillSummary.WorksTotal = 123;
+    CutFileSaveAtEveryByte(SummaryPath(), programFolder.FilePath(QStringLiteral("stradac6t.old")), before, older,
+                           [] { return WriteBillSummary(); });
+    DialogHook::Reset();
     SetAtomicSaveFailureAfterBytes(20);
     EXPECT_FALSE(WriteBillSummary());
     SetAtomicSaveFailureAfterBytes(-1);

@@ -9,6 +9,8 @@
 #include "documents/sortoptions.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -91,6 +93,37 @@ TEST_F(DocumentStateTest, ListMissingAtItsPathIsFoundBesideTheBillAndRecorded)
     ASSERT_NE(ArticleIndex[1].Head, nullptr);
     ASSERT_TRUE(SaveBillLines());
     EXPECT_EQ(ReadLineFilePriceList(bill, QStringLiteral("c6d")), Path(QStringLiteral("lavori/Prezzi")));
+}
+
+TEST_F(DocumentStateTest, ARelativeListPathIsTheDocumentFoldersAndLookupsCreateNoFile)
+{
+    QDir(programFolder.Path()).mkpath(QStringLiteral("lavori/listini"));
+    PriceListBaseName[1] = Path(QStringLiteral("lavori/listini/Prezzi"));
+    AddArticle(1, 7, QStringLiteral("A.01"));
+    FreeArticleIndex(1);
+    PriceListBaseName[1].clear();
+    const QString bill = Path(QStringLiteral("lavori/strada"));
+    WriteBill(bill + QStringLiteral(".c6d"), QStringLiteral("listini\\Prezzi"), {7});
+    // Wherever the program runs from.
+    const QString workingFolder = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(Path(QString())));
+    SetCurrentBill(bill + QStringLiteral(".c6d"));
+    LoadBillLines(true);
+    QDir::setCurrent(workingFolder);
+    EXPECT_EQ(PriceListBaseName[1], Path(QStringLiteral("lavori/listini/Prezzi")));
+    ASSERT_NE(ArticleIndex[1].Head, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("listini"))));
+
+    // A foreign index without its record files: the lines look their articles up, nothing is created.
+    QFile::remove(Path(QStringLiteral("lavori/listini/Prezzi.e7p")));
+    QFile::remove(Path(QStringLiteral("lavori/listini/Prezzi.d7s")));
+    FreeArticleIndex(1);
+    PriceListBaseName[1].clear();
+    SetCurrentBill(bill + QStringLiteral(".c6d"));
+    LoadBillLines(true);
+    ASSERT_NE(ArticleIndex[1].Head, nullptr);
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/listini/Prezzi.e7p"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/listini/Prezzi.d7s"))));
 }
 
 TEST_F(DocumentStateTest, BooksOwnListIsLookedForInTheProgramFolder)

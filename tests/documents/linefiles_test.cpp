@@ -10,10 +10,12 @@
 #include "pricelist/pricelistfiles.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFile>
 #include <QFileInfo>
 
+#include <cmath>
 #include <cstring>
 
 namespace {
@@ -143,7 +145,8 @@ TEST_F(LineFileTest, ReadsBackWhatWasWritten)
     EXPECT_EQ(out.priceCode, 10);
     EXPECT_EQ(out.amountCode, 11);
     EXPECT_EQ(out.quantityCode, 14);
-    EXPECT_EQ(out.priceListPath, "prezzi");
+    // A relative list path is the document folder's.
+    EXPECT_EQ(out.priceListPath, programFolder.FilePath("prezzi"));
     EXPECT_FALSE(out.safetyApart);
     const MeasurementLine& last = *read.tail;
     EXPECT_EQ(GetLineComment(last), "riga 2");
@@ -239,20 +242,78 @@ TEST_F(LineFileTest, ShortAndTornFilesNeverReadPastARecord)
     EXPECT_EQ(read.head->Text[0].size(), 240);
 }
 
-TEST_F(LineFileTest, FailedSaveIsReportedAndKeepsTheBackup)
+// A save cut short after any byte leaves the document as it was saved before, its backup that
+// of the save before, and a reader finds the old lines; a whole save keeps the old as backup.
+TEST_F(LineFileTest, SavesCutAfterEveryByteKeepTheDocumentAndItsBackup)
 {
     ListHolder list;
     list.Add().ItemNumber = 1;
     const QString path = programFolder.FilePath("Salva.c6d");
+    const QString backup = programFolder.FilePath("Salvac6d.old");
     ASSERT_TRUE(WriteLineFile(path, list.head, 0, 24, 12, 10, false, "p"));
-    const QByteArray before = ReadWholeFile(path);
+    const QByteArray older = ReadWholeFile(path);
     list.Add().ItemNumber = 2;
-    SetAtomicSaveFailureAfterBytes(100);
-    EXPECT_FALSE(WriteLineFile(path, list.head, 0, 24, 12, 10, false, "p"));
-    SetAtomicSaveFailureAfterBytes(-1);
-    ASSERT_FALSE(DialogHook::Messages().isEmpty());
-    EXPECT_EQ(DialogHook::Messages().last().kind, "error");
-    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Salvac6d.old")), before);
+    ASSERT_TRUE(WriteLineFile(path, list.head, 0, 24, 12, 10, false, "p"));
+    const QByteArray old = ReadWholeFile(path);
+    list.Add().ItemNumber = 3;
+    CutSaveAtEveryByte(
+        [&] {
+            ASSERT_TRUE(WriteWholeFile(path, old));
+            ASSERT_TRUE(WriteWholeFile(backup, older));
+            DialogHook::Reset();
+        },
+        [&] { return WriteLineFile(path, list.head, 0, 24, 12, 10, false, "p"); },
+        [&](qint64 cut) {
+            ListHolder read;
+            Outputs out;
+            Read(path, read, out);
+            const bool saved = CountLines(read.tail) == 3;
+            ASSERT_TRUE(saved || CountLines(read.tail) == 2) << "cut " << cut;
+            EXPECT_EQ(ReadWholeFile(backup), saved ? old : older) << "cut " << cut;
+            if (!saved) {
+                EXPECT_EQ(ReadWholeFile(path), old);
+                ASSERT_FALSE(DialogHook::Messages().isEmpty());
+                EXPECT_EQ(DialogHook::Messages().last().kind, "error");
+            }
+        });
+}
+
+TEST_F(LineFileTest, AChildKilledWhileSavingLeavesAWholeDocument)
+{
+    ListHolder shorter;
+    ListHolder longer;
+    shorter.Add().ItemNumber = 1;
+    for (int n = 1; n <= 400; ++n)
+        longer.Add().ItemNumber = n;
+    const QString path = programFolder.FilePath("Ucciso.c6d");
+    ASSERT_TRUE(WriteLineFile(path, shorter.head, 0, 24, 12, 10, false, "p"));
+    KillSavingChildAtVariedMoments(
+        30, [] {}, [&](int i) { WriteLineFile(path, (i % 2 ? shorter : longer).head, 0, 24, 12, 10, false, "p"); },
+        [&](int kill) {
+            ListHolder read;
+            Outputs out;
+            Read(path, read, out);
+            const int lines = CountLines(read.tail);
+            EXPECT_TRUE(lines == 1 || lines == 400) << "kill " << kill << ": " << lines << " lines";
+        });
+}
+
+TEST_F(LineFileTest, RealsThatAreNoNumberAreRefused)
+{
+    ListHolder list;
+    list.Add().ItemNumber = 1;
+    list.head->Quantity = 4;
+    const QString path = programFolder.FilePath("Nan.c6d");
+    ASSERT_TRUE(WriteLineFile(path, list.head, 0, 24, 12, 10, false, "p"));
+    QByteArray bytes = ReadWholeFile(path);
+    PutDouble(bytes, MeasurementRecordSize + MeasurementFileRecord::Length, std::nan(""));
+    ASSERT_TRUE(WriteWholeFile(path, bytes));
+    ListHolder read;
+    Outputs out;
+    Read(path, read, out);
+    ASSERT_EQ(CountLines(read.tail), 1);
+    EXPECT_EQ(read.head->Length, 0);
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: Dati numerici errati: " + path});
 }
 
 TEST_F(LineFileTest, PriceListOfAFileAndMarkingUsedArticles)
@@ -265,15 +326,15 @@ TEST_F(LineFileTest, PriceListOfAFileAndMarkingUsedArticles)
     list.Add().ItemNumber = 1;
     const QString path = programFolder.FilePath("Uso.c6d");
     ASSERT_TRUE(WriteLineFile(path, list.head, 0, 24, 12, 10, false, "elenco/base"));
-    EXPECT_EQ(ReadLineFilePriceList(programFolder.FilePath("Uso.L6d"), "c6d"), "elenco/base");
+    EXPECT_EQ(ReadLineFilePriceList(programFolder.FilePath("Uso.L6d"), "c6d"), programFolder.FilePath("elenco/base"));
     // A header written with "\" separators reads with "/".
     ListHolder windows;
     ASSERT_TRUE(WriteLineFile(programFolder.FilePath("Win.c6d"), windows.head, 0, 24, 12, 10, false, "elenco\\base"));
-    EXPECT_EQ(ReadLineFilePriceList(programFolder.FilePath("Win.c6d"), "c6d"), "elenco/base");
+    EXPECT_EQ(ReadLineFilePriceList(programFolder.FilePath("Win.c6d"), "c6d"), programFolder.FilePath("elenco/base"));
     Outputs out;
     ListHolder read;
     Read(programFolder.FilePath("Win.c6d"), read, out);
-    EXPECT_EQ(out.priceListPath, "elenco/base");
+    EXPECT_EQ(out.priceListPath, programFolder.FilePath("elenco/base"));
 
     TArticleIndexNode nodes[4];
     const std::pair<int, const char*> keys[4] = {{1, ""}, {2, "B"}, {2, "b"}, {3, ""}};

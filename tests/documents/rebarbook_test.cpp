@@ -10,6 +10,7 @@
 #include "documents/sortoptions.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFileInfo>
 #include <QPushButton>
@@ -247,8 +248,14 @@ TEST_F(RebarBookTest, FailedSaveIsReportedAndKeepsTheFile)
 {
     Add(QStringLiteral("A"), 10, 1, 1, 1, 1);
     ASSERT_TRUE(SaveRebarBook());
+    const QByteArray older = ReadWholeFile(FilePath());
+    RebarLines.Head->Quant = 98;
+    ASSERT_TRUE(SaveRebarBook());
     const QByteArray before = ReadWholeFile(FilePath());
     RebarLines.Head->Quant = 99;
+    CutFileSaveAtEveryByte(FilePath(), programFolder.FilePath(QStringLiteral("ferriLdF.old")), before, older,
+                           [] { return SaveRebarBook(); });
+    DialogHook::Reset();
     SetAtomicSaveFailureAfterBytes(10);
     EXPECT_FALSE(SaveRebarBook());
     SetAtomicSaveFailureAfterBytes(-1);

@@ -7,8 +7,11 @@
 #include "platform/textfile.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 
 #include <QFile>
+
+#include <cmath>
 
 namespace {
 
@@ -301,18 +304,45 @@ TEST_F(WorksDataTest, MemoLineEqualToTheMarkerEndsTheMemo)
     EXPECT_EQ(WorksDataFields.MemoAppunti, QStringList{"uno"});
 }
 
-TEST_F(WorksDataTest, FailedSaveIsReportedAndTheOldFileIsKept)
+TEST_F(WorksDataTest, SavesCutAfterEveryByteKeepTheFileAndItsBackup)
+{
+    DefaultWorksData();
+    ASSERT_TRUE(WriteWorksDataFile());
+    const QByteArray older = ReadWholeFile(programFolder.FilePath("Ponte.2024.L6t"));
+    FillSample();
+    ASSERT_TRUE(WriteWorksDataFile());
+    const QByteArray old = ReadWholeFile(programFolder.FilePath("Ponte.2024.L6t"));
+    SalRecords[2].TotSAL2 = 260000;
+    CutFileSaveAtEveryByte(programFolder.FilePath("Ponte.2024.L6t"), programFolder.FilePath("Ponte2024L6t.old"), old,
+                           older, [] { return WriteWorksDataFile(); });
+    ASSERT_FALSE(DialogHook::Messages().isEmpty());
+    EXPECT_EQ(DialogHook::Messages().last().kind, "error");
+    EXPECT_EQ(SalRecords[2].TotSAL2, 260000); // memory unchanged
+}
+
+TEST_F(WorksDataTest, NumbersPastWhatARealHoldsAreRefused)
 {
     FillSample();
     ASSERT_TRUE(WriteWorksDataFile());
-    const QByteArray before = ReadWholeFile(programFolder.FilePath("Ponte.2024.L6t"));
-    SetAtomicSaveFailureAfterBytes(50);
-    EXPECT_FALSE(WriteWorksDataFile());
-    SetAtomicSaveFailureAfterBytes(-1);
-    ASSERT_FALSE(DialogHook::Messages().isEmpty());
-    EXPECT_EQ(DialogHook::Messages().last().kind, "error");
-    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte2024L6t.old")), before);
-    EXPECT_EQ(SalRecords[2].TotSAL2, 250000); // memory unchanged
+    const QString path = programFolder.FilePath("Ponte.2024.L6t");
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(path, lines));
+    // The first statement's first real: 400 digits, then the scientific form of infinity.
+    for (const QString& bad : {QString(400, QLatin1Char('9')), QStringLiteral("1.0E+9999")}) {
+        QStringList changed = lines;
+        int realLine = -1;
+        for (int i = 1; i < changed.size() && realLine < 0; ++i)
+            if (changed[i].contains(QLatin1Char('E')))
+                realLine = i;
+        ASSERT_GT(realLine, 0);
+        changed[realLine] = bad;
+        ASSERT_TRUE(WriteTextFileLines(path, changed));
+        DialogHook::Reset();
+        ASSERT_TRUE(ReadWorksDataFile());
+        EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: Dati numerici errati: " + CurrentBookPath});
+        for (int n = 1; n <= SalCount; ++n)
+            EXPECT_TRUE(std::isfinite(SalRecords[n].TotSAL2) && std::isfinite(SalRecords[n].TOTCPG));
+    }
 }
 
 TEST_F(WorksDataTest, SignatureText)

@@ -141,8 +141,9 @@ protected:
     }
 };
 
-TEST_F(DescriptionChains, ShorterTextReusesTheOldRecordsAndEndsTheChain)
+TEST_F(DescriptionChains, ANewTextNeverOverwritesTheOldOneUntilItsPiecesAreFreed)
 {
+    ForgetFreeDescriptionPieces();
     const Chain five(Words(5));
     int first = NoValue;
     ASSERT_TRUE(WriteDescriptionChain(five.head, first, 0));
@@ -152,59 +153,38 @@ TEST_F(DescriptionChains, ShorterTextReusesTheOldRecordsAndEndsTheChain)
     EXPECT_EQ(Piece(5).Next, NoValue);
 
     const Chain three({"a", "b", "c"});
-    ASSERT_TRUE(WriteDescriptionChain(three.head, first, 1));
-    EXPECT_EQ(first, 1);
-    EXPECT_EQ(DescriptionFile.RecordCount(), 6);
-    EXPECT_EQ(Piece(3).Next, NoValue);
-    EXPECT_EQ(Piece(3).Text, "c ");
-    EXPECT_EQ(Piece(3).Kind, 1);
-    EXPECT_EQ(Piece(4).Text, "parola4 "); // left unreferenced
+    int second = 1;
+    ASSERT_TRUE(WriteDescriptionChain(three.head, second, 1));
+    EXPECT_EQ(second, 6); // at the end: the five pieces still read as before
+    EXPECT_EQ(DescriptionFile.RecordCount(), 9);
+    EXPECT_EQ(Piece(8).Next, NoValue);
+    EXPECT_EQ(Piece(8).Kind, 1);
+    Chain old;
+    ASSERT_TRUE(ReadDescriptionChain(old.head, old.tail, first));
+    EXPECT_EQ(old.Pieces(), five.Pieces());
 
+    // Once nothing points to the five pieces they take the next texts.
+    FreeDescriptionPieces(first);
+    const Chain two({"x", "y"});
+    int third = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(two.head, third, 0));
+    EXPECT_EQ(DescriptionFile.RecordCount(), 9);
+    EXPECT_TRUE(third >= 1 && third <= 5);
     Chain back;
-    ASSERT_TRUE(ReadDescriptionChain(back.head, back.tail, first));
-    EXPECT_EQ(DescriptionText(back.head), "a  b  c  ");
-}
-
-TEST_F(DescriptionChains, LongerTextAppendsAndLinksTheLastOldRecord)
-{
-    const Chain other({"altro"});
-    int otherFirst = NoValue;
-    const Chain three({"a", "b", "c"});
-    int first = NoValue;
-    ASSERT_TRUE(WriteDescriptionChain(three.head, first, 0));
-    ASSERT_TRUE(WriteDescriptionChain(other.head, otherFirst, 0));
-    EXPECT_EQ(otherFirst, 4);
-
-    const Chain five(Words(5));
-    ASSERT_TRUE(WriteDescriptionChain(five.head, first, 0));
-    EXPECT_EQ(DescriptionFile.RecordCount(), 7);
-    EXPECT_EQ(Piece(3).Next, 5);
-    EXPECT_EQ(Piece(5).Next, 6);
-    EXPECT_EQ(Piece(6).Next, NoValue);
-    EXPECT_EQ(Piece(4).Text, "altro ");
-
-    Chain back;
-    ASSERT_TRUE(ReadDescriptionChain(back.head, back.tail, first));
-    EXPECT_EQ(back.Pieces(), five.Pieces());
+    ASSERT_TRUE(ReadDescriptionChain(back.head, back.tail, third));
+    EXPECT_EQ(DescriptionText(back.head), "x  y  ");
+    Chain kept;
+    ASSERT_TRUE(ReadDescriptionChain(kept.head, kept.tail, second));
+    EXPECT_EQ(DescriptionText(kept.head), "a  b  c  ");
 
     int none = 3;
     ASSERT_TRUE(WriteDescriptionChain(nullptr, none, 0));
     EXPECT_EQ(none, NoValue);
 }
 
-TEST_F(DescriptionChains, AHeadOutsideTheFileStartsANewChain)
+TEST_F(DescriptionChains, LoopingChainsAreNeitherReadNorFreedForEver)
 {
-    const Chain one({"x"});
-    int first = 0;
-    ASSERT_TRUE(WriteDescriptionChain(one.head, first, 0));
-    EXPECT_EQ(first, 1);
-    first = 77;
-    ASSERT_TRUE(WriteDescriptionChain(one.head, first, 0));
-    EXPECT_EQ(first, 2);
-}
-
-TEST_F(DescriptionChains, LoopingChainsAreNeitherReadForEverNorOverwrittenOnThemselves)
-{
+    ForgetFreeDescriptionPieces();
     const Chain three({"a", "b", "c"});
     int first = NoValue;
     ASSERT_TRUE(WriteDescriptionChain(three.head, first, 0));
@@ -214,16 +194,20 @@ TEST_F(DescriptionChains, LoopingChainsAreNeitherReadForEverNorOverwrittenOnThem
     ASSERT_TRUE(ReadDescriptionChain(back.head, back.tail, first));
     EXPECT_LE(back.Pieces().size(), DescriptionFile.RecordCount());
 
-    Link(2, 1); // a loop of two records: 1 -> 2 -> 1
+    // Each piece of the loop is freed once: three new pieces take exactly the three records.
+    FreeDescriptionPieces(first);
+    FreeDescriptionPieces(first);
     const Chain four({"w", "x", "y", "z"});
-    ASSERT_TRUE(WriteDescriptionChain(four.head, first, 0));
-    Chain again;
-    ASSERT_TRUE(ReadDescriptionChain(again.head, again.tail, first));
-    EXPECT_EQ(DescriptionText(again.head), "w  x  y  z  ");
+    int again = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(four.head, again, 0));
+    EXPECT_EQ(DescriptionFile.RecordCount(), 5);
+    Chain read;
+    ASSERT_TRUE(ReadDescriptionChain(read.head, read.tail, again));
+    EXPECT_EQ(DescriptionText(read.head), "w  x  y  z  ");
 
     Chain outside;
-    Link(1, 500); // a link outside the file ends the chain
-    ASSERT_TRUE(ReadDescriptionChain(outside.head, outside.tail, 1));
+    Link(again, 500); // a link outside the file ends the chain
+    ASSERT_TRUE(ReadDescriptionChain(outside.head, outside.tail, again));
     EXPECT_EQ(DescriptionText(outside.head), "w  ");
 }
 

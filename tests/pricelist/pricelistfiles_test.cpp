@@ -5,11 +5,14 @@
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
 #include "support/bytes.h"
+#include "support/savecuts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+
+#include <limits>
 
 namespace {
 
@@ -250,7 +253,7 @@ TEST_F(PriceListFiles, ArticlesRoundTripWithTheirDescriptions)
     EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "breve  ");
 }
 
-TEST_F(PriceListFiles, ResavingAnArticleOverwritesItsRecords)
+TEST_F(PriceListFiles, ResavingAnArticleReplacesItsRecordsAndReusesItsOldPieces)
 {
     TArticleIndexNode* node = AddArticle(1, 7, "X", {"uno"});
     LoadCurrentArticle(1);
@@ -265,10 +268,23 @@ TEST_F(PriceListFiles, ResavingAnArticleOverwritesItsRecords)
     ClosePriceListFiles();
     EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)).size(), 2 * 122);
     EXPECT_EQ(ReadWholeFile(PriceListFileName("k7y", 1)).size(), 2 * 253);
-    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 1)).size(), 2 * 60);
+    // The new text took a piece of its own; the old one is free once the record points away.
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 1)).size(), 3 * 60);
     EXPECT_EQ(node->Prices[0], 9);
     LoadCurrentArticle(1);
     EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "due  ");
+
+    FreeDescriptionChain(CurrentArticle.FullHead);
+    CurrentArticle.FullTail = nullptr;
+    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "tre");
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    ASSERT_TRUE(SaveCurrentArticle(node, 1));
+    ClosePriceListFiles();
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 1)).size(), 3 * 60);
+    EXPECT_EQ(Record(PriceListFileName("e7p", 1), 122, 1).left(8), Bytes("ff c9 9a 3b 01 00 00 00"));
+    LoadCurrentArticle(1);
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "tre  ");
+    EXPECT_FALSE(QFileInfo::exists(PriceListFileName("j7p", 1))); // the journal goes once applied
 }
 
 // Reads go through a window of records while the files stay open: every save in between,
@@ -368,8 +384,8 @@ TEST_F(PriceListFiles, RewritingTheIndexKeepsABackupAndListOrder)
     ASSERT_EQ(now.size(), 3 * 253);
     EXPECT_EQ(GetInt32(now.mid(253, 253), 0), 2);
     EXPECT_EQ(GetInt32(now.mid(506, 253), 0), 1);
-    EXPECT_EQ(a->IndexRecNo, 1); // the caller reloads
-    EXPECT_FALSE(QFileInfo::exists(PriceListFileName("k7y", 1) + ".nuovo"));
+    EXPECT_EQ(a->IndexRecNo, 1);                                                           // the caller reloads
+    EXPECT_EQ(QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden).size(), 4); // nothing else left
 }
 
 TEST_F(PriceListFiles, AFailedIndexRewriteKeepsTheOldIndexAndTellsTheUser)
@@ -417,7 +433,7 @@ TEST_F(PriceListFiles, CopyingAnArticleIntoTheDocumentListAppendsItOnce)
     EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "Muratura  ");
 }
 
-TEST_F(PriceListFiles, UpdatingTheDocumentListOverwritesTheOldChainsInPlace)
+TEST_F(PriceListFiles, UpdatingTheDocumentListReplacesTheOldChains)
 {
     AddArticle(1, 10, "E.01", {"Vecchio testo"});
     LoadPriceListIndex(1);
@@ -438,7 +454,7 @@ TEST_F(PriceListFiles, UpdatingTheDocumentListOverwritesTheOldChainsInPlace)
     ClosePriceListFiles();
 
     UpdateArticleInDocumentList("E.01", 10, FindByBoth);
-    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 0)).size(), d7sSize);
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 0)).size(), d7sSize + 60);
     EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)).size(), 2 * 122);
     LoadPriceListIndex(0);
     ASSERT_EQ(CountNodes(ArticleIndex[0].Head), 1);
@@ -448,4 +464,242 @@ TEST_F(PriceListFiles, UpdatingTheDocumentListOverwritesTheOldChainsInPlace)
 
     UpdateArticleInDocumentList("NONE", 0, FindByCode); // not in the active list: nothing
     EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)).size(), 2 * 122);
+}
+
+namespace {
+
+// Two versions of one article: each with its own prices and its own descriptions.
+struct ArticleVersion
+{
+    double price;
+    QStringList full;
+    QString shortText;
+};
+
+const ArticleVersion OldVersion{11.25, {"Scavo a sezione obbligata", "in terreno di qualsiasi natura"}, "Scavo"};
+const ArticleVersion NewVersion{
+    99.5,
+    {"Scavo a sezione ristretta eseguito a macchina, compreso il carico e il trasporto a rifiuto del materiale",
+     "fino alla profondita' di due metri", "misurato in sezione effettiva"},
+    "Scavo a macchina"};
+
+class PriceListSaves : public PriceListTest
+{
+protected:
+    void Fill(const ArticleVersion& v)
+    {
+        FreeCurrentArticleChains();
+        CurrentArticle.Prices = {v.price, 0, v.price * 2};
+        for (const QString& line : v.full)
+            AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, line);
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, v.shortText);
+    }
+    bool Save(TArticleIndexNode*& node)
+    {
+        if (!OpenPriceListFiles(1))
+            return false;
+        const bool saved = SaveCurrentArticle(node, 1);
+        ClosePriceListFiles();
+        return saved;
+    }
+    QByteArray Files() const
+    {
+        QByteArray all;
+        for (const char* ext : {"d7s", "e7p", "k7y"})
+            all += ReadWholeFile(PriceListFileName(ext, 1)) + '|';
+        return all;
+    }
+    void Restore(const QByteArray& files)
+    {
+        ClosePriceListFiles();
+        QFile::remove(PriceListFileName("j7p", 1));
+        const QList<QByteArray> parts = files.split('|');
+        int i = 0;
+        for (const char* ext : {"d7s", "e7p", "k7y"})
+            ASSERT_TRUE(WriteWholeFile(PriceListFileName(ext, 1), parts[i++]));
+        LoadPriceListIndex(1);
+    }
+    TArticleIndexNode* Find(int number)
+    {
+        for (TArticleIndexNode* n = ArticleIndex[1].Head; n; n = n->Next)
+            if (n->ItemNumber == number)
+                return n;
+        return nullptr;
+    }
+    // Article 1 in its old version, saved over itself once, and article 2 beside it.
+    bool SaveTwoArticles()
+    {
+        AddArticle(1, 1, "A.01", OldVersion.full, {OldVersion.shortText});
+        AddArticle(1, 2, "B.01", {"Altro articolo"});
+        LoadPriceListIndex(1);
+        CurrentArticleNode[1] = Find(1);
+        LoadCurrentArticle(1);
+        Fill(OldVersion);
+        return Save(CurrentArticleNode[1]);
+    }
+    // What a reader finds after reopening the list: the version of article `number`, checked
+    // whole (record, both descriptions and index record agree), or nullptr when it is absent.
+    const ArticleVersion* Reread(int number)
+    {
+        LoadPriceListIndex(1);
+        const TArticleIndexNode* node = Find(number);
+        if (!node)
+            return nullptr;
+        LoadArticleOfSlot(node->ArticleRecNo, 1);
+        for (const ArticleVersion* v : {&OldVersion, &NewVersion}) {
+            if (CurrentArticle.Prices[0] != v->price)
+                continue;
+            TArticleBuffer expected;
+            for (const QString& line : v->full)
+                AppendDescriptionText(expected.FullHead, expected.FullTail, line);
+            AppendDescriptionText(expected.ShortHead, expected.ShortTail, v->shortText);
+            EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), DescriptionText(expected.FullHead));
+            EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), DescriptionText(expected.ShortHead));
+            EXPECT_EQ(CurrentArticle.Prices[2], v->price * 2);
+            EXPECT_EQ(node->Prices[0], v->price);
+            EXPECT_EQ(node->DescriptionStart, IndexDescriptionText(expected.ShortHead).left(154));
+            EXPECT_EQ(node->ItemNumber, CurrentArticle.ItemNumber);
+            return v;
+        }
+        ADD_FAILURE() << "article " << number << " reads as neither version: price " << CurrentArticle.Prices[0];
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(PriceListSaves, ArticleSavesCutAfterEveryByteLeaveEachArticleWhole)
+{
+    ASSERT_TRUE(SaveTwoArticles());
+    const QByteArray before = Files();
+
+    // Changing an existing article, and adding a new one.
+    for (const bool added : {false, true}) {
+        SCOPED_TRACE(added ? "new article" : "changed article");
+        const int number = added ? 3 : 1;
+        CutSaveAtEveryByte(
+            [&] {
+                Restore(before);
+                DialogHook::Reset();
+            },
+            [&] {
+                TArticleIndexNode* node = added ? nullptr : Find(1);
+                ResetCurrentArticle(false);
+                CurrentArticle.ItemNumber = number;
+                CurrentArticle.ItemCode = added ? "C.01" : "A.01";
+                CurrentArticle.Unit = "mc";
+                Fill(NewVersion);
+                return Save(node);
+            },
+            [&](qint64 cut) {
+                SCOPED_TRACE(cut);
+                const ArticleVersion* v = Reread(number);
+                EXPECT_TRUE(added ? v == nullptr || v == &NewVersion : v != nullptr);
+                EXPECT_EQ(CountNodes(ArticleIndex[1].Head), v && added ? 3 : 2);
+                ASSERT_NE(Find(2), nullptr);
+                LoadArticleOfSlot(Find(2)->ArticleRecNo, 1);
+                EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "Altro articolo  ");
+                EXPECT_FALSE(QFileInfo::exists(PriceListFileName("j7p", 1))); // completed on loading
+            });
+    }
+}
+
+TEST_F(PriceListSaves, IndexRewritesCutAfterEveryByteKeepOneWholeIndex)
+{
+    for (int n = 1; n <= 4; ++n)
+        AddArticle(1, n, QString("X.%1").arg(n));
+    LoadPriceListIndex(1);
+    const QByteArray before = Files();
+    const QByteArray oldIndex = ReadWholeFile(PriceListFileName("k7y", 1));
+    QByteArray newIndex;
+    CutSaveAtEveryByte(
+        [&] {
+            Restore(before);
+            // Reversed, as a sort would leave the list.
+            TArticleIndexNode* node = ArticleIndex[1].Tail;
+            ArticleIndex[1].Tail = ArticleIndex[1].Head;
+            ArticleIndex[1].Head = node;
+            for (; node; node = node->Next) {
+                std::swap(node->Next, node->Prev);
+            }
+        },
+        [&] { return RewriteIndexFile(1); },
+        [&](qint64 cut) {
+            const QByteArray now = ReadWholeFile(PriceListFileName("k7y", 1));
+            if (newIndex.isEmpty())
+                newIndex = now; // the whole save comes first
+            EXPECT_TRUE(now == oldIndex || now == newIndex) << "cut " << cut;
+            EXPECT_NE(newIndex, oldIndex);
+        });
+}
+
+TEST_F(PriceListSaves, AChildKilledWhileSavingArticlesLeavesThemWhole)
+{
+    ASSERT_TRUE(SaveTwoArticles());
+    KillSavingChildAtVariedMoments(
+        30, [&] { LoadPriceListIndex(1); },
+        [&](int i) {
+            TArticleIndexNode* node = Find(1);
+            Fill(i % 2 ? OldVersion : NewVersion);
+            Save(node);
+        },
+        [&](int kill) {
+            SCOPED_TRACE(kill);
+            EXPECT_NE(Reread(1), nullptr);
+            EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        });
+}
+
+TEST_F(PriceListSaves, EmptyFilesGetTheirHeaderBeforeTheFirstRecord)
+{
+    for (const char* ext : {"d7s", "e7p", "k7y"})
+        ASSERT_TRUE(WriteWholeFile(PriceListFileName(ext, 1), QByteArray()));
+    // A file cut inside its header counts as having none.
+    ASSERT_TRUE(WriteWholeFile(PriceListFileName("e7p", 1), QByteArray(50, '\x7f')));
+    TArticleIndexNode* node = AddArticle(1, 5, "E.05", {"Descrizione completa"}, {"Ridotta"});
+    ASSERT_NE(node, nullptr);
+    EXPECT_EQ(node->ArticleRecNo, 1);
+    EXPECT_EQ(node->IndexRecNo, 1);
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)).left(122), QByteArray(122, '\0'));
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 1)).size(), 3 * 60);
+    LoadPriceListIndex(1);
+    ASSERT_EQ(CountNodes(ArticleIndex[1].Head), 1);
+    LoadCurrentArticle(1);
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "Descrizione completa  ");
+    EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "Ridotta  ");
+}
+
+TEST_F(PriceListSaves, LookingUpAnArticleCreatesNoFile)
+{
+    AddArticle(1, 5, "E.05", {"Testo"});
+    LoadPriceListIndex(1);
+    QFile::remove(PriceListFileName("e7p", 1));
+    QFile::remove(PriceListFileName("d7s", 1));
+    CurrentArticleNode[1] = ArticleIndex[1].Head;
+    LoadCurrentArticle(1);
+    LoadArticleOfSlot(1, 1);
+    EXPECT_FALSE(QFileInfo::exists(PriceListFileName("e7p", 1)));
+    EXPECT_FALSE(QFileInfo::exists(PriceListFileName("d7s", 1)));
+    EXPECT_EQ(CurrentArticle.ItemNumber, NoValue);
+}
+
+TEST_F(PriceListSaves, PricesThatAreNoNumberAreRefused)
+{
+    AddArticle(1, 5, "E.05", {"Testo"});
+    QByteArray e7p = ReadWholeFile(PriceListFileName("e7p", 1));
+    QByteArray k7y = ReadWholeFile(PriceListFileName("k7y", 1));
+    PutDouble(e7p, 122 + ArticleRecordOffsets::Prices, std::numeric_limits<double>::quiet_NaN());
+    PutDouble(k7y, 253 + ArticleIndexRecordOffsets::Prices + 8, std::numeric_limits<double>::infinity());
+    ASSERT_TRUE(WriteWholeFile(PriceListFileName("e7p", 1), e7p));
+    ASSERT_TRUE(WriteWholeFile(PriceListFileName("k7y", 1), k7y));
+    LoadPriceListIndex(1);
+    ASSERT_NE(ArticleIndex[1].Head, nullptr);
+    EXPECT_EQ(ArticleIndex[1].Head->Prices[1], 0);
+    CurrentArticleNode[1] = ArticleIndex[1].Head;
+    LoadCurrentArticle(1);
+    EXPECT_EQ(CurrentArticle.Prices[0], 0);
+    const QStringList messages = DialogHook::MessageTexts();
+    ASSERT_EQ(messages.size(), 2);
+    EXPECT_TRUE(messages[0].startsWith("Errore: Dati numerici errati: "));
+    EXPECT_TRUE(messages[1].startsWith("Errore: Dati numerici errati: "));
 }

@@ -16,6 +16,7 @@ protected:
     void SetUp() override
     {
         ClosePriceListFiles();
+        ForgetFreeDescriptionPieces();
         for (int slot = 0; slot < PriceListSlotCount; ++slot) {
             FreeArticleIndex(slot);
             PriceListBaseName[slot] = programFolder.FilePath(slot == 0 ? "Documento" : "Prezzi");

@@ -1,0 +1,146 @@
+#include "platform/atomicsave.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
+#include "support/bytes.h"
+#include "support/savecuts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+QStringList AllEntries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+} // namespace
+
+TEST(SaveKeepingOld, TheBackupIsTheOldFileAndTheNameIsNeverMissing)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("casa.L6t");
+    const QString backup = dir.filePath("casaL6t.old");
+    ASSERT_TRUE(WriteWholeFile(path, "prima"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0640), 0);
+
+    ASSERT_TRUE(SaveFileKeepingOld(path, "seconda"));
+    EXPECT_EQ(ReadWholeFile(path), QByteArray("seconda"));
+    EXPECT_EQ(ReadWholeFile(backup), QByteArray("prima"));
+    EXPECT_EQ(QFileInfo(path).permissions(), QFileInfo(backup).permissions()); // mode kept
+    ASSERT_TRUE(SaveFileKeepingOld(path, "terza"));
+    EXPECT_EQ(ReadWholeFile(backup), QByteArray("seconda"));
+    EXPECT_EQ(AllEntries(dir.path()), QStringList({"casa.L6t", "casaL6t.old"}));
+
+    // The first save of a file has nothing to back up.
+    ASSERT_TRUE(SaveFileKeepingOld(dir.filePath("nuovo.c6d"), "x"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("nuovoc6d.old")));
+
+    // Moving a file to its backup name is still there for what deletes a file on purpose.
+    EXPECT_TRUE(RenameToOld(path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(ReadWholeFile(backup), QByteArray("terza"));
+}
+
+// Every whole-file save of the program goes through these two routines; cut short after any
+// byte, the file holds the old content or the new one, and the backup the one before.
+TEST(SaveKeepingOld, CutAfterEveryByteLeavesOldOrNew)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lavoro.L6t");
+    const QString backup = dir.filePath("lavoroL6t.old");
+    const QByteArray older("versione zero\r\n");
+    const QByteArray old("versione vecchia\r\nseconda riga\r\n");
+    const QByteArray fresh = QByteArray("versione nuova, piu' lunga\r\n").repeated(7);
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> save;
+        bool keepsBackup;
+    };
+    const Case cases[] = {
+        {"with backup", [&] { return SaveFileKeepingOld(path, fresh); }, true},
+        {"plain", [&] { return SaveFileAtomically(path, fresh); }, false},
+        {"writer",
+         [&] { return SaveFileAtomically(path, [&](QIODevice& out) { return out.write(fresh) == fresh.size(); }); },
+         false},
+        {"text lines", [&] { return WriteTextFileLines(path, SplitTextLines(fresh)); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 total = CutSaveAtEveryByte(
+            [&] {
+                QFile::remove(path);
+                QFile::remove(backup);
+                ASSERT_TRUE(WriteWholeFile(backup, older));
+                ASSERT_TRUE(WriteWholeFile(path, old));
+            },
+            c.save,
+            [&](qint64 cut) {
+                const QByteArray now = ReadWholeFile(path);
+                ASSERT_TRUE(now == old || now == fresh) << "cut " << cut;
+                EXPECT_EQ(ReadWholeFile(backup), now == fresh && c.keepsBackup ? old : older) << "cut " << cut;
+                EXPECT_EQ(AllEntries(dir.path()), QStringList({"lavoro.L6t", "lavoroL6t.old"})) << "cut " << cut;
+            });
+        EXPECT_EQ(total, fresh.size());
+    }
+}
+
+TEST(SaveKeepingOld, AChildKilledWhileSavingLeavesOneWholeVersion)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("computo.c6d");
+    const QString backup = dir.filePath("computoc6d.old");
+    const QByteArray a = QByteArray("A").repeated(300000);
+    const QByteArray b = QByteArray("B").repeated(200000);
+    ASSERT_TRUE(WriteWholeFile(path, a));
+    KillSavingChildAtVariedMoments(
+        40, [] {}, [&](int i) { SaveFileKeepingOld(path, i % 2 ? a : b); },
+        [&](int kill) {
+            const QByteArray now = ReadWholeFile(path);
+            ASSERT_TRUE(now == a || now == b) << "kill " << kill << ": " << now.size() << " bytes";
+            const QByteArray old = ReadWholeFile(backup);
+            EXPECT_TRUE(!QFileInfo::exists(backup) || old == a || old == b) << "kill " << kill;
+        });
+}
+
+TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)
+{
+    TextFileReader lines(QStringList{"12", "", " 3.5E+0002 ", "x", "7", "ok"});
+    CheckedLineReader r(lines);
+    EXPECT_EQ(r.Integer(), 12);
+    EXPECT_EQ(r.Real(), 0); // a blank line: a short file
+    EXPECT_EQ(r.Real(), 350);
+    EXPECT_FALSE(r.Failed());
+    EXPECT_EQ(r.Integer(), 0);
+    EXPECT_TRUE(r.Failed());
+    EXPECT_EQ(r.FailedLine(), 4);
+    int kept = 9;
+    EXPECT_FALSE(r.Integer(kept)); // a stopped reader reads no more numbers
+    EXPECT_EQ(kept, 9);
+    EXPECT_EQ(r.Text(), "ok");
+
+    // Values past what a double holds, and the words for them, are refused.
+    for (const char* bad : {"1e400", "-1e999", "inf", "nan", "NaN", "infinity"}) {
+        TextFileReader one(QStringList{bad, "5"});
+        CheckedLineReader keepReading(one, nullptr, nullptr, false);
+        EXPECT_EQ(keepReading.Real(), 0) << bad;
+        EXPECT_TRUE(keepReading.Failed()) << bad;
+        EXPECT_EQ(keepReading.Integer(), 5) << bad; // a reader that goes on reads the rest
+        EXPECT_EQ(keepReading.FailedLine(), 1);
+    }
+}
+
+TEST(StoredPaths, RelativeOnesBelongToTheFolderOfTheirFile)
+{
+    EXPECT_EQ(ResolveStoredPath("Prezzi\\Listino", "/lavori/ponte"), "/lavori/ponte/Prezzi/Listino");
+    EXPECT_EQ(ResolveStoredPath("..\\Listino", "/lavori/ponte"), "/lavori/Listino");
+    EXPECT_EQ(ResolveStoredPath("/archivio/Listino", "/lavori/ponte"), "/archivio/Listino");
+    EXPECT_EQ(ResolveStoredPath("C:\\Prezzi\\Listino", "/lavori/ponte"), "C:/Prezzi/Listino");
+    EXPECT_EQ(ResolveStoredPath("", "/lavori/ponte"), "");
+}
