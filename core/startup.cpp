@@ -15,8 +15,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdlib>
 #include <ctime>
 
@@ -127,8 +129,20 @@ void FinishProgram()
     SessionStartTime = QDateTime();
 }
 
+QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    application.installTranslator(translator);
+    return translator;
+}
+
 int RunVemo(QApplication& application)
 {
+    InstallQtItalianTranslations(application);
     StartupOptions startup;
     const QStringList arguments = application.arguments();
     startup.Arguments = arguments.mid(1);

@@ -16,6 +16,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -27,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
 #include <gtest/gtest.h>
 
 namespace {
@@ -535,3 +537,16 @@ TEST_F(StartupTest, SiteCaptionsOnTheCostsTab)
 }
 
 } // namespace
+
+TEST(QtTranslations, StandardDialogsSpeakItalianWhateverTheSystemLanguage)
+{
+    QTranslator* translator = InstallQtItalianTranslations(*QCoreApplication::instance());
+    if (!translator)
+        GTEST_SKIP() << "Qt's Italian translations (qtbase_it.qm, package qt6-translations-l10n) are not installed";
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open | QDialogButtonBox::Close);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), "Annulla");
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text().remove('&'), "Apri");
+    EXPECT_EQ(box.button(QDialogButtonBox::Close)->text().remove('&'), "Chiudi");
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
