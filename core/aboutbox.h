@@ -36,6 +36,9 @@ class TFormDisegno : public QDialog
 public:
     explicit TFormDisegno(QWidget* parent = nullptr);
     const QImage& Drawing() const { return drawing_; }
+    const QImage& Logo() const { return logo_; }
+    // Where the logo is drawn: centred, two fifths of the smaller side.
+    static QRect LogoArea(const QSize& window, const QSize& logo);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -45,7 +48,11 @@ protected:
 
 private:
     QImage drawing_;
+    QImage logo_;
 };
+
+// The program's logo picture, shipped inside the program.
+QImage ProgramLogo();
 
 void ShowAboutBox();
 // The modification date of the running program's file as a short date; empty when not found.
