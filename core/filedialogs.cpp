@@ -57,7 +57,7 @@ bool ExecuteFileDialog(FileDialogSettings& dialog, bool save)
         QFileDialog fileDialog;
         ApplyFileDialogSettings(fileDialog, dialog);
         fileDialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-        fileDialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+        fileDialog.setFileMode(save || dialog.AllowNewFile ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
         if (DialogHook::ExecModal(&fileDialog) != QDialog::Accepted || fileDialog.selectedFiles().isEmpty())
             return false;
         chosen = fileDialog.selectedFiles().constFirst();

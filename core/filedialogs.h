@@ -15,6 +15,7 @@ struct FileDialogSettings
     QString DefaultExt;
     QString FileName; // on return from the dialog: the chosen path
     QString InitialDir;
+    bool AllowNewFile = false; // an open dialog that also takes the name of a file not there yet
 };
 
 // The starting folder by WorkingFolderMode (DialogInitialFolder) and the proposed name cut to

@@ -6,11 +6,14 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "core/valuetablewindow.h"
 #include "documents/categories.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
+#include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
+#include "pricelist/unitsofmeasurewindow.h"
 #include "reports/textpreview.h"
 
 #include <QApplication>
@@ -36,20 +39,25 @@ QString WithFinalSeparator(const QString& folder)
 
 // The windows that live from start-up to exit, in the order the program creates them. Those not
 // in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, price-list copy, data export, totals by category,
-// article selection, the daily work sheet, the staff list, the cost sheet viewer, the works
-// schedule windows, the value list and table, article search, units of measure, the document
-// editor and the parameters editor.
+// measurement-book and rebar-book editors, data export, totals by category, article selection,
+// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
+// value list, article search, the document editor and the parameters editor.
 void CreateLongLivedWindows()
 {
+    CreateCopyPriceListForm();
     CreateWorksDataForm();
     TextPreviewForm();
+    CreateValueTableForm();
+    CreateUnitsOfMeasureForm();
 }
 
 void FreeLongLivedWindows()
 {
+    FreeCopyPriceListForm();
     FreeWorksDataForm();
     delete &TextPreviewForm();
+    FreeValueTableForm();
+    FreeUnitsOfMeasureForm();
 }
 
 } // namespace

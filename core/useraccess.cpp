@@ -354,15 +354,31 @@ bool RequireAdministrator()
     return granted;
 }
 
+namespace {
+
+QChar CurrentModuleRight(ProgramModule module)
+{
+    const QString rights = GetUserRights(CurrentUserName);
+    return module >= 1 && module <= rights.size() ? UpperCaseAscii(rights.mid(module - 1, 1)).at(0) : QChar(u' ');
+}
+
+} // namespace
+
+bool ModuleRightAllowsChanges(ProgramModule module)
+{
+    if (!IsAccessControlActive() || CurrentUserName == AdministratorUserName)
+        return true;
+    const QChar letter = CurrentModuleRight(module);
+    return letter == RightFree || letter == RightProtected;
+}
+
 bool CheckModuleAccess(ProgramModule module, bool modifying, bool showMessage)
 {
     if (!IsAccessControlActive())
         return true;
     if (CurrentUserName == AdministratorUserName)
         return true;
-    const QString rights = GetUserRights(CurrentUserName);
-    const QChar letter =
-        module >= 1 && module <= rights.size() ? UpperCaseAscii(rights.mid(module - 1, 1)).at(0) : QChar(u' ');
+    const QChar letter = CurrentModuleRight(module);
     bool allowed = false;
     if (letter == RightProtected)
         allowed = ReenterPassword();

@@ -52,6 +52,9 @@ inline const QString AdministratorPasswordFileName = QStringLiteral("vemoAdmin.d
 // Routines of the users table, the login and the log.
 bool LoginUser(bool pause);
 bool CheckModuleAccess(ProgramModule module, bool modifying, bool showMessage);
+// True when the current user may change data of the module (free, or after re-entering the
+// password), without asking anything: windows show their data read-only otherwise.
+bool ModuleRightAllowsChanges(ProgramModule module);
 void AppendAccessLog(const QString& text);
 void LoadUserAccounts();
 // True when the file was written; `error` receives the reason otherwise.
