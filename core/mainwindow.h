@@ -1,7 +1,10 @@
 #pragma once
+#include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -39,6 +42,13 @@ struct WelcomeLabelMetrics
     int Height = 0;
 };
 WelcomeLabelMetrics WelcomeLabelMetricsFor(int panelHeight);
+// The box of the welcome name: the text's own ink and advance in that font, so no letter is clipped.
+QSize WelcomeLabelBox(const QFont& font, const QString& text);
+// Contrast ratio of two colours (1 to 21), and a background near `preferred` on which `text` reads (at least 4.5).
+double ContrastRatio(const QColor& a, const QColor& b);
+QColor ReadableBackground(const QColor& text, const QColor& preferred);
+// What a disabled command's button says.
+extern const char* const UnavailableCommandHint;
 
 // Caption of a side-bar button named after a file: prefix + ": " + the file's name, or the default.
 QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, const QString& text);
@@ -83,6 +93,8 @@ public:
     QToolButton* Button(int page, int index) const;
     int ButtonCount(int page) const;
     QRect PageButtonRect(int page) const;
+    // Scrolls the active page's buttons by whole buttons (negative: back towards the first).
+    void ScrollButtons(int steps);
     void SetStageDrawer(StageDrawer drawer) { drawer_ = std::move(drawer); }
     // Colours of the title area, as a style manager would keep them.
     QColor HeaderColourFrom;
@@ -97,6 +109,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Page
@@ -109,6 +122,8 @@ private:
     QList<Page> pages_;
     int active_ = -1;
     int pressedPage_ = -1;
+    int scroll_ = 0; // pixels the active page's buttons are scrolled by
+    std::array<QToolButton*, 2> scrollArrows_{};
     StageDrawer drawer_;
 };
 
@@ -154,6 +169,14 @@ public:
     void AfterCommandRefresh();
     void RecentListsFill(bool prices, bool bills, bool books);
     void SizeRecentCombos();
+    // Every tab page takes the size of the shown one, so what is measured on a hidden page is right.
+    void SizeHiddenTabPages();
+    // The window's minimum size: the widest toolbar with its buttons whole.
+    void UpdateMinimumSize();
+    // Captions of several words go on two lines on a toolbar that is too narrow for them on one.
+    void FitToolbarCaptions();
+    // The caption strips follow their toolbars: one wide section, or the groups of the "Allegati" toolbar.
+    void LayoutHeaderSections();
     void ClearRecentLists(bool prices, bool bills, bool books);
     // `position` is the chosen item of the combo or menu (the texts of two entries may match).
     void SelectRecentFile(int position, int list);

@@ -115,7 +115,8 @@ TForm1* StartProgram(const StartupOptions& startup)
         QDir::isRelativePath(options.Arguments.first()))
         options.Arguments.first() = QDir::cleanPath(QDir::current().absoluteFilePath(options.Arguments.first()));
     QApplication::setApplicationName(QStringLiteral("Vemo 8"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vemo 8"));
+    // No display name: the platform would append it to every window title, and the main window's title already
+    // begins with the program's name.
     // Creating the main window loads the settings and documents (its FormCreate).
     mainWindow = new TForm1(options.Arguments);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);

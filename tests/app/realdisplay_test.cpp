@@ -210,6 +210,8 @@ TEST_F(RealDisplay, MainWindowIsFoundWhereItWasLeftAfterEveryRestart)
         id = Start();
         ASSERT_FALSE(id.isEmpty()) << "the main window did not show";
         EXPECT_EQ(Place(id), left);
+        const QString title = Run({QStringLiteral("getwindowname"), id}).out.trimmed();
+        EXPECT_EQ(title.count(QStringLiteral("Vemo 8")), 1) << title.toStdString(); // as the title bar shows it
         ASSERT_TRUE(Close(id));
         EXPECT_EQ(readPositionFile(), kept); // the outer frame comes back as it was stored, never grown
     }
