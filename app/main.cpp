@@ -1,3 +1,4 @@
+#include "app/commands.h"
 #include "core/startup.h"
 
 #include <QApplication>
@@ -5,5 +6,6 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    InstallCommandLayer();
     return RunVemo(application);
 }

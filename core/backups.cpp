@@ -10,6 +10,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/waitwindow.h"
+#include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
@@ -60,7 +61,7 @@ QString MarkerLine(const QDateTime& start)
 
 QDateTime BackupStartTime()
 {
-    return QDateTime(SystemDate(), QTime::currentTime());
+    return ProgramNow();
 }
 
 } // namespace
@@ -249,8 +250,7 @@ BackupRunResult ManualBackup(int folder, bool newerOnly, const QString (&folders
 // ---- Fixed-time backup ----
 
 FixedTimeBackup::FixedTimeBackup(QObject* parent)
-    : QObject(parent), timer_(new QTimer(this)), idleTimer_(new QTimer(this)),
-      clock_([] { return QTime::currentTime(); })
+    : QObject(parent), timer_(new QTimer(this)), idleTimer_(new QTimer(this)), clock_([] { return ProgramTimeOfDay(); })
 {
     timer_->setObjectName(QStringLiteral("Timer1"));
     timer_->setInterval(60000);

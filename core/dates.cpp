@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "platform/clock.h"
 
 #include <cmath>
 #include <limits>
@@ -64,7 +65,6 @@ namespace {
 
 std::optional<QLocale> g_dateLocale;
 QString g_dateSeparator;
-QDate g_fixedDate;
 
 // Amounts of days or months beyond this are no calendar request but a typing slip; they
 // would only overflow the date.
@@ -185,12 +185,12 @@ const QLocale& DateLocale()
 
 void SetFixedSystemDate(const QDate& date)
 {
-    g_fixedDate = date;
+    PinProgramDate(date);
 }
 
 QDate SystemDate()
 {
-    return g_fixedDate.isValid() ? g_fixedDate : QDate::currentDate();
+    return ProgramToday();
 }
 
 QString DateSeparator()

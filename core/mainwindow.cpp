@@ -15,6 +15,7 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/windowpositions.h"
+#include "platform/clock.h"
 #include "platform/winfs.h"
 #include "pricelist/pricelistfiles.h"
 
@@ -49,185 +50,6 @@ const char* const UnavailableCommandHint =
 namespace {
 
 TForm1* mainForm = nullptr;
-
-struct RegisteredCommand
-{
-    int module = 0;
-    MainCommandEntry entry;
-};
-
-QMap<QString, RegisteredCommand>& Commands()
-{
-    static QMap<QString, RegisteredCommand> commands;
-    return commands;
-}
-
-// One command of the menus: its menu item, caption and shortcut, and where else it sits.
-struct CommandSpec
-{
-    const char* item;
-    const char* caption;
-    const char* shortcut;
-    const char* toolButton; // empty: none
-    const char* toolCaption;
-    int sideBarPage; // -1: none
-    const char* sideBarCaption;
-    int module;
-};
-
-// clang-format off
-const CommandSpec PriceListCommands[] = {
-    {"Nuovo3", "Nuovo", "", "ToolButton11", "Nuovo", 0, "Nuovo", 1},
-    {"Scegli1", "Seleziona", "", "ToolButton2", "Seleziona", 0, "Seleziona", 1},
-    {"Inserisci1", "Inserisci", "F2", "ToolButton3", "Inserisci", 0, "Inserisci", 0},
-    {"Modifica1", "Modifica", "F3", "ToolButton5", "Modifica", 0, "Modifica", 1},
-    {"Visualizza1", "Visualizza", "", "ToolButton7", "Visualizza", 0, "Visualizza", 1},
-    {"Stampa1", "Stampa", "", "", "", -1, "", 1},
-    {"Cancella2", "Cancella", "", "", "", -1, "", 1},
-    {"ModificaPrezzi1", "Modifica Rapida", "", "", "", -1, "", 1},
-    {"ModificaDatiinTabella1", "Modifica Dati in Tabella", "", "", "", -1, "", 1},
-    {"Ordina1", "Ordina", "", "ToolButton4", "Ordina", 0, "Ordina", 1},
-    {"Copia1", "Copia", "", "ToolButton8", "Copia", 0, "Copia", 1},
-    {"Cancella1", "Cancella Intero E.P.", "", "", "", -1, "", 1},
-    {"Dati2", "Parametri E.P.", "", "ToolButton58", "Parametri", 0, "Parametri", 0},
-    {"Categorie2", "Lista Categorie E.P.", "", "", "", -1, "", 1},
-    {"CreaGruppidiRicerca1", "Crea Gruppi di Ricerca", "", "", "", -1, "", 1},
-    {"Importa1", "Importa E.P.", "", "", "", -1, "", 1},
-    {"CreaeImportaEP1", "Crea e Importa E.P.", "", "", "", -1, "", 1},
-};
-const CommandSpec BillCommands[] = {
-    {"Nuovo_Cmet", "Nuovo", "", "ToolButton47", "Nuovo", 1, "Nuovo", 2},
-    {"Apri_Cmet", "Apri e Visualizza", "", "ToolButton24", "Apri", 1, "Apri", 2},
-    {"Seleziona1_Cmet", "Seleziona", "F9", "", "", -1, "", 2},
-};
-const CommandSpec BillCommands2[] = {
-    {"Visualizza2", "Visualizza", "F4", "ToolButton26", "Visualizza", 1, "Visualizza", 2},
-    {"Dati3", "Dati", "", "ToolButton43", "Dati", 1, "Dati", 2},
-    {"Stampa2", "Stampa Elaborati", "F5", "ToolButton28", "Stampe", 1, "Stampe", 2},
-    {"SommeaDisp1", "Somme a Disposizione", "", "ToolButton30", "Somme a Disposizione", 1, "Somme a Disposizione", 2},
-    {"RiepxCategorie1", "Riepilogo per Categorie", "", "ToolButton32", "Riepilogo x Categorie", 1, "Riepilogo x Categorie", 2},
-    {"SommeQuadroComp1", "Somme Quadro Comparativo", "", "", "", -1, "", 2},
-    {"CreaLibretto1", "Crea Libretto", "", "", "", -1, "", 2},
-    {"AggiornaDettaglio1", "Aggiorna Dati", "", "", "", -1, "", 2},
-    {"Cancella3", "Cancella", "", "", "", -1, "", 2},
-    {"CorpidOpera1", "Tabella Corpi d'Opera", "", "", "", -1, "", 2},
-    {"Categorie3", "Lista Categorie", "", "", "", -1, "", 2},
-    {"CopertineElaborati1", "Copertine Elaborati", "", "", "", -1, "", 4},
-};
-const CommandSpec BookCommands[] = {
-    {"Nuovo_Lmis", "Nuovo", "", "ToolButton34", "Nuovo", 2, "Nuovo", 3},
-    {"Apri_Lmis", "Apri e Visualizza", "", "ToolButton93", "Apri", 2, "Apri", 3},
-    {"Seleziona2_Lmis", "Seleziona", "F10", "", "", -1, "", 3},
-};
-const CommandSpec BookCommands2[] = {
-    {"Visualizza3", "Visualizza", "F6", "ToolButton36", "Visualizza", 2, "Visualizza", 3},
-    {"Dati1", "Dati", "", "ToolButton40", "Dati", 2, "Dati", 3},
-    {"Stampa3", "Stampa Elaborati", "F7", "ToolButton38", "Stampe", 2, "Stampe", 3},
-    {"RiepxCategorie2", "Riepilogo per Categorie", "", "ToolButton42", "Riepilogo x Categorie", 2, "Riepilogo x Categorie", 3},
-    {"RiepilogoSAL1", "Riepilogo SAL", "", "", "", -1, "", 3},
-    {"CreaComputo1", "Crea Computo", "", "", "", -1, "", 3},
-    {"AggiornaDettaglio2", "Aggiorna Dati", "", "", "", -1, "", 3},
-    {"Cancella4", "Cancella", "", "", "", -1, "", 3},
-    {"CorpidOpera2", "Tabella Corpi d'Opera", "", "", "", -1, "", 3},
-    {"Categorie4", "Lista Categorie", "", "", "", -1, "", 3},
-    {"CopertineElaborati2", "Copertine Elaborati", "", "", "", -1, "", 4},
-    {"LavoriinEconomia1", "Lavori in Economia", "F8", "ToolButton10", "Lavori in Economia", 2, "Lavori in Economia", 3},
-};
-const CommandSpec AttachmentCommands[] = {
-    {"CopertineElaboratiPreventivazione1", "Copertine Elaborati Preventivazione", "", "ToolButton50", "Copertine Preventivazione", 3, "Copertine Preventivazione", 4},
-    {"CopertineContabilit1", "Copertine Elaborati Contabilità", "", "ToolButton35", "Copertine Contabilità", 3, "Copertine Contabilità", 4},
-    {"Capitolati2", "Capitolati", "", "ToolButton55", "Capitolati", 3, "Capitolati", 4},
-    {"Attivari1", "Documenti", "", "ToolButton54", "Documenti", 3, "Documenti", 4},
-    {"SostituisciChiavi1", "Sostituisci chiavi su file .rtf", "", "ToolButton51", "Sostituisci chiavi su .rtf", 3, "Sostituisci chiavi su .rtf", 4},
-    {"Nuovo_librettof", "Nuovo Libretto dei Ferri", "", "ToolButton44", "Nuovo Libretto dei Ferri", 3, "Nuovo Libretto dei Ferri", 4},
-    {"Apri_librettof", "Apri               \"", "", "ToolButton95", "Apri", 3, "Apri", 4},
-    {"Visualizza4", "Visualizza        \"", "", "ToolButton46", "Visualizza", 3, "Visualizza", 4},
-    {"Stampa4", "Stampa            \"", "", "ToolButton48", "Stampa", 3, "Stampa", 4},
-    {"ApriCronoprogramma1", "Apri Cronoprogramma", "", "ToolButton37", "Apri Cronoprogramma", 3, "Apri Cronoprogramma", 4},
-    // F9 reaches "Seleziona" of "Computo", the first item carrying it; here it is only shown.
-    {"Cronoprogramma1", "Visualizza Cronoprogramma\tF9", "", "ToolButton39", "Visualizza", 3, "Visualizza", 4},
-    {"CopertineElaboratitesto1", "Copertine Elaborati (testo)", "", "", "", -1, "", 4},
-};
-const CommandSpec SiteCommands[] = {
-    {"Aprischeda1", "Apri Scheda", "", "ToolButton15", "Apri Scheda", 4, "Apri Scheda", 5},
-    {"Meseprec1", "Mese prec", "", "ToolButton16", "Mese Prec", 4, "Mese Prec", 5},
-    {"Meseatt1", "Mese att", "", "ToolButton17", "Mese Att", 4, "Mese Att", 5},
-    {"Bilancio1", "Bilancio", "", "ToolButton18", "Bilancio", 4, "Bilancio", 5},
-    {"Grafici1", "Grafici", "", "ToolButton19", "Grafici", 4, "Grafici", 5},
-    {"Ricerca1", "Ricerca", "", "ToolButton20", "Ricerca", 4, "Ricerca", 5},
-    {"Saldimensili1", "Saldi mensili", "", "ToolButton22", "Saldi Mensili", 4, "Saldi Mensili", 5},
-    {"CodiciCosti1", "Codici Costi", "", "ToolButton29", "Codici", 4, "Codici", 5},
-    {"SceltaCantiere1", "Scelta Cantiere", "", "ToolButton23", "Scelta Cantiere", 4, "Scelta Cantiere", 5},
-    {"NuovoCantiere1", "Nuovo Cantiere", "", "", "", -1, "", 5},
-    {"ModificaCancella1", "Modifica/Cancella", "", "", "", -1, "", 5},
-};
-const CommandSpec UtilityCommands[] = {
-    {"ParametridiSistema1", "Parametri di Sistema", "F12", "ToolButton56", "Parametri di Sistema", -1, "", 6},
-    {"Unitdimisura1", "Unità di misura", "", "ToolButton60", "Unità di misura", -1, "", 6},
-    {"CambiaColori1", "Personalizza interfaccia", "", "ToolButton59", "Personalizza interfaccia", -1, "", 6},
-    {"SalvataggioDati1", "Salvataggio Dati", "", "", "", -1, "", 0},
-    {"ControlloAccessialProgramma1", "Controllo Accessi al Programma", "", "", "", -1, "", 0},
-    {"Calcolatrice1", "Calcolatrice", "", "ToolButton6", "Calcolatrice", -1, "", 0},
-    {"CalcolaDate1", "Calcola Date", "", "ToolButton62", "Calcola Date", -1, "", 0},
-    {"ImportaEPversione61", "Importa dati dalla versione 6 o 7", "", "", "", -1, "", 6},
-};
-const CommandSpec HelpCommands[] = {
-    {"Sistema1", "Versione", "", "", "", -1, "", 0},
-    {"Aggiornamentionline1", "Aggiornamenti online", "", "", "", -1, "", 0},
-    {"Scriviemail1", "Scrivi email a Zelt srl", "", "", "", -1, "", 0},
-    {"Aggiornamenti1", "Elenco Aggiornamenti", "", "", "", -1, "", 0},
-    {"Manuale1", "Manuale", "Ctrl+M", "", "", -1, "", 0},
-    {"ManualeinPDF1", "Manuale in PDF", "", "", "", -1, "", 0},
-    {"VideoCorsisuYouTube1", "Video Corsi su YouTube", "", "", "", -1, "", 0},
-};
-// clang-format on
-
-const char* const TopMenuNames[] = {"Prezzario1", "Progetto1", "Contabilit1", "Ferri1", "Costi1", "Varie1", "Help1"};
-const char* const TopMenuCaptions[] = {"El. Prezzi", "Computo", "Contabilità", "Allegati", "Costi", "Utilità", "Help"};
-const char* const SideBarCaptions[] = {"E l e n c o   P r e z z i", "C o m p u t o", "C o n t a b i l i t à",
-                                       "A l l e g a t i", "C o s t i   C a n t i e r e"};
-// Tab pages: name, caption, Tag.
-struct TabSpec
-{
-    const char* name;
-    const char* caption;
-    int tag;
-};
-const TabSpec TabPages[] = {{"TabSheet1", "El. Prezzi ", 1}, {"TabSheet3", "Computo", 3},
-                            {"TabSheet4", "Contabilità", 4}, {"TabSheet5", "Allegati", 5},
-                            {"TabSheet6", "Costi", 6},       {"TabSheet7", "Utilità", 7}};
-const char* const RecentPrefixes[] = {"p", "c", "L"};
-
-// Items whose routines this window holds itself.
-bool IsOwnItem(const QString& name)
-{
-    return name.startsWith(QLatin1String("Cancellacronologia")) || name == QLatin1String("Mostramenuorizzontale1") ||
-           name == QLatin1String("Mostramenuverticale1");
-}
-
-QList<const CommandSpec*> AllCommandSpecs()
-{
-    QList<const CommandSpec*> all;
-    for (const auto& c : PriceListCommands)
-        all.append(&c);
-    for (const auto& c : BillCommands)
-        all.append(&c);
-    for (const auto& c : BillCommands2)
-        all.append(&c);
-    for (const auto& c : BookCommands)
-        all.append(&c);
-    for (const auto& c : BookCommands2)
-        all.append(&c);
-    for (const auto& c : AttachmentCommands)
-        all.append(&c);
-    for (const auto& c : SiteCommands)
-        all.append(&c);
-    for (const auto& c : UtilityCommands)
-        all.append(&c);
-    for (const auto& c : HelpCommands)
-        all.append(&c);
-    return all;
-}
 
 void FillGradient(QPainter& canvas, const QRect& rect, const QColor& from, const QColor& to, int steps = 255)
 {
@@ -354,259 +176,18 @@ int CommandLineDocument(const QStringList& arguments, QString& path)
     return kind;
 }
 
-// ---- Commands ----
-
-void RegisterMainCommand(const QString& itemName, int module, MainCommandEntry entry)
+QString StatusBarCommand(int x, int panel0Right, int panel1Right)
 {
-    Commands().insert(itemName, RegisteredCommand{module, std::move(entry)});
-    if (mainForm)
-        mainForm->RefreshCommandAvailability();
-}
-
-bool IsMainCommandAvailable(const QString& itemName)
-{
-    const auto it = Commands().constFind(itemName);
-    return it != Commands().constEnd() && it->entry;
-}
-
-bool RunMainCommand(const QString& itemName)
-{
-    const auto it = Commands().constFind(itemName);
-    if (it == Commands().constEnd() || !it->entry)
-        return false;
-    const RegisteredCommand command = *it;
-    if (command.module > 0 && !CheckModuleAccess(command.module, true, true))
-        return false;
-    command.entry();
-    return true;
+    if (x <= panel0Right)
+        return QStringLiteral("Visualizza2");
+    if (x > panel1Right)
+        return QStringLiteral("Visualizza3");
+    return QStringLiteral("Sistema1");
 }
 
 TForm1* MainForm()
 {
     return mainForm;
-}
-
-// ---- OutlookBar ----
-
-namespace {
-constexpr int PageButtonHeight = 24;
-constexpr int SideButtonHeight = 44;
-
-} // namespace
-
-OutlookBar::OutlookBar(QWidget* parent) : QWidget(parent)
-{
-    setMinimumWidth(120);
-    // A page with more buttons than fit scrolls, by these arrows or the wheel.
-    for (int k = 0; k < 2; ++k) {
-        auto* arrow = new QToolButton(this);
-        arrow->setObjectName(k == 0 ? QStringLiteral("SideBarScrollUp") : QStringLiteral("SideBarScrollDown"));
-        arrow->setArrowType(k == 0 ? Qt::UpArrow : Qt::DownArrow);
-        arrow->setAutoRaise(true);
-        arrow->setToolTip(k == 0 ? QStringLiteral("Pulsanti precedenti") : QStringLiteral("Pulsanti successivi"));
-        arrow->hide();
-        connect(arrow, &QToolButton::clicked, this, [this, k] { ScrollButtons(k == 0 ? -1 : 1); });
-        scrollArrows_[k] = arrow;
-    }
-}
-
-void OutlookBar::ScrollButtons(int steps)
-{
-    if (active_ < 0)
-        return;
-    const int step = SideButtonHeight + 4;
-    const int content = 6 + int(pages_[active_].buttons.size()) * step;
-    const int most = std::max(0, content - PageArea().height());
-    scroll_ = std::clamp(scroll_ + steps * step, 0, (most + step - 1) / step * step);
-    LayoutButtons();
-    update();
-}
-
-void OutlookBar::wheelEvent(QWheelEvent* event)
-{
-    const int delta = event->angleDelta().y();
-    if (delta != 0)
-        ScrollButtons(delta < 0 ? 1 : -1);
-    event->accept();
-}
-
-int OutlookBar::AddPage(const QString& caption)
-{
-    pages_.append(Page{caption, {}});
-    if (active_ < 0)
-        active_ = 0;
-    LayoutButtons();
-    return int(pages_.size()) - 1;
-}
-
-QToolButton* OutlookBar::AddButton(int page, const QString& objectName, const QString& caption)
-{
-    auto* button = new QToolButton(this);
-    button->setObjectName(objectName);
-    button->setText(caption);
-    button->setAutoRaise(true);
-    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
-    pages_[page].buttons.append(button);
-    LayoutButtons();
-    return button;
-}
-
-void OutlookBar::SetActivePageIndex(int index)
-{
-    if (index < 0 || index >= PageCount() || index == active_)
-        return;
-    active_ = index;
-    scroll_ = 0;
-    LayoutButtons();
-    update();
-    emit pageChanged(index);
-}
-
-QString OutlookBar::PageCaption(int page) const
-{
-    return page >= 0 && page < PageCount() ? pages_[page].caption : QString();
-}
-
-QToolButton* OutlookBar::Button(int page, int index) const
-{
-    if (page < 0 || page >= PageCount() || index < 0 || index >= pages_[page].buttons.size())
-        return nullptr;
-    return pages_[page].buttons[index];
-}
-
-int OutlookBar::ButtonCount(int page) const
-{
-    return page >= 0 && page < PageCount() ? int(pages_[page].buttons.size()) : 0;
-}
-
-QRect OutlookBar::PageButtonRect(int page) const
-{
-    if (page <= active_)
-        return QRect(0, page * PageButtonHeight, width(), PageButtonHeight);
-    const int fromBottom = PageCount() - page;
-    return QRect(0, height() - fromBottom * PageButtonHeight, width(), PageButtonHeight);
-}
-
-QRect OutlookBar::PageArea() const
-{
-    const int top = (active_ + 1) * PageButtonHeight;
-    const int bottom = height() - (PageCount() - active_ - 1) * PageButtonHeight;
-    return QRect(0, top, width(), std::max(0, bottom - top));
-}
-
-void OutlookBar::LayoutButtons()
-{
-    const QRect area = PageArea();
-    bool above = false;
-    bool below = false;
-    for (int p = 0; p < PageCount(); ++p)
-        for (int i = 0; i < pages_[p].buttons.size(); ++i) {
-            QToolButton* button = pages_[p].buttons[i];
-            const int offset = p == active_ ? scroll_ : 0;
-            const QRect r(area.left() + 8, area.top() + 6 + i * (SideButtonHeight + 4) - offset, area.width() - 24,
-                          SideButtonHeight);
-            button->setGeometry(r);
-            const bool inside = r.top() >= area.top() && r.bottom() <= area.bottom();
-            button->setVisible(p == active_ && inside);
-            if (p == active_) {
-                above = above || r.top() < area.top();
-                below = below || r.bottom() > area.bottom();
-            }
-        }
-    const int size = 16;
-    scrollArrows_[0]->setGeometry(area.right() - size + 1, area.top() + 2, size, size);
-    scrollArrows_[1]->setGeometry(area.right() - size + 1, area.bottom() - size - 1, size, size);
-    scrollArrows_[0]->setVisible(above);
-    scrollArrows_[1]->setVisible(below);
-    scrollArrows_[0]->raise();
-    scrollArrows_[1]->raise();
-}
-
-void OutlookBar::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    LayoutButtons();
-}
-
-void OutlookBar::mousePressEvent(QMouseEvent* event)
-{
-    pressedPage_ = -1;
-    for (int p = 0; p < PageCount(); ++p)
-        if (PageButtonRect(p).contains(event->position().toPoint()))
-            pressedPage_ = p;
-    update();
-}
-
-void OutlookBar::mouseReleaseEvent(QMouseEvent* event)
-{
-    const int page = pressedPage_;
-    pressedPage_ = -1;
-    if (page >= 0 && PageButtonRect(page).contains(event->position().toPoint()))
-        SetActivePageIndex(page);
-    update();
-}
-
-void OutlookBar::paintEvent(QPaintEvent*)
-{
-    QPainter canvas(this);
-    bool defaultDrawing = true;
-    auto draw = [&](const QRect& rect, Stage stage, int page, bool pressed) {
-        defaultDrawing = true;
-        if (drawer_)
-            drawer_(canvas, rect, stage, page, pressed, defaultDrawing);
-        if (defaultDrawing && stage != Stage::Button && stage != Stage::ButtonFrame)
-            canvas.fillRect(rect, palette().window());
-    };
-    draw(rect(), Stage::Background, -1, false);
-    for (int p = 0; p < PageCount(); ++p)
-        draw(PageButtonRect(p), Stage::PageButton, p, p == pressedPage_);
-    if (active_ >= 0) {
-        draw(PageArea(), Stage::Page, active_, false);
-        for (QToolButton* button : pages_[active_].buttons)
-            if (button->isVisible())
-                draw(button->geometry().adjusted(-2, -2, 2, 2), Stage::ButtonFrame, active_, button->isDown());
-    }
-}
-
-// ---- HeaderStrip ----
-
-HeaderStrip::HeaderStrip(int sections, QWidget* parent) : QWidget(parent)
-{
-    for (int i = 0; i < sections; ++i) {
-        texts_.append(QString());
-        widths_.append(i == 0 ? 8 : 100);
-    }
-    setFixedHeight(20);
-}
-
-void HeaderStrip::SetSectionText(int i, const QString& text)
-{
-    if (i < 0 || i >= texts_.size())
-        return;
-    texts_[i] = text;
-    update();
-}
-
-void HeaderStrip::SetSectionWidth(int i, int width)
-{
-    if (i < 0 || i >= widths_.size())
-        return;
-    widths_[i] = std::max(0, width);
-    update();
-}
-
-void HeaderStrip::paintEvent(QPaintEvent*)
-{
-    QPainter canvas(this);
-    int x = 0;
-    for (int i = 0; i < texts_.size(); ++i) {
-        const QRect r(x, 0, widths_[i], height());
-        canvas.setPen(palette().mid().color());
-        canvas.drawRect(r.adjusted(0, 0, -1, -1));
-        canvas.setPen(palette().windowText().color());
-        canvas.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
-        x += widths_[i];
-    }
 }
 
 // ---- TForm1 ----
@@ -668,7 +249,7 @@ void TForm1::BuildMenus()
         });
     }
     auto addCommands = [this](QMenu* menu, const auto& specs) {
-        for (const CommandSpec& spec : specs) {
+        for (const MainCommandSpec& spec : specs) {
             QAction* item = AddItem(menu, QString::fromLatin1(spec.item), QString::fromUtf8(spec.caption));
             if (*spec.shortcut)
                 item->setShortcut(QKeySequence(QString::fromLatin1(spec.shortcut)));
@@ -694,17 +275,14 @@ void TForm1::BuildMenus()
                 ClearRecentLists(list == 0, list == 1, list == 2);
         });
     };
-    addCommands(topMenus_[0], PriceListCommands);
-    addRecent(topMenus_[0], 0, QStringLiteral("Cancellacronologia1"));
-    addCommands(topMenus_[1], BillCommands);
-    addRecent(topMenus_[1], 1, QStringLiteral("Cancellacronologia2"));
-    addCommands(topMenus_[1], BillCommands2);
-    addCommands(topMenus_[2], BookCommands);
-    addRecent(topMenus_[2], 2, QStringLiteral("Cancellacronologia3"));
-    addCommands(topMenus_[2], BookCommands2);
-    addCommands(topMenus_[3], AttachmentCommands);
-    addCommands(topMenus_[4], SiteCommands);
-    addCommands(topMenus_[5], UtilityCommands);
+    static const char* const clearNames[] = {"Cancellacronologia1", "Cancellacronologia2", "Cancellacronologia3"};
+    for (const MainCommandGroup& group : MainCommandGroups()) {
+        if (group.menu == 6)
+            continue; // "Help" comes after the window's own items of "Utilità"
+        addCommands(topMenus_[group.menu], group.commands);
+        if (group.recentList >= 0)
+            addRecent(topMenus_[group.menu], group.recentList, QString::fromLatin1(clearNames[group.recentList]));
+    }
     QAction* horizontal =
         AddItem(topMenus_[5], QStringLiteral("Mostramenuorizzontale1"), QStringLiteral("Mostra menu orizzontale"));
     QAction* vertical =
@@ -723,7 +301,9 @@ void TForm1::BuildMenus()
         const QString itemName = item->objectName();
         connect(item, &QAction::triggered, this, [this, itemName] { RunCommand(itemName); });
     }
-    addCommands(topMenus_[6], HelpCommands);
+    for (const MainCommandGroup& group : MainCommandGroups())
+        if (group.menu == 6)
+            addCommands(topMenus_[6], group.commands);
 }
 
 void TForm1::BuildTabs()
@@ -736,7 +316,7 @@ void TForm1::BuildTabs()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     panelLayout->addWidget(PageControl1);
 
-    auto commandButton = [this](QWidget* toolbar, QBoxLayout* layout, const CommandSpec& spec) {
+    auto commandButton = [this](QWidget* toolbar, QBoxLayout* layout, const MainCommandSpec& spec) {
         auto* button = new QToolButton(toolbar);
         button->setObjectName(QString::fromLatin1(spec.toolButton));
         button->setText(QString::fromUtf8(spec.toolCaption));
@@ -747,30 +327,7 @@ void TForm1::BuildTabs()
         layout->addWidget(button);
         return button;
     };
-    const QList<const CommandSpec*> specs = AllCommandSpecs();
     const int recentListOfTab[] = {0, 1, 2, -1, -1, -1};
-    // Which toolbar a command's button sits on follows its menu.
-    auto tabOfSpec = [](const CommandSpec* spec) {
-        auto within = [spec](const auto& list) {
-            for (const auto& c : list)
-                if (&c == spec)
-                    return true;
-            return false;
-        };
-        if (within(PriceListCommands))
-            return 0;
-        if (within(BillCommands) || within(BillCommands2))
-            return 1;
-        if (within(BookCommands) || within(BookCommands2))
-            return 2;
-        if (within(AttachmentCommands))
-            return 3;
-        if (within(SiteCommands))
-            return 4;
-        if (within(UtilityCommands))
-            return 5;
-        return -1;
-    };
     // The "Allegati" toolbar is divided in groups by separators, which its header follows.
     const QMap<QString, int> attachmentSeparatorBefore = {{QStringLiteral("ToolButton50"), 0},
                                                           {QStringLiteral("ToolButton55"), 1},
@@ -799,12 +356,17 @@ void TForm1::BuildTabs()
             s->setFixedWidth(8);
             layout->addWidget(s);
         };
-        for (const CommandSpec* spec : specs) {
-            if (tabOfSpec(spec) != t || !*spec->toolButton)
+        // Which toolbar a command's button sits on follows its menu.
+        for (const MainCommandGroup& group : MainCommandGroups()) {
+            if (group.menu != t)
                 continue;
-            if (t == 3 && attachmentSeparatorBefore.contains(QString::fromLatin1(spec->toolButton)))
-                separator(attachmentSeparatorBefore.value(QString::fromLatin1(spec->toolButton)));
-            commandButton(toolbar, layout, *spec);
+            for (const MainCommandSpec& spec : group.commands) {
+                if (!*spec.toolButton)
+                    continue;
+                if (t == 3 && attachmentSeparatorBefore.contains(QString::fromLatin1(spec.toolButton)))
+                    separator(attachmentSeparatorBefore.value(QString::fromLatin1(spec.toolButton)));
+                commandButton(toolbar, layout, spec);
+            }
         }
         if (t == 3)
             separator(5);
@@ -875,7 +437,7 @@ void TForm1::BuildBody()
     sideLayout->addWidget(JvOutlookBar1);
     for (const char* caption : SideBarCaptions)
         JvOutlookBar1->AddPage(QString::fromUtf8(caption));
-    for (const CommandSpec* spec : AllCommandSpecs()) {
+    for (const MainCommandSpec* spec : AllMainCommandSpecs()) {
         if (spec->sideBarPage < 0)
             continue;
         QToolButton* button = JvOutlookBar1->AddButton(spec->sideBarPage,
@@ -906,6 +468,7 @@ void TForm1::BuildBody()
     font.setPointSize(96);
     Label_vemo->setFont(font);
     Label_vemo->resize(286, 145);
+    Label_vemo->installEventFilter(this);
     BitBtn1 = new QPushButton(QStringLiteral("F   i   n   e"), Panel4);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setToolTip(QStringLiteral("Uscita dal programma vemo"));
@@ -937,6 +500,9 @@ void TForm1::BuildStatusBar()
         StatusBar1->addWidget(StatusPanel[i], i == 2 ? 1 : 0);
     }
     setStatusBar(StatusBar1);
+    StatusBar1->installEventFilter(this);
+    for (QLabel* panel : StatusPanel)
+        panel->installEventFilter(this);
 }
 
 void TForm1::RefreshCommandAvailability()
@@ -966,12 +532,12 @@ void TForm1::RefreshCommandAvailability()
 
 void TForm1::FormCreate()
 {
-    sessionStartTime_ = QDateTime::currentDateTime();
+    sessionStartTime_ = ProgramNow();
     ::SessionStartTime = sessionStartTime_;
     InitializeProgram();
     if (BackupAtStart)
         RunPeriodicBackup();
-    backup_->ArmAtStart(QTime::currentTime());
+    backup_->ArmAtStart(ProgramTimeOfDay());
     ColourSchemeLoad(ColourSchemeIndex);
     ApplyMainColours();
     MonthCaptions();
@@ -1029,7 +595,7 @@ void TForm1::ArmBackupTimer(bool due)
 
 void TForm1::ScheduledBackupTick()
 {
-    backup_->ScheduledBackupTick(QTime::currentTime());
+    backup_->ScheduledBackupTick(ProgramTimeOfDay());
 }
 
 void TForm1::MainCaptions()
@@ -1047,7 +613,7 @@ void TForm1::MainCaptions()
 
 void TForm1::MonthCaptions()
 {
-    const QDate today = QDate::currentDate();
+    const QDate today = ProgramToday();
     if (SheetMonth <= 0)
         SheetMonth = today.month();
     if (SheetYear <= 0)
@@ -1621,6 +1187,21 @@ void TForm1::paintEvent(QPaintEvent* event)
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::MouseButtonPress) {
+        if (watched == Label_vemo) {
+            RunCommand(QStringLiteral("Sistema1"));
+            return true;
+        }
+        if (watched == StatusBar1 || std::find(StatusPanel.begin(), StatusPanel.end(), watched) != StatusPanel.end()) {
+            const auto* press = static_cast<QMouseEvent*>(event);
+            const int x = StatusBar1->mapFromGlobal(press->globalPosition().toPoint()).x();
+            const QString command =
+                StatusBarCommand(x, StatusPanel[0]->geometry().right(), StatusPanel[1]->geometry().right());
+            if (!command.isEmpty())
+                RunCommand(command);
+            return true;
+        }
+    }
     if (watched == Panel4 && event->type() == QEvent::Resize) {
         // FormResize: the welcome panel follows the window.
         LayoutWelcomePanel();

@@ -10,6 +10,9 @@
 #include <array>
 #include <functional>
 
+#include "core/maincommands.h"
+#include "core/mainwindowbars.h"
+
 class FixedTimeBackup;
 class GradientPanel;
 class QAction;
@@ -60,92 +63,9 @@ QString SessionEndLogText(qint64 elapsedSeconds, const QString& userName);
 // ("L6d"), with `path` the file's path without extension; 0 when there is none.
 int CommandLineDocument(const QStringList& arguments, QString& path);
 
-// ---- Commands ----
-
-// The commands of the menus, toolbars and side bar are found by the name of their menu item.
-// A command with no entry routine yet is shown disabled. When a command runs, its module right
-// is checked first (module 0: the entry routine checks for itself).
-using MainCommandEntry = std::function<void()>;
-void RegisterMainCommand(const QString& itemName, int module, MainCommandEntry entry);
-bool IsMainCommandAvailable(const QString& itemName);
-// Runs the command as its menu item would; false when it has no entry or the right was refused.
-bool RunMainCommand(const QString& itemName);
-
-// ---- The side bar ----
-
-// An outlook-style bar: page title buttons stacked above and below the open page, whose large
-// buttons fill the space between. Every stage but the buttons is drawn by `DrawStage`.
-class OutlookBar : public QWidget
-{
-    Q_OBJECT
-public:
-    enum class Stage { Background, PageButton, Page, Button, ButtonFrame };
-    using StageDrawer = std::function<void(QPainter& canvas, const QRect& rect, Stage stage, int pageIndex,
-                                           bool pressed, bool& defaultDrawing)>;
-
-    explicit OutlookBar(QWidget* parent = nullptr);
-    int AddPage(const QString& caption);
-    QToolButton* AddButton(int page, const QString& objectName, const QString& caption);
-    int PageCount() const { return int(pages_.size()); }
-    int ActivePageIndex() const { return active_; }
-    void SetActivePageIndex(int index);
-    QString PageCaption(int page) const;
-    QToolButton* Button(int page, int index) const;
-    int ButtonCount(int page) const;
-    QRect PageButtonRect(int page) const;
-    // Scrolls the active page's buttons by whole buttons (negative: back towards the first).
-    void ScrollButtons(int steps);
-    void SetStageDrawer(StageDrawer drawer) { drawer_ = std::move(drawer); }
-    // Colours of the title area, as a style manager would keep them.
-    QColor HeaderColourFrom;
-    QColor HeaderColourTo;
-    QString Theme;
-
-signals:
-    void pageChanged(int index);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    struct Page
-    {
-        QString caption;
-        QList<QToolButton*> buttons;
-    };
-    void LayoutButtons();
-    QRect PageArea() const;
-    QList<Page> pages_;
-    int active_ = -1;
-    int pressedPage_ = -1;
-    int scroll_ = 0; // pixels the active page's buttons are scrolled by
-    std::array<QToolButton*, 2> scrollArrows_{};
-    StageDrawer drawer_;
-};
-
-// A strip of sections with captions under each toolbar.
-class HeaderStrip : public QWidget
-{
-    Q_OBJECT
-public:
-    explicit HeaderStrip(int sections, QWidget* parent = nullptr);
-    int SectionCount() const { return int(texts_.size()); }
-    QString SectionText(int i) const { return texts_.value(i); }
-    void SetSectionText(int i, const QString& text);
-    int SectionWidth(int i) const { return widths_.value(i); }
-    void SetSectionWidth(int i, int width);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QStringList texts_;
-    QList<int> widths_;
-};
+// The command a press on the status bar at `x` runs: the bill up to the end of panel 0, the
+// measurement book right of panel 1, the about box ("Versione") on panel 1.
+QString StatusBarCommand(int x, int panel0Right, int panel1Right);
 
 // ---- The window ----
 
@@ -171,7 +91,7 @@ public:
     void SizeRecentCombos();
     // Every tab page takes the size of the shown one, so what is measured on a hidden page is right.
     void SizeHiddenTabPages();
-    // The window's minimum size: the widest toolbar with its buttons whole.
+    // The window's minimum width: the widest toolbar with its buttons whole.
     void UpdateMinimumSize();
     // Captions of several words go on two lines on a toolbar that is too narrow for them on one.
     void FitToolbarCaptions();

@@ -53,14 +53,24 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const QString& captio
     return button;
 }
 
+// A box is built only where one can be shown and someone is there to answer it: a scripted run
+// without a modal action waiting, or a program without a widget application, only records the
+// message, so every computation runs and reports its errors without windows.
+bool BoxesShown()
+{
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance()))
+        return false;
+    return !DialogHook::IsScripted() || DialogHook::HasModalAction();
+}
+
 void ShowBox(const QString& kind, const QString& caption, const QString& text)
 {
     DialogHook::Record(kind, caption, text);
+    if (!BoxesShown())
+        return;
     TForm40 box(OwnerWindow());
     box.SetTexts(caption, text);
     box.PrepareMessage();
-    if (DialogHook::IsScripted() && !DialogHook::HasModalAction())
-        return;
     DialogHook::ExecModal(&box);
 }
 
@@ -179,11 +189,11 @@ void TForm40::Close(QuestionAnswer answer)
 QuestionAnswer AskQuestion(const QString& caption, const QString& text, bool showAll, bool showCancel)
 {
     DialogHook::Record(QStringLiteral("question"), caption, text);
+    if (!BoxesShown())
+        return DialogHook::TakeAnswer().value_or(AnswerCancel);
     TForm40 box(OwnerWindow());
     box.SetTexts(caption, text);
     box.PrepareQuestion(showAll, showCancel);
-    if (DialogHook::IsScripted() && !DialogHook::HasModalAction())
-        return DialogHook::TakeAnswer().value_or(AnswerCancel);
     DialogHook::ExecModal(&box);
     return box.Answer();
 }
@@ -195,7 +205,8 @@ void ShowMessageDialog(const QString& caption, const QString& text)
 
 void ReportError(const QString& text)
 {
-    QApplication::beep();
+    if (BoxesShown())
+        QApplication::beep();
     ShowBox(QStringLiteral("error"), QStringLiteral("Errore"), QStringLiteral("Errore: ") + text);
 }
 

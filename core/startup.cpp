@@ -6,15 +6,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
-#include "core/valuetablewindow.h"
-#include "documents/categories.h"
-#include "documents/documentstate.h"
-#include "documents/rebarbook.h"
-#include "documents/worksdatawindow.h"
-#include "pricelist/pricelistcopywindow.h"
-#include "pricelist/pricelistfiles.h"
-#include "pricelist/unitsofmeasurewindow.h"
-#include "reports/textpreview.h"
+#include "platform/clock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -37,30 +29,26 @@ QString WithFinalSeparator(const QString& folder)
     return folder.endsWith(QLatin1Char('/')) ? folder : folder + QLatin1Char('/');
 }
 
-// The windows that live from start-up to exit, in the order the program creates them. Those not
-// in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, data export, totals by category, article selection,
-// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, article search, the document editor and the parameters editor.
+CommandLayer commandLayer;
+
 void CreateLongLivedWindows()
 {
-    CreateCopyPriceListForm();
-    CreateWorksDataForm();
-    TextPreviewForm();
-    CreateValueTableForm();
-    CreateUnitsOfMeasureForm();
+    if (commandLayer.CreateWindows)
+        commandLayer.CreateWindows();
 }
 
 void FreeLongLivedWindows()
 {
-    FreeCopyPriceListForm();
-    FreeWorksDataForm();
-    delete &TextPreviewForm();
-    FreeValueTableForm();
-    FreeUnitsOfMeasureForm();
+    if (commandLayer.FreeWindows)
+        commandLayer.FreeWindows();
 }
 
 } // namespace
+
+void SetCommandLayer(CommandLayer layer)
+{
+    commandLayer = std::move(layer);
+}
 
 void InitializeProgram()
 {
@@ -82,21 +70,14 @@ void LoadStartupState()
     LoadSystemSettings();
     ValidateFormatCodes();
     LoadSessionSettings();
-    // The active list and the document list of the last run.
-    LoadPriceListIndex(1);
-    LoadPriceListIndex(0);
-    // The units-of-measure list is read again on first use once its unit is in the program.
     StoreToday();
-    ClearCategoryLists();
-    FreeCurrentArticleChains();
-    ResetBillState();
-    ResetBookState();
-    ResetRebarBookState();
+    if (commandLayer.LoadDocumentState)
+        commandLayer.LoadDocumentState();
 }
 
 void EndSession()
 {
-    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime now = ProgramNow();
     qint64 elapsed = 0;
     if (SessionStartTime.isValid()) {
         elapsed = SessionStartTime.secsTo(now);
@@ -117,6 +98,8 @@ TForm1* StartProgram(const StartupOptions& startup)
     QApplication::setApplicationName(QStringLiteral("Vemo 8"));
     // No display name: the platform would append it to every window title, and the main window's title already
     // begins with the program's name.
+    if (commandLayer.RegisterCommands)
+        commandLayer.RegisterCommands();
     // Creating the main window loads the settings and documents (its FormCreate).
     mainWindow = new TForm1(options.Arguments);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 class QApplication;
 class QCoreApplication;
@@ -16,6 +17,19 @@ struct StartupOptions
     QString ProgramFolder; // empty: the folder of the program file
     QStringList Arguments; // the command-line arguments after the program name
 };
+
+// The command layer above core: it registers the main window's commands and creates and frees
+// the windows that live from start-up to exit. The entry point installs it before the start.
+struct CommandLayer
+{
+    std::function<void()> RegisterCommands;
+    // The subsystems' part of LoadStartupState: the price-list indexes of the last run and the
+    // empty document state.
+    std::function<void()> LoadDocumentState;
+    std::function<void()> CreateWindows;
+    std::function<void()> FreeWindows;
+};
+void SetCommandLayer(CommandLayer layer);
 
 // The moment the main window was created (null before).
 extern QDateTime SessionStartTime;

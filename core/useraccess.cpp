@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
+#include "platform/clock.h"
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
@@ -396,7 +397,7 @@ void AppendAccessLog(const QString& text)
     // The date of the moment of writing: a run that passes midnight logs its end on the new day.
     const QDate today = SystemDate();
     const QString line = ProgramDateText(today) + QLatin1Char(' ') +
-                         QTime::currentTime().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + text;
+                         ProgramTimeOfDay().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + text;
     QFile file(UserFilePath(AccessLogFileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
         return;

@@ -85,33 +85,47 @@ void WriteRow(QStringList& lines, const QString& desc, double a, double b)
 
 } // namespace
 
+QString BillSummaryFile(const QString& billPath)
+{
+    return billPath + QLatin1Char('.') + QLatin1String(BillSummaryExtension);
+}
+
 QString BillSummaryFile()
 {
-    return CurrentBillPath + QLatin1Char('.') + QLatin1String(BillSummaryExtension);
+    return BillSummaryFile(CurrentBillPath);
+}
+
+void DefaultBillSummary(TBillSummary& summary)
+{
+    summary = TBillSummary();
+    summary.SumsAtDisposal[1].Desc = QStringLiteral("IVA sui lavori");
+    summary.TechnicalExpenses[1].Desc = QStringLiteral("Competenze Professionista");
+    summary.TechnicalExpenses[2].Desc = QStringLiteral("Contributo Cassa");
+    summary.TechnicalExpenses[3].Desc = QStringLiteral("IVA sul compenso");
 }
 
 void DefaultBillSummary()
 {
-    BillSummary = TBillSummary();
-    BillSummary.SumsAtDisposal[1].Desc = QStringLiteral("IVA sui lavori");
-    BillSummary.TechnicalExpenses[1].Desc = QStringLiteral("Competenze Professionista");
-    BillSummary.TechnicalExpenses[2].Desc = QStringLiteral("Contributo Cassa");
-    BillSummary.TechnicalExpenses[3].Desc = QStringLiteral("IVA sul compenso");
+    DefaultBillSummary(BillSummary);
 }
 
 bool ReadBillSummary(bool* malformed)
 {
+    return ReadBillSummary(CurrentBillPath, BillSummary, malformed);
+}
+
+bool ReadBillSummary(const QString& billPath, TBillSummary& s, bool* malformed)
+{
     if (malformed)
         *malformed = false;
-    if (IsBlank(CurrentBillPath))
+    if (IsBlank(billPath))
         return false;
-    DefaultBillSummary();
-    const QString path = ResolveCaseInsensitive(NativePath(BillSummaryFile()));
+    DefaultBillSummary(s);
+    const QString path = ResolveCaseInsensitive(NativePath(BillSummaryFile(billPath)));
     TextFileReader file;
     if (!file.Open(path))
         return false;
     SummaryReader reader(file);
-    TBillSummary& s = BillSummary;
     file.ReadLine(); // version line, not checked
     int flag = 0;
     bool ok = reader.Real(s.ProjectPercent) && reader.Real(s.VariantPercent) && reader.Real(s.WorksTotal) &&
@@ -140,7 +154,11 @@ bool ReadBillSummary(bool* malformed)
 
 QStringList BillSummaryLines()
 {
-    const TBillSummary& s = BillSummary;
+    return BillSummaryLines(BillSummary);
+}
+
+QStringList BillSummaryLines(const TBillSummary& s)
+{
     QStringList lines;
     lines << QStringLiteral("98") << StandardRealText(s.ProjectPercent) << StandardRealText(s.VariantPercent)
           << StandardRealText(s.WorksTotal) << StandardRealText(s.NetAmount)
@@ -157,12 +175,17 @@ QStringList BillSummaryLines()
 
 bool WriteBillSummary()
 {
-    if (CurrentBillPath.isEmpty())
+    return WriteBillSummary(CurrentBillPath, BillSummary);
+}
+
+bool WriteBillSummary(const QString& billPath, const TBillSummary& summary)
+{
+    if (billPath.isEmpty())
         return false;
     TextFileWriter writer;
-    for (const QString& line : BillSummaryLines())
+    for (const QString& line : BillSummaryLines(summary))
         writer.WriteLine(line);
-    return SaveDocumentFile(BillSummaryFile(), writer.Bytes());
+    return SaveDocumentFile(BillSummaryFile(billPath), writer.Bytes());
 }
 
 double NetWorksAmount(double worksTotal, double safetyTotal, double percent)
@@ -172,41 +195,59 @@ double NetWorksAmount(double worksTotal, double safetyTotal, double percent)
     return safetyTotal + (worksTotal - safetyTotal) * (percent / 100 + 1);
 }
 
+double PercentageRowAmount(double percent, double base)
+{
+    return percent / 100 * base;
+}
+
+double TechnicalExpenseBase(const TBillSummary& summary, int row)
+{
+    const auto& t = summary.TechnicalExpenses;
+    // The fees go on the gross works total; the contribution on the fees; VAT on both.
+    if (row == 1)
+        return summary.WorksTotal;
+    if (row == 3)
+        return t[1].Imp + t[2].Imp;
+    return t[1].Imp;
+}
+
 void RecalculateBillSummary()
 {
-    TBillSummary& s = BillSummary;
-    s.WorksTotal = TotalLineAmounts(BillLines.Head, BillQuantityCode, BillUnitPriceCode, BillAmountCode, s.SafetyTotal,
-                                    BillSafetyApart);
+    RecalculateBillSummary(BillSummary, BillLines.Head);
+}
+
+void RecalculateBillSummary(TBillSummary& s, MeasurementLine* lines)
+{
+    s.WorksTotal =
+        TotalLineAmounts(lines, BillQuantityCode, BillUnitPriceCode, BillAmountCode, s.SafetyTotal, BillSafetyApart);
     s.NetAmount = NetWorksAmount(s.WorksTotal, s.SafetyTotal, s.ProjectPercent);
     for (int i = 1; i <= SumsAtDisposalCount; ++i) {
         RRiepSomme& row = s.SumsAtDisposal[i];
         if (IsNonZero(row.Perc))
-            row.Imp = row.Perc / 100 * s.NetAmount;
+            row.Imp = PercentageRowAmount(row.Perc, s.NetAmount);
     }
-    auto& t = s.TechnicalExpenses;
-    // The fees go on the gross works total; the contribution on the fees; VAT on both.
-    if (IsNonZero(t[1].Perc))
-        t[1].Imp = t[1].Perc / 100 * s.WorksTotal;
-    if (IsNonZero(t[2].Perc))
-        t[2].Imp = t[2].Perc / 100 * t[1].Imp;
-    if (IsNonZero(t[3].Perc))
-        t[3].Imp = (t[1].Imp + t[2].Imp) * t[3].Perc / 100;
-    for (int i = 4; i <= TechnicalExpenseCount; ++i) {
-        if (IsNonZero(t[i].Perc))
-            t[i].Imp = t[i].Perc / 100 * t[1].Imp;
+    for (int i = 1; i <= TechnicalExpenseCount; ++i) {
+        RRiepSomme& row = s.TechnicalExpenses[i];
+        if (IsNonZero(row.Perc))
+            row.Imp = PercentageRowAmount(row.Perc, TechnicalExpenseBase(s, i));
     }
 }
 
 double BillSummaryGrandTotal()
 {
-    double total = BillSummary.NetAmount;
+    return BillSummaryGrandTotal(BillSummary);
+}
+
+double BillSummaryGrandTotal(const TBillSummary& summary)
+{
+    double total = summary.NetAmount;
     for (int i = 1; i <= SumsAtDisposalCount; ++i) {
-        if (IsNonZero(BillSummary.SumsAtDisposal[i].Imp))
-            total += BillSummary.SumsAtDisposal[i].Imp;
+        if (IsNonZero(summary.SumsAtDisposal[i].Imp))
+            total += summary.SumsAtDisposal[i].Imp;
     }
     for (int i = 1; i <= TechnicalExpenseCount; ++i) {
-        if (IsNonZero(BillSummary.TechnicalExpenses[i].Imp))
-            total += BillSummary.TechnicalExpenses[i].Imp;
+        if (IsNonZero(summary.TechnicalExpenses[i].Imp))
+            total += summary.TechnicalExpenses[i].Imp;
     }
     return total;
 }

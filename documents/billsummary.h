@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <array>
 
+struct MeasurementLine;
+
 // The summary of the current bill: works total and safety costs, the rise or discount that
 // gives the net works amount, the sums at the client's disposal, the technical expenses and
 // the comparison rows; kept beside the bill as the text file <CurrentBillPath>.c6t.
@@ -44,22 +46,39 @@ extern TBillSummary BillSummary;
 inline constexpr const char* BillSummaryExtension = "c6t";
 inline constexpr int BillSummaryLineCount = 130;
 
+// The routines below without a summary or a bill path work on BillSummary and CurrentBillPath;
+// those with them work on the summary and the bill they are given.
+
 // <CurrentBillPath>.c6t
 QString BillSummaryFile();
+QString BillSummaryFile(const QString& billPath);
 void DefaultBillSummary();
+void DefaultBillSummary(TBillSummary& summary);
 // With a blank CurrentBillPath: false, nothing changed. Otherwise the defaults, then the file
 // when it opens; the result tells whether it opened. A value that is no number stops the read
 // there with a message (the values read stay, the rest keep their defaults) and sets malformed.
 bool ReadBillSummary(bool* malformed = nullptr);
+bool ReadBillSummary(const QString& billPath, TBillSummary& summary, bool* malformed = nullptr);
 // The 130 lines, the old file moved to its backup name first. False when there is no current
 // bill or the file could not be written (the user has been told; the old file is back).
 bool WriteBillSummary();
+bool WriteBillSummary(const QString& billPath, const TBillSummary& summary);
 // The 130 lines as they are written.
 QStringList BillSummaryLines();
+QStringList BillSummaryLines(const TBillSummary& summary);
 // Works total and safety from the bill's lines, then every percentage row. Nothing is rounded.
 void RecalculateBillSummary();
+void RecalculateBillSummary(TBillSummary& summary, MeasurementLine* lines);
 // The net amount plus every non-zero amount of the sums and of the technical expenses.
 double BillSummaryGrandTotal();
+double BillSummaryGrandTotal(const TBillSummary& summary);
+
+// The rules of the percentage rows, kept here once for the recalculation and the window: a row's
+// amount is its percentage of its base. The sums at the client's disposal take the net amount;
+// of the technical expenses, the fees (row 1) take the gross works total, the contribution (2)
+// the fees, VAT on the fee (3) the fees and the contribution, the others the fees.
+double PercentageRowAmount(double percent, double base);
+double TechnicalExpenseBase(const TBillSummary& summary, int row);
 
 // The net amount of a works total with its safety share and the rise (+) or discount (-).
 double NetWorksAmount(double worksTotal, double safetyTotal, double percent);

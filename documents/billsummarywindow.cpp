@@ -236,20 +236,21 @@ bool TForm22::RowAmount(StringGrid* grid, int row, double base, bool& failed)
     const double percent = ParseReal(percentText, PercentCode, failed);
     if (!IsNonZero(percent))
         return false;
-    grid->SetCells(AmountCol, row, AmountText(percent / 100 * base));
+    grid->SetCells(AmountCol, row, AmountText(PercentageRowAmount(percent, base)));
     return true;
 }
 
 void TForm22::RecomputeTechnicalRows(bool firstRow, bool& failed)
 {
-    if (firstRow)
-        RowAmount(StringGrid2, 1, total_, failed);
-    const double a = ParseReal(StringGrid2->Cells(AmountCol, 1), BillAmountCode, failed);
-    RowAmount(StringGrid2, 2, a, failed);
-    const double c = ParseReal(StringGrid2->Cells(AmountCol, 2), BillAmountCode, failed);
-    RowAmount(StringGrid2, 3, a + c, failed);
-    for (int row = 4; row <= TechnicalExpenseCount; ++row)
-        RowAmount(StringGrid2, row, a, failed);
+    // The bases are the amounts as shown, the fees and the contribution once they are computed.
+    TBillSummary shown;
+    shown.WorksTotal = total_;
+    for (int row = 1; row <= TechnicalExpenseCount; ++row) {
+        if (row > 1 || firstRow)
+            RowAmount(StringGrid2, row, TechnicalExpenseBase(shown, row), failed);
+        if (row <= 2)
+            shown.TechnicalExpenses[row].Imp = ParseReal(StringGrid2->Cells(AmountCol, row), BillAmountCode, failed);
+    }
 }
 
 void TForm22::RecomputeSummaryForm()
@@ -380,7 +381,7 @@ void TForm22::Confirm()
     accept();
 }
 
-void TForm22::CopyFrom()
+QString ChooseBillToCopyFrom()
 {
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Copia da ...");
@@ -389,10 +390,18 @@ void TForm22::CopyFrom()
     dialog.InitialDir = CurrentDocumentFolder(true);
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     if (!ExecuteOpenDialog(dialog))
+        return QString();
+    return RemoveExtension(dialog.FileName);
+}
+
+void TForm22::CopyFrom()
+{
+    const QString chosen = ChooseBillToCopyFrom();
+    if (chosen.isEmpty())
         return;
     const QString kept = CurrentBillPath;
     const TBillSummary before = BillSummary;
-    CurrentBillPath = RemoveExtension(dialog.FileName);
+    CurrentBillPath = chosen;
     bool malformed = false;
     ReadBillSummary(&malformed);
     // An unreadable summary abandons the copy: the window and the summary stay as they were.

@@ -12,6 +12,8 @@ class StringGrid;
 // are loaded from disk; otherwise the summary file is read and the editor's current total and
 // safety replace the stored ones. True when "OK" saved the summary.
 bool ShowBillSummaryForm(bool fromMainWindow, double amount, double safety);
+// The open dialog of "Copia da ...": the chosen bill without extension, empty when cancelled.
+QString ChooseBillToCopyFrom();
 
 class TForm22 : public QDialog
 {

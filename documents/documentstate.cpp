@@ -10,7 +10,7 @@
 #include "platform/atomicsave.h"
 #include "platform/winfs.h"
 #include "pricelist/articleindex.h"
-#include "reports/reportoptions.h"
+#include "documents/sortoptions.h"
 
 #include <QFile>
 

@@ -10,7 +10,7 @@
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
-#include "reports/reportoptions.h"
+#include "documents/sortoptions.h"
 
 #include <algorithm>
 #include <vector>

@@ -3,9 +3,12 @@
 #include <QDialog>
 #include <QQueue>
 #include <QTimer>
+#include <memory>
 
 namespace DialogHook {
 namespace {
+
+const QString LeftOpenMessage = QStringLiteral("A scripted action left the modal window open: ");
 
 struct State
 {
@@ -21,6 +24,21 @@ State& S()
 {
     static State state;
     return state;
+}
+
+// A scripted dialog that its action left open would wait for a user who never comes: it is
+// closed, recorded (kind "left open", text its object name) and reported as a critical message,
+// which the tests turn into a failure, so the run goes on and the test fails.
+void CloseLeftOpen(QDialog* dialog)
+{
+    if (!dialog->isVisible())
+        return;
+    const QString name = dialog->objectName();
+    S().messages.append({QStringLiteral("left open"), dialog->windowTitle(), name});
+    qCritical("%s", qPrintable(LeftOpenMessage + name));
+    dialog->reject();
+    if (dialog->isVisible())
+        dialog->hide();
 }
 
 } // namespace
@@ -83,8 +101,20 @@ int ExecModal(QDialog* dialog)
 {
     if (!S().modalActions.isEmpty()) {
         auto action = S().modalActions.dequeue();
-        QTimer::singleShot(0, dialog, [dialog, action] { action(dialog); });
-        return dialog->exec();
+        // The check belongs to this run of the window only: a window shown again later is not
+        // closed by the check of an earlier run.
+        auto running = std::make_shared<bool>(true);
+        QTimer::singleShot(0, dialog, [dialog, action, running] {
+            action(dialog);
+            if (S().scripted && *running)
+                QTimer::singleShot(0, dialog, [dialog, running] {
+                    if (*running)
+                        CloseLeftOpen(dialog);
+                });
+        });
+        const int result = dialog->exec();
+        *running = false;
+        return result;
     }
     if (S().scripted) {
         Record(QStringLiteral("modal"), dialog->windowTitle(), dialog->objectName());

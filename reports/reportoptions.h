@@ -1,6 +1,3 @@
 #pragma once
-
-// Options of the current report's layout settings that the document sorts read: "Ordine
-// crescente" and "Nuovo N° progressivo". The print-settings dialogs set them.
-extern bool ReportSortAscending;
-extern bool ReportRenumberAfterSort;
+// The sort options live with the documents that sort by them.
+#include "documents/sortoptions.h"

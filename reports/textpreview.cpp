@@ -107,11 +107,15 @@ TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : PositionedDialog(QStringLi
     Editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Editor->setAcceptRichText(true);
     Editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    // The editor shows the report's document; what the user types goes into it too.
+    Editor->setDocument(TextReport().Document());
+    connect(&TextReport(), &TextReportDocument::reportBegun, this,
+            [this] { Editor->setCurrentFont(TextReport().Document()->defaultFont()); });
     layout->addWidget(Editor, 1);
 
     FontStampa = new QLabel(this);
     FontStampa->setObjectName(QStringLiteral("FontStampa"));
-    FontStampa->setFont(QFont(QStringLiteral("Courier New"), 9));
+    FontStampa->setFont(TextReport().ReportFont);
     FontStampa->hide();
     StringGrid_st = new GridData(5, 5);
 
@@ -120,6 +124,17 @@ TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : PositionedDialog(QStringLi
     auto* bottom = new QHBoxLayout(BottomPanel);
     Label1 = new QLabel(BottomPanel);
     Label1->setObjectName(QStringLiteral("Label1"));
+    // The status line of the report's last table, also of one written before the window existed.
+    auto showStatus = [this] {
+        Label1->setText(TextReport().StatusText());
+        if (TextReport().StatusText().isEmpty())
+            return;
+        QPalette palette = Label1->palette();
+        palette.setColor(QPalette::WindowText, TextReport().StatusWarns() ? Qt::red : Qt::blue);
+        Label1->setPalette(palette);
+    };
+    connect(&TextReport(), &TextReportDocument::statusChanged, this, showStatus);
+    showStatus();
     bottom->addWidget(Label1, 1);
     ButtonStampa = MakeButton(BottomPanel, "ButtonStampa", QStringLiteral("Stampa"));
     ButtonSalva = MakeButton(BottomPanel, "ButtonSalva", QStringLiteral("Salva"));
@@ -579,56 +594,12 @@ void CopyGridToTextPreview(const GridData& grid)
     *TextPreviewForm().StringGrid_st = grid;
 }
 
-void BeginTextReport()
-{
-    TTextReportSettings& settings = TextReportSettings;
-    CheckTextReportSettings(settings);
-    TFormAnteprimaSt& form = TextPreviewForm();
-    form.ClearEditor();
-    QFont font = form.FontStampa->font();
-    font.setPointSize(settings.FontSize);
-    form.Editor->document()->setDefaultFont(font);
-    form.Editor->setCurrentFont(font);
-}
-
 void TFormAnteprimaSt::AppendLines(const QStringList& lines)
 {
-    if (lines.isEmpty())
-        return;
-    QTextCursor cursor(Editor->document());
-    cursor.movePosition(QTextCursor::End);
-    // The first line goes into the empty first paragraph; each further one starts a new one.
-    const bool fresh = Editor->document()->isEmpty() && !hasLines_;
-    cursor.insertText((fresh ? QString() : QStringLiteral("\n")) + lines.join(QLatin1Char('\n')));
-    hasLines_ = true;
+    TextReport().AppendLines(lines);
 }
 
 void TFormAnteprimaSt::ClearEditor()
 {
-    Editor->clear();
-    hasLines_ = false;
-}
-
-void WriteTextReportLine(const QString& text)
-{
-    TextPreviewForm().AppendLines({TextReportState().WriteLine(text)});
-}
-
-void WriteGridAsText(const GridData& grid, int firstColumn, int lastColumn, int firstRow, int lastRow, int ruleRow,
-                     const GridTextColumns& textColumns, QString& columnMask)
-{
-    Q_UNUSED(firstColumn);
-    Q_UNUSED(lastColumn);
-    TFormAnteprimaSt& form = TextPreviewForm();
-    const int fontSize = qRound(form.Editor->document()->defaultFont().pointSizeF());
-    TextReportWriter& writer = TextReportState();
-    const QStringList lines = writer.WriteGrid(GridToRowsText(grid), firstRow, lastRow, ruleRow, textColumns,
-                                               columnMask, TextReportSettings, fontSize);
-    if (lines.isEmpty())
-        return;
-    form.AppendLines(lines);
-    form.Label1->setText(writer.StatusText());
-    QPalette palette = form.Label1->palette();
-    palette.setColor(QPalette::WindowText, writer.StatusWarns() ? Qt::red : Qt::blue);
-    form.Label1->setPalette(palette);
+    TextReport().Clear();
 }

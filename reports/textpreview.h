@@ -1,5 +1,6 @@
 #pragma once
 #include "reports/textgridreport.h"
+#include "reports/textreportdocument.h"
 
 #include "core/windowpositions.h"
 
@@ -69,7 +70,7 @@ public:
     void RequestParameters();
     void UpdateEditMenu();
 
-    // Adds lines at the end of the editor's text; ClearEditor empties it.
+    // Adds lines at the end of the report's document that the editor shows; ClearEditor empties it.
     void AppendLines(const QStringList& lines);
     void ClearEditor();
 
@@ -89,7 +90,6 @@ private:
 
     QMenu* editMenu_ = nullptr;
     bool parametersRequested_ = false;
-    bool hasLines_ = false;
     bool closing_ = false;
 };
 
@@ -151,9 +151,3 @@ void CopyGridToTextPreview(const GridData& grid);
 // Runs "Parametri di Stampa"; true when confirmed with "OK".
 bool ShowTextReportParameters(const GridData& grid, int firstColumn, int lastColumn, QString& columnMask,
                               bool showModeChoice);
-
-// The text report pieces writing into the preview window's editor.
-void BeginTextReport();
-void WriteTextReportLine(const QString& text);
-void WriteGridAsText(const GridData& grid, int firstColumn, int lastColumn, int firstRow, int lastRow, int ruleRow,
-                     const GridTextColumns& textColumns, QString& columnMask);

@@ -355,4 +355,41 @@ TEST_F(BillSummaryTest, OkWithoutACurrentBillClosesWithoutWriting)
     EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 300);
 }
 
+TEST_F(BillSummaryTest, TwoBillsSummariesAtOnceLeaveTheCurrentOneAlone)
+{
+    ExampleSummary();
+    ASSERT_TRUE(WriteBillSummary());
+    TBillSummary variant;
+    DefaultBillSummary(variant);
+    variant.WorksTotal = 2000;
+    variant.NetAmount = 1800;
+    variant.TechnicalExpenses[1].Perc = 10;
+    variant.TechnicalExpenses[2].Perc = 4;
+    variant.TechnicalExpenses[3].Perc = 22;
+    const QString variantBill = programFolder.FilePath(QStringLiteral("variante"));
+    ASSERT_TRUE(WriteBillSummary(variantBill, variant));
+
+    const TBillSummary current = BillSummary;
+    TBillSummary project;
+    TBillSummary read;
+    ASSERT_TRUE(ReadBillSummary(CurrentBillPath, project));
+    ASSERT_TRUE(ReadBillSummary(variantBill, read));
+    EXPECT_EQ(BillSummaryLines(project), BillSummaryLines(current));
+    EXPECT_DOUBLE_EQ(read.WorksTotal, 2000);
+    EXPECT_EQ(BillSummaryLines(BillSummary), BillSummaryLines(current));
+    EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("strada")));
+
+    // The percentage rows follow one set of rules, whichever summary they are worked out on.
+    RecalculateBillSummary(read, nullptr);
+    EXPECT_DOUBLE_EQ(read.WorksTotal, 0);
+    read.WorksTotal = 2000;
+    for (int row = 1; row <= 3; ++row)
+        read.TechnicalExpenses[row].Imp =
+            PercentageRowAmount(read.TechnicalExpenses[row].Perc, TechnicalExpenseBase(read, row));
+    EXPECT_DOUBLE_EQ(read.TechnicalExpenses[1].Imp, 200);
+    EXPECT_DOUBLE_EQ(read.TechnicalExpenses[2].Imp, 8);
+    EXPECT_DOUBLE_EQ(read.TechnicalExpenses[3].Imp, 45.76);
+    EXPECT_DOUBLE_EQ(BillSummaryGrandTotal(read), read.NetAmount + 253.76);
+}
+
 } // namespace

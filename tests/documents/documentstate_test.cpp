@@ -6,7 +6,7 @@
 #include "documents/linefiles.h"
 #include "documents/worksdata.h"
 #include "pricelist/pricelistfixture.h"
-#include "reports/reportoptions.h"
+#include "documents/sortoptions.h"
 
 #include <QDir>
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
-#include "reports/reportoptions.h"
+#include "documents/sortoptions.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
 

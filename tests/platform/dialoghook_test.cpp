@@ -2,6 +2,7 @@
 
 #include <QDialog>
 #include <QLineEdit>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 TEST(DialogHook, ModalWindowsNeverBlockInTests)
@@ -31,4 +32,24 @@ TEST(DialogHook, QueuesAnswerInOrder)
     EXPECT_EQ(DialogHook::TakeAnswer(), 2);
     EXPECT_EQ(DialogHook::TakeAnswer(), std::nullopt);
     EXPECT_EQ(DialogHook::TakeFileName(), QStringLiteral("/tmp/a.c6d"));
+}
+
+TEST(DialogHook, ActionThatLeavesItsWindowOpenFailsTheTestInsteadOfHanging)
+{
+    static QDialog* dialog = nullptr;
+    static int result = -1;
+    QDialog window;
+    window.setObjectName("TFormLasciata");
+    dialog = &window;
+    EXPECT_NONFATAL_FAILURE(
+        {
+            DialogHook::QueueModalAction([](QDialog*) {});
+            result = DialogHook::ExecModal(dialog);
+        },
+        "TFormLasciata");
+    EXPECT_EQ(result, QDialog::Rejected);
+    EXPECT_FALSE(window.isVisible());
+    ASSERT_FALSE(DialogHook::Messages().isEmpty());
+    EXPECT_EQ(DialogHook::Messages().last().kind, "left open");
+    EXPECT_EQ(DialogHook::Messages().last().text, "TFormLasciata");
 }

@@ -1,3 +1,4 @@
+#include "app/commands.h"
 #include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 
@@ -17,6 +18,18 @@ class DialogHookReset : public testing::EmptyTestEventListener
     }
 };
 
+// The dialog hook closes a scripted modal window that its action left open and says so; the test
+// that did it fails instead of hanging.
+QtMessageHandler previousHandler = nullptr;
+
+void FailOnLeftOpenWindow(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type == QtCriticalMsg && message.startsWith(QLatin1String("A scripted action left the modal window open")))
+        ADD_FAILURE() << message.toStdString();
+    else if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -25,6 +38,9 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     DialogHook::SetScripted(true);
+    // A start in a test is the program's own start: the same commands and long-lived windows.
+    InstallCommandLayer();
+    previousHandler = qInstallMessageHandler(FailOnLeftOpenWindow);
     testing::UnitTest::GetInstance()->listeners().Append(new DialogHookReset);
     return RUN_ALL_TESTS();
 }

@@ -1,4 +1,4 @@
-#include "reports/reportoptions.h"
+#include "documents/sortoptions.h"
 
 bool ReportSortAscending = true;
 bool ReportRenumberAfterSort = false;

@@ -1,0 +1,201 @@
+#include "app/commands.h"
+
+#include "core/aboutbox.h"
+#include "core/accesscontrol.h"
+#include "core/backups.h"
+#include "core/calculator.h"
+#include "core/datecalculator.h"
+#include "core/globaldata.h"
+#include "core/helpwindow.h"
+#include "core/mainwindow.h"
+#include "core/shellopen.h"
+#include "core/startup.h"
+#include "core/texthelpers.h"
+#include "core/textwindows.h"
+#include "core/useraccess.h"
+#include "core/valuetablewindow.h"
+#include "documents/billsummarywindow.h"
+#include "documents/categories.h"
+#include "documents/categoryeditor.h"
+#include "documents/categorytotalswindow.h"
+#include "documents/comparisonsumswindow.h"
+#include "documents/documentstate.h"
+#include "documents/rebarbook.h"
+#include "documents/worksdatawindow.h"
+#include "pricelist/pricelistcopy.h"
+#include "pricelist/pricelistcopywindow.h"
+#include "pricelist/pricelistfiles.h"
+#include "pricelist/pricelistparamswindow.h"
+#include "pricelist/searchgroupswindow.h"
+#include "pricelist/unitsofmeasurewindow.h"
+#include "reports/textpreview.h"
+
+#include <QAction>
+#include <QMenu>
+
+namespace {
+
+// Until the bill and book editors bring their open dialogs, a command on the current document
+// runs only when there is one; with none it ends as a cancelled open dialog would.
+bool HasCurrentBill()
+{
+    return !CurrentBillPath.trimmed().isEmpty();
+}
+
+bool HasCurrentBook()
+{
+    OpenBookLocalPriceList();
+    return !CurrentBookPath.trimmed().isEmpty();
+}
+
+void AfterCommandRefresh()
+{
+    if (TForm1* form = MainForm())
+        form->AfterCommandRefresh();
+}
+
+void Register(const char* item, int module, MainCommandEntry entry)
+{
+    RegisterMainCommand(QString::fromLatin1(item), module, std::move(entry));
+}
+
+} // namespace
+
+void RegisterMainCommands()
+{
+    // "El. Prezzi"
+    Register("Dati2", 0, [] { ShowPriceListParameters(1); }); // the routine checks the module
+    Register("Cancella1", ModulePriceList, [] { DeletePriceList(); });
+    Register("CreaGruppidiRicerca1", ModulePriceList, [] {
+        CreateSearchGroupsCommand();
+        if (TForm1* form = MainForm())
+            form->update();
+    });
+    Register("Categorie2", ModulePriceList,
+             [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
+
+    // "Computo"
+    Register("Dati3", ModuleBillOfQuantities, [] {
+        if (HasCurrentBill())
+            ShowWorksData(false);
+        AfterCommandRefresh();
+    });
+    Register("SommeaDisp1", ModuleBillOfQuantities, [] {
+        if (HasCurrentBill())
+            ShowBillSummaryForm(true, 0, 0);
+        AfterCommandRefresh();
+    });
+    Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
+        if (HasCurrentBill())
+            ShowComparisonSumsForm(CurrentBillPath);
+    });
+    Register("Categorie3", ModuleBillOfQuantities, [] {
+        OpenBillLocalPriceList();
+        ShowCategoryListsEditor(0, QStringLiteral("computo/categorie_comp.html"), 1);
+    });
+
+    // "Contabilità"
+    Register("Dati1", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowWorksData(true);
+        AfterCommandRefresh();
+    });
+    Register("Categorie4", ModuleWorksAccounting, [] {
+        OpenBookLocalPriceList();
+        ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
+    });
+
+    // "Utilità"
+    Register("ParametridiSistema1", ModuleUtilities, [] {
+        if (TForm1* form = MainForm())
+            form->OpenSystemParametersFromMain(false);
+    });
+    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); }); // read-only users may look
+    Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
+    Register("ControlloAccessialProgramma1", 0, [] {
+        ShowAccessControl();
+        if (TForm1* form = MainForm())
+            form->MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(IsAccessControlActive());
+    });
+    Register("Calcolatrice1", 0, [] {
+        QString result;
+        ShowCalculator(QString(), 0, result);
+    });
+    Register("CalcolaDate1", 0, [] {
+        QString result;
+        ShowDateCalculator(QString(), false, result);
+    });
+    Register("MettiinPausa1", 0, [] { PauseProgram(); });
+    Register("Livellosuperiore1", 0, [] { ExploreFolder(ExtractFolder(ProgramFolder())); });
+    Register("Programma1", 0, [] { ExploreFolder(ProgramFolder()); });
+    Register("Archivi1", 0, [] { ExploreFolder(DocumentsFolder()); });
+
+    // "Help"; "Versione" also answers a press on the product label and on the status bar's
+    // middle panel.
+    Register("Sistema1", 0, [] { ShowAboutBox(); });
+    Register("Aggiornamenti1", 0, [] {
+        ShowRtfDocument(QStringLiteral("Aggiornamenti"), ProgramFilePath(QStringLiteral("vemoAggior.rtf")), QString(),
+                        true);
+    });
+    Register("Manuale1", 0, [] { ShowHtmlManual(); });
+    Register("ManualeinPDF1", 0, [] { OpenWithShell(ManualPdfPath()); });
+}
+
+void LoadDocumentState()
+{
+    // The active list and the document list of the last run.
+    LoadPriceListIndex(1);
+    LoadPriceListIndex(0);
+    // The units-of-measure list is read again on first use once its unit is in the program.
+    ClearCategoryLists();
+    FreeCurrentArticleChains();
+    ResetBillState();
+    ResetBookState();
+    ResetRebarBookState();
+}
+
+// The windows that live from start-up to exit, in the order the program creates them. Those not
+// in the program yet are created here once their units exist: the article card, the bill,
+// measurement-book and rebar-book editors, data export, article selection,
+// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
+// value list, article search, the document editor and the parameters editor.
+void CreateLongLivedWindows()
+{
+    CreateCopyPriceListForm();
+    CreateTotalsByCategoryForm();
+    CreateWorksDataForm();
+    TextPreviewForm();
+    CreateValueTableForm();
+    CreateUnitsOfMeasureForm();
+}
+
+void FreeLongLivedWindows()
+{
+    FreeCopyPriceListForm();
+    FreeTotalsByCategoryForm();
+    FreeWorksDataForm();
+    delete &TextPreviewForm();
+    FreeValueTableForm();
+    FreeUnitsOfMeasureForm();
+}
+
+void InstallCommandLayer()
+{
+    SetCommandLayer(
+        CommandLayer{RegisterMainCommands, LoadDocumentState, CreateLongLivedWindows, FreeLongLivedWindows});
+}
+
+void PauseProgram()
+{
+    TForm1* form = MainForm();
+    if (!form)
+        return;
+    for (int i = 0; i < 7; ++i)
+        form->TopMenu(i)->menuAction()->setEnabled(false);
+    if (!LoginUser(true)) {
+        form->close();
+        return;
+    }
+    for (int i = 0; i < 7; ++i)
+        form->TopMenu(i)->menuAction()->setEnabled(true);
+}

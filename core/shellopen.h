@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Files and folders handed to the platform's shell. In scripted mode nothing is opened: the
+// request is recorded through the dialog hook (kind "shell", caption the verb, text the path).
+
+// The file opens with its associated program.
+void OpenWithShell(const QString& file);
+// The folder opens in the file explorer; a blank folder means ProgramFolder, any other is read
+// against the program folder.
+void ExploreFolder(const QString& folder);

@@ -1,0 +1,253 @@
+#include "app/commands.h"
+#include "core/aboutbox.h"
+#include "core/globaldata.h"
+#include "core/mainwindow.h"
+#include "core/startup.h"
+#include "core/texthelpers.h"
+#include "core/useraccess.h"
+#include "platform/dialoghook.h"
+#include "support/programfolder.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QStatusBar>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void Pump()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(5);
+    }
+}
+
+// The object names of the modal windows shown since the last reset, in order.
+QStringList ModalWindowsShown()
+{
+    QStringList names;
+    for (const auto& message : DialogHook::Messages())
+        if (message.kind == QLatin1String("modal"))
+            names << message.text;
+    return names;
+}
+
+QStringList NoticesShown()
+{
+    QStringList texts;
+    for (const auto& message : DialogHook::Messages())
+        if (message.kind == QLatin1String("notice"))
+            texts << message.text;
+    return texts;
+}
+
+class CommandLayerTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder_.IsValid());
+        savedCurrent_ = QDir::currentPath();
+        UseFastPasswordHashingForTests(true);
+        SetProgramFileForTests(folder_.WriteFile(QStringLiteral("vemo"), "program"));
+    }
+    void TearDown() override
+    {
+        if (MainForm())
+            FinishProgram();
+        SetProgramFileForTests(QString());
+        UseFastPasswordHashingForTests(false);
+        QDir::setCurrent(savedCurrent_);
+    }
+
+    TForm1* Start()
+    {
+        StartupOptions options;
+        options.ProgramFolder = folder_.Path();
+        TForm1* form = StartProgram(options);
+        Pump();
+        DialogHook::ClearMessages();
+        return form;
+    }
+
+    // Access control on, with one user of the given rights, who logs in at the start.
+    void LogInWithRights(const QString& rights)
+    {
+        UserAccounts = UserAccountTable();
+        UserAccounts.AccessControlOn = true;
+        UserAccount& user = UserAccounts.Slots[1];
+        user.UserName = QStringLiteral("MARIO");
+        user.Rights = rights;
+        ASSERT_TRUE(SetUserPassword(user, QStringLiteral("SEGRETO")));
+        ASSERT_TRUE(SaveUserAccounts());
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("MARIO"));
+            dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("SEGRETO"));
+            dialog->accept();
+        });
+    }
+
+    TemporaryProgramFolder folder_;
+    QString savedCurrent_;
+};
+
+struct CommandCase
+{
+    const char* item;
+    const char* window; // the object name of the modal window it opens
+};
+
+// Every window in the program that the main window reaches, by its menu item.
+const CommandCase WindowCommands[] = {
+    {"Dati2", "TForm2"},
+    {"Categorie2", "TForm13"},
+    {"Unitdimisura1", "TForm_Umis"},
+    {"Categorie3", "TForm13"},
+    {"Categorie4", "TForm13"},
+    {"Dati3", "TForm30"},
+    {"SommeaDisp1", "Form22"},
+    {"Dati1", "TForm30"},
+    {"ParametridiSistema1", "FormDatSys"},
+    {"SalvataggioDati1", "FormSavPer"},
+    {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
+    {"Calcolatrice1", "TFormCalc"},
+    {"CalcolaDate1", "TFormCalcDate"},
+    {"Sistema1", "TAboutBox"},
+    {"Aggiornamenti1", "FormVisMan"},
+};
+
+TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
+    CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    folder_.WriteFile(QStringLiteral("vemoAggior.rtf"), "{\\rtf1 Novit\\'e0\\par}");
+    for (const CommandCase& c : WindowCommands) {
+        SCOPED_TRACE(c.item);
+        QAction* item = form->MenuItem(QString::fromLatin1(c.item));
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isEnabled());
+        DialogHook::ClearMessages();
+        item->trigger();
+        Pump();
+        const QStringList shown = ModalWindowsShown();
+        EXPECT_TRUE(shown.contains(QString::fromLatin1(c.window))) << shown.join(' ').toStdString();
+    }
+    // Commands whose windows are still to come stay off.
+    for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
+        EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
+{
+    LogInWithRights(QStringLiteral("BLLLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    form->MenuItem(QStringLiteral("Categorie2"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    ASSERT_EQ(NoticesShown().size(), 1);
+    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+
+    // The same user reaches the lists of the bill, whose module is free to them.
+    DialogHook::ClearMessages();
+    form->MenuItem(QStringLiteral("Categorie3"))->trigger();
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm13"});
+    EXPECT_TRUE(NoticesShown().isEmpty());
+}
+
+TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)
+{
+    LogInWithRights(QString());
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    for (const char* name : {"Calcolatrice1", "CalcolaDate1", "Sistema1"}) {
+        DialogHook::ClearMessages();
+        form->MenuItem(QString::fromLatin1(name))->trigger();
+        Pump();
+        EXPECT_EQ(ModalWindowsShown().size(), 1) << name;
+        EXPECT_TRUE(NoticesShown().isEmpty()) << name;
+    }
+    // The folder commands hand their folder to the shell.
+    DialogHook::ClearMessages();
+    form->MenuItem(QStringLiteral("Programma1"))->trigger();
+    form->MenuItem(QStringLiteral("Livellosuperiore1"))->trigger();
+    ASSERT_EQ(DialogHook::Messages().size(), 2);
+    EXPECT_EQ(DialogHook::Messages()[0].kind, "shell");
+    EXPECT_EQ(DialogHook::Messages()[0].caption, "explore");
+    EXPECT_EQ(DialogHook::Messages()[0].text, ProgramFolder());
+    EXPECT_EQ(DialogHook::Messages()[1].text, ExtractFolder(ProgramFolder()));
+}
+
+TEST_F(CommandLayerTest, ProductLabelAndStatusBarPressesRunTheirCommands)
+{
+    TForm1* form = Start();
+    form->resize(1000, 700);
+    Pump();
+    QTest::mouseClick(form->Label_vemo, Qt::LeftButton);
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TAboutBox"});
+
+    DialogHook::ClearMessages();
+    QTest::mouseClick(form->StatusPanel[1], Qt::LeftButton);
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TAboutBox"});
+
+    // The panels on either side open the documents' editors, not the about box.
+    QStringList run;
+    RegisterMainCommand(QStringLiteral("Visualizza2"), 0, [&run] { run << "bill"; });
+    RegisterMainCommand(QStringLiteral("Visualizza3"), 0, [&run] { run << "book"; });
+    DialogHook::ClearMessages();
+    QTest::mouseClick(form->StatusPanel[0], Qt::LeftButton);
+    QTest::mouseClick(form->StatusPanel[2], Qt::LeftButton);
+    Pump();
+    RegisterMainCommand(QStringLiteral("Visualizza2"), 0, nullptr);
+    RegisterMainCommand(QStringLiteral("Visualizza3"), 0, nullptr);
+    EXPECT_EQ(run, (QStringList{"bill", "book"}));
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+}
+
+TEST(StatusBarCommand, PanelsOfThePress)
+{
+    EXPECT_EQ(StatusBarCommand(0, 180, 282), "Visualizza2");
+    EXPECT_EQ(StatusBarCommand(180, 180, 282), "Visualizza2");
+    EXPECT_EQ(StatusBarCommand(181, 180, 282), "Sistema1");
+    EXPECT_EQ(StatusBarCommand(282, 180, 282), "Sistema1");
+    EXPECT_EQ(StatusBarCommand(283, 180, 282), "Visualizza3");
+}
+
+TEST_F(CommandLayerTest, PauseDisablesTheMenusUntilTheLogin)
+{
+    LogInWithRights(QStringLiteral("LLLLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->MenuItem(QStringLiteral("MettiinPausa1"))->isVisible());
+    bool menusOffDuringLogin = false;
+    DialogHook::QueueModalAction([form, &menusOffDuringLogin](QDialog* dialog) {
+        menusOffDuringLogin =
+            !form->TopMenu(0)->menuAction()->isEnabled() && !form->TopMenu(6)->menuAction()->isEnabled();
+        dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("MARIO"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("SEGRETO"));
+        dialog->accept();
+    });
+    form->MenuItem(QStringLiteral("MettiinPausa1"))->trigger();
+    Pump();
+    EXPECT_TRUE(menusOffDuringLogin);
+    EXPECT_TRUE(form->TopMenu(0)->menuAction()->isEnabled());
+    EXPECT_TRUE(form->isVisible());
+
+    // A failed login ends the run.
+    DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
+    form->MenuItem(QStringLiteral("MettiinPausa1"))->trigger();
+    Pump();
+    EXPECT_FALSE(form->isVisible());
+}
+
+} // namespace

@@ -1,0 +1,122 @@
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QRegularExpression>
+#include <QSet>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The folders from the bottom up: a file may include its own folder and the folders below it.
+// The three subsystems of one level are peers and do not include each other.
+const QMap<QString, int> FolderLevels = {
+    {"platform", 0},    {"core", 1},    {"pricelist", 2}, {"documents", 3}, {"reports", 4},
+    {"attachments", 5}, {"economy", 5}, {"sitecosts", 5}, {"app", 6},
+};
+
+// Where a lower subsystem calls a higher one through that one's small entry-routine header.
+const QSet<QString> AllowedUpwardIncludes = {
+    // A recent price list chosen in the main window opens through the price-list store.
+    "core/mainwindow.cpp -> pricelist/pricelistfiles.h",
+    // The search-group picker offers the price list's category lists, which the documents keep.
+    "pricelist/searchgroupswindow.cpp -> documents/categories.h",
+};
+
+// Entry-routine headers of a higher subsystem's service, which any folder may call: every table
+// of the program prints through the grid report.
+const QSet<QString> ServiceHeaders = {"reports/gridreport.h"};
+
+// Report units that compute or draw a report: they run without any window.
+const QStringList ReportLogicUnits = {"graphicgridreport", "textgridreport", "gridexport", "reportsettings",
+                                      "sheetcanvas",       "pdfbox",         "simplertf"};
+
+QString SourceRoot()
+{
+    return QStringLiteral(VEMO_SOURCE_DIR);
+}
+
+QString ReadSource(const QString& relative)
+{
+    QFile file(SourceRoot() + QLatin1Char('/') + relative);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The project headers a file includes, as written ("core/messages.h").
+QStringList ProjectIncludes(const QString& text)
+{
+    static const QRegularExpression include(QStringLiteral(R"re(^\s*#\s*include\s+"([a-z]+/[^"]+)")re"),
+                                            QRegularExpression::MultilineOption);
+    QStringList headers;
+    for (auto it = include.globalMatch(text); it.hasNext();)
+        headers << it.next().captured(1);
+    return headers;
+}
+
+QStringList SourcesOf(const QString& folder)
+{
+    QStringList files;
+    const QDir dir(SourceRoot() + QLatin1Char('/') + folder);
+    for (const QString& name : dir.entryList({"*.h", "*.cpp"}, QDir::Files, QDir::Name))
+        files << folder + QLatin1Char('/') + name;
+    return files;
+}
+
+bool IsWindowHeader(const QString& header)
+{
+    // The message routines build their box only where one can be shown.
+    if (header == QLatin1String("core/messages.h"))
+        return false;
+    static const QRegularExpression window(
+        QStringLiteral(R"(:\s*public\s+(QDialog|QMainWindow|QWidget|PositionedDialog)\b)"));
+    return window.match(ReadSource(header)).hasMatch();
+}
+
+TEST(IncludeDirection, EveryFolderIncludesOnlyItselfAndTheFoldersBelow)
+{
+    QStringList wrong;
+    QSet<QString> allowedSeen;
+    for (auto folder = FolderLevels.constBegin(); folder != FolderLevels.constEnd(); ++folder)
+        for (const QString& file : SourcesOf(folder.key()))
+            for (const QString& header : ProjectIncludes(ReadSource(file))) {
+                const QString target = header.section(QLatin1Char('/'), 0, 0);
+                if (!FolderLevels.contains(target)) {
+                    wrong << file + " -> " + header + " (no such folder)";
+                    continue;
+                }
+                if (target == folder.key() || FolderLevels.value(target) < folder.value() ||
+                    ServiceHeaders.contains(header))
+                    continue;
+                const QString edge = file + " -> " + header;
+                if (AllowedUpwardIncludes.contains(edge))
+                    allowedSeen.insert(edge);
+                else
+                    wrong << edge;
+            }
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.join('\n').toStdString();
+    // An exception nobody needs any more leaves the list.
+    for (const QString& edge : AllowedUpwardIncludes)
+        EXPECT_TRUE(allowedSeen.contains(edge)) << "unused exception: " << edge.toStdString();
+}
+
+TEST(IncludeDirection, ReportLogicIncludesNoWindow)
+{
+    for (const QString& unit : ReportLogicUnits)
+        for (const QString& suffix : {".h", ".cpp"}) {
+            const QString file = "reports/" + unit + suffix;
+            const QString text = ReadSource(file);
+            if (text.isEmpty())
+                continue;
+            for (const QString& header : ProjectIncludes(text))
+                EXPECT_FALSE(IsWindowHeader(header)) << file.toStdString() << " includes " << header.toStdString();
+        }
+}
+
+TEST(IncludeDirection, TheCheckSeesTheSources)
+{
+    // A moved source tree would make the two checks above pass on nothing.
+    EXPECT_TRUE(ProjectIncludes(ReadSource("core/startup.cpp")).contains("core/startup.h"));
+    EXPECT_TRUE(IsWindowHeader("core/mainwindow.h"));
+    EXPECT_FALSE(IsWindowHeader("reports/gridreport.h"));
+}
+
+} // namespace
