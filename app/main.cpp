@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "core/messagebox.h"
 #include "core/startup.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    UseMessageBoxes();
     InstallCommandLayer();
     return RunVemo(application);
 }

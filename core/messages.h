@@ -1,14 +1,14 @@
 #pragma once
-#include <QDialog>
 #include <QString>
+#include <functional>
 
-class QLabel;
-class QPushButton;
-class QWidget;
-
-// The one small modal box of every question and plain message, and the one-line helpers
-// around it. Every box passes through DialogHook: it is recorded, and in scripted runs the
-// answer of a question comes from the queue (none queued = the close box).
+// Every question and plain message of the program, and the one-line helpers around them. Each
+// passes through DialogHook: it is recorded, and in scripted runs the answer of a question comes
+// from the queue (none queued = the close box). The routines build no widget: the program plugs
+// its boxes in (core/messagebox.h). Without them, in a scripted run without a modal action
+// waiting, or in a program without a widget application, a message is only recorded and a
+// question takes its scripted answer, so every computation runs and reports its errors without
+// windows.
 
 using QuestionAnswer = int;
 constexpr QuestionAnswer AnswerCancel = 0; // "&Annulla" or the close box
@@ -28,37 +28,10 @@ bool AskYesNo(const QString& text);
 // True when the file does not exist; else asks "Confermi riscrittura " + file name.
 bool ConfirmOverwrite(const QString& fileName);
 
-// The question box. Built fresh for every call; tests reach it through a queued modal action
-// and find its parts by object name.
-class TForm40 : public QDialog
+// The boxes that show the messages and questions; kind is "message", "error" or "notice".
+struct MessagePresenter
 {
-    Q_OBJECT
-public:
-    explicit TForm40(QWidget* parent = nullptr);
-
-    QuestionAnswer Answer() const { return answer_; }
-
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Image1 = nullptr;
-    QWidget* Panel1n = nullptr;
-    QWidget* JvGradient1 = nullptr;
-    QPushButton* Button1_si = nullptr;
-    QPushButton* Button2_no = nullptr;
-    QPushButton* Button3_tutti = nullptr;
-    QPushButton* Button4_annulla = nullptr;
-
-    // Sets the title and both labels (the measuring label sized to the text's one-line width).
-    void SetTexts(const QString& caption, const QString& text);
-    void PrepareQuestion(bool showAll, bool showCancel);
-    void PrepareMessage();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
-
-private:
-    void LayOut();
-    void Close(QuestionAnswer answer);
-    QuestionAnswer answer_ = AnswerCancel;
+    std::function<QuestionAnswer(const QString& caption, const QString& text, bool showAll, bool showCancel)> Ask;
+    std::function<void(const QString& kind, const QString& caption, const QString& text)> Show;
 };
+void SetMessagePresenter(MessagePresenter presenter);

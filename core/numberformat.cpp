@@ -628,3 +628,19 @@ QString NormalizeDecimalPoint(const QString& text)
     }
     return RemoveDots(s);
 }
+
+// Declared with the text helpers too; it reads numbers, so it lives with the number reading.
+bool SortsBefore(bool numeric, bool ascending, const QString& a, const QString& b)
+{
+    if (numeric) {
+        bool failedA = false;
+        bool failedB = false;
+        const double x = ParseReal(a, 17, failedA);
+        const double y = ParseReal(b, 17, failedB);
+        if (!failedA && !failedB)
+            return ascending ? x < y : x > y;
+    }
+    const QString ua = UpperCaseAscii(a);
+    const QString ub = UpperCaseAscii(b);
+    return ascending ? ua < ub : ub < ua;
+}

@@ -104,3 +104,7 @@ QString StripTrailingZerosKeepTwo(const QString& text);
 QString KeepPlainChars(const QString& text);
 QString RemoveDots(const QString& text);
 QString NormalizeDecimalPoint(const QString& text);
+
+// The comparison of grid sorts (strict: equal texts give false): numeric columns by value when
+// both texts are numbers, otherwise by upper-cased text. Also declared in core/texthelpers.h.
+bool SortsBefore(bool numeric, bool ascending, const QString& a, const QString& b);

@@ -1,7 +1,6 @@
 #include "core/texthelpers.h"
 
 #include "core/messages.h"
-#include "core/numberformat.h"
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/winfs.h"
@@ -369,21 +368,6 @@ bool IntToBool(int n)
 bool IsYesText(const QString& text)
 {
     return !text.isEmpty() && (text.at(0) == QLatin1Char('S') || text.at(0) == QLatin1Char('s'));
-}
-
-bool SortsBefore(bool numeric, bool ascending, const QString& a, const QString& b)
-{
-    if (numeric) {
-        bool failedA = false;
-        bool failedB = false;
-        const double x = ParseReal(a, 17, failedA);
-        const double y = ParseReal(b, 17, failedB);
-        if (!failedA && !failedB)
-            return ascending ? x < y : x > y;
-    }
-    const QString ua = UpperCaseAscii(a);
-    const QString ub = UpperCaseAscii(b);
-    return ascending ? ua < ub : ub < ua;
 }
 
 // ---- Paths, files and extensions ----

@@ -43,7 +43,8 @@ QString BoolToSN(bool flag);
 int BoolToInt(bool flag);
 bool IntToBool(int n);
 bool IsYesText(const QString& text);
-// The comparison of grid sorts (strict: equal texts give false).
+// The comparison of grid sorts (strict: equal texts give false); defined with the number
+// reading (core/numberformat.h), which it needs for numeric columns.
 bool SortsBefore(bool numeric, bool ascending, const QString& a, const QString& b);
 
 // ---- Paths, files and extensions ----

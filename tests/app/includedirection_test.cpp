@@ -111,6 +111,25 @@ TEST(IncludeDirection, ReportLogicIncludesNoWindow)
         }
 }
 
+TEST(IncludeDirection, CoreBasicsFormNoCycle)
+{
+    // From the bottom up; the number reading and the formulas call each other (a number may be
+    // typed as a formula, a formula holds numbers) and count as one level.
+    const QMap<QString, int> levels = {{"core/messages", 0},
+                                       {"core/texthelpers", 1},
+                                       {"core/numberformat", 2},
+                                       {"core/formula", 2},
+                                       {"core/interfacecolours", 3}};
+    for (auto unit = levels.constBegin(); unit != levels.constEnd(); ++unit)
+        for (const QString& suffix : {".h", ".cpp"})
+            for (const QString& header : ProjectIncludes(ReadSource(unit.key() + suffix))) {
+                const QString included = header.chopped(2);
+                if (levels.contains(included))
+                    EXPECT_LE(levels.value(included), unit.value())
+                        << (unit.key() + suffix).toStdString() << " includes " << header.toStdString();
+            }
+}
+
 TEST(IncludeDirection, TheCheckSeesTheSources)
 {
     // A moved source tree would make the two checks above pass on nothing.

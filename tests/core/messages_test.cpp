@@ -6,6 +6,7 @@
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>

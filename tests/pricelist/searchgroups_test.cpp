@@ -1,3 +1,4 @@
+#include "core/messagebox.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/textwindows.h"

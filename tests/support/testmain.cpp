@@ -1,4 +1,5 @@
 #include "app/commands.h"
+#include "core/messagebox.h"
 #include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);
     DialogHook::SetScripted(true);
+    UseMessageBoxes();
     // A start in a test is the program's own start: the same commands and long-lived windows.
     InstallCommandLayer();
     previousHandler = qInstallMessageHandler(FailOnLeftOpenWindow);
