@@ -35,7 +35,8 @@ class TFormDisegno : public QDialog
     Q_OBJECT
 public:
     explicit TFormDisegno(QWidget* parent = nullptr);
-    const QImage& Drawing() const { return drawing_; }
+    // Painted at first need for the window's size, not at every step of its set-up.
+    const QImage& Drawing() const;
     const QImage& Logo() const { return logo_; }
     // Where the logo is drawn: centred, two fifths of the smaller side.
     static QRect LogoArea(const QSize& window, const QSize& logo);
@@ -47,7 +48,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QImage drawing_;
+    mutable QImage drawing_;
     QImage logo_;
 };
 
