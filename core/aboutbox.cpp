@@ -211,8 +211,20 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
     return QDialog::eventFilter(watched, event);
 }
 
+QImage ProgramLogo()
+{
+    // The picture is compiled into the static library, whose resources only register when asked for.
+    static const bool registered = [] {
+        Q_INIT_RESOURCE(vemo);
+        return true;
+    }();
+    (void)registered;
+    return QImage(QStringLiteral(":/vemo/logo.png"));
+}
+
 TFormDisegno::TFormDisegno(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
 {
+    logo_ = ProgramLogo();
     setObjectName(QStringLiteral("TFormDisegno"));
     setWindowTitle(QStringLiteral("Vemo – Computo Metrico e Contabilità Lavori"));
     resize(600, 600);
@@ -251,6 +263,19 @@ void TFormDisegno::paintEvent(QPaintEvent*)
     gradient.setColorAt(1, ColourToQColor(GradientEndColour));
     painter.fillRect(rect(), gradient);
     painter.drawImage(0, 0, Drawing());
+    if (!logo_.isNull()) {
+        const QRect area = LogoArea(size(), logo_.size());
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(area, logo_);
+    }
+}
+
+QRect TFormDisegno::LogoArea(const QSize& window, const QSize& logo)
+{
+    // Inside the circle of the drawing, so the chords frame it.
+    const int side = std::min(window.width(), window.height()) * 2 / 5;
+    const QSize size = logo.scaled(side, side, Qt::KeepAspectRatio);
+    return QRect(QPoint((window.width() - size.width()) / 2, (window.height() - size.height()) / 2), size);
 }
 
 void TFormDisegno::mousePressEvent(QMouseEvent*)

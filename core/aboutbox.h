@@ -37,6 +37,9 @@ public:
     explicit TFormDisegno(QWidget* parent = nullptr);
     // Painted at first need for the window's size, not at every step of its set-up.
     const QImage& Drawing() const;
+    const QImage& Logo() const { return logo_; }
+    // Where the logo is drawn: centred, two fifths of the smaller side.
+    static QRect LogoArea(const QSize& window, const QSize& logo);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -46,7 +49,11 @@ protected:
 
 private:
     mutable QImage drawing_;
+    QImage logo_;
 };
+
+// The program's logo picture, shipped inside the program.
+QImage ProgramLogo();
 
 void ShowAboutBox();
 // The modification date of the running program's file as a short date; empty when not found.

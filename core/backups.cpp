@@ -87,10 +87,12 @@ QString BackupTargetFolder(int k, int month)
     return ResolveProgramRelativePath(folder);
 }
 
-bool ConfirmBackup()
+bool ConfirmBackup(const QString& folder)
 {
-    return !BackupConfirm ||
-           AskYesNo(QStringLiteral("Confermi salvataggio periodico dei dati (backup - copia di sicurezza)"));
+    QString question = QStringLiteral("Confermi salvataggio periodico dei dati (backup - copia di sicurezza)");
+    if (!folder.isEmpty())
+        question += QStringLiteral(" nella cartella ") + folder;
+    return !BackupConfirm || AskYesNo(question);
 }
 
 BackupRunResult RunPeriodicBackup()
@@ -111,14 +113,15 @@ BackupRunResult RunPeriodicBackup()
     }
     const int d1 = overdue[1], d2 = overdue[2], d3 = overdue[3];
     int chosen = 0;
-    // Ties go to the higher folder; the question is asked only of a folder that is due.
-    if (d3 >= 0 && d3 >= d2 && d3 >= d1 && ConfirmBackup())
+    // Ties go to the higher folder. The question is asked once, of the folder chosen: a "no" is the user's answer
+    // for this run, not a cue to offer the next folder with the same question.
+    if (d3 >= 0 && d3 >= d2 && d3 >= d1)
         chosen = 3;
-    else if (d2 >= 0 && d2 >= d3 && d2 >= d1 && ConfirmBackup())
+    else if (d2 >= 0 && d2 >= d3 && d2 >= d1)
         chosen = 2;
-    else if (d1 >= 0 && ConfirmBackup())
+    else if (d1 >= 0)
         chosen = 1;
-    if (chosen == 0)
+    if (chosen == 0 || !ConfirmBackup(target[chosen]))
         return result;
     result.folder = chosen;
     result.copy = CopyFolderForBackup(source, target[chosen], QStringLiteral("*.*"), true);
@@ -140,8 +143,11 @@ BackupCopyResult CopyFolderForBackup(const QString& source, const QString& targe
         ReportError(QStringLiteral("La cartella di salvataggio coincide con la cartella dei dati: ") + target);
         return result;
     }
-    if (!ForceFolder(target))
+    // Unlike ForceFolder, every missing parent is created: a backup folder is often on a new path.
+    if (IsBlank(target) || !QDir().mkpath(targetPath)) {
+        ReportError(QStringLiteral("Nella creazione della directory: ") + target);
         return result;
+    }
     result.folderReady = true;
     const QDateTime start = BackupStartTime();
     if (show)

@@ -49,7 +49,8 @@ bool IsExcludedFromBackup(const QString& extension);
 void WriteBackupMarker(const QString& folder);
 void WriteBackupMarker(const QString& folder, const QDateTime& start);
 inline constexpr const char* BackupMarkerFile = "0-Data.txt";
-bool ConfirmBackup();
+// The question names the folder the copy goes to.
+bool ConfirmBackup(const QString& folder = QString());
 
 // The command "Salvataggio Dati".
 void ShowManualBackup();

@@ -267,6 +267,12 @@ QString FormatDate(int day, int month, int year)
     return DateLocale().toString(date, QLocale::ShortFormat);
 }
 
+QString ProgramDateText(const QDate& date)
+{
+    const QChar sep = QLatin1Char('/');
+    return TwoDigitText(date.day()) + sep + TwoDigitText(date.month()) + sep + TwoDigitText(date.year());
+}
+
 QString FormatYear(int year)
 {
     return TwoDigitText(year);

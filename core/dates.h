@@ -39,6 +39,9 @@ QString DateSeparator();
 // Reading and writing date texts.
 bool ParseDate(const QString& text, int& day, int& month, int& year);
 QString FormatDate(int day, int month, int year);
+// A date as the program writes it into its own files (the access log): day, month and full year in the program's
+// own order and separator, whatever order and style the system's locale would use.
+QString ProgramDateText(const QDate& date);
 QString FormatYear(int year);
 void NormalizeDateTextOrWarn(const QString& text, QString& result);
 QString SkipToDateDigits(const QString& text);

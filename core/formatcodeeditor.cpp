@@ -330,26 +330,30 @@ void TForm43::UpdateExample()
         Edit3->clear();
         return;
     }
-    Edit3->setText(FormatNumber(CurrentCode(true), false, x));
+    // Silent here: a message box from a focus change or a click would steal the keystrokes that follow, and "OK"
+    // gives the one message.
+    Edit3->setText(FormatNumber(CurrentCode(false), false, x));
 }
 
 void TForm43::ReformatMultiple()
 {
-    QString text;
-    ReformatNumberText(Edit1->text(), 1, true, text);
-    Edit1->setText(text);
+    bool failed = false;
+    const double x = ParseReal(Edit1->text(), 1, failed);
+    if (!failed)
+        Edit1->setText(FormatNumber(1, true, x));
 }
 
 void TForm43::Confirm()
 {
     bool multipleOk = true;
     const FormatCode code = CurrentCode(true, &multipleOk);
-    if (!multipleOk) {
-        // A multiple of 1 or less is no rounding at all: the window stays open for a better one.
-        bool failed = false;
+    bool failed = false;
+    if (!CheckBox1->isChecked() && RadioGroup1->ItemIndex() == 5)
         ParseReal(Edit1->text(), 0, failed);
-        if (!failed)
-            ReportError(QStringLiteral("Arrotondare esattamente di: inserire un numero intero maggiore di 1"));
+    // A field that is no number has had its message and gives code 0; a multiple of 1 or less is no rounding at
+    // all, so the window stays open for a better one.
+    if (!multipleOk && !failed) {
+        ReportError(QStringLiteral("Arrotondare esattamente di: inserire un numero intero maggiore di 1"));
         Edit1->setFocus();
         return;
     }

@@ -364,7 +364,8 @@ void TFormHelpHtml::Explore()
         DialogHook::Record(QStringLiteral("shell"), windowTitle(), currentPath_);
         return;
     }
-    QDesktopServices::openUrl(QUrl::fromLocalFile(currentPath_));
+    if (!QDesktopServices::openUrl(QUrl::fromLocalFile(currentPath_)))
+        ReportError(QStringLiteral("Impossibile aprire la pagina nel browser: ") + currentPath_);
 }
 
 void TFormHelpHtml::Print()

@@ -40,6 +40,12 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+
+const char* const UnavailableCommandHint =
+    "Comando non disponibile: non abilitato per questo utente o non ancora presente";
 
 namespace {
 
@@ -65,11 +71,9 @@ void FillGradient(QPainter& canvas, const QRect& rect, const QColor& from, const
 QString ElapsedTimeText(qint64 seconds)
 {
     // Written as a time of day, so a run of more than a day wraps, as the log always showed it.
+    // In the log's own time style, never the locale's (whose AM/PM would read as a time of day).
     const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
-    QString format = QLocale().timeFormat(QLocale::LongFormat);
-    // The zone name of the long format says nothing about a duration.
-    format.remove(QLatin1Char('t'));
-    return time.toString(format.trimmed());
+    return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QColor Colour(qint32 value)
@@ -99,6 +103,42 @@ WelcomeLabelMetrics WelcomeLabelMetricsFor(int panelHeight)
     if (k <= 80)
         return {144, 426, 216};
     return {192, 569, 256};
+}
+
+double ContrastRatio(const QColor& a, const QColor& b)
+{
+    auto luminance = [](const QColor& c) {
+        auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double x = luminance(a);
+    const double y = luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+QColor ReadableBackground(const QColor& text, const QColor& preferred)
+{
+    if (ContrastRatio(text, preferred) >= 4.5)
+        return preferred;
+    // Darkened or lightened away from the text until it reads.
+    const bool lightText = ContrastRatio(text, Qt::black) > ContrastRatio(text, Qt::white);
+    QColor colour = preferred;
+    for (int i = 0; i < 20 && ContrastRatio(text, colour) < 4.5; ++i)
+        colour = lightText ? colour.darker(125) : colour.lighter(125);
+    if (ContrastRatio(text, colour) < 4.5)
+        colour = lightText ? QColor(Qt::black) : QColor(Qt::white);
+    return colour;
+}
+
+QSize WelcomeLabelBox(const QFont& font, const QString& text)
+{
+    // The italic letters lean past their advance: the ink's own bounds count, with a small margin all round.
+    const QFontMetrics metrics(font);
+    const QRect ink = metrics.boundingRect(QRect(0, 0, 100000, 100000), Qt::AlignLeft | Qt::AlignTop, text);
+    const int width =
+        std::max({metrics.horizontalAdvance(text), ink.width(), ink.right() + 1}) + metrics.averageCharWidth() / 2 + 8;
+    const int height = std::max(metrics.height(), ink.height()) + 8;
+    return {width, height};
 }
 
 QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, const QString& text)
@@ -481,8 +521,12 @@ void TForm1::RefreshCommandAvailability()
     }
     for (QToolButton* button : findChildren<QToolButton*>()) {
         const QString name = button->property("command").toString();
-        if (!name.isEmpty())
-            button->setEnabled(IsOwnCommand(name) || IsMainCommandAvailable(name));
+        if (name.isEmpty())
+            continue;
+        const bool enabled = IsOwnCommand(name) || IsMainCommandAvailable(name);
+        button->setEnabled(enabled);
+        // A disabled button says why, where the user looks: on the button itself.
+        button->setToolTip(enabled ? QString() : QString::fromLatin1(UnavailableCommandHint));
     }
 }
 
@@ -632,8 +676,103 @@ void TForm1::RecentListsFill(bool prices, bool bills, bool books)
     recentCombosReady_ = true;
 }
 
+static constexpr int RecentComboMinimumWidth = 150;
+
+// A caption of several words on two lines, broken at the blank nearest its middle.
+static QString TwoLineCaption(const QString& caption)
+{
+    qsizetype best = -1;
+    for (qsizetype i = 0; i < caption.size(); ++i)
+        if (caption.at(i) == QLatin1Char(' ') &&
+            (best < 0 || std::abs(i - caption.size() / 2) < std::abs(best - caption.size() / 2)))
+            best = i;
+    QString text = caption;
+    if (best > 0)
+        text[best] = QLatin1Char('\n');
+    return text;
+}
+
+// The width a toolbar needs for its buttons whole and a readable recent list.
+static int NeededToolbarWidth(QWidget* toolbar)
+{
+    auto* layout = qobject_cast<QBoxLayout*>(toolbar->layout());
+    if (!layout)
+        return 0;
+    const QMargins margins = layout->contentsMargins();
+    int width = margins.left() + margins.right();
+    int items = 0;
+    for (int i = 0; i < layout->count(); ++i) {
+        QWidget* widget = layout->itemAt(i)->widget();
+        if (!widget || widget->isHidden())
+            continue;
+        ++items;
+        width += qobject_cast<QComboBox*>(widget) ? RecentComboMinimumWidth + 24 : widget->sizeHint().width();
+    }
+    return width + std::max(0, items - 1) * layout->spacing();
+}
+
+static void SetToolbarCaptions(QWidget* toolbar, bool twoLines)
+{
+    for (QToolButton* button : toolbar->findChildren<QToolButton*>()) {
+        const QString caption = QString(button->text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+        button->setText(twoLines ? TwoLineCaption(caption) : caption);
+    }
+}
+
+void TForm1::UpdateMinimumSize()
+{
+    // The toolbars do not grow the window (a layout would make it as wide as the widest at every tab change): the
+    // window may not become narrower than the widest of them with its captions on two lines.
+    int widest = 0;
+    for (QWidget* toolbar : ToolBar) {
+        SetToolbarCaptions(toolbar, true);
+        widest = std::max(widest, NeededToolbarWidth(toolbar));
+    }
+    const int frame = PageControl1->width() - PageControl1->currentWidget()->width();
+    setMinimumWidth(std::max(640, widest + std::max(frame, 8)));
+    FitToolbarCaptions();
+}
+
+void TForm1::FitToolbarCaptions()
+{
+    QWidget* current = PageControl1->currentWidget();
+    const int available = current ? current->width() : width();
+    for (QWidget* toolbar : ToolBar) {
+        SetToolbarCaptions(toolbar, false);
+        if (NeededToolbarWidth(toolbar) > available)
+            SetToolbarCaptions(toolbar, true);
+    }
+}
+
+void TForm1::SizeHiddenTabPages()
+{
+    // Only the shown page of a tab widget is laid out; the others keep the size they had when they were last shown
+    // (or none), and whatever is measured on them would be cut.
+    QWidget* current = PageControl1->currentWidget();
+    if (!current)
+        return;
+    // A hidden widget's layout waits for the widget to be shown: the layouts are applied here, page and bars.
+    const auto layOut = [](QWidget* widget) {
+        if (QLayout* layout = widget->layout()) {
+            layout->invalidate();
+            layout->setGeometry(widget->rect());
+        }
+    };
+    for (int t = 0; t < PageControl1->count(); ++t) {
+        QWidget* page = PageControl1->widget(t);
+        if (page != current)
+            page->setGeometry(current->geometry());
+        layOut(page);
+        for (QWidget* bar : page->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            layOut(bar);
+    }
+}
+
 void TForm1::SizeRecentCombos()
 {
+    SizeHiddenTabPages();
+    FitToolbarCaptions();
+    SizeHiddenTabPages();
     for (int list = 0; list < 3; ++list) {
         QComboBox* combo = ComboBox[list];
         QWidget* toolbar = ToolBar[list];
@@ -737,6 +876,8 @@ void TForm1::RecentMenuItemClick(QAction* item)
 
 void TForm1::TabShow(int index)
 {
+    SizeRecentCombos();
+    LayoutHeaderSections();
     if (index == 4)
         SiteCaptions();
     if (index >= 0 && index < 5)
@@ -756,9 +897,12 @@ void TForm1::ApplyMainColours()
     QPalette labelPalette = Label_vemo->palette();
     labelPalette.setColor(QPalette::WindowText, Colour(AdjustColourBrightness(c.ProductCaptionColour, 6)));
     Label_vemo->setPalette(labelPalette);
-    QPalette buttonPalette = BitBtn1->palette();
-    buttonPalette.setColor(QPalette::ButtonText, Colour(c.ExitCaptionColour));
-    BitBtn1->setPalette(buttonPalette);
+    const QColor exitText = Colour(c.ExitCaptionColour);
+    const QColor exitBack = ReadableBackground(exitText, Colour(c.GradientDarkColour));
+    BitBtn1->setStyleSheet(QStringLiteral("QPushButton#BitBtn1 { color: %1; background-color: %2; font-weight: bold; "
+                                          "border: 1px solid %3; border-radius: 4px; padding: 4px 10px; }"
+                                          "QPushButton#BitBtn1:hover { border: 2px solid %1; }")
+                               .arg(exitText.name(), exitBack.name(), exitText.darker(160).name()));
     JvOutlookBar1->HeaderColourFrom = Colour(c.ReservedCaptionColour);
     JvOutlookBar1->HeaderColourTo = Colour(c.ExitCaptionColour);
     JvOutlookBar1->update();
@@ -867,8 +1011,8 @@ void TForm1::LayoutWelcomePanel()
         QFont font = Label_vemo->font();
         font.setPointSize(metrics.FontSize);
         Label_vemo->setFont(font);
-        Label_vemo->resize(metrics.Width, metrics.Height);
     }
+    Label_vemo->resize(WelcomeLabelBox(Label_vemo->font(), Label_vemo->text()));
     Label_vemo->move(Clamp((w - Label_vemo->width() - 2) / 2, 0, w),
                      Clamp(int(std::lround((h - Label_vemo->height() - 24) * 0.4)), 0, h));
     Label_vemo->raise();
@@ -876,6 +1020,12 @@ void TForm1::LayoutWelcomePanel()
     BitBtn1->setVisible(h >= 330);
     BitBtn1->raise();
     StatusPanel[0]->setFixedWidth(std::max(0, (width() - StatusPanel[1]->width() - 18) / 2));
+    SizeRecentCombos();
+    LayoutHeaderSections();
+}
+
+void TForm1::LayoutHeaderSections()
+{
     for (int k : {0, 1, 2, 4, 5})
         HeaderControl[k]->SetSectionWidth(1, HeaderControl[k]->width() - 16);
     QWidget* attachments = ToolBar[3];
@@ -928,6 +1078,7 @@ void TForm1::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    UpdateMinimumSize();
     SizeRecentCombos();
     FormShow();
     // A platform that does not activate the shown window still gets its first activation.

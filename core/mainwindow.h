@@ -1,7 +1,10 @@
 #pragma once
+#include <QColor>
 #include <QDateTime>
+#include <QFont>
 #include <QImage>
 #include <QMainWindow>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -42,6 +45,13 @@ struct WelcomeLabelMetrics
     int Height = 0;
 };
 WelcomeLabelMetrics WelcomeLabelMetricsFor(int panelHeight);
+// The box of the welcome name: the text's own ink and advance in that font, so no letter is clipped.
+QSize WelcomeLabelBox(const QFont& font, const QString& text);
+// Contrast ratio of two colours (1 to 21), and a background near `preferred` on which `text` reads (at least 4.5).
+double ContrastRatio(const QColor& a, const QColor& b);
+QColor ReadableBackground(const QColor& text, const QColor& preferred);
+// What a disabled command's button says.
+extern const char* const UnavailableCommandHint;
 
 // Caption of a side-bar button named after a file: prefix + ": " + the file's name, or the default.
 QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, const QString& text);
@@ -79,6 +89,14 @@ public:
     void AfterCommandRefresh();
     void RecentListsFill(bool prices, bool bills, bool books);
     void SizeRecentCombos();
+    // Every tab page takes the size of the shown one, so what is measured on a hidden page is right.
+    void SizeHiddenTabPages();
+    // The window's minimum width: the widest toolbar with its buttons whole.
+    void UpdateMinimumSize();
+    // Captions of several words go on two lines on a toolbar that is too narrow for them on one.
+    void FitToolbarCaptions();
+    // The caption strips follow their toolbars: one wide section, or the groups of the "Allegati" toolbar.
+    void LayoutHeaderSections();
     void ClearRecentLists(bool prices, bool bills, bool books);
     // `position` is the chosen item of the combo or menu (the texts of two entries may match).
     void SelectRecentFile(int position, int list);

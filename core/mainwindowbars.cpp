@@ -1,5 +1,8 @@
 #include "core/mainwindowbars.h"
 
+#include <QWheelEvent>
+#include <algorithm>
+
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -7,11 +10,43 @@
 namespace {
 constexpr int PageButtonHeight = 24;
 constexpr int SideButtonHeight = 44;
+
 } // namespace
 
 OutlookBar::OutlookBar(QWidget* parent) : QWidget(parent)
 {
     setMinimumWidth(120);
+    // A page with more buttons than fit scrolls, by these arrows or the wheel.
+    for (int k = 0; k < 2; ++k) {
+        auto* arrow = new QToolButton(this);
+        arrow->setObjectName(k == 0 ? QStringLiteral("SideBarScrollUp") : QStringLiteral("SideBarScrollDown"));
+        arrow->setArrowType(k == 0 ? Qt::UpArrow : Qt::DownArrow);
+        arrow->setAutoRaise(true);
+        arrow->setToolTip(k == 0 ? QStringLiteral("Pulsanti precedenti") : QStringLiteral("Pulsanti successivi"));
+        arrow->hide();
+        connect(arrow, &QToolButton::clicked, this, [this, k] { ScrollButtons(k == 0 ? -1 : 1); });
+        scrollArrows_[k] = arrow;
+    }
+}
+
+void OutlookBar::ScrollButtons(int steps)
+{
+    if (active_ < 0)
+        return;
+    const int step = SideButtonHeight + 4;
+    const int content = 6 + int(pages_[active_].buttons.size()) * step;
+    const int most = std::max(0, content - PageArea().height());
+    scroll_ = std::clamp(scroll_ + steps * step, 0, (most + step - 1) / step * step);
+    LayoutButtons();
+    update();
+}
+
+void OutlookBar::wheelEvent(QWheelEvent* event)
+{
+    const int delta = event->angleDelta().y();
+    if (delta != 0)
+        ScrollButtons(delta < 0 ? 1 : -1);
+    event->accept();
 }
 
 int OutlookBar::AddPage(const QString& caption)
@@ -40,6 +75,7 @@ void OutlookBar::SetActivePageIndex(int index)
     if (index < 0 || index >= PageCount() || index == active_)
         return;
     active_ = index;
+    scroll_ = 0;
     LayoutButtons();
     update();
     emit pageChanged(index);
@@ -80,14 +116,29 @@ QRect OutlookBar::PageArea() const
 void OutlookBar::LayoutButtons()
 {
     const QRect area = PageArea();
+    bool above = false;
+    bool below = false;
     for (int p = 0; p < PageCount(); ++p)
         for (int i = 0; i < pages_[p].buttons.size(); ++i) {
             QToolButton* button = pages_[p].buttons[i];
-            const QRect r(area.left() + 8, area.top() + 6 + i * (SideButtonHeight + 4), area.width() - 16,
+            const int offset = p == active_ ? scroll_ : 0;
+            const QRect r(area.left() + 8, area.top() + 6 + i * (SideButtonHeight + 4) - offset, area.width() - 24,
                           SideButtonHeight);
             button->setGeometry(r);
-            button->setVisible(p == active_ && r.bottom() <= area.bottom());
+            const bool inside = r.top() >= area.top() && r.bottom() <= area.bottom();
+            button->setVisible(p == active_ && inside);
+            if (p == active_) {
+                above = above || r.top() < area.top();
+                below = below || r.bottom() > area.bottom();
+            }
         }
+    const int size = 16;
+    scrollArrows_[0]->setGeometry(area.right() - size + 1, area.top() + 2, size, size);
+    scrollArrows_[1]->setGeometry(area.right() - size + 1, area.bottom() - size - 1, size, size);
+    scrollArrows_[0]->setVisible(above);
+    scrollArrows_[1]->setVisible(below);
+    scrollArrows_[0]->raise();
+    scrollArrows_[1]->raise();
 }
 
 void OutlookBar::resizeEvent(QResizeEvent* event)

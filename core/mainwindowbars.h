@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <array>
 #include <functional>
 
 class QPainter;
@@ -31,6 +32,8 @@ public:
     QToolButton* Button(int page, int index) const;
     int ButtonCount(int page) const;
     QRect PageButtonRect(int page) const;
+    // Scrolls the active page's buttons by whole buttons (negative: back towards the first).
+    void ScrollButtons(int steps);
     void SetStageDrawer(StageDrawer drawer) { drawer_ = std::move(drawer); }
     // Colours of the title area, as a style manager would keep them.
     QColor HeaderColourFrom;
@@ -45,6 +48,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     struct Page
@@ -57,6 +61,8 @@ private:
     QList<Page> pages_;
     int active_ = -1;
     int pressedPage_ = -1;
+    int scroll_ = 0; // pixels the active page's buttons are scrolled by
+    std::array<QToolButton*, 2> scrollArrows_{};
     StageDrawer drawer_;
 };
 

@@ -1,5 +1,7 @@
 #include "core/namedconfigchooser.h"
 
+#include "core/windowpositions.h"
+
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/interfacecolours.h"
@@ -10,6 +12,7 @@
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -160,6 +163,7 @@ TFormScNfil::TFormScNfil(const Request& request, QWidget* parent) : QDialog(pare
     ApplyFontSize();
     UpdateVisibility();
     AdjustHeight();
+    CentreOnMainWindowWhenShown(this);
     InstallInterfaceColours(this);
 }
 
@@ -228,7 +232,7 @@ void TFormScNfil::AdjustHeight()
         return;
     h = Clamp(h, 270, screenHeight - 30);
     resize(width(), h);
-    move(x(), Clamp((screenHeight - h - 30) / 2, 1, 3000));
+    // Placed when shown, on the main window: a move now would pin the window where it stands before it is shown.
 }
 
 void TFormScNfil::ApplyFontSize()
@@ -317,8 +321,8 @@ void ChooseNamedFile(const QString& title, const QString& defaultName, const QSt
                      const QString& filter, const QString& prefix, bool storeMode, bool allowSystemDialog,
                      QString& path)
 {
-    TFormScNfil dialog(
-        {title, QString(), defaultName, folder, extension, filter, prefix, storeMode, allowSystemDialog});
+    TFormScNfil dialog({title, QString(), defaultName, folder, extension, filter, prefix, storeMode, allowSystemDialog},
+                       QApplication::activeWindow());
     DialogHook::ExecModal(&dialog);
     path = LastChosenFile;
 }
@@ -328,7 +332,8 @@ bool ChooseFile(const QString& title, const QString& buttonCaption, const QStrin
 {
     LastChosenFile.clear();
     if (!UseWindowsFileDialogs) {
-        TFormScNfil dialog({title, buttonCaption, defaultName, folder, extension, filter, prefix, storeMode, true});
+        TFormScNfil dialog({title, buttonCaption, defaultName, folder, extension, filter, prefix, storeMode, true},
+                           QApplication::activeWindow());
         DialogHook::ExecModal(&dialog);
         return !LastChosenFile.isEmpty();
     }

@@ -10,8 +10,10 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTimer>
+#include <QTranslator>
 #include <cstdlib>
 #include <ctime>
 
@@ -94,7 +96,8 @@ TForm1* StartProgram(const StartupOptions& startup)
         QDir::isRelativePath(options.Arguments.first()))
         options.Arguments.first() = QDir::cleanPath(QDir::current().absoluteFilePath(options.Arguments.first()));
     QApplication::setApplicationName(QStringLiteral("Vemo 8"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Vemo 8"));
+    // No display name: the platform would append it to every window title, and the main window's title already
+    // begins with the program's name.
     if (commandLayer.RegisterCommands)
         commandLayer.RegisterCommands();
     // Creating the main window loads the settings and documents (its FormCreate).
@@ -118,8 +121,20 @@ void FinishProgram()
     SessionStartTime = QDateTime();
 }
 
+QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
+{
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(QStringLiteral("qtbase_it"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete translator;
+        return nullptr;
+    }
+    application.installTranslator(translator);
+    return translator;
+}
+
 int RunVemo(QApplication& application)
 {
+    InstallQtItalianTranslations(application);
     StartupOptions startup;
     const QStringList arguments = application.arguments();
     startup.Arguments = arguments.mid(1);

@@ -5,6 +5,8 @@
 #include <functional>
 
 class QApplication;
+class QCoreApplication;
+class QTranslator;
 class TForm1;
 
 // Start-up and end of a run: the program folder, the settings and documents loaded at start, the
@@ -45,6 +47,9 @@ TForm1* StartProgram(const StartupOptions& options);
 // Frees the windows of the run and runs EndSession; the main window must be closed already
 // (it is closed here when it is not).
 void FinishProgram();
+// Qt's own Italian texts (the buttons and labels of the file, font, colour and print dialogs), installed whatever
+// the system's language: the program speaks only Italian. Null when the translation files are missing.
+QTranslator* InstallQtItalianTranslations(QCoreApplication& application);
 // The whole run for the entry point: start, message loop, finish. Its result is the exit code.
 // With the environment variable VEMO_QUIT_WHEN_SHOWN set the run ends once the main window is
 // shown (for timing the start).

@@ -14,6 +14,7 @@
 #include "platform/rtfreader.h"
 
 #include <QCheckBox>
+#include <QColorDialog>
 #include <QDateEdit>
 #include <QEvent>
 #include <QFileInfo>
@@ -238,6 +239,8 @@ void TFormDatSys::BuildVariousTab()
     RadioGroup2 = Named(new RadioGroup(QStringLiteral(" Stampa codice articolo "), page), "RadioGroup2");
     RadioGroup2->SetItems(codeItems);
     Button1n = Named(new QPushButton(QStringLiteral("Caratteri foglio elettronico elaborati"), page), "Button1n");
+    // The platform's font dialog has no colour: the colour is chosen beside it.
+    Button1nColour = Named(new QPushButton(QStringLiteral("Colore caratteri"), page), "Button1nColour");
     TrackBar1 = Named(new QSlider(Qt::Horizontal, page), "TrackBar1");
     TrackBar1->setRange(0, 20);
     SpinEdit1 = MakeSpin(page, "SpinEdit1", -5, 5);
@@ -246,13 +249,15 @@ void TFormDatSys::BuildVariousTab()
     WatchHelp(RadioGroup1, 302);
     WatchHelp(RadioGroup2, 303);
     WatchHelp(Button1n, 304);
+    WatchHelp(Button1nColour, 304);
     WatchHelp(TrackBar1, 305);
     WatchHelp(SpinEdit1, 306);
     WatchHelp(SpinEdit_sxTab, 307);
     WatchHelp(SpinEdit2, 308);
     layout->addWidget(RadioGroup1, 0, 0, 1, 2);
     layout->addWidget(RadioGroup2, 0, 2, 1, 2);
-    layout->addWidget(Button1n, 1, 0, 1, 4);
+    layout->addWidget(Button1n, 1, 0, 1, 2);
+    layout->addWidget(Button1nColour, 1, 2, 1, 2);
     layout->addWidget(new QLabel(QStringLiteral("Risoluzione anteprima di stampa"), page), 2, 0);
     layout->addWidget(new QLabel(QStringLiteral("min"), page), 2, 1);
     layout->addWidget(TrackBar1, 2, 2);
@@ -265,6 +270,7 @@ void TFormDatSys::BuildVariousTab()
     layout->addWidget(SpinEdit2, 5, 2);
     layout->setRowStretch(6, 1);
     connect(Button1n, &QPushButton::clicked, this, [this] { ChooseSpreadsheetFont(); });
+    connect(Button1nColour, &QPushButton::clicked, this, [this] { ChooseSpreadsheetFontColour(); });
 }
 
 void TFormDatSys::BuildOwnerTab()
@@ -693,6 +699,16 @@ void TFormDatSys::ChooseSpreadsheetFont()
     // Taken at once; the file follows with the dialog's "OK".
     SpreadsheetFontName = dialog.selectedFont().family();
     SpreadsheetFontSize = dialog.selectedFont().pointSize();
+}
+
+void TFormDatSys::ChooseSpreadsheetFontColour()
+{
+    QColorDialog dialog(ColourToQColor(SpreadsheetFontColour), this);
+    dialog.setObjectName(QStringLiteral("ColorDialog1"));
+    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
+        return;
+    // Taken at once like the font; the file follows with the dialog's "OK".
+    SpreadsheetFontColour = QColorToColour(dialog.selectedColor());
 }
 
 void TFormDatSys::ChooseWorkingFolder()

@@ -50,6 +50,7 @@ public:
     RadioGroup* RadioGroup1 = nullptr;
     RadioGroup* RadioGroup2 = nullptr;
     QPushButton* Button1n = nullptr;
+    QPushButton* Button1nColour = nullptr;
     QSlider* TrackBar1 = nullptr;
     QSpinBox* SpinEdit1 = nullptr;
     QSpinBox* SpinEdit_sxTab = nullptr;
@@ -111,6 +112,7 @@ private:
     void BuildBackupTab();
     void BuildMenuTab();
     void ChooseSpreadsheetFont();
+    void ChooseSpreadsheetFontColour();
     void ChooseWorkingFolder();
     void RestoreDefaults();
     void Confirm();

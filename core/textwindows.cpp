@@ -1,5 +1,7 @@
 #include "core/textwindows.h"
 
+#include "core/windowpositions.h"
+
 #include "core/filedialogs.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
@@ -38,44 +40,6 @@ QString FindText;
 QString ReplaceText;
 
 namespace {
-
-QWidget* VisibleMainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-// Centres a window on the main window (on the screen while there is none).
-class CentreOnShow : public QObject
-{
-public:
-    using QObject::QObject;
-    bool eventFilter(QObject* watched, QEvent* event) override
-    {
-        if (event->type() == QEvent::Show && watched == parent() && !done_) {
-            done_ = true;
-            auto* window = static_cast<QWidget*>(watched);
-            QRect area;
-            if (QWidget* main = VisibleMainWindow())
-                area = main->frameGeometry();
-            else if (QScreen* screen = QGuiApplication::primaryScreen())
-                area = screen->availableGeometry();
-            if (area.isValid())
-                window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
-        }
-        return false;
-    }
-
-private:
-    bool done_ = false;
-};
-
-void CentreOnMainWindow(QWidget* window)
-{
-    window->installEventFilter(new CentreOnShow(window));
-}
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
 {
@@ -145,6 +109,15 @@ QStringList MemoLines(const QString& text)
     if (lines.size() > 1 && lines.constLast().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+QString MemoText(const QStringList& lines)
+{
+    QString text = lines.join(QLatin1Char('\n'));
+    // A final line break makes no line of its own, so a last blank line needs one more to come back.
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        text += QLatin1Char('\n');
+    return text;
 }
 
 bool SaveMemoLines(const QString& path, const QStringList& lines)
@@ -263,7 +236,7 @@ TFormLeggiStr::TFormLeggiStr(QWidget* parent) : QDialog(parent)
             CheckBox1->setChecked(false);
     });
     resize(360, sizeHint().height());
-    CentreOnMainWindow(this);
+    CentreOnMainWindowWhenShown(this);
     InstallInterfaceColours(this);
 }
 
@@ -317,7 +290,7 @@ TFormLegSos::TFormLegSos(QWidget* parent) : QDialog(parent)
     connect(BitBtnSostituisci, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     resize(380, sizeHint().height());
-    CentreOnMainWindow(this);
+    CentreOnMainWindowWhenShown(this);
     InstallInterfaceColours(this);
 }
 
@@ -369,7 +342,7 @@ TFormAgg::TFormAgg(QWidget* parent) : QDialog(parent)
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormAgg::Print);
     resize(640, 480);
-    CentreOnMainWindow(this);
+    CentreOnMainWindowWhenShown(this);
 }
 
 void TFormAgg::Print()
@@ -391,7 +364,7 @@ void ShowTextFile(const QString& caption, const QString& fileName, bool editable
     QStringList lines;
     if (!ReadTextFileLines(fileName, lines))
         lines = QStringList{caption};
-    window.Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    window.Memo1->setPlainText(MemoText(lines));
     if (!fixedPitch)
         window.Memo1->setFont(window.BitBtn1->font());
     window.BitBtn2->setVisible(editable);
@@ -445,7 +418,7 @@ TForm33::TForm33(QWidget* parent) : PositionedDialog(QStringLiteral("Form33"), p
     });
     connect(BitBtn1n, &QPushButton::clicked, this, &QDialog::reject);
     resize(560, 400);
-    CentreOnMainWindow(this);
+    CentreOnMainWindowWhenShown(this);
     InstallInterfaceColours(this);
 }
 
@@ -469,7 +442,7 @@ void TForm33::CopyFrom()
     name = ResolveCaseInsensitive(AddDefaultExtension(name, QStringLiteral("txt")));
     QStringList lines;
     if (ReadTextFileLines(name, lines))
-        Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+        Memo1->setPlainText(MemoText(lines));
 }
 
 bool EditMemoFile()
@@ -478,7 +451,7 @@ bool EditMemoFile()
     window.Confirmed = false;
     QStringList lines;
     ReadTextFileLines(NotepadPath(), lines);
-    window.Memo1->setPlainText(lines.join(QLatin1Char('\n')));
+    window.Memo1->setPlainText(MemoText(lines));
     DialogHook::ExecModal(&window);
     return window.Confirmed;
 }

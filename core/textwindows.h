@@ -39,6 +39,8 @@ void ShowRtfDocument(const QString& title, const QString& fileName, const QStrin
 
 // The lines of a memo's text: a final line break makes no extra line.
 QStringList MemoLines(const QString& text);
+// The memo's text for lines, such that MemoLines gives them back unchanged.
+QString MemoText(const QStringList& lines);
 // Writes the lines unchanged (CR LF, Windows-1252); when every line is blank, or there is none,
 // the file is deleted after writing. False when the file could not be written.
 bool SaveMemoLines(const QString& path, const QStringList& lines);

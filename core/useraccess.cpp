@@ -396,7 +396,7 @@ void AppendAccessLog(const QString& text)
 {
     // The date of the moment of writing: a run that passes midnight logs its end on the new day.
     const QDate today = SystemDate();
-    const QString line = FormatDate(today.day(), today.month(), today.year()) + QLatin1Char(' ') +
+    const QString line = ProgramDateText(today) + QLatin1Char(' ') +
                          ProgramTimeOfDay().toString(QStringLiteral("HH:mm:ss")) + QStringLiteral(" - ") + text;
     QFile file(UserFilePath(AccessLogFileName));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append))

@@ -1,5 +1,7 @@
 #include "core/waitwindow.h"
 
+#include "core/windowpositions.h"
+
 #include "core/interfacecolours.h"
 
 #include <QApplication>
@@ -42,25 +44,6 @@ void ResetScreenCursor()
 int Percent(int i, int n)
 {
     return static_cast<int>(std::nearbyint(double(i) * 100.0 / n));
-}
-
-QWidget* MainWindow()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (qobject_cast<QMainWindow*>(widget) && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-void CentreOnMainWindow(QWidget* window)
-{
-    QRect area;
-    if (QWidget* main = MainWindow())
-        area = main->frameGeometry();
-    else if (QScreen* screen = QGuiApplication::primaryScreen())
-        area = screen->availableGeometry();
-    if (area.isValid())
-        window->move(area.center() - QPoint(window->width() / 2, window->height() / 2));
 }
 
 } // namespace

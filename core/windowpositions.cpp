@@ -4,14 +4,95 @@
 #include "platform/textfile.h"
 #include "platform/winfs.h"
 
+#include <QApplication>
+#include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QPointer>
 #include <QScreen>
 #include <QWidget>
+#include <QWindow>
 #include <cmath>
 
 FormGeometry MainWindowGeometry;
 
 namespace {
+
+FrameMeasure& InjectedFrameMeasure()
+{
+    static FrameMeasure measure;
+    return measure;
+}
+
+QRect InnerRect(const FormGeometry& outer, const QMargins& frame)
+{
+    const QRect rect(outer.Left, outer.Top, outer.Width, outer.Height);
+    QRect inner = rect.marginsRemoved(frame);
+    inner.setWidth(std::max(inner.width(), 1));
+    inner.setHeight(std::max(inner.height(), 1));
+    return inner;
+}
+
+// Keeps a placed window's outer frame where it was asked while the window manager has not framed it yet: when
+// the measured frame changes, the inner geometry is set again for the new frame. It lets go once a frame was
+// measured and applied, so a window the user moves later is never pulled back.
+class FrameFollower : public QObject
+{
+public:
+    static constexpr const char* Name = "vemoFrameFollower";
+    FrameFollower(QWidget* window, const FormGeometry& wanted, const QMargins& applied)
+        : QObject(window), window_(window), wanted_(wanted), applied_(applied)
+    {
+        setObjectName(QLatin1String(Name));
+        window->installEventFilter(this);
+    }
+    void Update(const FormGeometry& wanted, const QMargins& applied)
+    {
+        wanted_ = wanted;
+        applied_ = applied;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != window_)
+            return false;
+        switch (event->type()) {
+        case QEvent::Show:
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Expose:
+        case QEvent::UpdateRequest:
+        case QEvent::WindowActivate:
+        case QEvent::PlatformSurface:
+            Follow();
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    void Follow()
+    {
+        if (!window_ || !window_->isVisible())
+            return;
+        const QMargins frame = MeasureFrame(window_);
+        if (frame == applied_)
+            return;
+        applied_ = frame;
+        if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            window_->setGeometry(InnerRect(wanted_, frame));
+        if (!frame.isNull()) {
+            window_->removeEventFilter(this);
+            deleteLater();
+        }
+    }
+    QPointer<QWidget> window_;
+    FormGeometry wanted_;
+    QMargins applied_;
+};
 
 // The platform rounded halves to the even neighbour.
 int RoundHalfEven(double value)
@@ -31,6 +112,21 @@ QSize ScreenSize()
     const QScreen* screen = QGuiApplication::primaryScreen();
     return screen ? screen->size() : QSize(1024, 768);
 }
+
+class CentreOnShow : public QObject
+{
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched == parent()) {
+            watched->removeEventFilter(this);
+            CentreOnMainWindow(static_cast<QWidget*>(watched));
+            deleteLater();
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -117,18 +213,66 @@ void SaveFormPosition(const QString& formName, int width, int height, int top, i
     WriteFormPositionFile(formName, width, height, top, left);
 }
 
+void SetFrameMeasure(FrameMeasure measure)
+{
+    InjectedFrameMeasure() = std::move(measure);
+}
+
+QMargins MeasureFrame(const QWidget* window)
+{
+    if (InjectedFrameMeasure())
+        return InjectedFrameMeasure()(window);
+    const QWindow* handle = window->windowHandle();
+    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+}
+
 FormGeometry WindowFrameGeometry(const QWidget* window)
 {
-    const QRect frame = window->frameGeometry();
+    const QRect frame = window->geometry().marginsAdded(MeasureFrame(window));
     return {frame.width(), frame.height(), frame.top(), frame.left()};
 }
 
 void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry)
 {
-    // The frame's margins are known once the window has a native frame; before that they count as 0.
-    const QSize margins = window->frameGeometry().size() - window->geometry().size();
-    window->resize(std::max(geometry.Width - margins.width(), 1), std::max(geometry.Height - margins.height(), 1));
-    window->move(geometry.Left, geometry.Top);
+    // The inner geometry is what a window is given; the outer size and place are the saved ones.
+    const QMargins frame = MeasureFrame(window);
+    window->setGeometry(InnerRect(geometry, frame));
+    if (!window->isWindow())
+        return;
+    // Found by name: the class has no meta-object of its own to be told apart by.
+    auto* follower = static_cast<FrameFollower*>(
+        window->findChild<QObject*>(QLatin1String(FrameFollower::Name), Qt::FindDirectChildrenOnly));
+    if (follower)
+        follower->Update(geometry, frame);
+    else if (frame.isNull())
+        new FrameFollower(window, geometry, frame);
+}
+
+void CentreOnMainWindow(QWidget* window)
+{
+    FormGeometry g = WindowFrameGeometry(window);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), ScreenSize());
+    FormGeometry main = MainWindowGeometry;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != window && qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            main = WindowFrameGeometry(widget);
+    const QRect around =
+        main.Width > 0 && main.Height > 0 ? QRect(main.Left, main.Top, main.Width, main.Height) : available;
+    g.Left = around.left() + (around.width() - g.Width) / 2;
+    g.Top = around.top() + (around.height() - g.Height) / 2;
+    g.Left = std::max(available.left(), std::min(g.Left, available.right() + 1 - g.Width));
+    g.Top = std::max(available.top(), std::min(g.Top, available.bottom() + 1 - g.Height));
+    // Its size stays: only the place is set. A window's move() takes the place of the frame Qt knows, so the inner
+    // place wanted is turned back into that.
+    const QMargins frame = MeasureFrame(window);
+    const QPoint inner(g.Left + frame.left(), g.Top + frame.top());
+    window->move(inner - (window->geometry().topLeft() - window->pos()));
+}
+
+void CentreOnMainWindowWhenShown(QWidget* window)
+{
+    window->installEventFilter(new CentreOnShow(window));
 }
 
 FormGeometry PlaceWindow(QWidget* window, const QString& formName, bool* fileOpened)
@@ -167,7 +311,6 @@ void PositionedDialog::showEvent(QShowEvent* event)
             loaded_ = WindowFrameGeometry(this);
             SetWindowFrameGeometry(this, loaded_);
         }
-        shownMargins_ = frameGeometry().size() - geometry().size();
     }
     QDialog::showEvent(event);
 }
@@ -175,12 +318,7 @@ void PositionedDialog::showEvent(QShowEvent* event)
 void PositionedDialog::done(int result)
 {
     if (placed_) {
-        // A frame that became known only after the window was placed would otherwise count as a
-        // change, and the window would grow by its margins at every opening.
-        FormGeometry now = WindowFrameGeometry(this);
-        const QSize grown = (frameGeometry().size() - geometry().size()) - shownMargins_;
-        now.Width -= grown.width();
-        now.Height -= grown.height();
+        const FormGeometry now = WindowFrameGeometry(this);
         SaveFormPosition(formName_, now.Width, now.Height, now.Top, now.Left, loaded_.Width, loaded_.Height,
                          loaded_.Top, loaded_.Left);
     }

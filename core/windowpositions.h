@@ -1,7 +1,10 @@
 #pragma once
 #include <QDialog>
+#include <QMargins>
 #include <QSize>
 #include <QString>
+
+#include <functional>
 
 class QWidget;
 
@@ -43,9 +46,22 @@ FormGeometry PlaceForm(const FormGeometry& file, const FormGeometry& main, QSize
 // loaded values; SaveWindowPosition hands the current frame geometry to SaveFormPosition.
 FormGeometry PlaceWindow(QWidget* window, const QString& formName, bool* fileOpened = nullptr);
 void SaveWindowPosition(QWidget* window, const QString& formName, const FormGeometry& loaded);
-// The outer frame of a window as the position file keeps it.
+// The outer frame of a window as the position file keeps it: its inner geometry grown by the measured frame.
 FormGeometry WindowFrameGeometry(const QWidget* window);
+// Gives the window that outer frame. While the window manager has not yet framed the window its frame measures
+// nothing; the window then follows its frame once it is known, so the outer frame lands exactly where asked.
 void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry);
+
+// Places a window's outer frame centred on the main window (on the screen while there is none), kept inside the
+// screen; the second form does it when the window is first shown, when its size is final.
+void CentreOnMainWindow(QWidget* window);
+void CentreOnMainWindowWhenShown(QWidget* window);
+
+// The frame a window manager puts around a top-level window. The real measure asks the platform; tests inject a
+// window manager of their own, since the offscreen platform draws no frames.
+using FrameMeasure = std::function<QMargins(const QWidget*)>;
+void SetFrameMeasure(FrameMeasure measure); // empty: the platform's
+QMargins MeasureFrame(const QWidget* window);
 
 // A modal window that places itself from its position file when first shown and rewrites the
 // file when it closes (by any button or the close box).
@@ -71,6 +87,4 @@ private:
     FormGeometry loaded_;
     bool keepDesign_ = false;
     bool placed_ = false;
-    // The frame's margins when the window was placed (0 while the window manager has not told them).
-    QSize shownMargins_;
 };

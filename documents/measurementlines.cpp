@@ -69,20 +69,9 @@ void SwapLineContents(MeasurementLine& a, MeasurementLine& b)
     std::swap(a.Selected, b.Selected);
 }
 
-// Code-value comparison in the ANSI code page the texts are stored in (an en dash, 0x96, before
-// an e acute, 0xE9), a prefix before the longer text.
 bool TextLess(const QString& a, const QString& b)
 {
-    const qsizetype n = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < n; ++i) {
-        if (a[i] == b[i])
-            continue;
-        const auto x = static_cast<unsigned char>(CharToCp1252(a[i]));
-        const auto y = static_cast<unsigned char>(CharToCp1252(b[i]));
-        // Two characters the code page cannot hold both read '?': they keep their own order.
-        return x != y ? x < y : a[i] < b[i];
-    }
-    return a.size() < b.size();
+    return Cp1252Less(a, b);
 }
 
 bool OutOfOrder(int key, bool ascending, const MeasurementLine& p, const MeasurementLine& c)

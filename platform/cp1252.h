@@ -15,3 +15,7 @@ QString FromCp1252(const char* data, int length);
 QByteArray ToCp1252(const QString& text);
 // True when every character of the text has a byte of its own in the code page.
 bool IsCp1252Representable(const QString& text);
+
+// Code-value comparison in the code page the texts are stored in (an en dash, 0x96, before an e acute, 0xE9), a
+// prefix before the longer text: the order the stored files' sorts have always had.
+bool Cp1252Less(const QString& a, const QString& b);

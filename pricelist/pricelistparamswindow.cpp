@@ -44,6 +44,8 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
 {
     setObjectName(QStringLiteral("TForm2"));
     setWindowTitle(QStringLiteral("Parametri Elenco Prezzi"));
+    // The help box of a new window is empty: the number another window showed last must not stop its text loading.
+    LastHelpTag = -1;
 
     PageControl1 = Named(new QTabWidget(this), "PageControl1");
 
@@ -235,6 +237,13 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 void TForm2::AcceptParameters()
 {
+    const auto codes = PriceFormatCodes;
+    const auto currencies = PriceCurrencyNames;
+    const bool keepLast = KeepLastInsertedData;
+    const bool autoCodes = AutoArticleCodes;
+    const bool justify = JustifyDescriptions;
+    const int head = ShortDescHeadChars;
+    const int tail = ShortDescTailChars;
     QLineEdit* currencyEdits[3] = {Edit4, Edit5, Edit6};
     for (int i = 0; i < 3; ++i) {
         PriceFormatCodes[i] = workingCodes_[i];
@@ -248,7 +257,14 @@ void TForm2::AcceptParameters()
     const QString text = MemoNote->toPlainText();
     const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     if (!SavePriceListParameters(slot_, notes)) {
-        // The user must know the list keeps its old parameters file.
+        // The list keeps its old file, so the parameters in memory stay those of that file.
+        PriceFormatCodes = codes;
+        PriceCurrencyNames = currencies;
+        KeepLastInsertedData = keepLast;
+        AutoArticleCodes = autoCodes;
+        JustifyDescriptions = justify;
+        ShortDescHeadChars = head;
+        ShortDescTailChars = tail;
         ReportError(QStringLiteral("Parametri non salvati [") + PriceListFileName(QStringLiteral("d7t"), slot_) +
                     QStringLiteral("]"));
         reject();

@@ -13,6 +13,7 @@
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
 #include "platform/canvas.h"
+#include "platform/cp1252.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/radiogroup.h"
@@ -521,7 +522,7 @@ void TFormAntStGrf::SortGridReportRows(int column, bool ascending)
                 const double y = ParseRealOrZero(tb, 17);
                 return ascending ? x < y : x > y;
             }
-            return ascending ? ta < tb : ta > tb;
+            return ascending ? Cp1252Less(ta, tb) : Cp1252Less(tb, ta);
         });
         if (dateColumn)
             for (int r = 2; r <= last; ++r)

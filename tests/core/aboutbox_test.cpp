@@ -113,6 +113,25 @@ TEST(ChordDrawing, NavyIsTransparentAndTheChordsBrighten)
     EXPECT_NE(expected, ColourToQColor(start));
 }
 
+TEST(ChordDrawing, WindowShowsTheShippedLogoInsideTheCircle)
+{
+    TFormDisegno drawing;
+    ASSERT_FALSE(drawing.Logo().isNull());
+    EXPECT_TRUE(drawing.Logo().hasAlphaChannel());
+    EXPECT_EQ(qAlpha(drawing.Logo().pixel(0, 0)), 0); // transparent around its rounded corners
+    const QRect area = TFormDisegno::LogoArea(drawing.size(), drawing.Logo().size());
+    EXPECT_EQ(area.center(), QPoint(299, 299));
+    EXPECT_EQ(area.width(), 240);
+    // A point of the logo's own background shows in the window where the logo was scaled to.
+    const QImage shown = drawing.grab().toImage();
+    const QPoint inLogo(24, drawing.Logo().height() / 2);
+    const QPoint inWindow = area.topLeft() + inLogo * area.width() / drawing.Logo().width();
+    const QColor expected = drawing.Logo().pixelColor(inLogo);
+    const QColor actual = shown.pixelColor(inWindow);
+    EXPECT_EQ(expected.alpha(), 255);
+    EXPECT_LT(std::abs(actual.blue() - expected.blue()) + std::abs(actual.red() - expected.red()), 40);
+}
+
 // Chords in navy, the transparent colour, vanish like the ground; every other pixel is opaque.
 TEST(ChordDrawing, NavyChordsAreTransparentToo)
 {

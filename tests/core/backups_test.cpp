@@ -164,18 +164,30 @@ TEST_F(BackupTest, MonthlyThirdFolder)
     EXPECT_EQ(RunPeriodicBackup().folder, 0); // no folder "-Mar" of its own
 }
 
-TEST_F(BackupTest, ConfirmationRefusedOffersTheNextFolder)
+TEST_F(BackupTest, ConfirmationIsAskedOnceNamingTheFolder)
 {
     programFolder.WriteFile(QStringLiteral("a.txt"), "a");
     BackupConfirm = true;
     BackupPeriodDays = {0, 1, 1, 1};
-    DialogHook::QueueAnswer(2); // no to folder 3
-    DialogHook::QueueAnswer(1); // yes to folder 2
-    EXPECT_EQ(RunPeriodicBackup().folder, 2);
-    EXPECT_EQ(DialogHook::MessageTexts().count(
-                  QStringLiteral("Confermi salvataggio periodico dei dati (backup - copia di sicurezza)")),
-              2);
+    const QString question = QStringLiteral("Confermi salvataggio periodico dei dati (backup - copia di sicurezza) "
+                                            "nella cartella ");
+    DialogHook::ClearMessages();
+    DialogHook::QueueAnswer(2); // no: nothing else is offered
+    DialogHook::QueueAnswer(1);
+    EXPECT_EQ(RunPeriodicBackup().folder, 0);
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList({question + Target(QStringLiteral("Salva3"))}));
     EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("Salva3"))));
+    EXPECT_FALSE(QFileInfo::exists(Target(QStringLiteral("Salva2"))));
+    EXPECT_EQ(RunPeriodicBackup().folder, 3); // the queued yes
+}
+
+TEST_F(BackupTest, MissingParentsOfTheTargetAreCreated)
+{
+    programFolder.WriteFile(QStringLiteral("a.txt"), "a");
+    BackupFolderOn = {false, true, false, false};
+    BackupFolders[1] = QStringLiteral(".Copie\\2026\\Marzo");
+    EXPECT_TRUE(RunPeriodicBackup().copy.folderReady);
+    EXPECT_TRUE(Exists(QStringLiteral("Copie/2026/Marzo"), QStringLiteral("a.txt")));
 }
 
 TEST_F(BackupTest, NewerOnlySkipsCopiesThatAreNotOlder)

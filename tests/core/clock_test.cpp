@@ -33,7 +33,7 @@ TEST_F(ProgramClockTest, APinnedMomentIsTheDateAndTimeOfEveryReader)
     QFile log(programFolder.FilePath(AccessLogFileName));
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
     const QString line = FromCp1252(log.readAll());
-    EXPECT_TRUE(line.contains(FormatDate(28, 2, 2031) + " 23:59:58 - Inizio: MARIO")) << line.toStdString();
+    EXPECT_TRUE(line.contains(ProgramDateText(QDate(2031, 2, 28)) + " 23:59:58 - Inizio: MARIO")) << line.toStdString();
 
     PinProgramClock(QDateTime());
     EXPECT_NE(ProgramToday(), QDate(2031, 2, 28));

@@ -165,15 +165,40 @@ TEST(EditFormatCode, OtherAcceptsOnlyMultiplesOfTwoOrMore)
         f->Edit1->setText("1");
         QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
         EXPECT_TRUE(f->isVisible()); // refused: the window stays open
-        f->Edit1->setText("abc");
-        DialogHook::ClearMessages();
-        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
-        EXPECT_TRUE(f->isVisible());
-        EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("dati numerici errati", Qt::CaseInsensitive));
         f->Edit1->setText("25");
         QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
     });
     EXPECT_EQ(result, -25);
+}
+
+QStringList ErrorTexts()
+{
+    QStringList texts;
+    for (const DialogHook::ShownMessage& m : DialogHook::Messages())
+        if (m.kind != "modal")
+            texts << m.text;
+    return texts;
+}
+
+TEST(EditFormatCode, LettersInOtherGiveOneMessageAndCodeZero)
+{
+    DialogHook::ClearMessages();
+    const FormatCode result = RunEditor(-50, [](TForm43* f) {
+        QApplication::setActiveWindow(f);
+        f->Edit1->setFocus();
+        f->Edit1->selectAll();
+        QTest::keyClicks(f->Edit1, "ab");
+        QTest::keyClick(f->Edit1, Qt::Key_Tab); // leaving the field, selecting the example, a radio click
+        f->Edit3->setFocus();
+        QApplication::processEvents();
+        f->RadioGroup2->Button(2)->click();
+        QTest::keyClicks(f->Edit1, "c");
+        EXPECT_EQ(f->Edit1->text(), "abc"); // no keystroke lost to a message box
+        EXPECT_EQ(ErrorTexts(), QStringList());
+        QTest::mouseClick(f->BitBtn1, Qt::LeftButton);
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ErrorTexts(), QStringList({"Errore: dati numerici errati"}));
 }
 
 TEST(EditFormatCode, MultipleFieldIsRewrittenWithThousands)

@@ -60,6 +60,10 @@ TEST(MainWindowLogic, ClosingLogLine)
     EXPECT_TRUE(line.endsWith("] ROSSI"));
     // Beyond a day the time of day wraps.
     EXPECT_TRUE(SessionEndLogText(86400 + 60, "A").startsWith("Fine:  [utilizzato 00:01:00"));
+    // Whatever the locale's time style.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(SessionEndLogText(15 * 3600 + 4, "A").startsWith("Fine:  [utilizzato 15:00:04]"));
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(MainWindowLogic, WelcomeDrawingPoints)

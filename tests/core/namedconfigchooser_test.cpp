@@ -10,8 +10,10 @@
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
+#include "core/windowpositions.h"
 #include <QApplication>
 #include <QCheckBox>
+
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -250,6 +252,28 @@ TEST_F(NamedConfigChooserTest, SystemDialogsAndTheFolderPicker)
     DialogHook::QueueFileName(QStringLiteral("/dati/lavori/qualsiasi.txt"));
     ChooseFolder(QStringLiteral("/predefinita/"), QStringLiteral("Cartella"), folder);
     EXPECT_EQ(folder, QStringLiteral("/dati/lavori/"));
+}
+
+TEST_F(NamedConfigChooserTest, OpensCentredOnTheMainWindow)
+{
+    for (int i = 0; i < 12; ++i)
+        Touch(QStringLiteral("Conf%1.~09").arg(i)); // enough entries for the height to change
+    SetFrameMeasure([](const QWidget*) { return QMargins(4, 22, 4, 4); });
+    MainWindowGeometry = {640, 520, 30, 80}; // inside the offscreen screen of 800 x 600
+    QRect seen;
+    DialogHook::QueueModalAction([&seen](QDialog* d) {
+        const FormGeometry g = WindowFrameGeometry(d);
+        seen = QRect(g.Left, g.Top, g.Width, g.Height);
+        d->reject();
+    });
+    QString path;
+    ChooseNamedFile(QString(), QString(), programFolder_.Path(), QStringLiteral("~09"), QString(), QString(), false,
+                    false, path);
+    SetFrameMeasure({});
+    MainWindowGeometry = FormGeometry();
+    ASSERT_TRUE(seen.isValid());
+    EXPECT_NEAR(seen.center().x(), 80 + 320, 1);
+    EXPECT_NEAR(seen.center().y(), 30 + 260, 1);
 }
 
 TEST_F(NamedConfigChooserTest, FontSizeStaysWithinItsRangeAndHeightFollowsTheEntries)

@@ -2,6 +2,7 @@
 #include "core/backups.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/interfacecolours.h"
 #include "core/mainwindow.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -16,17 +17,23 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMoveEvent>
 #include <QPushButton>
+#include <QSet>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTranslator>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -551,6 +558,211 @@ TEST_F(StartupTest, SiteCaptionsOnTheCostsTab)
     EXPECT_EQ(form->findChild<QToolButton*>("ToolButton17")->text(), MonthName(today.month()).left(7));
     EXPECT_EQ(SheetMonth, today.month());
     EXPECT_EQ(SheetYear, today.year());
+}
+
+} // namespace
+
+TEST(QtTranslations, StandardDialogsSpeakItalianWhateverTheSystemLanguage)
+{
+    QTranslator* translator = InstallQtItalianTranslations(*QCoreApplication::instance());
+    if (!translator)
+        GTEST_SKIP() << "Qt's Italian translations (qtbase_it.qm, package qt6-translations-l10n) are not installed";
+    QDialogButtonBox box(QDialogButtonBox::Cancel | QDialogButtonBox::Open | QDialogButtonBox::Close);
+    EXPECT_EQ(box.button(QDialogButtonBox::Cancel)->text().remove('&'), "Annulla");
+    EXPECT_EQ(box.button(QDialogButtonBox::Open)->text().remove('&'), "Apri");
+    EXPECT_EQ(box.button(QDialogButtonBox::Close)->text().remove('&'), "Chiudi");
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+}
+
+namespace {
+
+// Where a caption is cut, by measuring its text against the widget that shows it.
+QStringList CutCaptions(TForm1* form)
+{
+    QStringList cut;
+    for (int t = 0; t < 6; ++t) {
+        form->PageControl1->setCurrentIndex(t);
+        Pump();
+        QWidget* toolbar = form->ToolBar[t];
+        for (QToolButton* button : toolbar->findChildren<QToolButton*>()) {
+            if (button->isHidden())
+                continue;
+            const int needed = button->fontMetrics().size(0, button->text()).width();
+            if (button->width() < needed || button->geometry().right() >= toolbar->width())
+                cut << QStringLiteral("tab %1 button \"%2\" %3 of %4 at %5 in %6")
+                           .arg(t)
+                           .arg(button->text())
+                           .arg(button->width())
+                           .arg(needed)
+                           .arg(button->x())
+                           .arg(toolbar->width());
+        }
+        if (t < 3) {
+            QComboBox* combo = form->ComboBox[t];
+            const int needed = combo->fontMetrics().horizontalAdvance(combo->currentText()) + 30;
+            if (combo->isHidden() || combo->width() < needed || combo->geometry().right() >= toolbar->width())
+                cut << QStringLiteral("tab %1 recent list \"%2\" in %3 at %4 of %5 %6")
+                           .arg(t)
+                           .arg(combo->currentText())
+                           .arg(combo->width())
+                           .arg(combo->x())
+                           .arg(toolbar->width())
+                           .arg(combo->isVisible());
+        }
+        HeaderStrip* strip = form->HeaderControl[t];
+        int right = 0;
+        for (int i = 0; i < strip->SectionCount(); ++i) {
+            right += strip->SectionWidth(i);
+            const QString text = strip->SectionText(i);
+            if (text.isEmpty())
+                continue;
+            if (strip->SectionWidth(i) < strip->fontMetrics().horizontalAdvance(text) + 8 || right > strip->width())
+                cut << QStringLiteral("tab %1 caption \"%2\" in %3").arg(t).arg(text).arg(strip->SectionWidth(i));
+        }
+    }
+    return cut;
+}
+
+TEST_F(StartupTest, CaptionsAndRecentListsFitOnEveryTabAtFullAndMinimumSize)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    RecentPriceLists[0] = QStringLiteral(".\\Esempio 1");
+    RecentBills[0] = QStringLiteral(".\\Esempio 1");
+    RecentMeasurementBooks[0] = QStringLiteral(".\\Esempio 1");
+    form->RecentListsFill(true, true, true);
+    for (int list = 0; list < 3; ++list)
+        form->ComboBox[list]->setCurrentIndex(0);
+    form->showNormal();
+    form->resize(1366, 768 - 60);
+    Pump();
+    EXPECT_EQ(form->width(), 1366);
+    EXPECT_EQ(CutCaptions(form), QStringList()) << "at 1366 x 768";
+    const QSize minimum(form->minimumWidth(), 480);
+    EXPECT_GE(minimum.width(), 640);
+    form->resize(minimum);
+    Pump();
+    EXPECT_EQ(CutCaptions(form), QStringList()) << "at the minimum size " << minimum.width() << "x" << minimum.height();
+    EXPECT_EQ(form->HeaderControl[3]->SectionText(1), QStringLiteral("Copertine"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(StartupTest, EverySideBarButtonCanBeScrolledTo)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    form->resize(1366, 768 - 60);
+    Pump();
+    OutlookBar* bar = form->JvOutlookBar1;
+    for (int page = 0; page < bar->PageCount(); ++page) {
+        SCOPED_TRACE(page);
+        bar->SetActivePageIndex(page);
+        QSet<QToolButton*> seen;
+        for (int step = 0; step <= bar->ButtonCount(page); ++step) {
+            for (int i = 0; i < bar->ButtonCount(page); ++i)
+                if (bar->Button(page, i)->isVisible())
+                    seen << bar->Button(page, i);
+            QWheelEvent wheel(QPointF(10, 200), bar->mapToGlobal(QPointF(10, 200)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QCoreApplication::sendEvent(bar, &wheel);
+        }
+        EXPECT_EQ(seen.size(), bar->ButtonCount(page));
+        // Back at the top by the arrow, which shows only while there is more above.
+        auto* up = bar->findChild<QToolButton*>(QStringLiteral("SideBarScrollUp"));
+        for (int i = 0; i < bar->ButtonCount(page) && up->isVisible(); ++i)
+            up->click();
+        EXPECT_TRUE(bar->Button(page, 0)->isVisible());
+        EXPECT_FALSE(up->isVisible());
+    }
+    // "Allegati" has more buttons than fit in a short window: its arrow shows.
+    form->resize(1024, 500);
+    Pump();
+    bar->SetActivePageIndex(3);
+    EXPECT_TRUE(bar->findChild<QToolButton*>(QStringLiteral("SideBarScrollDown"))->isVisible());
+}
+
+TEST_F(StartupTest, DisabledCommandsSayWhyAndTheExitButtonReads)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    Pump();
+    int disabled = 0;
+    for (QToolButton* button : form->findChildren<QToolButton*>()) {
+        const QString name = button->property("command").toString();
+        if (name.isEmpty())
+            continue;
+        if (button->isEnabled()) {
+            EXPECT_TRUE(button->toolTip().isEmpty()) << name.toStdString();
+        } else {
+            ++disabled;
+            EXPECT_EQ(button->toolTip(), QString::fromLatin1(UnavailableCommandHint)) << name.toStdString();
+        }
+    }
+    EXPECT_GT(disabled, 0);
+
+    // The exit button's text against what is painted behind it.
+    form->resize(1024, 700);
+    Pump();
+    QPushButton* exit = form->BitBtn1;
+    ASSERT_TRUE(exit->isVisible());
+    const QImage image = exit->grab().toImage();
+    const QColor behind = image.pixelColor(5, image.height() / 2);
+    EXPECT_GE(ContrastRatio(ColourToQColor(InterfaceColours.ExitCaptionColour), behind), 4.5)
+        << behind.name().toStdString();
+}
+
+TEST_F(StartupTest, WelcomeNameIsWholeAndTheTitleNamesTheProgramOnce)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    for (const QSize size : {QSize(800, 520), QSize(1366, 708), QSize(1920, 1040)}) {
+        form->resize(size);
+        Pump();
+        const QLabel* name = form->Label_vemo;
+        const QFontMetrics metrics(name->font());
+        EXPECT_GE(name->width(), metrics.horizontalAdvance(name->text())) << size.width();
+        EXPECT_GE(name->width(), metrics.boundingRect(name->text()).right() + 1) << size.width();
+        EXPECT_GE(name->height(), metrics.height()) << size.width();
+    }
+    EXPECT_EQ(form->windowTitle().count(QStringLiteral("Vemo 8")), 1) << form->windowTitle().toStdString();
+    EXPECT_NE(QGuiApplication::applicationDisplayName(), QString()); // Qt's own default, never appended
+}
+
+TEST_F(StartupTest, MainWindowComesBackWhereItWasUnderAWindowManager)
+{
+    // A window manager that frames the window only once it is shown, as a real one does.
+    SetFrameMeasure(
+        [](const QWidget* w) { return w->property("framed").toBool() ? QMargins(4, 25, 4, 4) : QMargins(); });
+    folder_.WriteFile(QStringLiteral("Form1.pos"), "800\r\n500\r\n40\r\n1\r\n");
+    FormGeometry first;
+    QString kept;
+    for (int run = 0; run < 4; ++run) {
+        SCOPED_TRACE(run);
+        TForm1* form = Start();
+        ASSERT_NE(form, nullptr);
+        form->setProperty("framed", true);
+        QMoveEvent moved(form->pos(), form->pos());
+        QCoreApplication::sendEvent(form, &moved);
+        Pump();
+        // The first run may widen the window to its minimum width; from then on it comes back exactly.
+        const FormGeometry shown = WindowFrameGeometry(form);
+        EXPECT_EQ(shown.Top, 40);
+        EXPECT_EQ(shown.Height, 500);
+        Finish();
+        const QString file = ReadText(folder_.FilePath(QStringLiteral("Form1.pos")));
+        if (run == 0) {
+            first = shown;
+            kept = file;
+        } else {
+            EXPECT_EQ(shown, first);
+            EXPECT_EQ(file, kept);
+        }
+    }
+    SetFrameMeasure({});
 }
 
 } // namespace

@@ -250,6 +250,27 @@ TEST(MemoLinesOf, AFinalLineBreakMakesNoLine)
     EXPECT_EQ(MemoLines("\n"), QStringList{""});
 }
 
+TEST(MemoLinesOf, TextOfLinesGivesTheLinesBack)
+{
+    const QList<QStringList> cases = {{}, {"a"}, {""}, {"a", ""}, {"a", "", ""}, {"", "b"}, {"a", "b"}};
+    for (const QStringList& lines : cases)
+        EXPECT_EQ(MemoLines(MemoText(lines)), lines) << lines.join('|').toStdString();
+}
+
+TEST_F(TextFileWindow, ViewerAndNotepadKeepATrailingBlankLine)
+{
+    const QByteArray bytes("x\r\n\r\n");
+    const QString file = programFolder.WriteFile("testo.txt", bytes);
+    OnNextWindow<TFormAgg>([](TFormAgg* w) { Click(w->BitBtn2); });
+    ShowTextFile("Testo", file, true, true, true);
+    EXPECT_EQ(ReadWholeFile(file), bytes);
+
+    programFolder.WriteFile("Appunti.txt", bytes);
+    OnNextWindow<TForm33>([](TForm33* w) { Click(w->BitBtn2n); });
+    EXPECT_TRUE(EditMemoFile());
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Appunti.txt")), bytes);
+}
+
 class NotepadWindow : public ProgramFolderTest
 {
 protected:

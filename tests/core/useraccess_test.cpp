@@ -385,15 +385,33 @@ TEST_F(UserAccessTest, LoginAtStartAndAfterPause)
     const QStringList log =
         FromCp1252(ReadWholeFile(Path(AccessLogFileName))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(log.size(), 2);
-    const QString today =
-        FormatDate(QDate::currentDate().day(), QDate::currentDate().month(), QDate::currentDate().year());
+    const QString today = ProgramDateText(QDate::currentDate());
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(today) +
                                    QStringLiteral(" \\d\\d:\\d\\d:\\d\\d - ERRORE: CHIUNQUE$"))
                     .match(log[0])
                     .hasMatch())
         << log[0].toStdString();
-    EXPECT_TRUE(log[1].startsWith(FormatDate(16, 3, 2013) + QLatin1Char(' '))) << log[1].toStdString();
+    EXPECT_TRUE(log[1].startsWith(QStringLiteral("16/03/2013 "))) << log[1].toStdString();
     EXPECT_TRUE(log[1].endsWith(QStringLiteral(" - Pausa: MARIO")));
+}
+
+TEST_F(UserAccessTest, LogDatesFollowTheProgramNotTheLocale)
+{
+    SetFixedSystemDate(QDate(2013, 3, 6));
+    for (const QLocale& locale : {QLocale(QLocale::English, QLocale::UnitedStates), QLocale(QLocale::Swedish),
+                                  QLocale(QLocale::Italian, QLocale::Italy)}) {
+        SetDateLocale(locale);
+        DetectDateOrder();
+        AppendAccessLog(QStringLiteral("Inizio: MARIO"));
+    }
+    SetFixedSystemDate(QDate());
+    SetDateLocale(QLocale::system());
+    DetectDateOrder();
+    const QStringList log =
+        FromCp1252(ReadWholeFile(Path(AccessLogFileName))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(log.size(), 3);
+    for (const QString& line : log)
+        EXPECT_TRUE(line.startsWith(QStringLiteral("06/03/2013 "))) << line.toStdString();
 }
 
 TEST_F(UserAccessTest, FiveFailuresEndTheLoginAndNoPasswordReachesTheLog)

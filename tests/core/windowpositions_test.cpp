@@ -6,7 +6,10 @@
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QMoveEvent>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,8 +18,28 @@ class WindowPositions : public ProgramFolderTest
 {
 protected:
     void SetUp() override { MainWindowGeometry = FormGeometry(); }
-    void TearDown() override { MainWindowGeometry = FormGeometry(); }
+    void TearDown() override
+    {
+        MainWindowGeometry = FormGeometry();
+        SetFrameMeasure({});
+    }
 };
+
+// A window manager that frames a window only once it is mapped, as a real one does: the frame is unknown while
+// the window is placed and known at the first event after it is shown.
+const QMargins kFrame(5, 26, 5, 5);
+
+void InjectLateFrames()
+{
+    SetFrameMeasure([](const QWidget* w) { return w->property("framed").toBool() ? kFrame : QMargins(); });
+}
+
+void FrameNow(QWidget* window)
+{
+    window->setProperty("framed", true);
+    QMoveEvent moved(window->pos(), window->pos());
+    QCoreApplication::sendEvent(window, &moved);
+}
 
 } // namespace
 
@@ -124,6 +147,51 @@ TEST_F(WindowPositions, DialogPlacesItselfAndRewritesTheFileOnlyWhenMoved)
         DialogHook::ExecModal(&dialog);
     }
     EXPECT_EQ(ReadWholeFile(file), QByteArray("500\r\n400\r\n30\r\n41\r\n"));
+}
+
+TEST_F(WindowPositions, OuterGeometryComesBackExactlyThroughTheFrame)
+{
+    SetFrameMeasure([](const QWidget*) { return kFrame; });
+    QWidget window;
+    const FormGeometry wanted{800, 600, 40, 70};
+    SetWindowFrameGeometry(&window, wanted);
+    EXPECT_EQ(window.geometry(), QRect(75, 66, 790, 569)); // the inner rectangle inside the frame
+    EXPECT_EQ(WindowFrameGeometry(&window), wanted);
+}
+
+TEST_F(WindowPositions, DialogReopenedThreeTimesUnderAWindowManagerStaysPut)
+{
+    InjectLateFrames();
+    programFolder.WriteFile("FormProva.pos", "500\r\n400\r\n30\r\n40\r\n");
+    for (int run = 0; run < 3; ++run) {
+        PositionedDialog dialog("FormProva");
+        FormGeometry seen;
+        QRect inner;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            FrameNow(d);
+            seen = WindowFrameGeometry(d);
+            inner = d->geometry();
+            d->reject();
+        });
+        DialogHook::ExecModal(&dialog);
+        EXPECT_EQ(seen, (FormGeometry{500, 400, 30, 40})) << run;
+        EXPECT_EQ(inner, QRect(45, 56, 490, 369)) << run;
+    }
+    const QString file = programFolder.FilePath("FormProva.pos");
+    EXPECT_EQ(ReadWholeFile(file), QByteArray("500\r\n400\r\n30\r\n40\r\n"));
+
+    // Moved by the user after it was framed: the outer place is what is kept.
+    {
+        PositionedDialog dialog("FormProva");
+        DialogHook::QueueModalAction([](QDialog* d) {
+            FrameNow(d);
+            d->move(d->pos() + QPoint(10, 0));
+            FrameNow(d);
+            d->close();
+        });
+        DialogHook::ExecModal(&dialog);
+    }
+    EXPECT_EQ(ReadWholeFile(file), QByteArray("500\r\n400\r\n30\r\n50\r\n"));
 }
 
 TEST_F(WindowPositions, DialogKeepingItsDesignGeometryWithoutAFile)

@@ -1,6 +1,7 @@
 #include "pricelistfixture.h"
 
 #include "core/formatcodeeditor.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
 #include "pricelist/pricelistparamswindow.h"
@@ -161,6 +162,43 @@ TEST_F(PriceListParams, WindowShowsTheParametersAndWritesThemOnOk)
     EXPECT_EQ(lines.mid(3, 3), (QStringList{"sterline", "dollari", "lire"}));
     EXPECT_EQ(lines[9], "25");
     EXPECT_EQ(lines.mid(61), (QStringList{"riga 1", "riga 2", "##FineDatiArch##"}));
+}
+
+TEST_F(PriceListParams, FailedSaveLeavesTheParametersAsLoaded)
+{
+    programFolder.WriteFile("Prezzi.d7t", ParamsFile(StandardLines("80", "40", {})));
+    const QByteArray before = ReadWholeFile(programFolder.FilePath("Prezzi.d7t"));
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        dialog->findChild<QLineEdit*>("Edit4")->setText("sterline");
+        dialog->findChild<QSpinBox*>("SpinEdit1")->setValue(20);
+        dialog->findChild<QCheckBox*>("CheckBox2")->setChecked(false);
+        SetAtomicSaveFailureAfterBytes(10);
+        dialog->findChild<QPushButton*>("BitBtnOk")->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+    });
+    AutoArticleCodes = true;
+    EXPECT_FALSE(ShowPriceListParameters(1));
+    EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Parametri non salvati"));
+    EXPECT_EQ(PriceCurrencyNames[0], "euro");
+    EXPECT_EQ(ShortDescHeadChars, 80);
+    EXPECT_EQ(PriceFormatCodes[0], 11);
+    EXPECT_TRUE(AutoArticleCodes);
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Prezzi.d7t")), before);
+}
+
+TEST_F(PriceListParams, HelpBoxOfANewWindowLoadsAgain)
+{
+    programFolder.WriteFile("Help/FormDatSys101.rtf", "{\\rtf1\\ansi Arrotondamento dei prezzi}");
+    for (int round = 0; round < 2; ++round) {
+        TForm2 form(1);
+        form.FillParameters({});
+        form.ShowContextHelp(101);
+        EXPECT_EQ(form.RichEditHelp->toPlainText().trimmed(), "Arrotondamento dei prezzi") << round;
+    }
+    LastHelpTag = 101; // as left by the system parameters' window
+    TForm2 form(1);
+    form.ShowContextHelp(101);
+    EXPECT_EQ(form.RichEditHelp->toPlainText().trimmed(), "Arrotondamento dei prezzi");
 }
 
 TEST_F(PriceListParams, WindowOpensOnTheNotesAndCancelWritesNothing)

@@ -215,6 +215,29 @@ TEST_F(GraphicGridWindowTest, LastRowSortingOfDatesAndTexts)
     f.SortGridReportRows(7, true); // out of range: nothing
 }
 
+TEST_F(GraphicGridWindowTest, TextsSortByTheirCodePageValues)
+{
+    // Unicode puts the en dash (U+2013) after the e acute (U+00E9) and the euro sign after both; the code page has
+    // the dash at 0x96 and the euro at 0x80, both before the e acute at 0xE9.
+    TFormAntStGrf f;
+    GridData grid = MakeGrid({{"N", "Testo"},
+                              {"1", QString::fromUtf8("é")},
+                              {"2", QString::fromUtf8("–")},
+                              {"3", QString::fromUtf8("€")},
+                              {"4", QString::fromUtf8("z")}});
+    f.FillData(grid, "", true);
+    f.SortGridReportRows(1, true);
+    QStringList order;
+    for (int r = 2; r <= 5; ++r)
+        order << f.StringGridVis->Cells(0, r);
+    EXPECT_EQ(order, QStringList({"4", "3", "2", "1"}));
+    f.SortGridReportRows(1, false);
+    order.clear();
+    for (int r = 2; r <= 5; ++r)
+        order << f.StringGridVis->Cells(0, r);
+    EXPECT_EQ(order, QStringList({"1", "2", "3", "4"}));
+}
+
 TEST_F(GraphicGridWindowTest, NamedConfigurationRoundTripAndModeSwitch)
 {
     TFormAntStGrf f;

@@ -1,0 +1,220 @@
+// The real program on a real X display with a window manager: what offscreen tests cannot show (window frames,
+// the manager's placement) is checked here, by starting, closing and restarting the program as a user does.
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace {
+
+struct WindowPlace
+{
+    int x = -1, y = -1, width = -1, height = -1;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const WindowPlace& p)
+{
+    return out << p.width << "x" << p.height << "+" << p.x << "+" << p.y;
+}
+
+class RealDisplay : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        for (const char* tool : {"Xvfb", "openbox", "xdotool"}) {
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool
+                             << " is not installed (packages xvfb, openbox, xdotool): the program is not "
+                                "tried on a real display";
+        }
+        ASSERT_TRUE(folder_.isValid());
+        // A display number of this process's own, so parallel runs do not meet.
+        for (int n = 60 + int(getpid() % 200);; ++n) {
+            if (!QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)) &&
+                !QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(n))) {
+                display_ = QStringLiteral(":%1").arg(n);
+                break;
+            }
+        }
+        server_.start(QStringLiteral("Xvfb"),
+                      {display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24"),
+                       QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+        ASSERT_TRUE(server_.waitForStarted(10000));
+        ASSERT_TRUE(WaitFor([this] { return Run({QStringLiteral("getdisplaygeometry")}).ok; }, 15000))
+            << "the virtual display did not come up";
+        manager_.setProcessEnvironment(Environment());
+        manager_.start(QStringLiteral("openbox"), {});
+        ASSERT_TRUE(manager_.waitForStarted(10000));
+        QThread::msleep(1500);
+
+        // The program runs from a folder of its own, where it writes its settings and window positions.
+        program_ = folder_.filePath(QStringLiteral("vemo"));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VEMO_PROGRAM), program_));
+        QFile::setPermissions(program_, QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+
+    void TearDown() override
+    {
+        for (QProcess* p : {&vemo_, &manager_, &server_}) {
+            if (p->state() != QProcess::NotRunning) {
+                p->terminate();
+                if (!p->waitForFinished(5000))
+                    p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+    }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display_);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        return env;
+    }
+
+    struct Result
+    {
+        bool ok = false;
+        QString out;
+    };
+    Result Run(const QStringList& arguments) const
+    {
+        QProcess tool;
+        tool.setProcessEnvironment(Environment());
+        tool.start(QStringLiteral("xdotool"), arguments);
+        if (!tool.waitForFinished(10000))
+            return {};
+        return {tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
+                QString::fromLocal8Bit(tool.readAllStandardOutput())};
+    }
+
+    static bool WaitFor(const std::function<bool()>& condition, int milliseconds)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > milliseconds)
+                return false;
+            QThread::msleep(200);
+        }
+        return true;
+    }
+
+    QString MainWindowId() const
+    {
+        const Result r = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral("^Vemo 8")});
+        return r.ok ? r.out.split('\n', Qt::SkipEmptyParts).value(0) : QString();
+    }
+
+    WindowPlace Place(const QString& id) const
+    {
+        const Result r = Run({QStringLiteral("getwindowgeometry"), id});
+        const QRegularExpression position(QStringLiteral("Position: (-?\\d+),(-?\\d+)"));
+        const QRegularExpression size(QStringLiteral("Geometry: (\\d+)x(\\d+)"));
+        const auto p = position.match(r.out);
+        const auto s = size.match(r.out);
+        if (!p.hasMatch() || !s.hasMatch())
+            return {};
+        return {p.captured(1).toInt(), p.captured(2).toInt(), s.captured(1).toInt(), s.captured(2).toInt()};
+    }
+
+    // Starts the program and gives the main window's id once it is shown; questions of the start (the about box)
+    // are closed as a user would.
+    QString Start()
+    {
+        vemo_.setProcessEnvironment(Environment());
+        vemo_.setWorkingDirectory(folder_.path());
+        vemo_.start(program_, {});
+        if (!vemo_.waitForStarted(10000))
+            return QString();
+        QString id;
+        WaitFor(
+            [&] {
+                id = MainWindowId();
+                return !id.isEmpty();
+            },
+            30000);
+        QThread::msleep(1500);
+        // A window of the start other than the main one (the about box) takes the focus: Esc closes it.
+        for (int i = 0; i < 5; ++i) {
+            const Result active = Run({QStringLiteral("getactivewindow")});
+            if (!active.ok || active.out.trimmed() == id)
+                break;
+            Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
+            QThread::msleep(700);
+        }
+        return id;
+    }
+
+    // Closes the main window by its close box (the window manager's close), answering "No" to any question.
+    bool Close(const QString& id)
+    {
+        Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+        Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
+        return WaitFor(
+            [&] {
+                if (vemo_.state() == QProcess::NotRunning)
+                    return true;
+                Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
+                return vemo_.waitForFinished(700);
+            },
+            30000);
+    }
+
+    QTemporaryDir folder_;
+    QString display_;
+    QString program_;
+    QProcess server_;
+    QProcess manager_;
+    QProcess vemo_;
+};
+
+TEST_F(RealDisplay, MainWindowIsFoundWhereItWasLeftAfterEveryRestart)
+{
+    QString id = Start();
+    ASSERT_FALSE(id.isEmpty()) << "the main window did not show";
+    // Left somewhere of the user's choosing, away from the manager's own placement.
+    ASSERT_TRUE(
+        Run({QStringLiteral("windowsize"), QStringLiteral("--sync"), id, QStringLiteral("1000"), QStringLiteral("640")})
+            .ok);
+    ASSERT_TRUE(
+        Run({QStringLiteral("windowmove"), QStringLiteral("--sync"), id, QStringLiteral("150"), QStringLiteral("90")})
+            .ok);
+    QThread::msleep(800);
+    const WindowPlace left = Place(id);
+    ASSERT_GT(left.width, 0);
+    ASSERT_TRUE(Close(id)) << "the program did not end on closing its main window";
+    const auto readPositionFile = [this] {
+        QFile file(folder_.filePath(QStringLiteral("Form1.pos")));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray kept = readPositionFile();
+    EXPECT_FALSE(kept.isEmpty());
+
+    for (int run = 1; run <= 3; ++run) {
+        SCOPED_TRACE(run);
+        id = Start();
+        ASSERT_FALSE(id.isEmpty()) << "the main window did not show";
+        EXPECT_EQ(Place(id), left);
+        const QString title = Run({QStringLiteral("getwindowname"), id}).out.trimmed();
+        EXPECT_EQ(title.count(QStringLiteral("Vemo 8")), 1) << title.toStdString(); // as the title bar shows it
+        ASSERT_TRUE(Close(id));
+        EXPECT_EQ(readPositionFile(), kept); // the outer frame comes back as it was stored, never grown
+    }
+}
+
+} // namespace
