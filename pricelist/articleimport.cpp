@@ -149,6 +149,54 @@ QString ExtractField(QString text, int n, const QString& delimiter, bool csv, in
     return field;
 }
 
+QString FixCsvQuotes(QString line)
+{
+    while (line.contains(QLatin1String("\"\"\"")))
+        line.replace(QLatin1String("\"\"\""), QLatin1String("\""));
+    while (line.contains(QLatin1String("\"\"")))
+        line.replace(QLatin1String("\"\""), QLatin1String("'"));
+    return line;
+}
+
+QStringList SplitArticleTexts(const QStringList& lines, const ImportLayout& l, int limit)
+{
+    const QString delimiter = DelimiterOfItem(l.RadioGroup4);
+    qsizetype next = 0;
+    const auto record = [&] {
+        QString text = lines.value(next++);
+        if (!l.CheckBox_csv)
+            return text;
+        text = FixCsvQuotes(text);
+        while (text.count(QLatin1Char('"')) % 2 == 1 && next < lines.size())
+            text += FixCsvQuotes(lines.value(next++));
+        return text;
+    };
+    const auto logical = [&] {
+        QString text;
+        if (l.CheckBox[18]) {
+            const auto empty = [&](QString t) {
+                if (!delimiter.isEmpty())
+                    t.remove(delimiter);
+                return IsBlank(t);
+            };
+            while (next < lines.size() && empty(text))
+                text = record();
+        } else if (next < lines.size()) {
+            text = record();
+        }
+        return text;
+    };
+    QStringList texts;
+    while (next < lines.size() && texts.size() < limit) {
+        QString text = logical();
+        if (l.CheckBox[25] && l.SpinEdit[26] > 1)
+            for (int i = 1; i < l.SpinEdit[26]; ++i)
+                text += logical();
+        texts << text;
+    }
+    return texts;
+}
+
 QString SubItemLetterSuffix(int n)
 {
     if (n >= 1 && n <= 26)
@@ -543,22 +591,15 @@ void ImportRun::ShowBar()
 
 QString ImportRun::ReadRecord()
 {
-    const auto fixQuotes = [](QString line) {
-        while (line.contains(QLatin1String("\"\"\"")))
-            line.replace(QLatin1String("\"\"\""), QLatin1String("\""));
-        while (line.contains(QLatin1String("\"\"")))
-            line.replace(QLatin1String("\"\""), QLatin1String("'"));
-        return line;
-    };
     QString text = source_.ReadLine();
     ++lineCount_;
     if (!l_.CheckBox_csv)
         return text;
-    text = fixQuotes(text);
+    text = FixCsvQuotes(text);
     qsizetype quotes = text.count(QLatin1Char('"'));
     // A quoted field may span lines; the line end itself is not kept.
     while (quotes % 2 == 1 && !source_.AtEnd()) {
-        const QString next = fixQuotes(source_.ReadLine());
+        const QString next = FixCsvQuotes(source_.ReadLine());
         ++lineCount_;
         quotes += next.count(QLatin1Char('"'));
         text += next;

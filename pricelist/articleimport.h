@@ -65,6 +65,12 @@ bool LayoutReadsAnyField(const ImportLayout& layout);
 
 // Field n (from 1) of an article's text.
 QString ExtractField(QString text, int n, const QString& delimiter, bool csv, int separatorItem);
+// A line of a CSV text with its doubled quotes undone: three become one, two an apostrophe.
+QString FixCsvQuotes(QString line);
+// The article texts of a delimited source's lines as the run reads them (blank lines skipped,
+// quoted line ends joined, several lines to an article), at most `limit` of them; the heading
+// lines to drop are not dropped here.
+QStringList SplitArticleTexts(const QStringList& lines, const ImportLayout& layout, int limit);
 // "", A..Z, AA..JU (no "I" as first letter), "" above 255.
 QString SubItemLetterSuffix(int n);
 
