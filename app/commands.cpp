@@ -24,6 +24,7 @@
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdatawindow.h"
+#include "pricelist/articleimportwizard.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -73,6 +74,7 @@ void RegisterMainCommands()
         if (TForm1* form = MainForm())
             form->update();
     });
+    Register("Importa1", ModulePriceList, [] { ShowImportArticles(1); });
     Register("Categorie2", ModulePriceList,
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
 
@@ -128,7 +130,7 @@ void RegisterMainCommands()
         if (TForm1* form = MainForm())
             form->OpenSystemParametersFromMain(false);
     });
-    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); }); // read-only users may look
+    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();

@@ -107,6 +107,7 @@ struct CommandCase
 const CommandCase WindowCommands[] = {
     {"Dati2", "TForm2"},
     {"Categorie2", "TForm13"},
+    {"Importa1", "TFormImportaArtc"},
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
@@ -154,11 +155,14 @@ TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
     LogInWithRights(QStringLiteral("BLLLLL"));
     TForm1* form = Start();
     ASSERT_TRUE(form->LoginSucceeded());
-    form->MenuItem(QStringLiteral("Categorie2"))->trigger();
-    Pump();
-    EXPECT_TRUE(ModalWindowsShown().isEmpty());
-    ASSERT_EQ(NoticesShown().size(), 1);
-    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+    for (const char* name : {"Categorie2", "Importa1"}) {
+        DialogHook::ClearMessages();
+        form->MenuItem(QString::fromLatin1(name))->trigger();
+        Pump();
+        EXPECT_TRUE(ModalWindowsShown().isEmpty()) << name;
+        ASSERT_EQ(NoticesShown().size(), 1) << name;
+        EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo")) << name;
+    }
 
     // The same user reaches the lists of the bill, whose module is free to them.
     DialogHook::ClearMessages();
