@@ -2,6 +2,7 @@
 
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
+#include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
 #include "core/accesscontrol.h"
 #include "core/backups.h"
@@ -23,6 +24,7 @@
 #include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
+#include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/pricelistcopy.h"
@@ -104,6 +106,10 @@ void RegisterMainCommands()
             ShowWorksData(true);
         AfterCommandRefresh();
     });
+    Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowSalSummary();
+    });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
@@ -124,6 +130,11 @@ void RegisterMainCommands()
     Register("CopertineElaborati1", ModuleAttachments, estimatingCovers);
     Register("CopertineContabilit1", ModuleAttachments, accountingCovers);
     Register("CopertineElaborati2", ModuleAttachments, accountingCovers);
+    // "Allegati"
+    Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
+    Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
+    Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
+    Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
     // "Utilità"
     Register("ParametridiSistema1", ModuleUtilities, [] {
@@ -174,37 +185,25 @@ void LoadDocumentState()
     ResetRebarBookState();
 }
 
-// The windows that live from start-up to exit, in the order the program creates them. Those not
-// in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, data export, article selection,
-// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, article search and the document editor.
-void CreateLongLivedWindows()
-{
-    CreateCopyPriceListForm();
-    CreateTotalsByCategoryForm();
-    CreateWorksDataForm();
-    TextPreviewForm();
-    CreateValueTableForm();
-    CreateUnitsOfMeasureForm();
-    CreateCoverModelEditor();
-}
-
+// The windows that live from start-up to exit (price-list copy, totals by category, works data,
+// text preview, value list, units of measure, cover model editor, document editor and, once their
+// units exist, the other editors and lists) are built at their first use through their getters,
+// which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
     FreeCopyPriceListForm();
     FreeTotalsByCategoryForm();
     FreeWorksDataForm();
-    delete &TextPreviewForm();
+    FreeTextPreviewForm();
     FreeValueTableForm();
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
+    FreeDocumentEditorForm();
 }
 
 void InstallCommandLayer()
 {
-    SetCommandLayer(
-        CommandLayer{RegisterMainCommands, LoadDocumentState, CreateLongLivedWindows, FreeLongLivedWindows});
+    SetCommandLayer(CommandLayer{RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
 
 void PauseProgram()

@@ -223,21 +223,20 @@ void Drawer::Text(const QString& text, int alignment, const QString& name, doubl
     const int w = RoundHalfEvenInt(width * scaleX_);
     const int right = left + w;
     const int centre = DevY(y);
-    int m = c_.TextWidth(text);
+    // The exact width matters only when the text fits: a wider one starts at the left edge.
+    int m = c_.TextWidthUpTo(text, w);
     if (AutoFontReduction && m > w) {
         const int floor = qMax(5, RoundHalfEvenInt(cSize_ / 2.0));
         do {
             SetSize(cSize_ - 1);
-            m = c_.TextWidth(text);
+            m = c_.TextWidthUpTo(text, w);
         } while (m > w && cSize_ > floor);
     }
     const int h = c_.TextHeight(text);
     const int top = centre - h / 2;
     const int bottom = top + h;
     if (device_ == 8) {
-        QString t = text;
-        while (!t.isEmpty() && c_.TextWidth(t) > w)
-            t.chop(1);
+        const QString t = text.left(c_.FittingLength(text, w));
         if (!t.isEmpty())
             c_.TextInBox(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), t,
                          alignment == 0   ? CanvasAlignLeft
@@ -319,11 +318,19 @@ Fit Drawer::FitBlock(bool frame, double extra, int first, int last)
     Fit f;
     f.h = TextHeightMm();
     const double step = f.h * o_.Settings.Interline;
-    f.bottom = y_ + (last - first + extra) * step;
+    auto bottomOf = [&](int l) { return y_ + (l - first + extra) * step; };
+    f.bottom = bottomOf(last);
     f.cut = f.bottom > printableBottom_;
-    while (f.bottom > printableBottom_ && last >= first) {
-        --last;
-        f.bottom = y_ + (last - first + extra) * step;
+    if (f.cut) {
+        // Straight to the last row that fits, then settled by the same sum the rows are placed by.
+        const int requested = last;
+        const double rows = step > 0 ? std::floor((printableBottom_ - y_) / step - extra) : -1;
+        last = int(std::min<double>(requested, std::max<double>(first - 1, first + rows)));
+        while (last < requested && bottomOf(last + 1) <= printableBottom_)
+            ++last;
+        while (last >= first && bottomOf(last) > printableBottom_)
+            --last;
+        f.bottom = bottomOf(last);
     }
     f.last = last;
     f.fits = f.bottom <= printableBottom_ && last >= first;
