@@ -373,6 +373,23 @@ TEST_F(ArticleImportTest, FailedWriteStopsWithAConsistentListAndTheCountOfArticl
     }
 }
 
+TEST_F(ArticleImportTest, StopKeepsTheArticlesSavedAndTheNextRunStartsAgain)
+{
+    const ImportLayout l = FixtureLayout(Source(ImportFixtureCsv));
+    UnitConversionTable table;
+    int seen = 0;
+    ImportProgress progress;
+    progress.Article = [&seen](int, int, const QString&) { ++seen; };
+    progress.Stop = [&seen] { return seen >= 2; };
+    EXPECT_EQ(ImportArticles(l, table, 1, progress).Articles, 2);
+    seen = 0;
+    EXPECT_EQ(ImportArticles(l, table, 1, progress).Articles, 2);
+    const auto stored = ReadBack();
+    ASSERT_EQ(stored.size(), 4u);
+    EXPECT_EQ(stored[2].code, "A.01.001");
+    EXPECT_EQ(stored[3].code, "A.01.002");
+}
+
 TEST_F(ArticleImportTest, LayoutFileAndConversionTableRoundTrip)
 {
     ImportLayout saved = FixtureLayout("c:/listini/regione.csv");
