@@ -9,6 +9,7 @@
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "pricelist/articlecardtools.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
@@ -827,31 +828,13 @@ void ImportRun::ReadPercent(bool labour)
     (labour ? CurrentArticle.LabourPercent : CurrentArticle.SafetyPercent) = static_cast<float>(value);
 }
 
-// A blank and the unit found, as a last line of the full description, then the lines re-joined
-// into paragraphs.
+// The unit found as a last line of the full description, then the lines re-joined into
+// paragraphs; the join puts the one blank between the text and the unit.
 void ImportRun::AppendUnitToDescription()
 {
-    QStringList lines;
-    for (const TDescriptionPieceNode* node = CurrentArticle.FullHead; node;) {
-        QString line;
-        ReadDescriptionLine(node, NoValue, line);
-        lines << line;
-    }
+    QStringList lines = DescriptionLines(CurrentArticle.FullHead);
     lines << TrimBlanks(unitToDescription_);
-    lines = ReflowLines(lines, NoValue);
-    while (!lines.isEmpty() && IsBlank(lines.back()))
-        lines.removeLast();
-    FreeDescriptionChain(CurrentArticle.FullHead);
-    CurrentArticle.FullTail = nullptr;
-    for (const QString& line : lines) {
-        if (line.isEmpty()) {
-            AppendDescriptionPiece(CurrentArticle.FullHead, CurrentArticle.FullTail, QString(), true);
-            continue;
-        }
-        for (int at = 0; at < line.size(); at += DescriptionCutChars)
-            AppendDescriptionPiece(CurrentArticle.FullHead, CurrentArticle.FullTail, line.mid(at, DescriptionCutChars),
-                                   at + DescriptionCutChars >= line.size());
-    }
+    SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, ReflowLines(lines, NoValue));
 }
 
 void ImportRun::ReadOneArticle()
