@@ -27,6 +27,7 @@
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "pricelist/articlecard.h"
+#include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/pricelistcopy.h"
@@ -94,6 +95,7 @@ void RegisterMainCommands()
         if (TForm1* form = MainForm())
             form->update();
     });
+    Register("Importa1", ModulePriceList, [] { ShowImportArticles(1); });
     Register("Categorie2", ModulePriceList,
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
 

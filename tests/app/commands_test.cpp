@@ -114,6 +114,7 @@ const CommandCase WindowCommands[] = {
     {"Visualizza1", "TFormSelezMan"},
     {"Cancella2", "TFormSelezMan"},
     {"Categorie2", "TForm13"},
+    {"Importa1", "TFormImportaArtc"},
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
@@ -183,11 +184,14 @@ TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
     LogInWithRights(QStringLiteral("BLLLLL"));
     TForm1* form = Start();
     ASSERT_TRUE(form->LoginSucceeded());
-    form->MenuItem(QStringLiteral("Categorie2"))->trigger();
-    Pump();
-    EXPECT_TRUE(ModalWindowsShown().isEmpty());
-    ASSERT_EQ(NoticesShown().size(), 1);
-    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+    for (const char* name : {"Categorie2", "Importa1"}) {
+        DialogHook::ClearMessages();
+        form->MenuItem(QString::fromLatin1(name))->trigger();
+        Pump();
+        EXPECT_TRUE(ModalWindowsShown().isEmpty()) << name;
+        ASSERT_EQ(NoticesShown().size(), 1) << name;
+        EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo")) << name;
+    }
 
     // The same user reaches the lists of the bill, whose module is free to them.
     DialogHook::ClearMessages();

@@ -1,0 +1,201 @@
+#include "articleimportfixture.h"
+#include "pricelistfixture.h"
+
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/useraccess.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "pricelist/articleimportwizard.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+template <typename T> T* Child(QObject* parent, const char* name)
+{
+    T* child = parent->findChild<T*>(QString::fromLatin1(name));
+    EXPECT_NE(child, nullptr) << name;
+    return child;
+}
+
+class ImportWizardTest : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        ImportLayoutFile.clear();
+    }
+    void TearDown() override
+    {
+        UserAccounts = UserAccountTable();
+        CurrentUserName.clear();
+        ImportLayoutFile.clear();
+        DialogHook::Reset();
+        PriceListTest::TearDown();
+    }
+
+    // Opens the wizard on slot 1 and runs `drive` on it while it is shown.
+    void Open(const std::function<void(TFormImportaArtc*)>& drive)
+    {
+        bool shown = false;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            shown = true;
+            auto* form = qobject_cast<TFormImportaArtc*>(dialog);
+            ASSERT_NE(form, nullptr);
+            drive(form);
+            dialog->reject();
+        });
+        ShowImportArticles(1);
+        EXPECT_TRUE(shown);
+    }
+};
+
+TEST_F(ImportWizardTest, PreparesTheWindowAndImportsTheFixtureFromItsControls)
+{
+    AddArticle(1, 1, "X.1");
+    AddArticle(1, 2, "X.2");
+    LoadPriceListIndex(1);
+    programFolder.WriteFile("TabConUM.Tab", "M.Q.\r\nmq\r\n");
+    programFolder.WriteFile("Prezzi.csv", QString::fromUtf8(ImportFixtureCsv).toUtf8());
+    Open([](TFormImportaArtc* form) {
+        EXPECT_EQ(form->windowTitle(), "Importa Articoli");
+        EXPECT_TRUE(form->Edit3->text().endsWith("Prezzi.txt"));
+        EXPECT_EQ(form->Label28->text(), "Attenzione! E.P. con 2 art.");
+        EXPECT_FALSE(form->Label28->isHidden());
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(0, 0), "UM letta");
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(1, 1), "mq");
+        EXPECT_FALSE(form->BitBtn4n->isEnabled());
+        form->BitBtn5n->click();
+        EXPECT_EQ(form->PageControl2->currentIndex(), 1);
+        EXPECT_TRUE(form->BitBtn4n->isEnabled());
+
+        // The parameters of the fixture, set as a user would.
+        form->RadioGroup4->SetItemIndex(3);
+        form->CheckBox_csv->setChecked(true);
+        EXPECT_EQ(form->RadioGroup4->title(), " Delimitatore di campo nel file csv ");
+        EXPECT_TRUE(form->CheckBox[19]->isHidden()); // line mode only
+        form->CheckBox[18]->setChecked(true);
+        form->CheckBox[27]->setChecked(true);
+        form->CheckBox[22]->setChecked(true);
+        EXPECT_FALSE(form->SpinEdit[18]->isHidden());
+        form->SpinEdit[18]->setValue(6);
+        form->Edit3->setText(ProgramFilePath("Prezzi.csv"));
+        form->RadioGroup1->SetItemIndex(1);
+        EXPECT_EQ(form->BitBtn1n->text(), "Importa");
+        form->BitBtn1n->click();
+        EXPECT_TRUE(form->BitBtn3n->isHidden());
+        EXPECT_TRUE(form->Label12->text().startsWith("Articolo creato: "));
+        EXPECT_TRUE(form->Label11->text().endsWith("4"));
+    });
+    // The errors were shown in the memo editor after the run.
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Rilevati 4 errori"));
+    LoadPriceListIndex(1);
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2 + int(std::size(ImportFixtureArticles)));
+    EXPECT_EQ(ArticleIndex[1].Tail->ItemCode, "A.09.003");
+}
+
+TEST_F(ImportWizardTest, EmptySourceNameAndTestPage)
+{
+    programFolder.WriteFile("Prezzi.txt", "A.1\tScavo\tmc\t1,5\t30\r\n\"B.2\"\t\"Rinterro\"\tmc\t2\t10\r\n");
+    Open([](TFormImportaArtc* form) {
+        form->Edit3->clear();
+        EXPECT_FALSE(form->BitBtn1n->isEnabled());
+        form->Run();
+        EXPECT_EQ(DialogHook::MessageTexts().last(), "Errore: Nome file di testo errato");
+        form->Edit3->setText(ProgramFilePath("Prezzi.txt"));
+
+        form->GoToPage(4);
+        EXPECT_EQ(form->Edit5->text(), form->Edit3->text());
+        form->RadioGroup_Sep->SetItemIndex(1);
+        Child<QPushButton>(form, "JvXPButton1")->click();
+        EXPECT_FALSE(form->StringGrid1->isHidden());
+        EXPECT_EQ(form->StringGrid1->Cells(0, 0), "Pos-1");
+        EXPECT_EQ(form->StringGrid1->Cells(4, 0), "Pos-5");
+        EXPECT_EQ(form->StringGrid1->Cells(1, 1), "Scavo");
+        EXPECT_EQ(form->StringGrid1->Cells(0, 2), "B.2");
+        EXPECT_EQ(form->StringGrid1->Cells(1, 2), "Rinterro");
+
+        form->SpinEdit[28]->setValue(1);
+        form->ShowTestLine();
+        EXPECT_TRUE(form->Edit6->text().startsWith("A.1\tScavo"));
+        form->SpinEdit[28]->setValue(9);
+        form->ShowTestLine();
+        EXPECT_TRUE(form->Edit6->text().isEmpty());
+
+        form->Edit3->setText(ProgramFilePath("manca.txt"));
+        form->GoToPage(4);
+        form->JvXPButton[1]->click();
+        EXPECT_EQ(DialogHook::MessageTexts().last(), "Errore: File " + ProgramFilePath("manca.txt") + " non trovato");
+        EXPECT_TRUE(form->JvEditor1->toPlainText().isEmpty());
+    });
+}
+
+TEST_F(ImportWizardTest, LayoutSavedAutomaticallyIsReadAgainAtTheNextOpening)
+{
+    Open([](TFormImportaArtc* form) {
+        EXPECT_TRUE(form->CheckBox[17]->isHidden()); // no layout name yet
+        form->Edit_FilePar->setText("ImportaPrez");
+        EXPECT_FALSE(form->CheckBox[17]->isHidden());
+        form->CheckBox[17]->setChecked(true);
+        form->RadioGroup4->SetItemIndex(LineModeDelimiterItem);
+        EXPECT_FALSE(form->CheckBox[19]->isHidden());
+        form->Edit4->setText("-");
+    });
+    EXPECT_TRUE(QFile::exists(ProgramFilePath("ImportaPrez.fpi")));
+    EXPECT_EQ(ImportLayoutFile, "ImportaPrez");
+    Open([](TFormImportaArtc* form) {
+        EXPECT_EQ(form->RadioGroup4->ItemIndex(), LineModeDelimiterItem);
+        EXPECT_EQ(form->Edit4->text(), "-");
+        EXPECT_TRUE(form->CheckBox[17]->isChecked());
+    });
+}
+
+TEST_F(ImportWizardTest, SavingTheConversionTableNeedsTheUtilitiesRight)
+{
+    UserAccounts.AccessControlOn = true;
+    UserAccounts.Slots[1].UserName = "MARIO";
+    UserAccounts.Slots[1].Rights = "LLLLLN";
+    CurrentUserName = "MARIO";
+    Open([](TFormImportaArtc* form) {
+        form->CheckBox_UsaTabConv->setChecked(true);
+        EXPECT_FALSE(form->GroupBox_TabConv->isHidden());
+        form->StringGrid_TabConv->SetCells(0, 1, "metri quadri");
+        form->StringGrid_TabConv->SetCells(1, 1, "mq");
+        form->StringGrid_TabConv->SetCurrentCell(1, 1);
+        form->JvXPButton[7]->click();
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(1, 1), "# mq");
+        form->JvXPButton[4]->click();
+        EXPECT_FALSE(QFile::exists(ProgramFilePath("TabConUM.Tab")));
+        // The table in the window still serves the runs of this opening.
+        EXPECT_EQ(form->Table().first().Assign, "# mq");
+    });
+    UserAccounts.Slots[1].Rights = "LLLLLL";
+    Open([](TFormImportaArtc* form) {
+        form->StringGrid_TabConv->SetCells(0, 1, "metri quadri");
+        form->StringGrid_TabConv->SetCells(1, 1, "# mq");
+        form->StringGrid_TabConv->SetCurrentCell(1, 1);
+        form->JvXPButton[7]->click();
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(1, 1), "mq");
+        form->JvXPButton[4]->click();
+    });
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(ProgramFilePath("TabConUM.Tab"), lines));
+    EXPECT_EQ(lines, (QStringList{"metri quadri", "mq"}));
+}
+
+} // namespace
