@@ -1,5 +1,8 @@
 #include "app/commands.h"
 
+#include "attachments/covermodeleditor.h"
+#include "attachments/covermodellist.h"
+#include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
 #include "core/accesscontrol.h"
 #include "core/backups.h"
@@ -21,6 +24,7 @@
 #include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
+#include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
@@ -100,17 +104,42 @@ void RegisterMainCommands()
             ShowWorksData(true);
         AfterCommandRefresh();
     });
+    Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowSalSummary();
+    });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
+
+    // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
+    const auto estimatingCovers = [] {
+        if (HasCurrentBill())
+            ShowDefaultCoverModels(true);
+        AfterCommandRefresh();
+    };
+    const auto accountingCovers = [] {
+        if (HasCurrentBook())
+            ShowDefaultCoverModels(false);
+        AfterCommandRefresh();
+    };
+    Register("CopertineElaboratiPreventivazione1", ModuleAttachments, estimatingCovers);
+    Register("CopertineElaborati1", ModuleAttachments, estimatingCovers);
+    Register("CopertineContabilit1", ModuleAttachments, accountingCovers);
+    Register("CopertineElaborati2", ModuleAttachments, accountingCovers);
+    // "Allegati"
+    Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
+    Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
+    Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
+    Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
     // "Utilità"
     Register("ParametridiSistema1", ModuleUtilities, [] {
         if (TForm1* form = MainForm())
             form->OpenSystemParametersFromMain(false);
     });
-    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); }); // read-only users may look
+    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();
@@ -154,35 +183,25 @@ void LoadDocumentState()
     ResetRebarBookState();
 }
 
-// The windows that live from start-up to exit, in the order the program creates them. Those not
-// in the program yet are created here once their units exist: the article card, the bill,
-// measurement-book and rebar-book editors, data export, article selection,
-// the daily work sheet, the staff list, the cost sheet viewer, the works schedule windows, the
-// value list, article search, the document editor and the parameters editor.
-void CreateLongLivedWindows()
-{
-    CreateCopyPriceListForm();
-    CreateTotalsByCategoryForm();
-    CreateWorksDataForm();
-    TextPreviewForm();
-    CreateValueTableForm();
-    CreateUnitsOfMeasureForm();
-}
-
+// The windows that live from start-up to exit (price-list copy, totals by category, works data,
+// text preview, value list, units of measure, cover model editor, document editor and, once their
+// units exist, the other editors and lists) are built at their first use through their getters,
+// which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
     FreeCopyPriceListForm();
     FreeTotalsByCategoryForm();
     FreeWorksDataForm();
-    delete &TextPreviewForm();
+    FreeTextPreviewForm();
     FreeValueTableForm();
     FreeUnitsOfMeasureForm();
+    FreeCoverModelEditor();
+    FreeDocumentEditorForm();
 }
 
 void InstallCommandLayer()
 {
-    SetCommandLayer(
-        CommandLayer{RegisterMainCommands, LoadDocumentState, CreateLongLivedWindows, FreeLongLivedWindows});
+    SetCommandLayer(CommandLayer{RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
 
 void PauseProgram()

@@ -1,5 +1,6 @@
 #include "app/programstate.h"
 
+#include "attachments/coveroutput.h"
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -42,4 +43,5 @@ void ResetProgramState()
     ReportRenumberAfterSort = false;
     ClearNotesBuffer();
     TextReport().Clear();
+    ResetCoverState();
 }

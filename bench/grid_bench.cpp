@@ -3,6 +3,8 @@
 #include "platform/griddata.h"
 #include "platform/stringgrid.h"
 
+#include "benchmain.h"
+
 #include <QApplication>
 #include <QImage>
 #include <benchmark/benchmark.h>
@@ -10,17 +12,6 @@
 namespace {
 
 constexpr int kCols = 26;
-
-QApplication& App()
-{
-    static int argc = 1;
-    static char name[] = "grid_bench";
-    static char* argv[] = {name, nullptr};
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication app(argc, argv);
-    return app;
-}
 
 void Fill(GridData& data, int rows)
 {
@@ -35,7 +26,6 @@ void Fill(GridData& data, int rows)
 
 void BM_FillShownGrid(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     for (auto _ : state) {
         StringGrid grid;
@@ -53,7 +43,6 @@ BENCHMARK(BM_FillShownGrid)->RangeMultiplier(4)->Range(625, 10000)->Unit(benchma
 // Cell by cell without batching, as an editor that writes one cell at a time would.
 void BM_FillCellByCell(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     for (auto _ : state) {
         StringGrid grid;
@@ -74,7 +63,6 @@ BENCHMARK(BM_FillCellByCell)->RangeMultiplier(4)->Range(625, 10000)->Unit(benchm
 // Page by page to the end, painting every page.
 void BM_ScrollAndPaint(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     StringGrid grid;
     grid.resize(800, 600);
@@ -97,7 +85,6 @@ BENCHMARK(BM_ScrollAndPaint)->RangeMultiplier(4)->Range(625, 10000)->Unit(benchm
 
 void BM_SortShownGrid(benchmark::State& state)
 {
-    App();
     const int rows = int(state.range(0));
     StringGrid grid;
     grid.resize(800, 600);
@@ -131,4 +118,7 @@ BENCHMARK(BM_GrowAndShrinkRows)->RangeMultiplier(4)->Range(625, 10000)->Complexi
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksInApplication(argc, argv);
+}

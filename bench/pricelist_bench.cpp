@@ -2,6 +2,8 @@
 // by number and by code, and reading descriptions; each next to a baseline that only reads the
 // same bytes from disk. The counter "ratio" is the time of the work over that baseline.
 #include "core/texthelpers.h"
+#include "platform/binaryio.h"
+#include "platform/cp1252.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
@@ -9,8 +11,11 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <random>
 
 namespace {
@@ -227,6 +232,164 @@ void BM_ReadDescriptions(benchmark::State& state)
     state.counters["characters"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_ReadDescriptions)->Unit(benchmark::kMillisecond);
+
+// A list as regional lists are: 50,000 articles whose full descriptions run from a few words
+// to 15,000 characters, the pieces of one description mostly in a row.
+struct RealisticList
+{
+    QTemporaryDir dir;
+    QString base;
+    qint64 characters = 0;
+
+    RealisticList()
+    {
+        base = dir.filePath(QStringLiteral("Regionale"));
+        std::mt19937 random(15768);
+        std::lognormal_distribution<double> length(5.8, 1.1); // median about 330 characters
+        QByteArray d7s(TDescriptionPiece::Size, '\0');
+        QByteArray e7p(TArticleRecord::Size, '\0');
+        QByteArray k7y(ArticleIndexRecordOffsets::Size, '\0');
+        int pieceCount = 1;
+        auto writeChain = [&](const QString& text, int kind) {
+            const int first = pieceCount;
+            for (int at = 0; at < text.size(); at += DescriptionCutChars) {
+                TDescriptionPiece piece;
+                piece.Kind = uint8_t(kind);
+                piece.Text = text.mid(at, DescriptionCutChars);
+                piece.LineEnd = at + DescriptionCutChars >= text.size();
+                piece.Next = piece.LineEnd ? NoValue : pieceCount + 1;
+                d7s += DescriptionPieceBytes(piece);
+                ++pieceCount;
+            }
+            return first;
+        };
+        for (int number = 1; number <= ArticleCount; ++number) {
+            TArticleRecord article;
+            article.ItemNumber = number;
+            article.ItemCode = CodeOf(number);
+            article.Unit = QStringLiteral("m²");
+            article.Prices = {number * 0.25, 0, 0};
+            const int target = int(std::clamp(length(random), 20.0, 15000.0));
+            QString full;
+            while (full.size() < target)
+                full += QStringLiteral("Fornitura e posa in opera di conglomerato cementizio %1, ").arg(full.size());
+            full.truncate(target);
+            characters += full.size();
+            article.ShortDescHead = writeChain(full.left(60), 1);
+            article.FullDescHead = writeChain(full, 0);
+            e7p += ArticleRecordBytes(article);
+            TArticleIndexNode node;
+            node.ItemNumber = number;
+            node.ArticleRecNo = number;
+            node.ItemCode = article.ItemCode;
+            node.Unit = article.Unit;
+            node.Prices = article.Prices;
+            node.DescriptionStart = full.left(IndexDescriptionChars).toUpper();
+            k7y += IndexRecordBytes(node);
+        }
+        for (const char* extension : {"d7s", "e7p", "k7y"}) {
+            QFile file(Path(extension));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(extension[0] == 'd' ? d7s : extension[0] == 'e' ? e7p : k7y);
+        }
+    }
+    QString Path(const char* extension) const { return base + QLatin1Char('.') + QLatin1String(extension); }
+};
+
+RealisticList& Regional()
+{
+    static RealisticList list;
+    return list;
+}
+
+QByteArray ReadWhole(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The plain decoder: the three files read whole, every index and article record decoded and
+// every description gathered into one text by following its chain in memory.
+qint64 DecodeWholeFiles(const RealisticList& list)
+{
+    namespace D = DescriptionPieceOffsets;
+    const QByteArray k7y = ReadWhole(list.Path("k7y"));
+    const QByteArray e7p = ReadWhole(list.Path("e7p"));
+    const QByteArray d7s = ReadWhole(list.Path("d7s"));
+    const int pieces = int(d7s.size() / TDescriptionPiece::Size);
+    qint64 characters = 0;
+    QString text;
+    auto chain = [&](int rec) {
+        text.resize(0);
+        for (int links = 0; rec > 0 && rec < pieces && links < pieces; ++links) {
+            const char* piece = d7s.constData() + qint64(rec) * TDescriptionPiece::Size;
+            const int length = std::min<int>(static_cast<unsigned char>(piece[D::Text]), D::TextChars);
+            for (int i = 0; i < length; ++i)
+                text += Cp1252ToChar(static_cast<unsigned char>(piece[D::Text + 1 + i]));
+            rec = qFromLittleEndian<qint32>(piece + D::Next);
+        }
+        return text.size();
+    };
+    const int articles = int(e7p.size() / TArticleRecord::Size);
+    for (qint64 n = 1; n < k7y.size() / ArticleIndexRecordOffsets::Size; ++n) {
+        TArticleIndexNode node;
+        IndexNodeFromBytes(QByteArray::fromRawData(k7y.constData() + n * ArticleIndexRecordOffsets::Size,
+                                                   ArticleIndexRecordOffsets::Size),
+                           node);
+        if (node.ArticleRecNo <= 0 || node.ArticleRecNo >= articles)
+            continue;
+        TArticleRecord article;
+        ArticleRecordFromBytes(
+            QByteArray::fromRawData(e7p.constData() + qint64(node.ArticleRecNo) * TArticleRecord::Size,
+                                    TArticleRecord::Size),
+            article);
+        benchmark::DoNotOptimize(chain(article.ShortDescHead));
+        characters += chain(article.FullDescHead);
+    }
+    return characters;
+}
+
+// Opening the list and reading every article with both descriptions, against the plain decoder.
+void BM_ReadWholeList(benchmark::State& state)
+{
+    RealisticList& list = Regional();
+    SetProgramFolder(list.dir.path() + QLatin1Char('/'));
+    constexpr int baselineRounds = 3;
+    qint64 decoded = DecodeWholeFiles(list);
+    const auto baselineStart = std::chrono::steady_clock::now();
+    for (int i = 0; i < baselineRounds; ++i)
+        decoded = DecodeWholeFiles(list);
+    const double baseline =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - baselineStart).count() / baselineRounds;
+    qint64 characters = 0;
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        OpenPriceList(list.base, ActivePriceListSlot);
+        if (!OpenArticleFiles(ActivePriceListSlot)) {
+            state.SkipWithError("the list could not be opened");
+            return;
+        }
+        characters = 0;
+        for (const TArticleIndexNode* node = ArticleIndex[ActivePriceListSlot].Head; node; node = node->Next) {
+            LoadArticle(node->ArticleRecNo);
+            characters += DescriptionLength(CurrentArticle.FullHead);
+        }
+        CloseArticleFiles();
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+    }
+    const double seconds = runs ? total / double(runs) : 0;
+    ReportRatio(state, seconds, baseline);
+    state.counters["characters"] = double(characters);
+    std::printf("Whole list of %d articles (%.1f M characters): opened and read %.0f ms, plain decoder %.0f ms, "
+                "ratio %.2f (target <= 2)\n",
+                ArticleCount, list.characters / 1e6, seconds * 1000, baseline * 1000,
+                baseline > 0 ? seconds / baseline : 0);
+    benchmark::DoNotOptimize(decoded);
+}
+BENCHMARK(BM_ReadWholeList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

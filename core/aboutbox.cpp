@@ -101,8 +101,14 @@ QList<QPoint> DrawingPoints(int width, int height)
 
 QImage PaintChordDrawing(int width, int height, qint32 startColour)
 {
-    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32);
-    image.fill(Navy);
+    // Premultiplied: Qt paints and shows it without converting every pixel (all but the
+    // transparent ones are opaque, so the colours are those of a plain ARGB image).
+    QImage image(std::max(width, 1), std::max(height, 1), QImage::Format_ARGB32_Premultiplied);
+    // Navy is the transparent colour, so the gradient below shows through: the ground starts
+    // transparent, and only a chord drawn in navy needs the pass that clears it.
+    image.fill(Qt::transparent);
+    const QRgb navy = Navy.rgb();
+    bool navyChord = false;
     {
         QPainter painter(&image);
         const QList<QPoint> points = DrawingPoints(width, height);
@@ -111,20 +117,20 @@ QImage PaintChordDrawing(int width, int height, qint32 startColour)
             for (int j = 0; j < points.size(); ++j) {
                 if (i == j)
                     continue;
-                painter.setPen(QPen(ColourToQColor(AdjustColourBrightness(startColour, RoundHalfEven(k / 18.0))), 1));
+                const QColor colour = ColourToQColor(AdjustColourBrightness(startColour, RoundHalfEven(k / 18.0)));
+                navyChord = navyChord || colour.rgb() == navy;
+                painter.setPen(QPen(colour, 1));
                 ++k;
                 painter.drawLine(points[i], points[j]);
             }
     }
-    image.setPixelColor(0, 0, Navy);
-    image.setPixelColor(0, image.height() - 1, Navy);
-    // Navy is the transparent colour, so the gradient below shows through.
-    const QRgb navy = Navy.rgb();
-    for (int y = 0; y < image.height(); ++y) {
+    image.setPixel(0, 0, 0);
+    image.setPixel(0, image.height() - 1, 0);
+    for (int y = 0; navyChord && y < image.height(); ++y) {
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x)
             if (line[x] == navy)
-                line[x] = qRgba(0, 0, 0, 0);
+                line[x] = 0;
     }
     return image;
 }
@@ -216,20 +222,25 @@ TFormDisegno::TFormDisegno(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::F
     cancel->hide();
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     InstallInterfaceColours(this);
-    drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
 }
 
 void TFormDisegno::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
+    drawing_ = QImage(); // the colours may have changed since it was last shown
 }
 
 void TFormDisegno::resizeEvent(QResizeEvent* event)
 {
     QDialog::resizeEvent(event);
-    drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
     update();
+}
+
+const QImage& TFormDisegno::Drawing() const
+{
+    if (drawing_.size() != size())
+        drawing_ = PaintChordDrawing(width(), height(), InterfaceColours.StartDrawingColour);
+    return drawing_;
 }
 
 void TFormDisegno::paintEvent(QPaintEvent*)
@@ -239,7 +250,7 @@ void TFormDisegno::paintEvent(QPaintEvent*)
     gradient.setColorAt(0, ColourToQColor(GradientStartColour));
     gradient.setColorAt(1, ColourToQColor(GradientEndColour));
     painter.fillRect(rect(), gradient);
-    painter.drawImage(0, 0, drawing_);
+    painter.drawImage(0, 0, Drawing());
 }
 
 void TFormDisegno::mousePressEvent(QMouseEvent*)

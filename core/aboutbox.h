@@ -35,7 +35,8 @@ class TFormDisegno : public QDialog
     Q_OBJECT
 public:
     explicit TFormDisegno(QWidget* parent = nullptr);
-    const QImage& Drawing() const { return drawing_; }
+    // Painted at first need for the window's size, not at every step of its set-up.
+    const QImage& Drawing() const;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -44,7 +45,7 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
-    QImage drawing_;
+    mutable QImage drawing_;
 };
 
 void ShowAboutBox();

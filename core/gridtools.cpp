@@ -1,6 +1,7 @@
 #include "core/gridtools.h"
 
 #include "core/formatcodeeditor.h"
+#include "core/globaldata.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
@@ -671,4 +672,19 @@ void ReflowMemo(QPlainTextEdit* memo, int maxChars)
 void JoinMemoLines(QPlainTextEdit* memo)
 {
     ReflowMemo(memo, 999999999);
+}
+
+void DrawAmountTableCell(CellDraw& cell, int descCol, const QColor& textColour)
+{
+    cell.background = cell.row % 2 == 1 ? QColor(Qt::white) : ColourToQColor(InterfaceColours.HighlightRowColour1);
+    cell.textColour = textColour;
+    if (cell.col == descCol) {
+        cell.alignment = Qt::AlignLeft;
+        cell.leftMargin = 2;
+    } else {
+        cell.alignment = Qt::AlignRight;
+        cell.rightMargin = 3;
+    }
+    cell.leftShift = GridCellTextShift;
+    cell.topMargin = 3;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/numberformat.h"
 
+#include <QColor>
 #include <QDialog>
 #include <QString>
 #include <QStringList>
@@ -139,3 +140,9 @@ private:
     QString title_;
     FormatCode roundCode_ = 10;
 };
+
+struct CellDraw;
+// A cell of an amounts table: odd rows white, even rows `HighlightRowColour1`; the description
+// column 2 pixels from the left, the others right-aligned 3 pixels from the right edge; the text
+// in the given colour, the left edge moved by `GridCellTextShift`, 3 pixels below the top.
+void DrawAmountTableCell(CellDraw& cell, int descCol, const QColor& textColour);

@@ -815,14 +815,39 @@ void TForm1::CheckUpdateNotes()
 void TForm1::RefreshBackgroundImage(bool force)
 {
     const QSize size = Image1->size();
-    if (!force && size.width() == backgroundImageWidth_ && size.height() == backgroundImageHeight_)
+    if (force) {
+        PaintBackgroundImage();
         return;
+    }
+    if (size == BackgroundImageSize())
+        return;
+    // Setting up or dragging the window resizes the panel several times in a row: the drawing is
+    // made once, at the size it comes to rest at, before the next paint.
+    if (!backgroundTimer_) {
+        backgroundTimer_ = new QTimer(this);
+        backgroundTimer_->setSingleShot(true);
+        backgroundTimer_->setInterval(0);
+        connect(backgroundTimer_, &QTimer::timeout, this, [this] {
+            if (Image1->size() != BackgroundImageSize())
+                PaintBackgroundImage();
+        });
+    }
+    backgroundTimer_->start();
+}
+
+void TForm1::PaintBackgroundImage()
+{
+    if (backgroundTimer_)
+        backgroundTimer_->stop();
+    const QSize size = Image1->size();
     backgroundImageWidth_ = size.width();
     backgroundImageHeight_ = size.height();
     if (size.width() <= 0 || size.height() <= 0)
         return;
-    backgroundImage_ = PaintChordDrawing(size.width(), size.height(), InterfaceColours.StartDrawingColour);
-    Image1->setPixmap(QPixmap::fromImage(backgroundImage_));
+    // Handed over rather than copied: the image and the label's pixmap share one buffer.
+    Image1->setPixmap(
+        QPixmap::fromImage(PaintChordDrawing(size.width(), size.height(), InterfaceColours.StartDrawingColour)));
+    backgroundImage_ = Image1->pixmap().toImage();
 }
 
 void TForm1::ShowBackgroundImage()
@@ -970,10 +995,13 @@ void TForm1::changeEvent(QEvent* event)
 
 void TForm1::FormActivate()
 {
+    // Closing the about box gives the activation back to this window: that is no first activation.
+    const bool first = firstActivation_;
+    firstActivation_ = false;
     MainCaptions();
-    if (firstActivation_ && ShowAboutAtStart)
+    if (first && ShowAboutAtStart)
         ShowAboutBox();
-    if (firstActivation_) {
+    if (first) {
         ShowBackgroundImage();
         LayoutWelcomePanel();
     }
@@ -986,7 +1014,6 @@ void TForm1::FormActivate()
         if (allowed)
             OpenSystemParametersFromMain(true);
     }
-    firstActivation_ = false;
 }
 
 void TForm1::FormCloseQuery()

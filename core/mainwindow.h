@@ -155,12 +155,14 @@ private:
     void TabShow(int index);
     void RunCommandLineDocument();
     bool IsOwnCommand(const QString& itemName) const;
+    void PaintBackgroundImage();
 
     QStringList arguments_;
     std::array<QMenu*, 7> topMenus_{};
     std::array<QMenu*, 3> recentMenus_{};
     FixedTimeBackup* backup_ = nullptr;
     QImage backgroundImage_;
+    QTimer* backgroundTimer_ = nullptr;
     QDateTime sessionStartTime_;
     bool firstActivation_ = true;
     bool recentCombosReady_ = false;

@@ -3,6 +3,7 @@
 #include "core/calculator.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
+#include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/numberformat.h"
@@ -62,19 +63,10 @@ void DrawSummaryCell(CellDraw& cell)
 {
     if (cell.fixed || cell.focused)
         return;
-    // Odd rows white, even rows the first highlight colour; each column its own text colour.
-    cell.background = cell.row % 2 == 1 ? QColor(Qt::white) : ColourToQColor(InterfaceColours.HighlightRowColour1);
-    if (cell.col == DescCol) {
-        cell.textColour = QColor(0, 0, 128);
-        cell.alignment = Qt::AlignLeft;
-        cell.leftMargin = 2;
-    } else {
-        cell.textColour = cell.col == PercentCol ? QColor(Qt::black) : QColor(255, 0, 0);
-        cell.alignment = Qt::AlignRight;
-        cell.rightMargin = 3;
-    }
-    cell.leftShift = GridCellTextShift;
-    cell.topMargin = 3;
+    DrawAmountTableCell(cell, DescCol,
+                        cell.col == DescCol      ? QColor(0, 0, 128)
+                        : cell.col == PercentCol ? QColor(Qt::black)
+                                                 : QColor(255, 0, 0));
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/calculator.h"
 #include "core/globaldata.h"
+#include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/numberformat.h"
@@ -59,18 +60,10 @@ void DrawComparisonCell(CellDraw& cell)
 {
     if (cell.fixed || cell.focused || cell.col < DescCol)
         return;
-    cell.background = cell.row % 2 == 1 ? QColor(Qt::white) : ColourToQColor(InterfaceColours.HighlightRowColour1);
-    if (cell.col == DescCol) {
-        cell.textColour = QColor(0, 0, 128);
-        cell.alignment = Qt::AlignLeft;
-        cell.leftMargin = 2;
-    } else {
-        cell.textColour = cell.col == ProjectCol ? QColor(128, 0, 0) : QColor(255, 0, 0);
-        cell.alignment = Qt::AlignRight;
-        cell.rightMargin = 3;
-    }
-    cell.leftShift = GridCellTextShift;
-    cell.topMargin = 3;
+    DrawAmountTableCell(cell, DescCol,
+                        cell.col == DescCol      ? QColor(0, 0, 128)
+                        : cell.col == ProjectCol ? QColor(128, 0, 0)
+                                                 : QColor(255, 0, 0));
 }
 
 QString CheckedCaption(const QRadioButton* first, const QRadioButton* second)
@@ -80,8 +73,7 @@ QString CheckedCaption(const QRadioButton* first, const QRadioButton* second)
 
 } // namespace
 
-TForm21::TForm21(const QString& projectBillPath, QWidget* parent)
-    : QDialog(parent), projectBillPath_(projectBillPath)
+TForm21::TForm21(const QString& projectBillPath, QWidget* parent) : QDialog(parent), projectBillPath_(projectBillPath)
 {
     DefaultBillSummary(summary_);
     setObjectName(QStringLiteral("Form21"));

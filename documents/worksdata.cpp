@@ -543,15 +543,21 @@ bool WriteWorksDataFile()
     return true;
 }
 
-void SignatureText(bool withArticle, QString& text)
+QString SignatureText(TWorksContractData& data, bool withArticle)
 {
     static const char* const Items[3] = {"Ingegnere Capo", "Direttore dei Lavori", "Responsabile del Procedimento"};
-    int& index = WorksContractData.SignatureRoleIndex;
+    int& index = data.SignatureRoleIndex;
     if (index <= 0)
         index = 0;
     if (index > 2)
         index = 2;
-    text = UpperCaseAscii(L(Items[index]));
+    QString text = UpperCaseAscii(L(Items[index]));
     if (withArticle)
         text = (index == 0 ? QStringLiteral("L'") : QStringLiteral("IL ")) + text;
+    return text;
+}
+
+void SignatureText(bool withArticle, QString& text)
+{
+    text = SignatureText(WorksContractData, withArticle);
 }

@@ -106,6 +106,8 @@ bool ReadWorksDataFile();
 // False when the file could not be written; the user has been told.
 bool WriteWorksDataFile();
 void SignatureText(bool withArticle, QString& text);
+// The signing role of the given data (its index clamped into 0..2 and stored back), upper case.
+QString SignatureText(TWorksContractData& data, bool withArticle);
 
 class TextFileReader;
 class TextFileWriter;

@@ -1,6 +1,8 @@
-// libFuzzer target for the RTF reader: any bytes must read without a crash, a hang,
-// a leak or a sanitizer report.
+// libFuzzer target for the RTF reader and writer: any bytes must read without a crash, a hang,
+// a leak or a sanitizer report; what was read, written and read again must give the same text
+// and the same RTF when written once more.
 #include "platform/rtfreader.h"
+#include "platform/rtfwriter.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QByteArray>
@@ -8,6 +10,8 @@
 #include <QTextDocument>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
@@ -32,5 +36,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     // Laying out checks that the formats we set are ones the layout copes with.
     if (size < 4096)
         (void)document.documentLayout()->documentSize();
+
+    const QByteArray written = WriteRtf(document);
+    QTextDocument again;
+    if (!ReadRtf(written, again)) {
+        fprintf(stderr, "the written RTF does not read\n");
+        abort();
+    }
+    if (again.toRawText() != document.toRawText()) {
+        fprintf(stderr, "the text differs after writing and reading:\n%s\n", written.constData());
+        abort();
+    }
+    if (WriteRtf(again) != written) {
+        fprintf(stderr, "writing again gives other RTF:\n%s\n", written.constData());
+        abort();
+    }
     return 0;
 }

@@ -27,7 +27,7 @@ binary="$build/rtf_fuzz"
 # Rebuilt only when a source changed.
 rebuild=0
 [ -x "$binary" ] || rebuild=1
-for s in "${sources[@]}" "$source/platform/rtfreader.h" "$source/platform/cp1252.h" "$flags_file"; do
+for s in "${sources[@]}" "$source/platform/rtfreader.h" "$source/platform/rtfwriter.h" "$source/platform/cp1252.h" "$flags_file"; do
     [ "$s" -nt "$binary" ] && rebuild=1
 done
 if [ $rebuild = 1 ]; then
@@ -47,10 +47,10 @@ export LSAN_OPTIONS="suppressions=$build/rtf_fuzz_lsan.supp:print_suppressions=0
 # New inputs go to the build folder; the fixtures are only read.
 corpus="$build/rtf_corpus"
 mkdir -p "$corpus"
-"$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+"$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$build/" "$corpus" "$source/tests/platform/fixtures"
 status=$?
 if [ $status -ne 0 ]; then
-    echo "FAILED: the fuzzer found an input that breaks the RTF reader (see the crash file in $build)"
+    echo "FAILED: the fuzzer found an input that breaks the RTF reader or writer (see the crash file in $build)"
 fi
 exit $status

@@ -232,6 +232,52 @@ int Canvas::TextWidth(const QString& text) const
     return fm ? int(std::lround(fm->horizontalAdvance(text) * scaleX_)) : 0;
 }
 
+namespace {
+// Texts up to this length are measured whole: probing their starts would cost more.
+constexpr int ShortTextLength = 64;
+} // namespace
+
+int Canvas::TextWidthUpTo(const QString& text, int limit) const
+{
+    const int length = int(text.size());
+    for (int probe = ShortTextLength; probe < length; probe *= 2) {
+        const int width = TextWidth(text.left(probe));
+        if (width > limit)
+            return width;
+    }
+    return TextWidth(text);
+}
+
+int Canvas::FittingLength(const QString& text, int width) const
+{
+    const int length = int(text.size());
+    // fits: a length known to fit; tooLong: one known not to (length + 1 while unknown).
+    int fits = 0;
+    int tooLong = length + 1;
+    if (width < 0)
+        return 0;
+    for (int probe = 16; probe < length; probe *= 2) {
+        if (TextWidth(text.left(probe)) > width) {
+            tooLong = probe;
+            break;
+        }
+        fits = probe;
+    }
+    if (tooLong > length) {
+        if (TextWidth(text) <= width)
+            return length;
+        tooLong = length;
+    }
+    while (tooLong - fits > 1) {
+        const int middle = fits + (tooLong - fits) / 2;
+        if (TextWidth(text.left(middle)) <= width)
+            fits = middle;
+        else
+            tooLong = middle;
+    }
+    return fits;
+}
+
 int Canvas::TextHeight(const QString&) const
 {
     const QFontMetricsF* fm = Metrics();
@@ -286,7 +332,13 @@ void Canvas::TextRect(const QRect& clip, int x, int y, const QString& text)
     painter_->setClipRect(clip);
     painter_->setPen(ColourFromBgr(fontColour_));
     const QFontMetricsF fm(painter_->font(), painter_->device());
-    painter_->drawText(QPointF(x, y + fm.ascent() * scaleY_), text);
+    // What lies past the box is never seen: a long text is drawn up to a margin beyond it only.
+    QString shown = text;
+    if (text.size() > ShortTextLength) {
+        const int visible = clip.right() + 1 - x;
+        shown.truncate(FittingLength(text, visible + visible / 2 + 2 * TextHeight(text)) + 2);
+    }
+    painter_->drawText(QPointF(x, y + fm.ascent() * scaleY_), shown);
     painter_->restore();
     EndPaint();
 }

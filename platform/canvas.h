@@ -103,6 +103,14 @@ public:
     // Measuring in canvas units (height: ascent + descent of the font).
     int TextWidth(const QString& text) const;
     int TextHeight(const QString& text) const;
+    // Fitting a text to a width at a cost that follows the width, not the text's length: cells
+    // may hold thousands of characters, and every engine that cuts, wraps or shrinks text by
+    // its width goes through these. Widths grow with the length of a start of the text, so
+    // both search on the length from the short end.
+    // The width of the text when it is at most `limit`; otherwise some width above `limit`.
+    int TextWidthUpTo(const QString& text, int limit) const;
+    // The length of the longest start of the text no wider than `width`.
+    int FittingLength(const QString& text, int width) const;
 
     // Text whose top-left corner is at (x, y); clipped to a box; or placed in a box by alignment.
     void TextOut(int x, int y, const QString& text);

@@ -73,6 +73,7 @@ struct GroupState
     int unicodeSkip = 1;
     // Set on the group that opened a verbatim capture: offset of its "{".
     qsizetype captureStart = -1;
+    int captureFirstPosition = 0; // character position where the captured group began
     qsizetype groupStart = 0;
     bool insideCapture = false;
     bool starSeen = false; // "\*" opened this group and no word followed yet
@@ -225,6 +226,7 @@ private:
     void SetFont(int index);
     QTextCharFormat DefaultCharFormat() const;
     bool SkipFallback();
+    void SkipStarredGroup();
 
     GroupState& State() { return stack_.back(); }
 
@@ -369,6 +371,7 @@ void RtfParser::Run()
         if (open.captureStart >= 0) {
             QVariantMap group;
             group.insert(QStringLiteral("position"), cursor_.position());
+            group.insert(QStringLiteral("start"), open.captureFirstPosition);
             group.insert(QStringLiteral("rtf"), in_.mid(open.captureStart));
             kept_.append(group);
         }
@@ -400,6 +403,7 @@ void RtfParser::OpenGroup()
         stack_.push_back(first);
         return;
     }
+    SkipStarredGroup();
     GroupState next = State();
     next.groupStart = pos_ - 1;
     next.captureStart = -1;
@@ -442,6 +446,7 @@ void RtfParser::CloseGroup()
     if (closing.captureStart >= 0) {
         QVariantMap group;
         group.insert(QStringLiteral("position"), cursor_.position());
+        group.insert(QStringLiteral("start"), closing.captureFirstPosition);
         group.insert(QStringLiteral("rtf"), in_.mid(closing.captureStart, pos_ - closing.captureStart));
         kept_.append(group);
     }
@@ -468,6 +473,22 @@ void RtfParser::CloseGroup()
     }
 }
 
+// "\*" must be followed by a control word; a group where something else follows is an
+// unknown destination all the same: skipped, and kept whole.
+void RtfParser::SkipStarredGroup()
+{
+    GroupState& s = State();
+    if (!s.starSeen || !s.firstWord)
+        return;
+    s.starSeen = false;
+    s.firstWord = false;
+    if (!s.insideCapture && s.destination == Destination::Normal) {
+        s.captureStart = s.groupStart;
+        s.captureFirstPosition = cursor_.position();
+    }
+    s.destination = Destination::Skip;
+}
+
 bool RtfParser::SkipFallback()
 {
     if (skipRemaining_ > 0) {
@@ -481,6 +502,7 @@ void RtfParser::TextByte(char byte)
 {
     if (stack_.empty())
         return;
+    SkipStarredGroup();
     GroupState& s = State();
     switch (s.destination) {
     case Destination::Normal:
@@ -534,6 +556,7 @@ void RtfParser::HexByte(int byte)
 {
     if (stack_.empty())
         return;
+    SkipStarredGroup();
     const Destination d = State().destination;
     if (d == Destination::Normal) {
         if (SkipFallback())
@@ -764,6 +787,8 @@ void RtfParser::ControlSymbol(char symbol)
 {
     if (stack_.empty())
         return;
+    if (symbol != '*')
+        SkipStarredGroup();
     GroupState& s = State();
     if (symbol == '*') {
         s.starSeen = true;
@@ -818,13 +843,27 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     if (s.starSeen && first) {
         s.starSeen = false;
         if (!IsKnownDestination(word)) {
-            if (!s.insideCapture && s.destination == Destination::Normal)
+            if (!s.insideCapture && s.destination == Destination::Normal) {
                 s.captureStart = s.groupStart;
+                s.captureFirstPosition = cursor_.position();
+            }
             s.destination = Destination::Skip;
             return;
         }
     }
     if (first && IsKnownDestination(word)) {
+        // Inside a skipped group everything is skipped, also what would change the tables;
+        // the font and colour tables count only in the document's header.
+        if (s.destination == Destination::Skip)
+            return;
+        if (s.destination == Destination::Object && word != "result") {
+            s.destination = Destination::Skip;
+            return;
+        }
+        if ((word == "fonttbl" || word == "colortbl") && stack_.size() != 2) {
+            s.destination = Destination::Skip;
+            return;
+        }
         if (word == "fonttbl") {
             s.destination = Destination::FontTable;
         } else if (word == "colortbl") {
@@ -834,8 +873,10 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
             s.destination = s.destination == Destination::Normal ? Destination::Picture : Destination::Skip;
             picture_ = Picture();
         } else if (word == "object") {
-            if (!s.insideCapture && s.destination == Destination::Normal)
+            if (!s.insideCapture && s.destination == Destination::Normal) {
                 s.captureStart = s.groupStart;
+                s.captureFirstPosition = cursor_.position();
+            }
             s.destination = s.destination == Destination::Normal ? Destination::Object : Destination::Skip;
         } else if (word == "result") {
             // Only an object's result is shown; elsewhere the word is ignored.
@@ -1163,9 +1204,69 @@ bool ReadRtf(const QByteArray& rtf, QTextDocument& document, QString* error)
     parser.Run();
     block.endEditBlock();
     document.setUndoRedoEnabled(undo);
+    TrackRtfKeptGroups(document);
     if (error)
         error->clear();
     return true;
+}
+
+namespace {
+
+// Cursors on the kept groups' places: the document moves them along with every edit.
+class KeptGroupAnchors : public QObject
+{
+public:
+    using QObject::QObject;
+    QVariantList groups;                                      // the list the cursors belong to
+    std::vector<std::pair<QTextCursor, QTextCursor>> cursors; // start, position
+};
+
+KeptGroupAnchors* AnchorsOf(const QTextDocument& document)
+{
+    for (QObject* child : document.children())
+        if (auto* anchors = dynamic_cast<KeptGroupAnchors*>(child))
+            return anchors;
+    return nullptr;
+}
+
+} // namespace
+
+void TrackRtfKeptGroups(QTextDocument& document)
+{
+    delete AnchorsOf(document);
+    const QVariantList groups = document.property(RtfKeptGroupsProperty).toList();
+    if (groups.isEmpty())
+        return;
+    auto* anchors = new KeptGroupAnchors(&document);
+    anchors->groups = groups;
+    const int last = std::max(document.characterCount() - 1, 0);
+    for (const QVariant& entry : groups) {
+        const QVariantMap group = entry.toMap();
+        const int position = std::clamp(group.value(QStringLiteral("position")).toInt(), 0, last);
+        const int start = std::clamp(group.value(QStringLiteral("start"), position).toInt(), 0, position);
+        QTextCursor startCursor(&document);
+        startCursor.setPosition(start);
+        QTextCursor positionCursor(&document);
+        positionCursor.setPosition(position);
+        anchors->cursors.emplace_back(startCursor, positionCursor);
+    }
+}
+
+QVariantList RtfKeptGroups(const QTextDocument& document)
+{
+    QVariantList groups = document.property(RtfKeptGroupsProperty).toList();
+    const KeptGroupAnchors* anchors = AnchorsOf(document);
+    if (anchors == nullptr || groups.size() != static_cast<qsizetype>(anchors->cursors.size()) ||
+        groups != anchors->groups)
+        return groups;
+    for (qsizetype i = 0; i < groups.size(); ++i) {
+        QVariantMap group = groups.at(i).toMap();
+        const auto& [start, position] = anchors->cursors[static_cast<size_t>(i)];
+        group.insert(QStringLiteral("start"), std::min(start.position(), position.position()));
+        group.insert(QStringLiteral("position"), position.position());
+        groups[i] = group;
+    }
+    return groups;
 }
 
 bool ReadRtfFile(const QString& path, QTextDocument& document, QString* error)

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QTextFormat>
+#include <QVariantList>
 
 class QTextDocument;
 
@@ -27,7 +28,9 @@ constexpr int PictureType = QTextFormat::UserProperty + 0x7204;
 } // namespace RtfProperty
 
 // Name of the dynamic property (QObject::property) of the document holding the kept groups:
-// a QVariantList of QVariantMap {"position": int (character position), "rtf": QByteArray}.
+// a QVariantList of QVariantMap {"position": int (character position), "rtf": QByteArray,
+// "start": int}. An embedded object shows its result as text from "start" to "position"; the
+// group's own bytes hold that result again.
 inline constexpr char RtfKeptGroupsProperty[] = "rtfKeptGroups";
 
 // Deepest group nesting read; deeper groups are skipped whole.
@@ -40,6 +43,11 @@ constexpr int RtfMaxPictureSide = 16384;
 // Replaces the content of the document with the RTF text. False, with the document emptied and
 // `error` set, when the bytes do not start as RTF ("{\rtf"); a damaged file reads as far as it can.
 bool ReadRtf(const QByteArray& rtf, QTextDocument& document, QString* error = nullptr);
+// Keeps the places of the kept groups in step with later edits of the document, so that a
+// group stays beside the text it stood at; ReadRtf calls it.
+void TrackRtfKeptGroups(QTextDocument& document);
+// The kept groups with their current places (the property holds the places as read).
+QVariantList RtfKeptGroups(const QTextDocument& document);
 // The same from a file; false also when the file cannot be read or exceeds RtfMaxFileSize.
 bool ReadRtfFile(const QString& path, QTextDocument& document, QString* error = nullptr);
 // True when the bytes start as an RTF file (leading blanks allowed).

@@ -217,19 +217,20 @@ bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordN
 
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber)
 {
+    namespace O = DescriptionPieceOffsets;
     const int count = DescriptionFile.RecordCount();
     int rec = firstRecordNumber;
     QByteArray record;
-    TDescriptionPiece piece;
     // A damaged file may link a chain into a loop: no more links than records are followed.
     for (int links = 0; rec > 0 && rec < count && links < count; ++links) {
         if (!DescriptionFile.ReadRecord(rec, record)) {
             ReportPieceIoError();
             return false;
         }
-        DescriptionPieceFromBytes(record, piece);
-        AppendDescriptionPiece(head, tail, piece.Text, piece.LineEnd != 0);
-        rec = piece.Next;
+        // Only the fields a chain keeps: a whole list is read piece by piece.
+        AppendDescriptionPiece(head, tail, GetShortString(record, O::Text, O::TextChars),
+                               GetUInt8(record, O::LineEnd) != 0);
+        rec = GetInt32(record, O::Next);
     }
     return true;
 }

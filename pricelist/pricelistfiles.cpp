@@ -165,7 +165,7 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     file_.setFileName(path);
     if (!QFileInfo(path).isFile())
         return false;
-    // Records are reached by seeking, so a read-ahead buffer would only cost time.
+    // Reads go through our own window of records (buffer_), which writes keep up to date.
     if (!file_.open((readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         return false;
     size_ = file_.size();
@@ -177,6 +177,7 @@ void PriceListRecordFile::Close()
     if (file_.isOpen())
         file_.close();
     size_ = 0;
+    buffer_.Clear();
 }
 
 int PriceListRecordFile::RecordCount() const
@@ -190,12 +191,7 @@ bool PriceListRecordFile::ReadRecord(int number, QByteArray& record)
 {
     if (!file_.isOpen() || number < 0 || number >= RecordCount())
         return false;
-    // Pieces of one chain mostly follow each other: no seek when already there.
-    const qint64 position = static_cast<qint64>(number) * recordSize_;
-    if (file_.pos() != position && !file_.seek(position))
-        return false;
-    record = file_.read(recordSize_);
-    return record.size() == recordSize_;
+    return buffer_.Read(file_, size_, static_cast<qint64>(number) * recordSize_, recordSize_, record);
 }
 
 bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
@@ -203,8 +199,11 @@ bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
     if (!file_.isOpen() || number < 0 || number > RecordCount() || record.size() != recordSize_)
         return false;
     const qint64 position = static_cast<qint64>(number) * recordSize_;
-    if ((file_.pos() != position && !file_.seek(position)) || file_.write(record) != recordSize_)
+    if ((file_.pos() != position && !file_.seek(position)) || file_.write(record) != recordSize_) {
+        buffer_.Clear();
         return false;
+    }
+    buffer_.Store(position, record);
     size_ = std::max(size_, position + recordSize_);
     return true;
 }

@@ -2,6 +2,7 @@
 // The record files of a price list (.e7p articles, .d7s description pieces, .k7y index), the
 // two open slots with their in-memory indexes and the one article buffer `CurrentArticle`.
 #include "core/globaldata.h"
+#include "platform/recordbuffer.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -132,6 +133,7 @@ private:
     int recordSize_;
     qint64 size_ = 0; // this handle is the only writer while the file is open
     QFile file_;
+    RecordReadBuffer buffer_;
 };
 
 // Globals of the price lists (their base names, `PriceListBaseName`, are in core/globaldata.h).

@@ -91,8 +91,8 @@ struct Fit
 class Drawer
 {
 public:
-    Drawer(int device, Canvas& canvas, GridReportInput& input)
-        : device_(device), c_(canvas), in_(input), o_(input.Options)
+    Drawer(int device, Canvas& canvas, GridReportInput& input, bool insideOpenJob)
+        : device_(device), c_(canvas), in_(input), o_(input.Options), insideOpenJob_(insideOpenJob)
     {
         // Rows of no height would never fill a page.
         if (!(input.Options.Settings.Interline > 0))
@@ -103,6 +103,8 @@ public:
 private:
     bool Measuring() const { return device_ == 2 || device_ == 7 || device_ == 9; }
     bool Shapes() const { return device_ == 1 || device_ == 6 || device_ == 8; }
+    // A job the caller began (after a cover page, say) is the caller's to end.
+    bool OwnsDocument() const { return (device_ == 6 || device_ == 8) && !insideOpenJob_; }
     int DevX(double x) const { return RoundHalfEvenInt((o_.Settings.LeftMargin + x) * scaleX_); }
     int DevY(double y) const { return RoundHalfEvenInt((o_.Settings.TopMargin + y + pageOffset_) * scaleY_); }
 
@@ -130,6 +132,7 @@ private:
     Canvas& c_;
     GridReportInput& in_;
     const GridReportOptions& o_;
+    bool insideOpenJob_ = false;
     double pageW_ = 210, pageH_ = 297;
     double scaleX_ = 1, scaleY_ = 1;
     int printableWidth_ = 0, printableBottom_ = 0;
@@ -220,21 +223,20 @@ void Drawer::Text(const QString& text, int alignment, const QString& name, doubl
     const int w = RoundHalfEvenInt(width * scaleX_);
     const int right = left + w;
     const int centre = DevY(y);
-    int m = c_.TextWidth(text);
+    // The exact width matters only when the text fits: a wider one starts at the left edge.
+    int m = c_.TextWidthUpTo(text, w);
     if (AutoFontReduction && m > w) {
         const int floor = qMax(5, RoundHalfEvenInt(cSize_ / 2.0));
         do {
             SetSize(cSize_ - 1);
-            m = c_.TextWidth(text);
+            m = c_.TextWidthUpTo(text, w);
         } while (m > w && cSize_ > floor);
     }
     const int h = c_.TextHeight(text);
     const int top = centre - h / 2;
     const int bottom = top + h;
     if (device_ == 8) {
-        QString t = text;
-        while (!t.isEmpty() && c_.TextWidth(t) > w)
-            t.chop(1);
+        const QString t = text.left(c_.FittingLength(text, w));
         if (!t.isEmpty())
             c_.TextInBox(QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), t,
                          alignment == 0   ? CanvasAlignLeft
@@ -316,11 +318,19 @@ Fit Drawer::FitBlock(bool frame, double extra, int first, int last)
     Fit f;
     f.h = TextHeightMm();
     const double step = f.h * o_.Settings.Interline;
-    f.bottom = y_ + (last - first + extra) * step;
+    auto bottomOf = [&](int l) { return y_ + (l - first + extra) * step; };
+    f.bottom = bottomOf(last);
     f.cut = f.bottom > printableBottom_;
-    while (f.bottom > printableBottom_ && last >= first) {
-        --last;
-        f.bottom = y_ + (last - first + extra) * step;
+    if (f.cut) {
+        // Straight to the last row that fits, then settled by the same sum the rows are placed by.
+        const int requested = last;
+        const double rows = step > 0 ? std::floor((printableBottom_ - y_) / step - extra) : -1;
+        last = int(std::min<double>(requested, std::max<double>(first - 1, first + rows)));
+        while (last < requested && bottomOf(last + 1) <= printableBottom_)
+            ++last;
+        while (last >= first && bottomOf(last) > printableBottom_)
+            --last;
+        f.bottom = bottomOf(last);
     }
     f.last = last;
     f.fits = f.bottom <= printableBottom_ && last >= first;
@@ -427,7 +437,7 @@ bool Drawer::Run(int* pageCount)
         pageW_ = 297;
         pageH_ = 210;
     }
-    if ((device_ == 6 || device_ == 8) && !c_.BeginDocument())
+    if (OwnsDocument() && !c_.BeginDocument())
         ok = false;
     if (ok) {
         c_.SetBrushClear(true);
@@ -481,7 +491,7 @@ bool Drawer::Run(int* pageCount)
         }
         if (c_.Failed())
             ok = false;
-        if (ok && (device_ == 6 || device_ == 8))
+        if (ok && OwnsDocument())
             ok = c_.EndDocument();
     }
     if (!ok) {
@@ -722,9 +732,9 @@ QSize GridReportPreviewBitmapSize(int orientation, int& zoom, int& pages)
     return s;
 }
 
-bool DrawGridReportPages(int device, Canvas& canvas, GridReportInput& input, int* pageCount)
+bool DrawGridReportPages(int device, Canvas& canvas, GridReportInput& input, int* pageCount, bool insideOpenJob)
 {
-    Drawer drawer(device, canvas, input);
+    Drawer drawer(device, canvas, input, insideOpenJob);
     return drawer.Run(pageCount);
 }
 

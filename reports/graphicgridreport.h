@@ -96,7 +96,10 @@ struct GridReportInput
 // Draws the whole report on the canvas; false after a failure (job aborted, "Errore durante
 // la stampa" shown). Page breaks come out alike on every device: every length that decides
 // the layout is measured in millimetres independently of the device's resolution.
-bool DrawGridReportPages(int device, Canvas& canvas, GridReportInput& input, int* pageCount = nullptr);
+// insideOpenJob: the caller has begun the document (and drawn its first pages, a cover for
+// one) and ends it; the report starts on the page the caller opened for it.
+bool DrawGridReportPages(int device, Canvas& canvas, GridReportInput& input, int* pageCount = nullptr,
+                         bool insideOpenJob = false);
 
 // Preview: counts the pages, makes SharedPreviewBitmap (at most 4,000,000 pixels, zoom lowered
 // when even one page is too large; input.Options.Zoom tells the zoom used) and draws on it.

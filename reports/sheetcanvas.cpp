@@ -272,14 +272,15 @@ void DrawSheetText(const QString& text, int alignment, const QString& fontName, 
     const int centre = SheetY(y);
     const int w = RoundHalfEvenInt(width * s.SheetPixelsPerMmX);
     const int right = left + w;
-    int m = c->TextWidth(text);
+    // The exact width matters only when the text fits: a wider one starts at the left edge.
+    int m = c->TextWidthUpTo(text, w);
     if (AutoFontReduction && w < m && s.SheetFontSize > 0) {
         int floor = RoundHalfEvenInt(s.SheetFontSize * 0.33);
         if (floor <= 5 || s.SheetFontSize <= 5)
             floor = 5;
         while (m > w && s.SheetFontSize > floor) {
             SetSheetFontSize(s.SheetFontSize - 1);
-            m = c->TextWidth(text);
+            m = c->TextWidthUpTo(text, w);
         }
     }
     const int h = c->TextHeight(text);

@@ -8,11 +8,11 @@
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/rtfreader.h"
+#include "platform/rtfwriter.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
 #include "reports/reportdialogs.h"
 #include "reports/richtextpreview.h"
-#include "reports/simplertf.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -182,12 +182,20 @@ TFormAnteprimaSt::~TFormAnteprimaSt()
     delete StringGrid_st;
 }
 
+namespace {
+QPointer<TFormAnteprimaSt> textPreviewForm;
+} // namespace
+
 TFormAnteprimaSt& TextPreviewForm()
 {
-    static QPointer<TFormAnteprimaSt> form;
-    if (!form)
-        form = new TFormAnteprimaSt;
-    return *form;
+    if (!textPreviewForm)
+        textPreviewForm = new TFormAnteprimaSt;
+    return *textPreviewForm;
+}
+
+void FreeTextPreviewForm()
+{
+    delete textPreviewForm.data();
 }
 
 void TFormAnteprimaSt::UpdateEditMenu()
@@ -282,7 +290,7 @@ void TFormAnteprimaSt::PreviewAsRtf()
 {
     const QString path = ProgramFilePath(QStringLiteral("Anteprima.rtf"));
     QString error;
-    if (!SaveFileAtomically(path, WriteSimpleRtf(*Editor->document()), &error)) {
+    if (!SaveFileAtomically(path, WriteRtf(*Editor->document()), &error)) {
         ReportError(error);
         return;
     }
@@ -305,7 +313,11 @@ bool TFormAnteprimaSt::LoadFile(const QString& path)
             ReportError(error);
             return false;
         }
-        Editor->setDocument(loaded.clone(Editor));
+        // A copy keeps the text and formats; the groups kept verbatim go with it.
+        QTextDocument* copy = loaded.clone(Editor);
+        copy->setProperty(RtfKeptGroupsProperty, RtfKeptGroups(loaded));
+        TrackRtfKeptGroups(*copy);
+        Editor->setDocument(copy);
     } else {
         Editor->setPlainText(SplitTextLines(bytes).join(QLatin1Char('\n')));
     }
@@ -321,7 +333,7 @@ bool TFormAnteprimaSt::WriteFile(const QString& path)
             writer.WriteLine(line);
         bytes = writer.Bytes();
     } else {
-        bytes = WriteSimpleRtf(*Editor->document());
+        bytes = WriteRtf(*Editor->document());
     }
     QString error;
     if (!SaveFileAtomically(path, bytes, &error)) {

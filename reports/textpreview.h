@@ -95,6 +95,8 @@ private:
 
 // The window of the run (created at the first use).
 TFormAnteprimaSt& TextPreviewForm();
+// Deletes it if it was made.
+void FreeTextPreviewForm();
 
 // "Parametri di Stampa" of the text report.
 class TFormAnStParametri : public QDialog

@@ -2,6 +2,7 @@
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
 #include "core/mainwindow.h"
+#include "core/messages.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -113,6 +115,7 @@ const CommandCase WindowCommands[] = {
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
+    {"RiepilogoSAL1", "TFormRplSal"},
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
@@ -120,6 +123,13 @@ const CommandCase WindowCommands[] = {
     {"CalcolaDate1", "TFormCalcDate"},
     {"Sistema1", "TAboutBox"},
     {"Aggiornamenti1", "FormVisMan"},
+    {"CopertineElaboratiPreventivazione1", "TFormDefCop"},
+    {"CopertineElaborati1", "TFormDefCop"},
+    {"CopertineContabilit1", "TFormDefCop"},
+    {"CopertineElaborati2", "TFormDefCop"},
+    {"Capitolati2", "EditorMainForm"},
+    {"Attivari1", "EditorMainForm"},
+    {"CopertineElaboratitesto1", "EditorMainForm"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -145,6 +155,21 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
+TEST_F(CommandLayerTest, ReplacingKeysOnAFileRunsFromItsMenuItem)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString model = folder_.WriteFile(QStringLiteral("modello.rtf"), "{\\rtf1 [[999]]}");
+    DialogHook::QueueFileName(model);
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("uscita.rtf")));
+    DialogHook::QueueAnswer(AnswerNo);
+    form->MenuItem(QStringLiteral("SostituisciChiavi1"))->trigger();
+    Pump();
+    QFile output(folder_.FilePath(QStringLiteral("uscita.rtf")));
+    ASSERT_TRUE(output.open(QIODevice::ReadOnly));
+    EXPECT_EQ(output.readAll(), "{\\rtf1 ......}\r\n");
+}
+
 TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
 {
     LogInWithRights(QStringLiteral("BLLLLL"));
@@ -162,6 +187,19 @@ TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
     Pump();
     EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm13"});
     EXPECT_TRUE(NoticesShown().isEmpty());
+}
+
+TEST_F(CommandLayerTest, ProgressStatementSummaryNeedsTheAccountingRight)
+{
+    LogInWithRights(QStringLiteral("LLBLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    form->MenuItem(QStringLiteral("RiepilogoSAL1"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    ASSERT_EQ(NoticesShown().size(), 1);
+    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)

@@ -20,6 +20,8 @@ const QSet<QString> AllowedUpwardIncludes = {
     "core/mainwindow.cpp -> pricelist/pricelistfiles.h",
     // The search-group picker offers the price list's category lists, which the documents keep.
     "pricelist/searchgroupswindow.cpp -> documents/categories.h",
+    // The payment certificate is written as the notes file of the certificate report.
+    "documents/paymentcertificate.cpp -> reports/reportsettings.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table

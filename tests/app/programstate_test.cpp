@@ -1,4 +1,6 @@
 #include "app/programstate.h"
+#include "attachments/covermodel.h"
+#include "attachments/coveroutput.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "core/useraccess.h"
@@ -82,6 +84,9 @@ TEST(ProgramState, OneResetReturnsEveryPartToItsStart)
     PinProgramClock(QDateTime(QDate(2001, 1, 1), QTime(1, 1)));
     DialogHook::QueueAnswer(1);
     TextReport().AppendLines({"riga"});
+    CoverModel.SheetWidth = 210;
+    DrawItemFrames = true;
+    ThickPreviewPens = true;
 
     ResetProgramState();
     EXPECT_EQ(CurrentBillPath, billAtStart);
@@ -93,6 +98,9 @@ TEST(ProgramState, OneResetReturnsEveryPartToItsStart)
     EXPECT_NE(ProgramToday(), QDate(2001, 1, 1));
     EXPECT_FALSE(DialogHook::TakeAnswer().has_value());
     EXPECT_TRUE(TextReport().PlainText().isEmpty());
+    EXPECT_EQ(CoverModel.SheetWidth, 0);
+    EXPECT_FALSE(DrawItemFrames);
+    EXPECT_FALSE(ThickPreviewPens);
     const bool horizontal = HorizontalMenu;
     ResetProgramState();
     EXPECT_EQ(HorizontalMenu, horizontal);

@@ -113,6 +113,26 @@ TEST(ChordDrawing, NavyIsTransparentAndTheChordsBrighten)
     EXPECT_NE(expected, ColourToQColor(start));
 }
 
+// Chords in navy, the transparent colour, vanish like the ground; every other pixel is opaque.
+TEST(ChordDrawing, NavyChordsAreTransparentToo)
+{
+    const qint32 navyBgr = 0x800000;
+    const QColor navy(0, 0, 128);
+    ASSERT_EQ(ColourToQColor(AdjustColourBrightness(navyBgr, 0)), navy);
+    for (const qint32 start : {navyBgr, DefaultInterfaceColours().StartDrawingColour}) {
+        const QImage image = PaintChordDrawing(120, 90, start);
+        int opaque = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                ASSERT_TRUE(qAlpha(p) == 0 || qAlpha(p) == 255) << x << "," << y;
+                ASSERT_NE(p, navy.rgb()) << x << "," << y;
+                opaque += qAlpha(p) == 255;
+            }
+        EXPECT_GT(opaque, 500) << start;
+    }
+}
+
 TEST(ChordDrawing, WindowClosesOnPressAndEsc)
 {
     TFormDisegno drawing;

@@ -409,6 +409,25 @@ TEST_F(StartupTest, UserDataMarkerOpensTheParametersOnlyWithTheRight)
     Finish();
 }
 
+// Closing the about box hands the activation back to the main window; the box is not shown again.
+TEST_F(StartupTest, TheAboutBoxShowsOnceAtStart)
+{
+    QStringList windows;
+    for (int i = 0; i < 3; ++i)
+        DialogHook::QueueModalAction([&windows](QDialog* dialog) {
+            windows << dialog->objectName();
+            dialog->reject();
+        });
+    TForm1* form = Start();
+    ASSERT_TRUE(ShowAboutAtStart);
+    form->activateWindow();
+    Pump();
+    EXPECT_EQ(windows, QStringList{"TAboutBox"});
+    EXPECT_FALSE(form->FirstActivation());
+    Finish();
+    DialogHook::Reset();
+}
+
 TEST_F(StartupTest, RecentBillChosenWhileTheModuleIsRefused)
 {
     WriteUsers("LBLLLL");

@@ -1,3 +1,4 @@
+#include "attachments/covermodel.h"
 #include "core/formula.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
@@ -82,6 +83,26 @@ TEST_F(NoWidgetTest, SummaryReportsAMalformedFile)
     EXPECT_TRUE(malformed);
     ASSERT_EQ(DialogHook::Messages().size(), 1);
     EXPECT_TRUE(DialogHook::Messages().first().text.contains("alla riga 5"));
+}
+
+TEST_F(NoWidgetTest, CoverModelFileReportsItsErrors)
+{
+    ResetCoverModel();
+    CoverModel.SheetWidth = 210;
+    ASSERT_TRUE(SaveCoverModel(PathOf("Modello.pcp")));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(PathOf("Modello.pcp"), lines));
+    lines[2] = QStringLiteral("alto");
+    ASSERT_TRUE(WriteTextFileLines(PathOf("Rotto.pcp"), lines));
+    LoadCoverModel(PathOf("Rotto.pcp"));
+    EXPECT_EQ(CoverModel.SheetWidth, 210);
+    EXPECT_EQ(LastError(), "Errore: Dati numerici errati: " + PathOf("Rotto.pcp"));
+    lines[0] = QStringLiteral("altro");
+    ASSERT_TRUE(WriteTextFileLines(PathOf("Rotto.pcp"), lines));
+    LoadCoverModel(PathOf("Rotto.pcp"));
+    EXPECT_EQ(CoverModel.SheetWidth, 0);
+    EXPECT_EQ(LastError(), "Errore: File parametri errato");
+    ResetCoverModel();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/canvas.h"
 
 #include "support/qtprint.h"
+#include "support/tools.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,16 +13,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(30000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
-}
 
 QString PdfPageText(const QString& path, int page)
 {
@@ -81,6 +72,75 @@ TEST(CanvasMeasuring, WidthsFollowTheDeviceResolution)
     ImageCanvas onImage(image, 100, 100, 96);
     onImage.SetFont("Courier New", 0, 10, 0);
     EXPECT_EQ(onImage.TextWidth("ABCDEFGHIJ"), low.TextWidth("ABCDEFGHIJ"));
+}
+
+// The fit routines against the plain answer: measure the whole start at every length.
+TEST(CanvasMeasuring, FittingATextToAWidthMatchesCuttingItOneCharacterAtATime)
+{
+    RecordingCanvas c(2100, 2970, 254);
+    c.SetFont("Arial", 0, 10, 0);
+    QString words;
+    for (int i = 0; words.size() < 3000; ++i)
+        words += QStringLiteral("Scavo di sbancamento %1 in terreno, compreso l'onere (m³) ").arg(i);
+    const struct
+    {
+        QString text;
+        int width;
+    } cases[] = {
+        {QString(), 100},
+        {"a", 0},
+        {"a", -5},
+        {"Wi", 1000},
+        {QString(300, 'W'), 0},
+        {QString(300, 'W'), 1},
+        {words, 37},
+        {words, 900},
+        {words.left(63), 450},
+        {words.left(64), 450},
+        {words.left(65), 450},
+        {words, 20000},
+        {words, 999999},
+        {words.left(17), 10000},
+        {QString(40, 'i'), 150},
+    };
+    for (const auto& k : cases) {
+        int naive = int(k.text.size());
+        while (naive > 0 && c.TextWidth(k.text.left(naive)) > k.width)
+            --naive;
+        EXPECT_EQ(c.FittingLength(k.text, k.width), naive) << k.text.size() << " / " << k.width;
+        const int whole = c.TextWidth(k.text);
+        const int capped = c.TextWidthUpTo(k.text, k.width);
+        if (whole <= k.width)
+            EXPECT_EQ(capped, whole) << k.text.size() << " / " << k.width;
+        else
+            EXPECT_GT(capped, k.width) << k.text.size() << " / " << k.width;
+    }
+}
+
+// A long text in a box is drawn only as far as it can be seen: the pixels stay the same.
+TEST(CanvasImage, ALongClippedTextLooksAsIfDrawnWhole)
+{
+    QString text;
+    for (int i = 0; text.size() < 5000; ++i)
+        text += QStringLiteral("Fornitura e posa in opera di tubazione %1, ").arg(i);
+    for (const int left : {0, 37}) {
+        QImage drawn(400, 60, QImage::Format_RGB32);
+        drawn.fill(Qt::white);
+        {
+            ImageCanvas c(drawn, 400, 60, 96);
+            c.SetFont("Times New Roman", 2, 12, 0);
+            c.TextRect(QRect(left, 5, 250, 30), left + 3, 8, text);
+        }
+        QImage whole(400, 60, QImage::Format_RGB32);
+        whole.fill(Qt::white);
+        {
+            QPainter p(&whole);
+            p.setFont(MakeCanvasFont("Times New Roman", 2, 12));
+            p.setClipRect(QRect(left, 5, 250, 30));
+            p.drawText(QPointF(left + 3, 8 + QFontMetricsF(p.font(), p.device()).ascent()), text);
+        }
+        EXPECT_EQ(drawn, whole) << left;
+    }
 }
 
 TEST(CanvasRecording, KeepsEveryCallWithItsStateAndPage)

@@ -1,4 +1,5 @@
 #include "platform/rtfreader.h"
+#include "support/fixtures.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -14,20 +15,9 @@
 
 namespace {
 
-// The fixtures sit beside this file; a compiler launched with relative paths gives a
-// __FILE__ relative to the build folder, one level above the test program.
 QString FixturePath(const QString& name)
 {
-    const QString source = QStringLiteral(__FILE__);
-    const QStringList bases = {QString(), QCoreApplication::applicationDirPath() + "/../",
-                               QCoreApplication::applicationDirPath() + "/"};
-    for (const QString& base : bases) {
-        const QFileInfo info(base + source);
-        const QString candidate = info.absolutePath() + "/fixtures/" + name;
-        if (QFileInfo::exists(candidate))
-            return QDir::cleanPath(candidate);
-    }
-    return name;
+    return SourceFixturePath(__FILE__, name);
 }
 
 void ReadInto(QTextDocument& doc, const QByteArray& rtf)

@@ -271,6 +271,39 @@ TEST_F(PriceListFiles, ResavingAnArticleOverwritesItsRecords)
     EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "due  ");
 }
 
+// Reads go through a window of records while the files stay open: every save in between,
+// rewriting records in the window, appending past it or linking old pieces on, is read back.
+TEST_F(PriceListFiles, ReadsWhileTheFilesStayOpenSeeEverySave)
+{
+    QString text;
+    for (int i = 0; text.size() < 9000; ++i)
+        text += QStringLiteral("Fornitura %1 di materiale; ").arg(i);
+    // Enough pieces for several windows.
+    TArticleIndexNode* first = AddArticle(1, 1, "A", {text});
+    for (int number = 2; number < 8; ++number)
+        AddArticle(1, number, QString("A%1").arg(number), {text});
+    TArticleIndexNode* second = AddArticle(1, 8, "B", {"breve"});
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    ASSERT_TRUE(LoadArticle(first->ArticleRecNo));
+    const QString before = DescriptionText(CurrentArticle.FullHead);
+    ASSERT_GE(DescriptionLength(CurrentArticle.FullHead), text.size());
+
+    const QString saves[] = {text.left(3000) + "MODIFICATO" + text.mid(3000, 4000) + text.left(2000), "corto", text};
+    for (const QString& save : saves) {
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, save);
+        const QString expected = DescriptionText(CurrentArticle.FullHead);
+        ASSERT_TRUE(SaveCurrentArticle(first, 1));
+        ASSERT_TRUE(LoadArticle(second->ArticleRecNo));
+        EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), "breve  ");
+        ASSERT_TRUE(LoadArticle(first->ArticleRecNo));
+        EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), expected) << save.size();
+    }
+    EXPECT_EQ(DescriptionText(CurrentArticle.FullHead), before);
+    ClosePriceListFiles();
+}
+
 TEST_F(PriceListFiles, NextArticleNumber)
 {
     EXPECT_EQ(NextArticleNumber(1), 1);

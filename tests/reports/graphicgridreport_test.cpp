@@ -14,6 +14,7 @@
 #include "reports/gridreport.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
+#include "support/tools.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -62,16 +63,6 @@ GridReportInput MakeInput(int rows, int columns = 3)
     in.ColumnMask = QString(columns, 'S');
     in.LastRow = rows;
     return in;
-}
-
-QString RunTool(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
-{
-    QProcess p;
-    p.start(program, arguments);
-    p.waitForFinished(60000);
-    if (exitCode)
-        *exitCode = p.exitCode();
-    return QString::fromUtf8(p.readAllStandardOutput());
 }
 
 int PdfPages(const QString& path)

@@ -1,0 +1,40 @@
+#pragma once
+// The window "Riepilogo Stati di Avanzamento Lavori": the progress statements of the current
+// measurement book, read-only, printed through the grid report.
+#include "core/windowpositions.h"
+
+class QCheckBox;
+class QLabel;
+class QPushButton;
+class QWidget;
+class StringGrid;
+
+void ShowSalSummary();
+
+class TFormRplSal : public PositionedDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormRplSal(QWidget* parent = nullptr);
+    // Fills the grid from SalRecords; the last row to print.
+    void FillGrid();
+    void Print();
+    void FitColumns();
+    int LastRow() const { return lastRow_; }
+    const QString& ColumnMask() const;
+
+    StringGrid* StringGrid1 = nullptr;
+    QWidget* Panel1 = nullptr;
+    QCheckBox* CheckBox3 = nullptr;
+    QLabel* Label2 = nullptr;       // "CalcolaTotali"
+    QPushButton* BitBtn1 = nullptr; // "Stampa"
+    QPushButton* BitBtn2 = nullptr; // "Chiudi"
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    int lastRow_ = 0;
+};

@@ -1,0 +1,282 @@
+#include "attachments/covermodel.h"
+#include "attachments/covermodeleditor.h"
+#include "attachments/covermodellist.h"
+#include "attachments/coveroutput.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/useraccess.h"
+#include "documents/documentstate.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "reports/previewwindow.h"
+#include "reports/reportsettings.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QFile>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CoverModelListTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        saved_ = DefaultCoverModels;
+        savedType_ = ReportType;
+        savedFinal_ = FinalSal;
+        savedBook_ = CurrentBookPath;
+        CurrentBookPath = programFolder.FilePath("Libro");
+        ResetCoverModel();
+        FreeCoverModelEditor();
+    }
+    void TearDown() override
+    {
+        DefaultCoverModels = saved_;
+        ReportType = savedType_;
+        FinalSal = savedFinal_;
+        CurrentBookPath = savedBook_;
+        UserAccounts = UserAccountTable();
+        CurrentUserName.clear();
+        ResetCoverModel();
+        FreeCoverModelEditor();
+        SharedPreviewBitmap.reset();
+        ThickPreviewPens = false;
+    }
+    void WriteModel(const QString& fileName, int width = 210)
+    {
+        ResetCoverModel();
+        CoverModel.SheetWidth = width;
+        CoverModel.SheetHeight = 297;
+        CoverModel.Note = fileName;
+        ASSERT_TRUE(SaveCoverModel(programFolder.FilePath(fileName)));
+        ResetCoverModel();
+    }
+    std::array<QString, 19> saved_;
+    int savedType_ = 0;
+    bool savedFinal_ = false;
+    QString savedBook_;
+};
+
+TEST_F(CoverModelListTest, DefaultModelOfEachDocument)
+{
+    for (int i = 0; i < 19; ++i)
+        DefaultCoverModels[i] = QString("M%1").arg(i + 1);
+    const struct
+    {
+        int type;
+        bool finalSal;
+        const char* model;
+    } cases[] = {
+        {0, false, "M1"},   {8, false, "M9"},   {9, false, "M10"},  {10, false, "M10"}, {11, false, "M10"},
+        {12, false, "M1"},  {30, false, "M11"}, {31, false, "M12"}, {31, true, "M13"},  {32, false, "M14"},
+        {34, false, "M16"}, {35, false, "M11"}, {36, false, "M17"}, {38, false, "M17"}, {45, false, "M18"},
+        {46, false, "M19"}, {47, false, "M11"},
+    };
+    for (const auto& c : cases) {
+        ReportType = c.type;
+        FinalSal = c.finalSal;
+        QString name;
+        DefaultCoverModelForDocument(name);
+        EXPECT_EQ(name, QLatin1String(c.model)) << c.type;
+    }
+    DefaultCoverModels[12].clear();
+    ReportType = 31;
+    FinalSal = true;
+    QString name;
+    DefaultCoverModelForDocument(name);
+    EXPECT_EQ(name, "M11");
+    DefaultCoverModel(0, name);
+    EXPECT_EQ(name, "");
+    DefaultCoverModel(20, name);
+    EXPECT_EQ(name, "");
+    EXPECT_EQ(DefaultCoverSlotCaption(13), "Stato di avanzamento dei lavori finale");
+}
+
+TEST_F(CoverModelListTest, ListKeepsRealFileNames)
+{
+    WriteModel("PREVENTIVO-A.pcp");
+    WriteModel("Preventivazione-01B.PCP");
+    WriteModel("C_Sal-01.pcp");
+    WriteModel("Xaltro.pcp");
+    WriteModel("nota.txt");
+    const auto estimating = ListCoverModels(0);
+    ASSERT_EQ(estimating.size(), 2);
+    EXPECT_EQ(estimating[0].Name, "Preventivazione-01b");
+    EXPECT_EQ(estimating[0].FileBase, "Preventivazione-01B");
+    EXPECT_EQ(estimating[0].FileName, "Preventivazione-01B.PCP");
+    EXPECT_EQ(estimating[1].Name, "Preventivo-a");
+    EXPECT_EQ(estimating[1].FileBase, "PREVENTIVO-A");
+    ASSERT_EQ(ListCoverModels(1).size(), 1);
+    const auto all = ListCoverModels(2);
+    ASSERT_EQ(all.size(), 4);
+    EXPECT_EQ(all[3].Name, "Xaltro");
+    EXPECT_EQ(CoverModelDisplayName("P-uno   commento"), "P-uno");
+    EXPECT_EQ(CoverModelDisplayName("Puno   commento"), "Puno   commento");
+    EXPECT_EQ(CoverModelDisplayName("P-uno commento"), "P-uno commento");
+}
+
+TEST_F(CoverModelListTest, BrowseReturnsTheRealNameAndDeletesTheRealFile)
+{
+    WriteModel("PREVENTIVO-A.pcp");
+    WriteModel("Preventivo-b.pcp");
+    WriteModel("C_Sal-01.pcp");
+    QString chosen;
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TFormLeggiPdp*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), " Elenco Modelli documento");
+        EXPECT_EQ(form->ListBox1->count(), 2);
+        EXPECT_EQ(form->ListBox1->item(0)->text(), "Preventivo-a");
+        EXPECT_EQ(form->GroupBox2->title(), " Anteprima: Preventivo-b ");
+        EXPECT_TRUE(ThickPreviewPens);
+        form->ListBox1->setCurrentRow(0);
+        EXPECT_EQ(form->GroupBox2->title(), " Anteprima: Preventivo-a ");
+        EXPECT_EQ(CoverModel.Note, "PREVENTIVO-A.pcp");
+        EXPECT_FALSE(form->ButtonPrecedente->isEnabled());
+        EXPECT_TRUE(form->ButtonSuccessivo->isEnabled());
+        form->ButtonIngrandisci->click();
+        EXPECT_FALSE(ThickPreviewPens);
+        EXPECT_FALSE(form->ListBox1->isVisibleTo(form));
+        form->ButtonRiduci->click();
+        form->RadioGroup1->SetItemIndex(2);
+        EXPECT_EQ(form->ListBox1->count(), 3);
+        form->BitBtnOk->click();
+    });
+    BrowseCoverModels("Preventivo-b", true, chosen);
+    EXPECT_EQ(chosen, "PREVENTIVO-A");
+    EXPECT_FALSE(ThickPreviewPens);
+
+    BrowseCoverModels("Preventivo-b", true, chosen); // no action: cancelled
+    EXPECT_EQ(chosen, "Preventivo-b");
+
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TFormLeggiPdp*>(dialog);
+        form->ListBox1->setCurrentRow(0);
+        DialogHook::QueueAnswer(AnswerNo);
+        form->ButtonCancella->click();
+        EXPECT_EQ(form->ListBox1->count(), 2);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->ButtonCancella->click();
+        EXPECT_EQ(form->ListBox1->count(), 1);
+        form->BitBtnAnnulla->click();
+    });
+    BrowseCoverModels("Preventivo-b", true, chosen);
+    EXPECT_EQ(chosen, "Preventivo-b");
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("PREVENTIVO-A.pcp")));
+    EXPECT_TRUE(QFile::exists(programFolder.FilePath("Preventivo-b.pcp")));
+    const QStringList messages = DialogHook::MessageTexts();
+    EXPECT_EQ(messages.count("Confermi cancellazione modello \"PREVENTIVO-A\""), 2) << messages.join('|').toStdString();
+}
+
+TEST_F(CoverModelListTest, DefaultsDialog)
+{
+    SetDefaultCoverModels(1);
+    DefaultCoverModels[11] = "Mio";
+    DefaultCoverModels[0] = "Mio computo";
+    // Accounting tab only; "Inizializza" resets slots 11-19 at once, even when closed with "Chiudi".
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TFormDefCop*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "Modelli Copertina");
+        EXPECT_FALSE(form->PageControl1->isTabVisible(0));
+        EXPECT_TRUE(form->PageControl1->isTabVisible(1));
+        EXPECT_EQ(form->ActiveSlot(), 11);
+        EXPECT_EQ(form->Edits[12]->text(), "Mio");
+        form->Edits[15]->setText("Cambiato");
+        DialogHook::QueueAnswer(AnswerYes);
+        form->findChild<QPushButton*>("ButtonInizializza2")->click();
+        EXPECT_EQ(form->Edits[12]->text(), "C_Sal-01");
+        EXPECT_EQ(form->Edits[1]->text(), "Mio computo");
+        form->BitBtnChiudi->click();
+    });
+    ShowDefaultCoverModels(false);
+    EXPECT_EQ(DefaultCoverModels[11], "C_Sal-01");
+    EXPECT_EQ(DefaultCoverModels[0], "Mio computo");
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Confermi l’assegnazione delle copertine di default"));
+
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TFormDefCop*>(dialog);
+        EXPECT_TRUE(form->PageControl1->isTabVisible(0));
+        form->Edits[3]->setText("Sommario");
+        form->BitBtnOk->click();
+    });
+    ShowDefaultCoverModels(true);
+    EXPECT_EQ(DefaultCoverModels[2], "Sommario");
+
+    // "Anteprima" of a model without file reports it and shows nothing.
+    DialogHook::ClearMessages();
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TFormDefCop*>(dialog);
+        form->findChild<QPushButton*>("ButtonAnteprima1")->click();
+        form->BitBtnChiudi->click();
+    });
+    SharedPreviewBitmap.reset();
+    ShowDefaultCoverModels(true);
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Parametri foglio non definiti (Mio computo)") ||
+                DialogHook::MessageTexts().contains("Errore: Parametri foglio non definiti (Miocomputo)"))
+        << DialogHook::MessageTexts().join('|').toStdString();
+}
+
+TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
+{
+    ResetCoverModel();
+    CoverModel.SheetWidth = 210;
+    CoverModel.SheetHeight = 297;
+    CoverModel.LeftSpace = 4;
+    CoverModel.InitialSpace = 6;
+    RecParDoc2& item = *CoverModel.Item(112);
+    item.Lung1 = 100, item.x1 = 20, item.y1 = 50, item.Size1 = 10, item.Cart1 = "Arial";
+    ASSERT_TRUE(SaveCoverModel(programFolder.FilePath("Anteprima.pcp")));
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* preview = qobject_cast<TFormAntpSt*>(dialog);
+        ASSERT_NE(preview, nullptr);
+        const double scale = CoverOutput.ScaleX;
+        preview->PressAt(
+            QPoint(CoverOutput.Origin + int((4 + 30) * scale), CoverOutput.Origin + int((6 + 51) * scale)));
+        preview->ModifyModel();
+    });
+    int tab = -1, row = -1;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* editor = qobject_cast<TFormModPdP*>(dialog);
+        ASSERT_NE(editor, nullptr);
+        tab = editor->PageControl1->currentIndex();
+        row = editor->Grid(1)->Row();
+        dialog->reject();
+    });
+    PreviewDefaultModel("Computo", "Anteprima");
+    EXPECT_EQ(PreviewPointX, 30);
+    EXPECT_EQ(PreviewPointY, 51);
+    EXPECT_EQ(tab, 1);
+    EXPECT_EQ(row, 12);
+}
+
+TEST_F(CoverModelListTest, NoDialogWithoutTheRightToModify)
+{
+    UserAccounts.AccessControlOn = true;
+    UserAccounts.Slots[1].UserName = "LETTORE";
+    UserAccounts.Slots[1].Rights = "LLN";
+    CurrentUserName = "LETTORE";
+    DefaultCoverModels[11] = "Mio";
+    DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
+    ShowDefaultCoverModels(false);
+    EXPECT_TRUE(DialogHook::HasModalAction()); // never shown
+    DialogHook::Reset();
+    bool shown = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        shown = true;
+        dialog->reject();
+    });
+    ShowDefaultCoverModels(true);
+    EXPECT_TRUE(shown);
+}
+
+} // namespace

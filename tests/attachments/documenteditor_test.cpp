@@ -1,0 +1,318 @@
+#include "attachments/datakeys.h"
+#include "attachments/documenteditor.h"
+
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/textwindows.h"
+#include "documents/worksdata.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/rtfreader.h"
+#include "platform/stringgrid.h"
+#include "support/programfolder.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDoubleSpinBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+namespace {
+
+class DocumentEditorTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        PublicBodiesAccounting = true;
+        DefaultWorksData();
+        WorksDataFields.Values["Editd11"] = "Edil Rossi";
+        WorksDataFields.Values["Editd02"] = "N. 5 {bis} città";
+        CurrentBillPath = programFolder.FilePath("computo");
+        CurrentBookPath = programFolder.FilePath("libretto");
+        TextCoverKind = 0;
+        NewDocumentInEditor = true;
+    }
+    void TearDown() override
+    {
+        FreeDocumentEditorForm();
+        DefaultWorksData();
+        CurrentBillPath.clear();
+        CurrentBookPath.clear();
+        NewDocumentInEditor = false;
+        TextCoverKind = 0;
+    }
+
+    // Runs the editor modally; the steps drive it and must close it.
+    void RunEditor(const QString& file, EditorMode mode, std::function<void(TEditorMainForm*)> steps)
+    {
+        DialogHook::QueueModalAction([steps](QDialog* dialog) {
+            auto* form = qobject_cast<TEditorMainForm*>(dialog);
+            if (form == nullptr) {
+                ADD_FAILURE() << "another window: " << dialog->metaObject()->className();
+                dialog->reject();
+                return;
+            }
+            steps(form);
+            if (form->isVisible())
+                form->done(QDialog::Accepted);
+        });
+        OpenDocumentEditor(file, mode);
+    }
+
+    // The files handed to the shell.
+    static QStringList Opened()
+    {
+        QStringList files;
+        for (const auto& message : DialogHook::Messages())
+            if (message.kind == QLatin1String("shell") && message.caption == QLatin1String("open"))
+                files << message.text;
+        return files;
+    }
+};
+
+QString ReadText(const QString& path)
+{
+    QTextDocument doc;
+    EXPECT_TRUE(ReadRtfFile(path, doc)) << path.toStdString();
+    return doc.toPlainText();
+}
+
+} // namespace
+
+TEST_F(DocumentEditorTest, TypeInsertKeysReplaceSaveAndReopen)
+{
+    const QString path = programFolder.FilePath("capitolato.cap");
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        EXPECT_EQ(form->DocumentName(), "SenzaNome");
+        EXPECT_EQ(form->KeysMenu->title(), "&Dati");
+        EXPECT_EQ(form->KeyAction(112)->text(), "Ragione Sociale Impresa");
+        QTest::keyClicks(form->Editor, "Impresa: ");
+        form->KeyAction(112)->trigger(); // the value
+        QTest::keyClicks(form->Editor, " - Prot. ");
+        form->Action("KeysInsertMode")->trigger();
+        EXPECT_EQ(form->KeysMenu->title(), "&Chiavi");
+        EXPECT_EQ(form->Action("KeysInsertMode")->text(), "I&nserisci Dati");
+        form->KeyAction(102)->trigger(); // the tag
+        EXPECT_EQ(form->Editor->toPlainText(), "Impresa: Edil Rossi - Prot. [[102Comunicazione_di_aggiudicazione_n]]");
+        EXPECT_EQ(form->StatusModified->text(), "Modificato");
+        EXPECT_EQ(form->Action("EditUndo")->text(), "&Annulla digitazione");
+        form->Action("KeysReplace")->trigger();
+        EXPECT_EQ(form->Editor->toPlainText(), "Impresa: Edil Rossi - Prot. N. 5 {bis} città");
+        DialogHook::QueueFileName(programFolder.FilePath("capitolato"));
+        form->Action("FileSave")->trigger(); // unnamed: as "Salva con Nome", the extension added
+        EXPECT_EQ(form->DocumentName(), path);
+        EXPECT_TRUE(form->StatusModified->text().isEmpty());
+        form->Action("FileExit")->trigger();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(ReadText(path), "Impresa: Edil Rossi - Prot. N. 5 {bis} città");
+    EXPECT_TRUE(DialogHook::MessageTexts().filter("Salvare").isEmpty());
+
+    // Reopened through the open dialog, the text is the same.
+    NewDocumentInEditor = false;
+    DialogHook::QueueFileName(path);
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        EXPECT_EQ(form->DocumentName(), path);
+        EXPECT_EQ(form->Editor->toPlainText(), "Impresa: Edil Rossi - Prot. N. 5 {bis} città");
+        EXPECT_TRUE(form->windowTitle().startsWith("capitolato.cap - "));
+    });
+}
+
+TEST_F(DocumentEditorTest, UnsavedChangesAreOfferedForSaving)
+{
+    const QString path = programFolder.WriteFile("allegato.all", "{\\rtf1 testo}");
+    RunEditor(path, 2, [&](TEditorMainForm* form) {
+        EXPECT_EQ(form->Editor->toPlainText(), "testo");
+        form->Editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(form->Editor, " nuovo");
+        // Cancel keeps the window and the text.
+        DialogHook::QueueAnswer(AnswerCancel);
+        EXPECT_FALSE(form->NewEditorDocument());
+        EXPECT_EQ(form->Editor->toPlainText(), "testo nuovo");
+        // Yes saves before the window closes.
+        DialogHook::QueueAnswer(AnswerYes);
+        form->close();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 2);
+    EXPECT_EQ(ReadText(path), "testo nuovo");
+}
+
+TEST_F(DocumentEditorTest, TemplateExtensionsAskBeforeWriting)
+{
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        QTest::keyClicks(form->Editor, "modello");
+        // A name without extension takes the mode's.
+        ASSERT_TRUE(form->SaveEditorDocumentAs(programFolder.FilePath("senza")));
+        EXPECT_TRUE(QFile::exists(programFolder.FilePath("senza.cap")));
+        // A template extension outside "Salva come Modello" asks; "No" cancels.
+        DialogHook::QueueAnswer(AnswerNo);
+        EXPECT_FALSE(form->SaveEditorDocumentAs(programFolder.FilePath("base.mca")));
+        EXPECT_FALSE(QFile::exists(programFolder.FilePath("base.mca")));
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Confermi scrittura Modello").size(), 1);
+        // "Salva come Modello" writes the template without asking.
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(programFolder.FilePath("base"));
+        EXPECT_TRUE(form->SaveAsTemplate());
+        EXPECT_TRUE(QFile::exists(programFolder.FilePath("base.mca")));
+        EXPECT_TRUE(DialogHook::MessageTexts().filter("Confermi scrittura Modello").isEmpty());
+    });
+}
+
+TEST_F(DocumentEditorTest, TextCoverStartsFromTheKindsTemplateAndNeverOverwritesIt)
+{
+    const QString model = programFolder.WriteFile("Copertina Computo Estimativo.mco", "{\\rtf1 Ditta [[112x]]}");
+    EXPECT_EQ(TextCoverTemplatePath(0), model);
+    EXPECT_EQ(TextCoverTemplatePath(31), CurrentDocumentFolder(false) + "Copertina Registro di Contabilità.mco");
+    const QString name = programFolder.FilePath("computoCmE");
+    RunEditor(name, 0, [&](TEditorMainForm* form) {
+        EXPECT_EQ(form->DocumentName(), name + ".cop");
+        EXPECT_EQ(form->Editor->toPlainText(), "Ditta [[112x]]");
+        form->Action("KeysReplace")->trigger();
+        form->Action("FileSave")->trigger();
+    });
+    EXPECT_EQ(ReadText(name + ".cop"), "Ditta Edil Rossi");
+    EXPECT_EQ(ReadText(model), "Ditta [[112x]]");
+
+    // A document opened from a template is renamed when its keys are replaced.
+    RunEditor(QString(), 0, [&](TEditorMainForm* form) {
+        ASSERT_TRUE(form->LoadEditorDocument(model));
+        form->Action("KeysReplace")->trigger();
+        EXPECT_EQ(form->DocumentName(), "SenzaNome");
+        EXPECT_EQ(form->DefaultExtension(), "cop");
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+    EXPECT_EQ(ReadText(model), "Ditta [[112x]]");
+}
+
+TEST_F(DocumentEditorTest, CoverKindChooserAndNames)
+{
+    EXPECT_EQ(TextCoverKindName(4), "Riepilogo Categorie Computo");
+    EXPECT_EQ(TextCoverKindName(38), "Lavoro in Economia");
+    EXPECT_EQ(TextCoverKindName(12), "Standard");
+    EXPECT_EQ(CoverKindItems(false).size(), 10);
+    EXPECT_EQ(CoverKindItems(true).value(7), "Libretto dei ferri");
+    EXPECT_TRUE(IsTemplateExtension("a.MCO"));
+    EXPECT_FALSE(IsTemplateExtension("a.cop"));
+    EXPECT_EQ(EditorModeFilter(2, true), "Modelli Allegati (*.MAL)|*.mal|Allegati (*.ALL)|*.all");
+
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* box = dialog->findChild<QCheckBox*>("CheckBox1");
+        ASSERT_NE(box, nullptr);
+        box->setChecked(true);
+        auto* group = dialog->findChild<RadioGroup*>("RadioGroup1");
+        ASSERT_NE(group, nullptr);
+        EXPECT_EQ(group->ItemIndex(), 0);
+        group->SetItemIndex(5);
+        dialog->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    int kind = 3;
+    ASSERT_TRUE(ChooseCoverKind(kind));
+    EXPECT_EQ(kind, 35);
+    DialogHook::QueueModalAction([](QDialog* dialog) { dialog->findChild<QPushButton*>("BitBtn2")->click(); });
+    EXPECT_FALSE(ChooseCoverKind(kind));
+    EXPECT_EQ(kind, 35);
+}
+
+TEST_F(DocumentEditorTest, LinksOpenOnlyAfterConfirmationAndNeverRunPrograms)
+{
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        DialogHook::QueueAnswer(AnswerNo);
+        form->OpenLink("https://example.org/x");
+        EXPECT_EQ(DialogHook::MessageTexts().filter("https://example.org/x").size(), 1);
+        const QString file = programFolder.WriteFile("nota.txt", "x");
+        DialogHook::QueueAnswer(AnswerYes);
+        form->OpenLink(QUrl::fromLocalFile(file).toString());
+        EXPECT_EQ(Opened(), QStringList{file});
+        QFile program(programFolder.WriteFile("run.sh", "#!/bin/sh\n"));
+        program.setPermissions(program.permissions() | QFile::ExeOwner);
+        form->OpenLink(QUrl::fromLocalFile(program.fileName()).toString());
+        form->OpenLink("javascript:alert(1)");
+        EXPECT_EQ(Opened().size(), 1);
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 2);
+    });
+}
+
+TEST_F(DocumentEditorTest, FileReplacementOffersTheOutput)
+{
+    const QString model = programFolder.WriteFile("modello.rtf", "{\\rtf1 Prot. [[102x]] [[301_Luogo]]}");
+    DialogHook::QueueFileName(programFolder.FilePath("modello"));
+    DialogHook::QueueFileName(programFolder.FilePath("uscita"));
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* grid = dialog->findChild<StringGrid*>("StringGrid1");
+        ASSERT_NE(grid, nullptr);
+        grid->SetCells(1, 1, "Roma");
+        dialog->findChild<QPushButton*>("BitBtn1")->click();
+    });
+    DialogHook::QueueAnswer(AnswerYes);
+    ReplaceKeysInRtfFile(0);
+    const QString output = programFolder.FilePath("uscita.rtf");
+    EXPECT_EQ(ReadText(output), "Prot. N. 5 {bis} città Roma");
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Creato " + output + ", vuoi aprirlo").size(), 1);
+    EXPECT_EQ(Opened(), QStringList{output});
+
+    // A cancelled dialog ends the command without effect.
+    QFile::remove(output);
+    DialogHook::QueueFileName(programFolder.FilePath("modello"));
+    DialogHook::QueueFileName(QString());
+    ReplaceKeysInRtfFile(0);
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(DocumentEditorTest, FormatsRulerStatusAndProtectedText)
+{
+    CurrentBillPath = programFolder.FilePath("sub/computo");
+    EXPECT_EQ(TextCoverTemplatePath(30), programFolder.FilePath("sub/Copertina Libretto delle Misure.mco"));
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        QTest::keyClicks(form->Editor, "uno ");
+        form->KeyAction(113)->trigger(); // a blank value
+        EXPECT_EQ(form->Editor->toPlainText(), "uno ......");
+        EXPECT_EQ(form->StatusPosition->text(), "Line:   1  Col:  11");
+
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            dialog->findChild<QDoubleSpinBox*>("LeftIndent")->setValue(30);
+            dialog->findChild<RadioGroup*>("Alignment")->SetItemIndex(2);
+            dialog->findChild<QDoubleSpinBox*>("LineSpacing")->setValue(18);
+            dialog->accept();
+        });
+        form->Action("FormatParagraph")->trigger();
+        QTextBlockFormat paragraph = form->Editor->textCursor().blockFormat();
+        EXPECT_DOUBLE_EQ(paragraph.leftMargin(), 40); // points, 4/3 pixel each
+        EXPECT_EQ(paragraph.alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+        EXPECT_EQ(paragraph.lineHeightType(), QTextBlockFormat::MinimumHeight);
+        EXPECT_DOUBLE_EQ(form->Ruler->LeftIndent(), 40);
+        // Dragging the left marker keeps the first line where it was.
+        form->Ruler->DragMarker(1, form->Editor->viewport()->x() +
+                                       static_cast<int>(form->Editor->document()->documentMargin()) + 60);
+        paragraph = form->Editor->textCursor().blockFormat();
+        EXPECT_DOUBLE_EQ(paragraph.leftMargin(), 60);
+        EXPECT_DOUBLE_EQ(paragraph.leftMargin() + paragraph.textIndent(), 40);
+
+        // Protected text cannot be changed.
+        form->Editor->selectAll();
+        form->Action("FormatProtected")->trigger();
+        QTextCursor cursor = form->Editor->textCursor();
+        cursor.setPosition(2);
+        form->Editor->setTextCursor(cursor);
+        QTest::keyClick(form->Editor, Qt::Key_Backspace);
+        QTest::keyClicks(form->Editor, "x");
+        EXPECT_EQ(form->Editor->toPlainText(), "uno ......");
+
+        form->Editor->selectAll();
+        form->Action("FormatProtected")->trigger();
+        form->Action("FormatBold")->trigger();
+        EXPECT_EQ(form->Editor->textCursor().charFormat().fontWeight(), QFont::Bold);
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
