@@ -424,8 +424,12 @@ void ReadSalRecord(TextFileReader& r, int n, bool& failed)
 
 bool ReadWorksDataFile()
 {
+    return ReadWorksDataFile(CurrentBookPath);
+}
+
+bool ReadWorksDataFile(const QString& documentPath)
+{
     DefaultWorksData();
-    const QString documentPath = CurrentBookPath;
     if (IsBlank(documentPath))
         return false;
     TextFileReader r;
@@ -485,7 +489,11 @@ bool ReadWorksDataFile()
 
 bool WriteWorksDataFile()
 {
-    const QString documentPath = CurrentBookPath;
+    return WriteWorksDataFile(CurrentBookPath);
+}
+
+bool WriteWorksDataFile(const QString& documentPath)
+{
     if (documentPath.isEmpty())
         return false;
     TextFileWriter w;
