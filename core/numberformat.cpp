@@ -1,6 +1,5 @@
 #include "core/numberformat.h"
 
-#include "core/formula.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
 
@@ -396,8 +395,8 @@ bool ParseNumber(const QString& text, double& x, FormatCode code)
 
     if (EvaluatorIdle && AllowExpressions) {
         int position = 0;
-        ExpressionError error = 0;
-        x = EvaluateExpression(text, position, error);
+        int error = 0;
+        x = NumberFormulaEvaluator(text, position, error);
         return error == 0;
     }
     return false;
