@@ -17,43 +17,18 @@
 #include "reports/gridreport.h"
 #include "reports/textreportdocument.h"
 
-namespace {
-
-// The shared values of core/globaldata.h that no settings file sets.
-void ResetSharedState()
-{
-    VariantBillPath.clear();
-    CurrentSalNumber = 0;
-    PriceColumnIndex = 0;
-    EconomyListSummary = {};
-    ReportPageCount = 0;
-    PdfOutputFile.clear();
-    LastChosenFile.clear();
-    LastHelpTag = -1;
-    LirePerEuro = 1936.27;
-    GridCellTextShift = 3;
-    CurrentRowColour = 230 + 256 * 238 + 65536 * 242;
-    ActiveFieldColour = 254 + 256 * 210 + 65536 * 203;
-    ColumnLayoutWidth = 100;
-    ColumnLayoutUsed = 2;
-    ChartColourIndex = 0;
-    SharedPreviewBitmap.reset();
-    SheetMonth = 0;
-    SheetYear = 0;
-}
-
-} // namespace
-
 void ResetProgramState()
 {
     PinProgramClock(QDateTime());
     PinProgramDate(QDate());
     DialogHook::Reset();
+    SharedValues = SharedValuesData{};
+    CurrentDocuments = CurrentDocumentsData{};
+    StartPriceState = StartPriceValues{};
     SetSystemDefaults();
     SetSessionDefaults();
     StudioHeaderLines = {};
     ClearColumnWidths();
-    ResetSharedState();
     AllowExpressions = false;
     EvaluatorIdle = true;
     UserAccounts = UserAccountTable();

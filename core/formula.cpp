@@ -386,6 +386,8 @@ double EvaluateExpression(const QString& text, int& position, ExpressionError& e
     return error == 0 ? value : 0;
 }
 
+constinit const FormulaEvaluator NumberFormulaEvaluator = &EvaluateExpression;
+
 void ExpressionErrorText(ExpressionError code, QString& text)
 {
     switch (code) {

@@ -8,35 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-QString CurrentBillPath;
-QString CurrentBookPath;
-QString CurrentRebarBookPath;
-QString VariantBillPath;
-QString CurrentSite;
-QString CurrentScheduleFile;
-std::array<QString, 2> PriceListBaseName;
-
-RecentFileList RecentBills;
-RecentFileList RecentMeasurementBooks;
-RecentFileList RecentPriceLists;
-
-int CurrentSalNumber = 0;
-int PriceColumnIndex = 0;
-std::array<QString, 3> EconomyListSummary;
-int ReportPageCount = 0;
-QString PdfOutputFile;
-QString LastChosenFile;
-int LastHelpTag = -1;
-double LirePerEuro = 1936.27;
-int GridCellTextShift = 3;
-qint32 CurrentRowColour = 230 + 256 * 238 + 65536 * 242;
-qint32 ActiveFieldColour = 254 + 256 * 210 + 65536 * 203;
-int ColumnLayoutWidth = 100;
-int ColumnLayoutUsed = 2;
-int ChartColourIndex = 0;
-std::unique_ptr<QImage> SharedPreviewBitmap;
-int SheetMonth = 0;
-int SheetYear = 0;
+constinit CurrentDocumentsData CurrentDocuments;
+constinit SharedValuesData SharedValues;
 
 namespace {
 

@@ -18,38 +18,75 @@ inline constexpr int NoValue = 999999999;
 // "..", or empty.
 using RecentFileList = std::array<QString, 10>;
 
-// Current documents, each a path without extension (companion files differ by extension).
-extern QString CurrentBillPath;
-extern QString CurrentBookPath;
-extern QString CurrentRebarBookPath;
-extern QString VariantBillPath;                  // second bill of the comparison print; not kept
-extern QString CurrentSite;                      // current building site, without extension
-extern QString CurrentScheduleFile;              // current works schedule, with its extension
-extern std::array<QString, 2> PriceListBaseName; // base paths of price-list slots 0 and 1
+// Current documents, each a path without extension (companion files differ by extension), and
+// the recent-file lists.
+struct CurrentDocumentsData
+{
+    QString CurrentBillPath;
+    QString CurrentBookPath;
+    QString CurrentRebarBookPath;
+    QString VariantBillPath;                  // second bill of the comparison print; not kept
+    QString CurrentSite;                      // current building site, without extension
+    QString CurrentScheduleFile;              // current works schedule, with its extension
+    std::array<QString, 2> PriceListBaseName; // base paths of price-list slots 0 and 1
 
-extern RecentFileList RecentBills;
-extern RecentFileList RecentMeasurementBooks;
-extern RecentFileList RecentPriceLists;
+    RecentFileList RecentBills;
+    RecentFileList RecentMeasurementBooks;
+    RecentFileList RecentPriceLists;
+};
+extern CurrentDocumentsData CurrentDocuments;
+constinit inline QString& CurrentBillPath = CurrentDocuments.CurrentBillPath;
+constinit inline QString& CurrentBookPath = CurrentDocuments.CurrentBookPath;
+constinit inline QString& CurrentRebarBookPath = CurrentDocuments.CurrentRebarBookPath;
+constinit inline QString& VariantBillPath = CurrentDocuments.VariantBillPath;
+constinit inline QString& CurrentSite = CurrentDocuments.CurrentSite;
+constinit inline QString& CurrentScheduleFile = CurrentDocuments.CurrentScheduleFile;
+constinit inline std::array<QString, 2>& PriceListBaseName = CurrentDocuments.PriceListBaseName;
+constinit inline RecentFileList& RecentBills = CurrentDocuments.RecentBills;
+constinit inline RecentFileList& RecentMeasurementBooks = CurrentDocuments.RecentMeasurementBooks;
+constinit inline RecentFileList& RecentPriceLists = CurrentDocuments.RecentPriceLists;
 
-extern int CurrentSalNumber;                      // progress statement being printed (1..50), 0 none
-extern int PriceColumnIndex;                      // which of an article's three prices the open document uses
-extern std::array<QString, 3> EconomyListSummary; // total, first day, last day of the fortnightly list
-extern int ReportPageCount;
-extern QString PdfOutputFile;
-extern QString LastChosenFile;
-extern int LastHelpTag;
-extern double LirePerEuro;
-extern int GridCellTextShift; // 3 minus the system setting GridCellLeftMargin
-extern qint32 CurrentRowColour;
-extern qint32 ActiveFieldColour;
-extern int ColumnLayoutWidth;
-extern int ColumnLayoutUsed;
-extern int ChartColourIndex;
-// The page image of the print preview; created by whoever draws the next preview.
-extern std::unique_ptr<QImage> SharedPreviewBitmap;
-// Month (1..12) and year of the monthly cost sheet to open; 0 until the main window sets them.
-extern int SheetMonth;
-extern int SheetYear;
+// The values many windows share while the program runs; no settings file keeps them.
+struct SharedValuesData
+{
+    int CurrentSalNumber = 0;                  // progress statement being printed (1..50), 0 none
+    int PriceColumnIndex = 0;                  // which of an article's three prices the open document uses
+    std::array<QString, 3> EconomyListSummary; // total, first day, last day of the fortnightly list
+    int ReportPageCount = 0;
+    QString PdfOutputFile;
+    QString LastChosenFile;
+    int LastHelpTag = -1;
+    double LirePerEuro = 1936.27;
+    int GridCellTextShift = 3; // 3 minus the system setting GridCellLeftMargin
+    qint32 CurrentRowColour = 230 + 256 * 238 + 65536 * 242;
+    qint32 ActiveFieldColour = 254 + 256 * 210 + 65536 * 203;
+    int ColumnLayoutWidth = 100;
+    int ColumnLayoutUsed = 2;
+    int ChartColourIndex = 0;
+    // The page image of the print preview; created by whoever draws the next preview.
+    std::unique_ptr<QImage> SharedPreviewBitmap;
+    // Month (1..12) and year of the monthly cost sheet to open; 0 until the main window sets them.
+    int SheetMonth = 0;
+    int SheetYear = 0;
+};
+extern SharedValuesData SharedValues;
+constinit inline int& CurrentSalNumber = SharedValues.CurrentSalNumber;
+constinit inline int& PriceColumnIndex = SharedValues.PriceColumnIndex;
+constinit inline std::array<QString, 3>& EconomyListSummary = SharedValues.EconomyListSummary;
+constinit inline int& ReportPageCount = SharedValues.ReportPageCount;
+constinit inline QString& PdfOutputFile = SharedValues.PdfOutputFile;
+constinit inline QString& LastChosenFile = SharedValues.LastChosenFile;
+constinit inline int& LastHelpTag = SharedValues.LastHelpTag;
+constinit inline double& LirePerEuro = SharedValues.LirePerEuro;
+constinit inline int& GridCellTextShift = SharedValues.GridCellTextShift;
+constinit inline qint32& CurrentRowColour = SharedValues.CurrentRowColour;
+constinit inline qint32& ActiveFieldColour = SharedValues.ActiveFieldColour;
+constinit inline int& ColumnLayoutWidth = SharedValues.ColumnLayoutWidth;
+constinit inline int& ColumnLayoutUsed = SharedValues.ColumnLayoutUsed;
+constinit inline int& ChartColourIndex = SharedValues.ChartColourIndex;
+constinit inline std::unique_ptr<QImage>& SharedPreviewBitmap = SharedValues.SharedPreviewBitmap;
+constinit inline int& SheetMonth = SharedValues.SheetMonth;
+constinit inline int& SheetYear = SharedValues.SheetYear;
 
 // Folders and dialogs.
 QString DocumentsFolder();

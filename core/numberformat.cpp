@@ -1,6 +1,5 @@
 #include "core/numberformat.h"
 
-#include "core/formula.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
 
@@ -400,8 +399,8 @@ bool ParseNumber(const QString& text, double& x, FormatCode code)
 
     if (EvaluatorIdle && AllowExpressions) {
         int position = 0;
-        ExpressionError error = 0;
-        const double value = EvaluateExpression(text, position, error);
+        int error = 0;
+        const double value = NumberFormulaEvaluator(text, position, error);
         if (error != 0 || !std::isfinite(value))
             return false;
         x = value;

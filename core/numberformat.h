@@ -49,6 +49,11 @@ extern bool AllowExpressions;
 // False while EvaluateExpression runs, so that a parse made from inside the evaluator never
 // evaluates a formula again.
 extern bool EvaluatorIdle;
+// The formula evaluator ParseNumber falls back on. The formulas read and write numbers with the
+// routines below, so they sit above this unit and provide it (core/formula.cpp) rather than being
+// included here.
+using FormulaEvaluator = double (*)(const QString& text, int& position, int& error);
+extern const FormulaEvaluator NumberFormulaEvaluator;
 
 // Rounding.
 // Number of decimals a code writes (1, 2, 3, 4 or 6); 0 for the codes that write whole numbers.

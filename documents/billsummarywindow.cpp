@@ -184,7 +184,7 @@ TForm22::TForm22(QWidget* parent) : QDialog(parent)
     resize(720, 600);
 }
 
-void TForm22::Fill()
+void TForm22::Fill(const QString& shownPath)
 {
     filling_ = true;
     TBillSummary& s = BillSummary;
@@ -216,7 +216,7 @@ void TForm22::Fill()
     CheckBox1->setChecked(s.AutoRecalculate);
     Button1n->setVisible(!s.AutoRecalculate);
     Label3->setText(QStringLiteral("Totale  ") + FormatNumber(BillAmountCode, false, BillSummaryGrandTotal()));
-    setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(CurrentBillPath));
+    setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(shownPath.isEmpty() ? CurrentBillPath : shownPath));
     filling_ = false;
 }
 
@@ -391,17 +391,14 @@ void TForm22::CopyFrom()
     const QString chosen = ChooseBillToCopyFrom();
     if (chosen.isEmpty())
         return;
-    const QString kept = CurrentBillPath;
-    const TBillSummary before = BillSummary;
-    CurrentBillPath = chosen;
+    TBillSummary copied = BillSummary;
     bool malformed = false;
-    ReadBillSummary(&malformed);
+    ReadBillSummary(chosen, copied, &malformed);
     // An unreadable summary abandons the copy: the window and the summary stay as they were.
     if (malformed)
-        BillSummary = before;
-    else
-        Fill();
-    CurrentBillPath = kept;
+        return;
+    BillSummary = copied;
+    Fill(chosen);
 }
 
 void TForm22::SizeColumns()

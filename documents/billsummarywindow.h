@@ -21,7 +21,8 @@ class TForm22 : public QDialog
 public:
     explicit TForm22(QWidget* parent = nullptr);
     // Shows BillSummary (percentages rounded in place).
-    void Fill();
+    // shownPath: the bill the values come from, named in the title; empty for the current bill.
+    void Fill(const QString& shownPath = QString());
     // Recomputes the net amount and the percentage rows from the texts shown.
     void RecomputeSummaryForm();
     void ShowSummaryTotal();

@@ -427,8 +427,12 @@ void ReadSalRecord(CheckedLineReader& r, int n)
 
 bool ReadWorksDataFile()
 {
+    return ReadWorksDataFile(CurrentBookPath);
+}
+
+bool ReadWorksDataFile(const QString& documentPath)
+{
     DefaultWorksData();
-    const QString documentPath = CurrentBookPath;
     if (IsBlank(documentPath))
         return false;
     TextFileReader lines;
@@ -488,7 +492,11 @@ bool ReadWorksDataFile()
 
 bool WriteWorksDataFile()
 {
-    const QString documentPath = CurrentBookPath;
+    return WriteWorksDataFile(CurrentBookPath);
+}
+
+bool WriteWorksDataFile(const QString& documentPath)
+{
     if (documentPath.isEmpty())
         return false;
     TextFileWriter w;

@@ -102,8 +102,12 @@ void DefaultWorksData();
 void SetDefaultFieldNames();
 // The works data file of a document path (no extension): that path + ".L6t".
 QString WorksDataFilePath(const QString& documentPath);
+// The works data of the document at documentPath into the works data state; the forms without
+// a path read and write the current measurement book's.
+bool ReadWorksDataFile(const QString& documentPath);
 bool ReadWorksDataFile();
 // False when the file could not be written; the user has been told.
+bool WriteWorksDataFile(const QString& documentPath);
 bool WriteWorksDataFile();
 void SignatureText(bool withArticle, QString& text);
 // The signing role of the given data (its index clamped into 0..2 and stored back), upper case.

@@ -676,7 +676,7 @@ void TForm30::SetHeadings()
     StringGrid4->SetCells(3, 0, QStringLiteral("S/R"));
     for (int r = 1; r <= 12; ++r)
         StringGrid4->SetCells(0, r, QString::number(r));
-    setWindowTitle(QStringLiteral("Dati ") + DisplayPath(CurrentBookPath));
+    setWindowTitle(QStringLiteral("Dati ") + DisplayPath(documentPath_));
     CopyStudioHeader(true);
 }
 
@@ -684,10 +684,9 @@ bool TForm30::ShowWorksDataModal(bool allTabs)
 {
     CurrentSalRow = 1;
     saved_ = false;
-    const QString rememberedBook = CurrentBookPath;
-    if (!allTabs)
-        CurrentBookPath = CurrentBillPath;
-    ReadWorksDataFile();
+    // The bill's data when only its tabs show, the measurement book's otherwise.
+    documentPath_ = allTabs ? CurrentBookPath : CurrentBillPath;
+    ReadWorksDataFile(documentPath_);
     RefreshFromStore();
     layoutWidth_ = -1;
     LayoutColumns();
@@ -705,8 +704,6 @@ bool TForm30::ShowWorksDataModal(bool allTabs)
         CheckBox[i]->setEnabled(CheckBox[7]->isChecked());
     DialogHook::ExecModal(this);
     AllowExpressions = false;
-    if (!allTabs)
-        CurrentBookPath = rememberedBook;
     return saved_;
 }
 
@@ -1033,16 +1030,13 @@ void TForm30::CopyWorksDataFrom()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Copia da");
     dialog.Filter = QStringLiteral("Libretto delle Misure|*.L6d");
-    PrepareOpenDialog(dialog, CurrentDocumentFolder(false));
+    PrepareOpenDialog(dialog, FileFolderOrProgramFolder(documentPath_));
     if (!ExecuteOpenDialog(dialog))
         return;
-    const QString saved = CurrentBookPath;
-    CurrentBookPath = RemoveExtension(dialog.FileName);
-    ReadWorksDataFile();
+    ReadWorksDataFile(RemoveExtension(dialog.FileName));
     RefreshFromStore();
     FillWorksDataForm();
     UpdateFieldVisibility();
-    CurrentBookPath = saved;
 }
 
 void TForm30::CopyStudioHeader(bool onlyVisibility)
@@ -1207,7 +1201,7 @@ void TForm30::Ok()
     TakeWorksDataForm();
     // A failed save keeps the window open with everything typed; the user has been told.
     // Without a document there is no file to write: the data stay in memory and OK closes.
-    if (!CurrentBookPath.isEmpty() && !WriteWorksDataFile())
+    if (!documentPath_.isEmpty() && !WriteWorksDataFile(documentPath_))
         return;
     saved_ = true;
     accept();

@@ -127,6 +127,7 @@ private:
     int lastTab_ = 1;
     bool firstShow_ = true;
     bool saved_ = false;
+    QString documentPath_; // the document whose works data the window shows
     int layoutWidth_ = -1;
     bool refreshing_ = false;
 };

@@ -121,13 +121,13 @@ TEST(IncludeDirection, ReportLogicIncludesNoWindow)
 
 TEST(IncludeDirection, CoreBasicsFormNoCycle)
 {
-    // From the bottom up; the number reading and the formulas call each other (a number may be
-    // typed as a formula, a formula holds numbers) and count as one level.
+    // From the bottom up. A formula holds numbers, so the formulas sit above the number reading,
+    // which reaches the evaluator through the pointer the formulas provide.
     const QMap<QString, int> levels = {{"core/messages", 0},
                                        {"core/texthelpers", 1},
                                        {"core/numberformat", 2},
-                                       {"core/formula", 2},
-                                       {"core/interfacecolours", 3}};
+                                       {"core/formula", 3},
+                                       {"core/interfacecolours", 4}};
     for (auto unit = levels.constBegin(); unit != levels.constEnd(); ++unit)
         for (const QString& suffix : {".h", ".cpp"})
             for (const QString& header : ProjectIncludes(ReadSource(unit.key() + suffix))) {

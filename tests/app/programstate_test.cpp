@@ -14,6 +14,59 @@
 
 namespace {
 
+// Read while the test program's own statics are initialised, in no particular order with the
+// definitions in core/: constant initialisation makes these the defaults all the same.
+const int AmountCodeSeenEarly = BillAmountCode;
+const int BackupHourSeenEarly = BackupHour;
+const int PanelHeightSeenEarly = LabourPanelHeight;
+const double LireSeenEarly = LirePerEuro;
+
+TEST(ProgramState, OldNamesAreTheGroupedValuesReadyBeforeAnyInitialiser)
+{
+    EXPECT_EQ(AmountCodeSeenEarly, SystemSettingsData{}.BillAmountCode);
+    EXPECT_EQ(BackupHourSeenEarly, 13);
+    EXPECT_EQ(PanelHeightSeenEarly, 169);
+    EXPECT_EQ(LireSeenEarly, 1936.27);
+
+    EXPECT_EQ(&BillAmountCode, &SystemSettingsState.BillAmountCode);
+    EXPECT_EQ(&WorkingFolder, &SystemSettingsText.WorkingFolder);
+    EXPECT_EQ(&PriceCurrencyNames, &StartPriceState.PriceCurrencyNames);
+    EXPECT_EQ(&LabourPanelHeight, &SessionSettingsState.WorkOrderPanelHeight);
+    EXPECT_EQ(&TextReportFontSize, &SessionSettingsState.TextReportSettings.FontSize);
+    EXPECT_EQ(&CurrentBillPath, &CurrentDocuments.CurrentBillPath);
+    EXPECT_EQ(&LastHelpTag, &SharedValues.LastHelpTag);
+}
+
+TEST(ProgramState, ResetPutsEveryGroupBackToItsMemberDefaults)
+{
+    TemporaryProgramFolder folder;
+    BackupFolders[2] = "altrove";
+    WorkingFolder = "X";
+    PriceFormatCodes[1] = 3;
+    PriceCurrencyNames[0] = "dollari";
+    FortnightListPrintSettings.Copies = 4;
+    GridExportSettings.ExportFolder = "cartella";
+    VariantBillPath = "variante";
+    RecentBills[0] = "vecchio";
+    SheetYear = 2020;
+    SharedPreviewBitmap = std::make_unique<QImage>(2, 2, QImage::Format_RGB32);
+
+    ResetProgramState();
+    const SystemSettingsTexts texts;
+    EXPECT_EQ(BackupFolders, texts.BackupFolders);
+    EXPECT_EQ(WorkingFolder, ".Lavori");
+    EXPECT_EQ(PriceFormatCodes, StartPriceValues{}.PriceFormatCodes);
+    EXPECT_EQ(PriceCurrencyNames[0], "euro ");
+    EXPECT_EQ(FortnightListPrintSettings.Copies, 1);
+    EXPECT_TRUE(GridExportSettings.ExportFolder.isEmpty());
+    EXPECT_TRUE(VariantBillPath.isEmpty());
+    EXPECT_TRUE(RecentBills[0].isEmpty());
+    EXPECT_EQ(SheetYear, 0);
+    EXPECT_EQ(SharedPreviewBitmap, nullptr);
+    EXPECT_EQ(DefaultCoverModels[11], "C_Sal-01");
+    EXPECT_EQ(PriceListBaseName[0], DefaultPriceListBase());
+}
+
 TEST(ProgramState, OneResetReturnsEveryPartToItsStart)
 {
     TemporaryProgramFolder folder;

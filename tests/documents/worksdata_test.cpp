@@ -153,6 +153,23 @@ TEST_F(WorksDataTest, WriteAndReadGiveBackEverything)
     EXPECT_EQ(f.DateUnitIndex, 2);
 }
 
+TEST_F(WorksDataTest, ReadsAndWritesTheDocumentItIsGiven)
+{
+    const QString current = CurrentBookPath;
+    const QString other = programFolder.FilePath("Scuola");
+    FillSample();
+    ASSERT_TRUE(WriteWorksDataFile(other));
+    EXPECT_TRUE(QFile::exists(other + ".L6t"));
+    EXPECT_FALSE(QFile::exists(current + ".L6t"));
+
+    DefaultWorksData();
+    ASSERT_TRUE(ReadWorksDataFile(other));
+    EXPECT_EQ(SalRecords[2].TotSAL2, 250000);
+    EXPECT_EQ(ContractDeed.NumRep, "Rep. 12");
+    EXPECT_EQ(CurrentBookPath, current);
+    EXPECT_FALSE(ReadWorksDataFile(current));
+}
+
 TEST_F(WorksDataTest, EveryValueStandsOnItsLineOfTheFile)
 {
     // Reader and writer share one order, so a round trip cannot show a shifted line: the file
