@@ -109,7 +109,12 @@ QStringList Dump(const BillReportEngine& e)
         for (int c = 0; c < 9; ++c)
             if (!r.Scol[c].isEmpty())
                 cells += QStringLiteral(" %1=%2").arg(c).arg(r.Scol[c]);
-        out << QStringLiteral("%1.%2 k%3 %4%5").arg(r.Npag).arg(r.Nrig).arg(r.Tipo).arg(r.Slav.trimmed(), cells);
+        out << QStringLiteral("%1.%2 k%3 %4%5")
+                   .arg(r.Npag)
+                   .arg(r.Nrig)
+                   .arg(r.Tipo)
+                   .arg(r.Slav.trimmed(), cells)
+                   .trimmed();
     }
     for (const RigaStLcat& r : e.ListRows())
         out << QStringLiteral("%1.%2 k%3 %4|%5|%6|%7|%8|%9|%10")
@@ -241,6 +246,156 @@ TEST_F(BillReportTest, PageBreaksCarryTheRunningTotalForward)
     EXPECT_GE(drawnAt(QStringLiteral(" Pag. 2")), g.BandEdge[4]);
     EXPECT_EQ(drawnAt(QStringLiteral("a Riportare Euro ")), -1);
     EXPECT_GE(drawnAt(QStringLiteral("Importo")), g.BandEdge[0]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, PriceListPrintsThePriceInWordsOncePerArticle)
+{
+    BillFixture bill({{1, 1, 2, 12.5}, {2, 2, 1, 3}});
+    TReportSettings s = SettingsFor(4);
+    s.ReportOptions[0] = true; // order number
+    s.ReportOptions[2] = true; // price in figures
+    s.ReportOptions[3] = true; // price in words
+    BillReportEngine e(4, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    const QStringList rows = Dump(e);
+    EXPECT_EQ(rows.filter(QStringLiteral("dodici")).size(), 1) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("tre")).size(), 1) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.filter(QStringLiteral(") / m2 7=12,50")).size() == 1) << rows.join('\n').toStdString();
+    // No quantities in a price list, and no carry rows.
+    EXPECT_TRUE(rows.filter(QStringLiteral("Sommano")).isEmpty());
+    EXPECT_EQ(rows.last(), QStringLiteral("1.%1 k4").arg(e.BillRows().back().Nrig));
+}
+
+TEST_F(BillReportTest, LabourNoteAndPercentagesSurviveAZeroTotal)
+{
+    // Every quantity zero: the labour total and the running total are both 0.
+    BillFixture bill({{1, 1, 0, 10}});
+    bill.list.Head->LabourPercent = 20;
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;
+    s.ReportOptions[9] = true;
+    s.ReportOptions[12] = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    const QStringList rows = Dump(e);
+    EXPECT_EQ(rows.last(), QStringLiteral("1.%1 k4 Totale Euro").arg(e.BillRows().back().Nrig));
+    EXPECT_TRUE(rows.filter(QStringLiteral("nan"), Qt::CaseInsensitive).isEmpty());
+    EXPECT_EQ(rows.filter(QStringLiteral("Manodopera: incidenza 20% costo 0,00")).size(), 1)
+        << rows.join('\n').toStdString();
+
+    // A summary whose total is zero prints 0 % for its categories.
+    BillFixture zero({{1, 1, 0, 10, 2000}});
+    TReportSettings t = SettingsFor(10);
+    t.ReportOptions.fill(true);
+    BillReportEngine summary(10, t, Context());
+    BillReportSource zsrc = SourceFor(zero);
+    BuildCategorySummaryReport(summary, canvas, zsrc);
+    const QStringList srows = Dump(summary);
+    EXPECT_TRUE(srows.filter(QStringLiteral("nan"), Qt::CaseInsensitive).isEmpty());
+    EXPECT_EQ(srows.filter(QStringLiteral("7=0 8=0,00")).size(), 1) << srows.join('\n').toStdString();
+}
+
+TEST_F(BillReportTest, CategorySummaryGroupsAmountsWithPercentagesAndSkipsWorksBodyZero)
+{
+    // Categories (level 1) 1 and 2: 30 + 10 = 40 and 60; total 100.
+    const uint32_t cat1 = 1000, cat2 = 2000;
+    BillFixture bill({{1, 1, 3, 10, cat1}, {2, 2, 6, 10, cat2}, {3, 3, 1, 10, cat1}});
+    TReportSettings s = SettingsFor(10);
+    s.ReportOptions.fill(true);
+    BillReportEngine e(10, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildCategorySummaryReport(e, canvas, src);
+    const QStringList expected = {
+        "1.2 k0", "1.3 k0 Cat1.1 0=1 1=1 7=40 8=40,00", "1.4 k0", "1.5 k0 Cat1.2 0=2 1=2 7=60 8=60,00",
+        "1.6 k0", "1.6 k4 Totale Euro 8=100,00",
+    };
+    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+
+    // The works-body summary leaves out works body 0.
+    TReportSettings w = SettingsFor(9);
+    w.ReportOptions.fill(true);
+    BillReportEngine works(9, w, Context());
+    BuildCategorySummaryReport(works, canvas, src);
+    EXPECT_EQ(Dump(works).filter(QStringLiteral("Cat0")).size(), 0);
+    EXPECT_EQ(Dump(works).last(), QStringLiteral("1.2 k4 Totale Euro"));
+}
+
+TEST_F(BillReportTest, OfferListMergesArticlesAndClosesWithTheOfferedPrice)
+{
+    BillFixture bill({{1, 1, 2, 10}, {2, 1, 3, 10}, {3, 2, 1, 4.5}});
+    for (bool seven : {false, true}) {
+        TReportSettings s = SettingsFor(7);
+        s.ReportOptions.fill(true);
+        s.LireTotal = seven;
+        if (seven)
+            s.ColumnWidths = {8, 5, 8, 10, 20, 12, 0, 0, 0};
+        s.NotesPosition = 0;
+        s.PrintFinalSignatures = false;
+        BillReportEngine e(7, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildOfferListReport(e, canvas, src);
+        const QStringList rows = Dump(e);
+        const QString text = rows.join('\n');
+        // 5 x 10 = 50,00 and 1 x 4,50 = 4,50: 54,50 offered.
+        EXPECT_EQ(e.RunningTotal, 54.5);
+        EXPECT_TRUE(text.contains(seven ? QStringLiteral("Articolo 1|1|m2| 5|10,00|dieci|50,00")
+                                        : QStringLiteral("1 - 1)|m2 5|10,00|50,00|||")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(seven ? QStringLiteral("Prezzo complessivo offerto||||||54,50")
+                                        : QStringLiteral("Prezzo complessivo offerto|||54,50|||")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Conseguente ribasso in %"))) << text.toStdString();
+    }
+}
+
+TEST_F(BillReportTest, ComparisonReadsTheVariantBesideTheProject)
+{
+    // Project: article 1 twice (2 + 1 at 10 and 12: one node, price 12); article 2 at 5.
+    // Variant: article 1 4 at 12; article 3 2 at 7 (new).
+    BillFixture project({{1, 1, 2, 10}, {2, 1, 1, 12}, {3, 2, 1, 5}});
+    BillFixture variant({{1, 1, 4, 12}, {2, 3, 2, 7}});
+    TReportSettings s = SettingsFor(8);
+    s.ReportOptions.fill(false);
+    s.ColumnWidths = {3, 8, 8, 8, 8, 10, 10, 10, 10};
+    BillReportEngine e(8, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(project);
+    src.VariantLines = variant.list.Head;
+    BuildComparisonReport(e, canvas, src);
+    const QString text = Dump(e).join('\n');
+    // Article 1: 3 x 12 = 36 against 4 x 12 = 48: quantity +1, amount +12.
+    EXPECT_TRUE(text.contains(QStringLiteral("12,00/m2 1=3 2=4 4=1 5=36,00 6=48,00 8=12,00"))) << text.toStdString();
+    // Article 2 only in the project: -5.
+    EXPECT_TRUE(text.contains(QStringLiteral("5,00/kg 1=1 3=1 5=5,00 7=5,00"))) << text.toStdString();
+    // Article 3 only in the variant: +14.
+    EXPECT_TRUE(text.contains(QStringLiteral("7,00/m2 2=2 4=2 6=14,00 8=14,00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Importo totale Euro 5=41,00 6=62,00 7=5,00 8=26,00")))
+        << text.toStdString();
+    // Comparison pages carry nothing: the closing row is empty.
+    EXPECT_EQ(e.BillRows().back().Tipo, RowCarriedForward);
+    EXPECT_TRUE(e.BillRows().back().Slav.isEmpty());
+}
+
+TEST_F(BillReportTest, NarrowDescriptionColumnStopsTheLayout)
+{
+    TReportSettings s = SettingsFor(0);
+    s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    e.StartBillLayout(canvas);
+    EXPECT_FALSE(e.LayoutOk());
+    ASSERT_FALSE(DialogHook::Messages().isEmpty());
+    EXPECT_TRUE(DialogHook::Messages().last().text.contains(QStringLiteral("Definizione colonne di stampa")));
 }
 
 } // namespace
