@@ -2,6 +2,7 @@
 #include "reports/billreportengine.h"
 
 #include "core/globaldata.h"
+#include "core/numberformat.h"
 #include "documents/billsummary.h"
 #include "documents/measurementlines.h"
 #include "platform/canvas.h"
@@ -396,6 +397,72 @@ TEST_F(BillReportTest, NarrowDescriptionColumnStopsTheLayout)
     EXPECT_FALSE(e.LayoutOk());
     ASSERT_FALSE(DialogHook::Messages().isEmpty());
     EXPECT_TRUE(DialogHook::Messages().last().text.contains(QStringLiteral("Definizione colonne di stampa")));
+}
+
+} // namespace
+
+namespace {
+
+QString CarriedAmountOnPage(const BillReportEngine& e, int page)
+{
+    for (const RigaStCmet& r : e.BillRows())
+        if (r.Npag == page && r.Tipo == RowCarriedForward)
+            return r.Scol[8];
+    return {};
+}
+
+TEST_F(BillReportTest, TenThousandLinesRenderToAValidPdfWithTheTotalsOnTheirPages)
+{
+    // 1,000 articles of 10 lines, quantity 1, prices 1..7 euro: article i amounts to 10 x (i % 7 + 1).
+    std::vector<LineSpec> specs;
+    double expectedTotal = 0;
+    for (int article = 1; article <= 1000; ++article) {
+        const double price = article % 7 + 1;
+        expectedTotal += 10 * price;
+        for (int k = 0; k < 10; ++k)
+            specs.push_back({article, article, 1, price});
+    }
+    BillFixture bill(specs);
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;
+    s.ReportOptions[9] = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    EXPECT_DOUBLE_EQ(e.RunningTotal, expectedTotal);
+    const int pages = e.PageCount();
+    ASSERT_GT(pages, 100);
+
+    const QString pdf = programFolder.FilePath(QStringLiteral("estimate.pdf"));
+    ASSERT_TRUE(DrawBillReportPdf(e, pdf));
+    int code = -1;
+    RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+    EXPECT_EQ(code, 0);
+    const QStringList texts =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QChar('\f'));
+    ASSERT_GE(texts.size(), pages);
+    // Every page break carries the amount of the articles closed so far to the next page.
+    double running = 0;
+    int page = 1;
+    for (const RigaStCmet& r : e.BillRows()) {
+        if (r.Npag != page) {
+            const QString carried = FormatNumber(12, true, running);
+            ASSERT_EQ(CarriedAmountOnPage(e, page), carried) << page;
+            EXPECT_TRUE(texts[page - 1].contains(QStringLiteral("a Riportare Euro"))) << page;
+            EXPECT_TRUE(texts[page - 1].contains(carried)) << page;
+            EXPECT_TRUE(texts[r.Npag - 1].contains(QStringLiteral("Riporto Euro"))) << r.Npag;
+            EXPECT_TRUE(texts[r.Npag - 1].contains(carried)) << r.Npag;
+            page = r.Npag;
+        }
+        if (r.Slav.startsWith(QStringLiteral("Sommano")))
+            running += r.Scol[6].toDouble() * QString(r.Scol[7]).replace(QChar(','), QChar('.')).toDouble();
+    }
+    EXPECT_DOUBLE_EQ(running, expectedTotal);
+    const QString total = FormatNumber(12, false, expectedTotal);
+    EXPECT_TRUE(texts[pages - 1].contains(QStringLiteral("Totale Euro"))) << texts[pages - 1].toStdString();
+    EXPECT_TRUE(texts[pages - 1].contains(total)) << total.toStdString();
+    EXPECT_TRUE(texts[pages - 1].contains(QStringLiteral("Pag. %1").arg(pages)));
 }
 
 } // namespace
