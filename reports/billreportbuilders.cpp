@@ -1,13 +1,16 @@
 #include "reports/billreportbuilders.h"
 
 #include "core/amountwords.h"
+#include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/billsummary.h"
 #include "documents/categories.h"
 #include "documents/documentstate.h"
+#include "documents/linefiles.h"
 #include "documents/measurementlines.h"
+#include "documents/worksdata.h"
 #include "pricelist/articledescriptions.h"
 
 #include <algorithm>
@@ -1238,4 +1241,21 @@ BillReportSource CurrentBillReportSource()
     src.DecimalsInWordsStyle = DecimalsInWordsStyle;
     src.SafetyApart = BillSafetyApart;
     return src;
+}
+
+bool ReloadBillForReport()
+{
+    return LoadBill(true);
+}
+
+void ReadComparisonVariant(const QString& path, MeasurementLineList& lines)
+{
+    int priceColumn = 0, priceCode = 0, amountCode = 0, quantityCode = 0;
+    QString priceListPath;
+    bool safetyApart = false;
+    QString file = path;
+    if (!file.endsWith(QStringLiteral(".") + QString::fromLatin1(BillExtension), Qt::CaseInsensitive))
+        file += QStringLiteral(".") + QString::fromLatin1(BillExtension);
+    ReadLineFile(file, lines.Head, lines.Tail, priceColumn, priceCode, amountCode, quantityCode, priceListPath,
+                 safetyApart, false);
 }

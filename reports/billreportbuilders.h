@@ -11,6 +11,7 @@
 #include <vector>
 
 struct MeasurementLine;
+struct MeasurementLineList;
 struct TBillSummary;
 
 // What a builder knows of the price-list article of a line.
@@ -41,6 +42,13 @@ struct BillReportSource
     int DecimalsInWordsStyle = 0;
     bool SafetyApart = false;
 };
+
+// Reloads the saved bill (lines, summary, price lists) for a report; false when its summary
+// could not be read (the user has been told).
+bool ReloadBillForReport();
+// Reads the variant bill of a comparison into its own list without touching the open bill, its
+// header codes or the settings; a missing file reads as one blank line.
+void ReadComparisonVariant(const QString& path, MeasurementLineList& lines);
 
 // The source of the open bill: its lines, its summary, the price lists and category names in
 // memory, the notes of the report type.

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "reports/pdfbox.h"
 
@@ -90,7 +91,7 @@ BillReportOptions ApplyBillReportOptions(int t, TReportSettings& s)
     return o;
 }
 
-BillReportContext CurrentBillReportContext()
+BillReportContext CurrentBillReportContext(bool printWorkNotes)
 {
     BillReportContext c;
     c.CurrencyLabel = CurrencyOfPriceInUse();
@@ -103,6 +104,7 @@ BillReportContext CurrentBillReportContext()
     c.PrinterFontDelta = std::clamp(PrinterFontDelta, -5, 5);
     if (PrintOwnerFirstLine)
         c.OwnerLine = StudioHeaderLines[0];
+    c.WorksNote = ReportWorksNote(printWorkNotes);
     return c;
 }
 
@@ -901,13 +903,17 @@ void BillReportEngine::FreeBillRows()
     listRows_.shrink_to_fit();
 }
 
-bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName)
+bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName, bool insideOpenJob)
 {
     TPdfBox& box = PdfBoxUnit();
-    box.FileName = fileName;
-    box.Landscape = false;
-    if (!box.BeginDoc())
+    if (!insideOpenJob) {
+        box.FileName = fileName;
+        box.Landscape = false;
+        if (!box.BeginDoc())
+            return false;
+    } else if (!box.Printing()) {
         return false;
+    }
     Canvas& canvas = *box.DocCanvas();
     engine.PrepareTarget(canvas);
     for (int page = 1; page <= engine.PageCount(); ++page) {
@@ -919,7 +925,7 @@ bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName)
         box.Abort();
         return false;
     }
-    return box.EndDoc();
+    return insideOpenJob || box.EndDoc();
 }
 
 bool DrawBillReportPrinter(BillReportEngine& engine, QPrinter& printer)
@@ -952,4 +958,15 @@ QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dots
         engine.DrawBillPage(canvas, page);
     }
     return image;
+}
+
+QString ReportWorksNote(bool printWorkNotes)
+{
+    if (!printWorkNotes)
+        return {};
+    if (OpenSameJobInBoth || CurrentBookPath.trimmed().isEmpty())
+        CurrentBookPath = CurrentBillPath;
+    if (!ReadWorksDataFile())
+        return {};
+    return WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
 }

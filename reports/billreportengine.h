@@ -92,8 +92,13 @@ struct BillReportContext
     double LirePerEuro = 1936.27;
     int PrinterFontDelta = 0;
 };
-// The context from the program's settings and global data.
-BillReportContext CurrentBillReportContext();
+// The context from the program's settings and global data, the works note read as
+// ReportWorksNote says.
+BillReportContext CurrentBillReportContext(bool printWorkNotes);
+// The works note of the reports ("Nota da riportare nella stampa degli elaborati"): when
+// PrintWorkNotes is on the book path follows the bill when OpenSameJobInBoth is on or the book
+// path is blank, and the note is read from the works data of the book path; empty otherwise.
+QString ReportWorksNote(bool printWorkNotes);
 
 class BillReportEngine
 {
@@ -198,9 +203,10 @@ private:
     std::vector<RigaStLcat> listRows_;
 };
 
-// Outputs of a built report. The PDF goes through the shared PDF document: beginNew false
-// appends to a document the caller has opened (a cover before the report).
-bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName);
+// Outputs of a built report. The PDF goes through the shared PDF document; insideOpenJob: the
+// caller has begun it (a cover on its first page), opened the page the report starts on, and
+// ends it.
+bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName, bool insideOpenJob = false);
 bool DrawBillReportPrinter(BillReportEngine& engine, QPrinter& printer);
 // The preview bitmap of one page (A4 at the preview resolution).
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dotsPerInch = 96);

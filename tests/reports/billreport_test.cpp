@@ -3,7 +3,9 @@
 
 #include "core/globaldata.h"
 #include "core/numberformat.h"
+#include "core/settings.h"
 #include "documents/billsummary.h"
+#include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
@@ -463,6 +465,29 @@ TEST_F(BillReportTest, TenThousandLinesRenderToAValidPdfWithTheTotalsOnTheirPage
     EXPECT_TRUE(texts[pages - 1].contains(QStringLiteral("Totale Euro"))) << texts[pages - 1].toStdString();
     EXPECT_TRUE(texts[pages - 1].contains(total)) << total.toStdString();
     EXPECT_TRUE(texts[pages - 1].contains(QStringLiteral("Pag. %1").arg(pages)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, VariantIsReadWithoutItsHeaderCodes)
+{
+    BillFixture variant({{1, 1, 4, 12}, {2, 3, 2, 7}});
+    const QString path = programFolder.FilePath(QStringLiteral("variante"));
+    ASSERT_TRUE(
+        WriteLineFile(path + QStringLiteral(".c6d"), variant.list.Head, 1, 0, 0, 0, true, QStringLiteral("altro")));
+    const int quantityCode = BillQuantityCode, amountCode = BillAmountCode;
+    const bool safety = BillSafetyApart;
+    MeasurementLineList lines;
+    ReadComparisonVariant(path, lines);
+    EXPECT_EQ(BillQuantityCode, quantityCode);
+    EXPECT_EQ(BillAmountCode, amountCode);
+    EXPECT_EQ(BillSafetyApart, safety);
+    ASSERT_EQ(CountLines(lines.Tail), 2);
+    EXPECT_EQ(lines.Tail->ItemNumber, 3);
+    EXPECT_DOUBLE_EQ(lines.Tail->Quantity, 2);
+    FreeLineList(lines.Head, lines.Tail);
 }
 
 } // namespace
