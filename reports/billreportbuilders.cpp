@@ -207,7 +207,32 @@ struct Builder
         }
     }
 
+    // The nodes ordered by their sort text (as bytes) or value, neighbours of equal keys keeping
+    // their order; renumbered 1..n when the settings ask.
+    template <class Node> void SortNodes(std::vector<Node>& nodes, bool byText) const
+    {
+        std::stable_sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
+            if (byText) {
+                const QByteArray x = a.SortText.toLatin1(), y = b.SortText.toLatin1();
+                return s.Ascending ? x < y : y < x;
+            }
+            return s.Ascending ? a.SortValue < b.SortValue : b.SortValue < a.SortValue;
+        });
+        if (s.Renumber)
+            for (size_t i = 0; i < nodes.size(); ++i)
+                nodes[i].Number = int(i) + 1;
+    }
+
     void Finish() { ReportPageCount = e.PageCount(); }
+    // The closing rows, the middle notes, the signatures and the end notes.
+    void CloseReport()
+    {
+        e.AddCarriedForwardRow(true);
+        AddReportNotes(2);
+        AddSignatureBlock();
+        AddReportNotes(3);
+        Finish();
+    }
 };
 
 // ---- the estimate and the price lists ----
@@ -620,17 +645,7 @@ struct SummaryBuilder : Builder
                 else
                     n.SortValue = n.Amount;
             }
-            const bool text = s.SortOrder == 2;
-            std::stable_sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
-                if (text) {
-                    const QByteArray x = a.SortText.toLatin1(), y = b.SortText.toLatin1();
-                    return s.Ascending ? x < y : y < x;
-                }
-                return s.Ascending ? a.SortValue < b.SortValue : b.SortValue < a.SortValue;
-            });
-            if (s.Renumber)
-                for (size_t i = 0; i < nodes.size(); ++i)
-                    nodes[i].Number = int(i) + 1;
+            SortNodes(nodes, s.SortOrder == 2);
         }
         e.StartBillLayout(canvas);
         AddReportNotes(1);
@@ -654,11 +669,7 @@ struct SummaryBuilder : Builder
             e.RunningTotal += n.Amount;
             e.AddBillEmptyRow();
         }
-        e.AddCarriedForwardRow(true);
-        AddReportNotes(2);
-        AddSignatureBlock();
-        AddReportNotes(3);
-        Finish();
+        CloseReport();
     }
 };
 
@@ -824,17 +835,7 @@ struct OfferListBuilder : Builder
                     break;
                 }
             }
-            const bool text = s.SortOrder == 2;
-            std::stable_sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
-                if (text) {
-                    const QByteArray x = a.SortText.toLatin1(), y = b.SortText.toLatin1();
-                    return s.Ascending ? x < y : y < x;
-                }
-                return s.Ascending ? a.SortValue < b.SortValue : b.SortValue < a.SortValue;
-            });
-            if (s.Renumber)
-                for (size_t i = 0; i < nodes.size(); ++i)
-                    nodes[i].Number = int(i) + 1;
+            SortNodes(nodes, s.SortOrder == 2);
         }
         e.StartBillLayout(canvas);
         AddReportNotes(1);
@@ -872,11 +873,7 @@ struct OfferListBuilder : Builder
         } else if (measuredState == 1) {
             Partial(measuredLabel, measuredState, measuredPartial, lumpPartial);
         }
-        e.AddCarriedForwardRow(true);
-        AddReportNotes(2);
-        AddSignatureBlock();
-        AddReportNotes(3);
-        Finish();
+        CloseReport();
     }
 };
 
@@ -1148,17 +1145,7 @@ struct ComparisonBuilder : Builder
                     break;
                 }
             }
-            const bool text = s.SortOrder == 2;
-            std::stable_sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
-                if (text) {
-                    const QByteArray x = a.SortText.toLatin1(), y = b.SortText.toLatin1();
-                    return s.Ascending ? x < y : y < x;
-                }
-                return s.Ascending ? a.SortValue < b.SortValue : b.SortValue < a.SortValue;
-            });
-            if (s.Renumber)
-                for (size_t i = 0; i < nodes.size(); ++i)
-                    nodes[i].Number = int(i) + 1;
+            SortNodes(nodes, s.SortOrder == 2);
         }
         e.StartBillLayout(canvas);
         AddReportNotes(1);

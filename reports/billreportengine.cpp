@@ -256,13 +256,8 @@ void BillReportEngine::SelectDescriptionFont(bool description)
     descriptionFont_ = description;
 }
 
-void BillReportEngine::AppendBillRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment,
-                                     uint8_t kind)
+void BillReportEngine::PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const
 {
-    RigaStCmet row;
-    for (int c = 0; c < 9; ++c)
-        row.Scol[c] = cells[c].left(BillCellChars);
-    row.Slav = text;
     row.Allinea2 = alignment;
     row.Npag = currentPage_;
     row.Nrig = currentRow_;
@@ -271,6 +266,16 @@ void BillReportEngine::AppendBillRow(const std::array<QString, 9>& cells, const 
     row.LineaPrec = kind == RowRuleAbove;
     row.LineaSucc = kind == RowRuleBelow;
     row.Tipo = kind;
+}
+
+void BillReportEngine::AppendBillRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment,
+                                     uint8_t kind)
+{
+    RigaStCmet row;
+    for (int c = 0; c < 9; ++c)
+        row.Scol[c] = cells[c].left(BillCellChars);
+    row.Slav = text;
+    PlaceRow(row, alignment, kind);
     billRows_.push_back(std::move(row));
 }
 
@@ -284,14 +289,7 @@ void BillReportEngine::AppendListRow(const std::array<QString, 7>& cells, Tallin
     row.Scol5b = cells[4];
     row.Scol6b = cells[5];
     row.Scol7b = cells[6];
-    row.Allinea2 = alignment;
-    row.Npag = currentPage_;
-    row.Nrig = currentRow_;
-    row.Colore = textColour_;
-    row.RigaDescrOk = descriptionFont_;
-    row.LineaPrec = kind == RowRuleAbove;
-    row.LineaSucc = kind == RowRuleBelow;
-    row.Tipo = kind;
+    PlaceRow(row, alignment, kind);
     listRows_.push_back(std::move(row));
 }
 
@@ -832,11 +830,11 @@ void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
     };
     bool decorations = false;
     // Rows are appended in page order: the first row of the page is found by a binary search.
-    if (mode_ != BillLayoutMode::List) {
-        auto first = std::lower_bound(billRows_.begin(), billRows_.end(), page,
-                                      [](const RigaStCmet& r, int p) { return r.Npag < p; });
-        for (auto it = first; it != billRows_.end() && it->Npag == page; ++it) {
-            const RigaStCmet& row = *it;
+    auto drawRows = [&](const auto& rows, auto&& band, auto&& ordinary, auto&& rules) {
+        auto first =
+            std::lower_bound(rows.begin(), rows.end(), page, [](const PrintRowPlace& r, int p) { return r.Npag < p; });
+        for (auto it = first; it != rows.end() && it->Npag == page; ++it) {
+            const auto& row = *it;
             if (row.Colore != colour) {
                 colour = row.Colore;
                 canvas.SetFontColour(colour);
@@ -844,50 +842,49 @@ void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
             int top, bottom;
             rowBounds(row.Nrig, row.Tipo, top, bottom);
             if (row.Tipo == RowBroughtForward || row.Tipo == RowCarriedForward) {
+                band(row, top, bottom);
+                decorations = decorations || row.Tipo == RowCarriedForward;
+            } else {
+                ordinary(row, top, bottom);
+            }
+            rules(row, bottom - thickness);
+        }
+    };
+    if (mode_ != BillLayoutMode::List) {
+        drawRows(
+            billRows_,
+            [&](const RigaStCmet& row, int top, int bottom) {
                 if (mode_ != BillLayoutMode::Comparison && carryBands && settings_.ColumnShown[8]) {
                     DrawText(canvas, X[2], top, X[3], bottom, row.Slav, Adx);
                     DrawText(canvas, X[9], top, X[10], bottom, row.Scol[8], Adx);
                 }
-                if (row.Tipo == RowCarriedForward)
-                    decorations = true;
-            } else {
-                DrawBillRow(canvas, row, top, bottom);
-            }
-            const int y = bottom - thickness;
-            if (row.LineaPrec)
-                rule(y, X[mode_ == BillLayoutMode::Comparison ? 6 : 3], X[10]);
-            if (row.LineaSucc)
-                rule(y, X[0], X[10]);
-        }
+            },
+            [&](const RigaStCmet& row, int top, int bottom) { DrawBillRow(canvas, row, top, bottom); },
+            [&](const RigaStCmet& row, int y) {
+                if (row.LineaPrec)
+                    rule(y, X[mode_ == BillLayoutMode::Comparison ? 6 : 3], X[10]);
+                if (row.LineaSucc)
+                    rule(y, X[0], X[10]);
+            });
     } else {
-        auto first = std::lower_bound(listRows_.begin(), listRows_.end(), page,
-                                      [](const RigaStLcat& r, int p) { return r.Npag < p; });
-        for (auto it = first; it != listRows_.end() && it->Npag == page; ++it) {
-            const RigaStLcat& row = *it;
-            if (row.Colore != colour) {
-                colour = row.Colore;
-                canvas.SetFontColour(colour);
-            }
-            int top, bottom;
-            rowBounds(row.Nrig, row.Tipo, top, bottom);
-            if (row.Tipo == RowBroughtForward || row.Tipo == RowCarriedForward) {
-                if (carryBands) {
-                    if (options_.SevenColumns) {
-                        DrawText(canvas, X[1], top, X[2], bottom, row.Scol1d, Adx);
-                        DrawText(canvas, X[6], top, X[7], bottom, row.Scol7b, Adx);
-                    } else {
-                        DrawText(canvas, X[0], top, X[1], bottom, row.Scol1d, Adx);
-                        DrawText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
-                    }
+        drawRows(
+            listRows_,
+            [&](const RigaStLcat& row, int top, int bottom) {
+                if (!carryBands)
+                    return;
+                if (options_.SevenColumns) {
+                    DrawText(canvas, X[1], top, X[2], bottom, row.Scol1d, Adx);
+                    DrawText(canvas, X[6], top, X[7], bottom, row.Scol7b, Adx);
+                } else {
+                    DrawText(canvas, X[0], top, X[1], bottom, row.Scol1d, Adx);
+                    DrawText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
                 }
-                if (row.Tipo == RowCarriedForward)
-                    decorations = true;
-            } else {
-                DrawListRow(canvas, row, top, bottom);
-            }
-            if (row.LineaSucc)
-                rule(bottom - thickness, X[0], X[L]);
-        }
+            },
+            [&](const RigaStLcat& row, int top, int bottom) { DrawListRow(canvas, row, top, bottom); },
+            [&](const RigaStLcat& row, int y) {
+                if (row.LineaSucc)
+                    rule(y, X[0], X[L]);
+            });
     }
     canvas.SetFontColour(settings_.DefaultFont.Colr);
     if (decorations)

@@ -30,11 +30,9 @@ enum class BillLayoutMode { Bill, Summary, Comparison, List };
 
 inline constexpr int BillCellChars = 24;
 
-// A print row of the bill, summary and comparison modes.
-struct RigaStCmet
+// What every print row keeps besides its texts: alignment, place, colour, rules, font, kind.
+struct PrintRowPlace
 {
-    std::array<QString, 9> Scol;
-    QString Slav;
     Tallinea Allinea2 = Asx;
     int Npag = 0;
     int Nrig = 0;
@@ -45,18 +43,17 @@ struct RigaStCmet
     uint8_t Tipo = RowOrdinary;
 };
 
+// A print row of the bill, summary and comparison modes.
+struct RigaStCmet : PrintRowPlace
+{
+    std::array<QString, 9> Scol;
+    QString Slav;
+};
+
 // A print row of the list mode.
-struct RigaStLcat
+struct RigaStLcat : PrintRowPlace
 {
     QString Scol1d, Scol2a, Scol3a, Scol4a, Scol5b, Scol6b, Scol7b;
-    Tallinea Allinea2 = Asx;
-    int Npag = 0;
-    int Nrig = 0;
-    qint32 Colore = 0;
-    bool LineaPrec = false;
-    bool LineaSucc = false;
-    bool RigaDescrOk = false;
-    uint8_t Tipo = RowOrdinary;
 };
 
 // The options derived from the settings when the layout starts.
@@ -172,6 +169,7 @@ public:
     int DescriptionColumn() const { return mode_ == BillLayoutMode::Comparison ? 2 : 3; }
 
 private:
+    void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;
     void ComputeGeometry(Canvas& canvas, const Geometry* build);
     void RowPosition();
     int EffectiveFontSize(const Canvas& canvas) const;
