@@ -491,3 +491,84 @@ TEST_F(BillReportTest, VariantIsReadWithoutItsHeaderCodes)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BillReportTest, SectionsCategoryTotalsAndTheSummaryBlock)
+{
+    // Only lump-sum lines with the lump-sum section on a new page: page 1 stays empty.
+    {
+        BillFixture bill({{1, 1, 1, 10, 0, true}});
+        TReportSettings s = SettingsFor(0);
+        s.HighlightLumpSum = true;
+        s.LumpSumOnNewPage = true;
+        s.ReportOptions[9] = true;
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+        ASSERT_FALSE(e.BillRows().empty());
+        EXPECT_EQ(e.BillRows().front().Npag, 2);
+        EXPECT_EQ(Dump(e).filter(QStringLiteral("LAVORI A CORPO")).first(), QStringLiteral("2.4 k0 LAVORI A CORPO"));
+    }
+    // Totals per category in the stored order: category 1, 2, then 1 again gets a second total.
+    {
+        BillFixture bill({{1, 1, 1, 10, 1000}, {2, 2, 1, 20, 2000}, {3, 3, 1, 30, 1000}});
+        TReportSettings s = SettingsFor(0);
+        s.ReportOptions[1] = true;
+        s.ReportOptions[9] = true;
+        s.HighlightLumpSum = true; // no sections with totals per category
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+        const QStringList totals = Dump(e).filter(QStringLiteral("TOTALE categoria"));
+        ASSERT_EQ(totals.size(), 3) << Dump(e).join('\n').toStdString();
+        EXPECT_TRUE(totals[0].endsWith(QStringLiteral("TOTALE categoria (1 - Cat1.1) 8=10,00")));
+        EXPECT_TRUE(totals[1].endsWith(QStringLiteral("TOTALE categoria (2 - Cat1.2) 8=20,00")));
+        EXPECT_TRUE(totals[2].endsWith(QStringLiteral("TOTALE categoria (1 - Cat1.1) 8=30,00")));
+        EXPECT_TRUE(Dump(e).filter(QStringLiteral("LAVORI A")).isEmpty());
+    }
+    // The summary block: works total, discount, sums at disposal, grand total.
+    {
+        BillFixture bill({{1, 1, 10, 10}});
+        TBillSummary summary;
+        summary.WorksTotal = 100;
+        summary.ProjectPercent = -10;
+        summary.NetAmount = 90;
+        summary.SumsAtDisposal[1] = {QStringLiteral("IVA"), 10, 9};
+        TReportSettings s = SettingsFor(0);
+        s.ReportOptions[9] = true;
+        s.ReportOptions[11] = true;
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill, &summary);
+        BuildBillReport(e, canvas, src);
+        const QString text = Dump(e).join('\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("R I E P I L O G O"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Totale Computo Metrico Euro 8=100,00")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Ribasso  -10% 8=90,00"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("IVA  10% 8=9,00")));
+        EXPECT_TRUE(text.contains(QStringLiteral("T o t a l e 8=99,00"))) << text.toStdString();
+    }
+}
+
+TEST_F(BillReportTest, PreviewPageIsDrawnOnTheBitmap)
+{
+    BillFixture bill({{1, 1, 2, 10}});
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[9] = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    const QImage image = DrawBillReportPreviewPage(e, 1);
+    ASSERT_EQ(image.width(), PageW);
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+}
+
+} // namespace
