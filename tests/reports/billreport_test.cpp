@@ -572,3 +572,31 @@ TEST_F(BillReportTest, PreviewPageIsDrawnOnTheBitmap)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(BillReportTest, ParagraphsAreWrappedAtWordsAndJustifiedButTheirLastLine)
+{
+    TReportSettings s = SettingsFor(0);
+    s.Justify = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    e.StartBillLayout(canvas);
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("parola%1 ").arg(i);
+    e.AddBillParagraphRows(words.trimmed(), true, Asx);
+    const auto& rows = e.BillRows();
+    ASSERT_GT(rows.size(), 2u);
+    const auto& X = e.Geo().ColumnEdge;
+    QString joined;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].Allinea2, i + 1 < rows.size() ? Agf : Asx) << i;
+        EXPECT_LE(canvas.TextWidth(rows[i].Slav), X[3] - X[2]) << i;
+        EXPECT_FALSE(rows[i].Slav.endsWith(QStringLiteral("parola"))) << i;
+        joined += rows[i].Slav.simplified() + QLatin1Char(' ');
+    }
+    EXPECT_EQ(joined.trimmed(), words.trimmed());
+}
+
+} // namespace
