@@ -1,0 +1,210 @@
+#pragma once
+// The bill report engine: builders append print rows while the layout gives each row its page
+// and row and inserts the carry-forward rows at page breaks; any page is then drawn from its
+// rows alone on the preview bitmap, the printer or the PDF document. Every length is measured
+// through the canvas the engine is given, so a measuring or recording canvas paginates exactly
+// like the output.
+#include "reports/reportsettings.h"
+
+#include <QImage>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Canvas;
+class QPrinter;
+
+enum Tallinea : uint8_t { Asx, Adx, Act, Agf };
+
+// Kinds of print rows.
+enum PrintRowKind : uint8_t {
+    RowOrdinary = 0,
+    RowRuleAbove = 1,
+    RowRuleBelow = 2,
+    RowBroughtForward = 3,
+    RowCarriedForward = 4
+};
+
+enum class BillLayoutMode { Bill, Summary, Comparison, List };
+
+inline constexpr int BillCellChars = 24;
+
+// What every print row keeps besides its texts: alignment, place, colour, rules, font, kind.
+struct PrintRowPlace
+{
+    Tallinea Allinea2 = Asx;
+    int Npag = 0;
+    int Nrig = 0;
+    qint32 Colore = 0;
+    bool LineaPrec = false;
+    bool LineaSucc = false;
+    bool RigaDescrOk = false;
+    uint8_t Tipo = RowOrdinary;
+};
+
+// A print row of the bill, summary and comparison modes.
+struct RigaStCmet : PrintRowPlace
+{
+    std::array<QString, 9> Scol;
+    QString Slav;
+};
+
+// A print row of the list mode.
+struct RigaStLcat : PrintRowPlace
+{
+    QString Scol1d, Scol2a, Scol3a, Scol4a, Scol5b, Scol6b, Scol7b;
+};
+
+// The options derived from the settings when the layout starts.
+struct BillReportOptions
+{
+    bool ShowCarryRows = false;
+    bool SummaryOnly = false;
+    bool PricesAndAmounts = false;
+    bool TotalsPerCategory = false;
+    bool ShowCategoryCodes = false;
+    bool ShowCategoryNames = false;
+    bool ArticleCodeInHeading = false;
+    bool LumpSumSections = false;
+    bool SevenColumns = false; // list mode
+};
+
+BillLayoutMode BillLayoutModeOf(int reportType);
+// The options of a report type, and the columns of the settings prepared for it (in memory).
+BillReportOptions ApplyBillReportOptions(int reportType, TReportSettings& settings);
+
+// The context of a report that the engine and its builders read besides the settings.
+struct BillReportContext
+{
+    QString CurrencyLabel = QStringLiteral("Euro ");
+    QString WorksNote;      // printed on every page when not blank (read by the caller)
+    QString OwnerLine;      // printed at the page foot when not blank
+    QString FooterText;     // short footer text
+    int AmountCode = 12;    // BillAmountCode
+    int QuantityCode = 10;  // BillQuantityCode
+    int UnitPriceCode = 24; // BillUnitPriceCode
+    int PercentCode = 10;   // PercentCode
+    int LireTotalCode = 0;  // LireTotalCode
+    double LirePerEuro = 1936.27;
+    int PrinterFontDelta = 0;
+};
+// The context from the program's settings and global data, the works note read as
+// ReportWorksNote says.
+BillReportContext CurrentBillReportContext(bool printWorkNotes);
+// The works note of the reports ("Nota da riportare nella stampa degli elaborati"): when
+// PrintWorkNotes is on the book path follows the bill when OpenSameJobInBoth is on or the book
+// path is blank, and the note is read from the works data of the book path; empty otherwise.
+QString ReportWorksNote(bool printWorkNotes);
+
+class BillReportEngine
+{
+public:
+    BillReportEngine(int reportType, const TReportSettings& settings, const BillReportContext& context);
+
+    int ReportType() const { return reportType_; }
+    BillLayoutMode Mode() const { return mode_; }
+    const BillReportOptions& Options() const { return options_; }
+    const TReportSettings& Settings() const { return settings_; }
+    const BillReportContext& Context() const { return context_; }
+
+    // StartBillLayout: page 1, totals 0, the layout prepared on the canvas the rows are built with.
+    void StartBillLayout(Canvas& canvas);
+    // False after "Definizione colonne di stampa" (reported once).
+    bool LayoutOk() const { return layoutOk_; }
+
+    // Row operations.
+    void AppendBillRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment, uint8_t kind);
+    void AppendListRow(const std::array<QString, 7>& cells, Tallinea alignment, uint8_t kind);
+    void AddBillHeadingRow(const QString& number, const QString& code, const QString& text, Tallinea alignment);
+    void AddBillTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
+    void AddBillParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
+    void AddBillEmptyRow();
+    void AddOfferListRow(const QString& description, Tallinea alignment, const std::array<QString, 7>& cells = {});
+    void MarkBillRuleAbove();
+    void MarkBillRuleBelow();
+    void MarkListRuleBelow();
+    void AdvanceBillRow();
+    void StartNewBillPage();
+    void AddCarriedForwardRow(bool closing);
+    void AddBroughtForwardRow();
+    // Cuts the next line off the text. width: 0 the description, 1 the second column of the
+    // list modes (unit prices or prices in words).
+    QString WrapBillText(QString& text, bool justify, int widthKind, Tallinea& alignment);
+
+    // Colour and font while building (kept in every row).
+    void SetTextColour(qint32 colour);
+    qint32 TextColour() const { return textColour_; }
+    void SelectDescriptionFont(bool description);
+    bool DescriptionFontSelected() const { return descriptionFont_; }
+
+    // Drawing: prepares the geometry of the target (the rows keep the pages of the build),
+    // then draws page n.
+    void PrepareTarget(Canvas& canvas);
+    void DrawBillPage(Canvas& canvas, int page);
+    void FreeBillRows();
+
+    int CurrentPage() const { return currentPage_; }
+    int CurrentRow() const { return currentRow_; }
+    int PageCount() const { return currentPage_; }
+    const std::vector<RigaStCmet>& BillRows() const { return billRows_; }
+    const std::vector<RigaStLcat>& ListRows() const { return listRows_; }
+
+    // Totals of the builders, reset by StartBillLayout.
+    double RunningTotal = 0;
+    double LabourTotal = 0;
+
+    // Geometry of the target in hand.
+    struct Geometry
+    {
+        int PageWidthPx = 0, PageHeightPx = 0, UnitPx = 1;
+        int LeftMarginPx = 0, RightMarginPx = 0, TopMarginPx = 0, BottomMarginPx = 0;
+        std::array<int, 9> ColumnWidthPx{};
+        int TextHeightPx = 1, RowHeightPx = 1, TitleRowHeightPx = 1;
+        std::array<int, 11> ColumnEdge{};
+        std::array<int, 5> BandEdge{};
+    };
+    const Geometry& Geo() const { return geo_; }
+    // Rows a page holds between the carry bands.
+    int DescriptionColumn() const { return mode_ == BillLayoutMode::Comparison ? 2 : 3; }
+
+private:
+    void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;
+    void ComputeGeometry(Canvas& canvas, const Geometry* build);
+    void RowPosition();
+    int EffectiveFontSize(const Canvas& canvas) const;
+    void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
+    void DrawText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text, Tallinea alignment) const;
+    void DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom);
+    void DrawListRow(Canvas& canvas, const RigaStLcat& row, int top, int bottom);
+    void DrawFrame(Canvas& canvas);
+    void DrawDecorations(Canvas& canvas, int page);
+    QString AmountText() const;
+    QString JustifyLine(const QString& line, int width) const;
+
+    int reportType_;
+    BillLayoutMode mode_;
+    TReportSettings settings_;
+    BillReportContext context_;
+    BillReportOptions options_;
+    Geometry geo_;
+    Geometry buildGeo_;
+    Canvas* layoutCanvas_ = nullptr;
+    bool layoutOk_ = true;
+    int currentPage_ = 1;
+    int currentRow_ = 1;
+    int rowTop_ = 0;
+    int rowBottom_ = 0;
+    qint32 textColour_ = 0;
+    bool descriptionFont_ = false;
+    std::vector<RigaStCmet> billRows_;
+    std::vector<RigaStLcat> listRows_;
+};
+
+// Outputs of a built report. The PDF goes through the shared PDF document; insideOpenJob: the
+// caller has begun it (a cover on its first page), opened the page the report starts on, and
+// ends it.
+bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName, bool insideOpenJob = false);
+bool DrawBillReportPrinter(BillReportEngine& engine, QPrinter& printer);
+// The preview bitmap of one page (A4 at the preview resolution).
+QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dotsPerInch = 96);

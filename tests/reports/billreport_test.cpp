@@ -1,0 +1,602 @@
+#include "reports/billreportbuilders.h"
+#include "reports/billreportengine.h"
+
+#include "core/globaldata.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "documents/billsummary.h"
+#include "documents/linefiles.h"
+#include "documents/measurementlines.h"
+#include "platform/canvas.h"
+#include "platform/dialoghook.h"
+#include "reports/reportsettings.h"
+#include "support/programfolder.h"
+#include "support/tools.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+// A4 at 96 dpi; a short page makes page breaks come after a few rows.
+constexpr int PageW = 794;
+constexpr int PageH = 1123;
+
+struct LineSpec
+{
+    int order;
+    int number;
+    double quantity;
+    double price;
+    uint32_t category = 0;
+    bool lumpSum = false;
+    QString comment = {};
+};
+
+class BillFixture
+{
+public:
+    explicit BillFixture(const std::vector<LineSpec>& specs)
+    {
+        for (const LineSpec& spec : specs) {
+            MeasurementLine* line = AppendLine(list.Head, list.Tail);
+            line->OrderNumber = spec.order;
+            line->ItemNumber = spec.number;
+            line->Quantity = spec.quantity;
+            line->UnitPrice = spec.price;
+            line->CategoryCode = spec.category;
+            line->LumpSum = spec.lumpSum ? 1 : 0;
+            if (!spec.comment.isEmpty())
+                SetLineComment(*line, spec.comment);
+        }
+    }
+    ~BillFixture() { FreeLineList(list.Head, list.Tail); }
+    MeasurementLineList list;
+};
+
+BillArticleInfo Article(int number)
+{
+    BillArticleInfo a;
+    a.Found = true;
+    a.ItemNumber = number;
+    a.ItemCode = QStringLiteral("A.%1").arg(number);
+    a.Unit = number % 2 ? QStringLiteral("m2") : QStringLiteral("kg");
+    a.Pieces.emplace_back(QStringLiteral("Articolo %1").arg(number), true);
+    return a;
+}
+
+BillReportSource SourceFor(BillFixture& bill, TBillSummary* summary = nullptr)
+{
+    BillReportSource src;
+    src.Lines = bill.list.Head;
+    src.LinesTail = bill.list.Tail;
+    src.Summary = summary;
+    src.LookUp = [](int number, const QString&, bool) { return Article(number); };
+    src.CategoryName = [](int level, int key) { return QStringLiteral("Cat%1.%2").arg(level).arg(key); };
+    return src;
+}
+
+TReportSettings SettingsFor(int type)
+{
+    ReportType = type;
+    SetDefaultReportSettings();
+    TReportSettings s = ReportSettings;
+    s.PrintWorkNotes = false;
+    s.PrintTitle = false;
+    s.PageNumberPosition = 2;
+    s.SummaryOnNewPage = false;
+    s.PrintFinalSignatures = false;
+    s.Justify = false;
+    s.ReportOptions.fill(false);
+    return s;
+}
+
+BillReportContext Context()
+{
+    BillReportContext c;
+    c.CurrencyLabel = QStringLiteral("Euro ");
+    c.AmountCode = 12;
+    c.QuantityCode = 10;
+    c.UnitPriceCode = 24;
+    c.PercentCode = 10;
+    return c;
+}
+
+// "page.row kind text |cells|" per row, for failure messages and checks.
+QStringList Dump(const BillReportEngine& e)
+{
+    QStringList out;
+    for (const RigaStCmet& r : e.BillRows()) {
+        QString cells;
+        for (int c = 0; c < 9; ++c)
+            if (!r.Scol[c].isEmpty())
+                cells += QStringLiteral(" %1=%2").arg(c).arg(r.Scol[c]);
+        out << QStringLiteral("%1.%2 k%3 %4%5")
+                   .arg(r.Npag)
+                   .arg(r.Nrig)
+                   .arg(r.Tipo)
+                   .arg(r.Slav.trimmed(), cells)
+                   .trimmed();
+    }
+    for (const RigaStLcat& r : e.ListRows())
+        out << QStringLiteral("%1.%2 k%3 %4|%5|%6|%7|%8|%9|%10")
+                   .arg(r.Npag)
+                   .arg(r.Nrig)
+                   .arg(r.Tipo)
+                   .arg(r.Scol1d.trimmed(), r.Scol2a, r.Scol3a, r.Scol4a, r.Scol5b, r.Scol6b, r.Scol7b);
+    return out;
+}
+
+// Rows a page holds: slots 2.. while the row leaves a free row above the carried-forward band.
+int LastRowOfPage(const BillReportEngine& e)
+{
+    const auto& g = e.Geo();
+    int r = 2;
+    while (g.BandEdge[3] >= g.BandEdge[2] + (r + 1) * g.RowHeightPx + g.RowHeightPx)
+        ++r;
+    return r;
+}
+
+class BillReportTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogHook::SetScripted(true);
+        DialogHook::ClearMessages();
+    }
+};
+
+TEST_F(BillReportTest, EstimatePrintsArticlesMeasurementsTotalsAndClosingRow)
+{
+    BillFixture bill({{1, 1, 2.5, 10}, {1, 1, 1.5, 10}, {2, 2, -1, 7.5}, {2, 2, 3, 7.5}});
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;  // carry rows
+    s.ReportOptions[9] = true;  // prices and amounts
+    s.ReportOptions[10] = true; // negative sums
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    // Worked by hand: 4 x 10 = 40,00; 2 x 7,50 = 15,00; total 55,00.
+    const QStringList expected = {
+        "1.2 k0 Articolo 1 0=1 1=1",
+        "1.3 k0  6=2,50",
+        "1.4 k0  6=1,50",
+        "1.5 k0 Sommano m2 6=4 7=10,00 8=40,00",
+        "1.6 k0 Articolo 2 0=2 1=2",
+        "1.7 k0  6=-1",
+        "1.8 k0  6=3",
+        "1.9 k0 Somme positive kg 6=3",
+        "1.10 k0 Somme negative kg 6=-1",
+        "1.11 k0 Sommano kg 6=2 7=7,50 8=15,00",
+        "1.11 k4 Totale Euro 8=55,00",
+    };
+    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(e.PageCount(), 1);
+    EXPECT_EQ(ReportPageCount, 1);
+    EXPECT_DOUBLE_EQ(e.RunningTotal, 55);
+    // The negative measurement row keeps the negative colour; the rules frame the totals.
+    EXPECT_EQ(e.BillRows()[5].Colore, s.NegativeColour);
+    EXPECT_TRUE(e.BillRows()[2].LineaPrec);
+    EXPECT_TRUE(e.BillRows()[3].LineaSucc);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, PageBreaksCarryTheRunningTotalForward)
+{
+    std::vector<LineSpec> specs;
+    for (int i = 1; i <= 6; ++i)
+        specs.push_back({i, i, 1, 10.0 * i});
+    BillFixture bill(specs);
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;
+    s.ReportOptions[9] = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, 420);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    // A 420-pixel page holds rows 2..12; article 4's total is the first row of page 2.
+    ASSERT_EQ(LastRowOfPage(e), 12);
+    const QStringList expected = {
+        "1.2 k0 Articolo 1 0=1 1=1",
+        "1.3 k0  6=1",
+        "1.4 k0 Sommano m2 6=1 7=10,00 8=10,00",
+        "1.5 k0 Articolo 2 0=2 1=2",
+        "1.6 k0  6=1",
+        "1.7 k0 Sommano kg 6=1 7=20,00 8=20,00",
+        "1.8 k0 Articolo 3 0=3 1=3",
+        "1.9 k0  6=1",
+        "1.10 k0 Sommano m2 6=1 7=30,00 8=30,00",
+        "1.11 k0 Articolo 4 0=4 1=4",
+        "1.12 k0  6=1",
+        "1.13 k4 a Riportare Euro 8=60,00",
+        "2.2 k3 Riporto Euro 8=60,00",
+        "2.2 k0 Sommano kg 6=1 7=40,00 8=40,00",
+        "2.3 k0 Articolo 5 0=5 1=5",
+        "2.4 k0  6=1",
+        "2.5 k0 Sommano m2 6=1 7=50,00 8=50,00",
+        "2.6 k0 Articolo 6 0=6 1=6",
+        "2.7 k0  6=1",
+        "2.8 k0 Sommano kg 6=1 7=60,00 8=60,00",
+        "2.8 k4 Totale Euro 8=210,00",
+    };
+    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+
+    // Drawing page 2 puts the brought-forward amount in its band and the closing total in the
+    // bottom band, with the page number of the decorations.
+    RecordingCanvas draw(PageW, 420);
+    e.PrepareTarget(draw);
+    e.DrawBillPage(draw, 2);
+    const auto& g = e.Geo();
+    auto drawnAt = [&](const QString& text) {
+        for (const CanvasOp& op : draw.Ops())
+            if ((op.kind == CanvasOp::Text || op.kind == CanvasOp::ClippedText) && op.text == text)
+                return op.p1.y();
+        return -1;
+    };
+    const int riporto = drawnAt(QStringLiteral("Riporto Euro "));
+    EXPECT_GE(riporto, g.BandEdge[1]);
+    EXPECT_LT(riporto, g.BandEdge[2]);
+    const int totale = drawnAt(QStringLiteral("Totale Euro "));
+    EXPECT_GE(totale, g.BandEdge[3]);
+    EXPECT_LT(totale, g.BandEdge[4]);
+    EXPECT_GE(drawnAt(QStringLiteral("210,00")), g.BandEdge[3]);
+    EXPECT_GE(drawnAt(QStringLiteral(" Pag. 2")), g.BandEdge[4]);
+    EXPECT_EQ(drawnAt(QStringLiteral("a Riportare Euro ")), -1);
+    EXPECT_GE(drawnAt(QStringLiteral("Importo")), g.BandEdge[0]);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, PriceListPrintsThePriceInWordsOncePerArticle)
+{
+    BillFixture bill({{1, 1, 2, 12.5}, {2, 2, 1, 3}});
+    TReportSettings s = SettingsFor(4);
+    s.ReportOptions[0] = true; // order number
+    s.ReportOptions[2] = true; // price in figures
+    s.ReportOptions[3] = true; // price in words
+    BillReportEngine e(4, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    const QStringList rows = Dump(e);
+    EXPECT_EQ(rows.filter(QStringLiteral("dodici")).size(), 1) << rows.join('\n').toStdString();
+    EXPECT_EQ(rows.filter(QStringLiteral("tre")).size(), 1) << rows.join('\n').toStdString();
+    EXPECT_TRUE(rows.filter(QStringLiteral(") / m2 7=12,50")).size() == 1) << rows.join('\n').toStdString();
+    // No quantities in a price list, and no carry rows.
+    EXPECT_TRUE(rows.filter(QStringLiteral("Sommano")).isEmpty());
+    EXPECT_EQ(rows.last(), QStringLiteral("1.%1 k4").arg(e.BillRows().back().Nrig));
+}
+
+TEST_F(BillReportTest, LabourNoteAndPercentagesSurviveAZeroTotal)
+{
+    // Every quantity zero: the labour total and the running total are both 0.
+    BillFixture bill({{1, 1, 0, 10}});
+    bill.list.Head->LabourPercent = 20;
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;
+    s.ReportOptions[9] = true;
+    s.ReportOptions[12] = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    const QStringList rows = Dump(e);
+    EXPECT_EQ(rows.last(), QStringLiteral("1.%1 k4 Totale Euro").arg(e.BillRows().back().Nrig));
+    EXPECT_TRUE(rows.filter(QStringLiteral("nan"), Qt::CaseInsensitive).isEmpty());
+    EXPECT_EQ(rows.filter(QStringLiteral("Manodopera: incidenza 20% costo 0,00")).size(), 1)
+        << rows.join('\n').toStdString();
+
+    // A summary whose total is zero prints 0 % for its categories.
+    BillFixture zero({{1, 1, 0, 10, 2000}});
+    TReportSettings t = SettingsFor(10);
+    t.ReportOptions.fill(true);
+    BillReportEngine summary(10, t, Context());
+    BillReportSource zsrc = SourceFor(zero);
+    BuildCategorySummaryReport(summary, canvas, zsrc);
+    const QStringList srows = Dump(summary);
+    EXPECT_TRUE(srows.filter(QStringLiteral("nan"), Qt::CaseInsensitive).isEmpty());
+    EXPECT_EQ(srows.filter(QStringLiteral("7=0 8=0,00")).size(), 1) << srows.join('\n').toStdString();
+}
+
+TEST_F(BillReportTest, CategorySummaryGroupsAmountsWithPercentagesAndSkipsWorksBodyZero)
+{
+    // Categories (level 1) 1 and 2: 30 + 10 = 40 and 60; total 100.
+    const uint32_t cat1 = 1000, cat2 = 2000;
+    BillFixture bill({{1, 1, 3, 10, cat1}, {2, 2, 6, 10, cat2}, {3, 3, 1, 10, cat1}});
+    TReportSettings s = SettingsFor(10);
+    s.ReportOptions.fill(true);
+    BillReportEngine e(10, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildCategorySummaryReport(e, canvas, src);
+    const QStringList expected = {
+        "1.2 k0", "1.3 k0 Cat1.1 0=1 1=1 7=40 8=40,00", "1.4 k0", "1.5 k0 Cat1.2 0=2 1=2 7=60 8=60,00",
+        "1.6 k0", "1.6 k4 Totale Euro 8=100,00",
+    };
+    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+
+    // The works-body summary leaves out works body 0.
+    TReportSettings w = SettingsFor(9);
+    w.ReportOptions.fill(true);
+    BillReportEngine works(9, w, Context());
+    BuildCategorySummaryReport(works, canvas, src);
+    EXPECT_EQ(Dump(works).filter(QStringLiteral("Cat0")).size(), 0);
+    EXPECT_EQ(Dump(works).last(), QStringLiteral("1.2 k4 Totale Euro"));
+}
+
+TEST_F(BillReportTest, OfferListMergesArticlesAndClosesWithTheOfferedPrice)
+{
+    BillFixture bill({{1, 1, 2, 10}, {2, 1, 3, 10}, {3, 2, 1, 4.5}});
+    for (bool seven : {false, true}) {
+        TReportSettings s = SettingsFor(7);
+        s.ReportOptions.fill(true);
+        s.LireTotal = seven;
+        if (seven)
+            s.ColumnWidths = {8, 5, 8, 10, 20, 12, 0, 0, 0};
+        s.NotesPosition = 0;
+        s.PrintFinalSignatures = false;
+        BillReportEngine e(7, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildOfferListReport(e, canvas, src);
+        const QStringList rows = Dump(e);
+        const QString text = rows.join('\n');
+        // 5 x 10 = 50,00 and 1 x 4,50 = 4,50: 54,50 offered.
+        EXPECT_EQ(e.RunningTotal, 54.5);
+        EXPECT_TRUE(text.contains(seven ? QStringLiteral("Articolo 1|1|m2| 5|10,00|dieci|50,00")
+                                        : QStringLiteral("1 - 1)|m2 5|10,00|50,00|||")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(seven ? QStringLiteral("Prezzo complessivo offerto||||||54,50")
+                                        : QStringLiteral("Prezzo complessivo offerto|||54,50|||")))
+            << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Conseguente ribasso in %"))) << text.toStdString();
+    }
+}
+
+TEST_F(BillReportTest, ComparisonReadsTheVariantBesideTheProject)
+{
+    // Project: article 1 twice (2 + 1 at 10 and 12: one node, price 12); article 2 at 5.
+    // Variant: article 1 4 at 12; article 3 2 at 7 (new).
+    BillFixture project({{1, 1, 2, 10}, {2, 1, 1, 12}, {3, 2, 1, 5}});
+    BillFixture variant({{1, 1, 4, 12}, {2, 3, 2, 7}});
+    TReportSettings s = SettingsFor(8);
+    s.ReportOptions.fill(false);
+    s.ColumnWidths = {3, 8, 8, 8, 8, 10, 10, 10, 10};
+    BillReportEngine e(8, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(project);
+    src.VariantLines = variant.list.Head;
+    BuildComparisonReport(e, canvas, src);
+    const QString text = Dump(e).join('\n');
+    // Article 1: 3 x 12 = 36 against 4 x 12 = 48: quantity +1, amount +12.
+    EXPECT_TRUE(text.contains(QStringLiteral("12,00/m2 1=3 2=4 4=1 5=36,00 6=48,00 8=12,00"))) << text.toStdString();
+    // Article 2 only in the project: -5.
+    EXPECT_TRUE(text.contains(QStringLiteral("5,00/kg 1=1 3=1 5=5,00 7=5,00"))) << text.toStdString();
+    // Article 3 only in the variant: +14.
+    EXPECT_TRUE(text.contains(QStringLiteral("7,00/m2 2=2 4=2 6=14,00 8=14,00"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Importo totale Euro 5=41,00 6=62,00 7=5,00 8=26,00")))
+        << text.toStdString();
+    // Comparison pages carry nothing: the closing row is empty.
+    EXPECT_EQ(e.BillRows().back().Tipo, RowCarriedForward);
+    EXPECT_TRUE(e.BillRows().back().Slav.isEmpty());
+}
+
+TEST_F(BillReportTest, NarrowDescriptionColumnStopsTheLayout)
+{
+    TReportSettings s = SettingsFor(0);
+    s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    e.StartBillLayout(canvas);
+    EXPECT_FALSE(e.LayoutOk());
+    ASSERT_FALSE(DialogHook::Messages().isEmpty());
+    EXPECT_TRUE(DialogHook::Messages().last().text.contains(QStringLiteral("Definizione colonne di stampa")));
+}
+
+} // namespace
+
+namespace {
+
+QString CarriedAmountOnPage(const BillReportEngine& e, int page)
+{
+    for (const RigaStCmet& r : e.BillRows())
+        if (r.Npag == page && r.Tipo == RowCarriedForward)
+            return r.Scol[8];
+    return {};
+}
+
+TEST_F(BillReportTest, TenThousandLinesRenderToAValidPdfWithTheTotalsOnTheirPages)
+{
+    // 1,000 articles of 10 lines, quantity 1, prices 1..7 euro: article i amounts to 10 x (i % 7 + 1).
+    std::vector<LineSpec> specs;
+    double expectedTotal = 0;
+    for (int article = 1; article <= 1000; ++article) {
+        const double price = article % 7 + 1;
+        expectedTotal += 10 * price;
+        for (int k = 0; k < 10; ++k)
+            specs.push_back({article, article, 1, price});
+    }
+    BillFixture bill(specs);
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;
+    s.ReportOptions[9] = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    EXPECT_DOUBLE_EQ(e.RunningTotal, expectedTotal);
+    const int pages = e.PageCount();
+    ASSERT_GT(pages, 100);
+
+    const QString pdf = programFolder.FilePath(QStringLiteral("estimate.pdf"));
+    ASSERT_TRUE(DrawBillReportPdf(e, pdf));
+    int code = -1;
+    RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+    EXPECT_EQ(code, 0);
+    const QStringList texts =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QChar('\f'));
+    ASSERT_GE(texts.size(), pages);
+    // Every page break carries the amount of the articles closed so far to the next page.
+    double running = 0;
+    int page = 1;
+    for (const RigaStCmet& r : e.BillRows()) {
+        if (r.Npag != page) {
+            const QString carried = FormatNumber(12, true, running);
+            ASSERT_EQ(CarriedAmountOnPage(e, page), carried) << page;
+            EXPECT_TRUE(texts[page - 1].contains(QStringLiteral("a Riportare Euro"))) << page;
+            EXPECT_TRUE(texts[page - 1].contains(carried)) << page;
+            EXPECT_TRUE(texts[r.Npag - 1].contains(QStringLiteral("Riporto Euro"))) << r.Npag;
+            EXPECT_TRUE(texts[r.Npag - 1].contains(carried)) << r.Npag;
+            page = r.Npag;
+        }
+        if (r.Slav.startsWith(QStringLiteral("Sommano")))
+            running += r.Scol[6].toDouble() * QString(r.Scol[7]).replace(QChar(','), QChar('.')).toDouble();
+    }
+    EXPECT_DOUBLE_EQ(running, expectedTotal);
+    const QString total = FormatNumber(12, false, expectedTotal);
+    EXPECT_TRUE(texts[pages - 1].contains(QStringLiteral("Totale Euro"))) << texts[pages - 1].toStdString();
+    EXPECT_TRUE(texts[pages - 1].contains(total)) << total.toStdString();
+    EXPECT_TRUE(texts[pages - 1].contains(QStringLiteral("Pag. %1").arg(pages)));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, VariantIsReadWithoutItsHeaderCodes)
+{
+    BillFixture variant({{1, 1, 4, 12}, {2, 3, 2, 7}});
+    const QString path = programFolder.FilePath(QStringLiteral("variante"));
+    ASSERT_TRUE(
+        WriteLineFile(path + QStringLiteral(".c6d"), variant.list.Head, 1, 0, 0, 0, true, QStringLiteral("altro")));
+    const int quantityCode = BillQuantityCode, amountCode = BillAmountCode;
+    const bool safety = BillSafetyApart;
+    MeasurementLineList lines;
+    ReadComparisonVariant(path, lines);
+    EXPECT_EQ(BillQuantityCode, quantityCode);
+    EXPECT_EQ(BillAmountCode, amountCode);
+    EXPECT_EQ(BillSafetyApart, safety);
+    ASSERT_EQ(CountLines(lines.Tail), 2);
+    EXPECT_EQ(lines.Tail->ItemNumber, 3);
+    EXPECT_DOUBLE_EQ(lines.Tail->Quantity, 2);
+    FreeLineList(lines.Head, lines.Tail);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, SectionsCategoryTotalsAndTheSummaryBlock)
+{
+    // Only lump-sum lines with the lump-sum section on a new page: page 1 stays empty.
+    {
+        BillFixture bill({{1, 1, 1, 10, 0, true}});
+        TReportSettings s = SettingsFor(0);
+        s.HighlightLumpSum = true;
+        s.LumpSumOnNewPage = true;
+        s.ReportOptions[9] = true;
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+        ASSERT_FALSE(e.BillRows().empty());
+        EXPECT_EQ(e.BillRows().front().Npag, 2);
+        EXPECT_EQ(Dump(e).filter(QStringLiteral("LAVORI A CORPO")).first(), QStringLiteral("2.4 k0 LAVORI A CORPO"));
+    }
+    // Totals per category in the stored order: category 1, 2, then 1 again gets a second total.
+    {
+        BillFixture bill({{1, 1, 1, 10, 1000}, {2, 2, 1, 20, 2000}, {3, 3, 1, 30, 1000}});
+        TReportSettings s = SettingsFor(0);
+        s.ReportOptions[1] = true;
+        s.ReportOptions[9] = true;
+        s.HighlightLumpSum = true; // no sections with totals per category
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+        const QStringList totals = Dump(e).filter(QStringLiteral("TOTALE categoria"));
+        ASSERT_EQ(totals.size(), 3) << Dump(e).join('\n').toStdString();
+        EXPECT_TRUE(totals[0].endsWith(QStringLiteral("TOTALE categoria (1 - Cat1.1) 8=10,00")));
+        EXPECT_TRUE(totals[1].endsWith(QStringLiteral("TOTALE categoria (2 - Cat1.2) 8=20,00")));
+        EXPECT_TRUE(totals[2].endsWith(QStringLiteral("TOTALE categoria (1 - Cat1.1) 8=30,00")));
+        EXPECT_TRUE(Dump(e).filter(QStringLiteral("LAVORI A")).isEmpty());
+    }
+    // The summary block: works total, discount, sums at disposal, grand total.
+    {
+        BillFixture bill({{1, 1, 10, 10}});
+        TBillSummary summary;
+        summary.WorksTotal = 100;
+        summary.ProjectPercent = -10;
+        summary.NetAmount = 90;
+        summary.SumsAtDisposal[1] = {QStringLiteral("IVA"), 10, 9};
+        TReportSettings s = SettingsFor(0);
+        s.ReportOptions[9] = true;
+        s.ReportOptions[11] = true;
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill, &summary);
+        BuildBillReport(e, canvas, src);
+        const QString text = Dump(e).join('\n');
+        EXPECT_TRUE(text.contains(QStringLiteral("R I E P I L O G O"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("Totale Computo Metrico Euro 8=100,00")));
+        EXPECT_TRUE(text.contains(QStringLiteral("Ribasso  -10% 8=90,00"))) << text.toStdString();
+        EXPECT_TRUE(text.contains(QStringLiteral("IVA  10% 8=9,00")));
+        EXPECT_TRUE(text.contains(QStringLiteral("T o t a l e 8=99,00"))) << text.toStdString();
+    }
+}
+
+TEST_F(BillReportTest, PreviewPageIsDrawnOnTheBitmap)
+{
+    BillFixture bill({{1, 1, 2, 10}});
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[9] = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    const QImage image = DrawBillReportPreviewPage(e, 1);
+    ASSERT_EQ(image.width(), PageW);
+    int dark = 0;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2)
+            dark += qGray(image.pixel(x, y)) < 128;
+    EXPECT_GT(dark, 200);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, ParagraphsAreWrappedAtWordsAndJustifiedButTheirLastLine)
+{
+    TReportSettings s = SettingsFor(0);
+    s.Justify = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    e.StartBillLayout(canvas);
+    QString words;
+    for (int i = 0; i < 60; ++i)
+        words += QStringLiteral("parola%1 ").arg(i);
+    e.AddBillParagraphRows(words.trimmed(), true, Asx);
+    const auto& rows = e.BillRows();
+    ASSERT_GT(rows.size(), 2u);
+    const auto& X = e.Geo().ColumnEdge;
+    QString joined;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].Allinea2, i + 1 < rows.size() ? Agf : Asx) << i;
+        EXPECT_LE(canvas.TextWidth(rows[i].Slav), X[3] - X[2]) << i;
+        EXPECT_FALSE(rows[i].Slav.endsWith(QStringLiteral("parola"))) << i;
+        joined += rows[i].Slav.simplified() + QLatin1Char(' ');
+    }
+    EXPECT_EQ(joined.trimmed(), words.trimmed());
+}
+
+} // namespace
