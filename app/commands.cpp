@@ -26,6 +26,7 @@
 #include "documents/rebarbook.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
+#include "economy/stafflistwindow.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -197,6 +198,7 @@ void FreeLongLivedWindows()
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
     FreeDocumentEditorForm();
+    FreeStaffListForm();
 }
 
 void InstallCommandLayer()

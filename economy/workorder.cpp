@@ -6,6 +6,9 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/documentstate.h"
+#include "economy/fortnightlist.h"
+#include "economy/fortnightpicker.h"
+#include "economy/stafflist.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 
@@ -16,6 +19,11 @@ void ResetEconomyState()
 {
     EconomyFieldNames = {};
     EconomyFieldValues = {};
+    CurrentFortnight = Fortnight();
+    FortnightDayOrders = FortnightList();
+    StaffList = GridData(2, 13);
+    SetStaffListHeadings(StaffList);
+    ResetFortnightPickerMemory();
 }
 
 WorkOrder::WorkOrder()
