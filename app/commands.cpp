@@ -27,6 +27,9 @@
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "economy/stafflistwindow.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articlepicker.h"
+#include "pricelist/articlesearchwindow.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -69,6 +72,22 @@ void Register(const char* item, int module, MainCommandEntry entry)
 void RegisterMainCommands()
 {
     // "El. Prezzi"
+    Register("Inserisci1", 0, [] { InsertArticle(1); }); // the routine checks the module
+    Register("Modifica1", ModulePriceList, [] {
+        ModifyArticlesCommand();
+        AfterCommandRefresh();
+    });
+    Register("Visualizza1", ModulePriceList, [] {
+        ViewArticlesCommand();
+        AfterCommandRefresh();
+    });
+    Register("Cancella2", ModulePriceList, [] {
+        DeleteArticlesCommand();
+        AfterCommandRefresh();
+    });
+    // The copy selects its articles with the article picker.
+    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
+    Register("Copia1", ModulePriceList, [] { ShowCopyPriceList(); });
     Register("Dati2", 0, [] { ShowPriceListParameters(1); }); // the routine checks the module
     Register("Cancella1", ModulePriceList, [] { DeletePriceList(); });
     Register("CreaGruppidiRicerca1", ModulePriceList, [] {
@@ -184,12 +203,15 @@ void LoadDocumentState()
     ResetRebarBookState();
 }
 
-// The windows that live from start-up to exit (price-list copy, totals by category, works data,
-// text preview, value list, units of measure, cover model editor, document editor and, once their
+// The windows that live from start-up to exit (article card, picker, search across lists, price-list copy, totals by
+// category, works data, text preview, value list, units of measure, cover model editor, document editor and, once their
 // units exist, the other editors and lists) are built at their first use through their getters,
 // which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
+    FreeArticleCardForm();
+    FreeArticlePickerForm();
+    FreeMultiListSearchForm();
     FreeCopyPriceListForm();
     FreeTotalsByCategoryForm();
     FreeWorksDataForm();

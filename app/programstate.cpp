@@ -12,6 +12,8 @@
 #include "economy/workorder.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articlesearch.h"
 #include "pricelist/pricelistfiles.h"
 #include "reports/gridreport.h"
 #include "reports/textreportdocument.h"
@@ -61,6 +63,12 @@ void ResetProgramState()
     FreeArticleIndex(0);
     FreeArticleIndex(1);
     FreeCurrentArticleChains();
+    CurrentArticleNode[0] = nullptr;
+    CurrentArticleNode[1] = nullptr;
+    CardMode = CardInsert;
+    CardSlot = ActivePriceListSlot;
+    CardFinalLine.clear();
+    SharedSearchSettings = {};
     ClearCategoryLists();
     ResetBillState();
     ResetBookState();

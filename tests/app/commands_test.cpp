@@ -7,6 +7,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
+#include "pricelist/pricelistcopywindow.h"
 #include "support/programfolder.h"
 
 #include <QAction>
@@ -108,6 +109,10 @@ struct CommandCase
 // Every window in the program that the main window reaches, by its menu item.
 const CommandCase WindowCommands[] = {
     {"Dati2", "TForm2"},
+    {"Inserisci1", "TForm5"},
+    {"Modifica1", "TFormSelezMan"},
+    {"Visualizza1", "TFormSelezMan"},
+    {"Cancella2", "TFormSelezMan"},
     {"Categorie2", "TForm13"},
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
@@ -150,6 +155,9 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
         const QStringList shown = ModalWindowsShown();
         EXPECT_TRUE(shown.contains(QString::fromLatin1(c.window))) << shown.join(' ').toStdString();
     }
+    // The copy of price lists selects its articles through the article picker.
+    EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
+    EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
     for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;

@@ -20,6 +20,12 @@ const QSet<QString> AllowedUpwardIncludes = {
     "core/mainwindow.cpp -> pricelist/pricelistfiles.h",
     // The search-group picker offers the price list's category lists, which the documents keep.
     "pricelist/searchgroupswindow.cpp -> documents/categories.h",
+    // The article card and the picker show and search the list's categories; the card edits them.
+    "pricelist/articlecard.cpp -> documents/categories.h",
+    "pricelist/articlecard.cpp -> documents/categoryeditor.h",
+    "pricelist/articlepicker.cpp -> documents/categories.h",
+    // The advanced article search selects the articles a bill or a measurement book uses.
+    "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
 };

@@ -1,0 +1,163 @@
+#include "pricelist/articlecardtools.h"
+
+#include "core/gridtools.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/textwindows.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articledescriptions.h"
+#include "pricelist/pricelistfiles.h"
+
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <climits>
+
+QStringList ShortDescriptionLines(const QStringList& fullLines, int headChars, int tailChars, bool& cut)
+{
+    QStringList result;
+    cut = false;
+    qint64 total = 0;
+    for (const QString& line : fullLines)
+        total += line.size();
+    qint64 budget = total <= qint64(headChars) + tailChars ? LLONG_MAX : headChars;
+    int i = 0;
+    for (; i < fullLines.size(); ++i) {
+        if (fullLines[i].size() >= budget)
+            break;
+        result.append(fullLines[i]);
+        budget -= fullLines[i].size();
+    }
+    if (i >= fullLines.size())
+        return result;
+    cut = true;
+    QString cutLine = fullLines[i];
+    QString remaining = cutLine;
+    QString head;
+    TakeLineOfWidth(remaining, int(std::min<qint64>(budget, INT_MAX)), head);
+    const QString rest = cutLine.mid(head.size()).left(255);
+    head += QStringLiteral(" [...] ");
+    if (tailChars < 3) {
+        result.append(head);
+        return result;
+    }
+    QString tail = rest + QLatin1Char(' ');
+    for (int j = i + 1; j < fullLines.size(); ++j) {
+        const QString& line = fullLines[j];
+        if (line.size() + tail.size() > 250)
+            tail.remove(0, line.size() + tail.size() - 251);
+        tail += QLatin1Char(' ') + line;
+    }
+    if (tail.size() > tailChars)
+        tail = tail.right(tailChars + 1);
+    const qsizetype blank = tail.indexOf(QLatin1Char(' '));
+    if (blank >= 0 && blank + 1 < tail.size() / 2)
+        tail.remove(0, blank + 1);
+    if (head.size() + tail.size() <= 250) {
+        result.append(head + tail);
+    } else {
+        result.append(head);
+        result.append(tail);
+    }
+    return result;
+}
+
+int ReplaceInDescriptionLines(const QStringList& lines, const QString& find, const QString& replacement, QString& text)
+{
+    text.clear();
+    if (find.isEmpty())
+        return 0;
+    QString joined = lines.join(QString());
+    int count = 0;
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = joined.indexOf(find, from, Qt::CaseSensitive);
+        if (at < 0)
+            break;
+        joined.replace(at, find.size(), replacement);
+        from = at + replacement.size();
+        ++count;
+    }
+    if (count > 0)
+        text = joined;
+    return count;
+}
+
+QString DescriptionCountsText(const QStringList& lines)
+{
+    int chars = 0;
+    for (const QString& line : lines)
+        chars += int(line.size());
+    const int count = int(lines.size());
+    return FormatIntegerBlankIfZero(count) + (count ? QStringLiteral(" rig") : QString()) + QStringLiteral("  ") +
+           FormatIntegerBlankIfZero(chars) + (chars ? QStringLiteral(" car") : QString());
+}
+
+QStringList DescriptionLines(const TDescriptionPieceNode* head)
+{
+    QStringList lines;
+    const TDescriptionPieceNode* node = head;
+    QString line;
+    while (node) {
+        ReadDescriptionLine(node, NoValue, line);
+        lines.append(line);
+    }
+    return lines;
+}
+
+void SetDescriptionFromLines(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, QStringList lines)
+{
+    while (!lines.isEmpty() && TrimBlanks(lines.last()).isEmpty())
+        lines.removeLast();
+    FreeDescriptionChain(head);
+    tail = nullptr;
+    for (const QString& line : lines) {
+        if (line.isEmpty()) {
+            AppendDescriptionPiece(head, tail, QString(), true);
+            continue;
+        }
+        for (qsizetype at = 0; at < line.size(); at += DescriptionCutChars) {
+            const bool last = at + DescriptionCutChars >= line.size();
+            AppendDescriptionPiece(head, tail, line.mid(at, DescriptionCutChars), last);
+        }
+    }
+}
+
+QStringList MemoTextLines(const QPlainTextEdit* memo)
+{
+    return MemoLines(memo->toPlainText());
+}
+
+void MakeShortDescription(const QPlainTextEdit* fullMemo, QPlainTextEdit* shortMemo)
+{
+    bool cut = false;
+    const QStringList lines =
+        ShortDescriptionLines(MemoTextLines(fullMemo), ShortDescHeadChars, ShortDescTailChars, cut);
+    shortMemo->setPlainText(lines.join(QLatin1Char('\n')));
+    if (cut)
+        JoinMemoLines(shortMemo);
+}
+
+bool ReplaceInFullDescription(QPlainTextEdit* fullMemo, const QString& find, const QString& replacement)
+{
+    QString text;
+    if (ReplaceInDescriptionLines(MemoTextLines(fullMemo), find, replacement, text) == 0)
+        return false;
+    fullMemo->setPlainText(text);
+    return true;
+}
+
+void EditFullDescriptionText(const QString& find, const QString& replacement, bool replace)
+{
+    QPlainTextEdit* memo = ArticleCardForm()->Memo2;
+    memo->setPlainText(DescriptionLines(CurrentArticle.FullHead).join(QLatin1Char('\n')));
+    if (replace)
+        ReplaceInFullDescription(memo, find, replacement);
+    else
+        memo->appendPlainText(QLatin1Char(' ') + find);
+    QTextCursor cursor = memo->textCursor();
+    cursor.setPosition(std::min(3, memo->document()->characterCount() - 1));
+    memo->setTextCursor(cursor);
+    JoinMemoLines(memo);
+    SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, MemoTextLines(memo));
+}

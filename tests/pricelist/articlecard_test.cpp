@@ -1,0 +1,518 @@
+#include "core/messages.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articlecardtools.h"
+#include "pricelist/articlepicker.h"
+#include "pricelist/articlesearch.h"
+#include "pricelist/articlesearchwindow.h"
+#include "pricelistfixture.h"
+#include "support/bytes.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolButton>
+#include <QtEndian>
+#include <csignal>
+#include <cstring>
+#include <sys/resource.h>
+
+namespace {
+
+// A full description of three lines, 280 characters, whose last words lie beyond the 154
+// characters the index keeps.
+const QStringList LongDescription = {
+    "Muratura portante in blocchi di laterizio, spessore 30 cm, eseguita con malta bastarda ",
+    "dosata a 350 kg di cemento per metro cubo di sabbia, compresi i ponteggi di servizio fino a 3,50 m di altezza, ",
+    "la formazione di architravi e spallette e l'impiego di laterizio  forato nei tramezzi di chiusura."};
+
+int32_t Int32At(const QByteArray& bytes, int offset)
+{
+    return qFromLittleEndian<qint32>(bytes.constData() + offset);
+}
+
+double DoubleAt(const QByteArray& bytes, int offset)
+{
+    double value = 0;
+    std::memcpy(&value, bytes.constData() + offset, 8);
+    return value;
+}
+
+QString ShortStringAt(const QByteArray& bytes, int offset)
+{
+    return QString::fromLatin1(bytes.mid(offset + 1, uint8_t(bytes[offset])));
+}
+
+class ArticleCardTest : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        AutoArticleCodes = false;
+        KeepLastInsertedData = false;
+        JustifyDescriptions = false;
+        AutoShortDescription = true;
+        AdvancedSearchOnly = false;
+        PickerSinglePick = false;
+        SharedSearchSettings = {};
+        CardFinalLine.clear();
+    }
+    void TearDown() override
+    {
+        FreeArticleCardForm();
+        FreeArticlePickerForm();
+        FreeMultiListSearchForm();
+        PriceListTest::TearDown();
+    }
+    template <typename T> static T* Child(QWidget* form, const char* name)
+    {
+        T* child = form->findChild<T*>(QString::fromLatin1(name));
+        EXPECT_NE(child, nullptr) << name;
+        return child;
+    }
+    QString Base(const QString& name) const { return programFolder.FilePath(name); }
+    QByteArray Record(const QString& extension, int size, int number)
+    {
+        return ReadWholeFile(Base("Prezzi." + extension)).mid(number * size, size);
+    }
+    // The text of a description chain read straight from the .d7s bytes, with each piece's kind.
+    QString ChainOnDisk(int first, int expectedKind)
+    {
+        const QByteArray file = ReadWholeFile(Base("Prezzi.d7s"));
+        QString text;
+        for (int rec = first, guard = 0; rec > 0 && rec < file.size() / 60 && guard < 1000; ++guard) {
+            const QByteArray piece = file.mid(rec * 60, 60);
+            EXPECT_EQ(uint8_t(piece[5]), expectedKind) << rec;
+            text += ShortStringAt(piece, 6);
+            rec = Int32At(piece, 0);
+        }
+        return text;
+    }
+    TArticleIndexNode* NodeWithCode(const QString& code)
+    {
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next)
+            if (node->ItemCode == code)
+                return node;
+        return nullptr;
+    }
+    void SelectOnly(const QStringList& codes)
+    {
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next)
+            node->Selected = codes.contains(node->ItemCode);
+    }
+    // Types an article into the card in insert mode.
+    static void TypeArticle(TForm5* card, const QString& number, const QString& code, const QStringList& full)
+    {
+        card->Edit1->setText(number);
+        card->Edit2->setText(code);
+        card->Memo2->setPlainText(full.join('\n'));
+        card->Edit3->setText("12,50");
+        card->ComboBox1->setEditText("mq");
+        card->RadioGroup1->SetItemIndex(1);
+    }
+    void MakeList()
+    {
+        AddArticle(1, 1, "A.01", {"Scavo di sbancamento"}, {"Scavo"});
+        AddArticle(1, 2, "A.02", {"Rinterro con materiale di risulta"}, {"Rinterro"});
+    }
+};
+
+TEST_F(ArticleCardTest, InsertFindModifyDuplicateAndDeleteOnListWrittenByTheProgram)
+{
+    MakeList();
+    // Insert: the card stays open for the next article after a save.
+    QString codeAfterSave = "unset";
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->windowTitle().left(12), "Inserisci - ");
+        TypeArticle(card, "3", "b.07", LongDescription);
+        EXPECT_EQ(card->Edit2->text(), "B.07");
+        EXPECT_TRUE(card->BitBtnSalva->isEnabled());
+        card->BitBtnSalva->click();
+        codeAfterSave = card->Edit2->text();
+        card->BitBtnFine->click();
+    });
+    EXPECT_TRUE(InsertArticle(1));
+    EXPECT_EQ(codeAfterSave, "");
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty()) << DialogHook::MessageTexts().join("|").toStdString();
+
+    // The files read back byte by byte.
+    OpenPriceList(Base("Prezzi"), 1);
+    ASSERT_EQ(CountNodes(ArticleIndex[1].Head), 3);
+    const QByteArray index = Record("k7y", 253, 3);
+    EXPECT_EQ(Int32At(index, 0), 3);
+    const int articleRecNo = Int32At(index, 4);
+    EXPECT_EQ(articleRecNo, 3);
+    EXPECT_EQ(ShortStringAt(index, 8), "B.07");
+    // The index keeps the start of the short description.
+    EXPECT_TRUE(ShortStringAt(index, 76).startsWith("MURATURA PORTANTE IN BLOCCHI DI LATERIZIO"));
+    const QByteArray article = Record("e7p", 122, articleRecNo);
+    EXPECT_EQ(ShortStringAt(article, 8), "mq");
+    EXPECT_EQ(Int32At(article, 24), 3);
+    EXPECT_EQ(ShortStringAt(article, 28), "B.07");
+    EXPECT_EQ(DoubleAt(article, 53), 12.5);
+    EXPECT_EQ(uint8_t(article[89]), 1); // "a corpo"
+    // Each memo line is cut into pieces of 41 characters, the line end marked by a blank.
+    QString expectedFull;
+    for (const QString& line : LongDescription)
+        expectedFull += line.endsWith(' ') ? line : line + " ";
+    EXPECT_EQ(ChainOnDisk(Int32At(article, 4), 0), expectedFull);
+    const QString shortText = ChainOnDisk(Int32At(article, 0), 1);
+    EXPECT_TRUE(shortText.startsWith("Muratura portante in blocchi di laterizio")) << shortText.toStdString();
+    EXPECT_TRUE(shortText.contains(" [...] ")) << shortText.toStdString();
+
+    // Found by words (both in the description start, in any order), with the picker.
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        EXPECT_EQ(picker->RowsShown(), 1);
+        EXPECT_EQ(picker->StringGrid2->Cells(2, 1), "B.07");
+        EXPECT_EQ(picker->StringGrid2->Cells(0, 1), "#####");
+        picker->ButtonOK->click();
+    });
+    EXPECT_TRUE(PickArticlesWithSearch(false, 1, 1, "blocchi muratura"));
+    EXPECT_EQ(FirstSelectedNode(ArticleIndex[1].Head)->ItemCode, "B.07");
+    EXPECT_EQ(CountSelectedNodes(ArticleIndex[1].Head), 1);
+
+    // By code, single pick: a double press returns that article alone.
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        EXPECT_EQ(picker->RowsShown(), 1);
+        picker->ToggleRow(1, false);
+    });
+    EXPECT_TRUE(PickArticlesWithSearch(true, 1, 2, "B.0"));
+    EXPECT_EQ(FirstSelectedNode(ArticleIndex[1].Head)->ItemCode, "B.07");
+
+    // By field: the item number equal to 3, typed in the picker.
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        EXPECT_EQ(picker->RowsShown(), 3);
+        picker->RadioGroupCampo->SetItemIndex(1);
+        picker->RadioGroupRelazione->SetItemIndex(2);
+        picker->ComboBox1->setEditText("3");
+        picker->ButtonTuttoEP->click();
+        EXPECT_EQ(picker->RowsShown(), 1);
+        EXPECT_EQ(picker->ButtonOK->text(), "&OK 1");
+        picker->ButtonOK->click();
+    });
+    EXPECT_TRUE(PickArticles(false, 1));
+    EXPECT_EQ(FirstSelectedNode(ArticleIndex[1].Head)->ItemCode, "B.07");
+
+    // By phrase, in the middle of the full description: only the scan of the descriptions finds it.
+    EXPECT_EQ(RunWordSearch(1,
+                            {SearchField::Description, SearchRelation::Contains, SearchWordMode::Phrase, false,
+                             "PONTEGGI DI SERVIZIO"},
+                            true),
+              0);
+    EXPECT_EQ(FindPhrase("ponteggi  di servizio", "laterizio forato", true, "I", 1), 1);
+    EXPECT_EQ(FirstSelectedNode(ArticleIndex[1].Head)->ItemCode, "B.07");
+    EXPECT_EQ(FindPhrase("PONTEGGI DI SERVIZIO", "", false, "I", 1), 0);
+    EXPECT_EQ(FindPhrase("ponteggi di servizio", "", true, "R", 1), 0);
+    EXPECT_EQ(FindPhrase("ponteggi di servizio", "", true, "T", 1), 1);
+
+    // Modify in place: the same records, the new price.
+    SelectOnly({"B.07"});
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->Edit2->text(), "B.07");
+        EXPECT_TRUE(card->Memo2->toPlainText().contains("tramezzi"));
+        card->Edit3->setText("20");
+        card->Edit3->setModified(true);
+        card->BitBtnSalva->click();
+        EXPECT_FALSE(card->isVisible());
+    });
+    EXPECT_TRUE(ModifyArticle(1));
+    EXPECT_EQ(ReadWholeFile(Base("Prezzi.k7y")).size(), 4 * 253);
+    EXPECT_EQ(DoubleAt(Record("e7p", 122, articleRecNo), 53), 20.0);
+    EXPECT_EQ(ChainOnDisk(Int32At(Record("e7p", 122, articleRecNo), 4), 0), expectedFull);
+
+    // Duplicate: the card's tool picks B.07 and saving creates a copy with its own pieces.
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        DialogHook::QueueModalAction([](QDialog* pickerDialog) {
+            auto* picker = static_cast<TFormSelezMan*>(pickerDialog);
+            for (int row = 1; row <= picker->RowsShown(); ++row)
+                if (picker->StringGrid2->Cells(2, row) == "B.07")
+                    picker->ToggleRow(row, false);
+        });
+        card->ToolDuplica->click();
+        EXPECT_EQ(card->Edit1->text(), "");
+        EXPECT_EQ(card->Edit2->text(), "B.07");
+        EXPECT_TRUE(card->Memo2->toPlainText().contains("tramezzi"));
+        card->Edit1->setText("4");
+        card->Edit2->setText("B.08");
+        card->BitBtnSalva->click();
+        card->BitBtnFine->click();
+    });
+    EXPECT_TRUE(InsertArticle(1));
+    OpenPriceList(Base("Prezzi"), 1);
+    TArticleIndexNode* copy = NodeWithCode("B.08");
+    ASSERT_NE(copy, nullptr);
+    const QByteArray copied = Record("e7p", 122, copy->ArticleRecNo);
+    EXPECT_EQ(DoubleAt(copied, 53), 20.0);
+    EXPECT_NE(Int32At(copied, 4), Int32At(Record("e7p", 122, articleRecNo), 4));
+    EXPECT_EQ(ChainOnDisk(Int32At(copied, 4), 0), expectedFull);
+
+    // Delete: "Si" for the first selected article, "No" for the second.
+    SelectOnly({"A.01", "B.08"});
+    const int copyIndexRec = copy->IndexRecNo;
+    const int copyArticleRec = copy->ArticleRecNo;
+    // A.01 comes first in list order: "No" keeps it, "Si" deletes B.08.
+    DialogHook::QueueAnswer(AnswerNo);
+    DialogHook::QueueAnswer(AnswerYes);
+    DeleteSelectedArticles(1);
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList({"Cancellare questo articolo", "Cancellare questo articolo"}));
+    EXPECT_NE(NodeWithCode("A.01"), nullptr);
+    EXPECT_EQ(NodeWithCode("B.08"), nullptr);
+    const QByteArray deletedIndex = Record("k7y", 253, copyIndexRec);
+    EXPECT_EQ(Int32At(deletedIndex, 0), NoValue);
+    EXPECT_EQ(ShortStringAt(deletedIndex, 8), "");
+    const QByteArray deletedArticle = Record("e7p", 122, copyArticleRec);
+    EXPECT_EQ(Int32At(deletedArticle, 24), NoValue);
+    EXPECT_EQ(ShortStringAt(deletedArticle, 28), "");
+    EXPECT_EQ(DoubleAt(deletedArticle, 53), 0.0);
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 3);
+}
+
+TEST_F(ArticleCardTest, SearchAcrossAFolderReopensTheListByItsRealFileName)
+{
+    const QString folder = Base("Listini");
+    QDir().mkpath(folder);
+    const struct
+    {
+        const char* file;
+        const char* code;
+        const char* description;
+    } lists[] = {{"listino ii", "L.01", "Muratura di mattoni pieni"},
+                 {"STRADE", "S.01", "Conglomerato bituminoso"},
+                 {"Edilizia", "E.01", "Muratura a cassa vuota"}};
+    for (const auto& list : lists) {
+        PriceListBaseName[1] = folder + "/" + list.file;
+        FreeArticleIndex(1);
+        AddArticle(1, 1, list.code, {list.description}, {list.description});
+    }
+    PriceListBaseName[1] = Base("Prezzi");
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+
+    QStringList names;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = static_cast<TFormAr_Ric*>(dialog);
+        form->ComboBox2->setEditText(folder);
+        form->FillLists();
+        for (int i = 0; i < form->CheckListBox1->count(); ++i)
+            names << form->CheckListBox1->item(i)->text();
+        form->ComboBox1->setEditText("MURATURA");
+        form->RadioGroupRelazione->SetItemIndex(1);
+        form->RadioGroupCampo->SetItemIndex(0);
+        form->ButtonRicerca->click();
+        EXPECT_EQ(form->LabelTrovati->text(), "Trovati 2 art. su 3");
+        int row = 0;
+        for (int r = 1; r <= form->Hits().size(); ++r)
+            if (form->StringGrid1->Cells(1, r) == "Listino II")
+                row = r;
+        if (row == 0) {
+            ADD_FAILURE() << "no row of Listino II";
+            form->reject();
+            return;
+        }
+        EXPECT_EQ(form->StringGrid1->Cells(3, row), "L.01");
+        form->StringGrid1->SetCurrentCell(0, row);
+        EXPECT_EQ(form->ButtonSelezionaEP->text(), "Selezione \"Listino II\"");
+        form->ButtonSelezionaEP->click();
+    });
+    EXPECT_TRUE(ShowMultiListSearch());
+    EXPECT_EQ(names, QStringList({"< Tutti >", "Edilizia", "Listino II", "Strade"}));
+    EXPECT_EQ(PriceListBaseName[1], folder + "/listino ii");
+    ASSERT_NE(ArticleIndex[1].Head, nullptr);
+    EXPECT_EQ(ArticleIndex[1].Head->ItemCode, "L.01");
+    ASSERT_FALSE(DialogHook::MessageTexts().isEmpty());
+    EXPECT_TRUE(DialogHook::MessageTexts().last().startsWith("Ricerca terminata ("));
+    EXPECT_TRUE(DialogHook::MessageTexts().last().endsWith("). Trovati 2 art. su 3"));
+
+    // Closed without a choice: the list active before is loaded again.
+    PriceListBaseName[1] = Base("Prezzi");
+    DialogHook::QueueModalAction([](QDialog* dialog) { static_cast<TFormAr_Ric*>(dialog)->ButtonChiudi->click(); });
+    EXPECT_FALSE(ShowMultiListSearch());
+    EXPECT_EQ(PriceListBaseName[1], Base("Prezzi"));
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+}
+
+TEST_F(ArticleCardTest, FailedSaveKeepsIndexAndTypedArticle)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    const QByteArray indexBefore = ReadWholeFile(Base("Prezzi.k7y"));
+    const qint64 piecesSize = ReadWholeFile(Base("Prezzi.d7s")).size();
+    rlimit kept{};
+    getrlimit(RLIMIT_FSIZE, &kept);
+    const auto keptHandler = std::signal(SIGXFSZ, SIG_IGN);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        TypeArticle(card, "3", "B.09", LongDescription);
+        // Room for two more pieces: the description stops part-way.
+        rlimit limit = kept;
+        limit.rlim_cur = rlim_t(piecesSize + 2 * 60);
+        setrlimit(RLIMIT_FSIZE, &limit);
+        card->BitBtnSalva->click();
+        setrlimit(RLIMIT_FSIZE, &kept);
+        EXPECT_EQ(card->Edit2->text(), "B.09");
+        EXPECT_TRUE(card->Memo2->toPlainText().contains("tramezzi"));
+        EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        EXPECT_EQ(ArticleIndex[1].Tail->ItemCode, "A.02");
+        EXPECT_FALSE(FindArticle("B.09", 0, FindByCode, 1));
+        card->BitBtnSalva->click();
+        card->BitBtnFine->click();
+    });
+    InsertArticle(1);
+    std::signal(SIGXFSZ, keptHandler);
+    ASSERT_FALSE(DialogHook::MessageTexts().isEmpty());
+    EXPECT_TRUE(DialogHook::MessageTexts().first().startsWith("Errore: Errore di lettura/scrittura"))
+        << DialogHook::MessageTexts().first().toStdString();
+    const QByteArray indexAfter = ReadWholeFile(Base("Prezzi.k7y"));
+    EXPECT_EQ(indexAfter.left(indexBefore.size()), indexBefore);
+    EXPECT_EQ(indexAfter.size(), indexBefore.size() + 253);
+    OpenPriceList(Base("Prezzi"), 1);
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 3);
+    ASSERT_TRUE(FindArticle("B.09", 0, FindByCode, 1));
+    LoadCurrentArticle(1);
+    EXPECT_TRUE(DescriptionText(CurrentArticle.FullHead).contains("tramezzi"));
+}
+
+TEST_F(ArticleCardTest, InsertAsksAboutDuplicateCodesAndNoLeavesTheCard)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        TypeArticle(card, "2", "A.01", {"Altro"});
+        DialogHook::QueueAnswer(AnswerNo);
+        card->BitBtnSalva->click();
+        EXPECT_EQ(card->Edit2->text(), "A.01");
+        DialogHook::QueueAnswer(AnswerYes);
+        DialogHook::QueueAnswer(AnswerNo);
+        card->BitBtnSalva->click();
+        EXPECT_EQ(card->Edit2->text(), "A.01");
+        // Closing an edited card asks; "Annulla" stays, "No" leaves without saving.
+        DialogHook::QueueAnswer(AnswerNo);
+        card->BitBtnFine->click();
+    });
+    EXPECT_FALSE(InsertArticle(1));
+    EXPECT_EQ(DialogHook::MessageTexts(),
+              QStringList({"Codice numerico duplicato (2). Confermi salvataggio",
+                           "Codice numerico duplicato (2). Confermi salvataggio",
+                           "Codice alfanumerico duplicato (A.01). Confermi salvataggio", "Salvare le modifiche"}));
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+}
+
+TEST_F(ArticleCardTest, ModifyWalksTheSelectionAndConfirmReturnsTheShownArticle)
+{
+    MakeList();
+    AddArticle(1, 3, "A.03", {"Vespaio"});
+    OpenPriceList(Base("Prezzi"), 1);
+    SelectOnly({"A.01", "A.02", "A.03"});
+    QStringList shown;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        shown << card->Label5->text();
+        card->BitBtnSalva->click();
+        shown << card->Label5->text() + " " + card->Edit2->text();
+        card->BitBtnSalva->click();
+        shown << card->Label5->text() + " " + card->Edit2->text();
+        card->BitBtnSalva->click();
+        EXPECT_FALSE(card->isVisible());
+    });
+    EXPECT_TRUE(ModifyArticle(1));
+    EXPECT_EQ(shown, QStringList({"1/3", "2/3 A.02", "3/3 A.03"}));
+
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->BitBtnSalva->text(), "&Ok");
+        card->BitBtnSucc->click();
+        card->BitBtnSalva->click();
+    });
+    ConfirmPickedArticle(1);
+    ASSERT_NE(CurrentArticleNode[1], nullptr);
+    EXPECT_EQ(CurrentArticleNode[1]->ItemCode, "A.02");
+
+    DialogHook::QueueModalAction([](QDialog* dialog) { static_cast<TForm5*>(dialog)->BitBtnFine->click(); });
+    ConfirmPickedArticle(1);
+    EXPECT_EQ(CurrentArticleNode[1], nullptr);
+}
+
+TEST_F(ArticleCardTest, DeleteWithAllDeletesEverySelectedArticleWithOneQuestion)
+{
+    for (int i = 1; i <= 5; ++i)
+        AddArticle(1, i, QString("C.%1").arg(i), {"Voce"});
+    AddArticle(1, 6, "C.6", {"Resta"});
+    OpenPriceList(Base("Prezzi"), 1);
+    SelectOnly({"C.1", "C.2", "C.3", "C.4", "C.5"});
+    DialogHook::QueueAnswer(AnswerAll);
+    DeleteSelectedArticles(1);
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList({"Cancellare questo articolo"}));
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 1);
+    EXPECT_EQ(ArticleIndex[1].Head->ItemCode, "C.6");
+}
+
+TEST_F(ArticleCardTest, PickerCancelAndPresetSearchWithoutHits)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    // Kind 1 falls back to the item code; nothing found anywhere: no window, no selection.
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        EXPECT_EQ(picker->RowsShown(), 1);
+        EXPECT_EQ(picker->RadioGroupCampo->ItemIndex(), 2);
+        picker->ButtonOK->click();
+    });
+    EXPECT_TRUE(PickArticlesByText(false, 1, true, "a.02"));
+    EXPECT_FALSE(PickArticlesByText(false, 1, true, "nulla"));
+    EXPECT_EQ(CountSelectedNodes(ArticleIndex[1].Head), 0);
+    EXPECT_FALSE(DialogHook::HasModalAction());
+
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        picker->ComboBox1->setEditText("SCAVO");
+        picker->ButtonTuttoEP->click();
+        picker->ButtonAnnulla->click();
+    });
+    EXPECT_FALSE(PickArticles(false, 1));
+    EXPECT_EQ(CountSelectedNodes(ArticleIndex[1].Head), 0);
+}
+
+TEST_F(ArticleCardTest, DescriptionToolsOnTheCard)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    SelectOnly({"A.01"});
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->Label13->text(), "1 rig  21 car");
+        EXPECT_FALSE(card->ToolContinua->isEnabled());
+        DialogHook::QueueModalAction([](QDialog* input) {
+            input->findChild<QLineEdit*>("LabeledEdit1")->setText("Compreso il trasporto");
+            input->accept();
+        });
+        card->ToolRigaFinale->click();
+        EXPECT_EQ(CardFinalLine, "Compreso il trasporto");
+        EXPECT_TRUE(card->Memo2->toPlainText().endsWith("\nCompreso il trasporto"));
+        EXPECT_TRUE(card->ToolRigaFinaleSalva->isEnabled());
+        card->BitBtnSalva->click();
+    });
+    EXPECT_TRUE(ModifyArticle(1));
+    ASSERT_TRUE(FindArticle("A.01", 0, FindByCode, 1));
+    LoadCurrentArticle(1);
+    EXPECT_EQ(DescriptionLines(CurrentArticle.FullHead),
+              QStringList({"Scavo di sbancamento ", "Compreso il trasporto "}));
+}
+
+} // namespace
