@@ -13,7 +13,9 @@
 #include "support/programfolder.h"
 #include "support/tools.h"
 
+#include "tests/economy/economystate.h"
 #include <QImage>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,12 +25,7 @@ class EconomyPrintTest : public ProgramFolderTest
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        DialogHook::SetScripted(true);
-        DialogHook::Reset();
-        HoursCode = 12;
-        BookAmountCode = 12;
-        BookUnitPriceCode = 12;
+        ResetEconomyTestState();
         EconomyFieldValues[1] = "Comune di Roma";
         EconomyFieldNames[4] = "Lista N.";
         EconomyFieldValues[4] = "7";

@@ -9,7 +9,9 @@
 #include "platform/dialoghook.h"
 #include "support/qtprint.h"
 
+#include "tests/economy/economystate.h"
 #include <QRegularExpression>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -17,16 +19,7 @@ namespace {
 class FortnightListGridTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        DialogHook::SetScripted(true);
-        DialogHook::Reset();
-        HoursCode = 12;
-        BookAmountCode = 12;
-        BookUnitPriceCode = 12;
-        BookQuantityCode = 12;
-    }
+    void SetUp() override { ResetEconomyTestState(); }
     // A work order of day d of January 2014 with one labour category priced 20/30/40 per hour.
     static QStringList Day(int d, int kind, const QList<QStringList>& workers, const QList<QStringList>& materials = {},
                            const QStringList& worksDone = {})

@@ -6,6 +6,8 @@
 #include "platform/dialoghook.h"
 #include "support/qtprint.h"
 
+#include "tests/economy/economystate.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -13,16 +15,7 @@ namespace {
 class WorkOrderTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        DialogHook::SetScripted(true);
-        DialogHook::Reset();
-        HoursCode = 12;
-        BookAmountCode = 12;
-        BookUnitPriceCode = 12;
-        BookQuantityCode = 12;
-    }
+    void SetUp() override { ResetEconomyTestState(); }
     // Labour row r of every kind priced; the ordinary table is what counts its rows.
     void PriceLabourRows(WorkOrder& order, int rows)
     {
