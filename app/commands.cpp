@@ -26,6 +26,7 @@
 #include "documents/rebarbook.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
+#include "economy/stafflistwindow.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
@@ -221,6 +222,7 @@ void FreeLongLivedWindows()
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
     FreeDocumentEditorForm();
+    FreeStaffListForm();
 }
 
 void InstallCommandLayer()

@@ -9,6 +9,7 @@
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/sortoptions.h"
+#include "economy/workorder.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articlecard.h"
@@ -52,4 +53,5 @@ void ResetProgramState()
     ClearNotesBuffer();
     TextReport().Clear();
     ResetCoverState();
+    ResetEconomyState();
 }

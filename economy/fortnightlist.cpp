@@ -1,0 +1,337 @@
+#include "economy/fortnightlist.h"
+
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "documents/documentstate.h"
+#include "documents/worksdata.h"
+#include "economy/stafflist.h"
+#include "economy/workorder.h"
+#include "platform/textfile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+Fortnight CurrentFortnight;
+FortnightList FortnightDayOrders;
+
+int FirstDayOfFortnight(const Fortnight& f)
+{
+    return f.FirstHalf ? 1 : 16;
+}
+
+int LastDayOfFortnight(const Fortnight& f)
+{
+    return f.FirstHalf ? 15 : DaysInMonth(f.Month, f.Year);
+}
+
+int DaysInFortnight(const Fortnight& f)
+{
+    return LastDayOfFortnight(f) - FirstDayOfFortnight(f) + 1;
+}
+
+int FortnightDayNumber(const Fortnight& f, int index)
+{
+    return f.FirstHalf ? index : index + 15;
+}
+
+QString FortnightListFileName(const QString& bookPath, const Fortnight& f)
+{
+    return bookPath + (f.FirstHalf ? QStringLiteral("1") : QStringLiteral("0")) + TwoDigitText(f.Month) +
+           TwoDigitText(f.Year) + QLatin1Char('.') + QLatin1String(FortnightListExtension);
+}
+
+QString FortnightListFileName()
+{
+    return FortnightListFileName(CurrentBookPath, CurrentFortnight);
+}
+
+std::array<QString, 3> FortnightSummary(const QString& total, const Fortnight& f)
+{
+    return {total, FormatDate(FirstDayOfFortnight(f), f.Month, f.Year),
+            FormatDate(LastDayOfFortnight(f), f.Month, f.Year)};
+}
+
+void UpdateEconomyListSummary()
+{
+    EconomyListSummary = FortnightSummary(FortnightDayOrders.GrandTotal, CurrentFortnight);
+}
+
+QString BuiltInListFieldName(int field)
+{
+    static const char* names[] = {"", "Ente", "Ufficio", "Ditta", "Lavoro in Economia - Lista N.", "[...]", "[...]"};
+    return field >= 1 && field <= 6 ? QString::fromLatin1(names[field]) : QString();
+}
+
+void ApplyEconomyFieldDefaults(bool force)
+{
+    for (int k = 1; k <= 6; ++k) {
+        if (IsBlank(EconomyFieldNames[k]))
+            EconomyFieldNames[k] = DefaultEconomyFieldNames[k];
+        if (IsBlank(EconomyFieldNames[k]))
+            EconomyFieldNames[k] = BuiltInListFieldName(k);
+    }
+    const bool newList =
+        IsBlank(EconomyFieldValues[1]) && IsBlank(EconomyFieldValues[2]) && IsBlank(EconomyFieldValues[3]);
+    if (!force && !newList)
+        return;
+    for (int k = 1; k <= 6; ++k)
+        if (IsBlank(EconomyFieldValues[k]))
+            EconomyFieldValues[k] = DefaultEconomyFieldValues[k];
+    if (IsBlank(EconomyFieldValues[1]))
+        EconomyFieldValues[1] = StudioHeaderLines[0];
+    if (IsBlank(EconomyFieldValues[2]))
+        EconomyFieldValues[2] = StudioHeaderLines[1];
+    if (IsBlank(EconomyFieldValues[3]) && !CurrentBookPath.isEmpty() && ReadWorksDataFile())
+        EconomyFieldValues[3] = WorksDataFields.Value(QStringLiteral("Editd11"));
+}
+
+QStringList FortnightListLines(const FortnightList& list, const Fortnight& f)
+{
+    const QString marker = QLatin1String(FortnightListMarker);
+    const auto zeros = [](QStringList& out, int n) {
+        for (int i = 0; i < n; ++i)
+            out << QStringLiteral("0");
+    };
+    const auto summary = FortnightSummary(list.GrandTotal, f);
+    QStringList out;
+    out << QLatin1String(FortnightListVersion) << summary[0] << summary[1] << summary[2];
+    for (const QString& total : list.Totals)
+        out << total;
+    zeros(out, 30);
+    out << marker;
+    for (const QStringList& day : list.DayOrders)
+        out << day << marker;
+    zeros(out, 6);
+    out << marker << list.Notes << marker;
+    out << QString::number(PriceColumnIndex);
+    out << FormatNumber(17, false, OrdinaryHoursFrom) << FormatNumber(17, false, OrdinaryHoursTo);
+    for (int r = 1; r <= 6; ++r)
+        for (int k = 0; k < 3; ++k)
+            out << DefaultLabourCodes[r][k];
+    for (int k = 1; k <= 6; ++k)
+        out << EconomyFieldNames[k] << EconomyFieldValues[k];
+    out << FormatNumber(17, false, LunchBreakFrom) << FormatNumber(17, false, LunchBreakTo);
+    out << (NetOrdinaryHours ? QStringLiteral("1") : QStringLiteral("0"))
+        << (ShowStaffNamesInOvertime ? QStringLiteral("1") : QStringLiteral("0"));
+    zeros(out, 30);
+    out << marker;
+    return out;
+}
+
+namespace {
+
+class ListReader
+{
+public:
+    explicit ListReader(const QStringList& lines) : lines_(lines) {}
+    bool AtEnd() const { return next_ >= lines_.size(); }
+    QString Next() { return AtEnd() ? QString() : lines_[next_++]; }
+    void SkipToMarker()
+    {
+        while (!AtEnd() && Next() != QLatin1String(FortnightListMarker)) {
+        }
+    }
+    // Lines as they are up to the marker; at the end of the file the last line read is lost, as
+    // the lists were always read.
+    QStringList Section()
+    {
+        QStringList out;
+        while (!AtEnd()) {
+            const QString line = Next();
+            if (line == QLatin1String(FortnightListMarker) || AtEnd())
+                break;
+            out << line;
+        }
+        return out;
+    }
+
+private:
+    const QStringList& lines_;
+    qsizetype next_ = 0;
+};
+
+} // namespace
+
+bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool withBodies)
+{
+    ListReader reader(lines);
+    EconomyListSummary = {};
+    // Without the version line the first line is passed over and the days start at line 2.
+    if (reader.Next() == QLatin1String(FortnightListVersion)) {
+        for (QString& part : EconomyListSummary)
+            part = reader.Next();
+        reader.SkipToMarker();
+    }
+    if (!withBodies)
+        return false;
+    for (QStringList& day : list.DayOrders)
+        day = reader.Section();
+    reader.SkipToMarker();
+    list.Notes = reader.Section();
+
+    // A value the file does not reach keeps the current setting.
+    bool failed = false;
+    const auto text = [&](QString& target) {
+        if (!reader.AtEnd())
+            target = TrimBlanks(reader.Next());
+    };
+    const auto real = [&](double& target) {
+        if (!reader.AtEnd())
+            target = ParseReal(reader.Next(), 17, failed);
+    };
+    const auto flag = [&](bool& target) {
+        if (!reader.AtEnd())
+            target = ParseInteger(reader.Next(), failed) > 0;
+    };
+    if (!reader.AtEnd())
+        PriceColumnIndex = qBound(0, ParseInteger(reader.Next(), failed), 2);
+    real(OrdinaryHoursFrom);
+    real(OrdinaryHoursTo);
+    for (int r = 1; r <= 6; ++r)
+        for (int k = 0; k < 3; ++k)
+            text(DefaultLabourCodes[r][k]);
+    for (int k = 1; k <= 6; ++k) {
+        text(EconomyFieldNames[k]);
+        text(EconomyFieldValues[k]);
+    }
+    real(LunchBreakFrom);
+    real(LunchBreakTo);
+    flag(NetOrdinaryHours);
+    flag(ShowStaffNamesInOvertime);
+    reader.SkipToMarker();
+    return failed;
+}
+
+bool ReadFortnightList(bool withBodies)
+{
+    EconomyListSummary = {};
+    if (withBodies)
+        for (int k = 1; k <= 6; ++k)
+            EconomyFieldNames[k].clear();
+    if (IsBlank(CurrentBookPath))
+        return false;
+    QStringList lines;
+    const bool opened = ReadTextFileLines(FortnightListFileName(), lines);
+    bool failed = false;
+    if (opened)
+        failed = ParseFortnightListLines(lines, FortnightDayOrders, withBodies);
+    if (withBodies) {
+        ShowNumericDataError(failed, QString());
+        ApplyEconomyFieldDefaults(false);
+    }
+    return opened;
+}
+
+bool WriteFortnightList()
+{
+    if (CurrentBookPath.isEmpty())
+        return true;
+    UpdateEconomyListSummary();
+    TextFileWriter writer;
+    for (const QString& line : FortnightListLines(FortnightDayOrders, CurrentFortnight))
+        writer.WriteLine(line);
+    return SaveDocumentFile(FortnightListFileName(), writer.Bytes());
+}
+
+bool SaveFortnightList()
+{
+    const bool written = WriteFortnightList();
+    const bool staffWritten = SaveStaffList();
+    if (written && staffWritten)
+        FortnightDayOrders.Changed = false;
+    return written && staffWritten;
+}
+
+QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath)
+{
+    QList<FortnightFileEntry> entries;
+    if (IsBlank(bookPath))
+        return entries;
+    const QFileInfo book(bookPath);
+    const QString bookName = book.fileName();
+    const QString suffix = QLatin1Char('.') + QLatin1String(FortnightListExtension);
+    const QDir folder = book.dir();
+    const auto isDigits = [](const QString& s) {
+        for (QChar c : s)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return false;
+        return !s.isEmpty();
+    };
+    // Listed and compared as literal text: a wildcard built from the name would let "*" or "?"
+    // in a book's name match the lists of other books.
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (!name.endsWith(suffix, Qt::CaseInsensitive))
+            continue;
+        const QString base = name.left(name.size() - suffix.size());
+        if (base.size() != bookName.size() + 7 || !base.startsWith(bookName))
+            continue;
+        const QString code = base.mid(bookName.size());
+        if (!isDigits(code.mid(1, 2)) || !isDigits(code.mid(3, 4)))
+            continue;
+        FortnightFileEntry e;
+        e.FileName = name;
+        e.BookName = bookName;
+        e.FirstHalf = code[0] != QLatin1Char('0');
+        e.Month = code.mid(1, 2).toInt();
+        e.Year = code.mid(3, 4).toInt();
+        entries << e;
+    }
+    return entries;
+}
+
+void ListFortnightFiles(GridData& grid, const QString& bookPath)
+{
+    if (grid.ColCount() < 9)
+        grid.SetColCount(9);
+    const QStringList headings = {
+        "N.", QString::fromUtf8("Contabilità"), " Giorni", "Mese", "Anno", "Q.na", "Mese", "File", ""};
+    grid.SetRows(0, headings);
+    QList<FortnightFileEntry> entries = FindFortnightListFiles(bookPath);
+    const auto key = [](const FortnightFileEntry& e) {
+        return QStringLiteral("%1").arg(e.Year, 4, 10, QLatin1Char('0')) + TwoDigitText(e.Month) +
+               (e.FirstHalf ? QStringLiteral("P") : QStringLiteral("S"));
+    };
+    std::stable_sort(entries.begin(), entries.end(),
+                     [&](const FortnightFileEntry& a, const FortnightFileEntry& b) { return key(a) < key(b); });
+    if (grid.RowCount() < entries.size() + 2)
+        grid.SetRowCount(int(entries.size()) + 11);
+    grid.ClearRange(0, 1, grid.ColCount() - 1, grid.RowCount() - 1);
+    int row = 1;
+    for (const FortnightFileEntry& e : entries) {
+        const QString days = e.FirstHalf ? QStringLiteral("  1 - 15")
+                                         : QStringLiteral("16 - ") + QString::number(DaysInMonth(e.Month, e.Year));
+        grid.SetRows(row, {QString::number(row), e.BookName, days, MonthName(e.Month),
+                           QStringLiteral("%1").arg(e.Year, 4, 10, QLatin1Char('0')),
+                           e.FirstHalf ? QStringLiteral("P") : QStringLiteral("S"), TwoDigitText(e.Month), e.FileName,
+                           key(e)});
+        ++row;
+    }
+}
+
+QString DescribeFortnightListRow(const GridData& grid, int row)
+{
+    return (grid.Cells(5, row) == QLatin1String("P") ? QStringLiteral("Prima") : QStringLiteral("Seconda")) +
+           QStringLiteral(" lista relativa alla  quindicina del mese di ") + grid.Cells(3, row) +
+           QStringLiteral(" del ") + grid.Cells(4, row) + QStringLiteral(".");
+}
+
+bool DeleteFortnightListFile(const GridData& grid, int row, bool ask, const QString& bookPath)
+{
+    if (row <= 0 || row >= grid.RowCount() || IsBlank(grid.Cells(7, row)))
+        return false;
+    const QString description = DescribeFortnightListRow(grid, row);
+    if (ask && !AskYesNo(QStringLiteral("Confermi la cancellazione della ") + description))
+        return false;
+    // The cell is a bare file name the listing produced; anything else is refused.
+    const QString name = grid.Cells(7, row);
+    if (name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\')))
+        return false;
+    const bool deleted = DeleteFileIfExists(CombinePath(ExtractFolder(bookPath), name));
+    if (ask && deleted)
+        ShowNotice(description + QStringLiteral(" Cancellata"));
+    return deleted;
+}

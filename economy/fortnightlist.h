@@ -1,0 +1,83 @@
+#pragma once
+#include "platform/griddata.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The fortnightly list of works in economy of a measurement book: the 16 daily work orders of
+// days 1-15 or 16-end of a month, kept in one text file beside the book.
+
+struct Fortnight
+{
+    int Month = 1;
+    int Year = 2000;
+    bool FirstHalf = true;
+};
+
+struct FortnightList
+{
+    std::array<QStringList, 16> DayOrders; // an empty list: no work order that day
+    QStringList Notes;
+    // The texts of the totals written on lines 5 to 8: ordinary, overtime, holiday labour,
+    // materials and hire.
+    std::array<QString, 4> Totals;
+    QString GrandTotal; // the list window's "Totale", written as the summary's amount
+    bool Changed = false;
+    bool SaveOnClose = false;
+};
+
+extern Fortnight CurrentFortnight;
+extern FortnightList FortnightDayOrders;
+
+inline constexpr const char* FortnightListVersion = "VersListQu_6.07_2003";
+inline constexpr const char* FortnightListMarker = "##FineListaListQu##";
+inline constexpr const char* FortnightListExtension = "L6e";
+
+int FirstDayOfFortnight(const Fortnight& f);
+int LastDayOfFortnight(const Fortnight& f);
+int DaysInFortnight(const Fortnight& f);
+// Day number of list i (1..16).
+int FortnightDayNumber(const Fortnight& f, int index);
+
+// "<book>" + half ("1" first, "0" second) + month (2 digits) + year (4 digits) + ".L6e".
+QString FortnightListFileName(const QString& bookPath, const Fortnight& f);
+QString FortnightListFileName();
+
+// The summary of a fortnight: total, first day, last day.
+std::array<QString, 3> FortnightSummary(const QString& total, const Fortnight& f);
+void UpdateEconomyListSummary();
+
+// The file's lines from the list and the settings it carries (field names 1..6 are taken from
+// EconomyFieldNames / EconomyFieldValues).
+QStringList FortnightListLines(const FortnightList& list, const Fortnight& f);
+// Reads the lines into the list and the settings; without bodies only the summary. Settings the
+// file does not reach keep their current values. Returns whether a numeric error occurred.
+bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool withBodies);
+
+bool ReadFortnightList(bool withBodies);
+// Writes atomically after moving the previous file to its backup name. False (the user told)
+// when it could not be written.
+bool WriteFortnightList();
+// Writes the list and the staff list; the changed flag is cleared only when both were written.
+bool SaveFortnightList();
+
+// Field defaults of the list (names and values 1..6).
+QString BuiltInListFieldName(int field);
+void ApplyEconomyFieldDefaults(bool force);
+
+// The lists of a book: files named exactly <book name> + 7 characters + ".L6e" in the book's
+// folder, compared as plain text (the book's name may hold any character).
+struct FortnightFileEntry
+{
+    QString FileName; // without folder
+    QString BookName;
+    int Month = 0;
+    int Year = 0;
+    bool FirstHalf = true;
+};
+QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath);
+// The picker's "Elenco" table (9 columns, row 0 the headings), sorted by year, month, half.
+void ListFortnightFiles(GridData& grid, const QString& bookPath);
+QString DescribeFortnightListRow(const GridData& grid, int row);
+bool DeleteFortnightListFile(const GridData& grid, int row, bool ask, const QString& bookPath);

@@ -1,0 +1,111 @@
+#include "economy/stafflist.h"
+
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "platform/textfile.h"
+
+GridData StaffList(2, 13);
+
+QString StaffListFileName(const QString& bookPath)
+{
+    return bookPath + QStringLiteral(".TbP");
+}
+
+void SetStaffListHeadings(GridData& table)
+{
+    if (table.ColCount() < 2)
+        table.SetColCount(2);
+    if (table.RowCount() < 13)
+        table.SetRowCount(13);
+    table.SetCells(0, 0, QStringLiteral("Art."));
+    table.SetCells(1, 0, QStringLiteral("Nome"));
+}
+
+void LoadStaffList()
+{
+    StaffList.ClearRange(0, 1, StaffList.ColCount() - 1, StaffList.RowCount() - 1);
+    SetStaffListHeadings(StaffList);
+    if (!CurrentBookPath.isEmpty())
+        ReadStaffFile(StaffList, StaffListFileName(CurrentBookPath), 1);
+}
+
+void ReadStaffFile(GridData& table, const QString& path, int firstRow)
+{
+    TextFileReader reader;
+    if (IsBlank(path) || !reader.Open(path))
+        return;
+    int row = qMax(1, firstRow);
+    while (!reader.AtEnd()) {
+        const QString article = reader.ReadLine();
+        const QString name = TitleCase(reader.ReadLine(), false);
+        if (row + 30 >= table.RowCount())
+            table.SetRowCount(row + 31);
+        table.SetCells(0, row, article);
+        table.SetCells(1, row, name);
+        ++row;
+    }
+}
+
+bool WriteStaffFile(const GridData& table, const QString& path)
+{
+    TextFileWriter writer;
+    for (int r = 1; r < table.RowCount(); ++r)
+        if (IsNotBlank(table.Cells(1, r))) {
+            writer.WriteLine(table.Cells(0, r));
+            writer.WriteLine(table.Cells(1, r));
+        }
+    QString error;
+    if (writer.Save(path, &error))
+        return true;
+    ReportError(error);
+    return false;
+}
+
+bool SaveStaffList()
+{
+    if (CurrentBookPath.isEmpty())
+        return true;
+    return WriteStaffFile(StaffList, StaffListFileName(CurrentBookPath));
+}
+
+void AddStaffMemberIfMissing(GridData& table, const QString& article, const QString& name)
+{
+    if (IsBlank(name))
+        return;
+    const QString titled = TitleCase(name, false);
+    int r = 1;
+    for (; r < table.RowCount(); ++r) {
+        const QString cell = table.Cells(1, r);
+        if (cell == titled)
+            return;
+        if (IsBlank(cell))
+            break;
+    }
+    if (r >= table.RowCount())
+        table.SetRowCount(table.RowCount() + 10);
+    table.SetCells(0, r, article);
+    table.SetCells(1, r, titled);
+}
+
+int LastNamedStaffRow(const GridData& table)
+{
+    for (int r = table.RowCount() - 1; r >= 1; --r)
+        if (IsNotBlank(table.Cells(1, r)))
+            return r;
+    return 0;
+}
+
+void SortStaffList(GridData& table, int column)
+{
+    const int last = LastNamedStaffRow(table);
+    // Stable, case-sensitive by character code, as the bubble passes of the list always sorted.
+    std::vector<QStringList> rows;
+    for (int r = 1; r <= last; ++r)
+        rows.push_back(table.Rows(r));
+    std::stable_sort(rows.begin(), rows.end(), [column](const QStringList& a, const QStringList& b) {
+        return a.value(column) < b.value(column);
+    });
+    for (int r = 1; r <= last; ++r)
+        table.SetRows(r, rows[r - 1]);
+}

@@ -1,0 +1,102 @@
+#pragma once
+#include "platform/griddata.h"
+
+#include <QString>
+#include <QStringList>
+#include <array>
+
+// The daily work order of works in economy: materials and hire, workers present, the labour
+// rows of the three time kinds, works done, notes, the day kind and the named fields 7 and 8.
+// Every cell is text, numbers formatted by their format codes, as the window shows them; the
+// computations parse them again every time.
+
+enum LabourKind { OrdinaryLabour = 0, OvertimeLabour = 1, HolidayLabour = 2 };
+
+// WorkOrderDayKind: 1 "Feriale (Ordinario)", 2 "Sabato (Straordinario)", 3 "Festivo ".
+enum WorkOrderDayKind { WeekdayKind = 1, SaturdayKind = 2, HolidayKind = 3 };
+
+inline constexpr int MaterialColumns = 7;
+inline constexpr int WorkerColumns = 7;
+inline constexpr int LabourColumns = 8;
+inline constexpr int LabourRowsMinimum = 6;
+inline constexpr const char* WorkOrderVersion = "VersioneBuonoLav60";
+inline constexpr const char* WorkOrderMarker = "##FineListaBuoLav##";
+
+struct WorkOrder
+{
+    // Column 0 of the tables holds the row labels, row 0 the headings; data from row 1, column 1.
+    GridData Materials{MaterialColumns + 1, 61};
+    GridData Workers{WorkerColumns + 1, 61};
+    std::array<GridData, 3> Labour{GridData(LabourColumns + 1, LabourRowsMinimum + 1),
+                                   GridData(LabourColumns + 1, LabourRowsMinimum + 1),
+                                   GridData(LabourColumns + 1, LabourRowsMinimum + 1)};
+    QStringList WorksDone;
+    QStringList Notes;
+    int DayKind = WeekdayKind;
+    // Named fields 7 and 8 (entries 0 and 1 here).
+    std::array<QString, 2> FieldNames;
+    std::array<QString, 2> FieldValues;
+    int Day = 1;
+    int Month = 1;
+    int Year = 2000;
+
+    WorkOrder();
+};
+
+QString DayKindName(int kind);
+QString LabourKindName(int kind); // "Ordinario", "Straordinario", "Festivo"
+
+// Headings, row labels and the minimum sizes of the tables.
+void SetWorkOrderHeadings(WorkOrder& order);
+void ClearWorkOrder(WorkOrder& order);
+
+// The last row whose cells 1 and 2 are not both blank; 0 when none.
+int LastFilledRow(const GridData& table);
+int LastFilledMaterialRow(const WorkOrder& order);
+int LastFilledWorkerRow(const WorkOrder& order);
+int LastFilledLabourRow(const WorkOrder& order);
+
+// The text form, one value per line. SerializeWorkOrder recomputes first.
+QStringList SerializeWorkOrder(WorkOrder& order);
+struct WorkOrderCounts
+{
+    int MaterialRows = 0;
+    int WorkerRows = 0;
+};
+WorkOrderCounts ParseWorkOrderCounts(const QStringList& lines);
+// Fills the whole order (its date is kept), applies the field defaults, reports numeric errors
+// once and recomputes the hours.
+void ParseWorkOrder(WorkOrder& order, const QStringList& lines);
+
+// Hours.
+struct HoursSplit
+{
+    double Normal = 0;
+    double Overtime = 0;
+};
+HoursSplit SplitWorkerHours(const QString& hoursText, const QString& fromText, const QString& toText, bool allOvertime,
+                            bool& failed);
+void RecalculateWorkerRow(WorkOrder& order, int row, bool force, bool& failed);
+void PostWorkerHours(WorkOrder& order, const QString& labourRowText, const QString& hoursText,
+                     const QString& overtimeText, bool& failed);
+void RebuildLabourRows(WorkOrder& order, bool& failed);
+void RecalculateWorkOrder(WorkOrder& order, bool force);
+void RecalculateOneWorker(WorkOrder& order, int row);
+
+// Rows from the book's price list.
+void FillMaterialRowFromArticle(WorkOrder& order, int row, bool force);
+void RecalculateMaterialAmount(WorkOrder& order, int row);
+void FillLabourRowFromArticle(WorkOrder& order, int kind, int row, bool force);
+// The six default labour articles of a kind; unless forced nothing happens when the kind's
+// table already holds an article number.
+void LoadDefaultLabourArticles(WorkOrder& order, int kind, bool force);
+void StoreDefaultLabourCodes(const WorkOrder& order, int kind);
+bool LabourTableHasNumber(const WorkOrder& order, int kind);
+
+// Named fields 1..8 of works in economy while a list (1..6) or a work order (7, 8) is loaded.
+extern std::array<QString, 9> EconomyFieldNames;
+extern std::array<QString, 9> EconomyFieldValues;
+inline constexpr const char* HiddenFieldName = "[...]";
+// The default name of field 7 or 8 when its setting is blank too.
+QString BuiltInWorkOrderFieldName(int field);
+void ResetEconomyState();

@@ -1,0 +1,130 @@
+#include "economy/economyprint.h"
+
+#include "app/programstate.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "economy/fortnightlist.h"
+#include "economy/fortnightlistgrid.h"
+#include "economy/workorder.h"
+#include "platform/canvas.h"
+#include "platform/dialoghook.h"
+#include "support/programfolder.h"
+#include "support/tools.h"
+
+#include "tests/economy/economystate.h"
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class EconomyPrintTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetEconomyTestState();
+        EconomyFieldValues[1] = "Comune di Roma";
+        EconomyFieldNames[4] = "Lista N.";
+        EconomyFieldValues[4] = "7";
+    }
+    static QStringList Day(int d, int workers, int materials)
+    {
+        WorkOrder order;
+        order.Day = d;
+        order.Month = 3;
+        order.Year = 2013;
+        order.Labour[0].SetCells(1, 1, "OP.ORD");
+        order.Labour[0].SetCells(2, 1, "Operaio comune");
+        order.Labour[0].SetCells(5, 1, "25,00");
+        order.Labour[1].SetCells(1, 1, "OP.STR");
+        order.Labour[1].SetCells(5, 1, "30,00");
+        for (int r = 1; r <= workers; ++r) {
+            order.Workers.SetCells(1, r, "1");
+            order.Workers.SetCells(2, r, QStringLiteral("Operaio %1").arg(r));
+            order.Workers.SetCells(3, r, "9");
+        }
+        order.Materials.SetRowCount(materials + 2);
+        for (int r = 1; r <= materials; ++r) {
+            order.Materials.SetCells(1, r, QStringLiteral("MAT%1").arg(r));
+            order.Materials.SetCells(2, r, "Inerti");
+            order.Materials.SetCells(4, r, "1,00");
+            order.Materials.SetCells(5, r, "10,00");
+            order.Materials.SetCells(6, r, "10,00");
+        }
+        order.WorksDone = {"Getto del solaio di copertura"};
+        return SerializeWorkOrder(order);
+    }
+};
+
+TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
+{
+    FortnightList list;
+    list.DayOrders[0] = Day(16, 2, 1);
+    list.DayOrders[2] = Day(18, 1, 0);
+    const Fortnight f{3, 2013, false};
+    FortnightListView view;
+    BuildFortnightListGrid(view, list, f, false);
+    const QString pdf = programFolder.FilePath("lista.pdf");
+    {
+        PdfCanvas canvas(pdf, true);
+        EXPECT_TRUE(PrintFortnightListPages(view, f, view.WorksDone, FortnightListPrintSettings, false, &canvas));
+    }
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty()) << DialogHook::MessageTexts().join("|").toStdString();
+    int code = -1;
+    RunTool("qpdf", {"--check", pdf}, &code);
+    EXPECT_EQ(code, 0);
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("Comune di Roma"));
+    EXPECT_TRUE(text.contains("Lista N. 7"));
+    EXPECT_TRUE(text.contains("del " + FormatDate(16, 3, 2013) + " al " + FormatDate(31, 3, 2013)));
+    EXPECT_TRUE(text.contains("Operaio 1 - Operaio comune"));
+    EXPECT_TRUE(text.contains("RIEPILOGO"));
+    EXPECT_TRUE(text.contains("Getto del solaio"));
+    // 3 workers x 8 hours x 25 + 3 x 1 x 30 + 10 of material.
+    EXPECT_TRUE(text.contains("700,00")) << text.toStdString();
+}
+
+TEST_F(EconomyPrintTest, LongWorkOrderPreviewCountsEveryPage)
+{
+    WorkOrder order;
+    order.Day = 16;
+    order.Month = 3;
+    order.Year = 2013;
+    ParseWorkOrder(order, Day(16, 3, 120));
+    ASSERT_TRUE(PrintWorkOrderPages(order, WorkOrderPrintSettings, true, nullptr));
+    ASSERT_TRUE(SharedPreviewBitmap);
+    const int pageHeight = SharedPreviewBitmap->width() * 297 / 210;
+    EXPECT_GE(SharedPreviewBitmap->height(), 2 * pageHeight - 2);
+
+    const QString pdf = programFolder.FilePath("buono.pdf");
+    {
+        PdfCanvas canvas(pdf, false);
+        ASSERT_TRUE(PrintWorkOrderPages(order, WorkOrderPrintSettings, false, &canvas));
+    }
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("MATERIALI E NOLEGGI IMPIEGATI"));
+    EXPECT_TRUE(text.contains("MAT120"));
+    EXPECT_TRUE(text.contains("Pg.2"));
+    EXPECT_TRUE(text.contains("Buono Lavoro di " + WeekdayNames[6]));
+    EXPECT_TRUE(text.contains("PER LA DITTA"));
+    EXPECT_TRUE(text.contains("1.200,00") || text.contains("1 200,00")); // materials total
+}
+
+TEST_F(EconomyPrintTest, AFontTooLargeForThePageEndsTheJob)
+{
+    WorkOrder order;
+    ParseWorkOrder(order, Day(16, 2, 3));
+    TEconomyPrintSettings settings = WorkOrderPrintSettings;
+    settings.PrinterFontSize = 300;
+    const QString pdf = programFolder.FilePath("troppo.pdf");
+    {
+        PdfCanvas canvas(pdf, false);
+        EXPECT_FALSE(PrintWorkOrderPages(order, settings, false, &canvas));
+    }
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Errore durante la stampa"));
+}
+
+} // namespace

@@ -1,0 +1,129 @@
+#include "app/programstate.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/settings.h"
+#include "economy/fortnightpicker.h"
+#include "economy/stafflist.h"
+#include "economy/stafflistwindow.h"
+#include "platform/clock.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <gtest/gtest.h>
+
+namespace {
+
+class EconomyWindowsTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        CurrentBookPath = programFolder.Path() + "Ponte";
+        PinProgramDate(QDate(2014, 1, 20));
+    }
+};
+
+TEST_F(EconomyWindowsTest, StaffPickerChoosesInViewModeOnly)
+{
+    programFolder.WriteFile("Ponte.TbP", "2\r\nVerdi Anna\r\n1\r\nBianchi Luca\r\n");
+    LoadStaffList();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormElencoPers*>(d);
+        EXPECT_FALSE(w->findChild<QPushButton*>("BtnSalva")->isVisibleTo(w));
+        EXPECT_FALSE(w->StringGrid1->Editable());
+        w->StringGrid1->SetRow(2); // sorted: Bianchi, Verdi
+        emit w->StringGrid1->cellDoublePressed(1, 2);
+    });
+    QString article, name;
+    EXPECT_TRUE(PickStaffMember(article, name));
+    EXPECT_EQ(article, "2");
+    EXPECT_EQ(name, "Verdi Anna");
+
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormElencoPers*>(d);
+        w->findChild<QPushButton*>("BtnModifica")->click();
+        EXPECT_TRUE(w->StringGrid1->Editable());
+        emit w->StringGrid1->cellDoublePressed(1, 1); // no choice in edit mode
+        w->StringGrid1->SetRow(1);
+        w->findChild<QPushButton*>("BtnCancella")->click();
+        w->findChild<QPushButton*>("BtnSalva")->click();
+        w->findChild<QPushButton*>("BtnAnnulla")->click();
+    });
+    EXPECT_FALSE(PickStaffMember(article, name));
+    EXPECT_TRUE(article.isEmpty());
+    QStringList lines;
+    QFile file(programFolder.FilePath("Ponte.TbP"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("2\r\nVerdi Anna\r\n"));
+}
+
+TEST_F(EconomyWindowsTest, StaffImportAppendsAfterTheLastRow)
+{
+    programFolder.WriteFile("Ponte.TbP", "1\r\nRossi\r\n");
+    LoadStaffList();
+    DialogHook::QueueFileName(programFolder.FilePath("Ponte"));
+    ImportStaffList();
+    EXPECT_EQ(StaffList.Cells(1, 2), "Rossi");
+}
+
+TEST_F(EconomyWindowsTest, FortnightPickerRemembersAndPicksFromTheList)
+{
+    // First use: today's month, first half before the 16th.
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormLeggimmaa*>(d);
+        EXPECT_EQ(w->windowTitle(), "Lavori: " + DisplayPath(CurrentBookPath));
+        EXPECT_EQ(w->ComboMese->currentIndex(), 0);
+        EXPECT_EQ(w->SpinAnno->value(), 2014);
+        EXPECT_EQ(w->ComboPeriodo->currentIndex(), 1);
+        w->ComboMese->setCurrentIndex(2);
+        w->BtnOK->click();
+    });
+    int month = 0, year = 0;
+    bool first = true;
+    ASSERT_TRUE(PickFortnight(month, year, first));
+    EXPECT_EQ(month, 3);
+    EXPECT_EQ(year, 2014);
+    EXPECT_FALSE(first);
+
+    programFolder.WriteFile("Ponte1052013.L6e", "x");
+    programFolder.WriteFile("Ponte0022013.L6e", "x");
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormLeggimmaa*>(d);
+        EXPECT_EQ(w->ComboMese->currentIndex(), 2); // remembered
+        w->PageControl1->setCurrentIndex(1);
+        EXPECT_TRUE(w->BtnCancTutte->isEnabled());
+        EXPECT_TRUE(w->BtnCancella->isVisibleTo(w));
+        w->StringGrid1->SetRow(2);
+        emit w->StringGrid1->cellDoublePressed(1, 2);
+    });
+    ASSERT_TRUE(PickFortnight(month, year, first));
+    EXPECT_EQ(month, 5);
+    EXPECT_EQ(year, 2013);
+    EXPECT_TRUE(first);
+
+    // The list tab was used last: it opens there on row 1; delete all, then cancel.
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormLeggimmaa*>(d);
+        EXPECT_EQ(w->PageControl1->currentIndex(), 1);
+        EXPECT_EQ(w->ComboMese->currentIndex(), 1);
+        DialogHook::QueueAnswer(1);
+        w->BtnCancTutte->click();
+        w->BtnAnnulla->click();
+    });
+    EXPECT_FALSE(PickFortnight(month, year, first));
+    EXPECT_EQ(month, 5);
+    EXPECT_EQ(DialogHook::MessageTexts().last(), "Tutte le liste in economia sono state cancellate");
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("Ponte1052013.L6e")));
+}
+
+} // namespace

@@ -1,0 +1,256 @@
+#include "economy/fortnightlist.h"
+
+#include "app/programstate.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "economy/stafflist.h"
+#include "economy/workorder.h"
+#include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
+#include "platform/textfile.h"
+#include "support/bytes.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+class FortnightListTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        FortnightDayOrders = FortnightList();
+        CurrentBookPath = programFolder.Path() + "Ponte";
+    }
+    void TearDown() override { SetAtomicSaveFailureAfterBytes(-1); }
+};
+
+TEST_F(FortnightListTest, FileNameAndSummary)
+{
+    EXPECT_EQ(FortnightListFileName("C:\\Lavori\\Ponte", {3, 2013, false}), "C:\\Lavori\\Ponte0032013.L6e");
+    EXPECT_EQ(FortnightListFileName("Ponte", {1, 2014, true}), "Ponte1012014.L6e");
+    const auto summary = FortnightSummary("10,00", {2, 2016, false});
+    EXPECT_EQ(summary[0], "10,00");
+    EXPECT_EQ(summary[1], FormatDate(16, 2, 2016));
+    EXPECT_EQ(summary[2], FormatDate(29, 2, 2016));
+}
+
+TEST_F(FortnightListTest, FileLineByLineAndBack)
+{
+    CurrentFortnight = {1, 2014, true};
+    FortnightDayOrders.DayOrders[0] = {"VersioneBuonoLav60", "  indented"};
+    FortnightDayOrders.DayOrders[15] = {"last"};
+    FortnightDayOrders.Notes = {"nota 1", "nota 2"};
+    FortnightDayOrders.Totals = {"1,00", "2,00", "3,00", "4,00"};
+    FortnightDayOrders.GrandTotal = "10,00";
+    PriceColumnIndex = 1;
+    OrdinaryHoursFrom = 7.5;
+    OrdinaryHoursTo = 18;
+    LunchBreakFrom = 12;
+    LunchBreakTo = 13.5;
+    DefaultLabourCodes[1] = {"1", "2", "3"};
+    for (int k = 1; k <= 6; ++k) {
+        EconomyFieldNames[k] = QStringLiteral("N%1").arg(k);
+        EconomyFieldValues[k] = QStringLiteral("V%1").arg(k);
+    }
+    NetOrdinaryHours = false;
+    ShowStaffNamesInOvertime = true;
+    ASSERT_TRUE(WriteFortnightList());
+
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("Ponte1012014.L6e"), lines));
+    QStringList expected = {"VersListQu_6.07_2003",
+                            "10,00",
+                            FormatDate(1, 1, 2014),
+                            FormatDate(15, 1, 2014),
+                            "1,00",
+                            "2,00",
+                            "3,00",
+                            "4,00"};
+    for (int i = 0; i < 30; ++i)
+        expected << "0";
+    expected << "##FineListaListQu##";
+    expected << "VersioneBuonoLav60"
+             << "  indented"
+             << "##FineListaListQu##";
+    for (int i = 1; i < 15; ++i)
+        expected << "##FineListaListQu##";
+    expected << "last"
+             << "##FineListaListQu##";
+    for (int i = 0; i < 6; ++i)
+        expected << "0";
+    expected << "##FineListaListQu##"
+             << "nota 1"
+             << "nota 2"
+             << "##FineListaListQu##";
+    expected << "1" << FormatNumber(17, false, 7.5) << FormatNumber(17, false, 18);
+    expected << "1"
+             << "2"
+             << "3";
+    for (int i = 0; i < 15; ++i)
+        expected << "";
+    for (int k = 1; k <= 6; ++k)
+        expected << QStringLiteral("N%1").arg(k) << QStringLiteral("V%1").arg(k);
+    expected << FormatNumber(17, false, 12) << FormatNumber(17, false, 13.5) << "0"
+             << "1";
+    for (int i = 0; i < 30; ++i)
+        expected << "0";
+    expected << "##FineListaListQu##";
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(EconomyListSummary[1], FormatDate(1, 1, 2014));
+
+    // Back: everything returns, the settings take the list's values.
+    ResetProgramState();
+    CurrentBookPath = programFolder.Path() + "Ponte";
+    CurrentFortnight = {1, 2014, true};
+    FortnightDayOrders = FortnightList();
+    ASSERT_TRUE(ReadFortnightList(true));
+    EXPECT_EQ(FortnightDayOrders.DayOrders[0], QStringList({"VersioneBuonoLav60", "  indented"}));
+    EXPECT_EQ(FortnightDayOrders.DayOrders[15], QStringList({"last"}));
+    EXPECT_EQ(FortnightDayOrders.Notes, QStringList({"nota 1", "nota 2"}));
+    EXPECT_EQ(EconomyListSummary[0], "10,00");
+    EXPECT_EQ(PriceColumnIndex, 1);
+    EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 7.5);
+    EXPECT_DOUBLE_EQ(LunchBreakTo, 13.5);
+    EXPECT_EQ(DefaultLabourCodes[1][2], "3");
+    EXPECT_EQ(EconomyFieldValues[6], "V6");
+    EXPECT_FALSE(NetOrdinaryHours);
+    EXPECT_TRUE(ShowStaffNamesInOvertime);
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
+}
+
+TEST_F(FortnightListTest, VersionLineAloneKeepsTheCurrentSettings)
+{
+    programFolder.WriteFile("Ponte1012014.L6e", "VersListQu_6.07_2003\r\n");
+    CurrentFortnight = {1, 2014, true};
+    FortnightDayOrders.DayOrders[3] = {"old"};
+    OrdinaryHoursFrom = 6;
+    LunchBreakTo = 14;
+    DefaultLabourCodes[2][0] = "7";
+    ASSERT_TRUE(ReadFortnightList(true));
+    EXPECT_TRUE(FortnightDayOrders.DayOrders[3].isEmpty());
+    EXPECT_EQ(EconomyListSummary, (std::array<QString, 3>{}));
+    EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 6);
+    EXPECT_DOUBLE_EQ(LunchBreakTo, 14);
+    EXPECT_EQ(DefaultLabourCodes[2][0], "7");
+    EXPECT_EQ(EconomyFieldNames[1], "Ente");
+    EXPECT_EQ(EconomyFieldNames[4], "Lavoro in Economia - Lista N.");
+}
+
+TEST_F(FortnightListTest, OldFilesAndSummaryOnlyReads)
+{
+    // No version line: no summary, the days start at line 2.
+    programFolder.WriteFile("Ponte0022014.L6e", "old\r\nday1\r\n##FineListaListQu##\r\nday2\r\n");
+    CurrentFortnight = {2, 2014, false};
+    ReadFortnightList(true);
+    EXPECT_EQ(FortnightDayOrders.DayOrders[0], QStringList({"day1"}));
+    // A last section without its marker loses its last line.
+    EXPECT_TRUE(FortnightDayOrders.DayOrders[1].isEmpty());
+
+    FortnightDayOrders.DayOrders[0] = {"kept"};
+    programFolder.WriteFile("Ponte0022014.L6e", "VersListQu_6.07_2003\r\n5,00\r\na\r\nb\r\n##FineListaListQu##\r\n");
+    EXPECT_TRUE(ReadFortnightList(false));
+    EXPECT_EQ(EconomyListSummary[0], "5,00");
+    EXPECT_EQ(FortnightDayOrders.DayOrders[0], QStringList({"kept"}));
+
+    CurrentFortnight = {5, 2014, false};
+    EXPECT_FALSE(ReadFortnightList(false));
+    EXPECT_TRUE(EconomyListSummary[0].isEmpty());
+}
+
+TEST_F(FortnightListTest, ASaveThatFailsIsReportedAndLeavesTheListModifiedAndTheOldFile)
+{
+    CurrentFortnight = {1, 2014, true};
+    const QByteArray old = "VersListQu_6.07_2003\r\nold\r\n";
+    programFolder.WriteFile("Ponte1012014.L6e", old);
+    FortnightDayOrders.Changed = true;
+    SetAtomicSaveFailureAfterBytes(10);
+    EXPECT_FALSE(SaveFortnightList());
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_TRUE(FortnightDayOrders.Changed);
+    EXPECT_FALSE(DialogHook::MessageTexts().isEmpty());
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte1012014.L6e")), old);
+
+    DialogHook::ClearMessages();
+    EXPECT_TRUE(SaveFortnightList());
+    EXPECT_FALSE(FortnightDayOrders.Changed);
+    EXPECT_TRUE(QFile::exists(OldBackupPath(programFolder.FilePath("Ponte1012014.L6e"))));
+}
+
+TEST_F(FortnightListTest, ListingMatchesTheBookNameLiterally)
+{
+    for (const char* name : {"Ponte1012014.L6e", "Ponte0022013.L6e", "Ponte2012014.L6e", "Ponte21012014.L6e",
+                             "Pontex1012014.L6e", "Ponte1012014.txt", "Ponte10120x4.L6e"})
+        programFolder.WriteFile(name, "x");
+    GridData grid(9, 2);
+    ListFortnightFiles(grid, programFolder.Path() + "Ponte");
+    EXPECT_EQ(grid.Rows(1),
+              QStringList({"1", "Ponte", "16 - 28", "Febbraio", "2013", "S", "02", "Ponte0022013.L6e", "201302S"}));
+    EXPECT_EQ(grid.Cells(7, 2), "Ponte1012014.L6e");
+    // Half character neither 0 nor 1: a first half.
+    EXPECT_EQ(grid.Cells(7, 3), "Ponte2012014.L6e");
+    EXPECT_EQ(grid.Cells(5, 3), "P");
+    EXPECT_TRUE(grid.Cells(7, 4).isEmpty());
+
+    // A book whose name holds wildcard characters matches nothing else.
+    programFolder.WriteFile("P*1012014.L6e", "x");
+    EXPECT_EQ(FindFortnightListFiles(programFolder.Path() + "P*").size(), 1);
+    EXPECT_TRUE(FindFortnightListFiles(programFolder.Path() + "P?nte").isEmpty());
+}
+
+TEST_F(FortnightListTest, DeletingAsksAndTells)
+{
+    programFolder.WriteFile("Ponte0022013.L6e", "x");
+    GridData grid(9, 2);
+    const QString book = programFolder.Path() + "Ponte";
+    ListFortnightFiles(grid, book);
+    DialogHook::QueueAnswer(2); // no
+    EXPECT_FALSE(DeleteFortnightListFile(grid, 1, true, book));
+    DialogHook::QueueAnswer(1);
+    EXPECT_TRUE(DeleteFortnightListFile(grid, 1, true, book));
+    const QString description = "Seconda lista relativa alla  quindicina del mese di Febbraio del 2013.";
+    EXPECT_EQ(DialogHook::MessageTexts().last(), description + " Cancellata");
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("Ponte0022013.L6e")));
+    EXPECT_FALSE(DeleteFortnightListFile(grid, 0, false, book));
+}
+
+TEST_F(FortnightListTest, StaffFileReadsPairsAndSavesNamedRows)
+{
+    programFolder.WriteFile("Ponte.TbP", "1\r\nrossi mario\r\n2\r\nBianchi Luca\r\n1\r\nVerdi\r\n3\r\n");
+    LoadStaffList();
+    EXPECT_EQ(StaffList.Cells(1, 1), "Rossi Mario");
+    EXPECT_EQ(StaffList.Cells(0, 4), "3");
+    EXPECT_TRUE(StaffList.Cells(1, 4).isEmpty());
+    EXPECT_GE(StaffList.RowCount(), 35);
+
+    AddStaffMemberIfMissing(StaffList, "2", "ROSSI MARIO");
+    AddStaffMemberIfMissing(StaffList, "2", "rossi mario");
+    EXPECT_TRUE(StaffList.Cells(1, 5).isEmpty());
+    StaffList.ClearRow(2);
+    AddStaffMemberIfMissing(StaffList, "4", "neri paolo");
+    EXPECT_EQ(StaffList.Cells(1, 2), "Neri Paolo");
+
+    ASSERT_TRUE(SaveStaffList());
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.TbP")),
+              QByteArray("1\r\nRossi Mario\r\n4\r\nNeri Paolo\r\n1\r\nVerdi\r\n"));
+
+    SortStaffList(StaffList, 1);
+    EXPECT_EQ(StaffList.Cells(1, 1), "Neri Paolo");
+    EXPECT_EQ(StaffList.Cells(1, 3), "Verdi");
+
+    // Importing a book's own file doubles every name.
+    ReadStaffFile(StaffList, programFolder.FilePath("Ponte.TbP"), LastNamedStaffRow(StaffList) + 1);
+    EXPECT_EQ(LastNamedStaffRow(StaffList), 6);
+}
+
+} // namespace
