@@ -1,0 +1,34 @@
+#pragma once
+// The parts of the line editor that carry lines between a document's line list and its grid,
+// shared by every document kind through its LineDocumentKind.
+#include "documents/rowcomputation.h"
+
+#include <QString>
+
+#include <vector>
+
+class GridData;
+struct MeasurementLine;
+struct MeasurementLineList;
+
+// Fills rows 1.. of the grid from the lines, one row a line, with 101 spare rows and extraRows
+// more; every filled row is computed. The grid's columns are set to the kind's count. True when
+// a number of a row could not be read.
+bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, MeasurementLineList& lines,
+                  int extraRows);
+
+// The result of turning a grid back into lines.
+struct RebuildResult
+{
+    MeasurementLine* InsertionLine = nullptr; // first line made from a row at or after the cursor
+    QString Errors;                           // "/" + title of every column that failed to parse
+    // For each grid row, the row it holds after the grid is filled again from the lines (a dropped
+    // blank row: the row of the next kept one), so that the rows a command keeps for inserting or
+    // copying still point at the lines the user chose.
+    std::vector<int> RowMap;
+};
+
+// Frees the lines and makes one from each row that is not blank (every row up to the last one
+// when includeBlankRows).
+RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
+                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow);

@@ -1,0 +1,118 @@
+#include "core/globalhelpers.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "documents/lineeditor.h"
+#include "documents/measurementlines.h"
+#include "platform/griddata.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Lines
+{
+    MeasurementLineList list;
+    ~Lines() { FreeLineList(list.Head, list.Tail); }
+    MeasurementLine& Add(int number, const QString& code)
+    {
+        MeasurementLine& line = *AppendLine(list.Head, list.Tail);
+        line.ItemNumber = number;
+        line.ItemCode = code;
+        return line;
+    }
+};
+
+class LineEditorTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        saved_ = {BillQuantityCode, BillUnitPriceCode, BillAmountCode, PercentCode};
+        BillQuantityCode = 10;
+        BillUnitPriceCode = 24;
+        BillAmountCode = 12;
+        PercentCode = 10;
+    }
+    void TearDown() override
+    {
+        BillQuantityCode = saved_[0];
+        BillUnitPriceCode = saved_[1];
+        BillAmountCode = saved_[2];
+        PercentCode = saved_[3];
+    }
+    std::array<int, 4> saved_{};
+};
+
+TEST_F(LineEditorTest, LinesGoToTheGridAndComeBackTheSame)
+{
+    Lines lines;
+    MeasurementLine& a = lines.Add(12, "A.01");
+    SetLineComment(a, "muro nord");
+    SetLineNumberFormula(a, "2");
+    SetLineLengthFormula(a, "3*1,5");
+    a.Parts = 2;
+    a.Length = 4.5;
+    a.UnitPrice = 10.25;
+    a.LabourPercent = 30;
+    a.SafetyPercent = 2;
+    a.CategoryCode = uint32_t(PackCategoryCode(1, 2, 3));
+    a.LumpSum = 1;
+    MeasurementLine& b = lines.Add(12, "A.01"); // no price: takes the previous line's
+    SetLineNumberFormula(b, "-1");
+    b.Parts = -1;
+
+    GridData grid;
+    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
+    EXPECT_FALSE(FillLineGrid(grid, BillDocumentKind(), codes, lines.list, 3));
+    EXPECT_EQ(grid.RowCount(), 2 + 101 + 3);
+    EXPECT_EQ(grid.Cells(8, 1), "9");
+    EXPECT_EQ(grid.Cells(10, 1), "92,25");
+    EXPECT_EQ(grid.Cells(17, 1), "27,68");
+    EXPECT_EQ(grid.Cells(15, 1), "S");
+    EXPECT_EQ(grid.Cells(5, 1), "3*1,5");
+    EXPECT_EQ(grid.Cells(10, 2), "-10,25");
+
+    Lines back;
+    RebuildResult result = RebuildLinesFromGrid(grid, BillDocumentKind(), codes, back.list, false, 2);
+    EXPECT_TRUE(result.Errors.isEmpty());
+    ASSERT_EQ(CountLines(back.list.Tail), 2);
+    const MeasurementLine& a2 = *back.list.Head;
+    EXPECT_EQ(a2.ItemNumber, 12);
+    EXPECT_EQ(a2.ItemCode, "A.01");
+    EXPECT_EQ(GetLineComment(a2), "muro nord");
+    EXPECT_EQ(GetLineLengthFormula(a2), "3*1,5");
+    EXPECT_DOUBLE_EQ(a2.Length, 4.5);
+    EXPECT_EQ(a2.FormulaFlags[1], 1);
+    EXPECT_DOUBLE_EQ(a2.Quantity, 9);
+    EXPECT_DOUBLE_EQ(a2.UnitPrice, 10.25);
+    EXPECT_EQ(a2.CategoryCode, a.CategoryCode);
+    EXPECT_EQ(a2.LumpSum, 1);
+    EXPECT_FLOAT_EQ(a2.LabourPercent, 30);
+    EXPECT_EQ(a2.OrderNumber, 1);
+    EXPECT_EQ(result.InsertionLine, back.list.Tail);
+    EXPECT_DOUBLE_EQ(back.list.Tail->UnitPrice, 10.25);
+}
+
+TEST_F(LineEditorTest, RowsKeptByACommandAreRemappedWhenBlankRowsAreDropped)
+{
+    GridData grid(20, 10);
+    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
+    grid.SetCells(3, 0, "Commento");
+    grid.SetCells(4, 0, "Num.");
+    grid.SetCells(3, 1, "uno");
+    grid.SetCells(3, 4, "due");
+    grid.SetCells(4, 4, "2*(3");
+    grid.SetCells(3, 6, "tre");
+    Lines back;
+    RebuildResult result = RebuildLinesFromGrid(grid, BillDocumentKind(), codes, back.list, false, 3);
+    EXPECT_EQ(CountLines(back.list.Tail), 3);
+    EXPECT_EQ(result.RowMap[1], 1);
+    EXPECT_EQ(result.RowMap[2], 2); // blank: the row of "due" after the rebuild
+    EXPECT_EQ(result.RowMap[4], 2);
+    EXPECT_EQ(result.RowMap[6], 3);
+    EXPECT_EQ(result.RowMap[8], 5);
+    EXPECT_EQ(GetLineComment(*result.InsertionLine), "due");
+    EXPECT_EQ(result.Errors, "/Num.");
+}
+
+} // namespace
