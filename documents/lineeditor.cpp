@@ -1,6 +1,7 @@
 #include "documents/lineeditor.h"
 
 #include "core/globalhelpers.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -116,4 +117,16 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
         if (failedColumns[size_t(col)])
             result.Errors += QStringLiteral("/") + grid.Cells(col, 0);
     return result;
+}
+
+bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int cursorRow,
+                  RebuildResult* rebuilt)
+{
+    RebuildResult result = RebuildLinesFromGrid(grid, kind, codes, *kind.Lines, false, cursorRow);
+    if (!result.Errors.isEmpty())
+        ReportError(result.Errors);
+    const bool saved = kind.SaveLines();
+    if (rebuilt)
+        *rebuilt = std::move(result);
+    return saved;
 }

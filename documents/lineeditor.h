@@ -32,3 +32,9 @@ struct RebuildResult
 // when includeBlankRows).
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
                                    MeasurementLineList& lines, bool includeBlankRows, int cursorRow);
+
+// The save of the editor: the grid becomes the document's lines (blank rows dropped, unreadable
+// numbers reported) and they are written through the line-file writer's atomic save. False when
+// the file could not be written: the user has been told and the editor stays modified.
+bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int cursorRow,
+                  RebuildResult* rebuilt = nullptr);

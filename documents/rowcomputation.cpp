@@ -2,6 +2,7 @@
 
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/griddata.h"
 
@@ -23,6 +24,8 @@ const LineDocumentKind& BillDocumentKind()
         [] { return BillUnitPriceCode; },
         [] { return BillAmountCode; },
         [] { return BillSafetyApart; },
+        &BillLines,
+        SaveBillLines,
     };
     return kind;
 }

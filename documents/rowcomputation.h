@@ -33,6 +33,8 @@ struct LineColumns
 
 // What sets one document kind apart in the shared editor: its columns, its rounding codes and
 // its safety option. The bill's is below; another kind adds its own value of this.
+struct MeasurementLineList;
+
 struct LineDocumentKind
 {
     bool IsBill = true;
@@ -41,6 +43,8 @@ struct LineDocumentKind
     int (*PriceCode)() = nullptr;
     int (*AmountCode)() = nullptr;
     bool (*SafetyApart)() = nullptr;
+    MeasurementLineList* Lines = nullptr; // the document's line list
+    bool (*SaveLines)() = nullptr;        // writes it atomically; false (user told) on failure
 };
 
 const LineDocumentKind& BillDocumentKind();

@@ -1,9 +1,14 @@
+#include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/measurementlines.h"
+#include "platform/dialoghook.h"
 #include "platform/griddata.h"
+#include "support/programfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -113,6 +118,38 @@ TEST_F(LineEditorTest, RowsKeptByACommandAreRemappedWhenBlankRowsAreDropped)
     EXPECT_EQ(result.RowMap[8], 5);
     EXPECT_EQ(GetLineComment(*result.InsertionLine), "due");
     EXPECT_EQ(result.Errors, "/Num.");
+}
+
+TEST_F(LineEditorTest, SavingWritesTheGridAndAFailedSaveIsReported)
+{
+    TemporaryProgramFolder folder;
+    ResetBillState();
+    GridData grid(20, 8);
+    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
+    grid.SetCells(2, 1, "7");
+    grid.SetCells(19, 1, "B.07");
+    grid.SetCells(4, 1, "3");
+    grid.SetCells(9, 1, "2,5");
+    grid.SetCells(3, 3, "nota");
+    RowComputation(grid, BillDocumentKind(), codes).ComputeRow(1, false, 0);
+
+    CurrentBillPath = folder.FilePath("computo");
+    ASSERT_TRUE(SaveLineGrid(grid, BillDocumentKind(), codes, 1));
+    FreeBillLines();
+    LoadBillLines(false);
+    ASSERT_EQ(CountLines(BillLines.Tail), 2);
+    EXPECT_EQ(BillLines.Head->ItemCode, "B.07");
+    EXPECT_DOUBLE_EQ(BillLines.Head->Quantity, 3);
+    EXPECT_DOUBLE_EQ(BillLines.Head->UnitPrice, 2.5);
+    EXPECT_EQ(GetLineComment(*BillLines.Tail), "nota");
+
+    // A folder that does not exist cannot take the file: the save says so and fails.
+    CurrentBillPath = folder.FilePath("manca/computo");
+    const int shown = int(DialogHook::Messages().size());
+    EXPECT_FALSE(SaveLineGrid(grid, BillDocumentKind(), codes, 1));
+    EXPECT_GT(int(DialogHook::Messages().size()), shown);
+    CurrentBillPath.clear();
+    ResetBillState();
 }
 
 } // namespace
