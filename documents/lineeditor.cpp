@@ -6,8 +6,12 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/measurementlines.h"
+#include "platform/cp1252.h"
 #include "platform/griddata.h"
+#include "platform/textfile.h"
 #include "pricelist/articleindex.h"
+
+#include <QFile>
 
 #include <cmath>
 
@@ -129,4 +133,61 @@ bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
     if (rebuilt)
         *rebuilt = std::move(result);
     return saved;
+}
+
+namespace {
+
+int ClipboardColumn(int marker, CodeColumns codes)
+{
+    if (marker == ClipboardNumericCode)
+        return codes.Numeric;
+    if (marker == ClipboardAlphaCode)
+        return codes.Alpha;
+    return marker;
+}
+
+} // namespace
+
+bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
+                        const QString& path)
+{
+    toRow = std::min(toRow, grid.RowCount() - 1);
+    QByteArray bytes;
+    for (int r = fromRow; r <= toRow; ++r)
+        for (int marker : kind.Columns.ClipboardLines) {
+            const int col = ClipboardColumn(marker, codes);
+            if (col >= 0)
+                bytes += ToCp1252(TrimPrintable(grid.Cells(col, r)));
+            bytes += "\r\n";
+        }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
+        ReportError(QStringLiteral("Scrittura su appunti"));
+        return false;
+    }
+    return true;
+}
+
+int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                      const QString& path)
+{
+    TextFileReader reader;
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt)
+        opened = QFile::exists(path) && reader.Open(path);
+    if (!opened) {
+        ReportError(QStringLiteral("Lettura da appunti"));
+        return -1;
+    }
+    int row = firstRow;
+    while (!reader.AtEnd() && row < grid.RowCount()) {
+        for (int marker : kind.Columns.ClipboardLines) {
+            const QString text = reader.ReadLine();
+            const int col = ClipboardColumn(marker, codes);
+            if (col >= 0)
+                grid.SetCells(col, row, text);
+        }
+        ++row;
+    }
+    return row - firstRow;
 }

@@ -38,3 +38,14 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
 // the file could not be written: the user has been told and the editor stays modified.
 bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int cursorRow,
                   RebuildResult* rebuilt = nullptr);
+
+// The row clipboard file shared by the editors: 24 lines a row, no header. Rows from..to are
+// appended (the file is created when missing); false, after "Scrittura su appunti", when it
+// cannot be written.
+bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
+                        const QString& path);
+// Rows read from the file are written into the grid from firstRow on, until the file or the grid
+// ends; the number of rows pasted, or -1, after "Lettura da appunti", when the file cannot be
+// opened after 4 attempts.
+int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                      const QString& path);

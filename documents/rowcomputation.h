@@ -29,7 +29,16 @@ struct LineColumns
     int SafetyAmount = 18;
     int LastCode = 19;
     int Count = 20;
+    // The column behind each of the 24 lines a row takes in the row clipboard file, the same
+    // positions for every kind: NoClipboardColumn where the kind has no such column, and the
+    // two code cells, which move with CodePrintMode, by the markers below.
+    std::array<int, 24> ClipboardLines{
+        -2, 3, 4, 5, 6, 7, -1, -1, 8, 9, 10, 11, -1, 12, 13, 14, 15, 16, -1, -1, -1, 17, 18, -3,
+    };
 };
+inline constexpr int NoClipboardColumn = -1;
+inline constexpr int ClipboardNumericCode = -2;
+inline constexpr int ClipboardAlphaCode = -3;
 
 // What sets one document kind apart in the shared editor: its columns, its rounding codes and
 // its safety option. The bill's is below; another kind adds its own value of this.

@@ -10,6 +10,7 @@
 #include "platform/griddata.h"
 #include "support/programfolder.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace {
@@ -150,6 +151,41 @@ TEST_F(LineEditorTest, SavingWritesTheGridAndAFailedSaveIsReported)
     EXPECT_GT(int(DialogHook::Messages().size()), shown);
     CurrentBillPath.clear();
     ResetBillState();
+}
+
+TEST_F(LineEditorTest, RowsGoThroughTheClipboardFileAndStopAtTheGridEnd)
+{
+    TemporaryProgramFolder folder;
+    const QString path = folder.FilePath("App_Elab.tmp");
+    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
+    GridData source(20, 6);
+    for (int r = 1; r <= 3; ++r) {
+        source.SetCells(2, r, QString::number(r));
+        source.SetCells(19, r, "C." + QString::number(r));
+        source.SetCells(3, r, " perché " + QString::number(r) + " ");
+        source.SetCells(5, r, "2*" + QString::number(r));
+        source.SetCells(8, r, QString::number(2 * r));
+        source.SetCells(16, r, "1,5");
+    }
+    GridData target(20, 4);
+    EXPECT_EQ(ReadClipboardRows(target, BillDocumentKind(), codes, 1, path), -1); // nothing copied yet
+    ASSERT_TRUE(WriteClipboardRows(source, BillDocumentKind(), codes, 1, 1, path));
+    ASSERT_TRUE(WriteClipboardRows(source, BillDocumentKind(), codes, 2, 3, path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.count("\r\n"), 3 * 24);
+    EXPECT_TRUE(bytes.startsWith("1\r\nperch\xe9 1\r\n\r\n2*1\r\n"));
+
+    EXPECT_EQ(ReadClipboardRows(target, BillDocumentKind(), codes, 2, path), 2); // row 3 is the last
+    EXPECT_EQ(target.Cells(19, 2), "C.1");
+    EXPECT_EQ(target.Cells(5, 3), "2*2");
+    EXPECT_EQ(target.Cells(8, 3), "4");
+    EXPECT_EQ(target.Cells(16, 2), "1,5");
+    EXPECT_EQ(target.Cells(3, 1), QString());
+
+    // A clipboard that cannot be written is reported.
+    EXPECT_FALSE(WriteClipboardRows(source, BillDocumentKind(), codes, 1, 1, folder.FilePath("no/App_Elab.tmp")));
 }
 
 } // namespace
