@@ -191,3 +191,21 @@ int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns 
     }
     return row - firstRow;
 }
+
+bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending)
+{
+    const LineColumns& c = kind.Columns;
+    const int columns[] = {codes.Numeric, codes.Alpha, c.WorksBody,     c.Category,
+                           c.SubCategory, c.LumpSum,   c.SafetyPercent, c.Number};
+    if (key < 0 || key > 7)
+        return false;
+    const int col = columns[key];
+    const bool numeric = key != 1;
+    const int last = RowComputation(grid, kind, codes).LastRow();
+    const QStringList before = grid.Cols(col).mid(1, last);
+    const QStringList order = grid.Cols(c.Number).mid(1, last);
+    grid.SortRows(1, last, [&](const QStringList& a, const QStringList& b) {
+        return SortsBefore(numeric, ascending, a.value(col), b.value(col));
+    });
+    return grid.Cols(c.Number).mid(1, last) != order || grid.Cols(col).mid(1, last) != before;
+}

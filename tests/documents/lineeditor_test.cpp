@@ -188,4 +188,29 @@ TEST_F(LineEditorTest, RowsGoThroughTheClipboardFileAndStopAtTheGridEnd)
     EXPECT_FALSE(WriteClipboardRows(source, BillDocumentKind(), codes, 1, 1, folder.FilePath("no/App_Elab.tmp")));
 }
 
+TEST_F(LineEditorTest, SortingByOrderNumberRestoresTheFilledOrder)
+{
+    GridData grid(20, 8);
+    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
+    const char* categories[] = {"3", "1", "", "2", "1"};
+    for (int r = 1; r <= 5; ++r) {
+        grid.SetCells(0, r, QString::number(r));
+        grid.SetCells(19, r, "X." + QString::number(r));
+        grid.SetCells(13, r, categories[r - 1]);
+    }
+    auto codesInOrder = [&] {
+        QStringList list;
+        for (int r = 1; r <= 5; ++r)
+            list << grid.Cells(19, r);
+        return list.join(' ');
+    };
+    EXPECT_TRUE(SortLineRows(grid, BillDocumentKind(), codes, 3, true));
+    EXPECT_EQ(codesInOrder(), "X.3 X.2 X.5 X.4 X.1"); // equal categories keep their order
+    EXPECT_TRUE(SortLineRows(grid, BillDocumentKind(), codes, 1, false));
+    EXPECT_EQ(codesInOrder(), "X.5 X.4 X.3 X.2 X.1");
+    EXPECT_TRUE(SortLineRows(grid, BillDocumentKind(), codes, 7, true));
+    EXPECT_EQ(codesInOrder(), "X.1 X.2 X.3 X.4 X.5");
+    EXPECT_FALSE(SortLineRows(grid, BillDocumentKind(), codes, 7, true));
+}
+
 } // namespace
