@@ -249,19 +249,26 @@ QString FormatFactorText(const QString& text, int code, bool blankIfZero)
     return text;
 }
 
-void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice)
+double MultiplyFactors(const std::array<double, 4>& factors, int code, bool& used)
 {
-    const int q = isBill ? BillQuantityCode : BookQuantityCode;
-    const int priceCode = isBill ? BillUnitPriceCode : BookUnitPriceCode;
     double product = 1;
-    bool used = false;
-    for (double factor : {line.Parts, line.Length, line.Width, line.HeightWeight}) {
-        const double rounded = RoundByFormatCode(q, factor);
+    used = false;
+    for (double factor : factors) {
+        const double rounded = RoundByFormatCode(code, factor);
         if (IsNonZero(rounded)) {
             product *= rounded;
             used = true;
         }
     }
+    return product;
+}
+
+void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice)
+{
+    const int q = isBill ? BillQuantityCode : BookQuantityCode;
+    const int priceCode = isBill ? BillUnitPriceCode : BookUnitPriceCode;
+    bool used = false;
+    const double product = MultiplyFactors({line.Parts, line.Length, line.Width, line.HeightWeight}, q, used);
     line.Quantity = used ? RoundByFormatCode(q, product) : 0;
     if (IsZero(line.UnitPrice)) {
         const double price = line.Prev && SameArticle(*line.Prev, line) ? line.Prev->UnitPrice : defaultPrice;

@@ -92,6 +92,10 @@ double EvaluateFactorText(const QString& text, int code, bool& error, bool& isFo
 QString FormatFactorText(const QString& text, int code, bool blankIfZero);
 
 // Computations.
+// The product of the factors that are not zero once rounded by the quantity code; used is false
+// when none is. The editor and the line loader both multiply with it, so that a row shows the
+// quantity its line is saved with.
+double MultiplyFactors(const std::array<double, 4>& factors, int code, bool& used);
 void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice);
 void ComputeAllLineQuantities(MeasurementLine* head, bool isBill);
 double TotalLineAmounts(MeasurementLine* head, int quantityCode, int priceCode, int amountCode, double& safetyTotal,

@@ -1,0 +1,211 @@
+#include "documents/lineeditor.h"
+
+#include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "documents/measurementlines.h"
+#include "platform/cp1252.h"
+#include "platform/griddata.h"
+#include "platform/textfile.h"
+#include "pricelist/articleindex.h"
+
+#include <QFile>
+
+#include <cmath>
+
+bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, MeasurementLineList& lines,
+                  int extraRows)
+{
+    const LineColumns& c = kind.Columns;
+    const int priceCode = kind.PriceCode();
+    grid.BeginUpdate();
+    grid.SetColCount(c.Count);
+    grid.SetRowCount(CountLines(lines.Tail) + 101 + std::max(0, extraRows));
+    RowComputation rows(grid, kind, codes);
+    bool failed = false;
+    MeasurementLine* line = lines.Head;
+    for (int r = 1; r < grid.RowCount(); ++r) {
+        grid.SetCells(c.Number, r, FormatNumber(1, false, r));
+        if (!line) {
+            grid.ClearRange(c.FirstCode, r, c.Count - 1, r);
+            continue;
+        }
+        ComputeLineQuantity(*line, kind.IsBill, 0);
+        grid.SetCells(c.Comment, r, GetLineComment(*line));
+        grid.SetCells(codes.Numeric, r, ArticleNumberText(line->ItemNumber));
+        grid.SetCells(c.Factors[0], r, GetLineNumberFormula(*line));
+        grid.SetCells(c.Factors[1], r, GetLineLengthFormula(*line));
+        grid.SetCells(c.Factors[2], r, GetLineWidthFormula(*line));
+        grid.SetCells(c.Factors[3], r, GetLineHeightFormula(*line));
+        QString price;
+        RoundAndFormatNumber(line->UnitPrice, priceCode, true, price);
+        grid.SetCells(c.Price, r, price);
+        grid.SetCells(c.LabourPercent, r, FormatNumber(PercentCode, true, line->LabourPercent));
+        const int category = int(line->CategoryCode);
+        grid.SetCells(c.WorksBody, r, FormatNumber(0, true, WorksBodyOf(category)));
+        grid.SetCells(c.Category, r, FormatNumber(0, true, CategoryOf(category)));
+        grid.SetCells(c.SubCategory, r, FormatNumber(0, true, SubCategoryOf(category)));
+        grid.SetCells(c.LumpSum, r, BoolToSOrBlank(line->LumpSum != 0));
+        grid.SetCells(c.SafetyPercent, r, FormatNumber(PercentCode, true, line->SafetyPercent));
+        grid.SetCells(codes.Alpha, r, line->ItemCode);
+        failed = rows.ComputeRow(r, false, 0) || failed;
+        line = line->Next;
+    }
+    grid.EndUpdate();
+    return failed;
+}
+
+RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
+                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow)
+{
+    const LineColumns& c = kind.Columns;
+    const int q = kind.QuantityCode();
+    const int priceCode = kind.PriceCode();
+    RowComputation rows(grid, kind, codes);
+    RebuildResult result;
+    result.RowMap.assign(size_t(std::max(0, grid.RowCount())), 0);
+    FreeLineList(lines.Head, lines.Tail);
+
+    int last = grid.RowCount() - 1;
+    while (last >= 1 && rows.IsRowBlank(last))
+        --last;
+    std::vector<bool> failedColumns(size_t(c.Count), false);
+    auto read = [&](int col, int row, int code) {
+        bool failed = false;
+        const double x = ParseReal(grid.Cells(col, row), code, failed);
+        if (failed)
+            failedColumns[size_t(col)] = true;
+        return x;
+    };
+    using Setter = void (*)(MeasurementLine&, const QString&);
+    const Setter setters[] = {SetLineNumberFormula, SetLineLengthFormula, SetLineWidthFormula, SetLineHeightFormula};
+    int made = 0;
+    for (int r = 1; r <= last; ++r) {
+        if (!includeBlankRows && rows.IsRowBlank(r)) {
+            result.RowMap[size_t(r)] = made + 1; // where the next kept row lands
+            continue;
+        }
+        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+        result.RowMap[size_t(r)] = ++made;
+        line.ItemNumber = int(std::lround(read(codes.Numeric, r, 0)));
+        line.ItemCode = grid.Cells(codes.Alpha, r).left(24);
+        double* factors[] = {&line.Parts, &line.Length, &line.Width, &line.HeightWeight};
+        for (int i = 0; i < 4; ++i) {
+            const QString text = grid.Cells(c.Factors[size_t(i)], r);
+            bool failed = false;
+            bool isFormula = false;
+            *factors[i] = EvaluateFactorText(text, q, failed, isFormula);
+            if (failed)
+                failedColumns[size_t(c.Factors[size_t(i)])] = true;
+            line.FormulaFlags[size_t(i)] = isFormula ? 1 : 0;
+            setters[i](line, text);
+        }
+        line.Quantity = read(c.Quantity, r, q);
+        line.UnitPrice = read(c.Price, r, priceCode);
+        line.LabourPercent = float(read(c.LabourPercent, r, PercentCode));
+        line.SafetyPercent = float(read(c.SafetyPercent, r, PercentCode));
+        line.CategoryCode = uint32_t(PackCategoryCode(int(std::lround(read(c.WorksBody, r, 0))),
+                                                      int(std::lround(read(c.Category, r, 0))),
+                                                      int(std::lround(read(c.SubCategory, r, 0)))));
+        line.LumpSum = IsYesText(grid.Cells(c.LumpSum, r)) ? 1 : 0;
+        SetLineComment(line, grid.Cells(c.Comment, r));
+        line.OrderNumber = int(std::lround(read(c.Number, r, 1)));
+        if (!result.InsertionLine && r >= cursorRow)
+            result.InsertionLine = &line;
+    }
+    for (int r = last + 1; r < grid.RowCount(); ++r)
+        result.RowMap[size_t(r)] = made + (r - last);
+    for (int col = 0; col < c.Count; ++col)
+        if (failedColumns[size_t(col)])
+            result.Errors += QStringLiteral("/") + grid.Cells(col, 0);
+    return result;
+}
+
+bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int cursorRow,
+                  RebuildResult* rebuilt)
+{
+    RebuildResult result = RebuildLinesFromGrid(grid, kind, codes, *kind.Lines, false, cursorRow);
+    if (!result.Errors.isEmpty())
+        ReportError(result.Errors);
+    const bool saved = kind.SaveLines();
+    if (rebuilt)
+        *rebuilt = std::move(result);
+    return saved;
+}
+
+namespace {
+
+int ClipboardColumn(int marker, CodeColumns codes)
+{
+    if (marker == ClipboardNumericCode)
+        return codes.Numeric;
+    if (marker == ClipboardAlphaCode)
+        return codes.Alpha;
+    return marker;
+}
+
+} // namespace
+
+bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
+                        const QString& path)
+{
+    toRow = std::min(toRow, grid.RowCount() - 1);
+    QByteArray bytes;
+    for (int r = fromRow; r <= toRow; ++r)
+        for (int marker : kind.Columns.ClipboardLines) {
+            const int col = ClipboardColumn(marker, codes);
+            if (col >= 0)
+                bytes += ToCp1252(TrimPrintable(grid.Cells(col, r)));
+            bytes += "\r\n";
+        }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
+        ReportError(QStringLiteral("Scrittura su appunti"));
+        return false;
+    }
+    return true;
+}
+
+int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                      const QString& path)
+{
+    TextFileReader reader;
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt)
+        opened = QFile::exists(path) && reader.Open(path);
+    if (!opened) {
+        ReportError(QStringLiteral("Lettura da appunti"));
+        return -1;
+    }
+    int row = firstRow;
+    while (!reader.AtEnd() && row < grid.RowCount()) {
+        for (int marker : kind.Columns.ClipboardLines) {
+            const QString text = reader.ReadLine();
+            const int col = ClipboardColumn(marker, codes);
+            if (col >= 0)
+                grid.SetCells(col, row, text);
+        }
+        ++row;
+    }
+    return row - firstRow;
+}
+
+bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending)
+{
+    const LineColumns& c = kind.Columns;
+    const int columns[] = {codes.Numeric, codes.Alpha, c.WorksBody,     c.Category,
+                           c.SubCategory, c.LumpSum,   c.SafetyPercent, c.Number};
+    if (key < 0 || key > 7)
+        return false;
+    const int col = columns[key];
+    const bool numeric = key != 1;
+    const int last = RowComputation(grid, kind, codes).LastRow();
+    const QStringList before = grid.Cols(col).mid(1, last);
+    const QStringList order = grid.Cols(c.Number).mid(1, last);
+    grid.SortRows(1, last, [&](const QStringList& a, const QStringList& b) {
+        return SortsBefore(numeric, ascending, a.value(col), b.value(col));
+    });
+    return grid.Cols(c.Number).mid(1, last) != order || grid.Cols(col).mid(1, last) != before;
+}

@@ -1,0 +1,57 @@
+#pragma once
+// The parts of the line editor that carry lines between a document's line list and its grid,
+// shared by every document kind through its LineDocumentKind.
+#include "documents/rowcomputation.h"
+
+#include <QString>
+
+#include <vector>
+
+class GridData;
+struct MeasurementLine;
+struct MeasurementLineList;
+
+// Fills rows 1.. of the grid from the lines, one row a line, with 101 spare rows and extraRows
+// more; every filled row is computed. The grid's columns are set to the kind's count. True when
+// a number of a row could not be read.
+bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, MeasurementLineList& lines,
+                  int extraRows);
+
+// The result of turning a grid back into lines.
+struct RebuildResult
+{
+    MeasurementLine* InsertionLine = nullptr; // first line made from a row at or after the cursor
+    QString Errors;                           // "/" + title of every column that failed to parse
+    // For each grid row, the row it holds after the grid is filled again from the lines (a dropped
+    // blank row: the row of the next kept one), so that the rows a command keeps for inserting or
+    // copying still point at the lines the user chose.
+    std::vector<int> RowMap;
+};
+
+// Frees the lines and makes one from each row that is not blank (every row up to the last one
+// when includeBlankRows).
+RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
+                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow);
+
+// The save of the editor: the grid becomes the document's lines (blank rows dropped, unreadable
+// numbers reported) and they are written through the line-file writer's atomic save. False when
+// the file could not be written: the user has been told and the editor stays modified.
+bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int cursorRow,
+                  RebuildResult* rebuilt = nullptr);
+
+// The row clipboard file shared by the editors: 24 lines a row, no header. Rows from..to are
+// appended (the file is created when missing); false, after "Scrittura su appunti", when it
+// cannot be written.
+bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
+                        const QString& path);
+// Rows read from the file are written into the grid from firstRow on, until the file or the grid
+// ends; the number of rows pasted, or -1, after "Lettura da appunti", when the file cannot be
+// opened after 4 attempts.
+int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                      const QString& path);
+
+// Sorts rows 1..last by the key of the sort dialog (0 numeric code, 1 alphanumeric code, 2 works
+// body, 3 category, 4 sub-category, 5 lump sum, 6 safety percentage, 7 the "N." number given when
+// the grid was filled); numbers compared as numbers except the alphanumeric code; equal rows keep
+// their order. True when a row moved.
+bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending);

@@ -1,0 +1,184 @@
+#include "documents/rowcomputation.h"
+
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
+#include "platform/griddata.h"
+
+namespace {
+
+bool IsBlankText(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+const LineDocumentKind& BillDocumentKind()
+{
+    static const LineDocumentKind kind{
+        true,
+        LineColumns{},
+        [] { return BillQuantityCode; },
+        [] { return BillUnitPriceCode; },
+        [] { return BillAmountCode; },
+        [] { return BillSafetyApart; },
+        &BillLines,
+        SaveBillLines,
+    };
+    return kind;
+}
+
+CodeColumns CodeColumnsFor(const LineDocumentKind& kind, int codePrintMode)
+{
+    if (codePrintMode == 1)
+        return {kind.Columns.LastCode, kind.Columns.FirstCode};
+    return {kind.Columns.FirstCode, kind.Columns.LastCode};
+}
+
+RowComputation::RowComputation(GridData& grid, const LineDocumentKind& kind, CodeColumns codes)
+    : grid_(grid), kind_(kind), codes_(codes)
+{
+}
+
+bool RowComputation::IsRowBlank(int row) const
+{
+    return IsBlankText(grid_.Cells(kind_.Columns.Comment, row)) && IsBlankText(grid_.Cells(codes_.Numeric, row)) &&
+           IsBlankText(grid_.Cells(codes_.Alpha, row));
+}
+
+bool RowComputation::IsRowUsed(int row) const
+{
+    return !IsBlankText(grid_.Cells(kind_.Columns.FirstCode, row)) ||
+           !IsBlankText(grid_.Cells(kind_.Columns.Comment, row));
+}
+
+int RowComputation::LastRow() const
+{
+    int row = grid_.RowCount() - 1;
+    while (row > 1 && IsRowBlank(row))
+        --row;
+    return row;
+}
+
+bool RowComputation::SameCodes(int a, int b) const
+{
+    return grid_.Cells(codes_.Numeric, a).trimmed() == grid_.Cells(codes_.Numeric, b).trimmed() &&
+           grid_.Cells(codes_.Alpha, a).trimmed() == grid_.Cells(codes_.Alpha, b).trimmed();
+}
+
+void RowComputation::ApplyQuantityTypedDirectly(int row)
+{
+    const LineColumns& c = kind_.Columns;
+    for (int col : c.Factors)
+        if (!IsBlankText(grid_.Cells(col, row)))
+            return;
+    if (!IsBlankText(grid_.Cells(c.Quantity, row)) && !IsBlankText(grid_.Cells(codes_.Alpha, row)))
+        grid_.SetCells(c.Factors[0], row, grid_.Cells(c.Quantity, row));
+}
+
+bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
+{
+    const LineColumns& c = kind_.Columns;
+    const int q = kind_.QuantityCode();
+    const int priceCode = kind_.PriceCode();
+    const int amountCode = kind_.AmountCode();
+    bool failed = false;
+
+    if (grid_.Cells(c.Price, row).isEmpty()) {
+        if (row != 1 && SameCodes(row, row - 1))
+            grid_.SetCells(c.Price, row, grid_.Cells(c.Price, row - 1));
+        else
+            grid_.SetCells(c.Price, row, FormatNumber(priceCode, true, articlePrice));
+    }
+    ApplyQuantityTypedDirectly(row);
+
+    const double price = ParseReal(grid_.Cells(c.Price, row), priceCode, failed);
+    std::array<double, 4> factors{};
+    for (size_t i = 0; i < factors.size(); ++i) {
+        bool isFormula = false;
+        factors[i] = EvaluateFactorText(grid_.Cells(c.Factors[i], row), q, failed, isFormula);
+    }
+    bool used = false;
+    const double product = MultiplyFactors(factors, q, used);
+    if (used) {
+        const double quantity = RoundByFormatCode(q, product);
+        grid_.SetCells(c.Quantity, row, FormatNumber(q, true, quantity));
+        grid_.SetCells(c.Amount, row, FormatNumber(amountCode, true, quantity * price));
+    } else {
+        grid_.SetCells(c.Quantity, row, QString());
+        grid_.SetCells(c.Amount, row, QString());
+    }
+    ComputeShares(row);
+
+    if (reformat) {
+        const QString numeric = grid_.Cells(codes_.Numeric, row);
+        grid_.SetCells(codes_.Numeric, row, FormatNumber(1, true, ParseReal(numeric, 1, failed)));
+        for (int col : c.Factors)
+            grid_.SetCells(col, row, FormatFactorText(grid_.Cells(col, row), q, true));
+        grid_.SetCells(c.Price, row, FormatNumber(priceCode, true, price));
+    }
+    return failed;
+}
+
+void RowComputation::ComputeShares(int row)
+{
+    const LineColumns& c = kind_.Columns;
+    const int amountCode = kind_.AmountCode();
+    const double amount = ParseRealOrZero(grid_.Cells(c.Amount, row), amountCode);
+    const double labour = amount * ParseRealOrZero(grid_.Cells(c.LabourPercent, row), PercentCode) / 100;
+    const double safety = amount * ParseRealOrZero(grid_.Cells(c.SafetyPercent, row), PercentCode) / 100;
+    grid_.SetCells(c.LabourAmount, row, FormatNumber(amountCode, true, labour));
+    grid_.SetCells(c.SafetyAmount, row, FormatNumber(amountCode, true, safety));
+}
+
+RowTotals RowComputation::ComputeTotals(int cursorRow)
+{
+    const LineColumns& c = kind_.Columns;
+    const int q = kind_.QuantityCode();
+    const int priceCode = kind_.PriceCode();
+    const int amountCode = kind_.AmountCode();
+    const bool safetyApart = kind_.SafetyApart();
+    RowTotals t;
+    const bool cursorHasCodes =
+        !(grid_.Cells(codes_.Numeric, cursorRow) + grid_.Cells(codes_.Alpha, cursorRow)).trimmed().isEmpty();
+    bool partialOpen = true;
+
+    auto visit = [&](int row, bool firstWalk) {
+        double quantity = ParseReal(grid_.Cells(c.Quantity, row), q, t.Failed);
+        const double price = ParseReal(grid_.Cells(c.Price, row), priceCode, t.Failed);
+        const double amount = RoundByFormatCode(amountCode, quantity * price);
+        grid_.SetCells(c.Amount, row, FormatNumber(amountCode, true, amount));
+        if (firstWalk && IsNonZero(quantity))
+            ApplyQuantityTypedDirectly(row);
+        const bool same = cursorHasCodes && SameCodes(row, cursorRow);
+        if (firstWalk) {
+            if (same && partialOpen)
+                t.PartialQuantity += quantity;
+            else
+                partialOpen = false;
+            if (same) {
+                if (t.ArticlePrice == 0)
+                    t.ArticlePrice = price;
+                else if (price != t.ArticlePrice)
+                    t.PriceEqual = false;
+            }
+        }
+        if (same)
+            t.TotalQuantity += quantity;
+        if (safetyApart && !IsBlankText(grid_.Cells(c.SafetyPercent, row)))
+            t.SafetyTotal += ParseReal(grid_.Cells(c.SafetyPercent, row), PercentCode, t.Failed) * amount / 100;
+        ComputeShares(row);
+        return amount;
+    };
+
+    for (int row = cursorRow; row >= 1; --row)
+        if (!IsRowBlank(row))
+            t.UpToCursor += visit(row, true);
+    t.GrandTotal = t.UpToCursor;
+    for (int row = cursorRow + 1; row < grid_.RowCount(); ++row)
+        if (!IsRowBlank(row))
+            t.GrandTotal += visit(row, false);
+    return t;
+}

@@ -1,0 +1,108 @@
+#pragma once
+// The computations of one row of a line editor's grid (quantity, amount, labour and safety
+// shares) and of the sums over the rows, kept apart from any window: they read and write the
+// texts of a GridData, so a test or a batch can run them on a grid that is never shown.
+#include <QString>
+
+#include <array>
+
+class GridData;
+
+// Where a document kind keeps each value of a line in its grid.
+struct LineColumns
+{
+    int Number = 0;
+    int Description = 1;
+    int FirstCode = 2;
+    int Comment = 3;
+    std::array<int, 4> Factors{4, 5, 6, 7};
+    int Quantity = 8;
+    int Price = 9;
+    int Amount = 10;
+    int LabourPercent = 11;
+    int WorksBody = 12;
+    int Category = 13;
+    int SubCategory = 14;
+    int LumpSum = 15;
+    int SafetyPercent = 16;
+    int LabourAmount = 17;
+    int SafetyAmount = 18;
+    int LastCode = 19;
+    int Count = 20;
+    // The column behind each of the 24 lines a row takes in the row clipboard file, the same
+    // positions for every kind: NoClipboardColumn where the kind has no such column, and the
+    // two code cells, which move with CodePrintMode, by the markers below.
+    std::array<int, 24> ClipboardLines{
+        -2, 3, 4, 5, 6, 7, -1, -1, 8, 9, 10, 11, -1, 12, 13, 14, 15, 16, -1, -1, -1, 17, 18, -3,
+    };
+};
+inline constexpr int NoClipboardColumn = -1;
+inline constexpr int ClipboardNumericCode = -2;
+inline constexpr int ClipboardAlphaCode = -3;
+
+// What sets one document kind apart in the shared editor: its columns, its rounding codes and
+// its safety option. The bill's is below; another kind adds its own value of this.
+struct MeasurementLineList;
+
+struct LineDocumentKind
+{
+    bool IsBill = true;
+    LineColumns Columns;
+    int (*QuantityCode)() = nullptr;
+    int (*PriceCode)() = nullptr;
+    int (*AmountCode)() = nullptr;
+    bool (*SafetyApart)() = nullptr;
+    MeasurementLineList* Lines = nullptr; // the document's line list
+    bool (*SaveLines)() = nullptr;        // writes it atomically; false (user told) on failure
+};
+
+const LineDocumentKind& BillDocumentKind();
+
+// The two code columns as CodePrintMode places them.
+struct CodeColumns
+{
+    int Numeric = 2;
+    int Alpha = 19;
+};
+CodeColumns CodeColumnsFor(const LineDocumentKind& kind, int codePrintMode);
+
+// The sums of UpdateBillTotals, before they are written into labels.
+struct RowTotals
+{
+    double PartialQuantity = 0;
+    double TotalQuantity = 0;
+    double ArticlePrice = 0;
+    bool PriceEqual = true;
+    double UpToCursor = 0;
+    double GrandTotal = 0;
+    double SafetyTotal = 0;
+    bool Failed = false;
+};
+
+class RowComputation
+{
+public:
+    RowComputation(GridData& grid, const LineDocumentKind& kind, CodeColumns codes);
+
+    bool IsRowBlank(int row) const;
+    bool IsRowUsed(int row) const;
+    // The highest row that is not blank, 1 for an empty grid.
+    int LastRow() const;
+    bool SameCodes(int a, int b) const;
+
+    // Computes one row; articlePrice is the current article's price, taken by a new row whose
+    // price cell is empty and which repeats no article of the row above. True when a number of
+    // the row could not be read.
+    bool ComputeRow(int row, bool reformat, double articlePrice);
+    // Labour and safety amounts from the amount and the two percentages.
+    void ComputeShares(int row);
+    // Every row's amount and shares, and the sums around the cursor row.
+    RowTotals ComputeTotals(int cursorRow);
+
+private:
+    void ApplyQuantityTypedDirectly(int row);
+
+    GridData& grid_;
+    const LineDocumentKind& kind_;
+    CodeColumns codes_;
+};
