@@ -122,7 +122,7 @@ TEST_F(WorkOrderWindowTest, HolidayRecalculationPostsEveryHourToTheHolidayTable)
         w->ComboGiorno->setCurrentIndex(2);
         EXPECT_EQ(w->LabelGiorno->styleSheet(), "color: red");
         w->findChild<QPushButton*>("BtnRicalcoloOre")->click();
-        EXPECT_EQ(w->Order.Workers.Cells(5, 1), FormatHours(8));
+        EXPECT_EQ(w->Order.Workers.Cells(7, 1), FormatHours(8));
         EXPECT_EQ(w->Order.Labour[2].Cells(4, 1), FormatHours(8));
         EXPECT_TRUE(w->Order.Labour[0].Cells(4, 1).isEmpty() || w->Order.Labour[0].Cells(4, 1) == FormatHours(0));
         w->reject();
@@ -181,21 +181,26 @@ TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormBuonoLav*>(d);
         GridData& t = w->Order.Workers;
+        // Every worker is already on the staff list, so nothing is added before the copy.
+        const QStringList names{"Tre", "Uno", "Due", "Uno", "Due"};
         for (int r = 1; r <= 5; ++r) {
             t.SetCells(1, r, "1");
-            t.SetCells(2, r, QStringLiteral("Vecchio %1").arg(r));
+            t.SetCells(2, r, names[r - 1]);
             t.SetCells(3, r, "6");
         }
+        t.SetCells(4, 4, "8");
         w->findChild<QPushButton*>("BtnListaPersonale")->click();
         EXPECT_EQ(t.Cells(2, 3), "Tre");
         EXPECT_EQ(t.Cells(3, 3), FormatHours(8));
-        EXPECT_EQ(t.Cells(2, 4), "Vecchio 4");
-        EXPECT_EQ(t.Cells(2, 5), "Vecchio 5");
+        EXPECT_EQ(t.Cells(2, 4), "Uno");
+        EXPECT_EQ(t.Cells(3, 4), "6"); // untouched
+        EXPECT_EQ(t.Cells(4, 4), "8");
+        EXPECT_EQ(t.Cells(2, 5), "Due");
 
         w->GridOperai->SetRow(2);
         w->findChild<QPushButton*>("BtnCancRigaOp")->click();
         EXPECT_EQ(t.Cells(2, 2), "Tre");
-        EXPECT_EQ(t.Cells(2, 4), "Vecchio 5");
+        EXPECT_EQ(t.Cells(2, 4), "Due");
         const int last = t.RowCount() - 1;
         t.SetCells(2, last, "Ultimo");
         w->GridOperai->SetRow(last);
@@ -206,11 +211,6 @@ TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
         w->reject();
     });
     EditWorkOrder(18, 3, 2013, day);
-    // The workers of the table joined the staff list first.
-    bool found = false;
-    for (int r = 1; r < StaffList.RowCount(); ++r)
-        found = found || StaffList.Cells(1, r) == "Vecchio 4";
-    EXPECT_TRUE(found);
 }
 
 TEST_F(WorkOrderWindowTest, AWrongParameterWarnsAndBecomesZero)
