@@ -1,13 +1,17 @@
 #include "economy/workorderwindow.h"
 
+#include "core/calculator.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/textwindows.h"
 #include "core/widgethelpers.h"
+#include "core/windowpositions.h"
 #include "economy/economyprint.h"
 #include "economy/stafflist.h"
 #include "economy/stafflistwindow.h"
@@ -21,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QEvent>
 #include <QFile>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -200,7 +205,9 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     auto* copy = MakeNamedButton(this, "BtnCopia", QStringLiteral("Copia"));
     BtnIncolla = MakeNamedButton(this, "BtnIncolla", QStringLiteral("Incolla"));
     auto* preview = MakeNamedButton(this, "BtnAnteprima", QStringLiteral("Anteprima"));
-    for (QPushButton* b : {close, print, ok, copy, BtnIncolla, preview})
+    auto* manual = MakeNamedButton(this, "BtnManuale", QStringLiteral("?"));
+    auto* calculator = MakeNamedButton(this, "BtnCalcolatrice", QStringLiteral("Calcolatrice"));
+    for (QPushButton* b : {close, manual, print, ok, copy, BtnIncolla, preview, calculator})
         bottom->addWidget(b);
     LabelGiorno = new QLabel(this);
     LabelGiorno->setObjectName(QStringLiteral("LabelGiorno"));
@@ -208,6 +215,14 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     layout->addLayout(bottom);
 
     connect(close, &QPushButton::clicked, this, &QDialog::reject);
+    connect(manual, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("contabilita/buono_lavoro.html")); });
+    connect(calculator, &QPushButton::clicked, this, [] {
+        QString result;
+        ShowCalculator(QString(), 0, result);
+    });
+    for (QLabel* label : FieldNameLabels)
+        label->installEventFilter(this);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(copy, &QPushButton::clicked, this, [this] { CopyWorkOrder(); });
     connect(BtnIncolla, &QPushButton::clicked, this, [this] { PasteWorkOrder(); });
@@ -286,6 +301,28 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
         });
     InstallInterfaceColours(this);
     resize(900, 640);
+}
+
+bool TFormBuonoLav::eventFilter(QObject* watched, QEvent* event)
+{
+    for (int i = 0; i < 2; ++i)
+        if (watched == FieldNameLabels[i] && event->type() == QEvent::MouseButtonDblClick) {
+            RenameField(i);
+            return true;
+        }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TFormBuonoLav::RenameField(int i)
+{
+    QString name;
+    InputStringConfirmed = false;
+    InputString(QStringLiteral("Definizione Nome Campo"), QStringLiteral("Nome da dare al campo"), fieldNames_[i], true,
+                0, name);
+    if (!InputStringConfirmed)
+        return;
+    fieldNames_[i] = name;
+    FieldNameLabels[i]->setText(IsBlank(name) ? QStringLiteral("[ ]") : name);
 }
 
 bool TFormBuonoLav::TableKey(StringGrid* grid, int)
@@ -577,7 +614,10 @@ bool EditWorkOrder(int day, int month, int year, QStringList& dayList)
     w->LabourTabs->setCurrentIndex(0);
     w->SelectLabourKind(OrdinaryLabour);
     w->GridOperai->setFocus();
-    if (DialogHook::ExecModal(w) != QDialog::Accepted)
+    const FormGeometry loaded = PlaceWindow(w, w->objectName());
+    const bool accepted = DialogHook::ExecModal(w) == QDialog::Accepted;
+    SaveWindowPosition(w, w->objectName(), loaded);
+    if (!accepted)
         return false;
     w->TakeOrder();
     dayList = SerializeWorkOrder(w->Order);

@@ -65,6 +65,11 @@ public:
     QPushButton* BtnIncolla = nullptr;
     QString ClipboardPath;
 
+    void RenameField(int field); // 0 or 1: fields 7 and 8
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     bool TableKey(StringGrid* grid, int key);
     void ShowRowInfo();

@@ -1,6 +1,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "core/textwindows.h"
 #include "economy/stafflist.h"
 #include "economy/workorderwindow.h"
 #include "platform/canvas.h"
@@ -13,11 +14,13 @@
 #include "support/tools.h"
 
 #include "tests/economy/economystate.h"
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -211,6 +214,35 @@ TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
         w->reject();
     });
     EditWorkOrder(18, 3, 2013, day);
+}
+
+TEST_F(WorkOrderWindowTest, NamedFieldsAreRenamedAndStoredAsDefaults)
+{
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        DialogHook::QueueModalAction([](QDialog* input) {
+            auto* window = qobject_cast<TFormLeggiStr*>(input);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->windowTitle(), "Definizione Nome Campo");
+            window->LabeledEdit1->setText("Cantiere");
+            window->BitBtnOK->click();
+        });
+        QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->FieldNameLabels[0], &press);
+        EXPECT_EQ(w->FieldNameLabels[0]->text(), "Cantiere");
+        w->FieldValueEdits[0]->setText("Via Roma");
+        w->findChild<QPushButton*>("BtnSalvaDefault")->click();
+        w->accept();
+    });
+    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    EXPECT_EQ(DefaultEconomyFieldNames[7], "Cantiere");
+    EXPECT_EQ(DefaultEconomyFieldValues[7], "Via Roma");
+    WorkOrder back;
+    ParseWorkOrder(back, day);
+    EXPECT_EQ(back.FieldNames[0], "Cantiere");
+    EXPECT_EQ(back.FieldValues[0], "Via Roma");
 }
 
 TEST_F(WorkOrderWindowTest, AWrongParameterWarnsAndBecomesZero)
