@@ -4,6 +4,7 @@
 #include "core/textwindows.h"
 #include "economy/stafflist.h"
 #include "economy/workorderwindow.h"
+#include "platform/atomicsave.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -170,6 +171,25 @@ TEST_F(WorkOrderWindowTest, CopyAndPasteGoThroughTheClipboardFile)
     ParseWorkOrder(back, other);
     EXPECT_EQ(back.DayKind, SaturdayKind);
     EXPECT_EQ(back.Workers.Cells(2, 1), "Rossi");
+}
+
+TEST_F(WorkOrderWindowTest, AFailedCopyIsReportedAndKeepsTheOldClipboard)
+{
+    programFolder.WriteFile("MemoApp.tmp", "vecchio\r\n");
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        EXPECT_TRUE(w->BtnIncolla->isEnabled());
+        SetAtomicSaveFailureAfterBytes(10);
+        w->findChild<QPushButton*>("BtnCopia")->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+        w->reject();
+    });
+    EditWorkOrder(18, 3, 2013, day);
+    EXPECT_EQ(DialogHook::MessageTexts().size(), 1);
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("MemoApp.tmp"), lines));
+    EXPECT_EQ(lines, QStringList{"vecchio"});
 }
 
 TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
