@@ -37,6 +37,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -70,6 +72,23 @@ StringGrid* MakeGrid(GridData* data, QWidget* parent, const char* name)
     grid->SetFixedRows(1);
     grid->SetEditable(true);
     return grid;
+}
+
+// Right-aligned columns from `firstRight` to `lastRight`, coloured texts, rows alternating with a light shade.
+void SetTableColours(StringGrid* grid, int firstRight, int lastRight, std::vector<std::pair<int, QColor>> texts,
+                     QColor shade)
+{
+    grid->SetDrawHook([=](CellDraw& cell) {
+        if (cell.col >= firstRight && cell.col <= lastRight)
+            cell.alignment = Qt::AlignRight;
+        if (cell.fixed)
+            return;
+        for (const auto& [col, colour] : texts)
+            if (col == cell.col)
+                cell.textColour = colour;
+        if (!cell.selected && !cell.focused && cell.row % 2 == 0)
+            cell.background = shade;
+    });
 }
 
 const std::array<QColor, 3> LabourKindColours{QColor(0, 0, 128), QColor(128, 0, 0), QColor(255, 0, 0)};
@@ -299,6 +318,12 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
                 return false;
             return TableKey(grid, key);
         });
+    const QColor navy(0, 0, 128), maroon(128, 0, 0), red(255, 0, 0);
+    SetTableColours(GridMateriali, 4, 6, {{4, navy}, {5, maroon}, {6, red}}, QColor(255, 250, 235));
+    SetTableColours(GridOperai, 4, 6, {{2, maroon}, {6, navy}, {7, red}}, QColor(240, 248, 240));
+    const std::array<QColor, 3> labourShades{QColor(225, 240, 255), QColor(250, 235, 235), QColor(255, 230, 230)};
+    for (int k = 0; k < 3; ++k)
+        SetTableColours(GridLavoro[k], 3, 6, {{4, navy}, {5, maroon}, {6, red}}, labourShades[k]);
     InstallInterfaceColours(this);
     resize(900, 640);
 }
