@@ -104,6 +104,12 @@ void TFormLeggimmaa::ShowTabButtons()
         b->setVisible(list);
 }
 
+// The grid reads its data while it goes: it must go before the data it shows.
+TFormLeggimmaa::~TFormLeggimmaa()
+{
+    delete StringGrid1;
+}
+
 void TFormLeggimmaa::ListFiles()
 {
     ListFortnightFiles(grid_, CurrentBookPath);

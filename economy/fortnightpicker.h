@@ -20,6 +20,7 @@ class TFormLeggimmaa : public QDialog
     Q_OBJECT
 public:
     explicit TFormLeggimmaa(QWidget* parent = nullptr);
+    ~TFormLeggimmaa() override;
     void ListFiles();
     void CopyRowToControls(int row);
     void DeleteCurrent();
