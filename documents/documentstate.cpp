@@ -218,13 +218,18 @@ void LoadBillLines(bool openPriceLists)
 
 bool LoadBill(bool openPriceLists)
 {
+    return LoadBill(Bill(), BillSummary, openPriceLists);
+}
+
+bool LoadBill(const LineDocument& doc, TBillSummary& summary, bool openPriceLists)
+{
     bool malformed = false;
-    ReadBillSummary(&malformed);
+    ReadBillSummary(doc.path, summary, &malformed);
     if (malformed)
         return false;
-    LoadBillLines(openPriceLists);
-    if (BillSummary.AutoRecalculate)
-        RecalculateBillSummary();
+    LoadDocumentLines(doc, openPriceLists);
+    if (summary.AutoRecalculate)
+        RecalculateBillSummary(summary, doc.lines.Head);
     return true;
 }
 
@@ -235,8 +240,13 @@ void LoadBookLines(bool openPriceLists)
 
 void LoadMeasurementBook(bool openPriceLists)
 {
-    ReadWorksDataFile();
-    LoadBookLines(openPriceLists);
+    LoadMeasurementBook(Book(), openPriceLists);
+}
+
+void LoadMeasurementBook(const LineDocument& doc, bool openPriceLists)
+{
+    ReadWorksDataFile(doc.path);
+    LoadDocumentLines(doc, openPriceLists);
 }
 
 bool SaveBillLines()
@@ -251,8 +261,13 @@ bool SaveBookLines()
 
 bool SaveMeasurementBook()
 {
-    const bool dataSaved = WriteWorksDataFile();
-    const bool linesSaved = SaveBookLines();
+    return SaveMeasurementBook(Book());
+}
+
+bool SaveMeasurementBook(const LineDocument& doc)
+{
+    const bool dataSaved = WriteWorksDataFile(doc.path);
+    const bool linesSaved = SaveDocumentLines(doc);
     return dataSaved && linesSaved;
 }
 

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct TBillSummary;
+
 // The state of the current bill of quantities and of the current measurement book: which
 // document is current, its lines, the price lists it opens, and the article of the line looked
 // up last. Shared with the editors, the summaries and the reports. The rest of the state lives
@@ -55,6 +57,11 @@ LineDocument CurrentBookDocument();
 // lists the document names are opened into the program's slots.
 void LoadDocumentLines(const LineDocument& doc, bool openPriceLists);
 bool SaveDocumentLines(const LineDocument& doc);
+// A bill: its summary into summary, then its lines (false as LoadBill).
+bool LoadBill(const LineDocument& doc, TBillSummary& summary, bool openPriceLists);
+// A book: its works data (into the works data state) and its lines; the save writes both.
+void LoadMeasurementBook(const LineDocument& doc, bool openPriceLists);
+bool SaveMeasurementBook(const LineDocument& doc);
 
 // Loading and saving of the current documents. A missing file loads as one blank line.
 void LoadBillLines(bool openPriceLists);

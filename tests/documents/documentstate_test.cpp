@@ -325,6 +325,56 @@ TEST_F(DocumentStateTest, LinesOfAnotherDocumentLoadAndSaveApartFromTheCurrentOn
     FreeLineList(lines.Head, lines.Tail);
 }
 
+TEST_F(DocumentStateTest, BillAndBookOfAnotherDocumentWithTheirCompanionFiles)
+{
+    const QString bill = Path(QStringLiteral("lavori/altro"));
+    WriteBill(bill + QStringLiteral(".c6d"), QString(), {1, 2}, 12, 0, false);
+    TBillSummary written;
+    written.ProjectPercent = -10;
+    written.AutoRecalculate = true;
+    ASSERT_TRUE(WriteBillSummary(bill, written));
+    DefaultBillSummary();
+    const TBillSummary current = BillSummary;
+
+    QString path = bill;
+    MeasurementLineList lines;
+    QString listPath;
+    bool safety = false;
+    int priceCode = 12, amountCode = 12, quantityCode = 12, column = 0;
+    TArticleBuffer cache;
+    const LineDocument other{true,       path,         lines, listPath,      safety, priceCode,
+                             amountCode, quantityCode, cache, BillExtension, column};
+    TBillSummary summary;
+    ASSERT_TRUE(LoadBill(other, summary, false));
+    EXPECT_EQ(CountLines(lines.Tail), 2);
+    EXPECT_DOUBLE_EQ(summary.WorksTotal, 20);
+    EXPECT_DOUBLE_EQ(summary.NetAmount, 18);
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, current.WorksTotal);
+    EXPECT_EQ(BillLines.Head, nullptr);
+    FreeLineList(lines.Head, lines.Tail);
+
+    // A book saved and read back with its works data under its own name.
+    CurrentBookPath = Path(QStringLiteral("lavori/corrente"));
+    path = Path(QStringLiteral("lavori/libro"));
+    const LineDocument book{false,      path,         lines, listPath,      safety, priceCode,
+                            amountCode, quantityCode, cache, BookExtension, column};
+    AppendLine(lines.Head, lines.Tail)->ItemNumber = 7;
+    DefaultWorksData();
+    SalRecords[1].SGG = 5;
+    ASSERT_TRUE(SaveMeasurementBook(book));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6t"))));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6d"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/corrente.L6t"))));
+    FreeLineList(lines.Head, lines.Tail);
+    DefaultWorksData();
+    LoadMeasurementBook(book, false);
+    EXPECT_EQ(SalRecords[1].SGG, 5);
+    ASSERT_NE(lines.Head, nullptr);
+    EXPECT_EQ(lines.Head->ItemNumber, 7);
+    EXPECT_EQ(BookLines.Head, nullptr);
+    FreeLineList(lines.Head, lines.Tail);
+}
+
 TEST_F(DocumentStateTest, StartUpResetAndLoadBillWithItsSummary)
 {
     VariantBillPath = QStringLiteral("x");
