@@ -62,6 +62,12 @@ protected:
         FreeLineList(head, tail);
     }
     QString Path(const QString& name) const { return programFolder.FilePath(name); }
+    static void addLine(MeasurementLineList& list, int item, int day)
+    {
+        MeasurementLine* line = AppendLine(list.Head, list.Tail);
+        line->ItemNumber = item;
+        line->MeasureDate = {uint16_t(day), 3, 2026};
+    }
 };
 
 TEST_F(DocumentStateTest, SameJobInBothDocuments)
@@ -219,11 +225,6 @@ TEST_F(DocumentStateTest, LookUpKeepsTheCacheAndCopiesFromTheActiveList)
 
 TEST_F(DocumentStateTest, SortsAndStatementNumbers)
 {
-    const auto addLine = [](MeasurementLineList& list, int item, int day) {
-        MeasurementLine* line = AppendLine(list.Head, list.Tail);
-        line->ItemNumber = item;
-        line->MeasureDate = {uint16_t(day), 3, 2026};
-    };
     addLine(BillLines, 1, 20);
     addLine(BillLines, 2, 10);
     NumberLineGroups(BillLines.Head);
@@ -253,11 +254,6 @@ TEST_F(DocumentStateTest, SortsAndStatementNumbers)
 
 TEST_F(DocumentStateTest, SortsOfGivenLinesLeaveTheCurrentDocumentsAlone)
 {
-    const auto addLine = [](MeasurementLineList& list, int item, int day) {
-        MeasurementLine* line = AppendLine(list.Head, list.Tail);
-        line->ItemNumber = item;
-        line->MeasureDate = {uint16_t(day), 3, 2026};
-    };
     addLine(BillLines, 1, 20);
     addLine(BillLines, 2, 10);
     addLine(BookLines, 1, 20);
