@@ -47,7 +47,8 @@ export LSAN_OPTIONS="suppressions=$build/rtf_fuzz_lsan.supp:print_suppressions=0
 # New inputs go to the build folder; the fixtures are only read.
 corpus="$build/rtf_corpus"
 mkdir -p "$corpus"
-"$binary" -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+# A fixed seed and run count make the run in the test suite repeatable; VEMO_FUZZ_SEED=0 explores anew.
+"$binary" -seed="${VEMO_FUZZ_SEED:-1}" -runs=20000 -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
     -artifact_prefix="$build/" "$corpus" "$source/tests/platform/fixtures"
 status=$?
 if [ $status -ne 0 ]; then

@@ -8,6 +8,7 @@
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "reports/pdfbox.h"
+#include "reports/sheetcanvas.h"
 
 #include <QImage>
 #include <QPrinter>
@@ -569,7 +570,18 @@ void BillReportEngine::DrawText(Canvas& canvas, int x1, int y1, int x2, int y2, 
     if (text.isEmpty() || x2 - x1 < 3 || y2 - y1 < 3)
         return;
     const int box = x2 - x1;
-    const int width = canvas.TextWidthUpTo(text, box);
+    int width = canvas.TextWidthUpTo(text, box);
+    // A text too wide for its box loses a point at a time down to half its font size (5 at
+    // least); the font in use is the base, so a description keeps its own font's proportions.
+    const int size = canvas.FontSize();
+    if (AutoFontReduction && width > box && size > 5) {
+        const int floor = std::max(5, RoundHalfEvenInt(size * 0.5));
+        int reduced = size;
+        do {
+            canvas.SetFontSize(--reduced);
+            width = canvas.TextWidthUpTo(text, box);
+        } while (width > box && reduced > floor);
+    }
     const int y = (y1 + y2 - canvas.TextHeight(text)) / 2;
     const int free = box - width;
     int x;
@@ -583,6 +595,8 @@ void BillReportEngine::DrawText(Canvas& canvas, int x1, int y1, int x2, int y2, 
         canvas.TextOut(x, y, text);
     else
         canvas.TextRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), x, y, text);
+    if (canvas.FontSize() != size)
+        canvas.SetFontSize(size);
 }
 
 void BillReportEngine::DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom)
@@ -945,8 +959,26 @@ bool DrawBillReportPrinter(BillReportEngine& engine, QPrinter& printer)
 
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dotsPerInch)
 {
-    const int width = int(std::lround(210 / 25.4 * dotsPerInch));
-    const int height = int(std::lround(297 / 25.4 * dotsPerInch));
+    const QSize a4(int(std::lround(210 / 25.4 * dotsPerInch)), int(std::lround(297 / 25.4 * dotsPerInch)));
+    return DrawBillReportPreviewPage(engine, page, a4, dotsPerInch);
+}
+
+QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom)
+{
+    const qint64 limit = std::max(1, previewResolution);
+    // The scale is tenths / 10, kept in whole tenths so the comparison is exact.
+    qint64 tenths = 10;
+    while (qint64(printerWidthPx) * 10 > limit * tenths)
+        ++tenths;
+    const double scale = tenths / 10.0 * (std::isfinite(zoom) && zoom > 0 ? zoom : 1.0);
+    return {std::max(1, RoundHalfEvenInt(printerWidthPx / scale)),
+            std::max(1, RoundHalfEvenInt(printerHeightPx / scale))};
+}
+
+QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size, double dotsPerInch)
+{
+    const int width = std::max(1, size.width());
+    const int height = std::max(1, size.height());
     QImage image(width, height, QImage::Format_RGB32);
     image.fill(Qt::white);
     {

@@ -7,6 +7,7 @@
 #include "reports/reportsettings.h"
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -208,3 +209,8 @@ bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName, bool i
 bool DrawBillReportPrinter(BillReportEngine& engine, QPrinter& printer);
 // The preview bitmap of one page (A4 at the preview resolution).
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dotsPerInch = 96);
+// The same on a bitmap of the given size (BillPreviewPageSize).
+QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size, double dotsPerInch = 96);
+// The preview page of a printer page: the scale grows by tenths from 1 while the page would be
+// wider than previewResolution pixels, then is multiplied by the zoom (not positive: 1).
+QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom);

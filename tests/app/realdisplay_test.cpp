@@ -170,9 +170,15 @@ protected:
                 if (vemo_.state() == QProcess::NotRunning)
                     return true;
                 Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
+                if (vemo_.waitForFinished(700))
+                    return true;
+                // On a loaded machine a window of the start (the about box) may open late and take
+                // the first close: close the main window again.
+                Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+                Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
                 return vemo_.waitForFinished(700);
             },
-            30000);
+            60000);
     }
 
     QTemporaryDir folder_;

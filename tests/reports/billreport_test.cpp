@@ -600,3 +600,234 @@ TEST_F(BillReportTest, ParagraphsAreWrappedAtWordsAndJustifiedButTheirLastLine)
 }
 
 } // namespace
+
+namespace {
+
+// A text of words at least `factor` times the width `box` on the canvas's current font.
+QString TextWiderThan(const Canvas& canvas, int box, double factor)
+{
+    QString text;
+    for (int i = 0; canvas.TextWidth(text) <= box * factor; ++i)
+        text += QStringLiteral("parola%1 ").arg(i);
+    return text.trimmed();
+}
+
+TEST_F(BillReportTest, TextsTooWideForTheirBoxGetASmallerFontDownToHalfTheSize)
+{
+    const bool saved = AutoFontReduction;
+    struct Case
+    {
+        const char* name;
+        double factor;
+        bool reduce;
+    } cases[] = {{"a little too wide", 1.15, true}, {"far too wide", 4.0, true}, {"reduction off", 1.15, false}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        AutoFontReduction = k.reduce;
+        TReportSettings s = SettingsFor(0);
+        s.DefaultFont.Size = 13;
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        e.StartBillLayout(canvas);
+        const int base = canvas.FontSize();
+        ASSERT_EQ(base, 13);
+        const auto& X = e.Geo().ColumnEdge;
+        const int box = X[3] - X[2];
+        const QString wide = TextWiderThan(canvas, box, k.factor);
+        e.AddBillTextRow(wide, Asx);
+        e.AddBillTextRow(QStringLiteral("dopo"), Asx);
+
+        RecordingCanvas draw(PageW, PageH);
+        e.PrepareTarget(draw);
+        e.DrawBillPage(draw, 1);
+        const CanvasOp* wideOp = nullptr;
+        const CanvasOp* afterOp = nullptr;
+        for (const CanvasOp& op : draw.Ops()) {
+            if (op.kind != CanvasOp::ClippedText)
+                continue;
+            if (op.text == wide)
+                wideOp = &op;
+            if (op.text == QStringLiteral("dopo"))
+                afterOp = &op;
+        }
+        ASSERT_TRUE(wideOp);
+        ASSERT_TRUE(afterOp);
+        // The font comes back to its size for the next text.
+        EXPECT_EQ(afterOp->fontSize, base);
+        // The text stays in its box on the bitmap and the printer whatever its font.
+        EXPECT_EQ(wideOp->rect.left(), X[2]);
+        EXPECT_EQ(wideOp->rect.right(), X[3] - 1);
+
+        RecordingCanvas measure(PageW, PageH);
+        auto widthAt = [&](int size) {
+            measure.SetFont(wideOp->fontName, wideOp->fontStyle, size, 0);
+            return measure.TextWidth(wide);
+        };
+        if (!k.reduce) {
+            EXPECT_EQ(wideOp->fontSize, base);
+        } else if (k.factor < 2) {
+            // Lowered a point at a time, it stops at the first size that fits.
+            EXPECT_LT(wideOp->fontSize, base);
+            EXPECT_LE(widthAt(wideOp->fontSize), box);
+            EXPECT_GT(widthAt(wideOp->fontSize + 1), box);
+        } else {
+            // Never below half the size (13 / 2 = 6.5 rounds to 6), even though it still overruns.
+            EXPECT_EQ(wideOp->fontSize, 6);
+            EXPECT_GT(widthAt(6), box);
+        }
+    }
+
+    // Five points is the floor of small fonts.
+    AutoFontReduction = true;
+    TReportSettings s = SettingsFor(0);
+    s.DefaultFont.Size = 8;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    e.StartBillLayout(canvas);
+    const QString wide = TextWiderThan(canvas, e.Geo().ColumnEdge[3] - e.Geo().ColumnEdge[2], 4.0);
+    e.AddBillTextRow(wide, Asx);
+    RecordingCanvas draw(PageW, PageH);
+    e.PrepareTarget(draw);
+    e.DrawBillPage(draw, 1);
+    int drawnSize = 0;
+    for (const CanvasOp& op : draw.Ops())
+        if (op.text == wide)
+            drawnSize = op.fontSize;
+    EXPECT_EQ(drawnSize, 5);
+    AutoFontReduction = saved;
+}
+
+TEST_F(BillReportTest, PreviewPageFollowsThePrinterPageResolutionAndZoom)
+{
+    struct Case
+    {
+        int width, height, resolution;
+        double zoom;
+        QSize expected;
+    } cases[] = {
+        {900, 1200, 900, 1.0, {900, 1200}},    // not wider than the resolution: scale 1
+        {901, 1200, 900, 1.0, {819, 1091}},    // scale 1.1
+        {4960, 7016, 900, 1.0, {886, 1253}},   // A4 at 600 dpi: scale 5.6
+        {4960, 7016, 900, 2.0, {443, 626}},    // zoomed out: scale 11.2
+        {4960, 7016, 900, 0.5, {1771, 2506}},  // zoomed in: scale 2.8
+        {4960, 7016, 2500, 1.0, {2480, 3508}}, // scale exactly 2.0
+        {4960, 7016, 900, 0.0, {886, 1253}},   // no zoom counts as 1
+        {4960, 7016, 900, -3.0, {886, 1253}},
+    };
+    for (const Case& k : cases)
+        EXPECT_EQ(BillPreviewPageSize(k.width, k.height, k.resolution, k.zoom), k.expected)
+            << k.width << " " << k.resolution << " " << k.zoom;
+
+    BillFixture bill({{1, 1, 2, 10}});
+    TReportSettings s = SettingsFor(0);
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    BuildBillReport(e, canvas, src);
+    const QSize size = BillPreviewPageSize(4960, 7016, 900, 1.0);
+    const QImage image = DrawBillReportPreviewPage(e, 1, size);
+    EXPECT_EQ(image.size(), size);
+    EXPECT_EQ(e.Geo().PageWidthPx, size.width());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, ComparisonOnTwoRowsKeepsEachBillsPrice)
+{
+    // Article 1: 3 at 10 in the project, 4 at 12 in the variant; article 2 only in the project,
+    // article 3 only in the variant.
+    BillFixture project({{1, 1, 3, 10}, {2, 2, 1, 5}});
+    BillFixture variant({{1, 1, 4, 12}, {2, 3, 2, 7}});
+    TReportSettings s = SettingsFor(8);
+    s.ReportOptions.fill(false);
+    s.ReportOptions[2] = true;
+    s.ColumnWidths = {3, 8, 8, 8, 8, 10, 10, 10, 10};
+    BillReportEngine e(8, s, Context());
+    // The project's own columns give way to the second row.
+    EXPECT_FALSE(e.Settings().ColumnShown[1]);
+    EXPECT_FALSE(e.Settings().ColumnShown[5]);
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(project);
+    src.VariantLines = variant.list.Head;
+    BuildComparisonReport(e, canvas, src);
+    const QString text = Dump(e).join('\n');
+    const QStringList expected = {
+        // 3 x 10 = 30 against 4 x 12 = 48: quantity +1, amount +18.
+        "- Progetto  10,00/m2 2=3 6=30,00",
+        "- Perizia  12,00/m2 2=4 4=1 6=48,00 8=18,00",
+        "- Progetto  5,00/kg 2=1 6=5,00",
+        "3=1 7=5,00",
+        "- Perizia  7,00/m2 2=2 4=2 6=14,00 8=14,00",
+        // Totals 35 and 62: 5 less and 32 more.
+        "Importo totale progetto Euro 6=35,00",
+        "Importo totale perizia Euro 6=62,00 7=5,00 8=32,00",
+    };
+    int from = 0;
+    for (const QString& part : expected) {
+        const int at = int(text.indexOf(part, from));
+        EXPECT_GE(at, 0) << part.toStdString() << "\n" << text.toStdString();
+        if (at >= 0)
+            from = at;
+    }
+}
+
+TEST_F(BillReportTest, OfferListSplitsMeasuredAndLumpSumWorks)
+{
+    // Article 1 measured (2 x 10), article 2 lump-sum (1 x 5), article 3 measured (3 x 2).
+    BillFixture bill({{1, 1, 2, 10}, {2, 2, 1, 5, 0, true}, {3, 3, 3, 2}});
+    struct Case
+    {
+        bool lumpOnNewPage;
+        bool emptyRows;
+    } cases[] = {{false, false}, {true, false}, {false, true}};
+    int baseEmpty = -1;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << k.lumpOnNewPage << k.emptyRows);
+        TReportSettings s = SettingsFor(7);
+        s.ReportOptions.fill(true);
+        s.LireTotal = false;
+        s.PrintFinalSignatures = false;
+        s.HighlightLumpSum = true;
+        s.LumpSumOnNewPage = k.lumpOnNewPage;
+        s.SummaryOnNewPage = k.emptyRows;
+        s.EmptyRowsAfterLumpSum = 3;
+        s.NotesPosition = 0;
+        BillReportEngine e(7, s, Context());
+        ASSERT_TRUE(e.Options().LumpSumSections);
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildOfferListReport(e, canvas, src);
+        const QStringList rows = Dump(e);
+        const QString text = rows.join('\n');
+        auto rowOf = [&](const QString& start) {
+            for (int i = 0; i < rows.size(); ++i)
+                if (rows[i].section(' ', 2).startsWith(start))
+                    return i;
+            return -1;
+        };
+        const int misura = rowOf(QStringLiteral("LAVORI A MISURA"));
+        const int misuraPartial = rowOf(QStringLiteral("Prezzo totale offerto lavori a MISURA"));
+        const int corpo = rowOf(QStringLiteral("LAVORI A CORPO"));
+        const int corpoPartial = rowOf(QStringLiteral("Prezzo totale offerto lavori a CORPO"));
+        ASSERT_GE(misura, 0) << text.toStdString();
+        // Measured works first (articles 1 and 3), their partial, then the lump-sum works.
+        EXPECT_LT(misura, misuraPartial) << text.toStdString();
+        EXPECT_LT(misuraPartial, corpo) << text.toStdString();
+        EXPECT_LT(corpo, corpoPartial) << text.toStdString();
+        EXPECT_TRUE(rows[misuraPartial].contains(QStringLiteral("|26,00"))) << text.toStdString();
+        EXPECT_TRUE(rows[corpoPartial].contains(QStringLiteral("|5,00"))) << text.toStdString();
+        EXPECT_EQ(rows[corpo].section('.', 0, 0).toInt(), k.lumpOnNewPage ? 2 : 1) << text.toStdString();
+        int empty = 0;
+        for (int i = corpo + 1; i < corpoPartial; ++i)
+            empty += rows[i].contains(QStringLiteral("k0 ||||||"));
+        // The asked empty rows come on top of the article's own spacing.
+        if (baseEmpty < 0)
+            baseEmpty = empty;
+        EXPECT_EQ(empty, baseEmpty + (k.emptyRows ? 3 : 0)) << text.toStdString();
+        EXPECT_EQ(e.RunningTotal, 31.0);
+    }
+}
+
+} // namespace

@@ -1,0 +1,83 @@
+#pragma once
+// The window "Buono Lavoro": the editor of one day's work order of a fortnightly list.
+#include "economy/workorder.h"
+
+#include <QDialog>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QTabWidget;
+class StringGrid;
+
+class TFormBuonoLav : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormBuonoLav(QWidget* parent = nullptr);
+
+    WorkOrder Order;
+    int ShownLabourKind = OrdinaryLabour;
+
+    void LoadWorkOrderParameters();
+    void ReadWorkOrderParameters();
+    void StoreWorkOrderSettings();
+    void SelectLabourKind(int kind);
+    void ShowDayKindColour();
+    void DeleteTableRow(StringGrid* grid);
+    void ClearTable(StringGrid* grid);
+    void PickWorker();
+    void CopyWholeStaffList();
+    void CopyWorkOrder();
+    void PasteWorkOrder();
+    void PrintWorkOrder(bool preview);
+    // Window contents to the order and back.
+    void ShowOrder();
+    void TakeOrder();
+
+    QTabWidget* PageControl = nullptr;
+    QTabWidget* LabourTabs = nullptr;
+    StringGrid* GridMateriali = nullptr;
+    StringGrid* GridOperai = nullptr;
+    std::array<StringGrid*, 3> GridLavoro{};
+    QLabel* LabelPrezzi = nullptr;
+    QLabel* LabelGiorno = nullptr;
+    QLabel* GiornoCaption = nullptr;
+    QLabel* InfoRiga = nullptr;
+    QPushButton* BtnCaricaDefault = nullptr;
+    QPushButton* BtnImpostaDefault = nullptr;
+    QPlainTextEdit* MemoLavori = nullptr;
+    QPlainTextEdit* MemoAppunti = nullptr;
+    std::array<QLabel*, 2> FieldNameLabels{};
+    std::array<QLineEdit*, 2> FieldValueEdits{};
+    QComboBox* ComboPrezzo = nullptr;
+    QLineEdit* EditOrdDalle = nullptr;
+    QLineEdit* EditOrdAlle = nullptr;
+    QLineEdit* EditMaxOre = nullptr;
+    QLineEdit* EditPausaDalle = nullptr;
+    QLineEdit* EditPausaAlle = nullptr;
+    QComboBox* ComboGiorno = nullptr;
+    QCheckBox* CheckRicalcolo = nullptr;
+    QPushButton* BtnIncolla = nullptr;
+    QString ClipboardPath;
+
+    void RenameField(int field); // 0 or 1: fields 7 and 8
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool TableKey(StringGrid* grid, int key);
+    void ShowRowInfo();
+    std::array<QString, 2> fieldNames_;
+};
+
+// Edits the work order of the day held in `dayList`; true when closed with "OK" (the text is
+// then replaced by the edited order).
+bool EditWorkOrder(int day, int month, int year, QStringList& dayList);
+TFormBuonoLav* WorkOrderForm();
+void FreeWorkOrderForm();

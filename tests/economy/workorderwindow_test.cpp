@@ -1,0 +1,316 @@
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/settings.h"
+#include "core/textwindows.h"
+#include "economy/stafflist.h"
+#include "economy/workorderwindow.h"
+#include "platform/atomicsave.h"
+#include "platform/canvas.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "reports/reportdialogs.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+#include "support/tools.h"
+
+#include "tests/economy/economystate.h"
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class WorkOrderWindowTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetEconomyTestState();
+        CurrentBookPath = programFolder.Path() + "Ponte";
+        OrdinaryHoursFrom = 7;
+        OrdinaryHoursTo = 22;
+        MaxHoursPerDay = 8;
+        LunchBreakFrom = 12;
+        LunchBreakTo = 13;
+        AutoRecalculateHours = true;
+    }
+    void TearDown() override { FreeWorkOrderForm(); }
+
+    static void Enter(StringGrid* grid, int col, int row, const QString& text)
+    {
+        grid->Data().SetCells(col, row, text);
+        grid->SetRow(row);
+        grid->SetCol(col);
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
+    static QStringList DayWithLabour()
+    {
+        WorkOrder order;
+        order.Labour[0].SetCells(1, 1, "OP.ORD");
+        order.Labour[0].SetCells(5, 1, "25,00");
+        order.Labour[1].SetCells(1, 1, "OP.STR");
+        order.Labour[1].SetCells(5, 1, "30,00");
+        order.Labour[2].SetCells(1, 1, "OP.FES");
+        order.Labour[2].SetCells(5, 1, "40,00");
+        return SerializeWorkOrder(order);
+    }
+};
+
+TEST_F(WorkOrderWindowTest, TypedWorkersPostTheirHoursAndOkSavesTheDay)
+{
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        EXPECT_EQ(w->windowTitle(), "Buono Lavoro del " + FormatDate(18, 3, 2013));
+        EXPECT_TRUE(w->LabelGiorno->text().startsWith(WeekdayNames[1])); // a Monday
+        EXPECT_EQ(w->findChild<QLineEdit*>("EditMaxOre")->text(), FormatHours(8));
+        EXPECT_EQ(w->PageControl->currentIndex(), 1);
+        EXPECT_EQ(w->LabelPrezzi->text(), "   Prezzi Lavoro Ordinario   ");
+        StringGrid* g = w->GridOperai;
+        Enter(g, 1, 1, "1");
+        EXPECT_EQ(g->Col(), 2);
+        Enter(g, 2, 1, "mario rossi");
+        EXPECT_EQ(g->Data().Cells(2, 1), "Mario Rossi");
+        Enter(g, 3, 1, "10");
+        EXPECT_EQ(g->Row(), 2); // hours given: next worker
+        EXPECT_EQ(g->Col(), 1);
+        Enter(g, 1, 2, "+"); // takes the cell above
+        EXPECT_EQ(g->Data().Cells(1, 2), "1");
+        g->Data().SetCells(2, 2, "Anna Verdi");
+        Enter(g, 3, 2, "8");
+        w->findChild<QPushButton*>("BtnRicalcoloImporti")->click();
+        // 16 ordinary hours and 2 of overtime on labour row 1.
+        EXPECT_EQ(w->Order.Labour[0].Cells(4, 1), FormatHours(16));
+        EXPECT_EQ(w->Order.Labour[1].Cells(4, 1), FormatHours(2));
+        EXPECT_EQ(w->Order.Labour[0].Cells(6, 1), "400,00");
+        EXPECT_EQ(w->Order.Labour[1].Cells(6, 1), "60,00");
+        w->MemoLavori->setPlainText("Scavo a mano");
+        w->findChild<QPushButton*>("BtnOK")->click();
+    });
+    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    WorkOrder back;
+    ParseWorkOrder(back, day);
+    EXPECT_EQ(back.Workers.Cells(2, 1), "Mario Rossi");
+    EXPECT_EQ(back.Workers.Cells(2, 2), "Anna Verdi");
+    EXPECT_EQ(back.WorksDone, QStringList{"Scavo a mano"});
+
+    // "Chiudi" leaves the day as it was.
+    const QStringList before = day;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        w->ClearTable(w->GridOperai);
+        w->findChild<QPushButton*>("BtnChiudi")->click();
+    });
+    EXPECT_FALSE(EditWorkOrder(18, 3, 2013, day));
+    EXPECT_EQ(day, before);
+}
+
+TEST_F(WorkOrderWindowTest, HolidayRecalculationPostsEveryHourToTheHolidayTable)
+{
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        w->Order.Workers.SetCells(1, 1, "1");
+        w->Order.Workers.SetCells(2, 1, "Rossi");
+        w->Order.Workers.SetCells(3, 1, "8");
+        w->ComboGiorno->setCurrentIndex(2);
+        EXPECT_EQ(w->LabelGiorno->styleSheet(), "color: red");
+        w->findChild<QPushButton*>("BtnRicalcoloOre")->click();
+        EXPECT_EQ(w->Order.Workers.Cells(7, 1), FormatHours(8));
+        EXPECT_EQ(w->Order.Labour[2].Cells(4, 1), FormatHours(8));
+        EXPECT_TRUE(w->Order.Labour[0].Cells(4, 1).isEmpty() || w->Order.Labour[0].Cells(4, 1) == FormatHours(0));
+        w->reject();
+    });
+    EXPECT_FALSE(EditWorkOrder(17, 3, 2013, day));
+}
+
+TEST_F(WorkOrderWindowTest, CopyAndPasteGoThroughTheClipboardFile)
+{
+    QStringList day = DayWithLabour();
+    const QString clip = programFolder.FilePath("MemoApp.tmp");
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        EXPECT_FALSE(w->BtnIncolla->isEnabled());
+        w->Order.Workers.SetCells(2, 1, "Rossi");
+        w->Order.Workers.SetCells(3, 1, "4");
+        w->ComboGiorno->setCurrentIndex(1);
+        w->findChild<QPushButton*>("BtnCopia")->click();
+        EXPECT_TRUE(w->BtnIncolla->isEnabled());
+        w->reject();
+    });
+    EditWorkOrder(16, 3, 2013, day);
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(clip, lines));
+    EXPECT_TRUE(lines.contains("Rossi"));
+
+    // Another day takes the copied order, its day kind included.
+    QStringList other = DayWithLabour();
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        EXPECT_TRUE(w->Order.Workers.Cells(2, 1).isEmpty());
+        w->findChild<QPushButton*>("BtnIncolla")->click();
+        EXPECT_EQ(w->Order.Workers.Cells(2, 1), "Rossi");
+        EXPECT_EQ(w->ComboGiorno->currentIndex(), 1);
+        QFile::remove(clip);
+        w->findChild<QPushButton*>("BtnIncolla")->click();
+        EXPECT_FALSE(w->BtnIncolla->isEnabled());
+        w->accept();
+    });
+    ASSERT_TRUE(EditWorkOrder(20, 3, 2013, other));
+    WorkOrder back;
+    ParseWorkOrder(back, other);
+    EXPECT_EQ(back.DayKind, SaturdayKind);
+    EXPECT_EQ(back.Workers.Cells(2, 1), "Rossi");
+}
+
+TEST_F(WorkOrderWindowTest, AFailedCopyIsReportedAndKeepsTheOldClipboard)
+{
+    programFolder.WriteFile("MemoApp.tmp", "vecchio\r\n");
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        EXPECT_TRUE(w->BtnIncolla->isEnabled());
+        SetAtomicSaveFailureAfterBytes(10);
+        w->findChild<QPushButton*>("BtnCopia")->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+        w->reject();
+    });
+    EditWorkOrder(18, 3, 2013, day);
+    EXPECT_EQ(DialogHook::MessageTexts().size(), 1);
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("MemoApp.tmp"), lines));
+    EXPECT_EQ(lines, QStringList{"vecchio"});
+}
+
+TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
+{
+    StaffList.SetCells(0, 1, "1");
+    StaffList.SetCells(1, 1, "Uno");
+    StaffList.SetCells(0, 2, "1");
+    StaffList.SetCells(1, 2, "Due");
+    StaffList.SetCells(0, 3, "1");
+    StaffList.SetCells(1, 3, "Tre");
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        GridData& t = w->Order.Workers;
+        // Every worker is already on the staff list, so nothing is added before the copy.
+        const QStringList names{"Tre", "Uno", "Due", "Uno", "Due"};
+        for (int r = 1; r <= 5; ++r) {
+            t.SetCells(1, r, "1");
+            t.SetCells(2, r, names[r - 1]);
+            t.SetCells(3, r, "6");
+        }
+        t.SetCells(4, 4, "8");
+        w->findChild<QPushButton*>("BtnListaPersonale")->click();
+        EXPECT_EQ(t.Cells(2, 3), "Tre");
+        EXPECT_EQ(t.Cells(3, 3), FormatHours(8));
+        EXPECT_EQ(t.Cells(2, 4), "Uno");
+        EXPECT_EQ(t.Cells(3, 4), "6"); // untouched
+        EXPECT_EQ(t.Cells(4, 4), "8");
+        EXPECT_EQ(t.Cells(2, 5), "Due");
+
+        w->GridOperai->SetRow(2);
+        w->findChild<QPushButton*>("BtnCancRigaOp")->click();
+        EXPECT_EQ(t.Cells(2, 2), "Tre");
+        EXPECT_EQ(t.Cells(2, 4), "Due");
+        const int last = t.RowCount() - 1;
+        t.SetCells(2, last, "Ultimo");
+        w->GridOperai->SetRow(last);
+        w->findChild<QPushButton*>("BtnCancRigaOp")->click();
+        EXPECT_EQ(t.Cells(2, last), "Ultimo");
+        w->findChild<QPushButton*>("BtnAzzeraOp")->click();
+        EXPECT_TRUE(t.Cells(2, 1).isEmpty());
+        w->reject();
+    });
+    EditWorkOrder(18, 3, 2013, day);
+}
+
+TEST_F(WorkOrderWindowTest, NamedFieldsAreRenamedAndStoredAsDefaults)
+{
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        DialogHook::QueueModalAction([](QDialog* input) {
+            auto* window = qobject_cast<TFormLeggiStr*>(input);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->windowTitle(), "Definizione Nome Campo");
+            window->LabeledEdit1->setText("Cantiere");
+            window->BitBtnOK->click();
+        });
+        QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->FieldNameLabels[0], &press);
+        EXPECT_EQ(w->FieldNameLabels[0]->text(), "Cantiere");
+        w->FieldValueEdits[0]->setText("Via Roma");
+        w->findChild<QPushButton*>("BtnSalvaDefault")->click();
+        w->accept();
+    });
+    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    EXPECT_EQ(DefaultEconomyFieldNames[7], "Cantiere");
+    EXPECT_EQ(DefaultEconomyFieldValues[7], "Via Roma");
+    WorkOrder back;
+    ParseWorkOrder(back, day);
+    EXPECT_EQ(back.FieldNames[0], "Cantiere");
+    EXPECT_EQ(back.FieldValues[0], "Via Roma");
+}
+
+TEST_F(WorkOrderWindowTest, AWrongParameterWarnsAndBecomesZero)
+{
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        w->EditMaxOre->setText("otto");
+        w->ReadWorkOrderParameters();
+        w->ComboPrezzo->setCurrentIndex(2);
+        w->ReadWorkOrderParameters();
+        w->reject();
+    });
+    EditWorkOrder(18, 3, 2013, day);
+    EXPECT_EQ(MaxHoursPerDay, 0);
+    EXPECT_EQ(PriceColumnIndex, 2);
+    EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Valore numerico errato"));
+}
+
+TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDrawsThePreview)
+{
+    QStringList day = DayWithLabour();
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = programFolder.FilePath("buono.pdf");
+    printer.setOutputFileName(pdf);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        w->Order.Workers.SetCells(1, 1, "1");
+        w->Order.Workers.SetCells(2, 1, "Mario Rossi");
+        w->Order.Workers.SetCells(3, 1, "8");
+        w->MemoLavori->setPlainText("Posa dei cordoli");
+        DialogHook::QueueModalAction([](QDialog* printDialog) { printDialog->done(QDialog::Accepted); });
+        w->findChild<QPushButton*>("BtnStampa")->click();
+        SharedPreviewBitmap.reset();
+        w->findChild<QPushButton*>("BtnAnteprima")->click();
+        EXPECT_TRUE(SharedPreviewBitmap);
+        w->reject();
+    });
+    EditWorkOrder(18, 3, 2013, day);
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_FALSE(DialogHook::MessageTexts().join("|").contains("Errore"))
+        << DialogHook::MessageTexts().join("|").toStdString();
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("Mario Rossi")) << text.toStdString();
+    EXPECT_TRUE(text.contains("Posa dei cordoli"));
+    EXPECT_TRUE(text.contains("Buono Lavoro di " + WeekdayNames[1]));
+}
+
+} // namespace
