@@ -74,31 +74,59 @@ QString BackupSourceFolder()
     return ResolveProgramRelativePath(folder);
 }
 
+BackupRunSettings CurrentBackupRunSettings()
+{
+    BackupRunSettings settings;
+    settings.enabled = BackupEnabled;
+    settings.confirm = BackupConfirm;
+    settings.newerOnly = BackupNewerOnly;
+    settings.folder3Monthly = BackupFolder3Monthly;
+    settings.folderOn = BackupFolderOn;
+    settings.periodDays = BackupPeriodDays;
+    settings.folders = BackupFolders;
+    return settings;
+}
+
 QString BackupTargetFolder(int k, int month)
+{
+    return BackupTargetFolder(CurrentBackupRunSettings(), k, month);
+}
+
+QString BackupTargetFolder(const BackupRunSettings& settings, int k, int month)
 {
     if (k < 1 || k > 3)
         return QString();
-    QString folder = BackupFolders[k];
+    QString folder = settings.folders[k];
     // A folder left blank stays blank: the month suffix alone would name a folder of its own.
     if (IsBlank(folder))
         return QString();
-    if (k == 3 && BackupFolder3Monthly)
+    if (k == 3 && settings.folder3Monthly)
         folder += QLatin1Char('-') + MonthAbbreviation(month);
     return ResolveProgramRelativePath(folder);
 }
 
 bool ConfirmBackup(const QString& folder)
 {
+    return ConfirmBackup(CurrentBackupRunSettings(), folder);
+}
+
+bool ConfirmBackup(const BackupRunSettings& settings, const QString& folder)
+{
     QString question = QStringLiteral("Confermi salvataggio periodico dei dati (backup - copia di sicurezza)");
     if (!folder.isEmpty())
         question += QStringLiteral(" nella cartella ") + folder;
-    return !BackupConfirm || AskYesNo(question);
+    return !settings.confirm || AskYesNo(question);
 }
 
 BackupRunResult RunPeriodicBackup()
 {
+    return RunPeriodicBackup(CurrentBackupRunSettings());
+}
+
+BackupRunResult RunPeriodicBackup(const BackupRunSettings& settings)
+{
     BackupRunResult result;
-    if (!BackupEnabled)
+    if (!settings.enabled)
         return result;
     const QString source = BackupSourceFolder();
     const int today = TodayPacked();
@@ -106,10 +134,10 @@ BackupRunResult RunPeriodicBackup()
     QString target[4];
     int overdue[4] = {0, -10, -10, -10};
     for (int k = 1; k <= 3; ++k) {
-        target[k] = BackupTargetFolder(k, month);
+        target[k] = BackupTargetFolder(settings, k, month);
         // Differences of packed dates: days within a month, 35 per month across a month end.
-        if (BackupFolderOn[k] && IsNotBlank(target[k]))
-            overdue[k] = today - LastBackupDay[k] - BackupPeriodDays[k];
+        if (settings.folderOn[k] && IsNotBlank(target[k]))
+            overdue[k] = today - LastBackupDay[k] - settings.periodDays[k];
     }
     const int d1 = overdue[1], d2 = overdue[2], d3 = overdue[3];
     int chosen = 0;
@@ -121,10 +149,10 @@ BackupRunResult RunPeriodicBackup()
         chosen = 2;
     else if (d1 >= 0)
         chosen = 1;
-    if (chosen == 0 || !ConfirmBackup(target[chosen]))
+    if (chosen == 0 || !ConfirmBackup(settings, target[chosen]))
         return result;
     result.folder = chosen;
-    result.copy = CopyFolderForBackup(source, target[chosen], QStringLiteral("*.*"), true);
+    result.copy = CopyFolderForBackup(settings, source, target[chosen], QStringLiteral("*.*"), true);
     if (result.copy.failed > 0) {
         ReportError(QStringLiteral("File non copiati nella cartella di salvataggio ") + target[chosen] +
                     QStringLiteral(": ") + QString::number(result.copy.failed));
@@ -135,6 +163,12 @@ BackupRunResult RunPeriodicBackup()
 }
 
 BackupCopyResult CopyFolderForBackup(const QString& source, const QString& target, const QString& mask, bool show)
+{
+    return CopyFolderForBackup(CurrentBackupRunSettings(), source, target, mask, show);
+}
+
+BackupCopyResult CopyFolderForBackup(const BackupRunSettings& settings, const QString& source, const QString& target,
+                                     const QString& mask, bool show)
 {
     BackupCopyResult result;
     const QString targetPath = ResolveCaseInsensitive(NativePath(target));
@@ -157,7 +191,7 @@ BackupCopyResult CopyFolderForBackup(const QString& source, const QString& targe
         if (!MatchesMask(entry.fileName(), mask))
             continue;
         bool failed = false;
-        if (BackupCopyFile(target, entry.absoluteFilePath(), entry.lastModified(), &failed))
+        if (BackupCopyFile(settings, target, entry.absoluteFilePath(), entry.lastModified(), &failed))
             ++result.copied;
         else if (failed)
             ++result.failed;
@@ -172,10 +206,16 @@ BackupCopyResult CopyFolderForBackup(const QString& source, const QString& targe
 
 bool BackupCopyFile(const QString& target, const QString& file, const QDateTime& date, bool* failed)
 {
+    return BackupCopyFile(CurrentBackupRunSettings(), target, file, date, failed);
+}
+
+bool BackupCopyFile(const BackupRunSettings& settings, const QString& target, const QString& file,
+                    const QDateTime& date, bool* failed)
+{
     if (IsExcludedFromBackup(GetExtension(FileNameOfPath(file))))
         return false;
     const QString destination = CombinePath(target, FileNameOfPath(file));
-    if (BackupNewerOnly) {
+    if (settings.newerOnly) {
         const QFileInfo copy(ResolveCaseInsensitive(NativePath(destination)));
         if (copy.isFile() && FileSeconds(copy.lastModified()) >= FileSeconds(date))
             return false;
@@ -216,29 +256,16 @@ void WriteBackupMarker(const QString& folder)
 
 BackupRunResult ManualBackup(int folder, bool newerOnly, const QString (&folders)[4])
 {
-    const bool enabled = BackupEnabled;
-    const bool confirm = BackupConfirm;
-    const bool keepNewerOnly = BackupNewerOnly;
-    const auto periods = BackupPeriodDays;
-    const auto folderOn = BackupFolderOn;
-    const auto keptFolders = BackupFolders;
-
-    BackupEnabled = true;
-    BackupConfirm = false;
-    BackupNewerOnly = newerOnly;
+    BackupRunSettings settings = CurrentBackupRunSettings();
+    settings.enabled = true;
+    settings.confirm = false;
+    settings.newerOnly = newerOnly;
     for (int k = 1; k <= 3; ++k) {
-        BackupPeriodDays[k] = 0;
-        BackupFolderOn[k] = k == folder;
-        BackupFolders[k] = TrimBlanks(folders[k]);
+        settings.periodDays[k] = 0;
+        settings.folderOn[k] = k == folder;
+        settings.folders[k] = TrimBlanks(folders[k]);
     }
-    const BackupRunResult result = RunPeriodicBackup();
-
-    BackupEnabled = enabled;
-    BackupConfirm = confirm;
-    BackupNewerOnly = keepNewerOnly;
-    BackupPeriodDays = periods;
-    BackupFolderOn = folderOn;
-    BackupFolders = keptFolders;
+    const BackupRunResult result = RunPeriodicBackup(settings);
 
     if (result.copy.copied == 0)
         ShowNotice(QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));

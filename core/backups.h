@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
 #include <functional>
 
 class QCheckBox;
@@ -32,24 +33,44 @@ struct BackupRunResult
     BackupCopyResult copy;
 };
 
-// One run by the settings: chooses the most overdue folder (asking first when BackupConfirm),
+// The settings one run goes by; the program's own are CurrentBackupRunSettings().
+struct BackupRunSettings
+{
+    bool enabled = true;
+    bool confirm = true;
+    bool newerOnly = true;
+    bool folder3Monthly = true;
+    std::array<bool, 4> folderOn = {false, true, true, true};
+    std::array<int, 4> periodDays = {0, 1, 7, 15};
+    std::array<QString, 4> folders;
+};
+BackupRunSettings CurrentBackupRunSettings();
+
+// One run by the settings: chooses the most overdue folder (asking first when confirm),
 // copies into it, and records today as its last backup only when every file was copied.
+BackupRunResult RunPeriodicBackup(const BackupRunSettings& settings);
 BackupRunResult RunPeriodicBackup();
 // The target folders of a run, resolved (folder 3 with its month suffix when monthly); index 1..3.
+QString BackupTargetFolder(const BackupRunSettings& settings, int k, int month);
 QString BackupTargetFolder(int k, int month);
 QString BackupSourceFolder();
 // Copies the eligible files of the source folder (sub-folders are not entered). A target that
 // is the source folder itself is refused with a message. The marker file is written after the
 // copy, when every file was copied.
+BackupCopyResult CopyFolderForBackup(const BackupRunSettings& settings, const QString& source, const QString& target,
+                                     const QString& mask, bool show);
 BackupCopyResult CopyFolderForBackup(const QString& source, const QString& target, const QString& mask, bool show);
 // Copies one file through a temporary name, so a failed copy leaves the previous backup copy.
 // True when copied; *failed is set when it was eligible but could not be copied.
+bool BackupCopyFile(const BackupRunSettings& settings, const QString& target, const QString& file,
+                    const QDateTime& date, bool* failed = nullptr);
 bool BackupCopyFile(const QString& target, const QString& file, const QDateTime& date, bool* failed = nullptr);
 bool IsExcludedFromBackup(const QString& extension);
 void WriteBackupMarker(const QString& folder);
 void WriteBackupMarker(const QString& folder, const QDateTime& start);
 inline constexpr const char* BackupMarkerFile = "0-Data.txt";
 // The question names the folder the copy goes to.
+bool ConfirmBackup(const BackupRunSettings& settings, const QString& folder);
 bool ConfirmBackup(const QString& folder = QString());
 
 // The command "Salvataggio Dati".

@@ -6,11 +6,11 @@
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
 #include "documents/linefiles.h"
+#include "documents/sortoptions.h"
 #include "documents/worksdata.h"
 #include "platform/atomicsave.h"
 #include "platform/winfs.h"
 #include "pricelist/articleindex.h"
-#include "documents/sortoptions.h"
 
 #include <QFile>
 
@@ -23,34 +23,19 @@ bool FinalSal = false;
 
 namespace {
 
-// The globals in which bill and book differ; every routine below works on one of these.
-struct DocumentGlobals
-{
-    bool isBill;
-    QString& path;
-    MeasurementLineList& lines;
-    QString& priceListPath;
-    bool& safetyApart;
-    int& priceCode;
-    int& amountCode;
-    int& quantityCode;
-    TArticleBuffer& cache;
-    const char* extension;
-};
-
-DocumentGlobals Bill()
+LineDocument Bill()
 {
     return {true,           CurrentBillPath,  BillLines,        BillPriceListPath, BillSafetyApart, BillUnitPriceCode,
-            BillAmountCode, BillQuantityCode, BillArticleCache, BillExtension};
+            BillAmountCode, BillQuantityCode, BillArticleCache, BillExtension,     PriceColumnIndex};
 }
 
-DocumentGlobals Book()
+LineDocument Book()
 {
     return {false,          CurrentBookPath,  BookLines,        BookPriceListPath, BookSafetyApart, BookUnitPriceCode,
-            BookAmountCode, BookQuantityCode, BookArticleCache, BookExtension};
+            BookAmountCode, BookQuantityCode, BookArticleCache, BookExtension,     PriceColumnIndex};
 }
 
-QString LineFilePath(const DocumentGlobals& doc)
+QString LineFilePath(const LineDocument& doc)
 {
     return doc.path + QLatin1Char('.') + QLatin1String(doc.extension);
 }
@@ -60,7 +45,7 @@ bool SlotIsEmpty(int slot)
     return ArticleIndex[slot].Head == nullptr;
 }
 
-void OpenLocalPriceList(const DocumentGlobals& doc)
+void OpenLocalPriceList(const LineDocument& doc)
 {
     if (doc.path.isEmpty())
         return;
@@ -70,7 +55,7 @@ void OpenLocalPriceList(const DocumentGlobals& doc)
         OpenPriceList(doc.path, DocumentPriceListSlot);
 }
 
-void OpenDocumentPriceList(const DocumentGlobals& doc, const QString& path, int slot)
+void OpenDocumentPriceList(const LineDocument& doc, const QString& path, int slot)
 {
     OpenPriceList(path, slot);
     if (!SlotIsEmpty(slot) || !AutoSearchPriceList)
@@ -91,7 +76,7 @@ void OpenDocumentPriceList(const DocumentGlobals& doc, const QString& path, int 
         doc.priceListPath = PriceListBaseName[slot]; // the next save records where it was found
 }
 
-void SetCurrentDocument(DocumentGlobals doc, DocumentGlobals twin, const QString& fileName)
+void SetCurrentDocument(LineDocument doc, LineDocument twin, const QString& fileName)
 {
     doc.path = RemoveExtension(fileName);
     if (OpenSameJobInBoth)
@@ -105,50 +90,6 @@ void SetCurrentDocument(DocumentGlobals doc, DocumentGlobals twin, const QString
         if (listPath != active || doc.path == active)
             OpenDocumentPriceList(doc, listPath, ActivePriceListSlot);
     }
-}
-
-void LoadDocumentLines(const DocumentGlobals& doc, bool openPriceLists)
-{
-    const int programPriceCode = doc.priceCode;
-    const int programAmountCode = doc.amountCode;
-    const int programQuantityCode = doc.quantityCode;
-    ReadLineFile(LineFilePath(doc), doc.lines.Head, doc.lines.Tail, PriceColumnIndex, doc.priceCode, doc.amountCode,
-                 doc.quantityCode, doc.priceListPath, doc.safetyApart, openPriceLists);
-    if (!UseLocalRounding) {
-        doc.priceCode = programPriceCode;
-        doc.amountCode = programAmountCode;
-        doc.quantityCode = programQuantityCode;
-    }
-    const bool safety = doc.safetyApart;
-    const int priceCode = doc.priceCode;
-    const int amountCode = doc.amountCode;
-    const int quantityCode = doc.quantityCode;
-    const int priceColumn = PriceColumnIndex;
-
-    ComputeAllLineQuantities(doc.lines.Head, doc.isBill);
-
-    if (openPriceLists && !doc.priceListPath.isEmpty()) {
-        if (doc.priceListPath != PriceListBaseName[ActivePriceListSlot] || IndexRewritten)
-            OpenDocumentPriceList(doc, doc.priceListPath, ActivePriceListSlot);
-        if (doc.path != PriceListBaseName[DocumentPriceListSlot] || IndexRewritten)
-            OpenDocumentPriceList(doc, doc.path, DocumentPriceListSlot);
-    }
-    if (UseLocalRounding) {
-        // Opening a list reads its parameters; the document's own values win.
-        doc.safetyApart = safety;
-        doc.priceCode = priceCode;
-        doc.amountCode = amountCode;
-        doc.quantityCode = quantityCode;
-        PriceColumnIndex = priceColumn;
-    }
-}
-
-bool SaveDocumentLines(const DocumentGlobals& doc)
-{
-    if (doc.path.isEmpty() || !doc.lines.Head)
-        return true;
-    return WriteLineFile(LineFilePath(doc), doc.lines.Head, PriceColumnIndex, doc.priceCode, doc.amountCode,
-                         doc.quantityCode, doc.safetyApart, doc.priceListPath);
 }
 
 void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCode)
@@ -173,7 +114,7 @@ void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCod
     CopyArticleBuffer(cache, CurrentArticle);
 }
 
-void ResetDocumentState(const DocumentGlobals& doc)
+void ResetDocumentState(const LineDocument& doc)
 {
     FreeArticleChains(doc.cache);
     doc.cache.ShortDescHead = NoValue;
@@ -183,6 +124,60 @@ void ResetDocumentState(const DocumentGlobals& doc)
 }
 
 } // namespace
+
+LineDocument CurrentBillDocument()
+{
+    return Bill();
+}
+
+LineDocument CurrentBookDocument()
+{
+    return Book();
+}
+
+void LoadDocumentLines(const LineDocument& doc, bool openPriceLists)
+{
+    const int programPriceCode = doc.priceCode;
+    const int programAmountCode = doc.amountCode;
+    const int programQuantityCode = doc.quantityCode;
+    ReadLineFile(LineFilePath(doc), doc.lines.Head, doc.lines.Tail, doc.priceColumn, doc.priceCode, doc.amountCode,
+                 doc.quantityCode, doc.priceListPath, doc.safetyApart, openPriceLists);
+    if (!UseLocalRounding) {
+        doc.priceCode = programPriceCode;
+        doc.amountCode = programAmountCode;
+        doc.quantityCode = programQuantityCode;
+    }
+    const bool safety = doc.safetyApart;
+    const int priceCode = doc.priceCode;
+    const int amountCode = doc.amountCode;
+    const int quantityCode = doc.quantityCode;
+    const int priceColumn = doc.priceColumn;
+
+    ComputeAllLineQuantities(doc.lines.Head, doc.isBill);
+
+    if (openPriceLists && !doc.priceListPath.isEmpty()) {
+        if (doc.priceListPath != PriceListBaseName[ActivePriceListSlot] || IndexRewritten)
+            OpenDocumentPriceList(doc, doc.priceListPath, ActivePriceListSlot);
+        if (doc.path != PriceListBaseName[DocumentPriceListSlot] || IndexRewritten)
+            OpenDocumentPriceList(doc, doc.path, DocumentPriceListSlot);
+    }
+    if (UseLocalRounding) {
+        // Opening a list reads its parameters; the document's own values win.
+        doc.safetyApart = safety;
+        doc.priceCode = priceCode;
+        doc.amountCode = amountCode;
+        doc.quantityCode = quantityCode;
+        doc.priceColumn = priceColumn;
+    }
+}
+
+bool SaveDocumentLines(const LineDocument& doc)
+{
+    if (doc.path.isEmpty() || !doc.lines.Head)
+        return true;
+    return WriteLineFile(LineFilePath(doc), doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode,
+                         doc.quantityCode, doc.safetyApart, doc.priceListPath);
+}
 
 void SetCurrentBill(const QString& fileName)
 {
@@ -223,13 +218,18 @@ void LoadBillLines(bool openPriceLists)
 
 bool LoadBill(bool openPriceLists)
 {
+    return LoadBill(Bill(), BillSummary, openPriceLists);
+}
+
+bool LoadBill(const LineDocument& doc, TBillSummary& summary, bool openPriceLists)
+{
     bool malformed = false;
-    ReadBillSummary(&malformed);
+    ReadBillSummary(doc.path, summary, &malformed);
     if (malformed)
         return false;
-    LoadBillLines(openPriceLists);
-    if (BillSummary.AutoRecalculate)
-        RecalculateBillSummary();
+    LoadDocumentLines(doc, openPriceLists);
+    if (summary.AutoRecalculate)
+        RecalculateBillSummary(summary, doc.lines.Head);
     return true;
 }
 
@@ -240,8 +240,13 @@ void LoadBookLines(bool openPriceLists)
 
 void LoadMeasurementBook(bool openPriceLists)
 {
-    ReadWorksDataFile();
-    LoadBookLines(openPriceLists);
+    LoadMeasurementBook(Book(), openPriceLists);
+}
+
+void LoadMeasurementBook(const LineDocument& doc, bool openPriceLists)
+{
+    ReadWorksDataFile(doc.path);
+    LoadDocumentLines(doc, openPriceLists);
 }
 
 bool SaveBillLines()
@@ -256,8 +261,13 @@ bool SaveBookLines()
 
 bool SaveMeasurementBook()
 {
-    const bool dataSaved = WriteWorksDataFile();
-    const bool linesSaved = SaveBookLines();
+    return SaveMeasurementBook(Book());
+}
+
+bool SaveMeasurementBook(const LineDocument& doc)
+{
+    const bool dataSaved = WriteWorksDataFile(doc.path);
+    const bool linesSaved = SaveDocumentLines(doc);
     return dataSaved && linesSaved;
 }
 
@@ -283,17 +293,27 @@ void LookUpBookArticle(int itemNumber, const QString& itemCode)
 
 void SortBillLines(int key)
 {
-    if (BillLines.Head)
-        SortLines(key, BillLines.Head, BillLines.Tail, ReportSortAscending);
+    SortBillLines(BillLines, key, ReportSortAscending);
 }
 
 void SortBookLines(int key)
 {
-    if (!BookLines.Head)
+    SortBookLines(BookLines, key, ReportSortAscending, ReportRenumberAfterSort);
+}
+
+void SortBillLines(MeasurementLineList& lines, int key, bool ascending)
+{
+    if (lines.Head)
+        SortLines(key, lines.Head, lines.Tail, ascending);
+}
+
+void SortBookLines(MeasurementLineList& lines, int key, bool ascending, bool renumber)
+{
+    if (!lines.Head)
         return;
-    SortLines(key, BookLines.Head, BookLines.Tail, ReportSortAscending);
-    if (ReportRenumberAfterSort)
-        NumberLineGroups(BookLines.Head);
+    SortLines(key, lines.Head, lines.Tail, ascending);
+    if (renumber)
+        NumberLineGroups(lines.Head);
 }
 
 int LastDatedSalNumber()

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+struct TBillSummary;
+
 // The state of the current bill of quantities and of the current measurement book: which
 // document is current, its lines, the price lists it opens, and the article of the line looked
 // up last. Shared with the editors, the summaries and the reports. The rest of the state lives
@@ -33,7 +35,35 @@ void OpenBookLocalPriceList();
 void OpenBillPriceList(const QString& path, int slot);
 void OpenBookPriceList(const QString& path, int slot);
 
-// Loading and saving. A missing file loads as one blank line.
+// A document of lines and what its file carries besides them: the current bill's and book's
+// are CurrentBillDocument() and CurrentBookDocument(); another document gives its own.
+struct LineDocument
+{
+    bool isBill;
+    QString& path; // without extension
+    MeasurementLineList& lines;
+    QString& priceListPath;
+    bool& safetyApart;
+    int& priceCode;
+    int& amountCode;
+    int& quantityCode;
+    TArticleBuffer& cache;
+    const char* extension;
+    int& priceColumn;
+};
+LineDocument CurrentBillDocument();
+LineDocument CurrentBookDocument();
+// Reads the lines of doc (freeing none: doc.lines should be empty). With openPriceLists the
+// lists the document names are opened into the program's slots.
+void LoadDocumentLines(const LineDocument& doc, bool openPriceLists);
+bool SaveDocumentLines(const LineDocument& doc);
+// A bill: its summary into summary, then its lines (false as LoadBill).
+bool LoadBill(const LineDocument& doc, TBillSummary& summary, bool openPriceLists);
+// A book: its works data (into the works data state) and its lines; the save writes both.
+void LoadMeasurementBook(const LineDocument& doc, bool openPriceLists);
+bool SaveMeasurementBook(const LineDocument& doc);
+
+// Loading and saving of the current documents. A missing file loads as one blank line.
 void LoadBillLines(bool openPriceLists);
 // The summary, the lines, and the summary recomputed when it says so. False when the summary
 // file was unreadable (the user has been told): the caller abandons what it was doing.
@@ -55,6 +85,9 @@ void LookUpBookArticle(int itemNumber, const QString& itemCode);
 // date, 4 register date, 5 works body, 6 category, 7 sub-category, 8 lump-sum flag.
 void SortBillLines(int key);
 void SortBookLines(int key);
+// The same on given lines; the book's sort renumbers the line groups after when renumber.
+void SortBillLines(MeasurementLineList& lines, int key, bool ascending);
+void SortBookLines(MeasurementLineList& lines, int key, bool ascending, bool renumber);
 int LastDatedSalNumber();
 
 // Start-up.

@@ -6,11 +6,11 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/documentstate.h"
+#include "documents/sortoptions.h"
 #include "documents/standardreal.h"
 #include "platform/cp1252.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
-#include "documents/sortoptions.h"
 
 #include <algorithm>
 #include <vector>
@@ -91,8 +91,13 @@ int CountRebarLines(const RLfer* tail)
 
 void RenumberRebarLines()
 {
+    RenumberRebarLines(RebarLines);
+}
+
+void RenumberRebarLines(RebarLineList& lines)
+{
     int n = 0;
-    for (RLfer* line = RebarLines.Head; line; line = line->Psucc)
+    for (RLfer* line = lines.Head; line; line = line->Psucc)
         line->NumProg = ++n;
 }
 
@@ -287,11 +292,16 @@ void ComputeRebarProduct(RLfer& line)
 
 void SortRebarLines(int key)
 {
-    if (!RebarLines.Head)
+    SortRebarLines(RebarLines, key, ReportSortAscending, ReportRenumberAfterSort);
+}
+
+void SortRebarLines(RebarLineList& lines, int key, bool ascending, bool renumber)
+{
+    if (!lines.Head)
         return;
     const bool byText = key == 0 || key == 1;
     std::vector<RLfer> contents;
-    for (RLfer* line = RebarLines.Head; line; line = line->Psucc) {
+    for (RLfer* line = lines.Head; line; line = line->Psucc) {
         if (byText) {
             line->CodOrd = line->Struttura6.left(24);
         } else {
@@ -313,15 +323,14 @@ void SortRebarLines(int key)
         contents.push_back(*line);
     }
     // A stable sort with a strict test orders exactly as the bubble sort of the lists does.
-    const bool ascending = ReportSortAscending;
     std::stable_sort(contents.begin(), contents.end(), [&](const RLfer& a, const RLfer& b) {
         if (byText)
             return ascending ? TextBefore(a.CodOrd, b.CodOrd) : TextBefore(b.CodOrd, a.CodOrd);
         return ascending ? a.NumOrd < b.NumOrd : b.NumOrd < a.NumOrd;
     });
     std::size_t i = 0;
-    for (RLfer* line = RebarLines.Head; line; line = line->Psucc)
+    for (RLfer* line = lines.Head; line; line = line->Psucc)
         CopyRebarLineContents(*line, contents[i++]);
-    if (ReportRenumberAfterSort)
-        RenumberRebarLines();
+    if (renumber)
+        RenumberRebarLines(lines);
 }

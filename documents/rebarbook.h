@@ -49,6 +49,7 @@ inline constexpr const char* RebarBookExtension = "LdF";
 void ResetRebarBookState();
 void FreeRebarLines();
 int CountRebarLines(const RLfer* tail);
+void RenumberRebarLines(RebarLineList& lines);
 void RenumberRebarLines();
 // A new line at the tail; its NumProg is the new count.
 RLfer* AppendRebarLine();
@@ -72,4 +73,7 @@ void ClearRebarLengths();
 void ClearPrintDiameters(bool all);
 void SortDiameterTable();
 void ComputeRebarProduct(RLfer& line);
+// Sorts the given lines (ascending or not; renumbered after when renumber).
+void SortRebarLines(RebarLineList& lines, int key, bool ascending, bool renumber);
+// The book's lines by the report's sort options.
 void SortRebarLines(int key);

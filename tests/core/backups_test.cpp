@@ -282,6 +282,48 @@ TEST_F(BackupTest, ManualBackupIntoAFolderSwitchedOffLeavesTheSettings)
     EXPECT_EQ(DialogHook::MessageTexts().last(), QStringLiteral("Salvataggio Dati terminato"));
 }
 
+TEST_F(BackupTest, RunByGivenSettingsLeavesTheProgramSettingsAlone)
+{
+    programFolder.WriteFile(QStringLiteral("a.txt"), "a");
+    programFolder.WriteFile(QStringLiteral("b.txt"), "b");
+    programFolder.WriteFile(QStringLiteral("Altro-Mar/a.txt"), "old");
+    {
+        QFile source(programFolder.FilePath(QStringLiteral("a.txt")));
+        ASSERT_TRUE(source.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(source.setFileTime(QDateTime(QDate(2026, 1, 1), QTime(8, 0)), QFileDevice::FileModificationTime));
+    }
+    BackupEnabled = false; // the program's own settings would copy nothing
+    const SystemSettingsData before = SystemSettingsState;
+    const auto foldersBefore = BackupFolders;
+
+    BackupRunSettings settings;
+    settings.confirm = true;
+    settings.newerOnly = true;
+    settings.folder3Monthly = true;
+    settings.folderOn = {false, false, false, true};
+    settings.folders = {QString(), QString(), QString(), QStringLiteral(".Altro")};
+    EXPECT_EQ(BackupTargetFolder(settings, 3, 3), Target(QStringLiteral("Altro-Mar")));
+    EXPECT_EQ(BackupTargetFolder(3, 3), Target(QStringLiteral("Salva3")));
+    DialogHook::ClearMessages();
+    DialogHook::QueueAnswer(1);
+    const BackupRunResult result = RunPeriodicBackup(settings);
+    EXPECT_EQ(result.folder, 3);
+    EXPECT_EQ(result.copy.copied, 1); // the older a.txt is not copied over the newer copy
+    QFile copy(Target(QStringLiteral("Altro-Mar/a.txt")));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("old"));
+    EXPECT_TRUE(Exists(QStringLiteral("Altro-Mar"), QStringLiteral("b.txt")));
+    EXPECT_EQ(DialogHook::MessageTexts().size(), 1);
+    EXPECT_EQ(LastBackupDay[3], Packed(10, 3, 2026));
+    EXPECT_FALSE(BackupEnabled);
+    EXPECT_FALSE(BackupConfirm);
+    EXPECT_FALSE(BackupNewerOnly);
+    EXPECT_FALSE(BackupFolder3Monthly);
+    EXPECT_EQ(BackupFolderOn, before.BackupFolderOn);
+    EXPECT_EQ(BackupFolders, foldersBefore);
+    EXPECT_EQ(RunPeriodicBackup().folder, 0);
+}
+
 TEST_F(BackupTest, ManualBackupThatCopiedNothingSaysSo)
 {
     programFolder.WriteFile(QStringLiteral("vemo.exe"), "x");

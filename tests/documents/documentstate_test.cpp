@@ -4,9 +4,9 @@
 #include "core/settings.h"
 #include "documents/billsummary.h"
 #include "documents/linefiles.h"
+#include "documents/sortoptions.h"
 #include "documents/worksdata.h"
 #include "pricelist/pricelistfixture.h"
-#include "documents/sortoptions.h"
 
 #include <QDir>
 #include <QFile>
@@ -62,6 +62,12 @@ protected:
         FreeLineList(head, tail);
     }
     QString Path(const QString& name) const { return programFolder.FilePath(name); }
+    static void addLine(MeasurementLineList& list, int item, int day)
+    {
+        MeasurementLine* line = AppendLine(list.Head, list.Tail);
+        line->ItemNumber = item;
+        line->MeasureDate = {uint16_t(day), 3, 2026};
+    }
 };
 
 TEST_F(DocumentStateTest, SameJobInBothDocuments)
@@ -219,11 +225,6 @@ TEST_F(DocumentStateTest, LookUpKeepsTheCacheAndCopiesFromTheActiveList)
 
 TEST_F(DocumentStateTest, SortsAndStatementNumbers)
 {
-    const auto addLine = [](MeasurementLineList& list, int item, int day) {
-        MeasurementLine* line = AppendLine(list.Head, list.Tail);
-        line->ItemNumber = item;
-        line->MeasureDate = {uint16_t(day), 3, 2026};
-    };
     addLine(BillLines, 1, 20);
     addLine(BillLines, 2, 10);
     NumberLineGroups(BillLines.Head);
@@ -249,6 +250,125 @@ TEST_F(DocumentStateTest, SortsAndStatementNumbers)
     SalRecords[3].SMM = 4;
     SalRecords[7].SGG = 9; // no month: not dated
     EXPECT_EQ(LastDatedSalNumber(), 3);
+}
+
+TEST_F(DocumentStateTest, SortsOfGivenLinesLeaveTheCurrentDocumentsAlone)
+{
+    addLine(BillLines, 1, 20);
+    addLine(BillLines, 2, 10);
+    addLine(BookLines, 1, 20);
+    addLine(BookLines, 2, 10);
+    ReportSortAscending = true;
+    ReportRenumberAfterSort = false;
+    MeasurementLineList own;
+    addLine(own, 1, 10);
+    addLine(own, 2, 20);
+    addLine(own, 3, 15);
+    NumberLineGroups(own.Head);
+    SortBillLines(own, 3, false);
+    EXPECT_EQ(own.Head->ItemNumber, 2);
+    EXPECT_EQ(own.Head->OrderNumber, 2);
+    EXPECT_EQ(own.Tail->ItemNumber, 1);
+    SortBookLines(own, 3, true, true);
+    EXPECT_EQ(own.Head->ItemNumber, 1);
+    EXPECT_EQ(own.Head->OrderNumber, 1);
+    EXPECT_EQ(own.Tail->ItemNumber, 2);
+    EXPECT_EQ(own.Tail->OrderNumber, 3);
+    EXPECT_EQ(BillLines.Head->ItemNumber, 1);
+    EXPECT_EQ(BookLines.Head->ItemNumber, 1);
+    FreeLineList(own.Head, own.Tail);
+}
+
+TEST_F(DocumentStateTest, LinesOfAnotherDocumentLoadAndSaveApartFromTheCurrentOne)
+{
+    WriteBill(Path(QStringLiteral("lavori/altro.c6d")), QStringLiteral("listino"), {4, 5}, 10, 2, true);
+    CurrentBillPath = Path(QStringLiteral("lavori/corrente"));
+    AppendLine(BillLines.Head, BillLines.Tail)->ItemNumber = 1;
+
+    QString path = Path(QStringLiteral("lavori/altro"));
+    MeasurementLineList lines;
+    QString listPath;
+    bool safety = false;
+    int priceCode = 0, amountCode = 0, quantityCode = 0, column = 0;
+    TArticleBuffer cache;
+    const LineDocument other{true,       path,         lines, listPath,      safety, priceCode,
+                             amountCode, quantityCode, cache, BillExtension, column};
+    LoadDocumentLines(other, true);
+    ASSERT_NE(lines.Head, nullptr);
+    EXPECT_EQ(lines.Head->ItemNumber, 4);
+    EXPECT_EQ(lines.Tail->ItemNumber, 5);
+    EXPECT_EQ(listPath, Path(QStringLiteral("lavori/listino")));
+    EXPECT_TRUE(safety);
+    EXPECT_EQ(priceCode, 10);
+    EXPECT_EQ(amountCode, 11);
+    EXPECT_EQ(column, 2);
+    EXPECT_EQ(BillLines.Head->ItemNumber, 1);
+    EXPECT_EQ(BillLines.Head->Next, nullptr);
+    // Opening the lists it names sets the program's list parameters, as for any list opened.
+    EXPECT_TRUE(BillPriceListPath.isEmpty());
+    EXPECT_EQ(CurrentBillPath, Path(QStringLiteral("lavori/corrente")));
+
+    path = Path(QStringLiteral("lavori/copia"));
+    lines.Head->ItemNumber = 6;
+    ASSERT_TRUE(SaveDocumentLines(other));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/corrente.c6d"))));
+    FreeLineList(lines.Head, lines.Tail);
+    path = Path(QStringLiteral("lavori/copia"));
+    LoadDocumentLines(other, true);
+    ASSERT_NE(lines.Head, nullptr);
+    EXPECT_EQ(lines.Head->ItemNumber, 6);
+    EXPECT_EQ(priceCode, 10);
+    FreeLineList(lines.Head, lines.Tail);
+}
+
+TEST_F(DocumentStateTest, BillAndBookOfAnotherDocumentWithTheirCompanionFiles)
+{
+    const QString bill = Path(QStringLiteral("lavori/altro"));
+    WriteBill(bill + QStringLiteral(".c6d"), QString(), {1, 2}, 12, 0, false);
+    TBillSummary written;
+    written.ProjectPercent = -10;
+    written.AutoRecalculate = true;
+    ASSERT_TRUE(WriteBillSummary(bill, written));
+    DefaultBillSummary();
+    const TBillSummary current = BillSummary;
+
+    QString path = bill;
+    MeasurementLineList lines;
+    QString listPath;
+    bool safety = false;
+    int priceCode = 12, amountCode = 12, quantityCode = 12, column = 0;
+    TArticleBuffer cache;
+    const LineDocument other{true,       path,         lines, listPath,      safety, priceCode,
+                             amountCode, quantityCode, cache, BillExtension, column};
+    TBillSummary summary;
+    ASSERT_TRUE(LoadBill(other, summary, false));
+    EXPECT_EQ(CountLines(lines.Tail), 2);
+    EXPECT_DOUBLE_EQ(summary.WorksTotal, 20);
+    EXPECT_DOUBLE_EQ(summary.NetAmount, 18);
+    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, current.WorksTotal);
+    EXPECT_EQ(BillLines.Head, nullptr);
+    FreeLineList(lines.Head, lines.Tail);
+
+    // A book saved and read back with its works data under its own name.
+    CurrentBookPath = Path(QStringLiteral("lavori/corrente"));
+    path = Path(QStringLiteral("lavori/libro"));
+    const LineDocument book{false,      path,         lines, listPath,      safety, priceCode,
+                            amountCode, quantityCode, cache, BookExtension, column};
+    AppendLine(lines.Head, lines.Tail)->ItemNumber = 7;
+    DefaultWorksData();
+    SalRecords[1].SGG = 5;
+    ASSERT_TRUE(SaveMeasurementBook(book));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6t"))));
+    EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6d"))));
+    EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/corrente.L6t"))));
+    FreeLineList(lines.Head, lines.Tail);
+    DefaultWorksData();
+    LoadMeasurementBook(book, false);
+    EXPECT_EQ(SalRecords[1].SGG, 5);
+    ASSERT_NE(lines.Head, nullptr);
+    EXPECT_EQ(lines.Head->ItemNumber, 7);
+    EXPECT_EQ(BookLines.Head, nullptr);
+    FreeLineList(lines.Head, lines.Tail);
 }
 
 TEST_F(DocumentStateTest, StartUpResetAndLoadBillWithItsSummary)

@@ -3,11 +3,11 @@
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "documents/rebarbookwindow.h"
+#include "documents/sortoptions.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
-#include "documents/sortoptions.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
 #include "support/savecuts.h"
@@ -284,6 +284,32 @@ TEST_F(RebarBookTest, PrintOrderIsStableInBothDirections)
     EXPECT_EQ(RebarLines.Tail->NumProg, 4);
     EXPECT_EQ(RebarLines.Tail->Psucc, nullptr);
     EXPECT_EQ(RebarLines.Head->Psucc->Pprec, RebarLines.Head);
+}
+
+TEST_F(RebarBookTest, SortOfGivenLinesLeavesTheBookAlone)
+{
+    Add(QStringLiteral("c"), 16, 3, 1, 1, 3);
+    Add(QStringLiteral("a"), 8, 1, 1, 1, 1);
+    Add(QStringLiteral("b"), 16, 2, 1, 1, 2);
+    RebarLineList own = RebarLines;
+    RebarLines = RebarLineList();
+    Add(QStringLiteral("z"), 8, 1, 1, 1, 1);
+    Add(QStringLiteral("y"), 8, 1, 1, 1, 1);
+    ReportSortAscending = true;
+    ReportRenumberAfterSort = false;
+    SortRebarLines(own, 0, false, true);
+    QStringList texts;
+    for (RLfer* line = own.Head; line; line = line->Psucc)
+        texts << line->Struttura6 + QString::number(line->NumProg);
+    EXPECT_EQ(texts, (QStringList{"c1", "b2", "a3"}));
+    EXPECT_EQ(own.Tail->Struttura6, QStringLiteral("a"));
+    EXPECT_EQ(Texts(), (QStringList{"z", "y"}));
+    EXPECT_EQ(RebarLines.Head->NumProg, 1);
+    while (own.Head) {
+        RLfer* next = own.Head->Psucc;
+        delete own.Head;
+        own.Head = next;
+    }
 }
 
 TEST_F(RebarBookTest, DiameterEditorTakesSortsAndAsks)
