@@ -44,7 +44,11 @@ GridData& GridData::operator=(const GridData& other)
     return *this;
 }
 
-GridData::~GridData() = default;
+GridData::~GridData()
+{
+    for (auto* l : std::vector<GridListener*>(listeners_))
+        l->GridDataDestroyed();
+}
 
 template <typename F> void GridData::Notify(F&& f)
 {

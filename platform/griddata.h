@@ -18,6 +18,9 @@ public:
     virtual void GridColumnsRemoved(int at, int count) = 0;
     // Column contents moved; the cells have already been reported as changed.
     virtual void GridColumnMoved(int from, int to) = 0;
+    // The data is going away; a view that outlives it (a window's member freed before its child
+    // widgets) must not touch it again.
+    virtual void GridDataDestroyed() {}
     virtual void GridFixedChanged() = 0;
     // After EndUpdate: counts and texts may all differ from what was last reported.
     virtual void GridBulkChanged() = 0;

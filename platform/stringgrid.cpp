@@ -23,6 +23,8 @@ public:
             data_->RemoveListener(this);
     }
 
+    void GridDataDestroyed() override { data_ = nullptr; }
+
     void Attach(GridData* data)
     {
         beginResetModel();

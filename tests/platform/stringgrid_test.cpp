@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
@@ -377,3 +378,15 @@ TEST(StringGridShared, ShowsAStoreKeptByItsOwner)
 }
 
 } // namespace
+
+// A window whose grid data is a member frees that data before its child grid: the grid must not
+// touch it again on its way out.
+TEST(StringGridLifetime, DataFreedBeforeItsGridLeavesTheGridHarmless)
+{
+    auto data = std::make_unique<GridData>(3, 4);
+    auto* grid = new StringGrid(data.get());
+    data->SetCells(1, 1, QStringLiteral("x"));
+    data.reset();
+    delete grid;
+    SUCCEED();
+}
