@@ -179,7 +179,7 @@ TEST_F(ArticleImportTest, CheckRunCreatesNothingAndARunWithoutErrorsLeavesAnEmpt
     EXPECT_FALSE(QFile::exists(PriceListFileName("e7p", 1)));
     EXPECT_FALSE(ErrorFileLines().isEmpty());
 
-    // The spec's own example: the start layout reads code, description, unit, price and labour.
+    // The wizard's starting layout reads code, description, unit, price and labour.
     ImportLayout start;
     start.RadioGroup4 = 3;
     start.RadioGroup1 = 1;
