@@ -1,6 +1,6 @@
 #pragma once
 // The data keys of rich-text documents: tags "[[" + number + label + "]]" typed into a text
-// cover, specification or attachment, replaced by the current job data (the works data, the
+// cover, "capitolato" (conditions of contract) or attachment, replaced by the current job data (the works data, the
 // contract, the progress statements, the studio header, the works in economy) and by the
 // answers to up to twenty questions asked when the keys are replaced.
 #include <QByteArray>

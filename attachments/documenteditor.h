@@ -1,6 +1,6 @@
 #pragma once
-// The rich-text document editor: text covers of printed documents (mode 0), specifications
-// (mode 1) and attachments (mode 2) and their templates, with the data keys of datakeys.h.
+// The rich-text document editor: text covers of printed documents (mode 0), "capitolati"
+// (conditions of contract, mode 1) and attachments (mode 2) and their templates, with the data keys of datakeys.h.
 // The window lives for the whole run and is shown modally by OpenDocumentEditor.
 #include <QDialog>
 #include <QMap>
@@ -22,7 +22,7 @@ class QToolBar;
 class QToolButton;
 class RadioGroup;
 
-using EditorMode = int; // 0 text covers, 1 specifications, 2 attachments
+using EditorMode = int; // 0 text covers, 1 "capitolati", 2 attachments
 
 // The printed document a text cover belongs to (0..9 estimating, 30..38 accounting).
 extern int TextCoverKind;
