@@ -97,7 +97,7 @@ public:
     // Grid and rows.
     void FillGrid(int extraRows);
     RebuildResult RebuildLines(bool includeBlankRows);
-    void ComputeRow(int row, bool reformat);
+    virtual void ComputeRow(int row, bool reformat);
     bool RefreshRow(bool force);
     void UpdateTotals();
     void RefreshDescriptions();
@@ -215,8 +215,8 @@ public:
     QPushButton* BitBtn3n = nullptr; // "&Help"
     QPushButton* BitBtn2n = nullptr; // "Ok"
 
-    // Handled keys of the grid (Enter and Tab); public so that tests can drive them.
-    bool GridKey(int key);
+    // Handled keys of the grid (Enter and Tab).
+    virtual bool GridKey(int key);
     void GridCellPressed(int col, int row);
     void GridDoublePressed(int col, int row);
     QAction* FindAction(const QString& caption) const;
@@ -230,6 +230,7 @@ protected:
     virtual bool ConfirmRowEdit(int row);
     virtual bool MoveOnFrom(int col, int row);
     virtual void AfterTitles() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -238,6 +239,11 @@ protected:
     const LineEditorPolicy& policy_;
     CodeColumns codes_;
     RowComputation Rows() const;
+    void EmptyArticleCells(int row);
+    void PrefillNextRow(int row);
+    void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
+    bool IsFactorColumn(int col) const;
+    TArticleBuffer& Cache() const;
 
 private:
     void BuildWindow();
@@ -248,10 +254,6 @@ private:
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);
     void CellChanged(int col, int row);
-    void EmptyArticleCells(int row);
-    void PrefillNextRow(int row);
-    void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
-    void MoveRow(int from, int to);
     QString CodeLabel(int number, const QString& code) const;
     QString DescriptionOfCache(bool wholeLines) const;
     int QuickEditCode(int col) const;
@@ -263,9 +265,6 @@ private:
     void StoreColumnWidths();
     void RefreshOptionControls();
     void CloseWith(int result);
-    bool DoubleCheckFactorColumn(int col) const;
-    bool IsFactorColumn(int col) const;
-    TArticleBuffer& Cache() const;
     bool SaveLines();
     static int Remap(const std::vector<int>& map, int row);
 
