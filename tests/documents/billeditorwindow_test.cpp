@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "documents/billsummary.h"
 #include "documents/documentdialogs.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
@@ -22,10 +23,12 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -277,6 +280,53 @@ TEST_F(BillEditorWindowTest, ClosingAsksToSaveOnlyAfterAnEdit)
     EXPECT_TRUE(BillLines.Head == nullptr || GetLineComment(*BillLines.Head).isEmpty());
 }
 
+TEST_F(BillEditorWindowTest, NumericCodesPlusRuleRepeatedRowsAndCopiedData)
+{
+    CodePrintMode = 0;
+    ASSERT_TRUE(SaveSystemSettings());
+    Show([](TForm11* form) {
+        EXPECT_EQ(form->StringGrid1->Cells(2, 0), "Cod.Num");
+        Type(form, 2, 1, QStringLiteral("12A"));
+        EXPECT_TRUE(Cell(form, 2, 1).isEmpty());
+        Type(form, 2, 1, QStringLiteral("0001"));
+        EXPECT_EQ(Cell(form, 2, 1), "1");
+        EXPECT_EQ(Cell(form, 19, 1), "A.01");
+        Type(form, 4, 1, QStringLiteral("2"));
+        // "+" takes the cell above.
+        Type(form, 2, 2, QStringLiteral("3"));
+        Type(form, 4, 2, QStringLiteral("+"));
+        EXPECT_EQ(Cell(form, 4, 2), "2,00");
+        EXPECT_EQ(Cell(form, 10, 2), "8,00");
+
+        // "Ripeti ultima riga" on a blank row copies the whole row above.
+        form->StringGrid1->SetCurrentCell(2, 3);
+        form->ToggleRepeatLastRow();
+        EXPECT_TRUE(form->ToolButton9->isChecked());
+        EXPECT_EQ(Cell(form, 19, 3), "C.03");
+        EXPECT_EQ(Cell(form, 10, 3), "8,00");
+
+        // Copy-datum mode: a press writes the datum; the mode ends with the next command.
+        form->Edit1->setText(QStringLiteral("muro"));
+        form->ToggleCopyDatum();
+        form->GridCellPressed(3, 2);
+        form->GridCellPressed(3, 3);
+        EXPECT_EQ(Cell(form, 3, 2), "muro");
+        EXPECT_EQ(Cell(form, 3, 3), "muro");
+        form->InsertRow();
+        EXPECT_FALSE(form->ToolButton15->isChecked());
+        form->GridCellPressed(3, 1);
+        EXPECT_TRUE(Cell(form, 3, 1).isEmpty());
+        EXPECT_TRUE(form->Edit1->text().isEmpty());
+
+        // A formula outside the factor columns is refused.
+        form->StringGrid1->SetCurrentCell(3, 2);
+        DialogHook::ClearMessages();
+        form->FormulaCommand();
+        EXPECT_EQ(Errors(), QStringList{"Errore: Posizionarsi su: Num, Lung, Larg o H/peso"});
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
 } // namespace
 
 namespace {
@@ -513,6 +563,77 @@ TEST_F(BillEditorCommandsTest, OpenDialogsAndDeletion)
     DeleteBill();
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_FALSE(QFile::exists(programFolder.FilePath(QStringLiteral("ponte.cop"))));
+}
+
+TEST_F(BillEditorCommandsTest, SaveAsTakesTheSummaryAndTheOwnListAlong)
+{
+    TBillSummary summary;
+    summary.ProjectPercent = -12.5;
+    ASSERT_TRUE(WriteBillSummary(CurrentBillPath, summary));
+    const QString copy = programFolder.FilePath(QStringLiteral("copia.c6d"));
+    Show([copy](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("ritoccato"));
+        DialogHook::QueueFileName(copy);
+        form->SaveAsCommand();
+        EXPECT_FALSE(form->BillEditorModified());
+        EXPECT_TRUE(form->windowTitle().contains("copia"));
+    });
+    const QString base = programFolder.FilePath(QStringLiteral("copia"));
+    EXPECT_EQ(CurrentBillPath, base);
+    EXPECT_TRUE(QFile::exists(base + ".e7p"));
+    TBillSummary read;
+    ASSERT_TRUE(ReadBillSummary(base, read));
+    EXPECT_DOUBLE_EQ(read.ProjectPercent, -12.5);
+    LoadBillLines(false);
+    ASSERT_NE(BillLines.Head, nullptr);
+    EXPECT_EQ(GetLineComment(*BillLines.Head), "ritoccato");
+}
+
+TEST_F(BillEditorCommandsTest, AnotherBillIsInsertedBeforeTheCursorRow)
+{
+    // The other bill's own list holds the article it uses.
+    const QString other = programFolder.FilePath(QStringLiteral("ponte"));
+    const QString ownList = PriceListBaseName[0];
+    PriceListBaseName[0] = other;
+    AddPricedArticle(0, 9, QStringLiteral("D.09"), 7, 0, 0, QStringLiteral("Ferro tondo"));
+    FreeArticleIndex(0);
+    PriceListBaseName[0] = ownList;
+    MeasurementLineList lines;
+    MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+    line.ItemNumber = 9;
+    line.ItemCode = QStringLiteral("D.09");
+    line.Parts = 5;
+    SetLineNumberFormula(line, QStringLiteral("5"));
+    line.UnitPrice = 7;
+    // Its header names other codes, which must not become this bill's.
+    ASSERT_TRUE(WriteLineFile(other + ".c6d", lines.Head, 2, 10, 10, 10, false, other));
+    FreeLineList(lines.Head, lines.Tail);
+    UseLocalRounding = true;
+    ASSERT_TRUE(SaveSystemSettings());
+    ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    const QString bill = CurrentBillPath;
+    const QString list = PriceListBaseName[1];
+
+    Show([&](TForm11* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        Type(form, 2, 2, QStringLiteral("C.03"));
+        form->StringGrid1->SetCurrentCell(3, 2);
+        DialogHook::QueueFileName(other + ".c6d");
+        form->InsertOtherBill();
+        EXPECT_EQ(Codes(form, 3), QStringList({"A.01", "D.09", "C.03"}));
+        EXPECT_EQ(Cell(form, 10, 2), "35,00");
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_EQ(CurrentBillPath, bill);
+        EXPECT_EQ(BillPriceListPath, list);
+        EXPECT_EQ(BillUnitPriceCode, 12);
+        EXPECT_TRUE(BillSafetyApart);
+        EXPECT_EQ(PriceListBaseName[1], list);
+        // The article came into this bill's own list.
+        EXPECT_TRUE(FindArticle(QStringLiteral("D.09"), 9, FindByBoth, 0));
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+    EXPECT_FALSE(QFile::exists(ProgramFolder() + "cmet_tmp.c6d"));
 }
 
 } // namespace
