@@ -4,9 +4,8 @@
 #include "core/numberformat.h"
 #include "core/widgethelpers.h"
 #include "platform/canvas.h"
-#include "platform/dialoghook.h"
+#include "reports/reportdialogs.h"
 
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -122,14 +121,7 @@ bool EconomyPrintSettingsBox::ReadSettings(TEconomyPrintSettings& s) const
 void EconomyPrintSettingsBox::ChooseColour(bool line)
 {
     qint32& target = line ? lineColour_ : textColour_;
-    QColorDialog dialog(ColourFromBgr(qMax(0, target)), this);
-    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
+    if (!reportdialogs::RunColourDialog(this, target))
         return;
-    const QColor colour = dialog.selectedColor();
-    if (!colour.isValid()) {
-        ReportError(QStringLiteral("Colore selezionato errato"));
-        return;
-    }
-    target = BgrFromColour(colour);
     ShowPanelColour(line ? PanelColoreLinee : PanelColoreTesto, target);
 }

@@ -8,6 +8,7 @@
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistcopywindow.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 
 #include <QAction>
@@ -29,16 +30,6 @@ void Pump()
         QCoreApplication::processEvents();
         QTest::qWait(5);
     }
-}
-
-// The object names of the modal windows shown since the last reset, in order.
-QStringList ModalWindowsShown()
-{
-    QStringList names;
-    for (const auto& message : DialogHook::Messages())
-        if (message.kind == QLatin1String("modal"))
-            names << message.text;
-    return names;
 }
 
 QStringList NoticesShown()

@@ -21,6 +21,7 @@
 #include "reports/reportsettings.h"
 #include "reports/sheetcanvas.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/tools.h"
@@ -42,15 +43,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QStringList ModalWindowsShown()
-{
-    QStringList names;
-    for (const auto& message : DialogHook::Messages())
-        if (message.kind == QLatin1String("modal"))
-            names << message.text;
-    return names;
-}
 
 // A picker answer: the month, year and half typed on its first tab, then "OK".
 void QueuePick(int month, int year, bool firstHalf)
@@ -98,12 +90,7 @@ protected:
         FortnightDayOrders = FortnightList();
         CurrentBookPath = programFolder.Path() + "Ponte";
         PinProgramDate(QDate(2013, 3, 20));
-        OrdinaryHoursFrom = 7;
-        OrdinaryHoursTo = 22;
-        MaxHoursPerDay = 8;
-        LunchBreakFrom = 12;
-        LunchBreakTo = 13;
-        AutoRecalculateHours = true;
+        UseStandardWorkingHours();
         NetOrdinaryHours = true;
     }
     void TearDown() override

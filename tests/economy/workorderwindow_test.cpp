@@ -43,12 +43,7 @@ protected:
     {
         ResetEconomyTestState();
         CurrentBookPath = programFolder.Path() + "Ponte";
-        OrdinaryHoursFrom = 7;
-        OrdinaryHoursTo = 22;
-        MaxHoursPerDay = 8;
-        LunchBreakFrom = 12;
-        LunchBreakTo = 13;
-        AutoRecalculateHours = true;
+        UseStandardWorkingHours();
     }
     void TearDown() override { FreeWorkOrderForm(); }
 
