@@ -27,11 +27,13 @@
 #include "support/tools.h"
 
 #include "tests/economy/economystate.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -380,7 +382,9 @@ TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
             window->LabeledEdit1->setText("Committente");
             window->BitBtnOK->click();
         });
-        w->RenameField(2);
+        QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->FieldLabels[2], &press);
         EXPECT_EQ(w->FieldLabels[2]->text(), "Committente");
         EXPECT_TRUE(FortnightDayOrders.Changed);
         w->FieldEdits[2]->setText("Ufficio tecnico");
