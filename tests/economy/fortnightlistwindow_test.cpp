@@ -331,11 +331,16 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
     const int material = RowWithCode(t, "CLS");
     EXPECT_EQ(t.Cells(ListHoursCol, material), "4,00");
     EXPECT_EQ(t.Cells(ListDaysCol, material), "2");
+    t.SetCells(1, material, QString()); // the reader marks the rows it has used
     FreeFortnightDayOrders();
     for (const QStringList& day : FortnightDayOrders.DayOrders)
         EXPECT_TRUE(day.isEmpty());
-    // Nothing was saved.
+    // Nothing was saved, and the next load rebuilds the table from the file.
     EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
+    QueuePick(3, 2013, true);
+    ASSERT_TRUE(PickAndLoadFortnightList());
+    EXPECT_EQ(t.Cells(1, material), "CLS");
+    FreeFortnightDayOrders();
 }
 
 TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
