@@ -390,12 +390,12 @@ void LineEditorWindow::BuildMenus()
     AddItem(insert, QStringLiteral("&Riga"), &W::InsertRow);
     Formula2 = AddItem(insert, QStringLiteral("&Formula"), &W::FormulaCommand, "Formula2");
     insert->addSeparator();
-    AddItem(insert, QStringLiteral("C&omputo"), &W::InsertOtherDocument);
+    AddItem(insert, policy_.InsertDocumentCaption, &W::InsertOtherDocument);
 
     QMenu* prices = MainMenu->addMenu(QStringLiteral("&El. prezzi"));
     connect(prices->addAction(QStringLiteral("&Ricerca articoli su E. P. ")), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
-    connect(prices->addAction(QStringLiteral("Ricerca articoli su Computo")), &QAction::triggered, this,
+    connect(prices->addAction(QStringLiteral("Ricerca articoli su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
     AddItem(prices, QStringLiteral("Inserisci nuovo articolo"), &W::InsertNewArticle);
     AddItem(prices, QStringLiteral("Modifica articoli"), &W::ModifyArticles);
@@ -403,11 +403,13 @@ void LineEditorWindow::BuildMenus()
     prices->addSeparator();
     AddItem(prices, QStringLiteral("&Cambio E.P. attivo"), &W::ChangeActivePriceList);
 
-    QMenu* dataMenu = MainMenu->addMenu(QStringLiteral("&Dati ..."));
-    AddItem(dataMenu, QStringLiteral("&Riepilogo Somme"), &W::SummaryCommand);
-    AddItem(dataMenu, QStringLiteral("&Somme Quadro Comp."), &W::ComparisonSumsCommand);
-    dataMenu->addSeparator();
-    AddItem(dataMenu, QStringLiteral("Dati Lavoro"), &W::WorksDataCommand);
+    if (policy_.HasDataMenu) {
+        QMenu* dataMenu = MainMenu->addMenu(QStringLiteral("&Dati ..."));
+        AddItem(dataMenu, QStringLiteral("&Riepilogo Somme"), &W::SummaryCommand);
+        AddItem(dataMenu, QStringLiteral("&Somme Quadro Comp."), &W::ComparisonSumsCommand);
+        dataMenu->addSeparator();
+        AddItem(dataMenu, QStringLiteral("Dati Lavoro"), &W::WorksDataCommand);
+    }
 
     QMenu* tools = MainMenu->addMenu(QStringLiteral("&Strumenti"));
     AddItem(tools, QStringLiteral("Lista Categorie"), &W::CategoryListsCommand);
@@ -474,7 +476,7 @@ void LineEditorWindow::BuildPopupMenu()
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su E.P. attivo")), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
-    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su Computo")), &QAction::triggered, this,
+    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
     PopupMenu1->addSeparator();
     connect(PopupMenu1->addAction(QStringLiteral("Copia in appunti")), &QAction::triggered, this,
@@ -493,6 +495,14 @@ void LineEditorWindow::BuildPopupMenu()
                                          &W::FitColumnsCommand, "Ottimizzalarghezzacolonne2");
     connect(StringGrid1, &StringGrid::cellRightPressed, this,
             [this](int, int, const QPoint& pos) { PopupMenu1->popup(pos); });
+}
+
+QMenu* LineEditorWindow::Menu(const QString& caption) const
+{
+    for (QAction* action : MainMenu->actions())
+        if (action->text() == caption)
+            return action->menu();
+    return nullptr;
 }
 
 QAction* LineEditorWindow::FindAction(const QString& caption) const
@@ -1443,7 +1453,8 @@ void LineEditorWindow::QuickColumnEdit()
     EndCopyDatum();
     const int col = StringGrid1->Col();
     GridTextColumns text;
-    text.set(size_t(policy_.Kind->Columns.Comment));
+    for (int column : policy_.QuickEditTextColumns)
+        text.set(size_t(column));
     const int last = LastRow();
     if (!ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text))
         return;
@@ -1753,13 +1764,13 @@ void LineEditorWindow::ComparisonSumsCommand()
 
 void LineEditorWindow::WorksDataCommand()
 {
-    ShowWorksData(false);
+    ShowWorksData(policy_.WorksDataAllTabs);
 }
 
 void LineEditorWindow::CategoryListsCommand()
 {
     EndCopyDatum();
-    if (ShowCategoryListsEditor(DocumentPriceListSlot, QStringLiteral("computo/categorie_comp.html"), 1))
+    if (ShowCategoryListsEditor(DocumentPriceListSlot, policy_.CategoryHelpTopic, 1))
         FillCategoryCombos(true);
 }
 
@@ -1816,7 +1827,7 @@ void LineEditorWindow::CategoryTotalsCommand()
         TotalsAddCategory(grid.Cells(c.Category, row), amount);
         TotalsAddSubCategory(grid.Cells(c.SubCategory, row), amount);
     }
-    ShowNumericDataError(failed, QStringLiteral("negli importi"));
+    ShowNumericDataError(failed, policy_.CategoryTotalsErrorContext);
     TotalsByCategoryShow(policy_.Document().isBill);
 }
 
