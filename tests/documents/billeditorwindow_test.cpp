@@ -670,4 +670,24 @@ TEST_F(BillEditorCommandsTest, SaveReadsTheFileBackAndDifferentPricesAreToldOnce
     });
 }
 
+TEST_F(BillEditorCommandsTest, InsertingWhenTheLastRowIsUsedKeepsTheCursorOnItsLine)
+{
+    Show([](TForm11* form) {
+        // Row 1 blank, and the last grid row used: the grid is rebuilt before the insertion.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->DeleteRow();
+        const int last = form->StringGrid1->RowCount() - 1;
+        form->StringGrid1->SetCells(3, last, QStringLiteral("in fondo"));
+        form->StringGrid1->SetCurrentCell(3, 3); // B.02
+        form->InsertBillRow();
+        // B.02 moved up to row 2 with the rebuild; the new row goes before it.
+        EXPECT_EQ(form->StringGrid1->Row(), 2);
+        EXPECT_EQ(Codes(form, 3), QStringList({"A.01", "", "B.02"}));
+        EXPECT_EQ(Cell(form, 3, 4), "in fondo");
+        EXPECT_TRUE(form->IsRowBlank(form->StringGrid1->RowCount() - 1));
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
 } // namespace
