@@ -102,30 +102,30 @@ public:
     void ShowModal();
 
     // Grid and rows.
-    void FillGrid(int extraRows);
-    RebuildResult RebuildLines(bool includeBlankRows);
+    virtual void FillGrid(int extraRows);
+    virtual RebuildResult RebuildLines(bool includeBlankRows);
     virtual void ComputeRow(int row, bool reformat);
-    bool RefreshRow(bool force);
-    void UpdateTotals();
-    void RefreshDescriptions();
-    void SetGridTitles(bool resetCursor);
-    void UpdateCaption(bool modified, bool force);
-    void FillCategoryCombos(bool reload);
-    void PickArticleIntoRow(int slot, bool withText, const QString& text);
-    void ReportRowErrorOnce(const QString& text);
+    virtual bool RefreshRow(bool force);
+    virtual void UpdateTotals();
+    virtual void RefreshDescriptions();
+    virtual void SetGridTitles(bool resetCursor);
+    virtual void UpdateCaption(bool modified, bool force);
+    virtual void FillCategoryCombos(bool reload);
+    virtual void PickArticleIntoRow(int slot, bool withText, const QString& text);
+    virtual void ReportRowErrorOnce(const QString& text);
     int LastRow() const;
     bool IsRowBlank(int row) const;
 
     // File cycle.
-    void ReloadIntoGrid(bool openPriceLists, int extraRows);
-    bool SaveFromGrid();
-    bool SaveOrAsk();
-    bool SaveAs();
-    void Archive();
+    virtual void ReloadIntoGrid(bool openPriceLists, int extraRows);
+    virtual bool SaveFromGrid();
+    virtual bool SaveOrAsk();
+    virtual bool SaveAs();
+    virtual void Archive();
     // Drops the blank rows and adds spare rows through the temporary line file; gives where
     // each row went (RebuildResult::RowMap) so that a command keeps the rows it was given.
-    std::vector<int> RebuildGrid(int extraRows);
-    bool AskSaveChanges();
+    virtual std::vector<int> RebuildGrid(int extraRows);
+    virtual bool AskSaveChanges();
 
     // Commands of the menus, the toolbar and the pop-up menu.
     virtual void OpenCommand();
