@@ -28,6 +28,9 @@ const QSet<QString> AllowedUpwardIncludes = {
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
+    // The print settings dialogs open the covers of the document they print.
+    "reports/printsettings.cpp -> attachments/covermodellist.h",
+    "reports/printsettings.cpp -> attachments/documenteditor.h",
     // The fortnightly list's "Copertine" opens the covers of the measurement book.
     "economy/fortnightlistwindow.cpp -> attachments/covermodellist.h",
     "economy/fortnightlistwindow.cpp -> attachments/documenteditor.h",
