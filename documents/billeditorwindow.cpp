@@ -31,6 +31,7 @@ const LineEditorPolicy& BillEditorPolicy()
         p.LookUp = LookUpBillArticle;
         p.LoadLines = LoadBillLines;
         p.SetCurrent = SetCurrentBill;
+        p.OpenOwnList = OpenBillLocalPriceList;
         p.TotalsComputed = [](double total, double safety) {
             EditorBillTotal = total;
             EditorSafetyTotal = safety;

@@ -1255,6 +1255,9 @@ bool LineEditorWindow::SaveAs()
     if (hadSummary)
         WriteBillSummary(doc.path, summary);
     CopyPriceListFiles(oldPriceList, dialog.FileName);
+    // Articles taken from now on belong to the copy's own list, not to the old document's.
+    if (policy_.OpenOwnList)
+        policy_.OpenOwnList();
     return true;
 }
 
@@ -1278,6 +1281,8 @@ void LineEditorWindow::Archive()
         saved = SaveFromGrid();
         if (saved && hadSummary)
             WriteBillSummary(doc.path, summary);
+        if (saved && policy_.OpenOwnList)
+            policy_.OpenOwnList();
     }
     if (!saved)
         return; // the grid keeps what the file could not take

@@ -47,6 +47,7 @@ struct LineEditorPolicy
     void (*LookUp)(int itemNumber, const QString& itemCode) = nullptr;
     void (*LoadLines)(bool openPriceLists) = nullptr;
     void (*SetCurrent)(const QString& fileName) = nullptr;
+    void (*OpenOwnList)() = nullptr; // the document's own list into slot 0, after a change of name
     // The totals handed on (the bill gives them to its summary); may be null.
     void (*TotalsComputed)(double total, double safetyTotal) = nullptr;
 

@@ -581,6 +581,7 @@ TEST_F(BillEditorCommandsTest, SaveAsTakesTheSummaryAndTheOwnListAlong)
     const QString base = programFolder.FilePath(QStringLiteral("copia"));
     EXPECT_EQ(CurrentBillPath, base);
     EXPECT_TRUE(QFile::exists(base + ".e7p"));
+    EXPECT_EQ(PriceListBaseName[0], base); // the copy's own list is the open one
     TBillSummary read;
     ASSERT_TRUE(ReadBillSummary(base, read));
     EXPECT_DOUBLE_EQ(read.ProjectPercent, -12.5);
@@ -688,6 +689,36 @@ TEST_F(BillEditorCommandsTest, InsertingWhenTheLastRowIsUsedKeepsTheCursorOnItsL
         EXPECT_TRUE(form->IsRowBlank(form->StringGrid1->RowCount() - 1));
         DialogHook::QueueAnswer(AnswerNo);
     });
+}
+
+TEST_F(BillEditorCommandsTest, ArchivingSavesUnderTheNewNameAndClosesTheWindow)
+{
+    const QString archive = programFolder.FilePath(QStringLiteral("archivio"));
+    Show([archive](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("archiviato"));
+        DialogHook::QueueFileName(archive + ".c6d");
+        form->ArchiveBill();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(CurrentBillPath, archive);
+    EXPECT_EQ(BillPriceListPath, archive); // the archived bill names its own list
+    EXPECT_TRUE(QFile::exists(archive + ".e7p"));
+    LoadBillLines(false);
+    ASSERT_NE(BillLines.Head, nullptr);
+    EXPECT_EQ(GetLineComment(*BillLines.Head), "archiviato");
+
+    // A cancelled dialog closes the window too, without the question and without the change.
+    Show([](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("perso"));
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(QString());
+        form->ArchiveBill();
+        EXPECT_FALSE(form->isVisible());
+        for (const auto& message : DialogHook::Messages())
+            EXPECT_NE(message.kind, "question");
+    });
+    LoadBillLines(false);
+    EXPECT_EQ(GetLineComment(*BillLines.Head), "archiviato");
 }
 
 } // namespace
