@@ -721,4 +721,39 @@ TEST_F(BillEditorCommandsTest, ArchivingSavesUnderTheNewNameAndClosesTheWindow)
     EXPECT_EQ(GetLineComment(*BillLines.Head), "archiviato");
 }
 
+TEST_F(BillEditorCommandsTest, CommandsOpenTheirWindows)
+{
+    Show([this](TForm11* form) {
+        auto modalsOf = [](const std::function<void()>& command) {
+            DialogHook::ClearMessages();
+            command();
+            QStringList shown;
+            for (const auto& message : DialogHook::Messages())
+                if (message.kind == "modal")
+                    shown << message.text;
+            return shown;
+        };
+        form->StringGrid1->SetCurrentCell(4, 1);
+        EXPECT_EQ(modalsOf([form] { form->SummaryCommand(); }), QStringList{"Form22"});
+        EXPECT_EQ(modalsOf([form] { form->WorksDataCommand(); }), QStringList{"TForm30"});
+        EXPECT_EQ(modalsOf([form] { form->CategoryListsCommand(); }), QStringList{"TForm13"});
+        EXPECT_EQ(modalsOf([form] { form->CalculatorCommand(); }), QStringList{"TFormCalc"});
+        EXPECT_EQ(modalsOf([form] { form->FormulaCommand(); }), QStringList{"TFormCalc"});
+        EXPECT_EQ(modalsOf([form] { form->ComparisonSumsCommand(); }).size(), 1);
+        EXPECT_EQ(modalsOf([form] { form->CategoryTotalsCommand(); }).size(), 1);
+        EXPECT_EQ(modalsOf([form] { form->QuickColumnEdit(); }).size(), 1);
+        EXPECT_FALSE(modalsOf([form] { form->PrintTable(); }).isEmpty());
+        EXPECT_EQ(modalsOf([form] { form->SortCommand(); }).size(), 1);
+        EXPECT_EQ(EditorBillTotal, 200);
+
+        // The comment table: made from the comments of the grid, then offered for a row.
+        Type(form, 3, 2, QStringLiteral("fondazioni"));
+        DialogHook::QueueAnswer(AnswerYes);
+        form->MakeCommentTable();
+        EXPECT_TRUE(QFile::exists(CurrentBillPath + ".tab"));
+        EXPECT_FALSE(modalsOf([form] { form->CommentTable(); }).isEmpty());
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
 } // namespace
