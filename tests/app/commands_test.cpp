@@ -310,4 +310,34 @@ TEST_F(CommandLayerTest, PauseDisablesTheMenusUntilTheLogin)
     EXPECT_FALSE(form->isVisible());
 }
 
+TEST_F(CommandLayerTest, BillCommandsOpenTheEditorOnTheChosenBill)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString bill = folder_.FilePath(QStringLiteral("nuovo.c6d"));
+    DialogHook::QueueFileName(bill);
+    form->MenuItem(QStringLiteral("Nuovo_Cmet"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentBillPath, folder_.FilePath(QStringLiteral("nuovo")));
+    EXPECT_TRUE(ModalWindowsShown().contains("TForm11"));
+
+    // "Seleziona" makes the bill current without the editor; "Apri" of a missing bill warns.
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("altro.c6d")));
+    form->MenuItem(QStringLiteral("Seleziona1_Cmet"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentBillPath, folder_.FilePath(QStringLiteral("altro")));
+    EXPECT_FALSE(ModalWindowsShown().contains("TForm11"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Computo metrico non trovato"));
+
+    QFile file(bill);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    DialogHook::QueueFileName(bill);
+    DialogHook::QueueAnswer(AnswerYes);
+    form->MenuItem(QStringLiteral("Cancella3"))->trigger();
+    Pump();
+    EXPECT_FALSE(QFile::exists(bill));
+}
+
 } // namespace
