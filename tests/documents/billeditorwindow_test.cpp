@@ -145,7 +145,15 @@ TEST_F(BillEditorWindowTest, TypedLinesAreComputedSavedAndFoundAgain)
         EXPECT_EQ(form->StringGrid1->Col(), 3);
         EXPECT_EQ(Cell(form, 19, 1), "1");
         EXPECT_EQ(Cell(form, 11, 1), FormatNumber(PercentCode, true, 20));
-        Type(form, 3, 1, QStringLiteral("muro nord"));
+        // Typed through the cell's editor, key by key.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        QTest::keyClick(form->StringGrid1, Qt::Key_M);
+        QLineEdit* editor = form->StringGrid1->InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("uro nord"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(Cell(form, 3, 1), "muro nord");
+        EXPECT_EQ(form->StringGrid1->Col(), 4);
         Type(form, 4, 1, QStringLiteral("2"));
         Type(form, 5, 1, QStringLiteral("3*1,5"));
         Type(form, 6, 1, QString());
