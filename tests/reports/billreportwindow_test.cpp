@@ -7,6 +7,7 @@
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "documents/documentstate.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
@@ -14,6 +15,7 @@
 #include "reports/billreportbuilders.h"
 #include "reports/exportwizard.h"
 #include "reports/pdfbox.h"
+#include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
@@ -23,6 +25,8 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <gtest/gtest.h>
@@ -196,6 +200,225 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
     });
     EXPECT_FALSE(ChooseComparisonBills());
     EXPECT_EQ(CurrentBillPath, bill_);
+}
+
+// 90 lines of the four articles: several pages with carry rows.
+std::vector<BillLineSpec> LongBill()
+{
+    std::vector<BillLineSpec> lines;
+    for (int i = 1; i <= 90; ++i) {
+        const ArticleSpec& a = Articles[size_t((i - 1) / 23)];
+        lines.push_back({i, a.number, a.code, double(i % 5 + 1), a.price});
+    }
+    return lines;
+}
+
+TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCover)
+{
+    WriteBillFile(bill_, LongBill());
+    WriteCoverModel(programFolder.Path(), QStringLiteral("COPERTINA DI PROVA"));
+    UseSettings(0, [](TReportSettings& s) {
+        s.ReportOptions[2] = true; // carry rows
+        s.ReportOptions[9] = true; // prices and amounts
+        s.FirstPageNumber = 5;
+        s.PageNumberPosition = 2;
+    });
+    const QString older = programFolder.WriteFile(QStringLiteral("vecchio.pdf"), "older content");
+    bool shown = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TForm16*>(d);
+        ASSERT_TRUE(f);
+        shown = true;
+        const int pages = ReportPageCount;
+        ASSERT_GE(pages, 3);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Anteprima di Stampa - ") + DisplayPath(bill_));
+        // Paging: the navigator runs from the cover (0) to the last page; page 1 first.
+        EXPECT_EQ(f->ScrollBar1->minimum(), 0);
+        EXPECT_EQ(f->ScrollBar1->maximum(), pages);
+        EXPECT_EQ(f->PageShown(), 1);
+        EXPECT_EQ(f->LabelPagine->text(), QStringLiteral("1/%1 (5)").arg(pages));
+        EXPECT_TRUE(f->CheckCopertina->isChecked());
+        const QSize normal = f->ShownImage().size();
+        f->ScrollBar1->setValue(2);
+        EXPECT_EQ(f->LabelPagine->text(), QStringLiteral("2/%1 (6)").arg(pages));
+
+        // Zoom: a smaller zoom gives a larger image of the same page.
+        EXPECT_FALSE(f->ToolNormale->isEnabled());
+        f->ToolIngrandisce->trigger();
+        EXPECT_NEAR(f->ShownImage().width(), normal.width() / 0.9, 2);
+        EXPECT_EQ(f->PageShown(), 2);
+        EXPECT_TRUE(f->ToolNormale->isEnabled());
+        for (int i = 0; i < 10; ++i)
+            f->MenuIngrandisci->trigger();
+        EXPECT_FALSE(f->ToolIngrandisce->isEnabled());
+        EXPECT_NEAR(f->ShownImage().width(), normal.width() / 0.25, 4);
+        f->ToolNormale->trigger();
+        EXPECT_EQ(f->ShownImage().size(), normal);
+
+        // The cover is page 0; printing "the current page" there is a range error.
+        f->ScrollBar1->setValue(0);
+        EXPECT_EQ(f->ShownImage().size(), normal);
+        f->ToolStampaPagina->trigger();
+        EXPECT_EQ(Messages("error"), QStringList{"Errore: Intervallo pagine in stampa errato"});
+
+        // PDF of all pages: the cover first, then every page; the notice after the written file.
+        DialogHook::ClearMessages();
+        const QString all = programFolder.FilePath(QStringLiteral("tutto.pdf"));
+        DialogHook::QueueFileName(all);
+        f->ToolPdfTutto->trigger();
+        EXPECT_EQ(Messages("notice"), QStringList{"File " + all + " creato"});
+        EXPECT_EQ(PdfOutputFile, all);
+        EXPECT_EQ(QpdfCheck(all), 0);
+        const QStringList texts = PdfPages(all);
+        ASSERT_EQ(texts.size(), pages + 1);
+        EXPECT_TRUE(texts[0].contains(QStringLiteral("COPERTINA DI PROVA")));
+        EXPECT_TRUE(texts[0].contains(GetReportTitle()));
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("Intonaco civile")));
+        EXPECT_TRUE(texts[1].contains(QStringLiteral("Pag. 5")));
+        EXPECT_TRUE(texts[pages].contains(QStringLiteral("Totale euro"))) << texts[pages].toStdString();
+
+        // PDF of the page shown: that page alone, never the cover.
+        f->ScrollBar1->setValue(2);
+        const QString one = programFolder.FilePath(QStringLiteral("pagina"));
+        DialogHook::QueueFileName(one);
+        f->ToolPdfPagina->trigger();
+        const QStringList single = PdfPages(one + QStringLiteral(".pdf"));
+        ASSERT_EQ(single.size(), 1);
+        EXPECT_TRUE(single[0].contains(QStringLiteral("Pag. 6")));
+        EXPECT_FALSE(single[0].contains(QStringLiteral("COPERTINA")));
+
+        // A job that fails leaves the older file as it was and no notice; a cancelled dialog
+        // writes nothing.
+        DialogHook::ClearMessages();
+        SetAtomicSaveFailureAfterBytes(100);
+        DialogHook::QueueFileName(older);
+        f->ToolPdfTutto->trigger();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_EQ(Messages("error"), QStringList{"Errore: durante la stampa"});
+        EXPECT_TRUE(Messages("notice").isEmpty());
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("older content"));
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(QString());
+        f->ToolPdfTutto->trigger();
+        EXPECT_TRUE(DialogHook::MessageTexts().filter(QStringLiteral("creato")).isEmpty());
+
+        // The page image in one bit per pixel.
+        const QString image = programFolder.FilePath(QStringLiteral("pagina2"));
+        DialogHook::QueueFileName(image);
+        f->MenuSalvaMono->trigger();
+        QFile bmp(image + QStringLiteral(".bmp"));
+        ASSERT_TRUE(bmp.open(QIODevice::ReadOnly));
+        const QByteArray header = bmp.read(30);
+        EXPECT_EQ(header.left(2), QByteArray("BM"));
+        EXPECT_EQ(int(header[28]), 1);
+
+        // The export: every print row in print order, carry rows in their places.
+        f->ToolEsporta->trigger();
+        const GridData& grid = ExportWizardForm().Data;
+        int description = -1;
+        for (int c = 0; c < grid.ColCount(); ++c)
+            if (grid.Cells(c, 0) == QStringLiteral("L  A  V  O  R  I"))
+                description = c;
+        ASSERT_GE(description, 1);
+        EXPECT_EQ(grid.Cells(0, 0), QStringLiteral("N."));
+        EXPECT_EQ(grid.Cells(grid.ColCount() - 1, 0), QStringLiteral("Importo"));
+        QStringList carry;
+        for (int r = 1; r < grid.RowCount(); ++r)
+            if (grid.Cells(description, r).startsWith(QStringLiteral("a Riportare")) ||
+                grid.Cells(description, r).startsWith(QStringLiteral("Riporto")))
+                carry << grid.Cells(description, r).left(7);
+        EXPECT_EQ(carry.size(), 2 * (pages - 1));
+        EXPECT_EQ(carry.mid(0, 2), (QStringList{"a Ripor", "Riporto"}));
+
+        f->CheckCopertina->setChecked(false);
+        f->ToolEsci->trigger();
+    });
+    RunBillReport(true);
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(BillCoverChecked);
+    EXPECT_EQ(BillLines.Head, nullptr);
+}
+
+TEST_F(BillReportWindowTest, WithoutDocumentCoversTheNavigatorStartsAtPageOne)
+{
+    ShowDocumentCovers = false;
+    UseSettings(0);
+    bool shown = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TForm16*>(d);
+        ASSERT_TRUE(f);
+        shown = true;
+        EXPECT_EQ(f->ScrollBar1->minimum(), 1);
+        EXPECT_FALSE(f->CheckCopertina->isVisibleTo(f));
+        EXPECT_FALSE(f->ToolVediCopertina->isVisible());
+        EXPECT_EQ(f->LabelPagine->text(), QStringLiteral("1/1"));
+        f->reject();
+    });
+    RunBillReport(true);
+    EXPECT_TRUE(shown);
+
+    // No open bill: no window.
+    CurrentBillPath.clear();
+    RunBillReport(true);
+    EXPECT_TRUE(DialogHook::Messages().isEmpty());
+}
+
+TEST_F(BillReportWindowTest, PrintingAllPagesPrintsTheCoverAndPagesOneToTheLast)
+{
+    WriteBillFile(bill_, LongBill());
+    WriteCoverModel(programFolder.Path(), QStringLiteral("COPERTINA DI PROVA"));
+    UseSettings(0, [](TReportSettings& s) { s.ReportOptions[2] = true; });
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    const QString out = programFolder.FilePath(QStringLiteral("stampa.pdf"));
+    auto acceptAll = [&](QDialog* d) {
+        auto* dialog = qobject_cast<QPrintDialog*>(d);
+        ASSERT_TRUE(dialog);
+        EXPECT_EQ(dialog->printRange(), QAbstractPrintDialog::AllPages);
+        EXPECT_EQ(dialog->maxPage(), ReportPageCount);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+        dialog->accept();
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(out);
+    };
+    // "Stampa tutto" from page 2 of the preview, then the print at once of RunBillReport.
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TForm16*>(d);
+        ASSERT_TRUE(f);
+        f->ScrollBar1->setValue(2);
+        DialogHook::QueueModalAction([&](QDialog* p) {
+            auto* dialog = qobject_cast<QPrintDialog*>(p);
+            ASSERT_TRUE(dialog);
+            EXPECT_EQ(dialog->printRange(), QAbstractPrintDialog::PageRange);
+            EXPECT_EQ(dialog->fromPage(), 2);
+            EXPECT_EQ(dialog->toPage(), 2);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            dialog->accept();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+        });
+        f->ToolStampaPagina->trigger();
+        const QStringList page = PdfPages(out);
+        EXPECT_EQ(page.size(), 1);
+        EXPECT_FALSE(page.join(QString()).contains(QStringLiteral("COPERTINA")));
+        QFile::remove(out);
+        DialogHook::QueueModalAction(acceptAll);
+        f->ToolStampaTutto->trigger();
+        f->reject();
+    });
+    RunBillReport(true);
+    const int pages = ReportPageCount;
+    ASSERT_GE(pages, 3);
+    ASSERT_EQ(PdfPages(out).size(), pages + 1);
+    EXPECT_TRUE(PdfPages(out)[0].contains(QStringLiteral("COPERTINA DI PROVA")));
+    QFile::remove(out);
+    DialogHook::QueueModalAction(acceptAll);
+    RunBillReport(false);
+    EXPECT_EQ(PdfPages(out).size(), pages + 1);
+    EXPECT_TRUE(DialogHook::MessageTexts().filter(QStringLiteral("Errore")).isEmpty());
 }
 
 } // namespace
