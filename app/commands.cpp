@@ -40,6 +40,7 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/billprintchooser.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
@@ -117,6 +118,13 @@ void RegisterMainCommands()
         AfterCommandRefresh();
     });
     Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
+    // "Stampa Elaborati" of the menu and "S&tampe ..." of the bill editor open the same chooser.
+    BillPrintChooser = ShowBillPrintChooser;
+    Register("Stampa2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillPrintChooser();
+        AfterCommandRefresh();
+    });
     Register("Dati3", ModuleBillOfQuantities, [] {
         if (EnsureBillOpen())
             ShowWorksData(false);

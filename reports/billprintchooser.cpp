@@ -12,6 +12,7 @@
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
+#include "reports/billprintsettings.h"
 #include "reports/billreportwindow.h"
 #include "reports/reportsettings.h"
 
@@ -44,8 +45,9 @@ const QStringList BillReportItems = {QStringLiteral("Computo metrico estimativo"
                                      QStringLiteral("Riepilogo x categorie"),
                                      QStringLiteral("Riepilogo x sub-categorie")};
 
-// The settings dialogs of the three families are not built yet: the modes that need no dialog
-// hand the saved configuration on as the last-used one and run the report, as they will.
+// The settings dialogs of the lists and of the category summaries are not built yet: the modes
+// that need no dialog hand the saved configuration on as the last-used one and run the report,
+// as those dialogs will.
 void RunWithSavedSettings(int mode)
 {
     if (mode == 1)
@@ -111,9 +113,15 @@ void TForm17::RunAction(int mode)
     const int choice = RadioGroup1->ItemIndex() < 0 ? 0 : RadioGroup1->ItemIndex();
     BillPrintChoice.LastBillReportChoice = choice;
     ReportType = choice;
-    if (choice == 8 && !ChooseComparisonBills())
-        return;
-    RunWithSavedSettings(mode);
+    if (choice >= 4 && choice <= 7)
+        RunWithSavedSettings(mode);
+    else if (choice == 8) {
+        if (ChooseComparisonBills())
+            ShowBillPrintSettings(mode);
+    } else if (choice >= 9)
+        RunWithSavedSettings(mode);
+    else
+        ShowBillPrintSettings(mode);
 }
 
 void ShowBillPrintChooser()

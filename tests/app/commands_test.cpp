@@ -110,6 +110,7 @@ const CommandCase WindowCommands[] = {
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
     {"Visualizza2", "TForm11"},
+    {"Stampa2", "Form17"},
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},

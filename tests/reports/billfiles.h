@@ -75,9 +75,9 @@ inline void WriteBillFile(const QString& base, const std::vector<BillLineSpec>& 
     FreeLineList(list.Head, list.Tail);
 }
 
-// A4 cover model "Modello" with a frame, a free text and the document's title, made the
-// default of every document.
-inline void WriteCoverModel(const QString& folder, const QString& text)
+// A4 cover model "Modello" with a frame, a free text, the document's title and, when given, a
+// picture file of the folder, made the default of every document.
+inline void WriteCoverModel(const QString& folder, const QString& text, const QString& picture = QString())
 {
     ResetCoverModel();
     CoverModel.SheetWidth = 210;
@@ -96,6 +96,8 @@ inline void WriteCoverModel(const QString& folder, const QString& text)
     title.x1 = 15;
     title.y1 = 120;
     CoverModel.Shapes[0] = {3, 0, 0, 3, 10, 200, 10, 287};
+    if (!picture.isEmpty())
+        CoverModel.Images[0] = {true, picture, 60, 150, 20, 60, true, true};
     ASSERT_TRUE(SaveCoverModel(folder + QStringLiteral("Modello.pcp")));
     ResetCoverModel();
     DefaultCoverModels.fill(QStringLiteral("Modello"));

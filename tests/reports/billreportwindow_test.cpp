@@ -21,6 +21,7 @@
 #include "support/qtprint.h"
 #include "support/tools.h"
 
+#include "platform/radiogroup.h"
 #include <QAction>
 #include <QCheckBox>
 #include <QFile>
@@ -419,6 +420,76 @@ TEST_F(BillReportWindowTest, PrintingAllPagesPrintsTheCoverAndPagesOneToTheLast)
     RunBillReport(false);
     EXPECT_EQ(PdfPages(out).size(), pages + 1);
     EXPECT_TRUE(DialogHook::MessageTexts().filter(QStringLiteral("Errore")).isEmpty());
+}
+
+// The names of the modal windows shown since the last clearing, in order.
+QStringList ModalWindows()
+{
+    QStringList names;
+    for (const auto& m : DialogHook::Messages())
+        if (m.kind == QLatin1String("modal"))
+            names << m.text;
+    return names;
+}
+
+TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWhileTheProgramRuns)
+{
+    int previewType = -1;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TForm17*>(d);
+        ASSERT_TRUE(f);
+        EXPECT_EQ(f->windowTitle(), QStringLiteral("Stampa - ") + DisplayPath(bill_));
+        EXPECT_EQ(f->RadioGroup1->ItemIndex(), 0);
+        ASSERT_EQ(f->RadioGroup1->Count(), 12);
+        EXPECT_EQ(f->RadioGroup1->Items()[8], QStringLiteral("Quadro comparativo"));
+        // "Stima lavori" previewed at once with its saved configuration.
+        f->RadioGroup1->SetItemIndex(3);
+        DialogHook::QueueModalAction([&](QDialog* preview) {
+            auto* p = qobject_cast<TForm16*>(preview);
+            ASSERT_TRUE(p);
+            previewType = ReportType;
+            p->reject();
+        });
+        f->BitBtnAnteprima->click();
+        // The settings dialog of the estimate; the chooser stays open.
+        f->RadioGroup1->SetItemIndex(1);
+        f->BitBtnDati->click();
+        // The comparison cancelled: no settings dialog.
+        f->RadioGroup1->SetItemIndex(8);
+        DialogHook::QueueModalAction([](QDialog* c) {
+            ASSERT_TRUE(qobject_cast<TForm20*>(c));
+            c->reject();
+        });
+        f->BitBtnDati->click();
+        // "Stima lavori" again, printed at once: the print dialog.
+        f->RadioGroup1->SetItemIndex(3);
+        bool printDialog = false;
+        DialogHook::QueueModalAction([&](QDialog* p) {
+            printDialog = qobject_cast<QPrintDialog*>(p) != nullptr;
+            p->reject();
+        });
+        f->BitBtnStampa->click();
+        EXPECT_TRUE(printDialog);
+        f->BitBtnChiudi->click();
+    });
+    ShowBillPrintChooser();
+    EXPECT_EQ(previewType, 3);
+    // The one window left without a scripted answer: the settings dialog of "&Dati di St.".
+    EXPECT_EQ(ModalWindows(), QStringList{"TFormDtStCmet"});
+    EXPECT_EQ(ReportType, 3);
+
+    // The next opening starts on the item chosen last; a new program run on the first.
+    DialogHook::QueueModalAction([](QDialog* d) {
+        EXPECT_EQ(qobject_cast<TForm17*>(d)->RadioGroup1->ItemIndex(), 3);
+        d->reject();
+    });
+    ShowBillPrintChooser();
+    ResetBillPrintChooserState();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        EXPECT_EQ(qobject_cast<TForm17*>(d)->RadioGroup1->ItemIndex(), 0);
+        d->reject();
+    });
+    ShowBillPrintChooser();
 }
 
 } // namespace
