@@ -295,10 +295,10 @@ void ShowDefaultCoverModels(bool estimating)
         form.StoreEdits();
 }
 
-void PreviewDefaultModel(const QString& title, const QString& model)
+void PreviewDefaultModel(const QString& title, const QString& model, bool reportErrors)
 {
     ThickPreviewPens = false;
-    ProduceCover(model, title, true, false, true, false);
+    ProduceCover(model, title, true, false, reportErrors, false);
     if (!SharedPreviewBitmap)
         return;
     QString caption;

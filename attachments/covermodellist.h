@@ -70,7 +70,9 @@ private:
 };
 
 void ShowDefaultCoverModels(bool estimating);
-void PreviewDefaultModel(const QString& title, const QString& model);
+// The cover preview window on a model, then its editor when the user asked to change it; a
+// report's preview does not report a missing model.
+void PreviewDefaultModel(const QString& title, const QString& model, bool reportErrors = true);
 
 // " Elenco Modelli documento".
 class TFormLeggiPdp : public QDialog

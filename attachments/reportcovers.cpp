@@ -1,13 +1,11 @@
 #include "attachments/reportcovers.h"
 
 #include "attachments/covermodel.h"
-#include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
 #include "attachments/coveroutput.h"
 #include "core/globaldata.h"
 #include "platform/canvas.h"
 #include "reports/pdfbox.h"
-#include "reports/previewwindow.h"
 
 namespace {
 
@@ -28,17 +26,7 @@ void DrawReportCoverPreview(const QString& title)
 
 void ShowReportCoverPreview(const QString& title)
 {
-    const QString model = DocumentCoverModel();
-    ThickPreviewPens = false;
-    ProduceCover(model, title, true, false, false, false);
-    if (!SharedPreviewBitmap)
-        return;
-    QString caption;
-    CoverPreviewCaption(caption);
-    ShowPreviewBitmap(true, caption, CoverOutput.ScaleX, CoverOutput.ScaleY, CoverModel.LeftSpace,
-                      CoverModel.InitialSpace, CoverOutput.Origin / CoverOutput.ScaleX);
-    if (PreviewModifyRequested)
-        EditCoverModel(model, CoverModelExtension, PreviewPointX, PreviewPointY);
+    PreviewDefaultModel(title, DocumentCoverModel(), false);
 }
 
 void PrintReportCoverAlone(const QString& title)

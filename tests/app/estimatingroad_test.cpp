@@ -19,6 +19,7 @@
 #include "reports/billreportwindow.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
+#include "support/startedprogram.h"
 #include "support/tools.h"
 
 #include <QAction>
@@ -35,44 +36,8 @@
 
 namespace {
 
-void Pump()
+class EstimatingRoadTest : public StartedProgramTest
 {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(5);
-    }
-}
-
-class EstimatingRoadTest : public testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder_.IsValid());
-        savedCurrent_ = QDir::currentPath();
-        UseFastPasswordHashingForTests(true);
-        SetProgramFileForTests(folder_.WriteFile(QStringLiteral("vemo"), "program"));
-    }
-    void TearDown() override
-    {
-        if (MainForm())
-            FinishProgram();
-        SetProgramFileForTests(QString());
-        UseFastPasswordHashingForTests(false);
-        QDir::setCurrent(savedCurrent_);
-    }
-    TForm1* Start()
-    {
-        StartupOptions options;
-        options.ProgramFolder = folder_.Path();
-        TForm1* form = StartProgram(options);
-        Pump();
-        DialogHook::ClearMessages();
-        return form;
-    }
-
-    TemporaryProgramFolder folder_;
-    QString savedCurrent_;
 };
 
 // Types into a cell of the bill editor as the user does, ending with Enter.
@@ -117,7 +82,7 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
         card->BitBtnFine->click();
     });
     main->MenuItem(QStringLiteral("Inserisci1"))->trigger();
-    Pump();
+    PumpEvents();
     ASSERT_TRUE(cardShown);
 
     // A new bill of five lines: 2 x 10 + 3 x 10 + 1.5 x 20 + 4 x 2.5 + 1 x 2.5 = 92.50.
@@ -168,7 +133,7 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
         editor->BitBtn2n->click();
     });
     main->MenuItem(QStringLiteral("Nuovo_Cmet"))->trigger();
-    Pump();
+    PumpEvents();
     EXPECT_EQ(steps, (QStringList{"editor", "chooser", "settings", "preview"}));
     EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("creato")), QStringList{"File " + pdf + " creato"});
     EXPECT_TRUE(DialogHook::MessageTexts().filter(QStringLiteral("Errore")).isEmpty())

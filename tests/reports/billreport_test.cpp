@@ -105,6 +105,24 @@ BillReportContext Context()
     return c;
 }
 
+// Six articles of one line each, quantity 1 at 10 x i euro.
+std::vector<LineSpec> SixArticles()
+{
+    std::vector<LineSpec> specs;
+    for (int i = 1; i <= 6; ++i)
+        specs.push_back({i, i, 1, 10.0 * i});
+    return specs;
+}
+
+// The estimate with carry rows, prices and amounts.
+TReportSettings CarryingEstimate()
+{
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;
+    s.ReportOptions[9] = true;
+    return s;
+}
+
 // "page.row kind text |cells|" per row, for failure messages and checks.
 QStringList Dump(const BillReportEngine& e)
 {
@@ -191,13 +209,8 @@ namespace {
 
 TEST_F(BillReportTest, PageBreaksCarryTheRunningTotalForward)
 {
-    std::vector<LineSpec> specs;
-    for (int i = 1; i <= 6; ++i)
-        specs.push_back({i, i, 1, 10.0 * i});
-    BillFixture bill(specs);
-    TReportSettings s = SettingsFor(0);
-    s.ReportOptions[2] = true;
-    s.ReportOptions[9] = true;
+    BillFixture bill(SixArticles());
+    const TReportSettings s = CarryingEstimate();
     BillReportEngine e(0, s, Context());
     RecordingCanvas canvas(PageW, 420);
     BillReportSource src = SourceFor(bill);
@@ -838,13 +851,8 @@ namespace {
 
 TEST_F(BillReportTest, PreviewZoomScalesFontsAndPageButKeepsEveryRowOnItsPage)
 {
-    std::vector<LineSpec> specs;
-    for (int i = 1; i <= 6; ++i)
-        specs.push_back({i, i, 1, 10.0 * i});
-    BillFixture bill(specs);
-    TReportSettings s = SettingsFor(0);
-    s.ReportOptions[2] = true;
-    s.ReportOptions[9] = true;
+    BillFixture bill(SixArticles());
+    const TReportSettings s = CarryingEstimate();
     BillReportEngine e(0, s, Context());
     RecordingCanvas canvas(PageW, 420);
     BillReportSource src = SourceFor(bill);

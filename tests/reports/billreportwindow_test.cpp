@@ -15,15 +15,19 @@
 #include "reports/billreportbuilders.h"
 #include "reports/exportwizard.h"
 #include "reports/pdfbox.h"
+#include "reports/previewwindow.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/tools.h"
 
 #include "platform/radiogroup.h"
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
@@ -47,15 +51,6 @@ const std::vector<BillLineSpec> FiveLines = {
     {3, 2, QStringLiteral("A.02"), 1.5, 20, 1002000}, {4, 3, QStringLiteral("A.03"), 4, 2.5, 2001000},
     {5, 3, QStringLiteral("A.03"), 1, 2.5, 2001000},
 };
-
-QStringList Messages(const QString& kind)
-{
-    QStringList texts;
-    for (const auto& m : DialogHook::Messages())
-        if (m.kind == kind)
-            texts << m.text;
-    return texts;
-}
 
 QStringList PdfPages(const QString& pdf)
 {
@@ -149,7 +144,7 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
         EXPECT_EQ(f->LabelProgetto->text(), QStringLiteral("Casa"));
         EXPECT_TRUE(f->LabelPerizia->text().isEmpty());
         f->BitBtnStampa->click(); // no variant yet
-        EXPECT_EQ(Messages("error"), QStringList{"Errore: Computi metrici non definiti"});
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Computi metrici non definiti"});
         DialogHook::QueueFileName(variant + QStringLiteral(".c6d"));
         f->SfogliaPerizia->click();
         EXPECT_EQ(f->LabelPerizia->text(), QStringLiteral("Variante"));
@@ -256,18 +251,35 @@ TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCo
         f->ToolNormale->trigger();
         EXPECT_EQ(f->ShownImage().size(), normal);
 
+        // The clipboard receives the page shown.
+        f->ToolAppunti->trigger();
+        EXPECT_EQ(QApplication::clipboard()->image().size(), f->ShownImage().size());
+
+        // The cover preview window shows the document's cover, "Modifica Modulo" allowed.
+        bool coverShown = false;
+        DialogHook::QueueModalAction([&](QDialog* c) {
+            auto* cover = qobject_cast<TFormAntpSt*>(c);
+            ASSERT_TRUE(cover);
+            coverShown = true;
+            EXPECT_TRUE(cover->ModificaModulo->isVisible() || cover->ModificaModulo->isEnabled());
+            c->reject();
+        });
+        f->ToolVediCopertina->trigger();
+        EXPECT_TRUE(coverShown);
+        ASSERT_TRUE(SharedPreviewBitmap);
+
         // The cover is page 0; printing "the current page" there is a range error.
         f->ScrollBar1->setValue(0);
         EXPECT_EQ(f->ShownImage().size(), normal);
         f->ToolStampaPagina->trigger();
-        EXPECT_EQ(Messages("error"), QStringList{"Errore: Intervallo pagine in stampa errato"});
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Intervallo pagine in stampa errato"});
 
         // PDF of all pages: the cover first, then every page; the notice after the written file.
         DialogHook::ClearMessages();
         const QString all = programFolder.FilePath(QStringLiteral("tutto.pdf"));
         DialogHook::QueueFileName(all);
         f->ToolPdfTutto->trigger();
-        EXPECT_EQ(Messages("notice"), QStringList{"File " + all + " creato"});
+        EXPECT_EQ(MessagesShown("notice"), QStringList{"File " + all + " creato"});
         EXPECT_EQ(PdfOutputFile, all);
         EXPECT_EQ(QpdfCheck(all), 0);
         const QStringList texts = PdfPages(all);
@@ -295,8 +307,8 @@ TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCo
         DialogHook::QueueFileName(older);
         f->ToolPdfTutto->trigger();
         SetAtomicSaveFailureAfterBytes(-1);
-        EXPECT_EQ(Messages("error"), QStringList{"Errore: durante la stampa"});
-        EXPECT_TRUE(Messages("notice").isEmpty());
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: durante la stampa"});
+        EXPECT_TRUE(MessagesShown("notice").isEmpty());
         QFile file(older);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(file.readAll(), QByteArray("older content"));
@@ -419,17 +431,27 @@ TEST_F(BillReportWindowTest, PrintingAllPagesPrintsTheCoverAndPagesOneToTheLast)
     DialogHook::QueueModalAction(acceptAll);
     RunBillReport(false);
     EXPECT_EQ(PdfPages(out).size(), pages + 1);
-    EXPECT_TRUE(DialogHook::MessageTexts().filter(QStringLiteral("Errore")).isEmpty());
-}
 
-// The names of the modal windows shown since the last clearing, in order.
-QStringList ModalWindows()
-{
-    QStringList names;
-    for (const auto& m : DialogHook::Messages())
-        if (m.kind == QLatin1String("modal"))
-            names << m.text;
-    return names;
+    // "Stampa la sola copertina": the print dialog, then one page.
+    QFile::remove(out);
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TForm16*>(d);
+        ASSERT_TRUE(f);
+        DialogHook::QueueModalAction([&](QDialog* p) {
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+            p->accept();
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(out);
+        });
+        f->ToolStampaCopertina->trigger();
+        f->reject();
+    });
+    RunBillReport(true);
+    const QStringList cover = PdfPages(out);
+    ASSERT_EQ(cover.size(), 1);
+    EXPECT_TRUE(cover[0].contains(QStringLiteral("COPERTINA DI PROVA")));
+    EXPECT_TRUE(DialogHook::MessageTexts().filter(QStringLiteral("Errore")).isEmpty());
 }
 
 TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWhileTheProgramRuns)
@@ -475,7 +497,7 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
     ShowBillPrintChooser();
     EXPECT_EQ(previewType, 3);
     // The one window left without a scripted answer: the settings dialog of "&Dati di St.".
-    EXPECT_EQ(ModalWindows(), QStringList{"TFormDtStCmet"});
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TFormDtStCmet"});
     EXPECT_EQ(ReportType, 3);
 
     // The next opening starts on the item chosen last; a new program run on the first.
