@@ -295,7 +295,7 @@ void ShowDefaultCoverModels(bool estimating)
         form.StoreEdits();
 }
 
-void PreviewDefaultModel(const QString& title, const QString& model, bool reportErrors)
+void PreviewDefaultModel(const QString& title, const QString& model, bool reportErrors, bool checkEditRight)
 {
     ThickPreviewPens = false;
     ProduceCover(model, title, true, false, reportErrors, false);
@@ -305,7 +305,7 @@ void PreviewDefaultModel(const QString& title, const QString& model, bool report
     CoverPreviewCaption(caption);
     ShowPreviewBitmap(true, caption, CoverOutput.ScaleX, CoverOutput.ScaleY, CoverModel.LeftSpace,
                       CoverModel.InitialSpace, CoverOutput.Origin / CoverOutput.ScaleX);
-    if (PreviewModifyRequested)
+    if (PreviewModifyRequested && (!checkEditRight || CheckModuleAccess(ModuleAttachments, true, true)))
         EditCoverModel(model, CoverModelExtension, PreviewPointX, PreviewPointY);
 }
 

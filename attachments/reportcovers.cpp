@@ -26,7 +26,7 @@ void DrawReportCoverPreview(const QString& title)
 
 void ShowReportCoverPreview(const QString& title)
 {
-    PreviewDefaultModel(title, DocumentCoverModel(), false);
+    PreviewDefaultModel(title, DocumentCoverModel(), false, true);
 }
 
 void PrintReportCoverAlone(const QString& title)

@@ -8,8 +8,9 @@ class Canvas;
 
 // Page 0 of a report preview: the cover on SharedPreviewBitmap, no messages.
 void DrawReportCoverPreview(const QString& title);
-// "Visualizza/Modifica copertina elaborato": the cover preview window, then the model editor on
-// the point pressed when the user asked to change the model.
+// "Visualizza/Modifica copertina elaborato": the cover preview window, then, with the right of
+// the attachments module, the model editor on the point pressed when the user asked to change
+// the model.
 void ShowReportCoverPreview(const QString& title);
 // "Stampa la sola copertina": the cover alone on the report printer (the caller ran the dialog).
 void PrintReportCoverAlone(const QString& title);

@@ -8,6 +8,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/useraccess.h"
 #include "documents/documentstate.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
@@ -512,6 +513,36 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
         d->reject();
     });
     ShowBillPrintChooser();
+}
+
+TEST_F(BillReportWindowTest, ChangingTheCoverModelFromThePreviewNeedsTheAttachmentsRight)
+{
+    WriteCoverModel(programFolder.Path(), QStringLiteral("COPERTINA DI PROVA"));
+    UseSettings(0);
+    UserAccounts.AccessControlOn = true;
+    UserAccounts.Slots[1].UserName = QStringLiteral("MARIO");
+    CurrentUserName = QStringLiteral("MARIO");
+    for (const char* rights : {"LLLBLL", "LLLLLL"}) {
+        SCOPED_TRACE(rights);
+        UserAccounts.Slots[1].Rights = QString::fromLatin1(rights);
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* f = qobject_cast<TForm16*>(d);
+            ASSERT_TRUE(f);
+            DialogHook::QueueModalAction([](QDialog* c) {
+                auto* cover = qobject_cast<TFormAntpSt*>(c);
+                ASSERT_TRUE(cover);
+                cover->ModificaModulo->trigger();
+            });
+            f->ToolVediCopertina->trigger();
+            f->reject();
+        });
+        RunBillReport(true);
+        const bool allowed = rights[3] == 'L';
+        EXPECT_EQ(MessagesShown("notice").size(), allowed ? 0 : 1);
+        EXPECT_EQ(ModalWindowsShown().contains(QStringLiteral("TFormModPdP")), allowed)
+            << ModalWindowsShown().join(' ').toStdString();
+    }
 }
 
 } // namespace
