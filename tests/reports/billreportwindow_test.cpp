@@ -545,4 +545,21 @@ TEST_F(BillReportWindowTest, ChangingTheCoverModelFromThePreviewNeedsTheAttachme
     }
 }
 
+TEST_F(BillReportWindowTest, AFullPdfWithoutACoverModelSaysSoAndStartsWithTheReport)
+{
+    UseSettings(0);
+    DefaultCoverModels.fill(QString());
+    BillReportRun run;
+    ASSERT_TRUE(BuildBillReportRun(run));
+    run.Cover = true;
+    const QString pdf = programFolder.FilePath(QStringLiteral("senza.pdf"));
+    DialogHook::QueueFileName(pdf);
+    EXPECT_TRUE(ExportBillReportPdf(run, 1, ReportPageCount, BillAllPages));
+    EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: File parametri copertine non definito"});
+    EXPECT_EQ(MessagesShown("notice"), QStringList{"File " + pdf + " creato"});
+    const QStringList pages = PdfPages(pdf);
+    ASSERT_EQ(pages.size(), ReportPageCount);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Intonaco civile")));
+}
+
 } // namespace
