@@ -158,6 +158,20 @@ int LastRowOfPage(const BillReportEngine& e)
     return r;
 }
 
+// The six articles with carry rows built on a 420-pixel page.
+struct TwoPageEstimate
+{
+    TwoPageEstimate()
+    {
+        RecordingCanvas canvas(PageW, 420);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+    }
+    BillFixture bill{SixArticles()};
+    TReportSettings s = CarryingEstimate();
+    BillReportEngine e{0, s, Context()};
+};
+
 class BillReportTest : public ProgramFolderTest
 {
 protected:
@@ -209,12 +223,9 @@ namespace {
 
 TEST_F(BillReportTest, PageBreaksCarryTheRunningTotalForward)
 {
-    BillFixture bill(SixArticles());
-    const TReportSettings s = CarryingEstimate();
-    BillReportEngine e(0, s, Context());
-    RecordingCanvas canvas(PageW, 420);
-    BillReportSource src = SourceFor(bill);
-    BuildBillReport(e, canvas, src);
+    TwoPageEstimate built;
+    const TReportSettings& s = built.s;
+    BillReportEngine& e = built.e;
     // A 420-pixel page holds rows 2..12; article 4's total is the first row of page 2.
     ASSERT_EQ(LastRowOfPage(e), 12);
     const QStringList expected = {
@@ -851,12 +862,9 @@ namespace {
 
 TEST_F(BillReportTest, PreviewZoomScalesFontsAndPageButKeepsEveryRowOnItsPage)
 {
-    BillFixture bill(SixArticles());
-    const TReportSettings s = CarryingEstimate();
-    BillReportEngine e(0, s, Context());
-    RecordingCanvas canvas(PageW, 420);
-    BillReportSource src = SourceFor(bill);
-    BuildBillReport(e, canvas, src);
+    TwoPageEstimate built;
+    const TReportSettings& s = built.s;
+    BillReportEngine& e = built.e;
     ASSERT_EQ(e.PageCount(), 2);
     const int rowHeight = e.Geo().RowHeightPx;
 
@@ -873,7 +881,7 @@ TEST_F(BillReportTest, PreviewZoomScalesFontsAndPageButKeepsEveryRowOnItsPage)
         zs.DefaultFont.Size = zs.DescriptionFont.Size = k.size;
         BillReportEngine z(0, zs, Context());
         RecordingCanvas build(PageW, 420);
-        BillReportSource zsrc = SourceFor(bill);
+        BillReportSource zsrc = SourceFor(built.bill);
         BuildBillReport(z, build, zsrc);
         z.Zoom = k.zoom;
         EXPECT_EQ(z.PreviewLayoutStale(), k.zoom != 1.0);
