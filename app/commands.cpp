@@ -40,6 +40,7 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/billprintchooser.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
@@ -120,6 +121,13 @@ void RegisterMainCommands()
             form->PageControl1->setCurrentIndex(1); // "Computo"
     });
     Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
+    // "Stampa Elaborati" of the menu and "S&tampe ..." of the bill editor open the same chooser.
+    BillPrintChooser = ShowBillPrintChooser;
+    Register("Stampa2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillPrintChooser();
+        AfterCommandRefresh();
+    });
     Register("Dati3", ModuleBillOfQuantities, [] {
         if (EnsureBillOpen())
             ShowWorksData(false);

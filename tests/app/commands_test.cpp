@@ -10,6 +10,7 @@
 #include "pricelist/pricelistcopywindow.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "support/startedprogram.h"
 
 #include <QAction>
 #include <QDialog>
@@ -26,10 +27,7 @@ namespace {
 
 void Pump()
 {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(5);
-    }
+    PumpEvents();
 }
 
 QStringList NoticesShown()
@@ -41,35 +39,9 @@ QStringList NoticesShown()
     return texts;
 }
 
-class CommandLayerTest : public testing::Test
+class CommandLayerTest : public StartedProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder_.IsValid());
-        savedCurrent_ = QDir::currentPath();
-        UseFastPasswordHashingForTests(true);
-        SetProgramFileForTests(folder_.WriteFile(QStringLiteral("vemo"), "program"));
-    }
-    void TearDown() override
-    {
-        if (MainForm())
-            FinishProgram();
-        SetProgramFileForTests(QString());
-        UseFastPasswordHashingForTests(false);
-        QDir::setCurrent(savedCurrent_);
-    }
-
-    TForm1* Start()
-    {
-        StartupOptions options;
-        options.ProgramFolder = folder_.Path();
-        TForm1* form = StartProgram(options);
-        Pump();
-        DialogHook::ClearMessages();
-        return form;
-    }
-
     // Access control on, with one user of the given rights, who logs in at the start.
     void LogInWithRights(const QString& rights)
     {
@@ -86,9 +58,6 @@ protected:
             dialog->accept();
         });
     }
-
-    TemporaryProgramFolder folder_;
-    QString savedCurrent_;
 };
 
 struct CommandCase
@@ -110,6 +79,7 @@ const CommandCase WindowCommands[] = {
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
     {"Visualizza2", "TForm11"},
+    {"Stampa2", "Form17"},
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
