@@ -279,7 +279,8 @@ private:
     bool rowEnded_ = false;
 
     QVariantList kept_;
-    QVariantList fontList_; // the font table as kept groups carry it
+    std::vector<qsizetype> keptOffsets_; // where each kept group starts in the input
+    QVariantList fontList_;              // the font table as kept groups carry it
     bool fontsChanged_ = true;
 };
 
@@ -521,6 +522,12 @@ void RtfParser::BeginCapture(GroupState& s)
 
 void RtfParser::KeepGroup(const GroupState& group, const QByteArray& rtf)
 {
+    // Groups kept inside it before it turned out to be one to keep go with it.
+    while (!keptOffsets_.empty() && keptOffsets_.back() > group.captureStart) {
+        keptOffsets_.pop_back();
+        kept_.removeLast();
+    }
+    keptOffsets_.push_back(group.captureStart);
     QVariantMap kept;
     kept.insert(QStringLiteral("position"), cursor_.position());
     kept.insert(QStringLiteral("start"), group.captureFirstPosition);
@@ -966,7 +973,8 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
             fonts_[fontEntryIndex_].codePage = parameter;
         } else if (word == "u") {
             // a font name written in Unicode
-            fontNameBytes_.append(ToCp1252(QString(QChar(static_cast<char16_t>(parameter)))));
+            if (fontNameBytes_.size() < 256)
+                fontNameBytes_.append(ToCp1252(QString(QChar(static_cast<char16_t>(parameter)))));
         }
         return;
     case Destination::ColourTable:

@@ -196,7 +196,7 @@ public:
                     const QVariantMap f = font.toMap();
                     const int index = f.value(QStringLiteral("index")).toInt();
                     if (index >= 0)
-                        fonts_.try_emplace(index, f.value(QStringLiteral("name")).toString(),
+                        fonts_.try_emplace(index, FontName(f.value(QStringLiteral("name")).toString()),
                                            FontCodePage(f.value(QStringLiteral("codePage")).toInt()));
                 }
                 const QVariantList colours = context.value(QStringLiteral("colours")).toList();
@@ -271,10 +271,12 @@ private:
         }
     }
 
+    // The reader keeps at most 256 bytes of a name, and trims it.
+    static QString FontName(const QString& name) { return name.left(256).trimmed(); }
+
     int FontIndex(QString family, int codePage = 0)
     {
-        // The reader keeps at most 256 bytes of a name, and trims it.
-        family = family.left(256).trimmed();
+        family = FontName(family);
         if (family.isEmpty())
             family = DefaultFamily();
         for (const auto& [index, font] : fonts_)

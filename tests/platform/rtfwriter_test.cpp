@@ -342,6 +342,10 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         "\\blue0;\\red0\\green128\\blue0;}\\f0\\uc2 a{\\object{\\result \\'e0\\u1046xx{\\f3\\cf2 \\'e0}{\\plain p}}}b}",
         // A default font that names no font of the table.
         "{\\rtf1\\deff5{\\fonttbl{\\f0 Arial;}}{\\object{\\result {\\plain x}}}}",
+        // A group kept inside one that turns out to be kept itself goes with it, once.
+        "{\\rtf1 {{\\*f}\\*f}}",
+        // The file's font names as the reader keeps them, also when "\\u" makes one too long.
+        "{\\rtf1{\\fonttbl{\\f0 " + QByteArray(255, 'F') + "\\u65 \\u66 ;}}\\f0 x{ab{}\\*\\k}}",
         // Nesting past the reader's limit counts from the kept group, wherever it stood.
         "{\\rtf1 a{{\\object{\\result " + deep + "deep" + shallow + " r}}} b}",
         // Binary data hides braces also past that limit.
