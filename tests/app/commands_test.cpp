@@ -122,6 +122,11 @@ const CommandCase WindowCommands[] = {
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
     {"RiepilogoSAL1", "TFormRplSal"},
+    {"RiepxCategorie1", "TForm23"},
+    {"RiepxCategorie2", "TForm23"},
+    {"CorpidOpera1", "TForm23"},
+    {"CorpidOpera2", "TForm23"},
+    {"Visualizza4", "TForm34"},
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
@@ -144,6 +149,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     ASSERT_NE(form, nullptr);
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
     folder_.WriteFile(QStringLiteral("vemoAggior.rtf"), "{\\rtf1 Novit\\'e0\\par}");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);
@@ -160,8 +166,35 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Stampa4", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(CommandLayerTest, RebarBookCommandsWarnAndOpenTheEditor)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString existing = folder_.WriteFile(QStringLiteral("pilastri.LdF"), "1\r\n");
+    DialogHook::QueueFileName(existing);
+    form->MenuItem(QStringLiteral("Nuovo_librettof"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentRebarBookPath, folder_.FilePath(QStringLiteral("pilastri")));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto dei ferri esistente"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm34"});
+
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("travi.LdF")));
+    form->MenuItem(QStringLiteral("Apri_librettof"))->trigger();
+    Pump();
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto dei ferri non trovato"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm34"});
+
+    // A cancelled dialog opens nothing.
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(QString());
+    form->MenuItem(QStringLiteral("Nuovo_librettof"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
 }
 
 TEST_F(CommandLayerTest, ReplacingKeysOnAFileRunsFromItsMenuItem)
