@@ -18,12 +18,14 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/valuetablewindow.h"
+#include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
 #include "documents/categorysummarywindow.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
+#include "documents/documentconversionwindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/rebarbookeditor.h"
@@ -49,13 +51,8 @@
 
 namespace {
 
-// Until the bill and book editors bring their open dialogs, a command on the current document
-// runs only when there is one; with none it ends as a cancelled open dialog would.
-bool HasCurrentBill()
-{
-    return !CurrentBillPath.trimmed().isEmpty();
-}
-
+// Until the book editor brings its open dialog, a command on the current book runs only when
+// there is one; with none it ends as a cancelled open dialog would.
 bool HasCurrentBook()
 {
     OpenBookLocalPriceList();
@@ -132,30 +129,58 @@ void RegisterMainCommands()
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
 
     // "Computo"
+    Register("Nuovo_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(true, true);
+        AfterCommandRefresh();
+    });
+    Register("Apri_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, true);
+        AfterCommandRefresh();
+    });
+    Register("Seleziona1_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, false);
+        AfterCommandRefresh();
+    });
+    Register("Visualizza2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillEditor();
+        AfterCommandRefresh();
+    });
+    Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
     Register("Dati3", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowWorksData(false);
         AfterCommandRefresh();
     });
     Register("SommeaDisp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowBillSummaryForm(true, 0, 0);
         AfterCommandRefresh();
     });
     Register("RiepxCategorie1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowCategorySummary(true, false, 0, true);
         AfterCommandRefresh();
     });
     Register("CorpidOpera1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill()) {
+        if (EnsureBillOpen()) {
             OpenBillLocalPriceList();
             ShowWorksBodyTable(true);
         }
         AfterCommandRefresh();
     });
+    // The new document belongs to the other module: its right is needed too.
+    Register("CreaLibretto1", ModuleBillOfQuantities, [] {
+        if (CheckModuleAccess(ModuleWorksAccounting, true, true))
+            ShowConvertDocumentDialog(false);
+        AfterCommandRefresh();
+    });
+    Register("AggiornaDettaglio1", ModuleBillOfQuantities, [] {
+        ShowUpdateFromPriceListDialog(true, ActivePriceListSlot);
+        AfterCommandRefresh();
+    });
     Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (!CurrentBillPath.trimmed().isEmpty())
             ShowComparisonSumsForm(CurrentBillPath);
     });
     Register("Categorie3", ModuleBillOfQuantities, [] {
@@ -179,6 +204,15 @@ void RegisterMainCommands()
             ShowWorksBodyTable(false);
         AfterCommandRefresh();
     });
+    Register("CreaComputo1", ModuleWorksAccounting, [] {
+        if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
+            ShowConvertDocumentDialog(true);
+        AfterCommandRefresh();
+    });
+    Register("AggiornaDettaglio2", ModuleWorksAccounting, [] {
+        ShowUpdateFromPriceListDialog(false, ActivePriceListSlot);
+        AfterCommandRefresh();
+    });
     Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
         if (HasCurrentBook())
             ShowSalSummary();
@@ -190,7 +224,7 @@ void RegisterMainCommands()
 
     // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
     const auto estimatingCovers = [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowDefaultCoverModels(true);
         AfterCommandRefresh();
     };
@@ -270,6 +304,7 @@ void LoadDocumentState()
 // which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
+    FreeBillEditorForm();
     FreeArticleCardForm();
     FreeArticlePickerForm();
     FreeMultiListSearchForm();

@@ -118,6 +118,7 @@ const CommandCase WindowCommands[] = {
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
+    {"Visualizza2", "TForm11"},
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
@@ -127,6 +128,10 @@ const CommandCase WindowCommands[] = {
     {"CorpidOpera1", "TForm23"},
     {"CorpidOpera2", "TForm23"},
     {"Visualizza4", "TForm34"},
+    {"CreaLibretto1", "TForm38"},
+    {"CreaComputo1", "TForm38"},
+    {"AggiornaDettaglio1", "TForm39"},
+    {"AggiornaDettaglio2", "TForm39"},
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
@@ -166,7 +171,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Stampa4", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Visualizza3", "Stampa4", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
@@ -245,6 +250,24 @@ TEST_F(CommandLayerTest, ProgressStatementSummaryNeedsTheAccountingRight)
     EXPECT_TRUE(ModalWindowsShown().isEmpty());
     ASSERT_EQ(NoticesShown().size(), 1);
     EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+}
+
+TEST_F(CommandLayerTest, ConversionNeedsTheRightOfTheTargetModuleToo)
+{
+    LogInWithRights(QStringLiteral("LLBLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
+    form->MenuItem(QStringLiteral("CreaLibretto1"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    ASSERT_EQ(NoticesShown().size(), 1);
+    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+    // The refresh of the bill stays within the bill's module.
+    DialogHook::ClearMessages();
+    form->MenuItem(QStringLiteral("AggiornaDettaglio1"))->trigger();
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm39"});
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)

@@ -28,6 +28,9 @@ const QSet<QString> AllowedUpwardIncludes = {
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
+    // The print settings dialogs open the covers of the document they print.
+    "reports/printsettings.cpp -> attachments/covermodellist.h",
+    "reports/printsettings.cpp -> attachments/documenteditor.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
