@@ -31,7 +31,9 @@
 #include "documents/rebarbookeditor.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
+#include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
+#include "economy/workorderwindow.h"
 #include "platform/winfs.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
@@ -221,6 +223,12 @@ void RegisterMainCommands()
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
+    Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
+        if (!HasCurrentBook())
+            return;
+        SetCurrentBook(CurrentBookPath);
+        ShowFortnightList();
+    });
 
     // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
     const auto estimatingCovers = [] {
@@ -316,6 +324,8 @@ void FreeLongLivedWindows()
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
     FreeDocumentEditorForm();
+    FreeFortnightListForm();
+    FreeWorkOrderForm();
     FreeStaffListForm();
     FreeRebarBookEditorForm();
 }
