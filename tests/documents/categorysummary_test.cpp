@@ -14,6 +14,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -88,17 +89,6 @@ protected:
         for (int col = 0; col <= 4; ++col)
             cells << grid.Cells(col, row);
         return cells;
-    }
-    static void TypeAndPress(StringGrid* grid, int col, int row, const QString& text)
-    {
-        grid->SetCurrentCell(col, row);
-        grid->setFocus();
-        grid->SetEditorMode(true);
-        QLineEdit* editor = grid->InplaceEditor();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
     }
     MeasurementLineList lines;
 };
@@ -189,20 +179,20 @@ TEST_F(CategorySummaryTest, RetypedPercentagesAndAmountsRecalculate)
         form->CheckBox2->setChecked(true);
         EXPECT_TRUE(form->Button4n->isHidden());
         // 50 per cent of the total before the change (200) is 100.
-        TypeAndPress(grid, 3, 1, QStringLiteral("50"));
+        TypeInCell(grid, 3, 1, QStringLiteral("50"));
         EXPECT_EQ(Row(grid->Data(), 1), (QStringList{"1", "1", "Scavi", "66,67", "100,00"}));
         EXPECT_EQ(Row(grid->Data(), 2), (QStringList{"2", "3", "Murature portanti", "33,33", "50,00"}));
         EXPECT_EQ(form->Label4->text(), "150,00");
         // A typed formula for an amount, then the button recalculates.
         form->CheckBox2->setChecked(false);
         EXPECT_FALSE(form->Button4n->isHidden());
-        TypeAndPress(grid, 4, 2, QStringLiteral("2*25+0,5"));
+        TypeInCell(grid, 4, 2, QStringLiteral("2*25+0,5"));
         EXPECT_EQ(form->Label4->text(), "150,00");
         form->Button4n->click();
         EXPECT_EQ(Row(grid->Data(), 2), (QStringList{"2", "3", "Murature portanti", "33,55", "50,50"}));
         EXPECT_EQ(form->Label4->text(), "150,50");
         // "+" copies the amount above; an unreadable amount counts 0 and is reported once.
-        TypeAndPress(grid, 4, 2, QStringLiteral("+"));
+        TypeInCell(grid, 4, 2, QStringLiteral("+"));
         form->Button4n->click();
         EXPECT_EQ(form->Label4->text(), "200,00");
         DialogHook::ClearMessages();

@@ -13,6 +13,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -76,17 +77,6 @@ protected:
         CurrentRebarBookPath = kept;
         return path;
     }
-    static void TypeAndPress(StringGrid* grid, int col, int row, const QString& text)
-    {
-        grid->SetCurrentCell(col, row);
-        grid->setFocus();
-        grid->SetEditorMode(true);
-        QLineEdit* editor = grid->InplaceEditor();
-        ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-    }
     static QStringList Row(const StringGrid* grid, int row)
     {
         QStringList cells;
@@ -117,13 +107,13 @@ TEST_F(RebarBookEditorTest, TypedRowComputesItsProductWeightsAndSummary)
         StringGrid* grid = form->StringGrid1;
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Libretto dei Ferri - ") + CurrentRebarBookPath);
         EXPECT_EQ(grid->RowCount(), RebarSpareRows + 1);
-        TypeAndPress(grid, 1, 1, QStringLiteral("Plinto P1"));
+        TypeInCell(grid, 1, 1, QStringLiteral("Plinto P1"));
         EXPECT_EQ(grid->Col(), 2); // Enter moves along the row
-        TypeAndPress(grid, 2, 1, QStringLiteral("12"));
-        TypeAndPress(grid, 3, 1, QStringLiteral("2"));
-        TypeAndPress(grid, 4, 1, QStringLiteral("3,5"));
-        TypeAndPress(grid, 5, 1, QStringLiteral("4"));
-        TypeAndPress(grid, 6, 1, QStringLiteral("7"));
+        TypeInCell(grid, 2, 1, QStringLiteral("12"));
+        TypeInCell(grid, 3, 1, QStringLiteral("2"));
+        TypeInCell(grid, 4, 1, QStringLiteral("3,5"));
+        TypeInCell(grid, 5, 1, QStringLiteral("4"));
+        TypeInCell(grid, 6, 1, QStringLiteral("7"));
         EXPECT_EQ(Row(grid, 1),
                   (QStringList{"1", "Plinto P1", "12", "2", "3,50", "4", "7", "28,00", "3,108", "24,864"}));
         // From the figure the cursor goes to the next row, which takes the diameter above.
@@ -131,10 +121,10 @@ TEST_F(RebarBookEditorTest, TypedRowComputesItsProductWeightsAndSummary)
         EXPECT_EQ(grid->Col(), 1);
         EXPECT_EQ(grid->Cells(2, 2), "12");
         EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
-        TypeAndPress(grid, 4, 2, QStringLiteral("2*5"));
+        TypeInCell(grid, 4, 2, QStringLiteral("2*5"));
         EXPECT_EQ(grid->Cells(7, 2), "10,00");
-        TypeAndPress(grid, 2, 3, QStringLiteral("8"));
-        TypeAndPress(grid, 4, 3, QStringLiteral("1"));
+        TypeInCell(grid, 2, 3, QStringLiteral("8"));
+        TypeInCell(grid, 4, 3, QStringLiteral("1"));
         EXPECT_EQ(form->StringGrid2->Cells(1, 0), "8");
         EXPECT_EQ(form->StringGrid2->Cells(1, 2), "1,00");
         EXPECT_EQ(form->StringGrid2->Cells(2, 0), "12");
@@ -151,7 +141,7 @@ TEST_F(RebarBookEditorTest, TypedRowComputesItsProductWeightsAndSummary)
         EXPECT_EQ(form->PrintFooter(), "Parziali: Lunghezza 28,00 m  Peso 24,864 Kg");
         // An unknown diameter weighs nothing; a text that is no number is reported.
         DialogHook::ClearMessages();
-        TypeAndPress(grid, 3, 4, QStringLiteral("tre"));
+        TypeInCell(grid, 3, 4, QStringLiteral("tre"));
         EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: dati numerici errati"});
         checked = true;
         form->BitBtn1n->click(); // OK saves and closes
@@ -185,7 +175,7 @@ TEST_F(RebarBookEditorTest, EditedBookMergedWithAnotherSavedAndReadBack)
         StringGrid* grid = form->StringGrid1;
         EXPECT_EQ(grid->Cells(7, 1), "27,00");
         // An edit of the first book, then the other inserted before its second line.
-        TypeAndPress(grid, 5, 3, QStringLiteral("2"));
+        TypeInCell(grid, 5, 3, QStringLiteral("2"));
         EXPECT_EQ(grid->Cells(7, 3), "26,00");
         grid->SetCurrentCell(1, 2);
         DialogHook::QueueFileName(other + QStringLiteral(".LdF"));
@@ -282,8 +272,8 @@ TEST_F(RebarBookEditorTest, ACustomDiameterTableSurvivesTheRebuildOfAnEmptyBook)
         form->Salva1->trigger(); // an empty book leaves no file
         EXPECT_FALSE(QFileInfo::exists(CurrentRebarBookPath + QStringLiteral(".LdF")));
         EXPECT_EQ(RebarUnitWeight(50), 15.4);
-        TypeAndPress(form->StringGrid1, 2, 1, QStringLiteral("50"));
-        TypeAndPress(form->StringGrid1, 4, 1, QStringLiteral("2"));
+        TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("50"));
+        TypeInCell(form->StringGrid1, 4, 1, QStringLiteral("2"));
         EXPECT_EQ(form->StringGrid1->Cells(9, 1), "30,800");
         DialogHook::QueueAnswer(AnswerNo);
         form->reject();
@@ -300,9 +290,9 @@ TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
     const QString chosen = programFolder.FilePath(QStringLiteral("nuovo.LdF"));
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         TForm34* form = Form(dialog);
-        TypeAndPress(form->StringGrid1, 1, 1, QStringLiteral("Muro"));
-        TypeAndPress(form->StringGrid1, 2, 1, QStringLiteral("10"));
-        TypeAndPress(form->StringGrid1, 3, 1, QStringLiteral("5"));
+        TypeInCell(form->StringGrid1, 1, 1, QStringLiteral("Muro"));
+        TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("10"));
+        TypeInCell(form->StringGrid1, 3, 1, QStringLiteral("5"));
         form->StampaTabella1->trigger();
         EXPECT_FALSE(form->StampaLibretto1->isEnabled());
         DialogHook::QueueFileName(QString()); // cancelled: nothing saved, the window stays
