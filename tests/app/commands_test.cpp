@@ -84,6 +84,15 @@ const CommandCase WindowCommands[] = {
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
     {"RiepilogoSAL1", "TFormRplSal"},
+    {"RiepxCategorie1", "TForm23"},
+    {"RiepxCategorie2", "TForm23"},
+    {"CorpidOpera1", "TForm23"},
+    {"CorpidOpera2", "TForm23"},
+    {"Visualizza4", "TForm34"},
+    {"CreaLibretto1", "TForm38"},
+    {"CreaComputo1", "TForm38"},
+    {"AggiornaDettaglio1", "TForm39"},
+    {"AggiornaDettaglio2", "TForm39"},
     {"LavoriinEconomia1", "TFormLeggimmaa"}, // the fortnight first; cancelled, the list stays shut
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
@@ -107,6 +116,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     ASSERT_NE(form, nullptr);
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
     folder_.WriteFile(QStringLiteral("vemoAggior.rtf"), "{\\rtf1 Novit\\'e0\\par}");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);
@@ -123,8 +133,35 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Visualizza3", "Stampa4", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(CommandLayerTest, RebarBookCommandsWarnAndOpenTheEditor)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString existing = folder_.WriteFile(QStringLiteral("pilastri.LdF"), "1\r\n");
+    DialogHook::QueueFileName(existing);
+    form->MenuItem(QStringLiteral("Nuovo_librettof"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentRebarBookPath, folder_.FilePath(QStringLiteral("pilastri")));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto dei ferri esistente"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm34"});
+
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("travi.LdF")));
+    form->MenuItem(QStringLiteral("Apri_librettof"))->trigger();
+    Pump();
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto dei ferri non trovato"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm34"});
+
+    // A cancelled dialog opens nothing.
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(QString());
+    form->MenuItem(QStringLiteral("Nuovo_librettof"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
 }
 
 TEST_F(CommandLayerTest, ReplacingKeysOnAFileRunsFromItsMenuItem)
@@ -192,6 +229,24 @@ TEST_F(CommandLayerTest, WorksInEconomyOpenTheChosenFortnightOfTheBook)
     form->MenuItem(QStringLiteral("LavoriinEconomia1"))->trigger();
     Pump();
     EXPECT_EQ(ModalWindowsShown(), QStringList{"TFormListQu"});
+}
+
+TEST_F(CommandLayerTest, ConversionNeedsTheRightOfTheTargetModuleToo)
+{
+    LogInWithRights(QStringLiteral("LLBLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
+    form->MenuItem(QStringLiteral("CreaLibretto1"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    ASSERT_EQ(NoticesShown().size(), 1);
+    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+    // The refresh of the bill stays within the bill's module.
+    DialogHook::ClearMessages();
+    form->MenuItem(QStringLiteral("AggiornaDettaglio1"))->trigger();
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm39"});
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)
