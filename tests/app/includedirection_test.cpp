@@ -28,6 +28,9 @@ const QSet<QString> AllowedUpwardIncludes = {
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
+    // A measurement book saved under another name takes its fortnightly lists along, found by the
+    // works-in-economy subsystem's exact name pattern.
+    "documents/bookeditor.cpp -> economy/fortnightlist.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
