@@ -261,7 +261,9 @@ std::vector<CompanionCopy> BookCompanionCopies(const QString& oldBase, const QSt
             return;
         copies.push_back({from, target});
     };
-    add(WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
+    // A book never saved has no files of its own yet, only the price list it was given.
+    if (!IsBlank(oldBase))
+        add(WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
     if (!IsBlank(priceListBase))
         for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
             add(ChangeExtension(priceListBase, QLatin1String(ext)), ChangeExtension(newBase, QLatin1String(ext)));

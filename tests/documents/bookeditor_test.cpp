@@ -524,6 +524,12 @@ TEST_F(BookFilesTest, SavingUnderAnotherNameTakesTheBooksOwnFilesAlong)
                                     "lav1032024.L6e", "lav1032024.txt", "lavori1032024.L6e", "nuovo.L6d", "nuovo.L6t",
                                     "nuovo.cat", "nuovo.e7p", "nuovo0122023.L6e", "nuovo1032024.L6e"}));
 
+    // A book never saved takes only the price list it was given.
+    const std::vector<CompanionCopy> fresh =
+        BookCompanionCopies(QString(), folder_.FilePath("primo"), folder_.FilePath("lav"));
+    ASSERT_EQ(fresh.size(), 2u);
+    EXPECT_EQ(fresh[0].Target, folder_.FilePath("primo.e7p"));
+
     // A book's name is text, never a pattern.
     Write("a*1032024.L6e", "star");
     Write("ab1032024.L6e", "other");
