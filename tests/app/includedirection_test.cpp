@@ -34,6 +34,9 @@ const QSet<QString> AllowedUpwardIncludes = {
     // The fortnightly list's "Copertine" opens the covers of the measurement book.
     "economy/fortnightlistwindow.cpp -> attachments/covermodellist.h",
     "economy/fortnightlistwindow.cpp -> attachments/documenteditor.h",
+    // A measurement book saved under another name takes its fortnightly lists along, found by the
+    // works-in-economy subsystem's exact name pattern.
+    "documents/bookeditor.cpp -> economy/fortnightlist.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
