@@ -27,7 +27,9 @@
 #include "documents/rebarbook.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
+#include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
+#include "economy/workorderwindow.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
@@ -148,6 +150,12 @@ void RegisterMainCommands()
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
+    Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
+        if (!HasCurrentBook())
+            return;
+        SetCurrentBook(CurrentBookPath);
+        ShowFortnightList();
+    });
 
     // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
     const auto estimatingCovers = [] {
@@ -237,6 +245,8 @@ void FreeLongLivedWindows()
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
     FreeDocumentEditorForm();
+    FreeFortnightListForm();
+    FreeWorkOrderForm();
     FreeStaffListForm();
 }
 
