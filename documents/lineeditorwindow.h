@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class GridData;
@@ -77,6 +78,22 @@ struct LineEditorPolicy
     // The document's summary ("&Riepilogo Somme") and print chooser ("S&tampe ..."); null: none.
     void (*ShowSummary)() = nullptr;
     void (*ShowPrintChooser)() = nullptr;
+
+    // Captions that differ between the kinds.
+    QString InsertDocumentCaption = QStringLiteral("C&omputo");
+    QString SearchActiveCaption = QStringLiteral("&Ricerca articoli su E. P. ");
+    QString SearchDocumentCaption = QStringLiteral("Ricerca articoli su Computo");
+    QString PopupSearchActiveCaption = QStringLiteral("Ricerca Art. su E.P. attivo");
+    QString PopupSearchDocumentCaption = QStringLiteral("Ricerca Art. su Computo");
+    QString HighlightCaption = QStringLiteral("Evidenzia Art.");
+    QString OptionsHint = QStringLiteral("Prezzi e arrotondamenti");
+    QString ArchiveHint = QStringLiteral("Archivia il computo in una cartella o su dischetto");
+    bool HasDataMenu = true;  // "&Dati ..." with the summary, the comparison sums and the works data
+    int GridReportNumber = 2; // of "Stampa Tabella"
+    QString CategoryTotalsErrorContext = QStringLiteral("negli importi");
+    // Unreadable numbers of a row or of the totals: "" shows ShowNumericDataError once per
+    // operation; a text is reported once per cursor row instead.
+    QString RowNumberError;
 };
 
 class LineEditorWindow : public QDialog
@@ -106,6 +123,8 @@ public:
     void FillCategoryCombos(bool reload);
     void PickArticleIntoRow(int slot, bool withText, const QString& text);
     void ReportRowErrorOnce(const QString& text);
+    // Unreadable numbers reported as the kind does (RowNumberError).
+    void ReportNumbers(bool failed, const QString& context);
     int LastRow() const;
     bool IsRowBlank(int row) const;
 
@@ -113,8 +132,8 @@ public:
     void ReloadIntoGrid(bool openPriceLists, int extraRows);
     bool SaveFromGrid();
     bool SaveOrAsk();
-    bool SaveAs();
-    void Archive();
+    virtual bool SaveAs();
+    virtual void Archive();
     // Drops the blank rows and adds spare rows through the temporary line file; gives where
     // each row went (RebuildResult::RowMap) so that a command keeps the rows it was given.
     std::vector<int> RebuildGrid(int extraRows);
@@ -230,6 +249,14 @@ protected:
     virtual bool ConfirmRowEdit(int row);
     virtual bool MoveOnFrom(int col, int row);
     virtual void AfterTitles() {}
+    // Every command that changes rows first..last runs its change through here; a kind may
+    // undo it (all of first..last put back) and answer false. ConfirmRowsEdit asks before a
+    // command that rebuilds the grid changes rows first..last.
+    virtual bool ChangeRows(int first, int last, const std::function<void()>& change);
+    virtual bool ConfirmRowsEdit(int first, int last);
+
+    void PrefillNextRow(int row);
+    void CloseWith(int result);
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -249,7 +276,6 @@ private:
     void DrawCell(CellDraw& cell);
     void CellChanged(int col, int row);
     void EmptyArticleCells(int row);
-    void PrefillNextRow(int row);
     void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
     void MoveRow(int from, int to);
     QString CodeLabel(int number, const QString& code) const;
@@ -262,7 +288,6 @@ private:
     void ApplyColumnWidths();
     void StoreColumnWidths();
     void RefreshOptionControls();
-    void CloseWith(int result);
     bool DoubleCheckFactorColumn(int col) const;
     bool IsFactorColumn(int col) const;
     TArticleBuffer& Cache() const;
