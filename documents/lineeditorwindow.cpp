@@ -324,8 +324,29 @@ void LineEditorWindow::BuildWindow()
         if (on && showing_)
             FitColumns();
     });
-    for (QLabel* label : {StaticText3, StaticText4, StaticText6})
-        label->installEventFilter(this);
+    for (QWidget* widget : {static_cast<QWidget*>(StaticText3), static_cast<QWidget*>(StaticText4),
+                            static_cast<QWidget*>(StaticText6), static_cast<QWidget*>(StaticText5), Memo1->viewport()})
+        widget->installEventFilter(this);
+}
+
+bool LineEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == StaticText3 || watched == StaticText4 || watched == StaticText6)) {
+        OptionsCommand();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == StaticText5) {
+            FormulaCommand();
+            return true;
+        }
+        if (watched == Memo1->viewport()) {
+            ModifyCurrentArticle();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LineEditorWindow::BuildMenus()

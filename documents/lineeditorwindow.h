@@ -114,7 +114,7 @@ public:
     // Grid and rows.
     void FillGrid(int extraRows);
     RebuildResult RebuildLines(bool includeBlankRows);
-    void ComputeRow(int row, bool reformat);
+    virtual void ComputeRow(int row, bool reformat);
     bool RefreshRow(bool force);
     void UpdateTotals();
     void RefreshDescriptions();
@@ -234,8 +234,8 @@ public:
     QPushButton* BitBtn3n = nullptr; // "&Help"
     QPushButton* BitBtn2n = nullptr; // "Ok"
 
-    // Handled keys of the grid (Enter and Tab); public so that tests can drive them.
-    bool GridKey(int key);
+    // Handled keys of the grid (Enter and Tab).
+    virtual bool GridKey(int key);
     void GridCellPressed(int col, int row);
     void GridDoublePressed(int col, int row);
     QAction* FindAction(const QString& caption) const;
@@ -249,13 +249,12 @@ protected:
     virtual bool ConfirmRowEdit(int row);
     virtual bool MoveOnFrom(int col, int row);
     virtual void AfterTitles() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
     // Every command that changes rows first..last runs its change through here; a kind may
     // undo it (all of first..last put back) and answer false. ConfirmRowsEdit asks before a
     // command that rebuilds the grid changes rows first..last.
     virtual bool ChangeRows(int first, int last, const std::function<void()>& change);
     virtual bool ConfirmRowsEdit(int first, int last);
-
-    void PrefillNextRow(int row);
     void CloseWith(int result);
 
     void showEvent(QShowEvent* event) override;
@@ -265,6 +264,11 @@ protected:
     const LineEditorPolicy& policy_;
     CodeColumns codes_;
     RowComputation Rows() const;
+    void EmptyArticleCells(int row);
+    void PrefillNextRow(int row);
+    void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
+    bool IsFactorColumn(int col) const;
+    TArticleBuffer& Cache() const;
 
 private:
     void BuildWindow();
@@ -275,9 +279,6 @@ private:
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);
     void CellChanged(int col, int row);
-    void EmptyArticleCells(int row);
-    void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
-    void MoveRow(int from, int to);
     QString CodeLabel(int number, const QString& code) const;
     QString DescriptionOfCache(bool wholeLines) const;
     int QuickEditCode(int col) const;
@@ -288,9 +289,6 @@ private:
     void ApplyColumnWidths();
     void StoreColumnWidths();
     void RefreshOptionControls();
-    bool DoubleCheckFactorColumn(int col) const;
-    bool IsFactorColumn(int col) const;
-    TArticleBuffer& Cache() const;
     bool SaveLines();
     static int Remap(const std::vector<int>& map, int row);
 
