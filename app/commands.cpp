@@ -19,6 +19,7 @@
 #include "core/valuetablewindow.h"
 #include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
 #include "documents/categorytotalswindow.h"
@@ -44,16 +45,9 @@
 
 #include <QAction>
 #include <QMenu>
+#include <QTabWidget>
 
 namespace {
-
-// Until the book editor brings its open dialog, a command on the current book runs only when
-// there is one; with none it ends as a cancelled open dialog would.
-bool HasCurrentBook()
-{
-    OpenBookLocalPriceList();
-    return !CurrentBookPath.trimmed().isEmpty();
-}
 
 void AfterCommandRefresh()
 {
@@ -137,13 +131,33 @@ void RegisterMainCommands()
     });
 
     // "Contabilità"
+    Register("Nuovo_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(true, true);
+        AfterCommandRefresh();
+    });
+    Register("Apri_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(false, true);
+        AfterCommandRefresh();
+    });
+    Register("Seleziona2_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(false, false);
+        AfterCommandRefresh();
+    });
+    Register("Visualizza3", ModuleWorksAccounting, [] {
+        if (EnsureBookOpen())
+            ShowBookEditor();
+        AfterCommandRefresh();
+        if (TForm1* form = MainForm())
+            form->PageControl1->setCurrentIndex(2); // "Contabilità"
+    });
+    Register("Cancella4", ModuleWorksAccounting, [] { DeleteBook(); });
     Register("Dati1", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowWorksData(true);
         AfterCommandRefresh();
     });
     Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowSalSummary();
     });
     Register("Categorie4", ModuleWorksAccounting, [] {
@@ -151,7 +165,7 @@ void RegisterMainCommands()
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
     Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
-        if (!HasCurrentBook())
+        if (!EnsureBookOpen())
             return;
         SetCurrentBook(CurrentBookPath);
         ShowFortnightList();
@@ -164,7 +178,7 @@ void RegisterMainCommands()
         AfterCommandRefresh();
     };
     const auto accountingCovers = [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowDefaultCoverModels(false);
         AfterCommandRefresh();
     };
@@ -234,6 +248,7 @@ void LoadDocumentState()
 void FreeLongLivedWindows()
 {
     FreeBillEditorForm();
+    FreeBookEditorForm();
     FreeArticleCardForm();
     FreeArticlePickerForm();
     FreeMultiListSearchForm();

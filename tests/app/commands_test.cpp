@@ -110,6 +110,7 @@ const CommandCase WindowCommands[] = {
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
     {"Visualizza2", "TForm11"},
+    {"Visualizza3", "TForm25"},
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
@@ -153,7 +154,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Nuovo_librettof", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
@@ -222,6 +223,36 @@ TEST_F(CommandLayerTest, WorksInEconomyOpenTheChosenFortnightOfTheBook)
     form->MenuItem(QStringLiteral("LavoriinEconomia1"))->trigger();
     Pump();
     EXPECT_EQ(ModalWindowsShown(), QStringList{"TFormListQu"});
+}
+
+TEST_F(CommandLayerTest, BookCommandsOpenShowAndDeleteTheBook)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    CurrentBookPath.clear();
+    // "Apri e Visualizza" on a name not yet used: the notice, then the editor on it.
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("strada.L6d")));
+    form->MenuItem(QStringLiteral("Apri_Lmis"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentBookPath, folder_.FilePath(QStringLiteral("strada")));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto delle misure non trovato"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm25"});
+    // "Visualizza" shows it again and brings the "Contabilità" tab forward.
+    DialogHook::ClearMessages();
+    form->PageControl1->setCurrentIndex(0);
+    form->MenuItem(QStringLiteral("Visualizza3"))->trigger();
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm25"});
+    EXPECT_EQ(form->PageControl1->currentIndex(), 2);
+    // "Cancella" asks for the book and removes its files, not its lists.
+    folder_.WriteFile(QStringLiteral("strada.L6d"), "x");
+    folder_.WriteFile(QStringLiteral("strada1032024.L6e"), "x");
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("strada.L6d")));
+    DialogHook::QueueAnswer(AnswerYes);
+    form->MenuItem(QStringLiteral("Cancella4"))->trigger();
+    Pump();
+    EXPECT_FALSE(QFile::exists(folder_.FilePath(QStringLiteral("strada.L6d"))));
+    EXPECT_TRUE(QFile::exists(folder_.FilePath(QStringLiteral("strada1032024.L6e"))));
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)
