@@ -92,6 +92,7 @@ const LineEditorPolicy& BookEditorPolicy()
         p.HasDataMenu = false;
         p.GridReportNumber = 6;
         p.CategoryTotalsErrorContext = QStringLiteral("colonna importi");
+        p.CategoryListsHelpPage = QStringLiteral("contabilita/categorie_cont.html");
         p.RowNumberError = QStringLiteral("dati numerici errati");
         return p;
     }();

@@ -1477,6 +1477,10 @@ void LineEditorWindow::QuickColumnEdit()
     const int col = StringGrid1->Col();
     GridTextColumns text;
     text.set(size_t(policy_.Kind->Columns.Comment));
+    // The book's dates are texts too.
+    for (int col : {policy_.Kind->Columns.MeasureDate, policy_.Kind->Columns.RegisterDate})
+        if (col >= 0)
+            text.set(size_t(col));
     const int last = LastRow();
     bool changed = false;
     const bool allowed = ChangeRows(1, last, [&] {
@@ -1812,7 +1816,7 @@ void LineEditorWindow::WorksDataCommand()
 void LineEditorWindow::CategoryListsCommand()
 {
     EndCopyDatum();
-    if (ShowCategoryListsEditor(DocumentPriceListSlot, QStringLiteral("computo/categorie_comp.html"), 1))
+    if (ShowCategoryListsEditor(DocumentPriceListSlot, policy_.CategoryListsHelpPage, 1))
         FillCategoryCombos(true);
 }
 

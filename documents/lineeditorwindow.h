@@ -91,6 +91,7 @@ struct LineEditorPolicy
     bool HasDataMenu = true;  // "&Dati ..." with the summary, the comparison sums and the works data
     int GridReportNumber = 2; // of "Stampa Tabella"
     QString CategoryTotalsErrorContext = QStringLiteral("negli importi");
+    QString CategoryListsHelpPage = QStringLiteral("computo/categorie_comp.html");
     // Unreadable numbers of a row or of the totals: "" shows ShowNumericDataError once per
     // operation; a text is reported once per cursor row instead.
     QString RowNumberError;
