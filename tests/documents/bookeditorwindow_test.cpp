@@ -239,10 +239,14 @@ TEST_F(BookEditorWindowTest, DatedLinesLockedRowsEconomyRowsAndASaveUnderAnother
         EXPECT_EQ(Questions(LockQuestion), 2);
         EXPECT_EQ(Cell(form, 12, 2), "20,00");
 
-        // A fortnight's economy rows from row 3 on: its total, then one row per item.
+        // A fortnight's economy rows from row 3 on: its total, then one row per item. They mark
+        // the book as changed, so that closing offers to save them.
+        form->SaveCommand();
+        EXPECT_FALSE(form->BookEditorModified());
         form->StringGrid1->SetCurrentCell(2, 3);
         QueuePick(3, 2024, true);
         form->AddEconomyTotalRow();
+        EXPECT_TRUE(form->BookEditorModified());
         EXPECT_EQ(Cell(form, 3, 3),
                   "Lavori in economia dal " + FormatDate(1, 3, 2024) + "  al " + FormatDate(15, 3, 2024));
         EXPECT_EQ(Cell(form, 12, 3), "600,00");
