@@ -295,6 +295,39 @@ TEST_F(BookEditorWindowTest, DatedLinesLockedRowsEconomyRowsAndASaveUnderAnother
     EXPECT_EQ(CountLines(BookLines.Tail), 5);
 }
 
+TEST_F(BookEditorWindowTest, ArchivingTakesTheCompanionsAlongAndAFailedCopyKeepsTheBook)
+{
+    WriteMarchList();
+    QDir().mkpath(programFolder.FilePath("archivio"));
+    const QString target = programFolder.FilePath("archivio/copia");
+    Show([&](TForm25* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        // Nothing can be written: the user is told which copy failed and the book stays as it was.
+        DialogHook::QueueFileName(target + ".L6d");
+        SetAtomicSaveFailureAfterBytes(0);
+        form->ArchiveBook();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->BookEditorModified());
+        EXPECT_EQ(CurrentBookPath, programFolder.FilePath("lavori"));
+        // The first copy staged is the book's own price list, which its articles went into.
+        EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Copia di copia.k7y non riuscita"))
+            << DialogHook::MessageTexts().join('|').toStdString();
+        EXPECT_TRUE(QDir(programFolder.FilePath("archivio")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        DialogHook::QueueFileName(target + ".L6d");
+        form->ArchiveBook();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(CurrentBookPath, target);
+    EXPECT_EQ(BookPriceListPath, target);
+    for (const char* suffix : {".L6d", ".k7y", ".e7p", "1032024.L6e"})
+        EXPECT_TRUE(QFile::exists(target + suffix)) << suffix;
+    for (const char* suffix : {".L6d", ".k7y", ".e7p", "1032024.L6e"})
+        EXPECT_TRUE(QFile::exists(programFolder.FilePath("lavori") + suffix)) << suffix;
+}
+
 TEST_F(BookEditorWindowTest, TheAnswersOfTheRegisterLockLastUntilTheBookIsLoaded)
 {
     MeasurementLineList lines;
