@@ -225,6 +225,10 @@ void LineEditorWindow::BuildWindow()
     variousLayout->addWidget(new QLabel(QStringLiteral("Sub-Categoria"), various));
     ComboBox1 = Named(new QComboBox(various), "ComboBox1");
     variousLayout->addWidget(ComboBox1);
+    for (QComboBox* combo : {ComboBox3, ComboBox2, ComboBox1}) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
     RadioGroup1 = Named(new RadioGroup(QStringLiteral(" Voce "), various), "RadioGroup1");
     RadioGroup1->SetItems({QStringLiteral("a misura"), QStringLiteral("a corpo")});
     variousLayout->addWidget(RadioGroup1);
@@ -810,9 +814,9 @@ void LineEditorWindow::FillCategoryCombos(bool reload)
 
 void LineEditorWindow::ComboChanged(QComboBox* combo, int col)
 {
-    EndCopyDatum();
     if (!combosLive_)
-        return;
+        return; // set by a refresh, not by the user
+    EndCopyDatum();
     const int row = StringGrid1->Row();
     if (row >= 1)
         ChangeRows(row, row, [&] { StringGrid1->SetCells(col, row, combo->currentText().left(3).trimmed()); });

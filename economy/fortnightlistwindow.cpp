@@ -38,6 +38,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -350,7 +351,7 @@ void TFormListQu::ShowTable()
         FigureLabels[size_t(k)]->setText(View.Figures[size_t(k)]);
     QFont font = MemoLavori->font();
     font.setPointSize(
-        qMax(5, qMax(FortnightListPrintSettings.ScreenFontSize, FortnightListPrintSettings.PrinterFontSize)));
+        qMax(PrintSettingsBox->SpinCarattereVideo->value(), PrintSettingsBox->SpinCarattereStampante->value()));
     MemoLavori->setFont(font);
     MemoLavori->setPlainText(View.WorksDone.join('\n'));
 }

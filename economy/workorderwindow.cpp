@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <utility>
@@ -479,6 +480,10 @@ void TFormBuonoLav::LoadWorkOrderParameters()
     ComboPrezzo->setCurrentIndex(std::clamp(PriceColumnIndex, 0, 2));
     LabourTabs->setMinimumHeight(std::max(90, LabourPanelHeight));
     PrintSettingsBox->ShowSettings(WorkOrderPrintSettings, 9);
+    QFont font = MemoLavori->font();
+    font.setPointSize(
+        qMax(PrintSettingsBox->SpinCarattereVideo->value(), PrintSettingsBox->SpinCarattereStampante->value()));
+    MemoLavori->setFont(font);
     BtnIncolla->setEnabled(QFile::exists(ClipboardPath));
 }
 

@@ -93,14 +93,6 @@ GridReportFont FromQFont(const QFont& font, qint32 colour)
     return f;
 }
 
-void SetPanelColour(QFrame* panel, qint32 colour)
-{
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, ColourFromBgr(colour));
-    panel->setPalette(p);
-}
-
 QStringList MemoLines(const QPlainTextEdit* memo)
 {
     const QString text = memo->toPlainText();

@@ -31,6 +31,9 @@ const QSet<QString> AllowedUpwardIncludes = {
     // A measurement book saved under another name takes its fortnightly lists along, found by the
     // works-in-economy subsystem's exact name pattern.
     "documents/bookeditor.cpp -> economy/fortnightlist.h",
+    // The print settings dialogs open the covers of the document they print.
+    "reports/printsettings.cpp -> attachments/covermodellist.h",
+    "reports/printsettings.cpp -> attachments/documenteditor.h",
     // The fortnightly list's "Copertine" opens the covers of the measurement book.
     "economy/fortnightlistwindow.cpp -> attachments/covermodellist.h",
     "economy/fortnightlistwindow.cpp -> attachments/documenteditor.h",

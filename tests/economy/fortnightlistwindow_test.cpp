@@ -27,11 +27,13 @@
 #include "support/tools.h"
 
 #include "tests/economy/economystate.h"
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
@@ -329,11 +331,16 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
     const int material = RowWithCode(t, "CLS");
     EXPECT_EQ(t.Cells(ListHoursCol, material), "4,00");
     EXPECT_EQ(t.Cells(ListDaysCol, material), "2");
+    t.SetCells(1, material, QString()); // the reader marks the rows it has used
     FreeFortnightDayOrders();
     for (const QStringList& day : FortnightDayOrders.DayOrders)
         EXPECT_TRUE(day.isEmpty());
-    // Nothing was saved.
+    // Nothing was saved, and the next load rebuilds the table from the file.
     EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
+    QueuePick(3, 2013, true);
+    ASSERT_TRUE(PickAndLoadFortnightList());
+    EXPECT_EQ(t.Cells(1, material), "CLS");
+    FreeFortnightDayOrders();
 }
 
 TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
@@ -380,7 +387,9 @@ TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
             window->LabeledEdit1->setText("Committente");
             window->BitBtnOK->click();
         });
-        w->RenameField(2);
+        QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->FieldLabels[2], &press);
         EXPECT_EQ(w->FieldLabels[2]->text(), "Committente");
         EXPECT_TRUE(FortnightDayOrders.Changed);
         w->FieldEdits[2]->setText("Ufficio tecnico");

@@ -323,6 +323,7 @@ TEST_F(WorkOrderWindowTest, PrintSettingsAreShownAndStoredOnOk)
         auto* w = static_cast<TFormBuonoLav*>(d);
         EXPECT_EQ(w->PrintSettingsBox->title(), " Stampa Buono Lavoro ");
         EXPECT_EQ(w->PrintSettingsBox->SpinCarattereVideo->value(), 9);
+        EXPECT_EQ(w->MemoLavori->font().pointSize(), 10); // the larger of the two sizes
         EXPECT_EQ(w->PrintSettingsBox->ComboInterlinea->currentText(), "1,10");
         w->PrintSettingsBox->SpinCopie->setValue(3);
         w->PrintSettingsBox->ComboInterlinea->setEditText(" 1,50");
