@@ -109,6 +109,8 @@ void RegisterMainCommands()
         if (EnsureBillOpen())
             ShowBillEditor();
         AfterCommandRefresh();
+        if (TForm1* form = MainForm())
+            form->PageControl1->setCurrentIndex(1); // "Computo"
     });
     Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
     Register("Dati3", ModuleBillOfQuantities, [] {

@@ -81,18 +81,18 @@ const LineEditorPolicy& BookEditorPolicy()
             if (BookPrintChooser && EnsureBookOpen())
                 BookPrintChooser();
         };
+        p.OwnListName = QStringLiteral("Libretto");
         p.InsertDocumentCaption = QStringLiteral("&Libretto");
+        p.CategoryHelpTopic = QStringLiteral("contabilita/categorie_cont.html");
+        p.QuickEditTextColumns = {3, 8, 9};
         p.SearchActiveCaption = QStringLiteral("Ricerca articoli su E. P.");
-        p.SearchDocumentCaption = QStringLiteral("Ricerca articoli su Libretto");
         p.PopupSearchActiveCaption = QStringLiteral("Ricerca Art. su E.P.");
-        p.PopupSearchDocumentCaption = QStringLiteral("Ricerca Art. su Libretto");
         p.HighlightCaption = QStringLiteral("Evidenzia art.");
         p.OptionsHint = QStringLiteral("Prezzi ed arrotondamento");
         p.ArchiveHint.clear();
         p.HasDataMenu = false;
         p.GridReportNumber = 6;
         p.CategoryTotalsErrorContext = QStringLiteral("colonna importi");
-        p.CategoryListsHelpPage = QStringLiteral("contabilita/categorie_cont.html");
         p.RowNumberError = QStringLiteral("dati numerici errati");
         return p;
     }();

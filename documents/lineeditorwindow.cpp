@@ -398,7 +398,7 @@ void LineEditorWindow::BuildMenus()
     QMenu* prices = MainMenu->addMenu(QStringLiteral("&El. prezzi"));
     connect(prices->addAction(policy_.SearchActiveCaption), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
-    connect(prices->addAction(policy_.SearchDocumentCaption), &QAction::triggered, this,
+    connect(prices->addAction(QStringLiteral("Ricerca articoli su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
     AddItem(prices, QStringLiteral("Inserisci nuovo articolo"), &W::InsertNewArticle);
     AddItem(prices, QStringLiteral("Modifica articoli"), &W::ModifyArticles);
@@ -481,7 +481,7 @@ void LineEditorWindow::BuildPopupMenu()
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     connect(PopupMenu1->addAction(policy_.PopupSearchActiveCaption), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
-    connect(PopupMenu1->addAction(policy_.PopupSearchDocumentCaption), &QAction::triggered, this,
+    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
     PopupMenu1->addSeparator();
     connect(PopupMenu1->addAction(QStringLiteral("Copia in appunti")), &QAction::triggered, this,
@@ -500,6 +500,14 @@ void LineEditorWindow::BuildPopupMenu()
                                          &W::FitColumnsCommand, "Ottimizzalarghezzacolonne2");
     connect(StringGrid1, &StringGrid::cellRightPressed, this,
             [this](int, int, const QPoint& pos) { PopupMenu1->popup(pos); });
+}
+
+QMenu* LineEditorWindow::Menu(const QString& caption) const
+{
+    for (QAction* action : MainMenu->actions())
+        if (action->text() == caption)
+            return action->menu();
+    return nullptr;
 }
 
 QAction* LineEditorWindow::FindAction(const QString& caption) const
@@ -1480,11 +1488,8 @@ void LineEditorWindow::QuickColumnEdit()
     EndCopyDatum();
     const int col = StringGrid1->Col();
     GridTextColumns text;
-    text.set(size_t(policy_.Kind->Columns.Comment));
-    // The book's dates are texts too.
-    for (int col : {policy_.Kind->Columns.MeasureDate, policy_.Kind->Columns.RegisterDate})
-        if (col >= 0)
-            text.set(size_t(col));
+    for (int column : policy_.QuickEditTextColumns)
+        text.set(size_t(column));
     const int last = LastRow();
     bool changed = false;
     const bool allowed = ChangeRows(1, last, [&] {
@@ -1814,13 +1819,13 @@ void LineEditorWindow::ComparisonSumsCommand()
 
 void LineEditorWindow::WorksDataCommand()
 {
-    ShowWorksData(false);
+    ShowWorksData(policy_.WorksDataAllTabs);
 }
 
 void LineEditorWindow::CategoryListsCommand()
 {
     EndCopyDatum();
-    if (ShowCategoryListsEditor(DocumentPriceListSlot, policy_.CategoryListsHelpPage, 1))
+    if (ShowCategoryListsEditor(DocumentPriceListSlot, policy_.CategoryHelpTopic, 1))
         FillCategoryCombos(true);
 }
 

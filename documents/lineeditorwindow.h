@@ -51,20 +51,27 @@ struct LineEditorPolicy
     // The totals handed on (the bill gives them to its summary); may be null.
     void (*TotalsComputed)(double total, double safetyTotal) = nullptr;
 
-    QString FormName;                    // window-position file
-    QString Title;                       // "Computo Metrico": caption, questions, row-range dialogs
-    QString DocumentLabel;               // " Computo: " of the totals group
-    QString FileFilter;                  // "Computo Metrico|*.c6d"
-    QString OpenTitle;                   // "Computo da aprire"
-    QString InsertTitle;                 // "Computo da inserire"
-    QString ArchiveTitle;                // "Archiviazione Computo Metrico in ..."
-    QString TemporaryName;               // the rebuild's line file in the program folder, no extension
-    QString LocalRoundingLabel;          // "Arrotondamenti: (Locali al computo)"
-    QString HelpTopic;                   // the window's help page
-    QString ArticleSearchHint;           // toolbar hint of the search on the document's own list
-    std::vector<LineColumnTitle> Titles; // one per column; the two code columns' entries are unused
-    bool DocumentFolderOfBill = true;    // CurrentDocumentFolder(bill)
-    int SettingsIndex = 1;               // entry of AutoColumnWidths and AutoFitLastColumn
+    QString FormName;                   // window-position file
+    QString Title;                      // "Computo Metrico": caption, questions, row-range dialogs
+    QString DocumentLabel;              // " Computo: " of the totals group
+    QString FileFilter;                 // "Computo Metrico|*.c6d"
+    QString OpenTitle;                  // "Computo da aprire"
+    QString InsertTitle;                // "Computo da inserire"
+    QString ArchiveTitle;               // "Archiviazione Computo Metrico in ..."
+    QString TemporaryName;              // the rebuild's line file in the program folder, no extension
+    QString LocalRoundingLabel;         // "Arrotondamenti: (Locali al computo)"
+    QString HelpTopic;                  // the window's help page
+    QString ArticleSearchHint;          // toolbar hint of the search on the document's own list
+    QString OwnListName;                // "Computo": the searches on the document's own list name it
+    QString InsertDocumentCaption;      // "C&omputo" of the menu "&Inserisci"
+    QString CategoryHelpTopic;          // help page of "Lista Categorie"
+    QString CategoryTotalsErrorContext; // "negli importi"
+    bool HasDataMenu = true;            // "&Dati ..." with the summary, the comparison sums and the works data
+    bool WorksDataAllTabs = false;
+    std::vector<int> QuickEditTextColumns; // text columns of "&Mod. Rapida dati"
+    std::vector<LineColumnTitle> Titles;   // one per column; the two code columns' entries are unused
+    bool DocumentFolderOfBill = true;      // CurrentDocumentFolder(bill)
+    int SettingsIndex = 1;                 // entry of AutoColumnWidths and AutoFitLastColumn
     int ColumnWidthFile = 11;
     int GridReportMask = 0;
     SortKeyDialogKind SortKind = SortKeyBill;
@@ -80,18 +87,12 @@ struct LineEditorPolicy
     void (*ShowPrintChooser)() = nullptr;
 
     // Captions that differ between the kinds.
-    QString InsertDocumentCaption = QStringLiteral("C&omputo");
     QString SearchActiveCaption = QStringLiteral("&Ricerca articoli su E. P. ");
-    QString SearchDocumentCaption = QStringLiteral("Ricerca articoli su Computo");
     QString PopupSearchActiveCaption = QStringLiteral("Ricerca Art. su E.P. attivo");
-    QString PopupSearchDocumentCaption = QStringLiteral("Ricerca Art. su Computo");
     QString HighlightCaption = QStringLiteral("Evidenzia Art.");
     QString OptionsHint = QStringLiteral("Prezzi e arrotondamenti");
     QString ArchiveHint = QStringLiteral("Archivia il computo in una cartella o su dischetto");
-    bool HasDataMenu = true;  // "&Dati ..." with the summary, the comparison sums and the works data
     int GridReportNumber = 2; // of "Stampa Tabella"
-    QString CategoryTotalsErrorContext = QStringLiteral("negli importi");
-    QString CategoryListsHelpPage = QStringLiteral("computo/categorie_comp.html");
     // Unreadable numbers of a row or of the totals: "" shows ShowNumericDataError once per
     // operation; a text is reported once per cursor row instead.
     QString RowNumberError;
@@ -141,44 +142,44 @@ public:
     bool AskSaveChanges();
 
     // Commands of the menus, the toolbar and the pop-up menu.
-    void OpenCommand();
-    void SaveCommand();
-    void SaveAsCommand();
-    void PrintCommand();
-    void PrintTable();
-    void OkCommand();
-    void CopyRowToClipboard(bool append);
-    void CopyRangeToClipboard(bool append);
-    bool WriteClipboardRows(int fromRow, int toRow);
-    void PasteClipboardRows();
-    void DeleteRow();
-    void DeleteRowGroup();
-    void QuickColumnEdit();
-    void ToggleCopyDatum();
-    void EndCopyDatum();
-    void ToggleRepeatLastRow();
-    void CopyRowGroup();
-    void HighlightArticle();
-    void InsertRow();
-    void FormulaCommand();
-    void CalculatorCommand();
-    void InsertOtherDocument();
-    void SearchArticles(int slot);
-    void InsertNewArticle();
-    void ModifyArticles();
-    void ModifyCurrentArticle();
-    void ChangeActivePriceList();
-    void ShowPriceListPanel();
-    void SummaryCommand();
-    void ComparisonSumsCommand();
-    void WorksDataCommand();
-    void CategoryListsCommand();
-    void MakeCommentTable();
-    void CommentTable();
-    void SortCommand();
-    void CategoryTotalsCommand();
-    void FitColumnsCommand();
-    void OptionsCommand();
+    virtual void OpenCommand();
+    virtual void SaveCommand();
+    virtual void SaveAsCommand();
+    virtual void PrintCommand();
+    virtual void PrintTable();
+    virtual void OkCommand();
+    virtual void CopyRowToClipboard(bool append);
+    virtual void CopyRangeToClipboard(bool append);
+    virtual bool WriteClipboardRows(int fromRow, int toRow);
+    virtual void PasteClipboardRows();
+    virtual void DeleteRow();
+    virtual void DeleteRowGroup();
+    virtual void QuickColumnEdit();
+    virtual void ToggleCopyDatum();
+    virtual void EndCopyDatum();
+    virtual void ToggleRepeatLastRow();
+    virtual void CopyRowGroup();
+    virtual void HighlightArticle();
+    virtual void InsertRow();
+    virtual void FormulaCommand();
+    virtual void CalculatorCommand();
+    virtual void InsertOtherDocument();
+    virtual void SearchArticles(int slot);
+    virtual void InsertNewArticle();
+    virtual void ModifyArticles();
+    virtual void ModifyCurrentArticle();
+    virtual void ChangeActivePriceList();
+    virtual void ShowPriceListPanel();
+    virtual void SummaryCommand();
+    virtual void ComparisonSumsCommand();
+    virtual void WorksDataCommand();
+    virtual void CategoryListsCommand();
+    virtual void MakeCommentTable();
+    virtual void CommentTable();
+    virtual void SortCommand();
+    virtual void CategoryTotalsCommand();
+    virtual void FitColumnsCommand();
+    virtual void OptionsCommand();
 
     // Components, by the names the behaviour uses.
     QMenuBar* MainMenu = nullptr;
@@ -240,6 +241,8 @@ public:
     void GridCellPressed(int col, int row);
     void GridDoublePressed(int col, int row);
     QAction* FindAction(const QString& caption) const;
+    // A top menu by its caption ("&Inserisci"), for a kind that adds its own items.
+    QMenu* Menu(const QString& caption) const;
 
 public slots:
     void reject() override;

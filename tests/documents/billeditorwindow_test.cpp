@@ -636,4 +636,38 @@ TEST_F(BillEditorCommandsTest, AnotherBillIsInsertedBeforeTheCursorRow)
     EXPECT_FALSE(QFile::exists(ProgramFolder() + "cmet_tmp.c6d"));
 }
 
+TEST_F(BillEditorCommandsTest, SaveReadsTheFileBackAndDifferentPricesAreToldOnce)
+{
+    Show([](TForm11* form) {
+        // Row 2 blank between lines; row 4 repeats A.01 at another price.
+        form->StringGrid1->SetCurrentCell(3, 2);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->DeleteRow();
+        Type(form, 2, 4, QStringLiteral("A.01"));
+        Type(form, 4, 4, QStringLiteral("1"));
+        form->StringGrid1->SetCells(9, 4, QStringLiteral("12,00"));
+        form->StringGrid1->SetCurrentCell(3, 4);
+        form->SaveCommand();
+        EXPECT_FALSE(form->BillEditorModified());
+        EXPECT_EQ(Codes(form, 4), QStringList({"C.03", "B.02", "A.01", ""}));
+        EXPECT_EQ(Cell(form, 0, 3), "3");
+        EXPECT_EQ(form->StringGrid1->Row(), 4); // the cursor stays where it was
+
+        DialogHook::ClearMessages();
+        form->StringGrid1->SetCurrentCell(3, 3);
+        form->StringGrid1->SetCurrentCell(4, 3);
+        EXPECT_TRUE(Errors().isEmpty()); // one article, one price
+    });
+    Show([](TForm11* form) {
+        // The list's price of C.03 differs from the one the bill's line carries.
+        DialogHook::ClearMessages();
+        Type(form, 2, 4, QStringLiteral("C.03"));
+        Type(form, 4, 4, QStringLiteral("1"));
+        EXPECT_EQ(Cell(form, 9, 4), "4,00");
+        form->StringGrid1->SetCurrentCell(5, 4);
+        EXPECT_EQ(Errors(), QStringList{"Errore: prezzo articolo diverso"});
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
 } // namespace
