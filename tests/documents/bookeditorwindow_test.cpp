@@ -16,6 +16,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfixture.h"
+#include "support/dialogs.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -81,24 +82,6 @@ protected:
         PriceListTest::TearDown();
     }
 
-    void AddPricedArticle(int slot, int number, const QString& code, double price, float labour, float safety,
-                          const QString& description)
-    {
-        ResetCurrentArticle(false);
-        CurrentArticle.ItemNumber = number;
-        CurrentArticle.ItemCode = code;
-        CurrentArticle.Unit = QStringLiteral("mc");
-        CurrentArticle.Prices = {price, 0, 0};
-        CurrentArticle.LabourPercent = labour;
-        CurrentArticle.SafetyPercent = safety;
-        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, description);
-        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, description);
-        TArticleIndexNode* node = nullptr;
-        ASSERT_TRUE(OpenPriceListFiles(slot));
-        ASSERT_TRUE(SaveCurrentArticle(node, slot));
-        ClosePriceListFiles();
-    }
-
     // The list of the first half of March 2024 beside the book: one worker on two days and
     // a material.
     void WriteMarchList()
@@ -119,18 +102,6 @@ protected:
         FortnightDayOrders.GrandTotal = QStringLiteral("600,00");
         ASSERT_TRUE(WriteFortnightList());
         FortnightDayOrders = FortnightList{};
-    }
-
-    static void QueuePick(int month, int year, bool firstHalf)
-    {
-        DialogHook::QueueModalAction([=](QDialog* d) {
-            auto* picker = static_cast<TFormLeggimmaa*>(d);
-            picker->PageControl1->setCurrentIndex(0);
-            picker->ComboMese->setCurrentIndex(month - 1);
-            picker->SpinAnno->setValue(year);
-            picker->ComboPeriodo->setCurrentIndex(firstHalf ? 0 : 1);
-            picker->BtnOK->click();
-        });
     }
 
     void Show(const std::function<void(TForm25*)>& action)
@@ -244,7 +215,7 @@ TEST_F(BookEditorWindowTest, DatedLinesLockedRowsEconomyRowsAndASaveUnderAnother
         form->SaveCommand();
         EXPECT_FALSE(form->BookEditorModified());
         form->StringGrid1->SetCurrentCell(2, 3);
-        QueuePick(3, 2024, true);
+        QueueFortnightPick(3, 2024, true);
         form->AddEconomyTotalRow();
         EXPECT_TRUE(form->BookEditorModified());
         EXPECT_EQ(Cell(form, 3, 3),
@@ -252,7 +223,7 @@ TEST_F(BookEditorWindowTest, DatedLinesLockedRowsEconomyRowsAndASaveUnderAnother
         EXPECT_EQ(Cell(form, 12, 3), "600,00");
         EXPECT_EQ(Cell(form, 8, 3), FormatDate(15, 3, 2024));
         form->StringGrid1->SetCurrentCell(2, 4);
-        QueuePick(3, 2024, true);
+        QueueFortnightPick(3, 2024, true);
         form->AddEconomySummaryRows();
         QStringList codes;
         for (int r = 4; r <= form->LastBookRow(); ++r)
