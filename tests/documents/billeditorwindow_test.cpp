@@ -695,6 +695,20 @@ TEST_F(BillEditorCommandsTest, InsertingWhenTheLastRowIsUsedKeepsTheCursorOnItsL
         EXPECT_EQ(Codes(form, 3), QStringList({"A.01", "", "B.02"}));
         EXPECT_EQ(Cell(form, 3, 4), "in fondo");
         EXPECT_TRUE(form->IsRowBlank(form->StringGrid1->RowCount() - 1));
+        // The rebuild went through a file, but the grid still differs from the bill's.
+        EXPECT_TRUE(form->BillEditorModified());
+
+        // A rebuild whose temporary file cannot be written keeps the lines in the grid.
+        form->StringGrid1->SetCells(3, form->StringGrid1->RowCount() - 1, QStringLiteral("ultima"));
+        SetAtomicSaveFailureAfterBytes(10);
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::ClearMessages();
+        form->InsertBillRow();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_FALSE(Errors().isEmpty());
+        EXPECT_EQ(Codes(form, 4), QStringList({"", "A.01", "B.02", ""}));
+        EXPECT_EQ(Cell(form, 3, 4), "in fondo");
+        EXPECT_EQ(Cell(form, 3, 5), "ultima");
         DialogHook::QueueAnswer(AnswerNo);
     });
 }
