@@ -778,4 +778,33 @@ TEST_F(BillEditorCommandsTest, CommandsOpenTheirWindows)
     });
 }
 
+TEST_F(BillEditorCommandsTest, AnotherActiveListAndTheArticleOfTheRow)
+{
+    const QString other = programFolder.FilePath(QStringLiteral("Regionale"));
+    PriceListBaseName[1] = other;
+    AddPricedArticle(1, 7, QStringLiteral("R.07"), 3, 0, 0, QStringLiteral("Voce regionale"));
+    PriceListBaseName[1] = programFolder.FilePath(QStringLiteral("Prezzi"));
+    LoadPriceListIndex(1);
+    Show([other](TForm11* form) {
+        DialogHook::QueueFileName(other + ".e7p");
+        form->Button2n->click();
+        EXPECT_EQ(BillPriceListPath, other);
+        EXPECT_EQ(PriceListBaseName[1], other);
+        EXPECT_TRUE(form->StaticText1->text().endsWith("Regionale"));
+        EXPECT_TRUE(form->BillEditorModified());
+        Type(form, 2, 4, QStringLiteral("R.07"));
+        EXPECT_EQ(Cell(form, 19, 4), "7");
+
+        // "Modifica ..." opens the card on the row's article in the bill's own list.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::ClearMessages();
+        form->Button_ModVoce->click();
+        bool card = false;
+        for (const auto& message : DialogHook::Messages())
+            card = card || (message.kind == "modal" && message.text == "TForm5");
+        EXPECT_TRUE(card);
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
 } // namespace
