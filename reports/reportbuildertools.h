@@ -1,0 +1,60 @@
+#pragma once
+// Pieces the builders of both report engines share: an article description assembled from its
+// pieces, the code texts of an article heading, and the ordering of summary nodes.
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+// The working text of a description: pieces are appended while the text stays under 250
+// characters, a blank after each piece that ends a text line; after the line limit the
+// assembly stops, with "..." when pieces remain.
+struct ReportDescription
+{
+    ReportDescription(const std::vector<std::pair<QString, bool>>& pieces, bool lineLimit, int maxLines)
+        : Pieces(&pieces), LineLimit(lineLimit), MaxLines(maxLines)
+    {
+    }
+    void Refill();
+    bool Left() const { return !text.trimmed().isEmpty() || (!stopped && next < Pieces->size()); }
+
+    const std::vector<std::pair<QString, bool>>* Pieces;
+    bool LineLimit;
+    int MaxLines;
+    size_t next = 0;
+    int lines = 0;
+    bool stopped = false;
+    QString text;
+};
+
+// The article number as printed (empty for none), and the code text of a heading by the code
+// print mode: 0 the number, 1 the code, 2 both; followed by ")".
+QString HeadingNumberText(int number);
+QString ArticleCodeText(int number, const QString& code, int codePrintMode);
+
+// The count up to the last text that is not blank.
+template <class Texts> int LastNonBlank(const Texts& texts)
+{
+    int last = 0;
+    for (int i = 0; i < int(texts.size()); ++i)
+        if (!texts[size_t(i)].trimmed().isEmpty())
+            last = i + 1;
+    return last;
+}
+
+// Nodes ordered by their sort text (as bytes) or value, neighbours of equal keys keeping their
+// order; numbered 1..n anew when asked.
+template <class Node> void SortReportNodes(std::vector<Node>& nodes, bool byText, bool ascending, bool renumber)
+{
+    std::stable_sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
+        if (byText) {
+            const QByteArray x = a.SortText.toLatin1(), y = b.SortText.toLatin1();
+            return ascending ? x < y : y < x;
+        }
+        return ascending ? a.SortValue < b.SortValue : b.SortValue < a.SortValue;
+    });
+    if (renumber)
+        for (size_t i = 0; i < nodes.size(); ++i)
+            nodes[i].Number = int(i) + 1;
+}
