@@ -2,6 +2,7 @@
 
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
+#include "attachments/coveroutput.h"
 #include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
 #include "core/accesscontrol.h"
@@ -37,6 +38,7 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/reportcovers.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
@@ -70,8 +72,28 @@ void Register(const char* item, int module, MainCommandEntry entry)
 
 } // namespace
 
+// The report windows reach the covers through these.
+static void InstallReportCovers()
+{
+    ReportCoverService& covers = ReportCovers();
+    covers.DefaultModel = [] {
+        QString name;
+        DefaultCoverModelForDocument(name);
+        return name;
+    };
+    covers.Produce = [](const QString& model, const QString& title, bool preview, bool insideOpenJob, bool reportErrors,
+                        bool toPdf) { ProduceCover(model, title, preview, insideOpenJob, reportErrors, toPdf); };
+    covers.SetPrinterCanvas = [](Canvas* canvas) { SetCoverPrinterCanvas(canvas); };
+    covers.ViewOrEdit = [](const QString& title) {
+        QString name;
+        DefaultCoverModelForDocument(name);
+        PreviewDefaultModel(title, name);
+    };
+}
+
 void RegisterMainCommands()
 {
+    InstallReportCovers();
     // "El. Prezzi"
     Register("Inserisci1", 0, [] { InsertArticle(1); }); // the routine checks the module
     Register("Modifica1", ModulePriceList, [] {

@@ -171,26 +171,27 @@ void AccountingReportEngine::PreparePageLayout(Canvas& canvas)
     // Always from the saved settings: a column shift applied twice would lose a column.
     settings_ = saved_;
     options_ = ApplyAccountingReportOptions(reportType_, settings_);
-    ComputeGeometry(canvas, layoutCanvas_ == &canvas && lmisRows_.empty() && cpagRows_.empty() ? nullptr : &buildGeo_);
-    layoutZoom_ = zoom_;
+    ComputeGeometry(canvas, lmisRows_.empty() && cpagRows_.empty() ? nullptr : &buildGeo_);
+    if (canvas.TargetKind() != Canvas::Target::Printer && canvas.TargetKind() != Canvas::Target::Pdf)
+        layoutZoom_ = zoom_;
 }
 
 bool AccountingReportEngine::SetZoom(double zoom)
 {
-    zoom = std::clamp(std::isfinite(zoom) ? zoom : 1.0, 0.25, 4.0);
+    zoom = std::clamp(std::isfinite(zoom) ? zoom : 1.0, MinReportZoom, MaxReportZoom);
     zoom_ = zoom;
     return zoom != layoutZoom_;
 }
 
 void AccountingReportEngine::SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta) const
 {
-    SelectReportFont(canvas, font, settings_.PrintInColour, context_.PrinterFontDelta, sizeDelta);
+    SelectReportFont(canvas, font, settings_.PrintInColour, context_.PrinterFontDelta, sizeDelta, zoom_);
 }
 
 void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometry* build)
 {
     ReportGeometry g;
-    ComputeReportMetrics(canvas, settings_, context_.PrinterFontDelta, build, g);
+    ComputeReportMetrics(canvas, settings_, context_.PrinterFontDelta, build, g, zoom_);
     const auto& s = settings_;
     if (reportType_ == 45)
         g.ColumnWidthPx[5] *= int(diameters_.size());
@@ -448,7 +449,7 @@ QString AccountingReportEngine::WrapPrintText(QString& text, bool justify, int w
     Canvas& c = *layoutCanvas_;
     SelectFont(c, descriptionFont_ ? settings_.DescriptionFont : settings_.DefaultFont);
     if (wrapFontSize_ > 0)
-        c.SetFontSize(ReportFontSize(c, wrapFontSize_, context_.PrinterFontDelta));
+        c.SetFontSize(ReportFontSize(c, wrapFontSize_, context_.PrinterFontDelta, zoom_));
     const QString line = WrapReportLine(c, text, width, justify, settings_.Justify, alignment);
     SelectFont(c, settings_.DefaultFont);
     return line;
@@ -667,7 +668,7 @@ void AccountingReportEngine::DrawFrame(Canvas& canvas)
 void AccountingReportEngine::DrawCpagRow(Canvas& canvas, const RigaStCpag& row)
 {
     const auto& X = geo_.ColumnEdge;
-    const int size = ReportFontSize(canvas, settings_.DefaultFont.Size, context_.PrinterFontDelta);
+    const int size = ReportFontSize(canvas, settings_.DefaultFont.Size, context_.PrinterFontDelta, zoom_);
     int bottom = rowBottom_;
     if (row.XFont != 0) {
         const double factor = row.XFont / 100.0 + 1;
@@ -784,7 +785,7 @@ void AccountingReportEngine::DrawAccountingPage(Canvas& canvas, int page)
     (void)R;
     canvas.SetFontColour(settings_.DefaultFont.Colr);
     if (decorations)
-        DrawReportDecorations(canvas, geo_, settings_, context_, Title(), page, options_.LastEdge);
+        DrawReportDecorations(canvas, geo_, settings_, context_, Title(), page, options_.LastEdge, zoom_);
     DrawFrame(canvas);
 }
 

@@ -12,25 +12,41 @@
 #include <cmath>
 #include <vector>
 
-int ReportFontSize(const Canvas& canvas, int size, int printerFontDelta)
+namespace {
+bool IsPaper(const Canvas& canvas)
+{
+    return canvas.TargetKind() == Canvas::Target::Printer || canvas.TargetKind() == Canvas::Target::Pdf;
+}
+int Zoomed(const Canvas& canvas, int size, double zoom)
+{
+    if (IsPaper(canvas) || !std::isfinite(zoom) || zoom <= 0 || zoom == 1.0)
+        return size;
+    return std::max(3, RoundHalfEvenInt(size / zoom));
+}
+} // namespace
+
+int ReportFontSize(const Canvas& canvas, int size, int printerFontDelta, double zoom)
 {
     size = size < 3 ? 10 : size;
-    if (canvas.TargetKind() == Canvas::Target::Printer || canvas.TargetKind() == Canvas::Target::Pdf)
+    if (IsPaper(canvas))
         size = size - 1 + printerFontDelta;
-    return std::max(3, size);
+    return Zoomed(canvas, std::max(3, size), zoom);
 }
 
-void SelectReportFont(Canvas& canvas, const RecFontPrSt& font, bool printInColour, int printerFontDelta, int sizeDelta)
+void SelectReportFont(Canvas& canvas, const RecFontPrSt& font, bool printInColour, int printerFontDelta, int sizeDelta,
+                      double zoom)
 {
-    const int size = ReportFontSize(canvas, font.Size, printerFontDelta);
+    int size = font.Size < 3 ? 10 : font.Size;
+    if (IsPaper(canvas))
+        size = size - 1 + printerFontDelta;
     const int style = std::clamp(font.Styl, 0, 4);
     const int bits = style == 4 ? CanvasUnderline : style;
     canvas.SetFont(font.Cart.trimmed().isEmpty() ? QStringLiteral("Arial") : font.Cart, bits,
-                   std::max(3, size + sizeDelta), printInColour && font.Colr > 0 ? font.Colr : 0);
+                   Zoomed(canvas, std::max(3, size + sizeDelta), zoom), printInColour && font.Colr > 0 ? font.Colr : 0);
 }
 
 void ComputeReportMetrics(Canvas& canvas, const TReportSettings& s, int printerFontDelta, const ReportGeometry* build,
-                          ReportGeometry& g)
+                          ReportGeometry& g, double zoom)
 {
     g = ReportGeometry();
     g.PageWidthPx = canvas.PageWidth();
@@ -48,9 +64,9 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& s, int printerF
         g.ColumnWidthPx[c] = int(std::lround((g.PageWidthPx - 12.0 * g.UnitPx - g.LeftMarginPx - g.RightMarginPx) * f *
                                              s.ColumnWidths[c] / 100.0));
 
-    SelectReportFont(canvas, s.TitleFont, s.PrintInColour, printerFontDelta);
+    SelectReportFont(canvas, s.TitleFont, s.PrintInColour, printerFontDelta, 0, zoom);
     const int titleHeight = canvas.TextHeight(QStringLiteral("WpgX"));
-    SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, printerFontDelta);
+    SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, printerFontDelta, 0, zoom);
     g.TextHeightPx = std::max(1, canvas.TextHeight(QStringLiteral("WpgX")));
     if (!build) {
         g.RowHeightPx = std::max(1, int(std::lround(g.TextHeightPx * s.Interline)));
@@ -228,7 +244,7 @@ void DrawReportOutline(Canvas& canvas, const ReportGeometry& g, int L, int ruleT
 }
 
 void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TReportSettings& s, const ReportContext& ctx,
-                           const QString& title, int page, int L)
+                           const QString& title, int page, int L, double zoom)
 {
     const auto& X = g.ColumnEdge;
     const auto& B = g.BandEdge;
@@ -243,19 +259,19 @@ void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TRepor
         DrawReportText(canvas, X[0] + 2 * third, y1, X[L], y1 + R, s.PageSignatures[1], Act);
     }
     if (s.PrintTitle && !title.trimmed().isEmpty()) {
-        SelectReportFont(canvas, s.TitleFont, s.PrintInColour, delta);
+        SelectReportFont(canvas, s.TitleFont, s.PrintInColour, delta, 0, zoom);
         // A title too wide shrinks from below the default font's size, not the title's.
         if (AutoFontReduction && canvas.TextWidthUpTo(title, X[L] - X[0]) > X[L] - X[0])
-            canvas.SetFontSize(ReportFontSize(canvas, s.DefaultFont.Size, delta));
+            canvas.SetFontSize(ReportFontSize(canvas, s.DefaultFont.Size, delta, zoom));
         const int y1 = B[0] - (g.TitleRowHeightPx + int(std::lround(1.5 * R)));
         DrawReportText(canvas, X[0], y1, X[L], y1 + g.TitleRowHeightPx, title, Act);
-        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta);
+        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta, 0, zoom);
     }
     if (!ctx.WorksNote.trimmed().isEmpty() && s.PrintWorkNotes) {
-        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta, -2);
+        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta, -2, zoom);
         DrawReportText(canvas, X[0], B[0] - R - 6, X[L], B[0],
                        QStringLiteral("(") + ctx.WorksNote + QStringLiteral(")"), Act);
-        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta);
+        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta, 0, zoom);
     }
     const QString number = QStringLiteral(" Pag. ") + QString::number(s.FirstPageNumber + page - 1);
     const int sixth = (X[L] - X[0]) / 6;
@@ -264,16 +280,16 @@ void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TRepor
     else if (s.PageNumberPosition == 2)
         DrawReportText(canvas, X[L] - sixth, B[4] + R, X[L], B[4] + 2 * R, number, Adx);
     if (owner) {
-        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta, -1);
+        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta, -1, zoom);
         const int width = canvas.TextWidthUpTo(ctx.OwnerLine, X[L] - X[0]);
         DrawReportText(canvas, X[0], B[4] + int(std::lround(0.9 * R)),
                        std::min(X[10], X[0] + int(std::lround(1.15 * width))), B[4] + int(std::lround(2.4 * R)),
                        ctx.OwnerLine, Asx);
-        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta);
+        SelectReportFont(canvas, s.DefaultFont, s.PrintInColour, delta, 0, zoom);
     }
     if (!ctx.FooterText.isEmpty()) {
         const int size = canvas.FontSize();
-        canvas.SetFontSize(7);
+        canvas.SetFontSize(Zoomed(canvas, 7, zoom));
         const int width = canvas.TextWidthUpTo(ctx.FooterText, X[L] - X[0]);
         const int height = canvas.TextHeight(ctx.FooterText);
         const int top = B[4] + g.UnitPx + int(std::lround(0.2 * height));
@@ -313,8 +329,8 @@ bool DrawReportPdf(const ReportPages& pages, const QString& fileName, bool insid
     }
     Canvas& canvas = *box.DocCanvas();
     pages.Prepare(canvas);
-    for (int page = 1; page <= pages.PageCount; ++page) {
-        if (page > 1 && !box.NewPage())
+    for (int page = pages.First; page <= pages.PageCount; ++page) {
+        if (page > pages.First && !box.NewPage())
             break;
         pages.Draw(canvas, page);
     }
@@ -331,8 +347,8 @@ bool DrawReportPrinter(const ReportPages& pages, QPrinter& printer)
     if (!canvas.BeginDocument())
         return false;
     pages.Prepare(canvas);
-    for (int page = 1; page <= pages.PageCount; ++page) {
-        if (page > 1 && !canvas.NewPage())
+    for (int page = pages.First; page <= pages.PageCount; ++page) {
+        if (page > pages.First && !canvas.NewPage())
             break;
         pages.Draw(canvas, page);
     }
@@ -367,6 +383,27 @@ QSize ReportPreviewPageSize(int printerWidthPx, int printerHeightPx, int preview
     const double scale = tenths / 10.0 * (std::isfinite(zoom) && zoom > 0 ? zoom : 1.0);
     return {std::max(1, RoundHalfEvenInt(printerWidthPx / scale)),
             std::max(1, RoundHalfEvenInt(printerHeightPx / scale))};
+}
+
+double StepReportZoom(double zoom, bool enlarge, bool& limitReached)
+{
+    // Tenths added one at a time drift; a hair's breadth decides the limits as whole tenths would.
+    constexpr double slack = 1e-9;
+    limitReached = false;
+    if (enlarge) {
+        zoom -= 0.1;
+        if (zoom <= MinReportZoom + slack) {
+            zoom = MinReportZoom;
+            limitReached = true;
+        }
+    } else {
+        zoom += 0.1;
+        if (zoom >= MaxReportZoom - slack) {
+            zoom = MaxReportZoom;
+            limitReached = true;
+        }
+    }
+    return zoom;
 }
 
 QSize A4PreviewSize(double dotsPerInch)

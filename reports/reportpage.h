@@ -55,16 +55,16 @@ struct ReportGeometry
     std::array<int, 5> BandEdge{};
 };
 
-// The default font's size on the canvas: as set on the preview, one point less plus the
-// printer's delta on the printer and the PDF.
-int ReportFontSize(const Canvas& canvas, int size, int printerFontDelta);
+// A font's size on the canvas: one point less plus the printer's delta on the printer and the
+// PDF; on the preview divided by its zoom (a smaller zoom gives a larger page), 3 at least.
+int ReportFontSize(const Canvas& canvas, int size, int printerFontDelta, double zoom = 1.0);
 void SelectReportFont(Canvas& canvas, const RecFontPrSt& font, bool printInColour, int printerFontDelta,
-                      int sizeDelta = 0);
+                      int sizeDelta = 0, double zoom = 1.0);
 // Page size, unit, margins, value column widths and row heights of the target. With build (the
 // geometry the rows were built with) the row height keeps the rows a page held then. Column
 // edges and bands are the engine's own.
 void ComputeReportMetrics(Canvas& canvas, const TReportSettings& settings, int printerFontDelta,
-                          const ReportGeometry* build, ReportGeometry& g);
+                          const ReportGeometry* build, ReportGeometry& g, double zoom = 1.0);
 // The top band of the page and the bottom of the table as the decorations need them.
 void ComputeReportPageBands(const TReportSettings& settings, bool ownerLine, ReportGeometry& g);
 
@@ -85,7 +85,7 @@ void DrawReportOutline(Canvas& canvas, const ReportGeometry& g, int last, int ru
 // Signatures, title, works note, page number, owner line and footer of page n; title drawn
 // in the title font when not blank.
 void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TReportSettings& settings,
-                           const ReportContext& context, const QString& title, int page, int last);
+                           const ReportContext& context, const QString& title, int page, int last, double zoom = 1.0);
 
 // The key of the line sort for the report's "Ordinamento" (0 none): 1 numeric code, 2 code,
 // 3 the category, 4 the measure date, 5 the register date; the bill's and the book's reports
@@ -97,7 +97,8 @@ struct ReportPages
 {
     std::function<void(Canvas&)> Prepare;
     std::function<void(Canvas&, int)> Draw;
-    int PageCount = 0;
+    int PageCount = 0; // the last page drawn
+    int First = 1;
 };
 // Through the shared PDF document; insideOpenJob: the caller has begun it (a cover on its first
 // page), opened the page the report starts on, and ends it.
@@ -108,3 +109,9 @@ QImage DrawReportPreviewPage(const ReportPages& pages, int page, QSize size, dou
 // wider than previewResolution pixels, then is multiplied by the zoom (not positive: 1).
 QSize ReportPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom);
 QSize A4PreviewSize(double dotsPerInch);
+
+inline constexpr double MinReportZoom = 0.25;
+inline constexpr double MaxReportZoom = 4.0;
+// One step of the preview zoom: enlarging lowers it by 0.1, reducing raises it; at a limit it
+// stops there and limitReached tells the caller to beep.
+double StepReportZoom(double zoom, bool enlarge, bool& limitReached);

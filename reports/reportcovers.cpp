@@ -1,0 +1,7 @@
+#include "reports/reportcovers.h"
+
+ReportCoverService& ReportCovers()
+{
+    static ReportCoverService service;
+    return service;
+}

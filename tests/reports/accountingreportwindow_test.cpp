@@ -1,0 +1,181 @@
+#include "reports/accountingreportwindow.h"
+
+#include "core/globaldata.h"
+#include "core/settings.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
+#include "documents/worksdata.h"
+#include "platform/dialoghook.h"
+#include "reports/reportsettings.h"
+#include "support/programfolder.h"
+#include "support/tools.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QScrollBar>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A book of `lines` lines of SAL 1 written to disk as the current book, with the last-used
+// settings of the book report.
+class AccountingWindowTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogHook::Reset();
+        DialogHook::SetScripted(true);
+        ResetBookState();
+        DefaultWorksData();
+        saved_ = ShowDocumentCovers;
+        ShowDocumentCovers = false;
+    }
+    void TearDown() override
+    {
+        FreeBookLines();
+        DefinitivePrint = false;
+        CurrentSalNumber = 0;
+        ShowDocumentCovers = saved_;
+        ResetBookState();
+    }
+
+    void WriteBook(const QString& name, int lines, int firstPageNumber = 1)
+    {
+        SetCurrentBook(programFolder.FilePath(name));
+        FreeBookLines();
+        for (int i = 1; i <= lines; ++i) {
+            MeasurementLine* line = AppendLine(BookLines.Head, BookLines.Tail);
+            line->OrderNumber = i;
+            line->ItemNumber = i;
+            line->Parts = 2;
+            line->Quantity = 2;
+            line->UnitPrice = 10;
+            line->MeasureDate = {uint16_t(1 + i % 28), 1, 2026};
+            line->RegisterDate = line->MeasureDate;
+            SetLineComment(*line, QStringLiteral("Misura %1").arg(i));
+        }
+        SalRecords[1].SGG = 31, SalRecords[1].SMM = 1, SalRecords[1].SAA = 2026;
+        SalRecords[1].NumLibr = 4;
+        ASSERT_TRUE(SaveMeasurementBook());
+        FreeBookLines();
+        DefaultWorksData();
+        ReportType = 30;
+        SetDefaultReportSettings();
+        ReportSettings.ReportOptions.fill(false);
+        ReportSettings.ReportOptions[2] = true;
+        ReportSettings.PrintWorkNotes = false;
+        ReportSettings.FirstPageNumber = firstPageNumber;
+        SaveReportSettings(true);
+        CurrentSalNumber = 1;
+    }
+
+    bool saved_ = true;
+};
+
+TEST_F(AccountingWindowTest, DefinitiveBookWrittenAsPdfRecordsItsPagesOnce)
+{
+    WriteBook(QStringLiteral("lavori"), 60);
+    DefinitivePrint = true;
+    const QString pdf = programFolder.FilePath(QStringLiteral("libretto.pdf"));
+    int pages = 0;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm29*>(dialog);
+        ASSERT_NE(form, nullptr);
+        pages = form->findChild<QScrollBar*>(QStringLiteral("ScrollBar1"))->maximum();
+        DialogHook::QueueFileName(pdf);
+        form->MakePdf(true);
+        // A second PDF of the same report does not record twice.
+        DialogHook::QueueFileName(pdf);
+        form->MakePdf(true);
+        dialog->reject();
+    });
+    RunAccountingReport(true);
+    ASSERT_GT(pages, 1);
+    ASSERT_TRUE(QFileInfo::exists(pdf));
+    int code = -1;
+    RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), pdf}, &code);
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("creato")));
+
+    ReadWorksDataFile();
+    EXPECT_TRUE(SalRecords[1].StampatoLmis);
+    LoadBookLines(false);
+    ASSERT_NE(BookLines.Head, nullptr);
+    EXPECT_EQ(BookLines.Head->BookPage, 1);
+    EXPECT_EQ(BookLines.Head->BookNumber, 4);
+    EXPECT_EQ(BookLines.Tail->BookPage, pages);
+}
+
+TEST_F(AccountingWindowTest, PreviewCancelledOrFailedJobsRecordNothing)
+{
+    WriteBook(QStringLiteral("annullato"), 5);
+    DefinitivePrint = true;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm29*>(dialog);
+        ASSERT_NE(form, nullptr);
+        DialogHook::QueueFileName(QString()); // the PDF name dialog cancelled
+        form->MakePdf(true);
+        // A PDF that cannot be written is aborted with a message.
+        DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("missing/folder/x.pdf")));
+        form->MakePdf(true);
+        dialog->reject();
+    });
+    RunAccountingReport(true);
+    EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("Durante la stampa")));
+    ReadWorksDataFile();
+    EXPECT_FALSE(SalRecords[1].StampatoLmis);
+    LoadBookLines(false);
+    ASSERT_NE(BookLines.Head, nullptr);
+    EXPECT_EQ(BookLines.Head->BookPage, 0);
+}
+
+TEST_F(AccountingWindowTest, PreviewPagesZoomAndNumbersItsPages)
+{
+    WriteBook(QStringLiteral("zoom"), 60, 5);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm29*>(dialog);
+        ASSERT_NE(form, nullptr);
+        auto* label = form->findChild<QLabel*>(QStringLiteral("Label1"));
+        auto* scroll = form->findChild<QScrollBar*>(QStringLiteral("ScrollBar1"));
+        const int pages = scroll->maximum();
+        EXPECT_EQ(label->text(), QStringLiteral("1/%1 (5)").arg(pages));
+        scroll->setValue(2);
+        EXPECT_EQ(label->text(), QStringLiteral("2/%1 (6)").arg(pages));
+        const QSize normal = form->Image1->size();
+        auto* enlarge = form->findChild<QAction*>(QStringLiteral("Ingrandisci"));
+        for (int i = 0; i < 8; ++i)
+            enlarge->trigger();
+        EXPECT_FALSE(enlarge->isEnabled());
+        EXPECT_GT(form->Image1->width(), 3 * normal.width());
+        form->findChild<QAction*>(QStringLiteral("Normale"))->trigger();
+        EXPECT_EQ(form->Image1->size(), normal);
+        // A page outside the report is refused.
+        scroll->setValue(0);
+        dialog->reject();
+    });
+    RunAccountingReport(true);
+}
+
+TEST_F(AccountingWindowTest, ExportGivesTheRowsBuiltUnderTheirHeadings)
+{
+    WriteBook(QStringLiteral("export"), 2);
+    ReportType = 30;
+    LoadMeasurementBook(false);
+    LoadReportSettings(true);
+    AccountingReportRun run(30, ReportSettings, AccountingReportContext(), CurrentAccountingReportSource());
+    run.Build();
+    const QList<QStringList> rows = run.ExportRows();
+    ASSERT_GE(rows.size(), 3);
+    EXPECT_EQ(rows[0].mid(0, 4), QStringList({"N.", "Art.", "data", "L A V O R I   O   P R O V V I S T E"}));
+    EXPECT_EQ(rows[0].last(), QStringLiteral("Fg"));
+    // One row per print row, the closing one included.
+    EXPECT_EQ(rows.size(), int(run.Engine().LmisRows().size()) + 1);
+    EXPECT_TRUE(rows.last().contains(QStringLiteral("Totale Euro ")));
+    EXPECT_FALSE(run.PrintPages(2, 1, 2, 3, false, nullptr, programFolder.FilePath(QStringLiteral("x.pdf"))));
+    EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("Intervallo pagine in stampa errato")));
+    EXPECT_FALSE(run.JobCompleted());
+}
+
+} // namespace
