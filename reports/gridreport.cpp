@@ -6,8 +6,8 @@
 #include "core/texthelpers.h"
 #include "platform/griddata.h"
 #include "platform/textfile.h"
-#include "reports/graphicgridwindow.h"
 #include "reports/textpreview.h"
+#include "reports/graphicgridwindow.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -28,8 +28,8 @@ QStringList& Buffer()
 GraphicGridReportPass DefaultGraphicPass()
 {
     return [](const GraphicGridReportRequest& r) {
-        RunGraphicGridReport(*r.grid, r.lastRow, r.ruleRow, r.headerNotes, r.footerNotes, r.orientation, r.textColumns,
-                             *r.columnMask, r.settingsName, r.title);
+        RunGraphicGridReport(*r.grid, r.lastRow, r.ruleRow, r.headerNotes, r.footerNotes, r.orientation,
+                             r.textColumns, *r.columnMask, r.settingsName, r.title);
     };
 }
 
