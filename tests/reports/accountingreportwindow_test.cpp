@@ -1,11 +1,16 @@
 #include "reports/accountingreportwindow.h"
 
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
+#include "documents/paymentcertificate.h"
 #include "documents/worksdata.h"
+#include "platform/canvas.h"
 #include "platform/dialoghook.h"
+#include "reports/pdfbox.h"
+#include "reports/reportcovers.h"
 #include "reports/reportsettings.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
@@ -31,6 +36,8 @@ protected:
         DefaultWorksData();
         saved_ = ShowDocumentCovers;
         ShowDocumentCovers = false;
+        SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        DetectDateOrder();
     }
     void TearDown() override
     {
@@ -39,6 +46,8 @@ protected:
         CurrentSalNumber = 0;
         ShowDocumentCovers = saved_;
         ResetBookState();
+        SetDateLocale(QLocale::system());
+        DetectDateOrder();
     }
 
     void WriteBook(const QString& name, int lines, int firstPageNumber = 1)
@@ -176,6 +185,80 @@ TEST_F(AccountingWindowTest, ExportGivesTheRowsBuiltUnderTheirHeadings)
     EXPECT_FALSE(run.PrintPages(2, 1, 2, 3, false, nullptr, programFolder.FilePath(QStringLiteral("x.pdf"))));
     EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("Intervallo pagine in stampa errato")));
     EXPECT_FALSE(run.JobCompleted());
+}
+
+// As a user would: a book of three lines, its SAL printed definitively, the certificate composed
+// from it, then printed to PDF behind its cover; the figures are read back from the PDF.
+TEST_F(AccountingWindowTest, SalThenItsCertificatePrintedToPdfBehindTheCover)
+{
+    WriteBook(QStringLiteral("cantiere"), 3);
+    ASSERT_TRUE(ReadWorksDataFile());
+    WorksContractData.CertificateRoundingStep = 0;
+    ASSERT_TRUE(WriteWorksDataFile());
+    DefinitivePrint = true;
+    ReportType = 31;
+    SetDefaultReportSettings();
+    ReportSettings.PrintWorkNotes = false;
+    SaveReportSettings(true);
+    const QString salPdf = programFolder.FilePath(QStringLiteral("sal.pdf"));
+    auto pdfOfAll = [&](const QString& file) {
+        DialogHook::QueueModalAction([file](QDialog* dialog) {
+            DialogHook::QueueFileName(file);
+            qobject_cast<TForm29*>(dialog)->MakePdf(true);
+            dialog->reject();
+        });
+    };
+    pdfOfAll(salPdf);
+    RunAccountingReport(true);
+    const QString salText =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), salPdf, QStringLiteral("-")});
+    EXPECT_TRUE(salText.contains(QStringLiteral("IMPORTO NETTO S.A.L."))) << salText.toStdString();
+    EXPECT_TRUE(salText.contains(QStringLiteral("60,00")))
+        << salText.toStdString() << DialogHook::MessageTexts().join("\n").toStdString();
+    ReadWorksDataFile();
+    EXPECT_TRUE(SalRecords[1].StampatoDsal);
+    EXPECT_DOUBLE_EQ(SalRecords[1].TotSAL2, 60);
+
+    // The certificate of SAL 1, composed and saved as the composer does.
+    ReportType = 32;
+    SetDefaultReportSettings();
+    SaveReportSettings(true);
+    TCertificateBook book = CurrentCertificateBook();
+    TCertificateAmounts amounts;
+    TPaymentCertificate certificate = ComposePaymentCertificate(1, book, &amounts);
+    certificate.Date = QStringLiteral("15/02/2026");
+    ASSERT_TRUE(SavePaymentCertificate(certificate, CertificateTextFile(), false, QStringLiteral("Euro ")))
+        << DialogHook::MessageTexts().join("\n").toStdString() << certificate.Total.toStdString();
+    ASSERT_DOUBLE_EQ(CertificateTotal, 60);
+
+    // A cover that writes its title on the first page of the PDF.
+    ReportCoverService saved = ReportCovers();
+    ReportCovers().DefaultModel = [] { return QStringLiteral("prova"); };
+    ReportCovers().Produce = [](const QString&, const QString& title, bool, bool, bool, bool toPdf) {
+        if (toPdf && PdfBoxUnit().DocCanvas())
+            PdfBoxUnit().DocCanvas()->TextOut(200, 200, QStringLiteral("COPERTINA ") + title);
+    };
+    ShowDocumentCovers = true;
+    AccountingCoverChecked = true;
+    const QString certPdf = programFolder.FilePath(QStringLiteral("certificato.pdf"));
+    pdfOfAll(certPdf);
+    RunAccountingReport(true);
+    ReportCovers() = saved;
+    int code = -1;
+    RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), certPdf}, &code);
+    EXPECT_EQ(code, 0);
+    const QStringList pages =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), certPdf, QStringLiteral("-")})
+            .split(QChar('\f'));
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("COPERTINA"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("CERTIFICATO N. 1"))) << pages[1].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("60,00")));
+    ReadWorksDataFile();
+    EXPECT_TRUE(SalRecords[1].StampatoCpag);
+    EXPECT_DOUBLE_EQ(SalRecords[1].TOTCPG, 60);
+    EXPECT_EQ(SalRecords[1].EGG, 15);
+    EXPECT_EQ(SalRecords[1].EMM, 2);
 }
 
 } // namespace
