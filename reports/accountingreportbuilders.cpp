@@ -201,9 +201,12 @@ struct MeasuredBuilder : Builder
             e.SetTextColour(S().HighlightColour);
             Cells cells;
             cells[size_t(PartialCell())] = Amount(partial, false);
-            const QString label =
-                lump ? LumpSumNote(QString(), QStringLiteral("Parziale Lavori a CORPO"), false, partial)
-                     : QStringLiteral("Parziale Lavori a MISURA ") + Currency();
+            // Without the percentages the note would be empty parentheses: the label names the section.
+            QString label = QStringLiteral("Parziale Lavori a MISURA ") + Currency();
+            if (lump)
+                label = O().ShowLumpSumPercents
+                            ? LumpSumNote(QString(), QStringLiteral("Parziale Lavori a CORPO"), false, partial)
+                            : QStringLiteral("Parziale Lavori a CORPO ") + Currency();
             e.AddParagraphRows(label, false, Adx, cells);
             e.SetTextColour(S().DefaultFont.Colr);
             e.AddEmptyRow();

@@ -513,7 +513,7 @@ void AccountingReportEngine::DrawLmisRow(Canvas& canvas, const RigaStLmis& row, 
     if (row.RigaDescrOk)
         SelectFont(canvas, settings_.DescriptionFont);
     canvas.SetFontColour(row.Colore);
-    DrawReportText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2);
+    DrawReportText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2, settings_.Justify);
     if (row.RigaDescrOk) {
         SelectFont(canvas, settings_.DefaultFont);
         canvas.SetFontColour(row.Colore);
@@ -679,7 +679,7 @@ void AccountingReportEngine::DrawCpagRow(Canvas& canvas, const RigaStCpag& row)
     auto rule = [&](int x, int y1, int y2) { canvas.Line(x, y1, x, y2); };
     switch (row.TipoDesc) {
     case 2:
-        DrawReportText(canvas, X[4], top, X[7], bottom, row.Slav, row.Allinea2);
+        DrawReportText(canvas, X[4], top, X[7], bottom, row.Slav, row.Allinea2, settings_.Justify);
         break;
     case 3:
         DrawReportText(canvas, X[4], top, X[5], bottom, row.Slav, row.Allinea2);
@@ -707,7 +707,7 @@ void AccountingReportEngine::DrawCpagRow(Canvas& canvas, const RigaStCpag& row)
         rule(X[3], top, bottom);
         break;
     default:
-        DrawReportText(canvas, X[0], top, X[7], bottom, row.Slav, row.Allinea2);
+        DrawReportText(canvas, X[0], top, X[7], bottom, row.Slav, row.Allinea2, settings_.Justify);
         break;
     }
     if (row.LineaSuSx)

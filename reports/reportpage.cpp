@@ -93,11 +93,14 @@ void ComputeReportPageBands(const TReportSettings& s, bool owner, ReportGeometry
         B[4] -= 2 * g.RowHeightPx;
 }
 
-void DrawReportText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text, Tallinea alignment)
+void DrawReportText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& input, Tallinea alignment,
+                    bool justifyOnPaper)
 {
-    if (text.isEmpty() || x2 - x1 < 3 || y2 - y1 < 3)
+    if (input.isEmpty() || x2 - x1 < 3 || y2 - y1 < 3)
         return;
     const int box = x2 - x1;
+    const QString text =
+        alignment == Agf && justifyOnPaper && IsPaper(canvas) ? JustifyReportLine(canvas, input, box) : input;
     int width = canvas.TextWidthUpTo(text, box);
     // A text too wide for its box loses a point at a time down to half its font size (5 at
     // least); the font in use is the base, so a description keeps its own font's proportions.

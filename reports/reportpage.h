@@ -71,7 +71,10 @@ void ComputeReportPageBands(const TReportSettings& settings, bool ownerLine, Rep
 // A text placed in a box by its alignment (a justified text is placed like a left one),
 // clipped on the bitmap and the printer, written as is on the PDF; a text too wide for its box
 // is made smaller first when the system setting says so.
-void DrawReportText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text, Tallinea alignment);
+// With justifyOnPaper a justified text is justified again to the box on the printer and the PDF,
+// whose fonts measure apart from the preview's.
+void DrawReportText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text, Tallinea alignment,
+                    bool justifyOnPaper = false);
 // A line justified to the width by widening its gaps from the right end.
 QString JustifyReportLine(Canvas& canvas, const QString& line, int width);
 // Cuts the next line off the text for a column of the given width, in the font selected.

@@ -362,6 +362,33 @@ TEST_F(AccountingReportTest, FinalSalDeductsTheAdvanceAndTheEarlierCertificates)
     EXPECT_EQ(e.Title(), QStringLiteral("STATO FINALE DEI LAVORI DEL 31/03/2026"));
 }
 
+TEST_F(AccountingReportTest, SalSplitsMeasuredAndLumpSumWorksWithTheirPartials)
+{
+    // Works body 1 is worth 200,00 of a 400,00 contract.
+    BookFixture book({{1, 1, 2, 10, 10, 1, 2026, true, 1000000},
+                      {2, 2, 3, 10, 11, 1, 2026, false, 2000000},
+                      {3, 3, 1, 5, 12, 1, 2026, false, 2000000}});
+    TReportSettings s = SettingsFor(31);
+    s.HighlightLumpSum = true;
+    s.ReportOptions[9] = s.ReportOptions[10] = s.ReportOptions[11] = true;
+    AccountingReportEngine e(31, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportSource src = book.Source(1);
+    src.WorksBodiesTotal = 400;
+    src.WorksBodyAmount = [](int key) { return key == 1 ? 200.0 : 0.0; };
+    BuildSalReport(e, canvas, src);
+    const QStringList rows = Dump(e);
+    const QString all = rows.join('\n');
+    // Measured works first (30,00 + 5,00), then the lump-sum article of 20,00.
+    EXPECT_LT(all.indexOf("LAVORI A MISURA"), all.indexOf("LAVORI A CORPO")) << all.toStdString();
+    EXPECT_TRUE(all.contains("Parziale Lavori a MISURA Euro 5=35,00")) << all.toStdString();
+    EXPECT_TRUE(all.contains("(Totale importo Euro 400,00 - 100%)"));
+    EXPECT_TRUE(all.contains("(Importo categoria Euro 200,00 - Aliquota 50%)"));
+    EXPECT_TRUE(all.contains("(Parziale Euro 20,00 - Incidenza 5%)"));
+    EXPECT_TRUE(all.contains("(Parziale Lavori a CORPO 5%) 5=20,00"));
+    EXPECT_DOUBLE_EQ(e.RunningTotal, 55);
+}
+
 TEST_F(AccountingReportTest, RegisterSummaryShowsProgressiveTotalsPerStatement)
 {
     BookFixture book({{1, 1, 2, 10, 10, 1}, {2, 1, 3, 10, 10, 2}, {3, 2, 1, 5, 10, 2}});
