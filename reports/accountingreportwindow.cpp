@@ -4,6 +4,7 @@
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
+#include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -59,7 +60,7 @@ double PreviewDpi(const QSize& size)
     return PrinterDpi * size.width() / PrinterPageWidth;
 }
 
-const QString FormName = QStringLiteral("TForm29");
+const QString Form29Name = QStringLiteral("TForm29");
 
 } // namespace
 
@@ -235,9 +236,9 @@ bool AccountingReportRun::Finish(DefinitivePrintBook& book)
     return recorded;
 }
 
-TForm29::TForm29(AccountingReportRun& run, QWidget* parent) : QDialog(parent), run_(run)
+TForm29::TForm29(AccountingReportRun& run, QWidget* parent) : PositionedDialog(Form29Name, parent), run_(run)
 {
-    setObjectName(FormName);
+    setObjectName(Form29Name);
     setWindowTitle(QStringLiteral("Anteprima di Stampa - ") + DisplayPath(CurrentBookPath));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -337,6 +338,8 @@ TForm29::TForm29(AccountingReportRun& run, QWidget* parent) : QDialog(parent), r
     });
     pageScrollReady_ = true;
     ShowAccountingPage(1);
+    InstallInterfaceColours(this);
+    resize(900, 700);
 }
 
 void TForm29::ShowAccountingPage(int page)
@@ -519,21 +522,10 @@ void TForm29::PrintCoverOnly()
     covers.Produce(covers.DefaultModel(), run_.Engine().Title(), false, false, true, false);
 }
 
-void TForm29::showEvent(QShowEvent* event)
-{
-    const FormGeometry g = PlaceWindow(this, FormName);
-    loadedWidth_ = g.Width;
-    loadedHeight_ = g.Height;
-    loadedTop_ = g.Top;
-    loadedLeft_ = g.Left;
-    QDialog::showEvent(event);
-}
-
 void TForm29::done(int result)
 {
     AccountingCoverChecked = Copertina->isChecked();
-    SaveWindowPosition(this, FormName, FormGeometry{loadedWidth_, loadedHeight_, loadedTop_, loadedLeft_});
-    QDialog::done(result);
+    PositionedDialog::done(result);
 }
 
 void RunAccountingReport(bool preview)

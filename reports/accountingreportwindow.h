@@ -7,7 +7,8 @@
 #include "reports/accountingreportengine.h"
 #include "reports/definitiveprint.h"
 
-#include <QDialog>
+#include "core/windowpositions.h"
+
 #include <QImage>
 #include <QStringList>
 #include <memory>
@@ -61,7 +62,7 @@ private:
 };
 
 // The preview window of a run.
-class TForm29 : public QDialog
+class TForm29 : public PositionedDialog
 {
     Q_OBJECT
 public:
@@ -96,7 +97,6 @@ public:
     QAction* StampaCopertina = nullptr;
 
 protected:
-    void showEvent(QShowEvent* event) override;
     void done(int result) override;
 
 private:
@@ -105,7 +105,6 @@ private:
     AccountingReportRun& run_;
     int page_ = 1;
     bool pageScrollReady_ = false;
-    int loadedWidth_ = 0, loadedHeight_ = 0, loadedTop_ = 0, loadedLeft_ = 0;
 };
 
 // RunAccountingReport: the report of ReportType on the current book, with the last-used
