@@ -29,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPixmap>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -61,6 +62,29 @@ double PreviewDpi(const QSize& size)
 }
 
 const QString Form29Name = QStringLiteral("TForm29");
+
+// The print dialog of a report: page numbers 1..pages, on all pages or on the range set.
+bool ExecReportPrintDialog(QPrinter& printer, int pages, bool allPages, QWidget* parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setMinMax(1, std::max(1, pages));
+    printer.setPrintRange(allPages ? QPrinter::AllPages : QPrinter::PageRange);
+    return DialogHook::ExecModal(&dialog) == QDialog::Accepted;
+}
+
+// The pages the dialog asks for: its range, or all pages.
+void DialogRange(const QPrinter& printer, int pages, int& first, int& last)
+{
+    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
+        first = printer.fromPage();
+        last = printer.toPage();
+    } else {
+        first = 1;
+        last = pages;
+    }
+}
 
 } // namespace
 
@@ -417,17 +441,11 @@ void TForm29::PrintCurrentPage()
     }
     QPrinter printer;
     printer.setFromTo(page_, page_);
-    printer.setPrintRange(QPrinter::PageRange);
-    if (!ExecPrintDialog(printer, this))
+    if (!ExecReportPrintDialog(printer, run_.PageCount(), false, this))
         return;
     int first = page_, last = page_;
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage();
-        last = printer.toPage();
-    } else if (printer.printRange() == QPrinter::AllPages) {
-        first = 1;
-        last = run_.PageCount();
-    }
+    DialogRange(printer, run_.PageCount(), first, last);
+    // The current page never brings the cover, whatever range the dialog ends on.
     run_.PrintPages(first, last, 2, 2, false, &printer);
     ShowAccountingPage(page_);
 }
@@ -436,13 +454,10 @@ void TForm29::PrintAll()
 {
     QPrinter printer;
     printer.setFromTo(1, run_.PageCount());
-    if (!ExecPrintDialog(printer, this))
+    if (!ExecReportPrintDialog(printer, run_.PageCount(), true, this))
         return;
     int first = 1, last = run_.PageCount();
-    if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-        first = printer.fromPage();
-        last = printer.toPage();
-    }
+    DialogRange(printer, run_.PageCount(), first, last);
     run_.PrintPages(first, last, 1, 2, Copertina->isChecked(), &printer);
     ShowAccountingPage(page_);
 }
@@ -548,13 +563,10 @@ void RunAccountingReport(bool preview)
         DialogHook::ExecModal(&form);
     } else {
         QPrinter printer;
-        printer.setFromTo(1, run->PageCount());
-        if (ExecPrintDialog(printer, nullptr)) {
+        printer.setFromTo(run->PageCount(), run->PageCount());
+        if (ExecReportPrintDialog(printer, run->PageCount(), true, nullptr)) {
             int first = 1, last = run->PageCount();
-            if (printer.printRange() == QPrinter::PageRange && printer.fromPage() > 0) {
-                first = printer.fromPage();
-                last = printer.toPage();
-            }
+            DialogRange(printer, run->PageCount(), first, last);
             run->PrintPages(first, last, 1, 2, AccountingCoverChecked, &printer);
         }
     }

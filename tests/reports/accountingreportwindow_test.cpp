@@ -16,8 +16,11 @@
 #include "support/tools.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QScrollBar>
 #include <gtest/gtest.h>
 
@@ -259,6 +262,57 @@ TEST_F(AccountingWindowTest, SalThenItsCertificatePrintedToPdfBehindTheCover)
     EXPECT_DOUBLE_EQ(SalRecords[1].TOTCPG, 60);
     EXPECT_EQ(SalRecords[1].EGG, 15);
     EXPECT_EQ(SalRecords[1].EMM, 2);
+}
+
+TEST_F(AccountingWindowTest, PrintAllPutsTheCoverFirstWhateverTheRangeButTheCurrentPageNever)
+{
+    WriteBook(QStringLiteral("stampa"), 60);
+    ReportCoverService saved = ReportCovers();
+    int covers = 0;
+    ReportCovers().DefaultModel = [] { return QStringLiteral("prova"); };
+    ReportCovers().Produce = [&](const QString&, const QString&, bool, bool, bool, bool) { ++covers; };
+    const QString pdf = programFolder.FilePath(QStringLiteral("stampa.pdf"));
+    const QString page = programFolder.FilePath(QStringLiteral("pagina.pdf"));
+    int pages = 0;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm29*>(dialog);
+        ASSERT_NE(form, nullptr);
+        form->Copertina->setChecked(true);
+        DialogHook::QueueModalAction([&](QDialog* p) {
+            auto* print = qobject_cast<QPrintDialog*>(p);
+            ASSERT_NE(print, nullptr);
+            pages = print->maxPage();
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(pdf);
+            print->printer()->setPrintRange(QPrinter::PageRange);
+            print->printer()->setFromTo(2, 3);
+            print->done(QDialog::Accepted);
+        });
+        form->PrintAll();
+        DialogHook::QueueModalAction([&](QDialog* p) {
+            auto* print = qobject_cast<QPrintDialog*>(p);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(page);
+            print->printer()->setPrintRange(QPrinter::AllPages);
+            print->done(QDialog::Accepted);
+        });
+        form->PrintCurrentPage();
+        dialog->reject();
+    });
+    RunAccountingReport(true);
+    ReportCovers() = saved;
+    EXPECT_GT(pages, 2);
+    EXPECT_EQ(covers, 1);
+    const auto count = [](const QString& file) {
+        return RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).count(QChar('\f'));
+    };
+    // The cover page (blank here) and pages 2 and 3.
+    EXPECT_EQ(count(pdf), 3);
+    // All pages, no cover.
+    EXPECT_EQ(count(page), pages);
+    // Nothing definitive was asked: nothing recorded.
+    ReadWorksDataFile();
+    EXPECT_FALSE(SalRecords[1].StampatoLmis);
 }
 
 } // namespace
