@@ -18,6 +18,7 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/valuetablewindow.h"
+#include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
@@ -27,7 +28,9 @@
 #include "documents/rebarbook.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
+#include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
+#include "economy/workorderwindow.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
@@ -46,13 +49,8 @@
 
 namespace {
 
-// Until the bill and book editors bring their open dialogs, a command on the current document
-// runs only when there is one; with none it ends as a cancelled open dialog would.
-bool HasCurrentBill()
-{
-    return !CurrentBillPath.trimmed().isEmpty();
-}
-
+// Until the book editor brings its open dialog, a command on the current book runs only when
+// there is one; with none it ends as a cancelled open dialog would.
 bool HasCurrentBook()
 {
     OpenBookLocalPriceList();
@@ -123,18 +121,36 @@ void RegisterMainCommands()
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
 
     // "Computo"
+    Register("Nuovo_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(true, true);
+        AfterCommandRefresh();
+    });
+    Register("Apri_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, true);
+        AfterCommandRefresh();
+    });
+    Register("Seleziona1_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, false);
+        AfterCommandRefresh();
+    });
+    Register("Visualizza2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillEditor();
+        AfterCommandRefresh();
+    });
+    Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
     Register("Dati3", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowWorksData(false);
         AfterCommandRefresh();
     });
     Register("SommeaDisp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowBillSummaryForm(true, 0, 0);
         AfterCommandRefresh();
     });
     Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (!CurrentBillPath.trimmed().isEmpty())
             ShowComparisonSumsForm(CurrentBillPath);
     });
     Register("Categorie3", ModuleBillOfQuantities, [] {
@@ -156,10 +172,16 @@ void RegisterMainCommands()
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
+    Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
+        if (!HasCurrentBook())
+            return;
+        SetCurrentBook(CurrentBookPath);
+        ShowFortnightList();
+    });
 
     // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
     const auto estimatingCovers = [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowDefaultCoverModels(true);
         AfterCommandRefresh();
     };
@@ -233,6 +255,7 @@ void LoadDocumentState()
 // which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
+    FreeBillEditorForm();
     FreeArticleCardForm();
     FreeArticlePickerForm();
     FreeMultiListSearchForm();
@@ -244,6 +267,8 @@ void FreeLongLivedWindows()
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
     FreeDocumentEditorForm();
+    FreeFortnightListForm();
+    FreeWorkOrderForm();
     FreeStaffListForm();
 }
 
