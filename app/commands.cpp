@@ -41,6 +41,8 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/accountingreportwindow.h"
+#include "reports/printsettings.h"
 #include "reports/reportcovers.h"
 #include "reports/textpreview.h"
 
@@ -70,9 +72,10 @@ void Register(const char* item, int module, MainCommandEntry entry)
 
 } // namespace
 
-// The report windows reach the covers through these.
-static void InstallReportCovers()
+// The report windows reach the covers through these, and the print settings dialogs their engines.
+static void InstallReportServices()
 {
+    PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
     ReportCoverService& covers = ReportCovers();
     covers.DefaultModel = [] {
         QString name;
@@ -91,7 +94,7 @@ static void InstallReportCovers()
 
 void RegisterMainCommands()
 {
-    InstallReportCovers();
+    InstallReportServices();
     // "El. Prezzi"
     Register("Inserisci1", 0, [] { InsertArticle(1); }); // the routine checks the module
     Register("Modifica1", ModulePriceList, [] {

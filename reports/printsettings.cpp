@@ -558,6 +558,10 @@ void PrintSettingsDialog::FillPrintSettingsDialog()
         CheckMaxRighe->setChecked(s.DescriptionLineLimit);
         SpinMaxRighe->setValue(s.DescriptionMaxLines);
     }
+    if (SpinDiamDa) {
+        SpinDiamDa->setValue(s.DiameterFrom);
+        SpinDiamA->setValue(s.DiameterTo);
+    }
     if (RadioCodice)
         RadioCodice->SetItemIndex(Modulo(ReportCodePrintMode, 3));
     if (RadioTutte) {
@@ -643,6 +647,7 @@ void PrintSettingsDialog::FillPrintSettingsDialog()
         CheckCorpoNuovaPag->setChecked(s.LumpSumOnNewPage);
     if (CheckNoteLavoro)
         CheckNoteLavoro->setChecked(s.PrintWorkNotes);
+    FillMemberControls();
     UpdatePrintSettingsControls();
 }
 
@@ -654,6 +659,10 @@ void PrintSettingsDialog::TakePrintSettingsDialog()
     if (CheckMaxRighe) {
         s.DescriptionLineLimit = CheckMaxRighe->isChecked();
         s.DescriptionMaxLines = SpinMaxRighe->value();
+    }
+    if (SpinDiamDa) {
+        s.DiameterFrom = SpinDiamDa->value();
+        s.DiameterTo = SpinDiamA->value();
     }
     if (RadioCodice)
         ReportCodePrintMode = RadioCodice->ItemIndex();
@@ -734,6 +743,7 @@ void PrintSettingsDialog::TakePrintSettingsDialog()
         s.LumpSumOnNewPage = CheckCorpoNuovaPag->isChecked();
     if (CheckNoteLavoro)
         s.PrintWorkNotes = CheckNoteLavoro->isChecked();
+    TakeMemberControls();
 }
 
 void PrintSettingsDialog::UpdatePrintSettingsControls()

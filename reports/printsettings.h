@@ -122,6 +122,8 @@ public:
     QRadioButton* RadioIntera = nullptr;
     QCheckBox* CheckMaxRighe = nullptr;
     QSpinBox* SpinMaxRighe = nullptr;
+    QSpinBox* SpinDiamDa = nullptr; // DiameterFrom (the rebar book)
+    QSpinBox* SpinDiamA = nullptr;  // DiameterTo
     RadioGroup* RadioCodice = nullptr;
     QRadioButton* RadioTutte = nullptr;
     QRadioButton* RadioDaN = nullptr;
@@ -211,6 +213,9 @@ protected:
 
     // Runs after filling and after loading a named configuration.
     virtual void UpdateMemberControls() {}
+    // A member's own controls, filled from and taken back into ReportSettings with the others.
+    virtual void FillMemberControls() {}
+    virtual void TakeMemberControls() {}
 
     // Builders of the shared blocks; each creates the controls it names and returns its frame.
     QTabWidget* BuildPages();
