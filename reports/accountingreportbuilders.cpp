@@ -351,24 +351,12 @@ struct MeasuredBuilder : Builder
             e.SetTextColour(S().NegativeColour);
         const auto& ro = S().ReportOptions;
         QString text = ro[2] ? GetLineComment(line) : QString();
-        if (ro[1]) {
-            static const char* names[] = {"Num.", "Lungh.", "Largh.", "H/Peso"};
-            const QString formulas[] = {GetLineNumberFormula(line), GetLineLengthFormula(line),
-                                        GetLineWidthFormula(line), GetLineHeightFormula(line)};
-            for (int i = 0; i < 4; ++i) {
-                if (!line.FormulaFlags[size_t(i)])
-                    continue;
-                if (text.endsWith(QLatin1Char(']')))
-                    text += QStringLiteral(" *");
-                text += QStringLiteral(" [") + QString::fromLatin1(names[i]) + QStringLiteral(" = ") + formulas[i] +
-                        QLatin1Char(']');
-                while (text.size() > 252) {
-                    Tallinea a = Adx;
-                    const QString row = e.WrapPrintText(text, false, 3, a);
-                    e.AddTextRow(row, Adx);
-                }
-            }
-        }
+        if (ro[1])
+            AppendLineFormulas(line, text, [&](QString& rest) {
+                Tallinea a = Adx;
+                const QString row = e.WrapPrintText(rest, false, 3, a);
+                e.AddTextRow(row, Adx);
+            });
         Cells cells;
         const QString q = Quantity(line.Quantity);
         switch (t) {

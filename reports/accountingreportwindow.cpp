@@ -17,6 +17,7 @@
 #include "reports/exportwizard.h"
 #include "reports/pdfbox.h"
 #include "reports/reportcovers.h"
+#include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 
 #include <QAction>
@@ -439,7 +440,8 @@ void TForm29::PrintCurrentPage()
         ReportError(QStringLiteral("Intervallo pagine in stampa errato"));
         return;
     }
-    QPrinter printer;
+    // The printer the report windows share, as "Scelta stampante" left it.
+    QPrinter& printer = reportdialogs::ReportPrinter();
     printer.setFromTo(page_, page_);
     if (!ExecReportPrintDialog(printer, run_.PageCount(), false, this))
         return;
@@ -452,7 +454,7 @@ void TForm29::PrintCurrentPage()
 
 void TForm29::PrintAll()
 {
-    QPrinter printer;
+    QPrinter& printer = reportdialogs::ReportPrinter();
     printer.setFromTo(1, run_.PageCount());
     if (!ExecReportPrintDialog(printer, run_.PageCount(), true, this))
         return;
@@ -531,7 +533,7 @@ void TForm29::PrintCoverOnly()
     const ReportCoverService& covers = ReportCovers();
     if (!covers.Produce || !covers.DefaultModel)
         return;
-    QPrinter printer;
+    QPrinter& printer = reportdialogs::ReportPrinter();
     if (!ExecPrintDialog(printer, this))
         return;
     covers.Produce(covers.DefaultModel(), run_.Engine().Title(), false, false, true, false);
@@ -562,7 +564,7 @@ void RunAccountingReport(bool preview)
         TForm29 form(*run, QApplication::activeWindow());
         DialogHook::ExecModal(&form);
     } else {
-        QPrinter printer;
+        QPrinter& printer = reportdialogs::ReportPrinter();
         printer.setFromTo(run->PageCount(), run->PageCount());
         if (ExecReportPrintDialog(printer, run->PageCount(), true, nullptr)) {
             int first = 1, last = run->PageCount();

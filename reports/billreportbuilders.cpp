@@ -304,24 +304,12 @@ struct BillBuilder : Builder
         if (line.Quantity < -0.00005)
             e.SetTextColour(s.NegativeColour);
         QString text = s.ReportOptions[5] ? GetLineComment(line) : QString();
-        if (s.ReportOptions[4]) {
-            static const char* names[] = {"Num.", "Lungh.", "Largh.", "H/Peso"};
-            const QString formulas[] = {GetLineNumberFormula(line), GetLineLengthFormula(line),
-                                        GetLineWidthFormula(line), GetLineHeightFormula(line)};
-            for (int i = 0; i < 4; ++i) {
-                if (!line.FormulaFlags[i])
-                    continue;
-                if (text.endsWith(QLatin1Char(']')))
-                    text += QStringLiteral(" *");
-                text += QStringLiteral(" [") + QString::fromLatin1(names[i]) + QStringLiteral(" = ") + formulas[i] +
-                        QLatin1Char(']');
-                while (text.size() > 252) {
-                    Tallinea a = Adx;
-                    const QString row = e.WrapBillText(text, false, 0, a);
-                    e.AddBillTextRow(row, Adx);
-                }
-            }
-        }
+        if (s.ReportOptions[4])
+            AppendLineFormulas(line, text, [&](QString& rest) {
+                Tallinea a = Adx;
+                const QString row = e.WrapBillText(rest, false, 0, a);
+                e.AddBillTextRow(row, Adx);
+            });
         Cells cells;
         cells[2] = Quantity(line.Parts);
         cells[3] = Quantity(line.Length);

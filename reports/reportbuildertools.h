@@ -1,6 +1,8 @@
 #pragma once
 // Pieces the builders of both report engines share: an article description assembled from its
 // pieces, the code texts of an article heading, and the ordering of summary nodes.
+#include "documents/measurementlines.h"
+
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
@@ -32,6 +34,25 @@ struct ReportDescription
 // print mode: 0 the number, 1 the code, 2 both; followed by ")".
 QString HeadingNumberText(int number);
 QString ArticleCodeText(int number, const QString& code, int codePrintMode);
+
+// The formulas typed for the factors of a line, each as " [Num. = formula]" after the text (" *"
+// between two of them); whenever the text passes 252 characters, cutLine takes lines off it.
+template <class CutLine> void AppendLineFormulas(const MeasurementLine& line, QString& text, CutLine&& cutLine)
+{
+    static const char* names[] = {"Num.", "Lungh.", "Largh.", "H/Peso"};
+    const QString formulas[] = {GetLineNumberFormula(line), GetLineLengthFormula(line), GetLineWidthFormula(line),
+                                GetLineHeightFormula(line)};
+    for (int i = 0; i < 4; ++i) {
+        if (!line.FormulaFlags[size_t(i)])
+            continue;
+        if (text.endsWith(QLatin1Char(']')))
+            text += QStringLiteral(" *");
+        text += QStringLiteral(" [") + QString::fromLatin1(names[i]) + QStringLiteral(" = ") + formulas[i] +
+                QLatin1Char(']');
+        while (text.size() > 252)
+            cutLine(text);
+    }
+}
 
 // The count up to the last text that is not blank.
 template <class Texts> int LastNonBlank(const Texts& texts)
