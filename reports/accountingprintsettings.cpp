@@ -99,16 +99,8 @@ TFormDtStLmis::TFormDtStLmis(QWidget* parent)
 
     auto* sizes = new QGridLayout(AddPage(TabDimensioni, QStringLiteral("Dimensioni")));
     sizes->addWidget(BuildWidthsGroup(QStringLiteral(" Colonne in % "), {0, 1, 2, 3, 4, 5, 6, 7, 8}, -1), 0, 0, 1, 2);
-    CheckAdegua = NewCheck("CheckAdegua", QStringLiteral("Adegua alla dimensione dei caratteri "));
-    sizes->addWidget(CheckAdegua, 1, 0, 1, 2);
-    sizes->addWidget(BuildMarginsGroup(QStringLiteral(" Margini di Stampa in % "), QStringLiteral("Superiore")), 2, 0,
-                     1, 2);
-    SpinSpessore = NewSpin("SpinSpessore");
-    sizes->addWidget(new QLabel(QStringLiteral("Spessore Linee "), TabDimensioni), 3, 0);
-    sizes->addWidget(SpinSpessore, 3, 1);
-    sizes->addWidget(new QLabel(QStringLiteral("Interlinea"), TabDimensioni), 4, 0);
-    sizes->addWidget(BuildInterlineCombo(QStringLiteral(" 1,00")), 4, 1);
-    sizes->addWidget(BuildFontButtons(true), 5, 0, 1, 2);
+    const int fontsRow = BuildSizeRows(sizes, 1, QStringLiteral(" Margini di Stampa in % "), QStringLiteral(" 1,00"));
+    sizes->addWidget(BuildFontButtons(true), fontsRow, 0, 1, 2);
 
     BuildDateSignaturesPage(false, QStringLiteral("Stampare luogo e data"));
     for (QComboBox* combo : ComboFirmaFine)
@@ -299,19 +291,11 @@ TFormDtStCert::TFormDtStCert(QWidget* parent)
     for (size_t i = 0; i < WidthLabels.size(); ++i)
         WidthLabels[i]->setText(captions.value(qsizetype(i)));
     sizes->addWidget(widths, 0, 0, 1, 2);
-    CheckAdegua = NewCheck("CheckAdegua", QStringLiteral("Adegua alla dimensione dei caratteri "));
-    sizes->addWidget(CheckAdegua, 1, 0, 1, 2);
-    sizes->addWidget(BuildMarginsGroup(QStringLiteral(" Margini di Stampa in % "), QStringLiteral("Superiore")), 2, 0,
-                     1, 2);
-    SpinSpessore = NewSpin("SpinSpessore");
-    sizes->addWidget(new QLabel(QStringLiteral("Spessore Linee "), TabDimensioni), 3, 0);
-    sizes->addWidget(SpinSpessore, 3, 1);
-    sizes->addWidget(new QLabel(QStringLiteral("Interlinea"), TabDimensioni), 4, 0);
-    sizes->addWidget(BuildInterlineCombo(QStringLiteral(" 1,00")), 4, 1);
+    const int fontsRow = BuildSizeRows(sizes, 1, QStringLiteral(" Margini di Stampa in % "), QStringLiteral(" 1,00"));
     ButtonCarDefault = new QPushButton(QStringLiteral("Caratteri di default"), TabDimensioni);
     ButtonCarDefault->setObjectName(QStringLiteral("ButtonCarDefault"));
     connect(ButtonCarDefault, &QPushButton::clicked, this, [this] { PickFont(0); });
-    sizes->addWidget(ButtonCarDefault, 5, 0, 1, 2);
+    sizes->addWidget(ButtonCarDefault, fontsRow, 0, 1, 2);
 
     FinishLayout(pages);
     ButtonCopertine->hide();

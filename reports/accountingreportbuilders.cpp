@@ -862,14 +862,7 @@ struct CategorySummaryBuilder : Builder
 {
     using Builder::Builder;
 
-    struct Node
-    {
-        int Number = 0;
-        int Key = 0;
-        double Amount = 0;
-        double SortValue = 0;
-        QString SortText;
-    };
+    using Node = SummaryNode;
 
     void Build()
     {

@@ -533,14 +533,7 @@ struct BillBuilder : Builder
 struct SummaryBuilder : Builder
 {
     using Builder::Builder;
-    struct Node
-    {
-        int Number = 0;
-        int Key = 0;
-        double Amount = 0;
-        double SortValue = 0;
-        QString SortText;
-    };
+    using Node = SummaryNode;
 
     void Build(Canvas& canvas)
     {

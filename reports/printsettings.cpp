@@ -415,6 +415,21 @@ QComboBox* PrintSettingsDialog::BuildInterlineCombo(const QString& firstItem)
     return ComboInterlinea;
 }
 
+int PrintSettingsDialog::BuildSizeRows(QGridLayout* grid, int row, const QString& marginsCaption,
+                                       const QString& firstInterline)
+{
+    QWidget* page = grid->parentWidget();
+    CheckAdegua = NewCheck("CheckAdegua", QStringLiteral("Adegua alla dimensione dei caratteri "));
+    grid->addWidget(CheckAdegua, row++, 0, 1, 2);
+    grid->addWidget(BuildMarginsGroup(marginsCaption, QStringLiteral("Superiore")), row++, 0, 1, 2);
+    SpinSpessore = NewSpin("SpinSpessore");
+    grid->addWidget(new QLabel(QStringLiteral("Spessore Linee "), page), row, 0);
+    grid->addWidget(SpinSpessore, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Interlinea"), page), row, 0);
+    grid->addWidget(BuildInterlineCombo(firstInterline), row++, 1);
+    return row;
+}
+
 QWidget* PrintSettingsDialog::BuildFontButtons(bool withDescription)
 {
     auto* row = new QWidget(this);

@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -232,6 +233,9 @@ protected:
     QGroupBox* BuildWidthsGroup(const QString& caption, const std::vector<int>& fields, int maximum);
     QGroupBox* BuildMarginsGroup(const QString& caption, const QString& topCaption);
     QComboBox* BuildInterlineCombo(const QString& firstItem);
+    // "Adegua alla dimensione dei caratteri ", the margins, "Spessore Linee " and "Interlinea"
+    // placed in the grid from the row given; the next free row.
+    int BuildSizeRows(QGridLayout* grid, int row, const QString& marginsCaption, const QString& firstInterline);
     QWidget* BuildFontButtons(bool withDescription);
     QWidget* BuildDateSignaturesPage(bool thirdFinalWithEmptyItems, const QString& placeDateCaption);
     QCheckBox* NewCheck(const char* name, const QString& caption);

@@ -64,6 +64,16 @@ template <class Texts> int LastNonBlank(const Texts& texts)
     return last;
 }
 
+// A row of a summary by works body, category or sub-category.
+struct SummaryNode
+{
+    int Number = 0;
+    int Key = 0;
+    double Amount = 0;
+    double SortValue = 0;
+    QString SortText;
+};
+
 // Nodes ordered by their sort text (as bytes) or value, neighbours of equal keys keeping their
 // order; numbered 1..n anew when asked.
 template <class Node> void SortReportNodes(std::vector<Node>& nodes, bool byText, bool ascending, bool renumber)
