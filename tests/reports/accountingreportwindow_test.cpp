@@ -6,9 +6,11 @@
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/paymentcertificate.h"
+#include "documents/rebarbook.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
+#include "platform/textfile.h"
 #include "reports/pdfbox.h"
 #include "reports/reportcovers.h"
 #include "reports/reportsettings.h"
@@ -313,6 +315,59 @@ TEST_F(AccountingWindowTest, PrintAllPutsTheCoverFirstWhateverTheRangeButTheCurr
     // Nothing definitive was asked: nothing recorded.
     ReadWorksDataFile();
     EXPECT_FALSE(SalRecords[1].StampatoLmis);
+}
+
+TEST_F(AccountingWindowTest, ExportOfTheCertificateAndOfTheRebarBook)
+{
+    const QString path = programFolder.FilePath(QStringLiteral("cert.dat"));
+    TextFileWriter w;
+    for (const char* line : {"ENTE", "FINE##lista##@", "CERTIFICATO N. 1", "Visto", "FINE##lista##@", "Lavori", "",
+                             "100,00", "FINE##lista##@", "FINE##lista##@", "01/01/2026", "0", "FINE##lista##@"})
+        w.WriteLine(QString::fromLatin1(line));
+    ASSERT_TRUE(w.Save(path));
+    std::array<TRecSAL, SalCount + 1> sal{};
+    TWorksContractData contract;
+    ReportType = 32;
+    SetDefaultReportSettings();
+    AccountingReportSource certificate;
+    certificate.Sal = &sal;
+    certificate.Contract = &contract;
+    certificate.CertificateFile = path;
+    AccountingReportRun run(32, ReportSettings, AccountingReportContext(), certificate);
+    run.Build();
+    const QList<QStringList> rows = run.ExportRows();
+    ASSERT_GE(rows.size(), 2);
+    EXPECT_EQ(rows[0], QStringList({"", "", ""}));
+    EXPECT_EQ(rows.size(), int(run.Engine().CpagRows().size()) + 1);
+    bool amountRow = false;
+    for (const QStringList& row : rows)
+        if (row[0] == QStringLiteral("Lavori")) {
+            amountRow = true;
+            EXPECT_EQ(row[1], QString());
+            EXPECT_EQ(row[2], QStringLiteral("100,00"));
+        }
+    EXPECT_TRUE(amountRow);
+
+    ResetRebarBookState();
+    SetDefaultDiameterTable();
+    for (int d : {12, 8}) {
+        RLfer* line = AppendRebarLine();
+        line->Struttura6 = QStringLiteral("Trave");
+        line->Diametro = d;
+        line->Lungh = 2;
+        line->Puguali = 1;
+    }
+    ReportType = 45;
+    SetDefaultReportSettings();
+    AccountingReportRun rebar(45, ReportSettings, AccountingReportContext(), AccountingReportSource());
+    rebar.Build();
+    const QList<QStringList> bars = rebar.ExportRows();
+    ASSERT_GE(bars.size(), 2);
+    // "P.Simili + N.Ferri Ug." of the defaults leaves the similar parts out; one column per diameter.
+    EXPECT_EQ(bars[0].mid(0, 8), QStringList({"N.", "STRUTTURA", "d.", "Lung.", "N.ferri", "d 8", "d 12", "Peso"}));
+    EXPECT_EQ(bars[1].value(6), QStringLiteral("2"));
+    EXPECT_EQ(bars[2].value(5), QStringLiteral("2"));
+    FreeRebarLines();
 }
 
 } // namespace
