@@ -708,4 +708,17 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
     FreeRebarLines();
 }
 
+TEST_F(AccountingReportTest, DescriptionOfAFifthOrLessStopsTheLayout)
+{
+    BookFixture book({{1, 1, 2, 10, 10, 1}});
+    TReportSettings s = SettingsFor(33);
+    s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
+    AccountingReportEngine e(33, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportSource src = book.Source(1);
+    BuildMeasurementBookReport(e, canvas, src);
+    EXPECT_FALSE(e.LayoutOk());
+    EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("Definizione colonne di stampa")));
+}
+
 } // namespace
