@@ -120,6 +120,7 @@ void BillReportEngine::StartBillLayout(Canvas& canvas)
     currentPage_ = 1;
     RunningTotal = 0;
     LabourTotal = 0;
+    Zoom = LayoutZoom = 1.0;
     billRows_.clear();
     listRows_.clear();
     layoutCanvas_ = &canvas;
@@ -133,13 +134,13 @@ void BillReportEngine::StartBillLayout(Canvas& canvas)
 
 void BillReportEngine::SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta) const
 {
-    SelectReportFont(canvas, font, settings_.PrintInColour, context_.PrinterFontDelta, sizeDelta);
+    SelectReportFont(canvas, font, settings_.PrintInColour, context_.PrinterFontDelta, sizeDelta, Zoom);
 }
 
 void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
 {
     Geometry g;
-    ComputeReportMetrics(canvas, settings_, context_.PrinterFontDelta, build, g);
+    ComputeReportMetrics(canvas, settings_, context_.PrinterFontDelta, build, g, Zoom);
     if (reportType_ == 4)
         std::swap(g.ColumnWidthPx[2], g.ColumnWidthPx[7]);
     const auto& s = settings_;
@@ -435,6 +436,8 @@ QString BillReportEngine::WrapBillText(QString& text, bool justify, int widthKin
 
 void BillReportEngine::PrepareTarget(Canvas& canvas)
 {
+    if (canvas.TargetKind() != Canvas::Target::Printer && canvas.TargetKind() != Canvas::Target::Pdf)
+        LayoutZoom = Zoom;
     ComputeGeometry(canvas, &buildGeo_);
 }
 
@@ -575,7 +578,7 @@ void BillReportEngine::DrawFrame(Canvas& canvas)
 void BillReportEngine::DrawDecorations(Canvas& canvas, int page)
 {
     const int L = mode_ != BillLayoutMode::List ? 10 : options_.SevenColumns ? 7 : 4;
-    DrawReportDecorations(canvas, geo_, settings_, context_, GetReportTitle(), page, L);
+    DrawReportDecorations(canvas, geo_, settings_, context_, GetReportTitle(), page, L, Zoom);
 }
 
 void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
@@ -707,6 +710,11 @@ QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dots
 QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom)
 {
     return ReportPreviewPageSize(printerWidthPx, printerHeightPx, previewResolution, zoom);
+}
+
+double StepBillZoom(double zoom, bool enlarge, bool& limitReached)
+{
+    return StepReportZoom(zoom, enlarge, limitReached);
 }
 
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size, double dotsPerInch)

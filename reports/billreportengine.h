@@ -130,6 +130,13 @@ public:
     double RunningTotal = 0;
     double LabourTotal = 0;
 
+    // The preview zoom (0.25 .. 4.0): it divides the preview's page size and its font sizes, so
+    // a smaller zoom gives a larger image. LayoutZoom is the zoom the preview was last laid out
+    // at; a preview drawn at another zoom needs PrepareTarget first. Printer and PDF ignore it.
+    double Zoom = 1.0;
+    double LayoutZoom = 1.0;
+    bool PreviewLayoutStale() const { return Zoom != LayoutZoom; }
+
     // Geometry of the target in hand.
     using Geometry = ReportGeometry;
     const Geometry& Geo() const { return geo_; }
@@ -178,3 +185,9 @@ QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size,
 // The preview page of a printer page: the scale grows by tenths from 1 while the page would be
 // wider than previewResolution pixels, then is multiplied by the zoom (not positive: 1).
 QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom);
+
+inline constexpr double MinBillZoom = MinReportZoom;
+inline constexpr double MaxBillZoom = MaxReportZoom;
+// One step of the preview zoom: "Ingrandisce" (enlarge) lowers it by 0.1, "Riduce" raises it;
+// at a limit it stops there and limitReached tells the caller to beep.
+double StepBillZoom(double zoom, bool enlarge, bool& limitReached);
