@@ -2,7 +2,6 @@
 
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
-#include "attachments/coveroutput.h"
 #include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
 #include "core/accesscontrol.h"
@@ -49,7 +48,6 @@
 #include "reports/accountingreportwindow.h"
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
-#include "reports/reportcovers.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
@@ -106,24 +104,10 @@ void ShowWorksBodyTable(bool isBill)
 
 } // namespace
 
-// The report windows reach the covers through these, and the print settings dialogs their engines.
+// The print settings dialogs of the works accounting end in its report engine.
 static void InstallReportServices()
 {
     PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
-    ReportCoverService& covers = ReportCovers();
-    covers.DefaultModel = [] {
-        QString name;
-        DefaultCoverModelForDocument(name);
-        return name;
-    };
-    covers.Produce = [](const QString& model, const QString& title, bool preview, bool insideOpenJob, bool reportErrors,
-                        bool toPdf) { ProduceCover(model, title, preview, insideOpenJob, reportErrors, toPdf); };
-    covers.SetPrinterCanvas = [](Canvas* canvas) { SetCoverPrinterCanvas(canvas); };
-    covers.ViewOrEdit = [](const QString& title) {
-        QString name;
-        DefaultCoverModelForDocument(name);
-        PreviewDefaultModel(title, name);
-    };
 }
 
 void RegisterMainCommands()

@@ -1,5 +1,6 @@
 #include "reports/accountingreportwindow.h"
 
+#include "attachments/reportcovers.h"
 #include "core/aboutbox.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
@@ -16,7 +17,6 @@
 #include "platform/dialoghook.h"
 #include "reports/exportwizard.h"
 #include "reports/pdfbox.h"
-#include "reports/reportcovers.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 
@@ -130,10 +130,21 @@ bool AccountingReportRun::PrintPages(int first, int last, int rangeMode, int tar
     }
     WaitCursor wait;
     engine_->SetZoom(1.0);
-    const ReportCoverService& covers = ReportCovers();
-    const bool withCover = cover && rangeMode == 1 && covers.Produce && covers.DefaultModel;
+    const bool withCover = cover && rangeMode == 1;
     const QString title = engine_->Title();
     bool ok = true;
+    // A cover that failed has been reported and its job aborted; a missing model adds no page.
+    auto putCover = [&](Canvas* printerCanvas, auto&& newPage) {
+        switch (ProduceReportCoverInJob(title, printerCanvas)) {
+        case JobCoverResult::Drawn:
+            return newPage();
+        case JobCoverResult::NoCover:
+            return true;
+        case JobCoverResult::Failed:
+            break;
+        }
+        return false;
+    };
     if (target == 3) {
         TPdfBox& box = PdfBoxUnit();
         box.FileName = pdfFile;
@@ -142,29 +153,26 @@ bool AccountingReportRun::PrintPages(int first, int last, int rangeMode, int tar
             ReportError(QStringLiteral("Durante la stampa"));
             return false;
         }
-        if (withCover) {
-            covers.Produce(covers.DefaultModel(), title, false, true, true, true);
-            ok = box.Printing() && box.NewPage();
+        if (withCover && !putCover(nullptr, [&] { return box.NewPage(); })) {
+            if (box.Printing())
+                box.Abort();
+            return false;
         }
         ReportPages output{[this](Canvas& c) { engine_->PrepareTarget(c); },
                            [this](Canvas& c, int p) { engine_->DrawAccountingPage(c, p); }, last, first};
-        ok = ok && DrawReportPdf(output, pdfFile, true);
+        ok = DrawReportPdf(output, pdfFile, true);
         if (ok)
             ok = box.EndDoc();
-        else
+        else if (box.Printing())
             box.Abort();
     } else {
         if (!printer)
             return false;
         PrinterCanvas canvas(*printer);
         ok = canvas.BeginDocument();
-        if (ok && withCover) {
-            if (covers.SetPrinterCanvas)
-                covers.SetPrinterCanvas(&canvas);
-            covers.Produce(covers.DefaultModel(), title, false, true, true, false);
-            if (covers.SetPrinterCanvas)
-                covers.SetPrinterCanvas(nullptr);
-            ok = !canvas.Failed() && canvas.NewPage();
+        if (ok && withCover && !putCover(&canvas, [&] { return canvas.NewPage(); })) {
+            canvas.Abort();
+            return false;
         }
         if (ok) {
             engine_->PrepareTarget(canvas);
@@ -372,12 +380,9 @@ void TForm29::ShowAccountingPage(int page)
     page_ = page;
     QImage image;
     if (page == 0) {
-        const ReportCoverService& covers = ReportCovers();
-        if (covers.Produce && covers.DefaultModel) {
-            covers.Produce(covers.DefaultModel(), run_.Engine().Title(), true, false, false, false);
-            if (SharedPreviewBitmap)
-                image = *SharedPreviewBitmap;
-        }
+        DrawReportCoverPreview(run_.Engine().Title());
+        if (SharedPreviewBitmap)
+            image = *SharedPreviewBitmap;
         if (image.isNull()) {
             image = QImage(PreviewSize(run_.Zoom()), QImage::Format_RGB32);
             image.fill(Qt::white);
@@ -524,19 +529,15 @@ void TForm29::SavePageBitmap(int kind)
 
 void TForm29::ViewCover()
 {
-    if (ReportCovers().ViewOrEdit)
-        ReportCovers().ViewOrEdit(run_.Engine().Title());
+    ShowReportCoverPreview(run_.Engine().Title());
 }
 
 void TForm29::PrintCoverOnly()
 {
-    const ReportCoverService& covers = ReportCovers();
-    if (!covers.Produce || !covers.DefaultModel)
-        return;
     QPrinter& printer = reportdialogs::ReportPrinter();
     if (!ExecPrintDialog(printer, this))
         return;
-    covers.Produce(covers.DefaultModel(), run_.Engine().Title(), false, false, true, false);
+    PrintReportCoverAlone(run_.Engine().Title());
 }
 
 void TForm29::done(int result)

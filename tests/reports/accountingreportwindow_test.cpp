@@ -1,5 +1,6 @@
 #include "reports/accountingreportwindow.h"
 
+#include "billfiles.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
@@ -12,7 +13,6 @@
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
 #include "reports/pdfbox.h"
-#include "reports/reportcovers.h"
 #include "reports/reportsettings.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
@@ -236,19 +236,13 @@ TEST_F(AccountingWindowTest, SalThenItsCertificatePrintedToPdfBehindTheCover)
         << DialogHook::MessageTexts().join("\n").toStdString() << certificate.Total.toStdString();
     ASSERT_DOUBLE_EQ(CertificateTotal, 60);
 
-    // A cover that writes its title on the first page of the PDF.
-    ReportCoverService saved = ReportCovers();
-    ReportCovers().DefaultModel = [] { return QStringLiteral("prova"); };
-    ReportCovers().Produce = [](const QString&, const QString& title, bool, bool, bool, bool toPdf) {
-        if (toPdf && PdfBoxUnit().DocCanvas())
-            PdfBoxUnit().DocCanvas()->TextOut(200, 200, QStringLiteral("COPERTINA ") + title);
-    };
+    // The cover model of every document, its text on the first page of the PDF.
+    WriteCoverModel(programFolder.Path(), QStringLiteral("COPERTINA DI PROVA"));
     ShowDocumentCovers = true;
     AccountingCoverChecked = true;
     const QString certPdf = programFolder.FilePath(QStringLiteral("certificato.pdf"));
     pdfOfAll(certPdf);
     RunAccountingReport(true);
-    ReportCovers() = saved;
     int code = -1;
     RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), certPdf}, &code);
     EXPECT_EQ(code, 0);
@@ -269,10 +263,7 @@ TEST_F(AccountingWindowTest, SalThenItsCertificatePrintedToPdfBehindTheCover)
 TEST_F(AccountingWindowTest, PrintAllPutsTheCoverFirstWhateverTheRangeButTheCurrentPageNever)
 {
     WriteBook(QStringLiteral("stampa"), 60);
-    ReportCoverService saved = ReportCovers();
-    int covers = 0;
-    ReportCovers().DefaultModel = [] { return QStringLiteral("prova"); };
-    ReportCovers().Produce = [&](const QString&, const QString&, bool, bool, bool, bool) { ++covers; };
+    WriteCoverModel(programFolder.Path(), QStringLiteral("COPERTINA DI PROVA"));
     const QString pdf = programFolder.FilePath(QStringLiteral("stampa.pdf"));
     const QString page = programFolder.FilePath(QStringLiteral("pagina.pdf"));
     int pages = 0;
@@ -302,16 +293,18 @@ TEST_F(AccountingWindowTest, PrintAllPutsTheCoverFirstWhateverTheRangeButTheCurr
         dialog->reject();
     });
     RunAccountingReport(true);
-    ReportCovers() = saved;
     EXPECT_GT(pages, 2);
-    EXPECT_EQ(covers, 1);
-    const auto count = [](const QString& file) {
-        return RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).count(QChar('\f'));
+    const auto text = [](const QString& file) {
+        return RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).split(QChar('\f'));
     };
-    // The cover page (blank here) and pages 2 and 3.
-    EXPECT_EQ(count(pdf), 3);
+    // The cover and pages 2 and 3 (a last empty piece follows the last page break).
+    const QStringList chosen = text(pdf);
+    EXPECT_EQ(chosen.size(), 4);
+    EXPECT_TRUE(chosen.value(0).contains(QStringLiteral("COPERTINA DI PROVA")));
     // All pages, no cover.
-    EXPECT_EQ(count(page), pages);
+    const QStringList all = text(page);
+    EXPECT_EQ(all.size(), pages + 1);
+    EXPECT_FALSE(all.value(0).contains(QStringLiteral("COPERTINA DI PROVA")));
     // Nothing definitive was asked: nothing recorded.
     ReadWorksDataFile();
     EXPECT_FALSE(SalRecords[1].StampatoLmis);

@@ -1,7 +1,0 @@
-#include "reports/reportcovers.h"
-
-ReportCoverService& ReportCovers()
-{
-    static ReportCoverService service;
-    return service;
-}
