@@ -45,6 +45,7 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/accountingprintchooser.h"
 #include "reports/accountingreportwindow.h"
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
@@ -239,6 +240,10 @@ void RegisterMainCommands()
         if (HasCurrentBook())
             ShowSalSummary();
     });
+    Register("Stampa3", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowAccountingPrintChooser();
+    });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
@@ -271,6 +276,10 @@ void RegisterMainCommands()
     Register("Visualizza4", ModuleAttachments, [] {
         if (EnsureRebarBookOpen())
             ShowRebarBookEditor();
+    });
+    Register("Stampa4", ModuleAttachments, [] {
+        if (EnsureRebarBookOpen())
+            PrintRebarBook();
     });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
