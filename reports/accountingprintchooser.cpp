@@ -12,10 +12,10 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "reports/accountingprintsettings.h"
+#include "reports/accountingreportwindow.h"
 #include "reports/reportsettings.h"
 #include "reports/salchooser.h"
 #include "reports/stampsheets.h"
-#include "reports/accountingreportwindow.h"
 
 #include <QCheckBox>
 #include <QGroupBox>

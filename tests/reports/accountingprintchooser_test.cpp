@@ -63,8 +63,7 @@ TEST_F(AccountingChooserTest, OpensOnTheLastDatedStatementWithItsPeriod)
         ASSERT_NE(form, nullptr);
         EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Stampa - ")));
         EXPECT_EQ(form->SpinEdit1->value(), 3);
-        EXPECT_EQ(form->Label2->text(),
-                  QStringLiteral("successiva al 28/02/2026 e precedente o uguale al 28/03/2026"));
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("successiva al 28/02/2026 e precedente o uguale al 28/03/2026"));
         EXPECT_TRUE(form->CheckLmis->isChecked());
         EXPECT_TRUE(form->CheckBox3->isHidden()); // only for the SAL
         form->RadioGroup1->SetItemIndex(1);
