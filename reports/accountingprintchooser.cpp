@@ -88,21 +88,15 @@ TForm48::TForm48(QWidget* parent) : PositionedDialog(QStringLiteral("Form48"), p
     sal->addWidget(Label2);
     layout->addWidget(PanelSal);
 
-    auto* printed = new QGroupBox(QStringLiteral(" Stampe definitive effettuate: "), this);
+    auto* printed =
+        new PrintedFlagsBox({QStringLiteral("Libretto delle misure"), QStringLiteral("S.A.L"),
+                             QStringLiteral("Certificato di pagamento"), QStringLiteral("Registro di contabilità")},
+                            this);
     GroupStampate = printed;
-    auto* printedRow = new QHBoxLayout(printed);
-    auto box = [&](const char* name, const QString& caption) {
-        auto* b = new QCheckBox(caption, printed);
-        b->setObjectName(QLatin1String(name));
-        printedRow->addWidget(b);
-        // The boxes only show what was printed: a click puts the stored value back.
-        connect(b, &QCheckBox::clicked, this, [this] { ShowPrinted(); });
-        return b;
-    };
-    CheckLmis = box("CheckLmis", QStringLiteral("Libretto delle misure"));
-    CheckDsal = box("CheckDsal", QStringLiteral("S.A.L"));
-    CheckCpag = box("CheckCpag", QStringLiteral("Certificato di pagamento"));
-    CheckRcon = box("CheckRcon", QStringLiteral("Registro di contabilità"));
+    CheckLmis = printed->CheckLmis;
+    CheckDsal = printed->CheckDsal;
+    CheckCpag = printed->CheckCpag;
+    CheckRcon = printed->CheckRcon;
     layout->addWidget(printed);
 
     auto* panel = new GradientPanel(this);
@@ -168,11 +162,7 @@ void TForm48::UpdateControls()
 
 void TForm48::ShowPrinted()
 {
-    const TRecSAL& r = SalRecords[size_t(std::clamp(SpinEdit1->value(), 1, SalCount))];
-    CheckLmis->setChecked(r.StampatoLmis);
-    CheckDsal->setChecked(r.StampatoDsal);
-    CheckCpag->setChecked(r.StampatoCpag);
-    CheckRcon->setChecked(r.StampatoRcon);
+    GroupStampate->Show(SalRecords[size_t(std::clamp(SpinEdit1->value(), 1, SalCount))]);
 }
 
 void TForm48::TakeChooserValues()

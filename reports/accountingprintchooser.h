@@ -8,6 +8,7 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class RadioGroup;
+class PrintedFlagsBox;
 
 // The document chosen last in the chooser, for the run of the program.
 extern int AccountingChooserIndex;
@@ -32,7 +33,7 @@ public:
     QLabel* Label1 = nullptr;
     QLabel* Label2 = nullptr;
     QWidget* PanelSal = nullptr;
-    QWidget* GroupStampate = nullptr;
+    PrintedFlagsBox* GroupStampate = nullptr;
     QCheckBox* CheckLmis = nullptr;
     QCheckBox* CheckDsal = nullptr;
     QCheckBox* CheckCpag = nullptr;

@@ -61,6 +61,36 @@ void DrawSalCell(CellDraw& cell)
 
 } // namespace
 
+PrintedFlagsBox::PrintedFlagsBox(const std::array<QString, 4>& captions, QWidget* parent)
+    : QGroupBox(QStringLiteral(" Stampe definitive effettuate: "), parent)
+{
+    setObjectName(QStringLiteral("GroupStampate"));
+    auto* row = new QHBoxLayout(this);
+    const char* names[] = {"CheckLmis", "CheckDsal", "CheckCpag", "CheckRcon"};
+    QCheckBox** boxes[] = {&CheckLmis, &CheckDsal, &CheckCpag, &CheckRcon};
+    for (int i = 0; i < 4; ++i) {
+        auto* box = new QCheckBox(captions[size_t(i)], this);
+        box->setObjectName(QLatin1String(names[i]));
+        row->addWidget(box);
+        connect(box, &QCheckBox::clicked, this, [this] { Apply(); });
+        *boxes[i] = box;
+    }
+}
+
+void PrintedFlagsBox::Show(const TRecSAL& sal)
+{
+    shown_ = {sal.StampatoLmis, sal.StampatoDsal, sal.StampatoCpag, sal.StampatoRcon};
+    Apply();
+}
+
+void PrintedFlagsBox::Apply()
+{
+    CheckLmis->setChecked(shown_[0]);
+    CheckDsal->setChecked(shown_[1]);
+    CheckCpag->setChecked(shown_[2]);
+    CheckRcon->setChecked(shown_[3]);
+}
+
 void SalPeriodTexts(int n, const QString& date, const QString& previousDate, bool allItems, QString& first,
                     QString& second)
 {
@@ -135,20 +165,14 @@ TForm31::TForm31(QWidget* parent) : PositionedDialog(QStringLiteral("Form31"), p
     LabelLibretto->setVisible(ReportType == 30);
     SpinEdit1->setVisible(ReportType == 30);
 
-    auto* printed = new QGroupBox(QStringLiteral(" Stampe definitive effettuate: "), this);
-    auto* printedRow = new QHBoxLayout(printed);
-    auto box = [&](const char* name, const QString& caption) {
-        auto* b = new QCheckBox(caption, printed);
-        b->setObjectName(QLatin1String(name));
-        printedRow->addWidget(b);
-        // The boxes only show what was printed: a click puts the stored value back.
-        connect(b, &QCheckBox::clicked, this, [this] { ShowPrinted(); });
-        return b;
-    };
-    CheckLmis = box("CheckLmis", QStringLiteral("Libretto delle mis."));
-    CheckDsal = box("CheckDsal", QStringLiteral("S.A.L"));
-    CheckCpag = box("CheckCpag", QStringLiteral("Certificato di pag."));
-    CheckRcon = box("CheckRcon", QStringLiteral("Registro di cont."));
+    auto* printed = new PrintedFlagsBox({QStringLiteral("Libretto delle mis."), QStringLiteral("S.A.L"),
+                                         QStringLiteral("Certificato di pag."), QStringLiteral("Registro di cont.")},
+                                        this);
+    CheckLmis = printed->CheckLmis;
+    CheckDsal = printed->CheckDsal;
+    CheckCpag = printed->CheckCpag;
+    CheckRcon = printed->CheckRcon;
+    printed_ = printed;
     layout->addWidget(printed);
 
     auto* panel = new GradientPanel(this);
@@ -229,11 +253,7 @@ void TForm31::SelectSal(int n)
 
 void TForm31::ShowPrinted()
 {
-    const TRecSAL& r = SalRecords[size_t(std::clamp(selected_, 1, SalCount))];
-    CheckLmis->setChecked(r.StampatoLmis);
-    CheckDsal->setChecked(r.StampatoDsal);
-    CheckCpag->setChecked(r.StampatoCpag);
-    CheckRcon->setChecked(r.StampatoRcon);
+    printed_->Show(SalRecords[size_t(std::clamp(selected_, 1, SalCount))]);
 }
 
 void TForm31::Warn()

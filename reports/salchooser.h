@@ -3,7 +3,9 @@
 // statement to print is chosen with the definitive and final flags and the book number.
 #include "core/windowpositions.h"
 
+#include <QGroupBox>
 #include <QString>
+#include <array>
 
 class QCheckBox;
 class QLabel;
@@ -15,6 +17,27 @@ class StringGrid;
 // the first line, and the second; allItems prints everything up to the date.
 void SalPeriodTexts(int n, const QString& date, const QString& previousDate, bool allItems, QString& first,
                     QString& second);
+
+struct TRecSAL;
+
+// " Stampe definitive effettuate: ": the four printed flags of a statement (book, SAL, certificate,
+// register), shown only: a click puts the shown value back.
+class PrintedFlagsBox : public QGroupBox
+{
+    Q_OBJECT
+public:
+    PrintedFlagsBox(const std::array<QString, 4>& captions, QWidget* parent);
+    void Show(const TRecSAL& sal);
+
+    QCheckBox* CheckLmis = nullptr;
+    QCheckBox* CheckDsal = nullptr;
+    QCheckBox* CheckCpag = nullptr;
+    QCheckBox* CheckRcon = nullptr;
+
+private:
+    void Apply();
+    std::array<bool, 4> shown_{};
+};
 
 class TForm31 : public PositionedDialog
 {
@@ -51,6 +74,7 @@ private:
     void FitColumns();
     void Warn();
     void ShowPrinted();
+    PrintedFlagsBox* printed_ = nullptr;
     int selected_ = 0;
     bool confirmed_ = false;
     int fittedWidth_ = -1;
