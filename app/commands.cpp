@@ -46,7 +46,10 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/accountingprintchooser.h"
+#include "reports/accountingreportwindow.h"
 #include "reports/billprintchooser.h"
+#include "reports/printsettings.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
@@ -95,8 +98,15 @@ void ShowWorksBodyTable(bool isBill)
 
 } // namespace
 
+// The print settings dialogs of the works accounting end in its report engine.
+static void InstallReportServices()
+{
+    PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
+}
+
 void RegisterMainCommands()
 {
+    InstallReportServices();
     // "El. Prezzi"
     Register("Inserisci1", 0, [] { InsertArticle(1); }); // the routine checks the module
     Register("Modifica1", ModulePriceList, [] {
@@ -243,6 +253,10 @@ void RegisterMainCommands()
         if (EnsureBookOpen())
             ShowSalSummary();
     });
+    Register("Stampa3", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowAccountingPrintChooser();
+    });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
@@ -275,6 +289,10 @@ void RegisterMainCommands()
     Register("Visualizza4", ModuleAttachments, [] {
         if (EnsureRebarBookOpen())
             ShowRebarBookEditor();
+    });
+    Register("Stampa4", ModuleAttachments, [] {
+        if (EnsureRebarBookOpen())
+            PrintRebarBook();
     });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });

@@ -85,11 +85,13 @@ const CommandCase WindowCommands[] = {
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
     {"RiepilogoSAL1", "TFormRplSal"},
+    {"Stampa3", "TForm48"},
     {"RiepxCategorie1", "TForm23"},
     {"RiepxCategorie2", "TForm23"},
     {"CorpidOpera1", "TForm23"},
     {"CorpidOpera2", "TForm23"},
     {"Visualizza4", "TForm34"},
+    {"Stampa4", "TFormDtStLmis"},
     {"CreaLibretto1", "TForm38"},
     {"CreaComputo1", "TForm38"},
     {"AggiornaDettaglio1", "TForm39"},
@@ -134,7 +136,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Stampa4", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
