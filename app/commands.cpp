@@ -253,8 +253,10 @@ void RegisterMainCommands()
         if (EnsureBookOpen())
             ShowSalSummary();
     });
+    // "Stampa Elaborati" of the menu and the book editor's print command open the same chooser.
+    BookPrintChooser = ShowAccountingPrintChooser;
     Register("Stampa3", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowAccountingPrintChooser();
     });
     Register("Categorie4", ModuleWorksAccounting, [] {
