@@ -292,6 +292,7 @@ void RegisterMainCommands()
         if (EnsureRebarBookOpen())
             ShowRebarBookEditor();
     });
+    RebarBookPrinter = PrintRebarBook;
     Register("Stampa4", ModuleAttachments, [] {
         if (EnsureRebarBookOpen())
             PrintRebarBook();
