@@ -20,6 +20,7 @@
 #include "core/valuetablewindow.h"
 #include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
 #include "documents/categorysummarywindow.h"
@@ -54,14 +55,6 @@
 #include <QTabWidget>
 
 namespace {
-
-// Until the book editor brings its open dialog, a command on the current book runs only when
-// there is one; with none it ends as a cancelled open dialog would.
-bool HasCurrentBook()
-{
-    OpenBookLocalPriceList();
-    return !CurrentBookPath.trimmed().isEmpty();
-}
 
 void AfterCommandRefresh()
 {
@@ -202,18 +195,38 @@ void RegisterMainCommands()
     });
 
     // "Contabilità"
+    Register("Nuovo_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(true, true);
+        AfterCommandRefresh();
+    });
+    Register("Apri_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(false, true);
+        AfterCommandRefresh();
+    });
+    Register("Seleziona2_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(false, false);
+        AfterCommandRefresh();
+    });
+    Register("Visualizza3", ModuleWorksAccounting, [] {
+        if (EnsureBookOpen())
+            ShowBookEditor();
+        AfterCommandRefresh();
+        if (TForm1* form = MainForm())
+            form->PageControl1->setCurrentIndex(2); // "Contabilità"
+    });
+    Register("Cancella4", ModuleWorksAccounting, [] { DeleteBook(); });
     Register("Dati1", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowWorksData(true);
         AfterCommandRefresh();
     });
     Register("RiepxCategorie2", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowCategorySummary(false, false, 0, false);
         AfterCommandRefresh();
     });
     Register("CorpidOpera2", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowWorksBodyTable(false);
         AfterCommandRefresh();
     });
@@ -227,7 +240,7 @@ void RegisterMainCommands()
         AfterCommandRefresh();
     });
     Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowSalSummary();
     });
     Register("Categorie4", ModuleWorksAccounting, [] {
@@ -235,7 +248,7 @@ void RegisterMainCommands()
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
     Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
-        if (!HasCurrentBook())
+        if (!EnsureBookOpen())
             return;
         SetCurrentBook(CurrentBookPath);
         ShowFortnightList();
@@ -248,7 +261,7 @@ void RegisterMainCommands()
         AfterCommandRefresh();
     };
     const auto accountingCovers = [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowDefaultCoverModels(false);
         AfterCommandRefresh();
     };
@@ -324,6 +337,7 @@ void LoadDocumentState()
 void FreeLongLivedWindows()
 {
     FreeBillEditorForm();
+    FreeBookEditorForm();
     FreeArticleCardForm();
     FreeArticlePickerForm();
     FreeMultiListSearchForm();
