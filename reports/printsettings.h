@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -212,6 +213,12 @@ protected:
     // Runs after filling and after loading a named configuration.
     virtual void UpdateMemberControls() {}
 
+    struct ColourPanelSpec
+    {
+        const char* Name;
+        QString Caption;
+        qint32 TReportSettings::*Field;
+    };
     // Builders of the shared blocks; each creates the controls it names and returns its frame.
     QTabWidget* BuildPages();
     QWidget* AddPage(QWidget*& page, const QString& caption);
@@ -221,7 +228,7 @@ protected:
     QGroupBox* BuildRangeGroup(const QString& caption);
     RadioGroup* BuildSortGroup(const QString& caption, const QStringList& items);
     QGroupBox* BuildPageNumberGroup();
-    QGroupBox* BuildColourGroup(const std::vector<std::pair<const char*, QString>>& panels);
+    QGroupBox* BuildColourGroup(const std::vector<ColourPanelSpec>& panels);
     QGroupBox* BuildNotesPositionGroup(const QString& caption);
     QWidget* BuildNotesPage();
     QGroupBox* BuildWidthsGroup(const QString& caption, const std::vector<int>& fields, int maximum);
@@ -229,6 +236,23 @@ protected:
     QComboBox* BuildInterlineCombo(const QString& firstItem);
     QWidget* BuildFontButtons(bool withDescription);
     QWidget* BuildDateSignaturesPage(bool thirdFinalWithEmptyItems, const QString& placeDateCaption);
+    // "Articoli": description and code (when asked), range, sort, renumbering, order, justification.
+    QWidget* BuildArticlesPage(bool descriptionAndCode, const QString& rangeCaption, const QString& sortCaption,
+                               const QStringList& sortItems);
+    // "Dati": the check lists, page numbers, colours and notes position; members add their own below.
+    QGridLayout* BuildDataPage(const QString& caption, const QString& listsCaption, bool columns,
+                               const std::vector<ColourPanelSpec>& panels, const QString& notesCaption);
+    struct SizesPageSpec
+    {
+        std::vector<int> WidthFields;
+        int WidthMaximum = -1; // none
+        QString FitCaption;
+        QString FirstInterline;
+        QString MarginsCaption;
+        QString TopCaption;
+        bool DescriptionFont = true;
+    };
+    QWidget* BuildSizesPage(const SizesPageSpec& spec);
     QCheckBox* NewCheck(const char* name, const QString& caption);
     QSpinBox* NewSpin(const char* name, int minimum = -2147483647, int maximum = 2147483647);
     QListWidget* NewCheckList(const char* name);
