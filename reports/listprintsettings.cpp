@@ -71,9 +71,7 @@ TFormDtStLcat::TFormDtStLcat(QWidget* parent)
                     CheckCrescente, CheckNoteNuovaPag, CheckAdegua,     CheckFirmeFine,     CheckFirmePag,
                     CheckTitolo};
     Order.Lists = {CheckListOpzioni};
-    Order.Combos = {ComboFirmaFine[0], ComboFirmaPag[2],  ComboTitolo,       ComboInterlinea,
-                    ComboFirmaFine[1], ComboFirmaFine[2], ComboFirmaFine[3], ComboFirmaFine[4],
-                    ComboFirmaFine[5], ComboFirmaPag[0],  ComboFirmaPag[1]};
+    Order.Combos = SignatureComboOrder();
     Order.Edits = {EditLuogo, EditData};
     Order.Colours = ColourPanels;
     Order.Radios = {RadioRidotta, RadioNoteMezzo, RadioNoteFine, RadioIntera, RadioTutte,     RadioDaN,

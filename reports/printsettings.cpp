@@ -824,6 +824,13 @@ void PrintSettingsDialog::RestoreInitialSettings()
     FillPrintSettingsDialog();
 }
 
+std::vector<QComboBox*> PrintSettingsDialog::SignatureComboOrder() const
+{
+    return {ComboFirmaFine[0], ComboFirmaPag[2],  ComboTitolo,       ComboInterlinea,
+            ComboFirmaFine[1], ComboFirmaFine[2], ComboFirmaFine[3], ComboFirmaFine[4],
+            ComboFirmaFine[5], ComboFirmaPag[0],  ComboFirmaPag[1]};
+}
+
 QStringList PrintSettingsDialog::NamedPrintConfigLines() const
 {
     QStringList lines;

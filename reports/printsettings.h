@@ -207,6 +207,9 @@ protected:
         std::vector<QSpinBox*> Spins;
     };
     ConfigOrder Order;
+    // The combo texts of a named configuration, the same in every member: final signature 1, page
+    // signature 3, title, interline, final signatures 2 to 6, page signatures 1 and 2.
+    std::vector<QComboBox*> SignatureComboOrder() const;
     // LineThickness taken back modulo 21 (else as typed).
     bool LineThicknessModulo = true;
 

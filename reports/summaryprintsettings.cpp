@@ -52,9 +52,7 @@ TFormDtStRiep::TFormDtStRiep(bool summaryForBill, QWidget* parent)
     Order.Checks = {CheckNoteNuovaPag, CheckGiustifica, CheckLire,      CheckNoteLavoro, CheckColori, CheckCrescente,
                     CheckRinumera,     CheckAdegua,     CheckFirmeFine, CheckFirmePag,   CheckTitolo, CheckLuogoData};
     Order.Lists = {CheckListOpzioni};
-    Order.Combos = {ComboFirmaFine[0], ComboFirmaPag[2],  ComboTitolo,       ComboInterlinea,
-                    ComboFirmaFine[1], ComboFirmaFine[2], ComboFirmaFine[3], ComboFirmaFine[4],
-                    ComboFirmaFine[5], ComboFirmaPag[0],  ComboFirmaPag[1]};
+    Order.Combos = SignatureComboOrder();
     Order.Edits = {EditLuogo, EditData};
     Order.Colours = ColourPanels;
     Order.Radios = {RadioNoteNo,   RadioNoteInizio, RadioTutte,     RadioDaN,     RadioPagNo,
