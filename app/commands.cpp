@@ -17,6 +17,7 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/valuetablewindow.h"
+#include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
@@ -26,7 +27,9 @@
 #include "documents/rebarbook.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
+#include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
+#include "economy/workorderwindow.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
@@ -44,13 +47,8 @@
 
 namespace {
 
-// Until the bill and book editors bring their open dialogs, a command on the current document
-// runs only when there is one; with none it ends as a cancelled open dialog would.
-bool HasCurrentBill()
-{
-    return !CurrentBillPath.trimmed().isEmpty();
-}
-
+// Until the book editor brings its open dialog, a command on the current book runs only when
+// there is one; with none it ends as a cancelled open dialog would.
 bool HasCurrentBook()
 {
     OpenBookLocalPriceList();
@@ -101,18 +99,36 @@ void RegisterMainCommands()
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
 
     // "Computo"
+    Register("Nuovo_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(true, true);
+        AfterCommandRefresh();
+    });
+    Register("Apri_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, true);
+        AfterCommandRefresh();
+    });
+    Register("Seleziona1_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, false);
+        AfterCommandRefresh();
+    });
+    Register("Visualizza2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillEditor();
+        AfterCommandRefresh();
+    });
+    Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
     Register("Dati3", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowWorksData(false);
         AfterCommandRefresh();
     });
     Register("SommeaDisp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowBillSummaryForm(true, 0, 0);
         AfterCommandRefresh();
     });
     Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (!CurrentBillPath.trimmed().isEmpty())
             ShowComparisonSumsForm(CurrentBillPath);
     });
     Register("Categorie3", ModuleBillOfQuantities, [] {
@@ -134,10 +150,16 @@ void RegisterMainCommands()
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
+    Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
+        if (!HasCurrentBook())
+            return;
+        SetCurrentBook(CurrentBookPath);
+        ShowFortnightList();
+    });
 
     // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
     const auto estimatingCovers = [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowDefaultCoverModels(true);
         AfterCommandRefresh();
     };
@@ -211,6 +233,7 @@ void LoadDocumentState()
 // which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
+    FreeBillEditorForm();
     FreeArticleCardForm();
     FreeArticlePickerForm();
     FreeMultiListSearchForm();
@@ -222,6 +245,8 @@ void FreeLongLivedWindows()
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
     FreeDocumentEditorForm();
+    FreeFortnightListForm();
+    FreeWorkOrderForm();
     FreeStaffListForm();
 }
 

@@ -22,10 +22,10 @@
 #include "reports/gridexportwindow.h"
 #include "reports/gridreport.h"
 #include "reports/previewwindow.h"
+#include "reports/reportdialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -639,16 +639,8 @@ void TFormAntStGrf::LoadConfigFrom(const QString& path)
 
 void TFormAntStGrf::ChooseLineColour()
 {
-    QColorDialog dialog(ColourFromBgr(lineColour_), this);
-    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
-        return;
-    const QColor colour = dialog.selectedColor();
-    if (!colour.isValid()) {
-        ReportError(QStringLiteral("Colore selezionato errato"));
-        return;
-    }
-    lineColour_ = BgrFromColour(colour);
-    SetPanelColour(PanelColore, lineColour_);
+    if (reportdialogs::RunColourDialog(this, lineColour_))
+        SetPanelColour(PanelColore, lineColour_);
 }
 
 void TFormAntStGrf::ChooseFont(int which)

@@ -8,6 +8,7 @@
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistcopywindow.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 
 #include <QAction>
@@ -29,16 +30,6 @@ void Pump()
         QCoreApplication::processEvents();
         QTest::qWait(5);
     }
-}
-
-// The object names of the modal windows shown since the last reset, in order.
-QStringList ModalWindowsShown()
-{
-    QStringList names;
-    for (const auto& message : DialogHook::Messages())
-        if (message.kind == QLatin1String("modal"))
-            names << message.text;
-    return names;
 }
 
 QStringList NoticesShown()
@@ -118,10 +109,12 @@ const CommandCase WindowCommands[] = {
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
+    {"Visualizza2", "TForm11"},
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
     {"RiepilogoSAL1", "TFormRplSal"},
+    {"LavoriinEconomia1", "TFormLeggimmaa"}, // the fortnight first; cancelled, the list stays shut
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
@@ -160,7 +153,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
@@ -201,17 +194,34 @@ TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
     EXPECT_TRUE(NoticesShown().isEmpty());
 }
 
-TEST_F(CommandLayerTest, ProgressStatementSummaryNeedsTheAccountingRight)
+TEST_F(CommandLayerTest, AccountingCommandsNeedTheAccountingRight)
 {
     LogInWithRights(QStringLiteral("LLBLLL"));
     TForm1* form = Start();
     ASSERT_TRUE(form->LoginSucceeded());
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
-    form->MenuItem(QStringLiteral("RiepilogoSAL1"))->trigger();
+    for (const char* name : {"RiepilogoSAL1", "LavoriinEconomia1"}) {
+        DialogHook::ClearMessages();
+        form->MenuItem(QString::fromLatin1(name))->trigger();
+        Pump();
+        EXPECT_TRUE(ModalWindowsShown().isEmpty()) << name;
+        ASSERT_EQ(NoticesShown().size(), 1) << name;
+        EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo")) << name;
+    }
+}
+
+TEST_F(CommandLayerTest, WorksInEconomyOpenTheChosenFortnightOfTheBook)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    DialogHook::QueueModalAction([](QDialog* picker) {
+        EXPECT_EQ(picker->objectName(), "TFormLeggimmaa");
+        picker->accept();
+    });
+    form->MenuItem(QStringLiteral("LavoriinEconomia1"))->trigger();
     Pump();
-    EXPECT_TRUE(ModalWindowsShown().isEmpty());
-    ASSERT_EQ(NoticesShown().size(), 1);
-    EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TFormListQu"});
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)

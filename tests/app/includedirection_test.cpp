@@ -31,11 +31,14 @@ const QSet<QString> AllowedUpwardIncludes = {
     // The print settings dialogs open the covers of the document they print.
     "reports/printsettings.cpp -> attachments/covermodellist.h",
     "reports/printsettings.cpp -> attachments/documenteditor.h",
+    // The fortnightly list's "Copertine" opens the covers of the measurement book.
+    "economy/fortnightlistwindow.cpp -> attachments/covermodellist.h",
+    "economy/fortnightlistwindow.cpp -> attachments/documenteditor.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
-// of the program prints through the grid report.
-const QSet<QString> ServiceHeaders = {"reports/gridreport.h"};
+// of the program prints through the grid report; the measurement book reads the fortnightly lists.
+const QSet<QString> ServiceHeaders = {"reports/gridreport.h", "economy/economyservices.h"};
 
 // Report units that compute or draw a report: they run without any window.
 const QStringList ReportLogicUnits = {"graphicgridreport", "textgridreport", "gridexport", "reportsettings",
