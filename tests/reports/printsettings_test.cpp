@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/gridtools.h"
+#include "core/helpwindow.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -521,4 +522,25 @@ TEST_F(PrintSettingsTest, FontDialogStartsOnTheRecordAndChangesTheSettingsAtOnce
     DialogHook::QueueModalAction([](QDialog* d) { d->reject(); });
     form.ButtonCarDefault->click();
     EXPECT_EQ(ReportSettings.DefaultFont.Cart, "Arial");
+}
+
+TEST_F(PrintSettingsTest, PrinterSetupAndHelpOpenTheirWindows)
+{
+    TFormDtStCmet form;
+    QStringList opened;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        opened << d->metaObject()->className();
+        d->reject();
+    });
+    form.ButtonStampante->click();
+    QString page;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        opened << d->metaObject()->className();
+        if (auto* help = qobject_cast<TFormHelpHtml*>(d))
+            page = help->CurrentPagePath();
+        d->reject();
+    });
+    form.ButtonHelp->click();
+    EXPECT_EQ(opened, (QStringList{"QPageSetupDialog", "TFormHelpHtml"}));
+    EXPECT_TRUE(page.endsWith("computo/dati_stampa.html")) << page.toStdString();
 }
