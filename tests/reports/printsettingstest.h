@@ -28,15 +28,17 @@ protected:
         FourDigitYears = true;
         ReportType = 0;
         SetDefaultReportSettings();
+        installedEngines = PrintSettingsEngines;
         PrintSettingsEngines.Bill = [this](bool preview) { engineCalls << preview; };
         PrintSettingsEngines.Accounting = [this](bool preview) { accountingCalls << preview; };
     }
     void TearDown() override
     {
-        PrintSettingsEngines = PrintSettingsEngineEntries();
+        PrintSettingsEngines = installedEngines;
         ResetProgramState();
     }
 
+    PrintSettingsEngineEntries installedEngines;
     QList<bool> engineCalls;
     QList<bool> accountingCalls;
 };
