@@ -37,8 +37,10 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -72,7 +74,11 @@ TFormListQu::TFormListQu(QWidget* parent) : QDialog(parent)
     }
     layout->addWidget(GroupGiorni);
 
-    StringGrid1 = new StringGrid(&View.Table, this);
+    auto* splitter = new QSplitter(Qt::Vertical, this);
+    auto* tablePane = new QWidget(splitter);
+    auto* tableLayout = new QVBoxLayout(tablePane);
+    tableLayout->setContentsMargins(0, 0, 0, 0);
+    StringGrid1 = new StringGrid(&View.Table, tablePane);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->SetFixedRows(2);
     StringGrid1->SetFixedCols(1);
@@ -83,12 +89,12 @@ TFormListQu::TFormListQu(QWidget* parent) : QDialog(parent)
     StringGrid1->SetColWidths(3, 40);
     for (int c = 4; c < 20; ++c)
         StringGrid1->SetColWidths(c, 44);
-    layout->addWidget(StringGrid1, 3);
-    LabelInfo = new QLabel(this);
+    tableLayout->addWidget(StringGrid1, 1);
+    LabelInfo = new QLabel(tablePane);
     LabelInfo->setObjectName(QStringLiteral("LabelInfo"));
-    layout->addWidget(LabelInfo);
+    tableLayout->addWidget(LabelInfo);
 
-    PageControl1 = new QTabWidget(this);
+    PageControl1 = new QTabWidget(splitter);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     // "Totali"
     auto* totals = new QWidget;
@@ -156,8 +162,17 @@ TFormListQu::TFormListQu(QWidget* parent) : QDialog(parent)
     CheckNetto->setObjectName(QStringLiteral("CheckNetto"));
     pl->addWidget(CheckNetto);
     pl->addStretch();
-    PageControl1->addTab(params, QStringLiteral("Parametri"));
-    layout->addWidget(PageControl1, 2);
+    // The settings are many: they scroll rather than squeeze the list table.
+    auto* paramsScroll = new QScrollArea;
+    paramsScroll->setWidget(params);
+    paramsScroll->setWidgetResizable(true);
+    PageControl1->addTab(paramsScroll, QStringLiteral("Parametri"));
+    splitter->addWidget(tablePane);
+    splitter->addWidget(PageControl1);
+    splitter->setStretchFactor(0, 3);
+    splitter->setStretchFactor(1, 2);
+    splitter->setSizes({420, 280});
+    layout->addWidget(splitter, 1);
 
     auto* bottom = new QHBoxLayout;
     BtnOK = MakeNamedButton(this, "BtnOK", QStringLiteral("OK"));

@@ -40,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -224,10 +225,18 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     CheckRicalcolo = new QCheckBox(QStringLiteral("Ricalcolo automatico ore"), params);
     CheckRicalcolo->setObjectName(QStringLiteral("CheckRicalcolo"));
     pl->addRow(CheckRicalcolo);
+    // The print settings stand beside the parameters, and the page scrolls rather than
+    // making the window taller.
+    auto* paramsPage = new QWidget;
+    auto* paramsRow = new QHBoxLayout(paramsPage);
+    paramsRow->addWidget(params, 1, Qt::AlignTop);
     PrintSettingsBox =
-        new EconomyPrintSettingsBox(QStringLiteral(" Stampa Buono Lavoro "), QStringLiteral("Stampa"), params);
-    pl->addRow(PrintSettingsBox);
-    PageControl->addTab(params, QStringLiteral("Parametri"));
+        new EconomyPrintSettingsBox(QStringLiteral(" Stampa Buono Lavoro "), QStringLiteral("Stampa"), paramsPage);
+    paramsRow->addWidget(PrintSettingsBox, 1, Qt::AlignTop);
+    auto* paramsScroll = new QScrollArea;
+    paramsScroll->setWidget(paramsPage);
+    paramsScroll->setWidgetResizable(true);
+    PageControl->addTab(paramsScroll, QStringLiteral("Parametri"));
 
     // Bottom panel.
     auto* bottom = new QHBoxLayout;
