@@ -11,6 +11,7 @@
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/mainwindow.h"
+#include "core/messages.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
@@ -21,15 +22,19 @@
 #include "documents/billsummarywindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
+#include "documents/categorysummarywindow.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
+#include "documents/documentconversionwindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
+#include "documents/rebarbookeditor.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
 #include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
 #include "economy/workorderwindow.h"
+#include "platform/winfs.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
@@ -40,10 +45,13 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/billprintchooser.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTabWidget>
 
 namespace {
 
@@ -64,6 +72,32 @@ void AfterCommandRefresh()
 void Register(const char* item, int module, MainCommandEntry entry)
 {
     RegisterMainCommand(QString::fromLatin1(item), module, std::move(entry));
+}
+
+// "Nuovo Libretto dei Ferri" and its "Apri": the book named in the dialog opens in the editor
+// either way, after a warning when it exists (new) or is missing (open).
+void OpenRebarBook(bool isNew)
+{
+    if (!OpenRebarBookDialog(false))
+        return;
+    const bool exists = QFileInfo::exists(ResolveCaseInsensitive(CurrentRebarBookPath + QStringLiteral(".LdF")));
+    if (isNew && exists)
+        ShowMessageDialog(QString(), QStringLiteral("Attenzione! Libretto dei ferri esistente"));
+    else if (!isNew && !exists)
+        ShowMessageDialog(QString(), QStringLiteral("Attenzione! Libretto dei ferri non trovato"));
+    ShowRebarBookEditor();
+}
+
+// "Tabella Corpi d'Opera": the works bodies are named first when the user wishes.
+void ShowWorksBodyTable(bool isBill)
+{
+    if (!LoadCategoryListsCheckWorksBodies(0) &&
+        AskYesNo(QString::fromUtf8("Corpi d\u2019opera non definiti. Vuoi definirli")))
+        ShowCategoryListsEditor(0,
+                                isBill ? QStringLiteral("computo/categorie_comp.html")
+                                       : QStringLiteral("contabilita/categorie_cont.html"),
+                                0);
+    ShowCategorySummary(isBill, true, 0, isBill);
 }
 
 } // namespace
@@ -115,8 +149,17 @@ void RegisterMainCommands()
         if (EnsureBillOpen())
             ShowBillEditor();
         AfterCommandRefresh();
+        if (TForm1* form = MainForm())
+            form->PageControl1->setCurrentIndex(1); // "Computo"
     });
     Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
+    // "Stampa Elaborati" of the menu and "S&tampe ..." of the bill editor open the same chooser.
+    BillPrintChooser = ShowBillPrintChooser;
+    Register("Stampa2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillPrintChooser();
+        AfterCommandRefresh();
+    });
     Register("Dati3", ModuleBillOfQuantities, [] {
         if (EnsureBillOpen())
             ShowWorksData(false);
@@ -125,6 +168,28 @@ void RegisterMainCommands()
     Register("SommeaDisp1", ModuleBillOfQuantities, [] {
         if (EnsureBillOpen())
             ShowBillSummaryForm(true, 0, 0);
+        AfterCommandRefresh();
+    });
+    Register("RiepxCategorie1", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowCategorySummary(true, false, 0, true);
+        AfterCommandRefresh();
+    });
+    Register("CorpidOpera1", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen()) {
+            OpenBillLocalPriceList();
+            ShowWorksBodyTable(true);
+        }
+        AfterCommandRefresh();
+    });
+    // The new document belongs to the other module: its right is needed too.
+    Register("CreaLibretto1", ModuleBillOfQuantities, [] {
+        if (CheckModuleAccess(ModuleWorksAccounting, true, true))
+            ShowConvertDocumentDialog(false);
+        AfterCommandRefresh();
+    });
+    Register("AggiornaDettaglio1", ModuleBillOfQuantities, [] {
+        ShowUpdateFromPriceListDialog(true, ActivePriceListSlot);
         AfterCommandRefresh();
     });
     Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
@@ -140,6 +205,25 @@ void RegisterMainCommands()
     Register("Dati1", ModuleWorksAccounting, [] {
         if (HasCurrentBook())
             ShowWorksData(true);
+        AfterCommandRefresh();
+    });
+    Register("RiepxCategorie2", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowCategorySummary(false, false, 0, false);
+        AfterCommandRefresh();
+    });
+    Register("CorpidOpera2", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowWorksBodyTable(false);
+        AfterCommandRefresh();
+    });
+    Register("CreaComputo1", ModuleWorksAccounting, [] {
+        if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
+            ShowConvertDocumentDialog(true);
+        AfterCommandRefresh();
+    });
+    Register("AggiornaDettaglio2", ModuleWorksAccounting, [] {
+        ShowUpdateFromPriceListDialog(false, ActivePriceListSlot);
         AfterCommandRefresh();
     });
     Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
@@ -173,6 +257,12 @@ void RegisterMainCommands()
     Register("CopertineContabilit1", ModuleAttachments, accountingCovers);
     Register("CopertineElaborati2", ModuleAttachments, accountingCovers);
     // "Allegati"
+    Register("Nuovo_librettof", ModuleAttachments, [] { OpenRebarBook(true); });
+    Register("Apri_librettof", ModuleAttachments, [] { OpenRebarBook(false); });
+    Register("Visualizza4", ModuleAttachments, [] {
+        if (EnsureRebarBookOpen())
+            ShowRebarBookEditor();
+    });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
     Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
@@ -248,6 +338,7 @@ void FreeLongLivedWindows()
     FreeFortnightListForm();
     FreeWorkOrderForm();
     FreeStaffListForm();
+    FreeRebarBookEditorForm();
 }
 
 void InstallCommandLayer()

@@ -31,6 +31,7 @@ const LineEditorPolicy& BillEditorPolicy()
         p.LookUp = LookUpBillArticle;
         p.LoadLines = LoadBillLines;
         p.SetCurrent = SetCurrentBill;
+        p.OpenOwnList = OpenBillLocalPriceList;
         p.TotalsComputed = [](double total, double safety) {
             EditorBillTotal = total;
             EditorSafetyTotal = safety;
@@ -46,6 +47,13 @@ const LineEditorPolicy& BillEditorPolicy()
         p.LocalRoundingLabel = QStringLiteral("Arrotondamenti: (Locali al computo)");
         p.HelpTopic = QStringLiteral("computo\\visualizza_computo.html");
         p.ArticleSearchHint = QStringLiteral("Ricerca articoli del Computo Metrico");
+        p.OwnListName = QStringLiteral("Computo");
+        p.InsertDocumentCaption = QStringLiteral("C&omputo");
+        p.CategoryHelpTopic = QStringLiteral("computo/categorie_comp.html");
+        p.CategoryTotalsErrorContext = QStringLiteral("negli importi");
+        p.HasDataMenu = true;
+        p.WorksDataAllTabs = false;
+        p.QuickEditTextColumns = {3};
         p.Titles = {
             {QStringLiteral("N."), QStringLiteral("N.")},
             {QStringLiteral("Descrizione Lavori"), QStringLiteral("Descrizione Lavori")},

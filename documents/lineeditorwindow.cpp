@@ -225,6 +225,10 @@ void LineEditorWindow::BuildWindow()
     variousLayout->addWidget(new QLabel(QStringLiteral("Sub-Categoria"), various));
     ComboBox1 = Named(new QComboBox(various), "ComboBox1");
     variousLayout->addWidget(ComboBox1);
+    for (QComboBox* combo : {ComboBox3, ComboBox2, ComboBox1}) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
     RadioGroup1 = Named(new RadioGroup(QStringLiteral(" Voce "), various), "RadioGroup1");
     RadioGroup1->SetItems({QStringLiteral("a misura"), QStringLiteral("a corpo")});
     variousLayout->addWidget(RadioGroup1);
@@ -321,8 +325,29 @@ void LineEditorWindow::BuildWindow()
         if (on && showing_)
             FitColumns();
     });
-    for (QLabel* label : {StaticText3, StaticText4, StaticText6})
-        label->installEventFilter(this);
+    for (QWidget* widget : {static_cast<QWidget*>(StaticText3), static_cast<QWidget*>(StaticText4),
+                            static_cast<QWidget*>(StaticText6), static_cast<QWidget*>(StaticText5), Memo1->viewport()})
+        widget->installEventFilter(this);
+}
+
+bool LineEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == StaticText3 || watched == StaticText4 || watched == StaticText6)) {
+        OptionsCommand();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == StaticText5) {
+            FormulaCommand();
+            return true;
+        }
+        if (watched == Memo1->viewport()) {
+            ModifyCurrentArticle();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void LineEditorWindow::BuildMenus()
@@ -365,12 +390,12 @@ void LineEditorWindow::BuildMenus()
     AddItem(insert, QStringLiteral("&Riga"), &W::InsertRow);
     Formula2 = AddItem(insert, QStringLiteral("&Formula"), &W::FormulaCommand, "Formula2");
     insert->addSeparator();
-    AddItem(insert, QStringLiteral("C&omputo"), &W::InsertOtherDocument);
+    AddItem(insert, policy_.InsertDocumentCaption, &W::InsertOtherDocument);
 
     QMenu* prices = MainMenu->addMenu(QStringLiteral("&El. prezzi"));
     connect(prices->addAction(QStringLiteral("&Ricerca articoli su E. P. ")), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
-    connect(prices->addAction(QStringLiteral("Ricerca articoli su Computo")), &QAction::triggered, this,
+    connect(prices->addAction(QStringLiteral("Ricerca articoli su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
     AddItem(prices, QStringLiteral("Inserisci nuovo articolo"), &W::InsertNewArticle);
     AddItem(prices, QStringLiteral("Modifica articoli"), &W::ModifyArticles);
@@ -378,11 +403,13 @@ void LineEditorWindow::BuildMenus()
     prices->addSeparator();
     AddItem(prices, QStringLiteral("&Cambio E.P. attivo"), &W::ChangeActivePriceList);
 
-    QMenu* dataMenu = MainMenu->addMenu(QStringLiteral("&Dati ..."));
-    AddItem(dataMenu, QStringLiteral("&Riepilogo Somme"), &W::SummaryCommand);
-    AddItem(dataMenu, QStringLiteral("&Somme Quadro Comp."), &W::ComparisonSumsCommand);
-    dataMenu->addSeparator();
-    AddItem(dataMenu, QStringLiteral("Dati Lavoro"), &W::WorksDataCommand);
+    if (policy_.HasDataMenu) {
+        QMenu* dataMenu = MainMenu->addMenu(QStringLiteral("&Dati ..."));
+        AddItem(dataMenu, QStringLiteral("&Riepilogo Somme"), &W::SummaryCommand);
+        AddItem(dataMenu, QStringLiteral("&Somme Quadro Comp."), &W::ComparisonSumsCommand);
+        dataMenu->addSeparator();
+        AddItem(dataMenu, QStringLiteral("Dati Lavoro"), &W::WorksDataCommand);
+    }
 
     QMenu* tools = MainMenu->addMenu(QStringLiteral("&Strumenti"));
     AddItem(tools, QStringLiteral("Lista Categorie"), &W::CategoryListsCommand);
@@ -449,7 +476,7 @@ void LineEditorWindow::BuildPopupMenu()
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
     connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su E.P. attivo")), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
-    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su Computo")), &QAction::triggered, this,
+    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
     PopupMenu1->addSeparator();
     connect(PopupMenu1->addAction(QStringLiteral("Copia in appunti")), &QAction::triggered, this,
@@ -468,6 +495,14 @@ void LineEditorWindow::BuildPopupMenu()
                                          &W::FitColumnsCommand, "Ottimizzalarghezzacolonne2");
     connect(StringGrid1, &StringGrid::cellRightPressed, this,
             [this](int, int, const QPoint& pos) { PopupMenu1->popup(pos); });
+}
+
+QMenu* LineEditorWindow::Menu(const QString& caption) const
+{
+    for (QAction* action : MainMenu->actions())
+        if (action->text() == caption)
+            return action->menu();
+    return nullptr;
 }
 
 QAction* LineEditorWindow::FindAction(const QString& caption) const
@@ -772,9 +807,9 @@ void LineEditorWindow::FillCategoryCombos(bool reload)
 
 void LineEditorWindow::ComboChanged(QComboBox* combo, int col)
 {
-    EndCopyDatum();
     if (!combosLive_)
-        return;
+        return; // set by a refresh, not by the user
+    EndCopyDatum();
     const int row = StringGrid1->Row();
     if (row >= 1)
         StringGrid1->SetCells(col, row, combo->currentText().left(3).trimmed());
@@ -1220,6 +1255,9 @@ bool LineEditorWindow::SaveAs()
     if (hadSummary)
         WriteBillSummary(doc.path, summary);
     CopyPriceListFiles(oldPriceList, dialog.FileName);
+    // Articles taken from now on belong to the copy's own list, not to the old document's.
+    if (policy_.OpenOwnList)
+        policy_.OpenOwnList();
     return true;
 }
 
@@ -1243,6 +1281,8 @@ void LineEditorWindow::Archive()
         saved = SaveFromGrid();
         if (saved && hadSummary)
             WriteBillSummary(doc.path, summary);
+        if (saved && policy_.OpenOwnList)
+            policy_.OpenOwnList();
     }
     if (!saved)
         return; // the grid keeps what the file could not take
@@ -1418,7 +1458,8 @@ void LineEditorWindow::QuickColumnEdit()
     EndCopyDatum();
     const int col = StringGrid1->Col();
     GridTextColumns text;
-    text.set(size_t(policy_.Kind->Columns.Comment));
+    for (int column : policy_.QuickEditTextColumns)
+        text.set(size_t(column));
     const int last = LastRow();
     if (!ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text))
         return;
@@ -1728,13 +1769,13 @@ void LineEditorWindow::ComparisonSumsCommand()
 
 void LineEditorWindow::WorksDataCommand()
 {
-    ShowWorksData(false);
+    ShowWorksData(policy_.WorksDataAllTabs);
 }
 
 void LineEditorWindow::CategoryListsCommand()
 {
     EndCopyDatum();
-    if (ShowCategoryListsEditor(DocumentPriceListSlot, QStringLiteral("computo/categorie_comp.html"), 1))
+    if (ShowCategoryListsEditor(DocumentPriceListSlot, policy_.CategoryHelpTopic, 1))
         FillCategoryCombos(true);
 }
 
@@ -1791,7 +1832,7 @@ void LineEditorWindow::CategoryTotalsCommand()
         TotalsAddCategory(grid.Cells(c.Category, row), amount);
         TotalsAddSubCategory(grid.Cells(c.SubCategory, row), amount);
     }
-    ShowNumericDataError(failed, QStringLiteral("negli importi"));
+    ShowNumericDataError(failed, policy_.CategoryTotalsErrorContext);
     TotalsByCategoryShow(policy_.Document().isBill);
 }
 

@@ -47,23 +47,31 @@ struct LineEditorPolicy
     void (*LookUp)(int itemNumber, const QString& itemCode) = nullptr;
     void (*LoadLines)(bool openPriceLists) = nullptr;
     void (*SetCurrent)(const QString& fileName) = nullptr;
+    void (*OpenOwnList)() = nullptr; // the document's own list into slot 0, after a change of name
     // The totals handed on (the bill gives them to its summary); may be null.
     void (*TotalsComputed)(double total, double safetyTotal) = nullptr;
 
-    QString FormName;                    // window-position file
-    QString Title;                       // "Computo Metrico": caption, questions, row-range dialogs
-    QString DocumentLabel;               // " Computo: " of the totals group
-    QString FileFilter;                  // "Computo Metrico|*.c6d"
-    QString OpenTitle;                   // "Computo da aprire"
-    QString InsertTitle;                 // "Computo da inserire"
-    QString ArchiveTitle;                // "Archiviazione Computo Metrico in ..."
-    QString TemporaryName;               // the rebuild's line file in the program folder, no extension
-    QString LocalRoundingLabel;          // "Arrotondamenti: (Locali al computo)"
-    QString HelpTopic;                   // the window's help page
-    QString ArticleSearchHint;           // toolbar hint of the search on the document's own list
-    std::vector<LineColumnTitle> Titles; // one per column; the two code columns' entries are unused
-    bool DocumentFolderOfBill = true;    // CurrentDocumentFolder(bill)
-    int SettingsIndex = 1;               // entry of AutoColumnWidths and AutoFitLastColumn
+    QString FormName;                   // window-position file
+    QString Title;                      // "Computo Metrico": caption, questions, row-range dialogs
+    QString DocumentLabel;              // " Computo: " of the totals group
+    QString FileFilter;                 // "Computo Metrico|*.c6d"
+    QString OpenTitle;                  // "Computo da aprire"
+    QString InsertTitle;                // "Computo da inserire"
+    QString ArchiveTitle;               // "Archiviazione Computo Metrico in ..."
+    QString TemporaryName;              // the rebuild's line file in the program folder, no extension
+    QString LocalRoundingLabel;         // "Arrotondamenti: (Locali al computo)"
+    QString HelpTopic;                  // the window's help page
+    QString ArticleSearchHint;          // toolbar hint of the search on the document's own list
+    QString OwnListName;                // "Computo": the searches on the document's own list name it
+    QString InsertDocumentCaption;      // "C&omputo" of the menu "&Inserisci"
+    QString CategoryHelpTopic;          // help page of "Lista Categorie"
+    QString CategoryTotalsErrorContext; // "negli importi"
+    bool HasDataMenu = true;            // "&Dati ..." with the summary, the comparison sums and the works data
+    bool WorksDataAllTabs = false;
+    std::vector<int> QuickEditTextColumns; // text columns of "&Mod. Rapida dati"
+    std::vector<LineColumnTitle> Titles;   // one per column; the two code columns' entries are unused
+    bool DocumentFolderOfBill = true;      // CurrentDocumentFolder(bill)
+    int SettingsIndex = 1;                 // entry of AutoColumnWidths and AutoFitLastColumn
     int ColumnWidthFile = 11;
     int GridReportMask = 0;
     SortKeyDialogKind SortKind = SortKeyBill;
@@ -95,70 +103,70 @@ public:
     void ShowModal();
 
     // Grid and rows.
-    void FillGrid(int extraRows);
-    RebuildResult RebuildLines(bool includeBlankRows);
-    void ComputeRow(int row, bool reformat);
-    bool RefreshRow(bool force);
-    void UpdateTotals();
-    void RefreshDescriptions();
-    void SetGridTitles(bool resetCursor);
-    void UpdateCaption(bool modified, bool force);
-    void FillCategoryCombos(bool reload);
-    void PickArticleIntoRow(int slot, bool withText, const QString& text);
-    void ReportRowErrorOnce(const QString& text);
+    virtual void FillGrid(int extraRows);
+    virtual RebuildResult RebuildLines(bool includeBlankRows);
+    virtual void ComputeRow(int row, bool reformat);
+    virtual bool RefreshRow(bool force);
+    virtual void UpdateTotals();
+    virtual void RefreshDescriptions();
+    virtual void SetGridTitles(bool resetCursor);
+    virtual void UpdateCaption(bool modified, bool force);
+    virtual void FillCategoryCombos(bool reload);
+    virtual void PickArticleIntoRow(int slot, bool withText, const QString& text);
+    virtual void ReportRowErrorOnce(const QString& text);
     int LastRow() const;
     bool IsRowBlank(int row) const;
 
     // File cycle.
-    void ReloadIntoGrid(bool openPriceLists, int extraRows);
-    bool SaveFromGrid();
-    bool SaveOrAsk();
-    bool SaveAs();
-    void Archive();
+    virtual void ReloadIntoGrid(bool openPriceLists, int extraRows);
+    virtual bool SaveFromGrid();
+    virtual bool SaveOrAsk();
+    virtual bool SaveAs();
+    virtual void Archive();
     // Drops the blank rows and adds spare rows through the temporary line file; gives where
     // each row went (RebuildResult::RowMap) so that a command keeps the rows it was given.
-    std::vector<int> RebuildGrid(int extraRows);
-    bool AskSaveChanges();
+    virtual std::vector<int> RebuildGrid(int extraRows);
+    virtual bool AskSaveChanges();
 
     // Commands of the menus, the toolbar and the pop-up menu.
-    void OpenCommand();
-    void SaveCommand();
-    void SaveAsCommand();
-    void PrintCommand();
-    void PrintTable();
-    void OkCommand();
-    void CopyRowToClipboard(bool append);
-    void CopyRangeToClipboard(bool append);
-    bool WriteClipboardRows(int fromRow, int toRow);
-    void PasteClipboardRows();
-    void DeleteRow();
-    void DeleteRowGroup();
-    void QuickColumnEdit();
-    void ToggleCopyDatum();
-    void EndCopyDatum();
-    void ToggleRepeatLastRow();
-    void CopyRowGroup();
-    void HighlightArticle();
-    void InsertRow();
-    void FormulaCommand();
-    void CalculatorCommand();
-    void InsertOtherDocument();
-    void SearchArticles(int slot);
-    void InsertNewArticle();
-    void ModifyArticles();
-    void ModifyCurrentArticle();
-    void ChangeActivePriceList();
-    void ShowPriceListPanel();
-    void SummaryCommand();
-    void ComparisonSumsCommand();
-    void WorksDataCommand();
-    void CategoryListsCommand();
-    void MakeCommentTable();
-    void CommentTable();
-    void SortCommand();
-    void CategoryTotalsCommand();
-    void FitColumnsCommand();
-    void OptionsCommand();
+    virtual void OpenCommand();
+    virtual void SaveCommand();
+    virtual void SaveAsCommand();
+    virtual void PrintCommand();
+    virtual void PrintTable();
+    virtual void OkCommand();
+    virtual void CopyRowToClipboard(bool append);
+    virtual void CopyRangeToClipboard(bool append);
+    virtual bool WriteClipboardRows(int fromRow, int toRow);
+    virtual void PasteClipboardRows();
+    virtual void DeleteRow();
+    virtual void DeleteRowGroup();
+    virtual void QuickColumnEdit();
+    virtual void ToggleCopyDatum();
+    virtual void EndCopyDatum();
+    virtual void ToggleRepeatLastRow();
+    virtual void CopyRowGroup();
+    virtual void HighlightArticle();
+    virtual void InsertRow();
+    virtual void FormulaCommand();
+    virtual void CalculatorCommand();
+    virtual void InsertOtherDocument();
+    virtual void SearchArticles(int slot);
+    virtual void InsertNewArticle();
+    virtual void ModifyArticles();
+    virtual void ModifyCurrentArticle();
+    virtual void ChangeActivePriceList();
+    virtual void ShowPriceListPanel();
+    virtual void SummaryCommand();
+    virtual void ComparisonSumsCommand();
+    virtual void WorksDataCommand();
+    virtual void CategoryListsCommand();
+    virtual void MakeCommentTable();
+    virtual void CommentTable();
+    virtual void SortCommand();
+    virtual void CategoryTotalsCommand();
+    virtual void FitColumnsCommand();
+    virtual void OptionsCommand();
 
     // Components, by the names the behaviour uses.
     QMenuBar* MainMenu = nullptr;
@@ -215,11 +223,13 @@ public:
     QPushButton* BitBtn3n = nullptr; // "&Help"
     QPushButton* BitBtn2n = nullptr; // "Ok"
 
-    // Handled keys of the grid (Enter and Tab); public so that tests can drive them.
-    bool GridKey(int key);
+    // Handled keys of the grid (Enter and Tab).
+    virtual bool GridKey(int key);
     void GridCellPressed(int col, int row);
     void GridDoublePressed(int col, int row);
     QAction* FindAction(const QString& caption) const;
+    // A top menu by its caption ("&Inserisci"), for a kind that adds its own items.
+    QMenu* Menu(const QString& caption) const;
 
 public slots:
     void reject() override;
@@ -230,6 +240,7 @@ protected:
     virtual bool ConfirmRowEdit(int row);
     virtual bool MoveOnFrom(int col, int row);
     virtual void AfterTitles() {}
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -238,6 +249,11 @@ protected:
     const LineEditorPolicy& policy_;
     CodeColumns codes_;
     RowComputation Rows() const;
+    void EmptyArticleCells(int row);
+    void PrefillNextRow(int row);
+    void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
+    bool IsFactorColumn(int col) const;
+    TArticleBuffer& Cache() const;
 
 private:
     void BuildWindow();
@@ -248,10 +264,6 @@ private:
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);
     void CellChanged(int col, int row);
-    void EmptyArticleCells(int row);
-    void PrefillNextRow(int row);
-    void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
-    void MoveRow(int from, int to);
     QString CodeLabel(int number, const QString& code) const;
     QString DescriptionOfCache(bool wholeLines) const;
     int QuickEditCode(int col) const;
@@ -263,9 +275,6 @@ private:
     void StoreColumnWidths();
     void RefreshOptionControls();
     void CloseWith(int result);
-    bool DoubleCheckFactorColumn(int col) const;
-    bool IsFactorColumn(int col) const;
-    TArticleBuffer& Cache() const;
     bool SaveLines();
     static int Remap(const std::vector<int>& map, int row);
 

@@ -45,12 +45,12 @@ printf 'leak:libfontconfig.so\nleak:FcPattern\nleak:FcFontSet\n' >"$build/rtf_fu
 export LSAN_OPTIONS="suppressions=$build/rtf_fuzz_lsan.supp:print_suppressions=0"
 
 # New inputs go to a fresh folder each run, so the verdict does not depend on earlier runs;
-# the fixtures are only read.
+# the fixtures and the inputs of faults found earlier (regressions/) are only read.
 corpus=$(mktemp -d)
 trap 'rm -rf "$probe" "$corpus"' EXIT
 # A fixed seed and run count make the run in the test suite repeatable; VEMO_FUZZ_SEED=0 explores anew.
 "$binary" -seed="${VEMO_FUZZ_SEED:-1}" -runs=20000 -max_total_time="$seconds" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
-    -artifact_prefix="$build/" "$corpus" "$source/tests/platform/fixtures"
+    -artifact_prefix="$build/" "$corpus" "$source/tests/platform/fixtures" "$source/fuzz/regressions"
 status=$?
 if [ $status -ne 0 ]; then
     echo "FAILED: the fuzzer found an input that breaks the RTF reader or writer (see the crash file in $build)"

@@ -74,7 +74,16 @@ struct GroupState
     // Set on the group that opened a verbatim capture: offset of its "{".
     qsizetype captureStart = -1;
     int captureFirstPosition = 0; // character position where the captured group began
+    // Inside a capture: the nesting depth of the captured group.
+    int captureDepth = 0;
+    // What the captured group inherited, which shapes the text it shows.
+    QTextCharFormat captureFormat;
+    int captureCodePage = 0;
+    int captureUnicodeSkip = 1;
     qsizetype groupStart = 0;
+    // Character position when the group opened: text the group showed before it turned out to
+    // be one to keep is part of what it holds.
+    int groupFirstPosition = 0;
     bool insideCapture = false;
     bool starSeen = false; // "\*" opened this group and no word followed yet
     bool firstWord = true; // no control word read yet in this group
@@ -227,6 +236,8 @@ private:
     QTextCharFormat DefaultCharFormat() const;
     bool SkipFallback();
     void SkipStarredGroup();
+    void BeginCapture(GroupState& s);
+    void KeepGroup(const GroupState& group, const QByteArray& rtf);
 
     GroupState& State() { return stack_.back(); }
 
@@ -268,6 +279,9 @@ private:
     bool rowEnded_ = false;
 
     QVariantList kept_;
+    std::vector<qsizetype> keptOffsets_; // where each kept group starts in the input
+    QVariantList fontList_;              // the font table as kept groups carry it
+    bool fontsChanged_ = true;
 };
 
 QTextCharFormat RtfParser::DefaultCharFormat() const
@@ -282,7 +296,7 @@ QTextCharFormat RtfParser::DefaultCharFormat() const
 
 void RtfParser::Run()
 {
-    stack_.reserve(RtfMaxGroupDepth + 1);
+    stack_.reserve(2 * RtfMaxGroupDepth);
     const qsizetype size = in_.size();
     while (pos_ < size && !finished_) {
         const char c = in_.at(pos_);
@@ -331,6 +345,8 @@ void RtfParser::Run()
                 value = std::clamp<qint64>(value, -2147483647LL, 2147483647LL);
                 if (overflowDepth_ == 0)
                     ControlWord(word, hasParameter, static_cast<int>(value));
+                else if (word == "bin" && value > 0)
+                    pos_ += std::min<qint64>(value, size - pos_); // its bytes may hold braces
             } else if (next == '\'') {
                 ++pos_;
                 int byte = 0;
@@ -368,15 +384,16 @@ void RtfParser::Run()
     if (!stack_.empty())
         ApplyBlockFormat();
     for (const GroupState& open : stack_)
-        if (open.captureStart >= 0) {
-            QVariantMap group;
-            group.insert(QStringLiteral("position"), cursor_.position());
-            group.insert(QStringLiteral("start"), open.captureFirstPosition);
-            group.insert(QStringLiteral("rtf"), in_.mid(open.captureStart));
-            kept_.append(group);
-        }
-    // A final paragraph mark leaves an empty block that no writer meant as a line of its own.
-    if (lastWasParagraphEnd_ && table_ == nullptr) {
+        if (open.captureStart >= 0)
+            KeepGroup(open, in_.mid(open.captureStart));
+    // A final paragraph mark leaves an empty block that no writer meant as a line of its own,
+    // unless the mark is part of what a kept group shows.
+    const int end = cursor_.position();
+    const bool keptAtEnd = std::any_of(kept_.cbegin(), kept_.cend(), [end](const QVariant& group) {
+        const QVariantMap map = group.toMap();
+        return map.value(QStringLiteral("start")).toInt() < end && map.value(QStringLiteral("position")).toInt() >= end;
+    });
+    if (lastWasParagraphEnd_ && table_ == nullptr && !keptAtEnd) {
         const QTextBlock last = doc_.lastBlock();
         const QTextBlock previous = last.previous();
         if (last.length() <= 1 && previous.isValid() && QTextCursor(previous).currentTable() == nullptr) {
@@ -391,7 +408,7 @@ void RtfParser::Run()
 
 void RtfParser::OpenGroup()
 {
-    if (overflowDepth_ > 0 || static_cast<int>(stack_.size()) >= RtfMaxGroupDepth) {
+    if (overflowDepth_ > 0) {
         ++overflowDepth_;
         return;
     }
@@ -404,8 +421,16 @@ void RtfParser::OpenGroup()
         return;
     }
     SkipStarredGroup();
+    // Inside a kept group the depth counts from that group as if it stood where a writer puts
+    // it, at depth 2, so that it reads back alike.
+    const int depth = static_cast<int>(stack_.size());
+    if (State().captureDepth > 0 ? depth - State().captureDepth + 2 >= RtfMaxGroupDepth : depth >= RtfMaxGroupDepth) {
+        ++overflowDepth_;
+        return;
+    }
     GroupState next = State();
     next.groupStart = pos_ - 1;
+    next.groupFirstPosition = cursor_.position();
     next.captureStart = -1;
     next.insideCapture = State().insideCapture || State().captureStart >= 0;
     next.starSeen = false;
@@ -443,14 +468,11 @@ void RtfParser::CloseGroup()
         fontEntryIndex_ = -1;
         fontNameBytes_.clear();
     }
-    if (closing.captureStart >= 0) {
-        QVariantMap group;
-        group.insert(QStringLiteral("position"), cursor_.position());
-        group.insert(QStringLiteral("start"), closing.captureFirstPosition);
-        group.insert(QStringLiteral("rtf"), in_.mid(closing.captureStart, pos_ - closing.captureStart));
-        kept_.append(group);
-    }
+    if (closing.captureStart >= 0)
+        KeepGroup(closing, in_.mid(closing.captureStart, pos_ - closing.captureStart));
     const Destination closedDestination = closing.destination;
+    if (closedDestination == Destination::FontTable || closedDestination == Destination::FontEntry)
+        fontsChanged_ = true;
     stack_.pop_back();
     skipRemaining_ = 0;
     if (stack_.empty()) {
@@ -482,11 +504,63 @@ void RtfParser::SkipStarredGroup()
         return;
     s.starSeen = false;
     s.firstWord = false;
-    if (!s.insideCapture && s.destination == Destination::Normal) {
-        s.captureStart = s.groupStart;
-        s.captureFirstPosition = cursor_.position();
-    }
+    BeginCapture(s);
     s.destination = Destination::Skip;
+}
+
+void RtfParser::BeginCapture(GroupState& s)
+{
+    if (s.insideCapture || s.destination != Destination::Normal)
+        return;
+    s.captureStart = s.groupStart;
+    s.captureFirstPosition = s.groupFirstPosition;
+    s.captureDepth = static_cast<int>(stack_.size());
+    s.captureFormat = s.charFormat;
+    s.captureCodePage = s.fontCodePage != 0 ? s.fontCodePage : codePage_;
+    s.captureUnicodeSkip = s.unicodeSkip;
+}
+
+void RtfParser::KeepGroup(const GroupState& group, const QByteArray& rtf)
+{
+    // Groups kept inside it before it turned out to be one to keep go with it.
+    while (!keptOffsets_.empty() && keptOffsets_.back() > group.captureStart) {
+        keptOffsets_.pop_back();
+        kept_.removeLast();
+    }
+    keptOffsets_.push_back(group.captureStart);
+    QVariantMap kept;
+    kept.insert(QStringLiteral("position"), cursor_.position());
+    kept.insert(QStringLiteral("start"), group.captureFirstPosition);
+    kept.insert(QStringLiteral("rtf"), rtf);
+    if (group.captureFirstPosition < cursor_.position()) {
+        // The text it shows depends on where it stood and on the file's tables.
+        QVariantMap context;
+        context.insert(QStringLiteral("format"), QVariant::fromValue<QTextFormat>(group.captureFormat));
+        context.insert(QStringLiteral("codePage"), group.captureCodePage);
+        context.insert(QStringLiteral("uc"), group.captureUnicodeSkip);
+        context.insert(QStringLiteral("defaultFont"), defaultFont_);
+        if (fontsChanged_) {
+            fontList_.clear();
+            QList<int> indexes = fonts_.keys();
+            std::sort(indexes.begin(), indexes.end());
+            for (int index : indexes) {
+                const FontEntry& font = fonts_[index];
+                QVariantMap entry;
+                entry.insert(QStringLiteral("index"), index);
+                entry.insert(QStringLiteral("name"), font.name);
+                entry.insert(QStringLiteral("codePage"), font.codePage != 0 ? font.codePage : codePage_);
+                fontList_.append(entry);
+            }
+            fontsChanged_ = false;
+        }
+        context.insert(QStringLiteral("fonts"), fontList_);
+        QVariantList colours;
+        for (const QColor& colour : colours_)
+            colours.append(colour);
+        context.insert(QStringLiteral("colours"), colours);
+        kept.insert(QStringLiteral("context"), context);
+    }
+    kept_.append(kept);
 }
 
 bool RtfParser::SkipFallback()
@@ -843,10 +917,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     if (s.starSeen && first) {
         s.starSeen = false;
         if (!IsKnownDestination(word)) {
-            if (!s.insideCapture && s.destination == Destination::Normal) {
-                s.captureStart = s.groupStart;
-                s.captureFirstPosition = cursor_.position();
-            }
+            BeginCapture(s);
             s.destination = Destination::Skip;
             return;
         }
@@ -873,10 +944,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
             s.destination = s.destination == Destination::Normal ? Destination::Picture : Destination::Skip;
             picture_ = Picture();
         } else if (word == "object") {
-            if (!s.insideCapture && s.destination == Destination::Normal) {
-                s.captureStart = s.groupStart;
-                s.captureFirstPosition = cursor_.position();
-            }
+            BeginCapture(s);
             s.destination = s.destination == Destination::Normal ? Destination::Object : Destination::Skip;
         } else if (word == "result") {
             // Only an object's result is shown; elsewhere the word is ignored.
@@ -905,7 +973,8 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
             fonts_[fontEntryIndex_].codePage = parameter;
         } else if (word == "u") {
             // a font name written in Unicode
-            fontNameBytes_.append(ToCp1252(QString(QChar(static_cast<char16_t>(parameter)))));
+            if (fontNameBytes_.size() < 256)
+                fontNameBytes_.append(ToCp1252(QString(QChar(static_cast<char16_t>(parameter)))));
         }
         return;
     case Destination::ColourTable:
@@ -942,23 +1011,28 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
 
     // Document
     if (word == "ansicpg") {
+        fontsChanged_ = true;
         if (hasParameter && parameter > 0)
             codePage_ = parameter;
         return;
     }
     if (word == "ansi") {
+        fontsChanged_ = true;
         codePage_ = 1252;
         return;
     }
     if (word == "mac") {
+        fontsChanged_ = true;
         codePage_ = 10000;
         return;
     }
     if (word == "pc") {
+        fontsChanged_ = true;
         codePage_ = 437;
         return;
     }
     if (word == "pca") {
+        fontsChanged_ = true;
         codePage_ = 850;
         return;
     }

@@ -30,10 +30,14 @@ constexpr int PictureType = QTextFormat::UserProperty + 0x7204;
 // Name of the dynamic property (QObject::property) of the document holding the kept groups:
 // a QVariantList of QVariantMap {"position": int (character position), "rtf": QByteArray,
 // "start": int}. An embedded object shows its result as text from "start" to "position"; the
-// group's own bytes hold that result again.
+// group's own bytes hold that result again. A group that shows text also has "context", what
+// that text depends on: {"format": QTextFormat (the character format it inherited),
+// "codePage": int, "uc": int, "defaultFont": int, "fonts": QVariantList of {"index", "name",
+// "codePage"}, "colours": QVariantList of QColor (the file's tables, by their numbers)}.
 inline constexpr char RtfKeptGroupsProperty[] = "rtfKeptGroups";
 
-// Deepest group nesting read; deeper groups are skipped whole.
+// Deepest group nesting read; deeper groups are skipped whole. Inside a kept group the depth
+// counts as if the group stood at depth 2, where a writer puts it back.
 constexpr int RtfMaxGroupDepth = 200;
 // Largest file ReadRtfFile accepts.
 constexpr qint64 RtfMaxFileSize = 64 * 1024 * 1024;

@@ -20,6 +20,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -82,7 +84,20 @@ struct KeptGroup
     int position = 0;
     int start = 0;
     QByteArray rtf;
+    // A group that shows text is written in the format and code page it stood in.
+    bool showsText = false;
+    QTextCharFormat format;
+    int codePage = 0;
+    int unicodeSkip = 1;
 };
+
+// The written file's code page; a font in it needs no code page of its own.
+constexpr int kFileCodePage = 1252;
+
+int FontCodePage(int codePage)
+{
+    return codePage == kFileCodePage ? 0 : codePage;
+}
 
 // A kept group as the reader captured it is one balanced group, unless the file was cut short
 // inside it: the missing braces are added, so the group never swallows what follows it.
@@ -157,8 +172,7 @@ class Writer
 public:
     explicit Writer(const QTextDocument& document) : doc_(document)
     {
-        const QString family = DefaultFamily();
-        FontIndex(family);
+        std::optional<int> defaultIndex;
         const QVariantList groups = RtfKeptGroups(document);
         for (const QVariant& entry : groups) {
             const QVariantMap map = entry.toMap();
@@ -170,7 +184,38 @@ public:
             group.rtf = map.value(QStringLiteral("rtf")).toByteArray();
             if (!group.rtf.startsWith('{'))
                 continue;
+            const QVariantMap context = map.value(QStringLiteral("context")).toMap();
+            if (!context.isEmpty()) {
+                // Its text refers to the fonts and colours by their places in the file it came
+                // from: they are written at the same places.
+                group.showsText = true;
+                group.format = context.value(QStringLiteral("format")).value<QTextFormat>().toCharFormat();
+                group.codePage = FontCodePage(context.value(QStringLiteral("codePage")).toInt());
+                group.unicodeSkip = context.value(QStringLiteral("uc"), 1).toInt();
+                for (const QVariant& font : context.value(QStringLiteral("fonts")).toList()) {
+                    const QVariantMap f = font.toMap();
+                    const int index = f.value(QStringLiteral("index")).toInt();
+                    if (index >= 0)
+                        fonts_.try_emplace(index, FontName(f.value(QStringLiteral("name")).toString()),
+                                           FontCodePage(f.value(QStringLiteral("codePage")).toInt()));
+                }
+                const QVariantList colours = context.value(QStringLiteral("colours")).toList();
+                if (colours_.isEmpty())
+                    for (const QVariant& colour : colours)
+                        colours_.append(colour.value<QColor>());
+                if (!defaultIndex && context.contains(QStringLiteral("defaultFont")))
+                    defaultIndex = context.value(QStringLiteral("defaultFont")).toInt();
+            }
             kept_.push_back(group);
+        }
+        if (colours_.isEmpty())
+            colours_.append(QColor()); // "\cf0": the automatic colour
+        // \plain inside a kept group means the default font of the file it came from.
+        if (defaultIndex && *defaultIndex >= 0) {
+            defaultFont_ = *defaultIndex;
+            keepDefaultFree_ = fonts_.count(defaultFont_) == 0;
+        } else {
+            defaultFont_ = FontIndex(DefaultFamily());
         }
         std::stable_sort(kept_.begin(), kept_.end(),
                          [](const KeptGroup& a, const KeptGroup& b) { return a.position < b.position; });
@@ -184,16 +229,22 @@ public:
         WriteFrameContent(doc_.rootFrame(), false);
         EmitKept(std::numeric_limits<int>::max());
 
-        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\n{\\fonttbl";
-        for (int i = 0; i < fonts_.size(); ++i) {
-            out += "{\\f" + Number(i) + "\\fnil\\fcharset0 ";
-            AppendFontName(out, fonts_.at(i));
+        QByteArray out = "{\\rtf1\\ansi\\ansicpg1252\\deff" + Number(defaultFont_) + "\\uc1\n{\\fonttbl";
+        for (const auto& [index, font] : fonts_) {
+            out += "{\\f" + Number(index) + "\\fnil\\fcharset0";
+            if (font.second != 0)
+                out += "\\cpg" + Number(font.second);
+            out += ' ';
+            AppendFontName(out, font.first);
             out += ";}";
         }
-        out += "}\n{\\colortbl;";
-        for (const QColor& colour : colours_)
-            out += "\\red" + Number(colour.red()) + "\\green" + Number(colour.green()) + "\\blue" +
-                   Number(colour.blue()) + ';';
+        out += "}\n{\\colortbl";
+        for (const QColor& colour : colours_) {
+            if (colour.isValid())
+                out += "\\red" + Number(colour.red()) + "\\green" + Number(colour.green()) + "\\blue" +
+                       Number(colour.blue());
+            out += ';';
+        }
         out += "}\n";
         out += body_;
         out += "}\n";
@@ -220,29 +271,32 @@ private:
         }
     }
 
-    int FontIndex(QString family)
+    // The reader keeps at most 256 bytes of a name, and trims it.
+    static QString FontName(const QString& name) { return name.left(256).trimmed(); }
+
+    int FontIndex(QString family, int codePage = 0)
     {
-        // The reader keeps at most 256 bytes of a name, and trims it.
-        family = family.left(256).trimmed();
+        family = FontName(family);
         if (family.isEmpty())
             family = DefaultFamily();
-        qsizetype index = fonts_.indexOf(family);
-        if (index < 0) {
-            fonts_.append(family);
-            index = fonts_.size() - 1;
-        }
-        return static_cast<int>(index);
+        for (const auto& [index, font] : fonts_)
+            if (font.first == family && font.second == codePage)
+                return index;
+        int free = 0;
+        while (fonts_.count(free) != 0 || (keepDefaultFree_ && free == defaultFont_))
+            ++free;
+        fonts_.try_emplace(free, family, codePage);
+        return free;
     }
 
     int ColourIndex(const QColor& colour)
     {
         const QColor plain(colour.red(), colour.green(), colour.blue());
-        qsizetype index = colours_.indexOf(plain);
-        if (index < 0) {
-            colours_.append(plain);
-            index = colours_.size() - 1;
-        }
-        return static_cast<int>(index) + 1;
+        for (qsizetype i = 1; i < colours_.size(); ++i)
+            if (colours_.at(i).isValid() && colours_.at(i) == plain)
+                return static_cast<int>(i);
+        colours_.append(plain);
+        return static_cast<int>(colours_.size()) - 1;
     }
 
     bool Skipped(int position) const
@@ -257,7 +311,16 @@ private:
     void EmitKept(int position)
     {
         while (nextKept_ < kept_.size() && kept_[nextKept_].position <= position) {
-            body_ += BalancedGroup(kept_[nextKept_].rtf);
+            const KeptGroup& group = kept_[nextKept_];
+            if (group.showsText) {
+                WriteCharacterFormat(group.format, group.codePage);
+                if (group.unicodeSkip != 1)
+                    body_ += "\\uc" + Number(group.unicodeSkip) + ' ';
+                body_ += BalancedGroup(group.rtf);
+                body_ += '}';
+            } else {
+                body_ += BalancedGroup(group.rtf);
+            }
             ++nextKept_;
         }
     }
@@ -409,14 +472,14 @@ private:
         return std::exchange(body_, saved);
     }
 
-    void WriteCharacterFormat(const QTextCharFormat& format)
+    void WriteCharacterFormat(const QTextCharFormat& format, int codePage = 0)
     {
         body_ += "{\\plain";
         QString family;
         const QVariant families = format.property(QTextFormat::FontFamilies);
         if (families.isValid() && !families.toStringList().isEmpty())
             family = families.toStringList().constFirst();
-        body_ += "\\f" + Number(FontIndex(family));
+        body_ += "\\f" + Number(FontIndex(family, codePage));
         qreal size = format.fontPointSize();
         if (size <= 0)
             size = doc_.defaultFont().pointSizeF();
@@ -519,7 +582,8 @@ private:
             const QTextCharFormat format = fragment.charFormat();
             const QString text = fragment.text();
             const int start = fragment.position();
-            const QByteArray words = format.isImageFormat() ? QByteArray() : CharacterFormatWords(format);
+            // Known once a character is written: a run hidden under a kept group names no font.
+            std::optional<QByteArray> words;
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const int position = start + static_cast<int>(i);
                 if (nextKept_ < kept_.size() && kept_[nextKept_].position <= position) {
@@ -533,10 +597,12 @@ private:
                     WritePicture(format.toImageFormat());
                     continue;
                 }
-                if (open != words) {
+                if (!words)
+                    words = CharacterFormatWords(format);
+                if (open != *words) {
                     close();
-                    body_ += words;
-                    open = words;
+                    body_ += *words;
+                    open = *words;
                 }
                 AppendCharacter(body_, text.at(i).unicode(), false);
             }
@@ -603,8 +669,10 @@ private:
     }
 
     const QTextDocument& doc_;
-    QStringList fonts_;
-    QList<QColor> colours_;
+    std::map<int, std::pair<QString, int>> fonts_; // index: name, code page (0: the file's)
+    int defaultFont_ = -1;
+    bool keepDefaultFree_ = false; // the default font names no font, as in the file read
+    QList<QColor> colours_;        // from "\\cf0" on
     QByteArray body_;
     std::vector<KeptGroup> kept_;
     size_t nextKept_ = 0;

@@ -32,9 +32,10 @@ using PrintSettingsMode = int;
 // The report engines the dialogs end in (RunBillReport, RunAccountingReport), called with the
 // preview flag; tests put recorders in their place.
 using ReportEngineEntry = std::function<void(bool preview)>;
+void RunBillReport(bool preview); // reports/billreportwindow.h
 struct PrintSettingsEngineEntries
 {
-    ReportEngineEntry Bill;
+    ReportEngineEntry Bill = RunBillReport;
     ReportEngineEntry Accounting;
 };
 extern PrintSettingsEngineEntries PrintSettingsEngines;

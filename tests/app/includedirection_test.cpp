@@ -34,11 +34,16 @@ const QSet<QString> AllowedUpwardIncludes = {
     // The fortnightly list's "Copertine" opens the covers of the measurement book.
     "economy/fortnightlistwindow.cpp -> attachments/covermodellist.h",
     "economy/fortnightlistwindow.cpp -> attachments/documenteditor.h",
+    // A measurement book saved under another name takes its fortnightly lists along, found by the
+    // works-in-economy subsystem's exact name pattern.
+    "documents/bookeditor.cpp -> economy/fortnightlist.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
-// of the program prints through the grid report; the measurement book reads the fortnightly lists.
-const QSet<QString> ServiceHeaders = {"reports/gridreport.h", "economy/economyservices.h"};
+// of the program prints through the grid report; the measurement book reads the fortnightly lists;
+// the report windows put the document's cover before their pages.
+const QSet<QString> ServiceHeaders = {"reports/gridreport.h", "economy/economyservices.h",
+                                      "attachments/reportcovers.h"};
 
 // Report units that compute or draw a report: they run without any window.
 const QStringList ReportLogicUnits = {"graphicgridreport", "textgridreport", "gridexport", "reportsettings",

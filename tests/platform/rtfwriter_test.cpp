@@ -325,6 +325,47 @@ TEST(RtfWriter, GroupsCutShortAreClosed)
     EXPECT_EQ(read.toPlainText(), "more text");
 }
 
+// A kept group goes back verbatim at depth 2 of the written file, in a context the writer
+// makes: it must read there as it read where it stood.
+TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
+{
+    const QByteArray deep(197, '{');
+    const QByteArray shallow(197, '}');
+    const QByteArray cases[] = {
+        // Text a group showed before its "\*" was written before the group and in it again.
+        "{\\rtf1 {0{}\\*s}}",
+        "{\\rtf1{\\fonttbl{\\f0 Arial;}} a{x{\\fonttbl{\\f0 Courier;}}\\*\\mine}b}",
+        // An object's result in the format, code page and "\uc" it inherited, with fonts and
+        // colours of the file it came from.
+        "{\\rtf1 {\\b\\i{\\object{\\result x{\\i0 y}}}}z}",
+        "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset238 Tahoma;}}{\\colortbl;\\red255\\green0"
+        "\\blue0;\\red0\\green128\\blue0;}\\f0\\uc2 a{\\object{\\result \\'e0\\u1046xx{\\f3\\cf2 \\'e0}{\\plain p}}}b}",
+        // A default font that names no font of the table.
+        "{\\rtf1\\deff5{\\fonttbl{\\f0 Arial;}}{\\object{\\result {\\plain x}}}}",
+        // A group kept inside one that turns out to be kept itself goes with it, once.
+        "{\\rtf1 {{\\*f}\\*f}}",
+        // The file's font names as the reader keeps them, also when "\\u" makes one too long.
+        "{\\rtf1{\\fonttbl{\\f0 " + QByteArray(255, 'F') + "\\u65 \\u66 ;}}\\f0 x{ab{}\\*\\k}}",
+        // Nesting past the reader's limit counts from the kept group, wherever it stood.
+        "{\\rtf1 a{{\\object{\\result " + deep + "deep" + shallow + " r}}} b}",
+        // Binary data hides braces also past that limit.
+        "{\\rtf1 a{\\*\\mine " + deep + "{{\\bin3 }}}" + shallow + " b}}}}",
+    };
+    for (const QByteArray& rtf : cases) {
+        SCOPED_TRACE(rtf.left(200).toStdString());
+        ExpectRoundTrip(rtf);
+    }
+
+    // The same cut short, as the fuzzer found it: the text is there once.
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf("{\\rtf1 {0{}\\*s", doc));
+    const QByteArray written = WriteRtf(doc);
+    QTextDocument read;
+    ASSERT_TRUE(ReadRtf(written, read));
+    EXPECT_EQ(read.toPlainText(), "0");
+    EXPECT_EQ(WriteRtf(read).toStdString(), written.toStdString());
+}
+
 TEST(RtfWriter, EscapesPlainTextForRtf)
 {
     struct Case

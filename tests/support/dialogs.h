@@ -13,3 +13,13 @@ inline QStringList ModalWindowsShown()
             names << message.text;
     return names;
 }
+
+// The texts of the messages of one kind ("error", "notice", ...) recorded since the last reset.
+inline QStringList MessagesShown(const QString& kind)
+{
+    QStringList texts;
+    for (const auto& message : DialogHook::Messages())
+        if (message.kind == kind)
+            texts << message.text;
+    return texts;
+}
