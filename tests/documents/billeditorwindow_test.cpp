@@ -82,24 +82,6 @@ protected:
         PriceListTest::TearDown();
     }
 
-    void AddPricedArticle(int slot, int number, const QString& code, double price, float labour, float safety,
-                          const QString& description)
-    {
-        ResetCurrentArticle(false);
-        CurrentArticle.ItemNumber = number;
-        CurrentArticle.ItemCode = code;
-        CurrentArticle.Unit = QStringLiteral("mc");
-        CurrentArticle.Prices = {price, 0, 0};
-        CurrentArticle.LabourPercent = labour;
-        CurrentArticle.SafetyPercent = safety;
-        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, description);
-        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, description);
-        TArticleIndexNode* node = nullptr;
-        ASSERT_TRUE(OpenPriceListFiles(slot));
-        ASSERT_TRUE(SaveCurrentArticle(node, slot));
-        ClosePriceListFiles();
-    }
-
     // Runs the editor on the current bill with the action on the shown window.
     void Show(const std::function<void(TForm11*)>& action)
     {
