@@ -16,6 +16,7 @@
 #include "reports/reportsettings.h"
 #include "reports/salchooser.h"
 #include "reports/stampsheets.h"
+#include "reports/summaryprintsettings.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -27,22 +28,6 @@
 #include <algorithm>
 
 int AccountingChooserIndex = 0;
-
-namespace {
-
-// The settings dialog of the category summaries is not built yet: the modes that need no dialog
-// hand the saved configuration on as the last-used one and run the report, as that dialog will.
-void RunSummaryWithSavedSettings(int mode)
-{
-    if (mode == 1)
-        return;
-    LoadReportSettings(false);
-    SaveReportSettings(true);
-    WriteReportNotes(true, ReadReportNotes(false));
-    RunAccountingReport(mode == 2);
-}
-
-} // namespace
 
 TForm48::TForm48(QWidget* parent) : PositionedDialog(QStringLiteral("Form48"), parent)
 {
@@ -185,7 +170,7 @@ void TForm48::PrintWithMode(int mode)
     } else if (ReportType == 35) {
         PrintSheetsToStamp();
     } else if (ReportType >= 36 && ReportType <= 38) {
-        RunSummaryWithSavedSettings(mode);
+        ShowCategorySummaryPrintSettings(mode, false);
     } else {
         TakeChooserValues();
         if (CurrentSalNumber > 0)

@@ -14,7 +14,9 @@
 #include "platform/radiogroup.h"
 #include "reports/billprintsettings.h"
 #include "reports/billreportwindow.h"
+#include "reports/listprintsettings.h"
 #include "reports/reportsettings.h"
+#include "reports/summaryprintsettings.h"
 
 #include <QEvent>
 #include <QGroupBox>
@@ -44,19 +46,6 @@ const QStringList BillReportItems = {QStringLiteral("Computo metrico estimativo"
                                      QStringLiteral("Riepilogo corpi d'opera"),
                                      QStringLiteral("Riepilogo x categorie"),
                                      QStringLiteral("Riepilogo x sub-categorie")};
-
-// The settings dialogs of the lists and of the category summaries are not built yet: the modes
-// that need no dialog hand the saved configuration on as the last-used one and run the report,
-// as those dialogs will.
-void RunWithSavedSettings(int mode)
-{
-    if (mode == 1)
-        return;
-    LoadReportSettings(false);
-    SaveReportSettings(true);
-    WriteReportNotes(true, ReadReportNotes(false));
-    RunBillReport(mode == 2);
-}
 
 // The bill a comparison file names, without its ".c6d" only: a document path may hold other dots.
 QString BillPathOf(const QString& file)
@@ -114,12 +103,12 @@ void TForm17::RunAction(int mode)
     BillPrintChoice.LastBillReportChoice = choice;
     ReportType = choice;
     if (choice >= 4 && choice <= 7)
-        RunWithSavedSettings(mode);
+        ShowListPrintSettings(mode);
     else if (choice == 8) {
         if (ChooseComparisonBills())
             ShowBillPrintSettings(mode);
     } else if (choice >= 9)
-        RunWithSavedSettings(mode);
+        ShowCategorySummaryPrintSettings(mode, true);
     else
         ShowBillPrintSettings(mode);
 }

@@ -27,50 +27,24 @@ TFormDtStCmet::TFormDtStCmet(QWidget* parent)
 {
     QTabWidget* pages = BuildPages();
 
-    auto* articles = new QGridLayout(AddPage(TabArticoli, QStringLiteral("Articoli")));
-    auto* description = BuildDescriptionGroup();
-    description->layout()->addWidget(BuildLineLimit());
-    articles->addWidget(description, 0, 0);
-    articles->addWidget(BuildCodeGroup(), 0, 1);
-    articles->addWidget(BuildRangeGroup(QStringLiteral(" Voci ")), 1, 0);
-    articles->addWidget(BuildSortGroup(QStringLiteral(" Ordinamento in stampa "), BillSortItems), 1, 1);
-    CheckRinumera = NewCheck("CheckRinumera", QStringLiteral("Nuovo N° progressivo"));
-    CheckCrescente = NewCheck("CheckCrescente", QStringLiteral("Ordine crescente"));
-    CheckGiustifica = NewCheck("CheckGiustifica", QStringLiteral("Giustifica"));
-    articles->addWidget(CheckRinumera, 2, 0);
-    articles->addWidget(CheckCrescente, 3, 0);
-    articles->addWidget(CheckGiustifica, 4, 0);
+    BuildArticlesPage(true, QStringLiteral(" Voci "), QStringLiteral(" Ordinamento in stampa "), BillSortItems);
 
-    auto* data = new QGridLayout(AddPage(TabDati, QStringLiteral("Dati ")));
-    auto* lists = new QGroupBox(QStringLiteral(" Stampa ... "), TabDati);
-    auto* listsLayout = new QHBoxLayout(lists);
-    CheckListColonne = NewCheckList("CheckListColonne");
-    CheckListOpzioni = NewCheckList("CheckListOpzioni");
-    listsLayout->addWidget(CheckListColonne);
-    listsLayout->addWidget(CheckListOpzioni);
-    data->addWidget(lists, 0, 0, 3, 1);
-    data->addWidget(BuildPageNumberGroup(), 0, 1);
-    data->addWidget(BuildColourGroup({{"PanelEtichette", QStringLiteral("Etichette")},
-                                      {"PanelLinee", QStringLiteral("Linee")},
-                                      {"PanelNegativi", QStringLiteral("val.Neg.")},
-                                      {"PanelEvidenza", QStringLiteral("val.Evid.")}}),
-                    1, 1);
-    data->addWidget(BuildNotesPositionGroup(QStringLiteral(" Stampa note ")), 2, 1);
+    BuildDataPage(QStringLiteral("Dati "), QStringLiteral(" Stampa ... "), true,
+                  {{"PanelEtichette", QStringLiteral("Etichette"), &TReportSettings::LabelColour},
+                   {"PanelLinee", QStringLiteral("Linee"), &TReportSettings::LineColour},
+                   {"PanelNegativi", QStringLiteral("val.Neg."), &TReportSettings::NegativeColour},
+                   {"PanelEvidenza", QStringLiteral("val.Evid."), &TReportSettings::HighlightColour}},
+                  QStringLiteral(" Stampa note "));
 
     BuildNotesPage();
 
-    auto* sizes = new QGridLayout(AddPage(TabDimensioni, QStringLiteral("Dimensioni")));
-    sizes->addWidget(BuildWidthsGroup(QStringLiteral(" Colonne in % "), {0, 1, 2, 3, 4, 5, 6, 7, 8}, 100), 0, 0, 1, 2);
-    CheckAdegua = NewCheck("CheckAdegua", QStringLiteral("Adegua alla dimensione dei caratteri "));
-    sizes->addWidget(CheckAdegua, 1, 0, 1, 2);
-    SpinSpessore = NewSpin("SpinSpessore");
-    sizes->addWidget(new QLabel(QStringLiteral("Spessore Linee "), TabDimensioni), 2, 0);
-    sizes->addWidget(SpinSpessore, 2, 1);
-    sizes->addWidget(new QLabel(QStringLiteral("Interlinea"), TabDimensioni), 3, 0);
-    sizes->addWidget(BuildInterlineCombo(QStringLiteral(" 1.00")), 3, 1);
-    sizes->addWidget(BuildMarginsGroup(QStringLiteral(" Margini di stampa in %  "), QStringLiteral("Superiore")), 4, 0,
-                     1, 2);
-    sizes->addWidget(BuildFontButtons(true), 5, 0, 1, 2);
+    BuildSizesPage({{0, 1, 2, 3, 4, 5, 6, 7, 8},
+                    100,
+                    QStringLiteral("Adegua alla dimensione dei caratteri "),
+                    QStringLiteral(" 1.00"),
+                    QStringLiteral(" Margini di stampa in %  "),
+                    QStringLiteral("Superiore"),
+                    true});
 
     BuildDateSignaturesPage(true, QStringLiteral("Stampare"));
 
@@ -97,9 +71,7 @@ TFormDtStCmet::TFormDtStCmet(QWidget* parent)
                     CheckColori,       CheckRinumera,      CheckCrescente, CheckRiepilogoNuovaPag,
                     CheckNoteNuovaPag, CheckAdegua,        CheckFirmeFine, CheckFirmePag};
     Order.Lists = {CheckListColonne, CheckListOpzioni};
-    Order.Combos = {ComboFirmaFine[0], ComboFirmaPag[2],  ComboTitolo,       ComboInterlinea,
-                    ComboFirmaFine[1], ComboFirmaFine[2], ComboFirmaFine[3], ComboFirmaFine[4],
-                    ComboFirmaFine[5], ComboFirmaPag[0],  ComboFirmaPag[1]};
+    Order.Combos = SignatureComboOrder();
     Order.Edits = {EditLuogo, EditData};
     Order.Colours = ColourPanels;
     Order.Radios = {RadioTutte,  RadioNoteMezzo, RadioNoteFine, RadioDaN,    RadioRidotta,   RadioPagNo,

@@ -302,25 +302,17 @@ QGroupBox* PrintSettingsDialog::BuildPageNumberGroup()
     return box;
 }
 
-QGroupBox* PrintSettingsDialog::BuildColourGroup(const std::vector<std::pair<const char*, QString>>& panels)
+QGroupBox* PrintSettingsDialog::BuildColourGroup(const std::vector<ColourPanelSpec>& panels)
 {
     auto* box = new QGroupBox(QStringLiteral(" Colori "), this);
     auto* layout = new QGridLayout(box);
     CheckColori = NewCheck("CheckColori", QStringLiteral("stampa a colori"));
     layout->addWidget(CheckColori, 0, 0, 1, 2);
     int row = 1;
-    for (const auto& [name, caption] : panels) {
-        const QString objectName = QString::fromLatin1(name);
-        qint32 TReportSettings::*field = &TReportSettings::LabelColour;
-        if (objectName == QLatin1String("PanelLinee"))
-            field = &TReportSettings::LineColour;
-        else if (objectName == QLatin1String("PanelNegativi"))
-            field = &TReportSettings::NegativeColour;
-        else if (objectName == QLatin1String("PanelEvidenza"))
-            field = &TReportSettings::HighlightColour;
-        auto* panel = new SettingsColourPanel(name, field, box);
+    for (const ColourPanelSpec& spec : panels) {
+        auto* panel = new SettingsColourPanel(spec.Name, spec.Field, box);
         ColourPanels.push_back(panel);
-        layout->addWidget(new QLabel(caption, box), row, 0);
+        layout->addWidget(new QLabel(spec.Caption, box), row, 0);
         layout->addWidget(panel, row, 1);
         connect(panel, &SettingsColourPanel::pressed, this, [this, panel] { PickPanelColour(panel); });
         ++row;
@@ -504,6 +496,65 @@ QWidget* PrintSettingsDialog::BuildDateSignaturesPage(bool thirdFinalWithEmptyIt
     layout->addStretch();
     connect(ButtonCalendario, &QPushButton::clicked, this, [this] { ShowCalendar(); });
     return page;
+}
+
+QWidget* PrintSettingsDialog::BuildArticlesPage(bool descriptionAndCode, const QString& rangeCaption,
+                                                const QString& sortCaption, const QStringList& sortItems)
+{
+    auto* layout = new QGridLayout(AddPage(TabArticoli, QStringLiteral("Articoli")));
+    if (descriptionAndCode) {
+        QGroupBox* description = BuildDescriptionGroup();
+        description->layout()->addWidget(BuildLineLimit());
+        layout->addWidget(description, 0, 0);
+        layout->addWidget(BuildCodeGroup(), 0, 1);
+    }
+    layout->addWidget(BuildRangeGroup(rangeCaption), 1, 0);
+    layout->addWidget(BuildSortGroup(sortCaption, sortItems), 1, 1, 4, 1);
+    CheckRinumera = NewCheck("CheckRinumera", QStringLiteral("Nuovo N° progressivo"));
+    CheckCrescente = NewCheck("CheckCrescente", QStringLiteral("Ordine crescente"));
+    CheckGiustifica = NewCheck("CheckGiustifica", QStringLiteral("Giustifica"));
+    layout->addWidget(CheckRinumera, 2, 0);
+    layout->addWidget(CheckCrescente, 3, 0);
+    layout->addWidget(CheckGiustifica, 4, 0);
+    layout->setRowStretch(5, 1);
+    return TabArticoli;
+}
+
+QGridLayout* PrintSettingsDialog::BuildDataPage(const QString& caption, const QString& listsCaption, bool columns,
+                                                const std::vector<ColourPanelSpec>& panels, const QString& notesCaption)
+{
+    auto* layout = new QGridLayout(AddPage(TabDati, caption));
+    auto* lists = new QGroupBox(listsCaption, TabDati);
+    auto* listsLayout = new QHBoxLayout(lists);
+    if (columns) {
+        CheckListColonne = NewCheckList("CheckListColonne");
+        listsLayout->addWidget(CheckListColonne);
+    }
+    CheckListOpzioni = NewCheckList("CheckListOpzioni");
+    listsLayout->addWidget(CheckListOpzioni);
+    layout->addWidget(lists, 0, 0, 3, 1);
+    layout->addWidget(BuildPageNumberGroup(), 0, 1);
+    layout->addWidget(BuildColourGroup(panels), 1, 1);
+    layout->addWidget(BuildNotesPositionGroup(notesCaption), 2, 1);
+    return layout;
+}
+
+QWidget* PrintSettingsDialog::BuildSizesPage(const SizesPageSpec& spec)
+{
+    auto* layout = new QGridLayout(AddPage(TabDimensioni, QStringLiteral("Dimensioni")));
+    layout->addWidget(BuildWidthsGroup(QStringLiteral(" Colonne in % "), spec.WidthFields, spec.WidthMaximum), 0, 0, 1,
+                      2);
+    CheckAdegua = NewCheck("CheckAdegua", spec.FitCaption);
+    layout->addWidget(CheckAdegua, 1, 0, 1, 2);
+    SpinSpessore = NewSpin("SpinSpessore");
+    layout->addWidget(new QLabel(QStringLiteral("Spessore Linee "), TabDimensioni), 2, 0);
+    layout->addWidget(SpinSpessore, 2, 1);
+    layout->addWidget(new QLabel(QStringLiteral("Interlinea"), TabDimensioni), 3, 0);
+    layout->addWidget(BuildInterlineCombo(spec.FirstInterline), 3, 1);
+    layout->addWidget(BuildMarginsGroup(spec.MarginsCaption, spec.TopCaption), 4, 0, 1, 2);
+    layout->addWidget(BuildFontButtons(spec.DescriptionFont), 5, 0, 1, 2);
+    layout->setRowStretch(6, 1);
+    return TabDimensioni;
 }
 
 void PrintSettingsDialog::FinishLayout(QWidget* pages)
@@ -796,6 +847,13 @@ void PrintSettingsDialog::RestoreInitialSettings()
 {
     SetDefaultReportSettings();
     FillPrintSettingsDialog();
+}
+
+std::vector<QComboBox*> PrintSettingsDialog::SignatureComboOrder() const
+{
+    return {ComboFirmaFine[0], ComboFirmaPag[2],  ComboTitolo,       ComboInterlinea,
+            ComboFirmaFine[1], ComboFirmaFine[2], ComboFirmaFine[3], ComboFirmaFine[4],
+            ComboFirmaFine[5], ComboFirmaPag[0],  ComboFirmaPag[1]};
 }
 
 QStringList PrintSettingsDialog::NamedPrintConfigLines() const

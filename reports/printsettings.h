@@ -210,6 +210,9 @@ protected:
         std::vector<QSpinBox*> Spins;
     };
     ConfigOrder Order;
+    // The combo texts of a named configuration, the same in every member: final signature 1, page
+    // signature 3, title, interline, final signatures 2 to 6, page signatures 1 and 2.
+    std::vector<QComboBox*> SignatureComboOrder() const;
     // LineThickness taken back modulo 21 (else as typed).
     bool LineThicknessModulo = true;
 
@@ -219,6 +222,12 @@ protected:
     virtual void FillMemberControls() {}
     virtual void TakeMemberControls() {}
 
+    struct ColourPanelSpec
+    {
+        const char* Name;
+        QString Caption;
+        qint32 TReportSettings::*Field;
+    };
     // Builders of the shared blocks; each creates the controls it names and returns its frame.
     QTabWidget* BuildPages();
     QWidget* AddPage(QWidget*& page, const QString& caption);
@@ -228,7 +237,7 @@ protected:
     QGroupBox* BuildRangeGroup(const QString& caption);
     RadioGroup* BuildSortGroup(const QString& caption, const QStringList& items);
     QGroupBox* BuildPageNumberGroup();
-    QGroupBox* BuildColourGroup(const std::vector<std::pair<const char*, QString>>& panels);
+    QGroupBox* BuildColourGroup(const std::vector<ColourPanelSpec>& panels);
     QGroupBox* BuildNotesPositionGroup(const QString& caption);
     QWidget* BuildNotesPage();
     QGroupBox* BuildWidthsGroup(const QString& caption, const std::vector<int>& fields, int maximum);
@@ -239,6 +248,23 @@ protected:
     int BuildSizeRows(QGridLayout* grid, int row, const QString& marginsCaption, const QString& firstInterline);
     QWidget* BuildFontButtons(bool withDescription);
     QWidget* BuildDateSignaturesPage(bool thirdFinalWithEmptyItems, const QString& placeDateCaption);
+    // "Articoli": description and code (when asked), range, sort, renumbering, order, justification.
+    QWidget* BuildArticlesPage(bool descriptionAndCode, const QString& rangeCaption, const QString& sortCaption,
+                               const QStringList& sortItems);
+    // "Dati": the check lists, page numbers, colours and notes position; members add their own below.
+    QGridLayout* BuildDataPage(const QString& caption, const QString& listsCaption, bool columns,
+                               const std::vector<ColourPanelSpec>& panels, const QString& notesCaption);
+    struct SizesPageSpec
+    {
+        std::vector<int> WidthFields;
+        int WidthMaximum = -1; // none
+        QString FitCaption;
+        QString FirstInterline;
+        QString MarginsCaption;
+        QString TopCaption;
+        bool DescriptionFont = true;
+    };
+    QWidget* BuildSizesPage(const SizesPageSpec& spec);
     QCheckBox* NewCheck(const char* name, const QString& caption);
     QSpinBox* NewSpin(const char* name, int minimum = -2147483647, int maximum = 2147483647);
     QListWidget* NewCheckList(const char* name);

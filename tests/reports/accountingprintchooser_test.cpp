@@ -4,6 +4,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/clock.h"
@@ -15,6 +16,7 @@
 #include "support/programfolder.h"
 
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -121,3 +123,23 @@ TEST_F(AccountingChooserTest, RebarBookPrintsWithItsOwnPathInTheBooksPlace)
 }
 
 } // namespace
+
+TEST_F(AccountingChooserTest, CategorySummariesOpenTheirSettingsDialogForTheBook)
+{
+    QString shown;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm48*>(dialog);
+        form->RadioGroup1->SetItemIndex(7);
+        DialogHook::QueueModalAction([&](QDialog* settings) {
+            shown = settings->objectName();
+            settings->findChild<QPushButton*>(QStringLiteral("ButtonAnteprima"))->click();
+        });
+        form->ButtonDati->click();
+        dialog->reject();
+    });
+    ShowAccountingPrintChooser();
+    EXPECT_EQ(shown, QStringLiteral("TFormDtStRiep"));
+    EXPECT_EQ(ReportType, 37);
+    EXPECT_EQ(calls, QList<bool>{true});
+    EXPECT_TRUE(QFile::exists(ProgramFilePath(QStringLiteral("RxnlstLd.dat"))));
+}

@@ -477,6 +477,11 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
         // The settings dialog of the estimate; the chooser stays open.
         f->RadioGroup1->SetItemIndex(1);
         f->BitBtnDati->click();
+        // The lists and the summaries have their own settings dialogs.
+        f->RadioGroup1->SetItemIndex(6);
+        f->BitBtnDati->click();
+        f->RadioGroup1->SetItemIndex(10);
+        f->BitBtnDati->click();
         // The comparison cancelled: no settings dialog.
         f->RadioGroup1->SetItemIndex(8);
         DialogHook::QueueModalAction([](QDialog* c) {
@@ -497,8 +502,8 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
     });
     ShowBillPrintChooser();
     EXPECT_EQ(previewType, 3);
-    // The one window left without a scripted answer: the settings dialog of "&Dati di St.".
-    EXPECT_EQ(ModalWindowsShown(), QStringList{"TFormDtStCmet"});
+    // The windows left without a scripted answer: the settings dialogs of "&Dati di St.".
+    EXPECT_EQ(ModalWindowsShown(), (QStringList{"TFormDtStCmet", "TFormDtStLcat", "TFormDtStRiep"}));
     EXPECT_EQ(ReportType, 3);
 
     // The next opening starts on the item chosen last; a new program run on the first.

@@ -5,6 +5,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/gridtools.h"
+#include "core/helpwindow.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -13,6 +14,7 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/textfile.h"
+#include "printsettingstest.h"
 #include "reports/billprintsettings.h"
 #include "reports/reportsettings.h"
 #include "support/bytes.h"
@@ -36,69 +38,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-class PrintSettingsTest : public ProgramFolderTest
-{
-protected:
-    void SetUp() override
-    {
-        ResetProgramState();
-        PinProgramDate(QDate(2026, 3, 9));
-        SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
-        DetectDateOrder();
-        FourDigitYears = true;
-        ReportType = 0;
-        SetDefaultReportSettings();
-        PrintSettingsEngines.Bill = [this](bool preview) { engineCalls << preview; };
-        PrintSettingsEngines.Accounting = [this](bool preview) { accountingCalls << preview; };
-    }
-    void TearDown() override
-    {
-        PrintSettingsEngines = PrintSettingsEngineEntries();
-        ResetProgramState();
-    }
-
-    QList<bool> engineCalls;
-    QList<bool> accountingCalls;
-};
-
-QByteArray Crlf(const QStringList& lines)
-{
-    QByteArray bytes;
-    for (const QString& line : lines)
-        bytes += line.toLatin1() + "\r\n";
-    return bytes;
-}
-
-QStringList Empty(int count)
-{
-    return QStringList(count, QString());
-}
-
-// Types a name into the configuration chooser and confirms it.
-void ChooseConfigName(const QString& name)
-{
-    DialogHook::QueueModalAction([name](QDialog* d) {
-        d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(name);
-        d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-    });
-}
-
-// Picks an existing entry of the configuration chooser and confirms it.
-void ChooseConfigEntry(const QString& entry)
-{
-    DialogHook::QueueModalAction([entry](QDialog* d) {
-        auto* list = d->findChild<QListWidget*>(QStringLiteral("ListBox1"));
-        const auto found = list->findItems(entry, Qt::MatchFixedString);
-        if (found.isEmpty()) {
-            ADD_FAILURE() << "no entry " << entry.toStdString();
-            d->reject();
-            return;
-        }
-        list->setCurrentItem(found.first());
-        d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
-    });
-}
 
 // The lines a bill dialog writes for the defaults of ReportType 0 with place, date and notes set.
 QStringList DefaultBillConfigLines()
@@ -583,4 +522,25 @@ TEST_F(PrintSettingsTest, FontDialogStartsOnTheRecordAndChangesTheSettingsAtOnce
     DialogHook::QueueModalAction([](QDialog* d) { d->reject(); });
     form.ButtonCarDefault->click();
     EXPECT_EQ(ReportSettings.DefaultFont.Cart, "Arial");
+}
+
+TEST_F(PrintSettingsTest, PrinterSetupAndHelpOpenTheirWindows)
+{
+    TFormDtStCmet form;
+    QStringList opened;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        opened << d->metaObject()->className();
+        d->reject();
+    });
+    form.ButtonStampante->click();
+    QString page;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        opened << d->metaObject()->className();
+        if (auto* help = qobject_cast<TFormHelpHtml*>(d))
+            page = help->CurrentPagePath();
+        d->reject();
+    });
+    form.ButtonHelp->click();
+    EXPECT_EQ(opened, (QStringList{"QPageSetupDialog", "TFormHelpHtml"}));
+    EXPECT_TRUE(page.endsWith("computo/dati_stampa.html")) << page.toStdString();
 }
