@@ -11,22 +11,30 @@
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/mainwindow.h"
+#include "core/messages.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/valuetablewindow.h"
+#include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
+#include "documents/categorysummarywindow.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
+#include "documents/documentconversionwindow.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
+#include "documents/rebarbookeditor.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdatawindow.h"
+#include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
+#include "economy/workorderwindow.h"
+#include "platform/winfs.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
@@ -37,20 +45,18 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/billprintchooser.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
+#include <QFileInfo>
 #include <QMenu>
+#include <QTabWidget>
 
 namespace {
 
-// Until the bill and book editors bring their open dialogs, a command on the current document
-// runs only when there is one; with none it ends as a cancelled open dialog would.
-bool HasCurrentBill()
-{
-    return !CurrentBillPath.trimmed().isEmpty();
-}
-
+// Until the book editor brings its open dialog, a command on the current book runs only when
+// there is one; with none it ends as a cancelled open dialog would.
 bool HasCurrentBook()
 {
     OpenBookLocalPriceList();
@@ -66,6 +72,32 @@ void AfterCommandRefresh()
 void Register(const char* item, int module, MainCommandEntry entry)
 {
     RegisterMainCommand(QString::fromLatin1(item), module, std::move(entry));
+}
+
+// "Nuovo Libretto dei Ferri" and its "Apri": the book named in the dialog opens in the editor
+// either way, after a warning when it exists (new) or is missing (open).
+void OpenRebarBook(bool isNew)
+{
+    if (!OpenRebarBookDialog(false))
+        return;
+    const bool exists = QFileInfo::exists(ResolveCaseInsensitive(CurrentRebarBookPath + QStringLiteral(".LdF")));
+    if (isNew && exists)
+        ShowMessageDialog(QString(), QStringLiteral("Attenzione! Libretto dei ferri esistente"));
+    else if (!isNew && !exists)
+        ShowMessageDialog(QString(), QStringLiteral("Attenzione! Libretto dei ferri non trovato"));
+    ShowRebarBookEditor();
+}
+
+// "Tabella Corpi d'Opera": the works bodies are named first when the user wishes.
+void ShowWorksBodyTable(bool isBill)
+{
+    if (!LoadCategoryListsCheckWorksBodies(0) &&
+        AskYesNo(QString::fromUtf8("Corpi d\u2019opera non definiti. Vuoi definirli")))
+        ShowCategoryListsEditor(0,
+                                isBill ? QStringLiteral("computo/categorie_comp.html")
+                                       : QStringLiteral("contabilita/categorie_cont.html"),
+                                0);
+    ShowCategorySummary(isBill, true, 0, isBill);
 }
 
 } // namespace
@@ -101,18 +133,67 @@ void RegisterMainCommands()
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
 
     // "Computo"
+    Register("Nuovo_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(true, true);
+        AfterCommandRefresh();
+    });
+    Register("Apri_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, true);
+        AfterCommandRefresh();
+    });
+    Register("Seleziona1_Cmet", ModuleBillOfQuantities, [] {
+        OpenBillOfQuantities(false, false);
+        AfterCommandRefresh();
+    });
+    Register("Visualizza2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillEditor();
+        AfterCommandRefresh();
+        if (TForm1* form = MainForm())
+            form->PageControl1->setCurrentIndex(1); // "Computo"
+    });
+    Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
+    // "Stampa Elaborati" of the menu and "S&tampe ..." of the bill editor open the same chooser.
+    BillPrintChooser = ShowBillPrintChooser;
+    Register("Stampa2", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowBillPrintChooser();
+        AfterCommandRefresh();
+    });
     Register("Dati3", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowWorksData(false);
         AfterCommandRefresh();
     });
     Register("SommeaDisp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowBillSummaryForm(true, 0, 0);
         AfterCommandRefresh();
     });
+    Register("RiepxCategorie1", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen())
+            ShowCategorySummary(true, false, 0, true);
+        AfterCommandRefresh();
+    });
+    Register("CorpidOpera1", ModuleBillOfQuantities, [] {
+        if (EnsureBillOpen()) {
+            OpenBillLocalPriceList();
+            ShowWorksBodyTable(true);
+        }
+        AfterCommandRefresh();
+    });
+    // The new document belongs to the other module: its right is needed too.
+    Register("CreaLibretto1", ModuleBillOfQuantities, [] {
+        if (CheckModuleAccess(ModuleWorksAccounting, true, true))
+            ShowConvertDocumentDialog(false);
+        AfterCommandRefresh();
+    });
+    Register("AggiornaDettaglio1", ModuleBillOfQuantities, [] {
+        ShowUpdateFromPriceListDialog(true, ActivePriceListSlot);
+        AfterCommandRefresh();
+    });
     Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
-        if (HasCurrentBill())
+        if (!CurrentBillPath.trimmed().isEmpty())
             ShowComparisonSumsForm(CurrentBillPath);
     });
     Register("Categorie3", ModuleBillOfQuantities, [] {
@@ -126,6 +207,25 @@ void RegisterMainCommands()
             ShowWorksData(true);
         AfterCommandRefresh();
     });
+    Register("RiepxCategorie2", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowCategorySummary(false, false, 0, false);
+        AfterCommandRefresh();
+    });
+    Register("CorpidOpera2", ModuleWorksAccounting, [] {
+        if (HasCurrentBook())
+            ShowWorksBodyTable(false);
+        AfterCommandRefresh();
+    });
+    Register("CreaComputo1", ModuleWorksAccounting, [] {
+        if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
+            ShowConvertDocumentDialog(true);
+        AfterCommandRefresh();
+    });
+    Register("AggiornaDettaglio2", ModuleWorksAccounting, [] {
+        ShowUpdateFromPriceListDialog(false, ActivePriceListSlot);
+        AfterCommandRefresh();
+    });
     Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
         if (HasCurrentBook())
             ShowSalSummary();
@@ -134,10 +234,16 @@ void RegisterMainCommands()
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
+    Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
+        if (!HasCurrentBook())
+            return;
+        SetCurrentBook(CurrentBookPath);
+        ShowFortnightList();
+    });
 
     // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
     const auto estimatingCovers = [] {
-        if (HasCurrentBill())
+        if (EnsureBillOpen())
             ShowDefaultCoverModels(true);
         AfterCommandRefresh();
     };
@@ -151,6 +257,12 @@ void RegisterMainCommands()
     Register("CopertineContabilit1", ModuleAttachments, accountingCovers);
     Register("CopertineElaborati2", ModuleAttachments, accountingCovers);
     // "Allegati"
+    Register("Nuovo_librettof", ModuleAttachments, [] { OpenRebarBook(true); });
+    Register("Apri_librettof", ModuleAttachments, [] { OpenRebarBook(false); });
+    Register("Visualizza4", ModuleAttachments, [] {
+        if (EnsureRebarBookOpen())
+            ShowRebarBookEditor();
+    });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
     Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
@@ -211,6 +323,7 @@ void LoadDocumentState()
 // which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
+    FreeBillEditorForm();
     FreeArticleCardForm();
     FreeArticlePickerForm();
     FreeMultiListSearchForm();
@@ -222,7 +335,10 @@ void FreeLongLivedWindows()
     FreeUnitsOfMeasureForm();
     FreeCoverModelEditor();
     FreeDocumentEditorForm();
+    FreeFortnightListForm();
+    FreeWorkOrderForm();
     FreeStaffListForm();
+    FreeRebarBookEditorForm();
 }
 
 void InstallCommandLayer()

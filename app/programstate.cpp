@@ -15,6 +15,7 @@
 #include "pricelist/articlecard.h"
 #include "pricelist/articlesearch.h"
 #include "pricelist/pricelistfiles.h"
+#include "reports/billprintchooser.h"
 #include "reports/gridreport.h"
 #include "reports/textreportdocument.h"
 
@@ -54,4 +55,5 @@ void ResetProgramState()
     TextReport().Clear();
     ResetCoverState();
     ResetEconomyState();
+    ResetBillPrintChooserState();
 }

@@ -22,10 +22,10 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "reports/reportdialogs.h"
 #include "reports/sheetcanvas.h"
 
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QEvent>
 #include <QFile>
 #include <QFontDialog>
@@ -1311,16 +1311,10 @@ void TFormModPdP::PickCellColour()
     StringGrid* g = Grid(activeGrid_);
     const int col = g->Col() == 9 ? 9 : 7;
     bool bad = false;
-    const qint32 colour = qMax(0, CellInt(g->Cells(col, g->Row()), bad));
-    QColorDialog dialog(ColourFromBgr(colour), this);
-    dialog.setObjectName(QStringLiteral("ColorDialog1"));
-    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
+    qint32 colour = qMax(0, CellInt(g->Cells(col, g->Row()), bad));
+    if (!reportdialogs::RunColourDialog(this, colour, QStringLiteral("ColorDialog1")))
         return;
-    if (!dialog.selectedColor().isValid()) {
-        ReportError(QStringLiteral("Colore selezionato errato"));
-        return;
-    }
-    g->SetCells(col, g->Row(), QString::number(BgrFromColour(dialog.selectedColor())));
+    g->SetCells(col, g->Row(), QString::number(colour));
     g->viewport()->update();
 }
 

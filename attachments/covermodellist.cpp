@@ -295,17 +295,17 @@ void ShowDefaultCoverModels(bool estimating)
         form.StoreEdits();
 }
 
-void PreviewDefaultModel(const QString& title, const QString& model)
+void PreviewDefaultModel(const QString& title, const QString& model, bool reportErrors, bool checkEditRight)
 {
     ThickPreviewPens = false;
-    ProduceCover(model, title, true, false, true, false);
+    ProduceCover(model, title, true, false, reportErrors, false);
     if (!SharedPreviewBitmap)
         return;
     QString caption;
     CoverPreviewCaption(caption);
     ShowPreviewBitmap(true, caption, CoverOutput.ScaleX, CoverOutput.ScaleY, CoverModel.LeftSpace,
                       CoverModel.InitialSpace, CoverOutput.Origin / CoverOutput.ScaleX);
-    if (PreviewModifyRequested)
+    if (PreviewModifyRequested && (!checkEditRight || CheckModuleAccess(ModuleAttachments, true, true)))
         EditCoverModel(model, CoverModelExtension, PreviewPointX, PreviewPointY);
 }
 

@@ -70,7 +70,11 @@ private:
 };
 
 void ShowDefaultCoverModels(bool estimating);
-void PreviewDefaultModel(const QString& title, const QString& model);
+// The cover preview window on a model, then its editor when the user asked to change it. A
+// report window's preview reports no missing model and opens the editor only with the right of
+// the attachments module (checkEditRight).
+void PreviewDefaultModel(const QString& title, const QString& model, bool reportErrors = true,
+                         bool checkEditRight = false);
 
 // " Elenco Modelli documento".
 class TFormLeggiPdp : public QDialog

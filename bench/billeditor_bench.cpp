@@ -1,14 +1,18 @@
 // Opening a 10,000-line bill in the line editor against a list of 50,000 articles: the lines
 // read, every row's article looked up, the grid filled and every row recomputed with the sums,
 // the grid turned back into lines and saved. Next to it the same file only read and written
-// again; the counter "ratio" is the editor's time over that.
+// again; the counter "ratio" is the editor's time over that. The same for a measurement book of
+// 10,000 dated lines, a third of them printed in the register.
 #include "generatedpricelist.h"
 
+#include "core/messages.h"
 #include "core/settings.h"
+#include "documents/bookeditor.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
+#include "platform/dialoghook.h"
 #include "platform/griddata.h"
 
 #include <benchmark/benchmark.h>
@@ -24,29 +28,47 @@ GeneratedList& List()
     return list;
 }
 
+QString WriteDocument(const QString& name, bool isBill)
+{
+    const QString file = List().dir.filePath(name);
+    MeasurementLineList lines;
+    for (int i = 0; i < LineCount; ++i) {
+        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+        line.ItemNumber = (i * 7919) % ArticleCount + 1;
+        line.ItemCode =
+            QStringLiteral("%1.%2").arg(line.ItemNumber / 100, 3, 10, QLatin1Char('0')).arg(line.ItemNumber % 100);
+        SetLineComment(line, QStringLiteral("Misura della riga %1 con un commento di media lunghezza").arg(i));
+        SetLineNumberFormula(line, QStringLiteral("2"));
+        SetLineLengthFormula(line, QStringLiteral("1,5+%1").arg(i % 10));
+        line.Parts = 2;
+        line.Length = 1.5 + i % 10;
+        line.UnitPrice = 12.34 + i % 7;
+        line.LabourPercent = 25;
+        line.SafetyPercent = 2.5f;
+        if (!isBill) {
+            line.MeasureDate = {uint16_t(1 + i % 28), uint16_t(1 + i / 28 % 12), 2024};
+            line.RegisterDate = line.MeasureDate;
+            line.BookNumber = 1;
+            line.BookPage = 1 + i / 40;
+            line.RegisterRow = i % 3 == 0 ? i + 1 : 0;
+        }
+    }
+    WriteLineFile(file, lines.Head, 0, isBill ? BillUnitPriceCode : BookUnitPriceCode,
+                  isBill ? BillAmountCode : BookAmountCode, isBill ? BillQuantityCode : BookQuantityCode, true,
+                  List().base);
+    FreeLineList(lines.Head, lines.Tail);
+    return file;
+}
+
 QString BillPath()
 {
-    static const QString path = [] {
-        const QString file = List().dir.filePath(QStringLiteral("computo.c6d"));
-        MeasurementLineList lines;
-        for (int i = 0; i < LineCount; ++i) {
-            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
-            line.ItemNumber = (i * 7919) % ArticleCount + 1;
-            line.ItemCode =
-                QStringLiteral("%1.%2").arg(line.ItemNumber / 100, 3, 10, QLatin1Char('0')).arg(line.ItemNumber % 100);
-            SetLineComment(line, QStringLiteral("Misura della riga %1 con un commento di media lunghezza").arg(i));
-            SetLineNumberFormula(line, QStringLiteral("2"));
-            SetLineLengthFormula(line, QStringLiteral("1,5+%1").arg(i % 10));
-            line.Parts = 2;
-            line.Length = 1.5 + i % 10;
-            line.UnitPrice = 12.34 + i % 7;
-            line.LabourPercent = 25;
-            line.SafetyPercent = 2.5f;
-        }
-        WriteLineFile(file, lines.Head, 0, BillUnitPriceCode, BillAmountCode, BillQuantityCode, true, List().base);
-        FreeLineList(lines.Head, lines.Tail);
-        return file;
-    }();
+    static const QString path = WriteDocument(QStringLiteral("computo.c6d"), true);
+    return path;
+}
+
+QString BookPath()
+{
+    static const QString path = WriteDocument(QStringLiteral("libretto.L6d"), false);
     return path;
 }
 
@@ -58,47 +80,52 @@ template <typename Work> double Seconds(Work work, int rounds)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
 }
 
-void ReadAndWrite()
+void ReadAndWrite(const QString& path)
 {
     MeasurementLineList lines;
     int column = 0, price = 0, amount = 0, quantity = 0;
     QString priceList;
     bool safety = false;
-    ReadLineFile(BillPath(), lines.Head, lines.Tail, column, price, amount, quantity, priceList, safety, true);
-    WriteLineFile(BillPath(), lines.Head, column, price, amount, quantity, safety, priceList);
+    ReadLineFile(path, lines.Head, lines.Tail, column, price, amount, quantity, priceList, safety, true);
+    WriteLineFile(path, lines.Head, column, price, amount, quantity, safety, priceList);
     FreeLineList(lines.Head, lines.Tail);
 }
 
-void OpenComputeAndSave()
+void OpenComputeAndSave(const LineDocumentKind& kind, const QString& path)
 {
     MeasurementLineList lines;
     int column = 0, price = 0, amount = 0, quantity = 0;
     QString priceList;
     bool safety = false;
-    ReadLineFile(BillPath(), lines.Head, lines.Tail, column, price, amount, quantity, priceList, safety, true);
+    ReadLineFile(path, lines.Head, lines.Tail, column, price, amount, quantity, priceList, safety, kind.IsBill);
     GridData grid;
-    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
-    FillLineGrid(grid, BillDocumentKind(), codes, lines, 0);
+    const CodeColumns codes = CodeColumnsFor(kind, 0);
+    FillLineGrid(grid, kind, codes, lines, 0);
     for (int r = 1; r <= LineCount; ++r) {
-        LookUpBillArticle(grid.Cells(codes.Numeric, r).toInt(), grid.Cells(codes.Alpha, r));
-        grid.SetCells(1, r, BillArticleCache.ItemCode);
+        if (kind.IsBill) {
+            LookUpBillArticle(grid.Cells(codes.Numeric, r).toInt(), grid.Cells(codes.Alpha, r));
+            grid.SetCells(1, r, BillArticleCache.ItemCode);
+        } else {
+            LookUpBookArticle(grid.Cells(codes.Numeric, r).toInt(), grid.Cells(codes.Alpha, r));
+            grid.SetCells(1, r, BookArticleCache.ItemCode);
+        }
     }
-    RowComputation rows(grid, BillDocumentKind(), codes);
+    RowComputation rows(grid, kind, codes);
     for (int r = 1; r <= LineCount; ++r)
         rows.ComputeRow(r, false, 0);
     benchmark::DoNotOptimize(rows.ComputeTotals(1));
-    RebuildLinesFromGrid(grid, BillDocumentKind(), codes, lines, false, 1);
-    WriteLineFile(BillPath(), lines.Head, column, price, amount, quantity, safety, priceList);
+    RebuildLinesFromGrid(grid, kind, codes, lines, false, 1);
+    WriteLineFile(path, lines.Head, column, price, amount, quantity, safety, priceList);
     FreeLineList(lines.Head, lines.Tail);
 }
 
 void BM_OpenComputeAndSaveBill(benchmark::State& state)
 {
-    BillPath();
+    const auto edit = [] { OpenComputeAndSave(BillDocumentKind(), BillPath()); };
     for (auto _ : state)
-        OpenComputeAndSave();
-    const double editor = Seconds(OpenComputeAndSave, 2);
-    const double plain = Seconds(ReadAndWrite, 2);
+        edit();
+    const double editor = Seconds(edit, 2);
+    const double plain = Seconds([] { ReadAndWrite(BillPath()); }, 2);
     state.counters["ratio"] = editor / plain;
 }
 BENCHMARK(BM_OpenComputeAndSaveBill)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -107,9 +134,44 @@ void BM_ReadAndWriteBill(benchmark::State& state)
 {
     BillPath();
     for (auto _ : state)
-        ReadAndWrite();
+        ReadAndWrite(BillPath());
 }
 BENCHMARK(BM_ReadAndWriteBill)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_OpenComputeAndSaveBook(benchmark::State& state)
+{
+    const auto edit = [] { OpenComputeAndSave(BookDocumentKind(), BookPath()); };
+    for (auto _ : state)
+        edit();
+    const double editor = Seconds(edit, 2);
+    const double plain = Seconds([] { ReadAndWrite(BookPath()); }, 2);
+    state.counters["ratio"] = editor / plain;
+}
+BENCHMARK(BM_OpenComputeAndSaveBook)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A sort by measurement date over the whole book (rewriting every date twice) and the register
+// lock's watch over a command that empties every row, refused.
+void BM_SortAndGuardBook(benchmark::State& state)
+{
+    MeasurementLineList lines;
+    int column = 0, price = 0, amount = 0, quantity = 0;
+    QString priceList;
+    bool safety = false;
+    ReadLineFile(BookPath(), lines.Head, lines.Tail, column, price, amount, quantity, priceList, safety, false);
+    GridData grid;
+    const CodeColumns codes = CodeColumnsFor(BookDocumentKind(), 0);
+    FillLineGrid(grid, BookDocumentKind(), codes, lines, 0);
+    FreeLineList(lines.Head, lines.Tail);
+    for (auto _ : state) {
+        SortLineRows(grid, BookDocumentKind(), codes, 2, true);
+        SortLineRows(grid, BookDocumentKind(), codes, 9, true);
+        RegisterLock lock;
+        DialogHook::QueueAnswer(AnswerNo);
+        benchmark::DoNotOptimize(ChangeRowsUnderRegisterLock(grid, BookDocumentKind(), lock, 1, LineCount,
+                                                             [&] { grid.ClearRange(2, 1, 25, LineCount); }));
+    }
+}
+BENCHMARK(BM_SortAndGuardBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

@@ -201,6 +201,11 @@ void GradientProgressBar::paintEvent(QPaintEvent*)
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
+void SetPanelColour(QWidget* panel, qint32 colour)
+{
+    FillBackground(panel, colour);
+}
+
 void MarkButtonPanel(QWidget* panel)
 {
     if (panel)

@@ -97,6 +97,8 @@ private:
     QColor end_;
 };
 
+// Fills a panel with a colour of the program's encoding (red + 256 x green + 65536 x blue).
+void SetPanelColour(QWidget* panel, qint32 colour);
 // Marks a widget as a window's button panel (filled with `PanelColour`).
 void MarkButtonPanel(QWidget* panel);
 // Background `WindowColour`; every GradientPanel from `GradientLightColour` to

@@ -50,6 +50,11 @@ void SetCommandLayer(CommandLayer layer)
     commandLayer = std::move(layer);
 }
 
+const CommandLayer& InstalledCommandLayer()
+{
+    return commandLayer;
+}
+
 void InitializeProgram()
 {
     DetectDateOrder();

@@ -30,6 +30,7 @@ struct CommandLayer
     std::function<void()> FreeWindows;
 };
 void SetCommandLayer(CommandLayer layer);
+const CommandLayer& InstalledCommandLayer();
 
 // The moment the main window was created (null before).
 extern QDateTime SessionStartTime;

@@ -1,5 +1,6 @@
 #include "documents/lineeditor.h"
 
+#include "core/dates.h"
 #include "core/globalhelpers.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -13,7 +14,40 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
+
+namespace {
+
+void SetCellIfKept(GridData& grid, int col, int row, const QString& text)
+{
+    if (col >= 0)
+        grid.SetCells(col, row, text);
+}
+
+// The dates and the figure, book, page and register-row numbers of a measurement book's row.
+void FillBookCells(GridData& grid, const LineColumns& c, const MeasurementLine& line, int r)
+{
+    SetCellIfKept(grid, c.MeasureDate, r, FormatDate(line.MeasureDate[0], line.MeasureDate[1], line.MeasureDate[2]));
+    SetCellIfKept(grid, c.RegisterDate, r,
+                  FormatDate(line.RegisterDate[0], line.RegisterDate[1], line.RegisterDate[2]));
+    SetCellIfKept(grid, c.FigureNumber, r, FormatNumber(0, true, line.FigureNumber));
+    SetCellIfKept(grid, c.BookNumber, r, FormatNumber(0, true, line.BookNumber));
+    SetCellIfKept(grid, c.BookPage, r, FormatNumber(0, true, line.BookPage));
+    SetCellIfKept(grid, c.RegisterRow, r, FormatNumber(0, true, line.RegisterRow));
+}
+
+// Any text reads as a date; one that is none, or an empty cell, is an unset date.
+std::array<uint16_t, 3> ReadDateCell(const QString& text)
+{
+    int d = 0, m = 0, y = 0;
+    if (!ParseDate(text, d, m, y) || d == 0 || m == 0)
+        d = m = y = 0;
+    const auto field = [](int x) { return uint16_t(std::clamp(x, 0, 65535)); };
+    return {field(d), field(m), field(y)};
+}
+
+} // namespace
 
 bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, MeasurementLineList& lines,
                   int extraRows)
@@ -29,7 +63,7 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
     for (int r = 1; r < grid.RowCount(); ++r) {
         grid.SetCells(c.Number, r, FormatNumber(1, false, r));
         if (!line) {
-            grid.ClearRange(c.FirstCode, r, c.Count - 1, r);
+            grid.ClearRange(kind.IsBill ? c.FirstCode : c.Description, r, c.Count - 1, r);
             continue;
         }
         ComputeLineQuantity(*line, kind.IsBill, 0);
@@ -50,6 +84,7 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
         grid.SetCells(c.LumpSum, r, BoolToSOrBlank(line->LumpSum != 0));
         grid.SetCells(c.SafetyPercent, r, FormatNumber(PercentCode, true, line->SafetyPercent));
         grid.SetCells(codes.Alpha, r, line->ItemCode);
+        FillBookCells(grid, c, *line, r);
         failed = rows.ComputeRow(r, false, 0) || failed;
         line = line->Next;
     }
@@ -112,6 +147,17 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
         line.LumpSum = IsYesText(grid.Cells(c.LumpSum, r)) ? 1 : 0;
         SetLineComment(line, grid.Cells(c.Comment, r));
         line.OrderNumber = int(std::lround(read(c.Number, r, 1)));
+        if (c.MeasureDate >= 0)
+            line.MeasureDate = ReadDateCell(grid.Cells(c.MeasureDate, r));
+        if (c.RegisterDate >= 0)
+            line.RegisterDate = ReadDateCell(grid.Cells(c.RegisterDate, r));
+        const auto readInteger = [&](int col) {
+            return col >= 0 ? int32_t(std::clamp(std::round(read(col, r, 0)), -2147483648.0, 2147483647.0)) : 0;
+        };
+        line.FigureNumber = readInteger(c.FigureNumber);
+        line.BookNumber = readInteger(c.BookNumber);
+        line.BookPage = readInteger(c.BookPage);
+        line.RegisterRow = readInteger(c.RegisterRow);
         if (!result.InsertionLine && r >= cursorRow)
             result.InsertionLine = &line;
     }
@@ -128,7 +174,7 @@ bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
 {
     RebuildResult result = RebuildLinesFromGrid(grid, kind, codes, *kind.Lines, false, cursorRow);
     if (!result.Errors.isEmpty())
-        ReportError(result.Errors);
+        ReportError(kind.IsBill ? result.Errors : result.Errors + QStringLiteral("/"));
     const bool saved = kind.SaveLines();
     if (rebuilt)
         *rebuilt = std::move(result);
@@ -195,17 +241,26 @@ int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns 
 bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending)
 {
     const LineColumns& c = kind.Columns;
-    const int columns[] = {codes.Numeric, codes.Alpha, c.WorksBody,     c.Category,
-                           c.SubCategory, c.LumpSum,   c.SafetyPercent, c.Number};
-    if (key < 0 || key > 7)
+    if (key < 0 || size_t(key) >= kind.SortKeys.size())
         return false;
-    const int col = columns[key];
-    const bool numeric = key != 1;
+    const LineDocumentKind::SortKey& sortKey = kind.SortKeys[size_t(key)];
+    const int col = ClipboardColumn(sortKey.Column, codes);
     const int last = RowComputation(grid, kind, codes).LastRow();
+    // Dates sort as texts written year first, and are written back day first afterwards.
+    // An empty date stays empty (it would read as day 0 of month 0 of the year 2000).
+    if (sortKey.Date)
+        for (int r = 1; r <= last; ++r)
+            if (!grid.Cells(col, r).trimmed().isEmpty())
+                grid.SetCells(col, r, PadDateText(grid.Cells(col, r)));
     const QStringList before = grid.Cols(col).mid(1, last);
     const QStringList order = grid.Cols(c.Number).mid(1, last);
     grid.SortRows(1, last, [&](const QStringList& a, const QStringList& b) {
-        return SortsBefore(numeric, ascending, a.value(col), b.value(col));
+        return SortsBefore(!sortKey.Text, ascending, a.value(col), b.value(col));
     });
-    return grid.Cols(c.Number).mid(1, last) != order || grid.Cols(col).mid(1, last) != before;
+    const bool moved = grid.Cols(c.Number).mid(1, last) != order || grid.Cols(col).mid(1, last) != before;
+    if (sortKey.Date)
+        for (int r = 1; r <= last; ++r)
+            if (!grid.Cells(col, r).trimmed().isEmpty())
+                grid.SetCells(col, r, ReverseDateText(grid.Cells(col, r)));
+    return moved;
 }

@@ -50,8 +50,8 @@ bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, Code
 int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
                       const QString& path);
 
-// Sorts rows 1..last by the key of the sort dialog (0 numeric code, 1 alphanumeric code, 2 works
-// body, 3 category, 4 sub-category, 5 lump sum, 6 safety percentage, 7 the "N." number given when
-// the grid was filled); numbers compared as numbers except the alphanumeric code; equal rows keep
-// their order. True when a row moved.
+// Sorts rows 1..last by the key of the sort dialog (the kind's SortKeys; for the bill 0 numeric
+// code, 1 alphanumeric code, 2 works body, 3 category, 4 sub-category, 5 lump sum, 6 safety
+// percentage, 7 the "N." number given when the grid was filled); numbers compared as numbers,
+// texts and dates as texts; equal rows keep their order. True when a row moved.
 bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending);

@@ -72,13 +72,18 @@ void ResetRebarBookState()
 
 void FreeRebarLines()
 {
-    RLfer* line = RebarLines.Tail;
+    FreeRebarLines(RebarLines);
+}
+
+void FreeRebarLines(RebarLineList& lines)
+{
+    RLfer* line = lines.Tail;
     while (line) {
         RLfer* previous = line->Pprec;
         delete line;
         line = previous;
     }
-    RebarLines = RebarLineList();
+    lines = RebarLineList();
 }
 
 int CountRebarLines(const RLfer* tail)
@@ -103,13 +108,18 @@ void RenumberRebarLines(RebarLineList& lines)
 
 RLfer* AppendRebarLine()
 {
+    return AppendRebarLine(RebarLines);
+}
+
+RLfer* AppendRebarLine(RebarLineList& lines)
+{
     auto* line = new RLfer;
-    line->Pprec = RebarLines.Tail;
-    if (RebarLines.Tail)
-        RebarLines.Tail->Psucc = line;
+    line->Pprec = lines.Tail;
+    if (lines.Tail)
+        lines.Tail->Psucc = line;
     else
-        RebarLines.Head = line;
-    RebarLines.Tail = line;
+        lines.Head = line;
+    lines.Tail = line;
     line->NumProg = line->Pprec ? line->Pprec->NumProg + 1 : 1;
     return line;
 }
@@ -134,36 +144,48 @@ void LoadRebarBook()
 {
     FreeRebarLines();
     SetDefaultDiameterTable();
-    const QString path = ResolveCaseInsensitive(NativePath(RebarBookFilePath()));
-    TextFileReader file;
-    if (CurrentRebarBookPath.isEmpty() || !file.Open(path))
+    if (CurrentRebarBookPath.isEmpty())
         return;
-    RebarFileReader reader(file);
-    if (TrimBlanks(file.ReadLine()) == QLatin1String("1")) {
+    ReadRebarBookFile(RebarBookFilePath(), RebarLines, true);
+}
+
+bool ReadRebarBookFile(const QString& file, RebarLineList& lines, bool takeCodesAndTable)
+{
+    const QString path = ResolveCaseInsensitive(NativePath(file));
+    TextFileReader text;
+    if (!text.Open(path))
+        return false;
+    RebarFileReader reader(text);
+    auto reportFailure = [&] {
+        ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
+                    QString::number(reader.FailedLine()));
+    };
+    if (TrimBlanks(text.ReadLine()) == QLatin1String("1")) {
         const int numberCode = reader.Integer();
         const int lengthCode = reader.Integer();
         const int weightCode = reader.Integer();
         if (reader.Failed()) {
-            ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
-                        QString::number(reader.FailedLine()));
-            return;
+            reportFailure();
+            return true;
         }
         // The book's own codes, whatever UseLocalRounding says; a code the program cannot use is left out.
-        TakeFileCode(RebarNumberCode, numberCode);
-        TakeFileCode(RebarLengthCode, lengthCode);
-        TakeFileCode(RebarWeightCode, weightCode);
+        if (takeCodesAndTable) {
+            TakeFileCode(RebarNumberCode, numberCode);
+            TakeFileCode(RebarLengthCode, lengthCode);
+            TakeFileCode(RebarWeightCode, weightCode);
+        }
         for (int i = 0; i < ReservedLines; ++i)
-            file.ReadLine();
+            text.ReadLine();
     }
     for (int row = 1; row <= RebarDiameterRows && !reader.Failed(); ++row) {
         const int diameter = reader.Integer();
         const double weight = reader.Real();
-        if (!reader.Failed())
+        if (!reader.Failed() && takeCodesAndTable)
             RebarDiameterTable[row] = {diameter, weight, 0};
     }
-    while (!file.AtEnd() && !reader.Failed()) {
+    while (!text.AtEnd() && !reader.Failed()) {
         RLfer line;
-        file.ReadLine(); // line marker
+        text.ReadLine(); // line marker
         line.Struttura6 = reader.Text();
         line.Diametro = reader.Integer();
         line.Figura = reader.Integer();
@@ -173,14 +195,14 @@ void LoadRebarBook()
         line.Quant = reader.Real();
         if (reader.Failed())
             break;
-        RLfer* node = AppendRebarLine();
+        RLfer* node = AppendRebarLine(lines);
         const int32_t number = node->NumProg;
         CopyRebarLineContents(*node, line);
         node->NumProg = number;
     }
     if (reader.Failed())
-        ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
-                    QString::number(reader.FailedLine()));
+        reportFailure();
+    return true;
 }
 
 bool SaveRebarBook()

@@ -48,11 +48,13 @@ inline constexpr const char* RebarBookExtension = "LdF";
 
 void ResetRebarBookState();
 void FreeRebarLines();
+void FreeRebarLines(RebarLineList& lines);
 int CountRebarLines(const RLfer* tail);
 void RenumberRebarLines(RebarLineList& lines);
 void RenumberRebarLines();
 // A new line at the tail; its NumProg is the new count.
 RLfer* AppendRebarLine();
+RLfer* AppendRebarLine(RebarLineList& lines);
 // Copies the data of a line, links excepted.
 void CopyRebarLineContents(RLfer& destination, const RLfer& source);
 // The 36 built-in rows, accumulated lengths 0.
@@ -61,6 +63,9 @@ void SetDefaultDiameterTable();
 // Reads <CurrentRebarBookPath>.LdF. A missing file gives an empty book with the built-in
 // table. A value that is no number stops the read there, with a message; what was read stays.
 void LoadRebarBook();
+// Appends the lines of a rebar book file (the full path) to lines; with takeCodesAndTable its
+// codes and diameter table become the current ones. False when the file cannot be opened.
+bool ReadRebarBookFile(const QString& file, RebarLineList& lines, bool takeCodesAndTable);
 // Writes the book (the previous file moved to its backup name first); when no line is worth
 // writing the file is removed. False when the file could not be written: the user has been told
 // and the previous file is back in place.

@@ -101,7 +101,18 @@ bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
         factors[i] = EvaluateFactorText(grid_.Cells(c.Factors[i], row), q, failed, isFormula);
     }
     bool used = false;
-    const double product = MultiplyFactors(factors, q, used);
+    double product = 1;
+    if (kind_.ExactZeroFactors) {
+        for (double factor : factors) {
+            const double rounded = RoundByFormatCode(q, factor);
+            if (rounded != 0) {
+                product *= rounded;
+                used = true;
+            }
+        }
+    } else {
+        product = MultiplyFactors(factors, q, used);
+    }
     if (used) {
         const double quantity = RoundByFormatCode(q, product);
         grid_.SetCells(c.Quantity, row, FormatNumber(q, true, quantity));
@@ -110,7 +121,8 @@ bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
         grid_.SetCells(c.Quantity, row, QString());
         grid_.SetCells(c.Amount, row, QString());
     }
-    ComputeShares(row);
+    if (kind_.ComputeRowShares)
+        ComputeShares(row);
 
     if (reformat) {
         const QString numeric = grid_.Cells(codes_.Numeric, row);

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <vector>
 
 class GridData;
 
@@ -35,6 +36,13 @@ struct LineColumns
     std::array<int, 24> ClipboardLines{
         -2, 3, 4, 5, 6, 7, -1, -1, 8, 9, 10, 11, -1, 12, 13, 14, 15, 16, -1, -1, -1, 17, 18, -3,
     };
+    // The columns of a measurement book's line that a bill has not: -1 where a kind has none.
+    int MeasureDate = -1;
+    int RegisterDate = -1;
+    int FigureNumber = -1;
+    int BookNumber = -1;
+    int BookPage = -1;
+    int RegisterRow = -1; // not blank: the line was printed in the accounting register
 };
 inline constexpr int NoClipboardColumn = -1;
 inline constexpr int ClipboardNumericCode = -2;
@@ -54,6 +62,22 @@ struct LineDocumentKind
     bool (*SafetyApart)() = nullptr;
     MeasurementLineList* Lines = nullptr; // the document's line list
     bool (*SaveLines)() = nullptr;        // writes it atomically; false (user told) on failure
+    // Once rounded by the quantity code, the book counts every factor that is not exactly 0; the
+    // bill leaves out those that IsNonZero takes for zero.
+    bool ExactZeroFactors = false;
+    // The book leaves the labour and safety amounts to the totals, so a row shows them only
+    // once the cursor row is refreshed.
+    bool ComputeRowShares = true;
+    // The keys of the sort dialog in its order: the column of each (a code column by its
+    // ClipboardNumericCode/ClipboardAlphaCode marker), compared as text or as a date.
+    struct SortKey
+    {
+        int Column = 0;
+        bool Text = false;
+        bool Date = false;
+    };
+    std::vector<SortKey> SortKeys{
+        {ClipboardNumericCode}, {ClipboardAlphaCode, true}, {12}, {13}, {14}, {15}, {16}, {0}};
 };
 
 const LineDocumentKind& BillDocumentKind();

@@ -13,6 +13,7 @@
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "economy/economyprint.h"
+#include "economy/economyprintsettingsbox.h"
 #include "economy/stafflist.h"
 #include "economy/stafflistwindow.h"
 #include "platform/atomicsave.h"
@@ -20,6 +21,10 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articleindex.h"
+#include "pricelist/articlepicker.h"
+#include "pricelist/pricelistfiles.h"
 #include "reports/previewwindow.h"
 #include "reports/reportdialogs.h"
 
@@ -35,6 +40,8 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <utility>
@@ -108,6 +115,8 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     auto* materials = new QWidget;
     auto* ml = new QVBoxLayout(materials);
     auto* mbar = new QHBoxLayout;
+    auto* matSearch = MakeNamedButton(materials, "BtnRicercaMat", QStringLiteral("Ricerca articolo"));
+    mbar->addWidget(matSearch);
     auto* matDelete = MakeNamedButton(materials, "BtnCancRigaMat", QStringLiteral("Cancella la riga attiva"));
     auto* matClear = MakeNamedButton(materials, "BtnAzzeraMat", QString());
     mbar->addWidget(matDelete);
@@ -125,6 +134,8 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     auto* workers = new QWidget;
     auto* wl = new QVBoxLayout(workers);
     auto* lbar = new QHBoxLayout;
+    auto* labSearch = MakeNamedButton(workers, "BtnRicercaLav", QStringLiteral("Ricerca articolo"));
+    lbar->addWidget(labSearch);
     auto* labDelete = MakeNamedButton(workers, "BtnCancRigaLav", QStringLiteral("Cancella la riga attiva"));
     auto* labClear = MakeNamedButton(workers, "BtnAzzeraLav", QStringLiteral("Cancella il contenuto della tabella"));
     BtnCaricaDefault = MakeNamedButton(workers, "BtnCaricaDefault", QStringLiteral("Carica gli articoli di default"));
@@ -214,7 +225,18 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     CheckRicalcolo = new QCheckBox(QStringLiteral("Ricalcolo automatico ore"), params);
     CheckRicalcolo->setObjectName(QStringLiteral("CheckRicalcolo"));
     pl->addRow(CheckRicalcolo);
-    PageControl->addTab(params, QStringLiteral("Parametri"));
+    // The print settings stand beside the parameters, and the page scrolls rather than
+    // making the window taller.
+    auto* paramsPage = new QWidget;
+    auto* paramsRow = new QHBoxLayout(paramsPage);
+    paramsRow->addWidget(params, 1, Qt::AlignTop);
+    PrintSettingsBox =
+        new EconomyPrintSettingsBox(QStringLiteral(" Stampa Buono Lavoro "), QStringLiteral("Stampa"), paramsPage);
+    paramsRow->addWidget(PrintSettingsBox, 1, Qt::AlignTop);
+    auto* paramsScroll = new QScrollArea;
+    paramsScroll->setWidget(paramsPage);
+    paramsScroll->setWidgetResizable(true);
+    PageControl->addTab(paramsScroll, QStringLiteral("Parametri"));
 
     // Bottom panel.
     auto* bottom = new QHBoxLayout;
@@ -247,6 +269,17 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     connect(BtnIncolla, &QPushButton::clicked, this, [this] { PasteWorkOrder(); });
     connect(print, &QPushButton::clicked, this, [this] { PrintWorkOrder(false); });
     connect(preview, &QPushButton::clicked, this, [this] { PrintWorkOrder(true); });
+    connect(matSearch, &QPushButton::clicked, this, [this] { SearchArticle(MaterialsTarget); });
+    connect(labSearch, &QPushButton::clicked, this, [this] { SearchArticle(ShownLabourKind); });
+    connect(GridMateriali, &StringGrid::cellDoublePressed, this, [this](int col, int row) {
+        if (row >= 1 && (col == 1 || IsBlank(Order.Materials.Cells(1, row))))
+            SearchArticle(MaterialsTarget);
+    });
+    for (int k = 0; k < 3; ++k)
+        connect(GridLavoro[k], &StringGrid::cellDoublePressed, this, [this, k](int col, int row) {
+            if (row >= 1 && (col == 1 || IsBlank(Order.Labour[k].Cells(1, row))))
+                SearchArticle(k);
+        });
     connect(matDelete, &QPushButton::clicked, this, [this] { DeleteTableRow(GridMateriali); });
     connect(matClear, &QPushButton::clicked, this, [this] { ClearTable(GridMateriali); });
     connect(labDelete, &QPushButton::clicked, this, [this] { DeleteTableRow(GridLavoro[ShownLabourKind]); });
@@ -455,6 +488,11 @@ void TFormBuonoLav::LoadWorkOrderParameters()
                          FormatDate(Order.Day, Order.Month, Order.Year));
     ComboPrezzo->setCurrentIndex(std::clamp(PriceColumnIndex, 0, 2));
     LabourTabs->setMinimumHeight(std::max(90, LabourPanelHeight));
+    PrintSettingsBox->ShowSettings(WorkOrderPrintSettings, 9);
+    QFont font = MemoLavori->font();
+    font.setPointSize(
+        qMax(PrintSettingsBox->SpinCarattereVideo->value(), PrintSettingsBox->SpinCarattereStampante->value()));
+    MemoLavori->setFont(font);
     BtnIncolla->setEnabled(QFile::exists(ClipboardPath));
 }
 
@@ -470,6 +508,22 @@ void TFormBuonoLav::ReadWorkOrderParameters()
     AutoRecalculateHours = CheckRicalcolo->isChecked();
 }
 
+bool TFormBuonoLav::ReadWorkOrderPrintSettings()
+{
+    return PrintSettingsBox->ReadSettings(WorkOrderPrintSettings);
+}
+
+void TFormBuonoLav::SearchArticle(int target)
+{
+    StringGrid* grid = target == MaterialsTarget ? GridMateriali : GridLavoro[size_t(std::clamp(target, 0, 2))];
+    const int row = grid->Row();
+    if (row < 1)
+        return;
+    PickArticleForRow(Order, target, row, grid->Data().Cells(1, row));
+    grid->viewport()->update();
+    ShowRowInfo();
+}
+
 void TFormBuonoLav::StoreWorkOrderSettings()
 {
     for (int kind = 0; kind < 3; ++kind) {
@@ -483,6 +537,7 @@ void TFormBuonoLav::StoreWorkOrderSettings()
                 DefaultLabourCodes[r][kind] = Order.Labour[kind].Cells(8, r);
     }
     ReadWorkOrderParameters();
+    ReadWorkOrderPrintSettings();
 }
 
 void TFormBuonoLav::SelectLabourKind(int kind)
@@ -599,6 +654,11 @@ void TFormBuonoLav::PasteWorkOrder()
 void TFormBuonoLav::PrintWorkOrder(bool preview)
 {
     TakeOrder();
+    ReadWorkOrderPrintSettings();
+    for (int i = 0; i < 2; ++i) {
+        EconomyFieldNames[7 + i] = Order.FieldNames[i];
+        EconomyFieldValues[7 + i] = Order.FieldValues[i];
+    }
     if (preview) {
         if (PrintWorkOrderPages(Order, WorkOrderPrintSettings, true, nullptr))
             ShowPreviewBitmapPlain();
@@ -609,6 +669,30 @@ void TFormBuonoLav::PrintWorkOrder(bool preview)
         return;
     PrinterCanvas canvas(printer);
     PrintWorkOrderPages(Order, WorkOrderPrintSettings, false, &canvas);
+}
+
+void PickArticleForRow(WorkOrder& order, int target, int row, const QString& searchText)
+{
+    constexpr int slot = ActivePriceListSlot;
+    if (!PickArticlesWithSearch(true, slot, 2, searchText))
+        return;
+    const int selected = CountSelectedNodes(ArticleIndex[slot].Head);
+    if (selected == 0)
+        return;
+    if (selected == 1 && !AlwaysShowSearchedItem)
+        CurrentArticleNode[slot] = FirstSelectedNode(ArticleIndex[slot].Head);
+    else
+        ConfirmPickedArticle(slot);
+    const TArticleIndexNode* node = CurrentArticleNode[slot];
+    if (!node)
+        return;
+    GridData& t = target == MaterialsTarget ? order.Materials : order.Labour[size_t(std::clamp(target, 0, 2))];
+    t.SetCells(target == MaterialsTarget ? 7 : 8, row, ArticleNumberText(node->ItemNumber));
+    t.SetCells(1, row, node->ItemCode);
+    if (target == MaterialsTarget)
+        FillMaterialRowFromArticle(order, row, true);
+    else
+        FillLabourRowFromArticle(order, target, row, true);
 }
 
 TFormBuonoLav* WorkOrderForm()

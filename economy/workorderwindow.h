@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <array>
 
+class EconomyPrintSettingsBox;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -25,6 +26,11 @@ public:
 
     void LoadWorkOrderParameters();
     void ReadWorkOrderParameters();
+    // The " Stampa Buono Lavoro " group into WorkOrderPrintSettings; false when the interline is
+    // no number ("interlinea errata" shown).
+    bool ReadWorkOrderPrintSettings();
+    // "Ricerca articolo" on the current row of the materials or of a labour table.
+    void SearchArticle(int target);
     void StoreWorkOrderSettings();
     void SelectLabourKind(int kind);
     void ShowDayKindColour();
@@ -63,6 +69,7 @@ public:
     QComboBox* ComboGiorno = nullptr;
     QCheckBox* CheckRicalcolo = nullptr;
     QPushButton* BtnIncolla = nullptr;
+    EconomyPrintSettingsBox* PrintSettingsBox = nullptr;
     QString ClipboardPath;
 
     void RenameField(int field); // 0 or 1: fields 7 and 8
@@ -75,6 +82,13 @@ private:
     void ShowRowInfo();
     std::array<QString, 2> fieldNames_;
 };
+
+// The table an article search fills: the materials, or a LabourKind.
+inline constexpr int MaterialsTarget = -1;
+// The article picker on the active list, searching item codes that begin with `searchText`; the
+// article chosen (confirmed on the card when several were picked or AlwaysShowSearchedItem is on)
+// gives the row of the target table its number and code, then fills it from the price list.
+void PickArticleForRow(WorkOrder& order, int target, int row, const QString& searchText);
 
 // Edits the work order of the day held in `dayList`; true when closed with "OK" (the text is
 // then replaced by the edited order).

@@ -1,13 +1,17 @@
 #include "platform/canvas.h"
 
+#include "platform/atomicsave.h"
+
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
 #include <cmath>
 
 QColor ColourFromBgr(qint32 bgr)
@@ -580,7 +584,7 @@ PdfCanvas::PdfCanvas(const QString& fileName, bool landscape)
              landscape ? PdfPortraitWidth : PdfPortraitHeight),
       fileName_(fileName)
 {
-    file_ = std::make_unique<QSaveFile>(fileName_);
+    file_ = std::make_unique<QBuffer>();
     writer_ = std::make_unique<QPdfWriter>(file_.get());
     writer_->setPdfVersion(QPagedPaintDevice::PdfVersion_1_6);
     writer_->setCreator(QStringLiteral("Vemo 8"));
@@ -611,13 +615,13 @@ bool PdfCanvas::BeginDocument()
 {
     if (Failed())
         return false;
-    if (!file_->open(QIODevice::WriteOnly)) {
+    if (fileName_.isEmpty() || !QFileInfo(fileName_).absoluteDir().exists() || !file_->open(QIODevice::WriteOnly)) {
         SetFailed();
         return false;
     }
     own_ = std::make_unique<QPainter>();
     if (!own_->begin(writer_.get())) {
-        file_->cancelWriting();
+        file_->close();
         SetFailed();
         return false;
     }
@@ -648,10 +652,10 @@ bool PdfCanvas::EndDocument()
         return false;
     open_ = false;
     bool ok = own_->end() && !Failed();
+    file_->close();
     if (ok)
-        ok = file_->commit();
-    else
-        file_->cancelWriting();
+        ok = SaveFileAtomically(fileName_, file_->data());
+    file_->setData(QByteArray());
     if (!ok)
         SetFailed();
     return ok;
@@ -665,8 +669,8 @@ void PdfCanvas::Abort()
     open_ = false;
     if (own_->isActive())
         own_->end();
-    file_->cancelWriting();
-    file_->commit(); // discards the temporary file after cancelWriting
+    file_->close();
+    file_->setData(QByteArray());
 }
 
 // ---- measuring and recording ----

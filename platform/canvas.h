@@ -15,7 +15,7 @@ class QPainter;
 class QPaintDevice;
 class QPrinter;
 class QPdfWriter;
-class QSaveFile;
+class QBuffer;
 
 // Colours as the files keep them: red + 256 x green + 65536 x blue.
 QColor ColourFromBgr(qint32 bgr);
@@ -222,9 +222,10 @@ private:
 };
 
 // A PDF document on an A4 page of tenths of a millimetre (2100 x 2970 portrait, 2970 x 2100
-// landscape), mapped onto the writer's own device size. The file appears only when the
-// document ends without failure; a failed or aborted document leaves no file and keeps an
-// older file of that name as it was.
+// landscape), mapped onto the writer's own device size. The document is written in memory and
+// saved whole through the atomic save when it ends, so the file appears only when the document
+// ends without failure; a failed or aborted document leaves no file and keeps an older file of
+// that name as it was. A document cannot begin in a folder that does not exist.
 class PdfCanvas : public Canvas
 {
 public:
@@ -239,7 +240,7 @@ public:
 private:
     void MapPage();
     QString fileName_;
-    std::unique_ptr<QSaveFile> file_;
+    std::unique_ptr<QBuffer> file_;
     std::unique_ptr<QPdfWriter> writer_;
     std::unique_ptr<QPainter> own_;
     bool open_ = false;

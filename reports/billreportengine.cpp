@@ -120,6 +120,7 @@ void BillReportEngine::StartBillLayout(Canvas& canvas)
     currentPage_ = 1;
     RunningTotal = 0;
     LabourTotal = 0;
+    Zoom = LayoutZoom = 1.0;
     billRows_.clear();
     listRows_.clear();
     layoutCanvas_ = &canvas;
@@ -139,6 +140,14 @@ int BillReportEngine::EffectiveFontSize(const Canvas& canvas) const
     return std::max(3, size);
 }
 
+int BillReportEngine::ZoomedSize(const Canvas& canvas, int size) const
+{
+    if (canvas.TargetKind() == Canvas::Target::Printer || canvas.TargetKind() == Canvas::Target::Pdf)
+        return size;
+    const double zoom = std::isfinite(Zoom) && Zoom > 0 ? Zoom : 1.0;
+    return std::max(3, RoundHalfEvenInt(size / zoom));
+}
+
 void BillReportEngine::SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta) const
 {
     int size = font.Size < 3 ? 10 : font.Size;
@@ -147,7 +156,8 @@ void BillReportEngine::SelectFont(Canvas& canvas, const RecFontPrSt& font, int s
     const int style = std::clamp(font.Styl, 0, 4);
     const int bits = style == 4 ? CanvasUnderline : style;
     canvas.SetFont(font.Cart.trimmed().isEmpty() ? QStringLiteral("Arial") : font.Cart, bits,
-                   std::max(3, size + sizeDelta), settings_.PrintInColour && font.Colr > 0 ? font.Colr : 0);
+                   ZoomedSize(canvas, std::max(3, size + sizeDelta)),
+                   settings_.PrintInColour && font.Colr > 0 ? font.Colr : 0);
 }
 
 void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
@@ -561,6 +571,8 @@ QString BillReportEngine::WrapBillText(QString& text, bool justify, int widthKin
 
 void BillReportEngine::PrepareTarget(Canvas& canvas)
 {
+    if (canvas.TargetKind() != Canvas::Target::Printer && canvas.TargetKind() != Canvas::Target::Pdf)
+        LayoutZoom = Zoom;
     ComputeGeometry(canvas, &buildGeo_);
 }
 
@@ -794,7 +806,7 @@ void BillReportEngine::DrawDecorations(Canvas& canvas, int page)
     }
     if (!context_.FooterText.isEmpty()) {
         const int size = canvas.FontSize();
-        canvas.SetFontSize(7);
+        canvas.SetFontSize(ZoomedSize(canvas, 7));
         const int width = canvas.TextWidthUpTo(context_.FooterText, X[L] - X[0]);
         const int height = canvas.TextHeight(context_.FooterText);
         const int top = B[4] + geo_.UnitPx + int(std::lround(0.2 * height));
@@ -973,6 +985,27 @@ QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewRe
     const double scale = tenths / 10.0 * (std::isfinite(zoom) && zoom > 0 ? zoom : 1.0);
     return {std::max(1, RoundHalfEvenInt(printerWidthPx / scale)),
             std::max(1, RoundHalfEvenInt(printerHeightPx / scale))};
+}
+
+double StepBillZoom(double zoom, bool enlarge, bool& limitReached)
+{
+    // Tenths added one at a time drift; a hair's breadth decides the limits as whole tenths would.
+    constexpr double slack = 1e-9;
+    limitReached = false;
+    if (enlarge) {
+        zoom -= 0.1;
+        if (zoom <= MinBillZoom + slack) {
+            zoom = MinBillZoom;
+            limitReached = true;
+        }
+    } else {
+        zoom += 0.1;
+        if (zoom >= MaxBillZoom - slack) {
+            zoom = MaxBillZoom;
+            limitReached = true;
+        }
+    }
+    return zoom;
 }
 
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size, double dotsPerInch)

@@ -155,6 +155,13 @@ public:
     double RunningTotal = 0;
     double LabourTotal = 0;
 
+    // The preview zoom (0.25 .. 4.0): it divides the preview's page size and its font sizes, so
+    // a smaller zoom gives a larger image. LayoutZoom is the zoom the preview was last laid out
+    // at; a preview drawn at another zoom needs PrepareTarget first. Printer and PDF ignore it.
+    double Zoom = 1.0;
+    double LayoutZoom = 1.0;
+    bool PreviewLayoutStale() const { return Zoom != LayoutZoom; }
+
     // Geometry of the target in hand.
     struct Geometry
     {
@@ -174,6 +181,7 @@ private:
     void ComputeGeometry(Canvas& canvas, const Geometry* build);
     void RowPosition();
     int EffectiveFontSize(const Canvas& canvas) const;
+    int ZoomedSize(const Canvas& canvas, int size) const;
     void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
     void DrawText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text, Tallinea alignment) const;
     void DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom);
@@ -214,3 +222,9 @@ QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size,
 // The preview page of a printer page: the scale grows by tenths from 1 while the page would be
 // wider than previewResolution pixels, then is multiplied by the zoom (not positive: 1).
 QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom);
+
+inline constexpr double MinBillZoom = 0.25;
+inline constexpr double MaxBillZoom = 4.0;
+// One step of the preview zoom: "Ingrandisce" (enlarge) lowers it by 0.1, "Riduce" raises it;
+// at a limit it stops there and limitReached tells the caller to beep.
+double StepBillZoom(double zoom, bool enlarge, bool& limitReached);

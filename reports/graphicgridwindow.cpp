@@ -22,10 +22,10 @@
 #include "reports/gridexportwindow.h"
 #include "reports/gridreport.h"
 #include "reports/previewwindow.h"
+#include "reports/reportdialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QColorDialog>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -91,14 +91,6 @@ GridReportFont FromQFont(const QFont& font, qint32 colour)
     f.Size = font.pointSize() > 0 ? font.pointSize() : 8;
     f.Colour = colour;
     return f;
-}
-
-void SetPanelColour(QFrame* panel, qint32 colour)
-{
-    panel->setAutoFillBackground(true);
-    QPalette p = panel->palette();
-    p.setColor(QPalette::Window, ColourFromBgr(colour));
-    panel->setPalette(p);
 }
 
 QStringList MemoLines(const QPlainTextEdit* memo)
@@ -647,16 +639,8 @@ void TFormAntStGrf::LoadConfigFrom(const QString& path)
 
 void TFormAntStGrf::ChooseLineColour()
 {
-    QColorDialog dialog(ColourFromBgr(lineColour_), this);
-    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
-        return;
-    const QColor colour = dialog.selectedColor();
-    if (!colour.isValid()) {
-        ReportError(QStringLiteral("Colore selezionato errato"));
-        return;
-    }
-    lineColour_ = BgrFromColour(colour);
-    SetPanelColour(PanelColore, lineColour_);
+    if (reportdialogs::RunColourDialog(this, lineColour_))
+        SetPanelColour(PanelColore, lineColour_);
 }
 
 void TFormAntStGrf::ChooseFont(int which)

@@ -1,9 +1,12 @@
 #include "reports/reportdialogs.h"
 
 #include "core/filedialogs.h"
+#include "core/messages.h"
 #include "core/texthelpers.h"
+#include "platform/canvas.h"
 #include "platform/dialoghook.h"
 
+#include <QColorDialog>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -45,6 +48,21 @@ bool RunPrinterSetup(QWidget* parent, QPrinter& printer)
 {
     QPageSetupDialog dialog(&printer, parent);
     return DialogHook::ExecModal(&dialog) == QDialog::Accepted;
+}
+
+bool RunColourDialog(QWidget* parent, qint32& bgr, const QString& objectName)
+{
+    QColorDialog dialog(ColourFromBgr(qMax(0, bgr)), parent);
+    if (!objectName.isEmpty())
+        dialog.setObjectName(objectName);
+    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
+        return false;
+    if (!dialog.selectedColor().isValid()) {
+        ReportError(QStringLiteral("Colore selezionato errato"));
+        return false;
+    }
+    bgr = BgrFromColour(dialog.selectedColor());
+    return true;
 }
 
 QPrinter& ReportPrinter()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QtGlobal>
 
 class QPrinter;
 class QWidget;
@@ -16,6 +17,10 @@ QString AskSaveFileName(QWidget* parent, const QString& title, const QString& st
 // The print dialog, offering print to file and, when maxPage > 0, pages 1 to maxPage.
 bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage = 0);
 bool RunPrinterSetup(QWidget* parent, QPrinter& printer);
+
+// The colour dialog on `bgr` (a negative colour as black); on a choice `bgr` takes it. A colour
+// the dialog gives back invalid is reported ("Colore selezionato errato") and changes nothing.
+bool RunColourDialog(QWidget* parent, qint32& bgr, const QString& objectName = QString());
 
 // The printer the report windows share for the run.
 QPrinter& ReportPrinter();

@@ -450,9 +450,8 @@ void NormalizeColumnWidths()
     }
 }
 
-void WriteReportNotes(bool lastUsed, const QStringList& lines)
+void WriteNotesFile(const QString& path, const QStringList& lines)
 {
-    const QString path = ReportNotesFilePath(lastUsed);
     QStringList out;
     bool allBlank = true;
     for (const QString& line : lines) {
@@ -467,10 +466,20 @@ void WriteReportNotes(bool lastUsed, const QStringList& lines)
     WriteTextFileLines(path, out);
 }
 
-QStringList ReadReportNotes(bool lastUsed)
+QStringList ReadNotesFile(const QString& path)
 {
     QStringList lines;
-    if (!ReadTextFileLines(ReportNotesFilePath(lastUsed), lines))
+    if (!ReadTextFileLines(path, lines))
         return {};
     return lines;
+}
+
+void WriteReportNotes(bool lastUsed, const QStringList& lines)
+{
+    WriteNotesFile(ReportNotesFilePath(lastUsed), lines);
+}
+
+QStringList ReadReportNotes(bool lastUsed)
+{
+    return ReadNotesFile(ReportNotesFilePath(lastUsed));
 }

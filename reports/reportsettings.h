@@ -111,5 +111,8 @@ void WritePrintFont(TextFileWriter& writer, const RecFontPrSt& font);
 QString FormatSettingsReal(double x);
 
 // The notes memo of a report type: lines trimmed; a memo of blank lines leaves no file.
+void WriteNotesFile(const QString& path, const QStringList& lines);
+// Every line of the file; none when it cannot be read.
+QStringList ReadNotesFile(const QString& path);
 void WriteReportNotes(bool lastUsed, const QStringList& lines);
 QStringList ReadReportNotes(bool lastUsed);

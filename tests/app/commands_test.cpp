@@ -8,7 +8,9 @@
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistcopywindow.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "support/startedprogram.h"
 
 #include <QAction>
 #include <QDialog>
@@ -25,20 +27,7 @@ namespace {
 
 void Pump()
 {
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(5);
-    }
-}
-
-// The object names of the modal windows shown since the last reset, in order.
-QStringList ModalWindowsShown()
-{
-    QStringList names;
-    for (const auto& message : DialogHook::Messages())
-        if (message.kind == QLatin1String("modal"))
-            names << message.text;
-    return names;
+    PumpEvents();
 }
 
 QStringList NoticesShown()
@@ -50,35 +39,9 @@ QStringList NoticesShown()
     return texts;
 }
 
-class CommandLayerTest : public testing::Test
+class CommandLayerTest : public StartedProgramTest
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder_.IsValid());
-        savedCurrent_ = QDir::currentPath();
-        UseFastPasswordHashingForTests(true);
-        SetProgramFileForTests(folder_.WriteFile(QStringLiteral("vemo"), "program"));
-    }
-    void TearDown() override
-    {
-        if (MainForm())
-            FinishProgram();
-        SetProgramFileForTests(QString());
-        UseFastPasswordHashingForTests(false);
-        QDir::setCurrent(savedCurrent_);
-    }
-
-    TForm1* Start()
-    {
-        StartupOptions options;
-        options.ProgramFolder = folder_.Path();
-        TForm1* form = StartProgram(options);
-        Pump();
-        DialogHook::ClearMessages();
-        return form;
-    }
-
     // Access control on, with one user of the given rights, who logs in at the start.
     void LogInWithRights(const QString& rights)
     {
@@ -95,9 +58,6 @@ protected:
             dialog->accept();
         });
     }
-
-    TemporaryProgramFolder folder_;
-    QString savedCurrent_;
 };
 
 struct CommandCase
@@ -118,10 +78,22 @@ const CommandCase WindowCommands[] = {
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
     {"Categorie4", "TForm13"},
+    {"Visualizza2", "TForm11"},
+    {"Stampa2", "Form17"},
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
     {"RiepilogoSAL1", "TFormRplSal"},
+    {"RiepxCategorie1", "TForm23"},
+    {"RiepxCategorie2", "TForm23"},
+    {"CorpidOpera1", "TForm23"},
+    {"CorpidOpera2", "TForm23"},
+    {"Visualizza4", "TForm34"},
+    {"CreaLibretto1", "TForm38"},
+    {"CreaComputo1", "TForm38"},
+    {"AggiornaDettaglio1", "TForm39"},
+    {"AggiornaDettaglio2", "TForm39"},
+    {"LavoriinEconomia1", "TFormLeggimmaa"}, // the fortnight first; cancelled, the list stays shut
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
@@ -144,6 +116,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     ASSERT_NE(form, nullptr);
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
     folder_.WriteFile(QStringLiteral("vemoAggior.rtf"), "{\\rtf1 Novit\\'e0\\par}");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);
@@ -160,8 +133,35 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Visualizza2", "Visualizza3", "Nuovo_librettof", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Visualizza3", "Stampa4", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+TEST_F(CommandLayerTest, RebarBookCommandsWarnAndOpenTheEditor)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString existing = folder_.WriteFile(QStringLiteral("pilastri.LdF"), "1\r\n");
+    DialogHook::QueueFileName(existing);
+    form->MenuItem(QStringLiteral("Nuovo_librettof"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentRebarBookPath, folder_.FilePath(QStringLiteral("pilastri")));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto dei ferri esistente"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm34"});
+
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("travi.LdF")));
+    form->MenuItem(QStringLiteral("Apri_librettof"))->trigger();
+    Pump();
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto dei ferri non trovato"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm34"});
+
+    // A cancelled dialog opens nothing.
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(QString());
+    form->MenuItem(QStringLiteral("Nuovo_librettof"))->trigger();
+    Pump();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
 }
 
 TEST_F(CommandLayerTest, ReplacingKeysOnAFileRunsFromItsMenuItem)
@@ -201,17 +201,52 @@ TEST_F(CommandLayerTest, MenuItemRunsItsEntryOnlyWithTheModuleRight)
     EXPECT_TRUE(NoticesShown().isEmpty());
 }
 
-TEST_F(CommandLayerTest, ProgressStatementSummaryNeedsTheAccountingRight)
+TEST_F(CommandLayerTest, AccountingCommandsNeedTheAccountingRight)
 {
     LogInWithRights(QStringLiteral("LLBLLL"));
     TForm1* form = Start();
     ASSERT_TRUE(form->LoginSucceeded());
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
-    form->MenuItem(QStringLiteral("RiepilogoSAL1"))->trigger();
+    for (const char* name : {"RiepilogoSAL1", "LavoriinEconomia1"}) {
+        DialogHook::ClearMessages();
+        form->MenuItem(QString::fromLatin1(name))->trigger();
+        Pump();
+        EXPECT_TRUE(ModalWindowsShown().isEmpty()) << name;
+        ASSERT_EQ(NoticesShown().size(), 1) << name;
+        EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo")) << name;
+    }
+}
+
+TEST_F(CommandLayerTest, WorksInEconomyOpenTheChosenFortnightOfTheBook)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    DialogHook::QueueModalAction([](QDialog* picker) {
+        EXPECT_EQ(picker->objectName(), "TFormLeggimmaa");
+        picker->accept();
+    });
+    form->MenuItem(QStringLiteral("LavoriinEconomia1"))->trigger();
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TFormListQu"});
+}
+
+TEST_F(CommandLayerTest, ConversionNeedsTheRightOfTheTargetModuleToo)
+{
+    LogInWithRights(QStringLiteral("LLBLLL"));
+    TForm1* form = Start();
+    ASSERT_TRUE(form->LoginSucceeded());
+    CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
+    form->MenuItem(QStringLiteral("CreaLibretto1"))->trigger();
     Pump();
     EXPECT_TRUE(ModalWindowsShown().isEmpty());
     ASSERT_EQ(NoticesShown().size(), 1);
     EXPECT_TRUE(NoticesShown().first().startsWith("Utente non autorizzato all'utilizzo del modulo"));
+    // The refresh of the bill stays within the bill's module.
+    DialogHook::ClearMessages();
+    form->MenuItem(QStringLiteral("AggiornaDettaglio1"))->trigger();
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm39"});
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)
@@ -298,6 +333,36 @@ TEST_F(CommandLayerTest, PauseDisablesTheMenusUntilTheLogin)
     form->MenuItem(QStringLiteral("MettiinPausa1"))->trigger();
     Pump();
     EXPECT_FALSE(form->isVisible());
+}
+
+TEST_F(CommandLayerTest, BillCommandsOpenTheEditorOnTheChosenBill)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString bill = folder_.FilePath(QStringLiteral("nuovo.c6d"));
+    DialogHook::QueueFileName(bill);
+    form->MenuItem(QStringLiteral("Nuovo_Cmet"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentBillPath, folder_.FilePath(QStringLiteral("nuovo")));
+    EXPECT_TRUE(ModalWindowsShown().contains("TForm11"));
+
+    // "Seleziona" makes the bill current without the editor; "Apri" of a missing bill warns.
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("altro.c6d")));
+    form->MenuItem(QStringLiteral("Seleziona1_Cmet"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentBillPath, folder_.FilePath(QStringLiteral("altro")));
+    EXPECT_FALSE(ModalWindowsShown().contains("TForm11"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Computo metrico non trovato"));
+
+    QFile file(bill);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    DialogHook::QueueFileName(bill);
+    DialogHook::QueueAnswer(AnswerYes);
+    form->MenuItem(QStringLiteral("Cancella3"))->trigger();
+    Pump();
+    EXPECT_FALSE(QFile::exists(bill));
 }
 
 } // namespace

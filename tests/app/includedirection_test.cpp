@@ -28,11 +28,22 @@ const QSet<QString> AllowedUpwardIncludes = {
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
+    // The print settings dialogs open the covers of the document they print.
+    "reports/printsettings.cpp -> attachments/covermodellist.h",
+    "reports/printsettings.cpp -> attachments/documenteditor.h",
+    // The fortnightly list's "Copertine" opens the covers of the measurement book.
+    "economy/fortnightlistwindow.cpp -> attachments/covermodellist.h",
+    "economy/fortnightlistwindow.cpp -> attachments/documenteditor.h",
+    // A measurement book saved under another name takes its fortnightly lists along, found by the
+    // works-in-economy subsystem's exact name pattern.
+    "documents/bookeditor.cpp -> economy/fortnightlist.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
-// of the program prints through the grid report.
-const QSet<QString> ServiceHeaders = {"reports/gridreport.h"};
+// of the program prints through the grid report; the measurement book reads the fortnightly lists;
+// the report windows put the document's cover before their pages.
+const QSet<QString> ServiceHeaders = {"reports/gridreport.h", "economy/economyservices.h",
+                                      "attachments/reportcovers.h"};
 
 // Report units that compute or draw a report: they run without any window.
 const QStringList ReportLogicUnits = {"graphicgridreport", "textgridreport", "gridexport", "reportsettings",

@@ -88,19 +88,30 @@ protected:
         // The program file's date decides the update notes; a file of the test stands in for it.
         programFile_ = folder_.WriteFile(QStringLiteral("vemo"), "program");
         SetProgramFileForTests(programFile_);
-        RegisterMainCommand(QStringLiteral("Visualizza2"), ModuleBillOfQuantities, [this] {
-            openedBills_ << CurrentBillPath;
-            logAtOpen_ = ReadText(folder_.FilePath(AccessLogFileName));
-        });
-        RegisterMainCommand(QStringLiteral("Visualizza3"), ModuleWorksAccounting,
-                            [this] { openedBooks_ << CurrentBookPath; });
+        // The editors' commands stand in for the real ones, registered after them at every start.
+        savedLayer_ = InstalledCommandLayer();
+        CommandLayer layer = savedLayer_;
+        layer.RegisterCommands = [this, real = savedLayer_.RegisterCommands] {
+            if (real)
+                real();
+            RegisterMainCommand(QStringLiteral("Visualizza2"), ModuleBillOfQuantities, [this] {
+                openedBills_ << CurrentBillPath;
+                logAtOpen_ = ReadText(folder_.FilePath(AccessLogFileName));
+            });
+            RegisterMainCommand(QStringLiteral("Visualizza3"), ModuleWorksAccounting,
+                                [this] { openedBooks_ << CurrentBookPath; });
+        };
+        SetCommandLayer(layer);
     }
     void TearDown() override
     {
         if (MainForm())
             FinishProgram();
+        SetCommandLayer(savedLayer_);
         RegisterMainCommand(QStringLiteral("Visualizza2"), 0, nullptr);
         RegisterMainCommand(QStringLiteral("Visualizza3"), 0, nullptr);
+        if (savedLayer_.RegisterCommands)
+            savedLayer_.RegisterCommands();
         SetProgramFileForTests(QString());
         UseFastPasswordHashingForTests(false);
         QDir::setCurrent(savedCurrent_);
@@ -142,6 +153,7 @@ protected:
 
     TemporaryProgramFolder folder_;
     QString savedCurrent_;
+    CommandLayer savedLayer_;
     QString programFile_;
     QStringList openedBills_;
     QStringList openedBooks_;
@@ -187,8 +199,8 @@ TEST_F(StartupTest, FirstRunWithoutFilesShowsTheWholeWindowAndWritesItsFiles)
         EXPECT_NE(form->MenuItem("L" + QString::number(i)), nullptr);
     }
     // Commands whose windows are not in the program yet are there but disabled; the exit button works.
-    EXPECT_FALSE(form->MenuItem("Nuovo_Cmet")->isEnabled());
-    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton47")->isEnabled());
+    EXPECT_FALSE(form->MenuItem("ApriCronoprogramma1")->isEnabled());
+    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton37")->isEnabled());
     EXPECT_TRUE(form->MenuItem("Visualizza2")->isEnabled()); // registered by the test
     EXPECT_EQ(form->MenuItem("Visualizza2")->shortcut(), QKeySequence(Qt::Key_F4));
     EXPECT_EQ(form->BitBtn1->text(), "F   i   n   e");

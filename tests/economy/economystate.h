@@ -16,3 +16,14 @@ inline void ResetEconomyTestState()
     BookUnitPriceCode = 12;
     BookQuantityCode = 12;
 }
+
+// The hours window, lunch break and maximum of the program's defaults, hours always recomputed.
+inline void UseStandardWorkingHours()
+{
+    OrdinaryHoursFrom = 7;
+    OrdinaryHoursTo = 22;
+    MaxHoursPerDay = 8;
+    LunchBreakFrom = 12;
+    LunchBreakTo = 13;
+    AutoRecalculateHours = true;
+}

@@ -14,7 +14,11 @@
 #include "support/qtprint.h"
 #include "support/tools.h"
 
+#include "economy/economyprintsettingsbox.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articlepicker.h"
 #include "tests/economy/economystate.h"
+#include "tests/pricelist/pricelistfixture.h"
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
@@ -25,6 +29,8 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -37,12 +43,7 @@ protected:
     {
         ResetEconomyTestState();
         CurrentBookPath = programFolder.Path() + "Ponte";
-        OrdinaryHoursFrom = 7;
-        OrdinaryHoursTo = 22;
-        MaxHoursPerDay = 8;
-        LunchBreakFrom = 12;
-        LunchBreakTo = 13;
-        AutoRecalculateHours = true;
+        UseStandardWorkingHours();
     }
     void TearDown() override { FreeWorkOrderForm(); }
 
@@ -311,6 +312,115 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
     EXPECT_TRUE(text.contains("Mario Rossi")) << text.toStdString();
     EXPECT_TRUE(text.contains("Posa dei cordoli"));
     EXPECT_TRUE(text.contains("Buono Lavoro di " + WeekdayNames[1]));
+}
+
+TEST_F(WorkOrderWindowTest, PrintSettingsAreShownAndStoredOnOk)
+{
+    WorkOrderPrintSettings.ScreenFontSize = 3;
+    WorkOrderPrintSettings.Interline = 0.2;
+    QStringList day = DayWithLabour();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        EXPECT_EQ(w->PrintSettingsBox->title(), " Stampa Buono Lavoro ");
+        EXPECT_EQ(w->PrintSettingsBox->SpinCarattereVideo->value(), 9);
+        EXPECT_EQ(w->MemoLavori->font().pointSize(), 10); // the larger of the two sizes
+        EXPECT_EQ(w->PrintSettingsBox->ComboInterlinea->currentText(), "1,10");
+        w->PrintSettingsBox->SpinCopie->setValue(3);
+        w->PrintSettingsBox->ComboInterlinea->setEditText(" 1,50");
+        w->accept();
+    });
+    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    EXPECT_EQ(WorkOrderPrintSettings.Copies, 3);
+    EXPECT_DOUBLE_EQ(WorkOrderPrintSettings.Interline, 1.5);
+    EXPECT_EQ(WorkOrderPrintSettings.ScreenFontSize, 9);
+
+    // An interline that is no number is reported and the stored one kept.
+    DialogHook::QueueModalAction([](QDialog* d) {
+        static_cast<TFormBuonoLav*>(d)->PrintSettingsBox->ComboInterlinea->setEditText("largo");
+        d->accept();
+    });
+    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    EXPECT_DOUBLE_EQ(WorkOrderPrintSettings.Interline, 1.5);
+    EXPECT_EQ(DialogHook::MessageTexts().filter("interlinea errata").size(), 1);
+}
+
+class WorkOrderArticleSearchTest : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetEconomyTestState();
+        PriceListTest::SetUp();
+        CurrentBookPath = programFolder.Path() + "Ponte";
+        AdvancedSearchOnly = false;
+        AlwaysShowSearchedItem = false;
+        AddArticle(1, 7, "B.07", {"Blocchi di laterizio forato"}, {"Blocchi forati"});
+        AddArticle(1, 8, "B.08", {"Malta bastarda"}, {"Malta"});
+    }
+    void TearDown() override
+    {
+        FreeWorkOrderForm();
+        FreeArticlePickerForm();
+        FreeArticleCardForm();
+        PriceListTest::TearDown();
+    }
+    static void PickFirstRow(int expectedRows)
+    {
+        DialogHook::QueueModalAction([=](QDialog* d) {
+            auto* picker = static_cast<TFormSelezMan*>(d);
+            EXPECT_EQ(picker->RowsShown(), expectedRows);
+            picker->ToggleRow(1, false);
+        });
+    }
+};
+
+TEST_F(WorkOrderArticleSearchTest, RicercaArticoloFillsTheCurrentRowFromThePickedArticle)
+{
+    QStringList day;
+    DialogHook::QueueModalAction([this](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        w->PageControl->setCurrentIndex(0);
+        GridData& m = w->Order.Materials;
+        m.SetCells(1, 1, "b.0");
+        m.SetCells(4, 1, "3");
+        w->GridMateriali->SetCurrentCell(4, 1);
+        PickFirstRow(2);
+        w->findChild<QPushButton*>("BtnRicercaMat")->click();
+        EXPECT_EQ(m.Rows(1), QStringList({"1", "B.07", "Blocchi forati  ", "mq", "3", "1,50", "4,50", "7"}));
+        EXPECT_TRUE(w->InfoRiga->text().startsWith("B.07) Blocchi forati"));
+
+        // A double press off the code column of a row with a code searches nothing.
+        emit w->GridMateriali->cellDoublePressed(4, 1);
+        EXPECT_FALSE(DialogHook::MessageTexts().contains("TFormSelezMan"));
+
+        // The shown labour kind, by a double press on its code column.
+        w->PageControl->setCurrentIndex(1);
+        w->LabourTabs->setCurrentIndex(1);
+        GridData& l = w->Order.Labour[OvertimeLabour];
+        l.SetCells(1, 2, "B.08");
+        w->GridLavoro[OvertimeLabour]->SetCurrentCell(1, 2);
+        PickFirstRow(1);
+        emit w->GridLavoro[OvertimeLabour]->cellDoublePressed(1, 2);
+        EXPECT_EQ(l.Cells(1, 2), "B.08");
+        EXPECT_EQ(l.Cells(2, 2).trimmed(), "Malta");
+        EXPECT_EQ(l.Cells(5, 2), "1,50");
+        EXPECT_EQ(l.Cells(7, 2), "mq");
+        EXPECT_EQ(l.Cells(8, 2), "8");
+        EXPECT_TRUE(w->Order.Labour[OrdinaryLabour].Cells(1, 2).isEmpty());
+
+        // With the searched article always shown, the card confirms it; cancelled, the row stays.
+        AlwaysShowSearchedItem = true;
+        ASSERT_TRUE(SaveSystemSettings()); // the picker reads the settings again for a list without parameters
+        l.SetCells(1, 3, "B.07");
+        w->GridLavoro[OvertimeLabour]->SetCurrentCell(1, 3);
+        PickFirstRow(1);
+        w->findChild<QPushButton*>("BtnRicercaLav")->click();
+        EXPECT_TRUE(DialogHook::MessageTexts().contains("TForm5"));
+        EXPECT_TRUE(l.Cells(8, 3).isEmpty());
+        w->reject();
+    });
+    EditWorkOrder(18, 3, 2013, day);
+    EXPECT_FALSE(DialogHook::HasModalAction());
 }
 
 } // namespace

@@ -9,7 +9,9 @@
 #include "documents/measurementlines.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
+#include "reports/pdfbox.h"
 #include "reports/reportsettings.h"
+#include "reports/sheetcanvas.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
 
@@ -103,6 +105,24 @@ BillReportContext Context()
     return c;
 }
 
+// Six articles of one line each, quantity 1 at 10 x i euro.
+std::vector<LineSpec> SixArticles()
+{
+    std::vector<LineSpec> specs;
+    for (int i = 1; i <= 6; ++i)
+        specs.push_back({i, i, 1, 10.0 * i});
+    return specs;
+}
+
+// The estimate with carry rows, prices and amounts.
+TReportSettings CarryingEstimate()
+{
+    TReportSettings s = SettingsFor(0);
+    s.ReportOptions[2] = true;
+    s.ReportOptions[9] = true;
+    return s;
+}
+
 // "page.row kind text |cells|" per row, for failure messages and checks.
 QStringList Dump(const BillReportEngine& e)
 {
@@ -137,6 +157,20 @@ int LastRowOfPage(const BillReportEngine& e)
         ++r;
     return r;
 }
+
+// The six articles with carry rows built on a 420-pixel page.
+struct TwoPageEstimate
+{
+    TwoPageEstimate()
+    {
+        RecordingCanvas canvas(PageW, 420);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+    }
+    BillFixture bill{SixArticles()};
+    TReportSettings s = CarryingEstimate();
+    BillReportEngine e{0, s, Context()};
+};
 
 class BillReportTest : public ProgramFolderTest
 {
@@ -189,17 +223,9 @@ namespace {
 
 TEST_F(BillReportTest, PageBreaksCarryTheRunningTotalForward)
 {
-    std::vector<LineSpec> specs;
-    for (int i = 1; i <= 6; ++i)
-        specs.push_back({i, i, 1, 10.0 * i});
-    BillFixture bill(specs);
-    TReportSettings s = SettingsFor(0);
-    s.ReportOptions[2] = true;
-    s.ReportOptions[9] = true;
-    BillReportEngine e(0, s, Context());
-    RecordingCanvas canvas(PageW, 420);
-    BillReportSource src = SourceFor(bill);
-    BuildBillReport(e, canvas, src);
+    TwoPageEstimate built;
+    const TReportSettings& s = built.s;
+    BillReportEngine& e = built.e;
     // A 420-pixel page holds rows 2..12; article 4's total is the first row of page 2.
     ASSERT_EQ(LastRowOfPage(e), 12);
     const QStringList expected = {
@@ -828,6 +854,110 @@ TEST_F(BillReportTest, OfferListSplitsMeasuredAndLumpSumWorks)
         EXPECT_EQ(empty, baseEmpty + (k.emptyRows ? 3 : 0)) << text.toStdString();
         EXPECT_EQ(e.RunningTotal, 31.0);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(BillReportTest, PreviewZoomScalesFontsAndPageButKeepsEveryRowOnItsPage)
+{
+    TwoPageEstimate built;
+    const TReportSettings& s = built.s;
+    BillReportEngine& e = built.e;
+    ASSERT_EQ(e.PageCount(), 2);
+    const int rowHeight = e.Geo().RowHeightPx;
+
+    // The preview font is max(3, round(size / zoom)), halves to even.
+    struct Case
+    {
+        double zoom;
+        int size;
+        int expected;
+    } cases[] = {{1.0, 10, 10}, {0.5, 10, 20}, {2.0, 10, 5}, {4.0, 10, 3}, {0.8, 10, 12}, {0.4, 9, 22}, {0.25, 8, 32}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.zoom);
+        TReportSettings zs = s;
+        zs.DefaultFont.Size = zs.DescriptionFont.Size = k.size;
+        BillReportEngine z(0, zs, Context());
+        RecordingCanvas build(PageW, 420);
+        BillReportSource zsrc = SourceFor(built.bill);
+        BuildBillReport(z, build, zsrc);
+        z.Zoom = k.zoom;
+        EXPECT_EQ(z.PreviewLayoutStale(), k.zoom != 1.0);
+        const QSize page(RoundHalfEvenInt(PageW / k.zoom), RoundHalfEvenInt(420 / k.zoom));
+        RecordingCanvas draw(page.width(), page.height());
+        z.PrepareTarget(draw);
+        EXPECT_FALSE(z.PreviewLayoutStale());
+        z.DrawBillPage(draw, 1);
+        int seen = 0;
+        for (const CanvasOp& op : draw.Ops())
+            if (op.text.trimmed() == QStringLiteral("Articolo 1")) {
+                EXPECT_EQ(op.fontSize, k.expected);
+                ++seen;
+            }
+        EXPECT_EQ(seen, 1);
+    }
+
+    // A zoomed layout is laid out again on the larger page: rows keep their pages and slots, the
+    // row height follows the page.
+    e.Zoom = 0.5;
+    RecordingCanvas big(2 * PageW, 840);
+    e.PrepareTarget(big);
+    EXPECT_EQ(e.Geo().PageWidthPx, 2 * PageW);
+    EXPECT_EQ(e.Geo().RowHeightPx, 2 * rowHeight);
+    e.DrawBillPage(big, 2);
+    QStringList page2 = big.Texts();
+    EXPECT_TRUE(page2.contains(QStringLiteral("Riporto Euro ")));
+    EXPECT_TRUE(page2.contains(QStringLiteral("Articolo 5 ")));
+    EXPECT_FALSE(page2.contains(QStringLiteral("Articolo 1 ")));
+    for (const CanvasOp& op : big.Ops())
+        if (op.text == QStringLiteral("Totale Euro ")) {
+            EXPECT_GE(op.p1.y(), e.Geo().BandEdge[3]);
+            EXPECT_LT(op.p1.y(), e.Geo().BandEdge[4]);
+        }
+
+    // The PDF ignores the zoom of the preview.
+    const QString pdf = programFolder.FilePath(QStringLiteral("zoomed.pdf"));
+    std::vector<CanvasOp> log;
+    TPdfBox& box = PdfBoxUnit();
+    box.FileName = pdf;
+    ASSERT_TRUE(box.BeginDoc());
+    box.DocCanvas()->SetRecorder(&log);
+    ASSERT_TRUE(DrawBillReportPdf(e, pdf, true));
+    box.DocCanvas()->SetRecorder(nullptr);
+    ASSERT_TRUE(box.EndDoc());
+    bool seen = false;
+    for (const CanvasOp& op : log)
+        if (op.text.trimmed() == QStringLiteral("Articolo 1")) {
+            EXPECT_EQ(op.fontSize, 10 - 1 + Context().PrinterFontDelta);
+            seen = true;
+        }
+    EXPECT_TRUE(seen);
+}
+
+TEST_F(BillReportTest, ZoomStepsStopAtTheirLimitsWithABeep)
+{
+    bool beep = false;
+    double zoom = 1.0;
+    for (int i = 1; i <= 7; ++i) {
+        zoom = StepBillZoom(zoom, true, beep);
+        EXPECT_FALSE(beep) << i;
+    }
+    EXPECT_NEAR(zoom, 0.3, 1e-9);
+    zoom = StepBillZoom(zoom, true, beep);
+    EXPECT_TRUE(beep);
+    EXPECT_EQ(zoom, MinBillZoom);
+    EXPECT_EQ(StepBillZoom(3.95, false, beep), MaxBillZoom);
+    EXPECT_TRUE(beep);
+    zoom = 1.0;
+    for (int i = 1; i <= 29; ++i) {
+        zoom = StepBillZoom(zoom, false, beep);
+        EXPECT_FALSE(beep) << i;
+    }
+    zoom = StepBillZoom(zoom, false, beep);
+    EXPECT_TRUE(beep);
+    EXPECT_EQ(zoom, MaxBillZoom);
 }
 
 } // namespace

@@ -1,0 +1,47 @@
+#include "attachments/reportcovers.h"
+
+#include "attachments/covermodel.h"
+#include "attachments/covermodellist.h"
+#include "attachments/coveroutput.h"
+#include "core/globaldata.h"
+#include "platform/canvas.h"
+#include "reports/pdfbox.h"
+
+namespace {
+
+QString DocumentCoverModel()
+{
+    QString model;
+    DefaultCoverModelForDocument(model);
+    return model;
+}
+
+} // namespace
+
+void DrawReportCoverPreview(const QString& title)
+{
+    ThickPreviewPens = false;
+    ProduceCover(DocumentCoverModel(), title, true, false, false, false);
+}
+
+void ShowReportCoverPreview(const QString& title)
+{
+    PreviewDefaultModel(title, DocumentCoverModel(), false, true);
+}
+
+void PrintReportCoverAlone(const QString& title)
+{
+    ProduceCover(DocumentCoverModel(), title, false, false, true, false);
+}
+
+JobCoverResult ProduceReportCoverInJob(const QString& title, Canvas* printerCanvas)
+{
+    const bool pdf = printerCanvas == nullptr;
+    SetCoverPrinterCanvas(printerCanvas);
+    CoverModel.SheetWidth = 0;
+    ProduceCover(DocumentCoverModel(), title, false, true, true, pdf);
+    SetCoverPrinterCanvas(nullptr);
+    if (pdf ? !PdfBoxUnit().Printing() || PdfBoxUnit().DocCanvas()->Failed() : printerCanvas->Failed())
+        return JobCoverResult::Failed;
+    return CoverModel.HasSheetSize() ? JobCoverResult::Drawn : JobCoverResult::NoCover;
+}

@@ -1,0 +1,416 @@
+#include "documents/bookeditor.h"
+
+#include "core/dates.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
+#include "documents/worksdata.h"
+#include "economy/fortnightlist.h"
+#include "platform/atomicsave.h"
+#include "platform/griddata.h"
+#include "platform/winfs.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QTemporaryFile>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+LineColumns BookColumns()
+{
+    LineColumns c;
+    c.MeasureDate = 8;
+    c.RegisterDate = 9;
+    c.Quantity = 10;
+    c.Price = 11;
+    c.Amount = 12;
+    c.LabourPercent = 13;
+    c.FigureNumber = 14;
+    c.WorksBody = 15;
+    c.Category = 16;
+    c.SubCategory = 17;
+    c.LumpSum = 18;
+    c.SafetyPercent = 19;
+    c.BookNumber = 20;
+    c.BookPage = 21;
+    c.RegisterRow = 22;
+    c.LabourAmount = 23;
+    c.SafetyAmount = 24;
+    c.LastCode = 25;
+    c.Count = 26;
+    c.ClipboardLines = {
+        ClipboardNumericCode, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24,
+        ClipboardAlphaCode};
+    return c;
+}
+
+bool IsBlankText(const QString& text)
+{
+    return text.trimmed().isEmpty();
+}
+
+} // namespace
+
+const LineDocumentKind& BookDocumentKind()
+{
+    static const LineDocumentKind kind = [] {
+        LineDocumentKind k;
+        k.IsBill = false;
+        k.Columns = BookColumns();
+        k.QuantityCode = [] { return BookQuantityCode; };
+        k.PriceCode = [] { return BookUnitPriceCode; };
+        k.AmountCode = [] { return BookAmountCode; };
+        k.SafetyApart = [] { return BookSafetyApart; };
+        k.Lines = &BookLines;
+        k.SaveLines = SaveBookLines;
+        k.ExactZeroFactors = true;
+        k.ComputeRowShares = false;
+        k.SortKeys = {{ClipboardNumericCode},
+                      {ClipboardAlphaCode, true},
+                      {8, true, true},
+                      {9, true, true},
+                      {15},
+                      {16},
+                      {17},
+                      {18},
+                      {19},
+                      {0}};
+        return k;
+    }();
+    return kind;
+}
+
+QStringList BookColumnTitles(bool shortTitles, CodeColumns codes)
+{
+    static const char* const titles[][2] = {
+        {"N.", "N."},
+        {"Descrizione Lavori", "Descrizione Lavori"},
+        {"", ""},
+        {"Commento", "Commento alla riga"},
+        {"Num.", "Numero"},
+        {"Lungh.", "Lunghezza"},
+        {"Largh.", "Larghezza"},
+        {"H/Peso", "Altezza/Peso"},
+        {"data Mis", "data Misura"},
+        {"data Reg", "data Registro"},
+        {"Quantit\u00e0", "Quantit\u00e0"},
+        {"Prezzo", "Prezzo"},
+        {"Importo", "Importo"},
+        {"% Manodopera", "% Manodopera"},
+        {"Fig", "Figura"},
+        {"Corpo", "Corpo"},
+        {"Cat", "Cat"},
+        {"Sub", "Sub"},
+        {"a Corpo", "a Corpo"},
+        {"% Sicurezza", "% Sicurezza"},
+        {"N\u00b0lib", "N\u00b0lib"},
+        {"N\u00b0pag", "N\u00b0pag"},
+        {"R.C.", "R.C."},
+        {"Imp.Manod", "Imp.Manod"},
+        {"Imp.Sicur", "Imp.Sicur"},
+        {"", ""},
+    };
+    const int form = shortTitles ? 0 : 1;
+    QStringList result;
+    for (const auto& title : titles)
+        result << QString::fromUtf8(title[form]);
+    result[codes.Numeric] = shortTitles ? QStringLiteral("Cod.Num") : QStringLiteral("Cod.Numerico");
+    result[codes.Alpha] = shortTitles ? QStringLiteral("Cod.Alf") : QStringLiteral("Cod.Alfanumerico");
+    return result;
+}
+
+void RegisterLock::Reset()
+{
+    RegisterLockAll = false;
+    RegisterLockConfirmedRow = 0;
+}
+
+bool RegisterLock::IsRowLocked(const GridData& grid, const LineDocumentKind& kind, int row)
+{
+    const int col = kind.Columns.RegisterRow;
+    return col >= 0 && row >= 1 && row < grid.RowCount() && !IsBlankText(grid.Cells(col, row));
+}
+
+bool RegisterLock::ConfirmRegisterRowEdit(const GridData& grid, const LineDocumentKind& kind, int row)
+{
+    return ConfirmRegisterRowsEdit(grid, kind, {row});
+}
+
+bool RegisterLock::ConfirmRegisterRowsEdit(const GridData& grid, const LineDocumentKind& kind,
+                                           const std::vector<int>& rows)
+{
+    std::vector<int> locked;
+    for (int row : rows)
+        if (IsRowLocked(grid, kind, row))
+            locked.push_back(row);
+    return ConfirmLockedRows(locked);
+}
+
+bool RegisterLock::ConfirmLockedRows(const std::vector<int>& lockedRows)
+{
+    if (RegisterLockAll)
+        return true;
+    std::vector<int> asked;
+    for (int row : lockedRows)
+        if (row != RegisterLockConfirmedRow)
+            asked.push_back(row);
+    if (asked.empty())
+        return true;
+    switch (AskQuestion(QString::fromUtf8(RegisterLockCaption), QString::fromUtf8(RegisterLockQuestion), true, false)) {
+    case AnswerYes:
+        if (asked.size() == 1)
+            RegisterLockConfirmedRow = asked.front();
+        return true;
+    case AnswerAll:
+        RegisterLockAll = true;
+        return true;
+    case AnswerNo:
+        return false;
+    default:
+        return true; // the close box allows without remembering
+    }
+}
+
+bool ChangeRowsUnderRegisterLock(GridData& grid, const LineDocumentKind& kind, RegisterLock& lock, int first, int last,
+                                 const std::function<void()>& change)
+{
+    if (kind.Columns.RegisterRow < 0 || lock.RegisterLockAll) {
+        change();
+        return true;
+    }
+    first = std::max(first, 1);
+    last = std::min(last, grid.RowCount() - 1);
+    std::vector<QStringList> before;
+    std::vector<int> locked;
+    for (int r = first; r <= last; ++r) {
+        before.push_back(grid.Rows(r));
+        if (RegisterLock::IsRowLocked(grid, kind, r))
+            locked.push_back(r);
+    }
+    change();
+    // Only the line's own data count: "N." and the description follow the row's place.
+    const int firstData = kind.Columns.FirstCode;
+    std::vector<int> changed;
+    for (int r : locked)
+        if (r >= grid.RowCount() || grid.Rows(r).mid(firstData) != before[size_t(r - first)].mid(firstData))
+            changed.push_back(r);
+    if (lock.ConfirmLockedRows(changed))
+        return true;
+    if (grid.RowCount() <= last)
+        grid.SetRowCount(last + 1);
+    for (int r = first; r <= last; ++r)
+        grid.SetRows(r, before[size_t(r - first)]);
+    return false;
+}
+
+void CompleteBookDateCell(GridData& grid, const LineDocumentKind& kind, int col, int row)
+{
+    const LineColumns& c = kind.Columns;
+    if (col != c.MeasureDate && col != c.RegisterDate)
+        return;
+    int d = 0, m = 0, y = 0;
+    if (!ParseDate(grid.Cells(col, row), d, m, y))
+        d = m = y = 0;
+    const QString text = FormatDate(d, m, y);
+    grid.SetCells(col, row, text);
+    if (col == c.MeasureDate && c.RegisterDate >= 0 && IsBlankText(grid.Cells(c.RegisterDate, row)))
+        grid.SetCells(c.RegisterDate, row, text);
+}
+
+QString BookDeletionQuestion(const QString& path)
+{
+    return QStringLiteral("Cancellazione Libretto delle Misure \"") + path.left(50) + QStringLiteral("\". ") +
+           QStringLiteral("Confermi cancellazione?");
+}
+
+void DeleteBookFiles(const QString& path)
+{
+    for (const char* suffix : {".L6d", ".L6t", ".cop", "L6d.old", "L6t.old"})
+        DeleteFileIfExists(path + QLatin1String(suffix));
+}
+
+std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase)
+{
+    std::vector<CompanionCopy> copies;
+    const QFileInfo oldBook(oldBase);
+    const QFileInfo newBook(newBase);
+    for (const FortnightFileEntry& entry : FindFortnightListFiles(oldBase)) {
+        const QString code = QFileInfo(entry.FileName).completeBaseName().right(7);
+        copies.push_back({oldBook.dir().filePath(entry.FileName),
+                          newBook.dir().filePath(newBook.fileName() + code + QLatin1Char('.') +
+                                                 QLatin1String(FortnightListExtension))});
+    }
+    return copies;
+}
+
+std::vector<CompanionCopy> BookCompanionCopies(const QString& oldBase, const QString& newBase,
+                                               const QString& priceListBase)
+{
+    std::vector<CompanionCopy> copies;
+    const auto add = [&](const QString& source, const QString& target) {
+        const QString from = ResolveCaseInsensitive(source);
+        if (from.isEmpty() || !QFileInfo(from).isFile() || IsSameFile(from, ResolveCaseInsensitive(target)))
+            return;
+        copies.push_back({from, target});
+    };
+    // A book never saved has no files of its own yet, only the price list it was given.
+    if (!IsBlank(oldBase))
+        add(WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
+    if (!IsBlank(priceListBase))
+        for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
+            add(ChangeExtension(priceListBase, QLatin1String(ext)), ChangeExtension(newBase, QLatin1String(ext)));
+    for (const CompanionCopy& copy : FortnightListCopies(oldBase, newBase))
+        add(copy.Source, copy.Target);
+    return copies;
+}
+
+namespace {
+
+// A copy written beside its target under a name of its own, until it takes the target's name.
+struct StagedCopy
+{
+    QString Staged;
+    QString Target;
+};
+
+void RemoveStaged(const std::vector<StagedCopy>& staged)
+{
+    for (const StagedCopy& s : staged)
+        QFile::remove(s.Staged);
+}
+
+QString ReservedNameBeside(const QString& target)
+{
+    QTemporaryFile reserve(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".vemo-copy-XXXXXX")));
+    reserve.setAutoRemove(false);
+    if (!reserve.open())
+        return QString();
+    return reserve.fileName();
+}
+
+} // namespace
+
+bool SaveWithCompanions(const std::vector<CompanionCopy>& copies, const std::function<bool()>& saveLines)
+{
+    std::vector<StagedCopy> staged;
+    const auto fail = [&](const QString& file) {
+        RemoveStaged(staged);
+        ReportError(QStringLiteral("Copia di ") + QFileInfo(file).fileName() + QStringLiteral(" non riuscita"));
+        return false;
+    };
+    for (const CompanionCopy& copy : copies) {
+        QFile in(copy.Source);
+        if (!in.open(QIODevice::ReadOnly))
+            return fail(copy.Source);
+        const QByteArray bytes = in.readAll();
+        if (in.error() != QFileDevice::NoError)
+            return fail(copy.Source);
+        const QString name = ReservedNameBeside(copy.Target);
+        if (name.isEmpty())
+            return fail(copy.Target);
+        staged.push_back({name, copy.Target});
+        if (!SaveFileAtomically(name, bytes))
+            return fail(copy.Target);
+    }
+    if (!saveLines()) {
+        RemoveStaged(staged);
+        return false;
+    }
+    for (size_t i = 0; i < staged.size(); ++i)
+        if (std::rename(QFile::encodeName(staged[i].Staged).constData(),
+                        QFile::encodeName(staged[i].Target).constData()) != 0) {
+            RemoveStaged({staged.begin() + qsizetype(i), staged.end()});
+            ReportError(QStringLiteral("Copia di ") + QFileInfo(staged[i].Target).fileName() +
+                        QStringLiteral(" non riuscita"));
+            return false;
+        }
+    return true;
+}
+
+void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int row,
+                          const std::array<QString, 3>& summary)
+{
+    const LineColumns& c = kind.Columns;
+    grid.ClearRange(c.Description, row, c.Count - 1, row);
+    grid.SetCells(c.Comment, row,
+                  QStringLiteral("Lavori in economia dal ") + summary[1] + QStringLiteral("  al ") + summary[2]);
+    grid.SetCells(c.Factors[0], row, QStringLiteral("1"));
+    grid.SetCells(c.Price, row, summary[0]);
+    if (c.MeasureDate >= 0)
+        grid.SetCells(c.MeasureDate, row, summary[2]);
+    if (c.RegisterDate >= 0)
+        grid.SetCells(c.RegisterDate, row, summary[2]);
+    RowComputation(grid, kind, codes).ComputeRow(row, true, 0);
+}
+
+std::vector<EconomyItem> CollectEconomyItems(GridData& listTable, int lastRow, int quantityCode)
+{
+    constexpr int codeCol = 1, hoursCol = 20, priceCol = 22, numberCol = 25;
+    std::vector<EconomyItem> items;
+    QHash<QString, size_t> found; // the item of each code, number and price met so far
+    for (int r = 2; r <= lastRow && r < listTable.RowCount(); ++r) {
+        if (IsBlank(listTable.Cells(codeCol, r)))
+            continue;
+        const QString code = listTable.Cells(codeCol, r);
+        const QString number = listTable.Cells(numberCol, r);
+        const QString price = listTable.Cells(priceCol, r);
+        const double hours = ParseRealOrZero(listTable.Cells(hoursCol, r), quantityCode);
+        listTable.SetCells(codeCol, r, QString());
+        const QString key = code + QChar(0) + number + QChar(0) + price;
+        const auto it = found.constFind(key);
+        if (it != found.constEnd()) {
+            items[*it].Hours += hours;
+            continue;
+        }
+        found.insert(key, items.size());
+        items.push_back({code, number, price, hours});
+    }
+    return items;
+}
+
+int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                            const std::vector<EconomyItem>& items, const QString& comment, const QString& lastDay,
+                            const std::function<void(int row)>& applyArticle)
+{
+    const LineColumns& c = kind.Columns;
+    const int q = kind.QuantityCode();
+    RowComputation rows(grid, kind, codes);
+    int written = 0;
+    for (const EconomyItem& item : items) {
+        const int row = firstRow + written;
+        if (row < 1 || row >= grid.RowCount())
+            break;
+        grid.ClearRange(c.Description, row, c.Count - 1, row);
+        // The list's code is the article's alphanumeric code and its last column the number:
+        // each goes to its own code column wherever CodePrintMode puts it.
+        grid.SetCells(codes.Alpha, row, item.Code);
+        grid.SetCells(codes.Numeric, row, item.Number);
+        grid.SetCells(c.Comment, row, comment);
+        grid.SetCells(c.Factors[0], row, FormatNumber(q, true, item.Hours));
+        grid.SetCells(c.Price, row, item.Price);
+        if (c.MeasureDate >= 0)
+            grid.SetCells(c.MeasureDate, row, lastDay);
+        if (c.RegisterDate >= 0)
+            grid.SetCells(c.RegisterDate, row, lastDay);
+        rows.ComputeRow(row, true, 0);
+        if (applyArticle)
+            applyArticle(row);
+        ++written;
+    }
+    return written;
+}
+
+QString EconomySummaryComment(const QString& listTitle, const QString& listNumber, const QString& firstDay,
+                              const QString& lastDay)
+{
+    return listTitle + QLatin1Char(' ') + listNumber + QStringLiteral(" dal ") + firstDay + QStringLiteral("  al ") +
+           lastDay;
+}

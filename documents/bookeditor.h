@@ -1,0 +1,108 @@
+#pragma once
+// The measurement book in the line editor: its document kind, the register lock that guards the
+// lines already printed in the accounting register, the files that travel with a book when it is
+// saved under another name or archived, and the rows made from a fortnightly list of works in
+// economy. Plain logic over a GridData; the editor window calls it.
+#include "documents/rowcomputation.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <functional>
+#include <vector>
+
+class GridData;
+
+const LineDocumentKind& BookDocumentKind();
+
+// Row 0 of the book's grid: the short titles while the grid is narrow, else the long ones.
+QStringList BookColumnTitles(bool shortTitles, CodeColumns codes);
+
+inline constexpr const char* RegisterLockCaption = "ATTENZIONE";
+inline constexpr const char* RegisterLockQuestion =
+    "Riga gi\u00e0 stampata nel Registro di contabilit\u00e0. Confermi modifica";
+
+// The register lock of the editor: a row whose "R.C." cell is not blank was printed in the
+// accounting register and changes only after the user confirms. Reset whenever the book is
+// loaded into the grid.
+struct RegisterLock
+{
+    bool RegisterLockAll = false;     // "&Tutti" was answered: no row is asked about any more
+    int RegisterLockConfirmedRow = 0; // the row last confirmed with yes
+
+    void Reset();
+    static bool IsRowLocked(const GridData& grid, const LineDocumentKind& kind, int row);
+    // ConfirmRegisterRowEdit: whether the row may change; asks when it is locked. Yes allows and
+    // remembers the row, "&Tutti" allows every row, no refuses, the close box allows once.
+    bool ConfirmRegisterRowEdit(const GridData& grid, const LineDocumentKind& kind, int row);
+    // The same question, once, for a command that changes several rows: asked when one of them is
+    // locked and not yet confirmed.
+    bool ConfirmRegisterRowsEdit(const GridData& grid, const LineDocumentKind& kind, const std::vector<int>& rows);
+    // The question for rows known to be locked.
+    bool ConfirmLockedRows(const std::vector<int>& lockedRows);
+};
+
+// Runs a command that may change rows first..last of the grid. When it changed a row that was
+// printed in the register (its line data, not its "N." or description) the lock is asked once;
+// refused, the rows are put back as they were. True when the change stands. A kind without a
+// register-row column just runs the command.
+bool ChangeRowsUnderRegisterLock(GridData& grid, const LineDocumentKind& kind, RegisterLock& lock, int first, int last,
+                                 const std::function<void()>& change);
+
+// Enter or Tab on a date cell: the date is rewritten as the program writes dates, and a
+// measurement date fills an empty registration date.
+void CompleteBookDateCell(GridData& grid, const LineDocumentKind& kind, int col, int row);
+
+// Deleting a book.
+QString BookDeletionQuestion(const QString& path);
+// The line file, works data and cover file and the backups of the first two; the fortnightly
+// lists, the staff list and the book's own price list stay.
+void DeleteBookFiles(const QString& path);
+
+// A file that travels with a book to its new name.
+struct CompanionCopy
+{
+    QString Source;
+    QString Target;
+};
+// The fortnightly lists of the book at oldBase (its name, a half, a month and a year, ".L6e",
+// matched as literal text), each with the name it takes beside newBase.
+std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase);
+// Every companion of a book that exists: its works data file, the files of its own price list
+// (priceListBase, slot 0's) and its fortnightly lists. A file that is its own target is left out.
+std::vector<CompanionCopy> BookCompanionCopies(const QString& oldBase, const QString& newBase,
+                                               const QString& priceListBase);
+// Save-as and archive as one step: every companion is first copied beside its target, then
+// saveLines writes the book under its new name, and only then the copies take their names. When
+// a copy fails the user is told which file, nothing is left at the new name by this step and
+// saveLines never runs; the original files are only read. False when anything failed.
+bool SaveWithCompanions(const std::vector<CompanionCopy>& copies, const std::function<bool()>& saveLines);
+
+// "Totale Lav. in Economia": the row becomes the total of a fortnightly list (summary: total,
+// first day, last day), one "Num." at the list's total, dated its last day, and is computed.
+void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int row,
+                          const std::array<QString, 3>& summary);
+
+// One item of "Riepilogo Lav. in Econ.": the rows of the list with one code, article number and
+// price, their hours added.
+struct EconomyItem
+{
+    QString Code;
+    QString Number;
+    QString Price;
+    double Hours = 0;
+};
+// The list table's rows 2..lastRow (code column 1, hours 20, price 22, article number 25) grouped
+// in the order they first appear; unreadable hours count as 0. The code cell of every row taken
+// is emptied, as the list window's grid is left after the command.
+std::vector<EconomyItem> CollectEconomyItems(GridData& listTable, int lastRow, int quantityCode);
+// Writes one row per item from firstRow down (items past the last grid row are dropped): the
+// codes, the comment, the hours as "Num.", the price and the last day as both dates; each row is
+// computed, then given to applyArticle (when set) to take its article. The number of rows written.
+int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                            const std::vector<EconomyItem>& items, const QString& comment, const QString& lastDay,
+                            const std::function<void(int row)>& applyArticle = {});
+// The comment of the summary rows: the list's title and number, then its days.
+QString EconomySummaryComment(const QString& listTitle, const QString& listNumber, const QString& firstDay,
+                              const QString& lastDay);

@@ -1,0 +1,174 @@
+#include "documents/documentconversion.h"
+
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
+#include "pricelist/articleindex.h"
+#include "pricelist/pricelistfiles.h"
+
+#include <QPair>
+#include <QSet>
+
+#include <vector>
+
+namespace {
+
+// The question the book editor asks before a line printed in the accounting register changes.
+bool ConfirmRegisterLinesChange()
+{
+    const QuestionAnswer answer = AskQuestion(
+        QStringLiteral("ATTENZIONE"),
+        QString::fromUtf8("Riga gi\u00e0 stampata nel Registro di contabilit\u00e0. Confermi modifica"), true, false);
+    // The close box lets the change through, as it does in the editor.
+    return answer != AnswerNo;
+}
+
+struct PendingUpdate
+{
+    MeasurementLine* line;
+    MeasurementLineFields fields;
+};
+
+bool FieldsDiffer(const MeasurementLineFields& a, const MeasurementLineFields& b)
+{
+    return a.UnitPrice != b.UnitPrice || a.CategoryCode != b.CategoryCode || a.ItemNumber != b.ItemNumber ||
+           a.ItemCode != b.ItemCode || a.LabourPercent != b.LabourPercent || a.SafetyPercent != b.SafetyPercent;
+}
+
+} // namespace
+
+bool ConvertDocument(bool toBill, const QString& source, const QString& target)
+{
+    LineDocument from = toBill ? CurrentBookDocument() : CurrentBillDocument();
+    LineDocument to = toBill ? CurrentBillDocument() : CurrentBookDocument();
+    from.path = source;
+    toBill ? LoadBookLines(true) : LoadBillLines(true);
+    // The target prices its lines from the column the source used.
+    const int priceColumn = from.priceColumn;
+    toBill ? FreeBillLines() : FreeBookLines();
+    to.path = target;
+    to.priceListPath = from.priceListPath;
+    to.lines = from.lines;
+    from.lines = MeasurementLineList();
+    to.priceColumn = priceColumn;
+    const bool saved = toBill ? SaveBillLines() : SaveBookLines();
+    toBill ? FreeBillLines() : FreeBookLines();
+    if (saved)
+        CopyPriceListFiles(source, target);
+    return saved;
+}
+
+bool NeedsArticleData(const UpdateFromPriceListOptions& options)
+{
+    return options.PriceColumn >= 0 || options.WorksBody || options.Category || options.SubCategory ||
+           options.LabourPercent || options.SafetyPercent;
+}
+
+int UpdateFindMode(const UpdateFromPriceListOptions& options)
+{
+    if (options.NumericCode)
+        return FindByCode;
+    if (options.AlphaCode)
+        return FindByNumber;
+    return FindByBoth;
+}
+
+UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, const UpdateFromPriceListOptions& options,
+                                                      const std::function<void(int)>& progress)
+{
+    UpdateFromPriceListResult result;
+    isBill ? LoadBillLines(true) : LoadBookLines(true);
+    MeasurementLineList& lines = isBill ? BillLines : BookLines;
+    result.Lines = CountLines(lines.Tail);
+    for (MeasurementLine* line = lines.Head; line; line = line->Next)
+        line->Selected = 1;
+    const int mode = UpdateFindMode(options);
+    const bool articleData = NeedsArticleData(options);
+    int shown = 0;
+    auto step = [&](int done) {
+        const int percent = result.Lines > 0 ? done * 100 / result.Lines : 100;
+        if (progress && percent - shown > 3) {
+            shown = percent;
+            progress(percent);
+        }
+    };
+
+    if (options.Lines) {
+        if (articleData)
+            OpenArticleFilesForLookup(slot);
+        std::vector<PendingUpdate> updates;
+        bool registerLinesChange = false;
+        int done = 0;
+        for (MeasurementLine* line = lines.Head; line; line = line->Next) {
+            step(++done);
+            if (!FindArticle(line->ItemCode, line->ItemNumber, mode, slot))
+                continue;
+            ++result.Found;
+            const TArticleIndexNode* node = CurrentArticleNode[slot];
+            if (articleData)
+                ReadArticleRecord(node->ArticleRecNo);
+            MeasurementLineFields fields = *line;
+            if (options.PriceColumn >= 0 && options.PriceColumn < 3)
+                fields.UnitPrice = CurrentArticle.Prices[std::size_t(options.PriceColumn)];
+            const int code = int(line->CategoryCode);
+            const int article = CurrentArticle.CategoryCode;
+            fields.CategoryCode =
+                uint32_t(PackCategoryCode(options.WorksBody ? WorksBodyOf(article) : WorksBodyOf(code),
+                                          options.Category ? CategoryOf(article) : CategoryOf(code),
+                                          options.SubCategory ? SubCategoryOf(article) : SubCategoryOf(code)));
+            if (options.NumericCode)
+                fields.ItemNumber = node->ItemNumber;
+            if (options.AlphaCode)
+                fields.ItemCode = node->ItemCode;
+            if (options.LabourPercent)
+                fields.LabourPercent = CurrentArticle.LabourPercent;
+            if (options.SafetyPercent)
+                fields.SafetyPercent = CurrentArticle.SafetyPercent;
+            if (!FieldsDiffer(fields, *line))
+                continue;
+            if (!isBill && line->RegisterRow != 0)
+                registerLinesChange = true;
+            updates.push_back({line, fields});
+        }
+        if (articleData)
+            CloseArticleFiles();
+        // A book's lines already in the register change only with the user's consent, asked once.
+        const bool registerAllowed = !registerLinesChange || ConfirmRegisterLinesChange();
+        for (PendingUpdate& update : updates) {
+            if (!registerAllowed && !isBill && update.line->RegisterRow != 0) {
+                ++result.KeptInRegister;
+                continue;
+            }
+            static_cast<MeasurementLineFields&>(*update.line) = update.fields;
+            ++result.Changed;
+        }
+        // The document uses the price refreshed; its header records it with this save.
+        if (options.PriceColumn >= 0 && options.PriceColumn < 3)
+            PriceColumnIndex = options.PriceColumn;
+        if (result.Found > 0)
+            result.Saved = isBill ? SaveBillLines() : SaveBookLines();
+    }
+
+    if (options.DocumentList) {
+        shown = 0;
+        // Each article once: the first of the lines that name it.
+        QSet<QPair<int, QString>> seen;
+        for (MeasurementLine* line = lines.Head; line; line = line->Next) {
+            const QPair<int, QString> key(line->ItemNumber, line->ItemCode);
+            line->Selected = seen.contains(key) ? 0 : 1;
+            seen.insert(key);
+        }
+        int done = 0;
+        for (MeasurementLine* line = lines.Head; line; line = line->Next) {
+            step(++done);
+            if (line->Selected)
+                UpdateArticleInDocumentList(line->ItemCode, line->ItemNumber, mode);
+        }
+    }
+    if (progress)
+        progress(100);
+    return result;
+}

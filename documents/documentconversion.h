@@ -1,0 +1,46 @@
+#pragma once
+// Whole-document work on bills and measurement books: a book made from a bill or a bill from a
+// book, and the lines of a document refreshed from a price list.
+#include <QString>
+
+#include <functional>
+
+// Copies every line of the bill `source` into the book `target` (toBill false), or of the book
+// into the bill (toBill true), and the source's own price list beside the target. Paths without
+// extension. The source stays the current document of its kind, the target becomes the current
+// one of the other kind. False when the target could not be written (the user has been told).
+bool ConvertDocument(bool toBill, const QString& source, const QString& target);
+
+// What "Aggiorna dati dettaglio" takes from the articles.
+struct UpdateFromPriceListOptions
+{
+    int PriceColumn = -1; // "Prezzo 1".."Prezzo 3" as 0..2; -1 none
+    bool WorksBody = false;
+    bool Category = false;
+    bool SubCategory = false;
+    bool NumericCode = false; // "Codice Numerico": found by code, the number replaced
+    bool AlphaCode = false;   // "Codice Alfanumerico": found by number, the code replaced
+    bool LabourPercent = false;
+    bool SafetyPercent = false;
+    bool Lines = true;         // "Il dettaglio"
+    bool DocumentList = false; // "L'elenco ": the document's own list from the active one
+};
+
+bool NeedsArticleData(const UpdateFromPriceListOptions& options);
+// FindArticle's mode: by code when the number is replaced, by number when the code is, else both.
+int UpdateFindMode(const UpdateFromPriceListOptions& options);
+
+struct UpdateFromPriceListResult
+{
+    int Lines = 0;
+    int Found = 0;
+    int Changed = 0;
+    int KeptInRegister = 0; // lines of the register left as they were
+    bool Saved = false;
+};
+
+// Refreshes the lines of the current bill (isBill) or book from price-list slot `slot`, then,
+// when asked, the document's own list from the active list. A book's lines already in the
+// accounting register change only when the user confirms. progress receives 0..100.
+UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, const UpdateFromPriceListOptions& options,
+                                                      const std::function<void(int)>& progress = {});

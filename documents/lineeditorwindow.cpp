@@ -1,0 +1,1871 @@
+#include "documents/lineeditorwindow.h"
+
+#include "core/calculator.h"
+#include "core/filedialogs.h"
+#include "core/formatcodeeditor.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/gridtools.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/useraccess.h"
+#include "core/valuetables.h"
+#include "core/valuetablewindow.h"
+#include "core/widgethelpers.h"
+#include "core/windowpositions.h"
+#include "documents/billsummary.h"
+#include "documents/billsummarywindow.h"
+#include "documents/categories.h"
+#include "documents/categoryeditor.h"
+#include "documents/categorytotals.h"
+#include "documents/categorytotalswindow.h"
+#include "documents/comparisonsumswindow.h"
+#include "documents/lineeditor.h"
+#include "documents/measurementlines.h"
+#include "documents/worksdatawindow.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articledescriptions.h"
+#include "pricelist/articleindex.h"
+#include "pricelist/articlepicker.h"
+#include "pricelist/pricelistcopy.h"
+#include "pricelist/pricelistfiles.h"
+#include "reports/gridreport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace {
+
+template <typename T> T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+bool Contains(const std::vector<int>& columns, int col)
+{
+    return std::find(columns.begin(), columns.end(), col) != columns.end();
+}
+
+const QString Ditto = QStringLiteral("         \"");
+
+bool IsFound(const TArticleBuffer& article)
+{
+    return !article.ItemCode.isEmpty() || article.ItemNumber < NoValue;
+}
+
+} // namespace
+
+LineEditorWindow::LineEditorWindow(const LineEditorPolicy& policy, QWidget* parent) : QDialog(parent), policy_(policy)
+{
+    codes_ = CodeColumnsFor(*policy_.Kind, CodePrintMode);
+    BuildWindow();
+    InstallInterfaceColours(this);
+    resize(1000, 680);
+}
+
+LineEditorWindow::~LineEditorWindow() = default;
+
+GridData& LineEditorWindow::Grid()
+{
+    return StringGrid1->Data();
+}
+
+RowComputation LineEditorWindow::Rows() const
+{
+    return RowComputation(StringGrid1->Data(), *policy_.Kind, codes_);
+}
+
+TArticleBuffer& LineEditorWindow::Cache() const
+{
+    return policy_.Document().cache;
+}
+
+int LineEditorWindow::LastRow() const
+{
+    return Rows().LastRow();
+}
+
+bool LineEditorWindow::IsRowBlank(int row) const
+{
+    return Rows().IsRowBlank(row);
+}
+
+bool LineEditorWindow::IsFactorColumn(int col) const
+{
+    return Contains({policy_.Kind->Columns.Factors.begin(), policy_.Kind->Columns.Factors.end()}, col);
+}
+
+// ---- building ----
+
+QAction* LineEditorWindow::AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
+                                   const char* name)
+{
+    QAction* action = menu->addAction(caption);
+    if (name)
+        action->setObjectName(QString::fromLatin1(name));
+    connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    return action;
+}
+
+void LineEditorWindow::BuildWindow()
+{
+    setObjectName(QStringLiteral("T") + policy_.FormName);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(2, 2, 2, 2);
+    MainMenu = Named(new QMenuBar(this), "MainMenu1");
+    layout->setMenuBar(MainMenu);
+    ToolBar1 = Named(new QToolBar(this), "ToolBar1");
+    layout->addWidget(ToolBar1);
+
+    auto* middle = new QHBoxLayout;
+    StringGrid1 = Named(new StringGrid(this), "StringGrid1");
+    StringGrid1->SetColCount(policy_.Kind->Columns.Count);
+    StringGrid1->SetRowCount(10);
+    StringGrid1->SetFixedCols(2);
+    StringGrid1->SetFixedRows(1);
+    StringGrid1->SetDefaultRowHeight(18);
+    StringGrid1->SetEditable(true);
+    StringGrid1->SetRangeSelect(true);
+    StringGrid1->SetColumnSizing(true);
+    StringGrid1->SetTabMovesBetweenCells(true);
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetDrawHook([this](CellDraw& cell) { DrawCell(cell); });
+    connect(StringGrid1, &StringGrid::currentCellChanged, this,
+            [this](int col, int row, int, int) { CellChanged(col, row); });
+    connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            GridCellPressed(col, row);
+    });
+    connect(StringGrid1, &StringGrid::cellDoublePressed, this,
+            [this](int col, int row) { GridDoublePressed(col, row); });
+    middle->addWidget(StringGrid1, 1);
+
+    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    PageControl1->setFixedWidth(300);
+    auto* data = Named(new QWidget, "TabSheet1");
+    auto* dataLayout = new QVBoxLayout(data);
+    GroupBox3 = Named(new QGroupBox(data), "GroupBox3");
+    auto* articleLayout = new QVBoxLayout(GroupBox3);
+    Memo1 = Named(new QPlainTextEdit(GroupBox3), "Memo1");
+    Memo1->setReadOnly(true);
+    Label6 = Named(new QLabel(GroupBox3), "Label6");
+    Button_ModVoce = MakeNamedButton(GroupBox3, "Button_ModVoce", QStringLiteral("Modifica"));
+    articleLayout->addWidget(Memo1, 1);
+    articleLayout->addWidget(Label6);
+    articleLayout->addWidget(Button_ModVoce);
+    dataLayout->addWidget(GroupBox3, 1);
+    GroupBox1 = Named(new QGroupBox(QStringLiteral("Parziali"), data), "GroupBox1");
+    auto* partial = new QVBoxLayout(GroupBox1);
+    Label7 = Named(new QLabel(GroupBox1), "Label7");
+    Label8 = Named(new QLabel(GroupBox1), "Label8");
+    Label14 = Named(new QLabel(GroupBox1), "Label14");
+    Label15 = Named(new QLabel(GroupBox1), "Label15");
+    for (QLabel* label : {Label7, Label8, Label14, Label15})
+        partial->addWidget(label);
+    dataLayout->addWidget(GroupBox1);
+    GroupBox2 = Named(new QGroupBox(policy_.DocumentLabel, data), "GroupBox2");
+    auto* totals = new QVBoxLayout(GroupBox2);
+    Label11 = Named(new QLabel(GroupBox2), "Label11");
+    Label12 = Named(new QLabel(GroupBox2), "Label12");
+    totals->addWidget(Label11);
+    totals->addWidget(Label12);
+    dataLayout->addWidget(GroupBox2);
+    GroupBox4 = Named(new QGroupBox(QStringLiteral(" Elenco prezzi attivo "), data), "GroupBox4");
+    auto* list = new QHBoxLayout(GroupBox4);
+    StaticText1 = Named(new QLabel(GroupBox4), "StaticText1");
+    Button2n = MakeNamedButton(GroupBox4, "Button2n", QStringLiteral("Cambia ..."),
+                               QStringLiteral("Consente di cambiare l’elenco prezzi attivo"));
+    list->addWidget(StaticText1, 1);
+    list->addWidget(Button2n);
+    dataLayout->addWidget(GroupBox4);
+    auto* formula = new QHBoxLayout;
+    Button1n = MakeNamedButton(data, "Button1n", QStringLiteral("Formula:"));
+    StaticText5 = Named(new QLabel(data), "StaticText5");
+    formula->addWidget(Button1n);
+    formula->addWidget(StaticText5, 1);
+    dataLayout->addLayout(formula);
+    PageControl1->addTab(data, QStringLiteral("Dati"));
+
+    auto* various = Named(new QWidget, "TabSheet2");
+    auto* variousLayout = new QVBoxLayout(various);
+    variousLayout->addWidget(new QLabel(QStringLiteral("Corpo d'opera"), various));
+    ComboBox3 = Named(new QComboBox(various), "ComboBox3");
+    variousLayout->addWidget(ComboBox3);
+    variousLayout->addWidget(new QLabel(QStringLiteral("Categoria"), various));
+    ComboBox2 = Named(new QComboBox(various), "ComboBox2");
+    variousLayout->addWidget(ComboBox2);
+    variousLayout->addWidget(new QLabel(QStringLiteral("Sub-Categoria"), various));
+    ComboBox1 = Named(new QComboBox(various), "ComboBox1");
+    variousLayout->addWidget(ComboBox1);
+    for (QComboBox* combo : {ComboBox3, ComboBox2, ComboBox1}) {
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+    }
+    RadioGroup1 = Named(new RadioGroup(QStringLiteral(" Voce "), various), "RadioGroup1");
+    RadioGroup1->SetItems({QStringLiteral("a misura"), QStringLiteral("a corpo")});
+    variousLayout->addWidget(RadioGroup1);
+    GroupBox5 = Named(new QGroupBox(QStringLiteral(" Sicurezza "), various), "GroupBox5");
+    auto* safety = new QVBoxLayout(GroupBox5);
+    StaticText2 = Named(new QLabel(GroupBox5), "StaticText2");
+    safety->addWidget(StaticText2);
+    variousLayout->addWidget(GroupBox5);
+    CheckBox1 = Named(new QCheckBox(QStringLiteral("Visualizzare percorso E.P. "), various), "CheckBox1");
+    CheckBox2 = Named(new QCheckBox(QStringLiteral("Visualizzare descrizione intera"), various), "CheckBox2");
+    CheckBox3 = Named(new QCheckBox(QStringLiteral("Non applicare ribasso su sicurezza"), various), "CheckBox3");
+    CheckBox_LargCol = Named(new QCheckBox(QStringLiteral("Larghezza colonne auto"), various), "CheckBox_LargCol");
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox_LargCol})
+        variousLayout->addWidget(box);
+    RadioGroup2 = Named(new RadioGroup(QStringLiteral(" Utilizzare il prezzo "), various), "RadioGroup2");
+    RadioGroup2->SetItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
+    RadioGroup2->SetColumns(3);
+    RadioGroup2->setEnabled(false);
+    variousLayout->addWidget(RadioGroup2);
+    Label5 = Named(new QLabel(various), "Label5");
+    StaticText3 = Named(new QLabel(various), "StaticText3");
+    StaticText4 = Named(new QLabel(various), "StaticText4");
+    StaticText6 = Named(new QLabel(various), "StaticText6");
+    for (QLabel* label : {Label5, StaticText3, StaticText4, StaticText6}) {
+        label->setCursor(Qt::PointingHandCursor);
+        variousLayout->addWidget(label);
+    }
+    BitBtn4n = MakeNamedButton(various, "BitBtn4n", QStringLiteral("Cambia parametri"));
+    variousLayout->addWidget(BitBtn4n);
+    variousLayout->addStretch();
+    PageControl1->addTab(various, QStringLiteral("Vari"));
+    middle->addWidget(PageControl1);
+    layout->addLayout(middle, 1);
+
+    auto* bottom = Named(new GradientPanel(this), "Panel1n");
+    auto* buttons = new QHBoxLayout(bottom);
+    ProgressBar1 = Named(new GradientProgressBar(bottom), "ProgressBar1");
+    ProgressBar1->setVisible(false);
+    BitBtn1n = MakeNamedButton(bottom, "BitBtn1n", QStringLiteral("&Annulla"));
+    BitBtn3n = MakeNamedButton(bottom, "BitBtn3n", QStringLiteral("&Help"));
+    BitBtn2n = MakeNamedButton(bottom, "BitBtn2n", QStringLiteral("Ok"));
+    buttons->addWidget(ProgressBar1, 1);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1n);
+    buttons->addWidget(BitBtn3n);
+    buttons->addWidget(BitBtn2n);
+    layout->addWidget(bottom);
+    MarkButtonPanel(bottom);
+
+    BuildMenus();
+    BuildToolBar();
+    BuildPopupMenu();
+
+    connect(Button_ModVoce, &QPushButton::clicked, this, [this] { ModifyCurrentArticle(); });
+    connect(Button2n, &QPushButton::clicked, this, [this] { ChangeActivePriceList(); });
+    connect(Button1n, &QPushButton::clicked, this, [this] { FormulaCommand(); });
+    connect(BitBtn4n, &QPushButton::clicked, this, [this] { OptionsCommand(); });
+    connect(BitBtn1n, &QPushButton::clicked, this, &LineEditorWindow::reject);
+    connect(BitBtn3n, &QPushButton::clicked, this, [this] { ShowHelpTopic(policy_.HelpTopic); });
+    connect(BitBtn2n, &QPushButton::clicked, this, [this] { OkCommand(); });
+    connect(ComboBox3, &QComboBox::currentTextChanged, this,
+            [this] { ComboChanged(ComboBox3, policy_.Kind->Columns.WorksBody); });
+    connect(ComboBox2, &QComboBox::currentTextChanged, this,
+            [this] { ComboChanged(ComboBox2, policy_.Kind->Columns.Category); });
+    connect(ComboBox1, &QComboBox::currentTextChanged, this,
+            [this] { ComboChanged(ComboBox1, policy_.Kind->Columns.SubCategory); });
+    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int index) {
+        if (combosLive_ && StringGrid1->Row() >= 1) {
+            StringGrid1->SetCells(policy_.Kind->Columns.LumpSum, StringGrid1->Row(),
+                                  index == 1 ? QStringLiteral("S") : QStringLiteral(" "));
+            StringGrid1->setFocus();
+        }
+    });
+    connect(RadioGroup2, &RadioGroup::itemIndexChanged, this, [](int index) {
+        if (index >= 0)
+            PriceColumnIndex = index;
+    });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        ShowFilePath = on;
+        UpdateCaption(modified_, true);
+        StaticText1->setText(QStringLiteral("# ") + DisplayPath(policy_.Document().priceListPath));
+    });
+    connect(CheckBox2, &QCheckBox::toggled, this, [this](bool on) {
+        ShowFullDescription = on;
+        if (showing_)
+            RefreshRow(false);
+    });
+    connect(CheckBox3, &QCheckBox::toggled, this, [this](bool on) {
+        policy_.Document().safetyApart = on;
+        if (showing_)
+            RefreshRow(false);
+    });
+    connect(CheckBox_LargCol, &QCheckBox::toggled, this, [this](bool on) {
+        if (on && showing_)
+            FitColumns();
+    });
+    for (QWidget* widget : {static_cast<QWidget*>(StaticText3), static_cast<QWidget*>(StaticText4),
+                            static_cast<QWidget*>(StaticText6), static_cast<QWidget*>(StaticText5), Memo1->viewport()})
+        widget->installEventFilter(this);
+}
+
+bool LineEditorWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress &&
+        (watched == StaticText3 || watched == StaticText4 || watched == StaticText6)) {
+        OptionsCommand();
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+        if (watched == StaticText5) {
+            FormulaCommand();
+            return true;
+        }
+        if (watched == Memo1->viewport()) {
+            ModifyCurrentArticle();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void LineEditorWindow::BuildMenus()
+{
+    using W = LineEditorWindow;
+    QMenu* file = MainMenu->addMenu(QStringLiteral("&File"));
+    AddItem(file, QStringLiteral("&Apri"), &W::OpenCommand, "Apri1");
+    AddItem(file, QStringLiteral("&Salva"), &W::SaveCommand, "Salva2");
+    AddItem(file, QStringLiteral("Salva con &Nome"), &W::SaveAsCommand, "SalvaconNome1");
+    QAction* archive = AddItem(file, QStringLiteral("Archivia in ..."), &W::Archive, "Archiviain1");
+    archive->setToolTip(QStringLiteral("Archivia il computo in una cartella o su dischetto"));
+    file->addSeparator();
+    Stampe1 = AddItem(file, QStringLiteral("S&tampe ..."), &W::PrintCommand, "Stampe1");
+    AddItem(file, QStringLiteral("Stampa Tabella"), &W::PrintTable, "StampaTabella1");
+    file->addSeparator();
+    AddItem(file, QStringLiteral("&Esci"), &W::reject, "Esci1");
+
+    QMenu* edit = MainMenu->addMenu(QStringLiteral("&Modifica"));
+    connect(edit->addAction(QStringLiteral("Copia in appunti")), &QAction::triggered, this,
+            [this] { CopyRowToClipboard(false); });
+    AddItem(edit, QStringLiteral("Incolla da appunti"), &W::PasteClipboardRows);
+    connect(edit->addAction(QStringLiteral("Aggiungi in appunti")), &QAction::triggered, this,
+            [this] { CopyRowToClipboard(true); });
+    connect(edit->addAction(QStringLiteral("Copia in appunti da .. a")), &QAction::triggered, this,
+            [this] { CopyRangeToClipboard(false); });
+    connect(edit->addAction(QStringLiteral("Aggiungi in appunti da .. a")), &QAction::triggered, this,
+            [this] { CopyRangeToClipboard(true); });
+    edit->addSeparator();
+    AddItem(edit, QStringLiteral("&Cancella riga"), &W::DeleteRow);
+    AddItem(edit, QStringLiteral("C&ancella gruppo di  righe"), &W::DeleteRowGroup);
+    edit->addSeparator();
+    AddItem(edit, QStringLiteral("&Mod. Rapida dati"), &W::QuickColumnEdit);
+    AddItem(edit, QStringLiteral("Copia &Dato"), &W::ToggleCopyDatum);
+    AddItem(edit, QStringLiteral("&Ripeti ultima riga"), &W::ToggleRepeatLastRow);
+    edit->addSeparator();
+    AddItem(edit, QStringLiteral("Copia/incolla gruppo di righe"), &W::CopyRowGroup);
+    EvidenziaArt1 = AddItem(edit, QStringLiteral("Evidenzia Art."), &W::HighlightArticle, "EvidenziaArt1");
+
+    QMenu* insert = MainMenu->addMenu(QStringLiteral("&Inserisci"));
+    AddItem(insert, QStringLiteral("&Riga"), &W::InsertRow);
+    Formula2 = AddItem(insert, QStringLiteral("&Formula"), &W::FormulaCommand, "Formula2");
+    insert->addSeparator();
+    AddItem(insert, policy_.InsertDocumentCaption, &W::InsertOtherDocument);
+
+    QMenu* prices = MainMenu->addMenu(QStringLiteral("&El. prezzi"));
+    connect(prices->addAction(QStringLiteral("&Ricerca articoli su E. P. ")), &QAction::triggered, this,
+            [this] { SearchArticles(ActivePriceListSlot); });
+    connect(prices->addAction(QStringLiteral("Ricerca articoli su ") + policy_.OwnListName), &QAction::triggered, this,
+            [this] { SearchArticles(DocumentPriceListSlot); });
+    AddItem(prices, QStringLiteral("Inserisci nuovo articolo"), &W::InsertNewArticle);
+    AddItem(prices, QStringLiteral("Modifica articoli"), &W::ModifyArticles);
+    VisualizzaVoce1 = AddItem(prices, QStringLiteral("Modifica …"), &W::ModifyCurrentArticle, "VisualizzaVoce1");
+    prices->addSeparator();
+    AddItem(prices, QStringLiteral("&Cambio E.P. attivo"), &W::ChangeActivePriceList);
+
+    if (policy_.HasDataMenu) {
+        QMenu* dataMenu = MainMenu->addMenu(QStringLiteral("&Dati ..."));
+        AddItem(dataMenu, QStringLiteral("&Riepilogo Somme"), &W::SummaryCommand);
+        AddItem(dataMenu, QStringLiteral("&Somme Quadro Comp."), &W::ComparisonSumsCommand);
+        dataMenu->addSeparator();
+        AddItem(dataMenu, QStringLiteral("Dati Lavoro"), &W::WorksDataCommand);
+    }
+
+    QMenu* tools = MainMenu->addMenu(QStringLiteral("&Strumenti"));
+    AddItem(tools, QStringLiteral("Lista Categorie"), &W::CategoryListsCommand);
+    AddItem(tools, QStringLiteral("&Calcolatrice"), &W::CalculatorCommand);
+    AddItem(tools, QStringLiteral("Crea Tabella Commenti"), &W::MakeCommentTable);
+    AddItem(tools, QStringLiteral("Tabella Commenti"), &W::CommentTable);
+    tools->addSeparator();
+    AddItem(tools, QStringLiteral("&Ordina"), &W::SortCommand);
+    AddItem(tools, QStringLiteral("&Totali Categorie"), &W::CategoryTotalsCommand);
+    Ottimizzalarghcolonne1 =
+        AddItem(tools, QStringLiteral("Ottimizza larghezza colonne"), &W::FitColumnsCommand, "Ottimizzalarghcolonne1");
+    AddItem(tools, QStringLiteral("Opzioni ..."), &W::OptionsCommand);
+}
+
+void LineEditorWindow::BuildToolBar()
+{
+    auto tool = [this](const QString& hint, auto command, const char* name = nullptr) {
+        QAction* action = ToolBar1->addAction(hint);
+        action->setToolTip(hint);
+        if (name)
+            action->setObjectName(QString::fromLatin1(name));
+        connect(action, &QAction::triggered, this, command);
+        return qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+    };
+    tool(QStringLiteral("Apri"), [this] { OpenCommand(); });
+    tool(QStringLiteral("Salva e continua"), [this] { SaveCommand(); });
+    tool(QStringLiteral("Salva e Stampa l'elaborato"), [this] { PrintCommand(); });
+    ToolBar1->addSeparator();
+    tool(QStringLiteral("Ricerca articoli nell'elenco prezzi attivo"), [this] { SearchArticles(ActivePriceListSlot); });
+    tool(policy_.ArticleSearchHint, [this] { SearchArticles(DocumentPriceListSlot); });
+    ToolBar1->addSeparator();
+    tool(QStringLiteral("Cancella riga"), [this] { DeleteRow(); });
+    tool(QStringLiteral("Modifica rapida"), [this] { QuickColumnEdit(); });
+    ToolBar1->addSeparator();
+    ToolButton15 = tool(
+        QStringLiteral("Copia dato"), [this] { ToggleCopyDatum(); }, "ToolButton15");
+    Edit1 = Named(new QLineEdit(ToolBar1), "Edit1");
+    Edit1->setToolTip(QStringLiteral("Dato da copiare"));
+    Edit1->setMaximumWidth(120);
+    ToolBar1->addWidget(Edit1);
+    ToolBar1->addSeparator();
+    ToolButton9 = tool(
+        QStringLiteral("Ripeti ultima riga"), [this] { ToggleRepeatLastRow(); }, "ToolButton9");
+    tool(QStringLiteral("Prezzi e arrotondamenti"), [this] { OptionsCommand(); });
+    tool(QStringLiteral("Copia / incolla gruppo di righe"), [this] { CopyRowGroup(); });
+    ToolBar1->addSeparator();
+    tool(QStringLiteral("Inserisce una riga"), [this] { InsertRow(); });
+    ToolBar1->addSeparator();
+    tool(QStringLiteral("Ripilogo somme a disposizione"), [this] { SummaryCommand(); });
+    ToolBar1->addSeparator();
+    tool(QStringLiteral("Calcolatrice"), [this] { CalculatorCommand(); });
+    ToolButton25 = tool(
+        QStringLiteral("Inserimento / modifica della formula"), [this] { FormulaCommand(); }, "ToolButton25");
+    tool(QStringLiteral("Ordina"), [this] { SortCommand(); });
+    tool(QStringLiteral("Totali categorie"), [this] { CategoryTotalsCommand(); });
+    for (QToolButton* button : {ToolButton15, ToolButton9})
+        if (button)
+            button->setCheckable(true);
+}
+
+void LineEditorWindow::BuildPopupMenu()
+{
+    using W = LineEditorWindow;
+    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su E.P. attivo")), &QAction::triggered, this,
+            [this] { SearchArticles(ActivePriceListSlot); });
+    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su ") + policy_.OwnListName), &QAction::triggered, this,
+            [this] { SearchArticles(DocumentPriceListSlot); });
+    PopupMenu1->addSeparator();
+    connect(PopupMenu1->addAction(QStringLiteral("Copia in appunti")), &QAction::triggered, this,
+            [this] { CopyRowToClipboard(false); });
+    AddItem(PopupMenu1, QStringLiteral("Incolla da appunti"), &W::PasteClipboardRows);
+    connect(PopupMenu1->addAction(QStringLiteral("Aggiungi in appunti")), &QAction::triggered, this,
+            [this] { CopyRowToClipboard(true); });
+    PopupMenu1->addSeparator();
+    AddItem(PopupMenu1, QStringLiteral("Mod. Rapida dati"), &W::QuickColumnEdit);
+    AddItem(PopupMenu1, QStringLiteral("Copia Dato"), &W::ToggleCopyDatum);
+    AddItem(PopupMenu1, QStringLiteral("Ripeti ultima riga"), &W::ToggleRepeatLastRow);
+    AddItem(PopupMenu1, QStringLiteral("Copia/incolla gruppo di righe"), &W::CopyRowGroup);
+    AddItem(PopupMenu1, QStringLiteral("Inserisci Riga"), &W::InsertRow);
+    EvidenziaArt2 = AddItem(PopupMenu1, QStringLiteral("Evidenzia Art."), &W::HighlightArticle, "EvidenziaArt2");
+    Ottimizzalarghezzacolonne2 = AddItem(PopupMenu1, QStringLiteral("Ottimizza larghezza colonne"),
+                                         &W::FitColumnsCommand, "Ottimizzalarghezzacolonne2");
+    connect(StringGrid1, &StringGrid::cellRightPressed, this,
+            [this](int, int, const QPoint& pos) { PopupMenu1->popup(pos); });
+}
+
+QMenu* LineEditorWindow::Menu(const QString& caption) const
+{
+    for (QAction* action : MainMenu->actions())
+        if (action->text() == caption)
+            return action->menu();
+    return nullptr;
+}
+
+QAction* LineEditorWindow::FindAction(const QString& caption) const
+{
+    const QList<QMenu*> menus = MainMenu->findChildren<QMenu*>();
+    for (QMenu* menu : menus)
+        for (QAction* action : menu->actions())
+            if (action->text() == caption)
+                return action;
+    for (QAction* action : ToolBar1->actions())
+        if (action->toolTip() == caption)
+            return action;
+    return nullptr;
+}
+
+// ---- grid and rows ----
+
+void LineEditorWindow::FillGrid(int extraRows)
+{
+    const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, std::max(0, extraRows));
+    ShowNumericDataError(failed, QStringLiteral("nella riga attiva"));
+    RefreshRow(false);
+    RefreshDescriptions();
+}
+
+RebuildResult LineEditorWindow::RebuildLines(bool includeBlankRows)
+{
+    UpdateCaption(false, false);
+    RebuildResult result =
+        RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, includeBlankRows, StringGrid1->Row());
+    insertionLine_ = result.InsertionLine;
+    if (!result.Errors.isEmpty())
+        ReportError(result.Errors);
+    return result;
+}
+
+void LineEditorWindow::ComputeRow(int row, bool reformat)
+{
+    if (row < 1)
+        row = StringGrid1->Row();
+    const double articlePrice = Cache().Prices[size_t(std::clamp(PriceColumnIndex, 0, 2))];
+    const bool failed = Rows().ComputeRow(row, reformat, articlePrice);
+    ShowNumericDataError(failed, QStringLiteral("nella riga attiva"));
+}
+
+void LineEditorWindow::EmptyArticleCells(int row)
+{
+    for (int col : policy_.ArticleCells)
+        StringGrid1->SetCells(col, row, QString());
+    StringGrid1->SetCells(policy_.Kind->Columns.LastCode, row, QString());
+}
+
+QString LineEditorWindow::CodeLabel(int number, const QString& code) const
+{
+    const QString n = ArticleNumberText(number);
+    switch (CodePrintMode) {
+    case 0:
+        return QStringLiteral("  ") + n + QStringLiteral("  ");
+    case 1:
+        return QStringLiteral("  ") + code + QStringLiteral("  ");
+    default:
+        return QStringLiteral("  ") + n + QStringLiteral("  ( ") + code + QStringLiteral(" )  ");
+    }
+}
+
+QString LineEditorWindow::DescriptionOfCache(bool wholeLines) const
+{
+    const TArticleBuffer& cache = Cache();
+    const TDescriptionPieceNode* node = ShowFullDescription ? cache.FullHead : cache.ShortHead;
+    QStringList lines;
+    QString text;
+    QString line;
+    while (node) {
+        if (!wholeLines && text.size() >= MaxDescriptionChars)
+            break;
+        ReadDescriptionLine(node, NoValue, line);
+        lines << line;
+        text += line;
+    }
+    return wholeLines ? lines.join(QLatin1Char('\n')) : text;
+}
+
+bool LineEditorWindow::RefreshRow(bool force)
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    GridData& grid = Grid();
+    const int r = StringGrid1->Row();
+    const int col = StringGrid1->Col();
+    const bool factor = IsFactorColumn(col);
+    Button1n->setEnabled(factor);
+    if (ToolButton25)
+        ToolButton25->setEnabled(factor);
+    Formula2->setEnabled(factor);
+    const QString highlightCaption = QStringLiteral("Evidenzia Art. ") + grid.Cells(codes_.Alpha, r);
+    EvidenziaArt1->setText(highlightCaption);
+    EvidenziaArt2->setText(highlightCaption);
+
+    bool failed = false;
+    bool result = false;
+    TArticleBuffer& cache = Cache();
+    const int n = ParseInteger(grid.Cells(codes_.Numeric, r), failed);
+    const QString alpha = grid.Cells(codes_.Alpha, r);
+    if (!(n == cache.ItemNumber && alpha == cache.ItemCode)) {
+        policy_.LookUp(n, alpha);
+        if (IsFound(cache)) {
+            double typed = 0;
+            const bool numberRead = ParseNumber(grid.Cells(codes_.Numeric, r), typed, 0);
+            const bool carries =
+                !force && alpha.trimmed() == cache.ItemCode && numberRead && std::lround(typed) == cache.ItemNumber;
+            if (!carries) {
+                grid.SetCells(codes_.Alpha, r, cache.ItemCode);
+                grid.SetCells(codes_.Numeric, r, ArticleNumberText(cache.ItemNumber));
+                auto put = [&](int column, const QString& text) {
+                    if (force || IsBlank(grid.Cells(column, r)))
+                        grid.SetCells(column, r, text);
+                };
+                const int category = cache.CategoryCode;
+                put(c.WorksBody, FormatNumber(0, true, WorksBodyOf(category)));
+                put(c.Category, FormatNumber(0, true, CategoryOf(category)));
+                put(c.SubCategory, FormatNumber(0, true, SubCategoryOf(category)));
+                put(c.LabourPercent, FormatNumber(PercentCode, true, cache.LabourPercent));
+                put(c.SafetyPercent, FormatNumber(PercentCode, true, cache.SafetyPercent));
+                Rows().ComputeShares(r);
+                result = true;
+            }
+        }
+        // The description panel.
+        Memo1->clear();
+        grid.SetCells(c.Description, r, QString());
+        const bool found = IsFound(cache);
+        if (found) {
+            const QString label = CodeLabel(cache.ItemNumber, cache.ItemCode);
+            GroupBox3->setTitle(label);
+            double price = cache.Prices[size_t(std::clamp(PriceColumnIndex, 0, 2))];
+            QString priceText;
+            RoundAndFormatNumber(price, policy_.Kind->PriceCode(), false, priceText);
+            Label6->setText(priceCaption_ + QLatin1Char(' ') + priceText + QLatin1Char('/') + cache.Unit);
+            Memo1->setPlainText(DescriptionOfCache(true));
+            Memo1->moveCursor(QTextCursor::Start);
+            if (JustifyDescriptions)
+                JoinMemoLines(Memo1);
+            GroupBox1->setTitle(QStringLiteral("  Art.") + label);
+            VisualizzaVoce1->setText(QStringLiteral("Modifica") + GroupBox1->title());
+            Button_ModVoce->setToolTip(QStringLiteral("Consente la Modifica dell’articolo") + label);
+            if (r != 1 && grid.Cells(codes_.Numeric, r) == grid.Cells(codes_.Numeric, r - 1) &&
+                grid.Cells(codes_.Alpha, r) == grid.Cells(codes_.Alpha, r - 1)) {
+                if (!IsBlank(grid.Cells(codes_.Alpha, r)))
+                    grid.SetCells(c.Description, r, Ditto);
+            } else {
+                grid.SetCells(c.Description, r, TruncateWithEllipsis(Memo1->toPlainText(), MaxDescriptionChars));
+            }
+        } else {
+            GroupBox3->setTitle(QString());
+            Label6->clear();
+        }
+        Button_ModVoce->setVisible(found);
+        VisualizzaVoce1->setVisible(found);
+        GroupBox1->setVisible(found);
+    }
+
+    UpdateTotals();
+    StaticText5->setText(factor ? grid.Cells(col, r) : QString());
+
+    combosLive_ = false;
+    auto comboText = [&](QComboBox* combo, int column, int level) {
+        const int k = ParseIntegerOrZero(grid.Cells(column, r));
+        combo->setCurrentText(PadLeft(QString::number(k), 3) + QLatin1Char(' ') + CategoryName(level, k));
+    };
+    comboText(ComboBox3, c.WorksBody, 0);
+    comboText(ComboBox2, c.Category, 1);
+    comboText(ComboBox1, c.SubCategory, 2);
+    RadioGroup1->SetItemIndex(IsYesText(grid.Cells(c.LumpSum, r)) ? 1 : 0);
+    combosLive_ = true;
+
+    const QString fitCaption = QStringLiteral("Spazia col. da \"N.\" a \"") +
+                               grid.Cells(DefaultIfBelow(col, 4, policy_.FitDefaultColumn), 0) + QLatin1Char('"');
+    Ottimizzalarghcolonne1->setText(fitCaption);
+    Ottimizzalarghezzacolonne2->setText(fitCaption);
+    ShowNumericDataError(failed, QStringLiteral("nel calcolo dei totali"));
+    ShowPriceListPanel();
+    return result;
+}
+
+void LineEditorWindow::UpdateTotals()
+{
+    const int cursor = std::max(1, StringGrid1->Row());
+    const RowTotals t = Rows().ComputeTotals(cursor);
+    const int q = policy_.Kind->QuantityCode();
+    const int a = policy_.Kind->AmountCode();
+    const QString currency = CurrencyOfPriceInUse();
+    const QString unit = Cache().Unit;
+    auto quantity = [&](double x) {
+        QString text;
+        RoundAndFormatNumber(x, q, false, text);
+        return text;
+    };
+    auto amount = [&](double x) {
+        QString text;
+        RoundAndFormatNumber(x, a, false, text);
+        return text;
+    };
+    Label7->setText(unit + QLatin1Char(' ') + quantity(t.PartialQuantity));
+    Label8->setText(currency + amount(t.PartialQuantity * t.ArticlePrice));
+    Label14->setText(unit + QLatin1Char(' ') + quantity(t.TotalQuantity));
+    Label15->setText(currency + amount(t.TotalQuantity * t.ArticlePrice));
+    Label11->setText(currency + amount(t.UpToCursor));
+    Label12->setText(currency + amount(t.GrandTotal));
+    StaticText2->setText(amount(t.SafetyTotal));
+    if (policy_.TotalsComputed)
+        policy_.TotalsComputed(t.GrandTotal, t.SafetyTotal);
+    ShowNumericDataError(t.Failed, QStringLiteral("nel calcolo totali"));
+    if (!t.Failed && !t.PriceEqual)
+        ReportRowErrorOnce(QStringLiteral("prezzo articolo diverso"));
+}
+
+void LineEditorWindow::RefreshDescriptions()
+{
+    const int descCol = policy_.Kind->Columns.Description;
+    GridData& grid = Grid();
+    TArticleBuffer& cache = Cache();
+    bool failed = false;
+    const int last = LastRow();
+    for (int r = 1; r <= last; ++r) {
+        grid.SetCells(descCol, r, QString());
+        const int n = ParseInteger(grid.Cells(codes_.Numeric, r), failed);
+        const QString alpha = grid.Cells(codes_.Alpha, r);
+        if (r != 1 && n == cache.ItemNumber && alpha == cache.ItemCode) {
+            if (!IsBlank(alpha))
+                grid.SetCells(descCol, r, Ditto);
+            continue;
+        }
+        policy_.LookUp(n, alpha);
+        if (!IsFound(cache))
+            continue;
+        grid.SetCells(descCol, r, TruncateWithEllipsis(DescriptionOfCache(false), MaxDescriptionChars));
+    }
+    for (int r = last + 1; r < grid.RowCount(); ++r)
+        grid.SetCells(descCol, r, QString());
+    ShowNumericDataError(failed, QStringLiteral("nel codice numerico"));
+}
+
+void LineEditorWindow::SetGridTitles(bool resetCursor)
+{
+    EndCopyDatum();
+    if (resetCursor) {
+        StringGrid1->SetCurrentCell(policy_.Kind->Columns.FirstCode, 1);
+        repeatLastRow_ = false;
+        if (ToolButton9)
+            ToolButton9->setChecked(false);
+    }
+    codes_ = CodeColumnsFor(*policy_.Kind, CodePrintMode);
+    const int width = StringGrid1->width();
+    for (int col = 0; col < int(policy_.Titles.size()) && col < policy_.Kind->Columns.Count; ++col)
+        Grid().SetCells(col, 0,
+                        CaptionForWidth(policy_.Titles[size_t(col)].Short, policy_.Titles[size_t(col)].Long, width));
+    Grid().SetCells(codes_.Numeric, 0,
+                    CaptionForWidth(QStringLiteral("Cod.Num"), QStringLiteral("Cod.Numerico"), width));
+    Grid().SetCells(codes_.Alpha, 0,
+                    CaptionForWidth(QStringLiteral("Cod.Alf"), QStringLiteral("Cod.Alfanumerico"), width));
+    StringGrid1->SetEditable(true);
+    Edit1->clear();
+    Label5->setText(UseLocalRounding ? policy_.LocalRoundingLabel : QStringLiteral("Arrotondamenti: (Globali)"));
+    UpdateCaption(false, true);
+    ResetCurrentArticle(false);
+    CopyArticleBuffer(Cache(), CurrentArticle);
+    AfterTitles();
+}
+
+void LineEditorWindow::UpdateCaption(bool modified, bool force)
+{
+    if (modified == modified_ && !force)
+        return;
+    modified_ = modified;
+    setWindowTitle(policy_.Title + QStringLiteral(" - ") + DisplayPath(policy_.Document().path) +
+                   ModifiedSuffix(modified));
+}
+
+void LineEditorWindow::FillCategoryCombos(bool reload)
+{
+    combosLive_ = false;
+    if (!reload) {
+        if (IsBlank(CategoryName(2, 1)))
+            reload = true;
+    } else {
+        LoadCategoryLists(DocumentPriceListSlot);
+    }
+    if (reload || ComboBox2->count() <= 2) {
+        ComboBox3->clear();
+        ComboBox2->clear();
+        ComboBox1->clear();
+        for (int i = 1; i <= CategoryCount; ++i) {
+            if (!IsBlank(CategoryName(0, i)))
+                ComboBox3->addItem(CategoryLabel(0, i, policy_.WorksBodyLabelWidth));
+            if (!IsBlank(CategoryName(1, i)))
+                ComboBox2->addItem(CategoryLabel(1, i, 63));
+            if (!IsBlank(CategoryName(2, i)))
+                ComboBox1->addItem(CategoryLabel(2, i, 63));
+        }
+    }
+    combosLive_ = true;
+}
+
+void LineEditorWindow::ComboChanged(QComboBox* combo, int col)
+{
+    if (!combosLive_)
+        return; // set by a refresh, not by the user
+    EndCopyDatum();
+    const int row = StringGrid1->Row();
+    if (row >= 1)
+        StringGrid1->SetCells(col, row, combo->currentText().left(3).trimmed());
+    StringGrid1->setFocus();
+}
+
+void LineEditorWindow::PickArticleIntoRow(int slot, bool withText, const QString& text)
+{
+    if (!PickArticlesByText(true, slot, withText, text))
+        return;
+    const int n = CountSelectedNodes(ArticleIndex[slot].Head);
+    if (n == 0)
+        return;
+    if (n != 1 || AlwaysShowSearchedItem)
+        ConfirmPickedArticle(slot);
+    else
+        CurrentArticleNode[slot] = FirstSelectedNode(ArticleIndex[slot].Head);
+    TArticleIndexNode* node = CurrentArticleNode[slot];
+    if (!node)
+        return;
+    const int row = StringGrid1->Row();
+    EmptyArticleCells(row);
+    StringGrid1->SetCells(codes_.Numeric, row, ArticleNumberText(node->ItemNumber));
+    StringGrid1->SetCells(codes_.Alpha, row, node->ItemCode);
+    UpdateCaption(true, false);
+    RefreshRow(true);
+    ComputeRow(row, true);
+    if (slot == ActivePriceListSlot)
+        CopyArticleToDocumentList(node);
+}
+
+void LineEditorWindow::ReportRowErrorOnce(const QString& text)
+{
+    if (StringGrid1->Row() == lastReportedRow_)
+        return;
+    ReportError(text);
+    lastReportedRow_ = StringGrid1->Row();
+}
+
+// ---- keys, mouse and drawing ----
+
+bool LineEditorWindow::ConfirmRowEdit(int)
+{
+    return true;
+}
+
+bool LineEditorWindow::MoveOnFrom(int, int)
+{
+    return false;
+}
+
+void LineEditorWindow::CopyColumns(int fromRow, int toRow, int firstCol, int lastCol)
+{
+    GridData& grid = Grid();
+    for (int col = firstCol; col <= lastCol; ++col)
+        grid.SetCells(col, toRow, grid.Cells(col, fromRow));
+}
+
+void LineEditorWindow::PrefillNextRow(int row)
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    const int next = row + 1;
+    if (!IsRowBlank(next))
+        return;
+    if (repeatLastRow_) {
+        CopyColumns(row, next, c.FirstCode, c.Count - 1);
+        return;
+    }
+    CopyColumns(row, next, codes_.Numeric, codes_.Numeric);
+    CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
+    for (int col : {c.WorksBody, c.Category, c.SubCategory})
+        CopyColumns(row, next, col, col);
+}
+
+bool LineEditorWindow::GridKey(int key)
+{
+    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
+        return false;
+    const LineColumns& c = policy_.Kind->Columns;
+    GridData& grid = Grid();
+    const int r = StringGrid1->Row();
+    const int col = StringGrid1->Col();
+    if (r < 1)
+        return false;
+    if (grid.Cells(col, r) == QStringLiteral("+"))
+        grid.SetCells(col, r, grid.Cells(col, r - 1));
+    UpdateCaption(true, false);
+
+    if (col == c.FirstCode) {
+        const QString typed = grid.Cells(col, r);
+        EmptyArticleCells(r);
+        if (codes_.Numeric == c.FirstCode) {
+            double x = 0;
+            const QString trimmed = typed.trimmed();
+            if (!IsAllDigits(trimmed) || !ParseNumber(trimmed, x, 0))
+                grid.SetCells(col, r, QString());
+        }
+        if (!RefreshRow(true) && IsBlank(grid.Cells(c.Quantity, r)) && !IsBlank(typed))
+            PickArticleIntoRow(ActivePriceListSlot, true, typed);
+        ComputeRow(r, true);
+    } else if ((col >= c.Factors[0] && col <= c.Factors[3]) || col == c.Quantity || col == c.Price || col == c.Amount) {
+        ComputeRow(r, true);
+        RefreshRow(false);
+    }
+
+    if (MoveOnFrom(col, r))
+        return true;
+    if (col <= c.Factors[2]) {
+        StringGrid1->SetCurrentCell(col + 1, r);
+    } else if (col == c.Factors[3]) {
+        if (r < grid.RowCount() - 1) {
+            PrefillNextRow(r);
+            StringGrid1->SetCurrentCell(c.FirstCode, r + 1);
+        } else {
+            StringGrid1->SetCurrentCell(c.FirstCode, r);
+        }
+    } else {
+        if (col == c.LumpSum)
+            grid.SetCells(col, r, BoolToSOrBlank(IsYesText(grid.Cells(col, r))));
+        if ((col >= c.WorksBody && col <= c.SafetyAmount) || col == codes_.Alpha)
+            RefreshRow(false);
+    }
+    StringGrid1->viewport()->update();
+    return true;
+}
+
+void LineEditorWindow::CellChanged(int, int)
+{
+    if (!showing_)
+        return;
+    RefreshRow(false);
+    StringGrid1->viewport()->update();
+}
+
+void LineEditorWindow::GridCellPressed(int col, int row)
+{
+    if (row < 1)
+        return;
+    if (copyDatumState_ == 2) {
+        if (ConfirmRowEdit(row))
+            StringGrid1->SetCells(col, row, Edit1->text());
+        UpdateCaption(true, false);
+        RefreshRow(false);
+    } else if (copyDatumState_ == 0) {
+        Edit1->setText(StringGrid1->Cells(col, row));
+    }
+}
+
+void LineEditorWindow::GridDoublePressed(int col, int row)
+{
+    if (row < 1)
+        return;
+    if (col == codes_.Numeric || col == codes_.Alpha)
+        SearchArticles(ActivePriceListSlot);
+    else if (col == policy_.Kind->Columns.Comment)
+        CommentTable();
+    else if (IsFactorColumn(col))
+        FormulaCommand();
+}
+
+void LineEditorWindow::DrawCell(CellDraw& cell)
+{
+    if (cell.row < 1 || cell.col < 2 || cell.focused)
+        return;
+    cell.textColour = Qt::black;
+    if (cell.col == policy_.Kind->Columns.Comment)
+        cell.textColour = ColourToQColor(0x800000);
+    else if (cell.col == policy_.Kind->Columns.Price)
+        cell.textColour = ColourToQColor(255);
+    for (const auto& [col, colour] : policy_.ColumnTextColours)
+        if (cell.col == col)
+            cell.textColour = ColourToQColor(colour);
+    qint32 background;
+    if (!highlightedCode_.isEmpty() && Grid().Cells(codes_.Alpha, cell.row) == highlightedCode_)
+        background = InterfaceColours.SelectedRowColour;
+    else if (cell.row == StringGrid1->Row())
+        background = CurrentRowColour;
+    else if (cell.row % 2 == 1)
+        background = 0xFFFFFF;
+    else
+        background =
+            policy_.EvenRowsSecondColour ? InterfaceColours.HighlightRowColour2 : InterfaceColours.HighlightRowColour1;
+    if (Contains(policy_.DarkenedColumns, cell.col))
+        background = AdjustColourBrightness(background, -24);
+    cell.background = ColourToQColor(background);
+    cell.alignment = Contains(policy_.RightAlignedColumns, cell.col) ? Qt::AlignRight : Qt::AlignLeft;
+    cell.leftShift = GridCellTextShift;
+    cell.leftMargin = 2;
+    cell.rightMargin = 3;
+    cell.topMargin = 3;
+}
+
+// ---- showing ----
+
+void LineEditorWindow::ShowModal()
+{
+    const int index = policy_.SettingsIndex;
+    AllowExpressions = false;
+    AutoFitLastColumn[size_t(index)] = DefaultIfBelow(AutoFitLastColumn[size_t(index)], 4, 10);
+    combosLive_ = true;
+    lastReportedRow_ = 0;
+    ProgressBar1->setVisible(false);
+    CheckBox1->setChecked(ShowFilePath);
+    CheckBox2->setChecked(ShowFullDescription);
+    CheckBox_LargCol->setChecked(AutoColumnWidths[size_t(index)]);
+    PageControl1->setCurrentIndex(0);
+    deleteWithoutAsking_ = false;
+
+    ReloadIntoGrid(true, 0);
+    FillCategoryCombos(true);
+    WidenCombos();
+    if (SpreadsheetFontSize >= 4 && SpreadsheetFontSize <= 35) {
+        QFont font(SpreadsheetFontName, SpreadsheetFontSize);
+        StringGrid1->setFont(font);
+        QPalette palette = StringGrid1->palette();
+        palette.setColor(QPalette::Text, ColourToQColor(SpreadsheetFontColour));
+        StringGrid1->setPalette(palette);
+        StringGrid1->SetDefaultRowHeight(RowHeightForFontSize(SpreadsheetFontSize));
+    }
+    showing_ = true;
+    RefreshRow(false);
+    RefreshDescriptions();
+    ApplyColumnWidths();
+    StringGrid1->setFocus();
+    closingAsked_ = false;
+    const FormGeometry loaded = PlaceWindow(this, policy_.FormName);
+    DialogHook::ExecModal(this);
+    SaveWindowPosition(this, policy_.FormName, loaded);
+    showing_ = false;
+
+    AutoColumnWidths[size_t(index)] = CheckBox_LargCol->isChecked();
+    StoreColumnWidths();
+    EndCopyDatum();
+    StringGrid1->SetRowCount(10);
+    ComboBox1->clear();
+    Memo1->clear();
+}
+
+void LineEditorWindow::ApplyColumnWidths()
+{
+    if (AutoColumnWidths[size_t(policy_.SettingsIndex)]) {
+        FitColumns();
+    } else if (columnWidthsPending_) {
+        if (LoadColumnWidths(policy_.ColumnWidthFile)) {
+            for (int col = 0; col < StringGrid1->ColCount() && col < int(ColumnWidthTable.size()); ++col)
+                if (ColumnWidthTable[size_t(col)] > 0)
+                    StringGrid1->SetColWidths(col, ColumnWidthTable[size_t(col)]);
+        } else if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->logicalDotsPerInch() > 96) {
+            const double scale = screen->logicalDotsPerInch() / 96.0;
+            for (int col = 0; col < StringGrid1->ColCount(); ++col)
+                StringGrid1->SetColWidths(col, int(std::lround(StringGrid1->ColWidths(col) * scale)));
+        }
+    }
+    columnWidthsPending_ = false;
+    columnWidthSignature_ = ColumnSignature();
+}
+
+double LineEditorWindow::ColumnSignature() const
+{
+    double sum = 0;
+    for (int col = 0; col < StringGrid1->ColCount(); ++col)
+        sum += double(StringGrid1->ColWidths(col)) * (col + 1);
+    return sum;
+}
+
+void LineEditorWindow::StoreColumnWidths()
+{
+    if (std::abs(ColumnSignature() - columnWidthSignature_) <= 0.00005)
+        return;
+    ColumnWidthTable.fill(0);
+    for (int col = 0; col < StringGrid1->ColCount() && col < int(ColumnWidthTable.size()); ++col)
+        ColumnWidthTable[size_t(col)] = StringGrid1->ColWidths(col);
+    SaveColumnWidths(policy_.ColumnWidthFile);
+    columnWidthSignature_ = ColumnSignature();
+}
+
+void LineEditorWindow::FitColumns()
+{
+    AutoFitGridColumns(*StringGrid1, 0, AutoFitLastColumn[size_t(policy_.SettingsIndex)], 60, LastRow(), 0);
+}
+
+void LineEditorWindow::WidenCombos()
+{
+    const int width = PageControl1->width() - (ComboBox3->x() + 12);
+    for (QComboBox* combo : {ComboBox3, ComboBox2, ComboBox1})
+        combo->setFixedWidth(std::max(60, width));
+}
+
+void LineEditorWindow::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    StringGrid1->SetFixedColour(GridFixedCellColour());
+}
+
+void LineEditorWindow::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    WidenCombos();
+    if (showing_ && isVisible() && CheckBox_LargCol->isChecked())
+        FitColumns();
+}
+
+void LineEditorWindow::closeEvent(QCloseEvent* event)
+{
+    if (!AskSaveChanges()) {
+        event->ignore();
+        return;
+    }
+    closingAsked_ = true;
+    QDialog::closeEvent(event);
+}
+
+void LineEditorWindow::reject()
+{
+    if (!closingAsked_ && !AskSaveChanges())
+        return;
+    CloseWith(QDialog::Rejected);
+}
+
+void LineEditorWindow::CloseWith(int result)
+{
+    closingAsked_ = true;
+    done(result);
+}
+
+bool LineEditorWindow::AskSaveChanges()
+{
+    if (!modified_)
+        return true;
+    const QuestionAnswer answer = AskQuestion(policy_.Title, QStringLiteral("Salvare le modifiche"), false, true);
+    if (answer == AnswerCancel)
+        return false;
+    if (answer == AnswerYes)
+        return SaveOrAsk();
+    return true;
+}
+
+// ---- file cycle ----
+
+void LineEditorWindow::RefreshOptionControls()
+{
+    const LineDocument doc = policy_.Document();
+    CheckBox3->setChecked(doc.safetyApart);
+    RadioGroup2->SetItemIndex(PriceColumnIndex);
+    StaticText3->setText(DescribeFormatCode(doc.priceCode));
+    StaticText6->setText(DescribeFormatCode(doc.amountCode));
+    StaticText4->setText(DescribeFormatCode(doc.quantityCode));
+}
+
+void LineEditorWindow::ReloadIntoGrid(bool openPriceLists, int extraRows)
+{
+    if (policy_.TotalsComputed)
+        policy_.TotalsComputed(0, 0);
+    const bool wasShowing = showing_;
+    showing_ = false; // no refresh while the grid is half filled
+    policy_.LoadLines(openPriceLists);
+    if (!ArticleIndex[ActivePriceListSlot].Head &&
+        AskYesNo(QStringLiteral("Vuoi selezionare un nuovo elenco prezzi (") + PriceListBaseName[ActivePriceListSlot] +
+                 QStringLiteral(")")))
+        ChangeActivePriceList();
+    SetGridTitles(openPriceLists);
+    FillGrid(extraRows);
+    showing_ = wasShowing;
+    RefreshOptionControls();
+}
+
+bool LineEditorWindow::SaveLines()
+{
+    // A grid with every row blank still rewrites the file (the writer drops the blank line),
+    // so that deleting every line is saved too.
+    MeasurementLineList& lines = *policy_.Kind->Lines;
+    if (!lines.Head)
+        AppendLine(lines.Head, lines.Tail);
+    return policy_.Kind->SaveLines();
+}
+
+int LineEditorWindow::Remap(const std::vector<int>& map, int row)
+{
+    if (map.empty() || row < 1)
+        return row;
+    if (row < int(map.size()))
+        return std::max(1, map[size_t(row)]);
+    return map.back() + (row - int(map.size()) + 1);
+}
+
+bool LineEditorWindow::SaveFromGrid()
+{
+    RebuildLines(false);
+    if (!SaveLines()) {
+        // The grid still holds every change: the editor stays modified and the user was told.
+        UpdateCaption(true, true);
+        return false;
+    }
+    return true;
+}
+
+bool LineEditorWindow::SaveOrAsk()
+{
+    if (!IsBlank(policy_.Document().path))
+        return SaveFromGrid();
+    return SaveAs();
+}
+
+void LineEditorWindow::SaveCommand()
+{
+    EndCopyDatum();
+    if (SaveOrAsk())
+        ReloadIntoGrid(false, 0);
+}
+
+void LineEditorWindow::SaveAsCommand()
+{
+    EndCopyDatum();
+    if (SaveAs())
+        ReloadIntoGrid(false, 0);
+}
+
+void LineEditorWindow::OkCommand()
+{
+    if (!SaveOrAsk())
+        return;
+    CloseWith(QDialog::Accepted);
+}
+
+bool LineEditorWindow::SaveAs()
+{
+    const LineDocument doc = policy_.Document();
+    FileDialogSettings dialog;
+    dialog.Title = policy_.Title;
+    dialog.FileName = SafeDialogFileName(doc.path);
+    dialog.Filter = policy_.FileFilter;
+    dialog.DefaultExt = QString::fromLatin1(doc.extension);
+    PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
+        return false;
+    TBillSummary summary;
+    const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
+    const QString oldPriceList = PriceListBaseName[DocumentPriceListSlot];
+    doc.path = RemoveExtension(dialog.FileName);
+    UpdateCaption(modified_, true);
+    if (!SaveFromGrid())
+        return false;
+    if (hadSummary)
+        WriteBillSummary(doc.path, summary);
+    CopyPriceListFiles(oldPriceList, dialog.FileName);
+    // Articles taken from now on belong to the copy's own list, not to the old document's.
+    if (policy_.OpenOwnList)
+        policy_.OpenOwnList();
+    return true;
+}
+
+void LineEditorWindow::Archive()
+{
+    EndCopyDatum();
+    const LineDocument doc = policy_.Document();
+    FileDialogSettings dialog;
+    dialog.Title = policy_.ArchiveTitle;
+    dialog.FileName = SafeDialogFileName(doc.path);
+    dialog.Filter = policy_.FileFilter;
+    dialog.DefaultExt = QString::fromLatin1(doc.extension);
+    PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
+    bool saved = true;
+    if (ExecuteSaveDialog(dialog) && ConfirmOverwrite(dialog.FileName)) {
+        TBillSummary summary;
+        const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
+        CopyPriceListFiles(PriceListBaseName[DocumentPriceListSlot], dialog.FileName);
+        doc.path = RemoveExtension(dialog.FileName);
+        doc.priceListPath = doc.path;
+        saved = SaveFromGrid();
+        if (saved && hadSummary)
+            WriteBillSummary(doc.path, summary);
+        if (saved && policy_.OpenOwnList)
+            policy_.OpenOwnList();
+    }
+    if (!saved)
+        return; // the grid keeps what the file could not take
+    UpdateCaption(false, false);
+    CloseWith(QDialog::Rejected);
+}
+
+std::vector<int> LineEditorWindow::RebuildGrid(int extraRows)
+{
+    WaitCursor wait;
+    const bool wasModified = modified_;
+    const LineDocument doc = policy_.Document();
+    const QString kept = doc.path;
+    doc.path = ProgramFolder() + policy_.TemporaryName;
+    // Blank rows are left out here rather than by the writer, so that the row map follows them.
+    RebuildResult rebuilt = RebuildLines(false);
+    if (SaveLines()) {
+        ReloadIntoGrid(false, extraRows);
+    } else {
+        // Without the temporary file the grid is filled from the lines just made.
+        SetGridTitles(false);
+        FillGrid(extraRows);
+    }
+    const QString ext = QString::fromLatin1(doc.extension);
+    DeleteFileIfExists(doc.path + QLatin1Char('.') + ext);
+    DeleteFileIfExists(doc.path + ext + QStringLiteral(".old"));
+    doc.path = kept;
+    // The grid still differs from the file as much as before.
+    UpdateCaption(wasModified, true);
+    return std::move(rebuilt.RowMap);
+}
+
+// ---- commands ----
+
+void LineEditorWindow::OpenCommand()
+{
+    EndCopyDatum();
+    if (!AskSaveChanges())
+        return;
+    FileDialogSettings dialog;
+    dialog.Title = policy_.OpenTitle;
+    dialog.FileName = SafeDialogFileName(policy_.Document().path);
+    dialog.Filter = policy_.FileFilter;
+    dialog.AllowNewFile = true;
+    PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
+    if (!ExecuteOpenDialog(dialog))
+        return;
+    policy_.SetCurrent(dialog.FileName);
+    FillCategoryCombos(true);
+    ReloadIntoGrid(true, 0);
+    StringGrid1->setFocus();
+}
+
+void LineEditorWindow::PrintCommand()
+{
+    EndCopyDatum();
+    if (!SaveOrAsk())
+        return;
+    if (policy_.ShowPrintChooser && !IsBlank(policy_.Document().path))
+        policy_.ShowPrintChooser();
+    ReloadIntoGrid(false, 0);
+}
+
+void LineEditorWindow::PrintTable()
+{
+    GridTextColumns text;
+    text.set(size_t(policy_.Kind->Columns.Comment));
+    QString footer = QStringLiteral("Totale ") + Label12->text();
+    PrintGridReport(Grid(), 2, 0, 0, 0, LastRow(), 0, text, GridReportColumnMasks[size_t(policy_.GridReportMask)],
+                    windowTitle(), QString(), footer);
+}
+
+bool LineEditorWindow::WriteClipboardRows(int fromRow, int toRow)
+{
+    if (fromRow < 1) {
+        fromRow = StringGrid1->Row();
+        toRow = fromRow;
+    }
+    return ::WriteClipboardRows(Grid(), *policy_.Kind, codes_, fromRow, toRow, RowClipboardPath());
+}
+
+void LineEditorWindow::CopyRowToClipboard(bool append)
+{
+    EndCopyDatum();
+    if (!append)
+        DeleteFileIfExists(RowClipboardPath());
+    WriteClipboardRows(StringGrid1->Row(), StringGrid1->Row());
+}
+
+void LineEditorWindow::CopyRangeToClipboard(bool append)
+{
+    EndCopyDatum();
+    if (!append)
+        DeleteFileIfExists(RowClipboardPath());
+    int from = StringGrid1->Row();
+    int to = from;
+    int position = LastRow() + 1;
+    if (!AskRowRange(RowRangeCopyClipboard, policy_.Title, from, to, position))
+        return;
+    if (to < from || to > Grid().RowCount() - 1) {
+        ReportError(QStringLiteral("Intervallo errato"));
+        return;
+    }
+    WriteClipboardRows(from, to);
+    RefreshDescriptions();
+}
+
+void LineEditorWindow::PasteClipboardRows()
+{
+    EndCopyDatum();
+    const int row = StringGrid1->Row();
+    if (row < 1)
+        return;
+    if (Rows().IsRowUsed(row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
+        return;
+    if (ReadClipboardRows(Grid(), *policy_.Kind, codes_, row, RowClipboardPath()) < 0)
+        return;
+    UpdateCaption(true, false);
+    RefreshRow(false);
+    RefreshDescriptions();
+}
+
+void LineEditorWindow::DeleteRow()
+{
+    EndCopyDatum();
+    if (!deleteWithoutAsking_) {
+        const QuestionAnswer answer =
+            AskQuestion(QStringLiteral("Cancella riga"), QStringLiteral("Confermi cancellazione riga"), true, false);
+        if (answer == AnswerAll)
+            deleteWithoutAsking_ = true;
+        else if (answer != AnswerYes)
+            return;
+    }
+    const int row = StringGrid1->Row();
+    Grid().ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
+    UpdateCaption(true, false);
+    UpdateTotals();
+    RefreshDescriptions();
+}
+
+void LineEditorWindow::DeleteRowGroup()
+{
+    EndCopyDatum();
+    int from = StringGrid1->Row();
+    int to = from;
+    int position = LastRow() + 1;
+    if (!AskRowRange(RowRangeDelete, policy_.Title, from, to, position))
+        return;
+    if (to < from || to > Grid().RowCount() - 1 || from < 1) {
+        ReportError(QStringLiteral("Intervallo errato"));
+        return;
+    }
+    UpdateCaption(true, false);
+    Grid().ClearRange(policy_.Kind->Columns.FirstCode, from, policy_.Kind->Columns.Count - 1, to);
+    UpdateTotals();
+    RefreshDescriptions();
+}
+
+int LineEditorWindow::QuickEditCode(int col) const
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    if (col == c.Price)
+        return policy_.Kind->PriceCode();
+    if (col == c.LabourAmount || col == c.SafetyAmount)
+        return policy_.Kind->AmountCode();
+    if (col == c.LabourPercent || col == c.SafetyPercent)
+        return PercentCode;
+    return policy_.Kind->QuantityCode();
+}
+
+void LineEditorWindow::QuickColumnEdit()
+{
+    EndCopyDatum();
+    const int col = StringGrid1->Col();
+    GridTextColumns text;
+    for (int column : policy_.QuickEditTextColumns)
+        text.set(size_t(column));
+    const int last = LastRow();
+    if (!ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text))
+        return;
+    if (IsFactorColumn(col) || col == policy_.Kind->Columns.Price) {
+        const int from = ColumnQuickEdit.allRows ? 1 : std::max(ColumnQuickEdit.fromRow, 1);
+        const int to = ColumnQuickEdit.allRows ? last : std::min(ColumnQuickEdit.toRow, last);
+        for (int row = from; row <= to; ++row)
+            ComputeRow(row, true);
+    }
+    UpdateCaption(true, false);
+    RefreshRow(false);
+    RefreshDescriptions();
+}
+
+void LineEditorWindow::ToggleCopyDatum()
+{
+    if (copyDatumState_ > 0) {
+        EndCopyDatum();
+        return;
+    }
+    copyDatumState_ = 1;
+    StringGrid1->viewport()->setCursor(Qt::DragCopyCursor);
+    copyDatumState_ = 2;
+    if (ToolButton15)
+        ToolButton15->setChecked(true);
+}
+
+void LineEditorWindow::EndCopyDatum()
+{
+    if (copyDatumState_ <= 0)
+        return;
+    StringGrid1->viewport()->unsetCursor();
+    copyDatumState_ = 0;
+    if (ToolButton15)
+        ToolButton15->setChecked(false);
+}
+
+void LineEditorWindow::ToggleRepeatLastRow()
+{
+    repeatLastRow_ = !repeatLastRow_;
+    if (ToolButton9)
+        ToolButton9->setChecked(repeatLastRow_);
+    const int r = StringGrid1->Row();
+    if (!repeatLastRow_ || r <= 1)
+        return;
+    const LineColumns& c = policy_.Kind->Columns;
+    GridData& grid = Grid();
+    bool sameAbove = IsBlank(grid.Cells(c.Quantity, r));
+    for (int col : {codes_.Numeric, codes_.Alpha, c.WorksBody, c.Category, c.SubCategory})
+        sameAbove = sameAbove && grid.Cells(col, r).trimmed() == grid.Cells(col, r - 1).trimmed();
+    if (IsRowBlank(r) || sameAbove) {
+        CopyColumns(r - 1, r, c.FirstCode, c.Count - 1);
+        UpdateCaption(true, false);
+        UpdateTotals();
+        RefreshDescriptions();
+    }
+}
+
+void LineEditorWindow::CopyRowGroup()
+{
+    EndCopyDatum();
+    int from = StringGrid1->Row();
+    int to = from;
+    int position = LastRow() + 1;
+    if (!AskRowRange(RowRangeCopyInside, policy_.Title, from, to, position))
+        return;
+    const int lastGridRow = Grid().RowCount() - 1;
+    if (to < from || from < 1 || to > lastGridRow || position - 1 > lastGridRow || position < 1) {
+        ReportError(QStringLiteral("Intervallo errato"));
+        return;
+    }
+    const int lastTarget = position + (to - from);
+    if (lastTarget + 30 >= lastGridRow) {
+        // The rebuild drops blank rows: the rows chosen are followed to where they land.
+        const std::vector<int> map = RebuildGrid(std::max(0, lastTarget - lastGridRow));
+        const int count = to - from;
+        from = Remap(map, from);
+        to = std::max(from, Remap(map, to));
+        to = std::min(to, from + count);
+        position = Remap(map, position);
+    }
+    UpdateCaption(true, false);
+    const LineColumns& c = policy_.Kind->Columns;
+    for (int k = 0; k <= to - from && position + k < Grid().RowCount(); ++k)
+        CopyColumns(from + k, position + k, c.FirstCode, c.Count - 1);
+    UpdateTotals();
+    RefreshDescriptions();
+    StringGrid1->setFocus();
+}
+
+void LineEditorWindow::HighlightArticle()
+{
+    highlightedCode_ = Grid().Cells(codes_.Alpha, StringGrid1->Row());
+    StringGrid1->viewport()->update();
+}
+
+void LineEditorWindow::InsertRow()
+{
+    EndCopyDatum();
+    GridData& grid = Grid();
+    int row = StringGrid1->Row();
+    const int lastGridRow = grid.RowCount() - 1;
+    if (row == lastGridRow || !IsRowBlank(lastGridRow))
+        row = Remap(RebuildGrid(0), row);
+    const int last = grid.RowCount() - 1;
+    for (int r = last; r > row; --r)
+        grid.SetRows(r, grid.Rows(r - 1));
+    grid.ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
+    RefreshDescriptions();
+    StringGrid1->SetCurrentCell(StringGrid1->Col(), row);
+}
+
+void LineEditorWindow::FormulaCommand()
+{
+    EndCopyDatum();
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    if (!IsFactorColumn(col)) {
+        ReportError(QStringLiteral("Posizionarsi su: Num, Lung, Larg o H/peso"));
+        return;
+    }
+    QString result;
+    ShowCalculator(StringGrid1->Cells(col, row), 2, result);
+    if (result != StringGrid1->Cells(col, row)) {
+        StringGrid1->SetCells(col, row, result);
+        UpdateCaption(true, false);
+    }
+    ComputeRow(row, true);
+    RefreshRow(false);
+    StringGrid1->setFocus();
+}
+
+void LineEditorWindow::CalculatorCommand()
+{
+    EndCopyDatum();
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    QString result;
+    ShowCalculator(StringGrid1->Cells(col, row), 1, result);
+    if (result != StringGrid1->Cells(col, row)) {
+        StringGrid1->SetCells(col, row, result);
+        UpdateCaption(true, false);
+    }
+    ComputeRow(row, true);
+    RefreshRow(false);
+}
+
+void LineEditorWindow::InsertOtherDocument()
+{
+    EndCopyDatum();
+    const std::array<QString, 2> keptSlots = {PriceListBaseName[0], PriceListBaseName[1]};
+    FileDialogSettings dialog;
+    dialog.Title = policy_.InsertTitle;
+    dialog.Filter = policy_.FileFilter;
+    PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
+    if (!ExecuteOpenDialog(dialog))
+        return;
+    const LineDocument doc = policy_.Document();
+    const QString keptPath = doc.path;
+    const QString keptPriceList = doc.priceListPath;
+    const QString otherPath = RemoveExtension(dialog.FileName);
+    const bool other = otherPath != keptPath;
+    MeasurementLineList& lines = *policy_.Kind->Lines;
+    FreeLineList(lines.Head, lines.Tail);
+    doc.path = otherPath;
+    // The other file's header must not change this document's price column, codes or safety flag.
+    const int keptColumn = doc.priceColumn;
+    const std::array<int, 3> keptCodes = {doc.priceCode, doc.amountCode, doc.quantityCode};
+    const bool keptSafety = doc.safetyApart;
+    policy_.LoadLines(false);
+    doc.priceColumn = keptColumn;
+    doc.priceCode = keptCodes[0];
+    doc.amountCode = keptCodes[1];
+    doc.quantityCode = keptCodes[2];
+    doc.safetyApart = keptSafety;
+    if (other) {
+        OpenPriceList(otherPath, ActivePriceListSlot);
+        for (MeasurementLine* line = lines.Head; line; line = line->Next)
+            policy_.LookUp(line->ItemNumber, line->ItemCode);
+    }
+    MeasurementLineList inserted = lines;
+    lines.Head = lines.Tail = nullptr;
+    UpdateCaption(true, false);
+
+    doc.path = ProgramFolder() + policy_.TemporaryName;
+    RebuildLines(true);
+    MeasurementLine* before = insertionLine_;
+    if (inserted.Head) {
+        if (!before) {
+            if (lines.Tail) {
+                lines.Tail->Next = inserted.Head;
+                inserted.Head->Prev = lines.Tail;
+            } else {
+                lines.Head = inserted.Head;
+            }
+            lines.Tail = inserted.Tail;
+        } else {
+            inserted.Tail->Next = before;
+            inserted.Head->Prev = before->Prev;
+            if (before->Prev)
+                before->Prev->Next = inserted.Head;
+            else
+                lines.Head = inserted.Head;
+            before->Prev = inserted.Tail;
+        }
+    }
+    if (SaveLines()) {
+        ReloadIntoGrid(false, 0);
+    } else {
+        SetGridTitles(false);
+        FillGrid(0);
+    }
+    const QString ext = QString::fromLatin1(doc.extension);
+    DeleteFileIfExists(doc.path + QLatin1Char('.') + ext);
+    DeleteFileIfExists(doc.path + ext + QStringLiteral(".old"));
+
+    doc.path = keptPath;
+    doc.priceListPath = keptPriceList;
+    PriceListBaseName[0] = keptSlots[0];
+    PriceListBaseName[1] = keptSlots[1];
+    if (other) {
+        OpenPriceList(keptSlots[1], ActivePriceListSlot);
+        OpenPriceList(keptSlots[0], DocumentPriceListSlot);
+    }
+    UpdateCaption(true, true);
+    RefreshRow(false);
+    RefreshDescriptions();
+}
+
+void LineEditorWindow::SearchArticles(int slot)
+{
+    EndCopyDatum();
+    if (!ConfirmRowEdit(StringGrid1->Row()))
+        return;
+    PickArticleIntoRow(slot, false, QString());
+    StringGrid1->setFocus();
+}
+
+void LineEditorWindow::InsertNewArticle()
+{
+    EndCopyDatum();
+    InsertArticle(DocumentPriceListSlot);
+}
+
+void LineEditorWindow::ModifyArticles()
+{
+    EndCopyDatum();
+    if (CheckModuleAccess(ModulePriceList, true, true) && PickArticles(false, DocumentPriceListSlot) &&
+        ModifyArticle(DocumentPriceListSlot))
+        RefreshDescriptions();
+}
+
+void LineEditorWindow::ModifyCurrentArticle()
+{
+    EndCopyDatum();
+    TArticleBuffer& cache = Cache();
+    if (!CheckModuleAccess(ModulePriceList, true, true))
+        return;
+    if (!FindArticle(cache.ItemCode, cache.ItemNumber, FindByBoth, DocumentPriceListSlot) ||
+        !CurrentArticleNode[DocumentPriceListSlot])
+        return;
+    TArticleIndexNode* node = CurrentArticleNode[DocumentPriceListSlot];
+    SelectAllArticles(false, DocumentPriceListSlot);
+    node->Selected = 1;
+    if (ModifyArticle(DocumentPriceListSlot)) {
+        cache.ItemNumber = NoValue;
+        cache.ItemCode.clear();
+        RefreshRow(false);
+        RefreshDescriptions();
+    }
+}
+
+void LineEditorWindow::ChangeActivePriceList()
+{
+    LineDocument doc = policy_.Document();
+    QString chosen = doc.priceListPath;
+    if (!ChoosePriceListFile(QStringLiteral("Nuovo elenco prezzi"), chosen))
+        return;
+    OpenPriceList(chosen, ActivePriceListSlot);
+    doc.priceListPath = PriceListBaseName[ActivePriceListSlot];
+    UpdateCaption(true, false);
+    ShowPriceListPanel();
+}
+
+void LineEditorWindow::ShowPriceListPanel()
+{
+    const LineDocument doc = policy_.Document();
+    StaticText1->setText(QStringLiteral("# ") + DisplayPath(doc.priceListPath));
+    StaticText1->setToolTip(QStringLiteral("# ") + doc.priceListPath + QStringLiteral("  -> ") +
+                            PriceListBaseName[DocumentPriceListSlot]);
+    priceCaption_ = QStringLiteral("Prezzo ") + QString::number(PriceColumnIndex + 1) + QStringLiteral(" in ") +
+                    CurrencyOfPriceInUse();
+}
+
+void LineEditorWindow::SummaryCommand()
+{
+    EndCopyDatum();
+    if (policy_.ShowSummary)
+        policy_.ShowSummary();
+}
+
+void LineEditorWindow::ComparisonSumsCommand()
+{
+    EndCopyDatum();
+    ShowComparisonSumsForm(policy_.Document().path);
+}
+
+void LineEditorWindow::WorksDataCommand()
+{
+    ShowWorksData(policy_.WorksDataAllTabs);
+}
+
+void LineEditorWindow::CategoryListsCommand()
+{
+    EndCopyDatum();
+    if (ShowCategoryListsEditor(DocumentPriceListSlot, policy_.CategoryHelpTopic, 1))
+        FillCategoryCombos(true);
+}
+
+void LineEditorWindow::MakeCommentTable()
+{
+    if (AskYesNo(QStringLiteral("Confermi riscrittura tabella Commenti")))
+        WriteColumnValueTable(Grid(), policy_.Document().path, policy_.Kind->Columns.Comment);
+}
+
+void LineEditorWindow::CommentTable()
+{
+    const int row = StringGrid1->Row();
+    const int col = policy_.Kind->Columns.Comment;
+    QString result;
+    PickFromValueTable(QStringLiteral("Tabella Commenti"), policy_.Document().path, Grid().Cells(col, row), true, true,
+                       -1, result);
+    if (row >= 1 && result != Grid().Cells(col, row)) {
+        Grid().SetCells(col, row, result);
+        UpdateCaption(true, false);
+    }
+}
+
+void LineEditorWindow::SortCommand()
+{
+    EndCopyDatum();
+    int key = -1;
+    bool ascending = true;
+    AskSortKey(key, ascending, policy_.SortKind);
+    if (key < 0)
+        return;
+    ProgressBar1->setValue(0);
+    ProgressBar1->setVisible(true);
+    if (SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending))
+        UpdateCaption(true, false);
+    ProgressBar1->setValue(100);
+    ProgressBar1->setVisible(false);
+    RefreshDescriptions();
+    StringGrid1->viewport()->update();
+}
+
+void LineEditorWindow::CategoryTotalsCommand()
+{
+    EndCopyDatum();
+    const LineColumns& c = policy_.Kind->Columns;
+    const int a = policy_.Kind->AmountCode();
+    GridData& grid = Grid();
+    TotalsByCategoryReset(a);
+    bool failed = false;
+    const int last = LastRow();
+    for (int row = 1; row <= last; ++row) {
+        const double amount = ParseReal(grid.Cells(c.Amount, row), a, failed);
+        TotalsByCategoryAdd(grid.Cells(c.LumpSum, row), amount);
+        TotalsAddWorksBody(grid.Cells(c.WorksBody, row), amount);
+        TotalsAddCategory(grid.Cells(c.Category, row), amount);
+        TotalsAddSubCategory(grid.Cells(c.SubCategory, row), amount);
+    }
+    ShowNumericDataError(failed, policy_.CategoryTotalsErrorContext);
+    TotalsByCategoryShow(policy_.Document().isBill);
+}
+
+void LineEditorWindow::FitColumnsCommand()
+{
+    int& last = AutoFitLastColumn[size_t(policy_.SettingsIndex)];
+    last = DefaultIfBelow(StringGrid1->Col(), 4, policy_.FitDefaultColumn);
+    AutoFitGridColumns(*StringGrid1, 0, last, 60, LastRow(), 0);
+}
+
+void LineEditorWindow::OptionsCommand()
+{
+    EndCopyDatum();
+    LineDocument doc = policy_.Document();
+    // Without local rounding the codes edited are the program's own.
+    if (!UseLocalRounding && !CheckModuleAccess(ModuleUtilities, true, true))
+        return;
+    int priceColumn = PriceColumnIndex;
+    int priceCode = doc.priceCode;
+    int amountCode = doc.amountCode;
+    int quantityCode = doc.quantityCode;
+    bool safety = doc.safetyApart;
+    if (!ShowDocumentParameters(priceColumn, priceCode, amountCode, false, safety, quantityCode))
+        return;
+    PriceColumnIndex = priceColumn;
+    doc.priceCode = priceCode;
+    doc.amountCode = amountCode;
+    doc.quantityCode = quantityCode;
+    doc.safetyApart = safety;
+    if (!UseLocalRounding)
+        SaveSystemSettings();
+    RebuildGrid(0);
+    if (UseLocalRounding)
+        UpdateCaption(true, false); // the codes go into the file's header at the next save
+    RefreshOptionControls();
+}

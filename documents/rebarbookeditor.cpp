@@ -1,0 +1,849 @@
+#include "documents/rebarbookeditor.h"
+
+#include "core/calculator.h"
+#include "core/filedialogs.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/gridtools.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/valuetables.h"
+#include "core/valuetablewindow.h"
+#include "core/widgethelpers.h"
+#include "documents/documentdialogs.h"
+#include "documents/rebarbookgrid.h"
+#include "documents/rebarbookwindow.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "reports/gridreport.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int RebarTableReportId = 8;
+constexpr int RebarColumnWidthFile = 34;
+constexpr int SummaryColumns = 8;
+constexpr const char* Caption = "Libretto dei Ferri";
+constexpr const char* Filter = "Libretto dei Ferri|*.LdF";
+constexpr int DesignWidths[RebarGridColumns] = {36, 260, 40, 64, 72, 72, 40, 80, 72, 80};
+
+bool IsEnterOrTab(int key)
+{
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
+}
+
+bool IsComputedColumn(int col)
+{
+    return (col >= RebarDiameterCol && col <= RebarEqualCol) || (col >= RebarProductCol && col <= RebarTotalWeightCol);
+}
+
+QString BookFile(const QString& path)
+{
+    return path + QLatin1Char('.') + QLatin1String(RebarBookExtension);
+}
+
+// The chosen file without its ".LdF"; another extension stays part of the name.
+QString BookPathOf(const QString& file)
+{
+    if (GetExtension(file).compare(QLatin1String(RebarBookExtension), Qt::CaseInsensitive) == 0)
+        return RemoveExtension(file);
+    return file;
+}
+
+} // namespace
+
+TForm34::TForm34(QWidget* parent) : PositionedDialog(QStringLiteral("Form34"), parent)
+{
+    setObjectName(QStringLiteral("TForm34"));
+    setWindowTitle(QStringLiteral("Libretto dei ferri"));
+    auto* layout = new QVBoxLayout(this);
+    MainMenu1 = new QMenuBar(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    layout->setMenuBar(MainMenu1);
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    layout->addWidget(ToolBar1);
+
+    QMenu* file = MainMenu1->addMenu(QStringLiteral("&File"));
+    QMenu* edit = MainMenu1->addMenu(QStringLiteral("&Modifica"));
+    QMenu* insert = MainMenu1->addMenu(QStringLiteral("&Inserisci"));
+    QMenu* tools = MainMenu1->addMenu(QStringLiteral("&Strumenti"));
+    Apri1 = AddAction(file, "Apri1", QStringLiteral("&Apri"), &TForm34::OpenCommand);
+    Salva1 = AddAction(file, "Salva1", QStringLiteral("&Salva"), &TForm34::SaveAndContinue);
+    SalvaconNome1 = AddAction(file, "SalvaconNome1", QStringLiteral("Salva con &Nome"), &TForm34::SaveAsCommand);
+    // The print of the book comes with the accounting reports; until then it stays off.
+    StampaLibretto1 = AddAction(file, "StampaLibretto1", QStringLiteral("S&tampa Libretto"), nullptr);
+    StampaLibretto1->setEnabled(false);
+    StampaTabella1 = AddAction(file, "StampaTabella1", QStringLiteral("Stampa Tabella"), &TForm34::PrintTable);
+    Esci1 = AddAction(file, "Esci1", QStringLiteral("&Esci"), nullptr);
+    connect(Esci1, &QAction::triggered, this, &TForm34::reject);
+    CancellaRiga1 = AddAction(edit, "CancellaRiga1", QStringLiteral("Cancella riga"), &TForm34::DeleteRow);
+    CancellaGruppo1 =
+        AddAction(edit, "CancellaGruppo1", QStringLiteral("C&ancella gruppo di  righe"), &TForm34::DeleteRowGroup);
+    CopiaGruppo1 =
+        AddAction(edit, "CopiaGruppo1", QStringLiteral("Copia/incolla gruppo di righe"), &TForm34::CopyRowGroup);
+    ModRapida1 = AddAction(edit, "ModRapida1", QStringLiteral("&Mod. Rapida Dati"), &TForm34::QuickEdit);
+    CopiaDato1 = AddAction(edit, "CopiaDato1", QStringLiteral("Copia &Dato"), &TForm34::ToggleCopyDatum);
+    CopiaDato1->setCheckable(true);
+    RipetiUltimaRiga1 =
+        AddAction(edit, "RipetiUltimaRiga1", QStringLiteral("Ripeti ultima riga"), &TForm34::ToggleRepeatLastRow);
+    RipetiUltimaRiga1->setCheckable(true);
+    Ordina1 = AddAction(edit, "Ordina1", QStringLiteral("Ordina"), &TForm34::SortRows);
+    Riga1 = AddAction(insert, "Riga1", QStringLiteral("&Riga"), &TForm34::InsertRow);
+    Libretto1 = AddAction(insert, "Libretto1", QStringLiteral("&Libretto"), &TForm34::InsertBook);
+    PesiSpecifici1 = AddAction(tools, "PesiSpecifici1", QStringLiteral("&Pesi Specifici"), &TForm34::SpecificWeights);
+    Calcolatrice1 = AddAction(tools, "Calcolatrice1", QStringLiteral("Calcolatrice"), &TForm34::Calculator);
+    Opzioni1 = AddAction(tools, "Opzioni1", QStringLiteral("Opzioni ..."), &TForm34::RoundingOptions);
+    CreaTabellaStrutture1 = AddAction(tools, "CreaTabellaStrutture1", QStringLiteral("Crea tabella Strutture"),
+                                      &TForm34::CreateStructureTable);
+    TabellaStrutture1 =
+        AddAction(tools, "TabellaStrutture1", QStringLiteral("Tabella Strutture"), &TForm34::PickStructure);
+    OttimizzaLarghezza1 =
+        AddAction(tools, "OttimizzaLarghezza1", QStringLiteral("Ottimizza larghezza colonne"), &TForm34::FitColumns);
+    LarghezzaAuto1 = AddAction(tools, "LarghezzaAuto1", QStringLiteral("Larghezza colonne auto"), nullptr);
+    LarghezzaAuto1->setCheckable(true);
+    connect(LarghezzaAuto1, &QAction::toggled, this, [this](bool on) {
+        if (on)
+            FitColumns();
+    });
+    Help1 = AddAction(tools, "Help1", QStringLiteral("&Help"), nullptr);
+    connect(Help1, &QAction::triggered, this,
+            [] { ShowHelpTopic(QStringLiteral("allegati/visualizza_libretto_ferri.html")); });
+    for (QAction* action : {Apri1, Salva1, StampaLibretto1, CancellaRiga1, Riga1, CopiaDato1, RipetiUltimaRiga1,
+                            ModRapida1, Ordina1, PesiSpecifici1, Calcolatrice1})
+        ToolBar1->addAction(action);
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    for (QAction* action : {CancellaRiga1, Riga1, CopiaGruppo1, CancellaGruppo1, CopiaDato1, ModRapida1,
+                            TabellaStrutture1, Calcolatrice1})
+        PopupMenu1->addAction(action);
+
+    StringGrid1 = new StringGrid(this);
+    StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
+    StringGrid1->SetColCount(RebarGridColumns);
+    StringGrid1->SetRowCount(RebarSpareRows + 1);
+    StringGrid1->SetFixedCols(1);
+    StringGrid1->SetFixedRows(1);
+    StringGrid1->SetEditable(true);
+    StringGrid1->SetTabMovesBetweenCells(true);
+    layout->addWidget(StringGrid1, 1);
+
+    auto* summary = new QHBoxLayout;
+    StringGrid2 = new StringGrid(this);
+    StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
+    StringGrid2->SetColCount(SummaryColumns);
+    StringGrid2->SetRowCount(4);
+    StringGrid2->SetFixedCols(1);
+    StringGrid2->SetFixedRows(0);
+    StringGrid2->setMaximumHeight(4 * 24 + 6);
+    summary->addWidget(StringGrid2, 1);
+    auto* totals = new QVBoxLayout;
+    RadioGroup1 = new RadioGroup(QStringLiteral(" Calcola "), this);
+    RadioGroup1->setObjectName(QStringLiteral("RadioGroup1"));
+    RadioGroup1->SetItems({QStringLiteral("parziali "), QStringLiteral("totali  ")});
+    RadioGroup1->SetItemIndex(1);
+    Label2 = new QLabel(this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label3 = new QLabel(this);
+    Label3->setObjectName(QStringLiteral("Label3"));
+    totals->addWidget(RadioGroup1);
+    totals->addWidget(Label2);
+    totals->addWidget(Label3);
+    summary->addLayout(totals);
+    layout->addLayout(summary);
+
+    auto* bottom = new GradientPanel(this);
+    bottom->setObjectName(QStringLiteral("Panel1n"));
+    auto* buttons = new QHBoxLayout(bottom);
+    auto* copyLabel = new QLabel(QStringLiteral("Dato da copiare"), bottom);
+    Edit1 = new QLineEdit(bottom);
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    ProgressBar1 = new GradientProgressBar(bottom);
+    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
+    ProgressBar1->setVisible(false);
+    BitBtn1n = MakeNamedButton(bottom, "BitBtn1n", QStringLiteral("OK"));
+    BitBtn2n = MakeNamedButton(bottom, "BitBtn2n", QStringLiteral("Annulla"));
+    buttons->addWidget(copyLabel);
+    buttons->addWidget(Edit1);
+    buttons->addWidget(ProgressBar1);
+    buttons->addStretch();
+    buttons->addWidget(BitBtn1n);
+    buttons->addWidget(BitBtn2n);
+    layout->addWidget(bottom);
+    MarkButtonPanel(bottom);
+
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
+        if (button == Qt::LeftButton)
+            CellPressed(col, row);
+    });
+    connect(StringGrid1, &StringGrid::cellDoublePressed, this, [this](int col, int) {
+        if (col == RebarTextCol)
+            PickStructure();
+    });
+    connect(StringGrid1, &StringGrid::cellRightPressed, this,
+            [this](int, int, const QPoint& pos) { PopupMenu1->popup(pos); });
+    connect(StringGrid2, &StringGrid::cellPressed, this, [this] { UpdateSummary(); });
+    connect(StringGrid2, &StringGrid::cellDoublePressed, this, [this] { SpecificWeights(); });
+    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this] { UpdateSummary(); });
+    connect(BitBtn1n, &QPushButton::clicked, this, [this] { Confirm(); });
+    connect(BitBtn2n, &QPushButton::clicked, this, &TForm34::reject);
+    StringGrid1->SetDrawHook([this](CellDraw& cell) {
+        if (cell.fixed || cell.focused || cell.row < 1 || cell.col < 1)
+            return;
+        QColor background = cell.row == StringGrid1->Row() ? ColourToQColor(CurrentRowColour)
+                            : cell.row % 2 == 1            ? QColor(Qt::white)
+                                                           : ColourToQColor(InterfaceColours.HighlightRowColour1);
+        if (cell.col == RebarDiameterCol)
+            background = ColourToQColor(AdjustColourBrightness(QColorToColour(background), -24));
+        cell.background = background;
+        cell.textColour = cell.col == RebarTextCol      ? QColor(128, 0, 0)
+                          : cell.col == RebarProductCol ? QColor(255, 0, 0)
+                                                        : QColor(Qt::black);
+        if (cell.col != RebarTextCol) {
+            cell.alignment = Qt::AlignRight;
+            cell.rightMargin = 3;
+        }
+    });
+    StringGrid2->SetDrawHook([](CellDraw& cell) {
+        if (cell.fixed || cell.focused)
+            return;
+        cell.textColour = cell.col % 2 == 0 ? QColor(0, 0, 128) : QColor(Qt::black);
+        cell.background = cell.row % 2 == 1 ? QColor(Qt::white) : ColourToQColor(InterfaceColours.HighlightRowColour1);
+    });
+    InstallInterfaceColours(this);
+    resize(900, 600);
+}
+
+QAction* TForm34::AddAction(QMenu* menu, const char* name, const QString& caption, void (TForm34::*handler)())
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(QLatin1String(name));
+    menu->addAction(action);
+    if (handler) {
+        connect(action, &QAction::triggered, this, [this, handler] {
+            // Every command ends the paste mode of "Copia dato" first (its own toggle aside).
+            if (handler != &TForm34::ToggleCopyDatum)
+                EndCopyDatum();
+            (this->*handler)();
+        });
+    }
+    return action;
+}
+
+bool TForm34::Wide() const
+{
+    return StringGrid1->width() >= RebarWideGridWidth;
+}
+
+QString TForm34::BookName() const
+{
+    return SafeBaseName(CurrentRebarBookPath);
+}
+
+void TForm34::UpdateCaption()
+{
+    setWindowTitle(QStringLiteral("Libretto dei Ferri - ") + CurrentRebarBookPath + ModifiedSuffix(modified_));
+}
+
+void TForm34::MarkModified(bool modified)
+{
+    modified_ = modified;
+    UpdateCaption();
+}
+
+void TForm34::SetTitles()
+{
+    SetRebarGridTitles(StringGrid1->Data(), Wide());
+}
+
+void TForm34::Prepare()
+{
+    autoWidthColumn_ = DefaultIfBelow(autoWidthColumn_, 2, 5);
+    deleteWithoutAsking_ = false;
+    LarghezzaAuto1->blockSignals(true);
+    LarghezzaAuto1->setChecked(AutoColumnWidths[3]);
+    LarghezzaAuto1->blockSignals(false);
+    ProgressBar1->setVisible(false);
+    LoadRebarBook();
+    repeatLastRow_ = false;
+    RipetiUltimaRiga1->setChecked(false);
+    LoadIntoGrid();
+    if (SpreadsheetFontSize >= 4 && SpreadsheetFontSize <= 35) {
+        QFont font(SpreadsheetFontName, SpreadsheetFontSize);
+        StringGrid1->setFont(font);
+        StringGrid1->SetDefaultRowHeight(RowHeightForFontSize(SpreadsheetFontSize));
+    }
+    OttimizzaLarghezza1->setText(QStringLiteral("Ottimizza larghezza colonne (") + RebarColumnTitle(0, Wide()) +
+                                 QStringLiteral(" - ") + RebarColumnTitle(autoWidthColumn_, Wide()) + QLatin1Char(')'));
+    ApplyColumnWidths();
+    MarkModified(false);
+}
+
+void TForm34::ApplyColumnWidths()
+{
+    if (LarghezzaAuto1->isChecked()) {
+        FitColumns();
+    } else if (LoadColumnWidths(RebarColumnWidthFile)) {
+        for (int col = 0; col < RebarGridColumns; ++col)
+            if (ColumnWidthTable[std::size_t(col)] > 0)
+                StringGrid1->SetColWidths(col, ColumnWidthTable[std::size_t(col)]);
+    } else {
+        const double scale = std::max(1.0, logicalDpiX() / 96.0);
+        for (int col = 0; col < RebarGridColumns; ++col)
+            StringGrid1->SetColWidths(col, int(DesignWidths[col] * scale));
+    }
+    columnWidthSignature_.clear();
+    for (int col = 0; col < RebarGridColumns; ++col)
+        columnWidthSignature_ += QString::number(StringGrid1->ColWidths(col)) + QLatin1Char(',');
+}
+
+void TForm34::AfterClose()
+{
+    AutoColumnWidths[3] = LarghezzaAuto1->isChecked();
+    QString signature;
+    for (int col = 0; col < RebarGridColumns; ++col)
+        signature += QString::number(StringGrid1->ColWidths(col)) + QLatin1Char(',');
+    if (signature != columnWidthSignature_) {
+        for (int col = 0; col < RebarGridColumns; ++col)
+            ColumnWidthTable[std::size_t(col)] = StringGrid1->ColWidths(col);
+        SaveColumnWidths(RebarColumnWidthFile);
+    }
+    EndCopyDatum();
+    StringGrid1->SetRowCount(10);
+    insertionLine_ = nullptr;
+}
+
+void TForm34::LoadIntoGrid()
+{
+    FillRebarGrid(StringGrid1->Data(), RebarLines, 0, Wide());
+    StringGrid1->SetCurrentCell(RebarTextCol, 1);
+    UpdateSummary();
+    UpdateCaption();
+}
+
+int TForm34::SummaryLastRow() const
+{
+    return RadioGroup1->ItemIndex() == 0 ? StringGrid1->Row() : StringGrid1->RowCount() - 1;
+}
+
+void TForm34::UpdateSummary()
+{
+    const TRebarSummary summary = ComputeRebarSummary(StringGrid1->Data(), SummaryLastRow());
+    ShowRebarSummary(summary, StringGrid2->Data());
+    Label2->setText(QStringLiteral("Lunghezza ") + FormatNumber(RebarLengthCode, false, summary.TotalLength) +
+                    QStringLiteral(" m"));
+    Label3->setText(QStringLiteral("Peso ") + FormatNumber(RebarWeightCode, false, summary.TotalWeight) +
+                    QStringLiteral(" Kg"));
+    ShowNumericDataError(summary.Failed, QString());
+}
+
+void TForm34::ComputeRow(int row, bool reformat)
+{
+    if (!ComputeRebarRow(StringGrid1->Data(), row, reformat))
+        ReportError(QStringLiteral("dati numerici errati"));
+}
+
+bool TForm34::Save()
+{
+    if (CurrentRebarBookPath.isEmpty())
+        return SaveAs();
+    const QString errors =
+        TakeRebarGrid(StringGrid1->Data(), false, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
+    if (!errors.isEmpty())
+        ReportError(QStringLiteral("Dati numerici errati: ") + errors);
+    if (!SaveRebarBook())
+        return false;
+    MarkModified(false);
+    return true;
+}
+
+bool TForm34::SaveAs()
+{
+    FileDialogSettings dialog;
+    dialog.Title = QStringLiteral("Salva con Nome");
+    dialog.Filter = QString::fromLatin1(Filter);
+    dialog.DefaultExt = QLatin1String(RebarBookExtension);
+    dialog.FileName = SafeDialogFileName(CurrentRebarBookPath);
+    PrepareSaveDialog(dialog, ExtractFolder(CurrentRebarBookPath));
+    if (!ExecuteSaveDialog(dialog) || IsBlank(dialog.FileName))
+        return false;
+    const QString chosen = BookPathOf(dialog.FileName);
+    if (!ConfirmOverwrite(BookFile(chosen)))
+        return false;
+    CurrentRebarBookPath = chosen;
+    UpdateCaption();
+    return Save();
+}
+
+void TForm34::ReloadKeepingTable()
+{
+    // A book saved without lines has no file left; its diameter table stays the one in use.
+    const auto table = RebarDiameterTable;
+    LoadRebarBook();
+    RebarDiameterTable = table;
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    FillRebarGrid(StringGrid1->Data(), RebarLines, 0, Wide());
+    StringGrid1->SetCurrentCell(col, row);
+    UpdateSummary();
+}
+
+void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
+{
+    const QString kept = CurrentRebarBookPath;
+    const auto table = RebarDiameterTable;
+    CurrentRebarBookPath = ProgramFilePath(QStringLiteral("Lfer_tmp"));
+    if (fromGrid)
+        TakeRebarGrid(StringGrid1->Data(), true, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
+    SaveRebarBook();
+    LoadRebarBook();
+    // An empty book leaves no scratch file to read the table back from.
+    RebarDiameterTable = table;
+    insertionLine_ = nullptr;
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    FillRebarGrid(StringGrid1->Data(), RebarLines, extraRows, Wide());
+    StringGrid1->SetCurrentCell(col, row);
+    const QString scratch = BookFile(CurrentRebarBookPath);
+    DeleteFileIfExists(scratch);
+    DeleteFileIfExists(OldBackupPath(scratch));
+    CurrentRebarBookPath = kept;
+    MarkModified(true);
+    UpdateSummary();
+}
+
+bool TForm34::AskSaveChanges()
+{
+    if (!modified_)
+        return true;
+    const QuestionAnswer answer =
+        AskQuestion(QString::fromLatin1(Caption), QStringLiteral("Salvare le modifiche"), false, true);
+    if (answer == AnswerCancel)
+        return false;
+    if (answer == AnswerYes)
+        return Save();
+    return true;
+}
+
+void TForm34::reject()
+{
+    EndCopyDatum();
+    if (!AskSaveChanges())
+        return;
+    PositionedDialog::reject();
+}
+
+void TForm34::Confirm()
+{
+    EndCopyDatum();
+    if (!Save() && modified_)
+        return;
+    accept();
+}
+
+bool TForm34::GridKey(int key)
+{
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    if (!IsEnterOrTab(key)) {
+        if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right)
+            MarkModified(true);
+        return false;
+    }
+    MarkModified(true);
+    if (row >= 1)
+        StringGrid1->ApplyPlusRule(col, row);
+    if (IsComputedColumn(col)) {
+        ComputeRow(row, true);
+        UpdateSummary();
+    }
+    MoveAfterEnter(col, row);
+    return true;
+}
+
+void TForm34::MoveAfterEnter(int col, int row)
+{
+    if (col < RebarFigureCol) {
+        StringGrid1->SetCurrentCell(col + 1, row);
+        return;
+    }
+    if (row >= StringGrid1->RowCount() - 1)
+        return;
+    const int next = row + 1;
+    GridData& grid = StringGrid1->Data();
+    if (IsBlankRebarRow(grid, next) && row >= 1) {
+        if (repeatLastRow_) {
+            for (int c = RebarTextCol; c < RebarGridColumns; ++c)
+                grid.SetCells(c, next, grid.Cells(c, row));
+        } else {
+            grid.SetCells(RebarDiameterCol, next, grid.Cells(RebarDiameterCol, row));
+        }
+    }
+    StringGrid1->SetCurrentCell(RebarTextCol, next);
+}
+
+void TForm34::CellPressed(int col, int row)
+{
+    if (copyDatumState_ == 0) {
+        Edit1->setText(StringGrid1->Cells(col, row));
+    } else {
+        if (copyDatumState_ == 1) {
+            copyDatumState_ = 2;
+            StringGrid1->viewport()->setCursor(Qt::DragCopyCursor);
+        }
+        if (row >= 1 && col >= 1) {
+            StringGrid1->SetCells(col, row, Edit1->text());
+            if (col >= RebarDiameterCol && col <= RebarEqualCol)
+                ComputeRow(row, false);
+            MarkModified(true);
+        }
+    }
+    UpdateSummary();
+}
+
+void TForm34::EndCopyDatum()
+{
+    if (copyDatumState_ == 0)
+        return;
+    copyDatumState_ = 0;
+    CopiaDato1->setChecked(false);
+    StringGrid1->viewport()->unsetCursor();
+}
+
+void TForm34::ToggleCopyDatum()
+{
+    if (copyDatumState_ != 0) {
+        EndCopyDatum();
+        return;
+    }
+    copyDatumState_ = 1;
+    CopiaDato1->setChecked(true);
+}
+
+void TForm34::ToggleRepeatLastRow()
+{
+    repeatLastRow_ = !repeatLastRow_;
+    RipetiUltimaRiga1->setChecked(repeatLastRow_);
+    const int row = StringGrid1->Row();
+    GridData& grid = StringGrid1->Data();
+    if (repeatLastRow_ && row > 1 && !IsBlankRebarRow(grid, row) && IsBlank(grid.Cells(RebarProductCol, row))) {
+        for (int c = RebarTextCol; c < RebarGridColumns; ++c)
+            grid.SetCells(c, row, grid.Cells(c, row - 1));
+        MarkModified(true);
+        UpdateSummary();
+    }
+}
+
+void TForm34::OpenCommand()
+{
+    if (!OpenRebarBookDialog(true))
+        return;
+    LoadRebarBook();
+    LoadIntoGrid();
+    MarkModified(false);
+    StringGrid1->SetCurrentCell(RebarTextCol, 1);
+}
+
+void TForm34::SaveAndContinue()
+{
+    if (Save())
+        ReloadKeepingTable();
+}
+
+void TForm34::SaveAsCommand()
+{
+    if (SaveAs())
+        ReloadKeepingTable();
+}
+
+QString TForm34::PrintFooter() const
+{
+    return (RadioGroup1->ItemIndex() == 0 ? QStringLiteral("Parziali: ") : QStringLiteral("Totali: ")) +
+           Label2->text() + QStringLiteral("  ") + Label3->text();
+}
+
+void TForm34::PrintTable()
+{
+    static QString columnMask;
+    GridTextColumns textColumns;
+    textColumns.set(RebarTextCol);
+    PrintGridReport(StringGrid1->Data(), RebarTableReportId, 0, 0, 0, LastNonBlankRebarRow(StringGrid1->Data()), 0,
+                    textColumns, columnMask, windowTitle(), QString(), PrintFooter());
+}
+
+void TForm34::DeleteRow()
+{
+    if (!deleteWithoutAsking_) {
+        const QuestionAnswer answer =
+            AskQuestion(QStringLiteral("Cancella riga"), QStringLiteral("Confermi cancellazione riga"), true, false);
+        if (answer == AnswerAll)
+            deleteWithoutAsking_ = true;
+        else if (answer != AnswerYes)
+            return;
+    }
+    const int row = StringGrid1->Row();
+    for (int col = RebarTextCol; col < RebarGridColumns; ++col)
+        StringGrid1->SetCells(col, row, QString());
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::DeleteRowGroup()
+{
+    int from = StringGrid1->Row();
+    int to = from;
+    int position = LastNonBlankRebarRow(StringGrid1->Data()) + 1;
+    if (!AskRowRange(RowRangeDelete, QString::fromLatin1(Caption), from, to, position))
+        return;
+    if (to < from || from < 1 || to > StringGrid1->RowCount() - 1) {
+        ReportError(QStringLiteral("Intervallo errato"));
+        return;
+    }
+    StringGrid1->Data().ClearRange(RebarTextCol, from, RebarGridColumns - 1, to);
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::GrowGrid(int rows)
+{
+    GridData& grid = StringGrid1->Data();
+    const int first = grid.RowCount();
+    grid.SetRowCount(first + rows);
+    for (int row = first; row < grid.RowCount(); ++row)
+        grid.SetCells(RebarNumberCol, row, QString::number(row));
+}
+
+void TForm34::CopyRowGroup()
+{
+    int from = StringGrid1->Row();
+    int to = from;
+    int destination = LastNonBlankRebarRow(StringGrid1->Data()) + 1;
+    if (!AskRowRange(RowRangeCopyInside, QString::fromLatin1(Caption), from, to, destination))
+        return;
+    const int lastRow = StringGrid1->RowCount() - 1;
+    if (to < from || from < 1 || to > lastRow || destination < 1 || destination > lastRow) {
+        ReportError(QStringLiteral("Intervallo errato"));
+        return;
+    }
+    const int count = to - from + 1;
+    // Room is made by adding rows, so that the rows of the range keep their numbers.
+    if (destination + count > lastRow - 30)
+        GrowGrid(destination + count + RebarSpareRows - lastRow);
+    GridData& grid = StringGrid1->Data();
+    QList<QStringList> copied;
+    for (int row = from; row <= to; ++row)
+        copied << grid.Rows(row);
+    for (int i = 0; i < count; ++i)
+        for (int col = RebarTextCol; col < RebarGridColumns; ++col)
+            grid.SetCells(col, destination + i, copied[i].value(col));
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::InsertRow()
+{
+    GridData& grid = StringGrid1->Data();
+    const int row = StringGrid1->Row();
+    if (row >= grid.RowCount() - 1 || !IsBlankRebarRow(grid, grid.RowCount() - 1))
+        GrowGrid(RebarSpareRows);
+    for (int r = grid.RowCount() - 1; r > row; --r)
+        for (int col = RebarTextCol; col < RebarGridColumns; ++col)
+            grid.SetCells(col, r, grid.Cells(col, r - 1));
+    for (int col = RebarTextCol; col < RebarGridColumns; ++col)
+        grid.SetCells(col, row, QString());
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::InsertBook()
+{
+    FileDialogSettings dialog;
+    dialog.Title = QStringLiteral("Libretto da inserire");
+    dialog.Filter = QString::fromLatin1(Filter);
+    PrepareOpenDialog(dialog, ExtractFolder(CurrentRebarBookPath));
+    if (!ExecuteOpenDialog(dialog) || IsBlank(dialog.FileName))
+        return;
+    RebarLineList other;
+    if (!ReadRebarBookFile(BookFile(BookPathOf(dialog.FileName)), other, false)) {
+        ReportError(QStringLiteral("Libretto non trovato: ") + dialog.FileName);
+        return;
+    }
+    const QString errors =
+        TakeRebarGrid(StringGrid1->Data(), false, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
+    if (!errors.isEmpty())
+        ReportError(QStringLiteral("Dati numerici errati: ") + errors);
+    SpliceRebarLines(RebarLines, other, insertionLine_);
+    RenumberRebarLines();
+    RebuildThroughScratch(false, 0);
+}
+
+void TForm34::QuickEdit()
+{
+    const int col = StringGrid1->Col();
+    const int last = LastNonBlankRebarRow(StringGrid1->Data());
+    GridTextColumns textColumns;
+    textColumns.set(RebarTextCol);
+    const FormatCode code = col == RebarLengthCol ? RebarLengthCode : RebarNumberCode;
+    if (!ApplyColumnQuickEdit(*StringGrid1, code, last, textColumns))
+        return;
+    if (col >= RebarDiameterCol && col <= RebarEqualCol) {
+        const int from = ColumnQuickEdit.allRows ? 1 : std::max(1, ColumnQuickEdit.fromRow);
+        const int to = ColumnQuickEdit.allRows ? last : std::min(last, ColumnQuickEdit.toRow);
+        for (int row = from; row <= to; ++row)
+            ComputeRow(row, true);
+    }
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::SortRows()
+{
+    int key = -1;
+    bool ascending = true;
+    AskSortKey(key, ascending, SortKeyRebarBook);
+    const int column = RebarSortColumn(key);
+    if (column < 0)
+        return;
+    ProgressBar1->setVisible(true);
+    SortRebarGridRows(StringGrid1->Data(), column, ascending, LastNonBlankRebarRow(StringGrid1->Data()));
+    ProgressBar1->setVisible(false);
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::SpecificWeights()
+{
+    if (!ShowSpecificWeights())
+        return;
+    // The weights of the rows follow the new table as the summary does.
+    const int last = LastNonBlankRebarRow(StringGrid1->Data());
+    for (int row = 1; row <= last; ++row)
+        ComputeRebarRow(StringGrid1->Data(), row, false);
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::Calculator()
+{
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    QString result;
+    ShowCalculator(StringGrid1->Cells(col, row), 1, result);
+    StringGrid1->SetCells(col, row, result);
+    ComputeRow(row, true);
+    MarkModified(true);
+    UpdateSummary();
+}
+
+void TForm34::RoundingOptions()
+{
+    int priceColumn = 0;
+    bool safetyApart = false;
+    if (!ShowDocumentParameters(priceColumn, RebarLengthCode, RebarNumberCode, true, safetyApart, RebarWeightCode))
+        return;
+    if (!UseLocalRounding)
+        SaveSystemSettings();
+    RebuildThroughScratch(true, 0);
+}
+
+void TForm34::CreateStructureTable()
+{
+    if (AskYesNo(QStringLiteral("Confermi riscrittura tabella Strutture")))
+        WriteColumnValueTable(StringGrid1->Data(), BookName(), RebarTextCol);
+}
+
+void TForm34::PickStructure()
+{
+    const int row = StringGrid1->Row();
+    QString result;
+    PickFromValueTable(QStringLiteral("Tabella Strutture"), BookName(), StringGrid1->Cells(RebarTextCol, row), true,
+                       true, 0, result);
+    if (ValueTableConfirmed && result != StringGrid1->Cells(RebarTextCol, row)) {
+        StringGrid1->SetCells(RebarTextCol, row, result);
+        MarkModified(true);
+    }
+}
+
+void TForm34::FitColumns()
+{
+    const int col = StringGrid1->Col();
+    autoWidthColumn_ = col >= 2 ? col : 5;
+    OttimizzaLarghezza1->setText(QStringLiteral("Ottimizza larghezza colonne (") + RebarColumnTitle(0, Wide()) +
+                                 QStringLiteral(" - ") + RebarColumnTitle(autoWidthColumn_, Wide()) + QLatin1Char(')'));
+    AutoFitGridColumns(*StringGrid1, 0, autoWidthColumn_, 0, LastNonBlankRebarRow(StringGrid1->Data()), 60);
+}
+
+void TForm34::resizeEvent(QResizeEvent* event)
+{
+    PositionedDialog::resizeEvent(event);
+    SetTitles();
+    if (LarghezzaAuto1->isChecked())
+        AutoFitGridColumns(*StringGrid1, 0, autoWidthColumn_, 0, LastNonBlankRebarRow(StringGrid1->Data()), 60);
+}
+
+void TForm34::showEvent(QShowEvent* event)
+{
+    PositionedDialog::showEvent(event);
+    StringGrid1->SetFixedColour(GridFixedCellColour());
+    StringGrid2->SetFixedColour(GridFixedCellColour());
+    SetTitles();
+}
+
+TForm34* RebarBookEditorForm()
+{
+    return LongLivedWindow<TForm34>::Get();
+}
+
+void FreeRebarBookEditorForm()
+{
+    LongLivedWindow<TForm34>::Free();
+}
+
+void ShowRebarBookEditor()
+{
+    TForm34* form = RebarBookEditorForm();
+    form->Prepare();
+    AllowExpressions = true;
+    DialogHook::ExecModal(form);
+    AllowExpressions = false;
+    form->AfterClose();
+}
+
+bool OpenRebarBookDialog(bool askSaveFirst)
+{
+    if (askSaveFirst && !RebarBookEditorForm()->AskSaveChanges())
+        return false;
+    FileDialogSettings dialog;
+    dialog.Title = QStringLiteral("Libretto da aprire");
+    dialog.Filter = QString::fromLatin1(Filter);
+    dialog.DefaultExt = QLatin1String(RebarBookExtension);
+    dialog.FileName = SafeDialogFileName(CurrentRebarBookPath);
+    dialog.AllowNewFile = true; // "Nuovo Libretto dei Ferri" names a book not there yet
+    PrepareOpenDialog(dialog, ExtractFolder(CurrentRebarBookPath));
+    if (!ExecuteOpenDialog(dialog) || IsBlank(dialog.FileName))
+        return false;
+    CurrentRebarBookPath = BookPathOf(dialog.FileName);
+    return true;
+}
+
+bool EnsureRebarBookOpen()
+{
+    return IsNotBlank(CurrentRebarBookPath) || OpenRebarBookDialog(false);
+}

@@ -1,0 +1,142 @@
+#pragma once
+#include "core/windowpositions.h"
+#include "documents/rebarbook.h"
+
+#include <QString>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QPushButton;
+class QToolBar;
+class GradientProgressBar;
+class RadioGroup;
+class StringGrid;
+
+// The rebar-book editor "Libretto dei ferri" on CurrentRebarBookPath.
+void ShowRebarBookEditor();
+// The open dialog of rebar books; with askSaveFirst the editor's unsaved changes are asked about
+// first (cancel gives false). True when a book was chosen: it is then CurrentRebarBookPath.
+bool OpenRebarBookDialog(bool askSaveFirst);
+// True when a rebar book is current, else the open dialog's answer.
+bool EnsureRebarBookOpen();
+
+// The window, created once and kept for the run. Its grid is the working copy of RebarLines.
+class TForm34 : public PositionedDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm34(QWidget* parent = nullptr);
+
+    // The steps of ShowRebarBookEditor before and after the modal run.
+    void Prepare();
+    void AfterClose();
+
+    void LoadIntoGrid();
+    // The non-blank rows into RebarLines and the file; a book without a path asks for one.
+    // False when nothing was saved.
+    bool Save();
+    bool SaveAs();
+    void ReloadKeepingTable();
+    void RebuildThroughScratch(bool fromGrid, int extraRows);
+    void ComputeRow(int row, bool reformat);
+    void UpdateSummary();
+    void MarkModified(bool modified = true);
+    bool Modified() const { return modified_; }
+    // Asks "Salvare le modifiche" when modified; false when the user cancelled.
+    bool AskSaveChanges();
+    QString PrintFooter() const;
+    bool Wide() const;
+
+    // Commands.
+    void OpenCommand();
+    void SaveAndContinue();
+    void SaveAsCommand();
+    void PrintTable();
+    void DeleteRow();
+    void DeleteRowGroup();
+    void CopyRowGroup();
+    void InsertRow();
+    void InsertBook();
+    void QuickEdit();
+    void ToggleCopyDatum();
+    void ToggleRepeatLastRow();
+    void SortRows();
+    void SpecificWeights();
+    void Calculator();
+    void RoundingOptions();
+    void CreateStructureTable();
+    void PickStructure();
+    void FitColumns();
+    void Confirm();
+
+    StringGrid* StringGrid1 = nullptr;
+    StringGrid* StringGrid2 = nullptr; // per-diameter summary
+    QLabel* Label2 = nullptr;          // "Lunghezza ... m"
+    QLabel* Label3 = nullptr;          // "Peso ... Kg"
+    RadioGroup* RadioGroup1 = nullptr; // " Calcola "
+    QLineEdit* Edit1 = nullptr;        // "Dato da copiare"
+    GradientProgressBar* ProgressBar1 = nullptr;
+    QMenuBar* MainMenu1 = nullptr;
+    QToolBar* ToolBar1 = nullptr;
+    QMenu* PopupMenu1 = nullptr;
+    QPushButton* BitBtn1n = nullptr; // "OK"
+    QPushButton* BitBtn2n = nullptr; // "Annulla"
+    // Actions of the menus, the tool bar and the pop-up menu, by object name.
+    QAction* Apri1 = nullptr;
+    QAction* Salva1 = nullptr;
+    QAction* SalvaconNome1 = nullptr;
+    QAction* StampaLibretto1 = nullptr;
+    QAction* StampaTabella1 = nullptr;
+    QAction* Esci1 = nullptr;
+    QAction* CancellaRiga1 = nullptr;
+    QAction* CancellaGruppo1 = nullptr;
+    QAction* CopiaGruppo1 = nullptr;
+    QAction* ModRapida1 = nullptr;
+    QAction* CopiaDato1 = nullptr;
+    QAction* RipetiUltimaRiga1 = nullptr;
+    QAction* Ordina1 = nullptr;
+    QAction* Riga1 = nullptr;
+    QAction* Libretto1 = nullptr;
+    QAction* PesiSpecifici1 = nullptr;
+    QAction* Calcolatrice1 = nullptr;
+    QAction* Opzioni1 = nullptr;
+    QAction* CreaTabellaStrutture1 = nullptr;
+    QAction* TabellaStrutture1 = nullptr;
+    QAction* OttimizzaLarghezza1 = nullptr;
+    QAction* LarghezzaAuto1 = nullptr;
+    QAction* Help1 = nullptr;
+
+public slots:
+    void reject() override;
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QAction* AddAction(QMenu* menu, const char* name, const QString& caption, void (TForm34::*handler)());
+    bool GridKey(int key);
+    void CellPressed(int col, int row);
+    void MoveAfterEnter(int col, int row);
+    void EndCopyDatum();
+    void UpdateCaption();
+    void SetTitles();
+    void GrowGrid(int rows);
+    void ApplyColumnWidths();
+    QString BookName() const;
+    int SummaryLastRow() const;
+
+    bool modified_ = false;
+    bool deleteWithoutAsking_ = false;
+    bool repeatLastRow_ = false;
+    int copyDatumState_ = 0; // 0 off, 1 armed, 2 pasting
+    int autoWidthColumn_ = 5;
+    RLfer* insertionLine_ = nullptr;
+    QString columnWidthSignature_;
+};
+
+TForm34* RebarBookEditorForm();
+void FreeRebarBookEditorForm();

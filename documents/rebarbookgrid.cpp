@@ -1,0 +1,252 @@
+#include "documents/rebarbookgrid.h"
+
+#include "core/globalhelpers.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "platform/griddata.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+struct ColumnTitle
+{
+    const char* shortTitle;
+    const char* longTitle;
+};
+
+const ColumnTitle Titles[RebarGridColumns] = {
+    {"N.", "N."},
+    {"Struttura e posizione ferri", "Struttura e posizione ferri"},
+    {"d", "diametro"},
+    {"P.Simili", "Pezzi Simili"},
+    {"Lunghezza", "Lunghezza"},
+    {"N.Ferri Ug.", "N.Ferri Uguali"},
+    {"Fig", "Figura"},
+    {"Prodotto", "Prodotto"},
+    {"Peso Unit.", "Peso Unitario"},
+    {"Peso Tot.", "Peso Totale"},
+};
+
+const char* const SummaryTitles[4] = {"Diametro", "Peso spec.", "Lunghezza", "Peso totale"};
+
+QString Number(FormatCode code, double x)
+{
+    return FormatNumber(code, true, x);
+}
+
+int WholeNumber(const QString& text, bool& failed)
+{
+    return int(std::lround(ParseReal(text, 0, failed)));
+}
+
+} // namespace
+
+QString RebarColumnTitle(int col, bool wide)
+{
+    if (col < 0 || col >= RebarGridColumns)
+        return QString();
+    return CaptionForWidth(QString::fromUtf8(Titles[col].shortTitle), QString::fromUtf8(Titles[col].longTitle),
+                           wide ? RebarWideGridWidth : 0);
+}
+
+void SetRebarGridTitles(GridData& grid, bool wide)
+{
+    for (int col = 0; col < RebarGridColumns; ++col)
+        grid.SetCells(col, 0, RebarColumnTitle(col, wide));
+}
+
+bool IsBlankRebarRow(const GridData& grid, int row)
+{
+    return IsBlank(grid.Cells(RebarTextCol, row)) && IsBlank(grid.Cells(RebarDiameterCol, row)) &&
+           IsBlank(grid.Cells(RebarProductCol, row));
+}
+
+int LastNonBlankRebarRow(const GridData& grid)
+{
+    for (int row = grid.RowCount() - 1; row >= 1; --row)
+        if (!IsBlankRebarRow(grid, row))
+            return row;
+    return 0;
+}
+
+bool ComputeRebarRow(GridData& grid, int row, bool reformat)
+{
+    bool failed = false;
+    const double similar = ParseReal(grid.Cells(RebarSimilarCol, row), RebarNumberCode, failed);
+    const double length = ParseReal(grid.Cells(RebarLengthCol, row), RebarLengthCode, failed);
+    const double equal = ParseReal(grid.Cells(RebarEqualCol, row), RebarNumberCode, failed);
+    double product = 1;
+    bool any = false;
+    for (const double factor : {similar, length, equal}) {
+        if (IsNonZero(factor)) {
+            product *= factor;
+            any = true;
+        }
+    }
+    if (any) {
+        product = RoundByFormatCode(RebarLengthCode, product);
+        const double weight = RebarUnitWeight(WholeNumber(grid.Cells(RebarDiameterCol, row), failed));
+        grid.SetCells(RebarProductCol, row, Number(RebarLengthCode, product));
+        grid.SetCells(RebarTotalWeightCol, row, Number(RebarWeightCode, product * weight));
+        grid.SetCells(RebarUnitWeightCol, row, Number(RebarWeightCode, length * weight));
+    } else {
+        for (int col : {RebarProductCol, RebarUnitWeightCol, RebarTotalWeightCol})
+            grid.SetCells(col, row, QString());
+    }
+    if (reformat) {
+        grid.SetCells(RebarSimilarCol, row, Number(RebarNumberCode, similar));
+        grid.SetCells(RebarLengthCol, row, Number(RebarLengthCode, length));
+        grid.SetCells(RebarEqualCol, row, Number(RebarNumberCode, equal));
+    }
+    return !failed;
+}
+
+TRebarSummary ComputeRebarSummary(const GridData& grid, int lastRow)
+{
+    TRebarSummary summary;
+    ClearRebarLengths();
+    lastRow = std::min(lastRow, grid.RowCount() - 1);
+    for (int row = 1; row <= lastRow; ++row) {
+        const int diameter = WholeNumber(grid.Cells(RebarDiameterCol, row), summary.Failed);
+        const double product = ParseReal(grid.Cells(RebarProductCol, row), RebarLengthCode, summary.Failed);
+        AddRebarLength(diameter, product);
+    }
+    for (int i = 1; i <= RebarDiameterRows; ++i) {
+        const TRebarDiameterRow& entry = RebarDiameterTable[i];
+        if (!IsNonZero(entry.Length) || entry.Diameter < 1)
+            continue;
+        TRebarSummaryColumn column;
+        column.Diameter = entry.Diameter;
+        column.UnitWeight = entry.Weight;
+        column.Length = entry.Length;
+        column.Weight = RoundByFormatCode(RebarWeightCode, entry.Length * entry.Weight);
+        summary.TotalLength += column.Length;
+        summary.TotalWeight += column.Weight;
+        summary.Columns.push_back(column);
+    }
+    return summary;
+}
+
+void ShowRebarSummary(const TRebarSummary& summary, GridData& summaryGrid)
+{
+    for (int row = 0; row < 4 && row < summaryGrid.RowCount(); ++row)
+        summaryGrid.SetCells(0, row, QString::fromUtf8(SummaryTitles[row]));
+    for (int col = 1; col < summaryGrid.ColCount(); ++col) {
+        const std::size_t i = std::size_t(col - 1);
+        if (i >= summary.Columns.size()) {
+            for (int row = 0; row < 4; ++row)
+                summaryGrid.SetCells(col, row, QString());
+            continue;
+        }
+        const TRebarSummaryColumn& column = summary.Columns[i];
+        summaryGrid.SetCells(col, 0, QString::number(column.Diameter));
+        summaryGrid.SetCells(col, 1, FormatNumber(RebarWeightCode, false, column.UnitWeight));
+        summaryGrid.SetCells(col, 2, FormatNumber(RebarLengthCode, false, column.Length));
+        summaryGrid.SetCells(col, 3, FormatNumber(RebarWeightCode, false, column.Weight));
+    }
+}
+
+void FillRebarGrid(GridData& grid, const RebarLineList& lines, int extraRows, bool wide)
+{
+    const int count = CountRebarLines(lines.Tail);
+    grid.SetColCount(RebarGridColumns);
+    grid.SetRowCount(count + RebarSpareRows + 1 + std::max(0, extraRows));
+    SetRebarGridTitles(grid, wide);
+    int row = 1;
+    for (const RLfer* line = lines.Head; line; line = line->Psucc, ++row) {
+        grid.ClearRow(row);
+        grid.SetCells(RebarNumberCol, row, QString::number(line->NumProg));
+        grid.SetCells(RebarTextCol, row, line->Struttura6);
+        grid.SetCells(RebarDiameterCol, row, FormatIntegerBlankIfZero(line->Diametro));
+        grid.SetCells(RebarSimilarCol, row, Number(RebarNumberCode, line->Psimili));
+        grid.SetCells(RebarLengthCol, row, Number(RebarLengthCode, line->Lungh));
+        grid.SetCells(RebarEqualCol, row, Number(RebarNumberCode, line->Puguali));
+        grid.SetCells(RebarFigureCol, row, FormatIntegerBlankIfZero(line->Figura));
+        ComputeRebarRow(grid, row, false);
+    }
+    for (; row < grid.RowCount(); ++row) {
+        grid.ClearRow(row);
+        grid.SetCells(RebarNumberCol, row, QString::number(row));
+    }
+}
+
+QString TakeRebarGrid(const GridData& grid, bool allRows, RebarLineList& lines, int currentRow, RLfer** currentLine,
+                      bool wide)
+{
+    FreeRebarLines(lines);
+    if (currentLine)
+        *currentLine = nullptr;
+    std::array<bool, RebarGridColumns> failed{};
+    const int last = LastNonBlankRebarRow(grid);
+    for (int row = 1; row <= last; ++row) {
+        if (!allRows && IsBlankRebarRow(grid, row))
+            continue;
+        RLfer* line = AppendRebarLine(lines);
+        line->Struttura6 = grid.Cells(RebarTextCol, row);
+        line->Diametro = WholeNumber(grid.Cells(RebarDiameterCol, row), failed[RebarDiameterCol]);
+        line->Figura = WholeNumber(grid.Cells(RebarFigureCol, row), failed[RebarFigureCol]);
+        line->Psimili = ParseReal(grid.Cells(RebarSimilarCol, row), RebarNumberCode, failed[RebarSimilarCol]);
+        line->Puguali = ParseReal(grid.Cells(RebarEqualCol, row), RebarNumberCode, failed[RebarEqualCol]);
+        line->Lungh = ParseReal(grid.Cells(RebarLengthCol, row), RebarLengthCode, failed[RebarLengthCol]);
+        line->Quant = ParseReal(grid.Cells(RebarProductCol, row), RebarLengthCode, failed[RebarProductCol]);
+        if (row == currentRow && currentLine)
+            *currentLine = line;
+    }
+    QString errors;
+    for (int col = 0; col < RebarGridColumns; ++col)
+        if (failed[col])
+            errors += QLatin1Char('/') + RebarColumnTitle(col, wide);
+    return errors;
+}
+
+int RebarSortColumn(int key)
+{
+    static constexpr int Columns[] = {RebarNumberCol,  RebarTextCol,       RebarDiameterCol,
+                                      RebarSimilarCol, RebarLengthCol,     RebarEqualCol,
+                                      RebarProductCol, RebarUnitWeightCol, RebarTotalWeightCol};
+    return key >= 0 && key < int(std::size(Columns)) ? Columns[key] : -1;
+}
+
+void SortRebarGridRows(GridData& grid, int column, bool ascending, int lastRow)
+{
+    lastRow = std::min(lastRow, grid.RowCount() - 1);
+    if (lastRow < 2 || column < 0)
+        return;
+    std::vector<QStringList> rows;
+    for (int row = 1; row <= lastRow; ++row)
+        rows.push_back(grid.Rows(row));
+    const bool numeric = column != RebarTextCol;
+    // Equal rows keep their order, as the bubble sort of adjacent swaps leaves them.
+    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
+        return SortsBefore(numeric, ascending, a.value(column), b.value(column));
+    });
+    for (int row = 1; row <= lastRow; ++row)
+        grid.SetRows(row, rows[std::size_t(row - 1)]);
+}
+
+void SpliceRebarLines(RebarLineList& lines, RebarLineList& other, RLfer* before)
+{
+    if (!other.Head)
+        return;
+    if (!before) {
+        other.Head->Pprec = lines.Tail;
+        if (lines.Tail)
+            lines.Tail->Psucc = other.Head;
+        else
+            lines.Head = other.Head;
+        lines.Tail = other.Tail;
+    } else {
+        RLfer* previous = before->Pprec;
+        other.Head->Pprec = previous;
+        other.Tail->Psucc = before;
+        before->Pprec = other.Tail;
+        if (previous)
+            previous->Psucc = other.Head;
+        else
+            lines.Head = other.Head;
+    }
+    other = RebarLineList();
+}

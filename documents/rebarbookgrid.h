@@ -1,0 +1,71 @@
+#pragma once
+// The rebar book as its editor shows it: the grid of bar positions with the product and weights
+// of each row, the per-diameter summary, and the passage between the grid and RebarLines.
+#include "documents/rebarbook.h"
+
+#include <QString>
+
+#include <vector>
+
+class GridData;
+
+inline constexpr int RebarGridColumns = 10;
+inline constexpr int RebarNumberCol = 0;
+inline constexpr int RebarTextCol = 1;
+inline constexpr int RebarDiameterCol = 2;
+inline constexpr int RebarSimilarCol = 3;
+inline constexpr int RebarLengthCol = 4;
+inline constexpr int RebarEqualCol = 5;
+inline constexpr int RebarFigureCol = 6;
+inline constexpr int RebarProductCol = 7;
+inline constexpr int RebarUnitWeightCol = 8;
+inline constexpr int RebarTotalWeightCol = 9;
+inline constexpr int RebarSpareRows = 100;
+// The long headings need a grid at least this wide.
+inline constexpr int RebarWideGridWidth = 721;
+
+QString RebarColumnTitle(int col, bool wide);
+void SetRebarGridTitles(GridData& grid, bool wide);
+
+// A row is blank when its text, diameter and product are all blank.
+bool IsBlankRebarRow(const GridData& grid, int row);
+int LastNonBlankRebarRow(const GridData& grid);
+
+// The product of the row's counts and length and its weights; with reformat the three factor
+// cells are rewritten by their codes. False when a number could not be read.
+bool ComputeRebarRow(GridData& grid, int row, bool reformat);
+
+struct TRebarSummaryColumn
+{
+    int Diameter = 0;
+    double UnitWeight = 0;
+    double Length = 0;
+    double Weight = 0;
+};
+struct TRebarSummary
+{
+    std::vector<TRebarSummaryColumn> Columns; // the diameters used, in table order
+    double TotalLength = 0;
+    double TotalWeight = 0;
+    bool Failed = false;
+};
+// Lengths per diameter of rows 1..lastRow, accumulated in RebarDiameterTable, with their weights.
+TRebarSummary ComputeRebarSummary(const GridData& grid, int lastRow);
+// The summary grid: a heading column and one column per diameter while there are columns.
+void ShowRebarSummary(const TRebarSummary& summary, GridData& summaryGrid);
+
+// The lines, then 100 + extraRows empty rows; each row computed.
+void FillRebarGrid(GridData& grid, const RebarLineList& lines, int extraRows, bool wide);
+// Rows 1 to the last non-blank one into lines (emptied first); blank rows only with allRows.
+// currentLine receives the line of currentRow (none when that row was not taken). Gives the
+// headings of the columns that held a text that is no number ("/" before each), empty when none.
+QString TakeRebarGrid(const GridData& grid, bool allRows, RebarLineList& lines, int currentRow, RLfer** currentLine,
+                      bool wide);
+
+// The grid column a key of the sort dialog orders by.
+int RebarSortColumn(int key);
+// Rows 1..lastRow ordered by a column (numerically except the text), whole rows moving.
+void SortRebarGridRows(GridData& grid, int column, bool ascending, int lastRow);
+
+// Moves the lines of other into lines before `before`, or at the end when it is none.
+void SpliceRebarLines(RebarLineList& lines, RebarLineList& other, RLfer* before);

@@ -1,0 +1,27 @@
+#pragma once
+// What the measurement-book editor and the main window use of the fortnightly lists of works in
+// economy: the entries of the list window and what it holds after a load. The window itself is
+// in economy/fortnightlistwindow.h.
+#include "platform/griddata.h"
+
+#include <QString>
+
+// Picks a fortnight of the current book, shows its list and saves it when asked to.
+void ShowFortnightList();
+// Picks a fortnight and reads only its list's summary into EconomyListSummary; false when cancelled.
+bool PickFortnightListSummary();
+// Picks a fortnight and loads its whole list into the window without showing it; false when
+// cancelled. The caller reads the table and then calls FreeFortnightDayOrders.
+bool PickAndLoadFortnightList();
+// The last row of the list table from 2 on whose column 1 is not blank; 1 when none.
+int FortnightListLastRow();
+void FreeFortnightDayOrders();
+
+// The list table of the window (StringGrid1's data): rows 2..FortnightListLastRow(), column 1 the
+// item code, 20 the hours or quantity, 22 the unit price, 25 the article number. A reader may
+// blank column 1 of the rows it has used; the next load rebuilds the table.
+GridData& FortnightListTable();
+// Name and value of a named field (1..6) of the "Dati" tab, as Labeld0k and Editd0k show them;
+// field 4 names the list ("Lavoro in Economia - Lista N." and its number).
+QString FortnightListFieldName(int field);
+QString FortnightListFieldValue(int field);

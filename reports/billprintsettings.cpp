@@ -1,0 +1,168 @@
+#include "reports/billprintsettings.h"
+
+#include "core/globaldata.h"
+#include "platform/radiogroup.h"
+#include "reports/reportsettings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+const QStringList BillSortItems = {QStringLiteral("Nessuno"), QStringLiteral("Codice Numerico"),
+                                   QStringLiteral("Codice Alfanumerico"), QStringLiteral("Categoria")};
+
+} // namespace
+
+TFormDtStCmet::TFormDtStCmet(QWidget* parent)
+    : PrintSettingsDialog("TFormDtStCmet", QStringLiteral("Dati Stampa Computo"), QStringLiteral("~04"), true, parent)
+{
+    QTabWidget* pages = BuildPages();
+
+    auto* articles = new QGridLayout(AddPage(TabArticoli, QStringLiteral("Articoli")));
+    auto* description = BuildDescriptionGroup();
+    description->layout()->addWidget(BuildLineLimit());
+    articles->addWidget(description, 0, 0);
+    articles->addWidget(BuildCodeGroup(), 0, 1);
+    articles->addWidget(BuildRangeGroup(QStringLiteral(" Voci ")), 1, 0);
+    articles->addWidget(BuildSortGroup(QStringLiteral(" Ordinamento in stampa "), BillSortItems), 1, 1);
+    CheckRinumera = NewCheck("CheckRinumera", QStringLiteral("Nuovo N° progressivo"));
+    CheckCrescente = NewCheck("CheckCrescente", QStringLiteral("Ordine crescente"));
+    CheckGiustifica = NewCheck("CheckGiustifica", QStringLiteral("Giustifica"));
+    articles->addWidget(CheckRinumera, 2, 0);
+    articles->addWidget(CheckCrescente, 3, 0);
+    articles->addWidget(CheckGiustifica, 4, 0);
+
+    auto* data = new QGridLayout(AddPage(TabDati, QStringLiteral("Dati ")));
+    auto* lists = new QGroupBox(QStringLiteral(" Stampa ... "), TabDati);
+    auto* listsLayout = new QHBoxLayout(lists);
+    CheckListColonne = NewCheckList("CheckListColonne");
+    CheckListOpzioni = NewCheckList("CheckListOpzioni");
+    listsLayout->addWidget(CheckListColonne);
+    listsLayout->addWidget(CheckListOpzioni);
+    data->addWidget(lists, 0, 0, 3, 1);
+    data->addWidget(BuildPageNumberGroup(), 0, 1);
+    data->addWidget(BuildColourGroup({{"PanelEtichette", QStringLiteral("Etichette")},
+                                      {"PanelLinee", QStringLiteral("Linee")},
+                                      {"PanelNegativi", QStringLiteral("val.Neg.")},
+                                      {"PanelEvidenza", QStringLiteral("val.Evid.")}}),
+                    1, 1);
+    data->addWidget(BuildNotesPositionGroup(QStringLiteral(" Stampa note ")), 2, 1);
+
+    BuildNotesPage();
+
+    auto* sizes = new QGridLayout(AddPage(TabDimensioni, QStringLiteral("Dimensioni")));
+    sizes->addWidget(BuildWidthsGroup(QStringLiteral(" Colonne in % "), {0, 1, 2, 3, 4, 5, 6, 7, 8}, 100), 0, 0, 1, 2);
+    CheckAdegua = NewCheck("CheckAdegua", QStringLiteral("Adegua alla dimensione dei caratteri "));
+    sizes->addWidget(CheckAdegua, 1, 0, 1, 2);
+    SpinSpessore = NewSpin("SpinSpessore");
+    sizes->addWidget(new QLabel(QStringLiteral("Spessore Linee "), TabDimensioni), 2, 0);
+    sizes->addWidget(SpinSpessore, 2, 1);
+    sizes->addWidget(new QLabel(QStringLiteral("Interlinea"), TabDimensioni), 3, 0);
+    sizes->addWidget(BuildInterlineCombo(QStringLiteral(" 1.00")), 3, 1);
+    sizes->addWidget(BuildMarginsGroup(QStringLiteral(" Margini di stampa in %  "), QStringLiteral("Superiore")), 4, 0,
+                     1, 2);
+    sizes->addWidget(BuildFontButtons(true), 5, 0, 1, 2);
+
+    BuildDateSignaturesPage(true, QStringLiteral("Stampare"));
+
+    auto* preferences = new QVBoxLayout(AddPage(TabPreferenze, QStringLiteral("Preferenze")));
+    RadioCategorie = new RadioGroup(QStringLiteral(" Categorie da utilizzare nelle stampe "), TabPreferenze);
+    RadioCategorie->setObjectName(QStringLiteral("RadioCategorie"));
+    RadioCategorie->SetItems({QStringLiteral("Corpi d'opera"), QStringLiteral("Categorie"),
+                              QStringLiteral("Sub-categorie"), QStringLiteral("Tutte")});
+    preferences->addWidget(RadioCategorie);
+    CheckRiepilogoNuovaPag = NewCheck("CheckRiepilogoNuovaPag", QStringLiteral("Riepilogo su nuova pagina"));
+    CheckLire = NewCheck("CheckLire", QStringLiteral("Stampa totale in Lire"));
+    CheckEvidenzia = NewCheck("CheckEvidenzia", QStringLiteral("Evidenziare voci a corpo/misura"));
+    CheckCorpoNuovaPag = NewCheck("CheckCorpoNuovaPag", QStringLiteral("Lavori a corpo su nuova pagina"));
+    CheckNoteLavoro = NewCheck("CheckNoteLavoro", QStringLiteral("Stampa note lavoro"));
+    for (QWidget* w : std::initializer_list<QWidget*>{CheckRiepilogoNuovaPag, CheckLire, CheckEvidenzia,
+                                                      CheckCorpoNuovaPag, CheckNoteLavoro})
+        preferences->addWidget(w);
+    preferences->addStretch();
+
+    FinishLayout(pages);
+
+    Order.Checks = {CheckMaxRighe,     CheckTitolo,        CheckLuogoData, CheckGiustifica,
+                    CheckLire,         CheckCorpoNuovaPag, CheckEvidenzia, CheckNoteLavoro,
+                    CheckColori,       CheckRinumera,      CheckCrescente, CheckRiepilogoNuovaPag,
+                    CheckNoteNuovaPag, CheckAdegua,        CheckFirmeFine, CheckFirmePag};
+    Order.Lists = {CheckListColonne, CheckListOpzioni};
+    Order.Combos = {ComboFirmaFine[0], ComboFirmaPag[2],  ComboTitolo,       ComboInterlinea,
+                    ComboFirmaFine[1], ComboFirmaFine[2], ComboFirmaFine[3], ComboFirmaFine[4],
+                    ComboFirmaFine[5], ComboFirmaPag[0],  ComboFirmaPag[1]};
+    Order.Edits = {EditLuogo, EditData};
+    Order.Colours = ColourPanels;
+    Order.Radios = {RadioTutte,  RadioNoteMezzo, RadioNoteFine, RadioDaN,    RadioRidotta,   RadioPagNo,
+                    RadioIntera, RadioPagSopra,  RadioPagSotto, RadioNoteNo, RadioNoteInizio};
+    Order.Groups = {RadioCodice, RadioOrdinamento, RadioCategorie};
+    Order.Spins = {SpinDaN};
+    for (const auto& width : WidthSpins)
+        Order.Spins.push_back(width.second);
+    Order.Spins.insert(Order.Spins.end(), {SpinSpessore, SpinAN, SpinMaxRighe, SpinMargSup, SpinMargInf, SpinMargSx,
+                                           SpinMargDx, SpinInizioPag});
+    PreparePrintSettingsDialog();
+}
+
+void TFormDtStCmet::PreparePrintSettingsDialog()
+{
+    const bool comparison = ReportType == 8;
+    QStringList sorts = BillSortItems;
+    if (comparison)
+        sorts << QStringLiteral("Diff. Quantità") << QStringLiteral("Diff. Importi");
+    RadioOrdinamento->SetItems(sorts);
+    SetCheckListItems(CheckListColonne, comparison
+                                            ? QStringList{"Numero d'ordine", "Qta progetto", "Qta perizia",
+                                                          "Qta dif. neg.", "Qta dif. pos.", "Imp. progetto",
+                                                          "Imp. perizia", "Imp. dif. neg.", "Imp. dif. pos."}
+                                            : QStringList{"Numero d'ordine", "Codice articolo", "Numero", "Lunghezza",
+                                                          "Larghezza", "H/peso", "Quantità", "Prezzo", "Importo"});
+    SetCheckListItems(
+        CheckListOpzioni,
+        comparison ? QStringList{"Codice articolo", "Prezzi in lettere", "Confronto su 2 righe", "Riepilogo somme"}
+                   : QStringList{"solo Somme", "Totali x categorie", "Riporto", "Prezzi in lettere", "Formule",
+                                 "Commenti", "Codici in Lav.", "Codici Categorie", "Descriz. Categorie",
+                                 "Prezzi e importi", "Somme negative", "Riepilogo somme", "% manodopera"});
+    const QStringList widths =
+        comparison ? QStringList{"N° d'ordine",  "Qta progetto", "Qta perizia",  "Qta dif. neg", "Qta dif. pos",
+                                 "Imp progetto", "Imp perizia",  "Imp dif. neg", "Imp dif. pos"}
+                   : QStringList{"N° d'ordine", "Codice Articolo", "Numero", "Lunghezza", "Larghezza",
+                                 "H/Peso",      "Quantità",        "Prezzo", "Importo"};
+    for (size_t i = 0; i < WidthLabels.size(); ++i)
+        WidthLabels[i]->setText(widths.at(qsizetype(i)));
+    switch (ReportType) {
+    case 0:
+        setWindowTitle(QStringLiteral("Stampa Computo Metrico - ") + DisplayPath(CurrentBillPath));
+        break;
+    case 1:
+        setWindowTitle(QStringLiteral("Stampa Computo con le sole quantità - ") + DisplayPath(CurrentBillPath));
+        break;
+    case 2:
+        setWindowTitle(QStringLiteral("Stampa Sommario del Computo - ") + DisplayPath(CurrentBillPath));
+        break;
+    case 3:
+        setWindowTitle(QStringLiteral("Stampa Stima Lavori - ") + DisplayPath(CurrentBillPath));
+        break;
+    case 8:
+        setWindowTitle(QStringLiteral("Dati Stampa Quadro comparativo - ") + DisplayPath(CurrentBillPath) +
+                       QStringLiteral(" - ") + VariantBillPath);
+        break;
+    default:
+        break;
+    }
+}
+
+void ShowBillPrintSettings(PrintSettingsMode mode)
+{
+    TFormDtStCmet form;
+    RunPrintSettingsDialog(form, mode, form.TabDati, PrintSettingsEngines.Bill);
+}

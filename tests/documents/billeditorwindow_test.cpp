@@ -1,0 +1,767 @@
+#include "documents/billeditorwindow.h"
+
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/useraccess.h"
+#include "documents/billsummary.h"
+#include "documents/documentdialogs.h"
+#include "documents/documentstate.h"
+#include "documents/linefiles.h"
+#include "documents/measurementlines.h"
+#include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "pricelist/articlepicker.h"
+#include "pricelist/pricelistfixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class BillEditorWindowTest : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        DialogHook::Reset();
+        FreeBillEditorForm();
+        ResetBillState();
+        saved_ = {BillQuantityCode, BillUnitPriceCode, BillAmountCode, PercentCode, CodePrintMode};
+        savedLocal_ = UseLocalRounding;
+        UseLocalRounding = false;
+        BillQuantityCode = 12;
+        BillUnitPriceCode = 12;
+        BillAmountCode = 12;
+        PercentCode = 12;
+        CodePrintMode = 1;
+        BillSafetyApart = true;
+        PriceColumnIndex = 0;
+        AlwaysShowSearchedItem = false;
+        SetAtomicSaveFailureAfterBytes(-1);
+        // Opening a list without parameters reads the system settings again.
+        ASSERT_TRUE(SaveSystemSettings());
+        CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
+        PriceListBaseName[0] = CurrentBillPath;
+        PriceListBaseName[1] = programFolder.FilePath(QStringLiteral("Prezzi"));
+        AddPricedArticle(1, 1, QStringLiteral("A.01"), 10, 20, 5, QStringLiteral("Scavo di sbancamento"));
+        AddPricedArticle(0, 2, QStringLiteral("B.02"), 25.5, 0, 0, QStringLiteral("Muratura in mattoni"));
+        AddPricedArticle(1, 3, QStringLiteral("C.03"), 4, 0, 0, QStringLiteral("Intonaco civile"));
+        // An empty bill that names the active list.
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    }
+    void TearDown() override
+    {
+        FreeBillEditorForm();
+        ResetBillState();
+        CurrentBillPath.clear();
+        SetAtomicSaveFailureAfterBytes(-1);
+        BillQuantityCode = saved_[0];
+        BillUnitPriceCode = saved_[1];
+        BillAmountCode = saved_[2];
+        PercentCode = saved_[3];
+        CodePrintMode = saved_[4];
+        UseLocalRounding = savedLocal_;
+        PriceListTest::TearDown();
+    }
+
+    void AddPricedArticle(int slot, int number, const QString& code, double price, float labour, float safety,
+                          const QString& description)
+    {
+        ResetCurrentArticle(false);
+        CurrentArticle.ItemNumber = number;
+        CurrentArticle.ItemCode = code;
+        CurrentArticle.Unit = QStringLiteral("mc");
+        CurrentArticle.Prices = {price, 0, 0};
+        CurrentArticle.LabourPercent = labour;
+        CurrentArticle.SafetyPercent = safety;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, description);
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, description);
+        TArticleIndexNode* node = nullptr;
+        ASSERT_TRUE(OpenPriceListFiles(slot));
+        ASSERT_TRUE(SaveCurrentArticle(node, slot));
+        ClosePriceListFiles();
+    }
+
+    // Runs the editor on the current bill with the action on the shown window.
+    void Show(const std::function<void(TForm11*)>& action)
+    {
+        DialogHook::QueueModalAction([action](QDialog* dialog) {
+            auto* form = qobject_cast<TForm11*>(dialog);
+            ASSERT_NE(form, nullptr);
+            action(form);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        ShowBillEditor();
+    }
+
+    // Types into a cell as the user does and ends with Enter.
+    static void Type(TForm11* form, int col, int row, const QString& text)
+    {
+        form->StringGrid1->SetCurrentCell(col, row);
+        form->StringGrid1->SetCells(col, row, text);
+        QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+    }
+
+    static QString Cell(TForm11* form, int col, int row) { return form->StringGrid1->Cells(col, row); }
+
+    std::array<int, 5> saved_{};
+    bool savedLocal_ = true;
+};
+
+QStringList Errors()
+{
+    QStringList texts;
+    for (const auto& message : DialogHook::Messages())
+        if (message.kind == QLatin1String("error"))
+            texts << message.text;
+    return texts;
+}
+
+TEST_F(BillEditorWindowTest, TypedLinesAreComputedSavedAndFoundAgain)
+{
+    Show([this](TForm11* form) {
+        EXPECT_EQ(form->windowTitle(), "Computo Metrico - " + DisplayPath(CurrentBillPath));
+        // A code of the active list, a comment and two factors, one of them a formula.
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        EXPECT_EQ(form->StringGrid1->Col(), 3);
+        EXPECT_EQ(Cell(form, 19, 1), "1");
+        EXPECT_EQ(Cell(form, 11, 1), FormatNumber(PercentCode, true, 20));
+        // Typed through the cell's editor, key by key.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        QTest::keyClick(form->StringGrid1, Qt::Key_M);
+        QLineEdit* editor = form->StringGrid1->InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QStringLiteral("uro nord"));
+        QTest::keyClick(editor, Qt::Key_Return);
+        EXPECT_EQ(Cell(form, 3, 1), "muro nord");
+        EXPECT_EQ(form->StringGrid1->Col(), 4);
+        Type(form, 4, 1, QStringLiteral("2"));
+        Type(form, 5, 1, QStringLiteral("3*1,5"));
+        Type(form, 6, 1, QString());
+        Type(form, 7, 1, QString());
+        EXPECT_EQ(Cell(form, 8, 1), "9,00");
+        EXPECT_EQ(Cell(form, 9, 1), "10,00");
+        EXPECT_EQ(Cell(form, 10, 1), "90,00");
+        EXPECT_EQ(Cell(form, 17, 1), "18,00");
+        EXPECT_EQ(Cell(form, 18, 1), "4,50");
+        EXPECT_EQ(Cell(form, 5, 1), "3*1,5");
+        EXPECT_TRUE(Cell(form, 1, 1).startsWith("Scavo"));
+        // Enter on "H/Peso" moves to the next row, its codes already there.
+        EXPECT_EQ(form->StringGrid1->Row(), 2);
+        EXPECT_EQ(form->StringGrid1->Col(), 2);
+        EXPECT_EQ(Cell(form, 2, 2), "A.01");
+
+        // A negative line of the same article takes the price of the row above.
+        Type(form, 4, 2, QStringLiteral("-1"));
+        Type(form, 5, 2, QStringLiteral("2"));
+        EXPECT_EQ(Cell(form, 9, 2), "10,00");
+        EXPECT_EQ(Cell(form, 10, 2), "-20,00");
+
+        // A code of the bill's own list.
+        Type(form, 2, 3, QStringLiteral("B.02"));
+        Type(form, 4, 3, QStringLiteral("3"));
+        EXPECT_EQ(Cell(form, 10, 3), "76,50");
+
+        // A code found nowhere, whose text no description holds either, stays as typed.
+        DialogHook::ClearMessages();
+        Type(form, 2, 4, QStringLiteral("ZZZ"));
+        EXPECT_EQ(Cell(form, 2, 4), "ZZZ");
+        EXPECT_TRUE(Cell(form, 9, 4).isEmpty());
+        EXPECT_TRUE(DialogHook::Messages().isEmpty());
+        Type(form, 3, 4, QStringLiteral("voce da definire"));
+
+        // A text found in a description opens the picker on it; the article picked fills the row.
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            auto* picker = static_cast<TFormSelezMan*>(dialog);
+            EXPECT_EQ(picker->RowsShown(), 1);
+            picker->ToggleRow(1, false);
+        });
+        Type(form, 2, 5, QStringLiteral("intonaco"));
+        EXPECT_EQ(Cell(form, 2, 5), "C.03");
+        EXPECT_EQ(Cell(form, 19, 5), "3");
+        Type(form, 4, 5, QStringLiteral("10"));
+        EXPECT_EQ(Cell(form, 10, 5), "40,00");
+        // The article of the active list joined the bill's own list.
+        EXPECT_TRUE(FindArticle(QStringLiteral("C.03"), 3, FindByBoth, 0));
+
+        form->StringGrid1->SetCurrentCell(2, 1);
+        EXPECT_EQ(form->Label12->text(), CurrencyOfPriceInUse() + "186,50");
+        EXPECT_EQ(form->Label11->text(), CurrencyOfPriceInUse() + "90,00");
+        // The first two rows are of the cursor's article: 9 - 2.
+        EXPECT_EQ(form->Label14->text(), "mc " + FormatNumber(BillQuantityCode, false, 7));
+        EXPECT_DOUBLE_EQ(EditorBillTotal, 186.5);
+        EXPECT_DOUBLE_EQ(EditorSafetyTotal, 4.5);
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_TRUE(form->windowTitle().endsWith(" [modificato]"));
+
+        form->BitBtn2n->click(); // "Ok" saves and closes
+        EXPECT_FALSE(form->isVisible());
+    });
+    ASSERT_TRUE(QFile::exists(CurrentBillPath + ".c6d"));
+    EXPECT_TRUE(Errors().isEmpty()) << Errors().join('\n').toStdString();
+
+    // Reopened: the same lines and totals.
+    FreeBillLines();
+    Show([](TForm11* form) {
+        EXPECT_FALSE(form->BillEditorModified());
+        EXPECT_EQ(form->LastBillRow(), 5);
+        EXPECT_EQ(Cell(form, 1, 2), "         \"");
+        EXPECT_EQ(Cell(form, 2, 1), "A.01");
+        EXPECT_EQ(Cell(form, 3, 1), "muro nord");
+        EXPECT_EQ(Cell(form, 5, 1), "3*1,5");
+        EXPECT_EQ(Cell(form, 10, 1), "90,00");
+        EXPECT_EQ(Cell(form, 10, 2), "-20,00");
+        EXPECT_EQ(Cell(form, 2, 3), "B.02");
+        EXPECT_EQ(Cell(form, 10, 3), "76,50");
+        EXPECT_EQ(Cell(form, 2, 4), "ZZZ");
+        EXPECT_EQ(Cell(form, 3, 4), "voce da definire");
+        EXPECT_EQ(Cell(form, 2, 5), "C.03");
+        EXPECT_EQ(Cell(form, 0, 5), "5");
+        EXPECT_EQ(form->Label12->text(), CurrencyOfPriceInUse() + "186,50");
+    });
+}
+
+TEST_F(BillEditorWindowTest, AFailedSaveKeepsTheEditorOpenAndModified)
+{
+    Show([](TForm11* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        SetAtomicSaveFailureAfterBytes(10);
+        DialogHook::ClearMessages();
+        form->BitBtn2n->click();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_TRUE(form->windowTitle().endsWith(" [modificato]"));
+        EXPECT_FALSE(Errors().isEmpty());
+        EXPECT_EQ(Cell(form, 8, 1), "2,00");
+        EXPECT_EQ(Cell(form, 2, 1), "A.01");
+
+        SetAtomicSaveFailureAfterBytes(-1);
+        form->BitBtn2n->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    LoadBillLines(false);
+    ASSERT_NE(BillLines.Head, nullptr);
+    EXPECT_EQ(BillLines.Head->ItemCode, "A.01");
+    EXPECT_DOUBLE_EQ(BillLines.Head->Quantity, 2);
+}
+
+TEST_F(BillEditorWindowTest, ClosingAsksToSaveOnlyAfterAnEdit)
+{
+    // A cell typed into without Enter does not count as a change.
+    Show([](TForm11* form) {
+        form->StringGrid1->SetCells(3, 1, QStringLiteral("solo testo"));
+        DialogHook::ClearMessages();
+        form->BitBtn1n->click();
+        EXPECT_FALSE(form->isVisible());
+        EXPECT_TRUE(DialogHook::Messages().isEmpty());
+    });
+    Show([](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("commento"));
+        DialogHook::QueueAnswer(AnswerCancel);
+        form->BitBtn1n->click();
+        EXPECT_TRUE(form->isVisible()); // cancel keeps the window
+        DialogHook::QueueAnswer(AnswerNo);
+        form->BitBtn1n->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    LoadBillLines(false);
+    EXPECT_TRUE(BillLines.Head == nullptr || GetLineComment(*BillLines.Head).isEmpty());
+}
+
+TEST_F(BillEditorWindowTest, NumericCodesPlusRuleRepeatedRowsAndCopiedData)
+{
+    CodePrintMode = 0;
+    ASSERT_TRUE(SaveSystemSettings());
+    Show([](TForm11* form) {
+        EXPECT_EQ(form->StringGrid1->Cells(2, 0), "Cod.Num");
+        Type(form, 2, 1, QStringLiteral("12A"));
+        EXPECT_TRUE(Cell(form, 2, 1).isEmpty());
+        Type(form, 2, 1, QStringLiteral("0001"));
+        EXPECT_EQ(Cell(form, 2, 1), "1");
+        EXPECT_EQ(Cell(form, 19, 1), "A.01");
+        Type(form, 4, 1, QStringLiteral("2"));
+        // "+" takes the cell above.
+        Type(form, 2, 2, QStringLiteral("3"));
+        Type(form, 4, 2, QStringLiteral("+"));
+        EXPECT_EQ(Cell(form, 4, 2), "2,00");
+        EXPECT_EQ(Cell(form, 10, 2), "8,00");
+
+        // "Ripeti ultima riga" on a blank row copies the whole row above.
+        form->StringGrid1->SetCurrentCell(2, 3);
+        form->ToggleRepeatLastRow();
+        EXPECT_TRUE(form->ToolButton9->isChecked());
+        EXPECT_EQ(Cell(form, 19, 3), "C.03");
+        EXPECT_EQ(Cell(form, 10, 3), "8,00");
+
+        // Copy-datum mode: a press writes the datum; the mode ends with the next command.
+        form->Edit1->setText(QStringLiteral("muro"));
+        form->ToggleCopyDatum();
+        form->GridCellPressed(3, 2);
+        form->GridCellPressed(3, 3);
+        EXPECT_EQ(Cell(form, 3, 2), "muro");
+        EXPECT_EQ(Cell(form, 3, 3), "muro");
+        form->InsertRow();
+        EXPECT_FALSE(form->ToolButton15->isChecked());
+        form->GridCellPressed(3, 1);
+        EXPECT_TRUE(Cell(form, 3, 1).isEmpty());
+        EXPECT_TRUE(form->Edit1->text().isEmpty());
+
+        // A formula outside the factor columns is refused.
+        form->StringGrid1->SetCurrentCell(3, 2);
+        DialogHook::ClearMessages();
+        form->FormulaCommand();
+        EXPECT_EQ(Errors(), QStringList{"Errore: Posizionarsi su: Num, Lung, Larg o H/peso"});
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
+} // namespace
+
+namespace {
+
+class BillEditorCommandsTest : public BillEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BillEditorWindowTest::SetUp();
+        DeleteFileIfExists(RowClipboardPath());
+        // Three lines: C.03 x 4, A.01 x 2, B.02 x 3.
+        MeasurementLineList lines;
+        const std::array<std::pair<int, const char*>, 3> items{{{3, "C.03"}, {1, "A.01"}, {2, "B.02"}}};
+        double parts = 4;
+        for (const auto& [number, code] : items) {
+            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+            line.ItemNumber = number;
+            line.ItemCode = QString::fromLatin1(code);
+            line.Parts = parts;
+            SetLineNumberFormula(line, FormatNumber(0, false, parts));
+            line.UnitPrice = number * 10;
+            parts = parts == 4 ? 2 : 3;
+        }
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", lines.Head, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeLineList(lines.Head, lines.Tail);
+    }
+    void TearDown() override
+    {
+        UserAccounts = UserAccountTable();
+        CurrentUserName.clear();
+        DeleteFileIfExists(RowClipboardPath());
+        BillEditorWindowTest::TearDown();
+    }
+    static QStringList Codes(TForm11* form, int rows)
+    {
+        QStringList codes;
+        for (int row = 1; row <= rows; ++row)
+            codes << Cell(form, 2, row);
+        return codes;
+    }
+    static void AnswerRowRange(int from, int to, int position = 0)
+    {
+        DialogHook::QueueModalAction([from, to, position](QDialog* dialog) {
+            auto* range = qobject_cast<TForm3*>(dialog);
+            ASSERT_NE(range, nullptr);
+            range->CheckBox1->setChecked(false);
+            range->SpinEdit1->setValue(from);
+            range->SpinEdit2->setValue(to);
+            if (position > 0 && range->RadioButton2->isVisible()) {
+                range->RadioButton2->setChecked(true);
+                range->SpinEdit3->setValue(position);
+            }
+            range->BitBtn1->click();
+        });
+    }
+};
+
+TEST_F(BillEditorCommandsTest, RowsGoThroughTheClipboardFileAndComeBackWhole)
+{
+    Show([](TForm11* form) {
+        form->StringGrid1->SetCurrentCell(2, 2);
+        form->CopyRowToClipboard(false);
+        form->StringGrid1->SetCurrentCell(2, 3);
+        form->CopyRowToClipboard(true);
+        // 24 lines a row, the codes in the first and last.
+        QFile file(RowClipboardPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        EXPECT_EQ(lines.size(), 2 * 24 + 1);
+        EXPECT_EQ(lines[0], "1\r");
+        EXPECT_EQ(lines[23], "A.01\r");
+        EXPECT_EQ(lines[24 + 23], "B.02\r");
+
+        form->StringGrid1->SetCurrentCell(2, 6);
+        form->PasteClipboardRows();
+        EXPECT_EQ(Codes(form, 7), QStringList({"C.03", "A.01", "B.02", "", "", "A.01", "B.02"}));
+        EXPECT_EQ(Cell(form, 4, 7), "3");
+        EXPECT_EQ(Cell(form, 10, 7), "60,00");
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_EQ(form->Label12->text(), CurrencyOfPriceInUse() + "280,00");
+
+        // Pasting over a used row asks first.
+        form->StringGrid1->SetCurrentCell(2, 1);
+        DialogHook::QueueAnswer(AnswerNo);
+        form->PasteClipboardRows();
+        EXPECT_EQ(Cell(form, 2, 1), "C.03");
+
+        // A range: rows 1..2 replace what was copied.
+        AnswerRowRange(1, 2);
+        form->CopyRangeToClipboard(false);
+        form->StringGrid1->SetCurrentCell(2, 10);
+        form->PasteClipboardRows();
+        EXPECT_EQ(Cell(form, 2, 10), "C.03");
+        EXPECT_EQ(Cell(form, 2, 11), "A.01");
+        EXPECT_TRUE(Cell(form, 2, 12).isEmpty());
+    });
+    // Nothing copied yet.
+    DeleteFileIfExists(RowClipboardPath());
+    Show([](TForm11* form) {
+        form->StringGrid1->SetCurrentCell(2, 5);
+        DialogHook::ClearMessages();
+        form->PasteClipboardRows();
+        EXPECT_EQ(Errors(), QStringList{"Errore: Lettura da appunti"});
+    });
+}
+
+TEST_F(BillEditorCommandsTest, InsertingDeletingAndSortingRows)
+{
+    Show([](TForm11* form) {
+        form->StringGrid1->SetCurrentCell(3, 2);
+        form->InsertBillRow();
+        EXPECT_EQ(form->StringGrid1->Row(), 2);
+        EXPECT_EQ(Codes(form, 4), QStringList({"C.03", "", "A.01", "B.02"}));
+
+        // "&Tutti" stops the question for the rest of the showing.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::QueueAnswer(AnswerAll);
+        form->DeleteRow();
+        EXPECT_EQ(Codes(form, 4), QStringList({"", "", "A.01", "B.02"}));
+        EXPECT_EQ(form->Label12->text(), CurrencyOfPriceInUse() + "80,00");
+        DialogHook::ClearMessages();
+        form->StringGrid1->SetCurrentCell(3, 4);
+        form->DeleteRow();
+        EXPECT_TRUE(DialogHook::Messages().isEmpty());
+        EXPECT_EQ(Codes(form, 4), QStringList({"", "", "A.01", ""}));
+    });
+
+    // Sorting by the alphanumeric code, then back to the order of the file.
+    FreeBillLines();
+    Show([](TForm11* form) {
+        auto sortBy = [form](int key) {
+            DialogHook::QueueModalAction([key](QDialog* dialog) {
+                auto* sort = qobject_cast<TForm14*>(dialog);
+                ASSERT_NE(sort, nullptr);
+                sort->RadioGroup1->SetItemIndex(key);
+                sort->BitBtn1->click();
+            });
+            form->SortCommand();
+        };
+        sortBy(1);
+        EXPECT_EQ(Codes(form, 3), QStringList({"A.01", "B.02", "C.03"}));
+        EXPECT_EQ(Cell(form, 10, 3), "120,00");
+        EXPECT_TRUE(form->BillEditorModified());
+        sortBy(7);
+        EXPECT_EQ(Codes(form, 3), QStringList({"C.03", "A.01", "B.02"}));
+    });
+}
+
+TEST_F(BillEditorCommandsTest, AGroupCopiedNearTheEndFollowsItsRowsThroughTheRebuild)
+{
+    Show([](TForm11* form) {
+        // Row 1 blank above the group: the rebuild drops it and every row moves up one.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->DeleteRow();
+        const int lastGridRow = form->StringGrid1->RowCount() - 1;
+        AnswerRowRange(2, 3, lastGridRow - 5);
+        form->CopyRowGroup();
+        const int target = lastGridRow - 5 - 1;
+        EXPECT_EQ(Cell(form, 2, 1), "A.01");
+        EXPECT_EQ(Cell(form, 2, target), "A.01");
+        EXPECT_EQ(Cell(form, 2, target + 1), "B.02");
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_FALSE(QFile::exists(ProgramFolder() + "cmet_tmp.c6d"));
+    });
+}
+
+TEST_F(BillEditorCommandsTest, GlobalRoundingOptionsNeedTheUtilitiesRight)
+{
+    UseLocalRounding = false;
+    ASSERT_TRUE(SaveSystemSettings());
+    UserAccounts.AccessControlOn = true;
+    UserAccounts.Slots[1].UserName = QStringLiteral("MARIO");
+    UserAccounts.Slots[1].Rights = QStringLiteral("LLLLLN");
+    CurrentUserName = QStringLiteral("MARIO");
+    Show([](TForm11* form) {
+        DialogHook::ClearMessages();
+        form->OptionsCommand();
+        ASSERT_EQ(DialogHook::Messages().size(), 1);
+        EXPECT_EQ(DialogHook::Messages()[0].kind, "notice");
+        EXPECT_TRUE(DialogHook::Messages()[0].text.startsWith("Utente non autorizzato"));
+    });
+    UserAccounts.Slots[1].Rights = QStringLiteral("LLLLLL");
+    Show([](TForm11* form) {
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            auto* parameters = qobject_cast<TForm44*>(dialog);
+            ASSERT_NE(parameters, nullptr);
+            parameters->RadioGroup1->SetItemIndex(1);
+            parameters->BitBtn1->click();
+        });
+        QFile::remove(ProgramFolder() + "vemopsys.dat");
+        form->OptionsCommand();
+        EXPECT_EQ(PriceColumnIndex, 1);
+        EXPECT_EQ(Cell(form, 2, 1), "C.03"); // the grid rebuilt from its lines
+        EXPECT_TRUE(QFile::exists(ProgramFolder() + "vemopsys.dat"));
+    });
+}
+
+TEST_F(BillEditorCommandsTest, DeletingEveryLineIsSaved)
+{
+    Show([](TForm11* form) {
+        AnswerRowRange(1, 3);
+        form->DeleteRowGroup();
+        EXPECT_EQ(form->LastBillRow(), 1);
+        EXPECT_TRUE(form->SaveBillFromGrid());
+    });
+    LoadBillLines(false);
+    EXPECT_TRUE(BillLines.Head == nullptr || BillLines.Head->ItemCode.isEmpty());
+    EXPECT_EQ(CountLines(BillLines.Tail), BillLines.Head ? 1 : 0);
+}
+
+TEST_F(BillEditorCommandsTest, OpenDialogsAndDeletion)
+{
+    const QString other = programFolder.FilePath(QStringLiteral("ponte.c6d"));
+    ASSERT_TRUE(WriteLineFile(other, nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    CurrentBillPath.clear();
+    DialogHook::QueueFileName(other);
+    EXPECT_TRUE(EnsureBillOpen());
+    EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("ponte")));
+    EXPECT_TRUE(EnsureBillOpen()); // a current bill asks nothing
+    DialogHook::QueueFileName(QString());
+    EXPECT_FALSE(OpenBillDialog(QString(), false));
+
+    // "Nuovo" on an existing bill warns and opens it all the same.
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(other);
+    OpenBillOfQuantities(true, false);
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Computo metrico esistente"));
+
+    QFile::copy(other, programFolder.FilePath(QStringLiteral("ponte.cop")));
+    DialogHook::QueueFileName(other);
+    DialogHook::QueueAnswer(AnswerYes);
+    DeleteBill();
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath(QStringLiteral("ponte.cop"))));
+}
+
+TEST_F(BillEditorCommandsTest, SaveAsTakesTheSummaryAndTheOwnListAlong)
+{
+    TBillSummary summary;
+    summary.ProjectPercent = -12.5;
+    ASSERT_TRUE(WriteBillSummary(CurrentBillPath, summary));
+    const QString copy = programFolder.FilePath(QStringLiteral("copia.c6d"));
+    Show([copy](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("ritoccato"));
+        DialogHook::QueueFileName(copy);
+        form->SaveAsCommand();
+        EXPECT_FALSE(form->BillEditorModified());
+        EXPECT_TRUE(form->windowTitle().contains("copia"));
+    });
+    const QString base = programFolder.FilePath(QStringLiteral("copia"));
+    EXPECT_EQ(CurrentBillPath, base);
+    EXPECT_TRUE(QFile::exists(base + ".e7p"));
+    EXPECT_EQ(PriceListBaseName[0], base); // the copy's own list is the open one
+    TBillSummary read;
+    ASSERT_TRUE(ReadBillSummary(base, read));
+    EXPECT_DOUBLE_EQ(read.ProjectPercent, -12.5);
+    LoadBillLines(false);
+    ASSERT_NE(BillLines.Head, nullptr);
+    EXPECT_EQ(GetLineComment(*BillLines.Head), "ritoccato");
+}
+
+TEST_F(BillEditorCommandsTest, AnotherBillIsInsertedBeforeTheCursorRow)
+{
+    // The other bill's own list holds the article it uses.
+    const QString other = programFolder.FilePath(QStringLiteral("ponte"));
+    const QString ownList = PriceListBaseName[0];
+    PriceListBaseName[0] = other;
+    AddPricedArticle(0, 9, QStringLiteral("D.09"), 7, 0, 0, QStringLiteral("Ferro tondo"));
+    FreeArticleIndex(0);
+    PriceListBaseName[0] = ownList;
+    MeasurementLineList lines;
+    MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+    line.ItemNumber = 9;
+    line.ItemCode = QStringLiteral("D.09");
+    line.Parts = 5;
+    SetLineNumberFormula(line, QStringLiteral("5"));
+    line.UnitPrice = 7;
+    // Its header names other codes, which must not become this bill's.
+    ASSERT_TRUE(WriteLineFile(other + ".c6d", lines.Head, 2, 10, 10, 10, false, other));
+    FreeLineList(lines.Head, lines.Tail);
+    UseLocalRounding = true;
+    ASSERT_TRUE(SaveSystemSettings());
+    ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    const QString bill = CurrentBillPath;
+    const QString list = PriceListBaseName[1];
+
+    Show([&](TForm11* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        Type(form, 2, 2, QStringLiteral("C.03"));
+        form->StringGrid1->SetCurrentCell(3, 2);
+        DialogHook::QueueFileName(other + ".c6d");
+        form->InsertOtherBill();
+        EXPECT_EQ(Codes(form, 3), QStringList({"A.01", "D.09", "C.03"}));
+        EXPECT_EQ(Cell(form, 10, 2), "35,00");
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_EQ(CurrentBillPath, bill);
+        EXPECT_EQ(BillPriceListPath, list);
+        EXPECT_EQ(BillUnitPriceCode, 12);
+        EXPECT_TRUE(BillSafetyApart);
+        EXPECT_EQ(PriceListBaseName[1], list);
+        // The article came into this bill's own list.
+        EXPECT_TRUE(FindArticle(QStringLiteral("D.09"), 9, FindByBoth, 0));
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+    EXPECT_FALSE(QFile::exists(ProgramFolder() + "cmet_tmp.c6d"));
+}
+
+TEST_F(BillEditorCommandsTest, SaveReadsTheFileBackAndDifferentPricesAreToldOnce)
+{
+    Show([](TForm11* form) {
+        // Row 2 blank between lines; row 4 repeats A.01 at another price.
+        form->StringGrid1->SetCurrentCell(3, 2);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->DeleteRow();
+        Type(form, 2, 4, QStringLiteral("A.01"));
+        Type(form, 4, 4, QStringLiteral("1"));
+        form->StringGrid1->SetCells(9, 4, QStringLiteral("12,00"));
+        form->StringGrid1->SetCurrentCell(3, 4);
+        form->SaveCommand();
+        EXPECT_FALSE(form->BillEditorModified());
+        EXPECT_EQ(Codes(form, 4), QStringList({"C.03", "B.02", "A.01", ""}));
+        EXPECT_EQ(Cell(form, 0, 3), "3");
+        EXPECT_EQ(form->StringGrid1->Row(), 4); // the cursor stays where it was
+
+        DialogHook::ClearMessages();
+        form->StringGrid1->SetCurrentCell(3, 3);
+        form->StringGrid1->SetCurrentCell(4, 3);
+        EXPECT_TRUE(Errors().isEmpty()); // one article, one price
+    });
+    Show([](TForm11* form) {
+        // The list's price of C.03 differs from the one the bill's line carries.
+        DialogHook::ClearMessages();
+        Type(form, 2, 4, QStringLiteral("C.03"));
+        Type(form, 4, 4, QStringLiteral("1"));
+        EXPECT_EQ(Cell(form, 9, 4), "4,00");
+        form->StringGrid1->SetCurrentCell(5, 4);
+        EXPECT_EQ(Errors(), QStringList{"Errore: prezzo articolo diverso"});
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
+TEST_F(BillEditorCommandsTest, InsertingWhenTheLastRowIsUsedKeepsTheCursorOnItsLine)
+{
+    Show([](TForm11* form) {
+        // Row 1 blank, and the last grid row used: the grid is rebuilt before the insertion.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->DeleteRow();
+        const int last = form->StringGrid1->RowCount() - 1;
+        form->StringGrid1->SetCells(3, last, QStringLiteral("in fondo"));
+        form->StringGrid1->SetCurrentCell(3, 3); // B.02
+        form->InsertBillRow();
+        // B.02 moved up to row 2 with the rebuild; the new row goes before it.
+        EXPECT_EQ(form->StringGrid1->Row(), 2);
+        EXPECT_EQ(Codes(form, 3), QStringList({"A.01", "", "B.02"}));
+        EXPECT_EQ(Cell(form, 3, 4), "in fondo");
+        EXPECT_TRUE(form->IsRowBlank(form->StringGrid1->RowCount() - 1));
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
+TEST_F(BillEditorCommandsTest, ArchivingSavesUnderTheNewNameAndClosesTheWindow)
+{
+    const QString archive = programFolder.FilePath(QStringLiteral("archivio"));
+    Show([archive](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("archiviato"));
+        DialogHook::QueueFileName(archive + ".c6d");
+        form->ArchiveBill();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(CurrentBillPath, archive);
+    EXPECT_EQ(BillPriceListPath, archive); // the archived bill names its own list
+    EXPECT_TRUE(QFile::exists(archive + ".e7p"));
+    LoadBillLines(false);
+    ASSERT_NE(BillLines.Head, nullptr);
+    EXPECT_EQ(GetLineComment(*BillLines.Head), "archiviato");
+
+    // A cancelled dialog closes the window too, without the question and without the change.
+    Show([](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("perso"));
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(QString());
+        form->ArchiveBill();
+        EXPECT_FALSE(form->isVisible());
+        for (const auto& message : DialogHook::Messages())
+            EXPECT_NE(message.kind, "question");
+    });
+    LoadBillLines(false);
+    EXPECT_EQ(GetLineComment(*BillLines.Head), "archiviato");
+}
+
+TEST_F(BillEditorCommandsTest, CommandsOpenTheirWindows)
+{
+    Show([this](TForm11* form) {
+        auto modalsOf = [](const std::function<void()>& command) {
+            DialogHook::ClearMessages();
+            command();
+            QStringList shown;
+            for (const auto& message : DialogHook::Messages())
+                if (message.kind == "modal")
+                    shown << message.text;
+            return shown;
+        };
+        form->StringGrid1->SetCurrentCell(4, 1);
+        EXPECT_EQ(modalsOf([form] { form->SummaryCommand(); }), QStringList{"Form22"});
+        EXPECT_EQ(modalsOf([form] { form->WorksDataCommand(); }), QStringList{"TForm30"});
+        EXPECT_EQ(modalsOf([form] { form->CategoryListsCommand(); }), QStringList{"TForm13"});
+        EXPECT_EQ(modalsOf([form] { form->CalculatorCommand(); }), QStringList{"TFormCalc"});
+        EXPECT_EQ(modalsOf([form] { form->FormulaCommand(); }), QStringList{"TFormCalc"});
+        EXPECT_EQ(modalsOf([form] { form->ComparisonSumsCommand(); }).size(), 1);
+        EXPECT_EQ(modalsOf([form] { form->CategoryTotalsCommand(); }).size(), 1);
+        EXPECT_EQ(modalsOf([form] { form->QuickColumnEdit(); }).size(), 1);
+        EXPECT_FALSE(modalsOf([form] { form->PrintTable(); }).isEmpty());
+        EXPECT_EQ(modalsOf([form] { form->SortCommand(); }).size(), 1);
+        EXPECT_EQ(EditorBillTotal, 200);
+
+        // The comment table: made from the comments of the grid, then offered for a row.
+        Type(form, 3, 2, QStringLiteral("fondazioni"));
+        DialogHook::QueueAnswer(AnswerYes);
+        form->MakeCommentTable();
+        EXPECT_TRUE(QFile::exists(CurrentBillPath + ".tab"));
+        EXPECT_FALSE(modalsOf([form] { form->CommentTable(); }).isEmpty());
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
+} // namespace

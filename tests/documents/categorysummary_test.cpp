@@ -1,0 +1,330 @@
+#include "documents/categorysummary.h"
+
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "documents/categories.h"
+#include "documents/categorysummarywindow.h"
+#include "documents/documentstate.h"
+#include "documents/linefiles.h"
+#include "platform/dialoghook.h"
+#include "platform/griddata.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "reports/gridreport.h"
+#include "support/gridtyping.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CategorySummaryTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        PercentCode = 10;
+        BillAmountCode = 12;
+        BillUnitPriceCode = 24;
+        BookAmountCode = 12;
+        BillQuantityCode = 10;
+        UseLocalRounding = false;
+        SpaceThousandsSeparator = false;
+        SummaryDescriptionChars = 15;
+        ClearCategoryLists();
+        ClearWorksBodyTable();
+        CategoryLists[0][1] = QStringLiteral("Strutture");
+        CategoryLists[0][2] = QStringLiteral("Finiture");
+        CategoryLists[1][1] = QStringLiteral("Scavi");
+        CategoryLists[1][3] = QStringLiteral("Murature portanti");
+        CategoryLists[2][4] = QStringLiteral("Intonaci");
+        ASSERT_TRUE(WriteCategoryListsFile(false, 0));
+        lines = MeasurementLineList();
+    }
+    void TearDown() override
+    {
+        FreeLineList(lines.Head, lines.Tail);
+        FreeBillLines();
+        FreeBookLines();
+        ClearCategoryLists();
+        CurrentBillPath.clear();
+        CurrentBookPath.clear();
+        SetGraphicGridReportPass(nullptr);
+        GridReportModeFlags.clear();
+        DialogHook::Reset();
+    }
+    MeasurementLine* Add(int worksBody, int category, int sub, double quantity, double price)
+    {
+        MeasurementLine* line = AppendLine(lines.Head, lines.Tail);
+        line->ItemNumber = int(CountLines(lines.Tail));
+        line->ItemCode = QStringLiteral("A.%1").arg(line->ItemNumber);
+        line->CategoryCode = uint32_t(worksBody * 1000000 + category * 1000 + sub);
+        line->Parts = quantity;
+        line->Quantity = quantity;
+        line->UnitPrice = price;
+        return line;
+    }
+    // The lines as the current bill "lavoro" of the program folder.
+    void SaveAsBill()
+    {
+        CurrentBillPath = programFolder.FilePath(QStringLiteral("lavoro"));
+        ASSERT_TRUE(
+            WriteLineFile(CurrentBillPath + QStringLiteral(".c6d"), lines.Head, 0, 24, 12, 10, false, QString()));
+    }
+    static QStringList Row(const GridData& grid, int row)
+    {
+        QStringList cells;
+        for (int col = 0; col <= 4; ++col)
+            cells << grid.Cells(col, row);
+        return cells;
+    }
+    MeasurementLineList lines;
+};
+
+TEST_F(CategorySummaryTest, CategoriesSummedSortedAndShownWithPercentages)
+{
+    Add(1, 3, 0, 1, 10);
+    Add(0, 1, 0, 2, 10);
+    Add(2, 3, 4, 3, 10);
+    Add(2, 5, 0, 0, 10); // amount 0: no entry
+    CategorySummaryList entries;
+    AccumulateSummaryLines(entries, lines.Head, 1, 12);
+    NumberCategorySummary(entries);
+    ASSERT_EQ(entries.size(), 2u);
+    const double total = CategorySummaryTotal(entries);
+    EXPECT_DOUBLE_EQ(total, 60);
+
+    SortCategorySummary(entries, 1, SummaryOrderCode, true);
+    GridData grid(5, 2);
+    FillCategorySummaryGrid(entries, 1, total, 12, grid);
+    EXPECT_EQ(Row(grid, 0), (QStringList{"N.", "Cat", "Descrizione", "  %", "Importo"}));
+    EXPECT_EQ(Row(grid, 1), (QStringList{"2", "1", "Scavi", "33,33", "20,00"}));
+    EXPECT_EQ(Row(grid, 2), (QStringList{"1", "3", "Murature portanti", "66,67", "40,00"}));
+    EXPECT_EQ(Row(grid, 3), (QStringList{"3", "", "", "", ""}));
+    // The entry keeps the code of the line that opened it.
+    EXPECT_EQ(entries[1].Code, 1003000u);
+
+    SortCategorySummary(entries, 1, SummaryOrderAmount, false);
+    EXPECT_EQ(CategorySummaryKey(entries[0], 1), 3);
+    SortCategorySummary(entries, 1, SummaryOrderDescription, true);
+    EXPECT_EQ(CategorySummaryKey(entries[0], 1), 3);          // "MURATURE" before "SCAVI"
+    SortCategorySummary(entries, 1, SummaryOrderNone, false); // always ascending
+    EXPECT_EQ(entries[0].OrderNumber, 1);
+
+    // By works body the line without one is left out; by sub-category it counts under 0.
+    CategorySummaryList bodies;
+    AccumulateSummaryLines(bodies, lines.Head, 0, 12);
+    ASSERT_EQ(bodies.size(), 2u);
+    EXPECT_DOUBLE_EQ(CategorySummaryTotal(bodies), 40);
+    CategorySummaryList subs;
+    AccumulateSummaryLines(subs, lines.Head, 2, 12);
+    ASSERT_EQ(subs.size(), 2u);
+    EXPECT_EQ(CategorySummaryKey(subs[0], 2), 0);
+    EXPECT_DOUBLE_EQ(subs[0].Amount, 30);
+}
+
+TEST_F(CategorySummaryTest, AmountsAreRoundedAndShownByTheAmountCode)
+{
+    Add(1, 1, 0, 2, 10.1275);
+    Add(1, 1, 0, 1, 0.333);
+    Add(2, 3, 0, 3, 1.111);
+    SaveAsBill();
+    bool checked = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Riepilogo Categorie - ") + DisplayPath(CurrentBillPath));
+        EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);
+        // 20,255 -> 20,26 and 0,333 -> 0,33; 3,333 -> 3,33: the total is 23,92.
+        EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Scavi", "86,08", "20,59"}));
+        EXPECT_EQ(Row(form->StringGrid1->Data(), 2), (QStringList{"2", "3", "Murature portanti", "13,92", "3,33"}));
+        EXPECT_EQ(form->Label4->text(), "23,92");
+        EXPECT_TRUE(form->Button3n->isHidden()); // the table's buttons belong to the works bodies
+        form->RadioGroup1->SetItemIndex(0);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(CurrentBillPath));
+        EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Strutture", "86,08", "20,59"}));
+        EXPECT_TRUE(form->Button2n->isVisibleTo(form));
+        EXPECT_FALSE(form->BitBtn5n->isEnabled());
+        EXPECT_FALSE(form->BitBtn6n->isEnabled());
+        checked = true;
+        form->BitBtn2n->click();
+    });
+    ShowCategorySummary(true, false, 0, true);
+    EXPECT_TRUE(checked);
+    EXPECT_EQ(BillLines.Head, nullptr); // freed on closing
+    EXPECT_FALSE(AllowExpressions);
+}
+
+TEST_F(CategorySummaryTest, RetypedPercentagesAndAmountsRecalculate)
+{
+    Add(0, 1, 0, 1, 150);
+    Add(0, 3, 0, 1, 50);
+    SaveAsBill();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        ASSERT_NE(form, nullptr);
+        StringGrid* grid = form->StringGrid1;
+        form->CheckBox2->setChecked(true);
+        EXPECT_TRUE(form->Button4n->isHidden());
+        // 50 per cent of the total before the change (200) is 100.
+        TypeInCell(grid, 3, 1, QStringLiteral("50"));
+        EXPECT_EQ(Row(grid->Data(), 1), (QStringList{"1", "1", "Scavi", "66,67", "100,00"}));
+        EXPECT_EQ(Row(grid->Data(), 2), (QStringList{"2", "3", "Murature portanti", "33,33", "50,00"}));
+        EXPECT_EQ(form->Label4->text(), "150,00");
+        // A typed formula for an amount, then the button recalculates.
+        form->CheckBox2->setChecked(false);
+        EXPECT_FALSE(form->Button4n->isHidden());
+        TypeInCell(grid, 4, 2, QStringLiteral("2*25+0,5"));
+        EXPECT_EQ(form->Label4->text(), "150,00");
+        form->Button4n->click();
+        EXPECT_EQ(Row(grid->Data(), 2), (QStringList{"2", "3", "Murature portanti", "33,55", "50,50"}));
+        EXPECT_EQ(form->Label4->text(), "150,50");
+        // "+" copies the amount above; an unreadable amount counts 0 and is reported once.
+        TypeInCell(grid, 4, 2, QStringLiteral("+"));
+        form->Button4n->click();
+        EXPECT_EQ(form->Label4->text(), "200,00");
+        DialogHook::ClearMessages();
+        grid->SetCells(4, 1, QStringLiteral("dieci"));
+        form->Button4n->click();
+        EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: Dati numerici errati"});
+        EXPECT_EQ(form->Label4->text(), "100,00");
+        // The amount order puts the larger entry first, whatever its number.
+        form->RadioGroup2->SetItemIndex(SummaryOrderAmount);
+        form->CheckBox1->setChecked(false);
+        EXPECT_EQ(Row(grid->Data(), 1), (QStringList{"2", "3", "Murature portanti", "100", "100,00"}));
+        form->RadioGroup2->SetItemIndex(SummaryOrderNone);
+        EXPECT_TRUE(form->CheckBox1->isHidden());
+        EXPECT_EQ(grid->Cells(0, 1), "1");
+        form->reject();
+    });
+    ShowCategorySummary(true, false, 0, true);
+}
+
+TEST_F(CategorySummaryTest, WorksBodyTableSavedAndReadBackInItsOrder)
+{
+    Add(2, 1, 0, 1, 70);
+    Add(1, 1, 0, 1, 30);
+    SaveAsBill();
+    // A missing table opens initialised from the names, in table mode.
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabella Corpi d'Opera - ") + DisplayPath(CurrentBillPath));
+        EXPECT_TRUE(form->RadioGroup1->isHidden());
+        EXPECT_TRUE(form->Button2n->isHidden());
+        EXPECT_EQ(form->Button3n->text(), "Aggiorna");
+        EXPECT_EQ(form->Button3n->toolTip(), QString::fromUtf8("Aggiorna la tabella dei Corpi d\u2019opera"));
+        EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Strutture", "0", "0,00"}));
+        EXPECT_EQ(Row(form->StringGrid1->Data(), 2), (QStringList{"2", "2", "Finiture", "0", "0,00"}));
+        form->StringGrid1->SetCells(4, 1, QStringLiteral("1.000"));
+        form->StringGrid1->SetCells(4, 2, QStringLiteral("3000"));
+        DialogHook::ClearMessages();
+        form->Button1n->click(); // no question in table mode
+        EXPECT_TRUE(DialogHook::Messages().isEmpty());
+        form->reject();
+    });
+    ShowCategorySummary(true, true, 0, true);
+    ASSERT_TRUE(LoadWorksBodyTable(CurrentBillPath));
+    EXPECT_DOUBLE_EQ(WorksBodyTable[1].Amount, 1000);
+    EXPECT_EQ(WorksBodyTable[1].Key, 1);
+    EXPECT_DOUBLE_EQ(WorksBodyTable[2].Amount, 3000);
+    EXPECT_EQ(WorksBodyTable[2].Key, 2);
+
+    // Reopened, the table shows the saved amounts; "Visualizza" of the summary shows the same.
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Strutture", "25", "1.000,00"}));
+        EXPECT_EQ(Row(form->StringGrid1->Data(), 2), (QStringList{"2", "2", "Finiture", "75", "3.000,00"}));
+        EXPECT_EQ(form->Label4->text(), "4.000,00");
+        form->reject();
+    });
+    ShowCategorySummary(true, true, 0, true);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        form->RadioGroup1->SetItemIndex(0);
+        EXPECT_EQ(form->StringGrid1->Cells(4, 1), "30,00");
+        EXPECT_TRUE(form->Button2n->isEnabled());
+        form->Button2n->click();
+        EXPECT_EQ(form->Level(), SummaryWorksBodyTable);
+        EXPECT_EQ(form->StringGrid1->Cells(4, 1), "1.000,00");
+        // Saving from the summary asks first; a no keeps the file.
+        form->StringGrid1->SetCells(4, 1, QStringLiteral("5"));
+        DialogHook::QueueAnswer(AnswerNo);
+        form->Button1n->click();
+        form->reject();
+    });
+    ShowCategorySummary(true, false, 0, true);
+    ASSERT_TRUE(LoadWorksBodyTable(CurrentBillPath));
+    EXPECT_DOUBLE_EQ(WorksBodyTable[1].Amount, 1000);
+}
+
+TEST_F(CategorySummaryTest, ChartFileLineByLine)
+{
+    CategoryLists[1][7] = QStringLiteral("  Opere in  cemento armato  ");
+    Add(0, 7, 0, 1, 1234.5);
+    Add(0, 9, 0, 2, 10); // no name
+    Add(0, 1, 0, 1, 0.4);
+    SaveAsBill();
+    ASSERT_TRUE(WriteCategoryListsFile(false, 0));
+    auto chartLines = [] {
+        QStringList lines;
+        EXPECT_TRUE(ReadTextFileLines(ChartDataFilePath(), lines));
+        return lines;
+    };
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        form->SpinEdit1->setValue(10);
+        ASSERT_TRUE(form->WriteChartData());
+        const QString title = QStringLiteral("Riepilogo Categorie - ") + DisplayPath(CurrentBillPath);
+        EXPECT_EQ(chartLines(), (QStringList{title, "Scavi", "0,40", "Opere in", "1.234,50", "*", "20,00"}));
+        form->RadioGroup3->SetItemIndex(0);
+        EXPECT_TRUE(form->SpinEdit1->isHidden());
+        ASSERT_TRUE(form->WriteChartData());
+        EXPECT_EQ(chartLines(), (QStringList{title, "1", "0,40", "7", "1.234,50", "9", "20,00"}));
+        form->reject();
+    });
+    ShowCategorySummary(true, false, 0, true);
+    EXPECT_EQ(SummaryDescriptionChars, 10);
+    QFile file(ChartDataFilePath());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().endsWith("20,00\r\n"));
+}
+
+TEST_F(CategorySummaryTest, PrintOfTheShownRowsWithTheTotalAsFooter)
+{
+    Add(1, 1, 0, 1, 10);
+    Add(2, 1, 0, 1, 5);
+    CurrentBookPath = programFolder.FilePath(QStringLiteral("libretto"));
+    ASSERT_TRUE(WriteLineFile(CurrentBookPath + QStringLiteral(".L6d"), lines.Head, 0, 24, 12, 10, false, QString()));
+    GridReportModeFlags = QString(30, QLatin1Char('S'));
+    QList<GraphicGridReportRequest> printed;
+    SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) { printed << request; });
+    QString footer;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        form->RadioGroup1->SetItemIndex(0);
+        footer = form->PrintFooter();
+        form->BitBtn1n->click();
+        form->reject();
+    });
+    ShowCategorySummary(false, false, 0, false);
+    EXPECT_EQ(footer, "Totale 15,00");
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].lastRow, 2);
+    EXPECT_EQ(printed[0].title, QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(CurrentBookPath));
+    EXPECT_EQ(BookLines.Head, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,324 @@
+#include "documents/rebarbookeditor.h"
+
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "documents/rebarbookgrid.h"
+#include "platform/dialoghook.h"
+#include "platform/griddata.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "reports/gridreport.h"
+#include "support/gridtyping.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class RebarBookEditorTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        FreeRebarLines();
+        SetDefaultDiameterTable();
+        RebarNumberCode = 10;
+        RebarLengthCode = 12;
+        RebarWeightCode = 13;
+        UseLocalRounding = true;
+        SpaceThousandsSeparator = false;
+        AutoColumnWidths[3] = false;
+        CurrentRebarBookPath = programFolder.FilePath(QStringLiteral("ferri"));
+    }
+    void TearDown() override
+    {
+        FreeRebarBookEditorForm();
+        FreeRebarLines();
+        CurrentRebarBookPath.clear();
+        SetGraphicGridReportPass(nullptr);
+        GridReportModeFlags.clear();
+        DialogHook::Reset();
+    }
+    static void Add(RebarLineList& lines, const QString& text, int diameter, double similar, double length,
+                    double equal)
+    {
+        RLfer* line = AppendRebarLine(lines);
+        line->Struttura6 = text;
+        line->Diametro = diameter;
+        line->Psimili = similar;
+        line->Lungh = length;
+        line->Puguali = equal;
+        ComputeRebarProduct(*line);
+    }
+    // Writes a book of the given lines under a name of the program folder.
+    QString WriteBook(const QString& name, RebarLineList& lines)
+    {
+        const QString kept = CurrentRebarBookPath;
+        std::swap(RebarLines, lines);
+        CurrentRebarBookPath = programFolder.FilePath(name);
+        EXPECT_TRUE(SaveRebarBook());
+        std::swap(RebarLines, lines);
+        FreeRebarLines(lines);
+        const QString path = CurrentRebarBookPath;
+        CurrentRebarBookPath = kept;
+        return path;
+    }
+    static QStringList Row(const StringGrid* grid, int row)
+    {
+        QStringList cells;
+        for (int col = 0; col < RebarGridColumns; ++col)
+            cells << grid->Cells(col, row);
+        return cells;
+    }
+    static QStringList Texts(const RebarLineList& lines)
+    {
+        QStringList texts;
+        for (const RLfer* line = lines.Head; line; line = line->Psucc)
+            texts << line->Struttura6;
+        return texts;
+    }
+    static TForm34* Form(QDialog* dialog)
+    {
+        auto* form = qobject_cast<TForm34*>(dialog);
+        EXPECT_NE(form, nullptr);
+        return form;
+    }
+};
+
+TEST_F(RebarBookEditorTest, TypedRowComputesItsProductWeightsAndSummary)
+{
+    bool checked = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Libretto dei Ferri - ") + CurrentRebarBookPath);
+        EXPECT_EQ(grid->RowCount(), RebarSpareRows + 1);
+        TypeInCell(grid, 1, 1, QStringLiteral("Plinto P1"));
+        EXPECT_EQ(grid->Col(), 2); // Enter moves along the row
+        TypeInCell(grid, 2, 1, QStringLiteral("12"));
+        TypeInCell(grid, 3, 1, QStringLiteral("2"));
+        TypeInCell(grid, 4, 1, QStringLiteral("3,5"));
+        TypeInCell(grid, 5, 1, QStringLiteral("4"));
+        TypeInCell(grid, 6, 1, QStringLiteral("7"));
+        EXPECT_EQ(Row(grid, 1),
+                  (QStringList{"1", "Plinto P1", "12", "2", "3,50", "4", "7", "28,00", "3,108", "24,864"}));
+        // From the figure the cursor goes to the next row, which takes the diameter above.
+        EXPECT_EQ(grid->Row(), 2);
+        EXPECT_EQ(grid->Col(), 1);
+        EXPECT_EQ(grid->Cells(2, 2), "12");
+        EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+        TypeInCell(grid, 4, 2, QStringLiteral("2*5"));
+        EXPECT_EQ(grid->Cells(7, 2), "10,00");
+        TypeInCell(grid, 2, 3, QStringLiteral("8"));
+        TypeInCell(grid, 4, 3, QStringLiteral("1"));
+        EXPECT_EQ(form->StringGrid2->Cells(1, 0), "8");
+        EXPECT_EQ(form->StringGrid2->Cells(1, 2), "1,00");
+        EXPECT_EQ(form->StringGrid2->Cells(2, 0), "12");
+        EXPECT_EQ(form->StringGrid2->Cells(2, 1), "0,888");
+        EXPECT_EQ(form->StringGrid2->Cells(2, 2), "38,00");
+        EXPECT_EQ(form->StringGrid2->Cells(2, 3), "33,744");
+        EXPECT_EQ(form->Label2->text(), "Lunghezza 39,00 m");
+        EXPECT_EQ(form->Label3->text(), "Peso 34,139 Kg");
+        // "parziali " counts the rows up to the cursor only.
+        grid->SetCurrentCell(1, 1);
+        form->RadioGroup1->SetItemIndex(0);
+        EXPECT_EQ(form->Label2->text(), "Lunghezza 28,00 m");
+        EXPECT_EQ(form->StringGrid2->Cells(2, 0), "");
+        EXPECT_EQ(form->PrintFooter(), "Parziali: Lunghezza 28,00 m  Peso 24,864 Kg");
+        // An unknown diameter weighs nothing; a text that is no number is reported.
+        DialogHook::ClearMessages();
+        TypeInCell(grid, 3, 4, QStringLiteral("tre"));
+        EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: dati numerici errati"});
+        checked = true;
+        form->BitBtn1n->click(); // OK saves and closes
+    });
+    ShowRebarBookEditor();
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(AllowExpressions);
+    LoadRebarBook();
+    EXPECT_EQ(Texts(RebarLines), (QStringList{"Plinto P1", "", ""}));
+    ASSERT_NE(RebarLines.Head, nullptr);
+    EXPECT_DOUBLE_EQ(RebarLines.Head->Quant, 28);
+    EXPECT_EQ(RebarLines.Head->Figura, 7);
+    EXPECT_DOUBLE_EQ(RebarLines.Tail->Quant, 1);
+    EXPECT_EQ(RebarLines.Tail->Diametro, 8);
+}
+
+TEST_F(RebarBookEditorTest, EditedBookMergedWithAnotherSavedAndReadBack)
+{
+    RebarLineList a;
+    Add(a, QStringLiteral("Trave T1"), 16, 2, 4.5, 3);
+    Add(a, QStringLiteral("Trave T2"), 20, 1, 6, 2);
+    Add(a, QStringLiteral("Pilastro"), 14, 4, 3.25, 1);
+    WriteBook(QStringLiteral("ferri"), a);
+    RebarLineList b;
+    Add(b, QStringLiteral("Solaio S1"), 8, 10, 5.2, 1);
+    Add(b, QStringLiteral("Solaio S2"), 12, 3, 2, 2);
+    const QString other = WriteBook(QStringLiteral("solai"), b);
+
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        EXPECT_EQ(grid->Cells(7, 1), "27,00");
+        // An edit of the first book, then the other inserted before its second line.
+        TypeInCell(grid, 5, 3, QStringLiteral("2"));
+        EXPECT_EQ(grid->Cells(7, 3), "26,00");
+        grid->SetCurrentCell(1, 2);
+        DialogHook::QueueFileName(other + QStringLiteral(".LdF"));
+        form->Libretto1->trigger();
+        EXPECT_EQ(grid->Cells(1, 2), "Solaio S1");
+        EXPECT_EQ(grid->Cells(1, 3), "Solaio S2");
+        EXPECT_EQ(grid->Cells(1, 4), "Trave T2");
+        EXPECT_EQ(grid->Cells(0, 4), "4"); // renumbered
+        EXPECT_EQ(grid->Cells(7, 2), "52,00");
+        EXPECT_TRUE(form->Modified());
+        EXPECT_FALSE(QFileInfo::exists(ProgramFilePath(QStringLiteral("Lfer_tmp.LdF"))));
+        EXPECT_EQ(form->Label2->text(), "Lunghezza 129,00 m");
+        form->Salva1->trigger();
+        EXPECT_FALSE(form->Modified());
+        form->reject();
+    });
+    ShowRebarBookEditor();
+    LoadRebarBook();
+    EXPECT_EQ(Texts(RebarLines), (QStringList{"Trave T1", "Solaio S1", "Solaio S2", "Trave T2", "Pilastro"}));
+    const double products[] = {27, 52, 12, 12, 26};
+    const double weights[] = {27 * 1.58, 52 * 0.395, 12 * 0.888, 12 * 2.47, 26 * 1.21};
+    int i = 0;
+    for (const RLfer* line = RebarLines.Head; line; line = line->Psucc, ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_DOUBLE_EQ(line->Quant, products[i]);
+        EXPECT_NEAR(line->Quant * RebarUnitWeight(line->Diametro), weights[i], 1e-9);
+    }
+    EXPECT_EQ(RebarLines.Tail->Puguali, 2);
+}
+
+TEST_F(RebarBookEditorTest, RowCommandsKeepTheNumberingAndCheckRanges)
+{
+    RebarLineList a;
+    for (int i = 1; i <= 4; ++i)
+        Add(a, QStringLiteral("R%1").arg(i), 10 + 2 * (4 - i), 1, i, 1);
+    WriteBook(QStringLiteral("ferri"), a);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        grid->SetCurrentCell(1, 2);
+        DialogHook::QueueAnswer(AnswerAll);
+        form->CancellaRiga1->trigger();
+        EXPECT_EQ(Row(grid, 2), (QStringList{"2", "", "", "", "", "", "", "", "", ""}));
+        form->CancellaRiga1->trigger(); // "Tutti": no more questions
+        EXPECT_EQ(DialogHook::Messages().size(), 1);
+        // Insert a row at 3: R3 and R4 move down, the numbers stay with the rows.
+        grid->SetCurrentCell(1, 3);
+        form->Riga1->trigger();
+        EXPECT_EQ(grid->Cells(1, 3), "");
+        EXPECT_EQ(grid->Cells(1, 4), "R3");
+        EXPECT_EQ(grid->Cells(0, 4), "4");
+        // Copy rows 4..5 to row 8; a reversed range is refused.
+        DialogHook::QueueModalAction([](QDialog* range) {
+            range->findChild<QSpinBox*>(QStringLiteral("SpinEdit1"))->setValue(5);
+            range->findChild<QSpinBox*>(QStringLiteral("SpinEdit2"))->setValue(4);
+            range->accept();
+        });
+        DialogHook::ClearMessages();
+        form->CopiaGruppo1->trigger();
+        EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: Intervallo errato"});
+        // Sort by diameter, ascending: the emptied rows (no diameter) first, then R4 (10).
+        DialogHook::QueueModalAction([](QDialog* sort) {
+            auto* group = sort->findChild<RadioGroup*>(QStringLiteral("RadioGroup1"));
+            group->SetItemIndex(2);
+            sort->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        });
+        form->Ordina1->trigger();
+        EXPECT_EQ(grid->Cells(1, 1), "");
+        EXPECT_EQ(grid->Cells(1, 3), "R4");
+        EXPECT_EQ(grid->Cells(0, 3), "5");
+        EXPECT_EQ(grid->Cells(1, 5), "R1");
+        // Closing with changes asks; cancel keeps the window, no closes without saving.
+        DialogHook::QueueAnswer(AnswerCancel);
+        form->reject();
+        EXPECT_TRUE(form->isVisible());
+        DialogHook::QueueAnswer(AnswerNo);
+        form->reject();
+    });
+    ShowRebarBookEditor();
+    LoadRebarBook();
+    EXPECT_EQ(Texts(RebarLines), (QStringList{"R1", "R2", "R3", "R4"}));
+}
+
+TEST_F(RebarBookEditorTest, ACustomDiameterTableSurvivesTheRebuildOfAnEmptyBook)
+{
+    RebarDiameterTable[1] = {50, 15.4, 0};
+    SortDiameterTable();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        // The book has no file: loading it gave the built-in table; the test's own goes in now.
+        RebarDiameterTable[36] = {50, 15.4, 0};
+        form->RebuildThroughScratch(true, 0);
+        EXPECT_EQ(RebarUnitWeight(50), 15.4);
+        form->Salva1->trigger(); // an empty book leaves no file
+        EXPECT_FALSE(QFileInfo::exists(CurrentRebarBookPath + QStringLiteral(".LdF")));
+        EXPECT_EQ(RebarUnitWeight(50), 15.4);
+        TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("50"));
+        TypeInCell(form->StringGrid1, 4, 1, QStringLiteral("2"));
+        EXPECT_EQ(form->StringGrid1->Cells(9, 1), "30,800");
+        DialogHook::QueueAnswer(AnswerNo);
+        form->reject();
+    });
+    ShowRebarBookEditor();
+}
+
+TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
+{
+    CurrentRebarBookPath.clear();
+    GridReportModeFlags = QString(30, QLatin1Char('S'));
+    QList<GraphicGridReportRequest> printed;
+    SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) { printed << request; });
+    const QString chosen = programFolder.FilePath(QStringLiteral("nuovo.LdF"));
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        TypeInCell(form->StringGrid1, 1, 1, QStringLiteral("Muro"));
+        TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("10"));
+        TypeInCell(form->StringGrid1, 3, 1, QStringLiteral("5"));
+        form->StampaTabella1->trigger();
+        EXPECT_FALSE(form->StampaLibretto1->isEnabled());
+        DialogHook::QueueFileName(QString()); // cancelled: nothing saved, the window stays
+        form->BitBtn1n->click();
+        EXPECT_TRUE(form->isVisible() || form->Modified());
+        DialogHook::QueueFileName(chosen);
+        form->BitBtn1n->click();
+    });
+    ShowRebarBookEditor();
+    EXPECT_EQ(CurrentRebarBookPath, programFolder.FilePath(QStringLiteral("nuovo")));
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].lastRow, 1);
+    LoadRebarBook();
+    ASSERT_NE(RebarLines.Head, nullptr);
+    EXPECT_DOUBLE_EQ(RebarLines.Head->Quant, 5);
+}
+
+TEST_F(RebarBookEditorTest, OpenDialogSetsTheCurrentBookAndEnsureAsksOnlyWithoutOne)
+{
+    DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("Scuola.2024.LdF")));
+    EXPECT_TRUE(OpenRebarBookDialog(false));
+    EXPECT_EQ(CurrentRebarBookPath, programFolder.FilePath(QStringLiteral("Scuola.2024")));
+    EXPECT_TRUE(EnsureRebarBookOpen());
+    CurrentRebarBookPath.clear();
+    DialogHook::QueueFileName(QString());
+    EXPECT_FALSE(EnsureRebarBookOpen());
+}
+
+} // namespace

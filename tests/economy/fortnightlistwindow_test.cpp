@@ -1,0 +1,487 @@
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/textwindows.h"
+#include "core/useraccess.h"
+#include "economy/economyprintsettingsbox.h"
+#include "economy/fortnightlist.h"
+#include "economy/fortnightlistwindow.h"
+#include "economy/fortnightpicker.h"
+#include "economy/stafflist.h"
+#include "economy/workorderwindow.h"
+#include "platform/atomicsave.h"
+#include "platform/clock.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
+#include "reports/reportdialogs.h"
+#include "reports/reportsettings.h"
+#include "reports/sheetcanvas.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+#include "support/tools.h"
+
+#include "tests/economy/economystate.h"
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A picker answer: the month, year and half typed on its first tab, then "OK".
+void QueuePick(int month, int year, bool firstHalf)
+{
+    DialogHook::QueueModalAction([=](QDialog* d) {
+        auto* picker = static_cast<TFormLeggimmaa*>(d);
+        picker->PageControl1->setCurrentIndex(0);
+        picker->ComboMese->setCurrentIndex(month - 1);
+        picker->SpinAnno->setValue(year);
+        picker->ComboPeriodo->setCurrentIndex(firstHalf ? 0 : 1);
+        picker->BtnOK->click();
+    });
+}
+
+// A day with labour articles priced for the three kinds, a material and the given workers
+// (labour row, name, hours).
+QStringList Day(const QList<QStringList>& workers, int dayKind = WeekdayKind)
+{
+    WorkOrder order;
+    order.Labour[0].SetRows(1, {"Art. 1", "OP.ORD", "Operaio", "", "", "25,00", "", "h", "11"});
+    order.Labour[1].SetRows(1, {"Art. 1", "OP.STR", "Operaio str.", "", "", "30,00", "", "h", "12"});
+    order.Labour[2].SetRows(1, {"Art. 1", "OP.FES", "Operaio fest.", "", "", "40,00", "", "h", "13"});
+    order.Materials.SetRows(1, {"1", "CLS", "Calcestruzzo", "mc", "2,00", "100,00", "200,00", "21"});
+    for (int r = 0; r < workers.size(); ++r)
+        order.Workers.SetRows(r + 1, QStringList{QString::number(r + 1), "1"} + workers[r]);
+    order.DayKind = dayKind;
+    return SerializeWorkOrder(order);
+}
+
+int RowWithCode(const GridData& t, const QString& code)
+{
+    for (int r = 2; r <= FortnightListLastRow(t); ++r)
+        if (t.Cells(1, r) == code)
+            return r;
+    return -1;
+}
+
+class FortnightListWindowTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetEconomyTestState();
+        ResetFortnightPickerMemory();
+        FortnightDayOrders = FortnightList();
+        CurrentBookPath = programFolder.Path() + "Ponte";
+        PinProgramDate(QDate(2013, 3, 20));
+        UseStandardWorkingHours();
+        NetOrdinaryHours = true;
+    }
+    void TearDown() override
+    {
+        SetAtomicSaveFailureAfterBytes(-1);
+        FreeFortnightListForm();
+        FreeWorkOrderForm();
+    }
+    // The first half of March 2013 of book Ponte, written with the days given (index 1..16).
+    void WriteList(const QMap<int, QStringList>& days, const Fortnight& f = {3, 2013, true})
+    {
+        CurrentFortnight = f;
+        FortnightDayOrders = FortnightList();
+        for (auto it = days.begin(); it != days.end(); ++it)
+            FortnightDayOrders.DayOrders[size_t(it.key() - 1)] = it.value();
+        FortnightListView view;
+        BuildFortnightListGrid(view, FortnightDayOrders, f, false);
+        FortnightDayOrders.GrandTotal = view.Figures[4];
+        ASSERT_TRUE(WriteFortnightList());
+        FortnightDayOrders = FortnightList();
+    }
+    QString ListFile(const QString& code) const { return programFolder.FilePath("Ponte" + code + ".L6e"); }
+    QStringList ListLines(const QString& code) const
+    {
+        QStringList lines;
+        EXPECT_TRUE(ReadTextFileLines(ListFile(code), lines));
+        return lines;
+    }
+};
+
+TEST_F(FortnightListWindowTest, ADayEditedThroughItsWorkOrderIsSavedAndFoundAgain)
+{
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        EXPECT_EQ(w->windowTitle(), "Lavoro in Economia :" + DisplayPath(CurrentBookPath));
+        EXPECT_EQ(w->PageControl1->currentIndex(), 0);
+        EXPECT_EQ(w->PageControl1->tabText(0), "Totali");
+        EXPECT_EQ(w->LabelPeriodo->text(), "1-15  Marzo  2013");
+        EXPECT_EQ(w->View.Table.Cells(7, 0), "4");
+        EXPECT_EQ(w->View.Table.Cells(7, 1), "Lun");
+        EXPECT_EQ(w->View.Table.Cells(19, 0), "*"); // a first half has 15 days
+        EXPECT_FALSE(w->DayButtons[15]->isVisibleTo(w));
+        EXPECT_EQ(w->DayButtons[3]->text(), "4 Lun");
+        EXPECT_EQ(FortnightListLastRow(), 1);
+        EXPECT_EQ(w->Labeld04->text(), "Lavoro in Economia - Lista N.");
+
+        // Monday the 4th, through its header section.
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            auto* order = static_cast<TFormBuonoLav*>(dialog);
+            EXPECT_EQ(order->windowTitle(), "Buono Lavoro del " + FormatDate(4, 3, 2013));
+            const QStringList day = Day({{"Mario Rossi", "10"}});
+            ParseWorkOrder(order->Order, day);
+            order->ShowOrder();
+            order->MemoLavori->setPlainText("Getto del solaio");
+            order->findChild<QPushButton*>("BtnOK")->click();
+        });
+        w->DayButtons[3]->click();
+        EXPECT_TRUE(FortnightDayOrders.Changed);
+        const GridData& t = w->View.Table;
+        const int ordinary = RowWithCode(t, "OP.ORD");
+        ASSERT_GT(ordinary, 2);
+        EXPECT_EQ(t.Cells(2, ordinary - 1), "- Lavoro Ordinario -");
+        EXPECT_EQ(t.Cells(2, ordinary), "Mario Rossi - Operaio");
+        EXPECT_EQ(t.Cells(7, ordinary), "8,00");
+        EXPECT_EQ(t.Cells(ListAmountCol, ordinary), "200,00");
+        EXPECT_EQ(t.Cells(7, RowWithCode(t, "OP.STR")), "2,00");
+        EXPECT_EQ(t.Cells(7, RowWithCode(t, "CLS")), "2,00");
+        EXPECT_EQ(w->FigureLabels[4]->text(), "460,00"); // 200 + 60 + 200
+        EXPECT_EQ(w->FigureLabels[3]->text(), "200,00");
+        EXPECT_TRUE(w->MemoLavori->toPlainText().contains("Getto del solaio"));
+
+        // A double press on a day column opens that day; "Chiudi" changes nothing.
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "Buono Lavoro del " + FormatDate(4, 3, 2013));
+            dialog->reject();
+        });
+        emit w->StringGrid1->cellDoublePressed(7, ordinary);
+        QTest::keyClicks(w->Editd04, "7");
+        w->BtnOK->click();
+    });
+    ShowFortnightList();
+    EXPECT_FALSE(DialogHook::HasModalAction());
+    ASSERT_TRUE(QFile::exists(ListFile("1032013")));
+    EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
+    EXPECT_EQ(EconomyListSummary, (std::array<QString, 3>{"460,00", FormatDate(1, 3, 2013), FormatDate(15, 3, 2013)}));
+    const QStringList lines = ListLines("1032013");
+    EXPECT_EQ(lines.mid(0, 8), (QStringList{"VersListQu_6.07_2003", "460,00", FormatDate(1, 3, 2013),
+                                            FormatDate(15, 3, 2013), "200,00", "60,00", "0,00", "200,00"}));
+    EXPECT_TRUE(lines.contains("Getto del solaio"));
+    // The worker met in the list joined the staff list, saved with it.
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.TbP")), QByteArray("1\r\nMario Rossi\r\n"));
+    // Closing freed the days.
+    for (const QStringList& day : FortnightDayOrders.DayOrders)
+        EXPECT_TRUE(day.isEmpty());
+
+    // Opened again, the list shows the day and its named field.
+    DialogHook::ClearMessages();
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        EXPECT_EQ(w->View.Table.Cells(7, RowWithCode(w->View.Table, "OP.ORD")), "8,00");
+        EXPECT_EQ(w->Editd04->text(), "7");
+        EXPECT_FALSE(FortnightDayOrders.Changed);
+        w->BtnAnnulla->click(); // unchanged: no question
+    });
+    ShowFortnightList();
+    EXPECT_TRUE(DialogHook::MessageTexts().filter("Salvare").isEmpty());
+    EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
+}
+
+TEST_F(FortnightListWindowTest, ClosingAChangedListAsksAndYesSavesItOnce)
+{
+    WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+    const QByteArray before = ReadWholeFile(ListFile("1032013"));
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        QTest::keyClicks(w->Editd04, "12");
+        EXPECT_TRUE(FortnightDayOrders.Changed);
+        DialogHook::QueueAnswer(AnswerCancel);
+        w->BtnAnnulla->click();
+        EXPECT_FALSE(FortnightDayOrders.SaveOnClose); // still open
+        DialogHook::QueueAnswer(AnswerYes);
+        w->BtnAnnulla->click();
+    });
+    ShowFortnightList();
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 2);
+    EXPECT_EQ(ReadWholeFile(OldBackupPath(ListFile("1032013"))), before);
+    EXPECT_TRUE(ListLines("1032013").contains("12"));
+
+    // "No" closes without saving.
+    const QByteArray saved = ReadWholeFile(ListFile("1032013"));
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        QTest::keyClicks(w->Editd04, "3");
+        DialogHook::QueueAnswer(AnswerNo);
+        w->BtnAnnulla->click();
+    });
+    ShowFortnightList();
+    EXPECT_EQ(ReadWholeFile(ListFile("1032013")), saved);
+}
+
+TEST_F(FortnightListWindowTest, AFailedSaveKeepsTheListOpenAndModified)
+{
+    WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+    const QByteArray before = ReadWholeFile(ListFile("1032013"));
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        w->MemoAppunti->setPlainText("da controllare");
+        SetAtomicSaveFailureAfterBytes(10);
+        w->BtnOK->click();
+    });
+    // The error boxes of the failed save, then the list shown again.
+    int errorBoxes = 0;
+    int listShown = 0;
+    std::function<void(QDialog*)> afterFailure = [&](QDialog* d) {
+        auto* w = qobject_cast<TFormListQu*>(d);
+        if (!w) {
+            ++errorBoxes;
+            d->accept();
+            DialogHook::QueueModalAction(afterFailure);
+            return;
+        }
+        ++listShown;
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_EQ(ReadWholeFile(ListFile("1032013")), before);
+        EXPECT_TRUE(FortnightDayOrders.Changed);
+        EXPECT_EQ(w->MemoAppunti->toPlainText(), "da controllare");
+        EXPECT_GT(RowWithCode(w->View.Table, "OP.ORD"), 2);
+        w->BtnOK->click();
+    };
+    DialogHook::QueueModalAction(afterFailure);
+    ShowFortnightList();
+    EXPECT_GE(errorBoxes, 1);
+    EXPECT_EQ(listShown, 1);
+    EXPECT_FALSE(DialogHook::HasModalAction());
+    const QStringList lines = ListLines("1032013");
+    EXPECT_TRUE(lines.contains("da controllare"));
+    EXPECT_TRUE(lines.contains("Mario Rossi"));
+}
+
+TEST_F(FortnightListWindowTest, SaveUnderAnotherFortnightWritesTheSameDaysThere)
+{
+    WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        QueuePick(3, 2013, false);
+        d->findChild<QPushButton*>("BtnSalvaCon")->click();
+    });
+    ShowFortnightList();
+    ASSERT_TRUE(QFile::exists(ListFile("0032013")));
+    EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
+    EXPECT_EQ(EconomyListSummary[1], FormatDate(16, 3, 2013));
+    EXPECT_EQ(EconomyListSummary[2], FormatDate(31, 3, 2013));
+    EXPECT_TRUE(ListLines("0032013").contains("Mario Rossi"));
+}
+
+TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
+{
+    WriteList({{4, Day({{"Mario Rossi", "8"}, {"Anna Verdi", "10"}})}, {5, Day({{"Mario Rossi", "10"}})}});
+    FortnightDayOrders.DayOrders[5] = {"in memoria"};
+    // The summary alone leaves the days in memory alone and shows no list.
+    QueuePick(3, 2013, true);
+    ASSERT_TRUE(PickFortnightListSummary());
+    EXPECT_EQ(EconomyListSummary[1], FormatDate(1, 3, 2013));
+    EXPECT_FALSE(EconomyListSummary[0].isEmpty());
+    EXPECT_EQ(FortnightDayOrders.DayOrders[5], QStringList{"in memoria"});
+    const QString total = EconomyListSummary[0];
+    DialogHook::QueueModalAction([](QDialog* d) { d->reject(); });
+    EXPECT_FALSE(PickFortnightListSummary());
+    EXPECT_FALSE(PickAndLoadFortnightList());
+
+    // The whole table, loaded unseen.
+    DialogHook::ClearMessages();
+    QueuePick(3, 2013, true);
+    ASSERT_TRUE(PickAndLoadFortnightList());
+    EXPECT_FALSE(FortnightListForm()->isVisible());
+    EXPECT_EQ(EconomyListSummary[0], total);
+    EXPECT_EQ(FortnightListFieldName(4), "Lavoro in Economia - Lista N.");
+    GridData& t = FortnightListTable();
+    const int last = FortnightListLastRow();
+    QStringList codes;
+    for (int r = 2; r <= last; ++r)
+        codes << t.Cells(1, r);
+    // Group rows have no code; two workers of one category stay two ordinary rows; their
+    // overtime merges into one.
+    EXPECT_EQ(codes, (QStringList{"", "OP.ORD", "OP.ORD", "", "OP.STR", "", "CLS"}));
+    const int overtime = RowWithCode(t, "OP.STR");
+    EXPECT_EQ(t.Cells(ListHoursCol, overtime), "4,00");
+    EXPECT_EQ(t.Cells(ListDaysCol, overtime), "2");
+    EXPECT_EQ(t.Cells(ListPriceCol, overtime), "30,00");
+    EXPECT_EQ(t.Cells(ListNumberCol, overtime), "12");
+    const int material = RowWithCode(t, "CLS");
+    EXPECT_EQ(t.Cells(ListHoursCol, material), "4,00");
+    EXPECT_EQ(t.Cells(ListDaysCol, material), "2");
+    t.SetCells(1, material, QString()); // the reader marks the rows it has used
+    FreeFortnightDayOrders();
+    for (const QStringList& day : FortnightDayOrders.DayOrders)
+        EXPECT_TRUE(day.isEmpty());
+    // Nothing was saved, and the next load rebuilds the table from the file.
+    EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
+    QueuePick(3, 2013, true);
+    ASSERT_TRUE(PickAndLoadFortnightList());
+    EXPECT_EQ(t.Cells(1, material), "CLS");
+    FreeFortnightDayOrders();
+}
+
+TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
+{
+    WriteList({{4, Day({{"Mario Rossi", "10"}, {"Anna Verdi", "10"}})}});
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        EXPECT_FALSE(w->CheckNomi->isChecked());
+        EXPECT_EQ(w->View.Table.Cells(7, RowWithCode(w->View.Table, "OP.STR")), "4,00");
+        w->CheckNomi->setChecked(true);
+        EXPECT_TRUE(ShowStaffNamesInOvertime);
+        const GridData& t = w->View.Table;
+        const int first = RowWithCode(t, "OP.STR");
+        EXPECT_EQ(t.Cells(7, first), "2,00");
+        EXPECT_EQ(t.Cells(1, first + 1), "OP.STR");
+        EXPECT_TRUE(t.Cells(2, first).endsWith("Operaio str."));
+        // The net-ordinary option takes effect at the next rebuild.
+        w->CheckNetto->setChecked(false);
+        EXPECT_FALSE(NetOrdinaryHours);
+        w->BuildFortnightListGrid();
+        EXPECT_EQ(t.Cells(7, RowWithCode(t, "OP.ORD")), "10,00");
+        w->reject();
+    });
+    ShowFortnightList();
+    EXPECT_TRUE(ShowStaffNamesInOvertime); // the box is kept while the program runs
+}
+
+TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
+{
+    DefaultEconomyFieldValues[1] = "Comune di Ponte";
+    DefaultEconomyFieldNames[5] = "Cantiere";
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        EXPECT_EQ(w->FieldLabels[1]->text(), "Ente");
+        EXPECT_EQ(w->FieldEdits[1]->text(), "Comune di Ponte");
+        EXPECT_EQ(w->FieldLabels[5]->text(), "Cantiere");
+        EXPECT_FALSE(w->FieldEdits[6]->isVisibleTo(w)); // "[...]"
+        DialogHook::QueueModalAction([](QDialog* input) {
+            auto* window = qobject_cast<TFormLeggiStr*>(input);
+            ASSERT_NE(window, nullptr);
+            EXPECT_EQ(window->windowTitle(), "Definizione Nome Campo");
+            window->LabeledEdit1->setText("Committente");
+            window->BitBtnOK->click();
+        });
+        QMouseEvent press(QEvent::MouseButtonDblClick, QPointF(2, 2), QPointF(2, 2), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(w->FieldLabels[2], &press);
+        EXPECT_EQ(w->FieldLabels[2]->text(), "Committente");
+        EXPECT_TRUE(FortnightDayOrders.Changed);
+        w->FieldEdits[2]->setText("Ufficio tecnico");
+        w->findChild<QPushButton*>("BtnSalvaDefault")->click();
+        DialogHook::QueueAnswer(AnswerNo);
+        w->reject();
+    });
+    ShowFortnightList();
+    EXPECT_EQ(DefaultEconomyFieldNames[2], "Committente");
+    EXPECT_EQ(DefaultEconomyFieldValues[2], "Ufficio tecnico");
+
+    // A fortnight without a file takes the default names and keeps the values shown last.
+    QueuePick(4, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        EXPECT_EQ(w->FieldLabels[2]->text(), "Committente");
+        EXPECT_EQ(w->FieldEdits[2]->text(), "Ufficio tecnico");
+        w->FieldEdits[1]->setText("altro");
+        w->findChild<QPushButton*>("BtnDefault")->click();
+        EXPECT_EQ(w->FieldEdits[1]->text(), "Comune di Ponte");
+        DialogHook::QueueAnswer(AnswerNo);
+        w->reject();
+    });
+    ShowFortnightList();
+}
+
+TEST_F(FortnightListWindowTest, CoversNeedTheAttachmentsRight)
+{
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* covers = d->findChild<QPushButton*>("BtnCopertine");
+        ShowDocumentCovers = true;
+        covers->click();
+        EXPECT_EQ(ReportType, 46);
+        EXPECT_TRUE(ModalWindowsShown().contains("TFormDefCop"));
+
+        ShowDocumentCovers = false;
+        DialogHook::ClearMessages();
+        covers->click();
+        EXPECT_EQ(ModalWindowsShown(), QStringList{"EditorMainForm"});
+
+        // A user without the right of module 4 is told and nothing opens.
+        UserAccounts = UserAccountTable();
+        UserAccounts.AccessControlOn = true;
+        UserAccounts.Slots[1].UserName = "MARIO";
+        UserAccounts.Slots[1].Rights = "LLLNLL";
+        CurrentUserName = "MARIO";
+        ReportType = 0;
+        DialogHook::ClearMessages();
+        covers->click();
+        EXPECT_TRUE(ModalWindowsShown().isEmpty());
+        EXPECT_EQ(ReportType, 0);
+        ASSERT_EQ(DialogHook::MessageTexts().size(), 1);
+        EXPECT_TRUE(DialogHook::MessageTexts()[0].startsWith("Utente non autorizzato"));
+        UserAccounts = UserAccountTable();
+        d->reject();
+    });
+    ShowFortnightList();
+}
+
+TEST_F(FortnightListWindowTest, PreviewAndPrintUseTheParametersTab)
+{
+    WriteList({{4, Day({{"Mario Rossi", "10"}})}});
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    const QString pdf = programFolder.FilePath("lista.pdf");
+    printer.setOutputFileName(pdf);
+    QueuePick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        EXPECT_EQ(w->PrintSettingsBox->SpinCarattereVideo->value(), 10);
+        EXPECT_TRUE(w->PrintSettingsBox->RadioOrizzontale->isChecked());
+        w->PrintSettingsBox->ComboInterlinea->setEditText("x");
+        SharedPreviewBitmap.reset();
+        w->findChild<QPushButton*>("BtnAnteprima")->click();
+        EXPECT_EQ(DialogHook::MessageTexts().filter("interlinea errata").size(), 1);
+        EXPECT_TRUE(SharedPreviewBitmap);
+        w->PrintSettingsBox->ComboInterlinea->setEditText("1,50");
+        w->PrintSettingsBox->SpinCopie->setValue(1);
+        DialogHook::QueueModalAction([](QDialog* printDialog) { printDialog->done(QDialog::Accepted); });
+        w->findChild<QPushButton*>("BtnStampa")->click();
+        w->reject();
+    });
+    ShowFortnightList();
+    printer.setOutputFileName(QString());
+    printer.setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_DOUBLE_EQ(FortnightListPrintSettings.Interline, 1.5);
+    EXPECT_TRUE(DialogHook::MessageTexts().filter("Errore durante").isEmpty())
+        << DialogHook::MessageTexts().join('|').toStdString();
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+    EXPECT_TRUE(text.contains("Mario Rossi - Operaio")) << text.toStdString();
+    EXPECT_TRUE(text.contains("del " + FormatDate(1, 3, 2013) + " al " + FormatDate(15, 3, 2013)));
+}
+
+} // namespace

@@ -1,0 +1,25 @@
+#pragma once
+#include "platform/dialoghook.h"
+
+#include <QStringList>
+
+// The object names of the modal windows the dialog hook recorded since the last reset, in order:
+// those a scripted run did not show because no action waited for them.
+inline QStringList ModalWindowsShown()
+{
+    QStringList names;
+    for (const auto& message : DialogHook::Messages())
+        if (message.kind == QLatin1String("modal"))
+            names << message.text;
+    return names;
+}
+
+// The texts of the messages of one kind ("error", "notice", ...) recorded since the last reset.
+inline QStringList MessagesShown(const QString& kind)
+{
+    QStringList texts;
+    for (const auto& message : DialogHook::Messages())
+        if (message.kind == kind)
+            texts << message.text;
+    return texts;
+}

@@ -1,0 +1,46 @@
+#include "support/startedprogram.h"
+
+#include "core/aboutbox.h"
+#include "core/mainwindow.h"
+#include "core/startup.h"
+#include "core/useraccess.h"
+#include "platform/dialoghook.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QTest>
+
+void PumpEvents()
+{
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents();
+        QTest::qWait(5);
+    }
+}
+
+void StartedProgramTest::SetUp()
+{
+    ASSERT_TRUE(folder_.IsValid());
+    savedCurrent_ = QDir::currentPath();
+    UseFastPasswordHashingForTests(true);
+    SetProgramFileForTests(folder_.WriteFile(QStringLiteral("vemo"), "program"));
+}
+
+void StartedProgramTest::TearDown()
+{
+    if (MainForm())
+        FinishProgram();
+    SetProgramFileForTests(QString());
+    UseFastPasswordHashingForTests(false);
+    QDir::setCurrent(savedCurrent_);
+}
+
+TForm1* StartedProgramTest::Start()
+{
+    StartupOptions options;
+    options.ProgramFolder = folder_.Path();
+    TForm1* form = StartProgram(options);
+    PumpEvents();
+    DialogHook::ClearMessages();
+    return form;
+}
