@@ -1087,12 +1087,17 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
         pageBreakBefore_ = true;
         return;
     }
+    // What a kept group shows flows as paragraphs where the group stands: tables it would
+    // begin or end there could not be written back around it.
+    const bool kept = s.insideCapture || s.captureStart >= 0;
     if (word == "cell") {
-        EndCell();
+        if (!kept)
+            EndCell();
         return;
     }
     if (word == "row") {
-        EndRow();
+        if (!kept)
+            EndRow();
         return;
     }
 
@@ -1170,7 +1175,10 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     ParagraphState& p = s.paragraph;
     QTextBlockFormat& bf = p.format;
     if (word == "pard") {
+        const bool inTable = p.inTable;
         p = ParagraphState();
+        if (kept)
+            p.inTable = inTable;
     } else if (word == "ql") {
         bf.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     } else if (word == "qr") {
@@ -1214,9 +1222,10 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
         }
         p.nextTabType = QTextOption::LeftTab;
     } else if (word == "intbl") {
-        p.inTable = true;
+        p.inTable = p.inTable || !kept;
     } else if (word == "itap") {
-        p.inTable = parameter > 0;
+        if (!kept)
+            p.inTable = parameter > 0;
     } else if (word == "pagebb") {
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     } else if (word == "keepn" || word == "keep") {
@@ -1228,7 +1237,9 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     }
 
     // Table rows
-    if (word == "trowd") {
+    if (kept) {
+        return;
+    } else if (word == "trowd") {
         rowDefinition_ = RowDefinition();
     } else if (word == "cellx") {
         if (rowDefinition_.cellRight.size() < static_cast<size_t>(kMaxTableColumns))

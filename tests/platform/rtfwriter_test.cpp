@@ -340,6 +340,9 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         "{\\rtf1 {\\b\\i{\\object{\\result x{\\i0 y}}}}z}",
         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset238 Tahoma;}}{\\colortbl;\\red255\\green0"
         "\\blue0;\\red0\\green128\\blue0;}\\f0\\uc2 a{\\object{\\result \\'e0\\u1046xx{\\f3\\cf2 \\'e0}{\\plain p}}}b}",
+        // Table words in what a kept group shows stay out of the document's tables.
+        "{\\rtf1 a{\\object{\\result x\\trowd\\cellx500\\intbl y\\cell z\\row\\pard w}}b}",
+        "{\\rtf1\\trowd\\cellx1000\\intbl a{\\object{\\result x\\pard y\\cell}}\\cell\\row}",
         // A default font that names no font of the table.
         "{\\rtf1\\deff5{\\fonttbl{\\f0 Arial;}}{\\object{\\result {\\plain x}}}}",
         // A group kept inside one that turns out to be kept itself goes with it, once.
