@@ -78,6 +78,7 @@ struct GroupState
     int captureDepth = 0;
     // What the captured group inherited, which shapes the text it shows.
     QTextCharFormat captureFormat;
+    ParagraphState captureParagraph;
     int captureCodePage = 0;
     int captureUnicodeSkip = 1;
     qsizetype groupStart = 0;
@@ -237,6 +238,7 @@ private:
     bool SkipFallback();
     void SkipStarredGroup();
     void BeginCapture(GroupState& s);
+    bool ShownSinceOpen(const GroupState& s) const;
     void KeepGroup(const GroupState& group, const QByteArray& rtf);
 
     GroupState& State() { return stack_.back(); }
@@ -504,8 +506,17 @@ void RtfParser::SkipStarredGroup()
         return;
     s.starSeen = false;
     s.firstWord = false;
+    if (ShownSinceOpen(s))
+        return;
     BeginCapture(s);
     s.destination = Destination::Skip;
+}
+
+// "\*" marks a destination only at the start of a group: a group that already showed text
+// (and perhaps began paragraphs or a table) is read on as it began.
+bool RtfParser::ShownSinceOpen(const GroupState& s) const
+{
+    return s.groupFirstPosition != cursor_.position() || !pendingText_.isEmpty() || !pendingBytes_.isEmpty();
 }
 
 void RtfParser::BeginCapture(GroupState& s)
@@ -516,6 +527,7 @@ void RtfParser::BeginCapture(GroupState& s)
     s.captureFirstPosition = s.groupFirstPosition;
     s.captureDepth = static_cast<int>(stack_.size());
     s.captureFormat = s.charFormat;
+    s.captureParagraph = s.paragraph;
     s.captureCodePage = s.fontCodePage != 0 ? s.fontCodePage : codePage_;
     s.captureUnicodeSkip = s.unicodeSkip;
 }
@@ -538,6 +550,11 @@ void RtfParser::KeepGroup(const GroupState& group, const QByteArray& rtf)
         context.insert(QStringLiteral("format"), QVariant::fromValue<QTextFormat>(group.captureFormat));
         context.insert(QStringLiteral("codePage"), group.captureCodePage);
         context.insert(QStringLiteral("uc"), group.captureUnicodeSkip);
+        QTextBlockFormat paragraph = group.captureParagraph.format;
+        if (!group.captureParagraph.tabs.isEmpty())
+            paragraph.setTabPositions(group.captureParagraph.tabs);
+        context.insert(QStringLiteral("paragraph"), QVariant::fromValue<QTextFormat>(paragraph));
+        context.insert(QStringLiteral("inTable"), group.captureParagraph.inTable);
         context.insert(QStringLiteral("defaultFont"), defaultFont_);
         if (fontsChanged_) {
             fontList_.clear();
@@ -916,7 +933,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     // Destinations
     if (s.starSeen && first) {
         s.starSeen = false;
-        if (!IsKnownDestination(word)) {
+        if (!IsKnownDestination(word) && !ShownSinceOpen(s)) {
             BeginCapture(s);
             s.destination = Destination::Skip;
             return;

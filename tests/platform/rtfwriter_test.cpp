@@ -332,7 +332,7 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
     const QByteArray deep(197, '{');
     const QByteArray shallow(197, '}');
     const QByteArray cases[] = {
-        // Text a group showed before its "\*" was written before the group and in it again.
+        // A "\*" after text the group showed marks nothing (the text was written twice).
         "{\\rtf1 {0{}\\*s}}",
         "{\\rtf1{\\fonttbl{\\f0 Arial;}} a{x{\\fonttbl{\\f0 Courier;}}\\*\\mine}b}",
         // An object's result in the format, code page and "\uc" it inherited, with fonts and
@@ -365,7 +365,7 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
     const QByteArray written = WriteRtf(doc);
     QTextDocument read;
     ASSERT_TRUE(ReadRtf(written, read));
-    EXPECT_EQ(read.toPlainText(), "0");
+    EXPECT_EQ(read.toPlainText(), "0s");
     EXPECT_EQ(WriteRtf(read).toStdString(), written.toStdString());
 }
 
