@@ -20,6 +20,7 @@
 #include "core/valuetablewindow.h"
 #include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/categories.h"
 #include "documents/categoryeditor.h"
 #include "documents/categorysummarywindow.h"
@@ -45,7 +46,10 @@
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
+#include "reports/accountingprintchooser.h"
+#include "reports/accountingreportwindow.h"
 #include "reports/billprintchooser.h"
+#include "reports/printsettings.h"
 #include "reports/textpreview.h"
 
 #include <QAction>
@@ -54,14 +58,6 @@
 #include <QTabWidget>
 
 namespace {
-
-// Until the book editor brings its open dialog, a command on the current book runs only when
-// there is one; with none it ends as a cancelled open dialog would.
-bool HasCurrentBook()
-{
-    OpenBookLocalPriceList();
-    return !CurrentBookPath.trimmed().isEmpty();
-}
 
 void AfterCommandRefresh()
 {
@@ -102,8 +98,15 @@ void ShowWorksBodyTable(bool isBill)
 
 } // namespace
 
+// The print settings dialogs of the works accounting end in its report engine.
+static void InstallReportServices()
+{
+    PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
+}
+
 void RegisterMainCommands()
 {
+    InstallReportServices();
     // "El. Prezzi"
     Register("Inserisci1", 0, [] { InsertArticle(1); }); // the routine checks the module
     Register("Modifica1", ModulePriceList, [] {
@@ -202,18 +205,38 @@ void RegisterMainCommands()
     });
 
     // "Contabilità"
+    Register("Nuovo_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(true, true);
+        AfterCommandRefresh();
+    });
+    Register("Apri_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(false, true);
+        AfterCommandRefresh();
+    });
+    Register("Seleziona2_Lmis", ModuleWorksAccounting, [] {
+        OpenMeasurementBook(false, false);
+        AfterCommandRefresh();
+    });
+    Register("Visualizza3", ModuleWorksAccounting, [] {
+        if (EnsureBookOpen())
+            ShowBookEditor();
+        AfterCommandRefresh();
+        if (TForm1* form = MainForm())
+            form->PageControl1->setCurrentIndex(2); // "Contabilità"
+    });
+    Register("Cancella4", ModuleWorksAccounting, [] { DeleteBook(); });
     Register("Dati1", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowWorksData(true);
         AfterCommandRefresh();
     });
     Register("RiepxCategorie2", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowCategorySummary(false, false, 0, false);
         AfterCommandRefresh();
     });
     Register("CorpidOpera2", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowWorksBodyTable(false);
         AfterCommandRefresh();
     });
@@ -227,15 +250,21 @@ void RegisterMainCommands()
         AfterCommandRefresh();
     });
     Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowSalSummary();
+    });
+    // "Stampa Elaborati" of the menu and the book editor's print command open the same chooser.
+    BookPrintChooser = ShowAccountingPrintChooser;
+    Register("Stampa3", ModuleWorksAccounting, [] {
+        if (EnsureBookOpen())
+            ShowAccountingPrintChooser();
     });
     Register("Categorie4", ModuleWorksAccounting, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     });
     Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
-        if (!HasCurrentBook())
+        if (!EnsureBookOpen())
             return;
         SetCurrentBook(CurrentBookPath);
         ShowFortnightList();
@@ -248,7 +277,7 @@ void RegisterMainCommands()
         AfterCommandRefresh();
     };
     const auto accountingCovers = [] {
-        if (HasCurrentBook())
+        if (EnsureBookOpen())
             ShowDefaultCoverModels(false);
         AfterCommandRefresh();
     };
@@ -262,6 +291,11 @@ void RegisterMainCommands()
     Register("Visualizza4", ModuleAttachments, [] {
         if (EnsureRebarBookOpen())
             ShowRebarBookEditor();
+    });
+    RebarBookPrinter = PrintRebarBook;
+    Register("Stampa4", ModuleAttachments, [] {
+        if (EnsureRebarBookOpen())
+            PrintRebarBook();
     });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
@@ -324,6 +358,7 @@ void LoadDocumentState()
 void FreeLongLivedWindows()
 {
     FreeBillEditorForm();
+    FreeBookEditorForm();
     FreeArticleCardForm();
     FreeArticlePickerForm();
     FreeMultiListSearchForm();

@@ -119,14 +119,20 @@ void OpenComputeAndSave(const LineDocumentKind& kind, const QString& path)
     FreeLineList(lines.Head, lines.Tail);
 }
 
-void BM_OpenComputeAndSaveBill(benchmark::State& state)
+// The editor's round on a document, timed once more against the plain read and write.
+void EditAndCompare(benchmark::State& state, const LineDocumentKind& kind, const QString& path)
 {
-    const auto edit = [] { OpenComputeAndSave(BillDocumentKind(), BillPath()); };
+    const auto edit = [&] { OpenComputeAndSave(kind, path); };
     for (auto _ : state)
         edit();
     const double editor = Seconds(edit, 2);
-    const double plain = Seconds([] { ReadAndWrite(BillPath()); }, 2);
+    const double plain = Seconds([&] { ReadAndWrite(path); }, 2);
     state.counters["ratio"] = editor / plain;
+}
+
+void BM_OpenComputeAndSaveBill(benchmark::State& state)
+{
+    EditAndCompare(state, BillDocumentKind(), BillPath());
 }
 BENCHMARK(BM_OpenComputeAndSaveBill)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -140,12 +146,7 @@ BENCHMARK(BM_ReadAndWriteBill)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_OpenComputeAndSaveBook(benchmark::State& state)
 {
-    const auto edit = [] { OpenComputeAndSave(BookDocumentKind(), BookPath()); };
-    for (auto _ : state)
-        edit();
-    const double editor = Seconds(edit, 2);
-    const double plain = Seconds([] { ReadAndWrite(BookPath()); }, 2);
-    state.counters["ratio"] = editor / plain;
+    EditAndCompare(state, BookDocumentKind(), BookPath());
 }
 BENCHMARK(BM_OpenComputeAndSaveBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -2,8 +2,8 @@
 
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
-#include "core/messages.h"
 #include "core/settings.h"
+#include "documents/bookeditor.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "pricelist/articleindex.h"
@@ -15,16 +15,6 @@
 #include <vector>
 
 namespace {
-
-// The question the book editor asks before a line printed in the accounting register changes.
-bool ConfirmRegisterLinesChange()
-{
-    const QuestionAnswer answer = AskQuestion(
-        QStringLiteral("ATTENZIONE"),
-        QString::fromUtf8("Riga gi\u00e0 stampata nel Registro di contabilit\u00e0. Confermi modifica"), true, false);
-    // The close box lets the change through, as it does in the editor.
-    return answer != AnswerNo;
-}
 
 struct PendingUpdate
 {
@@ -100,7 +90,7 @@ UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, con
         if (articleData)
             OpenArticleFilesForLookup(slot);
         std::vector<PendingUpdate> updates;
-        bool registerLinesChange = false;
+        std::vector<int> registerLines; // 1-based places of the lines printed in the register
         int done = 0;
         for (MeasurementLine* line = lines.Head; line; line = line->Next) {
             step(++done);
@@ -130,13 +120,15 @@ UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, con
             if (!FieldsDiffer(fields, *line))
                 continue;
             if (!isBill && line->RegisterRow != 0)
-                registerLinesChange = true;
+                registerLines.push_back(done);
             updates.push_back({line, fields});
         }
         if (articleData)
             CloseArticleFiles();
-        // A book's lines already in the register change only with the user's consent, asked once.
-        const bool registerAllowed = !registerLinesChange || ConfirmRegisterLinesChange();
+        // A book's lines already in the register change only with the user's consent, asked once
+        // as the editor asks it for a command over several rows.
+        RegisterLock lock;
+        const bool registerAllowed = lock.ConfirmLockedRows(registerLines);
         for (PendingUpdate& update : updates) {
             if (!registerAllowed && !isBill && update.line->RegisterRow != 0) {
                 ++result.KeptInRegister;

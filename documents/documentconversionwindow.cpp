@@ -9,6 +9,7 @@
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "documents/billeditorwindow.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/rtfreader.h"
@@ -29,40 +30,18 @@
 
 namespace {
 
-constexpr const char* BookFilter = "Libretto delle Misure|*.L6d";
-
-QString WithoutExtension(const QString& file, const char* extension)
-{
-    if (GetExtension(file).compare(QLatin1String(extension), Qt::CaseInsensitive) == 0)
-        return RemoveExtension(file);
-    return file;
-}
-
 // The book's open dialog: the chosen book becomes the current one.
 bool OpenBookFile(const QString& title)
 {
-    FileDialogSettings dialog;
-    dialog.Title = title;
-    dialog.Filter = QString::fromLatin1(BookFilter);
-    dialog.FileName = SafeDialogFileName(CurrentBookPath);
-    PrepareOpenDialog(dialog, CurrentDocumentFolder(false));
-    if (!ExecuteOpenDialog(dialog) || IsBlank(dialog.FileName))
-        return false;
-    SetCurrentBook(dialog.FileName);
-    return true;
+    return OpenBookDialog(title, false);
 }
 
 // A book's name that need not exist yet; empty when cancelled.
 QString AskBookName(const QString& title)
 {
-    FileDialogSettings dialog;
-    dialog.Title = title;
-    dialog.Filter = QString::fromLatin1(BookFilter);
-    dialog.DefaultExt = QLatin1String(BookExtension);
-    PrepareSaveDialog(dialog, CurrentDocumentFolder(false));
-    if (!ExecuteSaveDialog(dialog) || IsBlank(dialog.FileName))
-        return QString();
-    return WithoutExtension(dialog.FileName, BookExtension);
+    QString path;
+    AskBookFileName(title, path);
+    return path;
 }
 
 QCheckBox* MakeCheckBox(QWidget* parent, const char* name, const QString& caption)

@@ -297,8 +297,11 @@ void LineEditorWindow::BuildWindow()
             [this] { ComboChanged(ComboBox1, policy_.Kind->Columns.SubCategory); });
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int index) {
         if (combosLive_ && StringGrid1->Row() >= 1) {
-            StringGrid1->SetCells(policy_.Kind->Columns.LumpSum, StringGrid1->Row(),
-                                  index == 1 ? QStringLiteral("S") : QStringLiteral(" "));
+            const int row = StringGrid1->Row();
+            ChangeRows(row, row, [&] {
+                StringGrid1->SetCells(policy_.Kind->Columns.LumpSum, row,
+                                      index == 1 ? QStringLiteral("S") : QStringLiteral(" "));
+            });
             StringGrid1->setFocus();
         }
     });
@@ -358,7 +361,7 @@ void LineEditorWindow::BuildMenus()
     AddItem(file, QStringLiteral("&Salva"), &W::SaveCommand, "Salva2");
     AddItem(file, QStringLiteral("Salva con &Nome"), &W::SaveAsCommand, "SalvaconNome1");
     QAction* archive = AddItem(file, QStringLiteral("Archivia in ..."), &W::Archive, "Archiviain1");
-    archive->setToolTip(QStringLiteral("Archivia il computo in una cartella o su dischetto"));
+    archive->setToolTip(policy_.ArchiveHint);
     file->addSeparator();
     Stampe1 = AddItem(file, QStringLiteral("S&tampe ..."), &W::PrintCommand, "Stampe1");
     AddItem(file, QStringLiteral("Stampa Tabella"), &W::PrintTable, "StampaTabella1");
@@ -384,7 +387,7 @@ void LineEditorWindow::BuildMenus()
     AddItem(edit, QStringLiteral("&Ripeti ultima riga"), &W::ToggleRepeatLastRow);
     edit->addSeparator();
     AddItem(edit, QStringLiteral("Copia/incolla gruppo di righe"), &W::CopyRowGroup);
-    EvidenziaArt1 = AddItem(edit, QStringLiteral("Evidenzia Art."), &W::HighlightArticle, "EvidenziaArt1");
+    EvidenziaArt1 = AddItem(edit, policy_.HighlightCaption, &W::HighlightArticle, "EvidenziaArt1");
 
     QMenu* insert = MainMenu->addMenu(QStringLiteral("&Inserisci"));
     AddItem(insert, QStringLiteral("&Riga"), &W::InsertRow);
@@ -393,7 +396,7 @@ void LineEditorWindow::BuildMenus()
     AddItem(insert, policy_.InsertDocumentCaption, &W::InsertOtherDocument);
 
     QMenu* prices = MainMenu->addMenu(QStringLiteral("&El. prezzi"));
-    connect(prices->addAction(QStringLiteral("&Ricerca articoli su E. P. ")), &QAction::triggered, this,
+    connect(prices->addAction(policy_.SearchActiveCaption), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
     connect(prices->addAction(QStringLiteral("Ricerca articoli su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
@@ -453,12 +456,14 @@ void LineEditorWindow::BuildToolBar()
     ToolBar1->addSeparator();
     ToolButton9 = tool(
         QStringLiteral("Ripeti ultima riga"), [this] { ToggleRepeatLastRow(); }, "ToolButton9");
-    tool(QStringLiteral("Prezzi e arrotondamenti"), [this] { OptionsCommand(); });
+    tool(policy_.OptionsHint, [this] { OptionsCommand(); });
     tool(QStringLiteral("Copia / incolla gruppo di righe"), [this] { CopyRowGroup(); });
     ToolBar1->addSeparator();
     tool(QStringLiteral("Inserisce una riga"), [this] { InsertRow(); });
-    ToolBar1->addSeparator();
-    tool(QStringLiteral("Ripilogo somme a disposizione"), [this] { SummaryCommand(); });
+    if (policy_.ShowSummary) {
+        ToolBar1->addSeparator();
+        tool(QStringLiteral("Ripilogo somme a disposizione"), [this] { SummaryCommand(); });
+    }
     ToolBar1->addSeparator();
     tool(QStringLiteral("Calcolatrice"), [this] { CalculatorCommand(); });
     ToolButton25 = tool(
@@ -474,7 +479,7 @@ void LineEditorWindow::BuildPopupMenu()
 {
     using W = LineEditorWindow;
     PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
-    connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su E.P. attivo")), &QAction::triggered, this,
+    connect(PopupMenu1->addAction(policy_.PopupSearchActiveCaption), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
     connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su ") + policy_.OwnListName), &QAction::triggered, this,
             [this] { SearchArticles(DocumentPriceListSlot); });
@@ -490,7 +495,7 @@ void LineEditorWindow::BuildPopupMenu()
     AddItem(PopupMenu1, QStringLiteral("Ripeti ultima riga"), &W::ToggleRepeatLastRow);
     AddItem(PopupMenu1, QStringLiteral("Copia/incolla gruppo di righe"), &W::CopyRowGroup);
     AddItem(PopupMenu1, QStringLiteral("Inserisci Riga"), &W::InsertRow);
-    EvidenziaArt2 = AddItem(PopupMenu1, QStringLiteral("Evidenzia Art."), &W::HighlightArticle, "EvidenziaArt2");
+    EvidenziaArt2 = AddItem(PopupMenu1, policy_.HighlightCaption, &W::HighlightArticle, "EvidenziaArt2");
     Ottimizzalarghezzacolonne2 = AddItem(PopupMenu1, QStringLiteral("Ottimizza larghezza colonne"),
                                          &W::FitColumnsCommand, "Ottimizzalarghezzacolonne2");
     connect(StringGrid1, &StringGrid::cellRightPressed, this,
@@ -523,7 +528,7 @@ QAction* LineEditorWindow::FindAction(const QString& caption) const
 void LineEditorWindow::FillGrid(int extraRows)
 {
     const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, std::max(0, extraRows));
-    ShowNumericDataError(failed, QStringLiteral("nella riga attiva"));
+    ReportNumbers(failed, QStringLiteral("nella riga attiva"));
     RefreshRow(false);
     RefreshDescriptions();
 }
@@ -535,7 +540,7 @@ RebuildResult LineEditorWindow::RebuildLines(bool includeBlankRows)
         RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, includeBlankRows, StringGrid1->Row());
     insertionLine_ = result.InsertionLine;
     if (!result.Errors.isEmpty())
-        ReportError(result.Errors);
+        ReportError(policy_.Kind->IsBill ? result.Errors : result.Errors + QStringLiteral("/"));
     return result;
 }
 
@@ -545,7 +550,15 @@ void LineEditorWindow::ComputeRow(int row, bool reformat)
         row = StringGrid1->Row();
     const double articlePrice = Cache().Prices[size_t(std::clamp(PriceColumnIndex, 0, 2))];
     const bool failed = Rows().ComputeRow(row, reformat, articlePrice);
-    ShowNumericDataError(failed, QStringLiteral("nella riga attiva"));
+    ReportNumbers(failed, QStringLiteral("nella riga attiva"));
+}
+
+void LineEditorWindow::ReportNumbers(bool failed, const QString& context)
+{
+    if (policy_.RowNumberError.isEmpty())
+        ShowNumericDataError(failed, context);
+    else if (failed)
+        ReportRowErrorOnce(policy_.RowNumberError);
 }
 
 void LineEditorWindow::EmptyArticleCells(int row)
@@ -681,7 +694,9 @@ bool LineEditorWindow::RefreshRow(bool force)
                                grid.Cells(DefaultIfBelow(col, 4, policy_.FitDefaultColumn), 0) + QLatin1Char('"');
     Ottimizzalarghcolonne1->setText(fitCaption);
     Ottimizzalarghezzacolonne2->setText(fitCaption);
-    ShowNumericDataError(failed, QStringLiteral("nel calcolo dei totali"));
+    // The book leaves unreadable codes of the cursor row unreported.
+    if (policy_.RowNumberError.isEmpty())
+        ShowNumericDataError(failed, QStringLiteral("nel calcolo dei totali"));
     ShowPriceListPanel();
     return result;
 }
@@ -713,7 +728,7 @@ void LineEditorWindow::UpdateTotals()
     StaticText2->setText(amount(t.SafetyTotal));
     if (policy_.TotalsComputed)
         policy_.TotalsComputed(t.GrandTotal, t.SafetyTotal);
-    ShowNumericDataError(t.Failed, QStringLiteral("nel calcolo totali"));
+    ReportNumbers(t.Failed, QStringLiteral("nel calcolo totali"));
     if (!t.Failed && !t.PriceEqual)
         ReportRowErrorOnce(QStringLiteral("prezzo articolo diverso"));
 }
@@ -812,7 +827,7 @@ void LineEditorWindow::ComboChanged(QComboBox* combo, int col)
     EndCopyDatum();
     const int row = StringGrid1->Row();
     if (row >= 1)
-        StringGrid1->SetCells(col, row, combo->currentText().left(3).trimmed());
+        ChangeRows(row, row, [&] { StringGrid1->SetCells(col, row, combo->currentText().left(3).trimmed()); });
     StringGrid1->setFocus();
 }
 
@@ -859,6 +874,17 @@ bool LineEditorWindow::ConfirmRowEdit(int)
 bool LineEditorWindow::MoveOnFrom(int, int)
 {
     return false;
+}
+
+bool LineEditorWindow::ChangeRows(int, int, const std::function<void()>& change)
+{
+    change();
+    return true;
+}
+
+bool LineEditorWindow::ConfirmRowsEdit(int, int)
+{
+    return true;
 }
 
 void LineEditorWindow::CopyColumns(int fromRow, int toRow, int firstCol, int lastCol)
@@ -1008,7 +1034,7 @@ void LineEditorWindow::ShowModal()
 {
     const int index = policy_.SettingsIndex;
     AllowExpressions = false;
-    AutoFitLastColumn[size_t(index)] = DefaultIfBelow(AutoFitLastColumn[size_t(index)], 4, 10);
+    AutoFitLastColumn[size_t(index)] = DefaultIfBelow(AutoFitLastColumn[size_t(index)], 4, policy_.FitDefaultColumn);
     combosLive_ = true;
     lastReportedRow_ = 0;
     ProgressBar1->setVisible(false);
@@ -1351,8 +1377,8 @@ void LineEditorWindow::PrintTable()
     GridTextColumns text;
     text.set(size_t(policy_.Kind->Columns.Comment));
     QString footer = QStringLiteral("Totale ") + Label12->text();
-    PrintGridReport(Grid(), 2, 0, 0, 0, LastRow(), 0, text, GridReportColumnMasks[size_t(policy_.GridReportMask)],
-                    windowTitle(), QString(), footer);
+    PrintGridReport(Grid(), policy_.GridReportNumber, 0, 0, 0, LastRow(), 0, text,
+                    GridReportColumnMasks[size_t(policy_.GridReportMask)], windowTitle(), QString(), footer);
 }
 
 bool LineEditorWindow::WriteClipboardRows(int fromRow, int toRow)
@@ -1398,7 +1424,10 @@ void LineEditorWindow::PasteClipboardRows()
         return;
     if (Rows().IsRowUsed(row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
         return;
-    if (ReadClipboardRows(Grid(), *policy_.Kind, codes_, row, RowClipboardPath()) < 0)
+    int pasted = -1;
+    if (!ChangeRows(row, Grid().RowCount() - 1,
+                    [&] { pasted = ReadClipboardRows(Grid(), *policy_.Kind, codes_, row, RowClipboardPath()); }) ||
+        pasted < 0)
         return;
     UpdateCaption(true, false);
     RefreshRow(false);
@@ -1417,7 +1446,10 @@ void LineEditorWindow::DeleteRow()
             return;
     }
     const int row = StringGrid1->Row();
-    Grid().ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
+    if (!ChangeRows(row, row, [&] {
+            Grid().ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
+        }))
+        return;
     UpdateCaption(true, false);
     UpdateTotals();
     RefreshDescriptions();
@@ -1435,8 +1467,11 @@ void LineEditorWindow::DeleteRowGroup()
         ReportError(QStringLiteral("Intervallo errato"));
         return;
     }
+    if (!ChangeRows(from, to, [&] {
+            Grid().ClearRange(policy_.Kind->Columns.FirstCode, from, policy_.Kind->Columns.Count - 1, to);
+        }))
+        return;
     UpdateCaption(true, false);
-    Grid().ClearRange(policy_.Kind->Columns.FirstCode, from, policy_.Kind->Columns.Count - 1, to);
     UpdateTotals();
     RefreshDescriptions();
 }
@@ -1461,14 +1496,18 @@ void LineEditorWindow::QuickColumnEdit()
     for (int column : policy_.QuickEditTextColumns)
         text.set(size_t(column));
     const int last = LastRow();
-    if (!ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text))
+    bool changed = false;
+    const bool allowed = ChangeRows(1, last, [&] {
+        changed = ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text);
+        if (changed && (IsFactorColumn(col) || col == policy_.Kind->Columns.Price)) {
+            const int from = ColumnQuickEdit.allRows ? 1 : std::max(ColumnQuickEdit.fromRow, 1);
+            const int to = ColumnQuickEdit.allRows ? last : std::min(ColumnQuickEdit.toRow, last);
+            for (int row = from; row <= to; ++row)
+                ComputeRow(row, true);
+        }
+    });
+    if (!allowed || !changed)
         return;
-    if (IsFactorColumn(col) || col == policy_.Kind->Columns.Price) {
-        const int from = ColumnQuickEdit.allRows ? 1 : std::max(ColumnQuickEdit.fromRow, 1);
-        const int to = ColumnQuickEdit.allRows ? last : std::min(ColumnQuickEdit.toRow, last);
-        for (int row = from; row <= to; ++row)
-            ComputeRow(row, true);
-    }
     UpdateCaption(true, false);
     RefreshRow(false);
     RefreshDescriptions();
@@ -1510,8 +1549,7 @@ void LineEditorWindow::ToggleRepeatLastRow()
     bool sameAbove = IsBlank(grid.Cells(c.Quantity, r));
     for (int col : {codes_.Numeric, codes_.Alpha, c.WorksBody, c.Category, c.SubCategory})
         sameAbove = sameAbove && grid.Cells(col, r).trimmed() == grid.Cells(col, r - 1).trimmed();
-    if (IsRowBlank(r) || sameAbove) {
-        CopyColumns(r - 1, r, c.FirstCode, c.Count - 1);
+    if ((IsRowBlank(r) || sameAbove) && ChangeRows(r, r, [&] { CopyColumns(r - 1, r, c.FirstCode, c.Count - 1); })) {
         UpdateCaption(true, false);
         UpdateTotals();
         RefreshDescriptions();
@@ -1541,10 +1579,13 @@ void LineEditorWindow::CopyRowGroup()
         to = std::min(to, from + count);
         position = Remap(map, position);
     }
-    UpdateCaption(true, false);
     const LineColumns& c = policy_.Kind->Columns;
-    for (int k = 0; k <= to - from && position + k < Grid().RowCount(); ++k)
-        CopyColumns(from + k, position + k, c.FirstCode, c.Count - 1);
+    if (!ChangeRows(position, position + (to - from), [&] {
+            for (int k = 0; k <= to - from && position + k < Grid().RowCount(); ++k)
+                CopyColumns(from + k, position + k, c.FirstCode, c.Count - 1);
+        }))
+        return;
+    UpdateCaption(true, false);
     UpdateTotals();
     RefreshDescriptions();
     StringGrid1->setFocus();
@@ -1565,9 +1606,13 @@ void LineEditorWindow::InsertRow()
     if (row == lastGridRow || !IsRowBlank(lastGridRow))
         row = Remap(RebuildGrid(0), row);
     const int last = grid.RowCount() - 1;
-    for (int r = last; r > row; --r)
-        grid.SetRows(r, grid.Rows(r - 1));
-    grid.ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
+    // The rows below move down: a printed line among them changes its place.
+    if (!ChangeRows(row, last, [&] {
+            for (int r = last; r > row; --r)
+                grid.SetRows(r, grid.Rows(r - 1));
+            grid.ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
+        }))
+        return;
     RefreshDescriptions();
     StringGrid1->SetCurrentCell(StringGrid1->Col(), row);
 }
@@ -1583,11 +1628,15 @@ void LineEditorWindow::FormulaCommand()
     }
     QString result;
     ShowCalculator(StringGrid1->Cells(col, row), 2, result);
-    if (result != StringGrid1->Cells(col, row)) {
-        StringGrid1->SetCells(col, row, result);
+    if (result == StringGrid1->Cells(col, row))
+        ComputeRow(row, true);
+    else if (ChangeRows(row, row, [&] {
+                 StringGrid1->SetCells(col, row, result);
+                 ComputeRow(row, true);
+             }))
         UpdateCaption(true, false);
-    }
-    ComputeRow(row, true);
+    else
+        return;
     RefreshRow(false);
     StringGrid1->setFocus();
 }
@@ -1599,17 +1648,23 @@ void LineEditorWindow::CalculatorCommand()
     const int row = StringGrid1->Row();
     QString result;
     ShowCalculator(StringGrid1->Cells(col, row), 1, result);
-    if (result != StringGrid1->Cells(col, row)) {
-        StringGrid1->SetCells(col, row, result);
+    if (result == StringGrid1->Cells(col, row))
+        ComputeRow(row, true);
+    else if (ChangeRows(row, row, [&] {
+                 StringGrid1->SetCells(col, row, result);
+                 ComputeRow(row, true);
+             }))
         UpdateCaption(true, false);
-    }
-    ComputeRow(row, true);
+    else
+        return;
     RefreshRow(false);
 }
 
 void LineEditorWindow::InsertOtherDocument()
 {
     EndCopyDatum();
+    if (!ConfirmRowsEdit(StringGrid1->Row(), LastRow()))
+        return;
     const std::array<QString, 2> keptSlots = {PriceListBaseName[0], PriceListBaseName[1]};
     FileDialogSettings dialog;
     dialog.Title = policy_.InsertTitle;
@@ -1808,7 +1863,8 @@ void LineEditorWindow::SortCommand()
         return;
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
-    if (SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending))
+    bool moved = false;
+    if (ChangeRows(1, LastRow(), [&] { moved = SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending); }) && moved)
         UpdateCaption(true, false);
     ProgressBar1->setValue(100);
     ProgressBar1->setVisible(false);
@@ -1856,6 +1912,9 @@ void LineEditorWindow::OptionsCommand()
     int quantityCode = doc.quantityCode;
     bool safety = doc.safetyApart;
     if (!ShowDocumentParameters(priceColumn, priceCode, amountCode, false, safety, quantityCode))
+        return;
+    // New codes recompute every line.
+    if (!ConfirmRowsEdit(1, LastRow()))
         return;
     PriceColumnIndex = priceColumn;
     doc.priceCode = priceCode;

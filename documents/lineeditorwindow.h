@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 class GridData;
@@ -85,6 +86,17 @@ struct LineEditorPolicy
     // The document's summary ("&Riepilogo Somme") and print chooser ("S&tampe ..."); null: none.
     void (*ShowSummary)() = nullptr;
     void (*ShowPrintChooser)() = nullptr;
+
+    // Captions that differ between the kinds.
+    QString SearchActiveCaption = QStringLiteral("&Ricerca articoli su E. P. ");
+    QString PopupSearchActiveCaption = QStringLiteral("Ricerca Art. su E.P. attivo");
+    QString HighlightCaption = QStringLiteral("Evidenzia Art.");
+    QString OptionsHint = QStringLiteral("Prezzi e arrotondamenti");
+    QString ArchiveHint = QStringLiteral("Archivia il computo in una cartella o su dischetto");
+    int GridReportNumber = 2; // of "Stampa Tabella"
+    // Unreadable numbers of a row or of the totals: "" shows ShowNumericDataError once per
+    // operation; a text is reported once per cursor row instead.
+    QString RowNumberError;
 };
 
 class LineEditorWindow : public QDialog
@@ -114,6 +126,8 @@ public:
     virtual void FillCategoryCombos(bool reload);
     virtual void PickArticleIntoRow(int slot, bool withText, const QString& text);
     virtual void ReportRowErrorOnce(const QString& text);
+    // Unreadable numbers reported as the kind does (RowNumberError).
+    void ReportNumbers(bool failed, const QString& context);
     int LastRow() const;
     bool IsRowBlank(int row) const;
 
@@ -241,6 +255,12 @@ protected:
     virtual bool MoveOnFrom(int col, int row);
     virtual void AfterTitles() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Every command that changes rows first..last runs its change through here; a kind may
+    // undo it (all of first..last put back) and answer false. ConfirmRowsEdit asks before a
+    // command that rebuilds the grid changes rows first..last.
+    virtual bool ChangeRows(int first, int last, const std::function<void()>& change);
+    virtual bool ConfirmRowsEdit(int first, int last);
+    void CloseWith(int result);
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -274,7 +294,6 @@ private:
     void ApplyColumnWidths();
     void StoreColumnWidths();
     void RefreshOptionControls();
-    void CloseWith(int result);
     bool SaveLines();
     static int Remap(const std::vector<int>& map, int row);
 

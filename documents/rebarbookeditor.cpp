@@ -87,9 +87,7 @@ TForm34::TForm34(QWidget* parent) : PositionedDialog(QStringLiteral("Form34"), p
     Apri1 = AddAction(file, "Apri1", QStringLiteral("&Apri"), &TForm34::OpenCommand);
     Salva1 = AddAction(file, "Salva1", QStringLiteral("&Salva"), &TForm34::SaveAndContinue);
     SalvaconNome1 = AddAction(file, "SalvaconNome1", QStringLiteral("Salva con &Nome"), &TForm34::SaveAsCommand);
-    // The print of the book comes with the accounting reports; until then it stays off.
-    StampaLibretto1 = AddAction(file, "StampaLibretto1", QStringLiteral("S&tampa Libretto"), nullptr);
-    StampaLibretto1->setEnabled(false);
+    StampaLibretto1 = AddAction(file, "StampaLibretto1", QStringLiteral("S&tampa Libretto"), &TForm34::SaveAndPrint);
     StampaTabella1 = AddAction(file, "StampaTabella1", QStringLiteral("Stampa Tabella"), &TForm34::PrintTable);
     Esci1 = AddAction(file, "Esci1", QStringLiteral("&Esci"), nullptr);
     connect(Esci1, &QAction::triggered, this, &TForm34::reject);
@@ -567,6 +565,15 @@ void TForm34::SaveAndContinue()
         ReloadKeepingTable();
 }
 
+void TForm34::SaveAndPrint()
+{
+    if (!Save())
+        return;
+    if (RebarBookPrinter && EnsureRebarBookOpen())
+        RebarBookPrinter();
+    ReloadKeepingTable();
+}
+
 void TForm34::SaveAsCommand()
 {
     if (SaveAs())
@@ -842,6 +849,8 @@ bool OpenRebarBookDialog(bool askSaveFirst)
     CurrentRebarBookPath = BookPathOf(dialog.FileName);
     return true;
 }
+
+void (*RebarBookPrinter)() = nullptr;
 
 bool EnsureRebarBookOpen()
 {

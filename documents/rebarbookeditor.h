@@ -22,6 +22,8 @@ void ShowRebarBookEditor();
 bool OpenRebarBookDialog(bool askSaveFirst);
 // True when a rebar book is current, else the open dialog's answer.
 bool EnsureRebarBookOpen();
+// The rebar book's print, which the accounting reports provide; set by the command layer.
+extern void (*RebarBookPrinter)();
 
 // The window, created once and kept for the run. Its grid is the working copy of RebarLines.
 class TForm34 : public PositionedDialog
@@ -53,6 +55,8 @@ public:
     // Commands.
     void OpenCommand();
     void SaveAndContinue();
+    // Saves, prints the book through the accounting reports, then reads it back.
+    void SaveAndPrint();
     void SaveAsCommand();
     void PrintTable();
     void DeleteRow();

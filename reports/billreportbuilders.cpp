@@ -12,6 +12,7 @@
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "pricelist/articledescriptions.h"
+#include "reports/reportbuildertools.h"
 
 #include <algorithm>
 #include <cmath>
@@ -77,62 +78,15 @@ struct Builder
     {
         return src.LookUp ? src.LookUp(number, code, s.DescriptionReduced) : BillArticleInfo{};
     }
-    QString ArticleNumberText(int number) const
-    {
-        return number >= 1 && number <= 999999998 ? QString::number(number) : QString();
-    }
+    QString ArticleNumberText(int number) const { return HeadingNumberText(number); }
     QString ArticleCodeText(int number, const QString& code) const
     {
-        if (number > 999999998 && code.trimmed().isEmpty())
-            return {};
-        QString text;
-        switch (src.CodePrintMode) {
-        case 1:
-            text = code;
-            break;
-        case 2:
-            text = ArticleNumberText(number) + QStringLiteral(" / ") + code;
-            break;
-        default:
-            text = ArticleNumberText(number);
-            break;
-        }
-        return text + QLatin1Char(')');
+        return ::ArticleCodeText(number, code, src.CodePrintMode);
     }
 
-    // The working text of a description: pieces while the text stays under 250 characters,
-    // with the line limit of the settings.
-    struct Description
-    {
-        const std::vector<std::pair<QString, bool>>* pieces = nullptr;
-        size_t next = 0;
-        int lines = 0;
-        bool stopped = false;
-        QString text;
-    };
-    void Refill(Description& d) const
-    {
-        while (!d.stopped && d.next < d.pieces->size()) {
-            const auto& piece = (*d.pieces)[d.next];
-            if (d.text.size() + piece.first.size() + 1 >= 250)
-                break;
-            d.text += piece.first;
-            ++d.next;
-            if (piece.second) {
-                d.text += QLatin1Char(' ');
-                ++d.lines;
-                if (s.DescriptionLineLimit && d.lines >= s.DescriptionMaxLines) {
-                    if (d.next < d.pieces->size())
-                        d.text += QStringLiteral("...");
-                    d.stopped = true;
-                }
-            }
-        }
-    }
-    bool DescriptionLeft(const Description& d) const
-    {
-        return !d.text.trimmed().isEmpty() || (!d.stopped && d.next < d.pieces->size());
-    }
+    using Description = ReportDescription;
+    void Refill(Description& d) const { d.Refill(); }
+    bool DescriptionLeft(const Description& d) const { return d.Left(); }
     // The next printed line of a description (empty when used up).
     QString NextDescriptionLine(Description& d, Tallinea& alignment, int widthKind = 0) const
     {
@@ -194,10 +148,7 @@ struct Builder
             ModeEmptyRow();
         }
         if (s.PrintFinalSignatures) {
-            int k = 0;
-            for (int i = 0; i < 6; ++i)
-                if (!s.FinalSignatures[i].trimmed().isEmpty())
-                    k = i + 1;
+            const int k = LastNonBlank(s.FinalSignatures);
             for (int i = 0; i < k; ++i) {
                 ModeTextRows(s.FinalSignatures[i].isEmpty() ? QStringLiteral(" ") : s.FinalSignatures[i], Act, false);
                 ModeEmptyRow();
@@ -211,16 +162,7 @@ struct Builder
     // their order; renumbered 1..n when the settings ask.
     template <class Node> void SortNodes(std::vector<Node>& nodes, bool byText) const
     {
-        std::stable_sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
-            if (byText) {
-                const QByteArray x = a.SortText.toLatin1(), y = b.SortText.toLatin1();
-                return s.Ascending ? x < y : y < x;
-            }
-            return s.Ascending ? a.SortValue < b.SortValue : b.SortValue < a.SortValue;
-        });
-        if (s.Renumber)
-            for (size_t i = 0; i < nodes.size(); ++i)
-                nodes[i].Number = int(i) + 1;
+        SortReportNodes(nodes, byText, s.Ascending, s.Renumber);
     }
 
     void Finish() { ReportPageCount = e.PageCount(); }
@@ -333,8 +275,7 @@ struct BillBuilder : Builder
         } else {
             code = src.CodePrintMode == 1 ? article.ItemCode : ArticleNumberText(article.ItemNumber);
         }
-        Description d;
-        d.pieces = &article.Pieces;
+        Description d(article.Pieces, s.DescriptionLineLimit, s.DescriptionMaxLines);
         bool first = true;
         while (DescriptionLeft(d)) {
             Tallinea a = Agf;
@@ -363,24 +304,12 @@ struct BillBuilder : Builder
         if (line.Quantity < -0.00005)
             e.SetTextColour(s.NegativeColour);
         QString text = s.ReportOptions[5] ? GetLineComment(line) : QString();
-        if (s.ReportOptions[4]) {
-            static const char* names[] = {"Num.", "Lungh.", "Largh.", "H/Peso"};
-            const QString formulas[] = {GetLineNumberFormula(line), GetLineLengthFormula(line),
-                                        GetLineWidthFormula(line), GetLineHeightFormula(line)};
-            for (int i = 0; i < 4; ++i) {
-                if (!line.FormulaFlags[i])
-                    continue;
-                if (text.endsWith(QLatin1Char(']')))
-                    text += QStringLiteral(" *");
-                text += QStringLiteral(" [") + QString::fromLatin1(names[i]) + QStringLiteral(" = ") + formulas[i] +
-                        QLatin1Char(']');
-                while (text.size() > 252) {
-                    Tallinea a = Adx;
-                    const QString row = e.WrapBillText(text, false, 0, a);
-                    e.AddBillTextRow(row, Adx);
-                }
-            }
-        }
+        if (s.ReportOptions[4])
+            AppendLineFormulas(line, text, [&](QString& rest) {
+                Tallinea a = Adx;
+                const QString row = e.WrapBillText(rest, false, 0, a);
+                e.AddBillTextRow(row, Adx);
+            });
         Cells cells;
         cells[2] = Quantity(line.Parts);
         cells[3] = Quantity(line.Length);
@@ -530,8 +459,8 @@ struct BillBuilder : Builder
     void Build(Canvas& canvas)
     {
         priceList = e.ReportType() == 4 || e.ReportType() == 5;
-        if ((s.SortOrder == 1 || s.SortOrder == 2) && src.Lines)
-            SortLines(s.SortOrder, src.Lines, src.LinesTail, s.Ascending);
+        if (const int key = LineSortKeyOfSortOrder(s.SortOrder); (key == 1 || key == 2) && src.Lines)
+            SortLines(key, src.Lines, src.LinesTail, s.Ascending);
         e.StartBillLayout(canvas);
         if (e.Options().LumpSumSections && src.Lines) {
             SortLines(8, src.Lines, src.LinesTail, true);
@@ -604,14 +533,7 @@ struct BillBuilder : Builder
 struct SummaryBuilder : Builder
 {
     using Builder::Builder;
-    struct Node
-    {
-        int Number = 0;
-        int Key = 0;
-        double Amount = 0;
-        double SortValue = 0;
-        QString SortText;
-    };
+    using Node = SummaryNode;
 
     void Build(Canvas& canvas)
     {
@@ -736,8 +658,7 @@ struct OfferListBuilder : Builder
         const QString figures = ro[4] ? Price(n.Price, false) : QString();
         QString words = ro[5] ? Words(ctx.UnitPriceCode, n.Price) : QString();
         const QString amountText = ro[6] ? Amount(amount, false) : QString();
-        Description d;
-        d.pieces = &article.Pieces;
+        Description d(article.Pieces, s.DescriptionLineLimit, s.DescriptionMaxLines);
         auto nextWords = [&] {
             if (words.isEmpty())
                 return QString();
@@ -977,8 +898,7 @@ struct ComparisonBuilder : Builder
         Cells head;
         head[0] = QString::number(n.Number);
         Row(s.ReportOptions[0] ? ArticleCodeText(article.ItemNumber, article.ItemCode) : QString(), Asx, head);
-        Description d;
-        d.pieces = &article.Pieces;
+        Description d(article.Pieces, s.DescriptionLineLimit, s.DescriptionMaxLines);
         while (DescriptionLeft(d)) {
             Tallinea a = Agf;
             const QString line = NextDescriptionLine(d, a);
@@ -1202,6 +1122,20 @@ void BuildReport(BillReportEngine& engine, Canvas& canvas, BillReportSource& sou
     }
 }
 
+BillArticleInfo ArticleInfoFromCache(const TArticleBuffer& a, bool reduced)
+{
+    BillArticleInfo info;
+    info.Found = a.ItemNumber != NoValue || !a.ItemCode.isEmpty();
+    info.Unit = a.Unit;
+    info.ItemNumber = a.ItemNumber;
+    info.ItemCode = a.ItemCode;
+    info.LabourPercent = a.LabourPercent;
+    info.NotPrinted = a.NotPrinted != 0;
+    for (const TDescriptionPieceNode* p = reduced ? a.ShortHead : a.FullHead; p; p = p->Next)
+        info.Pieces.emplace_back(p->Text, p->LineEnd != 0);
+    return info;
+}
+
 BillReportSource CurrentBillReportSource()
 {
     BillReportSource src;
@@ -1210,17 +1144,7 @@ BillReportSource CurrentBillReportSource()
     src.Summary = &BillSummary;
     src.LookUp = [](int number, const QString& code, bool reduced) {
         LookUpBillArticle(number, code);
-        BillArticleInfo info;
-        const TArticleBuffer& a = BillArticleCache;
-        info.Found = a.ItemNumber != NoValue || !a.ItemCode.isEmpty();
-        info.Unit = a.Unit;
-        info.ItemNumber = a.ItemNumber;
-        info.ItemCode = a.ItemCode;
-        info.LabourPercent = a.LabourPercent;
-        info.NotPrinted = a.NotPrinted != 0;
-        for (const TDescriptionPieceNode* p = reduced ? a.ShortHead : a.FullHead; p; p = p->Next)
-            info.Pieces.emplace_back(p->Text, p->LineEnd != 0);
-        return info;
+        return ArticleInfoFromCache(BillArticleCache, reduced);
     };
     src.CategoryName = [](int level, int key) { return CategoryName(level, key); };
     src.Notes = ReadReportNotes(true);

@@ -26,6 +26,9 @@ struct BillArticleInfo
     // The description pieces (short or full as asked): text and ends-a-line flag.
     std::vector<std::pair<QString, bool>> Pieces;
 };
+struct TArticleBuffer;
+// The article made current by a look-up, with its short or full description.
+BillArticleInfo ArticleInfoFromCache(const TArticleBuffer& cache, bool reduced);
 using BillArticleLookup = std::function<BillArticleInfo(int itemNumber, const QString& itemCode, bool reduced)>;
 
 // The documents a builder reads; each builder takes them whole, so two bills can be read at once.

@@ -132,69 +132,18 @@ void BillReportEngine::StartBillLayout(Canvas& canvas)
     RowPosition();
 }
 
-int BillReportEngine::EffectiveFontSize(const Canvas& canvas) const
-{
-    int size = settings_.DefaultFont.Size < 3 ? 10 : settings_.DefaultFont.Size;
-    if (canvas.TargetKind() == Canvas::Target::Printer || canvas.TargetKind() == Canvas::Target::Pdf)
-        size = size - 1 + context_.PrinterFontDelta;
-    return std::max(3, size);
-}
-
-int BillReportEngine::ZoomedSize(const Canvas& canvas, int size) const
-{
-    if (canvas.TargetKind() == Canvas::Target::Printer || canvas.TargetKind() == Canvas::Target::Pdf)
-        return size;
-    const double zoom = std::isfinite(Zoom) && Zoom > 0 ? Zoom : 1.0;
-    return std::max(3, RoundHalfEvenInt(size / zoom));
-}
-
 void BillReportEngine::SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta) const
 {
-    int size = font.Size < 3 ? 10 : font.Size;
-    if (canvas.TargetKind() == Canvas::Target::Printer || canvas.TargetKind() == Canvas::Target::Pdf)
-        size = size - 1 + context_.PrinterFontDelta;
-    const int style = std::clamp(font.Styl, 0, 4);
-    const int bits = style == 4 ? CanvasUnderline : style;
-    canvas.SetFont(font.Cart.trimmed().isEmpty() ? QStringLiteral("Arial") : font.Cart, bits,
-                   ZoomedSize(canvas, std::max(3, size + sizeDelta)),
-                   settings_.PrintInColour && font.Colr > 0 ? font.Colr : 0);
+    SelectReportFont(canvas, font, settings_.PrintInColour, context_.PrinterFontDelta, sizeDelta, Zoom);
 }
 
 void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
 {
     Geometry g;
-    g.PageWidthPx = canvas.PageWidth();
-    g.PageHeightPx = canvas.PageHeight();
-    if (canvas.TargetKind() == Canvas::Target::Pdf)
-        g.PageHeightPx = int(std::lround(canvas.PageHeight() * 28.0 / 29.0));
-    g.UnitPx = std::max(1, int(std::lround(g.PageWidthPx / 240.0)));
-    const auto& s = settings_;
-    g.LeftMarginPx = int(std::lround((g.PageWidthPx - 6.0 * g.UnitPx) * s.LeftMargin / 100.0));
-    g.RightMarginPx = int(std::lround((g.PageWidthPx - 6.0 * g.UnitPx) * s.RightMargin / 100.0));
-    g.TopMarginPx = int(std::lround((g.PageHeightPx - 6.0 * g.UnitPx) * s.TopMargin / 100.0));
-    g.BottomMarginPx = int(std::lround((g.PageHeightPx - 6.0 * g.UnitPx) * s.BottomMargin / 100.0));
-    const int effective = EffectiveFontSize(canvas);
-    const double f = (s.FitColumnsToFont && effective != 10) ? effective / 10.0 : 1.0;
-    for (int c = 0; c < 9; ++c)
-        g.ColumnWidthPx[c] = int(std::lround((g.PageWidthPx - 12.0 * g.UnitPx - g.LeftMarginPx - g.RightMarginPx) * f *
-                                             s.ColumnWidths[c] / 100.0));
+    ComputeReportMetrics(canvas, settings_, context_.PrinterFontDelta, build, g, Zoom);
     if (reportType_ == 4)
         std::swap(g.ColumnWidthPx[2], g.ColumnWidthPx[7]);
-
-    SelectFont(canvas, s.TitleFont);
-    const int titleHeight = canvas.TextHeight(QStringLiteral("WpgX"));
-    SelectFont(canvas, s.DefaultFont);
-    g.TextHeightPx = std::max(1, canvas.TextHeight(QStringLiteral("WpgX")));
-    if (!build) {
-        g.RowHeightPx = std::max(1, int(std::lround(g.TextHeightPx * s.Interline)));
-        g.TitleRowHeightPx = std::max(1, int(std::lround(titleHeight * s.Interline)));
-    } else {
-        // The page holds the rows it held when the report was built.
-        g.RowHeightPx = int(qint64(g.PageHeightPx) * build->RowHeightPx / std::max(1, build->PageHeightPx));
-        if (g.RowHeightPx * 2 <= g.TextHeightPx)
-            g.RowHeightPx = std::max(1, int(std::lround(g.TextHeightPx * s.Interline)));
-        g.TitleRowHeightPx = int(qint64(g.PageHeightPx) * build->TitleRowHeightPx / std::max(1, build->PageHeightPx));
-    }
+    const auto& s = settings_;
 
     auto& X = g.ColumnEdge;
     const auto& cs = s.ColumnShown;
@@ -235,15 +184,7 @@ void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
     }
 
     auto& B = g.BandEdge;
-    B[0] = g.TopMarginPx + g.UnitPx;
-    if (s.PageNumberPosition == 1 || s.PrintTitle || s.PrintWorkNotes)
-        B[0] += int(std::lround(1.5 * g.RowHeightPx)) + g.TitleRowHeightPx;
-    B[4] = g.PageHeightPx - g.BottomMarginPx - g.UnitPx - g.TextHeightPx;
-    const bool owner = !context_.OwnerLine.isEmpty();
-    if (s.PageNumberPosition == 2 || s.PrintPageSignatures || owner)
-        B[4] -= 3 * g.RowHeightPx;
-    if (s.PrintPageSignatures && owner)
-        B[4] -= 2 * g.RowHeightPx;
+    ComputeReportPageBands(s, !context_.OwnerLine.isEmpty(), g);
     const int unit = s.Interline >= 2.0 ? g.RowHeightPx : 2 * g.TextHeightPx;
     B[1] = B[0] + (mode_ == BillLayoutMode::Comparison ? 2 * unit : unit);
     B[2] = B[1] + (options_.ShowCarryRows ? g.RowHeightPx : 0);
@@ -473,47 +414,6 @@ void BillReportEngine::AddBroughtForwardRow()
     AppendBillRow(cells, QStringLiteral("Riporto ") + currency, Adx, RowBroughtForward);
 }
 
-QString BillReportEngine::JustifyLine(const QString& input, int width) const
-{
-    QString line = input.simplified();
-    Canvas& c = *layoutCanvas_;
-    const QString two = QStringLiteral("  ");
-    if (line.size() <= 5 || c.TextWidthUpTo(line + two, width) > width)
-        return line;
-    const QChar last = line.back();
-    if (QStringLiteral("!.:;?").contains(last))
-        return line;
-    if (!line.contains(QLatin1Char(' ')))
-        return line;
-    // Gaps scanned from the right end; each pass widens every gap by one space.
-    std::vector<int> gaps;
-    for (int i = line.size() - 1; i > 0; --i)
-        if (line[i] == QLatin1Char(' ') && line[i - 1] != QLatin1Char(' '))
-            gaps.push_back(i);
-    std::vector<int> extra(gaps.size(), 0);
-    auto build = [&] {
-        QString out;
-        out.reserve(line.size() + 64);
-        size_t g = gaps.size();
-        for (int i = 0; i < line.size(); ++i) {
-            out += line[i];
-            if (g > 0 && i == gaps[g - 1]) {
-                out += QString(extra[g - 1], QLatin1Char(' '));
-                --g;
-            }
-        }
-        return out;
-    };
-    for (size_t k = 0;; k = (k + 1) % gaps.size()) {
-        ++extra[k];
-        const QString out = build();
-        if (c.TextWidthUpTo(out + two, width) > width)
-            return out;
-        if (out.size() > 2000)
-            return out;
-    }
-}
-
 QString BillReportEngine::WrapBillText(QString& text, bool justify, int widthKind, Tallinea& alignment)
 {
     const auto& X = geo_.ColumnEdge;
@@ -527,44 +427,9 @@ QString BillReportEngine::WrapBillText(QString& text, bool justify, int widthKin
     else
         width = X[3] - X[2];
     width -= 1;
-    const int breakWidth = int(std::lround(width * 0.91));
-    if (breakWidth <= 3) {
-        text.clear();
-        return {};
-    }
     Canvas& c = *layoutCanvas_;
     SelectFont(c, descriptionFont_ ? settings_.DescriptionFont : settings_.DefaultFont);
-    QString line;
-    const int fit = c.FittingLength(text, breakWidth);
-    if (fit >= text.size()) {
-        line = text;
-        text.clear();
-    } else if (fit == 0) {
-        text.clear();
-        return {};
-    } else {
-        // The last space within the fitting start (the space itself may stand just past it).
-        int cut = -1;
-        for (int i = std::min<int>(fit, text.size() - 1); i >= 0; --i)
-            if (text[i] == QLatin1Char(' ')) {
-                cut = i;
-                break;
-            }
-        if (cut > 0) {
-            line = text.left(cut);
-            text = text.mid(cut + 1);
-        } else {
-            line = text.left(fit);
-            text = text.mid(fit);
-        }
-    }
-    if (justify && settings_.Justify && !text.isEmpty()) {
-        const QString out = JustifyLine(line, width);
-        alignment = out.size() != line.simplified().size() ? Agf : Asx;
-        line = out;
-    } else if (alignment == Agf) {
-        alignment = Asx;
-    }
+    const QString line = WrapReportLine(c, text, width, justify, settings_.Justify, alignment);
     SelectFont(c, settings_.DefaultFont);
     return line;
 }
@@ -576,41 +441,6 @@ void BillReportEngine::PrepareTarget(Canvas& canvas)
     ComputeGeometry(canvas, &buildGeo_);
 }
 
-void BillReportEngine::DrawText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text,
-                                Tallinea alignment) const
-{
-    if (text.isEmpty() || x2 - x1 < 3 || y2 - y1 < 3)
-        return;
-    const int box = x2 - x1;
-    int width = canvas.TextWidthUpTo(text, box);
-    // A text too wide for its box loses a point at a time down to half its font size (5 at
-    // least); the font in use is the base, so a description keeps its own font's proportions.
-    const int size = canvas.FontSize();
-    if (AutoFontReduction && width > box && size > 5) {
-        const int floor = std::max(5, RoundHalfEvenInt(size * 0.5));
-        int reduced = size;
-        do {
-            canvas.SetFontSize(--reduced);
-            width = canvas.TextWidthUpTo(text, box);
-        } while (width > box && reduced > floor);
-    }
-    const int y = (y1 + y2 - canvas.TextHeight(text)) / 2;
-    const int free = box - width;
-    int x;
-    if (free > 0 && alignment == Adx)
-        x = x2 - width - std::min(3, free);
-    else if (free > 0 && alignment == Act)
-        x = x1 + free / 2;
-    else
-        x = x1 + std::max(0, std::min(2, free));
-    if (canvas.TargetKind() == Canvas::Target::Pdf)
-        canvas.TextOut(x, y, text);
-    else
-        canvas.TextRect(QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1)), x, y, text);
-    if (canvas.FontSize() != size)
-        canvas.SetFontSize(size);
-}
-
 void BillReportEngine::DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom)
 {
     const auto& X = geo_.ColumnEdge;
@@ -618,11 +448,11 @@ void BillReportEngine::DrawBillRow(Canvas& canvas, const RigaStCmet& row, int to
     const int D = DescriptionColumn();
     for (int c = 0; c <= D - 2; ++c)
         if (cs[c])
-            DrawText(canvas, X[c], top, X[c + 1], bottom, row.Scol[c], Act);
+            DrawReportText(canvas, X[c], top, X[c + 1], bottom, row.Scol[c], Act);
     if (row.RigaDescrOk)
         SelectFont(canvas, settings_.DescriptionFont);
     canvas.SetFontColour(row.Colore);
-    DrawText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2);
+    DrawReportText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2);
     if (row.RigaDescrOk) {
         SelectFont(canvas, settings_.DefaultFont);
         canvas.SetFontColour(row.Colore);
@@ -635,7 +465,7 @@ void BillReportEngine::DrawBillRow(Canvas& canvas, const RigaStCmet& row, int to
         const bool negative = (comparison || summary) && (c == 3 || c == 7);
         if (negative)
             canvas.SetFontColour(settings_.NegativeColour);
-        DrawText(canvas, X[c + 1], top, X[c + 2], bottom, row.Scol[c], summary && c == 7 ? Act : Adx);
+        DrawReportText(canvas, X[c + 1], top, X[c + 2], bottom, row.Scol[c], summary && c == 7 ? Act : Adx);
         if (negative)
             canvas.SetFontColour(row.Colore);
     }
@@ -648,25 +478,25 @@ void BillReportEngine::DrawListRow(Canvas& canvas, const RigaStLcat& row, int to
         if (row.RigaDescrOk)
             SelectFont(canvas, settings_.DescriptionFont);
         canvas.SetFontColour(row.Colore);
-        DrawText(canvas, x1, top, x2, bottom, row.Scol1d, row.Allinea2);
+        DrawReportText(canvas, x1, top, x2, bottom, row.Scol1d, row.Allinea2);
         if (row.RigaDescrOk) {
             SelectFont(canvas, settings_.DefaultFont);
             canvas.SetFontColour(row.Colore);
         }
     };
     if (options_.SevenColumns) {
-        DrawText(canvas, X[0], top, X[1], bottom, row.Scol2a, row.Allinea2);
+        DrawReportText(canvas, X[0], top, X[1], bottom, row.Scol2a, row.Allinea2);
         description(X[1], X[2]);
-        DrawText(canvas, X[2], top, X[3], bottom, row.Scol3a, Act);
-        DrawText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
-        DrawText(canvas, X[4], top, X[5], bottom, row.Scol5b, Adx);
-        DrawText(canvas, X[5], top, X[6], bottom, row.Scol6b, Adx);
-        DrawText(canvas, X[6], top, X[7], bottom, row.Scol7b, Adx);
+        DrawReportText(canvas, X[2], top, X[3], bottom, row.Scol3a, Act);
+        DrawReportText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
+        DrawReportText(canvas, X[4], top, X[5], bottom, row.Scol5b, Adx);
+        DrawReportText(canvas, X[5], top, X[6], bottom, row.Scol6b, Adx);
+        DrawReportText(canvas, X[6], top, X[7], bottom, row.Scol7b, Adx);
     } else {
         description(X[0], X[1]);
-        DrawText(canvas, X[1], top, X[2], bottom, row.Scol2a, Act);
-        DrawText(canvas, X[2], top, X[3], bottom, row.Scol3a, Adx);
-        DrawText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
+        DrawReportText(canvas, X[1], top, X[2], bottom, row.Scol2a, Act);
+        DrawReportText(canvas, X[2], top, X[3], bottom, row.Scol3a, Adx);
+        DrawReportText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
     }
 }
 
@@ -674,13 +504,12 @@ void BillReportEngine::DrawFrame(Canvas& canvas)
 {
     const auto& X = geo_.ColumnEdge;
     const auto& B = geo_.BandEdge;
-    const int U = geo_.UnitPx;
     const auto& cs = settings_.ColumnShown;
     const int L = mode_ != BillLayoutMode::List ? 10 : options_.SevenColumns ? 7 : 4;
     const int mid = (B[0] + B[1]) / 2;
     canvas.SetFontColour(settings_.LabelColour);
     auto caption = [&](int a, int b, int y1, int y2, const char* text) {
-        DrawText(canvas, X[a], y1, X[b], y2, QString::fromUtf8(text), Act);
+        DrawReportText(canvas, X[a], y1, X[b], y2, QString::fromUtf8(text), Act);
     };
     switch (mode_) {
     case BillLayoutMode::Bill: {
@@ -743,77 +572,13 @@ void BillReportEngine::DrawFrame(Canvas& canvas)
         break;
     }
     canvas.SetFontColour(settings_.DefaultFont.Colr);
-    canvas.SetBrushClear(true);
-    canvas.SetPenColour(settings_.LineColour);
-    auto frame = [&](int x1, int y1, int x2, int y2) {
-        canvas.Line(x1, y1, x2, y1);
-        canvas.Line(x2, y1, x2, y2);
-        canvas.Line(x2, y2, x1, y2);
-        canvas.Line(x1, y2, x1, y1);
-    };
-    frame(X[0] - U, B[0] - U, X[L] + U, B[4] + U);
-    frame(X[0] - U + 1, B[0] - U + 1, X[L] + U - 1, B[4] + U - 1);
-    canvas.Line(X[0], B[1] - 2, X[L], B[1] - 2);
-    const int ruleTop = mode_ == BillLayoutMode::Comparison ? B[1] : B[0];
-    for (int i = 0; i <= L; ++i)
-        canvas.Line(X[i], ruleTop, X[i], B[4]);
-    for (int b = 0; b <= 4; ++b)
-        canvas.Line(X[0], B[b], X[L], B[b]);
-    canvas.Line(X[0], B[3] - U, X[L], B[3] - U);
+    DrawReportOutline(canvas, geo_, L, mode_ == BillLayoutMode::Comparison ? B[1] : B[0], settings_.LineColour);
 }
 
 void BillReportEngine::DrawDecorations(Canvas& canvas, int page)
 {
-    const auto& X = geo_.ColumnEdge;
-    const auto& B = geo_.BandEdge;
     const int L = mode_ != BillLayoutMode::List ? 10 : options_.SevenColumns ? 7 : 4;
-    const int R = geo_.RowHeightPx;
-    const bool owner = !context_.OwnerLine.isEmpty();
-    if (settings_.PrintPageSignatures) {
-        const int third = (X[L] - X[0]) / 3;
-        const int y1 = B[4] + R + (owner ? 2 * R : 0);
-        DrawText(canvas, X[0], y1, X[0] + third, y1 + R, settings_.PageSignatures[0], Act);
-        DrawText(canvas, X[0] + third, y1, X[0] + 2 * third, y1 + R, settings_.PageSignatures[2], Act);
-        DrawText(canvas, X[0] + 2 * third, y1, X[L], y1 + R, settings_.PageSignatures[1], Act);
-    }
-    if (settings_.PrintTitle) {
-        const QString title = GetReportTitle();
-        if (!title.trimmed().isEmpty()) {
-            SelectFont(canvas, settings_.TitleFont);
-            const int y1 = B[0] - (geo_.TitleRowHeightPx + int(std::lround(1.5 * R)));
-            DrawText(canvas, X[0], y1, X[L], y1 + geo_.TitleRowHeightPx, title, Act);
-            SelectFont(canvas, settings_.DefaultFont);
-        }
-    }
-    if (!context_.WorksNote.trimmed().isEmpty() && settings_.PrintWorkNotes) {
-        SelectFont(canvas, settings_.DefaultFont, -2);
-        DrawText(canvas, X[0], B[0] - R - 6, X[L], B[0], QStringLiteral("(") + context_.WorksNote + QStringLiteral(")"),
-                 Act);
-        SelectFont(canvas, settings_.DefaultFont);
-    }
-    const QString number = QStringLiteral(" Pag. ") + QString::number(settings_.FirstPageNumber + page - 1);
-    const int sixth = (X[L] - X[0]) / 6;
-    if (settings_.PageNumberPosition == 1)
-        DrawText(canvas, X[L] - sixth, B[0] - 2 * R, X[L], B[0] - R, number, Adx);
-    else if (settings_.PageNumberPosition == 2)
-        DrawText(canvas, X[L] - sixth, B[4] + R, X[L], B[4] + 2 * R, number, Adx);
-    if (owner) {
-        SelectFont(canvas, settings_.DefaultFont, -1);
-        const int width = canvas.TextWidthUpTo(context_.OwnerLine, X[L] - X[0]);
-        DrawText(canvas, X[0], B[4] + int(std::lround(0.9 * R)), std::min(X[10], X[0] + int(std::lround(1.15 * width))),
-                 B[4] + int(std::lround(2.4 * R)), context_.OwnerLine, Asx);
-        SelectFont(canvas, settings_.DefaultFont);
-    }
-    if (!context_.FooterText.isEmpty()) {
-        const int size = canvas.FontSize();
-        canvas.SetFontSize(ZoomedSize(canvas, 7));
-        const int width = canvas.TextWidthUpTo(context_.FooterText, X[L] - X[0]);
-        const int height = canvas.TextHeight(context_.FooterText);
-        const int top = B[4] + geo_.UnitPx + int(std::lround(0.2 * height));
-        DrawText(canvas, X[L] - int(std::lround(1.15 * width)), top, X[L], top + int(std::lround(1.2 * height)),
-                 context_.FooterText, Adx);
-        canvas.SetFontSize(size);
-    }
+    DrawReportDecorations(canvas, geo_, settings_, context_, GetReportTitle(), page, L, Zoom);
 }
 
 void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
@@ -826,14 +591,7 @@ void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
     canvas.SetPenWidth(thickness);
     canvas.SetPenColour(settings_.LineColour);
     canvas.SetBrushClear(true);
-    if (canvas.TargetKind() == Canvas::Target::Preview) {
-        canvas.SetPenColour(0xffffff);
-        canvas.SetBrushClear(false);
-        canvas.SetBrushColour(0xffffff);
-        canvas.Rectangle(1, 1, geo_.PageWidthPx, geo_.PageHeightPx);
-        canvas.SetBrushClear(true);
-        canvas.SetPenColour(settings_.LineColour);
-    }
+    ClearReportPage(canvas, geo_, settings_.LineColour);
     qint32 colour = settings_.DefaultFont.Colr;
     canvas.SetFontColour(colour);
     const int L = mode_ != BillLayoutMode::List ? 10 : options_.SevenColumns ? 7 : 4;
@@ -881,8 +639,8 @@ void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
             billRows_,
             [&](const RigaStCmet& row, int top, int bottom) {
                 if (mode_ != BillLayoutMode::Comparison && carryBands && settings_.ColumnShown[8]) {
-                    DrawText(canvas, X[2], top, X[3], bottom, row.Slav, Adx);
-                    DrawText(canvas, X[9], top, X[10], bottom, row.Scol[8], Adx);
+                    DrawReportText(canvas, X[2], top, X[3], bottom, row.Slav, Adx);
+                    DrawReportText(canvas, X[9], top, X[10], bottom, row.Scol[8], Adx);
                 }
             },
             [&](const RigaStCmet& row, int top, int bottom) { DrawBillRow(canvas, row, top, bottom); },
@@ -899,11 +657,11 @@ void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
                 if (!carryBands)
                     return;
                 if (options_.SevenColumns) {
-                    DrawText(canvas, X[1], top, X[2], bottom, row.Scol1d, Adx);
-                    DrawText(canvas, X[6], top, X[7], bottom, row.Scol7b, Adx);
+                    DrawReportText(canvas, X[1], top, X[2], bottom, row.Scol1d, Adx);
+                    DrawReportText(canvas, X[6], top, X[7], bottom, row.Scol7b, Adx);
                 } else {
-                    DrawText(canvas, X[0], top, X[1], bottom, row.Scol1d, Adx);
-                    DrawText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
+                    DrawReportText(canvas, X[0], top, X[1], bottom, row.Scol1d, Adx);
+                    DrawReportText(canvas, X[3], top, X[4], bottom, row.Scol4a, Adx);
                 }
             },
             [&](const RigaStLcat& row, int top, int bottom) { DrawListRow(canvas, row, top, bottom); },
@@ -926,100 +684,42 @@ void BillReportEngine::FreeBillRows()
     listRows_.shrink_to_fit();
 }
 
+namespace {
+ReportPages PagesOf(BillReportEngine& engine)
+{
+    return {[&engine](Canvas& canvas) { engine.PrepareTarget(canvas); },
+            [&engine](Canvas& canvas, int page) { engine.DrawBillPage(canvas, page); }, engine.PageCount()};
+}
+} // namespace
+
 bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName, bool insideOpenJob)
 {
-    TPdfBox& box = PdfBoxUnit();
-    if (!insideOpenJob) {
-        box.FileName = fileName;
-        box.Landscape = false;
-        if (!box.BeginDoc())
-            return false;
-    } else if (!box.Printing()) {
-        return false;
-    }
-    Canvas& canvas = *box.DocCanvas();
-    engine.PrepareTarget(canvas);
-    for (int page = 1; page <= engine.PageCount(); ++page) {
-        if (page > 1 && !box.NewPage())
-            break;
-        engine.DrawBillPage(canvas, page);
-    }
-    if (canvas.Failed()) {
-        box.Abort();
-        return false;
-    }
-    return insideOpenJob || box.EndDoc();
+    return DrawReportPdf(PagesOf(engine), fileName, insideOpenJob);
 }
 
 bool DrawBillReportPrinter(BillReportEngine& engine, QPrinter& printer)
 {
-    PrinterCanvas canvas(printer);
-    if (!canvas.BeginDocument())
-        return false;
-    engine.PrepareTarget(canvas);
-    for (int page = 1; page <= engine.PageCount(); ++page) {
-        if (page > 1 && !canvas.NewPage())
-            break;
-        engine.DrawBillPage(canvas, page);
-    }
-    if (canvas.Failed()) {
-        canvas.Abort();
-        return false;
-    }
-    return canvas.EndDocument();
+    return DrawReportPrinter(PagesOf(engine), printer);
 }
 
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dotsPerInch)
 {
-    const QSize a4(int(std::lround(210 / 25.4 * dotsPerInch)), int(std::lround(297 / 25.4 * dotsPerInch)));
-    return DrawBillReportPreviewPage(engine, page, a4, dotsPerInch);
+    return DrawBillReportPreviewPage(engine, page, A4PreviewSize(dotsPerInch), dotsPerInch);
 }
 
 QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom)
 {
-    const qint64 limit = std::max(1, previewResolution);
-    // The scale is tenths / 10, kept in whole tenths so the comparison is exact.
-    qint64 tenths = 10;
-    while (qint64(printerWidthPx) * 10 > limit * tenths)
-        ++tenths;
-    const double scale = tenths / 10.0 * (std::isfinite(zoom) && zoom > 0 ? zoom : 1.0);
-    return {std::max(1, RoundHalfEvenInt(printerWidthPx / scale)),
-            std::max(1, RoundHalfEvenInt(printerHeightPx / scale))};
+    return ReportPreviewPageSize(printerWidthPx, printerHeightPx, previewResolution, zoom);
 }
 
 double StepBillZoom(double zoom, bool enlarge, bool& limitReached)
 {
-    // Tenths added one at a time drift; a hair's breadth decides the limits as whole tenths would.
-    constexpr double slack = 1e-9;
-    limitReached = false;
-    if (enlarge) {
-        zoom -= 0.1;
-        if (zoom <= MinBillZoom + slack) {
-            zoom = MinBillZoom;
-            limitReached = true;
-        }
-    } else {
-        zoom += 0.1;
-        if (zoom >= MaxBillZoom - slack) {
-            zoom = MaxBillZoom;
-            limitReached = true;
-        }
-    }
-    return zoom;
+    return StepReportZoom(zoom, enlarge, limitReached);
 }
 
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size, double dotsPerInch)
 {
-    const int width = std::max(1, size.width());
-    const int height = std::max(1, size.height());
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        ImageCanvas canvas(image, width, height, dotsPerInch);
-        engine.PrepareTarget(canvas);
-        engine.DrawBillPage(canvas, page);
-    }
-    return image;
+    return DrawReportPreviewPage(PagesOf(engine), page, size, dotsPerInch);
 }
 
 QString ReportWorksNote(bool printWorkNotes)

@@ -4,7 +4,7 @@
 // rows alone on the preview bitmap, the printer or the PDF document. Every length is measured
 // through the canvas the engine is given, so a measuring or recording canvas paginates exactly
 // like the output.
-#include "reports/reportsettings.h"
+#include "reports/reportpage.h"
 
 #include <QImage>
 #include <QSize>
@@ -16,20 +16,9 @@
 class Canvas;
 class QPrinter;
 
-enum Tallinea : uint8_t { Asx, Adx, Act, Agf };
-
-// Kinds of print rows.
-enum PrintRowKind : uint8_t {
-    RowOrdinary = 0,
-    RowRuleAbove = 1,
-    RowRuleBelow = 2,
-    RowBroughtForward = 3,
-    RowCarriedForward = 4
-};
-
 enum class BillLayoutMode { Bill, Summary, Comparison, List };
 
-inline constexpr int BillCellChars = 24;
+inline constexpr int BillCellChars = PrintCellChars;
 
 // What every print row keeps besides its texts: alignment, place, colour, rules, font, kind.
 struct PrintRowPlace
@@ -75,21 +64,7 @@ BillLayoutMode BillLayoutModeOf(int reportType);
 // The options of a report type, and the columns of the settings prepared for it (in memory).
 BillReportOptions ApplyBillReportOptions(int reportType, TReportSettings& settings);
 
-// The context of a report that the engine and its builders read besides the settings.
-struct BillReportContext
-{
-    QString CurrencyLabel = QStringLiteral("Euro ");
-    QString WorksNote;      // printed on every page when not blank (read by the caller)
-    QString OwnerLine;      // printed at the page foot when not blank
-    QString FooterText;     // short footer text
-    int AmountCode = 12;    // BillAmountCode
-    int QuantityCode = 10;  // BillQuantityCode
-    int UnitPriceCode = 24; // BillUnitPriceCode
-    int PercentCode = 10;   // PercentCode
-    int LireTotalCode = 0;  // LireTotalCode
-    double LirePerEuro = 1936.27;
-    int PrinterFontDelta = 0;
-};
+using BillReportContext = ReportContext;
 // The context from the program's settings and global data, the works note read as
 // ReportWorksNote says.
 BillReportContext CurrentBillReportContext(bool printWorkNotes);
@@ -163,15 +138,7 @@ public:
     bool PreviewLayoutStale() const { return Zoom != LayoutZoom; }
 
     // Geometry of the target in hand.
-    struct Geometry
-    {
-        int PageWidthPx = 0, PageHeightPx = 0, UnitPx = 1;
-        int LeftMarginPx = 0, RightMarginPx = 0, TopMarginPx = 0, BottomMarginPx = 0;
-        std::array<int, 9> ColumnWidthPx{};
-        int TextHeightPx = 1, RowHeightPx = 1, TitleRowHeightPx = 1;
-        std::array<int, 11> ColumnEdge{};
-        std::array<int, 5> BandEdge{};
-    };
+    using Geometry = ReportGeometry;
     const Geometry& Geo() const { return geo_; }
     // Rows a page holds between the carry bands.
     int DescriptionColumn() const { return mode_ == BillLayoutMode::Comparison ? 2 : 3; }
@@ -180,16 +147,12 @@ private:
     void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;
     void ComputeGeometry(Canvas& canvas, const Geometry* build);
     void RowPosition();
-    int EffectiveFontSize(const Canvas& canvas) const;
-    int ZoomedSize(const Canvas& canvas, int size) const;
     void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
-    void DrawText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text, Tallinea alignment) const;
     void DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom);
     void DrawListRow(Canvas& canvas, const RigaStLcat& row, int top, int bottom);
     void DrawFrame(Canvas& canvas);
     void DrawDecorations(Canvas& canvas, int page);
     QString AmountText() const;
-    QString JustifyLine(const QString& line, int width) const;
 
     int reportType_;
     BillLayoutMode mode_;
@@ -223,8 +186,8 @@ QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size,
 // wider than previewResolution pixels, then is multiplied by the zoom (not positive: 1).
 QSize BillPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom);
 
-inline constexpr double MinBillZoom = 0.25;
-inline constexpr double MaxBillZoom = 4.0;
+inline constexpr double MinBillZoom = MinReportZoom;
+inline constexpr double MaxBillZoom = MaxReportZoom;
 // One step of the preview zoom: "Ingrandisce" (enlarge) lowers it by 0.1, "Riduce" raises it;
 // at a limit it stops there and limitReached tells the caller to beep.
 double StepBillZoom(double zoom, bool enlarge, bool& limitReached);

@@ -415,6 +415,21 @@ QComboBox* PrintSettingsDialog::BuildInterlineCombo(const QString& firstItem)
     return ComboInterlinea;
 }
 
+int PrintSettingsDialog::BuildSizeRows(QGridLayout* grid, int row, const QString& marginsCaption,
+                                       const QString& firstInterline)
+{
+    QWidget* page = grid->parentWidget();
+    CheckAdegua = NewCheck("CheckAdegua", QStringLiteral("Adegua alla dimensione dei caratteri "));
+    grid->addWidget(CheckAdegua, row++, 0, 1, 2);
+    grid->addWidget(BuildMarginsGroup(marginsCaption, QStringLiteral("Superiore")), row++, 0, 1, 2);
+    SpinSpessore = NewSpin("SpinSpessore");
+    grid->addWidget(new QLabel(QStringLiteral("Spessore Linee "), page), row, 0);
+    grid->addWidget(SpinSpessore, row++, 1);
+    grid->addWidget(new QLabel(QStringLiteral("Interlinea"), page), row, 0);
+    grid->addWidget(BuildInterlineCombo(firstInterline), row++, 1);
+    return row;
+}
+
 QWidget* PrintSettingsDialog::BuildFontButtons(bool withDescription)
 {
     auto* row = new QWidget(this);
@@ -558,6 +573,10 @@ void PrintSettingsDialog::FillPrintSettingsDialog()
         CheckMaxRighe->setChecked(s.DescriptionLineLimit);
         SpinMaxRighe->setValue(s.DescriptionMaxLines);
     }
+    if (SpinDiamDa) {
+        SpinDiamDa->setValue(s.DiameterFrom);
+        SpinDiamA->setValue(s.DiameterTo);
+    }
     if (RadioCodice)
         RadioCodice->SetItemIndex(Modulo(ReportCodePrintMode, 3));
     if (RadioTutte) {
@@ -643,6 +662,7 @@ void PrintSettingsDialog::FillPrintSettingsDialog()
         CheckCorpoNuovaPag->setChecked(s.LumpSumOnNewPage);
     if (CheckNoteLavoro)
         CheckNoteLavoro->setChecked(s.PrintWorkNotes);
+    FillMemberControls();
     UpdatePrintSettingsControls();
 }
 
@@ -654,6 +674,10 @@ void PrintSettingsDialog::TakePrintSettingsDialog()
     if (CheckMaxRighe) {
         s.DescriptionLineLimit = CheckMaxRighe->isChecked();
         s.DescriptionMaxLines = SpinMaxRighe->value();
+    }
+    if (SpinDiamDa) {
+        s.DiameterFrom = SpinDiamDa->value();
+        s.DiameterTo = SpinDiamA->value();
     }
     if (RadioCodice)
         ReportCodePrintMode = RadioCodice->ItemIndex();
@@ -734,6 +758,7 @@ void PrintSettingsDialog::TakePrintSettingsDialog()
         s.LumpSumOnNewPage = CheckCorpoNuovaPag->isChecked();
     if (CheckNoteLavoro)
         s.PrintWorkNotes = CheckNoteLavoro->isChecked();
+    TakeMemberControls();
 }
 
 void PrintSettingsDialog::UpdatePrintSettingsControls()

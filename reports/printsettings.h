@@ -11,6 +11,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QGridLayout;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -123,6 +124,8 @@ public:
     QRadioButton* RadioIntera = nullptr;
     QCheckBox* CheckMaxRighe = nullptr;
     QSpinBox* SpinMaxRighe = nullptr;
+    QSpinBox* SpinDiamDa = nullptr; // DiameterFrom (the rebar book)
+    QSpinBox* SpinDiamA = nullptr;  // DiameterTo
     RadioGroup* RadioCodice = nullptr;
     QRadioButton* RadioTutte = nullptr;
     QRadioButton* RadioDaN = nullptr;
@@ -212,6 +215,9 @@ protected:
 
     // Runs after filling and after loading a named configuration.
     virtual void UpdateMemberControls() {}
+    // A member's own controls, filled from and taken back into ReportSettings with the others.
+    virtual void FillMemberControls() {}
+    virtual void TakeMemberControls() {}
 
     // Builders of the shared blocks; each creates the controls it names and returns its frame.
     QTabWidget* BuildPages();
@@ -228,6 +234,9 @@ protected:
     QGroupBox* BuildWidthsGroup(const QString& caption, const std::vector<int>& fields, int maximum);
     QGroupBox* BuildMarginsGroup(const QString& caption, const QString& topCaption);
     QComboBox* BuildInterlineCombo(const QString& firstItem);
+    // "Adegua alla dimensione dei caratteri ", the margins, "Spessore Linee " and "Interlinea"
+    // placed in the grid from the row given; the next free row.
+    int BuildSizeRows(QGridLayout* grid, int row, const QString& marginsCaption, const QString& firstInterline);
     QWidget* BuildFontButtons(bool withDescription);
     QWidget* BuildDateSignaturesPage(bool thirdFinalWithEmptyItems, const QString& placeDateCaption);
     QCheckBox* NewCheck(const char* name, const QString& caption);

@@ -80,15 +80,18 @@ const CommandCase WindowCommands[] = {
     {"Categorie4", "TForm13"},
     {"Visualizza2", "TForm11"},
     {"Stampa2", "Form17"},
+    {"Visualizza3", "TForm25"},
     {"Dati3", "TForm30"},
     {"SommeaDisp1", "Form22"},
     {"Dati1", "TForm30"},
     {"RiepilogoSAL1", "TFormRplSal"},
+    {"Stampa3", "TForm48"},
     {"RiepxCategorie1", "TForm23"},
     {"RiepxCategorie2", "TForm23"},
     {"CorpidOpera1", "TForm23"},
     {"CorpidOpera2", "TForm23"},
     {"Visualizza4", "TForm34"},
+    {"Stampa4", "TFormDtStLmis"},
     {"CreaLibretto1", "TForm38"},
     {"CreaComputo1", "TForm38"},
     {"AggiornaDettaglio1", "TForm39"},
@@ -133,7 +136,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Visualizza3", "Stampa4", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
@@ -247,6 +250,36 @@ TEST_F(CommandLayerTest, ConversionNeedsTheRightOfTheTargetModuleToo)
     form->MenuItem(QStringLiteral("AggiornaDettaglio1"))->trigger();
     Pump();
     EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm39"});
+}
+
+TEST_F(CommandLayerTest, BookCommandsOpenShowAndDeleteTheBook)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    CurrentBookPath.clear();
+    // "Apri e Visualizza" on a name not yet used: the notice, then the editor on it.
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("strada.L6d")));
+    form->MenuItem(QStringLiteral("Apri_Lmis"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentBookPath, folder_.FilePath(QStringLiteral("strada")));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Attenzione! Libretto delle misure non trovato"));
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm25"});
+    // "Visualizza" shows it again and brings the "Contabilità" tab forward.
+    DialogHook::ClearMessages();
+    form->PageControl1->setCurrentIndex(0);
+    form->MenuItem(QStringLiteral("Visualizza3"))->trigger();
+    Pump();
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm25"});
+    EXPECT_EQ(form->PageControl1->currentIndex(), 2);
+    // "Cancella" asks for the book and removes its files, not its lists.
+    folder_.WriteFile(QStringLiteral("strada.L6d"), "x");
+    folder_.WriteFile(QStringLiteral("strada1032024.L6e"), "x");
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("strada.L6d")));
+    DialogHook::QueueAnswer(AnswerYes);
+    form->MenuItem(QStringLiteral("Cancella4"))->trigger();
+    Pump();
+    EXPECT_FALSE(QFile::exists(folder_.FilePath(QStringLiteral("strada.L6d"))));
+    EXPECT_TRUE(QFile::exists(folder_.FilePath(QStringLiteral("strada1032024.L6e"))));
 }
 
 TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)

@@ -17,6 +17,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/billprintsettings.h"
 #include "reports/billreportwindow.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/startedprogram.h"
@@ -39,14 +40,6 @@ namespace {
 class EstimatingRoadTest : public StartedProgramTest
 {
 };
-
-// Types into a cell of the bill editor as the user does, ending with Enter.
-void Type(TForm11* form, int col, int row, const QString& text)
-{
-    form->StringGrid1->SetCurrentCell(col, row);
-    form->StringGrid1->SetCells(col, row, text);
-    QTest::keyClick(form->StringGrid1, Qt::Key_Return);
-}
 
 TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
 {
@@ -99,8 +92,8 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
         ASSERT_TRUE(editor);
         steps << QStringLiteral("editor");
         for (int row = 1; row <= 5; ++row) {
-            Type(editor, 2, row, QString::fromLatin1(lines[row - 1].code));
-            Type(editor, 4, row, QString::fromLatin1(lines[row - 1].quantity));
+            TypeInCell(editor->StringGrid1, 2, row, QString::fromLatin1(lines[row - 1].code));
+            TypeInCell(editor->StringGrid1, 4, row, QString::fromLatin1(lines[row - 1].quantity));
         }
         editor->StringGrid1->SetCurrentCell(2, 1);
         EXPECT_TRUE(editor->Label12->text().endsWith(QStringLiteral("92,50"))) << editor->Label12->text().toStdString();

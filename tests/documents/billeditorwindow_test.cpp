@@ -82,24 +82,6 @@ protected:
         PriceListTest::TearDown();
     }
 
-    void AddPricedArticle(int slot, int number, const QString& code, double price, float labour, float safety,
-                          const QString& description)
-    {
-        ResetCurrentArticle(false);
-        CurrentArticle.ItemNumber = number;
-        CurrentArticle.ItemCode = code;
-        CurrentArticle.Unit = QStringLiteral("mc");
-        CurrentArticle.Prices = {price, 0, 0};
-        CurrentArticle.LabourPercent = labour;
-        CurrentArticle.SafetyPercent = safety;
-        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, description);
-        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, description);
-        TArticleIndexNode* node = nullptr;
-        ASSERT_TRUE(OpenPriceListFiles(slot));
-        ASSERT_TRUE(SaveCurrentArticle(node, slot));
-        ClosePriceListFiles();
-    }
-
     // Runs the editor on the current bill with the action on the shown window.
     void Show(const std::function<void(TForm11*)>& action)
     {
@@ -695,6 +677,20 @@ TEST_F(BillEditorCommandsTest, InsertingWhenTheLastRowIsUsedKeepsTheCursorOnItsL
         EXPECT_EQ(Codes(form, 3), QStringList({"A.01", "", "B.02"}));
         EXPECT_EQ(Cell(form, 3, 4), "in fondo");
         EXPECT_TRUE(form->IsRowBlank(form->StringGrid1->RowCount() - 1));
+        // The rebuild went through a file, but the grid still differs from the bill's.
+        EXPECT_TRUE(form->BillEditorModified());
+
+        // A rebuild whose temporary file cannot be written keeps the lines in the grid.
+        form->StringGrid1->SetCells(3, form->StringGrid1->RowCount() - 1, QStringLiteral("ultima"));
+        SetAtomicSaveFailureAfterBytes(10);
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::ClearMessages();
+        form->InsertBillRow();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_FALSE(Errors().isEmpty());
+        EXPECT_EQ(Codes(form, 4), QStringList({"", "A.01", "B.02", ""}));
+        EXPECT_EQ(Cell(form, 3, 4), "in fondo");
+        EXPECT_EQ(Cell(form, 3, 5), "ultima");
         DialogHook::QueueAnswer(AnswerNo);
     });
 }
@@ -760,6 +756,35 @@ TEST_F(BillEditorCommandsTest, CommandsOpenTheirWindows)
         form->MakeCommentTable();
         EXPECT_TRUE(QFile::exists(CurrentBillPath + ".tab"));
         EXPECT_FALSE(modalsOf([form] { form->CommentTable(); }).isEmpty());
+        DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
+TEST_F(BillEditorCommandsTest, AnotherActiveListAndTheArticleOfTheRow)
+{
+    const QString other = programFolder.FilePath(QStringLiteral("Regionale"));
+    PriceListBaseName[1] = other;
+    AddPricedArticle(1, 7, QStringLiteral("R.07"), 3, 0, 0, QStringLiteral("Voce regionale"));
+    PriceListBaseName[1] = programFolder.FilePath(QStringLiteral("Prezzi"));
+    LoadPriceListIndex(1);
+    Show([other](TForm11* form) {
+        DialogHook::QueueFileName(other + ".e7p");
+        form->Button2n->click();
+        EXPECT_EQ(BillPriceListPath, other);
+        EXPECT_EQ(PriceListBaseName[1], other);
+        EXPECT_TRUE(form->StaticText1->text().endsWith("Regionale"));
+        EXPECT_TRUE(form->BillEditorModified());
+        Type(form, 2, 4, QStringLiteral("R.07"));
+        EXPECT_EQ(Cell(form, 19, 4), "7");
+
+        // "Modifica ..." opens the card on the row's article in the bill's own list.
+        form->StringGrid1->SetCurrentCell(3, 1);
+        DialogHook::ClearMessages();
+        form->Button_ModVoce->click();
+        bool card = false;
+        for (const auto& message : DialogHook::Messages())
+            card = card || (message.kind == "modal" && message.text == "TForm5");
+        EXPECT_TRUE(card);
         DialogHook::QueueAnswer(AnswerNo);
     });
 }

@@ -294,7 +294,6 @@ TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
         TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("10"));
         TypeInCell(form->StringGrid1, 3, 1, QStringLiteral("5"));
         form->StampaTabella1->trigger();
-        EXPECT_FALSE(form->StampaLibretto1->isEnabled());
         DialogHook::QueueFileName(QString()); // cancelled: nothing saved, the window stays
         form->BitBtn1n->click();
         EXPECT_TRUE(form->isVisible() || form->Modified());
@@ -308,6 +307,35 @@ TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
     LoadRebarBook();
     ASSERT_NE(RebarLines.Head, nullptr);
     EXPECT_DOUBLE_EQ(RebarLines.Head->Quant, 5);
+}
+
+// "Stampa Libretto" prints what is on disk, so the typed rows are saved before the print runs.
+TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
+{
+    static QList<int> linesAtPrint;
+    linesAtPrint.clear();
+    RebarBookPrinter = [] {
+        RebarLineList lines;
+        ReadRebarBookFile(CurrentRebarBookPath + QStringLiteral(".LdF"), lines, false);
+        int count = 0;
+        for (const RLfer* line = lines.Head; line; line = line->Psucc)
+            ++count;
+        linesAtPrint << count;
+        FreeRebarLines(lines);
+    };
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        TypeInCell(form->StringGrid1, 1, 1, QStringLiteral("Muro"));
+        TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("10"));
+        TypeInCell(form->StringGrid1, 3, 1, QStringLiteral("5"));
+        form->StampaLibretto1->trigger();
+        EXPECT_FALSE(form->Modified());
+        EXPECT_EQ(Row(form->StringGrid1, 1).value(1), QStringLiteral("Muro"));
+        form->BitBtn1n->click();
+    });
+    ShowRebarBookEditor();
+    RebarBookPrinter = nullptr;
+    EXPECT_EQ(linesAtPrint, QList<int>{1});
 }
 
 TEST_F(RebarBookEditorTest, OpenDialogSetsTheCurrentBookAndEnsureAsksOnlyWithoutOne)

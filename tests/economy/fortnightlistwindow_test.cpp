@@ -46,19 +46,6 @@
 
 namespace {
 
-// A picker answer: the month, year and half typed on its first tab, then "OK".
-void QueuePick(int month, int year, bool firstHalf)
-{
-    DialogHook::QueueModalAction([=](QDialog* d) {
-        auto* picker = static_cast<TFormLeggimmaa*>(d);
-        picker->PageControl1->setCurrentIndex(0);
-        picker->ComboMese->setCurrentIndex(month - 1);
-        picker->SpinAnno->setValue(year);
-        picker->ComboPeriodo->setCurrentIndex(firstHalf ? 0 : 1);
-        picker->BtnOK->click();
-    });
-}
-
 // A day with labour articles priced for the three kinds, a material and the given workers
 // (labour row, name, hours).
 QStringList Day(const QList<QStringList>& workers, int dayKind = WeekdayKind)
@@ -125,7 +112,7 @@ protected:
 
 TEST_F(FortnightListWindowTest, ADayEditedThroughItsWorkOrderIsSavedAndFoundAgain)
 {
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         EXPECT_EQ(w->windowTitle(), "Lavoro in Economia :" + DisplayPath(CurrentBookPath));
@@ -191,7 +178,7 @@ TEST_F(FortnightListWindowTest, ADayEditedThroughItsWorkOrderIsSavedAndFoundAgai
 
     // Opened again, the list shows the day and its named field.
     DialogHook::ClearMessages();
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         EXPECT_EQ(w->View.Table.Cells(7, RowWithCode(w->View.Table, "OP.ORD")), "8,00");
@@ -208,7 +195,7 @@ TEST_F(FortnightListWindowTest, ClosingAChangedListAsksAndYesSavesItOnce)
 {
     WriteList({{4, Day({{"Mario Rossi", "8"}})}});
     const QByteArray before = ReadWholeFile(ListFile("1032013"));
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         QTest::keyClicks(w->Editd04, "12");
@@ -226,7 +213,7 @@ TEST_F(FortnightListWindowTest, ClosingAChangedListAsksAndYesSavesItOnce)
 
     // "No" closes without saving.
     const QByteArray saved = ReadWholeFile(ListFile("1032013"));
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         QTest::keyClicks(w->Editd04, "3");
@@ -241,7 +228,7 @@ TEST_F(FortnightListWindowTest, AFailedSaveKeepsTheListOpenAndModified)
 {
     WriteList({{4, Day({{"Mario Rossi", "8"}})}});
     const QByteArray before = ReadWholeFile(ListFile("1032013"));
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         w->MemoAppunti->setPlainText("da controllare");
@@ -280,9 +267,9 @@ TEST_F(FortnightListWindowTest, AFailedSaveKeepsTheListOpenAndModified)
 TEST_F(FortnightListWindowTest, SaveUnderAnotherFortnightWritesTheSameDaysThere)
 {
     WriteList({{4, Day({{"Mario Rossi", "8"}})}});
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
-        QueuePick(3, 2013, false);
+        QueueFortnightPick(3, 2013, false);
         d->findChild<QPushButton*>("BtnSalvaCon")->click();
     });
     ShowFortnightList();
@@ -298,7 +285,7 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
     WriteList({{4, Day({{"Mario Rossi", "8"}, {"Anna Verdi", "10"}})}, {5, Day({{"Mario Rossi", "10"}})}});
     FortnightDayOrders.DayOrders[5] = {"in memoria"};
     // The summary alone leaves the days in memory alone and shows no list.
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     ASSERT_TRUE(PickFortnightListSummary());
     EXPECT_EQ(EconomyListSummary[1], FormatDate(1, 3, 2013));
     EXPECT_FALSE(EconomyListSummary[0].isEmpty());
@@ -310,7 +297,7 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
 
     // The whole table, loaded unseen.
     DialogHook::ClearMessages();
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     ASSERT_TRUE(PickAndLoadFortnightList());
     EXPECT_FALSE(FortnightListForm()->isVisible());
     EXPECT_EQ(EconomyListSummary[0], total);
@@ -337,7 +324,7 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
         EXPECT_TRUE(day.isEmpty());
     // Nothing was saved, and the next load rebuilds the table from the file.
     EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     ASSERT_TRUE(PickAndLoadFortnightList());
     EXPECT_EQ(t.Cells(1, material), "CLS");
     FreeFortnightDayOrders();
@@ -346,7 +333,7 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
 TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
 {
     WriteList({{4, Day({{"Mario Rossi", "10"}, {"Anna Verdi", "10"}})}});
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         EXPECT_FALSE(w->CheckNomi->isChecked());
@@ -373,7 +360,7 @@ TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
 {
     DefaultEconomyFieldValues[1] = "Comune di Ponte";
     DefaultEconomyFieldNames[5] = "Cantiere";
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         EXPECT_EQ(w->FieldLabels[1]->text(), "Ente");
@@ -402,7 +389,7 @@ TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
     EXPECT_EQ(DefaultEconomyFieldValues[2], "Ufficio tecnico");
 
     // A fortnight without a file takes the default names and keeps the values shown last.
-    QueuePick(4, 2013, true);
+    QueueFortnightPick(4, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         EXPECT_EQ(w->FieldLabels[2]->text(), "Committente");
@@ -418,7 +405,7 @@ TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
 
 TEST_F(FortnightListWindowTest, CoversNeedTheAttachmentsRight)
 {
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* covers = d->findChild<QPushButton*>("BtnCopertine");
         ShowDocumentCovers = true;
@@ -457,7 +444,7 @@ TEST_F(FortnightListWindowTest, PreviewAndPrintUseTheParametersTab)
     printer.setOutputFormat(QPrinter::PdfFormat);
     const QString pdf = programFolder.FilePath("lista.pdf");
     printer.setOutputFileName(pdf);
-    QueuePick(3, 2013, true);
+    QueueFortnightPick(3, 2013, true);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
         EXPECT_EQ(w->PrintSettingsBox->SpinCarattereVideo->value(), 10);

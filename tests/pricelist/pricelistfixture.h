@@ -62,4 +62,24 @@ protected:
         ClosePriceListFiles();
         return node;
     }
+
+    // An article in "mc" with its first price, labour and safety percentages and one description
+    // for both chains, as the document editors' tests take them.
+    void AddPricedArticle(int slot, int number, const QString& code, double price, float labour, float safety,
+                          const QString& description)
+    {
+        ResetCurrentArticle(false);
+        CurrentArticle.ItemNumber = number;
+        CurrentArticle.ItemCode = code;
+        CurrentArticle.Unit = QStringLiteral("mc");
+        CurrentArticle.Prices = {price, 0, 0};
+        CurrentArticle.LabourPercent = labour;
+        CurrentArticle.SafetyPercent = safety;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, description);
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, description);
+        TArticleIndexNode* node = nullptr;
+        ASSERT_TRUE(OpenPriceListFiles(slot));
+        ASSERT_TRUE(SaveCurrentArticle(node, slot));
+        ClosePriceListFiles();
+    }
 };

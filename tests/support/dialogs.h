@@ -23,3 +23,6 @@ inline QStringList MessagesShown(const QString& kind)
             texts << message.text;
     return texts;
 }
+
+// The fortnight picker's answer: the month, year and half typed on its first tab, then "OK".
+void QueueFortnightPick(int month, int year, bool firstHalf);

@@ -1,0 +1,40 @@
+#pragma once
+// The print settings dialogs of the works accounting: "Stampa Libretto" for the book, the SAL,
+// the register, its summary and the rebar book, and "Stampa Certificato" for the payment
+// certificate. Both end in RunAccountingReport.
+#include "reports/printsettings.h"
+
+class TFormDtStLmis : public PrintSettingsDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormDtStLmis(QWidget* parent = nullptr);
+    // Lists, captions and visible controls by ReportType (30, 31, 33, 34, 45).
+    void PreparePrintSettingsDialog() override;
+
+    QLabel* LabelDiamA = nullptr;
+    QGroupBox* GroupDescrizione = nullptr;
+};
+
+class TFormDtStCert : public PrintSettingsDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormDtStCert(QWidget* parent = nullptr);
+    // "&Anteprima" and "&Stampa": the settings stored as the last-used ones, the window closed and
+    // the engine started from here.
+    void PrintFromDialog(bool preview);
+
+    QCheckBox* CheckPrecedenti = nullptr; // ReportOptions[0]
+    QCheckBox* CheckPolizza = nullptr;    // ReportOptions[1]
+
+protected:
+    void FillMemberControls() override;
+    void TakeMemberControls() override;
+};
+
+// The caller has set ReportType (30, 31, 33, 34, or 45 with the rebar book's path in
+// CurrentBookPath).
+void ShowAccountingPrintSettings(PrintSettingsMode mode);
+// ReportType 32, once the certificate text has been composed.
+void ShowCertificatePrintSettings(PrintSettingsMode mode);

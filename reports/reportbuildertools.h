@@ -1,0 +1,91 @@
+#pragma once
+// Pieces the builders of both report engines share: an article description assembled from its
+// pieces, the code texts of an article heading, and the ordering of summary nodes.
+#include "documents/measurementlines.h"
+
+#include <QByteArray>
+#include <QString>
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+// The working text of a description: pieces are appended while the text stays under 250
+// characters, a blank after each piece that ends a text line; after the line limit the
+// assembly stops, with "..." when pieces remain.
+struct ReportDescription
+{
+    ReportDescription(const std::vector<std::pair<QString, bool>>& pieces, bool lineLimit, int maxLines)
+        : Pieces(&pieces), LineLimit(lineLimit), MaxLines(maxLines)
+    {
+    }
+    void Refill();
+    bool Left() const { return !text.trimmed().isEmpty() || (!stopped && next < Pieces->size()); }
+
+    const std::vector<std::pair<QString, bool>>* Pieces;
+    bool LineLimit;
+    int MaxLines;
+    size_t next = 0;
+    int lines = 0;
+    bool stopped = false;
+    QString text;
+};
+
+// The article number as printed (empty for none), and the code text of a heading by the code
+// print mode: 0 the number, 1 the code, 2 both; followed by ")".
+QString HeadingNumberText(int number);
+QString ArticleCodeText(int number, const QString& code, int codePrintMode);
+
+// The formulas typed for the factors of a line, each as " [Num. = formula]" after the text (" *"
+// between two of them); whenever the text passes 252 characters, cutLine takes lines off it.
+template <class CutLine> void AppendLineFormulas(const MeasurementLine& line, QString& text, CutLine&& cutLine)
+{
+    static const char* names[] = {"Num.", "Lungh.", "Largh.", "H/Peso"};
+    const QString formulas[] = {GetLineNumberFormula(line), GetLineLengthFormula(line), GetLineWidthFormula(line),
+                                GetLineHeightFormula(line)};
+    for (int i = 0; i < 4; ++i) {
+        if (!line.FormulaFlags[size_t(i)])
+            continue;
+        if (text.endsWith(QLatin1Char(']')))
+            text += QStringLiteral(" *");
+        text += QStringLiteral(" [") + QString::fromLatin1(names[i]) + QStringLiteral(" = ") + formulas[i] +
+                QLatin1Char(']');
+        while (text.size() > 252)
+            cutLine(text);
+    }
+}
+
+// The count up to the last text that is not blank.
+template <class Texts> int LastNonBlank(const Texts& texts)
+{
+    int last = 0;
+    for (int i = 0; i < int(texts.size()); ++i)
+        if (!texts[size_t(i)].trimmed().isEmpty())
+            last = i + 1;
+    return last;
+}
+
+// A row of a summary by works body, category or sub-category.
+struct SummaryNode
+{
+    int Number = 0;
+    int Key = 0;
+    double Amount = 0;
+    double SortValue = 0;
+    QString SortText;
+};
+
+// Nodes ordered by their sort text (as bytes) or value, neighbours of equal keys keeping their
+// order; numbered 1..n anew when asked.
+template <class Node> void SortReportNodes(std::vector<Node>& nodes, bool byText, bool ascending, bool renumber)
+{
+    std::stable_sort(nodes.begin(), nodes.end(), [&](const Node& a, const Node& b) {
+        if (byText) {
+            const QByteArray x = a.SortText.toLatin1(), y = b.SortText.toLatin1();
+            return ascending ? x < y : y < x;
+        }
+        return ascending ? a.SortValue < b.SortValue : b.SortValue < a.SortValue;
+    });
+    if (renumber)
+        for (size_t i = 0; i < nodes.size(); ++i)
+            nodes[i].Number = int(i) + 1;
+}

@@ -1,0 +1,120 @@
+#pragma once
+// What the two report engines (bills and works accounting) share: the page geometry of a
+// target, fonts with the printer's size delta, text in a box, wrapping and justifying a line,
+// the table outline, the page decorations, the sort keys and the three outputs.
+#include "reports/reportsettings.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <functional>
+
+class Canvas;
+class QPrinter;
+
+enum Tallinea : uint8_t { Asx, Adx, Act, Agf };
+
+// Kinds of print rows.
+enum PrintRowKind : uint8_t {
+    RowOrdinary = 0,
+    RowRuleAbove = 1,
+    RowRuleBelow = 2,
+    RowBroughtForward = 3,
+    RowCarriedForward = 4
+};
+
+inline constexpr int PrintCellChars = 24;
+
+// The context of a report that an engine and its builders read besides the settings: the
+// document's rounding codes and what the pages print besides the rows.
+struct ReportContext
+{
+    QString CurrencyLabel = QStringLiteral("Euro ");
+    QString WorksNote;      // printed on every page when not blank (read by the caller)
+    QString OwnerLine;      // printed at the page foot when not blank
+    QString FooterText;     // short footer text
+    int AmountCode = 12;    // amounts of the document
+    int QuantityCode = 10;  // quantities and dimensions
+    int UnitPriceCode = 24; // unit prices
+    int PercentCode = 10;
+    int LireTotalCode = 0;
+    double LirePerEuro = 1936.27;
+    int PrinterFontDelta = 0;
+};
+
+// The geometry of one target.
+struct ReportGeometry
+{
+    int PageWidthPx = 0, PageHeightPx = 0, UnitPx = 1;
+    int LeftMarginPx = 0, RightMarginPx = 0, TopMarginPx = 0, BottomMarginPx = 0;
+    std::array<int, 9> ColumnWidthPx{};
+    int TextHeightPx = 1, RowHeightPx = 1, TitleRowHeightPx = 1;
+    std::array<int, 11> ColumnEdge{};
+    std::array<int, 5> BandEdge{};
+};
+
+// A font's size on the canvas: one point less plus the printer's delta on the printer and the
+// PDF; on the preview divided by its zoom (a smaller zoom gives a larger page), 3 at least.
+int ReportFontSize(const Canvas& canvas, int size, int printerFontDelta, double zoom = 1.0);
+void SelectReportFont(Canvas& canvas, const RecFontPrSt& font, bool printInColour, int printerFontDelta,
+                      int sizeDelta = 0, double zoom = 1.0);
+// Page size, unit, margins, value column widths and row heights of the target. With build (the
+// geometry the rows were built with) the row height keeps the rows a page held then. Column
+// edges and bands are the engine's own.
+void ComputeReportMetrics(Canvas& canvas, const TReportSettings& settings, int printerFontDelta,
+                          const ReportGeometry* build, ReportGeometry& g, double zoom = 1.0);
+// The top band of the page and the bottom of the table as the decorations need them.
+void ComputeReportPageBands(const TReportSettings& settings, bool ownerLine, ReportGeometry& g);
+
+// A text placed in a box by its alignment (a justified text is placed like a left one),
+// clipped on the bitmap and the printer, written as is on the PDF; a text too wide for its box
+// is made smaller first when the system setting says so.
+// With justifyOnPaper a justified text is justified again to the box on the printer and the PDF,
+// whose fonts measure apart from the preview's.
+void DrawReportText(Canvas& canvas, int x1, int y1, int x2, int y2, const QString& text, Tallinea alignment,
+                    bool justifyOnPaper = false);
+// A line justified to the width by widening its gaps from the right end.
+QString JustifyReportLine(Canvas& canvas, const QString& line, int width);
+// Cuts the next line off the text for a column of the given width, in the font selected.
+QString WrapReportLine(Canvas& canvas, QString& text, int width, bool justify, bool justifyOn, Tallinea& alignment);
+
+// The preview page filled white.
+void ClearReportPage(Canvas& canvas, const ReportGeometry& g, qint32 lineColour);
+// The two outline rectangles, the line under the heading, the column rules from ruleTop down,
+// the band lines and the line above the carried-forward band, edges 0..last.
+void DrawReportOutline(Canvas& canvas, const ReportGeometry& g, int last, int ruleTop, qint32 lineColour);
+// Signatures, title, works note, page number, owner line and footer of page n; title drawn
+// in the title font when not blank.
+void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TReportSettings& settings,
+                           const ReportContext& context, const QString& title, int page, int last, double zoom = 1.0);
+
+// The key of the line sort for the report's "Ordinamento" (0 none): 1 numeric code, 2 code,
+// 3 the category, 4 the measure date, 5 the register date; the bill's and the book's reports
+// sort by the same fields.
+int LineSortKeyOfSortOrder(int sortOrder);
+
+// Outputs of a built report: prepare lays the target out, draw draws page n on it.
+struct ReportPages
+{
+    std::function<void(Canvas&)> Prepare;
+    std::function<void(Canvas&, int)> Draw;
+    int PageCount = 0; // the last page drawn
+    int First = 1;
+};
+// Through the shared PDF document; insideOpenJob: the caller has begun it (a cover on its first
+// page), opened the page the report starts on, and ends it.
+bool DrawReportPdf(const ReportPages& pages, const QString& fileName, bool insideOpenJob);
+bool DrawReportPrinter(const ReportPages& pages, QPrinter& printer);
+QImage DrawReportPreviewPage(const ReportPages& pages, int page, QSize size, double dotsPerInch);
+// The preview page of a printer page: the scale grows by tenths from 1 while the page would be
+// wider than previewResolution pixels, then is multiplied by the zoom (not positive: 1).
+QSize ReportPreviewPageSize(int printerWidthPx, int printerHeightPx, int previewResolution, double zoom);
+QSize A4PreviewSize(double dotsPerInch);
+
+inline constexpr double MinReportZoom = 0.25;
+inline constexpr double MaxReportZoom = 4.0;
+// One step of the preview zoom: enlarging lowers it by 0.1, reducing raises it; at a limit it
+// stops there and limitReached tells the caller to beep.
+double StepReportZoom(double zoom, bool enlarge, bool& limitReached);

@@ -1,0 +1,348 @@
+#include "documents/bookeditorwindow.h"
+
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "documents/documentstate.h"
+#include "documents/linefiles.h"
+#include "documents/measurementlines.h"
+#include "documents/worksdata.h"
+#include "economy/fortnightlist.h"
+#include "economy/fortnightpicker.h"
+#include "economy/workorder.h"
+#include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "pricelist/pricelistfixture.h"
+#include "support/dialogs.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class BookEditorWindowTest : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        DialogHook::Reset();
+        FreeBookEditorForm();
+        ResetBookState();
+        saved_ = {BookQuantityCode, BookUnitPriceCode, BookAmountCode, PercentCode, CodePrintMode, HoursCode};
+        savedLocal_ = UseLocalRounding;
+        UseLocalRounding = false;
+        BookQuantityCode = 12;
+        BookUnitPriceCode = 12;
+        BookAmountCode = 12;
+        PercentCode = 12;
+        HoursCode = 12;
+        CodePrintMode = 1;
+        BookSafetyApart = true;
+        PriceColumnIndex = 0;
+        SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
+        DetectDateOrder();
+        FourDigitYears = true;
+        SetAtomicSaveFailureAfterBytes(-1);
+        ResetFortnightPickerMemory();
+        CurrentBookPath = programFolder.FilePath(QStringLiteral("lavori"));
+        PriceListBaseName[0] = CurrentBookPath;
+        PriceListBaseName[1] = programFolder.FilePath(QStringLiteral("Prezzi"));
+        AddPricedArticle(1, 1, QStringLiteral("A.01"), 10, 20, 5, QStringLiteral("Scavo di sbancamento"));
+        AddPricedArticle(1, 11, QStringLiteral("OP.ORD"), 25, 100, 0, QStringLiteral("Operaio comune"));
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    }
+    void TearDown() override
+    {
+        FreeBookEditorForm();
+        ResetBookState();
+        CurrentBookPath.clear();
+        SetAtomicSaveFailureAfterBytes(-1);
+        BookQuantityCode = saved_[0];
+        BookUnitPriceCode = saved_[1];
+        BookAmountCode = saved_[2];
+        PercentCode = saved_[3];
+        CodePrintMode = saved_[4];
+        HoursCode = saved_[5];
+        UseLocalRounding = savedLocal_;
+        SetDateLocale(QLocale::system());
+        DetectDateOrder();
+        PriceListTest::TearDown();
+    }
+
+    // The list of the first half of March 2024 beside the book: one worker on two days and
+    // a material.
+    void WriteMarchList()
+    {
+        CurrentFortnight = {3, 2024, true};
+        FortnightDayOrders = FortnightList{};
+        for (int day : {4, 5}) {
+            WorkOrder order;
+            order.Labour[0].SetRows(1, {"Art. 1", "OP.ORD", "Operaio", "", "", "25,00", "", "h", "11"});
+            order.Workers.SetRows(1, {"1", "1", "Mario Rossi", "8"});
+            if (day == 4)
+                order.Materials.SetRows(1, {"1", "CLS", "Calcestruzzo", "mc", "2,00", "100,00", "200,00", "21"});
+            order.Day = day;
+            order.Month = 3;
+            order.Year = 2024;
+            FortnightDayOrders.DayOrders[size_t(day - 1)] = SerializeWorkOrder(order);
+        }
+        FortnightDayOrders.GrandTotal = QStringLiteral("600,00");
+        ASSERT_TRUE(WriteFortnightList());
+        FortnightDayOrders = FortnightList{};
+    }
+
+    void Show(const std::function<void(TForm25*)>& action)
+    {
+        DialogHook::QueueModalAction([action](QDialog* dialog) {
+            auto* form = qobject_cast<TForm25*>(dialog);
+            ASSERT_NE(form, nullptr);
+            action(form);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        ShowBookEditor();
+    }
+
+    static void Type(TForm25* form, int col, int row, const QString& text)
+    {
+        form->StringGrid1->SetCurrentCell(col, row);
+        form->StringGrid1->SetCells(col, row, text);
+        QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+    }
+    static QString Cell(TForm25* form, int col, int row) { return form->StringGrid1->Cells(col, row); }
+    static QAction* MenuItem(TForm25* form, const QString& caption)
+    {
+        QAction* action = form->FindAction(caption);
+        EXPECT_NE(action, nullptr) << caption.toStdString();
+        return action;
+    }
+
+    std::array<int, 6> saved_{};
+    bool savedLocal_ = true;
+};
+
+int Questions(const QString& text)
+{
+    int n = 0;
+    for (const auto& message : DialogHook::Messages())
+        if (message.text == text)
+            ++n;
+    return n;
+}
+
+const QString LockQuestion =
+    QString::fromUtf8("Riga gi\u00e0 stampata nel Registro di contabilit\u00e0. Confermi modifica");
+
+TEST_F(BookEditorWindowTest, DatedLinesLockedRowsEconomyRowsAndASaveUnderAnotherName)
+{
+    WriteMarchList();
+    programFolder.WriteFile("lavori.L6t", "VersDatiLavoro\r\n");
+    Show([this](TForm25* form) {
+        EXPECT_EQ(form->windowTitle(), "Libretto delle Misure - " + DisplayPath(CurrentBookPath));
+        EXPECT_EQ(form->StringGrid1->ColCount(), 26);
+        EXPECT_EQ(Cell(form, 8, 0), "data Mis");
+        EXPECT_NE(form->FindAction("&Libretto"), nullptr);
+        EXPECT_NE(form->FindAction("Totale Lav. in Economia"), nullptr);
+        EXPECT_NE(form->FindAction("Calcola &Date"), nullptr);
+        EXPECT_EQ(form->FindAction("&Riepilogo Somme"), nullptr); // no "&Dati ..." menu
+
+        // A row typed in the book's order: code, comment, factors, then its two dates.
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        EXPECT_EQ(Cell(form, 25, 1), "1");
+        Type(form, 3, 1, QStringLiteral("scavo"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        Type(form, 5, 1, QStringLiteral("3"));
+        Type(form, 6, 1, QString());
+        Type(form, 7, 1, QString());
+        EXPECT_EQ(form->StringGrid1->Col(), 8); // "H/Peso" goes on to "data Mis"
+        Type(form, 8, 1, QStringLiteral("4/3/24"));
+        EXPECT_EQ(Cell(form, 8, 1), FormatDate(4, 3, 2024));
+        EXPECT_EQ(Cell(form, 9, 1), FormatDate(4, 3, 2024)); // the registration date follows
+        EXPECT_EQ(form->StringGrid1->Col(), 9);
+        QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(form->StringGrid1->Row(), 2);
+        EXPECT_EQ(form->StringGrid1->Col(), 2);
+        EXPECT_EQ(Cell(form, 2, 2), "A.01"); // the next row already has the codes
+        EXPECT_EQ(Cell(form, 10, 1), "6,00");
+        EXPECT_EQ(Cell(form, 12, 1), "60,00");
+        Type(form, 4, 2, QStringLiteral("1,5"));
+        Type(form, 8, 2, QStringLiteral("6/3/2024"));
+        Type(form, 9, 2, QStringLiteral("7/3/2024"));
+        EXPECT_EQ(Cell(form, 9, 2), FormatDate(7, 3, 2024));
+        EXPECT_EQ(Cell(form, 12, 2), "15,00");
+
+        // The register printed up to row 1.
+        Type(form, 22, 1, QStringLiteral("1"));
+        form->SaveCommand();
+        EXPECT_FALSE(form->BookEditorModified());
+        EXPECT_EQ(Cell(form, 22, 1), "1");
+
+        // A key on the printed row asks, and "no" leaves the row as it was.
+        DialogHook::ClearMessages();
+        form->StringGrid1->SetCurrentCell(4, 1);
+        DialogHook::QueueAnswer(AnswerNo);
+        QTest::keyClick(form->StringGrid1, Qt::Key_9);
+        EXPECT_EQ(Questions(LockQuestion), 1);
+        EXPECT_EQ(Cell(form, 4, 1), "2,00");
+        EXPECT_FALSE(form->BookEditorModified());
+        // So does deleting it.
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+        DialogHook::QueueAnswer(AnswerNo);  // the register lock
+        form->DeleteRow();
+        EXPECT_EQ(Questions(LockQuestion), 2);
+        EXPECT_EQ(Cell(form, 2, 1), "A.01");
+        EXPECT_EQ(Cell(form, 10, 1), "6,00");
+        // A row that is not in the register changes without the question.
+        Type(form, 4, 2, QStringLiteral("2"));
+        EXPECT_EQ(Questions(LockQuestion), 2);
+        EXPECT_EQ(Cell(form, 12, 2), "20,00");
+
+        // A fortnight's economy rows from row 3 on: its total, then one row per item. They mark
+        // the book as changed, so that closing offers to save them.
+        form->SaveCommand();
+        EXPECT_FALSE(form->BookEditorModified());
+        form->StringGrid1->SetCurrentCell(2, 3);
+        QueueFortnightPick(3, 2024, true);
+        form->AddEconomyTotalRow();
+        EXPECT_TRUE(form->BookEditorModified());
+        EXPECT_EQ(Cell(form, 3, 3),
+                  "Lavori in economia dal " + FormatDate(1, 3, 2024) + "  al " + FormatDate(15, 3, 2024));
+        EXPECT_EQ(Cell(form, 12, 3), "600,00");
+        EXPECT_EQ(Cell(form, 8, 3), FormatDate(15, 3, 2024));
+        form->StringGrid1->SetCurrentCell(2, 4);
+        QueueFortnightPick(3, 2024, true);
+        form->AddEconomySummaryRows();
+        QStringList codes;
+        for (int r = 4; r <= form->LastBookRow(); ++r)
+            codes << Cell(form, 2, r);
+        ASSERT_EQ(codes.size(), 2) << codes.join('|').toStdString();
+        const int worker = codes.indexOf("OP.ORD") + 4;
+        const int material = codes.indexOf("CLS") + 4;
+        ASSERT_GE(worker, 4);
+        ASSERT_GE(material, 4);
+        EXPECT_TRUE(Cell(form, 3, worker).startsWith("Lavoro in Economia - Lista N."));
+        EXPECT_EQ(Cell(form, 11, worker), "25,00");
+        EXPECT_EQ(Cell(form, 25, worker), "11");
+        EXPECT_EQ(Cell(form, 9, worker), FormatDate(15, 3, 2024));
+        const double hours = ParseRealOrZero(Cell(form, 4, worker), 12);
+        EXPECT_GT(hours, 0);
+        EXPECT_DOUBLE_EQ(ParseRealOrZero(Cell(form, 12, worker), 12), hours * 25);
+        EXPECT_EQ(Cell(form, 13, worker), FormatNumber(PercentCode, true, 100)); // its article came in at once
+        EXPECT_EQ(Cell(form, 4, material), "2,00");
+        EXPECT_EQ(Cell(form, 12, material), "200,00");
+        EXPECT_TRUE(form->BookEditorModified());
+
+        // Saved under another name: the book's companions go with it.
+        QDir().mkpath(programFolder.FilePath("archivio"));
+        DialogHook::QueueFileName(programFolder.FilePath("archivio/nuovo.L6d"));
+        form->SaveAsCommand();
+        EXPECT_EQ(CurrentBookPath, programFolder.FilePath("archivio/nuovo"));
+        EXPECT_FALSE(form->BookEditorModified());
+    });
+    const QString folder = programFolder.FilePath("archivio/");
+    for (const char* name : {"nuovo.L6d", "nuovo.L6t", "nuovo1032024.L6e"})
+        EXPECT_TRUE(QFile::exists(folder + name)) << name;
+    EXPECT_EQ(QFile::exists(folder + "nuovo.e7p"), QFile::exists(programFolder.FilePath("lavori.e7p")));
+    // The original's files are all still there.
+    for (const char* name : {"lavori.L6d", "lavori.L6t", "lavori1032024.L6e"})
+        EXPECT_TRUE(QFile::exists(programFolder.FilePath(name))) << name;
+    LoadBookLines(false);
+    ASSERT_NE(BookLines.Head, nullptr);
+    EXPECT_EQ(BookLines.Head->RegisterRow, 1);
+    EXPECT_EQ(BookLines.Head->MeasureDate, (std::array<uint16_t, 3>{4, 3, 2024}));
+    EXPECT_EQ(CountLines(BookLines.Tail), 5);
+}
+
+TEST_F(BookEditorWindowTest, ArchivingTakesTheCompanionsAlongAndAFailedCopyKeepsTheBook)
+{
+    WriteMarchList();
+    QDir().mkpath(programFolder.FilePath("archivio"));
+    const QString target = programFolder.FilePath("archivio/copia");
+    Show([&](TForm25* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        // Nothing can be written: the user is told which copy failed and the book stays as it was.
+        DialogHook::QueueFileName(target + ".L6d");
+        SetAtomicSaveFailureAfterBytes(0);
+        form->ArchiveBook();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->BookEditorModified());
+        EXPECT_EQ(CurrentBookPath, programFolder.FilePath("lavori"));
+        // The first copy staged is the book's own price list, which its articles went into.
+        EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Copia di copia.k7y non riuscita"))
+            << DialogHook::MessageTexts().join('|').toStdString();
+        EXPECT_TRUE(QDir(programFolder.FilePath("archivio")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        DialogHook::QueueFileName(target + ".L6d");
+        form->ArchiveBook();
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(CurrentBookPath, target);
+    EXPECT_EQ(BookPriceListPath, target);
+    for (const char* suffix : {".L6d", ".k7y", ".e7p", "1032024.L6e"})
+        EXPECT_TRUE(QFile::exists(target + suffix)) << suffix;
+    for (const char* suffix : {".L6d", ".k7y", ".e7p", "1032024.L6e"})
+        EXPECT_TRUE(QFile::exists(programFolder.FilePath("lavori") + suffix)) << suffix;
+}
+
+TEST_F(BookEditorWindowTest, TheAnswersOfTheRegisterLockLastUntilTheBookIsLoaded)
+{
+    MeasurementLineList lines;
+    for (int i = 0; i < 3; ++i) {
+        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+        line.ItemNumber = 1;
+        line.ItemCode = QStringLiteral("A.01");
+        line.Parts = i + 1;
+        SetLineNumberFormula(line, QString::number(i + 1));
+        line.UnitPrice = 10;
+        line.RegisterRow = i < 2 ? i + 1 : 0;
+    }
+    ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", lines.Head, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    FreeLineList(lines.Head, lines.Tail);
+    Show([](TForm25* form) {
+        // Yes: row 1 is not asked about again.
+        DialogHook::QueueAnswer(AnswerYes);
+        Type(form, 4, 1, QStringLiteral("5"));
+        Type(form, 5, 1, QStringLiteral("2"));
+        EXPECT_EQ(Questions(LockQuestion), 1);
+        EXPECT_EQ(Cell(form, 10, 1), "10,00");
+        // Row 2 is asked about; no swallows the key.
+        DialogHook::QueueAnswer(AnswerNo);
+        form->StringGrid1->SetCurrentCell(4, 2);
+        QTest::keyClick(form->StringGrid1, Qt::Key_7);
+        EXPECT_EQ(Questions(LockQuestion), 2);
+        EXPECT_EQ(Cell(form, 4, 2), "2");
+        // "&Tutti": no row is asked about any more.
+        DialogHook::QueueAnswer(AnswerAll);
+        form->StringGrid1->SetCurrentCell(3, 2);
+        QTest::keyClick(form->StringGrid1, Qt::Key_X);
+        EXPECT_EQ(Questions(LockQuestion), 3);
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+        form->StringGrid1->SetCurrentCell(2, 2);
+        form->DeleteRow();
+        EXPECT_EQ(Questions(LockQuestion), 3);
+        EXPECT_EQ(Cell(form, 2, 2), QString());
+        // The book loaded again asks again.
+        form->SaveCommand();
+        DialogHook::QueueAnswer(AnswerNo);
+        form->StringGrid1->SetCurrentCell(4, 1);
+        QTest::keyClick(form->StringGrid1, Qt::Key_1);
+        EXPECT_EQ(Questions(LockQuestion), 4);
+    });
+}
+
+} // namespace
