@@ -15,16 +15,15 @@ test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, in its own
-# tree; -O1 keeps it fast enough for CI, the fuzz target and the benchmarks are left out, and so
-# is the real-display test, whose instrumented program does not show its window within the test's
-# time on a virtual display yet.
+# tree; -O1 keeps it fast enough for CI, the fuzz target and the benchmarks are left out.
+# tests/asan.supp names the system libraries whose string calls the strict checks misread.
 SANITIZE_BUILD ?= build-asan
-SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1 \
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:suppressions=$(CURDIR)/tests/asan.supp \
                UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 test-sanitizers: deps $(SANITIZE_BUILD)/build.ninja
 	cmake --build $(SANITIZE_BUILD) -j$(JOBS)
-	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS) --timeout 900 -E '^RealDisplay\.'
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j$(JOBS) --timeout 900
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -78,6 +78,7 @@ struct GroupState
     int captureDepth = 0;
     // What the captured group inherited, which shapes the text it shows.
     QTextCharFormat captureFormat;
+    ParagraphState captureParagraph;
     int captureCodePage = 0;
     int captureUnicodeSkip = 1;
     qsizetype groupStart = 0;
@@ -237,6 +238,7 @@ private:
     bool SkipFallback();
     void SkipStarredGroup();
     void BeginCapture(GroupState& s);
+    bool ShownSinceOpen(const GroupState& s) const;
     void KeepGroup(const GroupState& group, const QByteArray& rtf);
 
     GroupState& State() { return stack_.back(); }
@@ -504,8 +506,17 @@ void RtfParser::SkipStarredGroup()
         return;
     s.starSeen = false;
     s.firstWord = false;
+    if (ShownSinceOpen(s))
+        return;
     BeginCapture(s);
     s.destination = Destination::Skip;
+}
+
+// "\*" marks a destination only at the start of a group: a group that already showed text
+// (and perhaps began paragraphs or a table) is read on as it began.
+bool RtfParser::ShownSinceOpen(const GroupState& s) const
+{
+    return s.groupFirstPosition != cursor_.position() || !pendingText_.isEmpty() || !pendingBytes_.isEmpty();
 }
 
 void RtfParser::BeginCapture(GroupState& s)
@@ -516,6 +527,7 @@ void RtfParser::BeginCapture(GroupState& s)
     s.captureFirstPosition = s.groupFirstPosition;
     s.captureDepth = static_cast<int>(stack_.size());
     s.captureFormat = s.charFormat;
+    s.captureParagraph = s.paragraph;
     s.captureCodePage = s.fontCodePage != 0 ? s.fontCodePage : codePage_;
     s.captureUnicodeSkip = s.unicodeSkip;
 }
@@ -538,6 +550,11 @@ void RtfParser::KeepGroup(const GroupState& group, const QByteArray& rtf)
         context.insert(QStringLiteral("format"), QVariant::fromValue<QTextFormat>(group.captureFormat));
         context.insert(QStringLiteral("codePage"), group.captureCodePage);
         context.insert(QStringLiteral("uc"), group.captureUnicodeSkip);
+        QTextBlockFormat paragraph = group.captureParagraph.format;
+        if (!group.captureParagraph.tabs.isEmpty())
+            paragraph.setTabPositions(group.captureParagraph.tabs);
+        context.insert(QStringLiteral("paragraph"), QVariant::fromValue<QTextFormat>(paragraph));
+        context.insert(QStringLiteral("inTable"), group.captureParagraph.inTable);
         context.insert(QStringLiteral("defaultFont"), defaultFont_);
         if (fontsChanged_) {
             fontList_.clear();
@@ -916,7 +933,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     // Destinations
     if (s.starSeen && first) {
         s.starSeen = false;
-        if (!IsKnownDestination(word)) {
+        if (!IsKnownDestination(word) && !ShownSinceOpen(s)) {
             BeginCapture(s);
             s.destination = Destination::Skip;
             return;
@@ -1087,12 +1104,17 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
         pageBreakBefore_ = true;
         return;
     }
+    // What a kept group shows flows as paragraphs where the group stands: tables it would
+    // begin or end there could not be written back around it.
+    const bool kept = s.insideCapture || s.captureStart >= 0;
     if (word == "cell") {
-        EndCell();
+        if (!kept)
+            EndCell();
         return;
     }
     if (word == "row") {
-        EndRow();
+        if (!kept)
+            EndRow();
         return;
     }
 
@@ -1170,7 +1192,10 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     ParagraphState& p = s.paragraph;
     QTextBlockFormat& bf = p.format;
     if (word == "pard") {
+        const bool inTable = p.inTable;
         p = ParagraphState();
+        if (kept)
+            p.inTable = inTable;
     } else if (word == "ql") {
         bf.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
     } else if (word == "qr") {
@@ -1214,9 +1239,10 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
         }
         p.nextTabType = QTextOption::LeftTab;
     } else if (word == "intbl") {
-        p.inTable = true;
+        p.inTable = p.inTable || !kept;
     } else if (word == "itap") {
-        p.inTable = parameter > 0;
+        if (!kept)
+            p.inTable = parameter > 0;
     } else if (word == "pagebb") {
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     } else if (word == "keepn" || word == "keep") {
@@ -1228,7 +1254,9 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     }
 
     // Table rows
-    if (word == "trowd") {
+    if (kept) {
+        return;
+    } else if (word == "trowd") {
         rowDefinition_ = RowDefinition();
     } else if (word == "cellx") {
         if (rowDefinition_.cellRight.size() < static_cast<size_t>(kMaxTableColumns))

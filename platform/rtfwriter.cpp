@@ -89,6 +89,13 @@ struct KeptGroup
     QTextCharFormat format;
     int codePage = 0;
     int unicodeSkip = 1;
+    QTextBlockFormat paragraph;
+    bool inTable = false;
+
+    // One that shows text goes where its text begins, in that paragraph's format, so that
+    // paragraph marks it shows end that paragraph; where its text began a table, after it.
+    bool emitAtStart = false;
+    int EmitAt() const { return emitAtStart ? start : position; }
 };
 
 // The written file's code page; a font in it needs no code page of its own.
@@ -192,6 +199,8 @@ public:
                 group.format = context.value(QStringLiteral("format")).value<QTextFormat>().toCharFormat();
                 group.codePage = FontCodePage(context.value(QStringLiteral("codePage")).toInt());
                 group.unicodeSkip = context.value(QStringLiteral("uc"), 1).toInt();
+                group.paragraph = context.value(QStringLiteral("paragraph")).value<QTextFormat>().toBlockFormat();
+                group.inTable = context.value(QStringLiteral("inTable")).toBool();
                 for (const QVariant& font : context.value(QStringLiteral("fonts")).toList()) {
                     const QVariantMap f = font.toMap();
                     const int index = f.value(QStringLiteral("index")).toInt();
@@ -206,6 +215,13 @@ public:
                 if (!defaultIndex && context.contains(QStringLiteral("defaultFont")))
                     defaultIndex = context.value(QStringLiteral("defaultFont")).toInt();
             }
+            if (group.showsText) {
+                QTextCursor at(const_cast<QTextDocument*>(&document));
+                at.setPosition(std::clamp(group.start, 0, std::max(document.characterCount() - 1, 0)));
+                QTextFrame* startFrame = at.currentFrame();
+                at.setPosition(std::clamp(group.position, 0, std::max(document.characterCount() - 1, 0)));
+                group.emitAtStart = startFrame == at.currentFrame();
+            }
             kept_.push_back(group);
         }
         if (colours_.isEmpty())
@@ -218,7 +234,7 @@ public:
             defaultFont_ = FontIndex(DefaultFamily());
         }
         std::stable_sort(kept_.begin(), kept_.end(),
-                         [](const KeptGroup& a, const KeptGroup& b) { return a.position < b.position; });
+                         [](const KeptGroup& a, const KeptGroup& b) { return a.EmitAt() < b.EmitAt(); });
         for (const KeptGroup& group : kept_)
             if (group.start < group.position)
                 skips_.emplace_back(group.start, group.position);
@@ -310,10 +326,12 @@ private:
     // Writes every kept group that stands at or before the position.
     void EmitKept(int position)
     {
-        while (nextKept_ < kept_.size() && kept_[nextKept_].position <= position) {
+        while (nextKept_ < kept_.size() && kept_[nextKept_].EmitAt() <= position) {
             const KeptGroup& group = kept_[nextKept_];
             if (group.showsText) {
                 WriteCharacterFormat(group.format, group.codePage);
+                // The paragraph marks it shows end paragraphs in the format it inherited.
+                WriteParagraphFormat(group.paragraph, group.inTable);
                 if (group.unicodeSkip != 1)
                     body_ += "\\uc" + Number(group.unicodeSkip) + ' ';
                 body_ += BalancedGroup(group.rtf);
@@ -586,7 +604,7 @@ private:
             std::optional<QByteArray> words;
             for (qsizetype i = 0; i < text.size(); ++i) {
                 const int position = start + static_cast<int>(i);
-                if (nextKept_ < kept_.size() && kept_[nextKept_].position <= position) {
+                if (nextKept_ < kept_.size() && kept_[nextKept_].EmitAt() <= position) {
                     close();
                     EmitKept(position);
                 }

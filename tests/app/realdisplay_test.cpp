@@ -160,6 +160,12 @@ protected:
         return id;
     }
 
+    // The end of what the program wrote to stderr: why a window did not show (a sanitizer report).
+    std::string ProgramErrors()
+    {
+        return QString::fromLocal8Bit(vemo_.readAllStandardError().right(4000)).toStdString();
+    }
+
     // Closes the main window by its close box (the window manager's close), answering "No" to any question.
     bool Close(const QString& id)
     {
@@ -192,7 +198,7 @@ protected:
 TEST_F(RealDisplay, MainWindowIsFoundWhereItWasLeftAfterEveryRestart)
 {
     QString id = Start();
-    ASSERT_FALSE(id.isEmpty()) << "the main window did not show";
+    ASSERT_FALSE(id.isEmpty()) << "the main window did not show:\n" << ProgramErrors();
     // Left somewhere of the user's choosing, away from the manager's own placement.
     ASSERT_TRUE(
         Run({QStringLiteral("windowsize"), QStringLiteral("--sync"), id, QStringLiteral("1000"), QStringLiteral("640")})
@@ -214,7 +220,7 @@ TEST_F(RealDisplay, MainWindowIsFoundWhereItWasLeftAfterEveryRestart)
     for (int run = 1; run <= 3; ++run) {
         SCOPED_TRACE(run);
         id = Start();
-        ASSERT_FALSE(id.isEmpty()) << "the main window did not show";
+        ASSERT_FALSE(id.isEmpty()) << "the main window did not show:\n" << ProgramErrors();
         EXPECT_EQ(Place(id), left);
         const QString title = Run({QStringLiteral("getwindowname"), id}).out.trimmed();
         EXPECT_EQ(title.count(QStringLiteral("Vemo 8")), 1) << title.toStdString(); // as the title bar shows it

@@ -332,7 +332,7 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
     const QByteArray deep(197, '{');
     const QByteArray shallow(197, '}');
     const QByteArray cases[] = {
-        // Text a group showed before its "\*" was written before the group and in it again.
+        // A "\*" after text the group showed marks nothing (the text was written twice).
         "{\\rtf1 {0{}\\*s}}",
         "{\\rtf1{\\fonttbl{\\f0 Arial;}} a{x{\\fonttbl{\\f0 Courier;}}\\*\\mine}b}",
         // An object's result in the format, code page and "\uc" it inherited, with fonts and
@@ -340,6 +340,9 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         "{\\rtf1 {\\b\\i{\\object{\\result x{\\i0 y}}}}z}",
         "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}{\\f3\\fcharset238 Tahoma;}}{\\colortbl;\\red255\\green0"
         "\\blue0;\\red0\\green128\\blue0;}\\f0\\uc2 a{\\object{\\result \\'e0\\u1046xx{\\f3\\cf2 \\'e0}{\\plain p}}}b}",
+        // Table words in what a kept group shows stay out of the document's tables.
+        "{\\rtf1 a{\\object{\\result x\\trowd\\cellx500\\intbl y\\cell z\\row\\pard w}}b}",
+        "{\\rtf1\\trowd\\cellx1000\\intbl a{\\object{\\result x\\pard y\\cell}}\\cell\\row}",
         // A default font that names no font of the table.
         "{\\rtf1\\deff5{\\fonttbl{\\f0 Arial;}}{\\object{\\result {\\plain x}}}}",
         // A group kept inside one that turns out to be kept itself goes with it, once.
@@ -362,7 +365,7 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
     const QByteArray written = WriteRtf(doc);
     QTextDocument read;
     ASSERT_TRUE(ReadRtf(written, read));
-    EXPECT_EQ(read.toPlainText(), "0");
+    EXPECT_EQ(read.toPlainText(), "0s");
     EXPECT_EQ(WriteRtf(read).toStdString(), written.toStdString());
 }
 
