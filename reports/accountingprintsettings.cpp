@@ -89,11 +89,12 @@ TFormDtStLmis::TFormDtStLmis(QWidget* parent)
     data->addWidget(lists, 0, 0, 3, 1);
     data->addWidget(BuildNotesPositionGroup(QStringLiteral(" Stampa Note ")), 0, 1);
     data->addWidget(BuildPageNumberGroup(), 1, 1);
-    data->addWidget(BuildColourGroup({{"PanelEtichette", QStringLiteral("Etichette")},
-                                      {"PanelLinee", QStringLiteral("Linee")},
-                                      {"PanelNegativi", QStringLiteral("val.Neg.")},
-                                      {"PanelEvidenza", QStringLiteral("val.Evid.")}}),
-                    2, 1);
+    data->addWidget(
+        BuildColourGroup({{"PanelEtichette", QStringLiteral("Etichette"), &TReportSettings::LabelColour},
+                          {"PanelLinee", QStringLiteral("Linee"), &TReportSettings::LineColour},
+                          {"PanelNegativi", QStringLiteral("val.Neg."), &TReportSettings::NegativeColour},
+                          {"PanelEvidenza", QStringLiteral("val.Evid."), &TReportSettings::HighlightColour}}),
+        2, 1);
 
     BuildNotesPage();
 
@@ -272,8 +273,8 @@ TFormDtStCert::TFormDtStCert(QWidget* parent)
 {
     QTabWidget* pages = BuildPages();
     auto* data = new QVBoxLayout(AddPage(TabDati, QStringLiteral("Dati")));
-    data->addWidget(
-        BuildColourGroup({{"PanelEtichette", QStringLiteral("Etichette")}, {"PanelLinee", QStringLiteral("Linee")}}));
+    data->addWidget(BuildColourGroup({{"PanelEtichette", QStringLiteral("Etichette"), &TReportSettings::LabelColour},
+                                      {"PanelLinee", QStringLiteral("Linee"), &TReportSettings::LineColour}}));
     auto* printed = new QGroupBox(QStringLiteral(" Stampa ... "), TabDati);
     auto* printedLayout = new QVBoxLayout(printed);
     CheckPrecedenti = NewCheck("CheckPrecedenti", QStringLiteral("Certificati precedenti"));

@@ -148,6 +148,33 @@ TEST_F(AccountingPrintSettingsTest, NamedConfigurationHasItsOrderAndCarriesHidde
     EXPECT_EQ(other.SpinMaxRighe->value(), 4);
 }
 
+// Each colour panel of both dialogs shows and takes its own colour of the settings.
+TEST_F(AccountingPrintSettingsTest, ColourPanelsShowTheirOwnSettingsColour)
+{
+    ReportType = 45;
+    SetDefaultReportSettings();
+    ReportSettings.LabelColour = 0x000011;
+    ReportSettings.LineColour = 0x002200;
+    ReportSettings.NegativeColour = 0x330000;
+    ReportSettings.HighlightColour = 0x440044;
+    const QList<QPair<QString, qint32>> expected = {{QStringLiteral("PanelEtichette"), 0x000011},
+                                                    {QStringLiteral("PanelLinee"), 0x002200},
+                                                    {QStringLiteral("PanelNegativi"), 0x330000},
+                                                    {QStringLiteral("PanelEvidenza"), 0x440044}};
+    TFormDtStLmis book;
+    TFormDtStCert certificate;
+    for (PrintSettingsDialog* form :
+         {static_cast<PrintSettingsDialog*>(&book), static_cast<PrintSettingsDialog*>(&certificate)}) {
+        form->PreparePrintSettingsDialog();
+        form->FillPrintSettingsDialog();
+        for (const auto& [name, colour] : expected)
+            if (auto* panel = form->findChild<SettingsColourPanel*>(name))
+                EXPECT_EQ(panel->Colour(), colour) << name.toStdString();
+    }
+    EXPECT_NE(book.findChild<SettingsColourPanel*>(QStringLiteral("PanelEvidenza")), nullptr);
+    EXPECT_NE(certificate.findChild<SettingsColourPanel*>(QStringLiteral("PanelLinee")), nullptr);
+}
+
 TEST_F(AccountingPrintSettingsTest, PreviewStoresTheLastUsedSettingsAndStartsTheEngine)
 {
     ReportType = 31;
