@@ -71,8 +71,10 @@ struct GroupState
     int fontCodePage = 0;
     ParagraphState paragraph;
     int unicodeSkip = 1;
-    // Set on the group that opened a verbatim capture: offset of its "{".
+    // Set on the group that opened a verbatim capture: offset of its "{", or of the word that made
+    // it one to keep when the group showed text before it (captureFromWord).
     qsizetype captureStart = -1;
+    bool captureFromWord = false;
     int captureFirstPosition = 0; // character position where the captured group began
     // Inside a capture: the nesting depth of the captured group.
     int captureDepth = 0;
@@ -227,6 +229,7 @@ private:
     void AppendByte(char byte);
     void Flush();
     void PrepareContent();
+    void PlaceContent();
     void EndParagraph();
     void EndCell();
     void EndRow();
@@ -238,8 +241,14 @@ private:
     bool SkipFallback();
     void SkipStarredGroup();
     void BeginCapture(GroupState& s);
+    void CaptureFromWord(GroupState& s);
+    void ContentMoved(int from);
+    void Seal() { sealedKept_ = kept_.size(); }
     bool ShownSinceOpen(const GroupState& s) const;
     void KeepGroup(const GroupState& group, const QByteArray& rtf);
+    void AppendFontNameByte(char byte);
+    QString TakeFontName();
+    int FontEntryCodePage() const;
 
     GroupState& State() { return stack_.back(); }
 
@@ -255,6 +264,8 @@ private:
     int defaultFont_ = 0;
     QHash<int, FontEntry> fonts_;
     int fontEntryIndex_ = -1;
+    // The name of the font entry being read: what \u gave, then bytes still to decode.
+    QString fontNameText_;
     QByteArray fontNameBytes_;
     QList<QColor> colours_;
     int red_ = 0, green_ = 0, blue_ = 0;
@@ -282,6 +293,8 @@ private:
 
     QVariantList kept_;
     std::vector<qsizetype> keptOffsets_; // where each kept group starts in the input
+    qsizetype sealedKept_ = 0;           // kept groups before a cell or row end stay where they are
+    qsizetype wordStart_ = 0;            // offset of the control word being read
     QVariantList fontList_;              // the font table as kept groups carry it
     bool fontsChanged_ = true;
 };
@@ -309,6 +322,7 @@ void RtfParser::Run()
             ++pos_;
             CloseGroup();
         } else if (c == '\\') {
+            wordStart_ = pos_;
             ++pos_;
             if (pos_ >= size)
                 break;
@@ -463,12 +477,12 @@ void RtfParser::CloseGroup()
     if (closing.destination == Destination::FontEntry && parent == Destination::FontTable && fontEntryIndex_ >= 0) {
         // An entry without its ";" still names its font.
         if (!fonts_.contains(fontEntryIndex_) || fonts_[fontEntryIndex_].name.isEmpty()) {
-            QString name = DecodeBytes(fontNameBytes_, codePage_).trimmed();
+            QString name = TakeFontName();
             if (!name.isEmpty() && fonts_.size() < kMaxFonts)
                 fonts_[fontEntryIndex_].name = name;
         }
         fontEntryIndex_ = -1;
-        fontNameBytes_.clear();
+        TakeFontName();
     }
     if (closing.captureStart >= 0)
         KeepGroup(closing, in_.mid(closing.captureStart, pos_ - closing.captureStart));
@@ -532,13 +546,53 @@ void RtfParser::BeginCapture(GroupState& s)
     s.captureUnicodeSkip = s.unicodeSkip;
 }
 
-void RtfParser::KeepGroup(const GroupState& group, const QByteArray& rtf)
+// A group that showed text before "\object" (a damaged file) keeps that text as text of its own;
+// the object is kept from its word on, as if it had opened the group.
+void RtfParser::CaptureFromWord(GroupState& s)
 {
+    Flush();
+    BeginCapture(s);
+    if (s.captureStart < 0)
+        return;
+    s.captureStart = wordStart_;
+    s.captureFromWord = true;
+    s.captureFirstPosition = cursor_.position();
+}
+
+// Content that goes elsewhere than where the cursor stood (into a table being made, a new row
+// or cell, or after a table) takes along the groups that stood at that place and showed
+// nothing yet, so that they are written where that content is.
+void RtfParser::ContentMoved(int from)
+{
+    const int to = cursor_.position();
+    if (to == from)
+        return;
+    for (GroupState& s : stack_) {
+        if (s.groupFirstPosition == from)
+            s.groupFirstPosition = to;
+        if (s.captureStart >= 0 && s.captureFirstPosition == from)
+            s.captureFirstPosition = to;
+    }
+    for (qsizetype i = sealedKept_; i < kept_.size(); ++i) {
+        QVariantMap group = kept_.at(i).toMap();
+        if (group.value(QStringLiteral("position")).toInt() == from &&
+            group.value(QStringLiteral("start")).toInt() == from) {
+            group.insert(QStringLiteral("position"), to);
+            group.insert(QStringLiteral("start"), to);
+            kept_[i] = group;
+        }
+    }
+}
+
+void RtfParser::KeepGroup(const GroupState& group, const QByteArray& captured)
+{
+    const QByteArray rtf = group.captureFromWord ? "{" + captured : captured;
     // Groups kept inside it before it turned out to be one to keep go with it.
     while (!keptOffsets_.empty() && keptOffsets_.back() > group.captureStart) {
         keptOffsets_.pop_back();
         kept_.removeLast();
     }
+    sealedKept_ = std::min(sealedKept_, kept_.size());
     keptOffsets_.push_back(group.captureStart);
     QVariantMap kept;
     kept.insert(QStringLiteral("position"), cursor_.position());
@@ -603,12 +657,14 @@ void RtfParser::TextByte(char byte)
         return;
     case Destination::FontEntry:
     case Destination::FontTable:
+        if (SkipFallback())
+            return;
         if (byte == ';') {
+            const QString name = TakeFontName();
             if (fontEntryIndex_ >= 0 && fonts_.size() < kMaxFonts)
-                fonts_[fontEntryIndex_].name = DecodeBytes(fontNameBytes_, codePage_).trimmed();
-            fontNameBytes_.clear();
-        } else if (fontNameBytes_.size() < 256) {
-            fontNameBytes_.append(byte);
+                fonts_[fontEntryIndex_].name = name;
+        } else {
+            AppendFontNameByte(byte);
         }
         return;
     case Destination::ColourTable:
@@ -654,9 +710,29 @@ void RtfParser::HexByte(int byte)
             return;
         AppendByte(static_cast<char>(byte));
     } else if (d == Destination::FontEntry || d == Destination::FontTable) {
-        if (fontNameBytes_.size() < 256)
-            fontNameBytes_.append(static_cast<char>(byte));
+        if (!SkipFallback())
+            AppendFontNameByte(static_cast<char>(byte));
     }
+}
+
+// At most 256 characters of a name are kept. Its bytes are in the font's own code page.
+void RtfParser::AppendFontNameByte(char byte)
+{
+    if (fontNameText_.size() + fontNameBytes_.size() < 256)
+        fontNameBytes_.append(byte);
+}
+
+int RtfParser::FontEntryCodePage() const
+{
+    const auto font = fonts_.constFind(fontEntryIndex_);
+    return font != fonts_.constEnd() && font->codePage != 0 ? font->codePage : codePage_;
+}
+
+QString RtfParser::TakeFontName()
+{
+    const QString name = std::exchange(fontNameText_, QString()) +
+                         DecodeBytes(std::exchange(fontNameBytes_, QByteArray()), FontEntryCodePage());
+    return name.trimmed();
 }
 
 void RtfParser::BinaryData(qsizetype length)
@@ -704,6 +780,13 @@ void RtfParser::Flush()
 // Puts the cursor where the next content of the current paragraph goes: into the table cell
 // when the paragraph lies in a table, after the table when it does not.
 void RtfParser::PrepareContent()
+{
+    const int from = cursor_.position();
+    PlaceContent();
+    ContentMoved(from);
+}
+
+void RtfParser::PlaceContent()
 {
     const bool inTable = !stack_.empty() && State().paragraph.inTable;
     if (!inTable) {
@@ -809,6 +892,7 @@ void RtfParser::EndCell()
     }
     PrepareContent();
     ApplyBlockFormat();
+    Seal();
     ++tableColumn_;
     if (tableColumn_ >= table_->columns() && table_->columns() >= kMaxTableColumns) {
         tableColumn_ = table_->columns() - 1;
@@ -825,6 +909,7 @@ void RtfParser::EndRow()
     Flush();
     if (table_ == nullptr)
         return;
+    Seal();
     rowEnded_ = true;
     lastWasParagraphEnd_ = false;
 }
@@ -961,7 +1046,10 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
             s.destination = s.destination == Destination::Normal ? Destination::Picture : Destination::Skip;
             picture_ = Picture();
         } else if (word == "object") {
-            BeginCapture(s);
+            if (ShownSinceOpen(s))
+                CaptureFromWord(s);
+            else
+                BeginCapture(s);
             s.destination = s.destination == Destination::Normal ? Destination::Object : Destination::Skip;
         } else if (word == "result") {
             // Only an object's result is shown; elsewhere the word is ignored.
@@ -981,6 +1069,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     case Destination::FontEntry:
         if (word == "f") {
             fontEntryIndex_ = parameter;
+            fontNameText_.clear();
             fontNameBytes_.clear();
             if (fonts_.size() < kMaxFonts)
                 fonts_[fontEntryIndex_];
@@ -989,9 +1078,14 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
         } else if (word == "cpg" && fontEntryIndex_ >= 0 && fonts_.contains(fontEntryIndex_)) {
             fonts_[fontEntryIndex_].codePage = parameter;
         } else if (word == "u") {
-            // a font name written in Unicode
-            if (fontNameBytes_.size() < 256)
-                fontNameBytes_.append(ToCp1252(QString(QChar(static_cast<char16_t>(parameter)))));
+            // A font name written in Unicode, with its fallback as in text.
+            if (SkipFallback())
+                return;
+            if (fontNameText_.size() + fontNameBytes_.size() < 256) {
+                fontNameText_ += DecodeBytes(std::exchange(fontNameBytes_, QByteArray()), FontEntryCodePage());
+                fontNameText_ += QChar(static_cast<char16_t>(parameter));
+            }
+            skipRemaining_ = s.unicodeSkip;
         }
         return;
     case Destination::ColourTable:
@@ -1026,7 +1120,12 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
         break;
     }
 
-    // Document
+    // Document. Inside a kept group these words are damage, and ignored: they would reach past the
+    // group, where the group written back could not reach.
+    const bool keptHere = s.insideCapture || s.captureStart >= 0;
+    if (keptHere && (word == "ansicpg" || word == "ansi" || word == "mac" || word == "pc" || word == "pca" ||
+                     word == "deff"))
+        return;
     if (word == "ansicpg") {
         fontsChanged_ = true;
         if (hasParameter && parameter > 0)

@@ -251,7 +251,7 @@ public:
             if (font.second != 0)
                 out += "\\cpg" + Number(font.second);
             out += ' ';
-            AppendFontName(out, font.first);
+            AppendFontName(out, font.first, font.second == 0);
             out += ";}";
         }
         out += "}\n{\\colortbl";
@@ -274,13 +274,18 @@ private:
         return family.isEmpty() ? QStringLiteral("Times New Roman") : family;
     }
 
-    static void AppendFontName(QByteArray& out, const QString& name)
+    // A name's bytes are read in the font's code page: where that is not the file's, characters
+    // beyond ASCII go as Unicode.
+    static void AppendFontName(QByteArray& out, const QString& name, bool windows1252)
     {
         for (QChar ch : name) {
             const char16_t u = ch.unicode();
-            if (u == ';' || u == '{' || u == '}' || u == '\\' || u < 32 || u >= 127) {
-                // The reader keeps a font name's bytes in the document's code page.
+            if (u >= 127 && !(windows1252 && IsCp1252Representable(QString(ch)))) {
+                out += "\\u" + Number(static_cast<int16_t>(u)) + '?';
+            } else if (u >= 127) {
                 AppendHex(out, static_cast<unsigned char>(CharToCp1252(ch)));
+            } else if (u == ';' || u == '{' || u == '}' || u == '\\' || u < 32) {
+                AppendHex(out, static_cast<unsigned char>(u));
             } else {
                 out += char(u);
             }
@@ -673,7 +678,8 @@ private:
                 for (auto it = cell.begin(); !it.atEnd(); ++it) {
                     if (it.currentFrame() != nullptr)
                         continue;
-                    if (!first)
+                    // A paragraph mark a kept group shows is written by the group.
+                    if (!first && !Skipped(it.currentBlock().position() - 1))
                         body_ += "\\par\n";
                     first = false;
                     WriteBlock(it.currentBlock(), true);

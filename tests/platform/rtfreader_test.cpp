@@ -371,6 +371,31 @@ TEST(RtfReader, SkipsDestinationsAndKeepsUnknownGroupsVerbatim)
     EXPECT_EQ(kept[2].toMap()["rtf"].toByteArray(), "{\\*\\fldinst HYPERLINK \"x\"}");
     EXPECT_TRUE(kept[3].toMap()["rtf"].toByteArray().startsWith("{\\object\\objemb"));
     EXPECT_TRUE(kept[3].toMap()["rtf"].toByteArray().endsWith("{\\result shown}}"));
+    // A group before the words that begin a table stands in its first cell; one after a cell's
+    // end stays in that cell, and one after the last row goes after the table.
+    ReadInto(doc, "{\\rtf1 {\\*\\a}\\intbl x{\\*\\b}\\cell\\row{\\*\\c}\\pard y}");
+    const QVariantList inTable = doc.property(RtfKeptGroupsProperty).toList();
+    ASSERT_EQ(inTable.size(), 3);
+    auto tableAt = [&doc](int position) {
+        QTextCursor cursor(&doc);
+        cursor.setPosition(position);
+        return cursor.currentTable() != nullptr;
+    };
+    const int x = static_cast<int>(doc.toRawText().indexOf('x'));
+    EXPECT_EQ(inTable[0].toMap()["position"].toInt(), x);
+    EXPECT_EQ(inTable[1].toMap()["position"].toInt(), x + 1);
+    EXPECT_TRUE(tableAt(x + 1));
+    EXPECT_EQ(inTable[2].toMap()["position"].toInt(), doc.toRawText().indexOf('y'));
+    EXPECT_FALSE(tableAt(inTable[2].toMap()["position"].toInt()));
+    // An object after text its group showed is kept from its word on; that text stays text.
+    ReadInto(doc, "{\\rtf1 {a\\object{\\result r}}b}");
+    EXPECT_EQ(Text(doc), "arb");
+    const QVariantMap object = doc.property(RtfKeptGroupsProperty).toList().value(0).toMap();
+    EXPECT_EQ(object["rtf"].toByteArray(), "{\\object{\\result r}}");
+    EXPECT_EQ(object["start"].toInt(), 1);
+    // A code page word inside a kept group changes nothing past it.
+    ReadInto(doc, "{\\rtf1 {\\object{\\result a\\pc}}\\'e9}");
+    EXPECT_EQ(Text(doc), QString::fromUtf8("aé"));
     // A group cut off by the end of the file is kept as far as it goes.
     ReadInto(doc, "{\\rtf1 x{\\*\\cut off");
     EXPECT_EQ(doc.property(RtfKeptGroupsProperty).toList().value(0).toMap()["rtf"].toByteArray(), "{\\*\\cut off");

@@ -353,6 +353,17 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         "{\\rtf1 a{{\\object{\\result " + deep + "deep" + shallow + " r}}} b}",
         // Binary data hides braces also past that limit.
         "{\\rtf1 a{\\*\\mine " + deep + "{{\\bin3 }}}" + shallow + " b}}}}",
+        // Groups that stood where a table was still to begin go into its cells, also when they
+        // show paragraphs there, and stay in the cell or row they stood in.
+        "{\\rtf1\\trowd\\cellx1000\\intbl\\cell{\\*f}}",
+        "{\\rtf1\\trowd\\cellx1000\\intbl{\\object{\\result\\par}}\\cell\\row}",
+        "{\\rtf1 a{\\*\\p}\\trowd\\cellx1000\\intbl x{\\*\\q}\\cell{\\*\\r}\\row{\\*\\s}\\intbl y\\cell\\row{\\*\\t}\\pard z}",
+        // Text a group showed before it turned out to hold an object stays text.
+        "{\\rtf1 {{\\'9a\\trowd\\cellx1000\\intbl;}\\object}}",
+        "{\\rtf1 {a\\object{\\*\\objdata 01}{\\result r}}b}",
+        // The document's code page and default font are not changed from inside a kept group.
+        "{\\rtf1 {\\object{\\result\\'ff\\pc}}}",
+        "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}} {\\object{\\result a\\pca\\deff1}}\\'e9{\\plain x}}",
     };
     for (const QByteArray& rtf : cases) {
         SCOPED_TRACE(rtf.left(200).toStdString());
@@ -367,6 +378,30 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
     ASSERT_TRUE(ReadRtf(written, read));
     EXPECT_EQ(read.toPlainText(), "0s");
     EXPECT_EQ(WriteRtf(read).toStdString(), written.toStdString());
+}
+
+TEST(RtfWriter, FontNamesKeepEveryCharacter)
+{
+    // Names in a code page of their own, in Unicode and in the file's code page.
+    QTextDocument doc;
+    ASSERT_TRUE(ReadRtf("{\\rtf1{\\fonttbl{\\f0\\fcharset204 \\'c6ar;}{\\f1 Caf\\'e9;}{\\f2 \\u1046?x\\u1047 y;}}"
+                        "\\f0 a\\f1 b\\f2 c}",
+                        doc));
+    auto familyAt = [](const QTextDocument& d, int position) {
+        QTextCursor cursor(const_cast<QTextDocument*>(&d));
+        cursor.setPosition(position + 1);
+        return cursor.charFormat().fontFamilies().toStringList().value(0);
+    };
+    EXPECT_EQ(familyAt(doc, 0), QString::fromUtf8("Жar"));
+    EXPECT_EQ(familyAt(doc, 1), QString::fromUtf8("Café"));
+    EXPECT_EQ(familyAt(doc, 2), QString::fromUtf8("ЖxЗ"));
+    const QByteArray written = WriteRtf(doc);
+    EXPECT_TRUE(written.contains("Caf\\'e9;")) << written.toStdString();
+    QTextDocument again;
+    ASSERT_TRUE(ReadRtf(written, again));
+    for (int position : {0, 1, 2})
+        EXPECT_EQ(familyAt(again, position), familyAt(doc, position));
+    EXPECT_EQ(WriteRtf(again).toStdString(), written.toStdString());
 }
 
 TEST(RtfWriter, EscapesPlainTextForRtf)
