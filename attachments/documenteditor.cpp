@@ -449,11 +449,54 @@ void EditorTextControl::insertFromMimeData(const QMimeData* source)
 
 // ---- The ruler ----
 
+namespace {
+
+// The dotted line that follows a dragged marker down across the text.
+class RulerGuide : public QWidget
+{
+public:
+    explicit RulerGuide(QWidget* viewport) : QWidget(viewport)
+    {
+        setObjectName(QStringLiteral("RulerGuide"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        hide();
+    }
+    void ShowAt(int x)
+    {
+        setGeometry(x, 0, 1, parentWidget()->height());
+        show();
+        raise();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QPen pen(palette().color(QPalette::WindowText));
+        pen.setStyle(Qt::DotLine);
+        painter.setPen(pen);
+        painter.drawLine(0, 0, 0, height());
+    }
+};
+
+} // namespace
+
 EditorRuler::EditorRuler(QTextEdit* editor, QWidget* parent) : QWidget(parent), editor_(editor)
 {
     setObjectName(QStringLiteral("Ruler"));
     setFixedHeight(22);
+    guide_ = new RulerGuide(editor_->viewport());
     connect(editor_, &QTextEdit::cursorPositionChanged, this, &EditorRuler::Refresh);
+}
+
+void EditorRuler::MoveGuide()
+{
+    if (dragging_ < 0) {
+        guide_->hide();
+        return;
+    }
+    const int x = editor_->viewport()->mapFromGlobal(mapToGlobal(QPoint(dragX_, 0))).x();
+    static_cast<RulerGuide*>(guide_)->ShowAt(x);
 }
 
 void EditorRuler::Refresh()
@@ -537,8 +580,7 @@ void EditorRuler::mousePressEvent(QMouseEvent* event)
         if (std::abs(MarkerX(m) - x) <= 5)
             dragging_ = m;
     dragX_ = x;
-    if (dragging_ >= 0)
-        editor_->viewport()->update();
+    MoveGuide();
 }
 
 void EditorRuler::mouseMoveEvent(QMouseEvent* event)
@@ -546,6 +588,7 @@ void EditorRuler::mouseMoveEvent(QMouseEvent* event)
     if (dragging_ < 0)
         return;
     dragX_ = event->position().toPoint().x();
+    MoveGuide();
     update();
 }
 
@@ -554,6 +597,7 @@ void EditorRuler::mouseReleaseEvent(QMouseEvent* event)
     if (dragging_ < 0)
         return;
     const int marker = std::exchange(dragging_, -1);
+    MoveGuide();
     DragMarker(marker, event->position().toPoint().x());
 }
 
@@ -781,6 +825,7 @@ void TEditorMainForm::BuildFormatBar()
     FormatBar->setObjectName(QStringLiteral("FormatBar"));
     FontName = new QFontComboBox(FormatBar);
     FontName->setObjectName(QStringLiteral("FontName"));
+    FontName->setStatusTip(QStringLiteral("Tipo di carattere"));
     FormatBar->addWidget(FontName);
     connect(FontName, &QComboBox::textActivated, this, [this](const QString& family) {
         QTextCharFormat format;
@@ -789,6 +834,7 @@ void TEditorMainForm::BuildFormatBar()
     });
     FontSize = new QSpinBox(FormatBar);
     FontSize->setObjectName(QStringLiteral("FontSize"));
+    FontSize->setStatusTip(QStringLiteral("Dimensione del carattere"));
     FontSize->setRange(1, 1638);
     FormatBar->addWidget(FontSize);
     connect(FontSize, &QSpinBox::valueChanged, this, [this](int size) {
@@ -798,31 +844,35 @@ void TEditorMainForm::BuildFormatBar()
         format.setFontPointSize(size);
         MergeFormat(format);
     });
-    auto toggle = [this](const char* name, const QString& caption, std::function<void(bool)> apply) {
+    auto toggle = [this](const char* name, const QString& caption, const QString& hint,
+                         std::function<void(bool)> apply) {
         QAction* action = FormatBar->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [apply](bool on) { apply(on); });
         actions_.insert(QString::fromLatin1(name), action);
     };
-    toggle("FormatBold", QStringLiteral("G"), [this](bool on) {
+    toggle("FormatBold", QStringLiteral("G"), QStringLiteral("Grassetto"), [this](bool on) {
         QTextCharFormat f;
         f.setFontWeight(on ? QFont::Bold : QFont::Normal);
         MergeFormat(f);
     });
-    toggle("FormatItalic", QStringLiteral("C"), [this](bool on) {
+    toggle("FormatItalic", QStringLiteral("C"), QStringLiteral("Corsivo"), [this](bool on) {
         QTextCharFormat f;
         f.setFontItalic(on);
         MergeFormat(f);
     });
-    toggle("FormatUnderline", QStringLiteral("S"), [this](bool on) {
+    toggle("FormatUnderline", QStringLiteral("S"), QStringLiteral("Sottolineato"), [this](bool on) {
         QTextCharFormat f;
         f.setFontUnderline(on);
         MergeFormat(f);
     });
-    auto colourBox = [this](const char* name, bool background) {
+    auto colourBox = [this](const char* name, const QString& hint, bool background) {
         auto* box = new QComboBox(FormatBar);
         box->setObjectName(QString::fromLatin1(name));
+        box->setStatusTip(hint);
         for (const EditorColour& c : kEditorColourTable)
             box->addItem(QString::fromLatin1(c.name), c.colour);
         FormatBar->addWidget(box);
@@ -852,31 +902,33 @@ void TEditorMainForm::BuildFormatBar()
         });
         return box;
     };
-    TextColour = colourBox("TextColour", false);
-    BackColour = colourBox("BackColour", true);
+    TextColour = colourBox("TextColour", QStringLiteral("Colore del testo"), false);
+    BackColour = colourBox("BackColour", QStringLiteral("Colore di sfondo"), true);
     FormatBar->addSeparator();
-    auto align = [this](const char* name, const QString& caption, Qt::Alignment alignment) {
+    auto align = [this](const char* name, const QString& caption, const QString& hint, Qt::Alignment alignment) {
         QAction* action = FormatBar->addAction(caption);
         action->setObjectName(QString::fromLatin1(name));
+        action->setToolTip(hint);
+        action->setStatusTip(hint);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, alignment] { SetAlignment(alignment); });
         actions_.insert(QString::fromLatin1(name), action);
     };
-    align("AlignLeft", QStringLiteral("Sx"), Qt::AlignLeft | Qt::AlignAbsolute);
-    align("AlignCenter", QStringLiteral("Ce"), Qt::AlignHCenter);
-    align("AlignRight", QStringLiteral("Dx"), Qt::AlignRight | Qt::AlignAbsolute);
-    align("AlignJustify", QStringLiteral("Gi"), Qt::AlignJustify);
-    toggle("FormatSuperscript", QStringLiteral("x²"), [this](bool on) {
+    align("AlignLeft", QStringLiteral("Sx"), QStringLiteral("Allinea a sinistra"), Qt::AlignLeft | Qt::AlignAbsolute);
+    align("AlignCenter", QStringLiteral("Ce"), QStringLiteral("Centra"), Qt::AlignHCenter);
+    align("AlignRight", QStringLiteral("Dx"), QStringLiteral("Allinea a destra"), Qt::AlignRight | Qt::AlignAbsolute);
+    align("AlignJustify", QStringLiteral("Gi"), QStringLiteral("Giustifica"), Qt::AlignJustify);
+    toggle("FormatSuperscript", QStringLiteral("x²"), QStringLiteral("Apice"), [this](bool on) {
         QTextCharFormat f;
         f.setVerticalAlignment(on ? QTextCharFormat::AlignSuperScript : QTextCharFormat::AlignNormal);
         MergeFormat(f);
     });
-    toggle("FormatSubscript", QStringLiteral("x₂"), [this](bool on) {
+    toggle("FormatSubscript", QStringLiteral("x₂"), QStringLiteral("Pedice"), [this](bool on) {
         QTextCharFormat f;
         f.setVerticalAlignment(on ? QTextCharFormat::AlignSubScript : QTextCharFormat::AlignNormal);
         MergeFormat(f);
     });
-    toggle("FormatBullets", QStringLiteral("•"), [this](bool on) {
+    toggle("FormatBullets", QStringLiteral("•"), QStringLiteral("Elenco puntato"), [this](bool on) {
         QTextCursor cursor = Editor->textCursor();
         if (on) {
             cursor.createList(QTextListFormat::ListDisc);
@@ -890,7 +942,21 @@ void TEditorMainForm::BuildFormatBar()
     FormatBar->addSeparator();
     QAction* keysButton = FormatBar->addAction(QStringLiteral("Dati/Chiavi"));
     keysButton->setObjectName(QStringLiteral("KeysInsertModeButton"));
+    keysButton->setStatusTip(QStringLiteral("Alterna l'inserimento dei dati e delle chiavi"));
     connect(keysButton, &QAction::triggered, this, &TEditorMainForm::ToggleInsertKeysMode);
+}
+
+bool TEditorMainForm::event(QEvent* event)
+{
+    if (event->type() == QEvent::StatusTip) {
+        const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+        if (tip.isEmpty())
+            StatusBar->clearMessage();
+        else
+            StatusBar->showMessage(tip);
+        return true;
+    }
+    return QDialog::event(event);
 }
 
 void TEditorMainForm::MergeFormat(const QTextCharFormat& format)

@@ -105,7 +105,9 @@ protected:
 
 private:
     int MarkerX(int marker) const;
+    void MoveGuide();
     QTextEdit* editor_;
+    QWidget* guide_ = nullptr;
     qreal first_ = 0, left_ = 0, right_ = 0;
     int dragging_ = -1;
     int dragX_ = 0;
@@ -183,6 +185,8 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void reject() override;
+    // The hint of the control under the mouse takes the status bar's place while there is one.
+    bool event(QEvent* event) override;
 
 private:
     void Build();

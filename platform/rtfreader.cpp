@@ -1123,8 +1123,8 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     // Document. Inside a kept group these words are damage, and ignored: they would reach past the
     // group, where the group written back could not reach.
     const bool keptHere = s.insideCapture || s.captureStart >= 0;
-    if (keptHere && (word == "ansicpg" || word == "ansi" || word == "mac" || word == "pc" || word == "pca" ||
-                     word == "deff"))
+    if (keptHere &&
+        (word == "ansicpg" || word == "ansi" || word == "mac" || word == "pc" || word == "pca" || word == "deff"))
         return;
     if (word == "ansicpg") {
         fontsChanged_ = true;

@@ -13,17 +13,20 @@
 #include "support/programfolder.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QToolBar>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -298,6 +301,35 @@ TEST_F(DocumentEditorTest, FormatsRulerStatusAndProtectedText)
         paragraph = form->Editor->textCursor().blockFormat();
         EXPECT_DOUBLE_EQ(paragraph.leftMargin(), 60);
         EXPECT_DOUBLE_EQ(paragraph.leftMargin() + paragraph.textIndent(), 40);
+        // Dragged with the mouse, a dotted line follows the marker down the text until it is let go.
+        const int left =
+            form->Editor->viewport()->x() + static_cast<int>(form->Editor->document()->documentMargin()) + 60;
+        const int bottom = form->Ruler->height() - 3;
+        QTest::mousePress(form->Ruler, Qt::LeftButton, {}, QPoint(left, bottom));
+        QMouseEvent move(QEvent::MouseMove, QPointF(left + 24, bottom),
+                         form->Ruler->mapToGlobal(QPointF(left + 24, bottom)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(form->Ruler, &move);
+        QWidget* guide = form->Editor->viewport()->findChild<QWidget*>("RulerGuide");
+        ASSERT_NE(guide, nullptr);
+        EXPECT_TRUE(guide->isVisible());
+        EXPECT_EQ(guide->mapTo(form, QPoint(0, 0)).x(), form->Ruler->mapTo(form, QPoint(left + 24, 0)).x());
+        EXPECT_EQ(guide->height(), form->Editor->viewport()->height());
+        QTest::mouseRelease(form->Ruler, Qt::LeftButton, {}, QPoint(left + 24, bottom));
+        EXPECT_FALSE(guide->isVisible());
+        EXPECT_DOUBLE_EQ(form->Editor->textCursor().blockFormat().leftMargin(), 84);
+
+        // A control's hint takes the place of the status panels while there is one.
+        QAction* bold = form->Action("FormatBold");
+        QWidget* boldButton = form->FormatBar->widgetForAction(bold);
+        ASSERT_NE(boldButton, nullptr);
+        bold->showStatusText(boldButton);
+        EXPECT_EQ(form->StatusBar->currentMessage(), "Grassetto");
+        EXPECT_FALSE(form->StatusPosition->isVisible());
+        QStatusTipEvent none{QString()};
+        QApplication::sendEvent(boldButton, &none);
+        EXPECT_TRUE(form->StatusBar->currentMessage().isEmpty());
+        EXPECT_TRUE(form->StatusPosition->isVisible());
 
         // Protected text cannot be changed.
         form->Editor->selectAll();

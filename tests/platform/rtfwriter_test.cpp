@@ -357,7 +357,8 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         // show paragraphs there, and stay in the cell or row they stood in.
         "{\\rtf1\\trowd\\cellx1000\\intbl\\cell{\\*f}}",
         "{\\rtf1\\trowd\\cellx1000\\intbl{\\object{\\result\\par}}\\cell\\row}",
-        "{\\rtf1 a{\\*\\p}\\trowd\\cellx1000\\intbl x{\\*\\q}\\cell{\\*\\r}\\row{\\*\\s}\\intbl y\\cell\\row{\\*\\t}\\pard z}",
+        "{\\rtf1 a{\\*\\p}\\trowd\\cellx1000\\intbl x{\\*\\q}\\cell{\\*\\r}\\row{\\*\\s}\\intbl "
+        "y\\cell\\row{\\*\\t}\\pard z}",
         // Text a group showed before it turned out to hold an object stays text.
         "{\\rtf1 {{\\'9a\\trowd\\cellx1000\\intbl;}\\object}}",
         "{\\rtf1 {a\\object{\\*\\objdata 01}{\\result r}}b}",
