@@ -416,7 +416,16 @@ void RtfParser::Run()
             QTextCursor c(last);
             c.movePosition(QTextCursor::PreviousCharacter, QTextCursor::KeepAnchor);
             c.removeSelectedText();
+            pageBreakBefore_ = false;
         }
+    }
+    // A page break still waiting belongs to the empty last paragraph a kept group leaves, as it
+    // does when that paragraph is written back and read again.
+    if (pageBreakBefore_ && lastWasParagraphEnd_ && keptAtEnd && table_ == nullptr) {
+        QTextCursor c(doc_.lastBlock());
+        QTextBlockFormat format = c.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        c.setBlockFormat(format);
     }
     if (!kept_.isEmpty())
         doc_.setProperty(RtfKeptGroupsProperty, kept_);
@@ -746,7 +755,10 @@ void RtfParser::BinaryData(qsizetype length)
 void RtfParser::AppendByte(char byte)
 {
     const GroupState& s = State();
-    const int codePage = s.fontCodePage != 0 ? s.fontCodePage : codePage_;
+    // Inside a kept group, text in no font of its own is in the code page the group began in:
+    // written back, the group begins in a font of that code page.
+    const bool kept = s.insideCapture || s.captureStart >= 0;
+    const int codePage = s.fontCodePage != 0 ? s.fontCodePage : kept ? s.captureCodePage : codePage_;
     if (!pendingBytes_.isEmpty() && codePage != pendingCodePage_)
         pendingText_ += DecodeBytes(std::exchange(pendingBytes_, QByteArray()), pendingCodePage_);
     if (pendingText_.isEmpty() && pendingBytes_.isEmpty())

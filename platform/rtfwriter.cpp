@@ -397,9 +397,14 @@ private:
                 EmitKept(block.position() + block.length() - 1);
                 continue;
             }
-            if (pendingParagraphEnd && !Skipped(block.position() - 1))
-                body_ += "\\par\n";
-            WriteBlock(block, inTable);
+            // A page break before a paragraph goes as the end of the one before it: a kept group
+            // at the paragraph's start sets the paragraph format it inherited, which would drop it.
+            bool breakWritten = false;
+            if (pendingParagraphEnd && !Skipped(block.position() - 1)) {
+                breakWritten = (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+                body_ += breakWritten ? "\\page\n" : "\\par\n";
+            }
+            WriteBlock(block, inTable, breakWritten);
             pendingParagraphEnd = true;
             if (beforeTable) {
                 body_ += "\\par\n";
@@ -587,10 +592,13 @@ private:
         body_ += '}';
     }
 
-    void WriteBlock(const QTextBlock& block, bool inTable)
+    void WriteBlock(const QTextBlock& block, bool inTable, bool breakWritten = false)
     {
         EmitKeptBefore(block.position());
-        WriteParagraphFormat(block.blockFormat(), inTable);
+        QTextBlockFormat format = block.blockFormat();
+        if (breakWritten)
+            format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
+        WriteParagraphFormat(format, inTable);
         // Runs whose formats write alike are one run: the reader would join them anyway.
         QByteArray open;
         auto close = [&] {

@@ -362,9 +362,15 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         // Text a group showed before it turned out to hold an object stays text.
         "{\\rtf1 {{\\'9a\\trowd\\cellx1000\\intbl;}\\object}}",
         "{\\rtf1 {a\\object{\\*\\objdata 01}{\\result r}}b}",
+        // A page break a kept group shows at the end of the file.
+        "{\\rtf1 {\\object{\\result\\page}}}",
+        "{\\rtf1 a\\page{\\object{\\result b\\page}}c}",
         // The document's code page and default font are not changed from inside a kept group.
         "{\\rtf1 {\\object{\\result\\'ff\\pc}}}",
         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}} {\\object{\\result a\\pca\\deff1}}\\'e9{\\plain x}}",
+        // Text in no font inside a kept group keeps the code page the group began in.
+        "{\\rtf1\\ansicpg1251{\\object{\\result\\plain\\'e5}}}",
+        "{\\rtf1 \\pc\\deff3 a{\\object{\\result\\f\\'b8}}}",
     };
     for (const QByteArray& rtf : cases) {
         SCOPED_TRACE(rtf.left(200).toStdString());
