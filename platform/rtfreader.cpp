@@ -89,6 +89,7 @@ struct GroupState
     int groupFirstPosition = 0;
     bool insideCapture = false;
     bool starSeen = false; // "\*" opened this group and no word followed yet
+    bool dropped = false;  // a group inside it lay past the nesting limit and was skipped
     bool firstWord = true; // no control word read yet in this group
 };
 
@@ -243,7 +244,10 @@ private:
     void BeginCapture(GroupState& s);
     void CaptureFromWord(GroupState& s);
     void ContentMoved(int from);
+    void AppendColumns(int count);
     void Seal() { sealedKept_ = kept_.size(); }
+    // The cursor stands in a cell whose paragraph its cell mark already ended and formatted.
+    bool CellEnded() const { return table_ != nullptr && (rowEnded_ || tableColumn_ >= table_->columns()); }
     bool ShownSinceOpen(const GroupState& s) const;
     void KeepGroup(const GroupState& group, const QByteArray& rtf);
     void AppendFontNameByte(char byte);
@@ -397,11 +401,17 @@ void RtfParser::Run()
     }
     // A file cut short keeps its last run and the groups it was capturing.
     Flush();
-    if (!stack_.empty())
+    if (!stack_.empty() && !CellEnded())
         ApplyBlockFormat();
     for (const GroupState& open : stack_)
         if (open.captureStart >= 0)
             KeepGroup(open, in_.mid(open.captureStart));
+    // Groups after the last row of a table at the end of the file stand after the table.
+    if (table_ != nullptr && rowEnded_) {
+        const int from = cursor_.position();
+        LeaveTable();
+        ContentMoved(from);
+    }
     // A final paragraph mark leaves an empty block that no writer meant as a line of its own,
     // unless the mark is part of what a kept group shows.
     const int end = cursor_.position();
@@ -450,6 +460,7 @@ void RtfParser::OpenGroup()
     // it, at depth 2, so that it reads back alike.
     const int depth = static_cast<int>(stack_.size());
     if (State().captureDepth > 0 ? depth - State().captureDepth + 2 >= RtfMaxGroupDepth : depth >= RtfMaxGroupDepth) {
+        State().dropped = true;
         ++overflowDepth_;
         return;
     }
@@ -459,6 +470,7 @@ void RtfParser::OpenGroup()
     next.captureStart = -1;
     next.insideCapture = State().insideCapture || State().captureStart >= 0;
     next.starSeen = false;
+    next.dropped = false;
     next.firstWord = true;
     if (next.destination == Destination::FontTable)
         next.destination = Destination::FontEntry;
@@ -481,7 +493,7 @@ void RtfParser::CloseGroup()
     const Destination parent = stack_.size() >= 2 ? stack_[stack_.size() - 2].destination : Destination::Skip;
     if (closing.destination == Destination::Picture && parent != Destination::Picture)
         InsertPicture();
-    if (stack_.size() == 1 && !lastWasParagraphEnd_)
+    if (stack_.size() == 1 && !lastWasParagraphEnd_ && !CellEnded())
         ApplyBlockFormat();
     if (closing.destination == Destination::FontEntry && parent == Destination::FontTable && fontEntryIndex_ >= 0) {
         // An entry without its ";" still names its font.
@@ -496,6 +508,8 @@ void RtfParser::CloseGroup()
     if (closing.captureStart >= 0)
         KeepGroup(closing, in_.mid(closing.captureStart, pos_ - closing.captureStart));
     const Destination closedDestination = closing.destination;
+    if (closing.dropped && stack_.size() >= 2)
+        stack_[stack_.size() - 2].dropped = true;
     if (closedDestination == Destination::FontTable || closedDestination == Destination::FontEntry)
         fontsChanged_ = true;
     stack_.pop_back();
@@ -539,7 +553,9 @@ void RtfParser::SkipStarredGroup()
 // (and perhaps began paragraphs or a table) is read on as it began.
 bool RtfParser::ShownSinceOpen(const GroupState& s) const
 {
-    return s.groupFirstPosition != cursor_.position() || !pendingText_.isEmpty() || !pendingBytes_.isEmpty();
+    // A group that lost a part past the nesting limit could not be written back as it was read.
+    return s.dropped || s.groupFirstPosition != cursor_.position() || !pendingText_.isEmpty() ||
+           !pendingBytes_.isEmpty();
 }
 
 void RtfParser::BeginCapture(GroupState& s)
@@ -618,6 +634,7 @@ void RtfParser::KeepGroup(const GroupState& group, const QByteArray& captured)
             paragraph.setTabPositions(group.captureParagraph.tabs);
         context.insert(QStringLiteral("paragraph"), QVariant::fromValue<QTextFormat>(paragraph));
         context.insert(QStringLiteral("inTable"), group.captureParagraph.inTable);
+        context.insert(QStringLiteral("nextTab"), static_cast<int>(group.captureParagraph.nextTabType));
         context.insert(QStringLiteral("defaultFont"), defaultFont_);
         if (fontsChanged_) {
             fontList_.clear();
@@ -780,13 +797,32 @@ void RtfParser::Flush()
 {
     if (!pendingBytes_.isEmpty())
         pendingText_ += DecodeBytes(std::exchange(pendingBytes_, QByteArray()), pendingCodePage_);
-    if (pendingText_.isEmpty())
-        return;
-    PrepareContent();
-    cursor_.insertText(pendingText_, pendingFormat_);
-    pendingText_.clear();
-    blockHasContent_ = true;
-    lastWasParagraphEnd_ = false;
+    // Characters the document takes as paragraph breaks end paragraphs as marks do, so that the
+    // paragraph they end gets its format and a waiting page break.
+    static const auto isBreak = [](QChar c) {
+        return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator ||
+               c == QChar(0xFDD0) || c == QChar(0xFDD1);
+    };
+    while (!pendingText_.isEmpty()) {
+        const qsizetype at = std::find_if(pendingText_.cbegin(), pendingText_.cend(), isBreak) - pendingText_.cbegin();
+        const bool breaks = at < pendingText_.size();
+        QString rest;
+        if (breaks) {
+            rest = pendingText_.mid(at + 1);
+            pendingText_.truncate(at);
+        }
+        if (!pendingText_.isEmpty()) {
+            PrepareContent();
+            cursor_.insertText(pendingText_, pendingFormat_);
+            pendingText_.clear();
+            blockHasContent_ = true;
+            lastWasParagraphEnd_ = false;
+        }
+        if (!breaks)
+            break;
+        EndParagraph();
+        pendingText_ = rest;
+    }
 }
 
 // Puts the cursor where the next content of the current paragraph goes: into the table cell
@@ -845,15 +881,48 @@ void RtfParser::PlaceContent()
         rowEnded_ = false;
         const int wanted = std::min(static_cast<int>(rowDefinition_.cellRight.size()), kMaxTableColumns);
         if (wanted > table_->columns())
-            table_->appendColumns(wanted - table_->columns());
+            AppendColumns(wanted - table_->columns());
         cursor_ = table_->cellAt(tableRow_, 0).firstCursorPosition();
         blockHasContent_ = false;
     }
     if (tableColumn_ >= table_->columns()) {
         if (table_->columns() < kMaxTableColumns)
-            table_->appendColumns(1);
+            AppendColumns(1);
         tableColumn_ = std::min(tableColumn_, table_->columns() - 1);
         cursor_ = table_->cellAt(tableRow_, tableColumn_).lastCursorPosition();
+    }
+}
+
+// Cells added to the rows go in front of the rows after them: the places recorded there move along.
+void RtfParser::AppendColumns(int count)
+{
+    std::vector<QTextCursor> marks;
+    auto track = [&](int position) {
+        QTextCursor mark(&doc_);
+        mark.setPosition(position);
+        mark.setKeepPositionOnInsert(true); // what stood at a cell's end stays in that cell
+        marks.push_back(mark);
+    };
+    for (const QVariant& entry : std::as_const(kept_)) {
+        const QVariantMap group = entry.toMap();
+        track(group.value(QStringLiteral("position")).toInt());
+        track(group.value(QStringLiteral("start")).toInt());
+    }
+    for (const GroupState& s : stack_) {
+        track(s.groupFirstPosition);
+        track(s.captureFirstPosition);
+    }
+    table_->appendColumns(count);
+    size_t next = 0;
+    for (QVariant& entry : kept_) {
+        QVariantMap group = entry.toMap();
+        group.insert(QStringLiteral("position"), marks[next++].position());
+        group.insert(QStringLiteral("start"), marks[next++].position());
+        entry = group;
+    }
+    for (GroupState& s : stack_) {
+        s.groupFirstPosition = marks[next++].position();
+        s.captureFirstPosition = marks[next++].position();
     }
 }
 
@@ -861,6 +930,14 @@ void RtfParser::LeaveTable()
 {
     if (table_ == nullptr)
         return;
+    // A page break still waiting came in the table, whose paragraph ended without its cell mark:
+    // it stays with that paragraph, where a cell mark would have put it.
+    if (pageBreakBefore_) {
+        QTextBlockFormat format = cursor_.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor_.setBlockFormat(format);
+        pageBreakBefore_ = false;
+    }
     cursor_ = table_->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
     table_ = nullptr;

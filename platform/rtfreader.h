@@ -32,8 +32,10 @@ constexpr int PictureType = QTextFormat::UserProperty + 0x7204;
 // "start": int}. An embedded object shows its result as text from "start" to "position"; the
 // group's own bytes hold that result again. A group that shows text also has "context", what
 // that text depends on: {"format": QTextFormat (the character format it inherited),
-// "codePage": int, "uc": int, "defaultFont": int, "fonts": QVariantList of {"index", "name",
-// "codePage"}, "colours": QVariantList of QColor (the file's tables, by their numbers)}.
+// "codePage": int, "uc": int, "paragraph": QTextFormat (the paragraph format it inherited),
+// "inTable": bool, "nextTab": int (the tab kind named for the next stop), "defaultFont": int,
+// "fonts": QVariantList of {"index", "name", "codePage"}, "colours": QVariantList of QColor (the
+// file's tables, by their numbers)}.
 inline constexpr char RtfKeptGroupsProperty[] = "rtfKeptGroups";
 
 // Deepest group nesting read; deeper groups are skipped whole. Inside a kept group the depth

@@ -22,6 +22,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -91,6 +92,7 @@ struct KeptGroup
     int unicodeSkip = 1;
     QTextBlockFormat paragraph;
     bool inTable = false;
+    int nextTab = QTextOption::LeftTab; // a tab kind named for the next tab stop
 
     // One that shows text goes where its text begins, in that paragraph's format, so that
     // paragraph marks it shows end that paragraph; where its text began a table, after it.
@@ -201,6 +203,7 @@ public:
                 group.unicodeSkip = context.value(QStringLiteral("uc"), 1).toInt();
                 group.paragraph = context.value(QStringLiteral("paragraph")).value<QTextFormat>().toBlockFormat();
                 group.inTable = context.value(QStringLiteral("inTable")).toBool();
+                group.nextTab = context.value(QStringLiteral("nextTab"), int(QTextOption::LeftTab)).toInt();
                 for (const QVariant& font : context.value(QStringLiteral("fonts")).toList()) {
                     const QVariantMap f = font.toMap();
                     const int index = f.value(QStringLiteral("index")).toInt();
@@ -214,6 +217,7 @@ public:
                         colours_.append(colour.value<QColor>());
                 if (!defaultIndex && context.contains(QStringLiteral("defaultFont")))
                     defaultIndex = context.value(QStringLiteral("defaultFont")).toInt();
+                NoteFontNumbers(group.rtf);
             }
             if (group.showsText) {
                 QTextCursor at(const_cast<QTextDocument*>(&document));
@@ -284,11 +288,28 @@ private:
                 out += "\\u" + Number(static_cast<int16_t>(u)) + '?';
             } else if (u >= 127) {
                 AppendHex(out, static_cast<unsigned char>(CharToCp1252(ch)));
+            } else if (u < 32 && !windows1252) {
+                // Code pages disagree on control characters.
+                out += "\\u" + Number(u) + '?';
             } else if (u == ';' || u == '{' || u == '}' || u == '\\' || u < 32) {
                 AppendHex(out, static_cast<unsigned char>(u));
             } else {
                 out += char(u);
             }
+        }
+    }
+
+    // A number the group names that was no font of its file must stay no font.
+    void NoteFontNumbers(const QByteArray& rtf)
+    {
+        for (qsizetype i = rtf.indexOf("\\f"); i >= 0; i = rtf.indexOf("\\f", i + 2)) {
+            if (i > 0 && rtf.at(i - 1) == '\\')
+                continue; // an escaped backslash
+            qsizetype j = i + 2;
+            while (j < rtf.size() && j - i < 12 && rtf.at(j) >= '0' && rtf.at(j) <= '9')
+                ++j;
+            if (j > i + 2)
+                namedByKept_.insert(rtf.mid(i + 2, j - i - 2).toInt());
         }
     }
 
@@ -304,7 +325,7 @@ private:
             if (font.first == family && font.second == codePage)
                 return index;
         int free = 0;
-        while (fonts_.count(free) != 0 || (keepDefaultFree_ && free == defaultFont_))
+        while (fonts_.count(free) != 0 || (keepDefaultFree_ && free == defaultFont_) || namedByKept_.count(free) != 0)
             ++free;
         fonts_.try_emplace(free, family, codePage);
         return free;
@@ -337,6 +358,12 @@ private:
                 WriteCharacterFormat(group.format, group.codePage);
                 // The paragraph marks it shows end paragraphs in the format it inherited.
                 WriteParagraphFormat(group.paragraph, group.inTable);
+                if (group.nextTab == QTextOption::RightTab)
+                    body_ += "\\tqr ";
+                else if (group.nextTab == QTextOption::CenterTab)
+                    body_ += "\\tqc ";
+                else if (group.nextTab == QTextOption::DelimiterTab)
+                    body_ += "\\tqdec ";
                 if (group.unicodeSkip != 1)
                     body_ += "\\uc" + Number(group.unicodeSkip) + ' ';
                 body_ += BalancedGroup(group.rtf);
@@ -686,11 +713,16 @@ private:
                 for (auto it = cell.begin(); !it.atEnd(); ++it) {
                     if (it.currentFrame() != nullptr)
                         continue;
+                    const QTextBlock block = it.currentBlock();
                     // A paragraph mark a kept group shows is written by the group.
-                    if (!first && !Skipped(it.currentBlock().position() - 1))
-                        body_ += "\\par\n";
+                    bool breakWritten = false;
+                    if (!first && !Skipped(block.position() - 1)) {
+                        breakWritten =
+                            (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
+                        body_ += breakWritten ? "\\page\n" : "\\par\n";
+                    }
                     first = false;
-                    WriteBlock(it.currentBlock(), true);
+                    WriteBlock(block, true, breakWritten);
                 }
                 if (first)
                     body_ += "\\pard\\intbl ";
@@ -704,6 +736,7 @@ private:
     std::map<int, std::pair<QString, int>> fonts_; // index: name, code page (0: the file's)
     int defaultFont_ = -1;
     bool keepDefaultFree_ = false; // the default font names no font, as in the file read
+    std::set<int> namedByKept_;    // font numbers a kept group's text names: they stay as they were
     QList<QColor> colours_;        // from "\\cf0" on
     QByteArray body_;
     std::vector<KeptGroup> kept_;

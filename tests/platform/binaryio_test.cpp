@@ -35,7 +35,7 @@ TEST(BinaryIo, ShortStringsAreWrittenAtFullWidth)
 TEST(BinaryIo, CorruptLengthsAndShortBuffersNeverReadOutside)
 {
     QByteArray record = Bytes("ff 'abcdef'");
-    EXPECT_EQ(GetShortString(record, 0, 3), QStringLiteral("abc"));    // clamped to the field
+    EXPECT_EQ(GetShortString(record, 0, 3), QStringLiteral("abc"));      // clamped to the field
     EXPECT_EQ(GetShortString(record, 0, 200), QStringLiteral("abcdef")); // clamped to the buffer
     EXPECT_EQ(GetInt32(record, 5), 0);
     EXPECT_EQ(GetDouble(record, -1), 0.0);

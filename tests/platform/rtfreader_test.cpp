@@ -266,6 +266,16 @@ TEST(RtfReader, ParagraphPropertiesApplyAtTheParagraphMarkAndPageBreaks)
     EXPECT_TRUE(BlockOf(doc, "Second").alignment() & Qt::AlignHCenter);
     EXPECT_EQ(BlockOf(doc, "Third").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
     EXPECT_EQ(Text(doc), "First\nSecond\nThird");
+    // In a table the cell mark ends the paragraph; the file's closing brace leaves its format be.
+    ReadInto(doc, "{\\rtf1\\trowd\\cellx1000\\intbl a\\page\\pard\\intbl\\qc b\\cell\\row\\pard}");
+    EXPECT_EQ(BlockOf(doc, "b").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_EQ(BlockOf(doc, "b").alignment(), Qt::AlignHCenter);
+    // Paragraph breaks given as characters end paragraphs as marks do.
+    ReadInto(doc, "{\\rtf1 a\\page b\\u10?c\\'0d\\pard\\qc d}");
+    EXPECT_EQ(Text(doc), "a\nb\nc\nd");
+    EXPECT_EQ(BlockOf(doc, "b").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
+    EXPECT_EQ(BlockOf(doc, "c").pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+    EXPECT_EQ(BlockOf(doc, "d").alignment(), Qt::AlignHCenter);
 }
 
 TEST(RtfReader, Tables)

@@ -368,6 +368,21 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         // The document's code page and default font are not changed from inside a kept group.
         "{\\rtf1 {\\object{\\result\\'ff\\pc}}}",
         "{\\rtf1{\\fonttbl{\\f0 A;}{\\f1 B;}} {\\object{\\result a\\pca\\deff1}}\\'e9{\\plain x}}",
+        // A paragraph mark given as a character, and a tab kind named for the next stop, as the
+        // group found them.
+        "{\\rtf1 \\page{\\object{\\result{\\u10}\\par}}}",
+        "{\\rtf1 \\tqr{\\object{\\result\\tx\\par}}}",
+        // Font numbers a kept group names that were no font stay no font; control characters of a
+        // font name in another code page.
+        "{\\rtf1 \\ansicpg1251{a\\object{\\result{\\f3\\'8d}}}\\ansicpg2{\\object{\\result a}}}",
+        "{\\rtf1{\\fonttbl{\\f1\\fcharset134 a}}{\\f1 a}{\\object{\\result\\f1\\f3\\'ff}}}",
+        "{\\rtf1{\\fonttbl{\\f0\\fcharset255 \\'1a;}}\\pc{\\object{\\result x}}}",
+        // A group after the last row of a table at the end stays after it; cells added to a row
+        // move what stood in the rows after it.
+        "{\\rtf1 {\\trowd\\cellx1000\\intbl a\\cell\\row}{\\object}\\par}",
+        "{\\rtf1 \\intbl a\\row{\\object{\\result\\'fd}}\\cell b}",
+        // A group that lost a part past the nesting limit is not kept.
+        "{\\rtf1 a" + deep + "{{{b}}\\*\\c}" + shallow + "}",
         // Text in no font inside a kept group keeps the code page the group began in.
         "{\\rtf1\\ansicpg1251{\\object{\\result\\plain\\'e5}}}",
         "{\\rtf1 \\pc\\deff3 a{\\object{\\result\\f\\'b8}}}",
