@@ -185,7 +185,7 @@ QString DecodeBytes(const QByteArray& bytes, int codePage)
     if (codePage != 1252 && codePage != 0) {
         const QString name = CodePageName(codePage);
         if (!name.isEmpty()) {
-            QStringDecoder decoder(name.toLatin1().constData());
+            QStringDecoder decoder(name.toLatin1().constData(), QStringConverter::Flag::Stateless);
             if (decoder.isValid()) {
                 QString text = decoder.decode(bytes);
                 if (!decoder.hasError())
@@ -412,6 +412,14 @@ void RtfParser::Run()
         LeaveTable();
         ContentMoved(from);
     }
+    // A file cut short in a cell: a page break still waiting goes to the cell's open paragraph,
+    // which its cell mark ends when written back.
+    if (table_ != nullptr && pageBreakBefore_) {
+        QTextBlockFormat format = cursor_.blockFormat();
+        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+        cursor_.setBlockFormat(format);
+        pageBreakBefore_ = false;
+    }
     // A final paragraph mark leaves an empty block that no writer meant as a line of its own,
     // unless the mark is part of what a kept group shows.
     const int end = cursor_.position();
@@ -429,13 +437,17 @@ void RtfParser::Run()
             pageBreakBefore_ = false;
         }
     }
-    // A page break still waiting belongs to the empty last paragraph a kept group leaves, as it
-    // does when that paragraph is written back and read again.
-    if (pageBreakBefore_ && lastWasParagraphEnd_ && keptAtEnd && table_ == nullptr) {
-        QTextCursor c(doc_.lastBlock());
-        QTextBlockFormat format = c.blockFormat();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        c.setBlockFormat(format);
+    // A page break still waiting belongs to the last paragraph, as it does when that paragraph is
+    // written back and read again, unless that is the empty one after a table, never written.
+    if (pageBreakBefore_ && table_ == nullptr) {
+        const QTextBlock last = doc_.lastBlock();
+        const QTextBlock previous = last.previous();
+        if (!(last.length() <= 1 && previous.isValid() && QTextCursor(previous).currentTable() != nullptr)) {
+            QTextCursor c(last);
+            QTextBlockFormat format = c.blockFormat();
+            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+            c.setBlockFormat(format);
+        }
     }
     if (!kept_.isEmpty())
         doc_.setProperty(RtfKeptGroupsProperty, kept_);
@@ -518,8 +530,14 @@ void RtfParser::CloseGroup()
         finished_ = true;
         return;
     }
-    // The default font becomes known only once the font table is read.
+    // The default font becomes known only once the font table is read. Fonts in the document's
+    // code page take the one the header names: a code page word later in a damaged file does not
+    // change what their text means, nor what the kept groups record of them.
     if (closedDestination == Destination::FontTable) {
+        for (FontEntry& entry : fonts_)
+            if (entry.codePage == 0)
+                entry.codePage = codePage_;
+        fontsChanged_ = true;
         const auto font = fonts_.constFind(defaultFont_);
         if (font != fonts_.constEnd()) {
             for (GroupState& s : stack_) {
@@ -952,7 +970,10 @@ void RtfParser::ApplyBlockFormat()
     QTextBlockFormat format = p.format;
     if (!p.tabs.isEmpty())
         format.setTabPositions(p.tabs);
-    if (pageBreakBefore_) {
+    // A waiting page break goes to the next paragraph the document itself ends: written back, a
+    // kept group restores the paragraph format it inherited, which holds no waiting break.
+    const bool kept = State().insideCapture || State().captureStart >= 0;
+    if (pageBreakBefore_ && !kept) {
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         pageBreakBefore_ = false;
     }

@@ -302,14 +302,15 @@ private:
     // A number the group names that was no font of its file must stay no font.
     void NoteFontNumbers(const QByteArray& rtf)
     {
+        auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
         for (qsizetype i = rtf.indexOf("\\f"); i >= 0; i = rtf.indexOf("\\f", i + 2)) {
-            if (i > 0 && rtf.at(i - 1) == '\\')
-                continue; // an escaped backslash
             qsizetype j = i + 2;
+            if (j < rtf.size() && isLetter(rtf.at(j)))
+                continue; // another word
             while (j < rtf.size() && j - i < 12 && rtf.at(j) >= '0' && rtf.at(j) <= '9')
                 ++j;
-            if (j > i + 2)
-                namedByKept_.insert(rtf.mid(i + 2, j - i - 2).toInt());
+            // Reserving a number too many (an escaped backslash before "f") costs nothing.
+            namedByKept_.insert(j > i + 2 ? rtf.mid(i + 2, j - i - 2).toInt() : 0);
         }
     }
 
@@ -424,14 +425,9 @@ private:
                 EmitKept(block.position() + block.length() - 1);
                 continue;
             }
-            // A page break before a paragraph goes as the end of the one before it: a kept group
-            // at the paragraph's start sets the paragraph format it inherited, which would drop it.
-            bool breakWritten = false;
-            if (pendingParagraphEnd && !Skipped(block.position() - 1)) {
-                breakWritten = (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
-                body_ += breakWritten ? "\\page\n" : "\\par\n";
-            }
-            WriteBlock(block, inTable, breakWritten);
+            if (pendingParagraphEnd && !Skipped(block.position() - 1))
+                body_ += "\\par\n";
+            WriteBlock(block, inTable);
             pendingParagraphEnd = true;
             if (beforeTable) {
                 body_ += "\\par\n";
@@ -619,13 +615,10 @@ private:
         body_ += '}';
     }
 
-    void WriteBlock(const QTextBlock& block, bool inTable, bool breakWritten = false)
+    void WriteBlock(const QTextBlock& block, bool inTable)
     {
         EmitKeptBefore(block.position());
-        QTextBlockFormat format = block.blockFormat();
-        if (breakWritten)
-            format.setPageBreakPolicy(format.pageBreakPolicy() & ~QTextFormat::PageBreak_AlwaysBefore);
-        WriteParagraphFormat(format, inTable);
+        WriteParagraphFormat(block.blockFormat(), inTable);
         // Runs whose formats write alike are one run: the reader would join them anyway.
         QByteArray open;
         auto close = [&] {
@@ -715,14 +708,10 @@ private:
                         continue;
                     const QTextBlock block = it.currentBlock();
                     // A paragraph mark a kept group shows is written by the group.
-                    bool breakWritten = false;
-                    if (!first && !Skipped(block.position() - 1)) {
-                        breakWritten =
-                            (block.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) != 0;
-                        body_ += breakWritten ? "\\page\n" : "\\par\n";
-                    }
+                    if (!first && !Skipped(block.position() - 1))
+                        body_ += "\\par\n";
                     first = false;
-                    WriteBlock(block, true, breakWritten);
+                    WriteBlock(block, true);
                 }
                 if (first)
                     body_ += "\\pard\\intbl ";

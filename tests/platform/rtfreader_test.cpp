@@ -270,6 +270,11 @@ TEST(RtfReader, ParagraphPropertiesApplyAtTheParagraphMarkAndPageBreaks)
     ReadInto(doc, "{\\rtf1\\trowd\\cellx1000\\intbl a\\page\\pard\\intbl\\qc b\\cell\\row\\pard}");
     EXPECT_EQ(BlockOf(doc, "b").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
     EXPECT_EQ(BlockOf(doc, "b").alignment(), Qt::AlignHCenter);
+    // A waiting page break skips the paragraphs an object's shown text ends.
+    ReadInto(doc, "{\\rtf1 a\\page{\\object{\\result b\\par}}c}");
+    EXPECT_EQ(Text(doc), "a\nb\nc");
+    EXPECT_EQ(BlockOf(doc, "b").pageBreakPolicy(), QTextFormat::PageBreak_Auto);
+    EXPECT_EQ(BlockOf(doc, "c").pageBreakPolicy(), QTextFormat::PageBreak_AlwaysBefore);
     // Paragraph breaks given as characters end paragraphs as marks do.
     ReadInto(doc, "{\\rtf1 a\\page b\\u10?c\\'0d\\pard\\qc d}");
     EXPECT_EQ(Text(doc), "a\nb\nc\nd");

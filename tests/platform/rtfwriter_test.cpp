@@ -381,6 +381,11 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         // move what stood in the rows after it.
         "{\\rtf1 {\\trowd\\cellx1000\\intbl a\\cell\\row}{\\object}\\par}",
         "{\\rtf1 \\intbl a\\row{\\object{\\result\\'fd}}\\cell b}",
+        // A multibyte character cut short; a code page word between two objects; a page break
+        // waiting when an object's shown text ends the paragraph of a cell.
+        "{\\rtf1\\ansicpg932{\\object{\\result\\'81}}}",
+        "{\\rtf1{\\fonttbl{\\f}}\\ansicpg1{\\object{\\result a}}\\pc{\\object{\\result\\plain\\'ff}}}",
+        "{\\rtf1\\trowd\\cellx1000\\intbl\\page{\\object{\\result\\par}}\\cell\\row}",
         // A group that lost a part past the nesting limit is not kept.
         "{\\rtf1 a" + deep + "{{{b}}\\*\\c}" + shallow + "}",
         // Text in no font inside a kept group keeps the code page the group began in.
