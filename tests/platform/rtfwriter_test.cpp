@@ -384,7 +384,7 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         // A multibyte character cut short; a code page word between two objects; a page break
         // waiting when an object's shown text ends the paragraph of a cell.
         "{\\rtf1\\ansicpg932{\\object{\\result\\'81}}}",
-        "{\\rtf1{\\fonttbl{\\f}}\\ansicpg1{\\object{\\result a}}\\pc{\\object{\\result\\plain\\'ff}}}",
+        "{\\rtf1{\\fonttbl{\\f0 A;}}\\ansicpg1{\\object{\\result a}}\\pc{\\object{\\result\\plain\\'ff}}}",
         "{\\rtf1\\trowd\\cellx1000\\intbl\\page{\\object{\\result\\par}}\\cell\\row}",
         // A group that lost a part past the nesting limit is not kept.
         "{\\rtf1 a" + deep + "{{{b}}\\*\\c}" + shallow + "}",
