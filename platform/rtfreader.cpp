@@ -235,7 +235,7 @@ private:
     void EndCell();
     void EndRow();
     void LeaveTable();
-    void InsertPicture();
+    void InsertPicture(Destination parent);
     void ApplyBlockFormat();
     void SetFont(int index);
     QTextCharFormat DefaultCharFormat() const;
@@ -399,8 +399,13 @@ void RtfParser::Run()
                 TextByte(c);
         }
     }
-    // A file cut short keeps its last run and the groups it was capturing.
+    // A file cut short keeps its last run, a picture it was reading and the groups it was capturing.
     Flush();
+    for (size_t k = 1; k < stack_.size(); ++k)
+        if (stack_[k].destination == Destination::Picture) {
+            InsertPicture(stack_[k - 1].destination);
+            break;
+        }
     if (!stack_.empty() && !CellEnded())
         ApplyBlockFormat();
     for (const GroupState& open : stack_)
@@ -504,7 +509,7 @@ void RtfParser::CloseGroup()
     const GroupState& closing = stack_.back();
     const Destination parent = stack_.size() >= 2 ? stack_[stack_.size() - 2].destination : Destination::Skip;
     if (closing.destination == Destination::Picture && parent != Destination::Picture)
-        InsertPicture();
+        InsertPicture(parent);
     if (stack_.size() == 1 && !lastWasParagraphEnd_ && !CellEnded())
         ApplyBlockFormat();
     if (closing.destination == Destination::FontEntry && parent == Destination::FontTable && fontEntryIndex_ >= 0) {
@@ -847,9 +852,11 @@ void RtfParser::Flush()
 // when the paragraph lies in a table, after the table when it does not.
 void RtfParser::PrepareContent()
 {
-    const int from = cursor_.position();
+    // Where the cursor stood, shifted as the places recorded there are when cells are added.
+    QTextCursor from(cursor_);
+    from.setKeepPositionOnInsert(true);
     PlaceContent();
-    ContentMoved(from);
+    ContentMoved(from.position());
 }
 
 void RtfParser::PlaceContent()
@@ -1024,7 +1031,8 @@ void RtfParser::EndRow()
     lastWasParagraphEnd_ = false;
 }
 
-void RtfParser::InsertPicture()
+// `parent`: the destination of the group around the picture's.
+void RtfParser::InsertPicture(Destination parent)
 {
     Picture picture = std::exchange(picture_, Picture());
     if (picture.kind == PictureKind::Other || picture.data.isEmpty() || stack_.size() < 2)
@@ -1050,7 +1058,7 @@ void RtfParser::InsertPicture()
     format.setProperty(RtfProperty::PictureData, picture.data);
     format.setProperty(RtfProperty::PictureType,
                        picture.kind == PictureKind::Png ? QStringLiteral("png") : QStringLiteral("jpeg"));
-    if (stack_[stack_.size() - 2].destination != Destination::Normal)
+    if (parent != Destination::Normal)
         return;
     PrepareContent();
     cursor_.insertImage(format);

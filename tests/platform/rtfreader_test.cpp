@@ -355,6 +355,11 @@ TEST(RtfReader, PngAndJpegPictures)
                          "}y{\\pict\\pngblip 0011zz}z}");
     EXPECT_EQ(Images(binary).size(), 1);
     EXPECT_EQ(Text(binary).remove(QChar::ObjectReplacementCharacter), "xyz");
+
+    // A picture cut off by the end of the file is shown as its group would be when closed.
+    QTextDocument cut;
+    ReadInto(cut, "{\\rtf1 x{\\pict\\pngblip " + Hex(png));
+    EXPECT_EQ(Images(cut).size(), 1);
 }
 
 TEST(RtfReader, ProtectedAndHiddenTextKeptAsProperties)
