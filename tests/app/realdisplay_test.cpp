@@ -113,10 +113,12 @@ protected:
         return true;
     }
 
+    // By the main window's own title: a window of the start without a title of its own shows the
+    // program's name, which would match the name alone.
     QString MainWindowId() const
     {
         const Result r = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral("^Vemo 8")});
+                              QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral("^Vemo 8 - ")});
         return r.ok ? r.out.split('\n', Qt::SkipEmptyParts).value(0) : QString();
     }
 
