@@ -826,25 +826,20 @@ void RtfParser::Flush()
         return c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar::ParagraphSeparator ||
                c == QChar(0xFDD0) || c == QChar(0xFDD1);
     };
-    while (!pendingText_.isEmpty()) {
-        const qsizetype at = std::find_if(pendingText_.cbegin(), pendingText_.cend(), isBreak) - pendingText_.cbegin();
-        const bool breaks = at < pendingText_.size();
-        QString rest;
-        if (breaks) {
-            rest = pendingText_.mid(at + 1);
-            pendingText_.truncate(at);
-        }
-        if (!pendingText_.isEmpty()) {
+    const QString text = std::exchange(pendingText_, QString());
+    qsizetype from = 0;
+    while (from < text.size()) {
+        const qsizetype at = std::find_if(text.cbegin() + from, text.cend(), isBreak) - text.cbegin();
+        if (at > from) {
             PrepareContent();
-            cursor_.insertText(pendingText_, pendingFormat_);
-            pendingText_.clear();
+            cursor_.insertText(text.mid(from, at - from), pendingFormat_);
             blockHasContent_ = true;
             lastWasParagraphEnd_ = false;
         }
-        if (!breaks)
+        if (at == text.size())
             break;
         EndParagraph();
-        pendingText_ = rest;
+        from = at + 1;
     }
 }
 
