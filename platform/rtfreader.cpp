@@ -646,7 +646,9 @@ void RtfParser::KeepGroup(const GroupState& group, const QByteArray& captured)
     kept.insert(QStringLiteral("position"), cursor_.position());
     kept.insert(QStringLiteral("start"), group.captureFirstPosition);
     kept.insert(QStringLiteral("rtf"), rtf);
-    if (group.captureFirstPosition < cursor_.position()) {
+    // An object that shows nothing because "\uc" skipped its text depends on that count as well.
+    const bool skippedByCount = group.destination == Destination::Object && group.captureUnicodeSkip != 1;
+    if (group.captureFirstPosition < cursor_.position() || skippedByCount) {
         // The text it shows depends on where it stood and on the file's tables.
         QVariantMap context;
         context.insert(QStringLiteral("format"), QVariant::fromValue<QTextFormat>(group.captureFormat));

@@ -30,8 +30,8 @@ constexpr int PictureType = QTextFormat::UserProperty + 0x7204;
 // Name of the dynamic property (QObject::property) of the document holding the kept groups:
 // a QVariantList of QVariantMap {"position": int (character position), "rtf": QByteArray,
 // "start": int}. An embedded object shows its result as text from "start" to "position"; the
-// group's own bytes hold that result again. A group that shows text also has "context", what
-// that text depends on: {"format": QTextFormat (the character format it inherited),
+// group's own bytes hold that result again. A group that shows text (or an object whose text
+// "\uc" skipped whole) also has "context", what that text depends on: {"format": QTextFormat (the character format it inherited),
 // "codePage": int, "uc": int, "paragraph": QTextFormat (the paragraph format it inherited),
 // "inTable": bool, "nextTab": int (the tab kind named for the next stop), "defaultFont": int,
 // "fonts": QVariantList of {"index", "name", "codePage"}, "colours": QVariantList of QColor (the
