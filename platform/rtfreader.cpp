@@ -1023,6 +1023,9 @@ void RtfParser::EndRow()
     Flush();
     if (table_ == nullptr)
         return;
+    // A row ended without its cell's mark ends that cell's paragraph, as the mark written back will.
+    if (!CellEnded())
+        ApplyBlockFormat();
     Seal();
     rowEnded_ = true;
     lastWasParagraphEnd_ = false;

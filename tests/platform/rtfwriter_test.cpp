@@ -386,6 +386,8 @@ TEST(RtfWriter, KeptGroupsReadBackAsTheyWereRead)
         "{\\rtf1\\ansicpg932{\\object{\\result\\'81}}}",
         "{\\rtf1{\\fonttbl{\\f0 A;}}\\ansicpg1{\\object{\\result a}}\\pc{\\object{\\result\\plain\\'ff}}}",
         "{\\rtf1\\trowd\\cellx1000\\intbl\\page{\\object{\\result\\par}}\\cell\\row}",
+        // A page break an object shows in a cell whose row ends without the cell's mark.
+        "{\\rtf1\\trowd\\cellx1000\\intbl{\\object{\\result\\page}}\\row\\intbl x\\cell\\row}",
         // An object whose text the fallback count skipped whole.
         "{\\rtf1\\uc2{\\object{\\result\\u0 ab}}c}",
         // A group that lost a part past the nesting limit is not kept.
