@@ -245,6 +245,7 @@ private:
     void CaptureFromWord(GroupState& s);
     void ContentMoved(int from);
     void AppendColumns(int count);
+    void PutWaitingPageBreak(QTextCursor& at);
     void Seal() { sealedKept_ = kept_.size(); }
     // The cursor stands in a cell whose paragraph its cell mark already ended and formatted.
     bool CellEnded() const { return table_ != nullptr && (rowEnded_ || tableColumn_ >= table_->columns()); }
@@ -420,10 +421,7 @@ void RtfParser::Run()
     // A file cut short in a cell: a page break still waiting goes to the cell's open paragraph,
     // which its cell mark ends when written back.
     if (table_ != nullptr && pageBreakBefore_) {
-        QTextBlockFormat format = cursor_.blockFormat();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        cursor_.setBlockFormat(format);
-        pageBreakBefore_ = false;
+        PutWaitingPageBreak(cursor_);
     }
     // A final paragraph mark leaves an empty block that no writer meant as a line of its own,
     // unless the mark is part of what a kept group shows.
@@ -449,9 +447,7 @@ void RtfParser::Run()
         const QTextBlock previous = last.previous();
         if (!(last.length() <= 1 && previous.isValid() && QTextCursor(previous).currentTable() != nullptr)) {
             QTextCursor c(last);
-            QTextBlockFormat format = c.blockFormat();
-            format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-            c.setBlockFormat(format);
+            PutWaitingPageBreak(c);
         }
     }
     if (!kept_.isEmpty())
@@ -948,6 +944,15 @@ void RtfParser::AppendColumns(int count)
     }
 }
 
+// The waiting page break goes to the paragraph at the cursor, keeping its format.
+void RtfParser::PutWaitingPageBreak(QTextCursor& at)
+{
+    QTextBlockFormat format = at.blockFormat();
+    format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    at.setBlockFormat(format);
+    pageBreakBefore_ = false;
+}
+
 void RtfParser::LeaveTable()
 {
     if (table_ == nullptr)
@@ -955,10 +960,7 @@ void RtfParser::LeaveTable()
     // A page break still waiting came in the table, whose paragraph ended without its cell mark:
     // it stays with that paragraph, where a cell mark would have put it.
     if (pageBreakBefore_) {
-        QTextBlockFormat format = cursor_.blockFormat();
-        format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-        cursor_.setBlockFormat(format);
-        pageBreakBefore_ = false;
+        PutWaitingPageBreak(cursor_);
     }
     cursor_ = table_->lastCursorPosition();
     cursor_.movePosition(QTextCursor::NextBlock);
