@@ -88,6 +88,8 @@ struct GroupState
     // be one to keep is part of what it holds.
     int groupFirstPosition = 0;
     bool insideCapture = false;
+    // Inside a group kept verbatim, or the one that opened it.
+    bool Kept() const { return insideCapture || captureStart >= 0; }
     bool starSeen = false; // "\*" opened this group and no word followed yet
     bool dropped = false;  // a group inside it lay past the nesting limit and was skipped
     bool firstWord = true; // no control word read yet in this group
@@ -481,7 +483,7 @@ void RtfParser::OpenGroup()
     next.groupStart = pos_ - 1;
     next.groupFirstPosition = cursor_.position();
     next.captureStart = -1;
-    next.insideCapture = State().insideCapture || State().captureStart >= 0;
+    next.insideCapture = State().Kept();
     next.starSeen = false;
     next.dropped = false;
     next.firstWord = true;
@@ -795,7 +797,7 @@ void RtfParser::AppendByte(char byte)
     const GroupState& s = State();
     // Inside a kept group, text in no font of its own is in the code page the group began in:
     // written back, the group begins in a font of that code page.
-    const bool kept = s.insideCapture || s.captureStart >= 0;
+    const bool kept = s.Kept();
     const int codePage = s.fontCodePage != 0 ? s.fontCodePage : kept ? s.captureCodePage : codePage_;
     if (!pendingBytes_.isEmpty() && codePage != pendingCodePage_)
         pendingText_ += DecodeBytes(std::exchange(pendingBytes_, QByteArray()), pendingCodePage_);
@@ -978,7 +980,7 @@ void RtfParser::ApplyBlockFormat()
         format.setTabPositions(p.tabs);
     // A waiting page break goes to the next paragraph the document itself ends: written back, a
     // kept group restores the paragraph format it inherited, which holds no waiting break.
-    const bool kept = State().insideCapture || State().captureStart >= 0;
+    const bool kept = State().Kept();
     if (pageBreakBefore_ && !kept) {
         format.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
         pageBreakBefore_ = false;
@@ -1242,7 +1244,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
 
     // Document. Inside a kept group these words are damage, and ignored: they would reach past the
     // group, where the group written back could not reach.
-    const bool keptHere = s.insideCapture || s.captureStart >= 0;
+    const bool keptHere = s.Kept();
     if (keptHere &&
         (word == "ansicpg" || word == "ansi" || word == "mac" || word == "pc" || word == "pca" || word == "deff"))
         return;
@@ -1325,7 +1327,7 @@ void RtfParser::ControlWord(const QByteArray& word, bool hasParameter, int param
     }
     // What a kept group shows flows as paragraphs where the group stands: tables it would
     // begin or end there could not be written back around it.
-    const bool kept = s.insideCapture || s.captureStart >= 0;
+    const bool kept = s.Kept();
     if (word == "cell") {
         if (!kept)
             EndCell();
