@@ -12,6 +12,7 @@
 #include "core/helpwindow.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/settings.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
@@ -45,6 +46,7 @@
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparamswindow.h"
 #include "pricelist/searchgroupswindow.h"
+#include "pricelist/unitsofmeasure.h"
 #include "pricelist/unitsofmeasurewindow.h"
 #include "reports/accountingprintchooser.h"
 #include "reports/accountingreportwindow.h"
@@ -56,6 +58,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QTabWidget>
+#include <QUrl>
 
 namespace {
 
@@ -65,9 +68,10 @@ void AfterCommandRefresh()
         form->AfterCommandRefresh();
 }
 
-void Register(const char* item, int module, MainCommandEntry entry)
+void SelectTab(int index)
 {
-    RegisterMainCommand(QString::fromLatin1(item), module, std::move(entry));
+    if (TForm1* form = MainForm())
+        form->PageControl1->setCurrentIndex(index);
 }
 
 // "Nuovo Libretto dei Ferri" and its "Apri": the book named in the dialog opens in the editor
@@ -96,246 +100,315 @@ void ShowWorksBodyTable(bool isBill)
     ShowCategorySummary(isBill, true, 0, isBill);
 }
 
+// "Nuovo" and "Crea e Importa E.P.": a list named in the dialog becomes the active one; a
+// cancelled dialog leaves the active list as it was, slot and files untouched.
+bool ChooseNewActivePriceList(const QString& title)
+{
+    const QString kept = PriceListBaseName[ActivePriceListSlot];
+    PriceListBaseName[ActivePriceListSlot].clear();
+    if (ChooseActivePriceList(title))
+        return true;
+    PriceListBaseName[ActivePriceListSlot] = kept;
+    return false;
+}
+
+void EstimatingCovers()
+{
+    if (EnsureBillOpen())
+        ShowDefaultCoverModels(true);
+}
+
+void AccountingCovers()
+{
+    if (EnsureBookOpen())
+        ShowDefaultCoverModels(false);
+}
+
+// The maker's pages and mail box.
+const char* const UpdatesPage = "https://www.vemo.example/aggiornamenti";
+const char* const VideoCoursesPage = "https://www.vemo.example/videocorsi";
+const char* const SupportMailAddress = "info@vemo.example";
+
+constexpr auto Nothing = MainCommandRow::Nothing;
+constexpr auto Refresh = MainCommandRow::Refresh;
+
+// Every command of the main window's menus, toolbars and side bar, in menu order: the module
+// right it needs, whether its routine checks that right itself, the routine, and whether the
+// main window's captions and recent lists are refreshed after it. A command whose routine is
+// null has not landed yet and shows disabled; its issue fills the routine in here. Presses on
+// the status bar and on the product label run "Visualizza" and "Versione" through this table;
+// the recent lists, "Cancella cronologia" and the menu-layout items belong to the main window.
+// clang-format off
+const MainCommandRow CommandTable[] = {
+    // "El. Prezzi": the article routines work on the active list (slot 1).
+    {"Nuovo3", ModulePriceList, false, Nothing, [] {
+        if (ChooseNewActivePriceList(QStringLiteral("Nuovo Elenco Prezzi")))
+            InsertArticle(ActivePriceListSlot);
+    }},
+    {"Scegli1", ModulePriceList, false, Nothing,
+     [] { ChooseActivePriceList(QStringLiteral("Elenco prezzi da selezionare")); }},
+    {"Inserisci1", ModulePriceList, true, Nothing, [] { InsertArticle(ActivePriceListSlot); }},
+    {"Modifica1", ModulePriceList, false, Refresh, [] { ModifyArticlesCommand(); }},
+    {"Visualizza1", ModulePriceList, false, Refresh, [] { ViewArticlesCommand(); }},
+    {"Stampa1", ModulePriceList, false, Refresh, nullptr},              // price-list print
+    {"Cancella2", ModulePriceList, false, Refresh, [] { DeleteArticlesCommand(); }},
+    {"ModificaPrezzi1", ModulePriceList, false, Nothing, nullptr},       // bulk modification
+    {"ModificaDatiinTabella1", ModulePriceList, false, Refresh, nullptr}, // table editing
+    {"Ordina1", ModulePriceList, false, Nothing, nullptr},               // sort and renumber
+    {"Copia1", ModulePriceList, false, Nothing, [] { ShowCopyPriceList(); }},
+    {"Cancella1", ModulePriceList, false, Nothing, [] { DeletePriceList(); }},
+    {"Dati2", ModulePriceList, true, Nothing, [] { ShowPriceListParameters(ActivePriceListSlot); }},
+    {"Categorie2", ModulePriceList, false, Nothing,
+     [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); }},
+    {"CreaGruppidiRicerca1", ModulePriceList, false, Nothing, [] {
+        CreateSearchGroupsCommand();
+        if (TForm1* form = MainForm())
+            form->update();
+    }},
+    {"Importa1", ModulePriceList, false, Nothing, [] { ShowImportArticles(ActivePriceListSlot); }},
+    {"CreaeImportaEP1", ModulePriceList, false, Nothing, [] {
+        if (ChooseNewActivePriceList(QStringLiteral("Nuovo Elenco Prezzi da importare")))
+            RunMainCommand(QStringLiteral("Importa1"));
+    }},
+
+    // "Computo"
+    {"Nuovo_Cmet", ModuleBillOfQuantities, false, Refresh, [] { OpenBillOfQuantities(true, true); }},
+    {"Apri_Cmet", ModuleBillOfQuantities, false, Refresh, [] { OpenBillOfQuantities(false, true); }},
+    {"Seleziona1_Cmet", ModuleBillOfQuantities, false, Refresh, [] { OpenBillOfQuantities(false, false); }},
+    {"Visualizza2", ModuleBillOfQuantities, false, Refresh, [] {
+        if (EnsureBillOpen())
+            ShowBillEditor();
+        SelectTab(1); // "Computo"
+    }},
+    {"Dati3", ModuleBillOfQuantities, false, Refresh, [] {
+        if (EnsureBillOpen())
+            ShowWorksData(false);
+    }},
+    {"Stampa2", ModuleBillOfQuantities, false, Refresh, [] {
+        if (EnsureBillOpen())
+            ShowBillPrintChooser();
+    }},
+    {"SommeaDisp1", ModuleBillOfQuantities, false, Refresh, [] {
+        if (EnsureBillOpen())
+            ShowBillSummaryForm(true, 0, 0);
+    }},
+    {"RiepxCategorie1", ModuleBillOfQuantities, false, Refresh, [] {
+        if (EnsureBillOpen())
+            ShowCategorySummary(true, false, 0, true);
+    }},
+    {"SommeQuadroComp1", ModuleBillOfQuantities, false, Nothing, [] {
+        if (!CurrentBillPath.trimmed().isEmpty())
+            ShowComparisonSumsForm(CurrentBillPath);
+    }},
+    // The new document belongs to the other module: its right is needed too.
+    {"CreaLibretto1", ModuleBillOfQuantities, false, Refresh, [] {
+        if (CheckModuleAccess(ModuleWorksAccounting, true, true))
+            ShowConvertDocumentDialog(false);
+    }},
+    {"AggiornaDettaglio1", ModuleBillOfQuantities, false, Refresh,
+     [] { ShowUpdateFromPriceListDialog(true, ActivePriceListSlot); }},
+    {"Cancella3", ModuleBillOfQuantities, false, Nothing, [] { DeleteBill(); }},
+    {"CorpidOpera1", ModuleBillOfQuantities, false, Refresh, [] {
+        if (EnsureBillOpen()) {
+            OpenBillLocalPriceList();
+            ShowWorksBodyTable(true);
+        }
+    }},
+    {"Categorie3", ModuleBillOfQuantities, false, Nothing, [] {
+        OpenBillLocalPriceList();
+        ShowCategoryListsEditor(0, QStringLiteral("computo/categorie_comp.html"), 1);
+    }},
+    {"CopertineElaborati1", ModuleAttachments, false, Refresh, EstimatingCovers},
+
+    // "Contabilità"
+    {"Nuovo_Lmis", ModuleWorksAccounting, false, Refresh, [] { OpenMeasurementBook(true, true); }},
+    {"Apri_Lmis", ModuleWorksAccounting, false, Refresh, [] { OpenMeasurementBook(false, true); }},
+    {"Seleziona2_Lmis", ModuleWorksAccounting, false, Refresh, [] { OpenMeasurementBook(false, false); }},
+    {"Visualizza3", ModuleWorksAccounting, false, Refresh, [] {
+        if (EnsureBookOpen())
+            ShowBookEditor();
+        SelectTab(2); // "Contabilità"
+    }},
+    {"Dati1", ModuleWorksAccounting, false, Refresh, [] {
+        if (EnsureBookOpen())
+            ShowWorksData(true);
+    }},
+    {"Stampa3", ModuleWorksAccounting, false, Refresh, [] {
+        if (EnsureBookOpen())
+            ShowAccountingPrintChooser();
+    }},
+    {"RiepxCategorie2", ModuleWorksAccounting, false, Refresh, [] {
+        if (EnsureBookOpen())
+            ShowCategorySummary(false, false, 0, false);
+    }},
+    {"RiepilogoSAL1", ModuleWorksAccounting, false, Refresh, [] {
+        if (EnsureBookOpen())
+            ShowSalSummary();
+    }},
+    {"CreaComputo1", ModuleWorksAccounting, false, Refresh, [] {
+        if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
+            ShowConvertDocumentDialog(true);
+    }},
+    {"AggiornaDettaglio2", ModuleWorksAccounting, false, Refresh,
+     [] { ShowUpdateFromPriceListDialog(false, ActivePriceListSlot); }},
+    {"Cancella4", ModuleWorksAccounting, false, Nothing, [] { DeleteBook(); }},
+    {"CorpidOpera2", ModuleWorksAccounting, false, Refresh, [] {
+        if (EnsureBookOpen())
+            ShowWorksBodyTable(false);
+    }},
+    {"Categorie4", ModuleWorksAccounting, false, Nothing, [] {
+        OpenBookLocalPriceList();
+        ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
+    }},
+    {"CopertineElaborati2", ModuleAttachments, false, Refresh, AccountingCovers},
+    {"LavoriinEconomia1", ModuleWorksAccounting, false, Nothing, [] {
+        if (!EnsureBookOpen())
+            return;
+        SetCurrentBook(CurrentBookPath);
+        ShowFortnightList();
+    }},
+
+    // "Allegati"
+    {"CopertineElaboratiPreventivazione1", ModuleAttachments, false, Refresh, EstimatingCovers},
+    {"CopertineContabilit1", ModuleAttachments, false, Refresh, AccountingCovers},
+    {"Capitolati2", ModuleAttachments, false, Nothing, [] { OpenDocumentEditor(QString(), 1); }},
+    {"Attivari1", ModuleAttachments, false, Nothing, [] { OpenDocumentEditor(QString(), 2); }},
+    {"SostituisciChiavi1", ModuleAttachments, false, Nothing, [] { ReplaceKeysInRtfFile(0); }},
+    {"Nuovo_librettof", ModuleAttachments, false, Nothing, [] { OpenRebarBook(true); }},
+    {"Apri_librettof", ModuleAttachments, false, Nothing, [] { OpenRebarBook(false); }},
+    {"Visualizza4", ModuleAttachments, false, Nothing, [] {
+        if (EnsureRebarBookOpen())
+            ShowRebarBookEditor();
+    }},
+    {"Stampa4", ModuleAttachments, false, Nothing, [] {
+        if (EnsureRebarBookOpen())
+            PrintRebarBook();
+    }},
+    {"ApriCronoprogramma1", ModuleAttachments, false, Nothing, nullptr}, // works schedule
+    {"Cronoprogramma1", ModuleAttachments, false, Nothing, nullptr},     // works schedule
+    {"CopertineElaboratitesto1", ModuleAttachments, false, Nothing, [] { OpenDocumentEditor(QString(), 0); }},
+
+    // "Costi": the site-cost windows; after the sheet and site commands the site captions follow.
+    {"Aprischeda1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"Meseprec1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"Meseatt1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"Bilancio1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"Grafici1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"Ricerca1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"Saldimensili1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"CodiciCosti1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"SceltaCantiere1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"NuovoCantiere1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"ModificaCancella1", ModuleSiteCosts, false, Nothing, nullptr},
+
+    // "Utilità"
+    {"ParametridiSistema1", ModuleUtilities, false, Nothing, [] { // the window refreshes inside
+        if (TForm1* form = MainForm())
+            form->OpenSystemParametersFromMain(false);
+    }},
+    {"Unitdimisura1", ModuleUtilities, false, Nothing, [] {
+        QString unit;
+        ChooseUnitOfMeasure(true, QString(), unit);
+    }},
+    {"CambiaColori1", ModuleUtilities, false, Nothing, nullptr},          // colour schemes
+    {"SalvataggioDati1", ModuleUtilities, true, Nothing, [] { ShowManualBackup(); }}, // not modifying
+    {"ControlloAccessialProgramma1", NoModule, false, Nothing, [] {
+        ShowAccessControl();
+        if (TForm1* form = MainForm())
+            form->MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(IsAccessControlActive());
+    }},
+    {"Calcolatrice1", NoModule, false, Nothing, [] {
+        QString result;
+        ShowCalculator(QString(), 0, result);
+    }},
+    {"CalcolaDate1", NoModule, false, Nothing, [] {
+        QString result;
+        ShowDateCalculator(QString(), false, result);
+    }},
+    {"ImportaEPversione61", ModuleUtilities, false, Nothing, nullptr}, // import from old versions
+    {"MettiinPausa1", NoModule, false, Nothing, PauseProgram},
+    {"Livellosuperiore1", NoModule, false, Nothing, [] { ExploreFolder(ExtractFolder(ProgramFolder())); }},
+    {"Programma1", NoModule, false, Nothing, [] { ExploreFolder(ProgramFolder()); }},
+    {"Archivi1", NoModule, false, Nothing, [] { ExploreFolder(DocumentsFolder()); }},
+
+    // "Help"
+    {"Sistema1", NoModule, false, Nothing, ShowAboutBox},
+    {"Aggiornamentionline1", NoModule, false, Nothing,
+     [] { OpenWebPage(QUrl(QString::fromLatin1(UpdatesPage))); }},
+    {"Scriviemail1", NoModule, false, Nothing,
+     [] { OpenWebPage(SupportMailUrl(QString::fromLatin1(SupportMailAddress), StudioHeaderLines[0])); }},
+    {"Aggiornamenti1", NoModule, false, Nothing, [] {
+        ShowRtfDocument(QStringLiteral("Aggiornamenti"), ProgramFilePath(QStringLiteral("vemoAggior.rtf")), QString(),
+                        true);
+    }},
+    {"Manuale1", NoModule, false, Nothing, ShowHtmlManual},
+    {"ManualeinPDF1", NoModule, false, Nothing, [] { OpenWithShell(ManualPdfPath()); }},
+    {"VideoCorsisuYouTube1", NoModule, false, Nothing,
+     [] { OpenWebPage(QUrl(QString::fromLatin1(VideoCoursesPage))); }},
+};
+// clang-format on
+
 } // namespace
+
+std::span<const MainCommandRow> MainCommandTable()
+{
+    return CommandTable;
+}
+
+const MainCommandRow* FindMainCommandRow(const QString& itemName)
+{
+    for (const MainCommandRow& row : CommandTable)
+        if (itemName == QLatin1String(row.item))
+            return &row;
+    return nullptr;
+}
+
+bool ChooseActivePriceList(const QString& title)
+{
+    if (!ChoosePriceListFile(title, PriceListBaseName[ActivePriceListSlot]))
+        return false;
+    OpenPriceList(PriceListBaseName[ActivePriceListSlot], ActivePriceListSlot);
+    AfterCommandRefresh();
+    return true;
+}
+
+QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
+{
+    // Every character of the subject outside the unreserved set is percent-encoded, so no
+    // text of the owner's lines can end the subject or add a field of its own.
+    const QString subject = QStringLiteral("Richiesta Informazioni: \"") + firstHeaderLine + QLatin1Char('"');
+    return QUrl::fromEncoded(QByteArrayLiteral("mailto:") + QUrl::toPercentEncoding(address, "@") +
+                                 QByteArrayLiteral("?subject=") + QUrl::toPercentEncoding(subject),
+                             QUrl::StrictMode);
+}
 
 // The print settings dialogs of the works accounting end in its report engine.
 static void InstallReportServices()
 {
     PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
+    // The editors' print commands open the same choosers as the menus.
+    BillPrintChooser = ShowBillPrintChooser;
+    BookPrintChooser = ShowAccountingPrintChooser;
+    RebarBookPrinter = PrintRebarBook;
+    // The copy selects its articles with the article picker.
+    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }
 
 void RegisterMainCommands()
 {
     InstallReportServices();
-    // "El. Prezzi"
-    Register("Inserisci1", 0, [] { InsertArticle(1); }); // the routine checks the module
-    Register("Modifica1", ModulePriceList, [] {
-        ModifyArticlesCommand();
-        AfterCommandRefresh();
-    });
-    Register("Visualizza1", ModulePriceList, [] {
-        ViewArticlesCommand();
-        AfterCommandRefresh();
-    });
-    Register("Cancella2", ModulePriceList, [] {
-        DeleteArticlesCommand();
-        AfterCommandRefresh();
-    });
-    // The copy selects its articles with the article picker.
-    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
-    Register("Copia1", ModulePriceList, [] { ShowCopyPriceList(); });
-    Register("Dati2", 0, [] { ShowPriceListParameters(1); }); // the routine checks the module
-    Register("Cancella1", ModulePriceList, [] { DeletePriceList(); });
-    Register("CreaGruppidiRicerca1", ModulePriceList, [] {
-        CreateSearchGroupsCommand();
-        if (TForm1* form = MainForm())
-            form->update();
-    });
-    Register("Importa1", ModulePriceList, [] { ShowImportArticles(1); });
-    Register("Categorie2", ModulePriceList,
-             [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
-
-    // "Computo"
-    Register("Nuovo_Cmet", ModuleBillOfQuantities, [] {
-        OpenBillOfQuantities(true, true);
-        AfterCommandRefresh();
-    });
-    Register("Apri_Cmet", ModuleBillOfQuantities, [] {
-        OpenBillOfQuantities(false, true);
-        AfterCommandRefresh();
-    });
-    Register("Seleziona1_Cmet", ModuleBillOfQuantities, [] {
-        OpenBillOfQuantities(false, false);
-        AfterCommandRefresh();
-    });
-    Register("Visualizza2", ModuleBillOfQuantities, [] {
-        if (EnsureBillOpen())
-            ShowBillEditor();
-        AfterCommandRefresh();
-        if (TForm1* form = MainForm())
-            form->PageControl1->setCurrentIndex(1); // "Computo"
-    });
-    Register("Cancella3", ModuleBillOfQuantities, [] { DeleteBill(); });
-    // "Stampa Elaborati" of the menu and "S&tampe ..." of the bill editor open the same chooser.
-    BillPrintChooser = ShowBillPrintChooser;
-    Register("Stampa2", ModuleBillOfQuantities, [] {
-        if (EnsureBillOpen())
-            ShowBillPrintChooser();
-        AfterCommandRefresh();
-    });
-    Register("Dati3", ModuleBillOfQuantities, [] {
-        if (EnsureBillOpen())
-            ShowWorksData(false);
-        AfterCommandRefresh();
-    });
-    Register("SommeaDisp1", ModuleBillOfQuantities, [] {
-        if (EnsureBillOpen())
-            ShowBillSummaryForm(true, 0, 0);
-        AfterCommandRefresh();
-    });
-    Register("RiepxCategorie1", ModuleBillOfQuantities, [] {
-        if (EnsureBillOpen())
-            ShowCategorySummary(true, false, 0, true);
-        AfterCommandRefresh();
-    });
-    Register("CorpidOpera1", ModuleBillOfQuantities, [] {
-        if (EnsureBillOpen()) {
-            OpenBillLocalPriceList();
-            ShowWorksBodyTable(true);
-        }
-        AfterCommandRefresh();
-    });
-    // The new document belongs to the other module: its right is needed too.
-    Register("CreaLibretto1", ModuleBillOfQuantities, [] {
-        if (CheckModuleAccess(ModuleWorksAccounting, true, true))
-            ShowConvertDocumentDialog(false);
-        AfterCommandRefresh();
-    });
-    Register("AggiornaDettaglio1", ModuleBillOfQuantities, [] {
-        ShowUpdateFromPriceListDialog(true, ActivePriceListSlot);
-        AfterCommandRefresh();
-    });
-    Register("SommeQuadroComp1", ModuleBillOfQuantities, [] {
-        if (!CurrentBillPath.trimmed().isEmpty())
-            ShowComparisonSumsForm(CurrentBillPath);
-    });
-    Register("Categorie3", ModuleBillOfQuantities, [] {
-        OpenBillLocalPriceList();
-        ShowCategoryListsEditor(0, QStringLiteral("computo/categorie_comp.html"), 1);
-    });
-
-    // "Contabilità"
-    Register("Nuovo_Lmis", ModuleWorksAccounting, [] {
-        OpenMeasurementBook(true, true);
-        AfterCommandRefresh();
-    });
-    Register("Apri_Lmis", ModuleWorksAccounting, [] {
-        OpenMeasurementBook(false, true);
-        AfterCommandRefresh();
-    });
-    Register("Seleziona2_Lmis", ModuleWorksAccounting, [] {
-        OpenMeasurementBook(false, false);
-        AfterCommandRefresh();
-    });
-    Register("Visualizza3", ModuleWorksAccounting, [] {
-        if (EnsureBookOpen())
-            ShowBookEditor();
-        AfterCommandRefresh();
-        if (TForm1* form = MainForm())
-            form->PageControl1->setCurrentIndex(2); // "Contabilità"
-    });
-    Register("Cancella4", ModuleWorksAccounting, [] { DeleteBook(); });
-    Register("Dati1", ModuleWorksAccounting, [] {
-        if (EnsureBookOpen())
-            ShowWorksData(true);
-        AfterCommandRefresh();
-    });
-    Register("RiepxCategorie2", ModuleWorksAccounting, [] {
-        if (EnsureBookOpen())
-            ShowCategorySummary(false, false, 0, false);
-        AfterCommandRefresh();
-    });
-    Register("CorpidOpera2", ModuleWorksAccounting, [] {
-        if (EnsureBookOpen())
-            ShowWorksBodyTable(false);
-        AfterCommandRefresh();
-    });
-    Register("CreaComputo1", ModuleWorksAccounting, [] {
-        if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
-            ShowConvertDocumentDialog(true);
-        AfterCommandRefresh();
-    });
-    Register("AggiornaDettaglio2", ModuleWorksAccounting, [] {
-        ShowUpdateFromPriceListDialog(false, ActivePriceListSlot);
-        AfterCommandRefresh();
-    });
-    Register("RiepilogoSAL1", ModuleWorksAccounting, [] {
-        if (EnsureBookOpen())
-            ShowSalSummary();
-    });
-    // "Stampa Elaborati" of the menu and the book editor's print command open the same chooser.
-    BookPrintChooser = ShowAccountingPrintChooser;
-    Register("Stampa3", ModuleWorksAccounting, [] {
-        if (EnsureBookOpen())
-            ShowAccountingPrintChooser();
-    });
-    Register("Categorie4", ModuleWorksAccounting, [] {
-        OpenBookLocalPriceList();
-        ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
-    });
-    Register("LavoriinEconomia1", ModuleWorksAccounting, [] {
-        if (!EnsureBookOpen())
-            return;
-        SetCurrentBook(CurrentBookPath);
-        ShowFortnightList();
-    });
-
-    // "Allegati"; "Copertine Elaborati" of "Computo" and of "Contabilità" run the same commands.
-    const auto estimatingCovers = [] {
-        if (EnsureBillOpen())
-            ShowDefaultCoverModels(true);
-        AfterCommandRefresh();
-    };
-    const auto accountingCovers = [] {
-        if (EnsureBookOpen())
-            ShowDefaultCoverModels(false);
-        AfterCommandRefresh();
-    };
-    Register("CopertineElaboratiPreventivazione1", ModuleAttachments, estimatingCovers);
-    Register("CopertineElaborati1", ModuleAttachments, estimatingCovers);
-    Register("CopertineContabilit1", ModuleAttachments, accountingCovers);
-    Register("CopertineElaborati2", ModuleAttachments, accountingCovers);
-    // "Allegati"
-    Register("Nuovo_librettof", ModuleAttachments, [] { OpenRebarBook(true); });
-    Register("Apri_librettof", ModuleAttachments, [] { OpenRebarBook(false); });
-    Register("Visualizza4", ModuleAttachments, [] {
-        if (EnsureRebarBookOpen())
-            ShowRebarBookEditor();
-    });
-    RebarBookPrinter = PrintRebarBook;
-    Register("Stampa4", ModuleAttachments, [] {
-        if (EnsureRebarBookOpen())
-            PrintRebarBook();
-    });
-    Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
-    Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
-    Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
-    Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
-
-    // "Utilità"
-    Register("ParametridiSistema1", ModuleUtilities, [] {
-        if (TForm1* form = MainForm())
-            form->OpenSystemParametersFromMain(false);
-    });
-    Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
-    Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
-    Register("ControlloAccessialProgramma1", 0, [] {
-        ShowAccessControl();
-        if (TForm1* form = MainForm())
-            form->MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(IsAccessControlActive());
-    });
-    Register("Calcolatrice1", 0, [] {
-        QString result;
-        ShowCalculator(QString(), 0, result);
-    });
-    Register("CalcolaDate1", 0, [] {
-        QString result;
-        ShowDateCalculator(QString(), false, result);
-    });
-    Register("MettiinPausa1", 0, [] { PauseProgram(); });
-    Register("Livellosuperiore1", 0, [] { ExploreFolder(ExtractFolder(ProgramFolder())); });
-    Register("Programma1", 0, [] { ExploreFolder(ProgramFolder()); });
-    Register("Archivi1", 0, [] { ExploreFolder(DocumentsFolder()); });
-
-    // "Help"; "Versione" also answers a press on the product label and on the status bar's
-    // middle panel.
-    Register("Sistema1", 0, [] { ShowAboutBox(); });
-    Register("Aggiornamenti1", 0, [] {
-        ShowRtfDocument(QStringLiteral("Aggiornamenti"), ProgramFilePath(QStringLiteral("vemoAggior.rtf")), QString(),
-                        true);
-    });
-    Register("Manuale1", 0, [] { ShowHtmlManual(); });
-    Register("ManualeinPDF1", 0, [] { OpenWithShell(ManualPdfPath()); });
+    for (const MainCommandRow& row : CommandTable) {
+        if (!row.run)
+            continue;
+        const auto run = row.run;
+        MainCommandEntry entry = run;
+        if (row.afterwards == MainCommandRow::Refresh)
+            entry = [run] {
+                run();
+                AfterCommandRefresh();
+            };
+        RegisterMainCommand(QString::fromLatin1(row.item), row.routineChecks ? NoModule : row.module, std::move(entry));
+    }
 }
 
 void LoadDocumentState()
@@ -343,7 +416,8 @@ void LoadDocumentState()
     // The active list and the document list of the last run.
     LoadPriceListIndex(1);
     LoadPriceListIndex(0);
-    // The units-of-measure list is read again on first use once its unit is in the program.
+    // The article card reads the units of measure afresh on its first showing.
+    UnitsListChanged = true;
     ClearCategoryLists();
     FreeCurrentArticleChains();
     ResetBillState();

@@ -31,3 +31,12 @@ void ExploreFolder(const QString& folder)
     const QString path = folder.trimmed().isEmpty() ? ProgramFolder() : ResolveProgramRelativePath(folder);
     OpenPath(QStringLiteral("explore"), path);
 }
+
+void OpenWebPage(const QUrl& url)
+{
+    if (DialogHook::IsScripted()) {
+        DialogHook::Record(QStringLiteral("shell"), QStringLiteral("open"), url.toString(QUrl::FullyEncoded));
+        return;
+    }
+    QDesktopServices::openUrl(url);
+}

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QUrl>
 
 // Files and folders handed to the platform's shell. In scripted mode nothing is opened: the
 // request is recorded through the dialog hook (kind "shell", caption the verb, text the path).
@@ -9,3 +10,5 @@ void OpenWithShell(const QString& file);
 // The folder opens in the file explorer; a blank folder means ProgramFolder, any other is read
 // against the program folder.
 void ExploreFolder(const QString& folder);
+// A web page or a mail message opens with the platform's browser or mail program.
+void OpenWebPage(const QUrl& url);

@@ -8,11 +8,13 @@
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistcopywindow.h"
+#include "pricelist/pricelistfiles.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/startedprogram.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QStatusBar>
 #include <QTest>
+#include <QUrlQuery>
 #include <gtest/gtest.h>
 
 namespace {
@@ -136,7 +139,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Aprischeda1"})
+    for (const char* name : {"Ordina1", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
@@ -396,6 +399,105 @@ TEST_F(CommandLayerTest, BillCommandsOpenTheEditorOnTheChosenBill)
     form->MenuItem(QStringLiteral("Cancella3"))->trigger();
     Pump();
     EXPECT_FALSE(QFile::exists(bill));
+}
+
+TEST_F(CommandLayerTest, NewPriceListFromAnEmptyFolderOpensTheCardOnIt)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString list = folder_.FilePath(QStringLiteral("Listino"));
+    DialogHook::QueueFileName(list + QStringLiteral(".e7p"));
+    form->MenuItem(QStringLiteral("Nuovo3"))->trigger();
+    Pump();
+    EXPECT_EQ(PriceListBaseName[ActivePriceListSlot], list);
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm5"});
+    EXPECT_EQ(form->windowTitle(), "Vemo 8 - " + DisplayPath(list));
+    EXPECT_EQ(RecentPriceLists[0].compare(list, Qt::CaseInsensitive), 0);
+    EXPECT_EQ(form->ComboBox[0]->itemText(0), ShortDisplayPath(RecentPriceLists[0]));
+    EXPECT_EQ(MessagesShown(QStringLiteral("opendialog")).size(), 1);
+    for (const auto& message : DialogHook::Messages())
+        if (message.kind == QLatin1String("opendialog"))
+            EXPECT_EQ(message.caption, "Nuovo Elenco Prezzi");
+}
+
+// Cancelling the dialog of "Nuovo", "Crea e Importa E.P." or "Seleziona" leaves the active list
+// as it was: its name, its index and its open files.
+TEST_F(CommandLayerTest, CancelledPriceListDialogsLeaveTheActiveListAsItWas)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString list = folder_.FilePath(QStringLiteral("Listino"));
+    DialogHook::QueueFileName(list + QStringLiteral(".e7p"));
+    DialogHook::QueueModalAction([](QDialog* card) { card->reject(); });
+    form->MenuItem(QStringLiteral("Nuovo3"))->trigger();
+    Pump();
+    ASSERT_EQ(PriceListBaseName[ActivePriceListSlot], list);
+    ASSERT_TRUE(OpenPriceListFiles(ActivePriceListSlot));
+    const TArticleIndexNode* head = ArticleIndex[ActivePriceListSlot].Head;
+    const QString openFile = ArticleFile.Path();
+    const QString title = form->windowTitle();
+    for (const char* item : {"Nuovo3", "CreaeImportaEP1", "Scegli1"}) {
+        SCOPED_TRACE(item);
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(QString());
+        form->MenuItem(QString::fromLatin1(item))->trigger();
+        Pump();
+        EXPECT_EQ(PriceListBaseName[ActivePriceListSlot], list);
+        EXPECT_EQ(ArticleIndex[ActivePriceListSlot].Head, head);
+        EXPECT_TRUE(ArticleFile.IsOpen());
+        EXPECT_EQ(ArticleFile.Path(), openFile);
+        EXPECT_EQ(form->windowTitle(), title);
+        EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    }
+    ClosePriceListFiles();
+}
+
+TEST_F(CommandLayerTest, CreateAndImportOpensTheImportOnTheNewList)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString list = folder_.FilePath(QStringLiteral("Importato"));
+    DialogHook::QueueFileName(list + QStringLiteral(".e7p"));
+    form->MenuItem(QStringLiteral("CreaeImportaEP1"))->trigger();
+    Pump();
+    EXPECT_EQ(PriceListBaseName[ActivePriceListSlot], list);
+    EXPECT_EQ(ModalWindowsShown(), QStringList{"TFormImportaArtc"});
+
+    // "Seleziona" makes a chosen list active without opening anything on it.
+    DialogHook::ClearMessages();
+    const QString other = folder_.FilePath(QStringLiteral("Altro"));
+    DialogHook::QueueFileName(other + QStringLiteral(".e7p"));
+    form->MenuItem(QStringLiteral("Scegli1"))->trigger();
+    Pump();
+    EXPECT_EQ(PriceListBaseName[ActivePriceListSlot], other);
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    EXPECT_EQ(form->windowTitle(), "Vemo 8 - " + DisplayPath(other));
+}
+
+TEST(SupportMailUrl, TheOwnerLineStaysInsideTheSubject)
+{
+    const struct
+    {
+        const char* line;
+        const char* subject; // as the mail program reads it back
+    } cases[] = {
+        {"Studio Rossi", "Richiesta Informazioni: \"Studio Rossi\""},
+        {"Rossi & Figli&cc=altro@esempio.it", "Richiesta Informazioni: \"Rossi & Figli&cc=altro@esempio.it\""},
+        {"Studio\r\nBcc: altro@esempio.it", "Richiesta Informazioni: \"Studio\r\nBcc: altro@esempio.it\""},
+        {"100% #1 ?body=x", "Richiesta Informazioni: \"100% #1 ?body=x\""},
+        {"", "Richiesta Informazioni: \"\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const QUrl url = SupportMailUrl(QStringLiteral("info@vemo.example"), QString::fromUtf8(c.line));
+        ASSERT_TRUE(url.isValid());
+        EXPECT_EQ(url.scheme(), "mailto");
+        EXPECT_EQ(url.path(), "info@vemo.example");
+        EXPECT_FALSE(url.hasFragment());
+        const QUrlQuery query(url);
+        EXPECT_EQ(query.queryItems(QUrl::FullyDecoded).size(), 1);
+        EXPECT_EQ(query.queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), QString::fromUtf8(c.subject));
+    }
 }
 
 } // namespace
