@@ -831,45 +831,46 @@ void TForm1::SelectRecentFile(int position, int list)
     recentCombosReady_ = true;
 }
 
+// The module of each recent list: a user without its right cannot make one of its files current.
+static constexpr int RecentListModules[3] = {ModulePriceList, ModuleBillOfQuantities, ModuleWorksAccounting};
+
 void TForm1::ComboChange(int list, int index)
 {
     if (!recentCombosReady_ || index < 0)
         return;
+    if (!CheckModuleAccess(RecentListModules[list], true, true)) {
+        recentCombosReady_ = false;
+        ComboBox[list]->setCurrentIndex(0);
+        recentCombosReady_ = true;
+        return;
+    }
     SelectRecentFile(index, list + 1);
 }
 
 void TForm1::RecentMenuItemClick(QAction* item)
 {
     const int tag = item->data().toInt();
+    if (tag < 1 || tag > 3 || !CheckModuleAccess(RecentListModules[tag - 1], true, true))
+        return;
     const int position = recentMenus_[tag - 1]->actions().indexOf(item);
     SelectRecentFile(position, tag);
     bool prices = false;
     bool bills = false;
     bool books = false;
     if (tag == 1) {
-        if (CheckModuleAccess(ModulePriceList, true, true)) {
-            AddRecentFile(RecentPriceLists, PriceListBaseName[1], prices);
-            recentCombosReady_ = false;
-            ComboBox[0]->setCurrentIndex(0);
-            recentCombosReady_ = true;
-        }
+        AddRecentFile(RecentPriceLists, PriceListBaseName[1], prices);
     } else if (tag == 2) {
-        if (CheckModuleAccess(ModuleBillOfQuantities, true, true)) {
-            AddRecentFile(RecentBills, CurrentBillPath, bills);
-            recentCombosReady_ = false;
-            ComboBox[1]->setCurrentIndex(0);
-            recentCombosReady_ = true;
-            RunMainCommand(QStringLiteral("Visualizza2"));
-        }
-    } else if (tag == 3) {
-        if (CheckModuleAccess(ModuleWorksAccounting, true, true)) {
-            AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books);
-            recentCombosReady_ = false;
-            ComboBox[2]->setCurrentIndex(0);
-            recentCombosReady_ = true;
-            RunMainCommand(QStringLiteral("Visualizza3"));
-        }
+        AddRecentFile(RecentBills, CurrentBillPath, bills);
+    } else {
+        AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books);
     }
+    recentCombosReady_ = false;
+    ComboBox[tag - 1]->setCurrentIndex(0);
+    recentCombosReady_ = true;
+    if (tag == 2)
+        RunMainCommand(QStringLiteral("Visualizza2"));
+    else if (tag == 3)
+        RunMainCommand(QStringLiteral("Visualizza3"));
     if (prices || bills || books)
         RecentListsFill(prices, bills, books);
 }

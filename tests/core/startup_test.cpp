@@ -12,6 +12,7 @@
 #include "core/windowpositions.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 
 #include <QAction>
@@ -455,10 +456,17 @@ TEST_F(StartupTest, RecentBillChosenWhileTheModuleIsRefused)
     RecentBills = {PathOf("a"), PathOf("b"), PathOf("c")};
     form->RecentListsFill(false, true, false);
     DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
+    const QString before = CurrentBillPath;
     form->MenuItem("c3")->trigger();
-    EXPECT_EQ(CurrentBillPath, PathOf("c"));
+    // The right is asked before the bill becomes current: a refused user changes nothing.
+    EXPECT_EQ(CurrentBillPath, before);
     EXPECT_TRUE(openedBills_.isEmpty());
     EXPECT_EQ(RecentBills[0], PathOf("a"));
+    DialogHook::ClearMessages();
+    form->ComboBox[1]->setCurrentIndex(2);
+    EXPECT_EQ(CurrentBillPath, before);
+    EXPECT_EQ(form->ComboBox[1]->currentIndex(), 0);
+    EXPECT_EQ(MessagesShown(QStringLiteral("notice")).size(), 1);
 }
 
 TEST_F(StartupTest, RecentBillWithTheSameJobInBoth)
