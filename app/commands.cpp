@@ -7,6 +7,7 @@
 #include "core/accesscontrol.h"
 #include "core/backups.h"
 #include "core/calculator.h"
+#include "core/changenotifier.h"
 #include "core/datecalculator.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
@@ -61,12 +62,6 @@
 #include <QUrl>
 
 namespace {
-
-void AfterCommandRefresh()
-{
-    if (TForm1* form = MainForm())
-        form->AfterCommandRefresh();
-}
 
 void SelectTab(int index)
 {
@@ -129,139 +124,137 @@ const char* const UpdatesPage = "https://www.vemo.example/aggiornamenti";
 const char* const VideoCoursesPage = "https://www.vemo.example/videocorsi";
 const char* const SupportMailAddress = "info@vemo.example";
 
-constexpr auto Nothing = MainCommandRow::Nothing;
-constexpr auto Refresh = MainCommandRow::Refresh;
-
 // Every command of the main window's menus, toolbars and side bar, in menu order: the module
-// right it needs, whether its routine checks that right itself, the routine, and whether the
-// main window's captions and recent lists are refreshed after it. A command whose routine is
-// null has not landed yet and shows disabled; its issue fills the routine in here. Presses on
+// right it needs, whether its routine checks that right itself, and the routine. A command whose
+// routine is null has not landed yet and shows disabled; it is filled in here when it lands.
+// The main window's captions and recent lists follow the documents the routines announce
+// (core/changenotifier.h), so no command refreshes them by hand. Presses on
 // the status bar and on the product label run "Visualizza" and "Versione" through this table;
 // the recent lists, "Cancella cronologia" and the menu-layout items belong to the main window.
 // clang-format off
 const MainCommandRow CommandTable[] = {
     // "El. Prezzi": the article routines work on the active list (slot 1).
-    {"Nuovo3", ModulePriceList, false, Nothing, [] {
+    {"Nuovo3", ModulePriceList, false, [] {
         if (ChooseNewActivePriceList(QStringLiteral("Nuovo Elenco Prezzi")))
             InsertArticle(ActivePriceListSlot);
     }},
-    {"Scegli1", ModulePriceList, false, Nothing,
+    {"Scegli1", ModulePriceList, false,
      [] { ChooseActivePriceList(QStringLiteral("Elenco prezzi da selezionare")); }},
-    {"Inserisci1", ModulePriceList, true, Nothing, [] { InsertArticle(ActivePriceListSlot); }},
-    {"Modifica1", ModulePriceList, false, Refresh, [] { ModifyArticlesCommand(); }},
-    {"Visualizza1", ModulePriceList, false, Refresh, [] { ViewArticlesCommand(); }},
-    {"Stampa1", ModulePriceList, false, Refresh, nullptr},              // price-list print
-    {"Cancella2", ModulePriceList, false, Refresh, [] { DeleteArticlesCommand(); }},
-    {"ModificaPrezzi1", ModulePriceList, false, Nothing, nullptr},       // bulk modification
-    {"ModificaDatiinTabella1", ModulePriceList, false, Refresh, nullptr}, // table editing
-    {"Ordina1", ModulePriceList, false, Nothing, nullptr},               // sort and renumber
-    {"Copia1", ModulePriceList, false, Nothing, [] { ShowCopyPriceList(); }},
-    {"Cancella1", ModulePriceList, false, Nothing, [] { DeletePriceList(); }},
-    {"Dati2", ModulePriceList, true, Nothing, [] { ShowPriceListParameters(ActivePriceListSlot); }},
-    {"Categorie2", ModulePriceList, false, Nothing,
+    {"Inserisci1", ModulePriceList, true, [] { InsertArticle(ActivePriceListSlot); }},
+    {"Modifica1", ModulePriceList, false, [] { ModifyArticlesCommand(); }},
+    {"Visualizza1", ModulePriceList, false, [] { ViewArticlesCommand(); }},
+    {"Stampa1", ModulePriceList, false, nullptr},              // price-list print
+    {"Cancella2", ModulePriceList, false, [] { DeleteArticlesCommand(); }},
+    {"ModificaPrezzi1", ModulePriceList, false, nullptr},       // bulk modification
+    {"ModificaDatiinTabella1", ModulePriceList, false, nullptr}, // table editing
+    {"Ordina1", ModulePriceList, false, nullptr},               // sort and renumber
+    {"Copia1", ModulePriceList, false, [] { ShowCopyPriceList(); }},
+    {"Cancella1", ModulePriceList, false, [] { DeletePriceList(); }},
+    {"Dati2", ModulePriceList, true, [] { ShowPriceListParameters(ActivePriceListSlot); }},
+    {"Categorie2", ModulePriceList, false,
      [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); }},
-    {"CreaGruppidiRicerca1", ModulePriceList, false, Nothing, [] {
+    {"CreaGruppidiRicerca1", ModulePriceList, false, [] {
         CreateSearchGroupsCommand();
         if (TForm1* form = MainForm())
             form->update();
     }},
-    {"Importa1", ModulePriceList, false, Nothing, [] { ShowImportArticles(ActivePriceListSlot); }},
-    {"CreaeImportaEP1", ModulePriceList, false, Nothing, [] {
+    {"Importa1", ModulePriceList, false, [] { ShowImportArticles(ActivePriceListSlot); }},
+    {"CreaeImportaEP1", ModulePriceList, false, [] {
         if (ChooseNewActivePriceList(QStringLiteral("Nuovo Elenco Prezzi da importare")))
             RunMainCommand(QStringLiteral("Importa1"));
     }},
 
     // "Computo"
-    {"Nuovo_Cmet", ModuleBillOfQuantities, false, Refresh, [] { OpenBillOfQuantities(true, true); }},
-    {"Apri_Cmet", ModuleBillOfQuantities, false, Refresh, [] { OpenBillOfQuantities(false, true); }},
-    {"Seleziona1_Cmet", ModuleBillOfQuantities, false, Refresh, [] { OpenBillOfQuantities(false, false); }},
-    {"Visualizza2", ModuleBillOfQuantities, false, Refresh, [] {
+    {"Nuovo_Cmet", ModuleBillOfQuantities, false, [] { OpenBillOfQuantities(true, true); }},
+    {"Apri_Cmet", ModuleBillOfQuantities, false, [] { OpenBillOfQuantities(false, true); }},
+    {"Seleziona1_Cmet", ModuleBillOfQuantities, false, [] { OpenBillOfQuantities(false, false); }},
+    {"Visualizza2", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
             ShowBillEditor();
         SelectTab(1); // "Computo"
     }},
-    {"Dati3", ModuleBillOfQuantities, false, Refresh, [] {
+    {"Dati3", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
             ShowWorksData(false);
     }},
-    {"Stampa2", ModuleBillOfQuantities, false, Refresh, [] {
+    {"Stampa2", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
             ShowBillPrintChooser();
     }},
-    {"SommeaDisp1", ModuleBillOfQuantities, false, Refresh, [] {
+    {"SommeaDisp1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
             ShowBillSummaryForm(true, 0, 0);
     }},
-    {"RiepxCategorie1", ModuleBillOfQuantities, false, Refresh, [] {
+    {"RiepxCategorie1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
             ShowCategorySummary(true, false, 0, true);
     }},
-    {"SommeQuadroComp1", ModuleBillOfQuantities, false, Nothing, [] {
+    {"SommeQuadroComp1", ModuleBillOfQuantities, false, [] {
         if (!CurrentBillPath.trimmed().isEmpty())
             ShowComparisonSumsForm(CurrentBillPath);
     }},
     // The new document belongs to the other module: its right is needed too.
-    {"CreaLibretto1", ModuleBillOfQuantities, false, Refresh, [] {
+    {"CreaLibretto1", ModuleBillOfQuantities, false, [] {
         if (CheckModuleAccess(ModuleWorksAccounting, true, true))
             ShowConvertDocumentDialog(false);
     }},
-    {"AggiornaDettaglio1", ModuleBillOfQuantities, false, Refresh,
+    {"AggiornaDettaglio1", ModuleBillOfQuantities, false,
      [] { ShowUpdateFromPriceListDialog(true, ActivePriceListSlot); }},
-    {"Cancella3", ModuleBillOfQuantities, false, Nothing, [] { DeleteBill(); }},
-    {"CorpidOpera1", ModuleBillOfQuantities, false, Refresh, [] {
+    {"Cancella3", ModuleBillOfQuantities, false, [] { DeleteBill(); }},
+    {"CorpidOpera1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen()) {
             OpenBillLocalPriceList();
             ShowWorksBodyTable(true);
         }
     }},
-    {"Categorie3", ModuleBillOfQuantities, false, Nothing, [] {
+    {"Categorie3", ModuleBillOfQuantities, false, [] {
         OpenBillLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("computo/categorie_comp.html"), 1);
     }},
-    {"CopertineElaborati1", ModuleAttachments, false, Refresh, EstimatingCovers},
+    {"CopertineElaborati1", ModuleAttachments, false, EstimatingCovers},
 
     // "Contabilità"
-    {"Nuovo_Lmis", ModuleWorksAccounting, false, Refresh, [] { OpenMeasurementBook(true, true); }},
-    {"Apri_Lmis", ModuleWorksAccounting, false, Refresh, [] { OpenMeasurementBook(false, true); }},
-    {"Seleziona2_Lmis", ModuleWorksAccounting, false, Refresh, [] { OpenMeasurementBook(false, false); }},
-    {"Visualizza3", ModuleWorksAccounting, false, Refresh, [] {
+    {"Nuovo_Lmis", ModuleWorksAccounting, false, [] { OpenMeasurementBook(true, true); }},
+    {"Apri_Lmis", ModuleWorksAccounting, false, [] { OpenMeasurementBook(false, true); }},
+    {"Seleziona2_Lmis", ModuleWorksAccounting, false, [] { OpenMeasurementBook(false, false); }},
+    {"Visualizza3", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
             ShowBookEditor();
         SelectTab(2); // "Contabilità"
     }},
-    {"Dati1", ModuleWorksAccounting, false, Refresh, [] {
+    {"Dati1", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
             ShowWorksData(true);
     }},
-    {"Stampa3", ModuleWorksAccounting, false, Refresh, [] {
+    {"Stampa3", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
             ShowAccountingPrintChooser();
     }},
-    {"RiepxCategorie2", ModuleWorksAccounting, false, Refresh, [] {
+    {"RiepxCategorie2", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
             ShowCategorySummary(false, false, 0, false);
     }},
-    {"RiepilogoSAL1", ModuleWorksAccounting, false, Refresh, [] {
+    {"RiepilogoSAL1", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
             ShowSalSummary();
     }},
-    {"CreaComputo1", ModuleWorksAccounting, false, Refresh, [] {
+    {"CreaComputo1", ModuleWorksAccounting, false, [] {
         if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
             ShowConvertDocumentDialog(true);
     }},
-    {"AggiornaDettaglio2", ModuleWorksAccounting, false, Refresh,
+    {"AggiornaDettaglio2", ModuleWorksAccounting, false,
      [] { ShowUpdateFromPriceListDialog(false, ActivePriceListSlot); }},
-    {"Cancella4", ModuleWorksAccounting, false, Nothing, [] { DeleteBook(); }},
-    {"CorpidOpera2", ModuleWorksAccounting, false, Refresh, [] {
+    {"Cancella4", ModuleWorksAccounting, false, [] { DeleteBook(); }},
+    {"CorpidOpera2", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
             ShowWorksBodyTable(false);
     }},
-    {"Categorie4", ModuleWorksAccounting, false, Nothing, [] {
+    {"Categorie4", ModuleWorksAccounting, false, [] {
         OpenBookLocalPriceList();
         ShowCategoryListsEditor(0, QStringLiteral("contabilita/categorie_cont.html"), 1);
     }},
-    {"CopertineElaborati2", ModuleAttachments, false, Refresh, AccountingCovers},
-    {"LavoriinEconomia1", ModuleWorksAccounting, false, Nothing, [] {
+    {"CopertineElaborati2", ModuleAttachments, false, AccountingCovers},
+    {"LavoriinEconomia1", ModuleWorksAccounting, false, [] {
         if (!EnsureBookOpen())
             return;
         SetCurrentBook(CurrentBookPath);
@@ -269,81 +262,81 @@ const MainCommandRow CommandTable[] = {
     }},
 
     // "Allegati"
-    {"CopertineElaboratiPreventivazione1", ModuleAttachments, false, Refresh, EstimatingCovers},
-    {"CopertineContabilit1", ModuleAttachments, false, Refresh, AccountingCovers},
-    {"Capitolati2", ModuleAttachments, false, Nothing, [] { OpenDocumentEditor(QString(), 1); }},
-    {"Attivari1", ModuleAttachments, false, Nothing, [] { OpenDocumentEditor(QString(), 2); }},
-    {"SostituisciChiavi1", ModuleAttachments, false, Nothing, [] { ReplaceKeysInRtfFile(0); }},
-    {"Nuovo_librettof", ModuleAttachments, false, Nothing, [] { OpenRebarBook(true); }},
-    {"Apri_librettof", ModuleAttachments, false, Nothing, [] { OpenRebarBook(false); }},
-    {"Visualizza4", ModuleAttachments, false, Nothing, [] {
+    {"CopertineElaboratiPreventivazione1", ModuleAttachments, false, EstimatingCovers},
+    {"CopertineContabilit1", ModuleAttachments, false, AccountingCovers},
+    {"Capitolati2", ModuleAttachments, false, [] { OpenDocumentEditor(QString(), 1); }},
+    {"Attivari1", ModuleAttachments, false, [] { OpenDocumentEditor(QString(), 2); }},
+    {"SostituisciChiavi1", ModuleAttachments, false, [] { ReplaceKeysInRtfFile(0); }},
+    {"Nuovo_librettof", ModuleAttachments, false, [] { OpenRebarBook(true); }},
+    {"Apri_librettof", ModuleAttachments, false, [] { OpenRebarBook(false); }},
+    {"Visualizza4", ModuleAttachments, false, [] {
         if (EnsureRebarBookOpen())
             ShowRebarBookEditor();
     }},
-    {"Stampa4", ModuleAttachments, false, Nothing, [] {
+    {"Stampa4", ModuleAttachments, false, [] {
         if (EnsureRebarBookOpen())
             PrintRebarBook();
     }},
-    {"ApriCronoprogramma1", ModuleAttachments, false, Nothing, nullptr}, // works schedule
-    {"Cronoprogramma1", ModuleAttachments, false, Nothing, nullptr},     // works schedule
-    {"CopertineElaboratitesto1", ModuleAttachments, false, Nothing, [] { OpenDocumentEditor(QString(), 0); }},
+    {"ApriCronoprogramma1", ModuleAttachments, false, nullptr}, // works schedule
+    {"Cronoprogramma1", ModuleAttachments, false, nullptr},     // works schedule
+    {"CopertineElaboratitesto1", ModuleAttachments, false, [] { OpenDocumentEditor(QString(), 0); }},
 
     // "Costi": the site-cost windows; after the sheet and site commands the site captions follow.
-    {"Aprischeda1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"Meseprec1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"Meseatt1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"Bilancio1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"Grafici1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"Ricerca1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"Saldimensili1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"CodiciCosti1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"SceltaCantiere1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"NuovoCantiere1", ModuleSiteCosts, false, Nothing, nullptr},
-    {"ModificaCancella1", ModuleSiteCosts, false, Nothing, nullptr},
+    {"Aprischeda1", ModuleSiteCosts, false, nullptr},
+    {"Meseprec1", ModuleSiteCosts, false, nullptr},
+    {"Meseatt1", ModuleSiteCosts, false, nullptr},
+    {"Bilancio1", ModuleSiteCosts, false, nullptr},
+    {"Grafici1", ModuleSiteCosts, false, nullptr},
+    {"Ricerca1", ModuleSiteCosts, false, nullptr},
+    {"Saldimensili1", ModuleSiteCosts, false, nullptr},
+    {"CodiciCosti1", ModuleSiteCosts, false, nullptr},
+    {"SceltaCantiere1", ModuleSiteCosts, false, nullptr},
+    {"NuovoCantiere1", ModuleSiteCosts, false, nullptr},
+    {"ModificaCancella1", ModuleSiteCosts, false, nullptr},
 
     // "Utilità"
-    {"ParametridiSistema1", ModuleUtilities, false, Nothing, [] { // the window refreshes inside
+    {"ParametridiSistema1", ModuleUtilities, false, [] { // the window refreshes inside
         if (TForm1* form = MainForm())
             form->OpenSystemParametersFromMain(false);
     }},
-    {"Unitdimisura1", ModuleUtilities, false, Nothing, [] {
+    {"Unitdimisura1", ModuleUtilities, false, [] {
         QString unit;
         ChooseUnitOfMeasure(true, QString(), unit);
     }},
-    {"CambiaColori1", ModuleUtilities, false, Nothing, nullptr},          // colour schemes
-    {"SalvataggioDati1", ModuleUtilities, true, Nothing, [] { ShowManualBackup(); }}, // not modifying
-    {"ControlloAccessialProgramma1", NoModule, false, Nothing, [] {
+    {"CambiaColori1", ModuleUtilities, false, nullptr},          // colour schemes
+    {"SalvataggioDati1", ModuleUtilities, true, [] { ShowManualBackup(); }}, // not modifying
+    {"ControlloAccessialProgramma1", NoModule, false, [] {
         ShowAccessControl();
         if (TForm1* form = MainForm())
             form->MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(IsAccessControlActive());
     }},
-    {"Calcolatrice1", NoModule, false, Nothing, [] {
+    {"Calcolatrice1", NoModule, false, [] {
         QString result;
         ShowCalculator(QString(), 0, result);
     }},
-    {"CalcolaDate1", NoModule, false, Nothing, [] {
+    {"CalcolaDate1", NoModule, false, [] {
         QString result;
         ShowDateCalculator(QString(), false, result);
     }},
-    {"ImportaEPversione61", ModuleUtilities, false, Nothing, nullptr}, // import from old versions
-    {"MettiinPausa1", NoModule, false, Nothing, PauseProgram},
-    {"Livellosuperiore1", NoModule, false, Nothing, [] { ExploreFolder(ExtractFolder(ProgramFolder())); }},
-    {"Programma1", NoModule, false, Nothing, [] { ExploreFolder(ProgramFolder()); }},
-    {"Archivi1", NoModule, false, Nothing, [] { ExploreFolder(DocumentsFolder()); }},
+    {"ImportaEPversione61", ModuleUtilities, false, nullptr}, // import from old versions
+    {"MettiinPausa1", NoModule, false, PauseProgram},
+    {"Livellosuperiore1", NoModule, false, [] { ExploreFolder(ExtractFolder(ProgramFolder())); }},
+    {"Programma1", NoModule, false, [] { ExploreFolder(ProgramFolder()); }},
+    {"Archivi1", NoModule, false, [] { ExploreFolder(DocumentsFolder()); }},
 
     // "Help"
-    {"Sistema1", NoModule, false, Nothing, ShowAboutBox},
-    {"Aggiornamentionline1", NoModule, false, Nothing,
+    {"Sistema1", NoModule, false, ShowAboutBox},
+    {"Aggiornamentionline1", NoModule, false,
      [] { OpenWebPage(QUrl(QString::fromLatin1(UpdatesPage))); }},
-    {"Scriviemail1", NoModule, false, Nothing,
+    {"Scriviemail1", NoModule, false,
      [] { OpenWebPage(SupportMailUrl(QString::fromLatin1(SupportMailAddress), StudioHeaderLines[0])); }},
-    {"Aggiornamenti1", NoModule, false, Nothing, [] {
+    {"Aggiornamenti1", NoModule, false, [] {
         ShowRtfDocument(QStringLiteral("Aggiornamenti"), ProgramFilePath(QStringLiteral("vemoAggior.rtf")), QString(),
                         true);
     }},
-    {"Manuale1", NoModule, false, Nothing, ShowHtmlManual},
-    {"ManualeinPDF1", NoModule, false, Nothing, [] { OpenWithShell(ManualPdfPath()); }},
-    {"VideoCorsisuYouTube1", NoModule, false, Nothing,
+    {"Manuale1", NoModule, false, ShowHtmlManual},
+    {"ManualeinPDF1", NoModule, false, [] { OpenWithShell(ManualPdfPath()); }},
+    {"VideoCorsisuYouTube1", NoModule, false,
      [] { OpenWebPage(QUrl(QString::fromLatin1(VideoCoursesPage))); }},
 };
 // clang-format on
@@ -368,7 +361,7 @@ bool ChooseActivePriceList(const QString& title)
     if (!ChoosePriceListFile(title, PriceListBaseName[ActivePriceListSlot]))
         return false;
     OpenPriceList(PriceListBaseName[ActivePriceListSlot], ActivePriceListSlot);
-    AfterCommandRefresh();
+    AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[ActivePriceListSlot]);
     return true;
 }
 
@@ -400,14 +393,7 @@ void RegisterMainCommands()
     for (const MainCommandRow& row : CommandTable) {
         if (!row.run)
             continue;
-        const auto run = row.run;
-        MainCommandEntry entry = run;
-        if (row.afterwards == MainCommandRow::Refresh)
-            entry = [run] {
-                run();
-                AfterCommandRefresh();
-            };
-        RegisterMainCommand(QString::fromLatin1(row.item), row.routineChecks ? NoModule : row.module, std::move(entry));
+        RegisterMainCommand(QString::fromLatin1(row.item), row.routineChecks ? NoModule : row.module, row.run);
     }
 }
 

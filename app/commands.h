@@ -12,12 +12,10 @@ inline constexpr int NoModule = 0;
 // One command of the main window (see the table in commands.cpp).
 struct MainCommandRow
 {
-    enum Afterwards { Nothing, Refresh };
     const char* item;   // the menu item's name; its toolbar and side-bar buttons share it
     int module;         // the module right the command needs (NoModule: none)
     bool routineChecks; // the routine checks that right itself
-    Afterwards afterwards;
-    void (*run)(); // null: not there yet, the command shows disabled
+    void (*run)();      // null: not there yet, the command shows disabled
 };
 std::span<const MainCommandRow> MainCommandTable();
 const MainCommandRow* FindMainCommandRow(const QString& itemName);

@@ -1,6 +1,7 @@
 #include "app/programstate.h"
 
 #include "attachments/coveroutput.h"
+#include "core/changenotifier.h"
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -24,6 +25,7 @@ void ResetProgramState()
     PinProgramClock(QDateTime());
     PinProgramDate(QDate());
     DialogHook::Reset();
+    ResetChangeNotifier();
     SharedValues = SharedValuesData{};
     CurrentDocuments = CurrentDocumentsData{};
     StartPriceState = StartPriceValues{};

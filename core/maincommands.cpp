@@ -1,5 +1,7 @@
 #include "core/maincommands.h"
 
+#include "core/changenotifier.h"
+#include "core/globaldata.h"
 #include "core/mainwindow.h"
 #include "core/useraccess.h"
 
@@ -201,6 +203,18 @@ bool RunMainCommand(const QString& itemName)
     const RegisteredCommand command = *it;
     if (command.module > 0 && !CheckModuleAccess(command.module, true, true))
         return false;
+    const ChangeBatch batch;
+    const QString list = PriceListBaseName[1];
+    const QString bill = CurrentBillPath;
+    const QString book = CurrentBookPath;
     command.entry();
+    // A document a routine made current without saying so (a list chosen inside the article
+    // picker, say) is announced here, so the main window still follows it.
+    if (PriceListBaseName[1] != list)
+        AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[1]);
+    if (CurrentBillPath != bill)
+        AnnounceDocument(DocumentKind::Bill, DocumentChange::Opened, CurrentBillPath);
+    if (CurrentBookPath != book)
+        AnnounceDocument(DocumentKind::MeasurementBook, DocumentChange::Opened, CurrentBookPath);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "core/aboutbox.h"
 #include "core/backups.h"
+#include "core/changenotifier.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
@@ -207,6 +208,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
 
 TForm1::~TForm1()
 {
+    StopFollowingChanges(changeFollower_);
     if (mainForm == this)
         mainForm = nullptr;
 }
@@ -562,6 +564,8 @@ void TForm1::FormCreate()
     MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(false);
     RefreshCommandAvailability();
     MainCaptions();
+    // Captions and recent lists follow the current documents whatever command changed them.
+    changeFollower_ = FollowChanges([this](const ChangeNote& note) { FollowChange(note); });
 }
 
 void TForm1::StoreMainWindowGeometry()
@@ -654,6 +658,21 @@ void TForm1::AfterCommandRefresh()
     AddRecentFile(RecentPriceLists, PriceListBaseName[1], prices);
     if (prices || bills || books)
         RecentListsFill(prices, bills, books);
+}
+
+void TForm1::FollowChange(const ChangeNote& note)
+{
+    if (note.IsList || note.Kind == DocumentKind::RebarBook)
+        return;
+    if (note.Change == DocumentChange::Opened || note.Change == DocumentChange::Renamed) {
+        const int list = note.Kind == DocumentKind::PriceList ? 0 : note.Kind == DocumentKind::Bill ? 1 : 2;
+        RecentFileList* lists[] = {&RecentPriceLists, &RecentBills, &RecentMeasurementBooks};
+        bool changed = false;
+        AddRecentFile(*lists[list], note.Path, changed);
+        if (changed)
+            RecentListsFill(list == 0, list == 1, list == 2);
+    }
+    MainCaptions();
 }
 
 void TForm1::RecentListsFill(bool prices, bool bills, bool books)

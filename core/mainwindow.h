@@ -14,6 +14,7 @@
 #include "core/mainwindowbars.h"
 
 class FixedTimeBackup;
+struct ChangeNote;
 class GradientPanel;
 class QAction;
 class QComboBox;
@@ -87,6 +88,8 @@ public:
     void MonthCaptions();
     void SiteCaptions();
     void AfterCommandRefresh();
+    // Captions and recent lists follow an announced change of a current document.
+    void FollowChange(const ChangeNote& note);
     void RecentListsFill(bool prices, bool bills, bool books);
     void SizeRecentCombos();
     // Every tab page takes the size of the shown one, so what is measured on a hidden page is right.
@@ -190,6 +193,7 @@ private:
     bool loginDone_ = false;
     bool loginSucceeded_ = false;
     bool closed_ = false;
+    int changeFollower_ = 0;
 };
 
 // The main window of the run (null before start-up and after the end).

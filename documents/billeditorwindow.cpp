@@ -1,5 +1,6 @@
 #include "documents/billeditorwindow.h"
 
+#include "core/changenotifier.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
@@ -154,8 +155,10 @@ void DeleteBill()
     AskBillFileName(QStringLiteral("Computo Metrico da *** CANCELLARE ***"), path);
     if (path.isEmpty())
         return;
-    if (AskYesNo(BillDeletionQuestion(path)))
-        DeleteBillFiles(path);
+    if (!AskYesNo(BillDeletionQuestion(path)))
+        return;
+    DeleteBillFiles(path);
+    AnnounceDocument(DocumentKind::Bill, DocumentChange::Closed, path);
 }
 
 void OpenBillOfQuantities(bool isNew, bool show)

@@ -1,5 +1,6 @@
 #include "documents/bookeditorwindow.h"
 
+#include "core/changenotifier.h"
 #include "core/datecalculator.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
@@ -292,7 +293,10 @@ bool TForm25::SaveUnderNewName(bool archive, bool& confirmed)
 bool TForm25::SaveAs()
 {
     bool confirmed = false;
-    return SaveUnderNewName(false, confirmed);
+    if (!SaveUnderNewName(false, confirmed))
+        return false;
+    AnnounceDocument(DocumentKind::MeasurementBook, DocumentChange::Renamed, CurrentBookPath);
+    return true;
 }
 
 void TForm25::Archive()
@@ -362,8 +366,10 @@ void DeleteBook()
     AskBookFileName(QStringLiteral("Libretto delle Misure da *** CANCELLARE ***"), path);
     if (path.isEmpty())
         return;
-    if (AskYesNo(BookDeletionQuestion(path)))
-        DeleteBookFiles(path);
+    if (!AskYesNo(BookDeletionQuestion(path)))
+        return;
+    DeleteBookFiles(path);
+    AnnounceDocument(DocumentKind::MeasurementBook, DocumentChange::Closed, path);
 }
 
 void OpenMeasurementBook(bool isNew, bool show)

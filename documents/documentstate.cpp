@@ -1,5 +1,6 @@
 #include "documents/documentstate.h"
 
+#include "core/changenotifier.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -90,6 +91,18 @@ void SetCurrentDocument(LineDocument doc, LineDocument twin, const QString& file
         if (listPath != active || doc.path == active)
             OpenDocumentPriceList(doc, listPath, ActivePriceListSlot);
     }
+}
+
+// The document made current, its twin when one job is opened in both, and the active list its
+// header may have changed.
+void AnnounceCurrentDocuments(bool bill)
+{
+    AnnounceDocument(bill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Opened,
+                     bill ? CurrentBillPath : CurrentBookPath);
+    if (OpenSameJobInBoth)
+        AnnounceDocument(bill ? DocumentKind::MeasurementBook : DocumentKind::Bill, DocumentChange::Opened,
+                         bill ? CurrentBookPath : CurrentBillPath);
+    AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[ActivePriceListSlot]);
 }
 
 void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCode)
@@ -183,12 +196,14 @@ void SetCurrentBill(const QString& fileName)
 {
     SetCurrentDocument(Bill(), Book(), fileName);
     OpenBillLocalPriceList();
+    AnnounceCurrentDocuments(true);
 }
 
 void SetCurrentBook(const QString& fileName)
 {
     SetCurrentDocument(Book(), Bill(), fileName);
     OpenBookLocalPriceList();
+    AnnounceCurrentDocuments(false);
 }
 
 void OpenBillLocalPriceList()

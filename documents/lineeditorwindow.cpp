@@ -1,6 +1,7 @@
 #include "documents/lineeditorwindow.h"
 
 #include "core/calculator.h"
+#include "core/changenotifier.h"
 #include "core/filedialogs.h"
 #include "core/formatcodeeditor.h"
 #include "core/globaldata.h"
@@ -1229,6 +1230,8 @@ bool LineEditorWindow::SaveFromGrid()
         UpdateCaption(true, true);
         return false;
     }
+    const LineDocument doc = policy_.Document();
+    AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Saved, doc.path);
     return true;
 }
 
@@ -1284,6 +1287,8 @@ bool LineEditorWindow::SaveAs()
     // Articles taken from now on belong to the copy's own list, not to the old document's.
     if (policy_.OpenOwnList)
         policy_.OpenOwnList();
+    AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Renamed,
+                     doc.path);
     return true;
 }
 

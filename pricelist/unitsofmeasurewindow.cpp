@@ -1,5 +1,6 @@
 #include "pricelist/unitsofmeasurewindow.h"
 
+#include "core/changenotifier.h"
 #include "core/globalhelpers.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
@@ -174,6 +175,7 @@ void TForm_Umis::Save()
         return;
     }
     UnitsListChanged = true;
+    AnnounceListChanged(SharedList::UnitsOfMeasure);
     if (editMode_) {
         picked_ = true;
         accept();

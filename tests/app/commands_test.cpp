@@ -6,6 +6,7 @@
 #include "core/startup.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "documents/billeditorwindow.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -472,6 +473,45 @@ TEST_F(CommandLayerTest, CreateAndImportOpensTheImportOnTheNewList)
     EXPECT_EQ(PriceListBaseName[ActivePriceListSlot], other);
     EXPECT_TRUE(ModalWindowsShown().isEmpty());
     EXPECT_EQ(form->windowTitle(), "Vemo 8 - " + DisplayPath(other));
+}
+
+TEST_F(CommandLayerTest, CaptionsAndRecentListsFollowTheDocumentsTheCommandsChange)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const QString first = folder_.FilePath(QStringLiteral("primo"));
+    const QString renamed = folder_.FilePath(QStringLiteral("secondo"));
+    // "Salva con nome" inside the editor renames the bill; the main window follows once the
+    // command is over.
+    QString statusWhileEditing;
+    DialogHook::QueueFileName(first + QStringLiteral(".c6d"));
+    // No other price list for the new bill, whose active list is empty.
+    DialogHook::QueueModalAction([](QDialog* question) { question->reject(); });
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* editor = qobject_cast<TForm11*>(dialog);
+        ASSERT_TRUE(editor);
+        statusWhileEditing = form->StatusPanel[0]->text();
+        DialogHook::QueueFileName(renamed + QStringLiteral(".c6d"));
+        EXPECT_TRUE(editor->SaveBillAs());
+        dialog->reject();
+    });
+    form->MenuItem(QStringLiteral("Nuovo_Cmet"))->trigger();
+    Pump();
+    EXPECT_EQ(CurrentBillPath, renamed);
+    EXPECT_EQ(form->StatusPanel[0]->text(), " Computo: " + DisplayPath(renamed));
+    EXPECT_EQ(RecentBills[0], renamed);
+    EXPECT_EQ(RecentBills[1], first);
+    EXPECT_EQ(form->ComboBox[1]->itemText(0), ShortDisplayPath(renamed));
+    EXPECT_FALSE(statusWhileEditing.contains(QStringLiteral("secondo")));
+
+    // A routine that makes a document current without announcing it is followed all the same.
+    const QString book = folder_.FilePath(QStringLiteral("strada"));
+    RegisterMainCommand(QStringLiteral("RiepilogoSAL1"), 0, [book] { CurrentBookPath = book; });
+    form->MenuItem(QStringLiteral("RiepilogoSAL1"))->trigger();
+    Pump();
+    RegisterMainCommand(QStringLiteral("RiepilogoSAL1"), 0, nullptr);
+    EXPECT_EQ(form->StatusPanel[2]->text(), " Libretto: " + DisplayPath(book));
+    EXPECT_EQ(RecentMeasurementBooks[0], book);
 }
 
 TEST(SupportMailUrl, TheOwnerLineStaysInsideTheSubject)
