@@ -1,6 +1,8 @@
-// The estimating road driven as a user drives it, through the real windows of a started program:
-// articles typed into the card, a bill typed into its editor, the print chooser, the settings
-// dialog, the preview and the PDF of all pages with the document's cover.
+// The estimating road driven as a user drives it, from an empty program folder and through the
+// main window's commands only: a new price list with articles typed into the card, a new bill
+// typed into its editor, the default cover chosen, then "Stampa Elaborati", the settings dialog,
+// the preview and the PDF of all pages with the document's cover.
+#include "attachments/covermodellist.h"
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
 #include "core/mainwindow.h"
@@ -45,14 +47,18 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
 {
     TForm1* main = Start();
     ASSERT_NE(main, nullptr);
-    // A new, empty price list is the active one (its files are created by the first save).
-    PriceListBaseName[1] = folder_.FilePath(QStringLiteral("Listino"));
+    // No cover model ships with the program: one is made through the cover model routines; which
+    // model each document uses is then chosen through the main window.
     QImage logo(120, 60, QImage::Format_RGB32);
     logo.fill(Qt::blue);
     ASSERT_TRUE(logo.save(folder_.FilePath(QStringLiteral("logo.bmp")), "BMP"));
+    const auto defaults = DefaultCoverModels;
     WriteCoverModel(folder_.Path(), QStringLiteral("COPERTINA GRAFICA"), QStringLiteral("logo.bmp"));
+    DefaultCoverModels = defaults;
 
-    // Three articles in the card, in insert mode.
+    // "Nuovo" of "El. Prezzi": the list named in the dialog becomes the active one and the card
+    // opens on it, in insert mode: three articles.
+    const QString list = folder_.FilePath(QStringLiteral("Listino"));
     const struct
     {
         const char *number, *code, *price, *unit, *description;
@@ -60,6 +66,7 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
                     {"2", "A.02", "20,00", "m3", "Calcestruzzo per fondazioni"},
                     {"3", "A.03", "2,50", "kg", "Acciaio in barre per armature"}};
     bool cardShown = false;
+    DialogHook::QueueFileName(list + QStringLiteral(".e7p"));
     DialogHook::QueueModalAction([&](QDialog* d) {
         auto* card = qobject_cast<TForm5*>(d);
         ASSERT_TRUE(card);
@@ -74,9 +81,11 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
         }
         card->BitBtnFine->click();
     });
-    main->MenuItem(QStringLiteral("Inserisci1"))->trigger();
+    main->MenuItem(QStringLiteral("Nuovo3"))->trigger();
     PumpEvents();
     ASSERT_TRUE(cardShown);
+    EXPECT_EQ(PriceListBaseName[ActivePriceListSlot], list);
+    EXPECT_EQ(main->windowTitle(), "Vemo 8 - " + DisplayPath(list));
 
     // A new bill of five lines: 2 x 10 + 3 x 10 + 1.5 x 20 + 4 x 2.5 + 1 x 2.5 = 92.50.
     const QString bill = folder_.FilePath(QStringLiteral("Scuola"));
@@ -97,37 +106,51 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
         }
         editor->StringGrid1->SetCurrentCell(2, 1);
         EXPECT_TRUE(editor->Label12->text().endsWith(QStringLiteral("92,50"))) << editor->Label12->text().toStdString();
-
-        // "S&tampe ...": saved, then the chooser; the estimate through its settings dialog.
-        DialogHook::QueueModalAction([&](QDialog* c) {
-            auto* chooser = qobject_cast<TForm17*>(c);
-            ASSERT_TRUE(chooser);
-            steps << QStringLiteral("chooser");
-            chooser->RadioGroup1->SetItemIndex(0);
-            DialogHook::QueueModalAction([&](QDialog* s) {
-                auto* settings = qobject_cast<TFormDtStCmet*>(s);
-                ASSERT_TRUE(settings);
-                steps << QStringLiteral("settings");
-                DialogHook::QueueModalAction([&](QDialog* p) {
-                    auto* preview = qobject_cast<TForm16*>(p);
-                    ASSERT_TRUE(preview);
-                    steps << QStringLiteral("preview");
-                    EXPECT_TRUE(preview->CheckCopertina->isChecked());
-                    DialogHook::QueueFileName(pdf);
-                    preview->ToolPdfTutto->trigger();
-                    preview->ToolEsci->trigger();
-                });
-                settings->ButtonAnteprima->click();
-            });
-            chooser->BitBtnDati->click();
-            chooser->BitBtnChiudi->click();
-        });
-        editor->Stampe1->trigger();
-        editor->BitBtn2n->click();
+        editor->BitBtn2n->click(); // "Ok": saved and closed
     });
     main->MenuItem(QStringLiteral("Nuovo_Cmet"))->trigger();
     PumpEvents();
-    EXPECT_EQ(steps, (QStringList{"editor", "chooser", "settings", "preview"}));
+    EXPECT_EQ(CurrentBillPath, bill);
+    EXPECT_EQ(main->StatusPanel[0]->text(), " Computo: " + DisplayPath(bill));
+
+    // "Copertine Elaborati Preventivazione": the new model for the estimate.
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* covers = qobject_cast<TFormDefCop*>(d);
+        ASSERT_TRUE(covers);
+        steps << QStringLiteral("covers");
+        covers->Edits[1]->setText(QStringLiteral("Modello"));
+        covers->BitBtnOk->click();
+    });
+    main->MenuItem(QStringLiteral("CopertineElaboratiPreventivazione1"))->trigger();
+    PumpEvents();
+
+    // "Stampa Elaborati": the chooser, the estimate through its settings dialog, the preview.
+    DialogHook::QueueModalAction([&](QDialog* c) {
+        auto* chooser = qobject_cast<TForm17*>(c);
+        ASSERT_TRUE(chooser);
+        steps << QStringLiteral("chooser");
+        chooser->RadioGroup1->SetItemIndex(0);
+        DialogHook::QueueModalAction([&](QDialog* s) {
+            auto* settings = qobject_cast<TFormDtStCmet*>(s);
+            ASSERT_TRUE(settings);
+            steps << QStringLiteral("settings");
+            DialogHook::QueueModalAction([&](QDialog* p) {
+                auto* preview = qobject_cast<TForm16*>(p);
+                ASSERT_TRUE(preview);
+                steps << QStringLiteral("preview");
+                EXPECT_TRUE(preview->CheckCopertina->isChecked());
+                DialogHook::QueueFileName(pdf);
+                preview->ToolPdfTutto->trigger();
+                preview->ToolEsci->trigger();
+            });
+            settings->ButtonAnteprima->click();
+        });
+        chooser->BitBtnDati->click();
+        chooser->BitBtnChiudi->click();
+    });
+    main->MenuItem(QStringLiteral("Stampa2"))->trigger();
+    PumpEvents();
+    EXPECT_EQ(steps, (QStringList{"editor", "covers", "chooser", "settings", "preview"}));
     EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("creato")), QStringList{"File " + pdf + " creato"});
     EXPECT_TRUE(DialogHook::MessageTexts().filter(QStringLiteral("Errore")).isEmpty())
         << DialogHook::MessageTexts().join('\n').toStdString();
