@@ -117,8 +117,9 @@ protected:
     // program's name, which would match the name alone.
     QString MainWindowId() const
     {
-        const Result r = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral("^Vemo 8 - ")});
+        const Result r =
+            Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                 QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral("^Vemo 8 - ")});
         return r.ok ? r.out.split('\n', Qt::SkipEmptyParts).value(0) : QString();
     }
 
@@ -229,6 +230,52 @@ TEST_F(RealDisplay, MainWindowIsFoundWhereItWasLeftAfterEveryRestart)
         ASSERT_TRUE(Close(id));
         EXPECT_EQ(readPositionFile(), kept); // the outer frame comes back as it was stored, never grown
     }
+}
+
+TEST_F(RealDisplay, ARealClickOnAMenuCommandOpensItsWindow)
+{
+    const QString id = Start();
+    ASSERT_FALSE(id.isEmpty()) << "the main window did not show:\n" << ProgramErrors();
+    Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+    const auto windowNamed = [this](const QString& name) {
+        const Result r = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                              QString::number(vemo_.processId()), QStringLiteral("--name"), name});
+        return r.ok ? r.out.split('\n', Qt::SkipEmptyParts).value(0) : QString();
+    };
+    // The menu "El. Prezzi", first in the bar, opens under the pointer's click; its first item,
+    // "Nuovo", is clicked where the open menu shows it.
+    QString menu;
+    const bool menuShown = WaitFor(
+        [&] {
+            Run({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("20"),
+                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
+            QThread::msleep(500);
+            const Result all =
+                Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                     QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
+            for (const QString& w : all.out.split('\n', Qt::SkipEmptyParts)) {
+                const WindowPlace p = Place(w);
+                if (w != id && p.width > 0 && p.width < 400 && p.height > 100)
+                    menu = w;
+            }
+            return !menu.isEmpty();
+        },
+        10000);
+    ASSERT_TRUE(menuShown) << "the menu did not open";
+    const WindowPlace place = Place(menu);
+    Run({QStringLiteral("mousemove"), QString::number(place.x + 30), QString::number(place.y + 12)});
+    QThread::msleep(300);
+    Run({QStringLiteral("click"), QStringLiteral("1")});
+    QString dialog;
+    EXPECT_TRUE(WaitFor(
+        [&] {
+            dialog = windowNamed(QStringLiteral("^Nuovo Elenco Prezzi$"));
+            return !dialog.isEmpty();
+        },
+        15000))
+        << "the new price list's dialog did not show";
+    // Closing answers the dialog with Escape first.
+    ASSERT_TRUE(Close(id));
 }
 
 } // namespace
