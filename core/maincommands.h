@@ -18,7 +18,8 @@ bool RunMainCommand(const QString& itemName);
 // The item names that have an entry routine.
 QStringList RegisteredMainCommands();
 
-// One command of the menus: its menu item, caption and shortcut, and where else it sits.
+// One command of the menus: its menu item, caption and shortcut, and where else it sits. Its
+// module right and routine are in the command layer's table (app/commands.cpp).
 struct MainCommandSpec
 {
     const char* item;
@@ -28,7 +29,6 @@ struct MainCommandSpec
     const char* toolCaption;
     int sideBarPage; // -1: none
     const char* sideBarCaption;
-    int module;
 };
 
 // A run of commands of one top menu (0 "El. Prezzi" .. 6 "Help"), in menu order; the tab page of
