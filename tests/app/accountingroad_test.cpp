@@ -9,6 +9,7 @@
 #include "documents/paymentcertificatewindow.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"
+#include "mainwindowsteps.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -53,27 +54,9 @@ TEST_F(AccountingRoadTest, BookTypedThenItsStatementAndCertificatePrintedToPdf)
     ASSERT_NE(main, nullptr);
 
     // "Nuovo" of "El. Prezzi": two articles in the card.
-    const struct
-    {
-        const char *number, *code, *price, *unit, *description;
-    } articles[] = {{"1", "B.01", "25,00", "m2", "Pavimento in gres porcellanato"},
-                    {"2", "B.02", "40,00", "m3", "Massetto in calcestruzzo alleggerito"}};
-    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("Prezzi.e7p")));
-    DialogHook::QueueModalAction([&](QDialog* d) {
-        auto* card = qobject_cast<TForm5*>(d);
-        ASSERT_TRUE(card);
-        for (const auto& a : articles) {
-            card->Edit1->setText(QString::fromLatin1(a.number));
-            card->Edit2->setText(QString::fromLatin1(a.code));
-            card->Memo2->setPlainText(QString::fromLatin1(a.description));
-            card->Edit3->setText(QString::fromLatin1(a.price));
-            card->ComboBox1->setEditText(QString::fromLatin1(a.unit));
-            card->BitBtnSalva->click();
-        }
-        card->BitBtnFine->click();
-    });
-    main->MenuItem(QStringLiteral("Nuovo3"))->trigger();
-    PumpEvents();
+    ASSERT_TRUE(NewPriceListWithArticles(main, folder_.FilePath(QStringLiteral("Prezzi")),
+                                         {{"1", "B.01", "25,00", "m2", "Pavimento in gres porcellanato"},
+                                          {"2", "B.02", "40,00", "m3", "Massetto in calcestruzzo alleggerito"}}));
 
     // "Nuovo" of "Contabilità": three dated lines, 4 x 25 + 2 x 40 + 1 x 25 = 205.00.
     const QString book = folder_.FilePath(QStringLiteral("Strada"));

@@ -7,6 +7,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
+#include "mainwindowsteps.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -47,21 +48,7 @@ class CommandLayerTest : public StartedProgramTest
 {
 protected:
     // Access control on, with one user of the given rights, who logs in at the start.
-    void LogInWithRights(const QString& rights)
-    {
-        UserAccounts = UserAccountTable();
-        UserAccounts.AccessControlOn = true;
-        UserAccount& user = UserAccounts.Slots[1];
-        user.UserName = QStringLiteral("MARIO");
-        user.Rights = rights;
-        ASSERT_TRUE(SetUserPassword(user, QStringLiteral("SEGRETO")));
-        ASSERT_TRUE(SaveUserAccounts());
-        DialogHook::QueueModalAction([](QDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("MARIO"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("SEGRETO"));
-            dialog->accept();
-        });
-    }
+    void LogInWithRights(const QString& rights) { AddMarioWithRights(rights); }
 };
 
 struct CommandCase

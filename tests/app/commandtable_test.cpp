@@ -6,6 +6,7 @@
 #include "core/maincommands.h"
 #include "core/mainwindow.h"
 #include "core/useraccess.h"
+#include "mainwindowsteps.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistfiles.h"
 #include "support/dialogs.h"
@@ -132,14 +133,7 @@ protected:
     // Access control on, one user with the given rights, logged in at the start.
     TForm1* StartAs(const QString& rights)
     {
-        UserAccounts = UserAccountTable();
-        UserAccounts.AccessControlOn = true;
-        UserAccount& user = UserAccounts.Slots[1];
-        user.UserName = QStringLiteral("MARIO");
-        user.Rights = rights;
-        EXPECT_TRUE(SetUserPassword(user, QStringLiteral("SEGRETO")));
-        EXPECT_TRUE(SaveUserAccounts());
-        QueueLogin();
+        AddMarioWithRights(rights);
         TForm1* form = Start();
         EXPECT_TRUE(form && form->LoginSucceeded());
         CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
@@ -149,14 +143,6 @@ protected:
         folder_.WriteFile(QStringLiteral("Manuale/IndiceHelp.txt"), "Indice\r\n");
         form->MainCaptions();
         return form;
-    }
-    static void QueueLogin()
-    {
-        DialogHook::QueueModalAction([](QDialog* dialog) {
-            dialog->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("MARIO"));
-            dialog->findChild<QLineEdit*>(QStringLiteral("Edit2"))->setText(QStringLiteral("SEGRETO"));
-            dialog->accept();
-        });
     }
     static void SetRights(const QString& rights) { UserAccounts.Slots[1].Rights = rights; }
     // The main window shows the current documents, whatever the command did.

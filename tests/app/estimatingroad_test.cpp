@@ -10,6 +10,7 @@
 #include "core/startup.h"
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
+#include "mainwindowsteps.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
@@ -59,31 +60,10 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
     // "Nuovo" of "El. Prezzi": the list named in the dialog becomes the active one and the card
     // opens on it, in insert mode: three articles.
     const QString list = folder_.FilePath(QStringLiteral("Listino"));
-    const struct
-    {
-        const char *number, *code, *price, *unit, *description;
-    } articles[] = {{"1", "A.01", "10,00", "m2", "Intonaco civile su pareti interne"},
-                    {"2", "A.02", "20,00", "m3", "Calcestruzzo per fondazioni"},
-                    {"3", "A.03", "2,50", "kg", "Acciaio in barre per armature"}};
-    bool cardShown = false;
-    DialogHook::QueueFileName(list + QStringLiteral(".e7p"));
-    DialogHook::QueueModalAction([&](QDialog* d) {
-        auto* card = qobject_cast<TForm5*>(d);
-        ASSERT_TRUE(card);
-        cardShown = true;
-        for (const auto& a : articles) {
-            card->Edit1->setText(QString::fromLatin1(a.number));
-            card->Edit2->setText(QString::fromLatin1(a.code));
-            card->Memo2->setPlainText(QString::fromLatin1(a.description));
-            card->Edit3->setText(QString::fromLatin1(a.price));
-            card->ComboBox1->setEditText(QString::fromLatin1(a.unit));
-            card->BitBtnSalva->click();
-        }
-        card->BitBtnFine->click();
-    });
-    main->MenuItem(QStringLiteral("Nuovo3"))->trigger();
-    PumpEvents();
-    ASSERT_TRUE(cardShown);
+    const ArticleTyped articles[] = {{"1", "A.01", "10,00", "m2", "Intonaco civile su pareti interne"},
+                                     {"2", "A.02", "20,00", "m3", "Calcestruzzo per fondazioni"},
+                                     {"3", "A.03", "2,50", "kg", "Acciaio in barre per armature"}};
+    ASSERT_TRUE(NewPriceListWithArticles(main, list, {articles[0], articles[1], articles[2]}));
     EXPECT_EQ(PriceListBaseName[ActivePriceListSlot], list);
     EXPECT_EQ(main->windowTitle(), "Vemo 8 - " + DisplayPath(list));
 
