@@ -11,6 +11,7 @@
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/widgethelpers.h"
+#include "core/windowpositions.h"
 #include "documents/categories.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -626,6 +627,7 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
             [] { ShowHelpTopic(QStringLiteral("elencoP\\modifica_prezzi.html")); });
     connect(BitBtn4n, &QPushButton::clicked, this, &QDialog::reject);
     InstallInterfaceColours(this);
+    CentreOnMainWindowWhenShown(this);
 }
 
 std::array<RadioGroup*, 5> TForm41::RememberedGroups() const

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/waitwindow.h"
 #include "core/widgethelpers.h"
+#include "core/windowpositions.h"
 #include "documents/categories.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
@@ -299,6 +300,7 @@ TForm9::TForm9(int slot, QWidget* parent) : QDialog(parent), PrintFont(QStringLi
             [] { ShowHelpTopic(QStringLiteral("elencoP\\stampa_articolo.html")); });
     connect(BitBtn2n, &QPushButton::clicked, this, &QDialog::reject);
     InstallInterfaceColours(this);
+    CentreOnMainWindowWhenShown(this);
 
     SpinEdit1->setValue(ArticlePrintLeftMargin);
     RadioGroup1->SetItemIndex(ArticlePrintDescription);

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/widgethelpers.h"
+#include "core/windowpositions.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/cp1252.h"
@@ -278,6 +279,7 @@ TForm4::TForm4(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     connect(BitBtn2n, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn3n, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("elencoP\\ordina_ep.html")); });
     InstallInterfaceColours(this);
+    CentreOnMainWindowWhenShown(this);
     Panel1->setVisible(false);
     UpdateForKey();
 }
