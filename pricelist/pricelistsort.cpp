@@ -198,8 +198,9 @@ bool RenumberArticles(int slot, const RenumberRequest& request, const SortProgre
     // The index must follow; when it cannot, the records go back to their old numbers, so that
     // records and the old index agree.
     const bool written = RewriteIndexFile(slot);
-    if (!written && data != old)
-        SaveFileAtomically(path, old, &error);
+    if (!written && data != old && !SaveFileAtomically(path, old, &error))
+        ReportError(QStringLiteral("Articoli rinumerati con l'indice precedente [") + QDir::toNativeSeparators(path) +
+                    QStringLiteral("]: ") + error);
     LoadPriceListIndex(slot);
     return written;
 }
