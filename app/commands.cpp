@@ -141,20 +141,15 @@ void RegisterMainCommands()
     Register("Stampa1", ModulePriceList, [] {
         if (PickArticles(false, ActivePriceListSlot))
             PrintArticles(ActivePriceListSlot);
-    });
-    Register("ModificaPrezzi1", ModulePriceList, [] {
-        BulkModifyArticles(ActivePriceListSlot);
         AfterCommandRefresh();
     });
+    Register("ModificaPrezzi1", ModulePriceList, [] { BulkModifyArticles(ActivePriceListSlot); });
     Register("ModificaDatiinTabella1", ModulePriceList, [] {
         if (PickArticles(false, ActivePriceListSlot))
             EditArticlesInTable(ActivePriceListSlot);
         AfterCommandRefresh();
     });
-    Register("Ordina1", ModulePriceList, [] {
-        SortPriceList(ActivePriceListSlot);
-        AfterCommandRefresh();
-    });
+    Register("Ordina1", ModulePriceList, [] { SortPriceList(ActivePriceListSlot); });
 
     // "Computo"
     Register("Nuovo_Cmet", ModuleBillOfQuantities, [] {
