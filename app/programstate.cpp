@@ -38,6 +38,8 @@
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/articlesearch.h"
+#include "pricelist/articletableeditor.h"
+#include "pricelist/bulkmodification.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/searchgroups.h"
 #include "pricelist/unitsofmeasure.h"
@@ -162,6 +164,8 @@ void ResetProgramState()
     CardSlot = ActivePriceListSlot;
     CardFinalLine.clear();
     SharedSearchSettings = {};
+    BulkModification = BulkModificationState{};
+    ArticleTableDescriptionChars = 100;
     ClearCategoryLists();
     ResetBillState();
     ResetBookState();
