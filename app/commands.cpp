@@ -42,10 +42,14 @@
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/articlesearchwindow.h"
+#include "pricelist/articletableeditor.h"
+#include "pricelist/bulkmodification.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparamswindow.h"
+#include "pricelist/pricelistprint.h"
+#include "pricelist/pricelistsort.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasure.h"
 #include "pricelist/unitsofmeasurewindow.h"
@@ -143,11 +147,17 @@ const MainCommandRow CommandTable[] = {
     {"Inserisci1", ModulePriceList, true, [] { InsertArticle(ActivePriceListSlot); }},
     {"Modifica1", ModulePriceList, false, [] { ModifyArticlesCommand(); }},
     {"Visualizza1", ModulePriceList, false, [] { ViewArticlesCommand(); }},
-    {"Stampa1", ModulePriceList, false, nullptr},              // price-list print
+    {"Stampa1", ModulePriceList, false, [] {
+        if (PickArticles(false, ActivePriceListSlot))
+            PrintArticles(ActivePriceListSlot);
+    }},
     {"Cancella2", ModulePriceList, false, [] { DeleteArticlesCommand(); }},
-    {"ModificaPrezzi1", ModulePriceList, false, nullptr},       // bulk modification
-    {"ModificaDatiinTabella1", ModulePriceList, false, nullptr}, // table editing
-    {"Ordina1", ModulePriceList, false, nullptr},               // sort and renumber
+    {"ModificaPrezzi1", ModulePriceList, false, [] { BulkModifyArticles(ActivePriceListSlot); }},
+    {"ModificaDatiinTabella1", ModulePriceList, false, [] {
+        if (PickArticles(false, ActivePriceListSlot))
+            EditArticlesInTable(ActivePriceListSlot);
+    }},
+    {"Ordina1", ModulePriceList, false, [] { SortPriceList(ActivePriceListSlot); }},
     {"Copia1", ModulePriceList, false, [] { ShowCopyPriceList(); }},
     {"Cancella1", ModulePriceList, false, [] { DeletePriceList(); }},
     {"Dati2", ModulePriceList, true, [] { ShowPriceListParameters(ActivePriceListSlot); }},

@@ -65,6 +65,9 @@ const CommandCase WindowCommands[] = {
     {"Visualizza1", "TFormSelezMan"},
     {"Cancella2", "TFormSelezMan"},
     {"Categorie2", "TForm13"},
+    {"ModificaPrezzi1", "TForm41"},
+    {"ModificaDatiinTabella1", "TFormSelezMan"}, // the articles are picked first
+    {"Stampa1", "TFormSelezMan"},
     {"Importa1", "TFormImportaArtc"},
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},
@@ -127,7 +130,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Ordina1", "Aprischeda1"})
+    for (const char* name : {"CambiaColori1", "Aprischeda1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 

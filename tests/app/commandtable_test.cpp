@@ -26,8 +26,8 @@ namespace {
 struct Reached
 {
     const char* item;
-    const char* kind; // what the routine shows first: "modal", "opendialog", "savedialog", "shell"
-    const char* what; // the window's object name, the dialog's title, or the shell's verb
+    const char* kind; // what the routine shows first: "modal", "opendialog", "savedialog", "shell", "error"
+    const char* what; // the window's object name, the dialog's title, the shell's verb or the message
 };
 
 // With a bill, a book and a rebar book current and nothing answered.
@@ -37,7 +37,11 @@ const Reached Routines[] = {
     {"Inserisci1", "modal", "TForm5"},
     {"Modifica1", "modal", "TFormSelezMan"},
     {"Visualizza1", "modal", "TFormSelezMan"},
+    {"Stampa1", "modal", "TFormSelezMan"},
     {"Cancella2", "modal", "TFormSelezMan"},
+    {"ModificaPrezzi1", "modal", "TForm41"},
+    {"ModificaDatiinTabella1", "modal", "TFormSelezMan"},
+    {"Ordina1", "error", "Errore: Elenco Prezzi senza articoli"}, // the active list is empty
     {"Copia1", "opendialog", "Elenco prezzi Origine"},
     {"Cancella1", "opendialog", "El. prezzi da *** CANCELLARE ***"},
     {"Dati2", "modal", "TForm2"},
@@ -123,6 +127,8 @@ QPair<QString, QString> FirstShown()
             return {m.kind, m.caption};
         if (m.kind == QLatin1String("shell"))
             return {m.kind, m.caption};
+        if (m.kind == QLatin1String("error"))
+            return {m.kind, m.text};
     }
     return {};
 }
