@@ -132,3 +132,21 @@ QString StandardPostingLine(const GridData& grid, int row)
         line += PipeField(grid.Cells(col, row));
     return TrimPrintable(line);
 }
+
+void FillCodeDefaults(GridData& grid, int row, const RecCODM& code)
+{
+    QString text;
+    double x = 0;
+    if (IsBlank(grid.Cells(ColUnit, row)))
+        grid.SetCells(ColUnit, row, code.UM);
+    if (IsBlank(grid.Cells(ColQuantity, row))) {
+        x = code.Qta;
+        RoundAndFormatNumber(x, BillQuantityCode, true, text);
+        grid.SetCells(ColQuantity, row, text);
+    }
+    if (IsBlank(grid.Cells(ColPrice, row))) {
+        x = code.Prz;
+        RoundAndFormatNumber(x, BillUnitPriceCode, true, text);
+        grid.SetCells(ColPrice, row, text);
+    }
+}

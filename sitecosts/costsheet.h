@@ -77,5 +77,8 @@ SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow);
 // there was nothing to copy.
 bool CopySheetRowDown(GridData& grid, int currentRow);
 
+// An empty unit, quantity or price of the row takes the code's default.
+void FillCodeDefaults(GridData& grid, int row, const RecCODM& code);
+
 // A row as one "|"-separated line: note, day, code, unit, quantity, price, expense, income.
 QString StandardPostingLine(const GridData& grid, int row);

@@ -298,20 +298,7 @@ void TFormTabSch::FillFromCode()
         QString description;
         if (const CODM* node = FindCostCode(code)) {
             description = node->Rec.DESCR;
-            QString text;
-            double x = 0;
-            if (IsBlank(grid_.Cells(ColUnit, row)))
-                grid_.SetCells(ColUnit, row, node->Rec.UM);
-            if (IsBlank(grid_.Cells(ColQuantity, row))) {
-                x = node->Rec.Qta;
-                RoundAndFormatNumber(x, BillQuantityCode, true, text);
-                grid_.SetCells(ColQuantity, row, text);
-            }
-            if (IsBlank(grid_.Cells(ColPrice, row))) {
-                x = node->Rec.Prz;
-                RoundAndFormatNumber(x, BillUnitPriceCode, true, text);
-                grid_.SetCells(ColPrice, row, text);
-            }
+            FillCodeDefaults(grid_, row, node->Rec);
         }
         grid_.SetCells(ColNote, row, StripBracketedText(description));
     }
