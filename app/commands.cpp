@@ -54,6 +54,7 @@
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
 #include "sitecosts/costsheetwindow.h"
+#include "sitecosts/monthlybalances.h"
 #include "sitecosts/sitechoosers.h"
 
 #include <QAction>
@@ -333,6 +334,7 @@ void RegisterMainCommands()
             siteCaptions();
     };
     Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
+    Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
     Register("NuovoCantiere1", ModuleSiteCosts, pickSite);
 
     // "Utilità"

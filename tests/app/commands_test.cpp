@@ -113,6 +113,7 @@ const CommandCase WindowCommands[] = {
     {"CopertineElaboratitesto1", "EditorMainForm"},
     {"Aprischeda1", "TFormpScSche"},
     {"Meseatt1", "TFormpScSche"}, // no current site: the month chooser names one first
+    {"Saldimensili1", "TFormpSalMen"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
