@@ -53,6 +53,8 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/bulkchange.h"
+#include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/sitechoosers.h"
@@ -335,6 +337,11 @@ void RegisterMainCommands()
     };
     Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
     Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
+    Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
+    Register("ModificaCancella1", ModuleSiteCosts, [] {
+        QString result;
+        ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+    });
     Register("NuovoCantiere1", ModuleSiteCosts, pickSite);
 
     // "Utilità"

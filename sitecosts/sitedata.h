@@ -72,12 +72,26 @@ struct SiteBalances
     bool UseDefaultCodes = true;
 };
 
+// The two dates a site-cost window shows again at its next opening in the run.
+struct RememberedRange
+{
+    bool Set = false;
+    QDate From;
+    QDate To;
+};
+
 struct SiteCostState
 {
     CostCodes CostCodeList;
     Postings PostingList;
     std::array<double, 13> MonthlyIncome{};
     std::array<double, 13> MonthlyExpense{};
+    RememberedRange BulkChangeDates;
+    RememberedRange SearchDates;
+    RememberedRange BalanceSheetDates;
+    // The cost-code editor's direction of the next sort and its print's column mask, for the run.
+    bool CodeSortAscending = false;
+    QString CodeListColumnMask;
 };
 extern SiteCostState SiteCosts;
 constinit inline CostCodes& CostCodeList = SiteCosts.CostCodeList;

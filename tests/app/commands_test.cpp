@@ -114,6 +114,8 @@ const CommandCase WindowCommands[] = {
     {"Aprischeda1", "TFormpScSche"},
     {"Meseatt1", "TFormpScSche"}, // no current site: the month chooser names one first
     {"Saldimensili1", "TFormpSalMen"},
+    {"CodiciCosti1", "TFormpCodMov"},
+    {"ModificaCancella1", "TFormpModDaa"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
