@@ -57,6 +57,7 @@
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
 #include "sitecosts/monthlybalances.h"
+#include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
 
 #include <QAction>
@@ -338,6 +339,7 @@ void RegisterMainCommands()
     Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
     Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
     Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
+    Register("Ricerca1", ModuleSiteCosts, [] { ShowPostingSearch(); });
     Register("ModificaCancella1", ModuleSiteCosts, [] {
         QString result;
         ShowBulkPostingEdit(CurrentSite, QString(), true, result);

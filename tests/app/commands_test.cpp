@@ -115,6 +115,7 @@ const CommandCase WindowCommands[] = {
     {"Meseatt1", "TFormpScSche"}, // no current site: the month chooser names one first
     {"Saldimensili1", "TFormpSalMen"},
     {"CodiciCosti1", "TFormpCodMov"},
+    {"Ricerca1", "TFormpRicerc"},
     {"ModificaCancella1", "TFormpModDaa"},
 };
 
