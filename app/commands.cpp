@@ -53,6 +53,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
@@ -340,6 +341,7 @@ void RegisterMainCommands()
     Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
     Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
     Register("Ricerca1", ModuleSiteCosts, [] { ShowPostingSearch(); });
+    Register("Bilancio1", ModuleSiteCosts, [] { ShowBalanceSheet(); });
     Register("ModificaCancella1", ModuleSiteCosts, [] {
         QString result;
         ShowBulkPostingEdit(CurrentSite, QString(), true, result);

@@ -235,27 +235,29 @@ QDate SerialToDate(int serial)
     return QDate(1899, 12, 30).addDays(serial);
 }
 
-QStringList SearchSettingsLines(const SearchSettings& s)
+QStringList ConfigurationLines(std::initializer_list<bool> flags, const QDate& from, const QDate& to,
+                               std::initializer_list<QString> texts, int emptyLines)
 {
     QStringList lines;
-    for (bool flag : {s.SumRow, s.UseCode, s.UseDescription, s.UseNote, s.PrintTotals, s.Different})
+    for (bool flag : flags)
         lines << BoolDigit(flag);
-    lines << QString::number(DateToSerial(s.From)) << QString::number(DateToSerial(s.To));
-    for (const QString& text : {s.DeleteCode, s.Sum, s.Code, s.Description, s.Note, s.Site})
+    lines << QString::number(DateToSerial(from)) << QString::number(DateToSerial(to));
+    for (const QString& text : texts)
         lines << TrimPrintable(text);
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < emptyLines; ++i)
         lines << QString();
     lines << SettingsEnd;
     return lines;
 }
 
-bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& badLine)
+bool ParseConfigurationLines(const QStringList& lines, std::initializer_list<bool*> flags, QDate& from, QDate& to,
+                             std::initializer_list<QString*> texts, int& badLine)
 {
     int index = 0;
     const auto next = [&lines, &index] { return lines.value(index++); };
-    for (bool* flag : {&s.SumRow, &s.UseCode, &s.UseDescription, &s.UseNote, &s.PrintTotals, &s.Different})
+    for (bool* flag : flags)
         *flag = next() != QLatin1String("0");
-    for (QDate* date : {&s.From, &s.To}) {
+    for (QDate* date : {&from, &to}) {
         bool ok = false;
         const int serial = TrimBlanks(next()).toInt(&ok);
         if (!ok) {
@@ -264,9 +266,22 @@ bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& 
         }
         *date = SerialToDate(serial);
     }
-    for (QString* text : {&s.DeleteCode, &s.Sum, &s.Code, &s.Description, &s.Note, &s.Site})
+    for (QString* text : texts)
         *text = next();
     return true;
+}
+
+QStringList SearchSettingsLines(const SearchSettings& s)
+{
+    return ConfigurationLines({s.SumRow, s.UseCode, s.UseDescription, s.UseNote, s.PrintTotals, s.Different}, s.From,
+                              s.To, {s.DeleteCode, s.Sum, s.Code, s.Description, s.Note, s.Site}, 60);
+}
+
+bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& badLine)
+{
+    return ParseConfigurationLines(lines, {&s.SumRow, &s.UseCode, &s.UseDescription, &s.UseNote, &s.PrintTotals, &s.Different},
+                                   s.From, s.To, {&s.DeleteCode, &s.Sum, &s.Code, &s.Description, &s.Note, &s.Site},
+                                   badLine);
 }
 
 // ---- Window ----

@@ -116,6 +116,7 @@ const CommandCase WindowCommands[] = {
     {"Saldimensili1", "TFormpSalMen"},
     {"CodiciCosti1", "TFormpCodMov"},
     {"Ricerca1", "TFormpRicerc"},
+    {"Bilancio1", "TFormpBilanc"},
     {"ModificaCancella1", "TFormpModDaa"},
 };
 
@@ -142,7 +143,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Bilancio1"})
+    for (const char* name : {"Nuovo3"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
