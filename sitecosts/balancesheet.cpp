@@ -19,6 +19,7 @@
 #include "sitecosts/costsheet.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -134,14 +135,8 @@ TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Bilancio"));
     auto* layout = new QVBoxLayout(this);
     auto* top = new QGridLayout;
-    DateDal = new QDateEdit(this);
-    DateDal->setObjectName(QStringLiteral("DateDal"));
-    DateAl = new QDateEdit(this);
-    DateAl->setObjectName(QStringLiteral("DateAl"));
-    for (QDateEdit* d : {DateDal, DateAl}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    DateDal = MakeDateEdit(this, "DateDal");
+    DateAl = MakeDateEdit(this, "DateAl");
     top->addWidget(new QLabel(QStringLiteral("dal "), this), 0, 0);
     top->addWidget(DateDal, 0, 1);
     top->addWidget(new QLabel(QStringLiteral("al  "), this), 0, 2);
@@ -310,11 +305,7 @@ void TFormpBilanc::ApplyButtonRule()
 
 void TFormpBilanc::Browse(int site)
 {
-    QString path = EditCantiere[site]->text();
-    if (PickSiteFile(path)) {
-        EditCantiere[site]->setText(path);
-        SetCurrentSite(path, true);
-    }
+    BrowseSiteInto(EditCantiere[site]);
     ApplyButtonRule();
 }
 
@@ -431,18 +422,14 @@ void TFormpBilanc::ApplySettings(const BalanceSettings& s)
 
 void TFormpBilanc::StoreConfiguration()
 {
-    QString path;
-    ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~02"), QString(), QString(), true, false, path);
-    if (!path.isEmpty())
-        WriteTextFileLines(path, BalanceSettingsLines(Settings()));
+    StoreWindowConfiguration(QStringLiteral("~02"), BalanceSettingsLines(Settings()));
 }
 
 void TFormpBilanc::LoadConfiguration()
 {
     QString path;
-    ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~02"), QString(), QString(), false, false, path);
     QStringList lines;
-    if (path.isEmpty() || !ReadTextFileLines(path, lines))
+    if (!LoadWindowConfiguration(QStringLiteral("~02"), lines, path))
         return;
     BalanceSettings s = Settings();
     int badLine = 0;
@@ -454,12 +441,7 @@ void TFormpBilanc::LoadConfiguration()
 void ShowBalanceSheet()
 {
     const QString site = CurrentSite;
-    RememberedRange& dates = SiteCosts.BalanceSheetDates;
-    if (!dates.Set) {
-        dates.From = QDate(SheetYear, 1, 1);
-        dates.To = QDate(SheetYear, 12, 31);
-        dates.Set = true;
-    }
+    RememberedRange& dates = PresetRange(SiteCosts.BalanceSheetDates, QDate(SheetYear, 1, 1), QDate(SheetYear, 12, 31));
     {
         TFormpBilanc form;
         form.StringGrid1->setFocus();

@@ -21,6 +21,7 @@
 #include "reports/textpreview.h"
 #include "sitecosts/costsheet.h"
 #include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -296,14 +297,8 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     EditCantiere = new QLineEdit(criteria);
     EditCantiere->setObjectName(QStringLiteral("EditCantiere"));
     BtnSfoglia = MakeNamedButton(criteria, "BtnSfoglia", QStringLiteral("Sfoglia..."));
-    DateDal = new QDateEdit(criteria);
-    DateDal->setObjectName(QStringLiteral("DateDal"));
-    DateAl = new QDateEdit(criteria);
-    DateAl->setObjectName(QStringLiteral("DateAl"));
-    for (QDateEdit* d : {DateDal, DateAl}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    DateDal = MakeDateEdit(criteria, "DateDal");
+    DateAl = MakeDateEdit(criteria, "DateAl");
     const auto check = [criteria](const char* name, const QString& caption) {
         auto* box = new QCheckBox(caption, criteria);
         box->setObjectName(QString::fromLatin1(name));
@@ -414,13 +409,7 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     for (QLineEdit* box : {EditCodice, EditElimina})
         connect(box, &QLineEdit::editingFinished, this, [box] { box->setText(NormalizeCostCode(box->text(), false)); });
     connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetCurrentSite(EditCantiere->text(), true); });
-    connect(BtnSfoglia, &QPushButton::clicked, this, [this] {
-        QString site = EditCantiere->text();
-        if (!PickSiteFile(site))
-            return;
-        EditCantiere->setText(site);
-        SetCurrentSite(site, true);
-    });
+    connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere); });
     connect(BtnCodici, &QPushButton::clicked, this, [this] { PickCode(EditCodice, true); });
     connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
         GridPressed(col, row, button);
@@ -644,18 +633,14 @@ void TFormpRicerc::ApplySettings(const SearchSettings& s)
 
 void TFormpRicerc::StoreConfiguration()
 {
-    QString path;
-    ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~01"), QString(), QString(), true, false, path);
-    if (!path.isEmpty())
-        WriteTextFileLines(path, SearchSettingsLines(Settings()));
+    StoreWindowConfiguration(QStringLiteral("~01"), SearchSettingsLines(Settings()));
 }
 
 void TFormpRicerc::LoadConfiguration()
 {
     QString path;
-    ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~01"), QString(), QString(), false, false, path);
     QStringList lines;
-    if (path.isEmpty() || !ReadTextFileLines(path, lines))
+    if (!LoadWindowConfiguration(QStringLiteral("~01"), lines, path))
         return;
     SearchSettings s = Settings();
     int badLine = 0;
@@ -667,12 +652,7 @@ void TFormpRicerc::LoadConfiguration()
 void ShowPostingSearch()
 {
     const QString site = CurrentSite;
-    RememberedRange& dates = SiteCosts.SearchDates;
-    if (!dates.Set) {
-        dates.From = QDate(SheetYear, 1, 1);
-        dates.To = ProgramToday();
-        dates.Set = true;
-    }
+    RememberedRange& dates = PresetRange(SiteCosts.SearchDates, QDate(SheetYear, 1, 1), ProgramToday());
     {
         TFormpRicerc form;
         form.EditCantiere->setText(CurrentSite);

@@ -9,6 +9,7 @@
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -17,16 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-RecPNCO Posting(int day, const char* code, double qty, double price)
-{
-    RecPNCO p;
-    p.gg00 = day;
-    p.CMOV = code;
-    p.Qta = qty;
-    p.Prz = price;
-    return p;
-}
 
 class BalanceSheetTest : public ProgramFolderTest
 {
@@ -144,8 +135,7 @@ TEST_F(BalanceSheetTest, PatternsFilterCodesAndTheGridHoldsEveryRow)
     for (int i = 1; i <= 25; ++i) {
         const QString code = QString("E%1").arg(i * 10, 4, 10, QChar('0'));
         codes << RecCODM{code, QString("voce %1").arg(i), "", 0, 0};
-        postings.push_back(Posting(i, qPrintable(code), 1, i));
-        postings.back().CMOV = code;
+        postings.push_back(Posting(i, code, 1, i));
     }
     codes << RecCODM{"U0001", "Nolo", "", 0, 0} << RecCODM{"X0001", "Nota", "", 0, 0};
     postings.push_back(Posting(2, "U0001", 1, 7));
