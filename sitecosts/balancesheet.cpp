@@ -276,6 +276,7 @@ TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
     });
     grid_.SetRows(0, {QStringLiteral("Cod"), QStringLiteral("Descrizione"), QStringLiteral("%"), QStringLiteral("Entrate"),
                       QStringLiteral("Uscite"), QStringLiteral("Somma")});
+    KeepColumnShares(StringGrid1, {0.06, 0, 0.06, 0.13, 0.13, 0.13});
     ApplyVisibility();
     InstallInterfaceColours(this);
     resize(900, 620);

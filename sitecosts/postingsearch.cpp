@@ -447,6 +447,7 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
         cell.leftMargin = 2;
         cell.leftShift = GridCellTextShift;
     });
+    KeepColumnShares(StringGrid1, {0.09, 0.05, 0, 0.04, 0.06, 0.07, 0.08, 0.08, 0.08, 0.06});
     SetSearchTitles(grid_);
     GroupSomma->setVisible(false);
     GroupElimina->setVisible(false);

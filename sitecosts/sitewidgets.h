@@ -10,6 +10,12 @@ class QDateEdit;
 class QLineEdit;
 class QWidget;
 
+class StringGrid;
+
+// Column widths as shares of the grid's width, kept at every resize; the column whose share is 0
+// takes what is left.
+void KeepColumnShares(StringGrid* grid, const QList<double>& shares);
+
 QDateEdit* MakeDateEdit(QWidget* parent, const char* name);
 // The site chosen goes into the box and becomes current with its balances; false when cancelled.
 bool BrowseSiteInto(QLineEdit* box);
