@@ -23,6 +23,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QtCharts/QChart>
+#include <QtCharts/QLegend>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QPieSeries>
+#include <QtCharts/QPieSlice>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -190,6 +195,50 @@ TEST_F(ChartWindowsTest, OptionsAtStartFollowTheWindow)
     EXPECT_FALSE(multi.CheckColori->isVisibleTo(&multi));
     EXPECT_EQ(multi.ButtonSalva, nullptr);
     EXPECT_NE(multi.ButtonAggiungi, nullptr);
+}
+
+TEST_F(ChartWindowsTest, PieMarksFollowTheChosenStyleAndTheLegendNamesThePoints)
+{
+    WriteHandOver({"Riepilogo", "Scavi", "1.500", "Muri", "500"});
+    WithWindow(ShowPieChart, [](ChartWindow& window) {
+        auto* pie = qobject_cast<QPieSeries*>(window.Chart()->series().value(0));
+        ASSERT_NE(pie, nullptr);
+        auto labels = [pie] {
+            QStringList texts;
+            for (QPieSlice* slice : pie->slices())
+                texts << slice->label() + (slice->isLabelVisible() ? "" : " (hidden)");
+            return texts;
+        };
+        EXPECT_EQ(labels(), (QStringList{"Scavi 75 %", "Muri 25 %"}));
+        window.RadioValore->click();
+        EXPECT_EQ(labels(), (QStringList{"1.500", "500"}));
+        window.RadioPercent->click();
+        EXPECT_EQ(labels(), (QStringList{"75 %", "25 %"}));
+        window.CheckEtichette->click();
+        EXPECT_EQ(labels(), (QStringList{"75 % (hidden)", "25 % (hidden)"}));
+        EXPECT_FALSE(window.Chart()->legend()->isVisible());
+        window.CheckLeggenda->click();
+        EXPECT_TRUE(window.Chart()->legend()->isVisible());
+        QStringList legend;
+        for (QLegendMarker* marker : window.Chart()->legend()->markers())
+            legend << marker->label();
+        EXPECT_EQ(legend, (QStringList{"Scavi", "Muri"}));
+    });
+}
+
+TEST_F(ChartWindowsTest, GanttCopiesAreKeptInTheProgramFolder)
+{
+    WriteHandOver(GanttFile);
+    WithWindow(ShowGanttChart, [&](ChartWindow& window) {
+        DialogHook::QueueFileName(programFolder.FilePath("piano"));
+        window.ButtonSalva->click();
+        EXPECT_EQ(ReadBytes(programFolder.FilePath("piano.dac")), ReadBytes(ChartDataFilePath()));
+        WriteHandOver({"Vuoto"});
+        DialogHook::QueueFileName(programFolder.FilePath("piano.dac"));
+        window.ButtonApri->click();
+        EXPECT_EQ(window.Gantt().Bars.size(), 2);
+        EXPECT_EQ(window.Gantt().Links.size(), 1);
+    });
 }
 
 TEST_F(ChartWindowsTest, NoFileGivesAnEmptyChartWithoutAMessage)
