@@ -26,6 +26,7 @@
 #include <QtCharts/QChart>
 #include <QtCharts/QLegend>
 #include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
 #include <QtCharts/QPieSeries>
 #include <QtCharts/QPieSlice>
 #include <functional>
@@ -224,6 +225,26 @@ TEST_F(ChartWindowsTest, PieMarksFollowTheChosenStyleAndTheLegendNamesThePoints)
             legend << marker->label();
         EXPECT_EQ(legend, (QStringList{"Scavi", "Muri"}));
     });
+}
+
+TEST_F(ChartWindowsTest, ThreeDimensionalViewDrawsThinLinesAndFlatViewThickOnes)
+{
+    WriteHandOver({"T", "A.1", "1", "B.1", "2", "A.2", "3", "B.2", "4"});
+    for (const auto& entry :
+         {std::function<void()>(ShowLineChart), std::function<void()>([] { ShowMultiLineChart(2); })})
+        WithWindow(entry, [](ChartWindow& window) {
+            auto widths = [&window] {
+                QList<qreal> list;
+                for (QAbstractSeries* series : window.Chart()->series())
+                    if (auto* line = qobject_cast<QLineSeries*>(series))
+                        list << line->pen().widthF();
+                return list;
+            };
+            const int lines = window.Setup().Kind == ChartKind::MultiLine ? 2 : 1;
+            EXPECT_EQ(widths(), QList<qreal>(lines, 1));
+            window.Check3D->click();
+            EXPECT_EQ(widths(), QList<qreal>(lines, 3));
+        });
 }
 
 TEST_F(ChartWindowsTest, GanttCopiesAreKeptInTheProgramFolder)
