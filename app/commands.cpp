@@ -8,6 +8,7 @@
 #include "core/backups.h"
 #include "core/calculator.h"
 #include "core/datecalculator.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/mainwindow.h"
@@ -35,6 +36,7 @@
 #include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
 #include "economy/workorderwindow.h"
+#include "platform/clock.h"
 #include "platform/winfs.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
@@ -51,6 +53,8 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/costsheetwindow.h"
+#include "sitecosts/sitechoosers.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -302,6 +306,35 @@ void RegisterMainCommands()
     Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
     Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
+    // "Costi"
+    const auto siteCaptions = [] {
+        if (TForm1* form = MainForm())
+            form->SiteCaptions();
+    };
+    Register("Aprischeda1", ModuleSiteCosts, [siteCaptions] {
+        if (ChooseMonthlySheet())
+            ShowMonthlySheet();
+        siteCaptions();
+    });
+    // The previous or the current month's sheet; the dialog only names a site when none is current.
+    const auto monthSheet = [siteCaptions](bool previous) {
+        if (IsBlank(CurrentSite) && !ChooseMonthlySheet())
+            return;
+        const QDate today = ProgramToday();
+        SheetMonth = previous ? PreviousMonth(today.month()) : today.month();
+        SheetYear = previous && SheetMonth == 12 ? today.year() - 1 : today.year();
+        ShowMonthlySheet();
+        siteCaptions();
+    };
+    Register("Meseprec1", ModuleSiteCosts, [monthSheet] { monthSheet(true); });
+    Register("Meseatt1", ModuleSiteCosts, [monthSheet] { monthSheet(false); });
+    const auto pickSite = [siteCaptions] {
+        if (PickSiteFile(CurrentSite))
+            siteCaptions();
+    };
+    Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
+    Register("NuovoCantiere1", ModuleSiteCosts, pickSite);
+
     // "Utilità"
     Register("ParametridiSistema1", ModuleUtilities, [] {
         if (TForm1* form = MainForm())
@@ -374,6 +407,7 @@ void FreeLongLivedWindows()
     FreeWorkOrderForm();
     FreeStaffListForm();
     FreeRebarBookEditorForm();
+    FreeMonthChooserForm();
 }
 
 void InstallCommandLayer()

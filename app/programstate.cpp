@@ -18,6 +18,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/gridreport.h"
 #include "reports/textreportdocument.h"
+#include "sitecosts/sitedata.h"
 
 void ResetProgramState()
 {
@@ -55,5 +56,6 @@ void ResetProgramState()
     TextReport().Clear();
     ResetCoverState();
     ResetEconomyState();
+    ResetSiteCostState();
     ResetBillPrintChooserState();
 }
