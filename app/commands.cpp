@@ -53,6 +53,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costsheetwindow.h"
 #include "sitecosts/sitechoosers.h"
 
@@ -332,6 +333,7 @@ void RegisterMainCommands()
         if (PickSiteFile(CurrentSite))
             siteCaptions();
     };
+    Register("Grafici1", ModuleSiteCosts, [] { ShowCostAnalysis(); });
     Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
     Register("NuovoCantiere1", ModuleSiteCosts, pickSite);
 

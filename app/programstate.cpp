@@ -18,6 +18,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/gridreport.h"
 #include "reports/textreportdocument.h"
+#include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/sitedata.h"
 
 void ResetProgramState()
@@ -57,5 +58,6 @@ void ResetProgramState()
     ResetCoverState();
     ResetEconomyState();
     ResetSiteCostState();
+    ResetCostAnalysisState();
     ResetBillPrintChooserState();
 }

@@ -333,7 +333,10 @@ int FillAnalysisGrid(GridData& grid, const AnalysisTableData& table, int groupin
     grid.SetCells(AnalysisNumberCol, 0, QStringLiteral("N."));
 
     // The shares follow the amounts as shown, so the printed rows add up to the printed total.
-    const int used = table.UsedLength();
+    // A table without any label has no data row.
+    const bool any = std::any_of(table.Slots.begin() + 1, table.Slots.end(),
+                                 [](const AnalysisSlot& slot) { return !slot.Label.isEmpty(); });
+    const int used = any ? table.UsedLength() : 0;
     double total = 0;
     for (int i = 1; i <= used; ++i)
         total += RoundByFormatCode(BillAmountCode, table.Slots[size_t(i)].Amount);
