@@ -26,6 +26,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -258,8 +260,21 @@ TFormpStat::TFormpStat(QWidget* parent) : PositionedDialog(QStringLiteral("TForm
         {BtnLineare, AnalysisChart::Line},         {BtnOrizzontale, AnalysisChart::Horizontal},
         {BtnVolumetrico, AnalysisChart::Area},     {BtnPunti, AnalysisChart::Points},
         {BtnMultiBarre, AnalysisChart::MultiBars}, {BtnMultiLineare, AnalysisChart::MultiLines}};
-    for (const auto& [b, chart] : charts)
+    auto* menu = new QMenuBar(this);
+    menu->setObjectName(QStringLiteral("MainMenu1"));
+    QMenu* chartMenu = menu->addMenu(QStringLiteral("Grafici"));
+    for (const auto& [b, chart] : charts) {
         connect(b, &QPushButton::clicked, this, [this, chart = chart] { ShowChart(chart); });
+        connect(chartMenu->addAction(b->text()), &QAction::triggered, this,
+                [this, chart = chart] { ShowChart(chart); });
+    }
+    QMenu* utility = menu->addMenu(QStringLiteral("Utilità"));
+    connect(utility->addAction(QStringLiteral("Ordina")), &QAction::triggered, BtnOrdinaDati, &QPushButton::click);
+    connect(utility->addAction(QStringLiteral("Codici Movimento")), &QAction::triggered, this, &TFormpStat::PickCode);
+    // The menu's "Stampa" prints the grid as the tool button does.
+    connect(utility->addAction(QStringLiteral("Stampa")), &QAction::triggered, this, &TFormpStat::Print);
+    connect(menu->addAction(QStringLiteral("Esci")), &QAction::triggered, this, &QDialog::reject);
+    layout->setMenuBar(menu);
     connect(BtnStampa, &QPushButton::clicked, this, &TFormpStat::Print);
     for (QPushButton* sort : {BtnOrdina, BtnOrdinaDati})
         connect(sort, &QPushButton::clicked, this, [this] {
@@ -642,7 +657,7 @@ void TFormpStat::LoadSettingsFile()
         return;
     ApplySettings(settings);
     if (bad)
-        ShowNumericDataError(true, QStringLiteral(": ") + path);
+        ShowNumericDataError(true, path);
 }
 
 void TFormpStat::SizeColumns()

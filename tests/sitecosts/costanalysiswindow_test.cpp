@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,6 +259,37 @@ TEST_F(CostAnalysisWindowTest, PrintTitleAndSitesInTheHeader)
     EXPECT_EQ(printed[0].ruleRow, 1);
     EXPECT_EQ(printed[0].headerNotes, 2); // the ticked site
     EXPECT_EQ(firstValue, "140,50");
+}
+
+TEST_F(CostAnalysisWindowTest, SettingsStoredUnderANameAndLoadedBack)
+{
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 2, 3), QDate(2009, 4, 5));
+        window.RadioGruppo->SetItemIndex(GroupQuarter);
+        window.EditTitolo->setText("Trimestri");
+        window.CheckSite[1]->setChecked(true);
+        window.EditSite[1]->setText(siteB);
+        DialogHook::QueueModalAction([](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("trimestri"));
+            d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        });
+        window.BtnMemorizza->click();
+        ASSERT_TRUE(QFile::exists(programFolder.FilePath("Trimestri.~03")));
+
+        window.RadioGruppo->SetItemIndex(GroupYear);
+        window.EditTitolo->setText("Altro");
+        window.CheckSite[1]->setChecked(false);
+        DialogHook::QueueModalAction(
+            [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); });
+        window.BtnCarica->click();
+        EXPECT_EQ(window.RadioGruppo->ItemIndex(), GroupQuarter);
+        EXPECT_EQ(window.EditTitolo->text(), "Trimestri");
+        EXPECT_TRUE(window.CheckSite[1]->isChecked());
+        EXPECT_EQ(window.EditSite[1]->text(), siteB);
+        EXPECT_EQ(window.DateDal->date(), QDate(2008, 2, 3));
+        EXPECT_EQ(window.DateAl->date(), QDate(2009, 4, 5));
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+    });
 }
 
 TEST_F(CostAnalysisWindowTest, VisibilityFollowsTheChoices)
