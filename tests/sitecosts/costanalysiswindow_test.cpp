@@ -116,30 +116,11 @@ TEST_F(CostAnalysisWindowTest, TwoSitesByMonthIntoTheGridAndTheBarChart)
         window.CheckCrea->setChecked(true);
         window.BtnElabora->click();
         // 5 January lies before the first day; the grid starts at the first month with expenses.
-        EXPECT_EQ(Rows(window), (QStringList{"Feb.2008=7,00",
-                                             "Mar.2008=40,50",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "Gen.2009=10,25",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "=",
-                                             "Dic.2009=3,00",
-                                             "Totale=60,75"}));
+        // Months without expenses in between are empty rows.
+        const QStringList expected = QStringList{"Feb.2008=7,00", "Mar.2008=40,50"} + QStringList(9, "=") +
+                                     QStringList{"Gen.2009=10,25"} + QStringList(10, "=") +
+                                     QStringList{"Dic.2009=3,00", "Totale=60,75"};
+        EXPECT_EQ(Rows(window), expected);
         EXPECT_EQ(window.Grid().Cells(AnalysisLabelCol, 0), "Mese");
         EXPECT_EQ(window.Grid().Cells(AnalysisValueCol, 0), "Uscite");
         EXPECT_EQ(window.LabelMovimenti->text(), "Movimenti analizzati: 5");
