@@ -53,8 +53,12 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/bulkchange.h"
 #include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
+#include "sitecosts/monthlybalances.h"
+#include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
 
 #include <QAction>
@@ -335,6 +339,13 @@ void RegisterMainCommands()
     };
     Register("Grafici1", ModuleSiteCosts, [] { ShowCostAnalysis(); });
     Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
+    Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
+    Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
+    Register("Ricerca1", ModuleSiteCosts, [] { ShowPostingSearch(); });
+    Register("ModificaCancella1", ModuleSiteCosts, [] {
+        QString result;
+        ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+    });
     Register("NuovoCantiere1", ModuleSiteCosts, pickSite);
 
     // "Utilità"

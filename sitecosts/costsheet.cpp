@@ -1,5 +1,8 @@
 #include "sitecosts/costsheet.h"
 
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/interfacecolours.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -149,4 +152,14 @@ void FillCodeDefaults(GridData& grid, int row, const RecCODM& code)
         RoundAndFormatNumber(x, BillUnitPriceCode, true, text);
         grid.SetCells(ColPrice, row, text);
     }
+}
+
+QColor PostingRowBackground(int row, int currentRow, int darken)
+{
+    qint32 colour = row == currentRow ? CurrentRowColour
+                    : row % 2 == 1    ? RgbColour(255, 255, 255)
+                                      : InterfaceColours.HighlightRowColour2;
+    if (darken)
+        colour = AdjustColourBrightness(colour, -darken);
+    return ColourToQColor(colour);
 }

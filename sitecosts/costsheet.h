@@ -4,6 +4,7 @@
 // standard postings table shares the first eight columns.
 #include "sitecosts/sitedata.h"
 
+#include <QColor>
 #include <QString>
 
 class GridData;
@@ -79,6 +80,10 @@ bool CopySheetRowDown(GridData& grid, int currentRow);
 
 // An empty unit, quantity or price of the row takes the code's default.
 void FillCodeDefaults(GridData& grid, int row, const RecCODM& code);
+
+// The background of a row of the site-cost grids: the current row's colour, white on odd rows,
+// the second highlight colour on even rows, made darker by `darken` (0: as it is).
+QColor PostingRowBackground(int row, int currentRow, int darken);
 
 // A row as one "|"-separated line: note, day, code, unit, quantity, price, expense, income.
 QString StandardPostingLine(const GridData& grid, int row);

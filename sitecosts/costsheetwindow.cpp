@@ -237,14 +237,8 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
             cell.textColour = QColor(0, 128, 0);
         else
             cell.textColour = CostCodeRowColor(grid_.Cells(ColCode, cell.row));
-        qint32 background = cell.row == current ? CurrentRowColour
-                            : cell.row % 2 == 1 ? RgbColour(255, 255, 255)
-                                                : InterfaceColours.HighlightRowColour2;
-        if (cell.col == ColDay)
-            background = AdjustColourBrightness(background, -24);
-        else if (cell.col == ColQuantity || cell.col == ColPrice)
-            background = AdjustColourBrightness(background, -12);
-        cell.background = ColourToQColor(background);
+        const int darken = cell.col == ColDay ? 24 : (cell.col == ColQuantity || cell.col == ColPrice) ? 12 : 0;
+        cell.background = PostingRowBackground(cell.row, current, darken);
         const bool right = cell.col == ColUnit || cell.col == ColQuantity;
         cell.alignment = right ? Qt::AlignRight : Qt::AlignLeft;
         cell.rightMargin = 3;

@@ -275,8 +275,17 @@ void TFormpScCmov::FillGrids()
     setWindowTitle(UseDefaultCostCodes ? QStringLiteral("Codici Costi di Default ")
                                        : QStringLiteral("Codici Costi del Cantiere: ") + CurrentSite);
     WaitCursor wait;
-    const int count = LoadCostCodes(CostCodesFileName(CurrentSite, UseDefaultCostCodes), true);
-    for (GridData* data : {&income_, &expense_}) {
+    FillCostCodeGrids(income_, expense_, CostCodesFileName(CurrentSite, UseDefaultCostCodes));
+    GridEntrate->SetRow(1);
+    GridUscite->SetRow(1);
+    GridEntrate->setFocus();
+    active_ = GridEntrate;
+}
+
+int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path)
+{
+    const int count = LoadCostCodes(path, true);
+    for (GridData* data : {&income, &expense}) {
         data->ClearRange(0, 1, data->ColCount() - 1, data->RowCount() - 1);
         if (count > 60)
             data->SetRowCount(count + 100);
@@ -285,20 +294,17 @@ void TFormpScCmov::FillGrids()
     int expenseRow = 1;
     for (const CODM& node : CostCodeList) {
         const RecCODM& r = node.Rec;
-        const bool income = IsIncomeCode(r.COD);
-        GridData& data = income ? income_ : expense_;
-        int& row = income ? incomeRow : expenseRow;
+        const bool isIncome = IsIncomeCode(r.COD);
+        GridData& data = isIncome ? income : expense;
+        int& row = isIncome ? incomeRow : expenseRow;
         if (row >= data.RowCount())
             continue;
         data.SetRows(row, {r.COD, r.DESCR, r.UM, FormatNumber(BillQuantityCode, true, r.Qta),
                            FormatNumber(BillUnitPriceCode, true, r.Prz)});
         ++row;
     }
-    GridEntrate->SetRow(1);
-    GridUscite->SetRow(1);
     FreeCostCodes();
-    GridEntrate->setFocus();
-    active_ = GridEntrate;
+    return count;
 }
 
 void PickCostCode(QString& code)

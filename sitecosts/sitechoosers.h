@@ -24,6 +24,10 @@ bool PickSiteFile(QString& site);
 void PickCostCode(QString& code);
 extern QString PickedCostCodeDescription;
 
+// Loads a code file and puts income codes into one grid and all others into the other, from row
+// 1 (each grid gets count + 100 rows past 60 codes); CostCodeList is empty afterwards. The count.
+int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path);
+
 class TFormpScSche : public QDialog
 {
     Q_OBJECT

@@ -412,6 +412,57 @@ double SumExpenseMonths(int n)
     return SumMonths(MonthlyExpense, n);
 }
 
+// ---- Ranges of dates and code patterns ----
+
+std::vector<SheetMonthSpan> MonthsInRange(const QDate& from, const QDate& to)
+{
+    std::vector<SheetMonthSpan> months;
+    int month = from.month();
+    int year = from.year();
+    const int lastKey = to.year() * 12 + to.month();
+    while (year * 12 + month <= lastKey) {
+        SheetMonthSpan span;
+        span.Month = month;
+        span.Year = year;
+        span.FirstDay = months.empty() ? from.day() : 1;
+        span.LastDay = year * 12 + month == lastKey ? to.day() : 31;
+        months.push_back(span);
+        if (++month > 12) {
+            month = 1;
+            ++year;
+        }
+    }
+    return months;
+}
+
+bool CheckPostingRange(const QDate& from, const QDate& to)
+{
+    if (to.year() - from.year() > 10 && !AskYesNo(QStringLiteral("Confermi elaborazione superiore a 10 anni")))
+        return false;
+    if (to < from) {
+        ReportError(QStringLiteral("Intervallo errato"));
+        return false;
+    }
+    return true;
+}
+
+QString CostCodePattern(const QString& text)
+{
+    const QString pattern = NormalizeCostCode(text, false).left(CostCodeWidth);
+    if (IsBlank(pattern))
+        return QString();
+    return pattern.leftJustified(CostCodeWidth, QLatin1Char('*'));
+}
+
+bool MatchesCostCodePattern(const QString& code, const QString& pattern)
+{
+    const QString padded = code.leftJustified(CostCodeWidth, QLatin1Char(' '));
+    for (int i = 0; i < CostCodeWidth && i < pattern.size(); ++i)
+        if (pattern[i] != QLatin1Char('*') && pattern[i] != padded[i])
+            return false;
+    return true;
+}
+
 // ---- Codes ----
 
 bool IsIncomeCode(const QString& code)

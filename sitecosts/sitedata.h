@@ -1,5 +1,6 @@
 #pragma once
 #include <QColor>
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -71,12 +72,26 @@ struct SiteBalances
     bool UseDefaultCodes = true;
 };
 
+// The two dates a site-cost window shows again at its next opening in the run.
+struct RememberedRange
+{
+    bool Set = false;
+    QDate From;
+    QDate To;
+};
+
 struct SiteCostState
 {
     CostCodes CostCodeList;
     Postings PostingList;
     std::array<double, 13> MonthlyIncome{};
     std::array<double, 13> MonthlyExpense{};
+    RememberedRange BulkChangeDates;
+    RememberedRange SearchDates;
+    RememberedRange BalanceSheetDates;
+    // The cost-code editor's direction of the next sort and its print's column mask, for the run.
+    bool CodeSortAscending = false;
+    QString CodeListColumnMask;
 };
 extern SiteCostState SiteCosts;
 constinit inline CostCodes& CostCodeList = SiteCosts.CostCodeList;
@@ -143,6 +158,25 @@ const CODM* FindCostCode(const QString& code);
 QString CostCodeOfDescription(const QString& description);
 double SumIncomeMonths(int n);
 double SumExpenseMonths(int n);
+
+// ---- Ranges of dates and code patterns ----
+struct SheetMonthSpan
+{
+    int Month = 1;
+    int Year = 2000;
+    int FirstDay = 1;
+    int LastDay = 31;
+};
+// The months from `from` to `to` inclusive, across years; the first month starts at `from`'s day,
+// the last ends at `to`'s day, the others run from 1 to 31.
+std::vector<SheetMonthSpan> MonthsInRange(const QDate& from, const QDate& to);
+// The range check of every run over dates: more than 10 years asks first; an inverted range is
+// reported. False when the run must stop.
+bool CheckPostingRange(const QDate& from, const QDate& to);
+// The pattern typed: normalised without pad, cut to 5 characters and, when not blank, filled up
+// to 5 with "*". "*" stands for any character; it is matched against codes, never used in a name.
+QString CostCodePattern(const QString& text);
+bool MatchesCostCodePattern(const QString& code, const QString& pattern);
 
 // ---- Codes ----
 bool IsIncomeCode(const QString& code);

@@ -113,6 +113,10 @@ const CommandCase WindowCommands[] = {
     {"CopertineElaboratitesto1", "EditorMainForm"},
     {"Aprischeda1", "TFormpScSche"},
     {"Meseatt1", "TFormpScSche"}, // no current site: the month chooser names one first
+    {"Saldimensili1", "TFormpSalMen"},
+    {"CodiciCosti1", "TFormpCodMov"},
+    {"Ricerca1", "TFormpRicerc"},
+    {"ModificaCancella1", "TFormpModDaa"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
