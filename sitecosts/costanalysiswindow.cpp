@@ -423,13 +423,17 @@ void TFormpStat::RunAnalysis()
     request.Grouping = grouping_;
 
     std::array<bool, 4> ticks{};
-    for (size_t i = 0; i < 4; ++i)
+    std::array<QString, 4> sites;
+    for (size_t i = 0; i < 4; ++i) {
         ticks[i] = CheckSite[i]->isChecked();
+        if (ticks[i])
+            sites[i] = EditSite[i]->text();
+    }
     if (to.year() < from.year() || to.year() > from.year() + 100) {
         ReportError(QStringLiteral("data errata"));
-    } else if (!movementsRead_ || from != readFrom_ || to != readTo_ || ticks != readTicks_) {
-        // The list stays for the next run while the window is open; it is read again only when the
-        // dates or the ticked sites change.
+    } else if (!movementsRead_ || from != readFrom_ || to != readTo_ || sites != readSites_) {
+        // The list stays for the next run while the window is open; it is read again when the
+        // dates, the ticked sites or their paths change, so another site's figures never show.
         movements_.clear();
         for (size_t i = 0; i < 4; ++i) {
             if (!ticks[i])
@@ -443,7 +447,7 @@ void TFormpStat::RunAnalysis()
         movementsRead_ = true;
         readFrom_ = from;
         readTo_ = to;
-        readTicks_ = ticks;
+        readSites_ = sites;
     }
     SpreadMovements(AnalysisTable, movements_, request, errors_);
     DropEmptyLeadingSlots(AnalysisTable);

@@ -116,5 +116,5 @@ private:
     bool movementsRead_ = false;
     QDate readFrom_;
     QDate readTo_;
-    std::array<bool, 4> readTicks_{};
+    std::array<QString, 4> readSites_; // the ticked sites' paths the list was read from
 };

@@ -178,6 +178,22 @@ TEST_F(CostAnalysisWindowTest, BalanceByCodeWithDescriptionsAndAddingASecondRun)
     });
 }
 
+TEST_F(CostAnalysisWindowTest, AnotherSiteInATickedBoxIsReadAgain)
+{
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 1, 1), QDate(2009, 12, 31));
+        window.RadioGruppo->SetItemIndex(GroupYear);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window), (QStringList{"2008=140,50", "2009=10,25", "Totale=150,75"}));
+        // Same dates, same ticks, another path: the figures are the new site's.
+        window.EditSite[0]->setText(siteB);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window), (QStringList{"2008=7,00", "2009=3,00", "Totale=10,00"}));
+        EXPECT_EQ(window.MovementCount(), 2);
+    });
+    EXPECT_EQ(CurrentSite, siteA);
+}
+
 TEST_F(CostAnalysisWindowTest, WrongRangesAreRefused)
 {
     WithWindow([&](TFormpStat& window) {
