@@ -53,6 +53,8 @@
 #include "reports/reportsettings.h"
 #include "reports/sheetcanvas.h"
 #include "reports/textreportdocument.h"
+#include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/sitedata.h"
 
 namespace {
 
@@ -176,6 +178,8 @@ void ResetProgramState()
     TextReport().Clear();
     ResetCoverState();
     ResetEconomyState();
+    ResetSiteCostState();
+    ResetCostAnalysisState();
     ResetBillPrintChooserState();
     DocumentQuestions = TDocumentQuestions{};
     TextCoverKind = 0;
