@@ -59,6 +59,7 @@
 #include "reports/textpreview.h"
 #include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
 #include "sitecosts/monthlybalances.h"
@@ -353,6 +354,7 @@ void RegisterMainCommands()
         if (PickSiteFile(CurrentSite))
             siteCaptions();
     };
+    Register("Grafici1", ModuleSiteCosts, [] { ShowCostAnalysis(); });
     Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
     Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
     Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
