@@ -25,6 +25,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -411,6 +412,8 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetCurrentSite(EditCantiere->text(), true); });
     connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere); });
     connect(BtnCodici, &QPushButton::clicked, this, [this] { PickCode(EditCodice, true); });
+    EditCodice->installEventFilter(this);
+    EditElimina->installEventFilter(this);
     connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
         GridPressed(col, row, button);
     });
@@ -570,6 +573,15 @@ void TFormpRicerc::PickCode(QLineEdit* box, bool withDescription)
     } else {
         box->setText(code);
     }
+}
+
+bool TFormpRicerc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == EditCodice || watched == EditElimina)) {
+        PickCode(static_cast<QLineEdit*>(watched), watched == EditCodice);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
 }
 
 void TFormpRicerc::GridPressed(int col, int row, Qt::MouseButton button)

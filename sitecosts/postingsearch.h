@@ -154,6 +154,10 @@ public:
     QLabel* LabelTrovate = nullptr;
     StringGrid* StringGrid1 = nullptr;
 
+protected:
+    // A double press on the code box or on the " Elimina cod. " box picks a code.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void ShowGroups();
     GridData grid_{SearchColumnCount, 30};

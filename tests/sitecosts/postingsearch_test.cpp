@@ -8,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -245,4 +247,21 @@ TEST_F(PostingSearchTest, SettingsLinesRoundTripAndTheDatesComeBack)
     });
     ShowPostingSearch();
     EXPECT_EQ(CurrentSite, site);
+}
+
+TEST_F(PostingSearchTest, ADoublePressOnACodeBoxPicksACode)
+{
+    RunSearch([](TFormpRicerc*) {},
+              [](TFormpRicerc* w) {
+                  DialogHook::QueueModalAction([](QDialog* d) {
+                      auto* p = static_cast<TFormpScCmov*>(d);
+                      p->SetActiveGrid(p->GridUscite);
+                      p->GridUscite->SetRow(3); // by description: Cemento, Ferro, Nolo escavatore
+                      p->BtnOK->click();
+                  });
+                  QTest::mouseDClick(w->EditCodice, Qt::LeftButton);
+                  EXPECT_EQ(w->EditCodice->text(), "U0001");
+                  EXPECT_EQ(w->EditDescrizione->text(), "Nolo escavatore");
+                  EXPECT_TRUE(w->CheckDescrizione->isChecked());
+              });
 }
