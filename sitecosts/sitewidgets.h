@@ -1,5 +1,5 @@
 #pragma once
-// Small pieces shared by the site-cost windows: date pickers, the site box's "Sfoglia...", the
+// Helpers shared by the site-cost windows: date pickers, the site box's "Sfoglia...", the
 // remembered date range of a window and its stored configurations.
 #include "sitecosts/sitedata.h"
 
