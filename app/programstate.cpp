@@ -54,6 +54,8 @@
 #include "reports/reportsettings.h"
 #include "reports/sheetcanvas.h"
 #include "reports/textreportdocument.h"
+#include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/sitedata.h"
 
 namespace {
 
@@ -177,6 +179,8 @@ void ResetProgramState()
     TextReport().Clear();
     ResetCoverState();
     ResetEconomyState();
+    ResetSiteCostState();
+    ResetCostAnalysisState();
     ResetBillPrintChooserState();
     DocumentQuestions = TDocumentQuestions{};
     TextCoverKind = 0;
