@@ -1,7 +1,7 @@
 #include "app/commands.h"
+#include "app/mainwindow.h"
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
