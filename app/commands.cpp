@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/mainwindow.h"
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
 #include "attachments/documenteditor.h"
@@ -9,9 +10,9 @@
 #include "core/calculator.h"
 #include "core/changenotifier.h"
 #include "core/datecalculator.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/shellopen.h"
@@ -23,8 +24,6 @@
 #include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/bookeditorwindow.h"
-#include "documents/categories.h"
-#include "documents/categoryeditor.h"
 #include "documents/categorysummarywindow.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
@@ -37,6 +36,7 @@
 #include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
 #include "economy/workorderwindow.h"
+#include "platform/clock.h"
 #include "platform/winfs.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
@@ -44,6 +44,8 @@
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
+#include "pricelist/categories.h"
+#include "pricelist/categoryeditor.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -58,6 +60,14 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/balancesheet.h"
+#include "sitecosts/bulkchange.h"
+#include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/costcodeseditor.h"
+#include "sitecosts/costsheetwindow.h"
+#include "sitecosts/monthlybalances.h"
+#include "sitecosts/postingsearch.h"
+#include "sitecosts/sitechoosers.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -121,6 +131,31 @@ void AccountingCovers()
 {
     if (EnsureBookOpen())
         ShowDefaultCoverModels(false);
+}
+
+void SiteCaptions()
+{
+    if (TForm1* form = MainForm())
+        form->SiteCaptions();
+}
+
+// "Mese prec" and "Mese att": the previous or the current month's sheet; the dialog only names a
+// site when none is current.
+void ShowMonthSheet(bool previous)
+{
+    if (IsBlank(CurrentSite) && !ChooseMonthlySheet())
+        return;
+    const QDate today = ProgramToday();
+    SheetMonth = previous ? PreviousMonth(today.month()) : today.month();
+    SheetYear = previous && SheetMonth == 12 ? today.year() - 1 : today.year();
+    ShowMonthlySheet();
+    SiteCaptions();
+}
+
+void PickSite()
+{
+    if (PickSiteFile(CurrentSite))
+        SiteCaptions();
 }
 
 // The maker's pages and mail box.
@@ -291,18 +326,25 @@ const MainCommandRow CommandTable[] = {
     {"Cronoprogramma1", ModuleAttachments, false, nullptr},     // works schedule
     {"CopertineElaboratitesto1", ModuleAttachments, false, [] { OpenDocumentEditor(QString(), 0); }},
 
-    // "Costi": the site-cost windows; after the sheet and site commands the site captions follow.
-    {"Aprischeda1", ModuleSiteCosts, false, nullptr},
-    {"Meseprec1", ModuleSiteCosts, false, nullptr},
-    {"Meseatt1", ModuleSiteCosts, false, nullptr},
-    {"Bilancio1", ModuleSiteCosts, false, nullptr},
-    {"Grafici1", ModuleSiteCosts, false, nullptr},
-    {"Ricerca1", ModuleSiteCosts, false, nullptr},
-    {"Saldimensili1", ModuleSiteCosts, false, nullptr},
-    {"CodiciCosti1", ModuleSiteCosts, false, nullptr},
-    {"SceltaCantiere1", ModuleSiteCosts, false, nullptr},
-    {"NuovoCantiere1", ModuleSiteCosts, false, nullptr},
-    {"ModificaCancella1", ModuleSiteCosts, false, nullptr},
+    // "Costi": after the sheet and site commands the site captions follow.
+    {"Aprischeda1", ModuleSiteCosts, false, [] {
+        if (ChooseMonthlySheet())
+            ShowMonthlySheet();
+        SiteCaptions();
+    }},
+    {"Meseprec1", ModuleSiteCosts, false, [] { ShowMonthSheet(true); }},
+    {"Meseatt1", ModuleSiteCosts, false, [] { ShowMonthSheet(false); }},
+    {"Bilancio1", ModuleSiteCosts, false, ShowBalanceSheet},
+    {"Grafici1", ModuleSiteCosts, false, ShowCostAnalysis},
+    {"Ricerca1", ModuleSiteCosts, false, ShowPostingSearch},
+    {"Saldimensili1", ModuleSiteCosts, false, ShowMonthlyBalances},
+    {"CodiciCosti1", ModuleSiteCosts, false, ShowCostCodesEditor},
+    {"SceltaCantiere1", ModuleSiteCosts, false, PickSite},
+    {"NuovoCantiere1", ModuleSiteCosts, false, PickSite},
+    {"ModificaCancella1", ModuleSiteCosts, false, [] {
+        QString result;
+        ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+    }},
 
     // "Utilità"
     {"ParametridiSistema1", ModuleUtilities, false, [] { // the window refreshes inside
@@ -444,11 +486,13 @@ void FreeLongLivedWindows()
     FreeWorkOrderForm();
     FreeStaffListForm();
     FreeRebarBookEditorForm();
+    FreeMonthChooserForm();
 }
 
 void InstallCommandLayer()
 {
-    SetCommandLayer(CommandLayer{RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
+    SetCommandLayer(CommandLayer{[](const QStringList& arguments) -> QMainWindow* { return new TForm1(arguments); },
+                                 RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
 
 void PauseProgram()

@@ -1,6 +1,7 @@
 #include "app/programstate.h"
 
 #include "app/commands.h"
+#include "app/mainwindow.h"
 #include "attachments/covermodel.h"
 #include "attachments/coveroutput.h"
 #include "attachments/datakeys.h"
@@ -12,7 +13,6 @@
 #include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
-#include "core/mainwindow.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -24,13 +24,13 @@
 #include "documents/billeditorwindow.h"
 #include "documents/billsummary.h"
 #include "documents/bookeditorwindow.h"
-#include "documents/categories.h"
 #include "documents/categorytotals.h"
 #include "documents/documentstate.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbook.h"
 #include "documents/rebarbookeditor.h"
 #include "documents/sortoptions.h"
+#include "documents/worksbodytable.h"
 #include "documents/worksdata.h"
 #include "economy/workorder.h"
 #include "platform/clock.h"
@@ -41,6 +41,7 @@
 #include "pricelist/articlesearch.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
+#include "pricelist/categories.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/searchgroups.h"
 #include "pricelist/unitsofmeasure.h"
@@ -54,6 +55,8 @@
 #include "reports/reportsettings.h"
 #include "reports/sheetcanvas.h"
 #include "reports/textreportdocument.h"
+#include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/sitedata.h"
 
 namespace {
 
@@ -178,6 +181,8 @@ void ResetProgramState()
     TextReport().Clear();
     ResetCoverState();
     ResetEconomyState();
+    ResetSiteCostState();
+    ResetCostAnalysisState();
     ResetBillPrintChooserState();
     DocumentQuestions = TDocumentQuestions{};
     TextCoverKind = 0;

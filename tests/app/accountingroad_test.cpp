@@ -2,9 +2,9 @@
 // the main window's commands only: a new price list with its articles, a new measurement book
 // with dated lines, the works data with the first statement's date, the statement (SAL) printed
 // definitively to PDF, then the payment certificate composed and printed to PDF.
+#include "app/mainwindow.h"
 #include "attachments/covermodellist.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/paymentcertificatewindow.h"
 #include "documents/worksdata.h"

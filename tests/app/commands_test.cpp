@@ -1,7 +1,7 @@
 #include "app/commands.h"
+#include "app/mainwindow.h"
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
@@ -105,6 +105,13 @@ const CommandCase WindowCommands[] = {
     {"Capitolati2", "EditorMainForm"},
     {"Attivari1", "EditorMainForm"},
     {"CopertineElaboratitesto1", "EditorMainForm"},
+    {"Aprischeda1", "TFormpScSche"},
+    {"Meseatt1", "TFormpScSche"}, // no current site: the month chooser names one first
+    {"Saldimensili1", "TFormpSalMen"},
+    {"CodiciCosti1", "TFormpCodMov"},
+    {"Ricerca1", "TFormpRicerc"},
+    {"Bilancio1", "TFormpBilanc"},
+    {"ModificaCancella1", "TFormpModDaa"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -130,7 +137,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"CambiaColori1", "Aprischeda1"})
+    for (const char* name : {"CambiaColori1", "ImportaEPversione61"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 

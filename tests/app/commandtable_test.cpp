@@ -2,9 +2,9 @@
 // reaches its routine (the first window, dialog or shell request it shows, all cancelled), and
 // with its module's right refused it shows the refusal and nothing else.
 #include "app/commands.h"
+#include "app/maincommands.h"
+#include "app/mainwindow.h"
 #include "core/globaldata.h"
-#include "core/maincommands.h"
-#include "core/mainwindow.h"
 #include "core/useraccess.h"
 #include "mainwindowsteps.h"
 #include "platform/dialoghook.h"
@@ -89,6 +89,17 @@ const Reached Routines[] = {
     {"Visualizza4", "modal", "TForm34"},
     {"Stampa4", "modal", "TFormDtStLmis"},
     {"CopertineElaboratitesto1", "modal", "EditorMainForm"},
+    {"Aprischeda1", "modal", "TFormpScSche"},
+    {"Meseprec1", "modal", "TFormpScSche"},
+    {"Meseatt1", "modal", "TFormpScSche"},
+    {"Bilancio1", "modal", "TFormpBilanc"},
+    {"Grafici1", "modal", "TFormpStat"},
+    {"Ricerca1", "modal", "TFormpRicerc"},
+    {"Saldimensili1", "modal", "TFormpSalMen"},
+    {"CodiciCosti1", "modal", "TFormpCodMov"},
+    {"SceltaCantiere1", "opendialog", "Costi Cantiere"},
+    {"NuovoCantiere1", "opendialog", "Costi Cantiere"},
+    {"ModificaCancella1", "modal", "TFormpModDaa"},
     {"ParametridiSistema1", "modal", "FormDatSys"},
     {"Unitdimisura1", "modal", "TForm_Umis"},
     {"SalvataggioDati1", "modal", "FormSavPer"},

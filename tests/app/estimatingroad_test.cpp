@@ -2,10 +2,10 @@
 // main window's commands only: a new price list with articles typed into the card, a new bill
 // typed into its editor, the default cover chosen, then "Stampa Elaborati", the settings dialog,
 // the preview and the PDF of all pages with the document's cover.
+#include "app/mainwindow.h"
 #include "attachments/covermodellist.h"
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/useraccess.h"

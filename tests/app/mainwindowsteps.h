@@ -1,6 +1,6 @@
 #pragma once
 // Steps a user takes through the started program's main window, shared by its tests.
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articlecard.h"

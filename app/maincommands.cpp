@@ -1,8 +1,8 @@
-#include "core/maincommands.h"
+#include "app/maincommands.h"
 
+#include "app/mainwindow.h"
 #include "core/changenotifier.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "core/useraccess.h"
 
 #include <QMap>
