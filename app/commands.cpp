@@ -7,12 +7,14 @@
 #include "core/accesscontrol.h"
 #include "core/backups.h"
 #include "core/calculator.h"
+#include "core/colourschemes.h"
 #include "core/datecalculator.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/previousversions.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
@@ -371,6 +373,17 @@ void RegisterMainCommands()
     });
     Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
+    Register("CambiaColori1", ModuleUtilities, [] {
+        auto recolour = [] {
+            if (TForm1* form = MainForm()) {
+                form->RefreshBackgroundImage(true);
+                form->ApplyMainColours();
+            }
+        };
+        ShowColourSchemes(recolour);
+        recolour();
+    });
+    Register("ImportaEPversione61", ModuleUtilities, [] { ShowImportOldVersion(); });
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();
         if (TForm1* form = MainForm())

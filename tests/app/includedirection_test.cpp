@@ -18,6 +18,8 @@ const QMap<QString, int> FolderLevels = {
 const QSet<QString> AllowedUpwardIncludes = {
     // A recent price list chosen in the main window opens through the price-list store.
     "core/mainwindow.cpp -> pricelist/pricelistfiles.h",
+    // The import of the earlier versions writes the converted index with the store's records.
+    "core/previousversions.cpp -> pricelist/pricelistfiles.h",
     // The search-group picker offers the price list's category lists, which the documents keep.
     "pricelist/searchgroupswindow.cpp -> documents/categories.h",
     // The article card and the picker show and search the list's categories; the card edits them.
