@@ -383,7 +383,8 @@ void RegisterMainCommands()
         ShowColourSchemes(recolour);
         recolour();
     });
-    Register("ImportaEPversione61", ModuleUtilities, [] { ShowImportOldVersion(); });
+    // The routine checks its module and, at the run, those of the data it writes.
+    Register("ImportaEPversione61", 0, [] { ShowImportOldVersion(); });
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();
         if (TForm1* form = MainForm())

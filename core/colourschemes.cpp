@@ -67,10 +67,10 @@ QPushButton* AddButton(QWidget* parent, QLayout* layout, const char* name, const
 QStringList ColourSchemeNames()
 {
     QStringList names = {
-        QStringLiteral("D e f a u l t"), QStringLiteral("A f r i c a"), QStringLiteral("R o m a"),
-        QStringLiteral("S m e r a l d o"), QStringLiteral("S o l e"), QStringLiteral("M a r e"),
-        QStringLiteral("Inverno"), QStringLiteral("Primavera"), QStringLiteral("Estate"),
-        QStringLiteral("Autunno"), QStringLiteral("Viola"), QStringLiteral("Vinaccia"),
+        QStringLiteral("D e f a u l t"),   QStringLiteral("A f r i c a"), QStringLiteral("R o m a"),
+        QStringLiteral("S m e r a l d o"), QStringLiteral("S o l e"),     QStringLiteral("M a r e"),
+        QStringLiteral("Inverno"),         QStringLiteral("Primavera"),   QStringLiteral("Estate"),
+        QStringLiteral("Autunno"),         QStringLiteral("Viola"),       QStringLiteral("Vinaccia"),
     };
     for (int k = 1; k <= 20; ++k)
         names << QStringLiteral("da personalizzare %1").arg(k);

@@ -30,12 +30,7 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <cerrno>
 #include <cstdio>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <memory>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -52,94 +47,50 @@ public:
     StagedFiles& operator=(const StagedFiles&) = delete;
     ~StagedFiles()
     {
-        for (const Staged& file : files_) {
-            if (file.fd >= 0)
-                ::close(file.fd);
-            ::unlink(file.temporary.constData());
-        }
+        for (const Staged& file : files_)
+            QFile::remove(file.temporary);
     }
 
-    // A new staged file for `target`; its index, or -1.
-    int Begin(const QString& target)
-    {
-        const QFileInfo info(target);
-        QByteArray temporary =
-            QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-        const int fd = ::mkstemp(temporary.data());
-        if (fd < 0)
-            return -1;
-        ::fchmod(fd, 0644);
-        files_.push_back({target, temporary, fd});
-        return static_cast<int>(files_.size()) - 1;
-    }
-
-    bool Write(int index, const char* data, qint64 size)
-    {
-        const qint64 allowed = TakeWriteAllowance(size);
-        qint64 done = 0;
-        while (done < allowed) {
-            const ssize_t n = ::write(files_[index].fd, data + done, static_cast<size_t>(allowed - done));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            done += n;
-        }
-        return allowed == size;
-    }
-
-    bool Finish(int index)
-    {
-        Staged& file = files_[index];
-        const bool synced = SyncToDisk(file.fd);
-        const bool closed = ::close(file.fd) == 0;
-        file.fd = -1;
-        return synced && closed;
-    }
-
-    // Copies a whole file into a new staged file for `target`.
     bool Copy(const QString& source, const QString& target)
     {
-        QFile in(source);
-        if (!in.open(QIODevice::ReadOnly))
-            return false;
-        const int index = Begin(target);
-        if (index < 0)
-            return false;
-        char block[65536];
-        for (;;) {
-            const qint64 n = in.read(block, sizeof block);
-            if (n < 0)
-                return false;
-            if (n == 0)
-                break;
-            if (!Write(index, block, n))
-                return false;
-        }
-        return in.atEnd() && Finish(index);
+        const QString temporary = Add(target);
+        return CopyFileBlocks(source, temporary);
+    }
+    bool Write(const QString& target, const QByteArray& data)
+    {
+        const QString temporary = Add(target);
+        return SaveFileAtomically(temporary, data);
     }
 
-    // Renames every staged file into place, in the order they were begun. False with the path
+    // Renames every staged file into place, in the order they were staged. False with the path
     // that failed.
     bool Commit(QString& failed)
     {
-        for (Staged& file : files_) {
-            if (::rename(file.temporary.constData(), QFile::encodeName(file.target).constData()) != 0) {
+        while (!files_.empty()) {
+            const Staged& file = files_.front();
+            if (::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.target).constData()) !=
+                0) {
                 failed = file.target;
                 return false;
             }
-            file.temporary.clear();
+            files_.erase(files_.begin());
         }
-        files_.clear();
         return true;
     }
 
 private:
+    QString Add(const QString& target)
+    {
+        const QFileInfo info(target);
+        const QString temporary =
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".importa");
+        files_.push_back({target, temporary});
+        return temporary;
+    }
     struct Staged
     {
         QString target;
-        QByteArray temporary;
-        int fd = -1;
+        QString temporary;
     };
     std::vector<Staged> files_;
 };
@@ -263,13 +214,10 @@ bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFo
     if (!staged.Copy(e6p, e7p))
         return ReportListError(name, WriteError(e7p));
 
-    const int index = staged.Begin(k7y);
-    if (index < 0)
-        return ReportListError(name, OpenError(k7y));
     const int articleCount = articles6.RecordCount();
     const int recordCount = index6.RecordCount();
-    QByteArray batch;
-    batch.reserve(256 * ArticleIndexRecordOffsets::Size);
+    QByteArray converted;
+    converted.reserve(qint64(recordCount) * ArticleIndexRecordOffsets::Size);
     QByteArray record;
     QByteArray articleBytes;
     for (int n = 0; n < recordCount; ++n) {
@@ -277,7 +225,6 @@ bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFo
             return ReportListError(name, DamagedError(k6y));
         const TArticleIndexRecord6 old = ArticleIndexRecord6FromBytes(record);
         TArticleRecord article;
-        article.Unit.clear();
         if (old.ArticleRecNo >= 1 && old.ArticleRecNo < articleCount) {
             if (!articles6.ReadRecord(old.ArticleRecNo, articleBytes))
                 return ReportListError(name, DamagedError(e6p));
@@ -293,14 +240,9 @@ bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFo
         node.Unit = article.Unit;
         node.Prices = article.Prices;
         node.DescriptionStart = old.DescriptionStart;
-        batch += IndexRecordBytes(node);
-        if (batch.size() >= 256 * ArticleIndexRecordOffsets::Size || n == recordCount - 1) {
-            if (!staged.Write(index, batch.constData(), batch.size()))
-                return ReportListError(name, WriteError(k7y));
-            batch.clear();
-        }
+        converted += IndexRecordBytes(node);
     }
-    if (!staged.Finish(index))
+    if (!staged.Write(k7y, converted))
         return ReportListError(name, WriteError(k7y));
     QString failed;
     if (!staged.Commit(failed))
@@ -437,8 +379,6 @@ OldVersionImportResult ImportOldVersion(const OldVersionImport& import, const Im
 
 bool ImportRightsGranted(const OldVersionImport& import)
 {
-    if (!CheckModuleAccess(ModuleUtilities, true, true))
-        return false;
     if (!import.PriceLists.isEmpty() && !CheckModuleAccess(ModulePriceList, true, true))
         return false;
     if (import.Bills && !CheckModuleAccess(ModuleBillOfQuantities, true, true))
@@ -464,7 +404,8 @@ TForm_ImpVers6::TForm_ImpVers6(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
 
     auto folderBox = [this, layout](const QString& caption, const QString& boxName, const QString& editName,
-                                    const QString& buttonName, QGroupBox*& box, QLineEdit*& edit, QPushButton*& button) {
+                                    const QString& buttonName, QGroupBox*& box, QLineEdit*& edit,
+                                    QPushButton*& button) {
         box = new QGroupBox(caption, this);
         box->setObjectName(boxName);
         auto* row = new QHBoxLayout(box);
@@ -615,8 +556,8 @@ void TForm_ImpVers6::ChooseImportFolder(bool source)
     FileDialogSettings dialog;
     dialog.Title = source ? QStringLiteral("Cartella che contiene i dati da importare")
                           : QStringLiteral("Cartella dove salvare i dati importati");
-    const QString extension = source ? (Version() == 6 ? QStringLiteral("k6y") : QStringLiteral("k7y"))
-                                     : QStringLiteral("k7y");
+    const QString extension =
+        source ? (Version() == 6 ? QStringLiteral("k6y") : QStringLiteral("k7y")) : QStringLiteral("k7y");
     dialog.Filter = QStringLiteral("Directory |*.") + extension;
     dialog.FileName = QStringLiteral("Dati");
     dialog.InitialDir = edit->text();
@@ -692,6 +633,8 @@ void TForm_ImpVers6::ImportOldVersion()
 
 void ShowImportOldVersion()
 {
+    if (!CheckModuleAccess(ModuleUtilities, true, true))
+        return;
     TForm_ImpVers6 window;
     QString destination = DocumentsFolder();
     if (IsBlank(destination))

@@ -53,9 +53,9 @@ struct OldVersionImport
     QString SourceFolder;
     QString DestinationFolder;
     QStringList PriceLists;
-    bool Bills = true;      // "Computi"
-    bool Books = true;      // "Contabilità"
-    bool OtherData = true;  // "Altri dati (costi, cronoprogramma, ecc.)"
+    bool Bills = true;     // "Computi"
+    bool Books = true;     // "Contabilità"
+    bool OtherData = true; // "Altri dati (costi, cronoprogramma, ecc.)"
 };
 
 // Where a run tells what it did: the report lines and the share done (0..100).
@@ -88,8 +88,8 @@ bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolde
 // The run of "Importa". The caller has checked the rights (ImportRightsGranted).
 OldVersionImportResult ImportOldVersion(const OldVersionImport& import, const ImportProgressSink& sink);
 // The import writes the data of the price lists, the bills, the books and the attachments: each
-// part chosen needs its module's right to modify, as well as the utilities' own. The refusal is
-// shown to the user.
+// part chosen needs its module's right to modify (the utilities' own is checked when the window
+// opens). The refusal is shown to the user.
 bool ImportRightsGranted(const OldVersionImport& import);
 
 // The default data folders of the earlier installations.
@@ -138,5 +138,5 @@ private:
     bool updatingRows_ = false;
 };
 
-// The command "Importa dati dalla versione 6 o 7".
+// The command "Importa dati dalla versione 6 o 7"; it needs the utilities' right to modify.
 void ShowImportOldVersion();

@@ -43,10 +43,7 @@ protected:
             text += QByteArray::number(first + i) + "\r\n";
         programFolder.WriteFile(QStringLiteral("Colori%1.dat").arg(scheme, 2, 10, QLatin1Char('0')), text);
     }
-    bool SchemeFileExists(int scheme) const
-    {
-        return QFileInfo::exists(ColourSchemeFilePath(scheme));
-    }
+    bool SchemeFileExists(int scheme) const { return QFileInfo::exists(ColourSchemeFilePath(scheme)); }
 
     // Runs the window with `drive` pressing its controls.
     static bool Run(std::function<void(TFormPerCol*)> drive, const std::function<void()>& recolour = {})

@@ -106,8 +106,8 @@ public:
         for (int k = 0; k < count; ++k) {
             const OldArticle& a = articles[k];
             const int recNo = count - k;
-            index += OldIndexRecord(a.itemNumber, recNo, a.code, ToCp1252(QString::fromUtf8(a.shortText)),
-                                    a.worksBody, a.category, a.subCategory);
+            index += OldIndexRecord(a.itemNumber, recNo, a.code, ToCp1252(QString::fromUtf8(a.shortText)), a.worksBody,
+                                    a.category, a.subCategory);
             TDescriptionPiece piece;
             piece.LineEnd = 1;
             piece.Kind = 1;
@@ -279,9 +279,7 @@ TEST_F(PreviousVersionsTest, DamagedOrIncompleteListIsReportedAndReplacesNothing
          },
          "File danneggiato: "},
         {"articles cut in a record",
-         [](PreviousVersionsTest& t) {
-             t.WriteOld(QStringLiteral("Rotto.e6p"), Read(t.Old("Rotto.e6p")).chopped(5));
-         },
+         [](PreviousVersionsTest& t) { t.WriteOld(QStringLiteral("Rotto.e6p"), Read(t.Old("Rotto.e6p")).chopped(5)); },
          "File danneggiato: "},
         {"articles missing", [](PreviousVersionsTest& t) { QFile::remove(t.Old("Rotto.e6p")); },
          "Nell'apertura del file: "},
@@ -356,11 +354,11 @@ TEST_F(PreviousVersionsTest, Version7FolderIsCopiedWithItsBillsBooksAndOtherData
         const char* name;
         const char* content;
     } files[] = {
-        {"Listino.k7y", "indice"},   {"Listino.e7p", "articoli"},  {"Listino.d7s", "pezzi"},
-        {"Listino.d7t", "parametri"}, {"Listino.cat", "categorie"}, {"Listino.TVW", "gruppi"},
-        {"Casa.c6d", "righe"},        {"Casa.c6t", "riepilogo"},    {"Strada.L6d", "libretto"},
-        {"Strada.L6t", "dati lavori"}, {"Strada.L6e", "liste"},     {"zororuze.dat", "tabella"},
-        {"Cantiere.csc", "cantiere"}, {"Relazione.all", "allegato"}, {"Ignoto.xyz", "altro"},
+        {"Listino.k7y", "indice"},     {"Listino.e7p", "articoli"},   {"Listino.d7s", "pezzi"},
+        {"Listino.d7t", "parametri"},  {"Listino.cat", "categorie"},  {"Listino.TVW", "gruppi"},
+        {"Casa.c6d", "righe"},         {"Casa.c6t", "riepilogo"},     {"Strada.L6d", "libretto"},
+        {"Strada.L6t", "dati lavori"}, {"Strada.L6e", "liste"},       {"zororuze.dat", "tabella"},
+        {"Cantiere.csc", "cantiere"},  {"Relazione.all", "allegato"}, {"Ignoto.xyz", "altro"},
     };
     for (const auto& f : files)
         WriteOld(QString::fromLatin1(f.name), f.content);
@@ -368,11 +366,11 @@ TEST_F(PreviousVersionsTest, Version7FolderIsCopiedWithItsBillsBooksAndOtherData
     EXPECT_EQ(FindOldPriceLists(source, 7), QStringList{"Listino"});
     std::vector<int> progress;
     const QStringList lines = Run(Request(7, {"Listino"}, true, true, true), &progress);
-    EXPECT_EQ(lines, (QStringList{" > > > > > > Inizio Importazione", "- Importarzione di 1 E. P.", "1 - Listino",
-                                  "Importati 1 E. P.", "- Computi metrici", "1 - Casa", "2 - Casa",
-                                  "- Libretti delle misure", "1 - Strada", "2 - Strada", "3 - Strada", "- Altri dati",
-                                  "1 - zororuze", "2 - Cantiere", "3 - Relazione",
-                                  " > > > > > >   F i n e   < < < < < <"}));
+    EXPECT_EQ(lines,
+              (QStringList{" > > > > > > Inizio Importazione", "- Importarzione di 1 E. P.", "1 - Listino",
+                           "Importati 1 E. P.", "- Computi metrici", "1 - Casa", "2 - Casa", "- Libretti delle misure",
+                           "1 - Strada", "2 - Strada", "3 - Strada", "- Altri dati", "1 - zororuze", "2 - Cantiere",
+                           "3 - Relazione", " > > > > > >   F i n e   < < < < < <"}));
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
     for (const auto& f : files) {
         const bool copied = QString::fromLatin1(f.name) != QStringLiteral("Ignoto.xyz");
@@ -407,7 +405,7 @@ TEST_F(PreviousVersionsTest, EachPartNeedsItsModuleRight)
         bool lists, bills, books, other;
         bool granted;
     } cases[] = {
-        {"LLLLLL", true, true, true, true, true},     {"LLLLLB", false, false, false, false, false},
+        {"LLLLLL", true, true, true, true, true},     {"LLLLLB", true, true, true, true, true},
         {"BLLLLL", true, false, false, false, false}, {"BLLLLL", false, true, true, true, true},
         {"LNLLLL", false, true, false, false, false}, {"LLBLLL", false, false, true, false, false},
         {"LLLBLL", false, false, false, true, false}, {"LLLBLL", true, true, true, false, true},
@@ -419,6 +417,12 @@ TEST_F(PreviousVersionsTest, EachPartNeedsItsModuleRight)
         EXPECT_EQ(ImportRightsGranted(import), c.granted) << c.rights << c.lists << c.bills << c.books << c.other;
         EXPECT_EQ(MessagesShown(QStringLiteral("notice")).size(), c.granted ? 0 : 1) << c.rights;
     }
+    // The window itself needs the utilities' right.
+    UserAccounts.Slots[1].Rights = QStringLiteral("LLLLLN");
+    DialogHook::ClearMessages();
+    ShowImportOldVersion();
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+    EXPECT_EQ(MessagesShown(QStringLiteral("notice")).size(), 1);
 }
 
 TEST_F(PreviousVersionsTest, WindowListsTheOldListsAndRunsTheImport)
@@ -457,10 +461,9 @@ TEST_F(PreviousVersionsTest, WindowListsTheOldListsAndRunsTheImport)
 
     window.BitBtn2->click();
     EXPECT_EQ(MessagesShown(QStringLiteral("notice")), QStringList{"Importazione terminata."});
-    EXPECT_EQ(window.ReportLines(),
-              (QStringList{" > > > > > > Inizio Importazione", "- Importarzione di 1 E. P.", "1 - beta",
-                           "Importati 1 E. P.", "- Computi metrici", "1 - Casa",
-                           " > > > > > >   F i n e   < < < < < <"}));
+    EXPECT_EQ(window.ReportLines(), (QStringList{" > > > > > > Inizio Importazione", "- Importarzione di 1 E. P.",
+                                                 "1 - beta", "Importati 1 E. P.", "- Computi metrici", "1 - Casa",
+                                                 " > > > > > >   F i n e   < < < < < <"}));
     EXPECT_TRUE(window.ProgressBar1->isHidden());
     EXPECT_TRUE(QFileInfo::exists(New("beta.k7y")));
     EXPECT_FALSE(QFileInfo::exists(New("Alfa.k7y")));
