@@ -477,6 +477,7 @@ TEST_F(PreviousVersionsTest, CommandOpensTheWindowOnTheDataFolder)
 {
     WorkingFolderMode = 3;
     WorkingFolder = destination;
+    programFolder.WriteFile(QStringLiteral("Help/ImpEpVers6.rtf"), "{\\rtf1\\ansi Come importare\\par}");
     QString shownDestination;
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* window = static_cast<TForm_ImpVers6*>(dialog);
@@ -486,6 +487,7 @@ TEST_F(PreviousVersionsTest, CommandOpensTheWindowOnTheDataFolder)
         EXPECT_EQ(window->Edit_Orig->text(), DefaultOldDataFolder(7));
         EXPECT_FALSE(window->ProgressBar1->isHidden());
         EXPECT_EQ(window->ProgressBar1->value(), 0);
+        EXPECT_EQ(window->ReportLines().first(), QStringLiteral("Come importare"));
         window->BitBtn1->click();
     });
     ShowImportOldVersion();
