@@ -294,15 +294,17 @@ public:
             sink_.Progress(static_cast<int>(RoundHalfUp(SafeDivide(done_, total_) * 100)));
     }
 
-    // One copy under the file's own name, with its numbered line.
-    void CopyFile(const QString& source)
+    // One copy under the file's own name, with its numbered line: the base name, or the whole
+    // name for the two named files.
+    void CopyFile(const QString& source, bool wholeName = false)
     {
         const QString to = FindFile(import_.DestinationFolder, QFileInfo(source).fileName());
         if (!CopyFileBlocks(source, to))
             return;
         ++copies_;
         ++result_.FilesCopied;
-        Line(QStringLiteral("%1 - %2").arg(copies_).arg(QFileInfo(source).completeBaseName()));
+        const QFileInfo info(source);
+        Line(QStringLiteral("%1 - %2").arg(copies_).arg(wholeName ? info.fileName() : info.completeBaseName()));
     }
     void CopyFilesByExtension(const QString& extension)
     {
@@ -316,7 +318,7 @@ public:
         for (const QString& name : namedFiles) {
             const QString source = FindFile(import_.SourceFolder, name);
             if (IsFile(source))
-                CopyFile(source);
+                CopyFile(source, true);
         }
         for (const QString& extension : extensions)
             CopyFilesByExtension(extension);

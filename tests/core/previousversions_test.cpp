@@ -369,7 +369,7 @@ TEST_F(PreviousVersionsTest, Version7FolderIsCopiedWithItsBillsBooksAndOtherData
     EXPECT_EQ(lines,
               (QStringList{" > > > > > > Inizio Importazione", "- Importarzione di 1 E. P.", "1 - Listino",
                            "Importati 1 E. P.", "- Computi metrici", "1 - Casa", "2 - Casa", "- Libretti delle misure",
-                           "1 - Strada", "2 - Strada", "3 - Strada", "- Altri dati", "1 - zororuze", "2 - Cantiere",
+                           "1 - Strada", "2 - Strada", "3 - Strada", "- Altri dati", "1 - zororuze.dat", "2 - Cantiere",
                            "3 - Relazione", " > > > > > >   F i n e   < < < < < <"}));
     EXPECT_EQ(progress, (std::vector<int>{25, 50, 75, 100}));
     for (const auto& f : files) {
