@@ -231,7 +231,7 @@ QList<QStringList> AccountingReportRun::ExportRows() const
         description = QStringLiteral("L A V O R I   O   P R O V V I S T E");
     }
     const int after = t == 45 ? 0 : 2;
-    const auto& diameters = e.PrintDiameters();
+    std::vector<int> diameters = e.DiameterSet(0);
     auto row = [&](auto cell, auto diameter, const QString& text) {
         QStringList out;
         for (int c = 0; c <= 8; ++c) {
@@ -248,14 +248,25 @@ QList<QStringList> AccountingReportRun::ExportRows() const
         }
         return out;
     };
-    grid << row([&](int c) { return heads[c]; },
-                [&](int j) {
-                    return diameters[size_t(j)] ? QStringLiteral("d ") + QString::number(diameters[size_t(j)])
-                                                : QString();
-                },
-                description);
-    for (const RigaStLmis& r : e.LmisRows())
+    auto headings = [&] {
+        return row([&](int c) { return heads[c]; },
+                   [&](int j) {
+                       return diameters[size_t(j)] ? QStringLiteral("d ") + QString::number(diameters[size_t(j)])
+                                                   : QString();
+                   },
+                   description);
+    };
+    grid << headings();
+    int set = 0;
+    for (const RigaStLmis& r : e.LmisRows()) {
+        // A continuation of the rebar table repeats the headings with its own diameters.
+        if (t == 45 && e.PageDiameterSet(r.Npag) != set) {
+            set = e.PageDiameterSet(r.Npag);
+            diameters = e.DiameterSet(set);
+            grid << headings();
+        }
         grid << row([&](int c) { return r.Scol[size_t(c)]; }, [&](int j) { return r.ListDiam[size_t(j)]; }, r.Slav);
+    }
     return grid;
 }
 

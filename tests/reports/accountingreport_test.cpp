@@ -435,13 +435,22 @@ TEST_F(AccountingReportTest, CategorySummariesAddTheWholeBookByKey)
     EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
-TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersKeepsItsTotalsWithItsRows)
+// Nine diameters: the eighth and ninth go on a continuation of the table with the heading their
+// bars stand under; every bar is printed once, each set's columns add up to its "Totale m", and
+// the total weight is that of every row.
+TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
 {
     ResetRebarBookState();
     SetDefaultDiameterTable();
-    const int diameters[] = {6, 8, 10, 12, 14, 16, 18, 20};
-    for (int i = 0; i < 8; ++i) {
+    const int diameters[] = {6, 8, 10, 12, 14, 16, 18, 20, 22};
+    int number = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (i == 7) {
+            RLfer* heading = AppendRebarLine();
+            heading->Struttura6 = QStringLiteral("Solaio");
+        }
         RLfer* line = AppendRebarLine();
+        line->NumProg = ++number;
         line->Struttura6 = QStringLiteral("Trave %1").arg(i + 1);
         line->Diametro = diameters[i];
         line->Lungh = 2;
@@ -451,39 +460,72 @@ TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersKeepsItsTotalsWithItsR
     TReportSettings s = SettingsFor(45);
     s.DescriptionReduced = false;
     s.ColumnWidths[5] = 4; // per diameter
+    s.ReportOptions[2] = true;
     AccountingReportEngine e(45, s, Context());
     RecordingCanvas canvas(1123, PageH);
     AccountingReportSource src;
     BuildRebarBookReport(e, canvas, src);
-    const QStringList messages = DialogHook::MessageTexts();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Troppi diametri in stampa")));
-    EXPECT_EQ(e.PrintDiameters().size(), 7u);
-    // The lengths of each column add up to its "Totale m", the row weights to the total weight.
-    std::array<double, 7> columns{};
-    double weights = 0;
-    const RigaStLmis* totals = nullptr;
-    const RigaStLmis* weightRow = nullptr;
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
+    ASSERT_EQ(e.DiameterSetCount(), 2);
+    EXPECT_EQ(e.DiameterSet(1), (std::vector<int>{20, 22, 0, 0, 0, 0, 0}));
     auto value = [](const QString& text) { return QString(text).remove('.').replace(',', '.').toDouble(); };
+    std::array<std::array<double, 7>, 2> columns{};
+    std::array<const RigaStLmis*, 2> totals{}, weightRows{};
+    QStringList printed;
+    double weights = 0;
     for (const RigaStLmis& r : e.LmisRows()) {
+        const int set = e.PageDiameterSet(r.Npag);
         if (r.Slav == QStringLiteral("Totale m"))
-            totals = &r;
+            totals[size_t(set)] = &r;
         else if (r.Slav == QStringLiteral("Pesi totali Kg"))
-            weightRow = &r;
-        else if (!r.Scol[0].isEmpty()) {
+            weightRows[size_t(set)] = &r;
+        else if (r.Slav.startsWith(QStringLiteral("Trave")) || r.Slav == QStringLiteral("Solaio")) {
+            printed << QString::number(set) + QLatin1Char(' ') + r.Slav;
             for (int j = 0; j < 7; ++j)
-                columns[size_t(j)] += value(r.ListDiam[j]);
+                columns[size_t(set)][size_t(j)] += value(r.ListDiam[j]);
             weights += value(r.Scol[6]);
         }
     }
-    ASSERT_TRUE(totals && weightRow);
-    for (int j = 0; j < 7; ++j)
-        EXPECT_DOUBLE_EQ(value(totals->ListDiam[j]), columns[size_t(j)]) << j;
-    EXPECT_NEAR(value(weightRow->Scol[6]), weights, 1e-9);
-    double perDiameter = 0;
-    for (int j = 0; j < 7; ++j)
-        perDiameter += value(weightRow->ListDiam[j]);
-    EXPECT_NEAR(perDiameter, weights, 0.01);
+    EXPECT_EQ(printed, (QStringList{"0 Trave 1", "0 Trave 2", "0 Trave 3", "0 Trave 4", "0 Trave 5", "0 Trave 6",
+                                    "0 Trave 7", "0 Solaio", "1 Solaio", "1 Trave 8", "1 Trave 9"}));
+    EXPECT_NEAR(weights, 6 * (0.222 + 0.395 + 0.617 + 0.888 + 1.21 + 1.58 + 2.0 + 2.47 + 2.98), 1e-6);
+    double setWeights = 0;
+    for (int set = 0; set < 2; ++set) {
+        ASSERT_TRUE(totals[size_t(set)] && weightRows[size_t(set)]) << set;
+        for (int j = 0; j < 7; ++j)
+            EXPECT_DOUBLE_EQ(value(totals[size_t(set)]->ListDiam[j]), columns[size_t(set)][size_t(j)]) << set << j;
+        setWeights += value(weightRows[size_t(set)]->Scol[6]);
+    }
+    EXPECT_NEAR(setWeights, weights, 1e-9);
+    QString allDiameters, ironTotal;
+    for (const RigaStLmis& r : e.LmisRows()) {
+        if (r.Slav == QStringLiteral("Peso totale di tutti i diametri Kg"))
+            allDiameters = r.Scol[6];
+        if (r.Slav.startsWith(QStringLiteral("PESO TOTALE FERRO")))
+            ironTotal = r.Slav;
+    }
+    EXPECT_NEAR(value(allDiameters), weights, 1e-9);
+    EXPECT_EQ(ironTotal, QStringLiteral("PESO TOTALE FERRO Kg ") + allDiameters);
+    // The continuation starts a page of its own, headed with its diameters.
+    const RigaStLmis* firstOfSecond = nullptr;
+    for (const RigaStLmis& r : e.LmisRows())
+        if (!firstOfSecond && e.PageDiameterSet(r.Npag) == 1)
+            firstOfSecond = &r;
+    ASSERT_NE(firstOfSecond, nullptr);
+    EXPECT_GT(firstOfSecond->Npag, 1);
+
+    // On paper: every bar once, the continuation headed with its diameters, the total of all.
+    const QString pdf = programFolder.FilePath(QStringLiteral("ferri.pdf"));
+    ASSERT_TRUE(DrawAccountingReportPdf(e, pdf));
+    const QStringList pages =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QChar('\f'));
+    const QString text = pages.join(QString());
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(text.count(QStringLiteral("Trave %1").arg(i)), 1) << i;
+    EXPECT_TRUE(text.contains(QStringLiteral("PESO TOTALE FERRO Kg 74,172"))) << text.toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("d 18")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("d 20")));
+    EXPECT_TRUE(pages[firstOfSecond->Npag - 1].contains(QStringLiteral("d 22")));
     FreeRebarLines();
 }
 

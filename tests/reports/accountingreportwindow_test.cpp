@@ -363,4 +363,41 @@ TEST_F(AccountingWindowTest, ExportOfTheCertificateAndOfTheRebarBook)
     FreeRebarLines();
 }
 
+// The rebar book prints the note of the measurement book's works data and leaves those data as
+// they were: its own path has no works data to read.
+TEST_F(AccountingWindowTest, RebarBookPrintsTheBooksWorksNoteAndKeepsItsWorksData)
+{
+    WriteBook(QStringLiteral("lavori"), 3);
+    ReadWorksDataFile();
+    WorksDataFields.Values[QStringLiteral("Editd97")] = QStringLiteral("Scuola media, ala nord");
+    ASSERT_TRUE(WriteWorksDataFile());
+    ReadWorksDataFile();
+    ResetRebarBookState();
+    SetDefaultDiameterTable();
+    RLfer* line = AppendRebarLine();
+    line->Struttura6 = QStringLiteral("Trave");
+    line->Diametro = 12;
+    line->Lungh = 2;
+    line->Puguali = 1;
+
+    const QString book = CurrentBookPath;
+    CurrentBookPath = programFolder.FilePath(QStringLiteral("ferri"));
+    ReportType = 45;
+    SetDefaultReportSettings();
+    ReportSettings.PrintWorkNotes = true;
+    const AccountingReportContext context = CurrentAccountingReportContext(true);
+    CurrentBookPath = book;
+    EXPECT_EQ(context.WorksNote, QStringLiteral("Scuola media, ala nord"));
+    EXPECT_EQ(SalRecords[1].SGG, 31);
+    EXPECT_EQ(SalRecords[1].NumLibr, 4);
+    EXPECT_EQ(WorksDataFields.Value(QStringLiteral("Editd97")), QStringLiteral("Scuola media, ala nord"));
+
+    AccountingReportRun rebar(45, ReportSettings, context, AccountingReportSource());
+    rebar.Build();
+    RecordingCanvas canvas(794, 1123);
+    rebar.Engine().DrawAccountingPage(canvas, 1);
+    EXPECT_TRUE(canvas.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Scuola media, ala nord")));
+    FreeRebarLines();
+}
+
 } // namespace
