@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 namespace {
 
 constexpr int PageW = 794;
@@ -527,6 +531,99 @@ TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
     EXPECT_FALSE(pages[0].contains(QStringLiteral("d 20")));
     EXPECT_TRUE(pages[firstOfSecond->Npag - 1].contains(QStringLiteral("d 22")));
     FreeRebarLines();
+}
+
+// A generated book of 10,000 lines: 300 articles with four-decimal prices, measured in runs of a
+// few lines each, the runs of one article scattered through the book. The book rounds each run
+// of consecutive lines of an article (quantity, then amount), the SAL each article once over all
+// its lines, the category summaries each line: three sums that differ by cents. Each report's
+// total is the sum of the amounts it prints; with every article in one run, book and SAL agree.
+TEST_F(AccountingReportTest, BookAndSalTotalsOfAGeneratedBookFollowTheirRoundingRules)
+{
+    std::mt19937 random(45);
+    std::vector<double> prices(301);
+    for (size_t a = 1; a < prices.size(); ++a)
+        prices[a] = double(std::uniform_int_distribution<int>(1000, 9999999)(random)) / 10000;
+    std::vector<BookLineSpec> specs;
+    while (specs.size() < 10000) {
+        const int article = std::uniform_int_distribution<int>(1, 300)(random);
+        const int run = std::uniform_int_distribution<int>(1, 6)(random);
+        for (int k = 0; k < run && specs.size() < 10000; ++k) {
+            const double quantity = double(std::uniform_int_distribution<int>(-500, 99999)(random)) / 100;
+            specs.push_back({int(specs.size()) + 1, article, quantity, prices[size_t(article)],
+                             1 + int(specs.size() % 28), 1, 2026});
+        }
+    }
+    auto cents = [](double x) { return std::llround(x * 100); };
+    auto amountCents = [&](long long quantityCents, double price) {
+        return cents(RoundByFormatCode(12, double(quantityCents) / 100 * price));
+    };
+    // By hand: runs for the book, articles for the SAL, lines for the summaries.
+    long long runsTotal = 0, perLine = 0;
+    std::map<int, long long> articleQuantity;
+    for (size_t i = 0; i < specs.size();) {
+        long long quantity = 0;
+        size_t j = i;
+        for (; j < specs.size() && specs[j].number == specs[i].number; ++j) {
+            quantity += cents(specs[j].quantity);
+            perLine += cents(RoundByFormatCode(12, specs[j].quantity * specs[j].price));
+        }
+        runsTotal += amountCents(quantity, specs[i].price);
+        articleQuantity[specs[i].number] += quantity;
+        i = j;
+    }
+    long long articlesTotal = 0;
+    for (const auto& [article, quantity] : articleQuantity)
+        articlesTotal += amountCents(quantity, prices[size_t(article)]);
+
+    struct Printed
+    {
+        long long total = 0, rows = 0;
+        QString closing;
+    };
+    auto print = [&](const std::vector<BookLineSpec>& lines, int type) {
+        BookFixture book(lines);
+        TReportSettings s = SettingsFor(type);
+        AccountingReportEngine e(type, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        AccountingReportSource src = book.Source(1);
+        if (type == 30)
+            BuildMeasurementBookReport(e, canvas, src);
+        else
+            BuildSalReport(e, canvas, src);
+        const int amountCell = type == 30 ? 8 : 5;
+        Printed p;
+        p.total = cents(e.RunningTotal);
+        for (const RigaStLmis& r : e.LmisRows()) {
+            if (r.Slav.contains(QStringLiteral("Sommano ")) && !r.Slav.startsWith(QStringLiteral("Sommano i Lavori")))
+                p.rows += cents(ParseRealOrZero(r.Scol[size_t(amountCell)], 12));
+            if (r.Slav.startsWith(QStringLiteral("Totale Euro")) ||
+                r.Slav.startsWith(QStringLiteral("Sommano i Lavori")))
+                p.closing = r.Scol[size_t(amountCell)];
+        }
+        return p;
+    };
+    const Printed bookReport = print(specs, 30);
+    const Printed salReport = print(specs, 31);
+    EXPECT_EQ(bookReport.total, runsTotal);
+    EXPECT_EQ(bookReport.rows, runsTotal);
+    EXPECT_EQ(bookReport.closing, FormatNumber(12, true, double(runsTotal) / 100));
+    EXPECT_EQ(salReport.total, articlesTotal);
+    EXPECT_EQ(salReport.rows, articlesTotal);
+    EXPECT_EQ(salReport.closing, FormatNumber(12, true, double(articlesTotal) / 100));
+    // The three rules part by cents on such a book.
+    EXPECT_NE(runsTotal, articlesTotal);
+    EXPECT_NE(perLine, articlesTotal);
+
+    // Every article in one run: the book's blocks are the SAL's groups.
+    std::vector<BookLineSpec> sorted = specs;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const BookLineSpec& a, const BookLineSpec& b) { return a.number < b.number; });
+    const Printed sortedBook = print(sorted, 30);
+    const Printed sortedSal = print(sorted, 31);
+    EXPECT_EQ(sortedBook.total, articlesTotal);
+    EXPECT_EQ(sortedSal.total, articlesTotal);
+    EXPECT_EQ(sortedBook.rows, sortedSal.rows);
 }
 
 QStringList CertificateText(int bodyLines)
