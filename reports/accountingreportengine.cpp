@@ -238,19 +238,34 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
         g.ColumnWidthPx[5] *= int(std::min<size_t>(diameters_.size(), PrintDiameterColumns));
     auto& X = g.ColumnEdge;
     const auto& cs = s.ColumnShown;
-    const auto& CW = g.ColumnWidthPx;
+    auto& CW = g.ColumnWidthPx;
+    const auto full = CW;
     const int D = options_.DescriptionColumn;
-    X[0] = g.LeftMarginPx + g.UnitPx;
-    for (int c = 0; c <= D - 2; ++c)
-        X[c + 1] = X[c] + (cs[c] ? CW[c] : 0);
-    X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-    for (int c = 8; c >= D - 1; --c)
-        X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
+    // The edges with the value columns at the given share of their width; true when the
+    // description is left a fifth of the table or less.
+    auto edges = [&](double scale) {
+        for (size_t c = 0; c < CW.size(); ++c)
+            CW[c] = int(full[c] * scale);
+        X[0] = g.LeftMarginPx + g.UnitPx;
+        for (int c = 0; c <= D - 2; ++c)
+            X[c + 1] = X[c] + (cs[c] ? CW[c] : 0);
+        X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
+        for (int c = 8; c >= D - 1; --c)
+            X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
+        return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
+    };
     layoutOk_ = true;
-    if ((X[10] - X[0]) / 5 >= X[D] - X[D - 1]) {
+    if (!build)
+        columnScale_ = FitDescriptionColumn(edges);
+    if (columnScale_ < 1.0 && !layoutErrorShown_) {
+        // Said once, though every page drawn prepares the layout again; the report is built
+        // with the narrowest description that works.
+        layoutErrorShown_ = true;
+        ReportError(QStringLiteral("Definizione colonne di stampa"));
+    }
+    if (columnScale_ <= 0 || edges(columnScale_)) {
         layoutOk_ = false;
         geo_ = g;
-        ReportError(QStringLiteral("Definizione colonne di stampa"));
         return;
     }
     auto& B = g.BandEdge;
@@ -346,6 +361,9 @@ void AccountingReportEngine::MarkRuleBelow()
 
 void AccountingReportEngine::AdvanceRow()
 {
+    // Without page bands every row would take a page of its own.
+    if (!layoutOk_)
+        return;
     ++currentRow_;
     RowPosition();
     if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx) {
@@ -363,6 +381,8 @@ void AccountingReportEngine::AdvanceRow()
 
 void AccountingReportEngine::AdvanceRowPlain()
 {
+    if (!layoutOk_)
+        return;
     ++currentRow_;
     RowPosition();
     if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx)

@@ -202,6 +202,8 @@ private:
     ReportGeometry buildGeo_;
     Canvas* layoutCanvas_ = nullptr;
     bool layoutOk_ = true;
+    bool layoutErrorShown_ = false;
+    double columnScale_ = 1.0; // the share of their width the value columns keep
     double zoom_ = 1.0;
     double layoutZoom_ = 1.0;
     int currentPage_ = 1;

@@ -572,6 +572,13 @@ void RunAccountingReport(bool preview)
             std::make_unique<AccountingReportRun>(ReportType, ReportSettings, context, CurrentAccountingReportSource());
         run->Build();
     }
+    if (!run->Engine().LayoutOk()) {
+        // The columns leave no room for the description: said once, nothing to show or record.
+        run->Engine().FreeAccountingRows();
+        FreeBookLines();
+        FreeRebarLines();
+        return;
+    }
     if (preview) {
         TForm29 form(*run, QApplication::activeWindow());
         DialogHook::ExecModal(&form);

@@ -57,7 +57,7 @@ bool BuildBillReportRun(BillReportRun& run)
     ImageCanvas canvas(reference, run.PreviewPage.width(), run.PreviewPage.height(), run.PreviewDpi);
     BuildReport(*run.Engine, canvas, source);
     ReportPageCount = run.Engine->PageCount();
-    return true;
+    return run.Engine->LayoutOk();
 }
 
 QSize BillRunPreviewPageSize(const BillReportRun& run)

@@ -80,6 +80,20 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& s, int printerF
     }
 }
 
+double FitDescriptionColumn(const std::function<bool(double)>& narrowAt)
+{
+    if (!narrowAt(1.0))
+        return 1.0;
+    if (narrowAt(0.0))
+        return 0.0;
+    double fits = 0.0, narrow = 1.0;
+    for (int step = 0; step < 24; ++step) {
+        const double middle = (fits + narrow) / 2;
+        (narrowAt(middle) ? narrow : fits) = middle;
+    }
+    return fits;
+}
+
 void ComputeReportPageBands(const TReportSettings& s, bool owner, ReportGeometry& g)
 {
     auto& B = g.BandEdge;

@@ -67,6 +67,10 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& settings, int p
                           const ReportGeometry* build, ReportGeometry& g, double zoom = 1.0);
 // The top band of the page and the bottom of the table as the decorations need them.
 void ComputeReportPageBands(const TReportSettings& settings, bool ownerLine, ReportGeometry& g);
+// The largest share (1 at most) of their width the value columns may keep for the description
+// column to be wide enough: 1 when it already is, 0 when no share is. narrowAt lays the columns
+// out at a share and tells whether the description is still too narrow there.
+double FitDescriptionColumn(const std::function<bool(double)>& narrowAt);
 
 // A text placed in a box by its alignment (a justified text is placed like a left one),
 // clipped on the bitmap and the printer, written as is on the PDF; a text too wide for its box

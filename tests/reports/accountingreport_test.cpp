@@ -847,17 +847,27 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
     FreeRebarLines();
 }
 
-TEST_F(AccountingReportTest, DescriptionOfAFifthOrLessStopsTheLayout)
+// A description of a fifth of the table or less: said once, however often the pages are
+// prepared, and the report is built with the value columns narrowed just enough.
+TEST_F(AccountingReportTest, DescriptionOfAFifthOrLessIsWidenedToTheNarrowestThatWorks)
 {
-    BookFixture book({{1, 1, 2, 10, 10, 1}});
+    BookFixture book({{1, 1, 2, 10, 10, 1}, {2, 2, 1, 5, 11, 1}, {3, 3, 4, 2, 12, 1}, {4, 4, 1, 1, 13, 1}});
     TReportSettings s = SettingsFor(33);
     s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
     AccountingReportEngine e(33, s, Context());
     RecordingCanvas canvas(PageW, PageH);
     AccountingReportSource src = book.Source(1);
     BuildMeasurementBookReport(e, canvas, src);
-    EXPECT_FALSE(e.LayoutOk());
-    EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("Definizione colonne di stampa")));
+    EXPECT_TRUE(e.LayoutOk());
+    EXPECT_EQ(e.PageCount(), 1);
+    for (int page = 1; page <= 3; ++page)
+        e.PrepareTarget(canvas);
+    EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("Definizione colonne di stampa")).size(), 1);
+    const auto& X = e.Geo().ColumnEdge;
+    const int D = e.Options().DescriptionColumn;
+    EXPECT_GT(X[D] - X[D - 1], (X[10] - X[0]) / 5);
+    EXPECT_LT(X[D] - X[D - 1], (X[10] - X[0]) / 5 + 12);
+    EXPECT_TRUE(Dump(e).join('\n').contains(QStringLiteral("Sommano"))) << Dump(e).join('\n').toStdString();
 }
 
 } // namespace

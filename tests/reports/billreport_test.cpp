@@ -415,16 +415,33 @@ TEST_F(BillReportTest, ComparisonReadsTheVariantBesideTheProject)
     EXPECT_TRUE(e.BillRows().back().Slav.isEmpty());
 }
 
-TEST_F(BillReportTest, NarrowDescriptionColumnStopsTheLayout)
+// A description column of a fifth of the table or less: the error is said once, however often
+// the pages are prepared, and the report is built with the value columns narrowed just enough,
+// its rows on as few pages as ever.
+TEST_F(BillReportTest, NarrowDescriptionColumnIsWidenedToTheNarrowestThatWorks)
 {
-    TReportSettings s = SettingsFor(0);
-    s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
-    BillReportEngine e(0, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
-    e.StartBillLayout(canvas);
-    EXPECT_FALSE(e.LayoutOk());
-    ASSERT_FALSE(DialogHook::Messages().isEmpty());
-    EXPECT_TRUE(DialogHook::Messages().last().text.contains(QStringLiteral("Definizione colonne di stampa")));
+    BillFixture bill({{1, 1, 2.5, 10}, {2, 2, 1, 7.5}, {3, 3, 4, 2}, {4, 4, 1, 1}, {5, 5, 6, 3}});
+    for (int type : {0, 8}) { // the estimate; the comparison on one row, narrow with its own defaults
+        SCOPED_TRACE(type);
+        DialogHook::ClearMessages();
+        TReportSettings s = SettingsFor(type);
+        if (type == 0)
+            s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
+        BillReportEngine e(type, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        src.VariantLines = bill.list.Head;
+        BuildBillReport(e, canvas, src);
+        EXPECT_TRUE(e.LayoutOk());
+        EXPECT_EQ(e.PageCount(), 1);
+        for (int page = 1; page <= 3; ++page)
+            e.PrepareTarget(canvas);
+        EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("Definizione colonne di stampa")).size(), 1);
+        const auto& X = e.Geo().ColumnEdge;
+        const int D = e.DescriptionColumn();
+        EXPECT_GT(X[D] - X[D - 1], (X[10] - X[0]) / 5);
+        EXPECT_LT(X[D] - X[D - 1], (X[10] - X[0]) / 5 + 12);
+    }
 }
 
 } // namespace
