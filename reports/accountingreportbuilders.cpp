@@ -78,7 +78,7 @@ struct Builder
     {
         e.NoCarryRows = false;
         if (src.Lines && S().SortOrder >= 1 && S().SortOrder <= 7) {
-            const int key = LineSortKeyOfSortOrder(S().SortOrder);
+            const int key = LineSortKeyOfSortOrder(S().SortOrder, S().PrintCategoryLevel);
             SortBookLines(*src.Lines, key ? key : S().SortOrder, S().Ascending, S().Renumber);
         }
         e.StartAccountingLayout(canvas);

@@ -3,6 +3,7 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/measurementlines.h"
 #include "platform/canvas.h"
 #include "reports/pdfbox.h"
 #include "reports/sheetcanvas.h"
@@ -316,18 +317,27 @@ void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TRepor
     }
 }
 
-int LineSortKeyOfSortOrder(int sortOrder)
+int LineSortKeyOfSortOrder(int sortOrder, int categoryLevel)
 {
     switch (sortOrder) {
     case 1:
     case 2:
         return sortOrder;
     case 3:
-        return 6;
+        switch (categoryLevel) {
+        case 0:
+            return LineSortWorksBody;
+        case 2:
+            return LineSortSubCategory;
+        case 3:
+            return LineSortWholeCategoryCode;
+        default:
+            return LineSortCategory;
+        }
     case 4:
-        return 3;
+        return LineSortMeasureDate;
     case 5:
-        return 4;
+        return LineSortRegisterDate;
     default:
         return 0;
     }

@@ -95,9 +95,10 @@ void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TRepor
                            const ReportContext& context, const QString& title, int page, int last, double zoom = 1.0);
 
 // The key of the line sort for the report's "Ordinamento" (0 none): 1 numeric code, 2 code,
-// 3 the category, 4 the measure date, 5 the register date; the bill's and the book's reports
-// sort by the same fields.
-int LineSortKeyOfSortOrder(int sortOrder);
+// 3 "Categoria", by the key of the category level in use (0 works bodies, 1 categories,
+// 2 sub-categories, 3 all three), 4 the measure date, 5 the register date; the bill's and the
+// book's reports sort by the same fields.
+int LineSortKeyOfSortOrder(int sortOrder, int categoryLevel);
 
 // Outputs of a built report: prepare lays the target out, draw draws page n on it.
 struct ReportPages

@@ -768,12 +768,22 @@ TEST_F(AccountingReportTest, SalColumnsShiftOnceWhateverTheLayoutsThatFollow)
 
 TEST_F(AccountingReportTest, SortOrdersMapToTheFieldsOfTheBillReport)
 {
-    EXPECT_EQ(LineSortKeyOfSortOrder(0), 0);
-    EXPECT_EQ(LineSortKeyOfSortOrder(1), 1); // numeric code
-    EXPECT_EQ(LineSortKeyOfSortOrder(2), 2); // alphanumeric code
-    EXPECT_EQ(LineSortKeyOfSortOrder(3), 6); // category
-    EXPECT_EQ(LineSortKeyOfSortOrder(4), 3); // measure date
-    EXPECT_EQ(LineSortKeyOfSortOrder(5), 4); // register date
+    const struct
+    {
+        int sortOrder, level, key;
+    } cases[] = {
+        {0, 1, 0},
+        {1, 1, LineSortNumber},
+        {2, 1, LineSortCode},
+        {3, 0, LineSortWorksBody},
+        {3, 1, LineSortCategory},
+        {3, 2, LineSortSubCategory},
+        {3, 3, LineSortWholeCategoryCode},
+        {4, 1, LineSortMeasureDate},
+        {5, 1, LineSortRegisterDate},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(LineSortKeyOfSortOrder(k.sortOrder, k.level), k.key) << k.sortOrder << " " << k.level;
     // "data Misura" orders the book by its measure dates.
     BookFixture book({{1, 1, 1, 10, 20, 1}, {2, 2, 1, 10, 5, 1}, {3, 3, 1, 10, 12, 1}});
     TReportSettings s = SettingsFor(30);
@@ -845,6 +855,41 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
         EXPECT_FALSE(page.isNull());
     }
     FreeRebarLines();
+}
+
+// "Categoria" orders the book by the key of the category level in use: three articles whose
+// works bodies, categories and sub-categories each give another order.
+TEST_F(AccountingReportTest, CategoryOrderFollowsTheLevelInUse)
+{
+    const struct
+    {
+        int level;
+        QStringList order;
+    } cases[] = {
+        {0, {"Articolo 1", "Articolo 2", "Articolo 3"}}, // works bodies 1, 1, 2
+        {1, {"Articolo 2", "Articolo 3", "Articolo 1"}}, // categories 2, 1, 1
+        {2, {"Articolo 1", "Articolo 3", "Articolo 2"}}, // sub-categories 1, 3, 2
+        {3, {"Articolo 2", "Articolo 1", "Articolo 3"}}, // whole codes
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.level);
+        BookFixture book({{1, 1, 1, 10, 10, 1, 2026, false, 1002001},
+                          {2, 2, 1, 10, 11, 1, 2026, false, 1001003},
+                          {3, 3, 1, 10, 12, 1, 2026, false, 2001002}});
+        TReportSettings s = SettingsFor(30);
+        s.SortOrder = 3;
+        s.Ascending = true;
+        s.PrintCategoryLevel = k.level;
+        AccountingReportEngine e(30, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        AccountingReportSource src = book.Source(1);
+        BuildMeasurementBookReport(e, canvas, src);
+        QStringList order;
+        for (const RigaStLmis& r : e.LmisRows())
+            if (r.Slav.startsWith(QStringLiteral("Articolo ")))
+                order << r.Slav.left(10);
+        EXPECT_EQ(order, k.order);
+    }
 }
 
 // A description of a fifth of the table or less: said once, however often the pages are

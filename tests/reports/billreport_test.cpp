@@ -415,6 +415,52 @@ TEST_F(BillReportTest, ComparisonReadsTheVariantBesideTheProject)
     EXPECT_TRUE(e.BillRows().back().Slav.isEmpty());
 }
 
+// "Categoria" orders the lines by the key of the category level in use, in the bill as in the
+// book: three articles whose works bodies, categories and sub-categories each give another order.
+struct CategorySortCase
+{
+    int level;
+    QStringList order;
+};
+const CategorySortCase CategorySortCases[] = {
+    {0, {"Articolo 1", "Articolo 2", "Articolo 3"}}, // works bodies 1, 1, 2
+    {1, {"Articolo 2", "Articolo 3", "Articolo 1"}}, // categories 2, 1, 1
+    {2, {"Articolo 1", "Articolo 3", "Articolo 2"}}, // sub-categories 1, 3, 2
+    {3, {"Articolo 2", "Articolo 1", "Articolo 3"}}, // whole codes 1002001, 1001003, 2001002
+};
+constexpr uint32_t CategorySortCodes[] = {1002001, 1001003, 2001002};
+
+QStringList ArticleOrder(const QStringList& texts)
+{
+    QStringList order;
+    for (const QString& text : texts)
+        if (text.startsWith(QStringLiteral("Articolo ")) && !order.contains(text.left(10)))
+            order << text.left(10);
+    return order;
+}
+
+TEST_F(BillReportTest, CategoryOrderFollowsTheLevelInUse)
+{
+    for (const CategorySortCase& k : CategorySortCases) {
+        SCOPED_TRACE(k.level);
+        BillFixture bill({{1, 1, 1, 10, CategorySortCodes[0]},
+                          {2, 2, 1, 10, CategorySortCodes[1]},
+                          {3, 3, 1, 10, CategorySortCodes[2]}});
+        TReportSettings s = SettingsFor(0);
+        s.SortOrder = 3;
+        s.Ascending = true;
+        s.PrintCategoryLevel = k.level;
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+        QStringList texts;
+        for (const RigaStCmet& r : e.BillRows())
+            texts << r.Slav;
+        EXPECT_EQ(ArticleOrder(texts), k.order);
+    }
+}
+
 // A description column of a fifth of the table or less: the error is said once, however often
 // the pages are prepared, and the report is built with the value columns narrowed just enough,
 // its rows on as few pages as ever.
