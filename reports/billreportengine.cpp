@@ -468,7 +468,7 @@ void BillReportEngine::DrawBillRow(Canvas& canvas, const RigaStCmet& row, int to
     if (row.RigaDescrOk)
         SelectFont(canvas, settings_.DescriptionFont);
     canvas.SetFontColour(row.Colore);
-    DrawReportText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2);
+    DrawReportText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2, settings_.Justify);
     if (row.RigaDescrOk) {
         SelectFont(canvas, settings_.DefaultFont);
         canvas.SetFontColour(row.Colore);
@@ -494,7 +494,7 @@ void BillReportEngine::DrawListRow(Canvas& canvas, const RigaStLcat& row, int to
         if (row.RigaDescrOk)
             SelectFont(canvas, settings_.DescriptionFont);
         canvas.SetFontColour(row.Colore);
-        DrawReportText(canvas, x1, top, x2, bottom, row.Scol1d, row.Allinea2);
+        DrawReportText(canvas, x1, top, x2, bottom, row.Scol1d, row.Allinea2, settings_.Justify);
         if (row.RigaDescrOk) {
             SelectFont(canvas, settings_.DefaultFont);
             canvas.SetFontColour(row.Colore);

@@ -664,6 +664,56 @@ TEST_F(BillReportTest, PreviewPageIsDrawnOnTheBitmap)
 
 namespace {
 
+// On paper a justified description fills its column as in the preview: the lines are justified
+// again with the paper's font, which is a point smaller than the preview's.
+TEST_F(BillReportTest, DescriptionsAreJustifiedOnPaperToo)
+{
+    BillFixture bill({{1, 1, 2, 10}});
+    TReportSettings s = SettingsFor(0);
+    s.Justify = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    src.LookUp = [](int number, const QString&, bool) {
+        BillArticleInfo a = Article(number);
+        a.Pieces.clear();
+        for (int piece = 0; piece < 8; ++piece) {
+            QString words;
+            for (int i = 0; i < 10; ++i)
+                words += (i * 7 + piece) % 5 == 0 ? QStringLiteral("parolalunga ") : QStringLiteral("parola ");
+            a.Pieces.emplace_back(words, true);
+        }
+        return a;
+    };
+    BuildBillReport(e, canvas, src);
+    const QString pdf = programFolder.FilePath(QStringLiteral("giustificato.pdf"));
+    ASSERT_TRUE(DrawBillReportPdf(e, pdf));
+    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pageWidth(QStringLiteral("<page width=\"([0-9.]+)\""));
+    const double scale = pageWidth.match(html).captured(1).toDouble() / e.Geo().PageWidthPx;
+    ASSERT_GT(scale, 0);
+    const auto& X = e.Geo().ColumnEdge;
+    const double left = X[2] * scale, right = X[3] * scale;
+    // The right end of each printed line of the description, by its height on the page.
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>parola"));
+    std::map<long, double> lineEnds;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).toDouble() >= left - 3 && m.captured(3).toDouble() <= right + 3) {
+            double& end = lineEnds[std::lround(m.captured(2).toDouble())];
+            end = std::max(end, m.captured(3).toDouble());
+        }
+    }
+    std::vector<double> ends;
+    for (const auto& [y, end] : lineEnds)
+        ends.push_back(end);
+    ASSERT_GE(ends.size(), 4u);
+    ends.pop_back();
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_GT(ends[i], right - 0.03 * (right - left)) << i << " of " << ends.size();
+}
+
 TEST_F(BillReportTest, ParagraphsAreWrappedAtWordsAndJustifiedButTheirLastLine)
 {
     TReportSettings s = SettingsFor(0);
