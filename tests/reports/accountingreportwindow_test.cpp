@@ -12,12 +12,16 @@
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
+#include "reports/billreportoutputs.h"
 #include "reports/pdfbox.h"
+#include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
 
 #include <QAction>
+#include <QDir>
+#include <QPageSize>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -100,6 +104,7 @@ TEST_F(AccountingWindowTest, DefinitiveBookWrittenAsPdfRecordsItsPagesOnce)
         pages = form->findChild<QScrollBar*>(QStringLiteral("ScrollBar1"))->maximum();
         DialogHook::QueueFileName(pdf);
         form->MakePdf(true);
+        EXPECT_EQ(PdfOutputFile, pdf);
         // A second PDF of the same report does not record twice.
         DialogHook::QueueFileName(pdf);
         form->MakePdf(true);
@@ -398,6 +403,41 @@ TEST_F(AccountingWindowTest, RebarBookPrintsTheBooksWorksNoteAndKeepsItsWorksDat
     rebar.Engine().DrawAccountingPage(canvas, 1);
     EXPECT_TRUE(canvas.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Scuola media, ala nord")));
     FreeRebarLines();
+}
+
+// The preview is a page of the report printer, whatever its size, as the bill's is; the cover
+// takes the page's size at every zoom; a page image is saved where the last one went.
+TEST_F(AccountingWindowTest, PreviewFollowsThePrinterAndTheCoverTheZoom)
+{
+    WriteBook(QStringLiteral("formato"), 3);
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    const QPageSize saved = printer.pageLayout().pageSize();
+    const QString pictures = programFolder.FilePath(QStringLiteral("immagini"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (const QPageSize::PageSizeId size : {QPageSize::A4, QPageSize::A3, QPageSize::Letter}) {
+        SCOPED_TRACE(int(size));
+        printer.setPageSize(QPageSize(size));
+        ShowDocumentCovers = true;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = qobject_cast<TForm29*>(dialog);
+            ASSERT_NE(form, nullptr);
+            form->findChild<QScrollBar*>(QStringLiteral("ScrollBar1"))->setValue(1);
+            const QSize page = form->Image1->size();
+            EXPECT_NEAR(double(page.height()) / page.width(), double(printer.height()) / printer.width(), 0.01);
+            form->findChild<QAction*>(QStringLiteral("Ingrandisci"))->trigger();
+            const QSize zoomed = form->Image1->size();
+            form->ShowAccountingPage(0);
+            EXPECT_EQ(form->Image1->size(), zoomed);
+            form->ShowAccountingPage(1);
+            DialogHook::QueueFileName(pictures + QStringLiteral("/pagina.bmp"));
+            form->SavePageBitmap(1);
+            dialog->reject();
+        });
+        RunAccountingReport(true);
+        EXPECT_TRUE(QFileInfo::exists(pictures + QStringLiteral("/pagina.bmp")));
+        EXPECT_EQ(ReportPageImageFolder(), QFileInfo(pictures).absoluteFilePath());
+    }
+    printer.setPageSize(saved);
 }
 
 } // namespace
