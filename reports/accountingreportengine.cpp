@@ -254,17 +254,8 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
             X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
         return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
     };
-    layoutOk_ = true;
-    if (!build)
-        columnScale_ = FitDescriptionColumn(edges);
-    if (columnScale_ < 1.0 && !layoutErrorShown_) {
-        // Said once, though every page drawn prepares the layout again; the report is built
-        // with the narrowest description that works.
-        layoutErrorShown_ = true;
-        ReportError(QStringLiteral("Definizione colonne di stampa"));
-    }
-    if (columnScale_ <= 0 || edges(columnScale_)) {
-        layoutOk_ = false;
+    layoutOk_ = LayOutReportColumns(edges, !build, columnScale_, layoutErrorShown_);
+    if (!layoutOk_) {
         geo_ = g;
         return;
     }

@@ -181,17 +181,8 @@ void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
         X[1] = X[2] - CW[0];
         return (X[4] - X[0]) / 5 >= X[1] - X[0];
     };
-    layoutOk_ = true;
-    if (!build)
-        columnScale_ = FitDescriptionColumn(edges);
-    if (columnScale_ < 1.0 && !layoutErrorShown_) {
-        // Said once, though every page drawn prepares the layout again; the report is built
-        // with the narrowest description that works.
-        layoutErrorShown_ = true;
-        ReportError(QStringLiteral("Definizione colonne di stampa"));
-    }
-    if (columnScale_ <= 0 || edges(columnScale_)) {
-        layoutOk_ = false;
+    layoutOk_ = LayOutReportColumns(edges, !build, columnScale_, layoutErrorShown_);
+    if (!layoutOk_) {
         geo_ = g;
         return;
     }

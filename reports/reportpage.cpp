@@ -1,6 +1,7 @@
 #include "reports/reportpage.h"
 
 #include "core/globalhelpers.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/measurementlines.h"
@@ -93,6 +94,20 @@ double FitDescriptionColumn(const std::function<bool(double)>& narrowAt)
         (narrowAt(middle) ? narrow : fits) = middle;
     }
     return fits;
+}
+
+bool LayOutReportColumns(const std::function<bool(double)>& narrowAt, bool layingOut, double& scale,
+                         bool& errorShown)
+{
+    if (layingOut)
+        scale = FitDescriptionColumn(narrowAt);
+    // Said once, though every page drawn lays the columns out again; the report is built with
+    // the narrowest description that works.
+    if (scale < 1.0 && !errorShown) {
+        errorShown = true;
+        ReportError(QStringLiteral("Definizione colonne di stampa"));
+    }
+    return scale > 0 && !narrowAt(scale);
 }
 
 void ComputeReportPageBands(const TReportSettings& s, bool owner, ReportGeometry& g)
