@@ -537,7 +537,8 @@ TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
 // few lines each, the runs of one article scattered through the book. The book rounds each run
 // of consecutive lines of an article (quantity, then amount), the SAL each article once over all
 // its lines, the category summaries each line: three sums that differ by cents. Each report's
-// total is the sum of the amounts it prints; with every article in one run, book and SAL agree.
+// total is the sum of the amounts it prints, read back from its PDF too, every block's row there;
+// with every article in one run, book and SAL agree.
 TEST_F(AccountingReportTest, BookAndSalTotalsOfAGeneratedBookFollowTheirRoundingRules)
 {
     std::mt19937 random(45);
@@ -580,8 +581,13 @@ TEST_F(AccountingReportTest, BookAndSalTotalsOfAGeneratedBookFollowTheirRounding
     {
         long long total = 0, rows = 0;
         QString closing;
+        int blocks = 0;
+        // Read back from the PDF: the amounts of the "Sommano" rows, their count, the closing.
+        long long paperRows = 0;
+        int paperBlocks = 0;
+        QString paperClosing;
     };
-    auto print = [&](const std::vector<BookLineSpec>& lines, int type) {
+    auto print = [&](const std::vector<BookLineSpec>& lines, int type, bool onPaper) {
         BookFixture book(lines);
         TReportSettings s = SettingsFor(type);
         AccountingReportEngine e(type, s, Context());
@@ -595,22 +601,49 @@ TEST_F(AccountingReportTest, BookAndSalTotalsOfAGeneratedBookFollowTheirRounding
         Printed p;
         p.total = cents(e.RunningTotal);
         for (const RigaStLmis& r : e.LmisRows()) {
-            if (r.Slav.contains(QStringLiteral("Sommano ")) && !r.Slav.startsWith(QStringLiteral("Sommano i Lavori")))
+            if (r.Slav.contains(QStringLiteral("Sommano ")) && !r.Slav.startsWith(QStringLiteral("Sommano i Lavori"))) {
                 p.rows += cents(ParseRealOrZero(r.Scol[size_t(amountCell)], 12));
+                ++p.blocks;
+            }
             if (r.Slav.startsWith(QStringLiteral("Totale Euro")) ||
                 r.Slav.startsWith(QStringLiteral("Sommano i Lavori")))
                 p.closing = r.Scol[size_t(amountCell)];
         }
+        if (onPaper) {
+            const QString pdf = programFolder.FilePath(QStringLiteral("generato%1.pdf").arg(type));
+            EXPECT_TRUE(DrawAccountingReportPdf(e, pdf));
+            const QString text =
+                RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                const QString last = line.trimmed().section(QLatin1Char(' '), -1);
+                if (line.contains(QStringLiteral("Sommano i Lavori")) || line.contains(QStringLiteral("Totale Euro"))) {
+                    p.paperClosing = last;
+                } else if (line.contains(QStringLiteral("Sommano "))) {
+                    p.paperRows += cents(ParseRealOrZero(last, 12));
+                    ++p.paperBlocks;
+                }
+            }
+        }
         return p;
     };
-    const Printed bookReport = print(specs, 30);
-    const Printed salReport = print(specs, 31);
+    // Amounts on paper read as one word each.
+    const bool spaces = SpaceThousandsSeparator;
+    SpaceThousandsSeparator = false;
+    const Printed bookReport = print(specs, 30, true);
+    const Printed salReport = print(specs, 31, true);
+    for (const Printed* p : {&bookReport, &salReport}) {
+        EXPECT_EQ(p->paperBlocks, p->blocks);
+        EXPECT_EQ(p->paperRows, p->rows);
+        EXPECT_EQ(p->paperClosing, p->closing);
+    }
+    EXPECT_EQ(salReport.blocks, 300);
     EXPECT_EQ(bookReport.total, runsTotal);
     EXPECT_EQ(bookReport.rows, runsTotal);
     EXPECT_EQ(bookReport.closing, FormatNumber(12, true, double(runsTotal) / 100));
     EXPECT_EQ(salReport.total, articlesTotal);
     EXPECT_EQ(salReport.rows, articlesTotal);
     EXPECT_EQ(salReport.closing, FormatNumber(12, true, double(articlesTotal) / 100));
+    SpaceThousandsSeparator = spaces;
     // The three rules part by cents on such a book.
     EXPECT_NE(runsTotal, articlesTotal);
     EXPECT_NE(perLine, articlesTotal);
@@ -619,8 +652,8 @@ TEST_F(AccountingReportTest, BookAndSalTotalsOfAGeneratedBookFollowTheirRounding
     std::vector<BookLineSpec> sorted = specs;
     std::stable_sort(sorted.begin(), sorted.end(),
                      [](const BookLineSpec& a, const BookLineSpec& b) { return a.number < b.number; });
-    const Printed sortedBook = print(sorted, 30);
-    const Printed sortedSal = print(sorted, 31);
+    const Printed sortedBook = print(sorted, 30, false);
+    const Printed sortedSal = print(sorted, 31, false);
     EXPECT_EQ(sortedBook.total, articlesTotal);
     EXPECT_EQ(sortedSal.total, articlesTotal);
     EXPECT_EQ(sortedBook.rows, sortedSal.rows);
