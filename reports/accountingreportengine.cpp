@@ -675,8 +675,7 @@ void AccountingReportEngine::DrawFrame(Canvas& canvas)
             for (int j = 0; j < d; ++j) {
                 const int x1 = X[6] + int(std::lround(double(j) * w / d));
                 const int x2 = X[6] + int(std::lround(double(j + 1) * w / d));
-                const QString label =
-                    shown[j] == 0 ? QString() : QStringLiteral("d ") + QString::number(shown[j]);
+                const QString label = shown[j] == 0 ? QString() : QStringLiteral("d ") + QString::number(shown[j]);
                 DrawReportText(canvas, x1, mid, x2, B[1], label, Act);
             }
         }

@@ -199,8 +199,8 @@ void SaveBillPageImage(const QImage& shown, int page, int kind)
 
 void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool bill, int page, int kind)
 {
-    const QString name = SafeBaseName(documentPath) + QStringLiteral("_") + GetReportFileCode() +
-                         QStringLiteral("_") + QString::number(page) + QStringLiteral(".bmp");
+    const QString name = SafeBaseName(documentPath) + QStringLiteral("_") + GetReportFileCode() + QStringLiteral("_") +
+                         QString::number(page) + QStringLiteral(".bmp");
     FileDialogSettings dialog;
     dialog.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
     dialog.DefaultExt = QStringLiteral("bmp");

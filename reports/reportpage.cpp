@@ -96,8 +96,7 @@ double FitDescriptionColumn(const std::function<bool(double)>& narrowAt)
     return fits;
 }
 
-bool LayOutReportColumns(const std::function<bool(double)>& narrowAt, bool layingOut, double& scale,
-                         bool& errorShown)
+bool LayOutReportColumns(const std::function<bool(double)>& narrowAt, bool layingOut, double& scale, bool& errorShown)
 {
     if (layingOut)
         scale = FitDescriptionColumn(narrowAt);

@@ -74,8 +74,7 @@ double FitDescriptionColumn(const std::function<bool(double)>& narrowAt);
 // The columns laid out through narrowAt at the share found when the layout starts (layingOut)
 // and kept in scale; "Definizione colonne di stampa" is said once for the report (errorShown).
 // False when no share leaves the description room enough.
-bool LayOutReportColumns(const std::function<bool(double)>& narrowAt, bool layingOut, double& scale,
-                         bool& errorShown);
+bool LayOutReportColumns(const std::function<bool(double)>& narrowAt, bool layingOut, double& scale, bool& errorShown);
 
 // A text placed in a box by its alignment (a justified text is placed like a left one),
 // clipped on the bitmap and the printer, written as is on the PDF; a text too wide for its box

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -29,7 +30,6 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
-#include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include <functional>

@@ -221,10 +221,10 @@ TEST_F(CategorySummaryTest, RecalculationFromPercentagesChangesOnlyTheRetypedRow
         QString percent;
         double amounts[3];
     } cases[] = {
-        {1, "50", {150, 100, 100}},       // 50 % of the total before the change (300)
-        {2, "33,33", {100, 100, 100}},    // typed as shown: nothing moves
-        {3, "33,3", {100, 100, 99.9}},    // retyped: recomputed
-        {2, "10*2", {100, 60, 100}},      // a formula
+        {1, "50", {150, 100, 100}},    // 50 % of the total before the change (300)
+        {2, "33,33", {100, 100, 100}}, // typed as shown: nothing moves
+        {3, "33,3", {100, 100, 99.9}}, // retyped: recomputed
+        {2, "10*2", {100, 60, 100}},   // a formula
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.percent.toStdString());

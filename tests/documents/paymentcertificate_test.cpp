@@ -283,8 +283,8 @@ TEST(CertificateRoundingStep, CutsEveryCreditExactlyInCents)
     {
         double credit, step, expected;
     } cases[] = {
-        {1234.57, 0.01, 1234.57}, {1234.30, 0.10, 1234.30}, {1234.56, 0.25, 1234.50},
-        {-1234.56, 0.25, -1234.50}, {99.999, 1, 100}, {1234.567, 0, 1234.567},
+        {1234.57, 0.01, 1234.57},   {1234.30, 0.10, 1234.30}, {1234.56, 0.25, 1234.50},
+        {-1234.56, 0.25, -1234.50}, {99.999, 1, 100},         {1234.567, 0, 1234.567},
     };
     for (const auto& k : cases)
         EXPECT_EQ(CutCreditToStep(k.credit, k.step, 12), k.expected) << k.credit << " / " << k.step;

@@ -20,11 +20,11 @@
 #include "support/tools.h"
 
 #include <QAction>
-#include <QDir>
-#include <QPageSize>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
