@@ -1,22 +1,22 @@
 // A 10,000-line measurement book printed as its book and as its progress statement, built and
 // written as a PDF file, in pages a second; the peak memory of the process follows each run. Each
-// run also prints the estimate of the same lines and gives the ratio of the two times (goal: 1.2
-// at most).
+// run also prints the estimate of the same lines and gives the ratio of the two processor times
+// (goal: 1.2 at most).
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "reports/accountingreportbuilders.h"
-#include "reports/billreportbuilders.h"
 #include "reports/reportsettings.h"
 
 #include "benchmain.h"
+#include "estimatepdf.h"
 
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -27,37 +27,20 @@ double PeakMemoryMb()
     return usage.ru_maxrss / 1024.0;
 }
 
-BillArticleInfo Article(int number)
+// Processor seconds: on a shared machine the wall clock measures the neighbours too.
+double CpuSeconds()
 {
-    BillArticleInfo a;
-    a.Found = true;
-    a.ItemNumber = number;
-    a.Unit = QStringLiteral("m2");
-    a.Pieces.emplace_back(QStringLiteral("Lavorazione numero %1 con descrizione").arg(number), false);
-    a.Pieces.emplace_back(QStringLiteral(" di media lunghezza su due righe"), true);
-    return a;
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
 }
 
-// The seconds the estimate of the same lines takes, built and written as a PDF file as the
-// bill report's own benchmark does it.
+// The seconds the estimate of the same lines takes, as the bill report's benchmark prints it.
 double BillReportSeconds(MeasurementLineList& list, const QString& path)
 {
-    ReportType = 0;
-    SetDefaultReportSettings();
-    TReportSettings settings = ReportSettings;
-    settings.ReportOptions.fill(false);
-    settings.ReportOptions[2] = settings.ReportOptions[5] = settings.ReportOptions[9] = true;
-    QElapsedTimer timer;
-    timer.start();
-    BillReportEngine engine(0, settings, BillReportContext());
-    RecordingCanvas layout(794, 1123);
-    BillReportSource source;
-    source.Lines = list.Head;
-    source.LinesTail = list.Tail;
-    source.LookUp = [](int number, const QString&, bool) { return Article(number); };
-    BuildBillReport(engine, layout, source);
-    DrawBillReportPdf(engine, path);
-    return timer.nsecsElapsed() / 1e9;
+    const double start = CpuSeconds();
+    PrintEstimatePdf(list, path);
+    return CpuSeconds() - start;
 }
 
 void RunBook(benchmark::State& state, int type)
@@ -88,20 +71,19 @@ void RunBook(benchmark::State& state, int type)
     qint64 pages = 0;
     double accountingSeconds = 0, billSeconds = 0;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        const double start = CpuSeconds();
         AccountingReportEngine engine(type, settings, AccountingReportContext());
         RecordingCanvas layout(794, 1123);
         AccountingReportSource source;
         source.Lines = &list;
         source.Sal = &sal;
         source.Contract = &contract;
-        source.LookUp = [](int number, const QString&, bool) { return Article(number); };
+        source.LookUp = [](int number, const QString&, bool) { return GeneratedArticle(number); };
         BuildAccountingReport(engine, layout, source);
         if (!DrawAccountingReportPdf(engine, path))
             state.SkipWithError("the PDF could not be written");
         pages += engine.PageCount();
-        accountingSeconds += timer.nsecsElapsed() / 1e9;
+        accountingSeconds += CpuSeconds() - start;
         state.PauseTiming();
         billSeconds += BillReportSeconds(list, dir.filePath("estimate.pdf"));
         ReportType = type;
