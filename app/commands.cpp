@@ -9,11 +9,13 @@
 #include "core/backups.h"
 #include "core/calculator.h"
 #include "core/changenotifier.h"
+#include "core/colourschemes.h"
 #include "core/datecalculator.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/messages.h"
+#include "core/previousversions.h"
 #include "core/settings.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
@@ -355,7 +357,16 @@ const MainCommandRow CommandTable[] = {
         QString unit;
         ChooseUnitOfMeasure(true, QString(), unit);
     }},
-    {"CambiaColori1", ModuleUtilities, false, nullptr},          // colour schemes
+    {"CambiaColori1", ModuleUtilities, false, [] {
+        const auto recolour = [] {
+            if (TForm1* form = MainForm()) {
+                form->RefreshBackgroundImage(true);
+                form->ApplyMainColours();
+            }
+        };
+        ShowColourSchemes(recolour);
+        recolour();
+    }},
     {"SalvataggioDati1", ModuleUtilities, true, [] { ShowManualBackup(); }}, // not modifying
     {"ControlloAccessialProgramma1", NoModule, false, [] {
         ShowAccessControl();
@@ -370,7 +381,8 @@ const MainCommandRow CommandTable[] = {
         QString result;
         ShowDateCalculator(QString(), false, result);
     }},
-    {"ImportaEPversione61", ModuleUtilities, false, nullptr}, // import from old versions
+    // The routine checks its module and, at the run, those of the data it writes.
+    {"ImportaEPversione61", ModuleUtilities, true, ShowImportOldVersion},
     {"MettiinPausa1", NoModule, false, PauseProgram},
     {"Livellosuperiore1", NoModule, false, [] { ExploreFolder(ExtractFolder(ProgramFolder())); }},
     {"Programma1", NoModule, false, [] { ExploreFolder(ProgramFolder()); }},
