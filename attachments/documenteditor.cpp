@@ -1171,12 +1171,18 @@ bool TEditorMainForm::LoadEditorDocument(const QString& path, bool ask)
 {
     if (ask && !ConfirmDiscard())
         return false;
+    // A file taken only in part would be saved cut over itself: it is refused whole.
+    QByteArray bytes;
+    const bool exists = QFileInfo::exists(path);
+    QString error;
+    if (exists && !ReadRtfFileBytes(path, bytes, &error)) {
+        ReportError(error);
+        return false;
+    }
     Editor->setReadOnly(false);
     Editor->AllowProtectedChanges = true;
     QTextDocument* document = Editor->document();
-    QFile file(path);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.read(RtfMaxFileSize);
+    if (exists) {
         if (LooksLikeRtf(bytes)) {
             ReadRtf(bytes, *document);
         } else {
