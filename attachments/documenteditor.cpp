@@ -1595,8 +1595,8 @@ void TEditorMainForm::OpenLink(const QString& link)
     }
     if (scheme == QLatin1String("file") && url.isLocalFile()) {
         const QFileInfo info(url.toLocalFile());
-        // A program is never run from a document.
-        if (info.isExecutable() && !info.isDir()) {
+        // A program, launcher or script is never run from a document.
+        if (IsRunnableFile(info.absoluteFilePath())) {
             ReportError(QStringLiteral("Il collegamento indica un programma e non viene aperto: ") +
                         info.absoluteFilePath());
             return;

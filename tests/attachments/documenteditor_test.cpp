@@ -265,8 +265,12 @@ TEST_F(DocumentEditorTest, LinksOpenOnlyAfterConfirmationAndNeverRunPrograms)
         program.setPermissions(program.permissions() | QFile::ExeOwner);
         form->OpenLink(QUrl::fromLocalFile(program.fileName()).toString());
         form->OpenLink("javascript:alert(1)");
+        // Launchers and scripts are refused without their execute bit, and without a question.
+        form->OpenLink(QUrl::fromLocalFile(programFolder.WriteFile("avvia.desktop", "[Desktop Entry]\n")).toString());
+        form->OpenLink(QUrl::fromLocalFile(programFolder.WriteFile("macro.vbs", "MsgBox 1")).toString());
         EXPECT_EQ(Opened().size(), 1);
-        EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 2);
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 4);
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Aprire il file").size(), 1);
     });
 }
 
