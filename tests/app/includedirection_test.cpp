@@ -26,6 +26,11 @@ const QSet<QString> AllowedUpwardIncludes = {
     "pricelist/articlepicker.cpp -> documents/categories.h",
     // The advanced article search selects the articles a bill or a measurement book uses.
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
+    // The price-list print names the categories and shows its lines in the text preview.
+    "pricelist/pricelistprint.cpp -> documents/categories.h",
+    "pricelist/pricelistprint.cpp -> reports/textpreview.h",
+    // The bulk change of categories looks the list's category names up.
+    "pricelist/bulkmodification.cpp -> documents/categories.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
     // The print settings dialogs open the covers of the document they print.
@@ -41,9 +46,10 @@ const QSet<QString> AllowedUpwardIncludes = {
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
 // of the program prints through the grid report; the measurement book reads the fortnightly lists;
-// the report windows put the document's cover before their pages.
+// the report windows put the document's cover before their pages; the category summary shows its
+// charts.
 const QSet<QString> ServiceHeaders = {"reports/gridreport.h", "economy/economyservices.h",
-                                      "attachments/reportcovers.h"};
+                                      "attachments/reportcovers.h", "sitecosts/chartservices.h"};
 
 // Report units that compute or draw a report: they run without any window.
 const QStringList ReportLogicUnits = {"graphicgridreport", "textgridreport", "gridexport", "reportsettings",
