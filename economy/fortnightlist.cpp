@@ -229,15 +229,25 @@ bool ReadFortnightList(bool withBodies)
     return opened;
 }
 
-bool WriteFortnightList()
+namespace {
+
+// The current list's file content, its summary brought up to date first.
+QByteArray CurrentFortnightListBytes()
 {
-    if (CurrentBookPath.isEmpty())
-        return true;
     UpdateEconomyListSummary();
     TextFileWriter writer;
     for (const QString& line : FortnightListLines(FortnightDayOrders, CurrentFortnight))
         writer.WriteLine(line);
-    return SaveDocumentFile(FortnightListFileName(), writer.Bytes());
+    return writer.Bytes();
+}
+
+} // namespace
+
+bool WriteFortnightList()
+{
+    if (CurrentBookPath.isEmpty())
+        return true;
+    return SaveDocumentFile(FortnightListFileName(), CurrentFortnightListBytes());
 }
 
 namespace {
@@ -274,15 +284,12 @@ bool SaveFortnightList()
 {
     if (CurrentBookPath.isEmpty())
         return true;
-    UpdateEconomyListSummary();
-    TextFileWriter writer;
-    for (const QString& line : FortnightListLines(FortnightDayOrders, CurrentFortnight))
-        writer.WriteLine(line);
     const QString list = ResolveCaseInsensitive(NativePath(FortnightListFileName()));
     const QString staff = ResolveCaseInsensitive(NativePath(StaffListFileName(CurrentBookPath)));
     QString error;
     if (!SaveFilesTogether(FortnightSaveManifest(CurrentBookPath),
-                           {{list, OldBackupPath(list), writer.Bytes()}, {staff, QString(), StaffFileBytes(StaffList)}},
+                           {{list, OldBackupPath(list), CurrentFortnightListBytes()},
+                            {staff, QString(), StaffFileBytes(StaffList)}},
                            &error)) {
         ReportError(error.isEmpty() ? QStringLiteral("Errore di scrittura: ") + list : error);
         return false;

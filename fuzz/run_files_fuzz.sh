@@ -8,18 +8,9 @@ cxx=$1 source=$2 build=$3 seconds=$4 library=$5
 shift 5
 sources=("$@")
 
-if [ -z "$cxx" ] || ! command -v "$cxx" >/dev/null 2>&1; then
-    echo "SKIPPED: clang++ not found; install clang and libclang-rt-14-dev to fuzz the file readers"
-    exit 77
-fi
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
-if ! "$cxx" -fsanitize=fuzzer,address "$probe/p.cpp" -o "$probe/p" >"$probe/log" 2>&1; then
-    echo "SKIPPED: $cxx cannot link libFuzzer (install libclang-rt-14-dev):"
-    cat "$probe/log"
-    exit 77
-fi
+# shellcheck source=require_libfuzzer.sh
+source "$(dirname "$0")/require_libfuzzer.sh"
+require_libfuzzer "$cxx" "the file readers"
 
 flags_file="$build/files_fuzz_flags.txt"
 includes=$(sed -n 1p "$flags_file")
@@ -45,7 +36,7 @@ printf 'leak:libfontconfig.so\nleak:FcPattern\nleak:FcFontSet\n' >"$build/files_
 export LSAN_OPTIONS="suppressions=$build/files_fuzz_lsan.supp:print_suppressions=0"
 export QT_HASH_SEED=0
 corpus=$(mktemp -d)
-trap 'rm -rf "$probe" "$corpus"' EXIT
+trap 'rm -rf "$corpus"' EXIT
 mapfile -t known < <(find "$source/fuzz/files_regressions" -type f | sort)
 if ! "$binary" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 "${known[@]}"; then
     echo "FAILED: an input of an earlier fault breaks a reader again (see above)"

@@ -104,8 +104,13 @@ void KeepBackup(const QByteArray& file, const QString& backupPath)
         }
         copy.close();
     }
-    if (!made || ::rename(temporary.constData(), backup.constData()) != 0)
+    if (!made || ::rename(temporary.constData(), backup.constData()) != 0) {
         ::unlink(temporary.constData());
+        return;
+    }
+    // A backup that already is the same file (a killed save left it so) makes the rename do
+    // nothing, and the new name would stay behind.
+    ::unlink(temporary.constData());
 }
 
 // The resolved file a save replaces (a link's target), or an empty name when none can be.

@@ -56,7 +56,6 @@ protected:
         PriceColumnIndex = 0;
         AlwaysShowSearchedItem = false;
         SetAtomicSaveFailureAfterBytes(-1);
-        // Opening a list without parameters reads the system settings again.
         ASSERT_TRUE(SaveSystemSettings());
         CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
         PriceListBaseName[0] = CurrentBillPath;

@@ -698,8 +698,7 @@ TEST_F(PriceListSaves, ACutArticleSaveSaysWhatAReaderThenFinds)
             const QStringList texts = DialogHook::MessageTexts();
             const bool kept = !texts.filter("conservata").isEmpty();
             EXPECT_EQ(Reread(1), saved || kept ? &NewVersion : &OldVersion) << texts.join('|').toStdString();
-            if (!saved)
-                EXPECT_FALSE(texts.isEmpty());
+            EXPECT_TRUE(saved || !texts.isEmpty());
         });
 }
 
