@@ -3,11 +3,12 @@
 #include "core/globalhelpers.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/categories.h"
+#include "documents/worksbodytable.h"
 #include "platform/cp1252.h"
 #include "platform/griddata.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "pricelist/categories.h"
 
 #include <algorithm>
 

@@ -6,14 +6,15 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/categories.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbook.h"
+#include "documents/worksbodytable.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "platform/textfile.h"
+#include "pricelist/categories.h"
 #include "reports/reportbuildertools.h"
 
 #include <algorithm>

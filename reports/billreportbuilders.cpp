@@ -6,12 +6,12 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/billsummary.h"
-#include "documents/categories.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "pricelist/articledescriptions.h"
+#include "pricelist/categories.h"
 #include "reports/reportbuildertools.h"
 
 #include <algorithm>
