@@ -12,3 +12,8 @@ void OpenWithShell(const QString& file);
 void ExploreFolder(const QString& folder);
 // A web page or a mail message opens with the platform's browser or mail program.
 void OpenWebPage(const QUrl& url);
+
+// True when the desktop would run the file rather than show it: the execute bit, a launcher or
+// script by its name, or a program, launcher or script by its detected type. Such a file is
+// never handed to the shell from a document.
+bool IsRunnableFile(const QString& file);
