@@ -75,6 +75,7 @@ void LoadStartupState()
     LoadSystemSettings();
     ValidateFormatCodes();
     LoadSessionSettings();
+    EnsureWorkingFolder();
     StoreToday();
     if (commandLayer.LoadDocumentState)
         commandLayer.LoadDocumentState();
