@@ -52,8 +52,12 @@ inline QList<GeneratedTariffRow> GeneratedTariffRows(int rows, unsigned seed = 4
             r.lines << line;
         }
         // Every hundredth description has a line of 2,000 characters.
-        if (row % 100 == 0)
-            r.lines.last() = r.lines.last().leftJustified(2000 - 7, QLatin1Char('x'), true) + QStringLiteral(" Rck 40");
+        if (row % 100 == 0) {
+            QString& last = r.lines.last();
+            while (last.size() < 2000 - 20)
+                last += QStringLiteral(" ") + QString::fromUtf8(words[word(random)]);
+            last = last.left(2000 - 20) + QStringLiteral(" calcestruzzo Rck 40");
+        }
         r.unit = QString::fromLatin1(units[row % 8]);
         r.price = (row % 5000) + (row % 100) / 100.0;
         r.labour = row % 70;
