@@ -40,10 +40,14 @@
 #include "pricelist/articleimportwizard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/articlesearchwindow.h"
+#include "pricelist/articletableeditor.h"
+#include "pricelist/bulkmodification.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparamswindow.h"
+#include "pricelist/pricelistprint.h"
+#include "pricelist/pricelistsort.h"
 #include "pricelist/searchgroupswindow.h"
 #include "pricelist/unitsofmeasurewindow.h"
 #include "reports/accountingprintchooser.h"
@@ -134,6 +138,18 @@ void RegisterMainCommands()
     Register("Importa1", ModulePriceList, [] { ShowImportArticles(1); });
     Register("Categorie2", ModulePriceList,
              [] { ShowCategoryListsEditor(1, QStringLiteral("elencop/categorie_ep.html"), 1); });
+    Register("Stampa1", ModulePriceList, [] {
+        if (PickArticles(false, ActivePriceListSlot))
+            PrintArticles(ActivePriceListSlot);
+        AfterCommandRefresh();
+    });
+    Register("ModificaPrezzi1", ModulePriceList, [] { BulkModifyArticles(ActivePriceListSlot); });
+    Register("ModificaDatiinTabella1", ModulePriceList, [] {
+        if (PickArticles(false, ActivePriceListSlot))
+            EditArticlesInTable(ActivePriceListSlot);
+        AfterCommandRefresh();
+    });
+    Register("Ordina1", ModulePriceList, [] { SortPriceList(ActivePriceListSlot); });
 
     // "Computo"
     Register("Nuovo_Cmet", ModuleBillOfQuantities, [] {

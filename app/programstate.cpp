@@ -14,6 +14,8 @@
 #include "platform/dialoghook.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articlesearch.h"
+#include "pricelist/articletableeditor.h"
+#include "pricelist/bulkmodification.h"
 #include "pricelist/pricelistfiles.h"
 #include "reports/billprintchooser.h"
 #include "reports/gridreport.h"
@@ -45,6 +47,8 @@ void ResetProgramState()
     CardSlot = ActivePriceListSlot;
     CardFinalLine.clear();
     SharedSearchSettings = {};
+    BulkModification = BulkModificationState{};
+    ArticleTableDescriptionChars = 100;
     ClearCategoryLists();
     ResetBillState();
     ResetBookState();

@@ -74,6 +74,9 @@ const CommandCase WindowCommands[] = {
     {"Visualizza1", "TFormSelezMan"},
     {"Cancella2", "TFormSelezMan"},
     {"Categorie2", "TForm13"},
+    {"ModificaPrezzi1", "TForm41"},
+    {"ModificaDatiinTabella1", "TFormSelezMan"}, // the articles are picked first
+    {"Stampa1", "TFormSelezMan"},
     {"Importa1", "TFormImportaArtc"},
     {"Unitdimisura1", "TForm_Umis"},
     {"Categorie3", "TForm13"},

@@ -26,6 +26,11 @@ const QSet<QString> AllowedUpwardIncludes = {
     "pricelist/articlepicker.cpp -> documents/categories.h",
     // The advanced article search selects the articles a bill or a measurement book uses.
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
+    // The price-list print names the categories and shows its lines in the text preview.
+    "pricelist/pricelistprint.cpp -> documents/categories.h",
+    "pricelist/pricelistprint.cpp -> reports/textpreview.h",
+    // The bulk change of categories looks the list's category names up.
+    "pricelist/bulkmodification.cpp -> documents/categories.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
     // The print settings dialogs open the covers of the document they print.

@@ -8,6 +8,18 @@
 
 #include <QStringList>
 
+// The bytes of a list's category file: for each number its category and sub-category, then the
+// works bodies.
+inline QByteArray CategoryFile(const QStringList& bodies, const QStringList& categories, const QStringList& subs)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 180; ++i)
+        bytes += categories.value(i).toLatin1() + "\r\n" + subs.value(i).toLatin1() + "\r\n";
+    for (int i = 0; i < 180; ++i)
+        bytes += bodies.value(i).toLatin1() + "\r\n";
+    return bytes;
+}
+
 // A program folder of its own with both slots pointing into it and every price-list global
 // back at its start-up value.
 class PriceListTest : public ProgramFolderTest

@@ -1,0 +1,300 @@
+#include "pricelist/articletableeditor.h"
+
+#include "core/gridtools.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "core/widgethelpers.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "pricelist/articleindex.h"
+#include "pricelist/bulkmodification.h"
+#include "pricelist/pricelistfiles.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <cmath>
+
+int ArticleTableDescriptionChars = 100;
+
+namespace {
+
+template <typename T> T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+const char* const Headings[TableColumnCount] = {"Descrizione", "Codice Artc.", "Prezzo 1", "% Manodopera",
+                                                "% Sicurezza"};
+
+FormatCode ColumnCode(int col)
+{
+    return col == TablePrice ? PriceFormatCodes[0] : PercentCode;
+}
+
+QString FormatCell(FormatCode code, double x)
+{
+    QString text;
+    RoundAndFormatNumber(x, code, true, text);
+    return text;
+}
+
+} // namespace
+
+int ArticleTableFixedColumns(const ArticleTableUpdate& update)
+{
+    if (update.Prices)
+        return 2;
+    return update.Labour ? 3 : 4;
+}
+
+void ArticleTableNextCell(const ArticleTableUpdate& update, int rowCount, int& col, int& row)
+{
+    const bool lastRow = row >= rowCount - 1;
+    const int ticked = int(update.Prices) + int(update.Labour) + int(update.Safety);
+    if (ticked <= 1) {
+        if (!lastRow)
+            ++row;
+        return;
+    }
+    const int sum = (update.Prices ? 1 : 0) + (update.Labour ? 2 : 0) + (update.Safety ? 4 : 0);
+    const int last = sum == 3 ? TableLabour : TableSafety;
+    const int first = sum == 6 ? TableLabour : TablePrice;
+    if (col < last) {
+        col += sum == 5 ? 2 : 1;
+    } else if (!lastRow) {
+        col = first;
+        ++row;
+    }
+}
+
+bool FillArticleTable(int slot, int maxDescriptionChars, GridData& grid, std::vector<TArticleIndexNode*>& rows)
+{
+    if (grid.ColCount() < TableColumnCount)
+        grid.SetColCount(TableColumnCount);
+    if (grid.RowCount() < 2)
+        grid.SetRowCount(2);
+    for (int col = 0; col < TableColumnCount; ++col)
+        grid.SetCells(col, 0, QString::fromLatin1(Headings[col]));
+    if (slot < 0 || slot >= PriceListSlotCount || !ArticleIndex[slot].Head || !OpenArticleFile(slot))
+        return false;
+    const int selected = CountSelectedNodes(ArticleIndex[slot].Head);
+    grid.SetRowCount(std::max(2, selected + 1));
+    for (int row = 1; row < grid.RowCount(); ++row)
+        for (int col = 0; col < grid.ColCount(); ++col)
+            grid.SetCells(col, row, QString());
+    rows.assign(1, nullptr);
+    const int size = ArticleFile.RecordCount();
+    for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
+        if (!node->Selected || node->ArticleRecNo >= size)
+            continue;
+        const int row = int(rows.size());
+        if (row >= grid.RowCount())
+            grid.SetRowCount(grid.RowCount() + 10);
+        rows.push_back(node);
+        grid.SetCells(TableDescription, row,
+                      TruncateWithEllipsis(CapitalizeFirst(node->DescriptionStart), maxDescriptionChars));
+        grid.SetCells(TableCode, row, node->ItemCode);
+        CurrentArticleNode[slot] = node;
+        ReadArticleRecord(node->ArticleRecNo);
+        grid.SetCells(TablePrice, row, FormatCell(PriceFormatCodes[0], CurrentArticle.Prices[0]));
+        grid.SetCells(TableLabour, row, FormatCell(PercentCode, CurrentArticle.LabourPercent));
+        grid.SetCells(TableSafety, row, FormatCell(PercentCode, CurrentArticle.SafetyPercent));
+    }
+    CloseArticleFile();
+    return true;
+}
+
+bool SaveArticleTable(int slot, const GridData& grid, const std::vector<TArticleIndexNode*>& rows,
+                      const ArticleTableUpdate& update, QStringList& badCells,
+                      const std::function<void(int percent)>& progress)
+{
+    if (slot < 0 || slot >= PriceListSlotCount || !OpenArticleAndIndexFiles(slot))
+        return false;
+    const int size = ArticleFile.RecordCount();
+    const int total = std::max(1, int(rows.size()) - 1);
+    bool ok = true;
+    int count = 0;
+    // Each row stands for the article it was filled from: two articles with one code stay apart.
+    for (int row = 1; ok && row < int(rows.size()) && row < grid.RowCount(); ++row) {
+        TArticleIndexNode* node = rows[row];
+        if (!node || node->ArticleRecNo < 1 || node->ArticleRecNo >= size)
+            continue;
+        CurrentArticleNode[slot] = node;
+        if (!ReadArticleRecord(node->ArticleRecNo)) {
+            ok = false;
+            break;
+        }
+        // A cell that is no number keeps the stored value: reading it as 0 would wipe a price.
+        const auto take = [&](bool ticked, int col, auto apply) {
+            if (!ticked)
+                return;
+            double value = 0;
+            const QString text = grid.Cells(col, row);
+            if (TryParseReal(text, ColumnCode(col), value))
+                apply(value);
+            else
+                badCells << node->ItemCode + QStringLiteral(": ") + text;
+        };
+        take(update.Prices, TablePrice, [&](double v) {
+            CurrentArticle.Prices[0] = v;
+            node->Prices[0] = v;
+        });
+        take(update.Labour, TableLabour, [&](double v) { CurrentArticle.LabourPercent = float(v); });
+        take(update.Safety, TableSafety, [&](double v) { CurrentArticle.SafetyPercent = float(v); });
+        ok = WriteArticleInPlace(*node, count);
+        if (progress)
+            progress(int(std::lround(count * 100.0 / total)));
+    }
+    return CloseArticleAndIndexFiles() && ok;
+}
+
+// ---- The window ----
+
+TFormModTab::TFormModTab(int slot, QWidget* parent)
+    : PositionedDialog(QStringLiteral("TFormModTab"), parent), slot_(slot)
+{
+    setWindowTitle(QStringLiteral("Modifica rapida dei dati degli articoli"));
+    resize(760, 480);
+    SetKeepDesignGeometryWithoutFile(true);
+    Data.SetColCount(TableColumnCount);
+    Data.SetRowCount(2);
+    Data.SetFixedRows(1);
+    StringGrid1 = Named(new StringGrid(&Data, this), "StringGrid1");
+    StringGrid1->SetEditable(true);
+    StringGrid1->SetTabMovesBetweenCells(true);
+    StringGrid1->SetColumnSizing(true);
+
+    auto* parameters = Named(new QGroupBox(QStringLiteral(" Parametri "), this), "GroupBox1");
+    Label2 = Named(new QLabel(parameters), "Label2");
+    CheckBox1 = Named(new QCheckBox(QStringLiteral("Prezzi"), parameters), "CheckBox1");
+    CheckBox2 = Named(new QCheckBox(QStringLiteral("% Manodopera"), parameters), "CheckBox2");
+    CheckBox2->setChecked(true);
+    CheckBox3 = Named(new QCheckBox(QStringLiteral("% Sicurezza"), parameters), "CheckBox3");
+    SpinEdit1 = Named(new QSpinBox(parameters), "SpinEdit1");
+    SpinEdit1->setRange(-999999, 999999);
+    JvXPButton1 = MakeNamedButton(parameters, "JvXPButton1", QStringLiteral("Rileggi"));
+    auto* parametersLayout = new QHBoxLayout(parameters);
+    parametersLayout->addWidget(Label2, 1);
+    parametersLayout->addWidget(new QLabel(QStringLiteral("Aggiornare:"), parameters));
+    parametersLayout->addWidget(CheckBox1);
+    parametersLayout->addWidget(CheckBox2);
+    parametersLayout->addWidget(CheckBox3);
+    parametersLayout->addWidget(new QLabel(QStringLiteral("Max caratteri descr."), parameters));
+    parametersLayout->addWidget(SpinEdit1);
+    parametersLayout->addWidget(JvXPButton1);
+
+    Panel1n = Named(new GradientPanel(this), "Panel1n");
+    ProgressBar1 = Named(new GradientProgressBar(Panel1n), "ProgressBar1");
+    ProgressBar1->setRange(0, 100);
+    BitBtn3n = MakeNamedButton(Panel1n, "BitBtn3n", QStringLiteral("Salva"));
+    BitBtn5n = MakeNamedButton(Panel1n, "BitBtn5n", QStringLiteral("&Help"));
+    BitBtn4n = MakeNamedButton(Panel1n, "BitBtn4n", QStringLiteral("Annulla"));
+    auto* panelLayout = new QHBoxLayout(Panel1n);
+    panelLayout->addWidget(ProgressBar1, 1);
+    panelLayout->addWidget(BitBtn3n);
+    panelLayout->addWidget(BitBtn5n);
+    panelLayout->addWidget(BitBtn4n);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(StringGrid1, 1);
+    layout->addWidget(parameters);
+    layout->addWidget(Panel1n);
+
+    for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3})
+        connect(box, &QCheckBox::toggled, this, &TFormModTab::UpdateColumns);
+    connect(JvXPButton1, &QPushButton::clicked, this, &TFormModTab::FillTable);
+    connect(BitBtn3n, &QPushButton::clicked, this, &TFormModTab::Save);
+    connect(BitBtn5n, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("elencoP\\modifica_prezzi.html")); });
+    connect(BitBtn4n, &QPushButton::clicked, this, &QDialog::reject);
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) {
+        return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && CellKey(key);
+    });
+    InstallInterfaceColours(this);
+    UpdateColumns();
+}
+
+ArticleTableUpdate TFormModTab::Update() const
+{
+    return {CheckBox1->isChecked(), CheckBox2->isChecked(), CheckBox3->isChecked()};
+}
+
+void TFormModTab::FillTable()
+{
+    ProgressBar1->setVisible(false);
+    ProgressBar1->setValue(0);
+    Label2->setText(PriceListBaseName[slot_]);
+    FillArticleTable(slot_, SpinEdit1->value(), Data, Rows);
+    AutoFitGridColumns(*StringGrid1, 0, TableColumnCount - 1, 0, Data.RowCount() - 1, 70);
+    UpdateColumns();
+}
+
+void TFormModTab::UpdateColumns()
+{
+    const ArticleTableUpdate update = Update();
+    Data.SetFixedCols(ArticleTableFixedColumns(update));
+    BitBtn3n->setEnabled(update.Any());
+}
+
+bool TFormModTab::CellKey(int key)
+{
+    Q_UNUSED(key);
+    int col = StringGrid1->Col();
+    int row = StringGrid1->Row();
+    if (row < 1 || col < TablePrice)
+        return false;
+    StringGrid1->ApplyPlusRule(col, row);
+    QString text;
+    ReformatNumberText(Data.Cells(col, row), ColumnCode(col), true, text);
+    StringGrid1->SetCells(col, row, text);
+    if (StringGrid1->EditorMode())
+        StringGrid1->SetEditorMode(false);
+    ArticleTableNextCell(Update(), Data.RowCount(), col, row);
+    StringGrid1->SetCurrentCell(col, row);
+    return true;
+}
+
+void TFormModTab::Save()
+{
+    ProgressBar1->setVisible(true);
+    QStringList badCells;
+    SaveArticleTable(slot_, Data, Rows, Update(), badCells, [this](int percent) {
+        if (ProgressBar1->value() + 3 < percent) {
+            ProgressBar1->setValue(percent);
+            repaint();
+        }
+    });
+    if (!badCells.isEmpty())
+        ReportError(QStringLiteral("dati numerici errati, valori lasciati invariati: ") +
+                    badCells.join(QStringLiteral(", ")));
+    accept();
+}
+
+void TFormModTab::resizeEvent(QResizeEvent* event)
+{
+    PositionedDialog::resizeEvent(event);
+    if (StringGrid1)
+        AutoFitGridColumns(*StringGrid1, 0, TableColumnCount - 1, 0, Data.RowCount() - 1, 70);
+}
+
+void EditArticlesInTable(int slot)
+{
+    TFormModTab form(slot, QApplication::activeWindow());
+    form.SpinEdit1->setValue(ArticleTableDescriptionChars);
+    AllowExpressions = true;
+    form.FillTable();
+    DialogHook::ExecModal(&form);
+    ArticleTableDescriptionChars = form.SpinEdit1->value();
+    AllowExpressions = false;
+}

@@ -1,0 +1,343 @@
+#include "pricelist/pricelistsort.h"
+
+#include "core/globalhelpers.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/widgethelpers.h"
+#include "core/windowpositions.h"
+#include "platform/atomicsave.h"
+#include "platform/binaryio.h"
+#include "platform/cp1252.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "pricelist/articleindex.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
+#include <vector>
+
+namespace {
+
+template <typename T> T* Named(T* widget, const char* name)
+{
+    widget->setObjectName(QString::fromLatin1(name));
+    return widget;
+}
+
+// The fields of a node that mirror its index record: what moves when two nodes change places.
+struct IndexContent
+{
+    int32_t ItemNumber;
+    int32_t ArticleRecNo;
+    QString ItemCode;
+    uint8_t WorksBody, Category, SubCategory;
+    QString Unit;
+    std::array<double, 3> Prices;
+    QString DescriptionStart;
+};
+
+IndexContent ContentOf(const TArticleIndexNode& node)
+{
+    return {node.ItemNumber,  node.ArticleRecNo, node.ItemCode, node.WorksBody,       node.Category,
+            node.SubCategory, node.Unit,         node.Prices,   node.DescriptionStart};
+}
+
+void PutContent(TArticleIndexNode& node, IndexContent&& content)
+{
+    node.ItemNumber = content.ItemNumber;
+    node.ArticleRecNo = content.ArticleRecNo;
+    node.ItemCode = std::move(content.ItemCode);
+    node.WorksBody = content.WorksBody;
+    node.Category = content.Category;
+    node.SubCategory = content.SubCategory;
+    node.Unit = std::move(content.Unit);
+    node.Prices = content.Prices;
+    node.DescriptionStart = std::move(content.DescriptionStart);
+}
+
+struct SortEntry
+{
+    QByteArray text; // codes and descriptions as stored bytes: memcmp order is the 8-bit order
+    int32_t number = 0;
+    int position = 0;
+};
+
+} // namespace
+
+void SortIndexNodes(int slot, PriceListSortKey key, bool alignRight, const SortProgress& progress)
+{
+    if (slot < 0 || slot >= PriceListSlotCount)
+        return;
+    std::vector<TArticleIndexNode*> nodes;
+    for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
+        nodes.push_back(node);
+    const int count = int(nodes.size());
+    std::vector<SortEntry> entries(count);
+    for (int i = 0; i < count; ++i) {
+        SortEntry& entry = entries[i];
+        entry.position = i;
+        switch (key) {
+        case SortByItemNumber:
+            entry.number = nodes[i]->ItemNumber;
+            break;
+        case SortByItemCode:
+            entry.text = ToCp1252(alignRight ? SortableCode(nodes[i]->ItemCode) : nodes[i]->ItemCode);
+            break;
+        case SortByDescription:
+            entry.text = ToCp1252(nodes[i]->DescriptionStart);
+            break;
+        }
+    }
+    if (key == SortByItemNumber)
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const SortEntry& a, const SortEntry& b) { return a.number < b.number; });
+    else
+        std::stable_sort(entries.begin(), entries.end(),
+                         [](const SortEntry& a, const SortEntry& b) { return a.text < b.text; });
+
+    std::vector<IndexContent> contents;
+    contents.reserve(count);
+    for (const SortEntry& entry : entries)
+        contents.push_back(ContentOf(*nodes[entry.position]));
+    for (int i = 0; i < count; ++i) {
+        PutContent(*nodes[i], std::move(contents[i]));
+        if (progress)
+            progress(i + 1, count);
+    }
+    InvalidateArticleLookup(slot);
+}
+
+bool RenumberArticles(int slot, const RenumberRequest& request, const SortProgress& progress)
+{
+    if (slot < 0 || slot >= PriceListSlotCount)
+        return false;
+    CloseArticleFile();
+    // A change left in the journal reaches the records before they are read here.
+    CompletePriceListJournal(slot);
+    if (!OpenArticleFile(slot)) {
+        RewriteAndReloadIndex(slot);
+        return false;
+    }
+    const int size = ArticleFile.RecordCount();
+    const QString path = ArticleFile.Path();
+    CloseArticleFile();
+
+    QFile file(path);
+    QByteArray data;
+    if (file.open(QIODevice::ReadOnly))
+        data = file.readAll();
+    if (file.error() != QFileDevice::NoError || data.size() < qint64(size) * TArticleRecord::Size) {
+        ReportError(QStringLiteral("Errore di lettura [") + QDir::toNativeSeparators(path) + QStringLiteral("]: ") +
+                    file.errorString());
+        RewriteAndReloadIndex(slot);
+        return false;
+    }
+    file.close();
+    const QByteArray old = data;
+
+    // Numbers stay below 999999: a start that would pass it is lowered by what the file could
+    // need. 64 bits, since the spin boxes have no limits.
+    const int64_t span = int64_t(size) * request.Increment;
+    int64_t current = request.Start + span > 999999 ? 999999 - span : request.Start;
+
+    struct Previous
+    {
+        TArticleIndexNode* node;
+        int32_t number;
+        QString code;
+    };
+    std::vector<Previous> previous;
+    int count = 0;
+    for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
+        ++count;
+        if (progress)
+            progress(count, size);
+        const auto value = static_cast<int32_t>(
+            std::clamp<int64_t>(current, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
+        previous.push_back({node, node->ItemNumber, node->ItemCode});
+        if (request.Numeric)
+            node->ItemNumber = value;
+        if (request.Alphanumeric)
+            node->ItemCode = FormatNumber(0, false, value).left(ArticleRecordOffsets::ItemCodeChars);
+        // Record 0 is the header; a node pointing there or past the end has no record to change.
+        if (node->ArticleRecNo >= 1 && node->ArticleRecNo < size) {
+            const int offset = node->ArticleRecNo * TArticleRecord::Size;
+            QByteArray record = data.mid(offset, TArticleRecord::Size);
+            PutInt32(record, ArticleRecordOffsets::ItemNumber, node->ItemNumber);
+            PutShortString(record, ArticleRecordOffsets::ItemCode, ArticleRecordOffsets::ItemCodeChars, node->ItemCode);
+            data.replace(offset, TArticleRecord::Size, record);
+        }
+        current += request.Increment;
+    }
+    QString error;
+    if (data != old && !SaveFileAtomically(path, data, &error)) {
+        ReportError(QStringLiteral("Nuova numerazione non eseguita [") + QDir::toNativeSeparators(path) +
+                    QStringLiteral("]: ") + error);
+        // The index is still written, in its present order with the old numbers.
+        for (Previous& p : previous) {
+            p.node->ItemNumber = p.number;
+            p.node->ItemCode = p.code;
+        }
+        RewriteAndReloadIndex(slot);
+        return false;
+    }
+    // The index must follow; when it cannot, the records go back to their old numbers, so that
+    // records and the old index agree.
+    const bool written = RewriteIndexFile(slot);
+    if (!written && data != old && !SaveFileAtomically(path, old, &error))
+        ReportError(QStringLiteral("Articoli rinumerati con l'indice precedente [") + QDir::toNativeSeparators(path) +
+                    QStringLiteral("]: ") + error);
+    LoadPriceListIndex(slot);
+    return written;
+}
+
+bool RewriteAndReloadIndex(int slot)
+{
+    const bool written = RewriteIndexFile(slot);
+    LoadPriceListIndex(slot);
+    return written;
+}
+
+// ---- The window ----
+
+TForm4::TForm4(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
+{
+    setObjectName(QStringLiteral("TForm4"));
+    setWindowTitle(QStringLiteral("Ordina Prezzario"));
+    setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
+
+    RadioGroup1 = Named(new RadioGroup(QStringLiteral("Ordinare per ..."), this), "RadioGroup1");
+    RadioGroup1->SetItems({QStringLiteral("codice numerico"), QStringLiteral("codice alfanumerico"),
+                           QStringLiteral("descrizione"), QStringLiteral("altro ...")});
+    RadioGroup1->SetItemIndex(0);
+
+    GroupBox1 = Named(new QGroupBox(QStringLiteral(" Nuova numerazione codice articolo ..."), this), "GroupBox1");
+    auto makeSpin = [this](const char* name) {
+        auto* spin = Named(new QSpinBox(GroupBox1), name);
+        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        spin->setValue(1);
+        return spin;
+    };
+    SpinEdit1 = makeSpin("SpinEdit1");
+    SpinEdit2 = makeSpin("SpinEdit2");
+    CheckBox1 = Named(new QCheckBox(QStringLiteral("numerico"), GroupBox1), "CheckBox1");
+    CheckBox1->setChecked(true);
+    CheckBox2 = Named(new QCheckBox(QStringLiteral("alfanumerico"), GroupBox1), "CheckBox2");
+    auto* groupLayout = new QVBoxLayout(GroupBox1);
+    auto* startRow = new QHBoxLayout;
+    startRow->addWidget(new QLabel(QStringLiteral("valore iniziale"), GroupBox1));
+    startRow->addWidget(SpinEdit1);
+    startRow->addWidget(new QLabel(QStringLiteral("incremento"), GroupBox1));
+    startRow->addWidget(SpinEdit2);
+    auto* checkRow = new QHBoxLayout;
+    checkRow->addWidget(CheckBox1);
+    checkRow->addWidget(CheckBox2);
+    groupLayout->addLayout(startRow);
+    groupLayout->addLayout(checkRow);
+
+    CheckBox3 = Named(new QCheckBox(QStringLiteral("Allinea codice alfanumerico a destra"), this), "CheckBox3");
+
+    Panel1 = Named(new QWidget(this), "Panel1");
+    Gauge1 = Named(new QProgressBar(Panel1), "Gauge1");
+    Label3 = Named(new QLabel(Panel1), "Label3");
+    auto* progressLayout = new QHBoxLayout(Panel1);
+    progressLayout->addWidget(Gauge1, 1);
+    progressLayout->addWidget(Label3);
+
+    Panel1n = Named(new GradientPanel(this), "Panel1n");
+    BitBtn1n = MakeNamedButton(Panel1n, "BitBtn1n", QStringLiteral("Ordina"));
+    BitBtn2n = MakeNamedButton(Panel1n, "BitBtn2n", QStringLiteral("&Annulla"));
+    BitBtn3n = MakeNamedButton(Panel1n, "BitBtn3n", QStringLiteral("&Help"));
+    auto* panelLayout = new QHBoxLayout(Panel1n);
+    panelLayout->addStretch();
+    panelLayout->addWidget(BitBtn1n);
+    panelLayout->addWidget(BitBtn2n);
+    panelLayout->addWidget(BitBtn3n);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(RadioGroup1);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(CheckBox3);
+    layout->addWidget(Panel1);
+    layout->addWidget(Panel1n);
+
+    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, &TForm4::UpdateForKey);
+    connect(BitBtn1n, &QPushButton::clicked, this, &TForm4::Run);
+    connect(BitBtn2n, &QPushButton::clicked, this, &QDialog::reject);
+    connect(BitBtn3n, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("elencoP\\ordina_ep.html")); });
+    InstallInterfaceColours(this);
+    CentreOnMainWindowWhenShown(this);
+    Panel1->setVisible(false);
+    UpdateForKey();
+}
+
+void TForm4::UpdateForKey()
+{
+    const int key = RadioGroup1->ItemIndex();
+    GroupBox1->setVisible(key == 3);
+    CheckBox3->setVisible(key == SortByItemCode);
+    BitBtn1n->setText(key == 3 ? QStringLiteral("Nuova numerazione") : QStringLiteral("Ordina"));
+}
+
+void TForm4::ShowProgress(int count, int total)
+{
+    const int step = std::max(1, total / 100);
+    if (count % step != 0)
+        return;
+    Gauge1->setRange(1, std::max(1, total));
+    Gauge1->setValue(count);
+    Label3->setText(QString::number(count) + QStringLiteral(" / ") + QString::number(total));
+    repaint();
+}
+
+void TForm4::Run()
+{
+    Panel1->setVisible(true);
+    const int key = RadioGroup1->ItemIndex();
+    const auto progress = [this](int count, int total) { ShowProgress(count, total); };
+    if (key == 3) {
+        RenumberRequest request;
+        request.Start = SpinEdit1->value();
+        request.Increment = SpinEdit2->value();
+        request.Numeric = CheckBox1->isChecked();
+        request.Alphanumeric = CheckBox2->isChecked();
+        // Refused, the index is still written in its present order.
+        if (AskYesNo(QString::fromUtf8("La nuova numerazione dell'elenco prezzi può comportare la perdita del "
+                                       "collegamento agli articoli degli elaborati ad esso associati. "
+                                       "Confermi numerazione?")))
+            RenumberArticles(slot_, request, progress);
+        else
+            RewriteAndReloadIndex(slot_);
+    } else {
+        if (key >= 0)
+            SortIndexNodes(slot_, PriceListSortKey(key), key == SortByItemCode && CheckBox3->isChecked(), progress);
+        RewriteAndReloadIndex(slot_);
+    }
+    accept();
+}
+
+void SortPriceList(int slot)
+{
+    if (slot < 0 || slot >= PriceListSlotCount)
+        return;
+    if (!ArticleIndex[slot].Head) {
+        ReportError(QStringLiteral("Elenco Prezzi senza articoli"));
+        return;
+    }
+    TForm4 form(slot, QApplication::activeWindow());
+    DialogHook::ExecModal(&form);
+}

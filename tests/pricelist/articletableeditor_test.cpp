@@ -1,0 +1,137 @@
+#include "core/numberformat.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "pricelist/articletableeditor.h"
+#include "pricelistfixture.h"
+#include "support/dialogs.h"
+
+#include <QCheckBox>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTest>
+
+namespace {
+
+class ArticleTableEditorTest : public PriceListTest
+{
+protected:
+    // Two articles share the code "X"; a third has its own. All selected.
+    void MakeList()
+    {
+        AddPricedArticle(1, 1, "X", 10, 20, 1, "Scavo di sbancamento in terreno");
+        AddPricedArticle(1, 2, "X", 11, 21, 2, "Rinterro");
+        AddPricedArticle(1, 3, "Y", 12, 22, 3, "Muratura");
+        SelectAllArticles(true, 1);
+    }
+    // Price 1, labour and safety of each article as stored.
+    QStringList Stored()
+    {
+        QStringList items;
+        ClosePriceListFiles();
+        EXPECT_TRUE(OpenArticleFile(1));
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            ReadArticleRecord(node->ArticleRecNo);
+            EXPECT_EQ(node->Prices[0], CurrentArticle.Prices[0]);
+            items << QStringLiteral("%1/%2/%3")
+                         .arg(CurrentArticle.Prices[0])
+                         .arg(CurrentArticle.LabourPercent)
+                         .arg(CurrentArticle.SafetyPercent);
+        }
+        CloseArticleFile();
+        return items;
+    }
+};
+
+TEST_F(ArticleTableEditorTest, EnterMovesThroughTheTickedColumns)
+{
+    struct Case
+    {
+        ArticleTableUpdate update;
+        int col, row;
+        int expectedCol, expectedRow;
+    };
+    const Case cases[] = {
+        {{false, true, false}, TableLabour, 1, TableLabour, 2},
+        {{false, true, false}, TableLabour, 3, TableLabour, 3}, // the last row stays
+        {{true, false, true}, TablePrice, 1, TableSafety, 1},
+        {{true, false, true}, TableSafety, 1, TablePrice, 2},
+        {{true, true, false}, TablePrice, 1, TableLabour, 1},
+        {{true, true, false}, TableLabour, 1, TablePrice, 2},
+        {{false, true, true}, TableSafety, 2, TableLabour, 3},
+        {{true, true, true}, TableLabour, 1, TableSafety, 1},
+        {{true, true, true}, TableSafety, 3, TableSafety, 3},
+    };
+    for (const Case& c : cases) {
+        int col = c.col;
+        int row = c.row;
+        ArticleTableNextCell(c.update, 4, col, row);
+        EXPECT_EQ(col, c.expectedCol) << c.col << "," << c.row;
+        EXPECT_EQ(row, c.expectedRow) << c.col << "," << c.row;
+    }
+    EXPECT_EQ(ArticleTableFixedColumns({true, false, false}), 2);
+    EXPECT_EQ(ArticleTableFixedColumns({false, true, true}), 3);
+    EXPECT_EQ(ArticleTableFixedColumns({false, false, true}), 4);
+}
+
+TEST_F(ArticleTableEditorTest, EachRowSavesIntoItsOwnArticleAndBadCellsKeepTheirValue)
+{
+    MakeList();
+    GridData grid;
+    std::vector<TArticleIndexNode*> rows;
+    ASSERT_TRUE(FillArticleTable(1, 10, grid, rows));
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(grid.Cells(TableDescription, 1), "Scavo di ...");
+    EXPECT_EQ(grid.Cells(TableCode, 2), "X");
+    EXPECT_EQ(grid.Cells(TablePrice, 2), "11,00");
+    EXPECT_EQ(grid.Cells(TableLabour, 3), "22");
+
+    grid.SetCells(TablePrice, 1, "10,5");
+    grid.SetCells(TablePrice, 2, "dieci"); // no number: the price stays 11
+    grid.SetCells(TableLabour, 1, "30");
+    grid.SetCells(TableLabour, 2, "31");
+    grid.SetCells(TableSafety, 3, "9"); // not ticked: not saved
+    QStringList bad;
+    ASSERT_TRUE(SaveArticleTable(1, grid, rows, {true, true, false}, bad));
+    EXPECT_EQ(bad, QStringList{"X: dieci"});
+    EXPECT_EQ(Stored(), (QStringList{"10.5/30/1", "11/31/2", "12/22/3"}));
+}
+
+TEST_F(ArticleTableEditorTest, WindowFillsCopiesWithPlusAndSaves)
+{
+    MakeList();
+    ArticleIndex[1].Tail->Selected = 0;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormModTab*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Data.RowCount(), 3);
+        EXPECT_EQ(w->Data.FixedCols(), 3);
+        EXPECT_EQ(w->Data.Cells(TableDescription, 1), "Scavo di sbancamento in terreno");
+        w->SpinEdit1->setValue(8);
+        w->JvXPButton1->click();
+        EXPECT_EQ(w->Data.Cells(TableDescription, 1), "Scavo ...");
+        w->CheckBox2->setChecked(false);
+        EXPECT_FALSE(w->BitBtn3n->isEnabled());
+        w->CheckBox2->setChecked(true);
+        // "+" and Enter takes the value above and moves down the column.
+        w->StringGrid1->setFocus();
+        w->StringGrid1->SetCurrentCell(TableLabour, 2);
+        w->Data.SetCells(TableLabour, 2, "+");
+        QTest::keyClick(w->StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(w->Data.Cells(TableLabour, 2), "20");
+        EXPECT_EQ(w->StringGrid1->Row(), 2); // the last row
+        w->Data.SetCells(TableLabour, 1, "abc");
+        w->StringGrid1->SetCurrentCell(TableLabour, 1);
+        QTest::keyClick(w->StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(w->Data.Cells(TableLabour, 1), "abc");
+        EXPECT_EQ(w->StringGrid1->Row(), 2);
+        w->BitBtn3n->click();
+    });
+    EditArticlesInTable(1);
+    EXPECT_EQ(MessagesShown("error"), (QStringList{"Errore: dati numerici errati",
+                                                   "Errore: dati numerici errati, valori lasciati invariati: X: abc"}));
+    EXPECT_EQ(Stored(), (QStringList{"10/20/1", "11/20/2", "12/22/3"}));
+    EXPECT_EQ(ArticleTableDescriptionChars, 8);
+    EXPECT_FALSE(AllowExpressions);
+}
+
+} // namespace

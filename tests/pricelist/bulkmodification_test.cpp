@@ -1,0 +1,304 @@
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/textfile.h"
+#include "pricelist/bulkmodification.h"
+#include "pricelistfixture.h"
+#include "support/dialogs.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+class BulkModificationTest : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        BulkModification = BulkModificationState{};
+    }
+    void AddArticleWith(int number, const QString& code, const QString& unit, std::array<double, 3> prices,
+                        int category = 0)
+    {
+        ResetCurrentArticle(false);
+        CurrentArticle.ItemNumber = number;
+        CurrentArticle.ItemCode = code;
+        CurrentArticle.Unit = unit;
+        CurrentArticle.Prices = prices;
+        CurrentArticle.CategoryCode = category;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "Voce " + code);
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, "Voce " + code);
+        TArticleIndexNode* node = nullptr;
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ASSERT_TRUE(SaveCurrentArticle(node, 1));
+        ClosePriceListFiles();
+    }
+    // The article records as stored, and the index nodes reloaded from the index file agree.
+    std::vector<TArticleRecord> Stored()
+    {
+        std::vector<TArticleRecord> records;
+        std::vector<std::array<double, 3>> nodePrices;
+        for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next)
+            nodePrices.push_back(node->Prices);
+        LoadPriceListIndex(1);
+        EXPECT_TRUE(OpenArticleFile(1));
+        int i = 0;
+        for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next, ++i) {
+            ReadArticleRecord(node->ArticleRecNo);
+            records.push_back(static_cast<const TArticleRecord&>(CurrentArticle));
+            records.back().ShortDescHead = node->ArticleRecNo;
+            EXPECT_EQ(node->Prices, CurrentArticle.Prices) << "index " << i;
+            EXPECT_EQ(nodePrices.at(i), CurrentArticle.Prices) << "memory " << i;
+            EXPECT_EQ(node->ItemCode, CurrentArticle.ItemCode);
+            EXPECT_EQ(PackCategoryCode(node->WorksBody, node->Category, node->SubCategory),
+                      CurrentArticle.CategoryCode);
+        }
+        CloseArticleFile();
+        return records;
+    }
+};
+
+TEST_F(BulkModificationTest, PriceChangesAreExactToTheCentOnEveryColumn)
+{
+    struct Case
+    {
+        PriceChangeRequest request;
+        std::array<double, 3> expected; // of the article that starts at {100, 19.99, 0.05}
+    };
+    const Case cases[] = {
+        {{0, 1, OperationPercent, 10}, {100, 110, 0.05}},
+        {{1, 2, OperationPercent, -15}, {100, 19.99, 16.99}}, // 16,9915
+        {{2, 0, OperationPercent, 33}, {0.07, 19.99, 0.05}},  // 0,0665
+        {{1, 1, OperationPercent, 7.5}, {100, 21.49, 0.05}},  // 21,48925
+        {{0, 0, OperationPercent, 0.1}, {100.1, 19.99, 0.05}},
+        {{0, 2, OperationMultiply, 1.1}, {100, 19.99, 110}},
+        {{1, 0, OperationDivide, 3}, {6.66, 19.99, 0.05}}, // 6,6633
+        {{2, 1, OperationAdd, 0.1}, {100, 0.15, 0.05}},
+        {{1, 1, OperationSubtract, 20}, {100, -0.01, 0.05}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.request.Source) + ">" + std::to_string(c.request.Target) + " " +
+                     std::to_string(c.request.Value));
+        FreeArticleIndex(1);
+        for (const char* ext : {"k7y", "e7p", "d7s"})
+            QFile::remove(PriceListFileName(ext, 1));
+        AddArticleWith(1, "A", "mq", {100, 19.99, 0.05});
+        AddArticleWith(2, "B", "%", {100, 19.99, 0.05}); // never changes
+        AddArticleWith(3, "C", "mq", {100, 19.99, 0.05});
+        SelectAllArticles(true, 1);
+        ArticleIndex[1].Tail->Selected = 0; // not selected: unchanged
+        ASSERT_TRUE(ApplyPriceChange(1, c.request));
+        const auto records = Stored();
+        ASSERT_EQ(records.size(), 3u);
+        for (int p = 0; p < 3; ++p)
+            EXPECT_EQ(std::lround(records[0].Prices[p] * 100), std::lround(c.expected[p] * 100)) << "price " << p + 1;
+        EXPECT_EQ(records[0].Prices, c.expected);
+        EXPECT_EQ(records[1].Prices, (std::array<double, 3>{100, 19.99, 0.05}));
+        EXPECT_EQ(records[2].Prices, (std::array<double, 3>{100, 19.99, 0.05}));
+    }
+}
+
+TEST_F(BulkModificationTest, CategoriesFromCodesAndNames)
+{
+    AddArticleWith(1, "03.015", "mq", {}, PackCategoryCode(1, 9, 2));
+    AddArticleWith(2, "A1.2", "mq", {}, PackCategoryCode(1, 9, 2));
+    AddArticleWith(3, "MURATURE 12", "mq", {}, 0);
+    AddArticleWith(4, "ZZ.1", "mq", {}, 0);
+    SelectAllArticles(true, 1);
+    // Category 1 "A1 Scavi", 2 blank, 3 "Murature" (one word), 4 "B2 Opere".
+    programFolder.WriteFile("Prezzi.cat", CategoryFile({}, {"A1 Scavi", "", "Murature", "B2 Opere"}, {}));
+
+    QString notFound;
+    CategoryChangeRequest digits;
+    digits.Action = CategoryFromCodeDigits;
+    digits.TargetLevel = 1;
+    digits.Characters = 2;
+    ASSERT_TRUE(ApplyCategoryChange(1, digits, notFound));
+    EXPECT_EQ(notFound, "A1/MU/ZZ/");
+    EXPECT_EQ(MessagesShown("error").value(0), "Errore: Categorie non trovate (A1/MU/ZZ/)");
+    auto records = Stored();
+    EXPECT_EQ(records[0].CategoryCode, PackCategoryCode(1, 3, 2));
+    EXPECT_EQ(records[1].CategoryCode, PackCategoryCode(1, 0, 2));
+
+    // Neither the blank name nor the one-word name matches every code.
+    notFound.clear();
+    CategoryChangeRequest start;
+    start.Action = CategoryFromCodeStart;
+    start.TargetLevel = 2;
+    programFolder.WriteFile("Prezzi.cat", CategoryFile({}, {}, {"A1 Scavi", "", "Murature", "B2 Opere"}));
+    SelectAllArticles(true, 1); // reloading the index cleared the selection
+    ASSERT_TRUE(ApplyCategoryChange(1, start, notFound));
+    records = Stored();
+    EXPECT_EQ(SubCategoryOf(records[0].CategoryCode), 0);
+    EXPECT_EQ(SubCategoryOf(records[1].CategoryCode), 1);
+    EXPECT_EQ(SubCategoryOf(records[2].CategoryCode), 3);
+    EXPECT_EQ(SubCategoryOf(records[3].CategoryCode), 0);
+    EXPECT_EQ(notFound, "03.015/ZZ.1/");
+
+    notFound.clear();
+    start.Action = CategoryFromCodeFirstWord;
+    start.TargetLevel = 0;
+    programFolder.WriteFile("Prezzi.cat", CategoryFile({"A1.2 Scavi", "", "Murature"}, {}, {}));
+    SelectAllArticles(true, 1);
+    ASSERT_TRUE(ApplyCategoryChange(1, start, notFound));
+    records = Stored();
+    EXPECT_EQ(WorksBodyOf(records[1].CategoryCode), 1);
+    EXPECT_EQ(WorksBodyOf(records[2].CategoryCode), 3);
+    EXPECT_EQ(WorksBodyOf(records[3].CategoryCode), 0);
+
+    // Copy, set and add keep the other levels; a sum stays inside its level.
+    CategoryChangeRequest add;
+    add.Action = CategoryAdd;
+    add.SourceLevel = 0;
+    add.TargetLevel = 2;
+    add.AddValue = "2000";
+    SelectAllArticles(true, 1);
+    ASSERT_TRUE(ApplyCategoryChange(1, add, notFound));
+    records = Stored();
+    EXPECT_EQ(records[0].CategoryCode, PackCategoryCode(0, 3, 255));
+
+    // Without names the lookups stop before writing anything.
+    QFile::remove(programFolder.FilePath("Prezzi.cat"));
+    DialogHook::ClearMessages();
+    EXPECT_FALSE(ApplyCategoryChange(1, start, notFound));
+    EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Prefisso categorie non definito"});
+}
+
+TEST_F(BulkModificationTest, CodeChanges)
+{
+    struct Case
+    {
+        CodeChangeRequest request;
+        QString code;
+        QString expected;
+    };
+    const Case cases[] = {
+        {{CodeInsertPrefix, "X.", "", false}, "01.001", "X.01.001"},
+        {{CodeInsertSuffix, "/B", "", false}, "01.001", "01.001/B"},
+        {{CodeReplacePrefix, "01", "1", false}, "01.001", "1.001"},
+        {{CodeReplacePrefix, "01", "1", false}, "02.001", "02.001"},
+        {{CodeReplaceCharacters, ".", "-", false}, "01.002.3", "01-002.3"},
+        {{CodeReplaceCharacters, ".", "-", true}, "01.002.3", "01-002-3"},
+        {{CodeReplaceCharacters, "0", "00", true}, "101", "1001"}, // never endless
+        {{CodeInsertSuffix, "ABCDEFGHIJ", "", false}, "0123456789012345", "0123456789012345ABCDEFGH"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ChangedCode(c.code, c.request), c.expected) << c.code.toStdString();
+
+    AddArticleWith(1, "01.001", "mq", {});
+    AddArticleWith(2, "02.001", "mq", {});
+    SelectAllArticles(true, 1);
+    ASSERT_TRUE(ApplyCodeChange(1, {CodeReplacePrefix, "01", "1", false}));
+    const auto records = Stored();
+    EXPECT_EQ(records[0].ItemCode, "1.001");
+    EXPECT_EQ(records[1].ItemCode, "02.001");
+}
+
+TEST_F(BulkModificationTest, FieldImportUpdatesEachArticleOnceAndListsTheErrors)
+{
+    AddArticleWith(1, "A.01", "mq", {1, 2, 3});
+    AddArticleWith(2, "A.02", "mq", {1, 2, 3});
+    AddArticleWith(3, "A.03", "mq", {1, 2, 3});
+    SelectAllArticles(true, 1);
+    const QString file = programFolder.WriteFile("valori.txt", "a.01 12,5\r\nA.01 13\r\nA.02 tre\r\nZZ 4\r\n");
+    const FieldImportResult result = ImportFieldValues(1, SetPrice1, "Prezzo 1", file, true);
+    EXPECT_EQ(result.Lines, 4);
+    EXPECT_EQ(result.Updated, 1);
+    EXPECT_EQ(result.Total, 3);
+    EXPECT_EQ(result.Errors, 3);
+    const auto records = Stored();
+    EXPECT_EQ(records[0].Prices[0], 12.5);
+    EXPECT_EQ(records[1].Prices[0], 1);
+    QStringList report;
+    ASSERT_TRUE(ReadTextFileLines(ProgramFilePath("Appunti.txt"), report));
+    EXPECT_EQ(report.mid(0, 2),
+              (QStringList{" * * * * *    ERRORI  rilevati durante l'importazione ", " del campo : Prezzo 1"}));
+    EXPECT_EQ(report.mid(4),
+              (QStringList{"    N. N. rigo   Tipo di errore", QString(61, '-'),
+                           "     1       2 * Articolo non trovato (A.01-13)",
+                           "     2       3 * Dato numerico errato (A.02-tre)",
+                           "     3       4 * Articolo non trovato (ZZ-4)", QString(61, '-'), "",
+                           "Importazione terminata (aggiornati 1/3 letti 4)", "", "Articoli Non Aggiornati",
+                           QString(61, '-'), "     1 A.02   2", "     2 A.03   3", QString(61, '-'), ""}));
+}
+
+TEST_F(BulkModificationTest, DescriptionWordsAreReplaced)
+{
+    AddArticle(1, 1, "A", {"Scavo in roccia dura"}, {"Scavo"});
+    AddArticle(1, 2, "B", {"Muro in roccia"}, {"Muro"});
+    SelectAllArticles(true, 1);
+    ArticleIndex[1].Tail->Selected = 0;
+    ASSERT_TRUE(ReplaceInDescriptions(1, "roccia", "tufo", true));
+    LoadPriceListIndex(1);
+    QStringList texts;
+    for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        texts << TrimBlanks(DescriptionText(CurrentArticle.FullHead)) + "|" +
+                     TrimBlanks(DescriptionText(CurrentArticle.ShortHead));
+    }
+    EXPECT_EQ(texts.value(0).section('|', 0, 0), "Scavo in tufo dura");
+    EXPECT_TRUE(texts.value(0).section('|', 1).contains("tufo")) << texts.value(0).toStdString();
+    EXPECT_EQ(texts.value(1), "Muro in roccia|Muro");
+}
+
+TEST_F(BulkModificationTest, WindowRemembersThePercentageAndChecksTheValue)
+{
+    AddArticleWith(1, "A", "mq", {100, 0, 0});
+    AddArticleWith(2, "B", "mq", {50, 0, 0});
+    ArticleIndex[1].Head->Selected = 0;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TForm41*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->Label2->text(), "Tutti"); // every article starts selected
+        EXPECT_EQ(w->BitBtn3n->text(), "Applica");
+        w->Edit1->setText("10");
+        w->ComboBox1->setCurrentIndex(0);
+        w->RadioGroup1->SetItemIndex(0);
+        w->RadioGroup2->SetItemIndex(1);
+        w->BitBtn3n->click();
+    });
+    BulkModifyArticles(1);
+    auto records = Stored();
+    EXPECT_EQ(records[0].Prices, (std::array<double, 3>{100, 110, 0}));
+    EXPECT_EQ(records[1].Prices, (std::array<double, 3>{50, 55, 0}));
+    EXPECT_EQ(BulkModification.LastValue, 10);
+
+    // The next opening shows the percentage typed; a bad value and a division by zero stop
+    // before anything is written, and the window stays open.
+    DialogHook::ClearMessages();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TForm41*>(d);
+        EXPECT_EQ(w->Edit1->text(), "10");
+        EXPECT_EQ(w->RadioGroup2->ItemIndex(), 1);
+        w->Edit1->setText("0");
+        w->ComboBox1->setCurrentIndex(2); // "*": the proposed multiplier
+        EXPECT_EQ(w->Edit1->text(), "1936,27");
+        w->ComboBox1->setCurrentIndex(3);
+        EXPECT_EQ(w->Edit1->text(), "10");
+        w->Edit1->setText("((");
+        w->BitBtn3n->click();
+        w->ComboBox1->setCurrentIndex(1);
+        w->Edit1->setText("0");
+        w->BitBtn3n->click();
+        EXPECT_TRUE(w->isVisible());
+        w->PageControl1->setCurrentIndex(3);
+        EXPECT_EQ(w->BitBtn3n->text(), "Importa");
+        w->BitBtn4n->click();
+    });
+    BulkModifyArticles(1);
+    EXPECT_EQ(MessagesShown("error"), (QStringList{"Errore: Valore errato", "Errore: Divisione per zero"}));
+    EXPECT_EQ(Stored()[0].Prices[1], 110);
+    EXPECT_EQ(BulkModification.Mode, 4);
+    EXPECT_FALSE(AllowExpressions);
+}
+
+} // namespace
