@@ -505,11 +505,12 @@ void TForm30::Build()
     button(BitBtn5n, "BitBtn5n", QStringLiteral("Default"),
            QStringLiteral("Ripristina i valori di default nei nomi dei campi"));
     button(BitBtn4n, "BitBtn4n", QStringLiteral("Copia da"), QString());
-    button(SpeedButton1n, "SpeedButton1n", QString(), QStringLiteral("Calcolatrice"));
-    button(SpeedButton2n, "SpeedButton2n", QString(), QStringLiteral("Calcola date"));
-    button(JvXPButton5, "JvXPButton5", QString(),
+    // Their pictures are not ours to ship: a caption says what each does.
+    button(SpeedButton1n, "SpeedButton1n", QStringLiteral("Calcolatrice"), QStringLiteral("Calcolatrice"));
+    button(SpeedButton2n, "SpeedButton2n", QStringLiteral("Calcola date"), QStringLiteral("Calcola date"));
+    button(JvXPButton5, "JvXPButton5", QStringLiteral("Memorizza config."),
            QStringLiteral("Memorizza la configurazione dei parametri utilizzati nella finestra"));
-    button(JvXPButton6, "JvXPButton6", QString(),
+    button(JvXPButton6, "JvXPButton6", QStringLiteral("Carica config."),
            QStringLiteral("Carica una configurazione precedentemente memorizzata"));
 
     auto* layout = new QVBoxLayout(this);

@@ -422,8 +422,14 @@ void TFormImportaArtc::BuildImportPage(QWidget* page)
     Label10 = MakeLabel(page, QStringLiteral("Riga letta"), "Label10");
     Label11 = MakeLabel(page, QStringLiteral("Errori rilevati"), "Label11");
     Label12 = MakeLabel(page, QStringLiteral("Articolo creato"), "Label12");
-    for (QLabel* l : {Label10, Label11, Label12})
-        labels->addWidget(l);
+    // The texts change while a run goes: they never widen the window, and the labels keep their
+    // place when hidden, so nothing moves between runs.
+    for (QLabel* l : {Label10, Label11, Label12}) {
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(policy);
+        labels->addWidget(l, l == Label12 ? 2 : 1);
+    }
     layout->addLayout(labels);
 
     auto* panel = new QWidget(page);
@@ -445,6 +451,11 @@ void TFormImportaArtc::BuildImportPage(QWidget* page)
     p->addWidget(RadioGroup1, 2, 0);
     p->addWidget(BitBtn1n, 2, 1);
     p->addWidget(BitBtn3n, 2, 2);
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn3n, ProgressBar1}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     layout->addWidget(panel);
     layout->addStretch();
     connect(BitBtn1n, &QPushButton::clicked, this, &TFormImportaArtc::Run);
