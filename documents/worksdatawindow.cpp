@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -633,6 +634,17 @@ void TForm30::LayoutColumns()
     const int width5 = std::max(StringGrid5->ClientWidth(), 200);
     StringGrid5->SetColWidths(0, width5 * 4 / 10);
     StringGrid5->SetColWidths(1, width5 * 6 / 10 - 2);
+    // A tab not shown yet has hardly any width to share: no column opens narrower than its
+    // header or the dates and amounts it holds.
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
+        const QFontMetrics metrics(grid->font());
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            int widest = 0;
+            for (int r = 0; r < grid->RowCount(); ++r)
+                widest = std::max(widest, metrics.horizontalAdvance(grid->Cells(c, r)));
+            grid->SetColWidths(c, std::max(grid->ColWidths(c), widest + 9));
+        }
+    }
 }
 
 void TForm30::showEvent(QShowEvent* event)
@@ -689,10 +701,11 @@ bool TForm30::ShowWorksDataModal(bool allTabs)
     documentPath_ = allTabs ? CurrentBookPath : CurrentBillPath;
     ReadWorksDataFile(documentPath_);
     RefreshFromStore();
-    layoutWidth_ = -1;
-    LayoutColumns();
     SetHeadings();
     FillWorksDataForm();
+    // After the headings and values: the columns open at least as wide as what they show.
+    layoutWidth_ = -1;
+    LayoutColumns();
     UpdateFieldVisibility();
     if (allTabs && firstShow_) {
         PageControl1->setCurrentWidget(TabSheet[1]);

@@ -7,6 +7,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
@@ -172,6 +173,13 @@ TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
             EXPECT_LE(size.height(), screen.height()) << checked.toStdString();
             EXPECT_LE(dialog->minimumSizeHint().width(), screen.width()) << checked.toStdString();
             EXPECT_LE(dialog->minimumSizeHint().height(), screen.height()) << checked.toStdString();
+            // The works data's tables, on tabs not shown yet too, open as wide as their headers.
+            if (checked == QLatin1String("TForm30"))
+                for (StringGrid* grid : dialog->findChildren<StringGrid*>())
+                    for (int col = 0; col < grid->ColCount(); ++col)
+                        EXPECT_GE(grid->ColWidths(col),
+                                  grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0)) + 4)
+                            << grid->objectName().toStdString() << " " << col;
             for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
                 if (button->isVisibleTo(dialog) && !qobject_cast<QCheckBox*>(button) &&
                     !qobject_cast<QRadioButton*>(button))
