@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/mainwindow.h"
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
 #include "attachments/documenteditor.h"
@@ -7,12 +8,13 @@
 #include "core/accesscontrol.h"
 #include "core/backups.h"
 #include "core/calculator.h"
+#include "core/colourschemes.h"
 #include "core/datecalculator.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
+#include "core/previousversions.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
@@ -22,8 +24,6 @@
 #include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/bookeditorwindow.h"
-#include "documents/categories.h"
-#include "documents/categoryeditor.h"
 #include "documents/categorysummarywindow.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
@@ -44,6 +44,8 @@
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
+#include "pricelist/categories.h"
+#include "pricelist/categoryeditor.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -57,6 +59,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
@@ -358,6 +361,7 @@ void RegisterMainCommands()
     Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
     Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
     Register("Ricerca1", ModuleSiteCosts, [] { ShowPostingSearch(); });
+    Register("Bilancio1", ModuleSiteCosts, [] { ShowBalanceSheet(); });
     Register("ModificaCancella1", ModuleSiteCosts, [] {
         QString result;
         ShowBulkPostingEdit(CurrentSite, QString(), true, result);
@@ -371,6 +375,18 @@ void RegisterMainCommands()
     });
     Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
+    Register("CambiaColori1", ModuleUtilities, [] {
+        auto recolour = [] {
+            if (TForm1* form = MainForm()) {
+                form->RefreshBackgroundImage(true);
+                form->ApplyMainColours();
+            }
+        };
+        ShowColourSchemes(recolour);
+        recolour();
+    });
+    // The routine checks its module and, at the run, those of the data it writes.
+    Register("ImportaEPversione61", 0, [] { ShowImportOldVersion(); });
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();
         if (TForm1* form = MainForm())
@@ -441,7 +457,8 @@ void FreeLongLivedWindows()
 
 void InstallCommandLayer()
 {
-    SetCommandLayer(CommandLayer{RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
+    SetCommandLayer(CommandLayer{[](const QStringList& arguments) -> QMainWindow* { return new TForm1(arguments); },
+                                 RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
 
 void PauseProgram()
