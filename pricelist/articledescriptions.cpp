@@ -101,16 +101,29 @@ void AppendDescriptionText(TDescriptionPieceNode*& head, TDescriptionPieceNode*&
 
 // --- Texts ----------------------------------------------------------------------------------
 
-void ReadDescriptionLine(const TDescriptionPieceNode*& node, int limit, QString& text)
+namespace {
+
+// `ReadDescriptionLine` that also tells whether the part read ends its line.
+bool ReadDescriptionPart(const TDescriptionPieceNode*& node, int limit, QString& text)
 {
     text.clear();
     while (node) {
         text += node->Text;
         const bool lineEnd = node->LineEnd != 0;
         node = node->Next;
-        if (lineEnd || text.size() > limit)
-            break;
+        if (lineEnd)
+            return true;
+        if (text.size() > limit)
+            return !node;
     }
+    return true;
+}
+
+} // namespace
+
+void ReadDescriptionLine(const TDescriptionPieceNode*& node, int limit, QString& text)
+{
+    ReadDescriptionPart(node, limit, text);
 }
 
 QString DescriptionText(const TDescriptionPieceNode* first)
@@ -272,22 +285,6 @@ void ReflowDescription(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tai
 }
 
 namespace {
-
-// `ReadDescriptionLine` that also tells whether the part read ends its line.
-bool ReadDescriptionPart(const TDescriptionPieceNode*& node, int limit, QString& text)
-{
-    text.clear();
-    while (node) {
-        text += node->Text;
-        const bool lineEnd = node->LineEnd != 0;
-        node = node->Next;
-        if (lineEnd)
-            return true;
-        if (text.size() > limit)
-            return !node;
-    }
-    return true;
-}
 
 // A part that does not end its line is stored without a line end, so the next part goes on in
 // the same line.
