@@ -97,8 +97,8 @@ TEST_F(AccountingRoadTest, BookTypedThenItsStatementAndCertificatePrintedToPdf)
     ASSERT_TRUE(ReadWorksDataFile());
     EXPECT_EQ(SalRecords[1].SGG, 31);
 
-    // "Copertine Elaborati Contabilità": a cover in front of every accounting document. No cover
-    // model ships with the program: one is made through the cover model routines.
+    // "Copertine Elaborati Contabilità": a cover in front of every accounting document, from a
+    // model of the test's own made through the cover model routines.
     const auto defaults = DefaultCoverModels;
     WriteCoverModel(folder_.Path(), QStringLiteral("COPERTINA DEI LAVORI"));
     DefaultCoverModels = defaults;

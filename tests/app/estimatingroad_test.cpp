@@ -48,8 +48,8 @@ TEST_F(EstimatingRoadTest, ArticlesAndABillTypedThenPrintedToPdfWithTheirCover)
 {
     TForm1* main = Start();
     ASSERT_NE(main, nullptr);
-    // No cover model ships with the program: one is made through the cover model routines; which
-    // model each document uses is then chosen through the main window.
+    // A cover model of the test's own, with a text the PDF is searched for, is made through the
+    // cover model routines; which model each document uses is then chosen through the main window.
     QImage logo(120, 60, QImage::Format_RGB32);
     logo.fill(Qt::blue);
     ASSERT_TRUE(logo.save(folder_.FilePath(QStringLiteral("logo.bmp")), "BMP"));
