@@ -8,6 +8,7 @@
 #include "core/backups.h"
 #include "core/calculator.h"
 #include "core/datecalculator.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/mainwindow.h"
@@ -35,6 +36,7 @@
 #include "economy/fortnightlistwindow.h"
 #include "economy/stafflistwindow.h"
 #include "economy/workorderwindow.h"
+#include "platform/clock.h"
 #include "platform/winfs.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articleimportwizard.h"
@@ -55,6 +57,13 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/bulkchange.h"
+#include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/costcodeseditor.h"
+#include "sitecosts/costsheetwindow.h"
+#include "sitecosts/monthlybalances.h"
+#include "sitecosts/postingsearch.h"
+#include "sitecosts/sitechoosers.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -318,6 +327,43 @@ void RegisterMainCommands()
     Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
     Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
+    // "Costi"
+    const auto siteCaptions = [] {
+        if (TForm1* form = MainForm())
+            form->SiteCaptions();
+    };
+    Register("Aprischeda1", ModuleSiteCosts, [siteCaptions] {
+        if (ChooseMonthlySheet())
+            ShowMonthlySheet();
+        siteCaptions();
+    });
+    // The previous or the current month's sheet; the dialog only names a site when none is current.
+    const auto monthSheet = [siteCaptions](bool previous) {
+        if (IsBlank(CurrentSite) && !ChooseMonthlySheet())
+            return;
+        const QDate today = ProgramToday();
+        SheetMonth = previous ? PreviousMonth(today.month()) : today.month();
+        SheetYear = previous && SheetMonth == 12 ? today.year() - 1 : today.year();
+        ShowMonthlySheet();
+        siteCaptions();
+    };
+    Register("Meseprec1", ModuleSiteCosts, [monthSheet] { monthSheet(true); });
+    Register("Meseatt1", ModuleSiteCosts, [monthSheet] { monthSheet(false); });
+    const auto pickSite = [siteCaptions] {
+        if (PickSiteFile(CurrentSite))
+            siteCaptions();
+    };
+    Register("Grafici1", ModuleSiteCosts, [] { ShowCostAnalysis(); });
+    Register("SceltaCantiere1", ModuleSiteCosts, pickSite);
+    Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
+    Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
+    Register("Ricerca1", ModuleSiteCosts, [] { ShowPostingSearch(); });
+    Register("ModificaCancella1", ModuleSiteCosts, [] {
+        QString result;
+        ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+    });
+    Register("NuovoCantiere1", ModuleSiteCosts, pickSite);
+
     // "Utilità"
     Register("ParametridiSistema1", ModuleUtilities, [] {
         if (TForm1* form = MainForm())
@@ -390,6 +436,7 @@ void FreeLongLivedWindows()
     FreeWorkOrderForm();
     FreeStaffListForm();
     FreeRebarBookEditorForm();
+    FreeMonthChooserForm();
 }
 
 void InstallCommandLayer()

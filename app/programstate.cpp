@@ -20,6 +20,8 @@
 #include "reports/billprintchooser.h"
 #include "reports/gridreport.h"
 #include "reports/textreportdocument.h"
+#include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/sitedata.h"
 
 void ResetProgramState()
 {
@@ -59,5 +61,7 @@ void ResetProgramState()
     TextReport().Clear();
     ResetCoverState();
     ResetEconomyState();
+    ResetSiteCostState();
+    ResetCostAnalysisState();
     ResetBillPrintChooserState();
 }

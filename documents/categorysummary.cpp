@@ -199,25 +199,17 @@ void StoreSummaryInWorksBodyTable(const CategorySummaryList& entries)
     }
 }
 
-QString ChartDataFilePath()
-{
-    return ProgramFilePath(QStringLiteral("DGrafico.Tmp"));
-}
-
 bool WriteChartDataFile(const GridData& grid, const QString& title, bool useCodes, int maxChars)
 {
     int last = 0;
     for (int row = 1; row < grid.RowCount(); ++row)
         if (IsNotBlank(grid.Cells(SummaryKeyCol, row)) || IsNotBlank(grid.Cells(SummaryDescriptionCol, row)))
             last = row;
-    TextFileWriter writer;
-    writer.WriteLine(title);
+    QList<ChartPair> pairs;
     for (int row = 1; row <= last; ++row) {
         const QString source = grid.Cells(useCodes ? SummaryKeyCol : SummaryDescriptionCol, row);
-        const QString label = TrimPrintable(source.left(std::max(0, maxChars)));
-        const QString value = TrimPrintable(grid.Cells(SummaryAmountCol, row));
-        writer.WriteLine(label.isEmpty() ? QStringLiteral("*") : label);
-        writer.WriteLine(value.isEmpty() ? QStringLiteral("0") : value);
+        pairs.append({TrimPrintable(source.left(std::max(0, maxChars))),
+                      TrimPrintable(grid.Cells(SummaryAmountCol, row))});
     }
-    return writer.Save(ResolveCaseInsensitive(NativePath(ChartDataFilePath())));
+    return WriteChartData(ChartDataFilePath(), title, pairs);
 }

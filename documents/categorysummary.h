@@ -4,6 +4,7 @@
 // from typed amounts or percentages, and the chart hand-over file.
 #include "core/numberformat.h"
 #include "documents/measurementlines.h"
+#include "sitecosts/chartservices.h"
 
 #include <QString>
 
@@ -71,8 +72,6 @@ bool TakeSummaryGridAmounts(CategorySummaryList& entries, const GridData& grid, 
 // The first 180 entries into WorksBodyTable (cleared first).
 void StoreSummaryInWorksBodyTable(const CategorySummaryList& entries);
 
-// "DGrafico.Tmp" in the program folder.
-QString ChartDataFilePath();
 // The chart hand-over file from the grid: the title, then label and value of every row up to the
 // last one with a key or a description. False when it could not be written.
 bool WriteChartDataFile(const GridData& grid, const QString& title, bool useCodes, int maxChars);

@@ -109,11 +109,8 @@ TForm23::TForm23(QWidget* parent) : QDialog(parent)
     SpinEdit1 = new QSpinBox(this);
     SpinEdit1->setObjectName(QStringLiteral("SpinEdit1"));
     SpinEdit1->setRange(1, 70);
-    // The chart windows come with the charts; until then the buttons stay off.
     BitBtn5n = MakeNamedButton(this, "BitBtn5n", QStringLiteral("Grafico a barre"));
     BitBtn6n = MakeNamedButton(this, "BitBtn6n", QStringLiteral("Grafico circolare"));
-    BitBtn5n->setEnabled(false);
-    BitBtn6n->setEnabled(false);
     charts->addWidget(RadioGroup3);
     charts->addWidget(Label5);
     charts->addWidget(SpinEdit1);
@@ -183,6 +180,14 @@ TForm23::TForm23(QWidget* parent) : QDialog(parent)
     connect(Button1n, &QPushButton::clicked, this, [this] { SaveTable(); });
     connect(Button2n, &QPushButton::clicked, this, [this] { ViewTable(); });
     connect(BitBtn1n, &QPushButton::clicked, this, [this] { Print(); });
+    connect(BitBtn5n, &QPushButton::clicked, this, [this] {
+        if (WriteChartData())
+            ShowBarChart();
+    });
+    connect(BitBtn6n, &QPushButton::clicked, this, [this] {
+        if (WriteChartData())
+            ShowPieChart();
+    });
     connect(BitBtn2n, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4n, &QPushButton::clicked, this, [this] {
         ShowHelpTopic(tableMode_ ? QStringLiteral("computo/tabella_corpi_opera.html")

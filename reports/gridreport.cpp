@@ -126,6 +126,11 @@ void SetGraphicGridReportPass(GraphicGridReportPass pass)
     GraphicPass() = pass ? std::move(pass) : DefaultGraphicPass();
 }
 
+void RunGridReportGraphicPass(const GraphicGridReportRequest& request)
+{
+    GraphicPass()(request);
+}
+
 void ClearNotesBuffer()
 {
     Buffer().clear();

@@ -57,3 +57,5 @@ struct GraphicGridReportRequest
 };
 using GraphicGridReportPass = std::function<void(const GraphicGridReportRequest& request)>;
 void SetGraphicGridReportPass(GraphicGridReportPass pass);
+// Runs the graphic mode plugged in above, for callers that drive the two modes themselves.
+void RunGridReportGraphicPass(const GraphicGridReportRequest& request);

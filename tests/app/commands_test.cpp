@@ -114,6 +114,12 @@ const CommandCase WindowCommands[] = {
     {"Capitolati2", "EditorMainForm"},
     {"Attivari1", "EditorMainForm"},
     {"CopertineElaboratitesto1", "EditorMainForm"},
+    {"Aprischeda1", "TFormpScSche"},
+    {"Meseatt1", "TFormpScSche"}, // no current site: the month chooser names one first
+    {"Saldimensili1", "TFormpSalMen"},
+    {"CodiciCosti1", "TFormpCodMov"},
+    {"Ricerca1", "TFormpRicerc"},
+    {"ModificaCancella1", "TFormpModDaa"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -139,7 +145,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Aprischeda1"})
+    for (const char* name : {"Nuovo3", "Bilancio1"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 

@@ -46,9 +46,10 @@ const QSet<QString> AllowedUpwardIncludes = {
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
 // of the program prints through the grid report; the measurement book reads the fortnightly lists;
-// the report windows put the document's cover before their pages.
+// the report windows put the document's cover before their pages; the category summary shows its
+// charts.
 const QSet<QString> ServiceHeaders = {"reports/gridreport.h", "economy/economyservices.h",
-                                      "attachments/reportcovers.h"};
+                                      "attachments/reportcovers.h", "sitecosts/chartservices.h"};
 
 // Report units that compute or draw a report: they run without any window.
 const QStringList ReportLogicUnits = {"graphicgridreport", "textgridreport", "gridexport", "reportsettings",

@@ -14,6 +14,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
+#include "sitecosts/chartwindows.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
@@ -156,8 +157,6 @@ TEST_F(CategorySummaryTest, AmountsAreRoundedAndShownByTheAmountCode)
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(CurrentBillPath));
         EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Strutture", "86,08", "20,59"}));
         EXPECT_TRUE(form->Button2n->isVisibleTo(form));
-        EXPECT_FALSE(form->BitBtn5n->isEnabled());
-        EXPECT_FALSE(form->BitBtn6n->isEnabled());
         checked = true;
         form->BitBtn2n->click();
     });
@@ -300,6 +299,36 @@ TEST_F(CategorySummaryTest, ChartFileLineByLine)
     QFile file(ChartDataFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_TRUE(file.readAll().endsWith("20,00\r\n"));
+}
+
+TEST_F(CategorySummaryTest, ChartButtonsShowTheGridInTheBarAndPieCharts)
+{
+    Add(0, 1, 0, 1, 1234.5);
+    Add(0, 3, 0, 2, 10);
+    SaveAsBill();
+    QStringList shown;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm23*>(dialog);
+        ASSERT_NE(form, nullptr);
+        for (QPushButton* button : {form->BitBtn5n, form->BitBtn6n}) {
+            EXPECT_TRUE(button->isEnabled());
+            DialogHook::QueueModalAction([&](QDialog* chart) {
+                auto* window = qobject_cast<ChartWindow*>(chart);
+                ASSERT_NE(window, nullptr);
+                shown << window->objectName() + ": " + window->ChartTitle();
+                for (const ChartPoint& point : window->Points())
+                    shown << point.Label + " " + QString::number(point.Value);
+                window->ButtonChiudi->click();
+            });
+            button->click();
+        }
+        form->reject();
+    });
+    ShowCategorySummary(true, false, 0, true);
+    const QString title = QStringLiteral("Riepilogo Categorie - ") + DisplayPath(CurrentBillPath);
+    // The amounts as the grid shows them, read back as whole units.
+    EXPECT_EQ(shown, (QStringList{"TFormGbar: " + title, "Scavi 1235", "Murature portan 20", "TFormGcir: " + title,
+                                  "Scavi 1235", "Murature portan 20"}));
 }
 
 TEST_F(CategorySummaryTest, PrintOfTheShownRowsWithTheTotalAsFooter)

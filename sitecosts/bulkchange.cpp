@@ -1,0 +1,234 @@
+#include "sitecosts/bulkchange.h"
+
+#include "core/globaldata.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/texthelpers.h"
+#include "core/widgethelpers.h"
+#include "platform/clock.h"
+#include "platform/dialoghook.h"
+#include "sitecosts/sitechoosers.h"
+
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void SetUpperCase(QLineEdit* edit)
+{
+    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
+        const int cursor = edit->cursorPosition();
+        edit->setText(text.toUpper());
+        edit->setCursorPosition(cursor);
+    });
+}
+
+} // namespace
+
+int RunBulkPostingChange(const BulkChangeRequest& request)
+{
+    if (!CheckPostingRange(request.From, request.To))
+        return -1;
+    const QString a = NormalizeCostCode(request.CodeA, true).left(CostCodeWidth);
+    const QString b = NormalizeCostCode(request.CodeB, true).left(CostCodeWidth);
+    if (!request.Delete && (IsBlank(a) || IsBlank(b))) {
+        ReportError(QStringLiteral("Codice errato"));
+        return -1;
+    }
+    WaitCursor wait;
+    int count = 0;
+    for (const SheetMonthSpan& span : MonthsInRange(request.From, request.To)) {
+        const QString path = MonthlySheetFileName(request.Site, span.Month, span.Year);
+        Postings postings;
+        const SiteFileRead read = ReadMonthlySheet(path, postings);
+        if (read.Unreadable()) {
+            ReportError(SiteFileReadError(path, read.BadLine));
+            continue;
+        }
+        int touched = 0;
+        for (RecPNCO& p : postings) {
+            if (p.gg00 < span.FirstDay || p.gg00 > span.LastDay)
+                continue;
+            if (request.Delete) {
+                const int day = p.gg00;
+                p = RecPNCO{};
+                p.gg00 = day;
+                ++touched;
+            } else if (p.CMOV == a) {
+                p.CMOV = b;
+                ++touched;
+            }
+        }
+        if (touched == 0)
+            continue;
+        QString error;
+        if (!WriteMonthlySheet(path, postings, &error)) {
+            ReportError(QStringLiteral("Nel salvataggio scheda") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+            continue;
+        }
+        count += touched;
+        // A changed code can move an amount between income and expense: the month's stored
+        // balances follow what was written in both modes.
+        double income = 0;
+        double expense = 0;
+        for (const RecPNCO& p : postings)
+            (IsIncomeCode(p.CMOV) ? income : expense) += p.Qta * p.Prz;
+        LoadSiteBalances(request.Site, span.Year, false);
+        MonthlyIncome[span.Month] = income;
+        MonthlyExpense[span.Month] = expense;
+        SaveSiteBalances(request.Site, span.Year);
+    }
+    return count;
+}
+
+TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEditable, QWidget* parent)
+    : QDialog(parent), site_(site), presetCode_(code), resultCode_(code), siteEditable_(siteEditable)
+{
+    setObjectName(QStringLiteral("TFormpModDaa"));
+    setWindowTitle(QStringLiteral("Modifica / Cancel. rapida delle registrazioni"));
+    auto* layout = new QVBoxLayout(this);
+    auto* siteRow = new QHBoxLayout;
+    LabelCantiere = new QLabel(this);
+    LabelCantiere->setObjectName(QStringLiteral("LabelCantiere"));
+    EditCantiere = new QLineEdit(this);
+    EditCantiere->setObjectName(QStringLiteral("EditCantiere"));
+    BtnSfoglia = MakeNamedButton(this, "BtnSfoglia", QStringLiteral("Sfoglia..."));
+    siteRow->addWidget(LabelCantiere);
+    siteRow->addWidget(EditCantiere, 1);
+    siteRow->addWidget(BtnSfoglia);
+    layout->addLayout(siteRow);
+    auto* dates = new QHBoxLayout;
+    DateDal = new QDateEdit(this);
+    DateDal->setObjectName(QStringLiteral("DateDal"));
+    DateAl = new QDateEdit(this);
+    DateAl->setObjectName(QStringLiteral("DateAl"));
+    for (QDateEdit* d : {DateDal, DateAl}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    }
+    dates->addWidget(new QLabel(QStringLiteral("dal"), this));
+    dates->addWidget(DateDal);
+    dates->addWidget(new QLabel(QStringLiteral("al"), this));
+    dates->addWidget(DateAl);
+    layout->addLayout(dates);
+    auto* change = new QHBoxLayout;
+    RadioModifica = new QRadioButton(QStringLiteral("modifica le registrazioni dal codice"), this);
+    RadioModifica->setObjectName(QStringLiteral("RadioModifica"));
+    EditCodiceA = new QLineEdit(this);
+    EditCodiceA->setObjectName(QStringLiteral("EditCodiceA"));
+    LabelAlCodice = new QLabel(QStringLiteral("al codice"), this);
+    EditCodiceB = new QLineEdit(this);
+    EditCodiceB->setObjectName(QStringLiteral("EditCodiceB"));
+    change->addWidget(RadioModifica);
+    change->addWidget(EditCodiceA);
+    change->addWidget(LabelAlCodice);
+    change->addWidget(EditCodiceB);
+    layout->addLayout(change);
+    RadioCancella = new QRadioButton(QStringLiteral("Cancella le registrazioni"), this);
+    RadioCancella->setObjectName(QStringLiteral("RadioCancella"));
+    layout->addWidget(RadioCancella);
+    LabelRisultato = new QLabel(QStringLiteral(" "), this);
+    LabelRisultato->setObjectName(QStringLiteral("LabelRisultato"));
+    layout->addWidget(LabelRisultato);
+    auto* panel = new QWidget(this);
+    MarkButtonPanel(panel);
+    auto* buttons = new QHBoxLayout(panel);
+    BtnEsegui = MakeNamedButton(panel, "BtnEsegui", QStringLiteral("Modifica"));
+    BtnChiudi = MakeNamedButton(panel, "BtnChiudi", QStringLiteral("Chiudi"));
+    BtnHelp = MakeNamedButton(panel, "BtnHelp", QStringLiteral("Help"));
+    buttons->addWidget(BtnEsegui);
+    buttons->addWidget(BtnChiudi);
+    buttons->addWidget(BtnHelp);
+    layout->addWidget(panel);
+
+    for (QLineEdit* edit : {EditCodiceA, EditCodiceB}) {
+        SetUpperCase(edit);
+        connect(edit, &QLineEdit::editingFinished, this,
+                [edit] { edit->setText(NormalizeCostCode(edit->text(), true)); });
+    }
+    connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetCurrentSite(EditCantiere->text(), true); });
+    connect(BtnSfoglia, &QPushButton::clicked, this, [this] {
+        QString site = EditCantiere->text();
+        if (!PickSiteFile(site))
+            return;
+        EditCantiere->setText(site);
+        SetCurrentSite(site, true);
+    });
+    connect(RadioModifica, &QRadioButton::toggled, this, [this] { UpdateMode(); });
+    connect(BtnEsegui, &QPushButton::clicked, this, [this] { Run(); });
+    connect(BtnChiudi, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("costi/modifica_cancella.html")); });
+
+    if (siteEditable) {
+        LabelCantiere->setText(QStringLiteral("Sul Cantiere"));
+        EditCantiere->setText(site);
+    } else {
+        LabelCantiere->setText(QStringLiteral("Sul Cantiere ") + site);
+        EditCantiere->setVisible(false);
+        BtnSfoglia->setVisible(false);
+        EditCodiceA->setText(code);
+    }
+    if (!SiteCosts.BulkChangeDates.Set) {
+        SiteCosts.BulkChangeDates.From = QDate(SheetYear, 1, 1);
+        SiteCosts.BulkChangeDates.To = ProgramToday();
+        SiteCosts.BulkChangeDates.Set = true;
+    }
+    DateDal->setDate(SiteCosts.BulkChangeDates.From);
+    DateAl->setDate(SiteCosts.BulkChangeDates.To);
+    RadioModifica->setChecked(true);
+    UpdateMode();
+    InstallInterfaceColours(this);
+}
+
+void TFormpModDaa::UpdateMode()
+{
+    const bool change = RadioModifica->isChecked();
+    for (QWidget* w : std::initializer_list<QWidget*>{EditCodiceA, LabelAlCodice, EditCodiceB})
+        w->setVisible(change);
+    BtnEsegui->setText(change ? QStringLiteral("Modifica") : QStringLiteral("Cancella"));
+}
+
+void TFormpModDaa::Run()
+{
+    LabelRisultato->clear();
+    BulkChangeRequest request;
+    request.From = DateDal->date();
+    request.To = DateAl->date();
+    request.Delete = RadioCancella->isChecked();
+    request.CodeA = EditCodiceA->text();
+    request.CodeB = EditCodiceB->text();
+    request.Site = siteEditable_ ? RemoveExtension(EditCantiere->text()) : site_;
+    const int count = RunBulkPostingChange(request);
+    if (siteEditable_ && count >= 0)
+        SetCurrentSite(EditCantiere->text(), false);
+    FreePostings();
+    FreeCostCodes();
+    if (count < 0)
+        return;
+    const QString a = NormalizeCostCode(request.CodeA, true).left(CostCodeWidth);
+    if (!request.Delete && resultCode_ == a)
+        resultCode_ = NormalizeCostCode(request.CodeB, true).left(CostCodeWidth);
+    LabelRisultato->setText(count == 0 ? QStringLiteral("Nessuna reg. trovata")
+                                       : BtnEsegui->text() + QStringLiteral("te ") + FormatIntegerBlankIfZero(count) +
+                                             QStringLiteral(" reg."));
+}
+
+void ShowBulkPostingEdit(const QString& site, const QString& code, bool siteEditable, QString& resultCode)
+{
+    const QString remembered = CurrentSite;
+    TFormpModDaa form(site, code, siteEditable);
+    DialogHook::ExecModal(&form);
+    SiteCosts.BulkChangeDates.From = form.DateDal->date();
+    SiteCosts.BulkChangeDates.To = form.DateAl->date();
+    resultCode = form.ResultCode();
+    if (CurrentSite != remembered)
+        SetCurrentSite(remembered, true);
+}

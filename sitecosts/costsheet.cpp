@@ -1,0 +1,165 @@
+#include "sitecosts/costsheet.h"
+
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/interfacecolours.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/texthelpers.h"
+#include "platform/clock.h"
+#include "platform/griddata.h"
+
+#include <QDate>
+
+void SetSheetTitles(GridData& grid)
+{
+    grid.SetRows(0, {QStringLiteral("gg"), QStringLiteral("Codice"), QStringLiteral("Annotazione"),
+                     QStringLiteral("U.M."), QString::fromUtf8("Q.t\u00e0"), QStringLiteral("Prezzo"),
+                     QStringLiteral("Uscite"), QStringLiteral("Entrate")});
+}
+
+int SheetLastUsedRow(const GridData& grid)
+{
+    for (int row = grid.RowCount() - 1; row > 0; --row)
+        if (IsNotBlank(grid.Cells(ColDay, row)) || IsNotBlank(grid.Cells(ColCode, row)))
+            return row;
+    return 0;
+}
+
+void ComputePostingAmount(GridData& grid, int row, double quantity, double price)
+{
+    QString text;
+    if (quantity == 0) {
+        quantity = ParseRealOrZero(grid.Cells(ColQuantity, row), BillQuantityCode);
+        RoundAndFormatNumber(quantity, BillQuantityCode, true, text);
+        grid.SetCells(ColQuantity, row, text);
+    }
+    if (price == 0) {
+        price = ParseRealOrZero(grid.Cells(ColPrice, row), BillUnitPriceCode);
+        RoundAndFormatNumber(price, BillUnitPriceCode, true, text);
+        grid.SetCells(ColPrice, row, text);
+    }
+    const QString amount = FormatNumber(BillAmountCode, true, quantity * price);
+    const QString code = grid.Cells(ColCode, row);
+    if (IsIncomeCode(code)) {
+        grid.SetCells(ColExpense, row, QString());
+        grid.SetCells(ColIncome, row, amount);
+    } else {
+        grid.SetCells(ColIncome, row, QString());
+        grid.SetCells(ColExpense, row, code.startsWith(QLatin1Char('X')) ? QString() : amount);
+    }
+}
+
+SheetSums SumSheetRows(const GridData& grid, int lastRow)
+{
+    SheetSums sums;
+    for (int row = 1; row <= lastRow && row < grid.RowCount(); ++row) {
+        sums.Income += ParseReal(grid.Cells(ColIncome, row), BillAmountCode, sums.BadNumber);
+        sums.Expense += ParseReal(grid.Cells(ColExpense, row), BillAmountCode, sums.BadNumber);
+    }
+    return sums;
+}
+
+QString NormalizeDayText(const QString& text, bool& bad)
+{
+    bool failed = false;
+    const int day = IsBlank(text) ? 0 : ParseInteger(text, failed);
+    if (failed || day > 31) {
+        bad = true;
+        return text;
+    }
+    return TwoDigitText(day < 1 ? ProgramToday().day() : day);
+}
+
+int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest)
+{
+    int placed = 0;
+    for (int row = firstRow; row < grid.RowCount(); ++row) {
+        if (placed >= int(postings.size())) {
+            if (!clearRest)
+                break;
+            grid.ClearRow(row);
+            continue;
+        }
+        const RecPNCO& p = postings[placed++];
+        grid.SetRows(row, {TwoDigitText(p.gg00), p.CMOV, p.DESCR, p.UM, FormatNumber(BillQuantityCode, true, p.Qta),
+                           FormatNumber(BillUnitPriceCode, true, p.Prz), QString(), QString()});
+        ComputePostingAmount(grid, row, p.Qta, p.Prz);
+    }
+    return placed;
+}
+
+SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow)
+{
+    SheetRowsRead read;
+    for (int row = qMax(firstRow, 1); row <= lastRow && row < grid.RowCount(); ++row) {
+        const QString code = grid.Cells(ColCode, row);
+        const QString note = grid.Cells(ColNote, row);
+        if (IsBlank(code) && IsBlank(note))
+            continue;
+        RecPNCO p;
+        p.gg00 = ParseInteger(grid.Cells(ColDay, row), read.NumberError);
+        if (p.gg00 < 0 || p.gg00 > 31)
+            read.DateError = true;
+        p.CMOV = TrimPrintable(code.left(CostCodeWidth));
+        p.DESCR = TrimPrintable(note);
+        p.UM = TrimPrintable(grid.Cells(ColUnit, row).left(UnitWidth));
+        p.Qta = ParseReal(grid.Cells(ColQuantity, row), BillQuantityCode, read.NumberError);
+        p.Prz = ParseReal(grid.Cells(ColPrice, row), BillUnitPriceCode, read.NumberError);
+        (IsIncomeCode(p.CMOV) ? read.Income : read.Expense) += p.Qta * p.Prz;
+        read.Rows.push_back(p);
+    }
+    return read;
+}
+
+bool CopySheetRowDown(GridData& grid, int currentRow)
+{
+    // The last row holding anything at all, so a row with only a note is not overwritten.
+    int last = grid.RowCount() - 1;
+    while (last > 0 && IsBlank(grid.Rows(last).join(QString())))
+        --last;
+    last = qMax(last, SheetLastUsedRow(grid));
+    if (currentRow < 1 || last < currentRow)
+        return false;
+    if (last == grid.RowCount() - 1)
+        grid.SetRowCount(grid.RowCount() + 1);
+    for (int row = last + 1; row > currentRow; --row)
+        grid.SetRows(row, grid.Rows(row - 1));
+    return true;
+}
+
+QString StandardPostingLine(const GridData& grid, int row)
+{
+    QString line;
+    for (int col : {ColNote, ColDay, ColCode, ColUnit, ColQuantity, ColPrice, ColExpense, ColIncome})
+        line += PipeField(grid.Cells(col, row));
+    return TrimPrintable(line);
+}
+
+void FillCodeDefaults(GridData& grid, int row, const RecCODM& code)
+{
+    QString text;
+    double x = 0;
+    if (IsBlank(grid.Cells(ColUnit, row)))
+        grid.SetCells(ColUnit, row, code.UM);
+    if (IsBlank(grid.Cells(ColQuantity, row))) {
+        x = code.Qta;
+        RoundAndFormatNumber(x, BillQuantityCode, true, text);
+        grid.SetCells(ColQuantity, row, text);
+    }
+    if (IsBlank(grid.Cells(ColPrice, row))) {
+        x = code.Prz;
+        RoundAndFormatNumber(x, BillUnitPriceCode, true, text);
+        grid.SetCells(ColPrice, row, text);
+    }
+}
+
+QColor PostingRowBackground(int row, int currentRow, int darken)
+{
+    qint32 colour = row == currentRow ? CurrentRowColour
+                    : row % 2 == 1    ? RgbColour(255, 255, 255)
+                                      : InterfaceColours.HighlightRowColour2;
+    if (darken)
+        colour = AdjustColourBrightness(colour, -darken);
+    return ColourToQColor(colour);
+}

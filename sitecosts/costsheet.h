@@ -1,0 +1,89 @@
+#pragma once
+// What the monthly cost sheet computes over its grid, without a window: the amounts of a row,
+// the totals, the rows read for a save, the postings placed into rows, a row copied down. The
+// standard postings table shares the first eight columns.
+#include "sitecosts/sitedata.h"
+
+#include <QColor>
+#include <QString>
+
+class GridData;
+
+enum SheetColumn {
+    ColDay = 0,
+    ColCode,
+    ColNote,
+    ColUnit,
+    ColQuantity,
+    ColPrice,
+    ColExpense,
+    ColIncome,
+    SheetColumnCount
+};
+
+inline constexpr int SheetStartRows = 151;
+
+void SetSheetTitles(GridData& grid);
+
+// A row is in use when its day or its code is not blank; 0 when none is.
+int SheetLastUsedRow(const GridData& grid);
+
+// The amount of a row from quantity x price: a quantity (price) of 0 is read from its cell,
+// rounded and written back. Income codes fill "Entrate", "X" codes neither column, every other
+// code "Uscite".
+void ComputePostingAmount(GridData& grid, int row, double quantity, double price);
+
+struct SheetSums
+{
+    double Income = 0;
+    double Expense = 0;
+    bool BadNumber = false;
+};
+// Sums of "Entrate" and "Uscite" over rows 1..lastRow.
+SheetSums SumSheetRows(const GridData& grid, int lastRow);
+
+// The nine values of the totals panel.
+struct SheetTotals
+{
+    double MonthIncome = 0, MonthExpense = 0;
+    double PreviousIncome = 0, PreviousExpense = 0;
+    double MonthBalance() const { return MonthIncome - MonthExpense; }
+    double PreviousBalance() const { return PreviousIncome - PreviousExpense; }
+    double TotalIncome() const { return MonthIncome + PreviousIncome; }
+    double TotalExpense() const { return MonthExpense + PreviousExpense; }
+    double TotalBalance() const { return TotalIncome() - TotalExpense(); }
+};
+
+// The day typed: blank or below 1 gives today's day, 1..31 two digits; bad is set (and the
+// text returned unchanged) for a text that is no integer or a day above 31.
+QString NormalizeDayText(const QString& text, bool& bad);
+
+// Places postings into rows from firstRow while rows remain (the rest of the rows emptied when
+// clearRest); the number of postings placed.
+int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest);
+
+// The rows to save: every row of first..last whose code or note is not blank.
+struct SheetRowsRead
+{
+    Postings Rows;
+    double Income = 0;  // "X" postings count as expense here
+    double Expense = 0;
+    bool DateError = false;
+    bool NumberError = false;
+};
+SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow);
+
+// "Copia riga": the current row stands twice and the rows below move down by one. The grid grows
+// by a row first when its last row holds anything, so nothing falls off the end. False when
+// there was nothing to copy.
+bool CopySheetRowDown(GridData& grid, int currentRow);
+
+// An empty unit, quantity or price of the row takes the code's default.
+void FillCodeDefaults(GridData& grid, int row, const RecCODM& code);
+
+// The background of a row of the site-cost grids: the current row's colour, white on odd rows,
+// the second highlight colour on even rows, made darker by `darken` (0: as it is).
+QColor PostingRowBackground(int row, int currentRow, int darken);
+
+// A row as one "|"-separated line: note, day, code, unit, quantity, price, expense, income.
+QString StandardPostingLine(const GridData& grid, int row);

@@ -1,0 +1,53 @@
+#pragma once
+// "Saldi Mensili": income, expense, balance and running balance of each month or quarter of one
+// site's year, from its year-balances file; "Calcola" rebuilds that file from the twelve sheets.
+#include "platform/griddata.h"
+#include "sitecosts/sitedata.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class StringGrid;
+
+// The year recomputed from the site's twelve sheets: quantity x price summed unrounded, "X"
+// postings as expense. A month whose sheet cannot be read whole keeps its value in `stored` (and
+// is reported by the read).
+SiteBalances ComputeSiteBalancesFromSheets(const QString& site, int year, const SiteBalances& stored);
+// The grid of the window from MonthlyIncome and MonthlyExpense: 14 rows by month or 6 by quarter,
+// the total last. The month values are rounded in place by BillAmountCode, as they are shown.
+void FillMonthlyBalancesGrid(GridData& grid, bool quarterly);
+
+void ShowMonthlyBalances();
+
+class TFormpSalMen : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormpSalMen(QWidget* parent = nullptr);
+    ~TFormpSalMen() override;
+
+    void FillGrid();
+    void RecalcMonthlyBalances();
+    // The sheet button follows the selected month row of the monthly view.
+    void ApplySheetButtonRule();
+    void Browse();
+    void Print();
+    bool Quarterly() const;
+
+    QLineEdit* EditCantiere = nullptr;
+    QPushButton* BtnSfoglia = nullptr;
+    QSpinBox* SpinAnno = nullptr;
+    QComboBox* ComboVista = nullptr;
+    StringGrid* StringGrid1 = nullptr;
+    QPushButton* BtnCalcola = nullptr;
+    QPushButton* BtnStampa = nullptr;
+    QPushButton* BtnChiudi = nullptr;
+    QPushButton* BtnHelp = nullptr;
+    QPushButton* BtnScheda = nullptr;
+
+private:
+    GridData grid_{5, 14};
+};

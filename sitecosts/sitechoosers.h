@@ -1,0 +1,81 @@
+#pragma once
+// The small dialogs of every site-cost window: the month chooser "Visualizza scheda del" (month,
+// year and site of a sheet), the open dialog that names a site by its header file, and the cost
+// code picker "Scelta".
+#include "core/windowpositions.h"
+#include "platform/griddata.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLineEdit;
+class QPushButton;
+class QSpinBox;
+class RadioGroup;
+class StringGrid;
+
+// On OK sets SheetMonth, SheetYear and CurrentSite (without extension) and gives true.
+bool ChooseMonthlySheet();
+// The open dialog "Costi Cantiere" (*.csc) starting in the site's folder; a name typed need not
+// exist (that names a new site). site := the chosen path without extension.
+bool PickSiteFile(QString& site);
+// Picks a code of the current site's list; code and PickedCostCodeDescription are empty when
+// nothing was chosen. CostCodeList is empty when it returns.
+void PickCostCode(QString& code);
+extern QString PickedCostCodeDescription;
+
+// Loads a code file and puts income codes into one grid and all others into the other, from row
+// 1 (each grid gets count + 100 rows past 60 codes); CostCodeList is empty afterwards. The count.
+int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path);
+
+class TFormpScSche : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormpScSche(QWidget* parent = nullptr);
+    void Preset();
+    void PreviousMonth();
+    void NextMonth();
+    void Browse();
+
+    RadioGroup* RadioGroup1 = nullptr; // " Mese ... "
+    QSpinBox* SpinEdit1 = nullptr;     // "Anno"
+    QLineEdit* Edit1 = nullptr;        // "Cantiere:"
+    QPushButton* BtnSfoglia = nullptr;
+    QPushButton* BtnMesePrec = nullptr;
+    QPushButton* BtnMeseSucc = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAnnulla = nullptr;
+    QPushButton* BtnHelp = nullptr;
+    bool Confirmed = false;
+
+private:
+    void UpdateOk();
+};
+
+// The chooser lives for the run; it is built at its first use.
+TFormpScSche& MonthChooserForm();
+void FreeMonthChooserForm();
+
+class TFormpScCmov : public PositionedDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormpScCmov(QWidget* parent = nullptr);
+    ~TFormpScCmov() override;
+    // Loads the current site's codes into the two grids and frees the list.
+    void FillGrids();
+    StringGrid* ActiveGrid() const { return active_; }
+    void SetActiveGrid(StringGrid* grid) { active_ = grid; }
+
+    StringGrid* GridEntrate = nullptr;
+    StringGrid* GridUscite = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAnnulla = nullptr;
+    bool Chosen = false;
+
+private:
+    GridData income_{5, 100};
+    GridData expense_{5, 100};
+    StringGrid* active_ = nullptr;
+};

@@ -1,0 +1,185 @@
+#pragma once
+#include <QColor>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <vector>
+
+// The data of a building site's costs: cost codes, the postings of one month and the
+// twelve-month income and expense of one year, with the routines that name, read and write the
+// site's files. Every site-cost window and the statistics work through here.
+//
+// A site is a path without extension; its files share that base name:
+//   <site>.csc        header: "Costi Cantieri", then "1" (program's code list) or "0" (own list)
+//   <site>.cdc        the site's own cost codes (CodCosti.dat in the program folder: the default)
+//   <site>.<m><yy>    postings of a month (m "1".."9", "A".."C"; yy the year's last two digits)
+//   <site>.S<yy>      balances of a year: income of months 1..12, then expense of months 1..12
+// All are Windows-1252 text with CR LF; reals in the 23-character scientific form, so a change
+// of the thousands separator never changes a stored amount.
+
+// A cost code: "E" + four digits income, "U" expense, "X" comment (no amount on the sheet);
+// everything that is not income counts as expense.
+using TSCMOV = QString;
+inline constexpr int CostCodeWidth = 5;
+inline constexpr int UnitWidth = 15;
+
+struct RecPNCO
+{
+    int gg00 = 0;  // day of the month
+    TSCMOV CMOV;   // cost code
+    QString DESCR; // note
+    QString UM;    // unit of measure
+    double Qta = 0;
+    double Prz = 0;
+    bool operator==(const RecPNCO&) const = default;
+};
+
+struct RecCODM
+{
+    TSCMOV COD;
+    QString DESCR;
+    QString UM;   // default unit
+    double Qta = 0; // default quantity
+    double Prz = 0; // default price
+    bool operator==(const RecCODM&) const = default;
+};
+
+struct CODM
+{
+    RecCODM Rec;
+    double IMP = 0; // what the balance sheet accumulates for the code; never stored
+};
+
+using CostCodes = std::vector<CODM>;
+using Postings = std::vector<RecPNCO>;
+
+// How a read of a site file went: how many records, whether the file opened, and the first line
+// (1-based) that should have held a number and did not (0: none). Records before it are kept.
+struct SiteFileRead
+{
+    int Count = 0;
+    bool Opened = false;
+    int BadLine = 0;
+    bool Unreadable() const { return BadLine > 0; }
+};
+
+// The year balances of one site, months 1..12 (index 0 unused).
+struct SiteBalances
+{
+    std::array<double, 13> Income{};
+    std::array<double, 13> Expense{};
+    bool UseDefaultCodes = true;
+};
+
+// The two dates a site-cost window shows again at its next opening in the run.
+struct RememberedRange
+{
+    bool Set = false;
+    QDate From;
+    QDate To;
+};
+
+struct SiteCostState
+{
+    CostCodes CostCodeList;
+    Postings PostingList;
+    std::array<double, 13> MonthlyIncome{};
+    std::array<double, 13> MonthlyExpense{};
+    RememberedRange BulkChangeDates;
+    RememberedRange SearchDates;
+    RememberedRange BalanceSheetDates;
+    // The cost-code editor's direction of the next sort and its print's column mask, for the run.
+    bool CodeSortAscending = false;
+    QString CodeListColumnMask;
+};
+extern SiteCostState SiteCosts;
+constinit inline CostCodes& CostCodeList = SiteCosts.CostCodeList;
+constinit inline Postings& PostingList = SiteCosts.PostingList;
+constinit inline std::array<double, 13>& MonthlyIncome = SiteCosts.MonthlyIncome;
+constinit inline std::array<double, 13>& MonthlyExpense = SiteCosts.MonthlyExpense;
+void ResetSiteCostState();
+
+// ---- File names ----
+QString MonthFileChar(int month);
+QString MonthlySheetFileName(const QString& site, int month, int year);
+QString BalancesFileName(const QString& site, int year);
+QString SiteHeaderFileName(const QString& site);
+QString CostCodesFileName(const QString& site, bool useDefault);
+QString StandardPostingsFileName(const QString& site);
+// "SchedaPn.tmp" in the program folder: the postings clipboard of the monthly sheet.
+QString SheetClipboardPath();
+
+// ---- Text of the files ----
+// A real as the site files hold it: " 1.50000000000000E+0003".
+QString SiteRealText(double x);
+bool ParseSiteReal(const QString& text, double& x);
+QStringList CostCodeLines(const CostCodes& codes);
+QStringList PostingLines(const Postings& postings); // skips postings with blank code and note
+// Parsing of lines already read; what `Read...` routines use, for tests and other callers.
+SiteFileRead ParseCostCodeLines(const QStringList& lines, CostCodes& codes);
+SiteFileRead ParsePostingLines(const QStringList& lines, Postings& postings);
+
+// ---- Reading and writing (plain: no globals, no messages) ----
+SiteFileRead ReadCostCodes(const QString& path, CostCodes& codes);
+SiteFileRead ReadMonthlySheet(const QString& path, Postings& postings);
+// Zeroes the balances first; a missing header leaves UseDefaultCodes true.
+SiteFileRead ReadSiteBalances(const QString& site, int year, SiteBalances& balances);
+// Writes the month's postings atomically, keeping the previous file as its backup (with
+// keepBackup); no posting written removes the file (into its backup). False (with `error`) when
+// it could not be written.
+bool WriteMonthlySheet(const QString& path, const Postings& postings, QString* error = nullptr, bool keepBackup = true);
+bool WriteCostCodes(const QString& path, const CostCodes& codes, QString* error = nullptr);
+bool WriteSiteHeader(const QString& site, bool useDefaultCodes, QString* error = nullptr);
+bool WriteYearBalances(const QString& site, int year, const SiteBalances& balances, QString* error = nullptr);
+// The text of the message that reports a bad number line of a site file.
+QString SiteFileReadError(const QString& path, int line);
+
+// ---- The routines over the globals ----
+void SetCurrentSite(const QString& path, bool reload);
+// The balances of the site's year into MonthlyIncome / MonthlyExpense and UseDefaultCostCodes;
+// with loadCodes also its code list. A bad number line is reported; false then.
+bool LoadSiteBalances(const QString& site, int year, bool loadCodes);
+// Header (silent on failure), then the year file ("Nel salvataggio saldi" on failure).
+bool SaveSiteBalances(const QString& site, int year);
+// Appends the codes of the file to CostCodeList (cleared first with clearFirst), codes trimmed
+// and cut to 5 characters, then sorted; the number of records read.
+int LoadCostCodes(const QString& path, bool clearFirst);
+void FreeCostCodes();
+int LoadMonthlySheet(const QString& path, bool clearFirst, SiteFileRead* read = nullptr);
+bool SaveMonthlySheetList(const QString& path);
+void FreePostings();
+void SortCostCodes(bool byCode);
+void SortCostCodes(CostCodes& codes, bool byCode);
+void SortPostingsByDay();
+void SortPostingsByDay(Postings& postings);
+QString CostCodeDescription(const QString& code);
+const CODM* FindCostCode(const QString& code);
+QString CostCodeOfDescription(const QString& description);
+double SumIncomeMonths(int n);
+double SumExpenseMonths(int n);
+
+// ---- Ranges of dates and code patterns ----
+struct SheetMonthSpan
+{
+    int Month = 1;
+    int Year = 2000;
+    int FirstDay = 1;
+    int LastDay = 31;
+};
+// The months from `from` to `to` inclusive, across years; the first month starts at `from`'s day,
+// the last ends at `to`'s day, the others run from 1 to 31.
+std::vector<SheetMonthSpan> MonthsInRange(const QDate& from, const QDate& to);
+// The range check of every run over dates: more than 10 years asks first; an inverted range is
+// reported. False when the run must stop.
+bool CheckPostingRange(const QDate& from, const QDate& to);
+// The pattern typed: normalised without pad, cut to 5 characters and, when not blank, filled up
+// to 5 with "*". "*" stands for any character; it is matched against codes, never used in a name.
+QString CostCodePattern(const QString& text);
+bool MatchesCostCodePattern(const QString& code, const QString& pattern);
+
+// ---- Codes ----
+bool IsIncomeCode(const QString& code);
+QString NormalizeCostCode(const QString& text, bool pad);
+QString StripBracketedText(const QString& text);
+QColor CostCodeRowColor(const QString& code);

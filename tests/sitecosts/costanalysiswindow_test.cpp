@@ -1,0 +1,314 @@
+#include "sitecosts/costanalysiswindow.h"
+
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "reports/gridreport.h"
+#include "sitecosts/chartwindows.h"
+#include "sitecosts/sitedata.h"
+#include "support/dialogs.h"
+#include "support/programfolder.h"
+#include "support/qtprint.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CostAnalysisWindowTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        SpaceThousandsSeparator = false;
+        BillAmountCode = 12;
+        PercentCode = 10;
+        SheetYear = 2009;
+        AnalysisLabelMode = 0;
+        ResetCostAnalysisState();
+        ASSERT_TRUE(QDir().mkpath(programFolder.FilePath("siti")));
+        siteA = programFolder.FilePath("siti/a");
+        siteB = programFolder.FilePath("siti/b");
+        for (const QString& site : {siteA, siteB})
+            ASSERT_TRUE(WriteSiteHeader(site, true));
+        // Two sites over two years.
+        Sheet(siteA, 1, 2008, {{5, "U0001", 100}, {20, "E0001", 500}});
+        Sheet(siteA, 3, 2008, {{2, "U0002", 40.5}});
+        Sheet(siteA, 1, 2009, {{31, "U0001", 10.25}});
+        Sheet(siteB, 2, 2008, {{14, "U0001", 7}});
+        Sheet(siteB, 12, 2009, {{31, "U0003", 3}});
+        CurrentSite = siteA;
+    }
+    void TearDown() override
+    {
+        ResetCostAnalysisState();
+        SetGraphicGridReportPass(nullptr);
+        GridReportModeFlags.clear();
+        CurrentSite.clear();
+    }
+    struct Line
+    {
+        int day;
+        const char* code;
+        double amount;
+    };
+    static void Sheet(const QString& site, int month, int year, std::initializer_list<Line> lines)
+    {
+        Postings postings;
+        for (const Line& line : lines)
+            postings.push_back(RecPNCO{line.day, line.code, "nota", "a corpo", 1, line.amount});
+        ASSERT_TRUE(WriteMonthlySheet(MonthlySheetFileName(site, month, year), postings));
+    }
+    static void WithWindow(const std::function<void(TFormpStat&)>& check)
+    {
+        bool ran = false;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* window = qobject_cast<TFormpStat*>(dialog);
+            ASSERT_NE(window, nullptr);
+            ran = true;
+            check(*window);
+            window->reject();
+        });
+        ShowCostAnalysis();
+        EXPECT_TRUE(ran);
+    }
+    static QStringList Rows(TFormpStat& window)
+    {
+        QStringList rows;
+        for (int row = 1; row <= window.TotalRow(); ++row)
+            rows << window.Grid().Cells(AnalysisLabelCol, row).trimmed() + "=" +
+                        window.Grid().Cells(AnalysisValueCol, row);
+        return rows;
+    }
+    static void Range(TFormpStat& window, const QDate& from, const QDate& to)
+    {
+        window.DateDal->setDate(from);
+        window.DateAl->setDate(to);
+    }
+    QString siteA;
+    QString siteB;
+};
+
+TEST_F(CostAnalysisWindowTest, TwoSitesByMonthIntoTheGridAndTheBarChart)
+{
+    QStringList chart;
+    WithWindow([&](TFormpStat& window) {
+        EXPECT_EQ(window.windowTitle(), "Analisi");
+        EXPECT_EQ(window.DateDal->date(), QDate(2009, 1, 1));
+        EXPECT_EQ(window.EditSite[0]->text(), siteA);
+        EXPECT_TRUE(window.CheckSite[0]->isChecked());
+        EXPECT_EQ(window.Grid().Cells(AnalysisValueCol, 0), "Valore");
+        window.CheckSite[1]->setChecked(true);
+        window.EditSite[1]->setText(siteB + ".csc");
+        Range(window, QDate(2008, 1, 10), QDate(2009, 12, 31));
+        window.CheckCrea->setChecked(true);
+        window.BtnElabora->click();
+        // 5 January lies before the first day; the grid starts at the first month with expenses.
+        // Months without expenses in between are empty rows.
+        const QStringList expected = QStringList{"Feb.2008=7,00", "Mar.2008=40,50"} + QStringList(9, "=") +
+                                     QStringList{"Gen.2009=10,25"} + QStringList(10, "=") +
+                                     QStringList{"Dic.2009=3,00", "Totale=60,75"};
+        EXPECT_EQ(Rows(window), expected);
+        EXPECT_EQ(window.Grid().Cells(AnalysisLabelCol, 0), "Mese");
+        EXPECT_EQ(window.Grid().Cells(AnalysisValueCol, 0), "Uscite");
+        EXPECT_EQ(window.LabelMovimenti->text(), "Movimenti analizzati: 5");
+        const QString range = "dal " + FormatDate(10, 1, 2008) + " al " + FormatDate(31, 12, 2009);
+        EXPECT_EQ(window.windowTitle(), "Analisi " + range);
+        EXPECT_EQ(window.Title(), "Uscite x Mese " + range);
+        // A double press on "Attivo" leaves the row out of the charts.
+        emit window.StringGrid1->cellDoublePressed(AnalysisActiveCol, 2);
+        EXPECT_EQ(window.Grid().Cells(AnalysisActiveCol, 2), "No");
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* chartWindow = qobject_cast<ChartWindow*>(dialog);
+            ASSERT_NE(chartWindow, nullptr);
+            chart << chartWindow->objectName() << chartWindow->ChartTitle();
+            for (const ChartPoint& point : chartWindow->Points())
+                chart << point.Label + " " + QString::number(point.Value);
+            chartWindow->reject();
+        });
+        window.BtnBarre->click();
+        EXPECT_EQ(chart.mid(2, 4), (QStringList{"Feb.2008 7", "* 0", "* 0", "* 0"}));
+        EXPECT_EQ(chart.last(), "Dic.2009 3");
+        EXPECT_EQ(chart.value(1), window.Title());
+    });
+    EXPECT_EQ(chart.value(0), "TFormGbarCostiC");
+    // The site current at opening is current again.
+    EXPECT_EQ(CurrentSite, siteA);
+    // The dates stay for the next opening.
+    WithWindow([](TFormpStat& window) {
+        EXPECT_EQ(window.DateDal->date(), QDate(2008, 1, 10));
+        EXPECT_EQ(window.DateAl->date(), QDate(2009, 12, 31));
+    });
+}
+
+TEST_F(CostAnalysisWindowTest, BalanceByCodeWithDescriptionsAndAddingASecondRun)
+{
+    CostCodes codes;
+    codes.push_back(CODM{RecCODM{"U0001", "Cemento", "kg", 1, 1}, 0});
+    ASSERT_TRUE(WriteCostCodes(CostCodesFileName(siteA, true), codes));
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 1, 1), QDate(2009, 12, 31));
+        window.RadioGruppo->SetItemIndex(GroupCodes);
+        window.RadioUso->SetItemIndex(UseBalance);
+        window.RadioEtichette->SetItemIndex(1);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window), (QStringList{"Cemento=-110,25", "E0001=500,00", "U0002=-40,50", "Totale=349,25"}));
+        EXPECT_EQ(window.Grid().Cells(AnalysisLabelCol, 0), "Codici");
+        // The second site's postings added to the slots of the first run, the described ones too.
+        window.CheckSomma->setChecked(true);
+        EXPECT_FALSE(window.DateDal->isEnabled());
+        window.CheckSite[0]->setChecked(false);
+        window.CheckSite[1]->setChecked(true);
+        window.EditSite[1]->setText(siteB);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window),
+                  (QStringList{"Cemento=-117,25", "E0001=500,00", "U0002=-40,50", "U0003=-3,00", "Totale=339,25"}));
+    });
+}
+
+TEST_F(CostAnalysisWindowTest, AnotherSiteInATickedBoxIsReadAgain)
+{
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 1, 1), QDate(2009, 12, 31));
+        window.RadioGruppo->SetItemIndex(GroupYear);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window), (QStringList{"2008=140,50", "2009=10,25", "Totale=150,75"}));
+        // Same dates, same ticks, another path: the figures are the new site's.
+        window.EditSite[0]->setText(siteB);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window), (QStringList{"2008=7,00", "2009=3,00", "Totale=10,00"}));
+        EXPECT_EQ(window.MovementCount(), 2);
+    });
+    EXPECT_EQ(CurrentSite, siteA);
+}
+
+TEST_F(CostAnalysisWindowTest, WrongRangesAreRefused)
+{
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2009, 5, 1), QDate(2009, 4, 30));
+        window.BtnElabora->click();
+        EXPECT_EQ(MessagesShown("error"), (QStringList{"Errore: Intervallo errato"}));
+        Range(window, QDate(1970, 1, 1), QDate(2009, 4, 30));
+        DialogHook::QueueAnswer(2);
+        window.BtnElabora->click();
+        EXPECT_EQ(MessagesShown("question"), (QStringList{"Confermi elaborazione superiore a 30 anni"}));
+        EXPECT_EQ(window.MovementCount(), 0);
+        EXPECT_EQ(window.TotalRow(), 0);
+    });
+}
+
+TEST_F(CostAnalysisWindowTest, MultiBarsGetTwelveMonthsASeries)
+{
+    MultiChartState shown;
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 1, 1), QDate(2009, 12, 31));
+        window.CheckSite[1]->setChecked(true);
+        window.EditSite[1]->setText(siteB);
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* chartWindow = qobject_cast<ChartWindow*>(dialog);
+            ASSERT_NE(chartWindow, nullptr);
+            shown = chartWindow->Multi();
+            chartWindow->reject();
+        });
+        // No run yet: the chart runs the analysis first.
+        window.BtnMultiBarre->click();
+    });
+    ASSERT_EQ(shown.SeriesLoaded, 2);
+    EXPECT_EQ(shown.Series[0].Title, "2008");
+    EXPECT_EQ(shown.Series[1].Title, "2009");
+    EXPECT_EQ(shown.Series[0].Points.size(), 12);
+    EXPECT_EQ(shown.Series[0].Points.at(0).Label, "Gen");
+    EXPECT_EQ(shown.Series[0].Points.at(0).Value, 100);
+    EXPECT_EQ(shown.Series[1].Points.at(11).Value, 3);
+}
+
+TEST_F(CostAnalysisWindowTest, PrintTitleAndSitesInTheHeader)
+{
+    GridReportModeFlags = QString(30, QLatin1Char('S'));
+    QList<GraphicGridReportRequest> printed;
+    QString firstValue;
+    SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) {
+        printed << request;
+        firstValue = request.grid->Cells(AnalysisValueCol, 1);
+    });
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 1, 1), QDate(2008, 12, 31));
+        window.RadioGruppo->SetItemIndex(GroupYear);
+        window.EditTitolo->setText("Spese");
+        window.BtnElabora->click();
+        window.BtnStampa->click();
+    });
+    ASSERT_EQ(printed.size(), 1);
+    EXPECT_EQ(printed[0].title, CurrentDatePrefix() + "Analisi Spese");
+    EXPECT_EQ(printed[0].lastRow, 2);
+    EXPECT_EQ(printed[0].ruleRow, 1);
+    EXPECT_EQ(printed[0].headerNotes, 2); // the ticked site
+    EXPECT_EQ(firstValue, "140,50");
+}
+
+TEST_F(CostAnalysisWindowTest, SettingsStoredUnderANameAndLoadedBack)
+{
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 2, 3), QDate(2009, 4, 5));
+        window.RadioGruppo->SetItemIndex(GroupQuarter);
+        window.EditTitolo->setText("Trimestri");
+        window.CheckSite[1]->setChecked(true);
+        window.EditSite[1]->setText(siteB);
+        DialogHook::QueueModalAction([](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("trimestri"));
+            d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        });
+        window.BtnMemorizza->click();
+        ASSERT_TRUE(QFile::exists(programFolder.FilePath("Trimestri.~03")));
+
+        window.RadioGruppo->SetItemIndex(GroupYear);
+        window.EditTitolo->setText("Altro");
+        window.CheckSite[1]->setChecked(false);
+        DialogHook::QueueModalAction(
+            [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); });
+        window.BtnCarica->click();
+        EXPECT_EQ(window.RadioGruppo->ItemIndex(), GroupQuarter);
+        EXPECT_EQ(window.EditTitolo->text(), "Trimestri");
+        EXPECT_TRUE(window.CheckSite[1]->isChecked());
+        EXPECT_EQ(window.EditSite[1]->text(), siteB);
+        EXPECT_EQ(window.DateDal->date(), QDate(2008, 2, 3));
+        EXPECT_EQ(window.DateAl->date(), QDate(2009, 4, 5));
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+    });
+}
+
+TEST_F(CostAnalysisWindowTest, VisibilityFollowsTheChoices)
+{
+    WithWindow([&](TFormpStat& window) {
+        EXPECT_FALSE(window.CheckRaggruppa->isVisibleTo(&window));
+        window.RadioGruppo->SetItemIndex(GroupCodes);
+        EXPECT_TRUE(window.CheckRaggruppa->isVisibleTo(&window));
+        EXPECT_FALSE(window.CheckPos[3]->isVisibleTo(&window));
+        window.CheckRaggruppa->setChecked(true);
+        EXPECT_TRUE(window.CheckPos[3]->isVisibleTo(&window));
+        EXPECT_FALSE(window.EditFiltro->isVisibleTo(&window));
+        window.CheckFiltro->setChecked(true);
+        EXPECT_TRUE(window.EditFiltro->isVisibleTo(&window));
+        EXPECT_TRUE(window.CheckDifferenza->isHidden());
+        window.RadioGrafico->SetItemIndex(ChartMovingMean);
+        EXPECT_FALSE(window.CheckDifferenza->isHidden());
+        EXPECT_EQ(window.LabelModo->text(), "Grafico con media rel.");
+        window.EditFiltro->setText(" +1 ");
+        emit window.EditFiltro->editingFinished();
+        EXPECT_EQ(window.EditFiltro->text(), "E1");
+    });
+}
+
+} // namespace

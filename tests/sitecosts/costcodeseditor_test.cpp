@@ -1,0 +1,208 @@
+#include "sitecosts/costcodeseditor.h"
+
+#include "app/programstate.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "reports/textpreview.h"
+#include "sitecosts/bulkchange.h"
+#include "sitecosts/sitedata.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
+#include "support/gridtyping.h"
+#include "support/programfolder.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CostCodesEditorTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        BillQuantityCode = 12;
+        BillUnitPriceCode = 12;
+        site = programFolder.Path() + "Ponte";
+        CurrentSite = site;
+    }
+    void TearDown() override { FreeTextPreviewForm(); }
+    void WriteCodes(const QString& path, const QList<RecCODM>& records)
+    {
+        CostCodes codes;
+        for (const RecCODM& r : records) {
+            CODM node;
+            node.Rec = r;
+            codes.push_back(node);
+        }
+        ASSERT_TRUE(WriteCostCodes(path, codes));
+    }
+    void RunEditor(const std::function<void(TFormpCodMov*)>& action)
+    {
+        DialogHook::QueueModalAction([action](QDialog* d) { action(static_cast<TFormpCodMov*>(d)); });
+        ShowCostCodesEditor();
+    }
+    QString site;
+};
+
+} // namespace
+
+TEST(CostCodeChecks, TypedCodesAreNormalisedAndChecked)
+{
+    const struct
+    {
+        const char* typed;
+        const char* code;
+        const char* error;
+    } cases[] = {{"e12", "E0012", ""},
+                 {"A1234", "A1234", "Lettera iniziale codice errata"},
+                 {"E123456", "E123456", "Lunghezza codice errata"},
+                 {"-5", "U0005", ""},
+                 {"x", "X", "Lunghezza codice errata"},
+                 {"  ", "", ""}};
+    for (const auto& c : cases) {
+        QStringList errors;
+        EXPECT_EQ(CheckTypedCostCode(c.typed, errors), QString(c.code)) << c.typed;
+        EXPECT_EQ(errors.join(""), QString(c.error)) << c.typed;
+    }
+}
+
+TEST(CostCodeChecks, SortIsStableByCharacterValueBothWays)
+{
+    GridData grid(5, 6);
+    grid.SetRows(1, {"U0002", "beta"});
+    grid.SetRows(2, {"U0001", "Beta"});
+    grid.SetRows(3, {"U0003", "alfa"});
+    grid.SetRows(4, {"U0004", "Beta"});
+    SortCostCodeGrid(grid, 1, true);
+    EXPECT_EQ(grid.Cols(0).mid(1, 4), (QStringList{"U0001", "U0004", "U0003", "U0002"}));
+    SortCostCodeGrid(grid, 1, false);
+    EXPECT_EQ(grid.Cols(0).mid(1, 4), (QStringList{"U0002", "U0003", "U0001", "U0004"}));
+}
+
+TEST_F(CostCodesEditorTest, TypedCodesAreSavedIntoTheDefaultListIncomeFirst)
+{
+    WriteCodes(programFolder.FilePath("CodCosti.dat"), {{"U0001", "Nolo", "ore", 0, 45}});
+    RunEditor([&](TFormpCodMov* w) {
+        EXPECT_EQ(w->windowTitle(), "Codici Costi " + DisplayPath(site));
+        EXPECT_EQ(w->LabelCodici->text(), "   Codici Costi di Default ");
+        EXPECT_EQ(w->GridUscite->Cells(4, 1), "45,00");
+        EXPECT_FALSE(w->Modified);
+        StringGrid* in = w->GridEntrate;
+        TypeInCell(in, 0, 1, "e12");
+        EXPECT_EQ(in->Cells(0, 1), "E0012");
+        EXPECT_EQ(in->Col(), 1);
+        TypeInCell(in, 1, 1, " Acconto ");
+        TypeInCell(in, 3, 1, "1");
+        TypeInCell(in, 4, 1, "1500");
+        EXPECT_EQ(in->Cells(4, 1), "1 500,00");
+        EXPECT_EQ(in->Row(), 2);
+        EXPECT_EQ(in->Col(), 0);
+        TypeInCell(in, 0, 2, "u1"); // the same code as an expense row
+        EXPECT_EQ(MessagesShown("error").last(), "Errore: Codice \"U0001\" duplicato");
+        TypeInCell(in, 0, 2, "x7");
+        EXPECT_TRUE(w->Modified);
+        w->BtnOK->click();
+    });
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("CodCosti.dat")),
+              QByteArray("E0012\r\nAcconto\r\n\r\n 1.00000000000000E+0000\r\n 1.50000000000000E+0003\r\n"
+                         "X0007\r\n\r\n\r\n 0.00000000000000E+0000\r\n 0.00000000000000E+0000\r\n"
+                         "U0001\r\nNolo\r\nore\r\n 0.00000000000000E+0000\r\n 4.50000000000000E+0001\r\n"));
+    // At the next opening the comment code typed among the incomes lands with the expenses.
+    RunEditor([](TFormpCodMov* w) {
+        EXPECT_EQ(w->GridEntrate->Cells(0, 2), "");
+        EXPECT_EQ(w->GridUscite->Cells(0, 1), "U0001");
+        EXPECT_EQ(w->GridUscite->Cells(0, 2), "X0007");
+        w->BtnAnnulla->click();
+    });
+}
+
+TEST_F(CostCodesEditorTest, ASiteWithItsOwnListSavesThereAndAsksBeforeDroppingChanges)
+{
+    programFolder.WriteFile("Ponte.csc", "Costi Cantieri\r\n0\r\n");
+    WriteCodes(site + ".cdc", {{"E0001", "Vendita", "", 0, 0}, {"U0001", "Nolo", "", 0, 0}});
+    UseDefaultCostCodes = false;
+    const QByteArray before = ReadWholeFile(site + ".cdc");
+    bool stillOpen = false;
+    RunEditor([&](TFormpCodMov* w) {
+        EXPECT_EQ(w->LabelCodici->text(), "   Codici Cantiere: " + DisplayPath(site));
+        w->SetActiveGrid(w->GridUscite);
+        w->GridUscite->SetRow(1);
+        w->BtnCancRiga->click();
+        DialogHook::QueueAnswer(AnswerCancel);
+        w->BtnAnnulla->click();
+        stillOpen = w->isVisible();
+        DialogHook::QueueAnswer(AnswerNo);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ReadWholeFile(site + ".cdc"), before);
+    RunEditor([](TFormpCodMov* w) {
+        w->SetActiveGrid(w->GridUscite);
+        w->BtnCancRiga->click();
+        DialogHook::QueueAnswer(AnswerYes);
+        w->BtnAnnulla->click();
+    });
+    CostCodes codes;
+    ReadCostCodes(site + ".cdc", codes);
+    ASSERT_EQ(codes.size(), 1u);
+    EXPECT_EQ(codes[0].Rec.COD, "E0001");
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("CodCosti.dat")));
+}
+
+TEST_F(CostCodesEditorTest, SortHintsFollowTheDirectionAndTheBulkChangeCodeComesBack)
+{
+    WriteCodes(programFolder.FilePath("CodCosti.dat"), {{"U0005", "B", "", 0, 0}, {"U0002", "A", "", 0, 0}});
+    ASSERT_TRUE(WriteMonthlySheet(MonthlySheetFileName(site, 1, SheetYear = 2013), {RecPNCO{3, "U0005", "", "", 1, 1}}));
+    RunEditor([](TFormpCodMov* w) {
+        EXPECT_EQ(w->BtnOrdCodice->toolTip(), "Ordinamento per codice");
+        w->BtnOrdCodice->click();
+        EXPECT_EQ(w->GridUscite->Cells(0, 1), "U0002");
+        EXPECT_EQ(w->BtnOrdCodice->toolTip(), "Ordinamento per codice decrescente");
+        EXPECT_EQ(w->BtnOrdDescr->toolTip(), "Ordinamento per descrizione decrescente");
+        w->BtnOrdCodice->click();
+        EXPECT_EQ(w->GridUscite->Cells(0, 1), "U0005");
+        w->SetActiveGrid(w->GridUscite);
+        w->GridUscite->SetRow(1);
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* b = static_cast<TFormpModDaa*>(d);
+            b->DateDal->setDate(QDate(2013, 1, 1));
+            b->DateAl->setDate(QDate(2013, 1, 31));
+            b->EditCodiceB->setText("U0009");
+            b->BtnEsegui->click();
+            b->BtnChiudi->click();
+        });
+        w->BtnModifica->click();
+        EXPECT_EQ(w->GridUscite->Cells(0, 1), "U0009");
+        EXPECT_TRUE(w->Modified);
+        // The print covers the ticked kinds only.
+        w->CheckEntrate->setChecked(false);
+        QString text;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            text = TextPreviewForm().Editor->toPlainText();
+            d->reject();
+        });
+        w->BtnStampa->click();
+        EXPECT_TRUE(text.contains("Elenco Codici"));
+        EXPECT_TRUE(text.contains("U0009"));
+        EXPECT_FALSE(text.contains("Entrate\n"));
+        DialogHook::QueueAnswer(AnswerNo);
+        w->BtnAnnulla->click();
+    });
+    Postings postings;
+    ReadMonthlySheet(MonthlySheetFileName(site, 1, 2013), postings);
+    EXPECT_EQ(postings[0].CMOV, "U0009");
+}

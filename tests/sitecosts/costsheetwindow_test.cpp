@@ -1,0 +1,461 @@
+#include "sitecosts/costsheetwindow.h"
+
+#include "app/programstate.h"
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/settings.h"
+#include "platform/clock.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "platform/winfs.h"
+#include "platform/atomicsave.h"
+#include "core/numberformat.h"
+#include "reports/gridreport.h"
+#include "reports/textpreview.h"
+#include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitedata.h"
+#include "sitecosts/standardpostings.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
+#include "support/gridtyping.h"
+#include "support/programfolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class CostSheetTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        PinProgramDate(QDate(2013, 3, 15));
+        BillQuantityCode = 12;
+        BillUnitPriceCode = 12;
+        BillAmountCode = 12;
+        SpaceThousandsSeparator = false;
+        CodeDescriptionToNote = false;
+        site = programFolder.Path() + "Ponte";
+        CurrentSite = site;
+        SheetMonth = 3;
+        SheetYear = 2013;
+        CostCodes codes;
+        for (const RecCODM& r : {RecCODM{"E0001", "Vendita", "", 0, 0}, RecCODM{"U0001", "Nolo gru [a caldo]", "ore", 8, 45},
+                                 RecCODM{"X0001", "Commento", "", 0, 0}}) {
+            CODM node;
+            node.Rec = r;
+            codes.push_back(node);
+        }
+        EXPECT_TRUE(WriteCostCodes(programFolder.FilePath("CodCosti.dat"), codes));
+    }
+    void TearDown() override
+    {
+        SetGraphicGridReportPass(nullptr);
+        SetAtomicSaveFailureAfterBytes(-1);
+        SpaceThousandsSeparator = true;
+        FreeMonthChooserForm();
+        FreeTextPreviewForm();
+    }
+
+    // The year's balances with January's income and February's expense.
+    void WritePreviousMonths(double income, double expense)
+    {
+        SiteBalances balances;
+        balances.Income[1] = income;
+        balances.Expense[2] = expense;
+        ASSERT_TRUE(WriteYearBalances(site, 2013, balances));
+    }
+    QString SheetPath(int month = 3) const { return MonthlySheetFileName(site, month, 2013); }
+    static QString Box(TFormpScheda* w, int row, int col) { return w->TotalBoxes[row][col]->text(); }
+
+    // Opens the sheet and runs `action` on it; the sheet is left to the action to close.
+    void RunSheet(const std::function<void(TFormpScheda*)>& action)
+    {
+        DialogHook::QueueModalAction([action](QDialog* d) { action(static_cast<TFormpScheda*>(d)); });
+        ShowMonthlySheet();
+    }
+    static QList<QStringList> UsedRows(TFormpScheda* w)
+    {
+        QList<QStringList> rows;
+        for (int row = 1; row <= SheetLastUsedRow(w->Grid()); ++row)
+            rows << w->Grid().Rows(row);
+        return rows;
+    }
+    QString site;
+};
+
+} // namespace
+
+TEST_F(CostSheetTest, AMonthTypedSavedAndReopenedIsEqual)
+{
+    WritePreviousMonths(1000, 400);
+    programFolder.WriteFile("Ponte.tab", "Affitto ponteggio||U0002|mese|1,00|300,00|300,00||\r\nfisso\r\n");
+    QList<QStringList> typed;
+    RunSheet([&](TFormpScheda* w) {
+        StringGrid* g = w->StringGrid1;
+        EXPECT_EQ(w->windowTitle(), "Scheda di Marzo 2013  -  " + DisplayPath(site));
+        EXPECT_EQ(Box(w, 0, 1), "1.000,00");
+        EXPECT_EQ(Box(w, 1, 1), "400,00");
+        EXPECT_EQ(Box(w, 2, 1), "600,00");
+        EXPECT_EQ(g->RowCount(), 151);
+
+        // Row 1: an expense typed by hand; the code's defaults come with the refresh.
+        TypeInCell(g, ColDay, 1, "2");
+        EXPECT_EQ(g->Cells(ColDay, 1), "02");
+        TypeInCell(g, ColCode, 1, "-1");
+        EXPECT_EQ(g->Cells(ColCode, 1), "U0001");
+        TypeInCell(g, ColQuantity, 1, "2");
+        TypeInCell(g, ColPrice, 1, "45");
+        EXPECT_EQ(g->Cells(ColExpense, 1), "90,00");
+        EXPECT_EQ(g->Row(), 2);
+        EXPECT_EQ(g->Col(), ColDay);
+        // Row 2: an income; the running totals follow the current row.
+        TypeInCell(g, ColDay, 2, "5");
+        TypeInCell(g, ColCode, 2, "+1");
+        TypeInCell(g, ColNote, 2, "SAL 1");
+        TypeInCell(g, ColQuantity, 2, "1");
+        TypeInCell(g, ColPrice, 2, "1500");
+        EXPECT_EQ(g->Cells(ColIncome, 2), "1.500,00");
+        EXPECT_EQ(g->Cells(ColExpense, 2), "");
+        EXPECT_EQ(Box(w, 0, 0), "1.500,00");
+        EXPECT_EQ(Box(w, 1, 0), "90,00");
+        EXPECT_EQ(Box(w, 2, 2), "2.010,00"); // 1500 + 1000 - 90 - 400
+        // Row 3: a standard posting taken from the site's table.
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* t = static_cast<TFormTabSch*>(d);
+            EXPECT_EQ(t->windowTitle(), "Tabella relativa al cantiere: Ponte");
+            t->StringGrid1->SetRow(1);
+            t->BtnOK->click();
+        });
+        w->BtnTabella->click();
+        EXPECT_EQ(g->Data().Rows(3), (QStringList{"15", "U0002", "Affitto ponteggio", "mese", "1,00", "300,00", "300,00", ""}));
+        EXPECT_EQ(g->Row(), 4);
+        // Row 4: a comment code carries no amount on the sheet.
+        TypeInCell(g, ColDay, 4, "20");
+        TypeInCell(g, ColCode, 4, "X1");
+        TypeInCell(g, ColQuantity, 4, "2");
+        TypeInCell(g, ColPrice, 4, "10");
+        EXPECT_EQ(g->Cells(ColExpense, 4), "");
+        EXPECT_EQ(g->Cells(ColIncome, 4), "");
+        // Row 1 copied: it stands twice and the others move down.
+        g->SetRow(1);
+        w->BtnCopiaRiga->click();
+        EXPECT_EQ(g->Data().Rows(2), g->Data().Rows(1));
+        EXPECT_EQ(g->Cells(ColNote, 3), "SAL 1");
+        EXPECT_EQ(g->Cells(ColCode, 5), "X0001");
+        typed = UsedRows(w);
+        w->BtnOk->click();
+    });
+    ASSERT_EQ(typed.size(), 5);
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join("\n").toStdString();
+
+    // The month's file, line by line.
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(SheetPath(), lines));
+    EXPECT_EQ(lines.mid(0, 12), (QStringList{"2", "U0001", "", "ore", " 2.00000000000000E+0000", " 4.50000000000000E+0001",
+                                            "2", "U0001", "", "ore", " 2.00000000000000E+0000", " 4.50000000000000E+0001"}));
+    EXPECT_EQ(lines.size(), 30);
+    EXPECT_EQ(lines.mid(24), (QStringList{"20", "X0001", "", "", " 2.00000000000000E+0000", " 1.00000000000000E+0001"}));
+    // The year's balances: the comment posting counts as expense there.
+    SiteBalances balances;
+    ReadSiteBalances(site, 2013, balances);
+    EXPECT_EQ(balances.Income[3], 1500);
+    EXPECT_EQ(balances.Expense[3], 90 + 90 + 300 + 20);
+    EXPECT_EQ(balances.Income[1], 1000);
+    EXPECT_EQ(ReadWholeFile(site + ".csc"), QByteArray("Costi Cantieri\r\n1\r\n"));
+
+    QList<QStringList> reopened;
+    RunSheet([&](TFormpScheda* w) {
+        reopened = UsedRows(w);
+        EXPECT_EQ(w->StringGrid1->Row(), 6);
+        EXPECT_EQ(Box(w, 0, 0), "1.500,00");
+        EXPECT_EQ(Box(w, 1, 0), "480,00");
+        EXPECT_FALSE(w->SheetModified);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_EQ(reopened, typed);
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+}
+
+TEST_F(CostSheetTest, ALongMonthOpensWithRoomBelowAndWholeMonthTotals)
+{
+    Postings postings;
+    for (int i = 0; i < 61; ++i)
+        postings.push_back(RecPNCO{1 + i % 28, i % 2 ? "E0001" : "U0001", QString("p%1").arg(i), "", 1, double(i)});
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), postings));
+    RunSheet([](TFormpScheda* w) {
+        EXPECT_EQ(w->StringGrid1->RowCount(), 211);
+        EXPECT_EQ(w->StringGrid1->Row(), 62);
+        // Income: the odd i (1 + 3 + ... + 59 = 900); expense: the even ones (0 + 2 + ... + 60 = 930).
+        EXPECT_EQ(Box(w, 0, 0), "900,00");
+        EXPECT_EQ(Box(w, 1, 0), "930,00");
+        // A press on row 4 shows the running total of rows 1 to 4.
+        w->StringGrid1->SetRow(4);
+        double income = 0;
+        for (int row = 1; row <= 4; ++row)
+            income += ParseRealOrZero(w->Grid().Cells(ColIncome, row), 12);
+        EXPECT_EQ(Box(w, 0, 0), FormatNumber(12, true, income));
+        w->BtnAnnulla->click();
+    });
+}
+
+TEST_F(CostSheetTest, DaysAndCodesAreCheckedOnEnter)
+{
+    RunSheet([](TFormpScheda* w) {
+        StringGrid* g = w->StringGrid1;
+        TypeInCell(g, ColDay, 1, "");
+        EXPECT_EQ(g->Cells(ColDay, 1), "15");
+        TypeInCell(g, ColDay, 2, "32");
+        EXPECT_EQ(g->Cells(ColDay, 2), "32");
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Giorno errato"});
+        TypeInCell(g, ColDay, 2, "0");
+        EXPECT_EQ(g->Cells(ColDay, 2), "15");
+        TypeInCell(g, ColCode, 1, "u12");
+        TypeInCell(g, ColCode, 2, "");
+        EXPECT_EQ(g->Cells(ColCode, 2), "U0012");
+        TypeInCell(g, ColNote, 1, "scavo");
+        TypeInCell(g, ColNote, 2, "+");
+        EXPECT_EQ(g->Cells(ColNote, 2), "scavo");
+        TypeInCell(g, ColQuantity, 2, "abc");
+        EXPECT_EQ(MessagesShown("error").last(), "Errore: Numero \"abc\" errato");
+        EXPECT_TRUE(w->SheetModified);
+        DialogHook::QueueAnswer(AnswerNo);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_FALSE(QFile::exists(SheetPath()));
+}
+
+TEST_F(CostSheetTest, CodeCombosAndDescriptionFillTheRow)
+{
+    RunSheet([](TFormpScheda* w) {
+        StringGrid* g = w->StringGrid1;
+        EXPECT_EQ(w->ComboEntrate->count(), 1);
+        EXPECT_EQ(w->ComboUscite->count(), 2); // the comment code goes with the expenses
+        g->SetCurrentCell(ColCode, 1);
+        w->ComboUscite->setCurrentIndex(w->ComboUscite->findText("Nolo gru [a caldo]"));
+        w->ChooseDescription(w->ComboUscite);
+        EXPECT_EQ(g->Data().Rows(1), (QStringList{"", "U0001", "", "ore", "8,00", "45,00", "360,00", ""}));
+        w->BtnRiporta->click();
+        EXPECT_EQ(g->Cells(ColNote, 1), "   Nolo gru ");
+        w->CheckDescrNote->setChecked(true);
+        w->BtnCancella->click();
+        EXPECT_EQ(g->Data().Rows(1).join(""), "");
+        g->SetCells(ColCode, 2, "U0001");
+        g->SetRow(2);
+        EXPECT_EQ(g->Cells(ColNote, 2), "Nolo gru [a caldo]");
+        DialogHook::QueueAnswer(AnswerNo);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_TRUE(CodeDescriptionToNote);
+}
+
+TEST_F(CostSheetTest, ARowCopiedToTheClipboardIsPastedIntoAnotherMonth)
+{
+    WritePreviousMonths(0, 0);
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "gru", "ore", 2, 45}, RecPNCO{6, "E0001", "SAL", "", 1, 900}}));
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(4), {RecPNCO{1, "U0001", "aprile", "", 1, 1}}));
+    const QByteArray balancesBefore = ReadWholeFile(site + ".S13");
+    RunSheet([&](TFormpScheda* w) {
+        w->StringGrid1->SetRow(2);
+        w->BtnRiga->click();
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* c = static_cast<TFormpScSche*>(d);
+            c->RadioGroup1->SetItemIndex(3);
+            c->BtnOK->click();
+        });
+        w->BtnApri->click();
+        EXPECT_EQ(w->windowTitle(), "Scheda di Aprile 2013  -  " + DisplayPath(site));
+        EXPECT_EQ(SheetLastUsedRow(w->Grid()), 1);
+        w->BtnIncolla->click();
+        EXPECT_EQ(w->Grid().Rows(2), (QStringList{"06", "E0001", "SAL", "", "1,00", "900,00", "", "900,00"}));
+        EXPECT_EQ(ReadWholeFile(site + ".S13"), balancesBefore); // the copy changes no balance
+        w->BtnOk->click();
+    });
+    SiteBalances balances;
+    ReadSiteBalances(site, 2013, balances);
+    EXPECT_EQ(balances.Income[4], 900);
+    EXPECT_EQ(balances.Income[3], 0); // March was never saved: its stored balance stays
+}
+
+TEST_F(CostSheetTest, BlankSheetSaveRemovesTheMonthAndZeroesItsBalances)
+{
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "gru", "", 2, 45}}));
+    SiteBalances stored;
+    stored.Expense[3] = 90;
+    ASSERT_TRUE(WriteYearBalances(site, 2013, stored));
+    RunSheet([](TFormpScheda* w) {
+        w->StringGrid1->SetRow(1);
+        w->BtnCancella->click();
+        w->BtnOK2->click();
+    });
+    EXPECT_FALSE(QFile::exists(SheetPath()));
+    EXPECT_TRUE(QFile::exists(OldBackupPath(SheetPath())));
+    SiteBalances balances;
+    ReadSiteBalances(site, 2013, balances);
+    EXPECT_EQ(balances.Expense[3], 0);
+}
+
+TEST_F(CostSheetTest, LockModeDisablesEditsButStillAsksBeforeDroppingAPaste)
+{
+    LockCostSheet = true;
+    ASSERT_TRUE(WriteMonthlySheet(SheetClipboardPath(), {RecPNCO{9, "U0001", "incollata", "", 1, 5}}, nullptr, false));
+    bool stillOpen = false;
+    RunSheet([&](TFormpScheda* w) {
+        EXPECT_FALSE(w->StringGrid1->Editable());
+        EXPECT_TRUE(w->StringGrid1->RowSelect());
+        for (QWidget* b : std::initializer_list<QWidget*>{w->BtnOk, w->BtnOK2, w->BtnCancella, w->BtnRiporta,
+                                                          w->BtnCopiaRiga, w->ComboUscite})
+            EXPECT_FALSE(b->isEnabled()) << b->objectName().toStdString();
+        EXPECT_TRUE(w->BtnSalva->isEnabled());
+        w->BtnIncolla->click();
+        EXPECT_EQ(w->Grid().Cells(ColNote, 1), "incollata");
+        DialogHook::QueueAnswer(AnswerCancel);
+        w->BtnAnnulla->click();
+        stillOpen = w->isVisible();
+        DialogHook::QueueAnswer(AnswerYes);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(MessagesShown("question"), (QStringList{"Salvare le modifiche", "Salvare le modifiche"}));
+    Postings saved;
+    EXPECT_EQ(ReadMonthlySheet(SheetPath(), saved).Count, 1);
+    // Unticking the box in the sheet unlocks it at once and is stored when it closes.
+    RunSheet([](TFormpScheda* w) {
+        w->CheckBlocca->setChecked(false);
+        EXPECT_TRUE(w->StringGrid1->Editable());
+        EXPECT_TRUE(w->BtnOk->isEnabled());
+        w->BtnAnnulla->click();
+    });
+    EXPECT_FALSE(LockCostSheet);
+}
+
+TEST_F(CostSheetTest, AnUnreadableMonthIsShownButNeverRewritten)
+{
+    const QByteArray bytes = "3\r\nU0001\r\nprima\r\n\r\n1\r\n2\r\n4\r\nU0001\r\nseconda\r\n\r\nuno\r\n2\r\n"
+                             "5\r\nU0001\r\nterza\r\n\r\n1\r\n2\r\n";
+    programFolder.WriteFile("Ponte.313", bytes);
+    bool ok = true;
+    // The read error's box comes before the sheet shows.
+    DialogHook::QueueModalAction([](QDialog* box) { box->reject(); });
+    RunSheet([&](TFormpScheda* w) {
+        EXPECT_TRUE(w->Unreadable);
+        EXPECT_TRUE(w->windowTitle().endsWith("ILLEGGIBILE"));
+        EXPECT_EQ(SheetLastUsedRow(w->Grid()), 1);
+        TypeInCell(w->StringGrid1, ColNote, 1, "cambiata");
+        ok = w->SaveMonthlySheet(false, false);
+        DialogHook::QueueAnswer(AnswerNo);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(ReadWholeFile(SheetPath()), bytes);
+    const QStringList errors = MessagesShown("error");
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_TRUE(errors[0].contains("alla riga 11"));
+    EXPECT_TRUE(errors[1].startsWith("Errore: Nel salvataggio scheda"));
+}
+
+TEST_F(CostSheetTest, AFailedSaveKeepsTheSheetOpenAndTheFileAsItWas)
+{
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "gru", "", 2, 45}}));
+    const QByteArray before = ReadWholeFile(SheetPath());
+    bool stillOpen = false;
+    RunSheet([&](TFormpScheda* w) {
+        TypeInCell(w->StringGrid1, ColNote, 1, "cambiata");
+        SetAtomicSaveFailureAfterBytes(5);
+        w->BtnOk->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+        stillOpen = w->isVisible();
+        EXPECT_TRUE(w->SheetModified);
+        DialogHook::QueueAnswer(AnswerNo);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_TRUE(stillOpen);
+    EXPECT_EQ(ReadWholeFile(SheetPath()), before);
+    ASSERT_EQ(MessagesShown("error").size(), 1);
+    EXPECT_TRUE(MessagesShown("error")[0].startsWith("Errore: Nel salvataggio scheda"));
+}
+
+TEST_F(CostSheetTest, CopyingTheLastRowGrowsTheGrid)
+{
+    GridData grid(SheetColumnCount, 4);
+    grid.SetRows(1, {"01", "U0001", "a"});
+    grid.SetRows(2, {"02", "U0001", "b"});
+    grid.SetRows(3, {"03", "U0001", "c"});
+    EXPECT_TRUE(CopySheetRowDown(grid, 2));
+    EXPECT_EQ(grid.RowCount(), 5);
+    QStringList notes;
+    for (int row = 1; row < grid.RowCount(); ++row)
+        notes << grid.Cells(ColNote, row);
+    EXPECT_EQ(notes, (QStringList{"a", "b", "b", "c"}));
+    // A row with only a note below the last posting is not overwritten either.
+    grid.SetRowCount(7);
+    grid.SetRows(5, {"", "", "nota"});
+    EXPECT_TRUE(CopySheetRowDown(grid, 1));
+    EXPECT_EQ(grid.Cells(ColNote, 5), "c");
+    EXPECT_EQ(grid.Cells(ColNote, 6), "nota");
+    EXPECT_FALSE(CopySheetRowDown(grid, 7));
+}
+
+TEST_F(CostSheetTest, PrintsInTextAndGraphicModeWithTheTotals)
+{
+    WritePreviousMonths(1000, 400);
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "gru", "ore", 2, 45}, RecPNCO{6, "E0001", "SAL", "", 1, 900}}));
+    StudioHeaderLines[0] = "Studio Rossi";
+    QStringList textLines;
+    GraphicGridReportRequest graphic;
+    QStringList footerNotes;
+    RunSheet([&](TFormpScheda* w) {
+        w->CheckStampaTotali->setChecked(true);
+        w->CheckGrafica->setChecked(false);
+        // Text mode first; its parameters window switches to graphic mode.
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            textLines = TextPreviewForm().Editor->toPlainText().split('\n');
+            qobject_cast<TFormAnteprimaSt*>(d)->ButtonParametri->click();
+        });
+        DialogHook::QueueModalAction([](QDialog* d) { qobject_cast<TFormAnStParametri*>(d)->GraphicModeRadio->click(); });
+        SetGraphicGridReportPass([&](const GraphicGridReportRequest& r) {
+            graphic = r;
+            LoadNotesBuffer("2");
+            footerNotes = NotesBuffer();
+        });
+        w->BtnStampa->click();
+        EXPECT_TRUE(w->CheckGrafica->isChecked());
+        w->BtnAnnulla->click();
+    });
+    ASSERT_GE(textLines.size(), 12);
+    EXPECT_TRUE(textLines[0].endsWith("Scheda di Marzo 2013  -  " + DisplayPath(site) + " - Studio Rossi"));
+    EXPECT_TRUE(textLines.join("\n").contains("gru"));
+    const qsizetype totals = textLines.indexOf(QRegularExpression("^\\s*Totali:\\s*$"));
+    ASSERT_GT(totals, 0) << textLines.join("\n").toStdString();
+    EXPECT_TRUE(textLines[totals + 1].contains("del mese"));
+    EXPECT_TRUE(textLines[totals + 2].contains("Entrate"));
+    EXPECT_TRUE(textLines[totals + 2].contains("900,00"));
+    EXPECT_TRUE(textLines[totals + 2].contains("1.900,00"));
+    EXPECT_TRUE(textLines[totals + 3].contains("490,00"));
+    EXPECT_TRUE(textLines[totals + 5].contains("1.410,00"));
+
+    EXPECT_EQ(graphic.lastRow, 2);
+    EXPECT_EQ(graphic.footerNotes, 2);
+    EXPECT_EQ(graphic.headerNotes, 1);
+    EXPECT_EQ(graphic.settingsName, "DsScheda");
+    EXPECT_TRUE(graphic.textColumns.test(ColNote));
+    EXPECT_FALSE(graphic.textColumns.test(ColQuantity));
+    EXPECT_EQ(footerNotes, (QStringList{"Totali: Entrate - Uscite = Saldo", " ", "del mese: 900,00 - 90,00 = 810,00",
+                                        "mesi precedenti: 1.000,00 - 400,00 = 600,00",
+                                        "totale: 1.900,00 - 490,00 = 1.410,00"}));
+    EXPECT_FALSE(QFile::exists(ChartNoteFile("2")));
+}

@@ -1,0 +1,161 @@
+#include "sitecosts/sitechoosers.h"
+
+#include "app/programstate.h"
+#include "core/globaldata.h"
+#include "core/settings.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "sitecosts/sitedata.h"
+#include "support/programfolder.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SiteChoosersTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        BillQuantityCode = 12;
+        BillUnitPriceCode = 12;
+    }
+    void TearDown() override { FreeMonthChooserForm(); }
+
+    // A code list of `income` income codes and `expense` expense codes as the program's default list.
+    void WriteDefaultCodes(int income, int expense)
+    {
+        CostCodes codes;
+        for (int i = 0; i < income + expense; ++i) {
+            CODM node;
+            node.Rec.COD = QString(i < income ? "E" : "U") + QString::number(1000 + i);
+            node.Rec.DESCR = QString("Voce %1").arg(1000 + i);
+            node.Rec.UM = "m";
+            node.Rec.Qta = i % 2;
+            node.Rec.Prz = 2.5;
+            codes.push_back(node);
+        }
+        ASSERT_TRUE(WriteCostCodes(programFolder.FilePath("CodCosti.dat"), codes));
+    }
+};
+
+} // namespace
+
+TEST_F(SiteChoosersTest, MonthButtonsWrapTheYearAndOkSetsTheGlobals)
+{
+    SheetMonth = 1;
+    SheetYear = 2013;
+    CurrentSite = programFolder.Path() + "Ponte";
+    bool okEnabled = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormpScSche*>(d);
+        okEnabled = w->BtnOK->isEnabled();
+        EXPECT_EQ(w->Edit1->text(), CurrentSite);
+        w->BtnMesePrec->click();
+        EXPECT_EQ(w->RadioGroup1->ItemIndex(), 11);
+        EXPECT_EQ(w->SpinEdit1->value(), 2012);
+        w->BtnMeseSucc->click();
+        w->BtnMeseSucc->click();
+        EXPECT_EQ(w->RadioGroup1->ItemIndex(), 1);
+        EXPECT_EQ(w->SpinEdit1->value(), 2013);
+        w->SpinEdit1->setValue(2013);
+        w->RadioGroup1->SetItemIndex(11);
+        w->BtnMeseSucc->click();
+        w->Edit1->setText(programFolder.Path() + "Diga.csc");
+        w->BtnOK->click();
+    });
+    EXPECT_TRUE(ChooseMonthlySheet());
+    EXPECT_TRUE(okEnabled);
+    EXPECT_EQ(SheetMonth, 1);
+    EXPECT_EQ(SheetYear, 2014);
+    EXPECT_EQ(CurrentSite, programFolder.Path() + "Diga");
+}
+
+TEST_F(SiteChoosersTest, ABlankSiteKeepsOkDisabledAndCancelChangesNothing)
+{
+    SheetMonth = 5;
+    SheetYear = 2013;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormpScSche*>(d);
+        EXPECT_FALSE(w->BtnOK->isEnabled());
+        w->Edit1->setText("/tmp/x");
+        EXPECT_FALSE(w->BtnOK->isEnabled()); // typing is not enough
+        // "Sfoglia..." names a site and enables OK.
+        DialogHook::QueueFileName("/tmp/altro/Strada.csc");
+        w->BtnSfoglia->click();
+        EXPECT_EQ(w->Edit1->text(), "/tmp/altro/Strada");
+        EXPECT_TRUE(w->BtnOK->isEnabled());
+        w->RadioGroup1->SetItemIndex(0);
+        w->BtnAnnulla->click();
+    });
+    EXPECT_FALSE(ChooseMonthlySheet());
+    EXPECT_EQ(SheetMonth, 5);
+    EXPECT_TRUE(CurrentSite.isEmpty());
+}
+
+TEST_F(SiteChoosersTest, PickSiteFileDropsTheExtensionOrLeavesThePath)
+{
+    QString site = "/old/Site";
+    DialogHook::QueueFileName(programFolder.Path() + "Nuovo.csc");
+    EXPECT_TRUE(PickSiteFile(site));
+    EXPECT_EQ(site, programFolder.Path() + "Nuovo");
+    DialogHook::QueueFileName(QString());
+    EXPECT_FALSE(PickSiteFile(site));
+    EXPECT_EQ(site, programFolder.Path() + "Nuovo");
+}
+
+TEST_F(SiteChoosersTest, PickerSplitsIncomeAndExpenseAndFreesTheList)
+{
+    WriteDefaultCodes(31, 30);
+    int incomeRows = 0;
+    QString secondPrice;
+    QString firstQuantity;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormpScCmov*>(d);
+        EXPECT_EQ(w->windowTitle(), "Codici Costi di Default ");
+        incomeRows = w->GridEntrate->RowCount();
+        EXPECT_EQ(w->GridUscite->RowCount(), 161);
+        EXPECT_EQ(w->GridEntrate->Cells(0, 31), "E1030");
+        EXPECT_EQ(w->GridEntrate->Cells(0, 32), "");
+        EXPECT_EQ(w->GridUscite->Cells(0, 1), "U1031");
+        firstQuantity = w->GridEntrate->Cells(3, 1);
+        secondPrice = w->GridEntrate->Cells(4, 2);
+        w->SetActiveGrid(w->GridUscite);
+        w->GridUscite->SetRow(2);
+        w->BtnOK->click();
+    });
+    QString code;
+    PickCostCode(code);
+    EXPECT_EQ(incomeRows, 161);
+    EXPECT_EQ(firstQuantity, ""); // zero shows blank
+    EXPECT_EQ(secondPrice, "2,50");
+    EXPECT_EQ(code, "U1032");
+    EXPECT_EQ(PickedCostCodeDescription, "Voce 1032");
+    EXPECT_TRUE(CostCodeList.empty());
+}
+
+TEST_F(SiteChoosersTest, PickerOnAnEmptyRowOrCancelGivesNothing)
+{
+    WriteDefaultCodes(1, 1);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormpScCmov*>(d);
+        EXPECT_EQ(w->GridEntrate->RowCount(), 100);
+        w->GridEntrate->SetRow(5);
+        w->BtnOK->click();
+    });
+    QString code = "U0001";
+    PickCostCode(code);
+    EXPECT_EQ(code, "");
+    EXPECT_EQ(PickedCostCodeDescription, "");
+
+    DialogHook::QueueModalAction([](QDialog* d) { static_cast<TFormpScCmov*>(d)->BtnAnnulla->click(); });
+    PickCostCode(code);
+    EXPECT_EQ(code, "");
+}

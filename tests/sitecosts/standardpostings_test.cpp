@@ -1,0 +1,162 @@
+#include "sitecosts/standardpostings.h"
+
+#include "app/programstate.h"
+#include "core/globaldata.h"
+#include "core/settings.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "sitecosts/costsheet.h"
+#include "sitecosts/sitedata.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
+#include "support/gridtyping.h"
+#include "support/programfolder.h"
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class StandardPostingsTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        BillQuantityCode = 12;
+        BillUnitPriceCode = 12;
+        BillAmountCode = 12;
+        site = programFolder.Path() + "Ponte";
+    }
+    QString TablePath() const { return site + ".tab"; }
+    QString site;
+};
+
+} // namespace
+
+TEST_F(StandardPostingsTest, SavedRowsComeBackInOrderWithTheirAmounts)
+{
+    GridData grid(9, 301);
+    LoadStandardPostingsTable(grid, TablePath()); // no file: an empty table
+    grid.SetRows(2, {"", "U0001", "Nolo | gru", "ore", "8,00", "45,00", "360,00", "", "mensile"});
+    grid.SetRows(5, {"10", "E0001", "", "", "1,00", "1.000,00", "", "1.000,00", "acconto"});
+    grid.SetRows(7, {"3", "", "", "m", "1", "", "", "", "solo commento"}); // no code nor note: not saved
+    ASSERT_TRUE(SaveStandardPostingsTable(grid, TablePath()));
+    EXPECT_EQ(ReadWholeFile(TablePath()),
+              QByteArray("Nolo   gru||U0001|ore|8,00|45,00|360,00||\r\nmensile\r\n"
+                         "|10|E0001||1,00|1.000,00||1.000,00|\r\nacconto\r\n"));
+
+    GridData back(9, 301);
+    EXPECT_EQ(LoadStandardPostingsTable(back, TablePath()), 2);
+    EXPECT_EQ(back.Cells(0, 0), "gg");
+    EXPECT_EQ(back.Cells(8, 0), "Commento");
+    EXPECT_EQ(back.Rows(1), (QStringList{"", "U0001", "Nolo   gru", "ore", "8,00", "45,00", "360,00", "", "mensile"}));
+    EXPECT_EQ(back.Cells(ColIncome, 2), "1.000,00");
+    EXPECT_EQ(back.Cells(ColExpense, 2), "");
+    EXPECT_EQ(back.Cells(0, 3), "");
+}
+
+TEST_F(StandardPostingsTest, ALongTableKeepsThirtySpareRows)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 290; ++i)
+        bytes += "nota||U0001||||||\r\n\r\n";
+    programFolder.WriteFile("Ponte.tab", bytes);
+    GridData grid(9, 301);
+    EXPECT_EQ(LoadStandardPostingsTable(grid, TablePath()), 290);
+    EXPECT_EQ(grid.RowCount(), 290 + 31);
+}
+
+TEST_F(StandardPostingsTest, FilterAndSortWorkOnTheRowsInUse)
+{
+    GridData all(9, 10);
+    all.SetRows(1, {"", "U0002", "Noleggio BENNA"});
+    all.SetRows(2, {"", "E0001", "Acconto"});
+    all.SetRows(3, {"", "U0001", "Cemento", "", "", "", "", "", "Bentonite"});
+    all.SetRows(4, {"", "E0001", "Saldo"});
+    GridData grid = all;
+    FilterStandardPostings(grid, all, "ben");
+    EXPECT_EQ(grid.Cells(ColNote, 1), "Noleggio BENNA");
+    EXPECT_EQ(grid.Cells(ColNote, 2), "Cemento");
+    EXPECT_EQ(grid.Cells(ColNote, 3), "");
+    FilterStandardPostings(grid, all, "");
+    EXPECT_EQ(grid.Cells(ColNote, 4), "Saldo");
+
+    SortStandardPostings(grid, ColCode);
+    QStringList notes;
+    for (int row = 1; row <= 4; ++row)
+        notes << grid.Cells(ColNote, row);
+    EXPECT_EQ(notes, (QStringList{"Acconto", "Saldo", "Cemento", "Noleggio BENNA"}));
+}
+
+TEST_F(StandardPostingsTest, EditModeTypesSavesAndReturnsTheChosenRow)
+{
+    CostCodes codes(1);
+    codes[0].Rec = {"U0007", "Nolo gru [a caldo]", "ore", 0, 0};
+    CostCodeList = codes;
+    QString result;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormTabSch*>(d);
+        EXPECT_EQ(w->windowTitle(), "Tabella");
+        EXPECT_FALSE(w->BtnImporta->isVisibleTo(w));
+        EXPECT_FALSE(w->StringGrid1->Editable());
+        w->BtnModifica->click();
+        EXPECT_FALSE(w->BtnModifica->isVisibleTo(w));
+        EXPECT_TRUE(w->StringGrid1->Editable());
+        TypeInCell(w->StringGrid1, ColCode, 1, "u7");
+        EXPECT_EQ(w->StringGrid1->Cells(ColCode, 1), "U0007");
+        EXPECT_EQ(w->StringGrid1->Cells(ColNote, 1), "Nolo gru ");
+        EXPECT_EQ(w->StringGrid1->Col(), ColNote);
+        TypeInCell(w->StringGrid1, ColQuantity, 1, "4");
+        TypeInCell(w->StringGrid1, ColPrice, 1, "12,5");
+        EXPECT_EQ(w->StringGrid1->Cells(ColExpense, 1), "50,00");
+        TypeInCell(w->StringGrid1, StandardCommentColumn, 1, "fisso");
+        EXPECT_EQ(w->StringGrid1->Row(), 2);
+        TypeInCell(w->StringGrid1, ColCode, 2, "+");
+        EXPECT_EQ(w->StringGrid1->Cells(ColCode, 2), "U0007");
+        w->BtnRiga->click(); // empties row 2 again
+        w->StringGrid1->SetRow(1);
+        w->BtnOK->click();
+    });
+    ShowStandardPostings("Tabella", site, "riga||||||||", result);
+    EXPECT_EQ(result, "Nolo gru ||U0007||4,00|12,50|50,00||");
+    EXPECT_EQ(ReadWholeFile(TablePath()), QByteArray("Nolo gru ||U0007||4,00|12,50|50,00||\r\nfisso\r\n"));
+}
+
+TEST_F(StandardPostingsTest, CancelOrViewModeLeaveTheFileAndNoSiteOpensNothing)
+{
+    programFolder.WriteFile("Ponte.tab", "Affitto||U0001||1,00|500,00|500,00||\r\nmensile\r\n");
+    const QByteArray before = ReadWholeFile(TablePath());
+    QString result;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormTabSch*>(d);
+        w->BtnModifica->click();
+        w->BtnAzzera->click();
+        w->BtnAnnulla->click();
+    });
+    ShowStandardPostings("T", site, "mia|", result);
+    EXPECT_EQ(result, "mia|");
+    EXPECT_EQ(ReadWholeFile(TablePath()), before);
+
+    // Accepted in view mode: the row's line, the file untouched.
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormTabSch*>(d);
+        w->EditCerca->setText("affi");
+        w->StringGrid1->SetRow(1);
+        w->BtnOK->click();
+    });
+    ShowStandardPostings("T", site, "mia|", result);
+    EXPECT_EQ(result, "Affitto||U0001||1,00|500,00|500,00||");
+    EXPECT_EQ(ReadWholeFile(TablePath()), before);
+
+    for (const QString& path : {QString("  "), QString(".tab")}) {
+        ShowStandardPostings("T", path, "mia|", result);
+        EXPECT_EQ(result, "mia|");
+    }
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+}
