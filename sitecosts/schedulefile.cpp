@@ -10,6 +10,7 @@
 #include "platform/textfile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <algorithm>
 
 namespace {
@@ -39,13 +40,20 @@ QString Reformatted(const QString& text, FormatCode code, bool& failed)
     return FormatNumber(code, true, x);
 }
 
+// The table's date cells are always written day first (weekday, dd/mm/yyyy), whatever order the
+// system's dates take, so they are read that way too.
 bool ParseDateCell(const QString& text, PackedDate& packed)
 {
-    int d = 0, m = 0, y = 0;
-    if (IsBlank(text) || !ParseDate(text, d, m, y) || !IsDateInRange(d, m, y)) {
-        packed = 0;
+    packed = 0;
+    const QStringList parts = SkipToDateDigits(text).split(QRegularExpression(QStringLiteral("[^0-9]+")),
+                                                           Qt::SkipEmptyParts);
+    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2 || parts[2].size() > 4)
         return false;
-    }
+    const int d = parts[0].toInt();
+    const int m = parts[1].toInt();
+    const int y = parts[2].size() <= 2 ? ExpandTwoDigitYear(parts[2].toInt()) : parts[2].toInt();
+    if (!IsDateInRange(d, m, y))
+        return false;
     packed = PackDate(d, m, y);
     return true;
 }
@@ -57,6 +65,28 @@ QString PackedWithWeekday(PackedDate packed)
     int d = 0, m = 0, y = 0;
     UnpackDate(packed, d, m, y);
     return FormatDateWithWeekday(d, m, y);
+}
+
+// DateDifferenceText over packed dates (the cells' texts are day first whatever the system's order).
+QString DifferenceText(PackedDate first, PackedDate second, int unit)
+{
+    if (first <= 0 || second <= 0) {
+        ReportError(QStringLiteral("Data errata"));
+        return QString();
+    }
+    int d1 = 0, m1 = 0, y1 = 0, d2 = 0, m2 = 0, y2 = 0;
+    UnpackDate(first, d1, m1, y1);
+    UnpackDate(second, d2, m2, y2);
+    switch (unit) {
+    case PeriodWeeks:
+        return FormatNumber(12, false, DaysBetween(d1, m1, y1, d2, m2, y2) / 7.0);
+    case PeriodMonths:
+        return FormatNumber(12, false, MonthsBetween(d1, m1, y1, d2, m2, y2));
+    case PeriodYears:
+        return FormatNumber(12, false, MonthsBetween(d1, m1, y1, d2, m2, y2) / 12.0);
+    default:
+        return FormatNumber(1, false, DaysBetween(d1, m1, y1, d2, m2, y2));
+    }
 }
 
 void SkipToMarker(TextFileReader& reader)
@@ -475,9 +505,7 @@ ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc)
     t.FirstStart = firstStartText;
     t.LastEnd = lastEndText;
     t.WorkingDays = FormatNumber(DayCode, false, workingDays) + blank;
-    QString days;
-    DateDifferenceText(PackedDateText(calendar.WorksStartDate), lastEndText, PeriodDays, days);
-    t.ContinuousDays = days + blank;
+    t.ContinuousDays = DifferenceText(calendar.WorksStartDate, lastEnd, PeriodDays) + blank;
     t.Days = t.ContinuousDays;
     t.Amount = FormatNumber(ScheduleCode, false, amount) + blank;
     t.LabourAmount = FormatNumber(ScheduleCode, false, labour) + blank;
@@ -488,13 +516,9 @@ ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc)
     const double dailyHours = SafeDivide(hours, manDays);
     t.AverageDailyHours = FormatNumber(HoursCode, false, dailyHours) + blank;
     t.AverageWorkers = FormatNumber(HoursCode, false, SafeDivide(hours, workingDays * dailyHours)) + blank;
-    QString span;
-    DateDifferenceText(firstStartText, lastEndText, PeriodWeeks, span);
-    t.Weeks = span + blank;
-    DateDifferenceText(firstStartText, lastEndText, PeriodMonths, span);
-    t.Months = span + blank;
-    DateDifferenceText(firstStartText, lastEndText, PeriodYears, span);
-    t.Years = span + blank;
+    t.Weeks = DifferenceText(firstStart, lastEnd, PeriodWeeks) + blank;
+    t.Months = DifferenceText(firstStart, lastEnd, PeriodMonths) + blank;
+    t.Years = DifferenceText(firstStart, lastEnd, PeriodYears) + blank;
     if (!earlyStart.isEmpty())
         ReportError(QStringLiteral("Data iniziale [") + earlyStart + QStringLiteral("] precedente alla consegna lavori"));
     ShowNumericDataError(failed, QString());
@@ -512,7 +536,14 @@ QStringList ScheduleFileLines(ScheduleDocument& doc)
     w.WriteInt(SchedulePhaseColumns - 1);
     w.WriteInt(1);
     w.WriteInt(11);
-    w.WriteInt(doc.Links.RowCount() - 1);
+    // Only the rows in use: the reader adds 30 empty rows to each table, which a file holding
+    // whole tables would store back, growing by 30 rows at every save.
+    const int links = LastLinkRow(doc.Links);
+    int holidays = 0;
+    for (int r = 1; r < doc.Holidays.RowCount(); ++r)
+        if (!IsBlank(doc.Holidays.Cells(1, r)) || !IsBlank(doc.Holidays.Cells(2, r)))
+            holidays = r;
+    w.WriteInt(links);
     w.WriteInt(3);
     w.WriteLine(doc.Reserved);
     w.WriteInt(doc.StartDay);
@@ -526,7 +557,7 @@ QStringList ScheduleFileLines(ScheduleDocument& doc)
     w.WriteLine(doc.Title);
     w.WriteBool(doc.HolidaysActive);
     w.WriteBool(doc.LinksActive);
-    w.WriteInt(doc.Holidays.RowCount() - 1);
+    w.WriteInt(holidays);
     w.WriteInt(2);
     WriteFiller(w);
     for (int r = FirstPhaseRow; r <= last; ++r)
@@ -536,11 +567,11 @@ QStringList ScheduleFileLines(ScheduleDocument& doc)
     for (int m = 0; m < 12; ++m)
         w.WriteLine(doc.Weather.Cells(1, m));
     WriteFiller(w);
-    for (int r = 1; r < doc.Links.RowCount(); ++r)
+    for (int r = 1; r <= links; ++r)
         for (int c = 0; c < 4; ++c)
             w.WriteLine(doc.Links.Cells(c, r));
     WriteFiller(w);
-    for (int r = 1; r < doc.Holidays.RowCount(); ++r)
+    for (int r = 1; r <= holidays; ++r)
         for (int c = 0; c < 3; ++c)
             w.WriteLine(doc.Holidays.Cells(c, r));
     WriteFiller(w);
