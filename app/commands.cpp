@@ -58,6 +58,7 @@
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/schedulewindow.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
@@ -324,6 +325,14 @@ void RegisterMainCommands()
     });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
+    Register("ApriCronoprogramma1", ModuleAttachments, [] {
+        if (PickScheduleFile(false))
+            ShowSchedule();
+    });
+    Register("Cronoprogramma1", ModuleAttachments, [] {
+        if (EnsureScheduleFile())
+            ShowSchedule();
+    });
     Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
     Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
