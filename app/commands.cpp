@@ -58,6 +58,7 @@
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/scheduleoutputs.h"
 #include "sitecosts/schedulewindow.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
@@ -446,6 +447,9 @@ void FreeLongLivedWindows()
     FreeStaffListForm();
     FreeRebarBookEditorForm();
     FreeMonthChooserForm();
+    FreeScheduleWindow();
+    FreePeriodSummaryWindow();
+    FreeImportDialog();
 }
 
 void InstallCommandLayer()
