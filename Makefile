@@ -11,8 +11,11 @@ SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 run: build
 	cd $(BUILD) && ./vemo
 
+# After the usual one process per test, each test program runs once more as one process in a
+# shuffled order (VEMO_TEST_SEED=N replays an order).
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j$(JOBS) --timeout 600
+	VEMO_SHUFFLE_JOBS=$(JOBS) tests/run_shuffled.sh $(BUILD)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, in its own
 # tree; -O1 keeps it fast enough for CI, the fuzz target and the benchmarks are left out.

@@ -1,30 +1,147 @@
 #include "app/programstate.h"
 
+#include "app/commands.h"
+#include "attachments/covermodel.h"
 #include "attachments/coveroutput.h"
+#include "attachments/datakeys.h"
+#include "attachments/documenteditor.h"
+#include "core/accesscontrol.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/gridtools.h"
+#include "core/helpwindow.h"
+#include "core/interfacecolours.h"
+#include "core/mainwindow.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/startup.h"
+#include "core/textwindows.h"
 #include "core/useraccess.h"
+#include "core/valuetablewindow.h"
+#include "core/waitwindow.h"
+#include "core/windowpositions.h"
+#include "documents/billeditorwindow.h"
+#include "documents/billsummary.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/categories.h"
+#include "documents/categorytotals.h"
 #include "documents/documentstate.h"
+#include "documents/paymentcertificate.h"
 #include "documents/rebarbook.h"
+#include "documents/rebarbookeditor.h"
 #include "documents/sortoptions.h"
+#include "documents/worksdata.h"
 #include "economy/workorder.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articlecard.h"
+#include "pricelist/articledescriptions.h"
+#include "pricelist/articleindex.h"
 #include "pricelist/articlesearch.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
 #include "pricelist/pricelistfiles.h"
+#include "pricelist/searchgroups.h"
+#include "pricelist/unitsofmeasure.h"
+#include "reports/accountingprintchooser.h"
 #include "reports/billprintchooser.h"
+#include "reports/graphicgridreport.h"
 #include "reports/gridreport.h"
+#include "reports/previewwindow.h"
+#include "reports/printsettings.h"
+#include "reports/reportdialogs.h"
+#include "reports/reportsettings.h"
+#include "reports/sheetcanvas.h"
 #include "reports/textreportdocument.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/sitedata.h"
 
+namespace {
+
+// Values that a run reads or computes once and that live outside the grouped settings.
+void ResetCoreState()
+{
+    HelpLinks = {};
+    InputStringConfirmed = false;
+    FindText.clear();
+    ReplaceText.clear();
+    InterfaceColours = DefaultInterfaceColours();
+    ValueTableConfirmed = false;
+    ColumnQuickEdit = ColumnQuickEditRequest{};
+    ResetDateState();
+    MainWindowGeometry = FormGeometry{};
+    SessionStartTime = QDateTime();
+    SetLastIoResult(0);
+    ResetAccessControlToggle();
+}
+
+void ResetPriceListState()
+{
+    SearchGroupCodeMask.clear();
+    SearchGroupPath.clear();
+    SetSearchGroupSlot(ActivePriceListSlot);
+    ForgetFreeDescriptionPieces();
+    InvalidateArticleLookup(0);
+    InvalidateArticleLookup(1);
+    FreeCurrentArticleChains();
+    static_cast<TArticleRecord&>(CurrentArticle) = TArticleRecord{};
+    LastArchiveIoResult = 0;
+    IndexRewritten = false;
+    UnitsListChanged = true;
+}
+
+// The works data, summaries and totals of the open documents, and the hooks that app/ fills
+// when the program starts.
+void ResetDocumentsState()
+{
+    EditorBillTotal = 0;
+    EditorSafetyTotal = 0;
+    BillPrintChooser = nullptr;
+    BookPrintChooser = nullptr;
+    RebarBookPrinter = nullptr;
+    WorksBodyTable = {};
+    WorksBodiesTotal = 0;
+    CertificateTotal = 0;
+    CertificateDate = TCertificateDate{};
+    BillSummary = TBillSummary{};
+    CategoryTotals = TCategoryTotals{};
+    SalRecords = {};
+    ContractDeed = RContratti{};
+    SubmissionDeeds = {};
+    WorksContractData = TWorksContractData{};
+    WorksDataFields = TWorksDataFields{};
+    RebarDiameterTable = {};
+    PrintDiameterTable = {};
+}
+
+void ResetReportsState()
+{
+    ReportType = 0;
+    ReportSettings = TReportSettings{};
+    CurrentGridReportId = 0;
+    GridReportGraphicMode = false;
+    GridReportPassMode = false;
+    PrintSettingsEngines = PrintSettingsEngineEntries{};
+    AccountingChooserIndex = 0;
+    GridReportSettings = TGridReportSettings{};
+    PreviewModifyRequested = false;
+    PreviewPointX = 0;
+    PreviewPointY = 0;
+    LastPreviewImageName.clear();
+    SheetCanvas = TSheetCanvas{};
+    SetSheetPrinterCanvas(nullptr);
+    reportdialogs::ResetReportPrinter();
+}
+
+} // namespace
+
 void ResetProgramState()
 {
+    // The windows first, deleted without their closing steps (which save settings): freeing
+    // one may still write into the state reset below.
+    delete MainForm();
+    FreeLongLivedWindows();
+    CloseWaitWindow();
     PinProgramClock(QDateTime());
     PinProgramDate(QDate());
     DialogHook::Reset();
@@ -64,4 +181,10 @@ void ResetProgramState()
     ResetSiteCostState();
     ResetCostAnalysisState();
     ResetBillPrintChooserState();
+    DocumentQuestions = TDocumentQuestions{};
+    TextCoverKind = 0;
+    ResetCoreState();
+    ResetPriceListState();
+    ResetDocumentsState();
+    ResetReportsState();
 }

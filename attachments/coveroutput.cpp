@@ -24,7 +24,8 @@
 TCoverOutputState CoverOutput;
 bool DrawItemFrames = false;
 bool ThickPreviewPens = false;
-QString CoverFooterText = QStringLiteral("Elaborato prodotto con Vemo 8");
+const QString DefaultCoverFooterText = QStringLiteral("Elaborato prodotto con Vemo 8");
+QString CoverFooterText = DefaultCoverFooterText;
 
 namespace {
 
@@ -356,6 +357,7 @@ void ResetCoverState()
     CoverWorksDescriptionLines.clear();
     DrawItemFrames = false;
     ThickPreviewPens = false;
+    CoverFooterText = DefaultCoverFooterText;
     printerJobCanvas = nullptr;
 }
 

@@ -456,3 +456,8 @@ void ShowAccessControl()
     TFormDatiPassword window;
     DialogHook::ExecModal(&window);
 }
+
+void ResetAccessControlToggle()
+{
+    nextToggleFrees = true;
+}

@@ -68,3 +68,6 @@ private:
 };
 
 void ShowAccessControl();
+
+// The next press of "Liberi" frees every module again, as at the start of a run.
+void ResetAccessControlToggle();

@@ -176,6 +176,16 @@ void SetDateLocale(const QLocale& locale)
     g_dateSeparator.clear();
 }
 
+void ResetDateState()
+{
+    g_dateLocale.reset();
+    g_dateSeparator.clear();
+    TodayDay = 0;
+    TodayMonth = 0;
+    TodayYear = 0;
+    DayMonthYearOrder = false;
+}
+
 const QLocale& DateLocale()
 {
     if (!g_dateLocale)

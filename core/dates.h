@@ -31,6 +31,8 @@ enum PeriodUnit { PeriodDays = 0, PeriodWeeks = 1, PeriodMonths = 2, PeriodYears
 // the clock. Tests pin both; an invalid date means the real clock.
 void SetDateLocale(const QLocale& locale);
 const QLocale& DateLocale();
+// The system locale again, and today and the date order not yet read from it.
+void ResetDateState();
 void SetFixedSystemDate(const QDate& date);
 QDate SystemDate();
 // The system's date separator (the first character of its short date format that is no field).

@@ -65,11 +65,25 @@ bool RunColourDialog(QWidget* parent, qint32& bgr, const QString& objectName)
     return true;
 }
 
+namespace {
+
+// Kept until the process ends (never destroyed statically): the printer must outlive every
+// window that prints.
+QPrinter* sharedPrinter = nullptr;
+
+} // namespace
+
 QPrinter& ReportPrinter()
 {
-    // Kept until the process ends: the printer must outlive every window that prints.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
+    if (!sharedPrinter)
+        sharedPrinter = new QPrinter(QPrinter::HighResolution);
+    return *sharedPrinter;
+}
+
+void ResetReportPrinter()
+{
+    delete sharedPrinter;
+    sharedPrinter = nullptr;
 }
 
 } // namespace reportdialogs

@@ -24,5 +24,8 @@ bool RunColourDialog(QWidget* parent, qint32& bgr, const QString& objectName = Q
 
 // The printer the report windows share for the run.
 QPrinter& ReportPrinter();
+// Forgets the shared printer's choices (destination, file, range): the next use starts afresh.
+// Only once no window that prints is open.
+void ResetReportPrinter();
 
 } // namespace reportdialogs

@@ -1,15 +1,24 @@
 #include "app/programstate.h"
 #include "attachments/covermodel.h"
 #include "attachments/coveroutput.h"
+#include "core/dates.h"
+#include "core/interfacecolours.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "core/useraccess.h"
+#include "documents/billsummary.h"
 #include "documents/sortoptions.h"
+#include "documents/worksdata.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
+#include "pricelist/articlecard.h"
+#include "reports/reportdialogs.h"
+#include "reports/reportsettings.h"
 #include "reports/textreportdocument.h"
 #include "support/programfolder.h"
 
+#include <QPointer>
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -104,6 +113,37 @@ TEST(ProgramState, OneResetReturnsEveryPartToItsStart)
     const bool horizontal = HorizontalMenu;
     ResetProgramState();
     EXPECT_EQ(HorizontalMenu, horizontal);
+}
+
+// What a document, a print or a window left behind: the next test in the same process must not
+// find it (works data, statements, summary, print layout, colours, date locale, shared printer,
+// long-lived windows).
+TEST(ProgramState, ResetForgetsDocumentDataPrintChoicesAndWindows)
+{
+    TemporaryProgramFolder folder;
+    SalRecords[3].SGG = 12;
+    WorksDataFields.Values["Editd02"] = "Comune";
+    WorksContractData.AdvancePayment = 20;
+    BillSummary.ProjectPercent = -5;
+    ReportSettings.LeftMargin = 40;
+    InterfaceColours.WindowColour = 123;
+    SetDateLocale(QLocale(QLocale::German, QLocale::Germany));
+    DetectDateOrder();
+    reportdialogs::ReportPrinter().setOutputFileName(folder.FilePath("stampa.pdf"));
+    const QPointer<QWidget> card = ArticleCardForm();
+    ASSERT_TRUE(card);
+
+    ResetProgramState();
+    EXPECT_EQ(SalRecords[3].SGG, 0);
+    EXPECT_TRUE(WorksDataFields.Values.isEmpty());
+    EXPECT_EQ(WorksContractData.AdvancePayment, 0);
+    EXPECT_EQ(BillSummary.ProjectPercent, 0);
+    EXPECT_EQ(ReportSettings.LeftMargin, TReportSettings{}.LeftMargin);
+    EXPECT_EQ(InterfaceColours.WindowColour, DefaultInterfaceColours().WindowColour);
+    EXPECT_EQ(DateLocale(), QLocale::system());
+    EXPECT_FALSE(DayMonthYearOrder);
+    EXPECT_TRUE(reportdialogs::ReportPrinter().outputFileName().isEmpty());
+    EXPECT_FALSE(card);
 }
 
 } // namespace

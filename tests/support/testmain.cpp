@@ -1,6 +1,6 @@
 #include "app/commands.h"
+#include "app/programstate.h"
 #include "core/messagebox.h"
-#include "core/waitwindow.h"
 #include "platform/dialoghook.h"
 
 #include <QApplication>
@@ -8,15 +8,11 @@
 
 namespace {
 
-// Every test starts with empty dialog queues, no recorded message and no wait window left
-// open by an earlier test (it would make the program look busy).
-class DialogHookReset : public testing::EmptyTestEventListener
+// Every test starts from the program state of a fresh start, whatever the tests before it left:
+// empty dialog queues, no recorded message, no window left open, every global at its default.
+class ProgramStateReset : public testing::EmptyTestEventListener
 {
-    void OnTestStart(const testing::TestInfo&) override
-    {
-        CloseWaitWindow();
-        DialogHook::Reset();
-    }
+    void OnTestStart(const testing::TestInfo&) override { ResetProgramState(); }
 };
 
 // The dialog hook closes a scripted modal window that its action left open and says so; the test
@@ -43,6 +39,6 @@ int main(int argc, char** argv)
     // A start in a test is the program's own start: the same commands and long-lived windows.
     InstallCommandLayer();
     previousHandler = qInstallMessageHandler(FailOnLeftOpenWindow);
-    testing::UnitTest::GetInstance()->listeners().Append(new DialogHookReset);
+    testing::UnitTest::GetInstance()->listeners().Append(new ProgramStateReset);
     return RUN_ALL_TESTS();
 }
