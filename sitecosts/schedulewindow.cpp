@@ -354,6 +354,7 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     command(QStringLiteral("BtnDaLibretto"), QStringLiteral("da Libretto delle Misure"), QString(),
             [this] { CmdImporta(false); });
     command(QStringLiteral("BtnOKFinestra"), QStringLiteral("OK"), QString(), [this] { CmdOK(); });
+    command(QStringLiteral("BtnEsci"), QStringLiteral("Esci"), QString(), [this] { close(); });
     command(QStringLiteral("BtnChiudi"), QStringLiteral("Chiudi"), QString(), [this] { close(); });
     command(QStringLiteral("BtnHelpFinestra"), QStringLiteral("Help"), QString(), [] { ShowHelpTopic(ScheduleHelpTopic); });
     layout->addLayout(bar);
@@ -669,8 +670,6 @@ void TFormCronoP::WriteControls()
 void TFormCronoP::LoadScheduleWindow()
 {
     bool failed = false;
-    const bool modifiedBefore = doc_.Modified;
-    Q_UNUSED(modifiedBefore);
     if (!ScheduleLoadFile(doc_, CurrentScheduleFile, failed))
         ScheduleNewDefaults(doc_, CurrentScheduleFile);
     SetScheduleHeadings(doc_);
@@ -738,10 +737,9 @@ void TFormCronoP::MarkModified()
 
 void TFormCronoP::SetScheduleCaption(bool modified, bool force)
 {
-    static bool shown = false;
-    if (!force && shown == modified && windowTitle().startsWith(QStringLiteral("Cronoprogramma - ")))
+    if (!force && captionModified_ == modified)
         return;
-    shown = modified;
+    captionModified_ = modified;
     setWindowTitle(QStringLiteral("Cronoprogramma - ") + DisplayPath(CurrentScheduleFile) + ModifiedSuffix(modified));
 }
 

@@ -163,6 +163,7 @@ private:
     ScheduleDocument doc_;
     TFormCronoPdati* phaseDialog_ = nullptr;
     bool closing_ = false;
+    bool captionModified_ = false;
 };
 
 // The window kept for the run; FreeScheduleWindow ends it (tests).
