@@ -31,6 +31,19 @@ protected:
         EXPECT_FALSE(failed);
         return calendar;
     }
+
+    // A phase of 10,000 with 30 % labour at 25 an hour: 120 hours.
+    static PhaseFields LabourPhase(const QString& workers, int d, int m, int y)
+    {
+        PhaseFields f;
+        f.Amount = "10000";
+        f.LabourPercent = "30";
+        f.HourlyCost = "25";
+        f.Workers = workers;
+        f.DailyHours = "8";
+        f.Start = PackDate(d, m, y);
+        return f;
+    }
 };
 
 } // namespace
@@ -132,13 +145,7 @@ TEST_F(ScheduleCalendarTest, BadWeatherDaysAreMonthFactorsInThirtyFirsts)
 
 TEST_F(ScheduleCalendarTest, LabourHoursAndWorkingDaysOfAPhase)
 {
-    PhaseFields f;
-    f.Amount = "10000";
-    f.LabourPercent = "30";
-    f.HourlyCost = "25";
-    f.Workers = "2";
-    f.DailyHours = "8";
-    f.Start = PackDate(4, 3, 2024);
+    PhaseFields f = LabourPhase("2", 4, 3, 2024);
     const PhaseCalculation calc = PhaseCalculate(f, DefaultCalendar(), PhaseOptions{}, false);
     EXPECT_TRUE(calc.Done);
     EXPECT_FALSE(calc.NumericFailure);
@@ -155,13 +162,7 @@ TEST_F(ScheduleCalendarTest, BadWeatherRepeatsUntilTheShownDaysStay)
     ScheduleCalendar calendar;
     calendar.WeatherDaysPerMonth[1] = 3;
     calendar.WeatherDaysPerMonth[2] = 2;
-    PhaseFields f;
-    f.Amount = "10000";
-    f.LabourPercent = "30";
-    f.HourlyCost = "25";
-    f.Workers = "1";
-    f.DailyHours = "8";
-    f.Start = PackDate(15, 1, 2024);
+    PhaseFields f = LabourPhase("1", 15, 1, 2024);
     // 15 working days end on Monday 5 February: 3 x 16/31 + 2 x 4/31 = 1.8, shown as 2; 17 days end
     // on Wednesday 7 February: 3 x 16/31 + 2 x 6/31 = 1.9, still 2.
     PhaseCalculate(f, calendar, PhaseOptions{}, false);
