@@ -1,5 +1,6 @@
 #include "app/commands.h"
 
+#include "app/mainwindow.h"
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
 #include "attachments/documenteditor.h"
@@ -11,7 +12,6 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
@@ -22,8 +22,6 @@
 #include "documents/billeditorwindow.h"
 #include "documents/billsummarywindow.h"
 #include "documents/bookeditorwindow.h"
-#include "documents/categories.h"
-#include "documents/categoryeditor.h"
 #include "documents/categorysummarywindow.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
@@ -44,6 +42,8 @@
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
+#include "pricelist/categories.h"
+#include "pricelist/categoryeditor.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
@@ -57,6 +57,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/scheduleoutputs.h"
 #include "sitecosts/schedulewindow.h"
@@ -368,6 +369,7 @@ void RegisterMainCommands()
     Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
     Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
     Register("Ricerca1", ModuleSiteCosts, [] { ShowPostingSearch(); });
+    Register("Bilancio1", ModuleSiteCosts, [] { ShowBalanceSheet(); });
     Register("ModificaCancella1", ModuleSiteCosts, [] {
         QString result;
         ShowBulkPostingEdit(CurrentSite, QString(), true, result);
@@ -454,7 +456,8 @@ void FreeLongLivedWindows()
 
 void InstallCommandLayer()
 {
-    SetCommandLayer(CommandLayer{RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
+    SetCommandLayer(CommandLayer{[](const QStringList& arguments) -> QMainWindow* { return new TForm1(arguments); },
+                                 RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
 
 void PauseProgram()

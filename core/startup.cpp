@@ -2,7 +2,6 @@
 
 #include "core/dates.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
@@ -11,6 +10,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLibraryInfo>
+#include <QMainWindow>
 #include <QPointer>
 #include <QTimer>
 #include <QTranslator>
@@ -22,7 +22,7 @@ QDateTime SessionStartTime;
 namespace {
 
 StartupOptions options;
-QPointer<TForm1> mainWindow;
+QPointer<QMainWindow> mainWindow;
 
 QString WithFinalSeparator(const QString& folder)
 {
@@ -30,6 +30,14 @@ QString WithFinalSeparator(const QString& folder)
 }
 
 CommandLayer commandLayer;
+
+QString ElapsedTimeText(qint64 seconds)
+{
+    // Written as a time of day, so a run of more than a day wraps, as the log always showed it.
+    // In the log's own time style, never the locale's (whose AM/PM would read as a time of day).
+    const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
+    return time.toString(QStringLiteral("HH:mm:ss"));
+}
 
 void CreateLongLivedWindows()
 {
@@ -80,6 +88,12 @@ void LoadStartupState()
         commandLayer.LoadDocumentState();
 }
 
+QString SessionEndLogText(qint64 elapsedSeconds, const QString& userName)
+{
+    return QStringLiteral("Fine:  [utilizzato ") + ElapsedTimeText(std::max<qint64>(elapsedSeconds, 0)) +
+           QStringLiteral("] ") + userName;
+}
+
 void EndSession()
 {
     const QDateTime now = ProgramNow();
@@ -92,7 +106,12 @@ void EndSession()
     AppendAccessLog(SessionEndLogText(elapsed, CurrentUserName));
 }
 
-TForm1* StartProgram(const StartupOptions& startup)
+QMainWindow* ProgramMainWindow()
+{
+    return mainWindow;
+}
+
+QMainWindow* StartProgram(const StartupOptions& startup)
 {
     options = startup;
     // A document named relative to the folder the program was started in keeps meaning that file
@@ -105,8 +124,9 @@ TForm1* StartProgram(const StartupOptions& startup)
     // begins with the program's name.
     if (commandLayer.RegisterCommands)
         commandLayer.RegisterCommands();
-    // Creating the main window loads the settings and documents (its FormCreate).
-    mainWindow = new TForm1(options.Arguments);
+    if (!commandLayer.CreateMainWindow)
+        return nullptr;
+    mainWindow = commandLayer.CreateMainWindow(options.Arguments);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     CreateLongLivedWindows();
     mainWindow->show();

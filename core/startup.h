@@ -6,8 +6,8 @@
 
 class QApplication;
 class QCoreApplication;
+class QMainWindow;
 class QTranslator;
-class TForm1;
 
 // Start-up and end of a run: the program folder, the settings and documents loaded at start, the
 // main window and the long-lived windows, and the closing steps after the message loop.
@@ -18,10 +18,13 @@ struct StartupOptions
     QStringList Arguments; // the command-line arguments after the program name
 };
 
-// The command layer above core: it registers the main window's commands and creates and frees
-// the windows that live from start-up to exit. The entry point installs it before the start.
+// The command layer above core: it builds the main window, registers its commands, and creates
+// and frees the windows that live from start-up to exit. The entry point installs it before the
+// start.
 struct CommandLayer
 {
+    // Building the main window loads the settings and documents (its FormCreate).
+    std::function<QMainWindow*(const QStringList& arguments)> CreateMainWindow;
     std::function<void()> RegisterCommands;
     // The subsystems' part of LoadStartupState: the price-list indexes of the last run and the
     // empty document state.
@@ -41,10 +44,15 @@ void InitializeProgram();
 void LoadStartupState();
 // The closing steps of a run: usage time, last-run settings and the closing line of the log.
 void EndSession();
+// The closing line of the access log for a run of `elapsedSeconds`.
+QString SessionEndLogText(qint64 elapsedSeconds, const QString& userName);
 
 // Creates and shows the main window and the long-lived windows. When the login fails the main
 // window closes itself through the normal shutdown.
-TForm1* StartProgram(const StartupOptions& options);
+// Null when no command layer builds one.
+QMainWindow* StartProgram(const StartupOptions& options);
+// The main window of the run; null before the start and after the finish.
+QMainWindow* ProgramMainWindow();
 // Frees the windows of the run and runs EndSession; the main window must be closed already
 // (it is closed here when it is not).
 void FinishProgram();

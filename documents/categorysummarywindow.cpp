@@ -8,11 +8,12 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/categories.h"
 #include "documents/documentstate.h"
+#include "documents/worksbodytable.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "pricelist/categories.h"
 #include "reports/gridreport.h"
 
 #include <QCheckBox>

@@ -3,8 +3,8 @@
 #include "core/globalhelpers.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/categories.h"
 #include "platform/griddata.h"
+#include "pricelist/categories.h"
 
 #include <cmath>
 

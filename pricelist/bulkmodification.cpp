@@ -12,7 +12,6 @@
 #include "core/textwindows.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/categories.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/textfile.h"
@@ -20,6 +19,7 @@
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/articlepicker.h"
+#include "pricelist/categories.h"
 #include "pricelist/pricelistcopy.h"
 #include "pricelist/pricelistfiles.h"
 

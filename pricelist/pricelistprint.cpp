@@ -10,11 +10,11 @@
 #include "core/waitwindow.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/categories.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "pricelist/articledescriptions.h"
+#include "pricelist/categories.h"
 #include "pricelist/pricelistfiles.h"
 #include "reports/textpreview.h"
 

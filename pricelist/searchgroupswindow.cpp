@@ -2,17 +2,17 @@
 
 #include "core/globalhelpers.h"
 #include "core/interfacecolours.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/categories.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articleindex.h"
+#include "pricelist/categories.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QApplication>
@@ -26,6 +26,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -439,6 +440,6 @@ void CreateSearchGroupsCommand()
     if (!InputStringConfirmed || IsBlank(answer))
         return;
     CreateSearchGroups(slot);
-    if (TForm1* main = MainForm())
+    if (QMainWindow* main = ProgramMainWindow())
         main->update();
 }

@@ -6,12 +6,12 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/billsummary.h"
-#include "documents/categories.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "pricelist/articledescriptions.h"
+#include "pricelist/categories.h"
 #include "reports/reportbuildertools.h"
 
 #include <algorithm>
@@ -459,7 +459,9 @@ struct BillBuilder : Builder
     void Build(Canvas& canvas)
     {
         priceList = e.ReportType() == 4 || e.ReportType() == 5;
-        if (const int key = LineSortKeyOfSortOrder(s.SortOrder); (key == 1 || key == 2) && src.Lines)
+        // The bill's orders stop at "Categoria"; the comparison's later ones sort its own rows.
+        if (const int key = s.SortOrder <= 3 ? LineSortKeyOfSortOrder(s.SortOrder, s.PrintCategoryLevel) : 0;
+            key != 0 && src.Lines)
             SortLines(key, src.Lines, src.LinesTail, s.Ascending);
         e.StartBillLayout(canvas);
         if (e.Options().LumpSumSections && src.Lines) {

@@ -9,7 +9,7 @@
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
-#include "documents/categories.h"
+#include "pricelist/categories.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"

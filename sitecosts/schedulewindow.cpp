@@ -10,7 +10,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/windowpositions.h"
-#include "documents/categories.h"
+#include "pricelist/categories.h"
 #include "documents/documentstate.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"

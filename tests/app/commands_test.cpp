@@ -1,7 +1,7 @@
 #include "app/commands.h"
+#include "app/mainwindow.h"
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
@@ -119,6 +119,7 @@ const CommandCase WindowCommands[] = {
     {"Saldimensili1", "TFormpSalMen"},
     {"CodiciCosti1", "TFormpCodMov"},
     {"Ricerca1", "TFormpRicerc"},
+    {"Bilancio1", "TFormpBilanc"},
     {"ModificaCancella1", "TFormpModDaa"},
     {"Cronoprogramma1", "FormCronoP"},
 };
@@ -147,7 +148,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Bilancio1"})
+    for (const char* name : {"Nuovo3"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 

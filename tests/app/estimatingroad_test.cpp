@@ -1,9 +1,9 @@
 // The estimating road driven as a user drives it, through the real windows of a started program:
 // articles typed into the card, a bill typed into its editor, the print chooser, the settings
 // dialog, the preview and the PDF of all pages with the document's cover.
+#include "app/mainwindow.h"
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
-#include "core/mainwindow.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/useraccess.h"

@@ -16,21 +16,10 @@ const QMap<QString, int> FolderLevels = {
 
 // Where a lower subsystem calls a higher one through that one's small entry-routine header.
 const QSet<QString> AllowedUpwardIncludes = {
-    // A recent price list chosen in the main window opens through the price-list store.
-    "core/mainwindow.cpp -> pricelist/pricelistfiles.h",
-    // The search-group picker offers the price list's category lists, which the documents keep.
-    "pricelist/searchgroupswindow.cpp -> documents/categories.h",
-    // The article card and the picker show and search the list's categories; the card edits them.
-    "pricelist/articlecard.cpp -> documents/categories.h",
-    "pricelist/articlecard.cpp -> documents/categoryeditor.h",
-    "pricelist/articlepicker.cpp -> documents/categories.h",
     // The advanced article search selects the articles a bill or a measurement book uses.
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
-    // The price-list print names the categories and shows its lines in the text preview.
-    "pricelist/pricelistprint.cpp -> documents/categories.h",
+    // The price-list print shows its lines in the text preview.
     "pricelist/pricelistprint.cpp -> reports/textpreview.h",
-    // The bulk change of categories looks the list's category names up.
-    "pricelist/bulkmodification.cpp -> documents/categories.h",
     // The payment certificate is written as the notes file of the certificate report.
     "documents/paymentcertificate.cpp -> reports/reportsettings.h",
     // The print settings dialogs open the covers of the document they print.
@@ -159,7 +148,7 @@ TEST(IncludeDirection, TheCheckSeesTheSources)
 {
     // A moved source tree would make the two checks above pass on nothing.
     EXPECT_TRUE(ProjectIncludes(ReadSource("core/startup.cpp")).contains("core/startup.h"));
-    EXPECT_TRUE(IsWindowHeader("core/mainwindow.h"));
+    EXPECT_TRUE(IsWindowHeader("app/mainwindow.h"));
     EXPECT_FALSE(IsWindowHeader("reports/gridreport.h"));
 }
 

@@ -1,9 +1,9 @@
+#include "app/mainwindow.h"
 #include "core/aboutbox.h"
 #include "core/backups.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/interfacecolours.h"
-#include "core/mainwindow.h"
 #include "core/settings.h"
 #include "core/startup.h"
 #include "core/systemparams.h"
@@ -122,7 +122,7 @@ protected:
         StartupOptions options;
         options.ProgramFolder = folder_.Path();
         options.Arguments = arguments;
-        TForm1* form = StartProgram(options);
+        TForm1* form = qobject_cast<TForm1*>(StartProgram(options));
         Pump();
         return form;
     }
@@ -199,8 +199,8 @@ TEST_F(StartupTest, FirstRunWithoutFilesShowsTheWholeWindowAndWritesItsFiles)
         EXPECT_NE(form->MenuItem("L" + QString::number(i)), nullptr);
     }
     // Commands whose windows are not in the program yet are there but disabled; the exit button works.
-    EXPECT_FALSE(form->MenuItem("Bilancio1")->isEnabled());
-    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton18")->isEnabled());
+    EXPECT_FALSE(form->MenuItem("Nuovo3")->isEnabled());
+    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton11")->isEnabled());
     EXPECT_TRUE(form->MenuItem("Visualizza2")->isEnabled()); // registered by the test
     EXPECT_EQ(form->MenuItem("Visualizza2")->shortcut(), QKeySequence(Qt::Key_F4));
     EXPECT_EQ(form->BitBtn1->text(), "F   i   n   e");
@@ -778,3 +778,17 @@ TEST_F(StartupTest, MainWindowComesBackWhereItWasUnderAWindowManager)
 }
 
 } // namespace
+
+TEST(SessionEnd, ClosingLogLine)
+{
+    QLocale::setDefault(QLocale::c());
+    const QString line = SessionEndLogText(3 * 3600 + 25 * 60 + 7, "ROSSI");
+    EXPECT_TRUE(line.startsWith("Fine:  [utilizzato 03:25:07")) << line.toStdString();
+    EXPECT_TRUE(line.endsWith("] ROSSI"));
+    // Beyond a day the time of day wraps.
+    EXPECT_TRUE(SessionEndLogText(86400 + 60, "A").startsWith("Fine:  [utilizzato 00:01:00"));
+    // Whatever the locale's time style.
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(SessionEndLogText(15 * 3600 + 4, "A").startsWith("Fine:  [utilizzato 15:00:04]"));
+    QLocale::setDefault(QLocale::c());
+}

@@ -2,11 +2,11 @@
 
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/categories.h"
 #include "documents/categorytotalswindow.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/stringgrid.h"
+#include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "support/programfolder.h"
 

@@ -7,7 +7,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/useraccess.h"
-#include "documents/categories.h"
+#include "pricelist/categories.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/canvas.h"

@@ -1,7 +1,7 @@
 #include "support/startedprogram.h"
 
+#include "app/mainwindow.h"
 #include "core/aboutbox.h"
-#include "core/mainwindow.h"
 #include "core/startup.h"
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
@@ -39,7 +39,7 @@ TForm1* StartedProgramTest::Start()
 {
     StartupOptions options;
     options.ProgramFolder = folder_.Path();
-    TForm1* form = StartProgram(options);
+    TForm1* form = qobject_cast<TForm1*>(StartProgram(options));
     PumpEvents();
     DialogHook::ClearMessages();
     return form;

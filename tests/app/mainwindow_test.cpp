@@ -1,5 +1,5 @@
+#include "app/mainwindow.h"
 #include "core/aboutbox.h"
-#include "core/mainwindow.h"
 
 #include <QLocale>
 #include <gtest/gtest.h>
@@ -50,20 +50,6 @@ TEST(MainWindowLogic, SiteButtonCaption)
     const QString longName = SiteButtonCaption("Apri Scheda", "Cantiere", "/x/ristrutturazione scuola elementare");
     EXPECT_LT(longName.size(), QString("Cantiere: Ristrutturazione scuola elementare").size());
     EXPECT_TRUE(longName.startsWith("Cantiere: Ristrutturazione"));
-}
-
-TEST(MainWindowLogic, ClosingLogLine)
-{
-    QLocale::setDefault(QLocale::c());
-    const QString line = SessionEndLogText(3 * 3600 + 25 * 60 + 7, "ROSSI");
-    EXPECT_TRUE(line.startsWith("Fine:  [utilizzato 03:25:07")) << line.toStdString();
-    EXPECT_TRUE(line.endsWith("] ROSSI"));
-    // Beyond a day the time of day wraps.
-    EXPECT_TRUE(SessionEndLogText(86400 + 60, "A").startsWith("Fine:  [utilizzato 00:01:00"));
-    // Whatever the locale's time style.
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    EXPECT_TRUE(SessionEndLogText(15 * 3600 + 4, "A").startsWith("Fine:  [utilizzato 15:00:04]"));
-    QLocale::setDefault(QLocale::c());
 }
 
 TEST(MainWindowLogic, WelcomeDrawingPoints)

@@ -1,4 +1,4 @@
-#include "documents/categoryeditor.h"
+#include "pricelist/categoryeditor.h"
 
 #include "core/filedialogs.h"
 #include "core/globalhelpers.h"
@@ -6,11 +6,11 @@
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
-#include "documents/categories.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "pricelist/categories.h"
 #include "pricelist/pricelistfiles.h"
 #include "reports/gridreport.h"
 

@@ -1,6 +1,6 @@
-#include "core/maincommands.h"
+#include "app/maincommands.h"
 
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 #include "core/useraccess.h"
 
 #include <QMap>

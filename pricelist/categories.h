@@ -1,10 +1,9 @@
 #pragma once
-// The names of works bodies, categories and sub-categories, their .cat file, and the
-// works-body table (.TbC) of a document.
+// The names of works bodies, categories and sub-categories of a price list: its .cat companion
+// file.
 #include <QString>
 
 #include <array>
-#include <cstdint>
 
 inline constexpr int CategoryCount = 180;
 
@@ -12,15 +11,6 @@ inline constexpr int CategoryCount = 180;
 using CategoryNameList = std::array<QString, CategoryCount + 1>;
 extern std::array<CategoryNameList, 3> CategoryLists;
 extern bool WorksBodiesNamed;
-
-struct WorksBodyEntry
-{
-    double Amount = 0;
-    int32_t Key = 0;
-};
-// Entries 1..180 (0 unused).
-extern std::array<WorksBodyEntry, CategoryCount + 1> WorksBodyTable;
-extern double WorksBodiesTotal;
 
 // The default names in the program folder.
 inline constexpr const char* DefaultCategoryFileName = "RORODIZO.DAT";
@@ -41,10 +31,3 @@ QString CategoryLabel(int level, int index, int maxWidth);
 // The text cases of the editor's "Trasformare la descrizione": 0 "No", 1 "In MAIUSCOLO",
 // 2 "In Minuscolo".
 QString ApplyCategoryTextCase(const QString& text, int textCase);
-
-void ClearWorksBodyTable();
-QString WorksBodyTablePath(const QString& documentPath);
-bool LoadWorksBodyTable(const QString& documentPath);
-bool SaveWorksBodyTable(const QString& documentPath);
-double WorksBodyAmount(int32_t key);
-void ComputeWorksBodiesTotal();

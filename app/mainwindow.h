@@ -10,8 +10,8 @@
 #include <array>
 #include <functional>
 
-#include "core/maincommands.h"
-#include "core/mainwindowbars.h"
+#include "app/maincommands.h"
+#include "app/mainwindowbars.h"
 
 class FixedTimeBackup;
 class GradientPanel;
@@ -55,9 +55,6 @@ extern const char* const UnavailableCommandHint;
 
 // Caption of a side-bar button named after a file: prefix + ": " + the file's name, or the default.
 QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, const QString& text);
-
-// The closing line of the access log for a run of `elapsedSeconds`.
-QString SessionEndLogText(qint64 elapsedSeconds, const QString& userName);
 
 // The document named by the first command-line argument: 2 a bill ("c6d"), 3 a measurement book
 // ("L6d"), with `path` the file's path without extension; 0 when there is none.

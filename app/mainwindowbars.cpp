@@ -1,4 +1,4 @@
-#include "core/mainwindowbars.h"
+#include "app/mainwindowbars.h"
 
 #include <QWheelEvent>
 #include <algorithm>

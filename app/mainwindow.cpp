@@ -1,4 +1,4 @@
-#include "core/mainwindow.h"
+#include "app/mainwindow.h"
 
 #include "core/aboutbox.h"
 #include "core/backups.h"
@@ -66,14 +66,6 @@ void FillGradient(QPainter& canvas, const QRect& rect, const QColor& from, const
                        int(from.blue() + (to.blue() - from.blue()) * t));
         canvas.fillRect(QRect(rect.left(), y0, rect.width(), y1 - y0), c);
     }
-}
-
-QString ElapsedTimeText(qint64 seconds)
-{
-    // Written as a time of day, so a run of more than a day wraps, as the log always showed it.
-    // In the log's own time style, never the locale's (whose AM/PM would read as a time of day).
-    const QTime time = QTime(0, 0).addSecs(int(seconds % 86400));
-    return time.toString(QStringLiteral("HH:mm:ss"));
 }
 
 QColor Colour(qint32 value)
@@ -147,12 +139,6 @@ QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, 
     if (name.isEmpty())
         return defaultCaption;
     return TruncateWithEllipsis(prefix + QStringLiteral(": ") + SentenceCase(name), 27);
-}
-
-QString SessionEndLogText(qint64 elapsedSeconds, const QString& userName)
-{
-    return QStringLiteral("Fine:  [utilizzato ") + ElapsedTimeText(std::max<qint64>(elapsedSeconds, 0)) +
-           QStringLiteral("] ") + userName;
 }
 
 int CommandLineDocument(const QStringList& arguments, QString& path)
