@@ -11,6 +11,8 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "sitecosts/chartservices.h"
+#include "sitecosts/scheduleoutputs.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
@@ -42,6 +44,8 @@ protected:
     {
         SetAtomicSaveFailureAfterBytes(-1);
         FreeScheduleWindow();
+        FreePeriodSummaryWindow();
+        FreeImportDialog();
         SetFixedSystemDate(QDate());
         StoreToday();
     }
@@ -193,4 +197,45 @@ TEST_F(ScheduleWindowTest, RecalculateButtonFollowsAutomaticComputation)
     EXPECT_TRUE(form.BtnRicalcola->isEnabled());
     form.PhaseDialog().CheckAutomatico->setChecked(false);
     EXPECT_FALSE(form.BtnRicalcola->isEnabled());
+}
+
+// The window's output and import commands reach their windows; a cancelled import changes nothing.
+TEST_F(ScheduleWindowTest, OutputCommandsOpenTheirWindows)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "2000");
+    DialogHook::ClearMessages();
+    struct Case
+    {
+        const char* button;
+        const char* window;
+    } const cases[] = {
+        {"BtnGantt", "TFormCrGraf"},
+        {"BtnPeriodo2", "FormCrRiepil"},
+        {"BtnDaComputo", "FormCronoPImporta"},
+        {"BtnDaLibretto", "FormCronoPImporta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        DialogHook::ClearMessages();
+        form.findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(ModalWindowsShown(), QStringList{c.window});
+    }
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "Scavi");
+    EXPECT_TRUE(QFile::exists(ChartDataFilePath()));
+
+    // Rows through the hand-over file: copied, then pasted over a used row after a question.
+    form.GridFasi->SetSelection(GridRect{0, FirstPhaseRow, 16, FirstPhaseRow});
+    form.findChild<QPushButton*>("BtnCopia")->click();
+    form.GridFasi->SetCurrentCell(1, FirstPhaseRow + 1);
+    DialogHook::QueueAnswer(AnswerNo);
+    form.findChild<QPushButton*>("BtnIncolla")->click();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow + 1), "Muri");
+    DialogHook::QueueAnswer(AnswerYes);
+    form.findChild<QPushButton*>("BtnIncolla")->click();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow + 1), "Scavi");
+    EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Confermi riscrittura riga"));
+    form.Document().Modified = false;
 }
