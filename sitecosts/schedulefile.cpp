@@ -607,12 +607,12 @@ bool ScheduleLoadFile(ScheduleDocument& doc, const QString& path, bool& failed)
     const auto count = [&](int wanted) { return std::clamp(wanted, 0, available); };
     const auto integer = [&] { return ParseInteger(TrimBlanks(reader.ReadLine()), failed); };
     reader.ReadLine(); // version
-    const int last = count(integer());
-    const int phaseCols = count(integer() + 1);
+    int last = count(integer());
+    const int phaseCols = std::max(1, count(integer() + 1));
     integer(); // bad-weather columns: one days text per month
-    const int weatherRows = count(integer() + 1);
-    const int linkRows = count(integer());
-    const int linkCols = count(integer() + 1);
+    const int weatherRows = std::min(count(integer() + 1), 12);
+    int linkRows = count(integer());
+    const int linkCols = std::max(1, count(integer() + 1));
     doc.Reserved = reader.ReadLine();
     doc.StartDay = integer();
     doc.StartMonth = integer();
@@ -625,14 +625,18 @@ bool ScheduleLoadFile(ScheduleDocument& doc, const QString& path, bool& failed)
     doc.Title = reader.ReadLine();
     doc.HolidaysActive = integer() > 0;
     doc.LinksActive = integer() > 0;
-    const int holidayRows = count(integer());
-    const int holidayCols = count(integer() + 1);
+    int holidayRows = count(integer());
+    const int holidayCols = std::max(1, count(integer() + 1));
+    // No more rows than the file has lines for.
+    last = std::min(last, FirstPhaseRow - 1 + available / phaseCols);
+    linkRows = std::min(linkRows, available / linkCols);
+    holidayRows = std::min(holidayRows, available / holidayCols);
     SkipToMarker(reader);
 
     doc.Phases.SetRowCount(std::max(last + 60, FirstPhaseRow + 1));
     ClearBelowHeading(doc.Phases, FirstPhaseRow);
     for (int r = FirstPhaseRow; r <= last && !reader.AtEnd(); ++r)
-        for (int c = 0; c < phaseCols; ++c) {
+        for (int c = 0; c < phaseCols && !reader.AtEnd(); ++c) {
             const QString cell = reader.ReadLine();
             if (c < SchedulePhaseColumns)
                 doc.Phases.SetCells(c, r, cell);
@@ -649,7 +653,7 @@ bool ScheduleLoadFile(ScheduleDocument& doc, const QString& path, bool& failed)
     doc.Links.SetRowCount(linkRows + 30);
     ClearBelowHeading(doc.Links, 1);
     for (int r = 1; r <= linkRows && !reader.AtEnd(); ++r)
-        for (int c = 0; c < linkCols; ++c) {
+        for (int c = 0; c < linkCols && !reader.AtEnd(); ++c) {
             const QString cell = reader.ReadLine();
             if (c < 4)
                 doc.Links.SetCells(c, r, cell);
@@ -660,7 +664,7 @@ bool ScheduleLoadFile(ScheduleDocument& doc, const QString& path, bool& failed)
     ClearBelowHeading(doc.Holidays, 1);
     RenumberHolidays(doc.Holidays);
     for (int r = 1; r <= holidayRows && !reader.AtEnd(); ++r)
-        for (int c = 0; c < holidayCols; ++c) {
+        for (int c = 0; c < holidayCols && !reader.AtEnd(); ++c) {
             const QString cell = reader.ReadLine();
             if (c < 3)
                 doc.Holidays.SetCells(c, r, cell);

@@ -150,11 +150,14 @@ TEST_F(ScheduleFileTest, ReaderSkipsExtraLinesAndSurvivesBadFiles)
     // Counts that are no number or far beyond the file.
     lines = ScheduleFileLines(doc);
     lines[1] = "999999999";
-    lines[19] = "x";
+    lines[2] = "999999999";
+    lines[19] = "999999999";
+    lines[20] = "x";
     ASSERT_TRUE(WriteTextFileLines(path, lines));
     ASSERT_TRUE(ScheduleLoadFile(read, path, failed));
     EXPECT_TRUE(failed);
-    EXPECT_LE(read.Phases.RowCount(), lines.size() + 60);
+    EXPECT_LE(read.Phases.RowCount(), 64);
+    EXPECT_LE(read.Holidays.RowCount(), lines.size() + 30);
 
     EXPECT_FALSE(ScheduleLoadFile(read, programFolder.FilePath("manca.CrP"), failed));
 }
