@@ -16,6 +16,7 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "platform/winfs.h"
 #include "reports/gridreport.h"
 #include "sitecosts/scheduleoutputs.h"
 
@@ -1032,13 +1033,14 @@ bool PickScheduleFile(bool saveFirst)
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(CurrentScheduleFile));
     if (!ExecuteOpenDialog(dialog))
         return false;
-    CurrentScheduleFile = ChangeExtension(dialog.FileName, QStringLiteral("CrP"));
+    // "lavori.crp" chosen on a case-sensitive disk is the schedule, not a new one beside it.
+    CurrentScheduleFile = ResolveCaseInsensitive(ChangeExtension(dialog.FileName, QStringLiteral("CrP")));
     return true;
 }
 
 bool EnsureScheduleFile()
 {
-    if (!IsBlank(CurrentScheduleFile) && QFileInfo(CurrentScheduleFile).isFile())
+    if (!IsBlank(CurrentScheduleFile) && QFileInfo(ResolveCaseInsensitive(CurrentScheduleFile)).isFile())
         return true;
     return PickScheduleFile(false);
 }

@@ -153,6 +153,12 @@ TEST_F(ScheduleWindowTest, PickAndEnsureTheScheduleFile)
 
     WriteTextFileLines(CurrentScheduleFile, {"x"});
     EXPECT_TRUE(EnsureScheduleFile()); // an existing file asks nothing
+
+    // A name whose extension differs in case only is the file on disk.
+    const QString lower = programFolder.WriteFile("vecchio.crp", "VersCronoP_6.07_2003\r\n1\r\n");
+    DialogHook::QueueFileName(lower);
+    ASSERT_TRUE(PickScheduleFile(false));
+    EXPECT_EQ(CurrentScheduleFile, lower);
 }
 
 TEST_F(ScheduleWindowTest, TablesTakeThePlusRuleAndMoveOn)
