@@ -22,7 +22,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextEdit>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -243,5 +245,24 @@ TEST_F(ScheduleWindowTest, OutputCommandsOpenTheirWindows)
     form.findChild<QPushButton*>("BtnIncolla")->click();
     EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow + 1), "Scavi");
     EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Confermi riscrittura riga"));
+    form.Document().Modified = false;
+}
+
+TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
+    QString text;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        for (auto* edit : d->findChildren<QTextEdit*>())
+            text += edit->toPlainText();
+        for (auto* edit : d->findChildren<QPlainTextEdit*>())
+            text += edit->toPlainText();
+        d->reject();
+    });
+    form.findChild<QPushButton*>("BtnStampa")->click();
+    EXPECT_TRUE(text.contains("Scavi di fondazione")) << text.toStdString();
+    EXPECT_TRUE(text.contains(FormatDateWithWeekday(4, 3, 2024))) << text.toStdString();
     form.Document().Modified = false;
 }
