@@ -136,6 +136,16 @@ TEST_F(ScheduleWindowTest, ClosingWithChangesAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_FALSE(QFile::exists(CurrentScheduleFile));
     EXPECT_EQ(MessagesShown("error").size(), 1);
 
+    // "OK" that cannot save leaves the window open with the schedule.
+    form.show();
+    SetAtomicSaveFailureAfterBytes(50);
+    form.findChild<QPushButton*>("BtnOKFinestra")->click();
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.Document().Modified);
+    EXPECT_FALSE(ScheduleSaveOnClose);
+    form.hide();
+
     DialogHook::QueueAnswer(AnswerYes);
     EXPECT_TRUE(form.AskSaveSchedule());
     EXPECT_TRUE(QFile::exists(CurrentScheduleFile));
