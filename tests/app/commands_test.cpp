@@ -102,6 +102,8 @@ const CommandCase WindowCommands[] = {
     {"LavoriinEconomia1", "TFormLeggimmaa"}, // the fortnight first; cancelled, the list stays shut
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
+    {"CambiaColori1", "FormPerCol"},
+    {"ImportaEPversione61", "Form_ImpVers6"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
     {"Calcolatrice1", "TFormCalc"},
     {"CalcolaDate1", "TFormCalcDate"},

@@ -16,6 +16,8 @@ const QMap<QString, int> FolderLevels = {
 
 // Where a lower subsystem calls a higher one through that one's small entry-routine header.
 const QSet<QString> AllowedUpwardIncludes = {
+    // The import of the earlier versions writes the converted index with the store's records.
+    "core/previousversions.cpp -> pricelist/pricelistfiles.h",
     // The advanced article search selects the articles a bill or a measurement book uses.
     "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
     // The price-list print shows its lines in the text preview.
