@@ -66,19 +66,18 @@ PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& cal
     const double percent = ParseReal(fields.LabourPercent, PercentCode, failed);
     result.AmountZero = IsZero(amount);
     result.PercentZero = IsZero(percent);
-    double labour = amount * percent / 100.0;
-    if (!IsZero(labour))
-        RoundAndFormatNumber(labour, ScheduleCode, false, fields.LabourAmount);
-    else
-        labour = ParseReal(fields.LabourAmount, ScheduleCode, failed);
+    // A computed value is written back rounded; where it comes out 0 the box's typed value stands.
+    const auto computedOrTyped = [&failed](double x, FormatCode code, QString& box) {
+        if (IsZero(x))
+            return ParseReal(box, code, failed);
+        RoundAndFormatNumber(x, code, false, box);
+        return x;
+    };
+    const double labour = computedOrTyped(amount * percent / 100.0, ScheduleCode, fields.LabourAmount);
     result.LabourAmountZero = IsZero(labour);
     const double cost = ParseReal(fields.HourlyCost, BillUnitPriceCode, failed);
     result.HourlyCostZero = IsZero(cost);
-    double hours = SafeDivide(labour, cost);
-    if (!IsZero(hours))
-        RoundAndFormatNumber(hours, HoursCode, false, fields.Hours);
-    else
-        hours = ParseReal(fields.Hours, HoursCode, failed);
+    const double hours = computedOrTyped(SafeDivide(labour, cost), HoursCode, fields.Hours);
     result.HoursZero = IsZero(hours);
     const double workers = ParseReal(fields.Workers, PercentCode, failed);
     const double daily = ParseReal(fields.DailyHours, HoursCode, failed);
