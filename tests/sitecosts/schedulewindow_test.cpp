@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -274,5 +276,72 @@ TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
     form.findChild<QPushButton*>("BtnStampa")->click();
     EXPECT_TRUE(text.contains("Scavi di fondazione")) << text.toStdString();
     EXPECT_TRUE(text.contains(FormatDateWithWeekday(4, 3, 2024))) << text.toStdString();
+    form.Document().Modified = false;
+}
+
+// The menu items run the routines of their buttons.
+TEST_F(ScheduleWindowTest, MenuItemsRunTheirCommands)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    auto* menuBar = form.findChild<QMenuBar*>("MainMenu1");
+    ASSERT_NE(menuBar, nullptr);
+    const auto action = [&](const QString& menu, const QString& text) -> QAction* {
+        for (QAction* top : menuBar->actions())
+            if (top->text().remove('&') == menu)
+                for (QAction* a : top->menu()->actions())
+                    if (a->text() == text)
+                        return a;
+        ADD_FAILURE() << menu.toStdString() << " / " << text.toStdString();
+        return nullptr;
+    };
+
+    QAction* edit = action("Modifica", "Dati lavoro");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toolTip(), "Dati Lavoro");
+    form.GridFasi->SetCurrentCell(2, FirstPhaseRow);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        dialog->ComboDescrizione->setEditText("Scavi");
+        dialog->EditImporto->setText("1000");
+        dialog->DateInizio->setDate(QDate(2024, 3, 4));
+        dialog->BtnOK->click();
+    });
+    edit->trigger();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "Scavi");
+    EXPECT_TRUE(form.Document().Modified);
+
+    QAction* save = action("File", "Salva");
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_TRUE(QFile::exists(CurrentScheduleFile));
+    EXPECT_FALSE(form.Document().Modified);
+
+    struct Case
+    {
+        const char* menu;
+        const char* item;
+        const char* window;
+    } const cases[] = {
+        {"Grafici", "Gantt", "TFormCrGraf"},
+        {"Grafici", "Trimestrale", "FormCrRiepil"},
+        {"Importa", "da Libretto delle Misure", "FormCronoPImporta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        DialogHook::ClearMessages();
+        QAction* a = action(c.menu, c.item);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_EQ(ModalWindowsShown(), QStringList{c.window});
+    }
+    EXPECT_EQ(PeriodSummaryWindow().windowTitle(), "Cronoprogramma Trimestrale");
+
+    // "Cancella riga" of the menu removes the current phase row without a question.
+    form.GridFasi->SetCurrentCell(2, FirstPhaseRow);
+    DialogHook::ClearMessages();
+    action("Modifica", "Cancella riga")->trigger();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "");
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
     form.Document().Modified = false;
 }
