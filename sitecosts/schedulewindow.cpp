@@ -472,6 +472,15 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     layout->addWidget(Pagine);
     BuildTables(Pagine);
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
+    InstallInterfaceColours(this);
+}
+
+void TFormCronoP::showEvent(QShowEvent* event)
+{
+    // Taken on every showing: the colours may have been changed since the window was made.
+    for (StringGrid* grid : {GridFasi, GridLegami, GridMaltempo, GridFestivita})
+        grid->SetFixedColour(GridFixedCellColour());
+    QDialog::showEvent(event);
 }
 
 void TFormCronoP::BuildTables(QWidget* parent)

@@ -4,9 +4,11 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -344,4 +346,30 @@ TEST_F(ScheduleWindowTest, MenuItemsRunTheirCommands)
     EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "");
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
     form.Document().Modified = false;
+}
+
+// Colours changed while the windows exist reach them the next time they are shown.
+TEST_F(ScheduleWindowTest, WindowsTakeTheInterfaceColoursWhenShown)
+{
+    ScheduleWindow();
+    PeriodSummaryWindow();
+    InterfaceColours.WindowColour = 10 + 256 * 20 + 65536 * 30;
+    InterfaceColours.GridFixedColour = 9 + 256 * 8 + 65536 * 7;
+    const QColor window = ColourToQColor(InterfaceColours.WindowColour);
+    const QColor fixed = ColourToQColor(InterfaceColours.GridFixedColour);
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* form = static_cast<TFormCronoP*>(d);
+        EXPECT_EQ(form->palette().color(QPalette::Window), window);
+        for (StringGrid* grid : {form->GridFasi, form->GridLegami, form->GridMaltempo, form->GridFestivita})
+            EXPECT_EQ(grid->FixedColour(), fixed) << grid->objectName().toStdString();
+        form->findChild<QPushButton*>("BtnChiudi")->click();
+    });
+    ShowSchedule();
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* form = static_cast<TFormCrRiepil*>(d);
+        EXPECT_EQ(form->palette().color(QPalette::Window), window);
+        EXPECT_EQ(form->Grid->FixedColour(), fixed);
+        d->accept();
+    });
+    SchedulePeriodSummary(ScheduleWindow().Document(), 2);
 }
