@@ -13,6 +13,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/scheduleoutputs.h"
 #include "support/dialogs.h"
@@ -278,6 +279,28 @@ TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
     form.findChild<QPushButton*>("BtnStampa")->click();
     EXPECT_TRUE(text.contains("Scavi di fondazione")) << text.toStdString();
     EXPECT_TRUE(text.contains(FormatDateWithWeekday(4, 3, 2024))) << text.toStdString();
+    // Both heading lines print, above the phases.
+    const qsizetype top = text.indexOf("Descrizione gruppi");
+    const qsizetype bottom = text.indexOf("omogenei di lavorazione");
+    EXPECT_GE(top, 0) << text.toStdString();
+    EXPECT_GT(bottom, top) << text.toStdString();
+    EXPECT_GT(text.indexOf("Scavi di fondazione"), bottom) << text.toStdString();
+
+    // The same in the graphic mode: the column titles, then the second heading line, then the phase.
+    QList<QStringList> rows;
+    int lastRow = 0;
+    SetGraphicGridReportPass([&](const GraphicGridReportRequest& r) {
+        for (int row = 0; row <= r.lastRow; ++row)
+            rows.append(r.grid->Rows(row));
+        lastRow = r.lastRow;
+    });
+    GridReportModeFlags = QString(15, 'N') + "S";
+    form.findChild<QPushButton*>("BtnStampa")->click();
+    SetGraphicGridReportPass(nullptr);
+    ASSERT_EQ(lastRow, FirstPhaseRow);
+    EXPECT_EQ(rows[0].value(PhaseColAmount), "Importo");
+    EXPECT_EQ(rows[1].value(PhaseColAmount), "lavori");
+    EXPECT_EQ(rows[FirstPhaseRow].value(PhaseColDescription), "Scavi di fondazione");
     form.Document().Modified = false;
 }
 
