@@ -326,8 +326,11 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     phaseDialog_ = new TFormCronoPdati(this);
     auto* layout = new QVBoxLayout(this);
 
-    auto* bar = new QHBoxLayout;
-    const auto command = [this, bar](const QString& name, const QString& caption, const QString& hint, auto slot) {
+    // Three rows of buttons (files and closing, rows of the table, outputs) keep the window
+    // within a small screen.
+    QHBoxLayout* rows[3] = {new QHBoxLayout, new QHBoxLayout, new QHBoxLayout};
+    QHBoxLayout* bar = rows[0];
+    const auto command = [this, &bar](const QString& name, const QString& caption, const QString& hint, auto slot) {
         QPushButton* button = NewButton(name, caption, hint, this);
         bar->addWidget(button);
         connect(button, &QPushButton::clicked, this, slot);
@@ -341,6 +344,7 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
                                         [this] { CmdSalvaConNome(); });
     QPushButton* stampa =
         command(QStringLiteral("BtnStampa"), QStringLiteral("Stampa"), QString(), [this] { CmdStampa(); });
+    bar = rows[1];
     QPushButton* datiLavoro = command(QStringLiteral("BtnDatiLavoro"), QStringLiteral("Dati lavoro"),
                                       QStringLiteral("Dati Lavoro"), [this] { PhaseEdit(GridFasi->Row(), 0); });
     QPushButton* copia = command(QStringLiteral("BtnCopia"), QStringLiteral("Copia in appunti"), QString(),
@@ -353,6 +357,7 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
                                         QStringLiteral("Cancella Riga"), [this] { CmdCancellaRiga(); });
     QPushButton* azzeraTabella = command(QStringLiteral("BtnAzzeraTabella"), QStringLiteral("Azzera tabella dati"),
                                          QString(), [this] { CmdAzzeraTabella(); });
+    bar = rows[2];
     QPushButton* gantt = command(QStringLiteral("BtnGantt"), QStringLiteral("Gantt"),
                                  QStringLiteral("Visualizza diagramma di Gantt"), [this] { CmdGantt(); });
     const QStringList periods = {QStringLiteral("settimanali"), QStringLiteral("mensili"), QStringLiteral("trimestrali"),
@@ -366,6 +371,8 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
                                      [this] { CmdImporta(true); });
     QPushButton* daLibretto = command(QStringLiteral("BtnDaLibretto"), QStringLiteral("da Libretto delle Misure"),
                                       QString(), [this] { CmdImporta(false); });
+    bar = rows[0];
+    bar->addStretch();
     command(QStringLiteral("BtnOKFinestra"), QStringLiteral("OK"), QString(), [this] { CmdOK(); });
     QPushButton* esci = command(QStringLiteral("BtnEsci"), QStringLiteral("Esci"), QString(), [this] { close(); });
     command(QStringLiteral("BtnChiudi"), QStringLiteral("Chiudi"), QString(), [this] { close(); });
@@ -407,7 +414,11 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     QMenu* helpMenu = menuBar->addMenu(QStringLiteral("&?"));
     item(helpMenu, help);
     layout->setMenuBar(menuBar);
-    layout->addLayout(bar);
+    for (QHBoxLayout* row : rows) {
+        if (row != rows[0])
+            row->addStretch();
+        layout->addLayout(row);
+    }
 
     auto* startRow = new QHBoxLayout;
     startRow->addWidget(new QLabel(QStringLiteral("Inizio lavori"), this));
