@@ -61,6 +61,8 @@
 #include "reports/textpreview.h"
 #include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/scheduleoutputs.h"
+#include "sitecosts/schedulewindow.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
@@ -327,6 +329,14 @@ void RegisterMainCommands()
     });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
+    Register("ApriCronoprogramma1", ModuleAttachments, [] {
+        if (PickScheduleFile(false))
+            ShowSchedule();
+    });
+    Register("Cronoprogramma1", ModuleAttachments, [] {
+        if (EnsureScheduleFile())
+            ShowSchedule();
+    });
     Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
     Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
@@ -453,6 +463,9 @@ void FreeLongLivedWindows()
     FreeStaffListForm();
     FreeRebarBookEditorForm();
     FreeMonthChooserForm();
+    FreeScheduleWindow();
+    FreePeriodSummaryWindow();
+    FreeImportDialog();
 }
 
 void InstallCommandLayer()
