@@ -2,6 +2,7 @@
 // The payment certificate of a progress statement: its text composed from the works data (the
 // heading, the recitals of the deeds, the table of amounts, the certifying paragraph with the
 // amount in words and the insurance sentence) and the text file the certificate report prints.
+#include "core/upwardcall.h"
 #include "documents/worksdata.h"
 
 #include <QString>
@@ -78,8 +79,8 @@ bool SavePaymentCertificate(const TPaymentCertificate& certificate, const QStrin
                             const QString& currency);
 
 // The notes file of the report in hand in the program folder; with the certificate report
-// "CpagstLa.dat".
-QString CertificateTextFile();
+// "CpagstLa.dat". The reports name it.
+extern UpwardCall<QString()> CertificateTextFile;
 
 // The book of the program: the records of the current measurement book and its settings.
 TCertificateBook CurrentCertificateBook();
