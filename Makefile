@@ -18,7 +18,10 @@ test: build
 	VEMO_SHUFFLE_JOBS=$(JOBS) tests/run_shuffled.sh $(BUILD)
 
 # The whole suite once more under AddressSanitizer and UndefinedBehaviorSanitizer, in its own
-# tree; -O1 keeps it fast enough for CI, the fuzz target and the benchmarks are left out.
+# tree; the fuzz target and the benchmarks are left out. Unoptimised with line tables only (-g1):
+# optimising and full debug information under the sanitizers made this tree cost five times the
+# plain one to build, which a small machine cannot afford; the checks see every access at -O0 and
+# reports still name function, file and line.
 # tests/asan.supp names the system libraries whose string calls the strict checks misread.
 SANITIZE_BUILD ?= build-asan
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:suppressions=$(CURDIR)/tests/asan.supp \
@@ -30,7 +33,7 @@ test-sanitizers: deps $(SANITIZE_BUILD)/build.ninja
 
 $(SANITIZE_BUILD)/build.ninja:
 	cmake -S . -B $(SANITIZE_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g -DNDEBUG" -DVEMO_SANITIZE=ON -DVEMO_BUILD_BENCH=OFF
+	    -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1 -DNDEBUG" -DVEMO_SANITIZE=ON -DVEMO_BUILD_BENCH=OFF
 
 build: deps $(BUILD)/build.ninja
 	cmake --build $(BUILD) -j$(JOBS)

@@ -9,11 +9,13 @@
 #include "core/accesscontrol.h"
 #include "core/backups.h"
 #include "core/calculator.h"
+#include "core/colourschemes.h"
 #include "core/datecalculator.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/messages.h"
+#include "core/previousversions.h"
 #include "core/shellopen.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
@@ -58,6 +60,7 @@
 #include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/textpreview.h"
+#include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
@@ -359,6 +362,7 @@ void RegisterMainCommands()
     Register("Saldimensili1", ModuleSiteCosts, [] { ShowMonthlyBalances(); });
     Register("CodiciCosti1", ModuleSiteCosts, [] { ShowCostCodesEditor(); });
     Register("Ricerca1", ModuleSiteCosts, [] { ShowPostingSearch(); });
+    Register("Bilancio1", ModuleSiteCosts, [] { ShowBalanceSheet(); });
     Register("ModificaCancella1", ModuleSiteCosts, [] {
         QString result;
         ShowBulkPostingEdit(CurrentSite, QString(), true, result);
@@ -372,6 +376,18 @@ void RegisterMainCommands()
     });
     Register("Unitdimisura1", 0, [] { ShowUnitsOfMeasure(); });  // read-only users may look
     Register("SalvataggioDati1", 0, [] { ShowManualBackup(); }); // the routine checks the module
+    Register("CambiaColori1", ModuleUtilities, [] {
+        auto recolour = [] {
+            if (TForm1* form = MainForm()) {
+                form->RefreshBackgroundImage(true);
+                form->ApplyMainColours();
+            }
+        };
+        ShowColourSchemes(recolour);
+        recolour();
+    });
+    // The routine checks its module and, at the run, those of the data it writes.
+    Register("ImportaEPversione61", 0, [] { ShowImportOldVersion(); });
     Register("ControlloAccessialProgramma1", 0, [] {
         ShowAccessControl();
         if (TForm1* form = MainForm())

@@ -304,7 +304,11 @@ bool CollectQuestionsFromLines(const QStringList& lines)
                     close = line.size();
             }
             const int key = KeyNumberAt(line, open);
-            const qsizetype first = open + 6; // the character after the separator
+            // The question starts after the key's digits and the "_" of the tags written here; a
+            // tag typed without it keeps its first letter.
+            qsizetype first = open + 5;
+            if (first < line.size() && line.at(first) == QLatin1Char('_'))
+                ++first;
             if (IsQuestionKey(key) && close > first)
                 DocumentQuestions.Questions[key - 300] = line.mid(first, close - first);
             line = line.mid(std::min(close + 2, line.size()));

@@ -1,5 +1,7 @@
 // A 10,000-line measurement book printed as its book and as its progress statement, built and
-// written as a PDF file, in pages a second; the peak memory of the process follows each run.
+// written as a PDF file, in pages a second; the peak memory of the process follows each run. Each
+// run also prints the estimate of the same lines and gives the ratio of the two processor times
+// (goal: 1.2 at most).
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
@@ -7,10 +9,14 @@
 #include "reports/reportsettings.h"
 
 #include "benchmain.h"
+#include "estimatepdf.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -19,6 +25,22 @@ double PeakMemoryMb()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return usage.ru_maxrss / 1024.0;
+}
+
+// Processor seconds: on a shared machine the wall clock measures the neighbours too.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
+
+// The seconds the estimate of the same lines takes, as the bill report's benchmark prints it.
+double BillReportSeconds(MeasurementLineList& list, const QString& path)
+{
+    const double start = CpuSeconds();
+    PrintEstimatePdf(list, path);
+    return CpuSeconds() - start;
 }
 
 void RunBook(benchmark::State& state, int type)
@@ -47,27 +69,30 @@ void RunBook(benchmark::State& state, int type)
     QTemporaryDir dir;
     const QString path = dir.filePath("book.pdf");
     qint64 pages = 0;
+    double accountingSeconds = 0, billSeconds = 0;
     for (auto _ : state) {
+        const double start = CpuSeconds();
         AccountingReportEngine engine(type, settings, AccountingReportContext());
         RecordingCanvas layout(794, 1123);
         AccountingReportSource source;
         source.Lines = &list;
         source.Sal = &sal;
         source.Contract = &contract;
-        source.LookUp = [](int number, const QString&, bool) {
-            BillArticleInfo a;
-            a.Found = true;
-            a.ItemNumber = number;
-            a.Unit = QStringLiteral("m2");
-            a.Pieces.emplace_back(QStringLiteral("Lavorazione numero %1 con descrizione").arg(number), false);
-            a.Pieces.emplace_back(QStringLiteral(" di media lunghezza su due righe"), true);
-            return a;
-        };
+        source.LookUp = [](int number, const QString&, bool) { return GeneratedArticle(number); };
         BuildAccountingReport(engine, layout, source);
         if (!DrawAccountingReportPdf(engine, path))
             state.SkipWithError("the PDF could not be written");
         pages += engine.PageCount();
+        accountingSeconds += CpuSeconds() - start;
+        state.PauseTiming();
+        billSeconds += BillReportSeconds(list, dir.filePath("estimate.pdf"));
+        ReportType = type;
+        state.ResumeTiming();
     }
+    const double ratio = accountingSeconds / billSeconds;
+    state.counters["ratio to bill"] = ratio;
+    std::printf("%s of %d lines: %.3f s, the estimate of the same lines %.3f s, ratio %.2f (goal <= 1.2)\n",
+                type == 30 ? "Measurement book" : "SAL", lines, accountingSeconds, billSeconds, ratio);
     FreeLineList(list.Head, list.Tail);
     state.counters["pages"] = double(pages) / double(state.iterations());
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);

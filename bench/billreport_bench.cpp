@@ -8,10 +8,13 @@
 #include "reports/reportsettings.h"
 
 #include "benchmain.h"
+#include "estimatepdf.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -34,33 +37,14 @@ void BM_BillReportPdf(benchmark::State& state)
         line->UnitPrice = 1 + (i / 10) % 7;
         SetLineComment(*line, QStringLiteral("Misura %1 del piano terra").arg(i));
     }
-    ReportType = 0;
-    SetDefaultReportSettings();
-    TReportSettings settings = ReportSettings;
-    settings.ReportOptions.fill(false);
-    settings.ReportOptions[2] = settings.ReportOptions[5] = settings.ReportOptions[9] = true;
     QTemporaryDir dir;
     const QString path = dir.filePath("estimate.pdf");
     qint64 pages = 0;
     for (auto _ : state) {
-        BillReportEngine engine(0, settings, BillReportContext());
-        RecordingCanvas layout(794, 1123);
-        BillReportSource source;
-        source.Lines = list.Head;
-        source.LinesTail = list.Tail;
-        source.LookUp = [](int number, const QString&, bool) {
-            BillArticleInfo a;
-            a.Found = true;
-            a.ItemNumber = number;
-            a.Unit = QStringLiteral("m2");
-            a.Pieces.emplace_back(QStringLiteral("Lavorazione numero %1 con descrizione").arg(number), false);
-            a.Pieces.emplace_back(QStringLiteral(" di media lunghezza su due righe"), true);
-            return a;
-        };
-        BuildBillReport(engine, layout, source);
-        if (!DrawBillReportPdf(engine, path))
+        const int count = PrintEstimatePdf(list, path);
+        if (count < 0)
             state.SkipWithError("the PDF could not be written");
-        pages += engine.PageCount();
+        pages += std::max(count, 0);
     }
     FreeLineList(list.Head, list.Tail);
     state.counters["pages"] = double(pages) / double(state.iterations());

@@ -71,7 +71,6 @@ const LineDocumentKind& BookDocumentKind()
         k.SafetyApart = [] { return BookSafetyApart; };
         k.Lines = &BookLines;
         k.SaveLines = SaveBookLines;
-        k.ExactZeroFactors = true;
         k.ComputeRowShares = false;
         k.SortKeys = {{ClipboardNumericCode},
                       {ClipboardAlphaCode, true},

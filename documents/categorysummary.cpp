@@ -179,7 +179,12 @@ bool TakeSummaryGridAmounts(CategorySummaryList& entries, const GridData& grid, 
         if (entry == entries.end())
             continue;
         if (fromPercent) {
+            // A percentage still as shown leaves its amount alone: recomputed from the rounded
+            // percentage it would drift by a cent.
             const double percent = ParseReal(grid.Cells(SummaryPercentCol, row), PercentCode, failed);
+            const double shown = IsZero(total) ? 0 : entry->Amount * 100 / total;
+            if (RoundByFormatCode(PercentCode, percent) == RoundByFormatCode(PercentCode, shown))
+                continue;
             entry->Amount = RoundByFormatCode(amountCode, percent * total / 100);
         } else {
             entry->Amount = ParseReal(grid.Cells(SummaryAmountCol, row), amountCode, failed);

@@ -714,18 +714,19 @@ void LineEditorWindow::UpdateTotals()
         RoundAndFormatNumber(x, q, false, text);
         return text;
     };
-    auto amount = [&](double x) {
+    auto amount = [&](double x, bool blankIfZero = false) {
         QString text;
-        RoundAndFormatNumber(x, a, false, text);
+        RoundAndFormatNumber(x, a, blankIfZero, text);
         return text;
     };
     Label7->setText(unit + QLatin1Char(' ') + quantity(t.PartialQuantity));
     Label8->setText(currency + amount(t.PartialQuantity * t.ArticlePrice));
     Label14->setText(unit + QLatin1Char(' ') + quantity(t.TotalQuantity));
     Label15->setText(currency + amount(t.TotalQuantity * t.ArticlePrice));
-    Label11->setText(currency + amount(t.UpToCursor));
-    Label12->setText(currency + amount(t.GrandTotal));
-    StaticText2->setText(amount(t.SafetyTotal));
+    // Only the partial figures show a zero; the document's totals and its safety are blank then.
+    Label11->setText(currency + amount(t.UpToCursor, true));
+    Label12->setText(currency + amount(t.GrandTotal, true));
+    StaticText2->setText(amount(t.SafetyTotal, true));
     if (policy_.TotalsComputed)
         policy_.TotalsComputed(t.GrandTotal, t.SafetyTotal);
     ReportNumbers(t.Failed, QStringLiteral("nel calcolo totali"));
@@ -1114,7 +1115,7 @@ void LineEditorWindow::StoreColumnWidths()
 
 void LineEditorWindow::FitColumns()
 {
-    AutoFitGridColumns(*StringGrid1, 0, AutoFitLastColumn[size_t(policy_.SettingsIndex)], 60, LastRow(), 0);
+    AutoFitGridColumns(*StringGrid1, 0, AutoFitLastColumn[size_t(policy_.SettingsIndex)], 0, LastRow(), 60);
 }
 
 void LineEditorWindow::WidenCombos()
@@ -1896,7 +1897,7 @@ void LineEditorWindow::FitColumnsCommand()
 {
     int& last = AutoFitLastColumn[size_t(policy_.SettingsIndex)];
     last = DefaultIfBelow(StringGrid1->Col(), 4, policy_.FitDefaultColumn);
-    AutoFitGridColumns(*StringGrid1, 0, last, 60, LastRow(), 0);
+    AutoFitGridColumns(*StringGrid1, 0, last, 0, LastRow(), 60);
 }
 
 void LineEditorWindow::OptionsCommand()

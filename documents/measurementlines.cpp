@@ -333,6 +333,9 @@ void SetLineSortKeys(int key, MeasurementLine* head)
         case 8:
             p->SortKey = BoolToInt(p->LumpSum != 0);
             break;
+        case LineSortWholeCategoryCode:
+            p->SortKey = code;
+            break;
         default:
             p->SortKey = p->ItemNumber;
             break;

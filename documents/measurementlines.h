@@ -101,7 +101,16 @@ void ComputeAllLineQuantities(MeasurementLine* head, bool isBill);
 double TotalLineAmounts(MeasurementLine* head, int quantityCode, int priceCode, int amountCode, double& safetyTotal,
                         bool safetyApart);
 
-// Ordering.
+// Ordering. The keys of the line sort.
+inline constexpr int LineSortNumber = 1;
+inline constexpr int LineSortCode = 2;
+inline constexpr int LineSortMeasureDate = 3;
+inline constexpr int LineSortRegisterDate = 4;
+inline constexpr int LineSortWorksBody = 5;
+inline constexpr int LineSortCategory = 6;
+inline constexpr int LineSortSubCategory = 7;
+inline constexpr int LineSortLumpSum = 8;
+inline constexpr int LineSortWholeCategoryCode = 9; // works body, then category, then sub-category
 void SetLineSortTexts(MeasurementLine* head);
 void SetLineSortKeys(int key, MeasurementLine* head);
 void SortLines(int key, MeasurementLine* head, MeasurementLine* tail, bool ascending);

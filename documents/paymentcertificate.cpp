@@ -80,6 +80,18 @@ int LastTableRow(const TPaymentCertificate& certificate)
 
 } // namespace
 
+double CutCreditToStep(double credit, double step, FormatCode code)
+{
+    // In whole units of the amount's last decimal: a binary quotient such as 123457 / 1 may come
+    // out a hair below the integer and lose a whole step when cut.
+    const double scale = PowerOfTen(DecimalCount(code));
+    const long long units = std::llround(RoundByFormatCode(code, credit) * scale);
+    const long long stepUnits = std::llround(RoundByFormatCode(code, step) * scale);
+    if (stepUnits == 0)
+        return credit;
+    return double(units / stepUnits * stepUnits) / scale;
+}
+
 TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCertificateAmounts* amounts)
 {
     TPaymentCertificate c;
@@ -144,9 +156,7 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
     RoundAndFormatNumber(data.CertificateRoundingStep, BookAmountCode, true, stepText);
     const double step = data.CertificateRoundingStep;
     if (IsNonZero(step) && !book.FinalSal) {
-        // Cut from the credit in cents: a sum of amounts a hair below a multiple of the step
-        // must not lose a whole step.
-        a.Credit = std::trunc(SafeDivide(RoundByFormatCode(BookAmountCode, a.Credit), step)) * step;
+        a.Credit = CutCreditToStep(a.Credit, step, BookAmountCode);
         if (data.CertificateShowsRounding)
             table.Add(QStringLiteral("Arrotondato (a ") + stepText + QStringLiteral(") ") + cur, 0, a.Credit);
     }

@@ -2,6 +2,7 @@
 // The payment certificate of a progress statement: its text composed from the works data (the
 // heading, the recitals of the deeds, the table of amounts, the certifying paragraph with the
 // amount in words and the insurance sentence) and the text file the certificate report prints.
+#include "core/numberformat.h"
 #include "core/upwardcall.h"
 #include "documents/worksdata.h"
 
@@ -65,6 +66,10 @@ struct TCertificateAmounts
     double Unrounded = 0;  // sum - deductions
     double Vat = 0;
 };
+
+// The credit cut toward zero to a multiple of the step, both taken at the decimals of the amount
+// code; a step that rounds to nothing leaves the credit as it is.
+double CutCreditToStep(double credit, double step, FormatCode code);
 
 // Composes the certificate of statement n (1..50).
 TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCertificateAmounts* amounts = nullptr);

@@ -75,9 +75,14 @@ int LastNonBlankRebarRow(const GridData& grid)
 bool ComputeRebarRow(GridData& grid, int row, bool reformat)
 {
     bool failed = false;
-    const double similar = ParseReal(grid.Cells(RebarSimilarCol, row), RebarNumberCode, failed);
-    const double length = ParseReal(grid.Cells(RebarLengthCol, row), RebarLengthCode, failed);
-    const double equal = ParseReal(grid.Cells(RebarEqualCol, row), RebarNumberCode, failed);
+    // A formula's value is rounded by its code as a plain number is, so the row multiplies what
+    // it shows.
+    const auto factor = [&](int col, int code) {
+        return RoundByFormatCode(code, ParseReal(grid.Cells(col, row), code, failed));
+    };
+    const double similar = factor(RebarSimilarCol, RebarNumberCode);
+    const double length = factor(RebarLengthCol, RebarLengthCode);
+    const double equal = factor(RebarEqualCol, RebarNumberCode);
     double product = 1;
     bool any = false;
     for (const double factor : {similar, length, equal}) {

@@ -101,18 +101,7 @@ bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
         factors[i] = EvaluateFactorText(grid_.Cells(c.Factors[i], row), q, failed, isFormula);
     }
     bool used = false;
-    double product = 1;
-    if (kind_.ExactZeroFactors) {
-        for (double factor : factors) {
-            const double rounded = RoundByFormatCode(q, factor);
-            if (rounded != 0) {
-                product *= rounded;
-                used = true;
-            }
-        }
-    } else {
-        product = MultiplyFactors(factors, q, used);
-    }
+    const double product = MultiplyFactors(factors, q, used);
     if (used) {
         const double quantity = RoundByFormatCode(q, product);
         grid_.SetCells(c.Quantity, row, FormatNumber(q, true, quantity));

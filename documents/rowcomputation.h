@@ -62,9 +62,6 @@ struct LineDocumentKind
     bool (*SafetyApart)() = nullptr;
     MeasurementLineList* Lines = nullptr; // the document's line list
     bool (*SaveLines)() = nullptr;        // writes it atomically; false (user told) on failure
-    // Once rounded by the quantity code, the book counts every factor that is not exactly 0; the
-    // bill leaves out those that IsNonZero takes for zero.
-    bool ExactZeroFactors = false;
     // The book leaves the labour and safety amounts to the totals, so a row shows them only
     // once the cursor row is refreshed.
     bool ComputeRowShares = true;

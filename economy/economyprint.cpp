@@ -127,6 +127,8 @@ struct TableBlock
     QString TotalText;
     bool ListStyle = false;
     std::function<void(double y0, double h, double b)> ListDecoration;
+    double HeadingRule = 0;   // rows from the top to a line under the headings; 0 none
+    int DottedRulesFrom = -1; // the edge a dotted line under every row but the last starts at
 };
 
 QList<double> LayoutPrintColumns(const QList<const GridData*>& tables, const QList<int>& columns, int firstRow,
@@ -207,15 +209,24 @@ void PrintTableBlock(const TableBlock& b)
                      b.Edges[c + 1] - b.Edges[c] - 1.2, bold, size);
         };
         drawRow(0, y + 0.6 * h, b.HeadingSize, true);
+        if (b.HeadingRule > 0)
+            DrawSheetLine(1, y + b.HeadingRule * rowH, W(), y + b.HeadingRule * rowH);
         if (b.ListStyle)
             drawRow(1, y + 0.6 * h + rowH, b.HeadingSize, false);
         double ry = y + 0.6 * h + (b.ListStyle ? 2 : 1) * rowH + (b.ListStyle ? 0.45 : 0);
         double lastY = ry - rowH;
+        const bool dotted = b.DottedRulesFrom >= 0;
+        if (dotted)
+            SetSheetPenSolid(false);
         for (int r = first; r <= last; ++r) {
             drawRow(r, ry, b.RowSize, false);
+            if (dotted && r < last)
+                DrawSheetLine(b.Edges[b.DottedRulesFrom], ry + rowH / 2, b.Edges.last(), ry + rowH / 2);
             lastY = ry;
             ry += rowH;
         }
+        if (dotted)
+            SetSheetPenSolid(true);
         first = last + 1;
         if (cut) {
             AdvanceSheetCursor(bottom + H());
@@ -278,6 +289,7 @@ void WorkOrderBlocks(const WorkOrder& order)
         b.FontSize = b.RowSize = S();
         b.HeadingSize = S() - 1;
         b.Edges = LayoutPrintColumns({&order.Workers}, b.Columns, 0, {workers}, 70);
+        b.HeadingRule = 1.15;
         b.TotalLabel = 1;
         b.TotalValue = 2;
         b.TotalText = FormatNumber(HoursCode, false, SumColumn(order.Workers, 3, 1, workers, HoursCode));
@@ -404,6 +416,7 @@ void FortnightListBlocks(const FortnightListView& view, const QStringList& works
         b.RowSize = S() - 1;
         b.HeadingSize = S() - 3;
         b.ListStyle = true;
+        b.DottedRulesFrom = 4;
         b.Edges = LayoutPrintColumns({&t}, b.Columns, 2, {last}, 24);
         b.TotalLabel = 2;
         b.TotalValue = 23;

@@ -460,7 +460,7 @@ void StringGrid::SetCurrentCell(int col, int row)
 GridRect StringGrid::Selection() const
 {
     const QItemSelection sel = selectionModel() ? selectionModel()->selection() : QItemSelection();
-    if (rowSelect_ || sel.isEmpty()) {
+    if (sel.isEmpty() || (rowSelect_ && !rangeSelect_)) {
         if (rowSelect_)
             return {FixedCols(), Row(), ColCount() - 1, Row()};
         return {Col(), Row(), Col(), Row()};
@@ -471,6 +471,10 @@ GridRect StringGrid::Selection() const
         r.top = std::min(r.top, range.top());
         r.right = std::max(r.right, range.right());
         r.bottom = std::max(r.bottom, range.bottom());
+    }
+    if (rowSelect_) {
+        r.left = FixedCols();
+        r.right = ColCount() - 1;
     }
     return r;
 }
@@ -592,7 +596,9 @@ void StringGrid::ApplyOptions()
         SetEditorMode(false);
     setEditTriggers(editable_ && !rowSelect_ ? (AnyKeyPressed | EditKeyPressed | SelectedClicked) : NoEditTriggers);
     setSelectionBehavior(rowSelect_ ? SelectRows : SelectItems);
-    setSelectionMode(rangeSelect_ && !rowSelect_ ? ContiguousSelection : SingleSelection);
+    // Whole rows may be taken as a range too: a press with shift or a drag selects every row
+    // between.
+    setSelectionMode(rangeSelect_ ? ContiguousSelection : SingleSelection);
     setTabKeyNavigation(tabs_);
     if (currentIndex().isValid() && selectionModel())
         selectionModel()->select(currentIndex(),

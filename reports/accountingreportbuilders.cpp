@@ -79,7 +79,7 @@ struct Builder
     {
         e.NoCarryRows = false;
         if (src.Lines && S().SortOrder >= 1 && S().SortOrder <= 7) {
-            const int key = LineSortKeyOfSortOrder(S().SortOrder);
+            const int key = LineSortKeyOfSortOrder(S().SortOrder, S().PrintCategoryLevel);
             SortBookLines(*src.Lines, key ? key : S().SortOrder, S().Ascending, S().Renumber);
         }
         e.StartAccountingLayout(canvas);
@@ -944,14 +944,24 @@ struct RebarBuilder : Builder
     QString Weight(double x, bool blank = true) const { return FormatNumber(ctx.RebarWeightCode, blank, x); }
 
     std::vector<int> printRows; // rows of the diameter table printed, in table order
-    std::vector<int> dropped;   // diameters beyond the seventh
+    int set = 0;                // the set of seven diameters being printed
 
+    // The line's column in the set printed, or -1.
     int PrintColumn(int diameter) const
     {
-        for (size_t j = 0; j < printRows.size(); ++j)
+        const size_t first = size_t(set) * PrintDiameterColumns;
+        for (size_t j = first; j < printRows.size() && j < first + PrintDiameterColumns; ++j)
             if (RebarDiameterTable[size_t(printRows[j])].Diameter == diameter)
-                return int(j);
+                return int(j - first);
         return -1;
+    }
+
+    bool InSomeSet(int diameter) const
+    {
+        for (int row : printRows)
+            if (RebarDiameterTable[size_t(row)].Diameter == diameter)
+                return true;
+        return false;
     }
 
     void Build()
@@ -973,38 +983,54 @@ struct RebarBuilder : Builder
             ComputeRebarProduct(*line);
             AddRebarLength(line->Diametro, line->Quant);
         }
-        bool tooMany = false;
-        for (int row = 1; row <= RebarDiameterRows; ++row) {
-            if (RebarDiameterTable[size_t(row)].Length == 0)
-                continue;
-            if (int(printRows.size()) < PrintDiameterRows) {
+        for (int row = 1; row <= RebarDiameterRows; ++row)
+            if (RebarDiameterTable[size_t(row)].Length != 0)
                 printRows.push_back(row);
-                continue;
-            }
-            if (!tooMany)
-                ReportError(QStringLiteral("Troppi diametri in stampa"));
-            tooMany = true;
-            dropped.push_back(RebarDiameterTable[size_t(row)].Diameter);
-        }
         std::vector<int> diameters;
         for (size_t j = 0; j < printRows.size(); ++j) {
             const TRebarDiameterRow& row = RebarDiameterTable[size_t(printRows[j])];
             diameters.push_back(row.Diameter);
-            PrintDiameterTable[j + 1] = row;
+            if (j < PrintDiameterColumns)
+                PrintDiameterTable[j + 1] = row;
         }
         e.SetPrintDiameters(diameters);
         Opening();
-        for (RLfer* line = RebarLines.Head; line; line = line->Psucc) {
-            if (!line->Valido)
-                continue;
-            // A line of a diameter left out of the print would show its length nowhere while
-            // its weight counted: it is left out too, so the totals add up to the rows.
-            if (std::find(dropped.begin(), dropped.end(), line->Diametro) != dropped.end())
-                continue;
-            const int column = PrintColumn(line->Diametro);
-            RebarRow(*line, column);
+        // More diameters than columns: each further seven print their own lines on a
+        // continuation of the table, with the headings those lines stand under, so that every
+        // bar is printed once and the total weight is that of every row.
+        const int sets = e.DiameterSetCount();
+        double setWeight = 0;
+        for (set = 0; set < sets; ++set) {
+            if (set > 0)
+                e.StartDiameterSet(set);
+            const double before = e.RebarWeightTotal;
+            std::vector<const RLfer*> headings;
+            bool barsSinceHeading = false;
+            for (RLfer* line = RebarLines.Head; line; line = line->Psucc) {
+                if (!line->Valido)
+                    continue;
+                const int column = PrintColumn(line->Diametro);
+                if (set == 0 ? column >= 0 || !InSomeSet(line->Diametro) : column >= 0) {
+                    for (const RLfer* heading : headings)
+                        RebarRow(*heading, -1);
+                    headings.clear();
+                    RebarRow(*line, column);
+                    barsSinceHeading = true;
+                } else if (set > 0 && !InSomeSet(line->Diametro)) {
+                    if (barsSinceHeading)
+                        headings.clear();
+                    barsSinceHeading = false;
+                    headings.push_back(line);
+                } else {
+                    barsSinceHeading = true;
+                }
+            }
+            setWeight = e.RebarWeightTotal - before;
+            if (set + 1 < sets)
+                Totals(setWeight, false);
         }
-        Closing([&] { Totals(); });
+        --set;
+        Closing([&] { Totals(setWeight, true); });
     }
 
     void RebarRow(const RLfer& line, int column)
@@ -1039,13 +1065,17 @@ struct RebarBuilder : Builder
         e.SetTextColour(colour);
     }
 
-    void Totals()
+    // The totals of the set printed; the last set also closes the book with the weight of every
+    // row.
+    void Totals(double setWeight, bool last)
     {
+        const bool several = e.DiameterSetCount() > 1;
         e.MarkRuleBelow();
+        const size_t first = size_t(set) * PrintDiameterColumns;
         auto row = [&](const QString& label, auto&& value, const Cells& c = {}) {
             Diameters d;
-            for (size_t j = 0; j < printRows.size(); ++j)
-                d[j] = value(RebarDiameterTable[size_t(printRows[j])]);
+            for (size_t j = first; j < printRows.size() && j < first + PrintDiameterColumns; ++j)
+                d[j - first] = value(RebarDiameterTable[size_t(printRows[j])]);
             e.AdvanceRow();
             e.AppendLmisRow(c, d, label, Adx, RowOrdinary);
         };
@@ -1053,10 +1083,18 @@ struct RebarBuilder : Builder
         row(QStringLiteral("Pesi unitari Kg/m "), [&](const TRebarDiameterRow& r) { return Weight(r.Weight); });
         e.MarkRuleAbove();
         Cells c;
-        c[6] = Weight(e.RebarWeightTotal);
+        c[6] = Weight(several ? setWeight : e.RebarWeightTotal);
         row(
             QStringLiteral("Pesi totali Kg"), [&](const TRebarDiameterRow& r) { return Weight(r.Length * r.Weight); },
             c);
+        if (!last)
+            return;
+        if (several) {
+            Cells all;
+            all[6] = Weight(e.RebarWeightTotal);
+            e.AdvanceRow();
+            e.AppendLmisRow(all, QStringLiteral("Peso totale di tutti i diametri Kg"), Adx, RowOrdinary);
+        }
         if (S().ReportOptions[2]) {
             e.AddEmptyRow();
             e.AddEmptyRow();

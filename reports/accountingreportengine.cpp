@@ -10,6 +10,7 @@
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "reports/billreportengine.h"
+#include "reports/reportsettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -124,7 +125,11 @@ AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
     c.RebarWeightCode = RebarWeightCode;
     if (PrintOwnerFirstLine)
         c.OwnerLine = StudioHeaderLines[0];
-    if (printWorkNotes && !CurrentBookPath.trimmed().isEmpty() && ReadWorksDataFile())
+    // While the rebar book prints, its path stands in the book's place but the works data in
+    // memory are the measurement book's: a read from that path would find none and clear them.
+    if (printWorkNotes && ReportType == 45)
+        c.WorksNote = WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
+    else if (printWorkNotes && !CurrentBookPath.trimmed().isEmpty() && ReadWorksDataFile())
         c.WorksNote = WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
     c.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
     c.FinalSal = FinalSal;
@@ -144,7 +149,42 @@ AccountingReportEngine::AccountingReportEngine(int reportType, const TReportSett
 
 void AccountingReportEngine::SetPrintDiameters(const std::vector<int>& diameters)
 {
-    diameters_.assign(diameters.begin(), diameters.begin() + std::min<size_t>(diameters.size(), 7));
+    diameters_ = diameters;
+    diameterSetStarts_.clear();
+}
+
+int AccountingReportEngine::DiameterSetCount() const
+{
+    return std::max(1, int((diameters_.size() + PrintDiameterColumns - 1) / PrintDiameterColumns));
+}
+
+std::vector<int> AccountingReportEngine::DiameterSet(int set) const
+{
+    const size_t columns = std::min<size_t>(diameters_.size(), PrintDiameterColumns);
+    std::vector<int> out(columns, 0);
+    for (size_t j = 0; j < columns; ++j) {
+        const size_t i = size_t(set) * PrintDiameterColumns + j;
+        if (i < diameters_.size())
+            out[j] = diameters_[i];
+    }
+    return out;
+}
+
+int AccountingReportEngine::PageDiameterSet(int page) const
+{
+    int set = 0;
+    for (const auto& [first, s] : diameterSetStarts_)
+        if (first <= page)
+            set = s;
+    return set;
+}
+
+void AccountingReportEngine::StartDiameterSet(int set)
+{
+    AddCarriedForwardRow(false);
+    StartNewPage();
+    maxRowUsed_ = std::max(maxRowUsed_, currentRow_);
+    diameterSetStarts_.emplace_back(currentPage_, set);
 }
 
 void AccountingReportEngine::StartAccountingLayout(Canvas& canvas)
@@ -156,6 +196,7 @@ void AccountingReportEngine::StartAccountingLayout(Canvas& canvas)
     zoom_ = layoutZoom_ = 1.0;
     lmisRows_.clear();
     cpagRows_.clear();
+    diameterSetStarts_.clear();
     layoutCanvas_ = &canvas;
     descriptionFont_ = false;
     wrapFontSize_ = 0;
@@ -194,22 +235,28 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     ComputeReportMetrics(canvas, settings_, context_.PrinterFontDelta, build, g, zoom_);
     const auto& s = settings_;
     if (reportType_ == 45)
-        g.ColumnWidthPx[5] *= int(diameters_.size());
+        g.ColumnWidthPx[5] *= int(std::min<size_t>(diameters_.size(), PrintDiameterColumns));
     auto& X = g.ColumnEdge;
     const auto& cs = s.ColumnShown;
-    const auto& CW = g.ColumnWidthPx;
+    auto& CW = g.ColumnWidthPx;
+    const auto full = CW;
     const int D = options_.DescriptionColumn;
-    X[0] = g.LeftMarginPx + g.UnitPx;
-    for (int c = 0; c <= D - 2; ++c)
-        X[c + 1] = X[c] + (cs[c] ? CW[c] : 0);
-    X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-    for (int c = 8; c >= D - 1; --c)
-        X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
-    layoutOk_ = true;
-    if ((X[10] - X[0]) / 5 >= X[D] - X[D - 1]) {
-        layoutOk_ = false;
+    // The edges with the value columns at the given share of their width; true when the
+    // description is left a fifth of the table or less.
+    auto edges = [&](double scale) {
+        for (size_t c = 0; c < CW.size(); ++c)
+            CW[c] = int(full[c] * scale);
+        X[0] = g.LeftMarginPx + g.UnitPx;
+        for (int c = 0; c <= D - 2; ++c)
+            X[c + 1] = X[c] + (cs[c] ? CW[c] : 0);
+        X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
+        for (int c = 8; c >= D - 1; --c)
+            X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
+        return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
+    };
+    layoutOk_ = LayOutReportColumns(edges, !build, columnScale_, layoutErrorShown_);
+    if (!layoutOk_) {
         geo_ = g;
-        ReportError(QStringLiteral("Definizione colonne di stampa"));
         return;
     }
     auto& B = g.BandEdge;
@@ -305,6 +352,9 @@ void AccountingReportEngine::MarkRuleBelow()
 
 void AccountingReportEngine::AdvanceRow()
 {
+    // Without page bands every row would take a page of its own.
+    if (!layoutOk_)
+        return;
     ++currentRow_;
     RowPosition();
     if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx) {
@@ -322,6 +372,8 @@ void AccountingReportEngine::AdvanceRow()
 
 void AccountingReportEngine::AdvanceRowPlain()
 {
+    if (!layoutOk_)
+        return;
     ++currentRow_;
     RowPosition();
     if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx)
@@ -523,7 +575,7 @@ void AccountingReportEngine::DrawLmisRow(Canvas& canvas, const RigaStLmis& row, 
             continue;
         const int x1 = X[c + 1], x2 = X[c + 2];
         if (reportType_ == 45 && c == 5) {
-            const int d = int(diameters_.size());
+            const int d = int(std::min<size_t>(diameters_.size(), PrintDiameterColumns));
             const int w = x2 - x1;
             for (int j = 0; j < d; ++j)
                 DrawReportText(canvas, x1 + int(std::lround(double(j) * w / d)), top,
@@ -617,13 +669,13 @@ void AccountingReportEngine::DrawFrame(Canvas& canvas)
         if (cs[5]) {
             upper(6, 7, "Lunghezze in m");
             underlines = {{6, 7}};
-            const int d = int(diameters_.size());
+            const std::vector<int> shown = DiameterSet(PageDiameterSet(currentPage_));
+            const int d = int(shown.size());
             const int w = X[7] - X[6];
             for (int j = 0; j < d; ++j) {
                 const int x1 = X[6] + int(std::lround(double(j) * w / d));
                 const int x2 = X[6] + int(std::lround(double(j + 1) * w / d));
-                const QString label =
-                    diameters_[j] == 0 ? QString() : QStringLiteral("d ") + QString::number(diameters_[j]);
+                const QString label = shown[j] == 0 ? QString() : QStringLiteral("d ") + QString::number(shown[j]);
                 DrawReportText(canvas, x1, mid, x2, B[1], label, Act);
             }
         }
@@ -656,7 +708,7 @@ void AccountingReportEngine::DrawFrame(Canvas& canvas)
         canvas.Line(X[i], half ? mid : B[0], X[i], B[1]);
     }
     if (t == 45 && cs[5]) {
-        const int d = int(diameters_.size());
+        const int d = int(std::min<size_t>(diameters_.size(), PrintDiameterColumns));
         const int w = X[7] - X[6];
         for (int j = 1; j < d; ++j) {
             const int x = X[6] + int(std::lround(double(j) * w / d));

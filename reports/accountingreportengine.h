@@ -15,11 +15,14 @@
 class Canvas;
 class QPrinter;
 
+// The length columns of the rebar book's table.
+inline constexpr size_t PrintDiameterColumns = 7;
+
 // A print row of the book, SAL, register, summaries and rebar book.
 struct RigaStLmis
 {
     std::array<QString, 9> Scol;
-    std::array<QString, 7> ListDiam; // lengths per printed diameter (rebar book)
+    std::array<QString, PrintDiameterColumns> ListDiam; // lengths per printed diameter (rebar book)
     QString Slav;
     Tallinea Allinea2 = Asx;
     int Npag = 0;
@@ -95,9 +98,17 @@ public:
     const TReportSettings& Settings() const { return settings_; }
     const AccountingReportContext& Context() const { return context_; }
 
-    // Diameters of the rebar book's length columns (at most 7), set before the layout.
+    // Diameters of the rebar book's length columns, set before the layout. The table has at
+    // most seven columns: the diameters go seven to a set, each further set on pages of its own.
     void SetPrintDiameters(const std::vector<int>& diameters);
     const std::vector<int>& PrintDiameters() const { return diameters_; }
+    int DiameterSetCount() const;
+    // The diameters of a set, padded with 0 to the table's column count.
+    std::vector<int> DiameterSet(int set) const;
+    // The set whose columns a page shows.
+    int PageDiameterSet(int page) const;
+    // Closes the page; the next shows the columns of the set.
+    void StartDiameterSet(int set);
 
     // StartAccountingLayout: page 1, totals 0, zoom 1, the layout prepared on the canvas the rows
     // are built with.
@@ -186,10 +197,13 @@ private:
     AccountingReportContext context_;
     AccountingReportOptions options_;
     std::vector<int> diameters_;
+    std::vector<std::pair<int, int>> diameterSetStarts_; // first page, set
     ReportGeometry geo_;
     ReportGeometry buildGeo_;
     Canvas* layoutCanvas_ = nullptr;
     bool layoutOk_ = true;
+    bool layoutErrorShown_ = false;
+    double columnScale_ = 1.0; // the share of their width the value columns keep
     double zoom_ = 1.0;
     double layoutZoom_ = 1.0;
     int currentPage_ = 1;

@@ -15,6 +15,7 @@
 #include "platform/bmpwriter.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
+#include "reports/billreportoutputs.h"
 #include "reports/exportwizard.h"
 #include "reports/pdfbox.h"
 #include "reports/reportdialogs.h"
@@ -29,6 +30,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -46,21 +48,6 @@ public:
     WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// The preview stands for an A4 printer page of 600 dots an inch.
-constexpr int PrinterPageWidth = 4961;
-constexpr int PrinterPageHeight = 7016;
-constexpr double PrinterDpi = 600;
-
-QSize PreviewSize(double zoom)
-{
-    return ReportPreviewPageSize(PrinterPageWidth, PrinterPageHeight, PreviewResolution, zoom);
-}
-
-double PreviewDpi(const QSize& size)
-{
-    return PrinterDpi * size.width() / PrinterPageWidth;
-}
 
 const QString Form29Name = QStringLiteral("TForm29");
 
@@ -93,6 +80,20 @@ AccountingReportRun::AccountingReportRun(int reportType, const TReportSettings& 
                                          const AccountingReportContext& context, AccountingReportSource source)
     : engine_(std::make_unique<AccountingReportEngine>(reportType, settings, context)), source_(std::move(source))
 {
+    // The preview stands for a page of the printer the reports share, as the bill's does.
+    const QPrinter& printer = reportdialogs::ReportPrinter();
+    printerPage_ = QSize(std::max(1, printer.width()), std::max(1, printer.height()));
+    printerDpi_ = printer.resolution() > 0 ? printer.resolution() : 600;
+}
+
+QSize AccountingReportRun::PreviewSize(double zoom) const
+{
+    return ReportPreviewPageSize(printerPage_.width(), printerPage_.height(), PreviewResolution, zoom);
+}
+
+double AccountingReportRun::PreviewDpi(const QSize& size) const
+{
+    return printerDpi_ * size.width() / printerPage_.width();
 }
 
 void AccountingReportRun::Build()
@@ -231,7 +232,7 @@ QList<QStringList> AccountingReportRun::ExportRows() const
         description = QStringLiteral("L A V O R I   O   P R O V V I S T E");
     }
     const int after = t == 45 ? 0 : 2;
-    const auto& diameters = e.PrintDiameters();
+    std::vector<int> diameters = e.DiameterSet(0);
     auto row = [&](auto cell, auto diameter, const QString& text) {
         QStringList out;
         for (int c = 0; c <= 8; ++c) {
@@ -248,14 +249,25 @@ QList<QStringList> AccountingReportRun::ExportRows() const
         }
         return out;
     };
-    grid << row([&](int c) { return heads[c]; },
-                [&](int j) {
-                    return diameters[size_t(j)] ? QStringLiteral("d ") + QString::number(diameters[size_t(j)])
-                                                : QString();
-                },
-                description);
-    for (const RigaStLmis& r : e.LmisRows())
+    auto headings = [&] {
+        return row([&](int c) { return heads[c]; },
+                   [&](int j) {
+                       return diameters[size_t(j)] ? QStringLiteral("d ") + QString::number(diameters[size_t(j)])
+                                                   : QString();
+                   },
+                   description);
+    };
+    grid << headings();
+    int set = 0;
+    for (const RigaStLmis& r : e.LmisRows()) {
+        // A continuation of the rebar table repeats the headings with its own diameters.
+        if (t == 45 && e.PageDiameterSet(r.Npag) != set) {
+            set = e.PageDiameterSet(r.Npag);
+            diameters = e.DiameterSet(set);
+            grid << headings();
+        }
         grid << row([&](int c) { return r.Scol[size_t(c)]; }, [&](int j) { return r.ListDiam[size_t(j)]; }, r.Slav);
+    }
     return grid;
 }
 
@@ -380,12 +392,14 @@ void TForm29::ShowAccountingPage(int page)
     page_ = page;
     QImage image;
     if (page == 0) {
+        // The cover is drawn to the page's size at the zoom, as the report's pages are.
+        image = QImage(run_.PreviewSize(run_.Zoom()), QImage::Format_RGB32);
+        image.fill(Qt::white);
         DrawReportCoverPreview(run_.Engine().Title());
-        if (SharedPreviewBitmap)
-            image = *SharedPreviewBitmap;
-        if (image.isNull()) {
-            image = QImage(PreviewSize(run_.Zoom()), QImage::Format_RGB32);
-            image.fill(Qt::white);
+        if (SharedPreviewBitmap && !SharedPreviewBitmap->isNull()) {
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawImage(QRect(1, 1, image.width() - 1, image.height() - 1), *SharedPreviewBitmap);
         }
     } else {
         image = run_.PageImage(page);
@@ -481,9 +495,11 @@ void TForm29::MakePdf(bool allPages)
     dialog.InitialDir = QFileInfo(proposed).absolutePath();
     dialog.FileName = SafeBaseName(proposed);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(false));
+    PdfOutputFile.clear();
     if (!ExecuteSaveDialog(dialog))
         return;
     const QString file = ChangeExtension(dialog.FileName, QStringLiteral("pdf"));
+    PdfOutputFile = file;
     if (run_.PrintPages(first, last, allPages ? 1 : 2, 3, allPages && Copertina->isChecked(), nullptr, file) &&
         QFileInfo::exists(file))
         ShowNotice(QStringLiteral("File ") + file + QStringLiteral(" creato"));
@@ -511,20 +527,7 @@ void TForm29::ExportRows()
 
 void TForm29::SavePageBitmap(int kind)
 {
-    FileDialogSettings dialog;
-    const QString proposed = SafeBaseName(CurrentBookPath) + QStringLiteral("_") + GetReportFileCode() +
-                             QStringLiteral("_") + QString::number(page_) + QStringLiteral(".bmp");
-    dialog.Title = QStringLiteral("Salva immagine");
-    dialog.Filter = QStringLiteral("Bitmap|*.bmp");
-    dialog.DefaultExt = QStringLiteral("bmp");
-    dialog.FileName = proposed;
-    dialog.InitialDir = DialogInitialFolder(proposed, QString(), CurrentDocumentFolder(false));
-    if (!ExecuteSaveDialog(dialog))
-        return;
-    WaitCursor wait;
-    if (!WriteBmpFile(Image1->pixmap().toImage(), kind == 1 ? 1 : 8,
-                      ChangeExtension(dialog.FileName, QStringLiteral("bmp"))))
-        ReportError(QStringLiteral("Durante il salvataggio dell'immagine"));
+    SaveReportPageImage(Image1->pixmap().toImage(), CurrentBookPath, false, page_, kind);
 }
 
 void TForm29::ViewCover()
@@ -560,6 +563,13 @@ void RunAccountingReport(bool preview)
         run =
             std::make_unique<AccountingReportRun>(ReportType, ReportSettings, context, CurrentAccountingReportSource());
         run->Build();
+    }
+    if (!run->Engine().LayoutOk()) {
+        // The columns leave no room for the description: said once, nothing to show or record.
+        run->Engine().FreeAccountingRows();
+        FreeBookLines();
+        FreeRebarLines();
+        return;
     }
     if (preview) {
         TForm29 form(*run, QApplication::activeWindow());

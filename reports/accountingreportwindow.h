@@ -10,6 +10,7 @@
 #include "core/windowpositions.h"
 
 #include <QImage>
+#include <QSize>
 #include <QStringList>
 #include <memory>
 
@@ -28,8 +29,11 @@ public:
     AccountingReportRun(int reportType, const TReportSettings& settings, const AccountingReportContext& context,
                         AccountingReportSource source);
 
-    // Lays every page out on the preview geometry of an A4 printer page.
+    // Lays every page out on the preview geometry of a page of the report printer.
     void Build();
+    // The preview bitmap of a page at the zoom, and its resolution.
+    QSize PreviewSize(double zoom) const;
+    double PreviewDpi(const QSize& size) const;
     AccountingReportEngine& Engine() { return *engine_; }
     AccountingReportSource& Source() { return source_; }
     int PageCount() const { return engine_->PageCount(); }
@@ -57,6 +61,8 @@ private:
     std::unique_ptr<AccountingReportEngine> engine_;
     AccountingReportSource source_;
     QImage layout_;
+    QSize printerPage_;
+    double printerDpi_ = 600;
     bool jobCompleted_ = false;
     bool finished_ = false;
 };

@@ -459,7 +459,9 @@ struct BillBuilder : Builder
     void Build(Canvas& canvas)
     {
         priceList = e.ReportType() == 4 || e.ReportType() == 5;
-        if (const int key = LineSortKeyOfSortOrder(s.SortOrder); (key == 1 || key == 2) && src.Lines)
+        // The bill's orders stop at "Categoria"; the comparison's later ones sort its own rows.
+        if (const int key = s.SortOrder <= 3 ? LineSortKeyOfSortOrder(s.SortOrder, s.PrintCategoryLevel) : 0;
+            key != 0 && src.Lines)
             SortLines(key, src.Lines, src.LinesTail, s.Ascending);
         e.StartBillLayout(canvas);
         if (e.Options().LumpSumSections && src.Lines) {

@@ -147,39 +147,43 @@ void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
 
     auto& X = g.ColumnEdge;
     const auto& cs = s.ColumnShown;
-    const auto& CW = g.ColumnWidthPx;
-    layoutOk_ = true;
-    bool narrow = false;
-    X[0] = g.LeftMarginPx + g.UnitPx;
-    if (mode_ != BillLayoutMode::List) {
-        const int D = DescriptionColumn();
-        for (int m = 0; m <= D - 2; ++m)
-            X[m + 1] = X[m] + (cs[m] ? CW[m] : 0);
-        X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-        for (int c = 8; c >= D - 1; --c)
-            X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
-        narrow = (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
-    } else if (options_.SevenColumns) {
-        X[7] = X[8] = X[9] = X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-        X[1] = X[0] + (cs[0] ? CW[0] : 0);
-        X[6] = X[7] - CW[5];
-        X[5] = X[6] - CW[4];
-        X[4] = X[5] - CW[3];
-        X[3] = X[4] - CW[2];
-        X[2] = X[3] - CW[1];
-        narrow = X[2] - X[1] <= (X[7] - X[0]) / 8;
-    } else {
+    auto& CW = g.ColumnWidthPx;
+    const auto full = CW;
+    // The edges with the value columns at the given share of their width; true when the
+    // description is left a fifth of the table or less.
+    auto edges = [&](double scale) {
+        for (size_t c = 0; c < CW.size(); ++c)
+            CW[c] = int(full[c] * scale);
+        X[0] = g.LeftMarginPx + g.UnitPx;
+        if (mode_ != BillLayoutMode::List) {
+            const int D = DescriptionColumn();
+            for (int m = 0; m <= D - 2; ++m)
+                X[m + 1] = X[m] + (cs[m] ? CW[m] : 0);
+            X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
+            for (int c = 8; c >= D - 1; --c)
+                X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
+            return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
+        }
+        if (options_.SevenColumns) {
+            X[7] = X[8] = X[9] = X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
+            X[1] = X[0] + (cs[0] ? CW[0] : 0);
+            X[6] = X[7] - CW[5];
+            X[5] = X[6] - CW[4];
+            X[4] = X[5] - CW[3];
+            X[3] = X[4] - CW[2];
+            X[2] = X[3] - CW[1];
+            return X[2] - X[1] <= (X[7] - X[0]) / 8;
+        }
         for (int i = 4; i <= 10; ++i)
             X[i] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
         X[3] = X[4] - CW[2];
         X[2] = X[3] - CW[1];
         X[1] = X[2] - CW[0];
-        narrow = (X[4] - X[0]) / 5 >= X[1] - X[0];
-    }
-    if (narrow) {
-        layoutOk_ = false;
+        return (X[4] - X[0]) / 5 >= X[1] - X[0];
+    };
+    layoutOk_ = LayOutReportColumns(edges, !build, columnScale_, layoutErrorShown_);
+    if (!layoutOk_) {
         geo_ = g;
-        ReportError(QStringLiteral("Definizione colonne di stampa"));
         return;
     }
 
@@ -310,6 +314,9 @@ void BillReportEngine::MarkListRuleBelow()
 
 void BillReportEngine::AdvanceBillRow()
 {
+    // Without page bands every row would take a page of its own.
+    if (!layoutOk_)
+        return;
     ++currentRow_;
     RowPosition();
     if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx) {
@@ -452,7 +459,7 @@ void BillReportEngine::DrawBillRow(Canvas& canvas, const RigaStCmet& row, int to
     if (row.RigaDescrOk)
         SelectFont(canvas, settings_.DescriptionFont);
     canvas.SetFontColour(row.Colore);
-    DrawReportText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2);
+    DrawReportText(canvas, X[D - 1], top, X[D], bottom, row.Slav, row.Allinea2, settings_.Justify);
     if (row.RigaDescrOk) {
         SelectFont(canvas, settings_.DefaultFont);
         canvas.SetFontColour(row.Colore);
@@ -478,7 +485,7 @@ void BillReportEngine::DrawListRow(Canvas& canvas, const RigaStLcat& row, int to
         if (row.RigaDescrOk)
             SelectFont(canvas, settings_.DescriptionFont);
         canvas.SetFontColour(row.Colore);
-        DrawReportText(canvas, x1, top, x2, bottom, row.Scol1d, row.Allinea2);
+        DrawReportText(canvas, x1, top, x2, bottom, row.Scol1d, row.Allinea2, settings_.Justify);
         if (row.RigaDescrOk) {
             SelectFont(canvas, settings_.DefaultFont);
             canvas.SetFontColour(row.Colore);

@@ -163,6 +163,8 @@ private:
     Geometry buildGeo_;
     Canvas* layoutCanvas_ = nullptr;
     bool layoutOk_ = true;
+    bool layoutErrorShown_ = false;
+    double columnScale_ = 1.0; // the share of their width the value columns keep
     int currentPage_ = 1;
     int currentRow_ = 1;
     int rowTop_ = 0;

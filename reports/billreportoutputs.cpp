@@ -57,7 +57,7 @@ bool BuildBillReportRun(BillReportRun& run)
     ImageCanvas canvas(reference, run.PreviewPage.width(), run.PreviewPage.height(), run.PreviewDpi);
     BuildReport(*run.Engine, canvas, source);
     ReportPageCount = run.Engine->PageCount();
-    return true;
+    return run.Engine->LayoutOk();
 }
 
 QSize BillRunPreviewPageSize(const BillReportRun& run)
@@ -183,20 +183,33 @@ bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode)
     return done;
 }
 
+namespace {
+QString PreviousImageFolder;
+}
+
+QString ReportPageImageFolder()
+{
+    return PreviousImageFolder;
+}
+
 void SaveBillPageImage(const QImage& shown, int page, int kind)
 {
-    static QString previousFolder;
-    const QString name = SafeBaseName(CurrentBillPath) + QStringLiteral("_") + GetReportFileCode() +
-                         QStringLiteral("_") + QString::number(page) + QStringLiteral(".bmp");
+    SaveReportPageImage(shown, CurrentBillPath, true, page, kind);
+}
+
+void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool bill, int page, int kind)
+{
+    const QString name = SafeBaseName(documentPath) + QStringLiteral("_") + GetReportFileCode() + QStringLiteral("_") +
+                         QString::number(page) + QStringLiteral(".bmp");
     FileDialogSettings dialog;
     dialog.Filter = QStringLiteral("Bitmaps (*.bmp)|*.bmp");
     dialog.DefaultExt = QStringLiteral("bmp");
     dialog.FileName = name;
-    dialog.InitialDir = DialogInitialFolder(name, previousFolder, CurrentDocumentFolder(true));
+    dialog.InitialDir = DialogInitialFolder(name, PreviousImageFolder, CurrentDocumentFolder(bill));
     if (!ExecuteSaveDialog(dialog))
         return;
     const QString path = ChangeExtension(dialog.FileName, QStringLiteral("bmp"));
-    previousFolder = QFileInfo(path).absolutePath();
+    PreviousImageFolder = QFileInfo(path).absolutePath();
     WaitCursor wait;
     if (shown.isNull() || !WriteBmpFile(shown, kind == 1 ? 1 : 8, path))
         ReportError(QStringLiteral("Impossibile scrivere il file ") + path);

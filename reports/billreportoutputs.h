@@ -54,6 +54,9 @@ bool PrintBillPages(BillReportRun& run, int from, int to, int rangeMode, int tar
 bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode);
 // The shown page image as a BMP file: kind 1 one bit per pixel, 2 eight.
 void SaveBillPageImage(const QImage& shown, int page, int kind);
+// The same for a page of any report: the save dialog starts where the last page image went.
+void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool bill, int page, int kind);
+QString ReportPageImageFolder();
 // The export grid of the rows in print order (heading rows first), then the export wizard.
 void FillBillExportGrid(const BillReportEngine& engine);
 void ExportBillReportRows(const BillReportEngine& engine);

@@ -1,8 +1,10 @@
 #include "reports/reportpage.h"
 
 #include "core/globalhelpers.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/measurementlines.h"
 #include "platform/canvas.h"
 #include "reports/pdfbox.h"
 #include "reports/sheetcanvas.h"
@@ -78,6 +80,33 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& s, int printerF
             g.RowHeightPx = std::max(1, int(std::lround(g.TextHeightPx * s.Interline)));
         g.TitleRowHeightPx = int(qint64(g.PageHeightPx) * build->TitleRowHeightPx / std::max(1, build->PageHeightPx));
     }
+}
+
+double FitDescriptionColumn(const std::function<bool(double)>& narrowAt)
+{
+    if (!narrowAt(1.0))
+        return 1.0;
+    if (narrowAt(0.0))
+        return 0.0;
+    double fits = 0.0, narrow = 1.0;
+    for (int step = 0; step < 24; ++step) {
+        const double middle = (fits + narrow) / 2;
+        (narrowAt(middle) ? narrow : fits) = middle;
+    }
+    return fits;
+}
+
+bool LayOutReportColumns(const std::function<bool(double)>& narrowAt, bool layingOut, double& scale, bool& errorShown)
+{
+    if (layingOut)
+        scale = FitDescriptionColumn(narrowAt);
+    // Said once, though every page drawn lays the columns out again; the report is built with
+    // the narrowest description that works.
+    if (scale < 1.0 && !errorShown) {
+        errorShown = true;
+        ReportError(QStringLiteral("Definizione colonne di stampa"));
+    }
+    return scale > 0 && !narrowAt(scale);
 }
 
 void ComputeReportPageBands(const TReportSettings& s, bool owner, ReportGeometry& g)
@@ -302,18 +331,27 @@ void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TRepor
     }
 }
 
-int LineSortKeyOfSortOrder(int sortOrder)
+int LineSortKeyOfSortOrder(int sortOrder, int categoryLevel)
 {
     switch (sortOrder) {
     case 1:
     case 2:
         return sortOrder;
     case 3:
-        return 6;
+        switch (categoryLevel) {
+        case 0:
+            return LineSortWorksBody;
+        case 2:
+            return LineSortSubCategory;
+        case 3:
+            return LineSortWholeCategoryCode;
+        default:
+            return LineSortCategory;
+        }
     case 4:
-        return 3;
+        return LineSortMeasureDate;
     case 5:
-        return 4;
+        return LineSortRegisterDate;
     default:
         return 0;
     }

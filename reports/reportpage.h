@@ -67,6 +67,14 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& settings, int p
                           const ReportGeometry* build, ReportGeometry& g, double zoom = 1.0);
 // The top band of the page and the bottom of the table as the decorations need them.
 void ComputeReportPageBands(const TReportSettings& settings, bool ownerLine, ReportGeometry& g);
+// The largest share (1 at most) of their width the value columns may keep for the description
+// column to be wide enough: 1 when it already is, 0 when no share is. narrowAt lays the columns
+// out at a share and tells whether the description is still too narrow there.
+double FitDescriptionColumn(const std::function<bool(double)>& narrowAt);
+// The columns laid out through narrowAt at the share found when the layout starts (layingOut)
+// and kept in scale; "Definizione colonne di stampa" is said once for the report (errorShown).
+// False when no share leaves the description room enough.
+bool LayOutReportColumns(const std::function<bool(double)>& narrowAt, bool layingOut, double& scale, bool& errorShown);
 
 // A text placed in a box by its alignment (a justified text is placed like a left one),
 // clipped on the bitmap and the printer, written as is on the PDF; a text too wide for its box
@@ -91,9 +99,10 @@ void DrawReportDecorations(Canvas& canvas, const ReportGeometry& g, const TRepor
                            const ReportContext& context, const QString& title, int page, int last, double zoom = 1.0);
 
 // The key of the line sort for the report's "Ordinamento" (0 none): 1 numeric code, 2 code,
-// 3 the category, 4 the measure date, 5 the register date; the bill's and the book's reports
-// sort by the same fields.
-int LineSortKeyOfSortOrder(int sortOrder);
+// 3 "Categoria", by the key of the category level in use (0 works bodies, 1 categories,
+// 2 sub-categories, 3 all three), 4 the measure date, 5 the register date; the bill's and the
+// book's reports sort by the same fields.
+int LineSortKeyOfSortOrder(int sortOrder, int categoryLevel);
 
 // Outputs of a built report: prepare lays the target out, draw draws page n on it.
 struct ReportPages

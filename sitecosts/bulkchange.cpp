@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QDateEdit>
 #include <QFormLayout>
@@ -106,14 +107,8 @@ TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEd
     siteRow->addWidget(BtnSfoglia);
     layout->addLayout(siteRow);
     auto* dates = new QHBoxLayout;
-    DateDal = new QDateEdit(this);
-    DateDal->setObjectName(QStringLiteral("DateDal"));
-    DateAl = new QDateEdit(this);
-    DateAl->setObjectName(QStringLiteral("DateAl"));
-    for (QDateEdit* d : {DateDal, DateAl}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    DateDal = MakeDateEdit(this, "DateDal");
+    DateAl = MakeDateEdit(this, "DateAl");
     dates->addWidget(new QLabel(QStringLiteral("dal"), this));
     dates->addWidget(DateDal);
     dates->addWidget(new QLabel(QStringLiteral("al"), this));
@@ -155,13 +150,7 @@ TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEd
                 [edit] { edit->setText(NormalizeCostCode(edit->text(), true)); });
     }
     connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetCurrentSite(EditCantiere->text(), true); });
-    connect(BtnSfoglia, &QPushButton::clicked, this, [this] {
-        QString site = EditCantiere->text();
-        if (!PickSiteFile(site))
-            return;
-        EditCantiere->setText(site);
-        SetCurrentSite(site, true);
-    });
+    connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere); });
     connect(RadioModifica, &QRadioButton::toggled, this, [this] { UpdateMode(); });
     connect(BtnEsegui, &QPushButton::clicked, this, [this] { Run(); });
     connect(BtnChiudi, &QPushButton::clicked, this, &QDialog::accept);
@@ -176,13 +165,9 @@ TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEd
         BtnSfoglia->setVisible(false);
         EditCodiceA->setText(code);
     }
-    if (!SiteCosts.BulkChangeDates.Set) {
-        SiteCosts.BulkChangeDates.From = QDate(SheetYear, 1, 1);
-        SiteCosts.BulkChangeDates.To = ProgramToday();
-        SiteCosts.BulkChangeDates.Set = true;
-    }
-    DateDal->setDate(SiteCosts.BulkChangeDates.From);
-    DateAl->setDate(SiteCosts.BulkChangeDates.To);
+    const RememberedRange& range = PresetRange(SiteCosts.BulkChangeDates, QDate(SheetYear, 1, 1), ProgramToday());
+    DateDal->setDate(range.From);
+    DateAl->setDate(range.To);
     RadioModifica->setChecked(true);
     UpdateMode();
     InstallInterfaceColours(this);

@@ -16,6 +16,7 @@
 #include "reports/textreportdocument.h"
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -168,6 +169,8 @@ TFormpCodMov::TFormpCodMov(QWidget* parent) : QDialog(parent)
     });
     connect(BtnAnnulla, &QPushButton::clicked, this, [this] { reject(); });
     connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("costi/codici_costo.html")); });
+    for (StringGrid* grid : {GridEntrate, GridUscite})
+        KeepColumnShares(grid, {0.09, 0, 0.09, 0.09, 0.09});
     active_ = GridEntrate;
     InstallInterfaceColours(this);
     resize(800, 600);

@@ -19,6 +19,7 @@
 #include "reports/textreportdocument.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
+#include "sitecosts/sitewidgets.h"
 #include "sitecosts/standardpostings.h"
 
 #include <QCheckBox>
@@ -246,6 +247,7 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
         cell.leftShift = GridCellTextShift;
         cell.topMargin = 3;
     });
+    KeepColumnShares(StringGrid1, {0.03, 0.07, 0, 0.05, 0.07, 0.08, 0.10, 0.10});
     PrintTotals() = false;
     InstallInterfaceColours(this);
     resize(1000, 640);
@@ -254,27 +256,6 @@ TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
 TFormpScheda::~TFormpScheda()
 {
     delete StringGrid1;
-}
-
-void TFormpScheda::LayoutColumns()
-{
-    const int width = StringGrid1->ClientWidth();
-    const double shares[] = {0.03, 0.07, 0, 0.05, 0.07, 0.08, 0.10, 0.10};
-    int used = 0;
-    for (int col = 0; col < SheetColumnCount; ++col) {
-        if (col == ColNote)
-            continue;
-        const int w = int(width * shares[col]);
-        StringGrid1->SetColWidths(col, w);
-        used += w;
-    }
-    StringGrid1->SetColWidths(ColNote, qMax(40, width - used - SheetColumnCount));
-}
-
-void TFormpScheda::resizeEvent(QResizeEvent* event)
-{
-    QDialog::resizeEvent(event);
-    LayoutColumns();
 }
 
 void TFormpScheda::InitSheet(bool opening)
@@ -297,7 +278,6 @@ void TFormpScheda::InitSheet(bool opening)
     SheetModified = false;
     if (opening)
         ApplySheetLock();
-    LayoutColumns();
     StringGrid1->setFocus();
 }
 

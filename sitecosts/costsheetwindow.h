@@ -94,13 +94,9 @@ public:
 public slots:
     void reject() override;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void SaveAndClose();
     void ShowTotals();
-    void LayoutColumns();
     void AddRowToSum();
     void TextPrint(const QString& title);
     void GraphicPrint(const QString& title);

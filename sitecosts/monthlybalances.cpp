@@ -17,6 +17,7 @@
 #include "sitecosts/costsheet.h"
 #include "sitecosts/costsheetwindow.h"
 #include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -254,11 +255,7 @@ void TFormpSalMen::ApplySheetButtonRule()
 
 void TFormpSalMen::Browse()
 {
-    QString site = EditCantiere->text();
-    if (!PickSiteFile(site))
-        return;
-    EditCantiere->setText(site);
-    SetCurrentSite(site, true);
+    BrowseSiteInto(EditCantiere);
 }
 
 void TFormpSalMen::Print()

@@ -21,9 +21,11 @@
 #include "reports/textpreview.h"
 #include "sitecosts/costsheet.h"
 #include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -235,27 +237,29 @@ QDate SerialToDate(int serial)
     return QDate(1899, 12, 30).addDays(serial);
 }
 
-QStringList SearchSettingsLines(const SearchSettings& s)
+QStringList ConfigurationLines(std::initializer_list<bool> flags, const QDate& from, const QDate& to,
+                               std::initializer_list<QString> texts, int emptyLines)
 {
     QStringList lines;
-    for (bool flag : {s.SumRow, s.UseCode, s.UseDescription, s.UseNote, s.PrintTotals, s.Different})
+    for (bool flag : flags)
         lines << BoolDigit(flag);
-    lines << QString::number(DateToSerial(s.From)) << QString::number(DateToSerial(s.To));
-    for (const QString& text : {s.DeleteCode, s.Sum, s.Code, s.Description, s.Note, s.Site})
+    lines << QString::number(DateToSerial(from)) << QString::number(DateToSerial(to));
+    for (const QString& text : texts)
         lines << TrimPrintable(text);
-    for (int i = 0; i < 60; ++i)
+    for (int i = 0; i < emptyLines; ++i)
         lines << QString();
     lines << SettingsEnd;
     return lines;
 }
 
-bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& badLine)
+bool ParseConfigurationLines(const QStringList& lines, std::initializer_list<bool*> flags, QDate& from, QDate& to,
+                             std::initializer_list<QString*> texts, int& badLine)
 {
     int index = 0;
     const auto next = [&lines, &index] { return lines.value(index++); };
-    for (bool* flag : {&s.SumRow, &s.UseCode, &s.UseDescription, &s.UseNote, &s.PrintTotals, &s.Different})
+    for (bool* flag : flags)
         *flag = next() != QLatin1String("0");
-    for (QDate* date : {&s.From, &s.To}) {
+    for (QDate* date : {&from, &to}) {
         bool ok = false;
         const int serial = TrimBlanks(next()).toInt(&ok);
         if (!ok) {
@@ -264,9 +268,22 @@ bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& 
         }
         *date = SerialToDate(serial);
     }
-    for (QString* text : {&s.DeleteCode, &s.Sum, &s.Code, &s.Description, &s.Note, &s.Site})
+    for (QString* text : texts)
         *text = next();
     return true;
+}
+
+QStringList SearchSettingsLines(const SearchSettings& s)
+{
+    return ConfigurationLines({s.SumRow, s.UseCode, s.UseDescription, s.UseNote, s.PrintTotals, s.Different}, s.From,
+                              s.To, {s.DeleteCode, s.Sum, s.Code, s.Description, s.Note, s.Site}, 60);
+}
+
+bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& badLine)
+{
+    return ParseConfigurationLines(lines, {&s.SumRow, &s.UseCode, &s.UseDescription, &s.UseNote, &s.PrintTotals, &s.Different},
+                                   s.From, s.To, {&s.DeleteCode, &s.Sum, &s.Code, &s.Description, &s.Note, &s.Site},
+                                   badLine);
 }
 
 // ---- Window ----
@@ -281,14 +298,8 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     EditCantiere = new QLineEdit(criteria);
     EditCantiere->setObjectName(QStringLiteral("EditCantiere"));
     BtnSfoglia = MakeNamedButton(criteria, "BtnSfoglia", QStringLiteral("Sfoglia..."));
-    DateDal = new QDateEdit(criteria);
-    DateDal->setObjectName(QStringLiteral("DateDal"));
-    DateAl = new QDateEdit(criteria);
-    DateAl->setObjectName(QStringLiteral("DateAl"));
-    for (QDateEdit* d : {DateDal, DateAl}) {
-        d->setCalendarPopup(true);
-        d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    }
+    DateDal = MakeDateEdit(criteria, "DateDal");
+    DateAl = MakeDateEdit(criteria, "DateAl");
     const auto check = [criteria](const char* name, const QString& caption) {
         auto* box = new QCheckBox(caption, criteria);
         box->setObjectName(QString::fromLatin1(name));
@@ -399,14 +410,10 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     for (QLineEdit* box : {EditCodice, EditElimina})
         connect(box, &QLineEdit::editingFinished, this, [box] { box->setText(NormalizeCostCode(box->text(), false)); });
     connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetCurrentSite(EditCantiere->text(), true); });
-    connect(BtnSfoglia, &QPushButton::clicked, this, [this] {
-        QString site = EditCantiere->text();
-        if (!PickSiteFile(site))
-            return;
-        EditCantiere->setText(site);
-        SetCurrentSite(site, true);
-    });
+    connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere); });
     connect(BtnCodici, &QPushButton::clicked, this, [this] { PickCode(EditCodice, true); });
+    EditCodice->installEventFilter(this);
+    EditElimina->installEventFilter(this);
     connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
         GridPressed(col, row, button);
     });
@@ -443,6 +450,7 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
         cell.leftMargin = 2;
         cell.leftShift = GridCellTextShift;
     });
+    KeepColumnShares(StringGrid1, {0.09, 0.05, 0, 0.04, 0.06, 0.07, 0.08, 0.08, 0.08, 0.06});
     SetSearchTitles(grid_);
     GroupSomma->setVisible(false);
     GroupElimina->setVisible(false);
@@ -567,6 +575,15 @@ void TFormpRicerc::PickCode(QLineEdit* box, bool withDescription)
     }
 }
 
+bool TFormpRicerc::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonDblClick && (watched == EditCodice || watched == EditElimina)) {
+        PickCode(static_cast<QLineEdit*>(watched), watched == EditCodice);
+        return true;
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
 void TFormpRicerc::GridPressed(int col, int row, Qt::MouseButton button)
 {
     if (button == Qt::LeftButton) {
@@ -629,18 +646,14 @@ void TFormpRicerc::ApplySettings(const SearchSettings& s)
 
 void TFormpRicerc::StoreConfiguration()
 {
-    QString path;
-    ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~01"), QString(), QString(), true, false, path);
-    if (!path.isEmpty())
-        WriteTextFileLines(path, SearchSettingsLines(Settings()));
+    StoreWindowConfiguration(QStringLiteral("~01"), SearchSettingsLines(Settings()));
 }
 
 void TFormpRicerc::LoadConfiguration()
 {
     QString path;
-    ChooseNamedFile(QString(), QString(), ProgramFolder(), QStringLiteral("~01"), QString(), QString(), false, false, path);
     QStringList lines;
-    if (path.isEmpty() || !ReadTextFileLines(path, lines))
+    if (!LoadWindowConfiguration(QStringLiteral("~01"), lines, path))
         return;
     SearchSettings s = Settings();
     int badLine = 0;
@@ -652,12 +665,7 @@ void TFormpRicerc::LoadConfiguration()
 void ShowPostingSearch()
 {
     const QString site = CurrentSite;
-    RememberedRange& dates = SiteCosts.SearchDates;
-    if (!dates.Set) {
-        dates.From = QDate(SheetYear, 1, 1);
-        dates.To = ProgramToday();
-        dates.Set = true;
-    }
+    RememberedRange& dates = PresetRange(SiteCosts.SearchDates, QDate(SheetYear, 1, 1), ProgramToday());
     {
         TFormpRicerc form;
         form.EditCantiere->setText(CurrentSite);

@@ -87,6 +87,13 @@ bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& settings
 // Dates as the configurations keep them: whole days since 30 December 1899.
 int DateToSerial(const QDate& date);
 QDate SerialToDate(int serial);
+// The shape of the search and balance configurations: flags ("1"/"0"), the two dates, texts
+// (through TrimPrintable), then empty lines and the end mark. Reading takes the values in that
+// order (a flag is ticked unless "0"); false with `badLine` at a date that is no whole number.
+QStringList ConfigurationLines(std::initializer_list<bool> flags, const QDate& from, const QDate& to,
+                               std::initializer_list<QString> texts, int emptyLines);
+bool ParseConfigurationLines(const QStringList& lines, std::initializer_list<bool*> flags, QDate& from, QDate& to,
+                             std::initializer_list<QString*> texts, int& badLine);
 
 void ShowPostingSearch();
 
@@ -146,6 +153,10 @@ public:
     QPushButton* BtnCarica = nullptr;
     QLabel* LabelTrovate = nullptr;
     StringGrid* StringGrid1 = nullptr;
+
+protected:
+    // A double press on the code box or on the " Elimina cod. " box picks a code.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void ShowGroups();

@@ -13,6 +13,7 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "sitecosts/sitedata.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -258,6 +259,8 @@ TFormpScCmov::TFormpScCmov(QWidget* parent) : PositionedDialog(QStringLiteral("T
         accept();
     });
     connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
+    for (StringGrid* grid : {GridEntrate, GridUscite})
+        KeepColumnShares(grid, {0.1, 0, 0.08, 0.08, 0.1});
     active_ = GridEntrate;
     resize(640, 480);
     InstallInterfaceColours(this);

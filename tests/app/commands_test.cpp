@@ -102,6 +102,8 @@ const CommandCase WindowCommands[] = {
     {"LavoriinEconomia1", "TFormLeggimmaa"}, // the fortnight first; cancelled, the list stays shut
     {"ParametridiSistema1", "FormDatSys"},
     {"SalvataggioDati1", "FormSavPer"},
+    {"CambiaColori1", "FormPerCol"},
+    {"ImportaEPversione61", "Form_ImpVers6"},
     {"ControlloAccessialProgramma1", "TFormPassWord"}, // the administrator's password first
     {"Calcolatrice1", "TFormCalc"},
     {"CalcolaDate1", "TFormCalcDate"},
@@ -119,6 +121,7 @@ const CommandCase WindowCommands[] = {
     {"Saldimensili1", "TFormpSalMen"},
     {"CodiciCosti1", "TFormpCodMov"},
     {"Ricerca1", "TFormpRicerc"},
+    {"Bilancio1", "TFormpBilanc"},
     {"ModificaCancella1", "TFormpModDaa"},
 };
 
@@ -145,7 +148,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
     // Commands whose windows are still to come stay off.
-    for (const char* name : {"Nuovo3", "Bilancio1"})
+    for (const char* name : {"Nuovo3"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 

@@ -168,9 +168,13 @@ TEST_F(DataKeysTest, TagsCarryTheNumberAndTheLabelsWordCharacters)
 TEST_F(DataKeysTest, QuestionsAreCollectedFromLines)
 {
     EXPECT_FALSE(CollectQuestionsFromLines({"[[101Ente]] nessuna domanda"}));
-    EXPECT_TRUE(CollectQuestionsFromLines(
-        {"a [[301_Prima]] b [[320_Ultima]]", "]] x [[302_Dopo_chiusura]]", "[[3xx_non_numero]] [[303_aperta"}));
+    EXPECT_TRUE(
+        CollectQuestionsFromLines({"a [[301_Prima]] b [[320_Ultima]]", "]] x [[302_Dopo_chiusura]]",
+                                   "[[3xx_non_numero]] [[303_aperta", "[[304Quanti piani]] [[305__Sottolineata]]"}));
     EXPECT_EQ(DocumentQuestions.Questions[1], "Prima");
+    // Typed by hand without the "_", a tag keeps the question's first letter.
+    EXPECT_EQ(DocumentQuestions.Questions[4], "Quanti piani");
+    EXPECT_EQ(DocumentQuestions.Questions[5], "_Sottolineata");
     EXPECT_EQ(DocumentQuestions.Questions[20], "Ultima");
     EXPECT_EQ(DocumentQuestions.Questions[2], "Dopo_chiusura");
     EXPECT_EQ(DocumentQuestions.Questions[3], "aperta");

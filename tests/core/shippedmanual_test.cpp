@@ -58,7 +58,8 @@ TEST(ShippedManual, EveryTopicAndEveryWindowsHelpPageExists)
          {"introduzione.html", "utilita/parametri_sistema.html", "elencoP\\parametri_ep.html",
           "computo/riepilogo_somme.html", "utilita/calcola_date.html", "computo/esporta_dati.html",
           "utilita/calcolatrice.html", "utilita/salvataggio_dati.html", "contabilita\\dati_contabilita.html",
-          "utilita/unita_misura.html", "elencoP\\copia_ep.html", "computo\\visualizza_tabella.html"}) {
+          "utilita/unita_misura.html", "elencoP\\copia_ep.html", "computo\\visualizza_tabella.html",
+          "utilita/importa_6_7.html"}) {
         EXPECT_TRUE(QFileInfo(PageOf(QString::fromLatin1(topic))).isFile()) << topic;
         EXPECT_TRUE(linked.contains(PageOf(QString::fromLatin1(topic)))) << "not in the topic tree: " << topic;
     }

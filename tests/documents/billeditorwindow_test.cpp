@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -527,6 +528,44 @@ TEST_F(BillEditorCommandsTest, DeletingEveryLineIsSaved)
     LoadBillLines(false);
     EXPECT_TRUE(BillLines.Head == nullptr || BillLines.Head->ItemCode.isEmpty());
     EXPECT_EQ(CountLines(BillLines.Tail), BillLines.Head ? 1 : 0);
+}
+
+// With every line gone the document's totals and its safety read blank, not "0,00", while the
+// partial figures still show their zero.
+TEST_F(BillEditorCommandsTest, TotalsOfAnEmptyBillAreBlank)
+{
+    Show([](TForm11* form) {
+        EXPECT_EQ(form->StaticText2->text(), QString()); // no safety kept apart
+        AnswerRowRange(1, 3);
+        form->DeleteRowGroup();
+        form->StringGrid1->SetCurrentCell(2, 1);
+        form->UpdateTotals();
+        EXPECT_EQ(form->Label11->text(), CurrencyOfPriceInUse());
+        EXPECT_EQ(form->Label12->text(), CurrencyOfPriceInUse());
+        EXPECT_EQ(form->StaticText2->text(), QString());
+        EXPECT_TRUE(form->Label8->text().endsWith(QStringLiteral("0,00")));
+    });
+}
+
+// "Ottimizza larghezza colonne" measures the headings and every row from the first, at most 60
+// characters of a cell.
+TEST_F(BillEditorCommandsTest, FittingTheColumnsMeasuresTheFirstRows)
+{
+    Show([](TForm11* form) {
+        StringGrid* grid = form->StringGrid1;
+        const int codeColumn = 2;
+        grid->SetCells(codeColumn, 1, QStringLiteral("MOLTO.LUNGO.CODICE.DI.ARTICOLO.PRIMA.RIGA"));
+        grid->SetCells(codeColumn, 2, QString(200, QLatin1Char('W')));
+        // A long document: its last row lies past the sixtieth.
+        grid->SetRowCount(std::max(grid->RowCount(), 90));
+        grid->SetCells(codeColumn, 80, QStringLiteral("X.1"));
+        grid->SetCurrentCell(4, 1);
+        form->FitColumnsCommand();
+        const QFontMetrics metrics(grid->font());
+        EXPECT_GE(grid->ColWidths(codeColumn),
+                  metrics.horizontalAdvance(QStringLiteral("MOLTO.LUNGO.CODICE.DI.ARTICOLO.PRIMA.RIGA")));
+        EXPECT_LT(grid->ColWidths(codeColumn), metrics.horizontalAdvance(QString(200, QLatin1Char('W'))));
+    });
 }
 
 TEST_F(BillEditorCommandsTest, OpenDialogsAndDeletion)

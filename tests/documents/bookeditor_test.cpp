@@ -140,22 +140,35 @@ TEST_F(BookEditorTest, BookRowsComputeAsTheBillsAndTheSharesComeWithTheTotals)
     }
 }
 
-TEST_F(BookEditorTest, ATinyFactorCountsInABookRowButNotInABillRow)
+// The row shows what the line is saved and printed with: a factor the quantity code takes for
+// zero is left out in the grid as in the line loader, in the book as in the bill.
+TEST_F(BookEditorTest, ATinyFactorIsLeftOutAsTheSavedLineLeavesItOut)
 {
     BookQuantityCode = BillQuantityCode = 25; // six decimals
-    GridData bill(20, 4);
-    const CodeColumns billCodes = CodeColumnsFor(BillDocumentKind(), 0);
-    bill.SetCells(2, 1, "1");
-    bill.SetCells(19, 1, "A");
-    bill.SetCells(4, 1, "0,00001");
-    bill.SetCells(9, 1, "1000000");
-    RowComputation(bill, BillDocumentKind(), billCodes).ComputeRow(1, false, 0);
-    EXPECT_EQ(bill.Cells(10, 1), QString());
+    const struct
+    {
+        QString factor;
+        double quantity, amount;
+    } cases[] = {
+        {"0,00003", 1000, 100000}, // at or below the zero tolerance: not a factor
+        {"0,00005", 1000, 100000},
+        {"0,00006", 0.06, 6}, // above it: a factor
+        {"0,03", 30, 3000},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.factor.toStdString());
+        SetRow(1, "1", "A", {k.factor, "1000", "", ""}, "100");
+        RowComputation(grid_, BookDocumentKind(), codes_).ComputeRow(1, false, 0);
+        EXPECT_DOUBLE_EQ(Value(C().Quantity, 1, 25), k.quantity);
+        EXPECT_DOUBLE_EQ(Value(C().Amount, 1, 12), k.amount);
 
-    // The quantity itself is too small to be written, but the amount shows it.
-    SetRow(1, "1", "A", {"0,00001", "", "", ""}, "1000000");
-    RowComputation(grid_, BookDocumentKind(), codes_).ComputeRow(1, false, 0);
-    EXPECT_DOUBLE_EQ(Value(C().Amount, 1, 12), 10);
+        MeasurementLine line;
+        line.Parts = ParseRealOrZero(k.factor, 25);
+        line.Length = 1000;
+        line.UnitPrice = 100;
+        ComputeLineQuantity(line, false, 0);
+        EXPECT_DOUBLE_EQ(line.Quantity, k.quantity);
+    }
 }
 
 TEST_F(BookEditorTest, DatedLinesGoToTheGridAndComeBackTheSame)

@@ -212,6 +212,44 @@ TEST_F(CategorySummaryTest, RetypedPercentagesAndAmountsRecalculate)
     ShowCategorySummary(true, false, 0, true);
 }
 
+// Only the retyped percentage changes an amount; the others keep theirs to the cent, and so does
+// what "Salva Tab." takes from the grid afterwards.
+TEST_F(CategorySummaryTest, RecalculationFromPercentagesChangesOnlyTheRetypedRows)
+{
+    const struct
+    {
+        int row;
+        QString percent;
+        double amounts[3];
+    } cases[] = {
+        {1, "50", {150, 100, 100}},    // 50 % of the total before the change (300)
+        {2, "33,33", {100, 100, 100}}, // typed as shown: nothing moves
+        {3, "33,3", {100, 100, 99.9}}, // retyped: recomputed
+        {2, "10*2", {100, 60, 100}},   // a formula
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.percent.toStdString());
+        CategorySummaryList entries(3);
+        for (int i = 0; i < 3; ++i)
+            entries[size_t(i)] = {i + 1, uint32_t(1000000 * (i + 1)), 100, 0, {}};
+        GridData grid(5, 2);
+        FillCategorySummaryGrid(entries, 1, 300, 12, grid);
+        EXPECT_EQ(grid.Cells(SummaryPercentCol, 1), "33,33");
+        grid.SetCells(SummaryPercentCol, k.row, k.percent);
+        AllowExpressions = true;
+        EXPECT_TRUE(TakeSummaryGridAmounts(entries, grid, true, 300, 12));
+        AllowExpressions = false;
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(entries[size_t(i)].Amount, k.amounts[i]) << "row " << i + 1;
+
+        const double total = CategorySummaryTotal(entries);
+        FillCategorySummaryGrid(entries, 1, total, 12, grid);
+        EXPECT_TRUE(TakeSummaryGridAmounts(entries, grid, false, total, 12));
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(entries[size_t(i)].Amount, k.amounts[i]) << "row " << i + 1 << " after saving";
+    }
+}
+
 TEST_F(CategorySummaryTest, WorksBodyTableSavedAndReadBackInItsOrder)
 {
     Add(2, 1, 0, 1, 70);

@@ -258,6 +258,38 @@ TEST_F(PaymentCertificateTest, RoundingCutsTheCreditInCents)
     EXPECT_DOUBLE_EQ(a.Credit, 40000.0);
 }
 
+// Every credit of three million cents, each cut to every step and compared with the cut worked in
+// whole cents: a binary quotient a hair below an integer used to lose a whole step (1 234,57 to
+// 1 234,56 with a step of 0,01; 1 234,30 to 1 234,20 with 0,10).
+TEST(CertificateRoundingStep, CutsEveryCreditExactlyInCents)
+{
+    const struct
+    {
+        double step;
+        long long cents;
+    } steps[] = {{0.01, 1}, {0.10, 10}, {0.25, 25}, {0.5, 50}, {1, 100}, {5, 500}, {10, 1000}, {100, 10000}};
+    for (const auto& k : steps) {
+        int wrong = 0;
+        for (long long cents = -50000; cents <= 2999999; ++cents) {
+            const double credit = double(cents) / 100;
+            const double expected = double(cents / k.cents * k.cents) / 100; // toward zero
+            const double cut = CutCreditToStep(credit, k.step, 12);
+            if (cut != expected && ++wrong <= 3)
+                ADD_FAILURE() << "step " << k.step << ": " << credit << " gave " << cut << ", not " << expected;
+        }
+        EXPECT_EQ(wrong, 0) << "step " << k.step;
+    }
+    const struct
+    {
+        double credit, step, expected;
+    } cases[] = {
+        {1234.57, 0.01, 1234.57},   {1234.30, 0.10, 1234.30}, {1234.56, 0.25, 1234.50},
+        {-1234.56, 0.25, -1234.50}, {99.999, 1, 100},         {1234.567, 0, 1234.567},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(CutCreditToStep(k.credit, k.step, 12), k.expected) << k.credit << " / " << k.step;
+}
+
 TEST_F(PaymentCertificateTest, TextFileLinesInOrder)
 {
     FinalSal = true;

@@ -1,11 +1,14 @@
 #include "documents/rebarbook.h"
 
 #include "core/globaldata.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/rebarbookgrid.h"
 #include "documents/rebarbookwindow.h"
 #include "documents/sortoptions.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
+#include "platform/griddata.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "support/bytes.h"
@@ -117,6 +120,35 @@ TEST_F(RebarBookTest, ProductSkipsZeroCountsAfterRounding)
         EXPECT_NEAR(line.Quant, c.expected, 1e-9) << c.similar << " " << c.length << " " << c.equal;
         EXPECT_DOUBLE_EQ(line.Lungh, c.length);
     }
+}
+
+// A factor typed as a formula is rounded by its code before it multiplies, as a plain number is:
+// the row's product and weights are those of the figures it shows.
+TEST_F(RebarBookTest, FormulaFactorsAreRoundedLikePlainOnes)
+{
+    const struct
+    {
+        QString similar, length, equal, product, unitWeight, weight;
+    } cases[] = {
+        {"2", "3.5*1.001", "4", "28,00", "3,108", "24,864"},
+        {"2", "3,50", "4", "28,00", "3,108", "24,864"},
+        {"1/3*6", "1", "1", "2,00", "0,888", "1,776"},   // 2.00 either way
+        {"0,001*2", "1", "3", "3,00", "0,888", "2,664"}, // a count rounding to zero is left out
+    };
+    AllowExpressions = true;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.length.toStdString());
+        GridData grid(RebarGridColumns, 2);
+        grid.SetCells(RebarDiameterCol, 1, "12");
+        grid.SetCells(RebarSimilarCol, 1, k.similar);
+        grid.SetCells(RebarLengthCol, 1, k.length);
+        grid.SetCells(RebarEqualCol, 1, k.equal);
+        EXPECT_TRUE(ComputeRebarRow(grid, 1, true));
+        EXPECT_EQ(grid.Cells(RebarProductCol, 1), k.product);
+        EXPECT_EQ(grid.Cells(RebarUnitWeightCol, 1), k.unitWeight);
+        EXPECT_EQ(grid.Cells(RebarTotalWeightCol, 1), k.weight);
+    }
+    AllowExpressions = false;
 }
 
 TEST_F(RebarBookTest, FileLayoutLineByLine)

@@ -127,4 +127,54 @@ TEST_F(EconomyPrintTest, AFontTooLargeForThePageEndsTheJob)
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Errore durante la stampa"));
 }
 
+// The list's rows are parted by dotted lines from the first day's column to the right edge, one
+// under every row but the last; the work order's workers have a line under their headings.
+TEST_F(EconomyPrintTest, ListRowsAreDottedAndWorkersHeadingsUnderlined)
+{
+    FortnightList list;
+    list.DayOrders[0] = Day(16, 2, 1);
+    list.DayOrders[2] = Day(18, 1, 2);
+    const Fortnight f{3, 2013, false};
+    FortnightListView view;
+    BuildFortnightListGrid(view, list, f, false);
+    const int rows = FortnightListLastRow(view.Table) - 1; // rows 2..last
+    ASSERT_GT(rows, 2);
+    RecordingCanvas canvas(2970, 2100);
+    ASSERT_TRUE(PrintFortnightListPages(view, f, view.WorksDone, FortnightListPrintSettings, false, &canvas));
+    std::vector<CanvasOp> dotted;
+    for (const CanvasOp& op : canvas.Ops())
+        if (op.kind == CanvasOp::Line && !op.penSolid)
+            dotted.push_back(op);
+    ASSERT_EQ(int(dotted.size()), rows - 1);
+    for (const CanvasOp& op : dotted) {
+        EXPECT_EQ(op.p1.y(), op.p2.y());
+        EXPECT_EQ(op.p1.x(), dotted.front().p1.x());
+        EXPECT_EQ(op.p2.x(), dotted.front().p2.x());
+        EXPECT_GT(op.p1.y(), dotted.front().p1.y() - 1);
+    }
+    EXPECT_GT(dotted.front().p2.x() - dotted.front().p1.x(), canvas.PageWidth() / 2);
+
+    // The work order: a solid line across the width between the workers' headings and their first row.
+    WorkOrder order;
+    ParseWorkOrder(order, Day(16, 2, 0));
+    RecordingCanvas sheet(2100, 2970);
+    ASSERT_TRUE(PrintWorkOrderPages(order, WorkOrderPrintSettings, false, &sheet));
+    int headingY = -1, firstRowY = -1;
+    for (const CanvasOp& op : sheet.Ops()) {
+        // Text boxes by their middles: a row's box reaches up to the rule above it.
+        const int middle = op.rect.isValid() ? op.rect.center().y() : op.p1.y();
+        if (op.text == QStringLiteral("Nome Personale Presente") && headingY < 0)
+            headingY = middle;
+        if (op.text == QStringLiteral("Operaio 1") && firstRowY < 0)
+            firstRowY = middle;
+    }
+    ASSERT_GE(headingY, 0);
+    ASSERT_GT(firstRowY, headingY);
+    bool underlined = false;
+    for (const CanvasOp& op : sheet.Ops())
+        underlined |= op.kind == CanvasOp::Line && op.penSolid && op.p1.y() == op.p2.y() && op.p1.y() > headingY &&
+                      op.p1.y() < firstRowY && op.p2.x() - op.p1.x() > sheet.PageWidth() * 9 / 10;
+    EXPECT_TRUE(underlined);
+}
+
 } // namespace

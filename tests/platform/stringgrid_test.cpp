@@ -177,6 +177,39 @@ TEST_F(StringGridTest, WholeRowModeSelectsTheRowAndDoesNotEdit)
     EXPECT_EQ(grid.Selection(), (GridRect{2, 3, 4, 5}));
 }
 
+// In whole-row mode a range of rows is taken by a press with shift or by a drag.
+TEST_F(StringGridTest, RowModeTakesRangesOfRows)
+{
+    grid.SetEditable(false);
+    grid.SetRowSelect(true);
+    grid.SetRangeSelect(true);
+    auto press = [&](int row, Qt::KeyboardModifiers modifiers) {
+        const QPoint p = Centre(2, row);
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, modifiers, grid.viewport()->mapFrom(&grid, p));
+    };
+    press(2, {});
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 2, 5, 2}));
+    press(5, Qt::ShiftModifier);
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 2, 5, 5}));
+    press(7, {});
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 7, 5, 7}));
+
+    const QPoint from = grid.viewport()->mapFrom(&grid, Centre(2, 3));
+    const QPoint to = grid.viewport()->mapFrom(&grid, Centre(4, 6));
+    QTest::mousePress(grid.viewport(), Qt::LeftButton, {}, from);
+    QMouseEvent move(QEvent::MouseMove, to, grid.viewport()->mapToGlobal(to), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(grid.viewport(), &move);
+    QTest::mouseRelease(grid.viewport(), Qt::LeftButton, {}, to);
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 3, 5, 6}));
+
+    // Without range selection a row stays a row.
+    grid.SetRangeSelect(false);
+    press(2, {});
+    press(5, Qt::ShiftModifier);
+    EXPECT_EQ(grid.Selection(), (GridRect{1, 5, 5, 5}));
+}
+
 TEST_F(StringGridTest, PressesReportTheCellUnderTheMouse)
 {
     QSignalSpy doubles(&grid, &StringGrid::cellDoublePressed);

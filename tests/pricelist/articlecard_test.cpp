@@ -20,6 +20,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 #include <QtEndian>
 #include <csignal>
@@ -487,6 +488,32 @@ TEST_F(ArticleCardTest, PickerCancelAndPresetSearchWithoutHits)
     });
     EXPECT_FALSE(PickArticles(false, 1));
     EXPECT_EQ(CountSelectedNodes(ArticleIndex[1].Head), 0);
+}
+
+// A press on one row and a press with shift on another take every article between.
+TEST_F(ArticleCardTest, PickerTakesARangeOfRowsWithShift)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    int shown = 0; // the two articles of the list
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        StringGrid* grid = picker->StringGrid2;
+        shown = picker->RowsShown();
+        ASSERT_EQ(shown, 2);
+        auto press = [&](int row, Qt::KeyboardModifiers modifiers) {
+            const QPoint p = grid->viewport()->mapFrom(grid, grid->CellRect(1, row).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, modifiers, p);
+        };
+        press(1, {});
+        press(2, Qt::ShiftModifier);
+        for (int row = 1; row <= 2; ++row)
+            EXPECT_EQ(grid->Cells(0, row), "#####") << row;
+        EXPECT_EQ(picker->ButtonOK->text(), "&OK 2");
+        picker->ButtonOK->click();
+    });
+    EXPECT_TRUE(PickArticles(false, 1));
+    EXPECT_EQ(CountSelectedNodes(ArticleIndex[1].Head), 2);
 }
 
 TEST_F(ArticleCardTest, DescriptionToolsOnTheCard)

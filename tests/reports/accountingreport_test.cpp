@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <random>
+
 namespace {
 
 constexpr int PageW = 794;
@@ -435,13 +439,22 @@ TEST_F(AccountingReportTest, CategorySummariesAddTheWholeBookByKey)
     EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
-TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersKeepsItsTotalsWithItsRows)
+// Nine diameters: the eighth and ninth go on a continuation of the table with the heading their
+// bars stand under; every bar is printed once, each set's columns add up to its "Totale m", and
+// the total weight is that of every row.
+TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
 {
     ResetRebarBookState();
     SetDefaultDiameterTable();
-    const int diameters[] = {6, 8, 10, 12, 14, 16, 18, 20};
-    for (int i = 0; i < 8; ++i) {
+    const int diameters[] = {6, 8, 10, 12, 14, 16, 18, 20, 22};
+    int number = 0;
+    for (int i = 0; i < 9; ++i) {
+        if (i == 7) {
+            RLfer* heading = AppendRebarLine();
+            heading->Struttura6 = QStringLiteral("Solaio");
+        }
         RLfer* line = AppendRebarLine();
+        line->NumProg = ++number;
         line->Struttura6 = QStringLiteral("Trave %1").arg(i + 1);
         line->Diametro = diameters[i];
         line->Lungh = 2;
@@ -451,40 +464,199 @@ TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersKeepsItsTotalsWithItsR
     TReportSettings s = SettingsFor(45);
     s.DescriptionReduced = false;
     s.ColumnWidths[5] = 4; // per diameter
+    s.ReportOptions[2] = true;
     AccountingReportEngine e(45, s, Context());
     RecordingCanvas canvas(1123, PageH);
     AccountingReportSource src;
     BuildRebarBookReport(e, canvas, src);
-    const QStringList messages = DialogHook::MessageTexts();
-    ASSERT_EQ(messages.size(), 1);
-    EXPECT_TRUE(messages[0].contains(QStringLiteral("Troppi diametri in stampa")));
-    EXPECT_EQ(e.PrintDiameters().size(), 7u);
-    // The lengths of each column add up to its "Totale m", the row weights to the total weight.
-    std::array<double, 7> columns{};
-    double weights = 0;
-    const RigaStLmis* totals = nullptr;
-    const RigaStLmis* weightRow = nullptr;
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
+    ASSERT_EQ(e.DiameterSetCount(), 2);
+    EXPECT_EQ(e.DiameterSet(1), (std::vector<int>{20, 22, 0, 0, 0, 0, 0}));
     auto value = [](const QString& text) { return QString(text).remove('.').replace(',', '.').toDouble(); };
+    std::array<std::array<double, 7>, 2> columns{};
+    std::array<const RigaStLmis*, 2> totals{}, weightRows{};
+    QStringList printed;
+    double weights = 0;
     for (const RigaStLmis& r : e.LmisRows()) {
+        const int set = e.PageDiameterSet(r.Npag);
         if (r.Slav == QStringLiteral("Totale m"))
-            totals = &r;
+            totals[size_t(set)] = &r;
         else if (r.Slav == QStringLiteral("Pesi totali Kg"))
-            weightRow = &r;
-        else if (!r.Scol[0].isEmpty()) {
+            weightRows[size_t(set)] = &r;
+        else if (r.Slav.startsWith(QStringLiteral("Trave")) || r.Slav == QStringLiteral("Solaio")) {
+            printed << QString::number(set) + QLatin1Char(' ') + r.Slav;
             for (int j = 0; j < 7; ++j)
-                columns[size_t(j)] += value(r.ListDiam[j]);
+                columns[size_t(set)][size_t(j)] += value(r.ListDiam[j]);
             weights += value(r.Scol[6]);
         }
     }
-    ASSERT_TRUE(totals && weightRow);
-    for (int j = 0; j < 7; ++j)
-        EXPECT_DOUBLE_EQ(value(totals->ListDiam[j]), columns[size_t(j)]) << j;
-    EXPECT_NEAR(value(weightRow->Scol[6]), weights, 1e-9);
-    double perDiameter = 0;
-    for (int j = 0; j < 7; ++j)
-        perDiameter += value(weightRow->ListDiam[j]);
-    EXPECT_NEAR(perDiameter, weights, 0.01);
+    EXPECT_EQ(printed, (QStringList{"0 Trave 1", "0 Trave 2", "0 Trave 3", "0 Trave 4", "0 Trave 5", "0 Trave 6",
+                                    "0 Trave 7", "0 Solaio", "1 Solaio", "1 Trave 8", "1 Trave 9"}));
+    EXPECT_NEAR(weights, 6 * (0.222 + 0.395 + 0.617 + 0.888 + 1.21 + 1.58 + 2.0 + 2.47 + 2.98), 1e-6);
+    double setWeights = 0;
+    for (int set = 0; set < 2; ++set) {
+        ASSERT_TRUE(totals[size_t(set)] && weightRows[size_t(set)]) << set;
+        for (int j = 0; j < 7; ++j)
+            EXPECT_DOUBLE_EQ(value(totals[size_t(set)]->ListDiam[j]), columns[size_t(set)][size_t(j)]) << set << j;
+        setWeights += value(weightRows[size_t(set)]->Scol[6]);
+    }
+    EXPECT_NEAR(setWeights, weights, 1e-9);
+    QString allDiameters, ironTotal;
+    for (const RigaStLmis& r : e.LmisRows()) {
+        if (r.Slav == QStringLiteral("Peso totale di tutti i diametri Kg"))
+            allDiameters = r.Scol[6];
+        if (r.Slav.startsWith(QStringLiteral("PESO TOTALE FERRO")))
+            ironTotal = r.Slav;
+    }
+    EXPECT_NEAR(value(allDiameters), weights, 1e-9);
+    EXPECT_EQ(ironTotal, QStringLiteral("PESO TOTALE FERRO Kg ") + allDiameters);
+    // The continuation starts a page of its own, headed with its diameters.
+    const RigaStLmis* firstOfSecond = nullptr;
+    for (const RigaStLmis& r : e.LmisRows())
+        if (!firstOfSecond && e.PageDiameterSet(r.Npag) == 1)
+            firstOfSecond = &r;
+    ASSERT_NE(firstOfSecond, nullptr);
+    EXPECT_GT(firstOfSecond->Npag, 1);
+
+    // On paper: every bar once, the continuation headed with its diameters, the total of all.
+    const QString pdf = programFolder.FilePath(QStringLiteral("ferri.pdf"));
+    ASSERT_TRUE(DrawAccountingReportPdf(e, pdf));
+    const QStringList pages =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QChar('\f'));
+    const QString text = pages.join(QString());
+    for (int i = 1; i <= 9; ++i)
+        EXPECT_EQ(text.count(QStringLiteral("Trave %1").arg(i)), 1) << i;
+    EXPECT_TRUE(text.contains(QStringLiteral("PESO TOTALE FERRO Kg 74,172"))) << text.toStdString();
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("d 18")));
+    EXPECT_FALSE(pages[0].contains(QStringLiteral("d 20")));
+    EXPECT_TRUE(pages[firstOfSecond->Npag - 1].contains(QStringLiteral("d 22")));
     FreeRebarLines();
+}
+
+// A generated book of 10,000 lines: 300 articles with four-decimal prices, measured in runs of a
+// few lines each, the runs of one article scattered through the book. The book rounds each run
+// of consecutive lines of an article (quantity, then amount), the SAL each article once over all
+// its lines, the category summaries each line: three sums that differ by cents. Each report's
+// total is the sum of the amounts it prints, read back from its PDF too, every block's row there;
+// with every article in one run, book and SAL agree.
+TEST_F(AccountingReportTest, BookAndSalTotalsOfAGeneratedBookFollowTheirRoundingRules)
+{
+    std::mt19937 random(45);
+    std::vector<double> prices(301);
+    for (size_t a = 1; a < prices.size(); ++a)
+        prices[a] = double(std::uniform_int_distribution<int>(1000, 9999999)(random)) / 10000;
+    std::vector<BookLineSpec> specs;
+    while (specs.size() < 10000) {
+        const int article = std::uniform_int_distribution<int>(1, 300)(random);
+        const int run = std::uniform_int_distribution<int>(1, 6)(random);
+        for (int k = 0; k < run && specs.size() < 10000; ++k) {
+            const double quantity = double(std::uniform_int_distribution<int>(-500, 99999)(random)) / 100;
+            specs.push_back({int(specs.size()) + 1, article, quantity, prices[size_t(article)],
+                             1 + int(specs.size() % 28), 1, 2026});
+        }
+    }
+    auto cents = [](double x) { return std::llround(x * 100); };
+    auto amountCents = [&](long long quantityCents, double price) {
+        return cents(RoundByFormatCode(12, double(quantityCents) / 100 * price));
+    };
+    // By hand: runs for the book, articles for the SAL, lines for the summaries.
+    long long runsTotal = 0, perLine = 0;
+    std::map<int, long long> articleQuantity;
+    for (size_t i = 0; i < specs.size();) {
+        long long quantity = 0;
+        size_t j = i;
+        for (; j < specs.size() && specs[j].number == specs[i].number; ++j) {
+            quantity += cents(specs[j].quantity);
+            perLine += cents(RoundByFormatCode(12, specs[j].quantity * specs[j].price));
+        }
+        runsTotal += amountCents(quantity, specs[i].price);
+        articleQuantity[specs[i].number] += quantity;
+        i = j;
+    }
+    long long articlesTotal = 0;
+    for (const auto& [article, quantity] : articleQuantity)
+        articlesTotal += amountCents(quantity, prices[size_t(article)]);
+
+    struct Printed
+    {
+        long long total = 0, rows = 0;
+        QString closing;
+        int blocks = 0;
+        // Read back from the PDF: the amounts of the "Sommano" rows, their count, the closing.
+        long long paperRows = 0;
+        int paperBlocks = 0;
+        QString paperClosing;
+    };
+    auto print = [&](const std::vector<BookLineSpec>& lines, int type, bool onPaper) {
+        BookFixture book(lines);
+        TReportSettings s = SettingsFor(type);
+        AccountingReportEngine e(type, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        AccountingReportSource src = book.Source(1);
+        if (type == 30)
+            BuildMeasurementBookReport(e, canvas, src);
+        else
+            BuildSalReport(e, canvas, src);
+        const int amountCell = type == 30 ? 8 : 5;
+        Printed p;
+        p.total = cents(e.RunningTotal);
+        for (const RigaStLmis& r : e.LmisRows()) {
+            if (r.Slav.contains(QStringLiteral("Sommano ")) && !r.Slav.startsWith(QStringLiteral("Sommano i Lavori"))) {
+                p.rows += cents(ParseRealOrZero(r.Scol[size_t(amountCell)], 12));
+                ++p.blocks;
+            }
+            if (r.Slav.startsWith(QStringLiteral("Totale Euro")) ||
+                r.Slav.startsWith(QStringLiteral("Sommano i Lavori")))
+                p.closing = r.Scol[size_t(amountCell)];
+        }
+        if (onPaper) {
+            const QString pdf = programFolder.FilePath(QStringLiteral("generato%1.pdf").arg(type));
+            EXPECT_TRUE(DrawAccountingReportPdf(e, pdf));
+            const QString text =
+                RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+            for (const QString& line : text.split(QLatin1Char('\n'))) {
+                const QString last = line.trimmed().section(QLatin1Char(' '), -1);
+                if (line.contains(QStringLiteral("Sommano i Lavori")) || line.contains(QStringLiteral("Totale Euro"))) {
+                    p.paperClosing = last;
+                } else if (line.contains(QStringLiteral("Sommano "))) {
+                    p.paperRows += cents(ParseRealOrZero(last, 12));
+                    ++p.paperBlocks;
+                }
+            }
+        }
+        return p;
+    };
+    // Amounts on paper read as one word each.
+    const bool spaces = SpaceThousandsSeparator;
+    SpaceThousandsSeparator = false;
+    const Printed bookReport = print(specs, 30, true);
+    const Printed salReport = print(specs, 31, true);
+    for (const Printed* p : {&bookReport, &salReport}) {
+        EXPECT_EQ(p->paperBlocks, p->blocks);
+        EXPECT_EQ(p->paperRows, p->rows);
+        EXPECT_EQ(p->paperClosing, p->closing);
+    }
+    EXPECT_EQ(salReport.blocks, 300);
+    EXPECT_EQ(bookReport.total, runsTotal);
+    EXPECT_EQ(bookReport.rows, runsTotal);
+    EXPECT_EQ(bookReport.closing, FormatNumber(12, true, double(runsTotal) / 100));
+    EXPECT_EQ(salReport.total, articlesTotal);
+    EXPECT_EQ(salReport.rows, articlesTotal);
+    EXPECT_EQ(salReport.closing, FormatNumber(12, true, double(articlesTotal) / 100));
+    SpaceThousandsSeparator = spaces;
+    // The three rules part by cents on such a book.
+    EXPECT_NE(runsTotal, articlesTotal);
+    EXPECT_NE(perLine, articlesTotal);
+
+    // Every article in one run: the book's blocks are the SAL's groups.
+    std::vector<BookLineSpec> sorted = specs;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const BookLineSpec& a, const BookLineSpec& b) { return a.number < b.number; });
+    const Printed sortedBook = print(sorted, 30, false);
+    const Printed sortedSal = print(sorted, 31, false);
+    EXPECT_EQ(sortedBook.total, articlesTotal);
+    EXPECT_EQ(sortedSal.total, articlesTotal);
+    EXPECT_EQ(sortedBook.rows, sortedSal.rows);
 }
 
 QStringList CertificateText(int bodyLines)
@@ -629,12 +801,22 @@ TEST_F(AccountingReportTest, SalColumnsShiftOnceWhateverTheLayoutsThatFollow)
 
 TEST_F(AccountingReportTest, SortOrdersMapToTheFieldsOfTheBillReport)
 {
-    EXPECT_EQ(LineSortKeyOfSortOrder(0), 0);
-    EXPECT_EQ(LineSortKeyOfSortOrder(1), 1); // numeric code
-    EXPECT_EQ(LineSortKeyOfSortOrder(2), 2); // alphanumeric code
-    EXPECT_EQ(LineSortKeyOfSortOrder(3), 6); // category
-    EXPECT_EQ(LineSortKeyOfSortOrder(4), 3); // measure date
-    EXPECT_EQ(LineSortKeyOfSortOrder(5), 4); // register date
+    const struct
+    {
+        int sortOrder, level, key;
+    } cases[] = {
+        {0, 1, 0},
+        {1, 1, LineSortNumber},
+        {2, 1, LineSortCode},
+        {3, 0, LineSortWorksBody},
+        {3, 1, LineSortCategory},
+        {3, 2, LineSortSubCategory},
+        {3, 3, LineSortWholeCategoryCode},
+        {4, 1, LineSortMeasureDate},
+        {5, 1, LineSortRegisterDate},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(LineSortKeyOfSortOrder(k.sortOrder, k.level), k.key) << k.sortOrder << " " << k.level;
     // "data Misura" orders the book by its measure dates.
     BookFixture book({{1, 1, 1, 10, 20, 1}, {2, 2, 1, 10, 5, 1}, {3, 3, 1, 10, 12, 1}});
     TReportSettings s = SettingsFor(30);
@@ -708,17 +890,62 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
     FreeRebarLines();
 }
 
-TEST_F(AccountingReportTest, DescriptionOfAFifthOrLessStopsTheLayout)
+// "Categoria" orders the book by the key of the category level in use: three articles whose
+// works bodies, categories and sub-categories each give another order.
+TEST_F(AccountingReportTest, CategoryOrderFollowsTheLevelInUse)
 {
-    BookFixture book({{1, 1, 2, 10, 10, 1}});
+    const struct
+    {
+        int level;
+        QStringList order;
+    } cases[] = {
+        {0, {"Articolo 1", "Articolo 2", "Articolo 3"}}, // works bodies 1, 1, 2
+        {1, {"Articolo 2", "Articolo 3", "Articolo 1"}}, // categories 2, 1, 1
+        {2, {"Articolo 1", "Articolo 3", "Articolo 2"}}, // sub-categories 1, 3, 2
+        {3, {"Articolo 2", "Articolo 1", "Articolo 3"}}, // whole codes
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.level);
+        BookFixture book({{1, 1, 1, 10, 10, 1, 2026, false, 1002001},
+                          {2, 2, 1, 10, 11, 1, 2026, false, 1001003},
+                          {3, 3, 1, 10, 12, 1, 2026, false, 2001002}});
+        TReportSettings s = SettingsFor(30);
+        s.SortOrder = 3;
+        s.Ascending = true;
+        s.PrintCategoryLevel = k.level;
+        AccountingReportEngine e(30, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        AccountingReportSource src = book.Source(1);
+        BuildMeasurementBookReport(e, canvas, src);
+        QStringList order;
+        for (const RigaStLmis& r : e.LmisRows())
+            if (r.Slav.startsWith(QStringLiteral("Articolo ")))
+                order << r.Slav.left(10);
+        EXPECT_EQ(order, k.order);
+    }
+}
+
+// A description of a fifth of the table or less: said once, however often the pages are
+// prepared, and the report is built with the value columns narrowed just enough.
+TEST_F(AccountingReportTest, DescriptionOfAFifthOrLessIsWidenedToTheNarrowestThatWorks)
+{
+    BookFixture book({{1, 1, 2, 10, 10, 1}, {2, 2, 1, 5, 11, 1}, {3, 3, 4, 2, 12, 1}, {4, 4, 1, 1, 13, 1}});
     TReportSettings s = SettingsFor(33);
     s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
     AccountingReportEngine e(33, s, Context());
     RecordingCanvas canvas(PageW, PageH);
     AccountingReportSource src = book.Source(1);
     BuildMeasurementBookReport(e, canvas, src);
-    EXPECT_FALSE(e.LayoutOk());
-    EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("Definizione colonne di stampa")));
+    EXPECT_TRUE(e.LayoutOk());
+    EXPECT_EQ(e.PageCount(), 1);
+    for (int page = 1; page <= 3; ++page)
+        e.PrepareTarget(canvas);
+    EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("Definizione colonne di stampa")).size(), 1);
+    const auto& X = e.Geo().ColumnEdge;
+    const int D = e.Options().DescriptionColumn;
+    EXPECT_GT(X[D] - X[D - 1], (X[10] - X[0]) / 5);
+    EXPECT_LT(X[D] - X[D - 1], (X[10] - X[0]) / 5 + 12);
+    EXPECT_TRUE(Dump(e).join('\n').contains(QStringLiteral("Sommano"))) << Dump(e).join('\n').toStdString();
 }
 
 } // namespace

@@ -12,15 +12,19 @@
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
+#include "reports/billreportoutputs.h"
 #include "reports/pdfbox.h"
+#include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QScrollBar>
@@ -100,6 +104,7 @@ TEST_F(AccountingWindowTest, DefinitiveBookWrittenAsPdfRecordsItsPagesOnce)
         pages = form->findChild<QScrollBar*>(QStringLiteral("ScrollBar1"))->maximum();
         DialogHook::QueueFileName(pdf);
         form->MakePdf(true);
+        EXPECT_EQ(PdfOutputFile, pdf);
         // A second PDF of the same report does not record twice.
         DialogHook::QueueFileName(pdf);
         form->MakePdf(true);
@@ -361,6 +366,78 @@ TEST_F(AccountingWindowTest, ExportOfTheCertificateAndOfTheRebarBook)
     EXPECT_EQ(bars[1].value(6), QStringLiteral("2"));
     EXPECT_EQ(bars[2].value(5), QStringLiteral("2"));
     FreeRebarLines();
+}
+
+// The rebar book prints the note of the measurement book's works data and leaves those data as
+// they were: its own path has no works data to read.
+TEST_F(AccountingWindowTest, RebarBookPrintsTheBooksWorksNoteAndKeepsItsWorksData)
+{
+    WriteBook(QStringLiteral("lavori"), 3);
+    ReadWorksDataFile();
+    WorksDataFields.Values[QStringLiteral("Editd97")] = QStringLiteral("Scuola media, ala nord");
+    ASSERT_TRUE(WriteWorksDataFile());
+    ReadWorksDataFile();
+    ResetRebarBookState();
+    SetDefaultDiameterTable();
+    RLfer* line = AppendRebarLine();
+    line->Struttura6 = QStringLiteral("Trave");
+    line->Diametro = 12;
+    line->Lungh = 2;
+    line->Puguali = 1;
+
+    const QString book = CurrentBookPath;
+    CurrentBookPath = programFolder.FilePath(QStringLiteral("ferri"));
+    ReportType = 45;
+    SetDefaultReportSettings();
+    ReportSettings.PrintWorkNotes = true;
+    const AccountingReportContext context = CurrentAccountingReportContext(true);
+    CurrentBookPath = book;
+    EXPECT_EQ(context.WorksNote, QStringLiteral("Scuola media, ala nord"));
+    EXPECT_EQ(SalRecords[1].SGG, 31);
+    EXPECT_EQ(SalRecords[1].NumLibr, 4);
+    EXPECT_EQ(WorksDataFields.Value(QStringLiteral("Editd97")), QStringLiteral("Scuola media, ala nord"));
+
+    AccountingReportRun rebar(45, ReportSettings, context, AccountingReportSource());
+    rebar.Build();
+    RecordingCanvas canvas(794, 1123);
+    rebar.Engine().DrawAccountingPage(canvas, 1);
+    EXPECT_TRUE(canvas.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Scuola media, ala nord")));
+    FreeRebarLines();
+}
+
+// The preview is a page of the report printer, whatever its size, as the bill's is; the cover
+// takes the page's size at every zoom; a page image is saved where the last one went.
+TEST_F(AccountingWindowTest, PreviewFollowsThePrinterAndTheCoverTheZoom)
+{
+    WriteBook(QStringLiteral("formato"), 3);
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    const QPageSize saved = printer.pageLayout().pageSize();
+    const QString pictures = programFolder.FilePath(QStringLiteral("immagini"));
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    for (const QPageSize::PageSizeId size : {QPageSize::A4, QPageSize::A3, QPageSize::Letter}) {
+        SCOPED_TRACE(int(size));
+        printer.setPageSize(QPageSize(size));
+        ShowDocumentCovers = true;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = qobject_cast<TForm29*>(dialog);
+            ASSERT_NE(form, nullptr);
+            form->findChild<QScrollBar*>(QStringLiteral("ScrollBar1"))->setValue(1);
+            const QSize page = form->Image1->size();
+            EXPECT_NEAR(double(page.height()) / page.width(), double(printer.height()) / printer.width(), 0.01);
+            form->findChild<QAction*>(QStringLiteral("Ingrandisci"))->trigger();
+            const QSize zoomed = form->Image1->size();
+            form->ShowAccountingPage(0);
+            EXPECT_EQ(form->Image1->size(), zoomed);
+            form->ShowAccountingPage(1);
+            DialogHook::QueueFileName(pictures + QStringLiteral("/pagina.bmp"));
+            form->SavePageBitmap(1);
+            dialog->reject();
+        });
+        RunAccountingReport(true);
+        EXPECT_TRUE(QFileInfo::exists(pictures + QStringLiteral("/pagina.bmp")));
+        EXPECT_EQ(ReportPageImageFolder(), QFileInfo(pictures).absoluteFilePath());
+    }
+    printer.setPageSize(saved);
 }
 
 } // namespace

@@ -415,16 +415,79 @@ TEST_F(BillReportTest, ComparisonReadsTheVariantBesideTheProject)
     EXPECT_TRUE(e.BillRows().back().Slav.isEmpty());
 }
 
-TEST_F(BillReportTest, NarrowDescriptionColumnStopsTheLayout)
+// "Categoria" orders the lines by the key of the category level in use, in the bill as in the
+// book: three articles whose works bodies, categories and sub-categories each give another order.
+struct CategorySortCase
 {
-    TReportSettings s = SettingsFor(0);
-    s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
-    BillReportEngine e(0, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
-    e.StartBillLayout(canvas);
-    EXPECT_FALSE(e.LayoutOk());
-    ASSERT_FALSE(DialogHook::Messages().isEmpty());
-    EXPECT_TRUE(DialogHook::Messages().last().text.contains(QStringLiteral("Definizione colonne di stampa")));
+    int level;
+    QStringList order;
+};
+const CategorySortCase CategorySortCases[] = {
+    {0, {"Articolo 1", "Articolo 2", "Articolo 3"}}, // works bodies 1, 1, 2
+    {1, {"Articolo 2", "Articolo 3", "Articolo 1"}}, // categories 2, 1, 1
+    {2, {"Articolo 1", "Articolo 3", "Articolo 2"}}, // sub-categories 1, 3, 2
+    {3, {"Articolo 2", "Articolo 1", "Articolo 3"}}, // whole codes 1002001, 1001003, 2001002
+};
+constexpr uint32_t CategorySortCodes[] = {1002001, 1001003, 2001002};
+
+QStringList ArticleOrder(const QStringList& texts)
+{
+    QStringList order;
+    for (const QString& text : texts)
+        if (text.startsWith(QStringLiteral("Articolo ")) && !order.contains(text.left(10)))
+            order << text.left(10);
+    return order;
+}
+
+TEST_F(BillReportTest, CategoryOrderFollowsTheLevelInUse)
+{
+    for (const CategorySortCase& k : CategorySortCases) {
+        SCOPED_TRACE(k.level);
+        BillFixture bill({{1, 1, 1, 10, CategorySortCodes[0]},
+                          {2, 2, 1, 10, CategorySortCodes[1]},
+                          {3, 3, 1, 10, CategorySortCodes[2]}});
+        TReportSettings s = SettingsFor(0);
+        s.SortOrder = 3;
+        s.Ascending = true;
+        s.PrintCategoryLevel = k.level;
+        BillReportEngine e(0, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        BuildBillReport(e, canvas, src);
+        QStringList texts;
+        for (const RigaStCmet& r : e.BillRows())
+            texts << r.Slav;
+        EXPECT_EQ(ArticleOrder(texts), k.order);
+    }
+}
+
+// A description column of a fifth of the table or less: the error is said once, however often
+// the pages are prepared, and the report is built with the value columns narrowed just enough,
+// its rows on as few pages as ever.
+TEST_F(BillReportTest, NarrowDescriptionColumnIsWidenedToTheNarrowestThatWorks)
+{
+    BillFixture bill({{1, 1, 2.5, 10}, {2, 2, 1, 7.5}, {3, 3, 4, 2}, {4, 4, 1, 1}, {5, 5, 6, 3}});
+    for (int type : {0, 8}) { // the estimate; the comparison on one row, narrow with its own defaults
+        SCOPED_TRACE(type);
+        DialogHook::ClearMessages();
+        TReportSettings s = SettingsFor(type);
+        if (type == 0)
+            s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
+        BillReportEngine e(type, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        src.VariantLines = bill.list.Head;
+        BuildBillReport(e, canvas, src);
+        EXPECT_TRUE(e.LayoutOk());
+        EXPECT_EQ(e.PageCount(), 1);
+        for (int page = 1; page <= 3; ++page)
+            e.PrepareTarget(canvas);
+        EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("Definizione colonne di stampa")).size(), 1);
+        const auto& X = e.Geo().ColumnEdge;
+        const int D = e.DescriptionColumn();
+        EXPECT_GT(X[D] - X[D - 1], (X[10] - X[0]) / 5);
+        EXPECT_LT(X[D] - X[D - 1], (X[10] - X[0]) / 5 + 12);
+    }
 }
 
 } // namespace
@@ -600,6 +663,56 @@ TEST_F(BillReportTest, PreviewPageIsDrawnOnTheBitmap)
 } // namespace
 
 namespace {
+
+// On paper a justified description fills its column as in the preview: the lines are justified
+// again with the paper's font, which is a point smaller than the preview's.
+TEST_F(BillReportTest, DescriptionsAreJustifiedOnPaperToo)
+{
+    BillFixture bill({{1, 1, 2, 10}});
+    TReportSettings s = SettingsFor(0);
+    s.Justify = true;
+    BillReportEngine e(0, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    BillReportSource src = SourceFor(bill);
+    src.LookUp = [](int number, const QString&, bool) {
+        BillArticleInfo a = Article(number);
+        a.Pieces.clear();
+        for (int piece = 0; piece < 8; ++piece) {
+            QString words;
+            for (int i = 0; i < 10; ++i)
+                words += (i * 7 + piece) % 5 == 0 ? QStringLiteral("parolalunga ") : QStringLiteral("parola ");
+            a.Pieces.emplace_back(words, true);
+        }
+        return a;
+    };
+    BuildBillReport(e, canvas, src);
+    const QString pdf = programFolder.FilePath(QStringLiteral("giustificato.pdf"));
+    ASSERT_TRUE(DrawBillReportPdf(e, pdf));
+    const QString html = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QRegularExpression pageWidth(QStringLiteral("<page width=\"([0-9.]+)\""));
+    const double scale = pageWidth.match(html).captured(1).toDouble() / e.Geo().PageWidthPx;
+    ASSERT_GT(scale, 0);
+    const auto& X = e.Geo().ColumnEdge;
+    const double left = X[2] * scale, right = X[3] * scale;
+    // The right end of each printed line of the description, by its height on the page.
+    const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.]+)\" yMin=\"([0-9.]+)\" xMax=\"([0-9.]+)\"[^>]*>parola"));
+    std::map<long, double> lineEnds;
+    for (auto it = word.globalMatch(html); it.hasNext();) {
+        const auto m = it.next();
+        if (m.captured(1).toDouble() >= left - 3 && m.captured(3).toDouble() <= right + 3) {
+            double& end = lineEnds[std::lround(m.captured(2).toDouble())];
+            end = std::max(end, m.captured(3).toDouble());
+        }
+    }
+    std::vector<double> ends;
+    for (const auto& [y, end] : lineEnds)
+        ends.push_back(end);
+    ASSERT_GE(ends.size(), 4u);
+    ends.pop_back();
+    for (size_t i = 0; i < ends.size(); ++i)
+        EXPECT_GT(ends[i], right - 0.03 * (right - left)) << i << " of " << ends.size();
+}
 
 TEST_F(BillReportTest, ParagraphsAreWrappedAtWordsAndJustifiedButTheirLastLine)
 {

@@ -10,6 +10,7 @@
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QDateEdit>
 #include <QFile>
@@ -20,17 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-RecPNCO Posting(int day, const char* code, double qty, double price)
-{
-    RecPNCO p;
-    p.gg00 = day;
-    p.CMOV = code;
-    p.DESCR = QString("g%1").arg(day);
-    p.Qta = qty;
-    p.Prz = price;
-    return p;
-}
 
 class BulkChangeTest : public ProgramFolderTest
 {
@@ -46,8 +36,8 @@ protected:
         CurrentSite = site;
         // November 2012 to March 2013: an income posting on days 19, 20 and 5, 6, an expense on 10.
         for (const auto& [month, year] : {std::pair{11, 2012}, {12, 2012}, {1, 2013}, {2, 2013}, {3, 2013}}) {
-            Postings postings{Posting(5, "E0001", 1, 100), Posting(6, "E0001", 1, 10), Posting(10, "U0003", 2, 7),
-                              Posting(19, "E0001", 1, 1000), Posting(20, "E0001", 1, 1)};
+            Postings postings{Posting(5, "E0001", 1, 100, "g5"), Posting(6, "E0001", 1, 10, "g6"), Posting(10, "U0003", 2, 7, "g10"),
+                              Posting(19, "E0001", 1, 1000, "g19"), Posting(20, "E0001", 1, 1, "g20")};
             ASSERT_TRUE(WriteMonthlySheet(MonthlySheetFileName(site, month, year), postings));
         }
     }

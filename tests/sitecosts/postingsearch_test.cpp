@@ -8,9 +8,11 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -18,20 +20,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
-
-RecPNCO Posting(int day, const char* code, const char* note, double qty, double price)
-{
-    RecPNCO p;
-    p.gg00 = day;
-    p.CMOV = code;
-    p.DESCR = note;
-    p.Qta = qty;
-    p.Prz = price;
-    return p;
-}
 
 // A date text with the system's separator.
 QString D(const char* text)
@@ -67,11 +59,11 @@ protected:
         }
         EXPECT_TRUE(WriteCostCodes(programFolder.FilePath("CodCosti.dat"), codes));
         EXPECT_TRUE(WriteMonthlySheet(MonthlySheetFileName(site, 1, 2013),
-                                      {Posting(25, "U0001", "nolo benna", 2, 50), Posting(19, "E0012", "acconto", 1, 1000),
-                                       Posting(20, "U1101", "cemento", 10, 8), Posting(31, "X0001", "nota", 2, 5)}));
+                                      {Posting(25, "U0001", 2, 50, "nolo benna"), Posting(19, "E0012", 1, 1000, "acconto"),
+                                       Posting(20, "U1101", 10, 8, "cemento"), Posting(31, "X0001", 2, 5, "nota")}));
         EXPECT_TRUE(WriteMonthlySheet(MonthlySheetFileName(site, 2, 2013),
-                                      {Posting(10, "U0002", "ferro", 1, 30), Posting(2, "E1012", "saldo", 1, 400),
-                                       Posting(11, "U0001", "NOLO gru", 1, 99), Posting(2, "U0001", "nolo", 1, 20)}));
+                                      {Posting(10, "U0002", 1, 30, "ferro"), Posting(2, "E1012", 1, 400, "saldo"),
+                                       Posting(11, "U0001", 1, 99, "NOLO gru"), Posting(2, "U0001", 1, 20, "nolo")}));
     }
     // Runs a search from 20 January to 10 February with the criteria set by `prepare`, then `check`.
     void RunSearch(const std::function<void(TFormpRicerc*)>& prepare, const std::function<void(TFormpRicerc*)>& check)
@@ -255,4 +247,21 @@ TEST_F(PostingSearchTest, SettingsLinesRoundTripAndTheDatesComeBack)
     });
     ShowPostingSearch();
     EXPECT_EQ(CurrentSite, site);
+}
+
+TEST_F(PostingSearchTest, ADoublePressOnACodeBoxPicksACode)
+{
+    RunSearch([](TFormpRicerc*) {},
+              [](TFormpRicerc* w) {
+                  DialogHook::QueueModalAction([](QDialog* d) {
+                      auto* p = static_cast<TFormpScCmov*>(d);
+                      p->SetActiveGrid(p->GridUscite);
+                      p->GridUscite->SetRow(3); // by description: Cemento, Ferro, Nolo escavatore
+                      p->BtnOK->click();
+                  });
+                  QTest::mouseDClick(w->EditCodice, Qt::LeftButton);
+                  EXPECT_EQ(w->EditCodice->text(), "U0001");
+                  EXPECT_EQ(w->EditDescrizione->text(), "Nolo escavatore");
+                  EXPECT_TRUE(w->CheckDescrizione->isChecked());
+              });
 }

@@ -6,6 +6,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "sitecosts/costsheet.h"
+#include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
@@ -159,4 +160,39 @@ TEST_F(StandardPostingsTest, CancelOrViewModeLeaveTheFileAndNoSiteOpensNothing)
         EXPECT_EQ(result, "mia|");
     }
     EXPECT_TRUE(ModalWindowsShown().isEmpty());
+}
+
+TEST_F(StandardPostingsTest, ImportAndCodesFillTheTableSavedOnOk)
+{
+    programFolder.WriteFile("Altro.tab", "Gru||U0001|ore|8,00|45,00|360,00||\r\nda altro cantiere\r\n");
+    CostCodes codes(1);
+    codes[0].Rec = {"E0004", "Rimborso [spese]", "corpo", 1, 250};
+    ASSERT_TRUE(WriteCostCodes(programFolder.FilePath("CodCosti.dat"), codes));
+    CurrentSite = site;
+    QString result;
+    DialogHook::QueueModalAction([this](QDialog* d) {
+        auto* w = static_cast<TFormTabSch*>(d);
+        w->BtnModifica->click();
+        DialogHook::QueueFileName(programFolder.Path() + "Altro");
+        w->BtnImporta->click();
+        EXPECT_EQ(w->StringGrid1->Cells(ColNote, 1), "Gru");
+        EXPECT_EQ(w->StringGrid1->Cells(StandardCommentColumn, 1), "da altro cantiere");
+        // The code picker's choice fills the second row with the code's defaults.
+        DialogHook::QueueModalAction([](QDialog* picker) {
+            auto* p = static_cast<TFormpScCmov*>(picker);
+            p->GridEntrate->SetRow(1);
+            p->BtnOK->click();
+        });
+        w->StringGrid1->SetCurrentCell(ColCode, 2);
+        w->BtnCodici->click();
+        EXPECT_EQ(w->StringGrid1->Data().Rows(2).mid(0, 6),
+                  (QStringList{"", "E0004", "Rimborso ", "corpo", "1,00", "250,00"}));
+        EXPECT_EQ(CostCodeList.size(), 1u); // loaded again after the picker
+        w->StringGrid1->SetRow(2);
+        w->BtnOK->click();
+    });
+    ShowStandardPostings("T", site, "", result);
+    EXPECT_EQ(result, "Rimborso ||E0004|corpo|1,00|250,00|||");
+    EXPECT_EQ(ReadWholeFile(TablePath()), QByteArray("Gru||U0001|ore|8,00|45,00|360,00||\r\nda altro cantiere\r\n"
+                                                     "Rimborso ||E0004|corpo|1,00|250,00|||\r\n\r\n"));
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The estimate of a list of lines built and written as a PDF file: the bill report's benchmark
+// measures it, the accounting one prints it beside the book of the same lines.
+#include "documents/measurementlines.h"
+#include "platform/canvas.h"
+#include "reports/billreportbuilders.h"
+#include "reports/reportsettings.h"
+
+// An article of two description pieces, as the generated lines name it.
+inline BillArticleInfo GeneratedArticle(int number)
+{
+    BillArticleInfo a;
+    a.Found = true;
+    a.ItemNumber = number;
+    a.Unit = QStringLiteral("m2");
+    a.Pieces.emplace_back(QStringLiteral("Lavorazione numero %1 con descrizione").arg(number), false);
+    a.Pieces.emplace_back(QStringLiteral(" di media lunghezza su due righe"), true);
+    return a;
+}
+
+// The pages written, or -1 when the PDF could not be written.
+inline int PrintEstimatePdf(MeasurementLineList& list, const QString& path)
+{
+    ReportType = 0;
+    SetDefaultReportSettings();
+    TReportSettings settings = ReportSettings;
+    settings.ReportOptions.fill(false);
+    settings.ReportOptions[2] = settings.ReportOptions[5] = settings.ReportOptions[9] = true;
+    BillReportEngine engine(0, settings, BillReportContext());
+    RecordingCanvas layout(794, 1123);
+    BillReportSource source;
+    source.Lines = list.Head;
+    source.LinesTail = list.Tail;
+    source.LookUp = [](int number, const QString&, bool) { return GeneratedArticle(number); };
+    BuildBillReport(engine, layout, source);
+    if (!DrawBillReportPdf(engine, path))
+        return -1;
+    return engine.PageCount();
+}

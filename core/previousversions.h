@@ -1,0 +1,142 @@
+#pragma once
+#include <QByteArray>
+#include <QDialog>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+
+class GradientProgressBar;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QTextEdit;
+class RadioGroup;
+
+// The import of the data of the two previous versions: price lists converted from the
+// version-6 formats or copied from version 7, and the bills, books and other work files copied
+// as they are. Nothing is deleted in the source folder; destination files of the same name are
+// replaced.
+
+// One record of a version-6 price-list index (.k6y); record 0 is the header.
+struct TArticleIndexRecord6
+{
+    static constexpr int Size = 150;
+    int32_t ItemNumber = 0;
+    int32_t ArticleRecNo = 0;
+    QString ItemCode;         // string[24]
+    QString DescriptionStart; // string[100]
+    uint8_t WorksBody = 0;
+    uint8_t Category = 0;
+    uint8_t SubCategory = 0;
+};
+namespace ArticleIndexRecord6Offsets {
+constexpr int ItemNumber = 0, ArticleRecNo = 4, ItemCode = 8, DescriptionStart = 33, WorksBody = 134, Category = 135,
+              SubCategory = 136;
+constexpr int ItemCodeChars = 24, DescriptionStartChars = 100;
+} // namespace ArticleIndexRecord6Offsets
+static_assert(ArticleIndexRecord6Offsets::ItemCode + 1 + ArticleIndexRecord6Offsets::ItemCodeChars ==
+              ArticleIndexRecord6Offsets::DescriptionStart);
+static_assert(ArticleIndexRecord6Offsets::DescriptionStart + 1 + ArticleIndexRecord6Offsets::DescriptionStartChars ==
+              ArticleIndexRecord6Offsets::WorksBody);
+
+TArticleIndexRecord6 ArticleIndexRecord6FromBytes(const QByteArray& record);
+
+// What one run does: the price lists by the base names found in the source folder, and the
+// three groups of other files.
+struct OldVersionImport
+{
+    int Version = 7; // 6 or 7
+    QString SourceFolder;
+    QString DestinationFolder;
+    QStringList PriceLists;
+    bool Bills = true;     // "Computi"
+    bool Books = true;     // "Contabilità"
+    bool OtherData = true; // "Altri dati (costi, cronoprogramma, ecc.)"
+};
+
+// Where a run tells what it did: the report lines and the share done (0..100).
+struct ImportProgressSink
+{
+    std::function<void(const QString&)> AddLine;
+    std::function<void(int percent)> Progress;
+};
+
+struct OldVersionImportResult
+{
+    int PriceListsImported = 0;
+    int PriceListsFailed = 0;
+    int FilesCopied = 0;
+};
+
+// The base names of the price lists of a source folder, as the files are named: the index
+// files (.k6y of version 6, .k7y of version 7), in name order.
+QStringList FindOldPriceLists(const QString& folder, int version);
+
+// Converts the version-6 index into a version-7 index beside the copied articles. Both inputs
+// are opened first; the new index and the article file are written under temporary names and
+// renamed into place only when the whole list was written, so a failure replaces nothing.
+// An error is reported with the list's name. False for a missing index (no message) or a
+// failure.
+bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFolder, const QString& name);
+// Copies the version-7 files of one price list, under their own names.
+bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolder, const QString& name);
+
+// The run of "Importa". The caller has checked the rights (ImportRightsGranted).
+OldVersionImportResult ImportOldVersion(const OldVersionImport& import, const ImportProgressSink& sink);
+// The import writes the data of the price lists, the bills, the books and the attachments: each
+// part chosen needs its module's right to modify (the utilities' own is checked when the window
+// opens). The refusal is shown to the user.
+bool ImportRightsGranted(const OldVersionImport& import);
+
+// The default data folders of the earlier installations.
+QString DefaultOldDataFolder(int version);
+
+class TForm_ImpVers6 : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TForm_ImpVers6(QWidget* parent = nullptr);
+
+    void SetSourceVersion();
+    void FillOldPriceLists();
+    void UpdateImportButton();
+    // The run of "Importa" with what the dialog shows.
+    void ImportOldVersion();
+    OldVersionImport Request() const;
+    // The report box's lines.
+    QStringList ReportLines() const;
+    int Version() const;
+
+    QGroupBox* GroupBox_Orig = nullptr;
+    QLineEdit* Edit_Orig = nullptr;
+    QPushButton* BitBtn_Orig = nullptr; // "Seleziona ..."
+    QGroupBox* GroupBox_Dest = nullptr;
+    QLineEdit* Edit_Dest = nullptr;
+    QPushButton* BitBtn_Dest = nullptr;
+    RadioGroup* RadioGroup1 = nullptr;
+    QGroupBox* GroupBox_EP = nullptr;
+    QListWidget* CheckListBox1 = nullptr;
+    QGroupBox* GroupBox_Elab = nullptr;
+    QCheckBox* CheckBox_cmet = nullptr;
+    QCheckBox* CheckBox_lmis = nullptr;
+    QCheckBox* CheckBox_dati = nullptr;
+    QGroupBox* GroupBox_Info = nullptr;
+    QTextEdit* RichEdit1 = nullptr;
+    GradientProgressBar* ProgressBar1 = nullptr;
+    QPushButton* BitBtn2 = nullptr; // "Importa"
+    QPushButton* BitBtn3 = nullptr; // "Help"
+    QPushButton* BitBtn1 = nullptr; // "Chiudi"
+
+private:
+    void ChooseImportFolder(bool source);
+    void RowChanged(int row);
+    void ShowImportProgress(int percent);
+    bool updatingRows_ = false;
+};
+
+// The command "Importa dati dalla versione 6 o 7"; it needs the utilities' right to modify.
+void ShowImportOldVersion();

@@ -1,0 +1,99 @@
+#include "sitecosts/sitewidgets.h"
+
+#include "core/namedconfigchooser.h"
+#include "core/texthelpers.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "sitecosts/sitechoosers.h"
+
+#include <QDateEdit>
+#include <QEvent>
+#include <QLineEdit>
+
+namespace {
+
+class ColumnShares : public QObject
+{
+public:
+    ColumnShares(StringGrid* grid, const QList<double>& shares) : QObject(grid), grid_(grid), shares_(shares) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Resize)
+            Apply();
+        return false;
+    }
+    void Apply()
+    {
+        const int width = grid_->ClientWidth();
+        int used = 0;
+        int rest = -1;
+        for (int col = 0; col < shares_.size() && col < grid_->ColCount(); ++col) {
+            if (shares_[col] <= 0) {
+                rest = col;
+                continue;
+            }
+            const int w = int(width * shares_[col]);
+            grid_->SetColWidths(col, w);
+            used += w;
+        }
+        if (rest >= 0)
+            grid_->SetColWidths(rest, qMax(40, width - used - int(shares_.size())));
+    }
+
+private:
+    StringGrid* grid_;
+    QList<double> shares_;
+};
+
+} // namespace
+
+void KeepColumnShares(StringGrid* grid, const QList<double>& shares)
+{
+    auto* keeper = new ColumnShares(grid, shares);
+    grid->installEventFilter(keeper);
+    keeper->Apply();
+}
+
+QDateEdit* MakeDateEdit(QWidget* parent, const char* name)
+{
+    auto* edit = new QDateEdit(parent);
+    edit->setObjectName(QString::fromLatin1(name));
+    edit->setCalendarPopup(true);
+    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    return edit;
+}
+
+bool BrowseSiteInto(QLineEdit* box)
+{
+    QString site = box->text();
+    if (!PickSiteFile(site))
+        return false;
+    box->setText(site);
+    SetCurrentSite(site, true);
+    return true;
+}
+
+RememberedRange& PresetRange(RememberedRange& range, const QDate& from, const QDate& to)
+{
+    if (!range.Set) {
+        range.From = from;
+        range.To = to;
+        range.Set = true;
+    }
+    return range;
+}
+
+void StoreWindowConfiguration(const QString& extension, const QStringList& lines)
+{
+    QString path;
+    ChooseNamedFile(QString(), QString(), ProgramFolder(), extension, QString(), QString(), true, false, path);
+    // A file that cannot be written is skipped silently, as the window has nothing to lose.
+    if (!path.isEmpty())
+        WriteTextFileLines(path, lines);
+}
+
+bool LoadWindowConfiguration(const QString& extension, QStringList& lines, QString& path)
+{
+    ChooseNamedFile(QString(), QString(), ProgramFolder(), extension, QString(), QString(), false, false, path);
+    return !path.isEmpty() && ReadTextFileLines(path, lines);
+}

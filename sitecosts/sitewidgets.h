@@ -1,0 +1,27 @@
+#pragma once
+// Helpers shared by the site-cost windows: date pickers, the site box's "Sfoglia...", the
+// remembered date range of a window and its stored configurations.
+#include "sitecosts/sitedata.h"
+
+#include <QString>
+#include <QStringList>
+
+class QDateEdit;
+class QLineEdit;
+class QWidget;
+
+class StringGrid;
+
+// Column widths as shares of the grid's width, kept at every resize; the column whose share is 0
+// takes what is left.
+void KeepColumnShares(StringGrid* grid, const QList<double>& shares);
+
+QDateEdit* MakeDateEdit(QWidget* parent, const char* name);
+// The site chosen goes into the box and becomes current with its balances; false when cancelled.
+bool BrowseSiteInto(QLineEdit* box);
+// The range a window shows: the given dates the first time in the run, else those it was left with.
+RememberedRange& PresetRange(RememberedRange& range, const QDate& from, const QDate& to);
+// The named configurations of a window (extension "~01", "~02") in the program folder.
+void StoreWindowConfiguration(const QString& extension, const QStringList& lines);
+// False when nothing was chosen or the file cannot be read.
+bool LoadWindowConfiguration(const QString& extension, QStringList& lines, QString& path);
