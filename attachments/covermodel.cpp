@@ -5,6 +5,8 @@
 #include "core/texthelpers.h"
 #include "platform/textfile.h"
 
+#include <algorithm>
+
 TCoverModel CoverModel;
 
 int CoverGroupBase(CoverItemGroup group)
@@ -161,8 +163,8 @@ public:
         item.Styl1t = a1 % 100;
         item.Alln2 = a2 / 100;
         item.Styl2t = a2 % 100;
-        item.Size1 = Int();
-        item.Size2 = Int();
+        item.Size1 = FontSize(Int());
+        item.Size2 = FontSize(Int());
         item.Colr1 = Int();
         item.Colr2 = Int();
         item.x1 = Real();
@@ -173,6 +175,10 @@ public:
         item.Prefisso = Text();
         item.Suffisso = Text();
     }
+
+    // The sizes the drawing can print (0 stays: an item never given one); anything else only
+    // comes from a damaged file.
+    static qint32 FontSize(qint32 size) { return size < 0 ? 1 : std::min<qint32>(size, CoverMaxFontSize); }
 
 private:
     TextFileReader r_;
@@ -249,7 +255,7 @@ bool ReadCoverModelLines(const QStringList& lines, TCoverModel& m, bool& badNumb
     m.FooterY = r.Int();
     m.StretchDraw = r.Bool();
     m.OwnHeader = r.Bool();
-    m.FontSizeDelta = r.Int();
+    m.FontSizeDelta = std::clamp<qint32>(r.Int(), -CoverMaxFontSize, CoverMaxFontSize);
     for (int i = 0; i < CoverHeaderCount; ++i) {
         r.Item(m.HeaderItems[i]);
         m.HeaderTexts[i] = r.Text();
@@ -265,6 +271,8 @@ bool ReadCoverModelLines(const QStringList& lines, TCoverModel& m, bool& badNumb
         CoverShape& s = m.Shapes[i];
         m.ShapeNotes[i] = r.Text();
         s.Kind = r.Int();
+        if (ShapeKindName(s.Kind).isEmpty())
+            s.Kind = 0; // no shape the drawing knows
         s.LineColour = r.Int();
         s.Thickness = r.Int();
         s.x1 = r.Real();

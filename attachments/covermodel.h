@@ -21,6 +21,9 @@ struct RecParDoc2
     QString Prefisso, Suffisso;
 };
 
+// Largest font size a cover prints, in points.
+inline constexpr qint32 CoverMaxFontSize = 999;
+
 using CoverShapeKind = qint32; // 0 none, 1..6 as ShapeKindName
 struct CoverShape
 {

@@ -54,7 +54,7 @@ void SetCoverFont(Canvas& c, const QString& name, qint32 colour, int size, int s
     c.SetFontStyle(Clamp(style, 0, 4));
     // Sizes beyond any printed text only come from a damaged file and would stall the painter.
     const qint64 points = qint64(size) + (OnPaper() ? CoverModel.FontSizeDelta : 0);
-    c.SetFontSize(int(std::clamp<qint64>(points, 1, 999)));
+    c.SetFontSize(int(std::clamp<qint64>(points, 1, CoverMaxFontSize)));
     c.SetFontColour(colour < 0 ? 0 : colour);
     c.SetFontName(name);
 }

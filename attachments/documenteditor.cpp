@@ -1171,12 +1171,18 @@ bool TEditorMainForm::LoadEditorDocument(const QString& path, bool ask)
 {
     if (ask && !ConfirmDiscard())
         return false;
+    // A file taken only in part would be saved cut over itself: it is refused whole.
+    QByteArray bytes;
+    const bool exists = QFileInfo::exists(path);
+    QString error;
+    if (exists && !ReadRtfFileBytes(path, bytes, &error)) {
+        ReportError(error);
+        return false;
+    }
     Editor->setReadOnly(false);
     Editor->AllowProtectedChanges = true;
     QTextDocument* document = Editor->document();
-    QFile file(path);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        const QByteArray bytes = file.read(RtfMaxFileSize);
+    if (exists) {
         if (LooksLikeRtf(bytes)) {
             ReadRtf(bytes, *document);
         } else {
@@ -1589,8 +1595,8 @@ void TEditorMainForm::OpenLink(const QString& link)
     }
     if (scheme == QLatin1String("file") && url.isLocalFile()) {
         const QFileInfo info(url.toLocalFile());
-        // A program is never run from a document.
-        if (info.isExecutable() && !info.isDir()) {
+        // A program, launcher or script is never run from a document.
+        if (IsRunnableFile(info.absoluteFilePath())) {
             ReportError(QStringLiteral("Il collegamento indica un programma e non viene aperto: ") +
                         info.absoluteFilePath());
             return;

@@ -10,6 +10,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/waitwindow.h"
+#include "platform/atomicsave.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
@@ -188,7 +189,8 @@ BackupCopyResult CopyFolderForBackup(const BackupRunSettings& settings, const QS
         ShowWaitWindow(QStringLiteral("Copia su ") + target, false);
     const QFileInfoList entries = QDir(sourcePath).entryInfoList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
     for (const QFileInfo& entry : entries) {
-        if (!MatchesMask(entry.fileName(), mask))
+        // What a killed save left behind is no data of the user's.
+        if (!MatchesMask(entry.fileName(), mask) || IsSaveTemporaryName(entry.fileName()))
             continue;
         bool failed = false;
         if (BackupCopyFile(settings, target, entry.absoluteFilePath(), entry.lastModified(), &failed))

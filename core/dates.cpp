@@ -271,10 +271,9 @@ QString FormatDate(int day, int month, int year)
     const QString sep = DateSeparator();
     if (DayMonthYearOrder)
         return TwoDigitText(day) + sep + TwoDigitText(month) + sep + TwoDigitText(year);
-    const QDate date(year, month, day);
-    if (!date.isValid() || !IsDateInRange(day, month, year))
-        return TwoDigitText(year) + sep + TwoDigitText(month) + sep + TwoDigitText(day);
-    return DateLocale().toString(date, QLocale::ShortFormat);
+    // Numbers in the order ParseDate reads, never the system's format: that one may name the
+    // month ("1 Feb 2024") or put it first, and would not read back.
+    return TwoDigitText(year) + sep + TwoDigitText(month) + sep + TwoDigitText(day);
 }
 
 QString ProgramDateText(const QDate& date)

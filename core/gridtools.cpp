@@ -665,8 +665,15 @@ void ReflowMemo(QPlainTextEdit* memo, int maxChars)
         return;
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     const QStringList lines = memo->toPlainText().split(QLatin1Char('\n'));
-    memo->setPlainText(ReflowLines(lines, maxChars).join(QLatin1Char('\n')));
+    ReplaceMemoText(memo, ReflowLines(lines, maxChars).join(QLatin1Char('\n')));
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+}
+
+void ReplaceMemoText(QPlainTextEdit* memo, const QString& text)
+{
+    const bool modified = memo->document()->isModified() || memo->toPlainText() != text;
+    memo->setPlainText(text);
+    memo->document()->setModified(modified);
 }
 
 void JoinMemoLines(QPlainTextEdit* memo)

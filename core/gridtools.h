@@ -75,6 +75,9 @@ void AddComboTextToItems(QComboBox* combo);
 // Rewraps lines into paragraphs of lines of at most maxChars characters (nothing for 3 or less).
 QStringList ReflowLines(const QStringList& lines, int maxChars);
 void ReflowMemo(QPlainTextEdit* memo, int maxChars);
+// Puts a new text in the memo as a command does: a memo already changed, or changed by this,
+// stays marked modified, so that closing still offers to save what was typed.
+void ReplaceMemoText(QPlainTextEdit* memo, const QString& text);
 // Each paragraph on one line.
 void JoinMemoLines(QPlainTextEdit* memo);
 

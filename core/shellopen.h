@@ -9,3 +9,8 @@ void OpenWithShell(const QString& file);
 // The folder opens in the file explorer; a blank folder means ProgramFolder, any other is read
 // against the program folder.
 void ExploreFolder(const QString& folder);
+
+// True when the desktop would run the file rather than show it: the execute bit, a launcher or
+// script by its name, or a program, launcher or script by its detected type. Such a file is
+// never handed to the shell from a document.
+bool IsRunnableFile(const QString& file);

@@ -250,24 +250,39 @@ std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QSt
     return copies;
 }
 
+namespace {
+
+void AddExistingCopy(std::vector<CompanionCopy>& copies, const QString& source, const QString& target)
+{
+    const QString from = ResolveCaseInsensitive(source);
+    if (from.isEmpty() || !QFileInfo(from).isFile() || IsSameFile(from, ResolveCaseInsensitive(target)))
+        return;
+    copies.push_back({from, target});
+}
+
+} // namespace
+
+std::vector<CompanionCopy> PriceListCopies(const QString& priceListBase, const QString& newBase)
+{
+    std::vector<CompanionCopy> copies;
+    if (!IsBlank(priceListBase))
+        for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
+            AddExistingCopy(copies, ChangeExtension(priceListBase, QLatin1String(ext)),
+                            ChangeExtension(newBase, QLatin1String(ext)));
+    return copies;
+}
+
 std::vector<CompanionCopy> BookCompanionCopies(const QString& oldBase, const QString& newBase,
                                                const QString& priceListBase)
 {
     std::vector<CompanionCopy> copies;
-    const auto add = [&](const QString& source, const QString& target) {
-        const QString from = ResolveCaseInsensitive(source);
-        if (from.isEmpty() || !QFileInfo(from).isFile() || IsSameFile(from, ResolveCaseInsensitive(target)))
-            return;
-        copies.push_back({from, target});
-    };
     // A book never saved has no files of its own yet, only the price list it was given.
     if (!IsBlank(oldBase))
-        add(WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
-    if (!IsBlank(priceListBase))
-        for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
-            add(ChangeExtension(priceListBase, QLatin1String(ext)), ChangeExtension(newBase, QLatin1String(ext)));
+        AddExistingCopy(copies, WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
+    for (CompanionCopy& copy : PriceListCopies(priceListBase, newBase))
+        copies.push_back(std::move(copy));
     for (const CompanionCopy& copy : FortnightListCopies(oldBase, newBase))
-        add(copy.Source, copy.Target);
+        AddExistingCopy(copies, copy.Source, copy.Target);
     return copies;
 }
 

@@ -69,6 +69,9 @@ struct CompanionCopy
 // The fortnightly lists of the book at oldBase (its name, a half, a month and a year, ".L6e",
 // matched as literal text), each with the name it takes beside newBase.
 std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase);
+// The files of the price list at priceListBase that exist, each with the name it takes beside
+// newBase: a document's own list travelling with it to its new name.
+std::vector<CompanionCopy> PriceListCopies(const QString& priceListBase, const QString& newBase);
 // Every companion of a book that exists: its works data file, the files of its own price list
 // (priceListBase, slot 0's) and its fortnightly lists. A file that is its own target is left out.
 std::vector<CompanionCopy> BookCompanionCopies(const QString& oldBase, const QString& newBase,

@@ -32,6 +32,8 @@ bool IsEditingKey(int key, Qt::KeyboardModifiers modifiers)
 {
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
         return true;
+    if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
+        return true; // the editor's paste
     if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
         return key == Qt::Key_V || key == Qt::Key_X;
     if (modifiers & Qt::AltModifier)
@@ -50,6 +52,7 @@ const LineEditorPolicy& BookEditorPolicy()
         p.LookUp = LookUpBookArticle;
         p.LoadLines = LoadBookLines;
         p.SetCurrent = SetCurrentBook;
+        p.OpenOwnList = OpenBookLocalPriceList;
         p.FormName = QStringLiteral("Form25");
         p.Title = QStringLiteral("Libretto delle Misure");
         p.DocumentLabel = QStringLiteral(" Contabilità: ");
@@ -102,6 +105,7 @@ const LineEditorPolicy& BookEditorPolicy()
 TForm25::TForm25(QWidget* parent) : LineEditorWindow(BookEditorPolicy(), parent)
 {
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers modifiers) { return EditKey(key, modifiers); });
+    StringGrid1->SetMouseEditHook([this](int, int row) { return row < 1 || ConfirmRegisterRowEdit(row); });
     // The book's own components.
     CheckBox1->setObjectName(QStringLiteral("CheckBox5"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox6"));
@@ -256,53 +260,6 @@ void TForm25::DateCalculatorCommand()
     EndCopyDatum();
     QString unused;
     ShowDateCalculator(QString(), true, unused);
-}
-
-bool TForm25::SaveUnderNewName(bool archive, bool& confirmed)
-{
-    const LineDocument doc = policy_.Document();
-    FileDialogSettings dialog;
-    dialog.Title = archive ? policy_.ArchiveTitle : policy_.Title;
-    dialog.FileName = SafeDialogFileName(doc.path);
-    dialog.Filter = policy_.FileFilter;
-    dialog.DefaultExt = QString::fromLatin1(doc.extension);
-    PrepareSaveDialog(dialog, CurrentDocumentFolder(false));
-    confirmed = ExecuteSaveDialog(dialog) && ConfirmOverwrite(dialog.FileName);
-    if (!confirmed)
-        return false;
-    const QString oldPath = doc.path;
-    const QString oldPriceList = doc.priceListPath;
-    const QString newPath = RemoveExtension(dialog.FileName);
-    const std::vector<CompanionCopy> copies =
-        BookCompanionCopies(oldPath, newPath, PriceListBaseName[DocumentPriceListSlot]);
-    return SaveWithCompanions(copies, [&] {
-        doc.path = newPath;
-        if (archive)
-            doc.priceListPath = newPath; // the archived book names its own list
-        UpdateCaption(Modified(), true);
-        if (SaveFromGrid())
-            return true;
-        doc.path = oldPath;
-        doc.priceListPath = oldPriceList;
-        UpdateCaption(true, true);
-        return false;
-    });
-}
-
-bool TForm25::SaveAs()
-{
-    bool confirmed = false;
-    return SaveUnderNewName(false, confirmed);
-}
-
-void TForm25::Archive()
-{
-    EndCopyDatum();
-    bool confirmed = false;
-    if (!SaveUnderNewName(true, confirmed) && confirmed)
-        return; // nothing was archived: the grid keeps what the files could not take
-    UpdateCaption(false, false);
-    CloseWith(QDialog::Rejected);
 }
 
 TForm25* BookEditorForm()

@@ -54,9 +54,6 @@ public:
     // "Calcola &Date".
     void DateCalculatorCommand();
 
-    bool SaveAs() override;
-    void Archive() override;
-
 protected:
     bool ConfirmRowEdit(int row) override;
     bool MoveOnFrom(int col, int row) override;
@@ -68,8 +65,6 @@ protected:
 private:
     // Every key of the grid: one that would change a printed row asks first.
     bool EditKey(int key, Qt::KeyboardModifiers modifiers);
-    // Save-as and archive share everything but the dialog's title and the price list's path.
-    bool SaveUnderNewName(bool archive, bool& confirmed);
 
     RegisterLock lock_;
 };

@@ -300,11 +300,14 @@ void TForm39::Update()
 {
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
-    UpdateDocumentFromPriceList(isBill_, slot_, Options(), [this](int percent) {
+    const UpdateFromPriceListResult result = UpdateDocumentFromPriceList(isBill_, slot_, Options(), [this](int percent) {
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();
     });
     ProgressBar1->setVisible(false);
+    // The failed save was reported; the window stays for another try.
+    if (result.Found > 0 && !result.Saved)
+        return;
     ShowMessageDialog(QString(), QStringLiteral("Aggiornamento terminato"));
     accept();
 }
@@ -317,6 +320,8 @@ void ShowConvertDocumentDialog(bool toBill)
 
 void ShowUpdateFromPriceListDialog(bool isBill, int slot)
 {
+    if (!(isBill ? EnsureBillOpen() : EnsureBookOpen()))
+        return;
     TForm39 window(isBill, slot);
     DialogHook::ExecModal(&window);
 }

@@ -19,6 +19,7 @@
 #include "core/windowpositions.h"
 #include "documents/billsummary.h"
 #include "documents/billsummarywindow.h"
+#include "documents/bookeditor.h"
 #include "documents/categorytotals.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
@@ -1272,16 +1273,39 @@ bool LineEditorWindow::SaveAs()
     PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
         return false;
+    return SaveUnderNewName(dialog.FileName, false);
+}
+
+bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
+{
+    const LineDocument doc = policy_.Document();
     TBillSummary summary;
     const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
-    const QString oldPriceList = PriceListBaseName[DocumentPriceListSlot];
-    doc.path = RemoveExtension(dialog.FileName);
-    UpdateCaption(modified_, true);
-    if (!SaveFromGrid())
+    const QString oldPath = doc.path;
+    const QString oldPriceList = doc.priceListPath;
+    const QString newPath = RemoveExtension(fileName);
+    // The document's own list (and a book's works data and fortnightly lists) is copied beside the
+    // new name first and takes it only once the lines are saved: a failure anywhere leaves the
+    // document under its old name.
+    const QString ownList = PriceListBaseName[DocumentPriceListSlot];
+    const std::vector<CompanionCopy> copies =
+        doc.isBill ? PriceListCopies(ownList, newPath) : BookCompanionCopies(oldPath, newPath, ownList);
+    const bool saved = SaveWithCompanions(copies, [&] {
+        doc.path = newPath;
+        if (archive)
+            doc.priceListPath = newPath; // the archived document names its own list
+        UpdateCaption(modified_, true);
+        if (SaveFromGrid())
+            return true;
+        doc.path = oldPath;
+        doc.priceListPath = oldPriceList;
+        UpdateCaption(true, true);
+        return false;
+    });
+    if (!saved)
         return false;
     if (hadSummary)
         WriteBillSummary(doc.path, summary);
-    CopyPriceListFiles(oldPriceList, dialog.FileName);
     // Articles taken from now on belong to the copy's own list, not to the old document's.
     if (policy_.OpenOwnList)
         policy_.OpenOwnList();
@@ -1298,21 +1322,11 @@ void LineEditorWindow::Archive()
     dialog.Filter = policy_.FileFilter;
     dialog.DefaultExt = QString::fromLatin1(doc.extension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
-    bool saved = true;
-    if (ExecuteSaveDialog(dialog) && ConfirmOverwrite(dialog.FileName)) {
-        TBillSummary summary;
-        const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
-        CopyPriceListFiles(PriceListBaseName[DocumentPriceListSlot], dialog.FileName);
-        doc.path = RemoveExtension(dialog.FileName);
-        doc.priceListPath = doc.path;
-        saved = SaveFromGrid();
-        if (saved && hadSummary)
-            WriteBillSummary(doc.path, summary);
-        if (saved && policy_.OpenOwnList)
-            policy_.OpenOwnList();
-    }
-    if (!saved)
-        return; // the grid keeps what the file could not take
+    // Cancelled, the editor stays as it was, changes and all.
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
+        return;
+    if (!SaveUnderNewName(dialog.FileName, true))
+        return; // the grid keeps what the files could not take
     UpdateCaption(false, false);
     CloseWith(QDialog::Rejected);
 }
@@ -1848,7 +1862,7 @@ void LineEditorWindow::CommentTable()
     QString result;
     PickFromValueTable(QStringLiteral("Tabella Commenti"), policy_.Document().path, Grid().Cells(col, row), true, true,
                        -1, result);
-    if (row >= 1 && result != Grid().Cells(col, row)) {
+    if (row >= 1 && result != Grid().Cells(col, row) && ConfirmRowEdit(row)) {
         Grid().SetCells(col, row, result);
         UpdateCaption(true, false);
     }

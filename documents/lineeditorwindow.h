@@ -137,6 +137,9 @@ public:
     virtual bool SaveOrAsk();
     virtual bool SaveAs();
     virtual void Archive();
+    // Saves under fileName's name with the files that travel with the document; on failure the
+    // document keeps its old name, the user was told and false comes back.
+    bool SaveUnderNewName(const QString& fileName, bool archive);
     // Drops the blank rows and adds spare rows through the temporary line file; gives where
     // each row went (RebuildResult::RowMap) so that a command keeps the rows it was given.
     virtual std::vector<int> RebuildGrid(int extraRows);

@@ -11,6 +11,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/useraccess.h"
 #include "core/valuetables.h"
 #include "core/valuetablewindow.h"
 #include "core/widgethelpers.h"
@@ -410,8 +411,10 @@ void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
     CurrentRebarBookPath = ProgramFilePath(QStringLiteral("Lfer_tmp"));
     if (fromGrid)
         TakeRebarGrid(StringGrid1->Data(), true, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
-    SaveRebarBook();
-    LoadRebarBook();
+    // A scratch file that cannot be written (its error already shown) leaves the lines in memory
+    // as they are: reading it back would empty the grid and the next save would empty the book.
+    if (SaveRebarBook())
+        LoadRebarBook();
     // An empty book leaves no scratch file to read the table back from.
     RebarDiameterTable = table;
     insertionLine_ = nullptr;
@@ -761,6 +764,9 @@ void TForm34::Calculator()
 
 void TForm34::RoundingOptions()
 {
+    // Without local rounding the codes edited are the program's own.
+    if (!UseLocalRounding && !CheckModuleAccess(ModuleUtilities, true, true))
+        return;
     int priceColumn = 0;
     bool safetyApart = false;
     if (!ShowDocumentParameters(priceColumn, RebarLengthCode, RebarNumberCode, true, safetyApart, RebarWeightCode))

@@ -10,7 +10,9 @@
 #include "documents/worksdata.h"
 #include "economy/stafflist.h"
 #include "economy/workorder.h"
+#include "platform/atomicsave.h"
 #include "platform/textfile.h"
+#include "platform/winfs.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -214,6 +216,7 @@ bool ReadFortnightList(bool withBodies)
             EconomyFieldNames[k].clear();
     if (IsBlank(CurrentBookPath))
         return false;
+    CompleteFortnightSave(CurrentBookPath);
     QStringList lines;
     const bool opened = ReadTextFileLines(FortnightListFileName(), lines);
     bool failed = false;
@@ -226,24 +229,73 @@ bool ReadFortnightList(bool withBodies)
     return opened;
 }
 
-bool WriteFortnightList()
+namespace {
+
+// The current list's file content, its summary brought up to date first.
+QByteArray CurrentFortnightListBytes()
 {
-    if (CurrentBookPath.isEmpty())
-        return true;
     UpdateEconomyListSummary();
     TextFileWriter writer;
     for (const QString& line : FortnightListLines(FortnightDayOrders, CurrentFortnight))
         writer.WriteLine(line);
-    return SaveDocumentFile(FortnightListFileName(), writer.Bytes());
+    return writer.Bytes();
+}
+
+} // namespace
+
+bool WriteFortnightList()
+{
+    if (CurrentBookPath.isEmpty())
+        return true;
+    return SaveDocumentFile(FortnightListFileName(), CurrentFortnightListBytes());
+}
+
+namespace {
+
+// The staff list and the fortnightly list are one change: the list's totals count the people
+// of the staff list, so a kill must never leave one of them new beside the other old.
+QString FortnightSaveManifest(const QString& bookPath)
+{
+    return StaffListFileName(bookPath) + QStringLiteral(".conferma");
+}
+
+} // namespace
+
+bool CompleteFortnightSave(const QString& bookPath)
+{
+    if (IsBlank(bookPath))
+        return true;
+    const QString staff = QFileInfo(ResolveCaseInsensitive(NativePath(StaffListFileName(bookPath)))).absoluteFilePath();
+    const QString bookName = QFileInfo(bookPath).fileName();
+    const QString suffix = QLatin1Char('.') + QLatin1String(FortnightListExtension);
+    return CompleteFilesSavedTogether(FortnightSaveManifest(bookPath), [&](const QString& target, QString& backup) {
+        if (target == staff)
+            return true;
+        const QString name = QFileInfo(target).fileName();
+        if (name.size() != bookName.size() + 7 + suffix.size() || !name.startsWith(bookName) ||
+            !name.endsWith(suffix))
+            return false;
+        backup = OldBackupPath(target);
+        return true;
+    });
 }
 
 bool SaveFortnightList()
 {
-    const bool written = WriteFortnightList();
-    const bool staffWritten = SaveStaffList();
-    if (written && staffWritten)
-        FortnightDayOrders.Changed = false;
-    return written && staffWritten;
+    if (CurrentBookPath.isEmpty())
+        return true;
+    const QString list = ResolveCaseInsensitive(NativePath(FortnightListFileName()));
+    const QString staff = ResolveCaseInsensitive(NativePath(StaffListFileName(CurrentBookPath)));
+    QString error;
+    if (!SaveFilesTogether(FortnightSaveManifest(CurrentBookPath),
+                           {{list, OldBackupPath(list), CurrentFortnightListBytes()},
+                            {staff, QString(), StaffFileBytes(StaffList)}},
+                           &error)) {
+        ReportError(error.isEmpty() ? QStringLiteral("Errore di scrittura: ") + list : error);
+        return false;
+    }
+    FortnightDayOrders.Changed = false;
+    return true;
 }
 
 QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath)

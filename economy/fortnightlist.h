@@ -59,8 +59,12 @@ bool ReadFortnightList(bool withBodies);
 // Writes atomically after moving the previous file to its backup name. False (the user told)
 // when it could not be written.
 bool WriteFortnightList();
-// Writes the list and the staff list; the changed flag is cleared only when both were written.
+// Writes the list and the staff list as one change (a kill leaves both old or both new); the
+// changed flag is cleared only when both were written.
 bool SaveFortnightList();
+// Finishes a save of a list and the staff list of the book that a kill cut short after it was
+// committed; the readers of both call it first.
+bool CompleteFortnightSave(const QString& bookPath);
 
 // Field defaults of the list (names and values 1..6).
 QString BuiltInListFieldName(int field);

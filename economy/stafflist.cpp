@@ -3,6 +3,8 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
+#include "economy/fortnightlist.h"
+#include "platform/atomicsave.h"
 #include "platform/textfile.h"
 
 GridData StaffList(2, 13);
@@ -26,8 +28,10 @@ void LoadStaffList()
 {
     StaffList.ClearRange(0, 1, StaffList.ColCount() - 1, StaffList.RowCount() - 1);
     SetStaffListHeadings(StaffList);
-    if (!CurrentBookPath.isEmpty())
-        ReadStaffFile(StaffList, StaffListFileName(CurrentBookPath), 1);
+    if (CurrentBookPath.isEmpty())
+        return;
+    CompleteFortnightSave(CurrentBookPath);
+    ReadStaffFile(StaffList, StaffListFileName(CurrentBookPath), 1);
 }
 
 void ReadStaffFile(GridData& table, const QString& path, int firstRow)
@@ -47,7 +51,7 @@ void ReadStaffFile(GridData& table, const QString& path, int firstRow)
     }
 }
 
-bool WriteStaffFile(const GridData& table, const QString& path)
+QByteArray StaffFileBytes(const GridData& table)
 {
     TextFileWriter writer;
     for (int r = 1; r < table.RowCount(); ++r)
@@ -55,8 +59,13 @@ bool WriteStaffFile(const GridData& table, const QString& path)
             writer.WriteLine(table.Cells(0, r));
             writer.WriteLine(table.Cells(1, r));
         }
+    return writer.Bytes();
+}
+
+bool WriteStaffFile(const GridData& table, const QString& path)
+{
     QString error;
-    if (writer.Save(path, &error))
+    if (SaveFileAtomically(path, StaffFileBytes(table), &error))
         return true;
     ReportError(error);
     return false;

@@ -18,6 +18,7 @@ void ReadStaffFile(GridData& table, const QString& path, int firstRow);
 // Every row with a non-blank name, written atomically. False (the user told) when it fails.
 bool SaveStaffList();
 bool WriteStaffFile(const GridData& table, const QString& path);
+QByteArray StaffFileBytes(const GridData& table);
 void AddStaffMemberIfMissing(GridData& table, const QString& article, const QString& name);
 // Rows 1 to the last named row, by the column's text.
 void SortStaffList(GridData& table, int column);

@@ -12,6 +12,8 @@
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 
+#include <algorithm>
+
 std::array<QString, 9> EconomyFieldNames;
 std::array<QString, 9> EconomyFieldValues;
 
@@ -235,15 +237,46 @@ QStringList SerializeWorkOrder(WorkOrder& order)
     return out;
 }
 
+namespace {
+
+// The table sizes at the head of an order's text. They come from a file: a negative one reads
+// nothing, and none goes past the lines there to fill it (one line a cell), so that a damaged
+// or received order never sizes a table beyond what it holds.
+struct TableCounts
+{
+    int m = 0, mc = 0, w = 0, wc = 0, l = 0, lc = 0;
+};
+
+TableCounts ReadTableCounts(WorkOrderReader& reader, qsizetype lineCount, bool& failed)
+{
+    reader.Next();
+    const auto within = [lineCount](int n) { return int(std::clamp<qint64>(n, 0, lineCount)); };
+    TableCounts c;
+    for (int* count : {&c.m, &c.mc, &c.w, &c.wc, &c.l, &c.lc})
+        *count = reader.NextCount(failed);
+    if (c.l == 12)
+        c.l = 6;
+    for (int* count : {&c.m, &c.mc, &c.w, &c.wc, &c.l, &c.lc})
+        *count = within(*count);
+    const auto rowsWithin = [lineCount](int rows, qint64 cellsPerRow) {
+        return int(std::min<qint64>(rows, lineCount / std::max<qint64>(1, cellsPerRow)));
+    };
+    c.m = rowsWithin(c.m, c.mc);
+    c.w = rowsWithin(c.w, c.wc);
+    c.l = rowsWithin(c.l, qint64(c.lc) * qint64(std::tuple_size_v<decltype(WorkOrder::Labour)>));
+    return c;
+}
+
+} // namespace
+
 WorkOrderCounts ParseWorkOrderCounts(const QStringList& lines)
 {
     WorkOrderReader reader(lines);
     bool failed = false;
-    reader.Next();
+    const TableCounts c = ReadTableCounts(reader, lines.size(), failed);
     WorkOrderCounts counts;
-    counts.MaterialRows = qMax(0, reader.NextCount(failed));
-    reader.NextCount(failed);
-    counts.WorkerRows = qMax(0, reader.NextCount(failed));
+    counts.MaterialRows = c.m;
+    counts.WorkerRows = c.w;
     return counts;
 }
 
@@ -251,16 +284,13 @@ void ParseWorkOrder(WorkOrder& order, const QStringList& lines)
 {
     WorkOrderReader reader(lines);
     bool failed = false;
-    reader.Next();
-    // Counts come from a file: a negative one reads nothing.
-    const int m = qMax(0, reader.NextCount(failed));
-    const int mc = qMax(0, reader.NextCount(failed));
-    const int w = qMax(0, reader.NextCount(failed));
-    const int wc = qMax(0, reader.NextCount(failed));
-    int l = qMax(0, reader.NextCount(failed));
-    const int lc = qMax(0, reader.NextCount(failed));
-    if (l == 12)
-        l = 6;
+    const TableCounts counts = ReadTableCounts(reader, lines.size(), failed);
+    const int m = counts.m;
+    const int mc = counts.mc;
+    const int w = counts.w;
+    const int wc = counts.wc;
+    const int l = counts.l;
+    const int lc = counts.lc;
     reader.SkipToMarker();
 
     ClearWorkOrder(order);

@@ -7,18 +7,9 @@ cxx=$1 source=$2 build=$3 seconds=$4
 shift 4
 sources=("$@")
 
-if [ -z "$cxx" ] || ! command -v "$cxx" >/dev/null 2>&1; then
-    echo "SKIPPED: clang++ not found; install clang and libclang-rt-14-dev to fuzz the RTF reader"
-    exit 77
-fi
-probe=$(mktemp -d)
-trap 'rm -rf "$probe"' EXIT
-printf 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }\n' >"$probe/p.cpp"
-if ! "$cxx" -fsanitize=fuzzer,address "$probe/p.cpp" -o "$probe/p" >"$probe/log" 2>&1; then
-    echo "SKIPPED: $cxx cannot link libFuzzer (install libclang-rt-14-dev):"
-    cat "$probe/log"
-    exit 77
-fi
+# shellcheck source=require_libfuzzer.sh
+source "$(dirname "$0")/require_libfuzzer.sh"
+require_libfuzzer "$cxx" "the RTF reader"
 
 flags_file="$build/rtf_fuzz_flags.txt"
 includes=$(sed -n 1p "$flags_file")
@@ -49,7 +40,7 @@ export LSAN_OPTIONS="suppressions=$build/rtf_fuzz_lsan.supp:print_suppressions=0
 # Qt seeds its hashes per process, which would change the coverage and so the run from one time to the next.
 export QT_HASH_SEED=0
 corpus=$(mktemp -d)
-trap 'rm -rf "$probe" "$corpus"' EXIT
+trap 'rm -rf "$corpus"' EXIT
 # Every fixture and earlier fault must read, write and read back the same.
 mapfile -t known < <(find "$source/tests/platform/fixtures" "$source/fuzz/regressions" -type f | sort)
 if ! "$binary" -error_exitcode=1 -timeout=10 -rss_limit_mb=2048 "${known[@]}"; then

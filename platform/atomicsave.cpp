@@ -3,11 +3,14 @@
 #include "platform/winfs.h"
 
 #include <QBuffer>
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,6 +19,37 @@ namespace {
 
 qint64 failAfterBytes = -1;
 qint64 bytesWritten = 0;
+
+// Temporary files older than this process were left by a save that was killed: none of ours
+// is still writing them.
+const std::time_t processStart = std::time(nullptr);
+
+bool IsTemporarySuffix(const QString& name, qsizetype at)
+{
+    if (name.size() != at + 7 || name[at] != QLatin1Char('.'))
+        return false;
+    for (qsizetype i = at + 1; i < name.size(); ++i)
+        if (!name[i].isLetterOrNumber() || name[i].unicode() > 127)
+            return false;
+    return true;
+}
+
+// Removes the temporary files a killed save of `target` left beside it: its hidden new content
+// and the new name of its backup.
+void RemoveStaleTemporaries(const QString& target, const QString& backupPath)
+{
+    const QFileInfo info(target);
+    const QString hidden = QLatin1Char('.') + info.fileName();
+    const QString backup = backupPath.isEmpty() ? QString() : QFileInfo(backupPath).fileName();
+    QDir folder = info.absoluteDir();
+    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString name = entry.fileName();
+        const bool ours = (name.startsWith(hidden) && IsTemporarySuffix(name, hidden.size())) ||
+                          (!backup.isEmpty() && name.startsWith(backup) && IsTemporarySuffix(name, backup.size()));
+        if (ours && entry.lastModified().toSecsSinceEpoch() < processStart)
+            ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
+    }
+}
 
 QString WriteErrorText(const QString& path)
 {
@@ -70,8 +104,57 @@ void KeepBackup(const QByteArray& file, const QString& backupPath)
         }
         copy.close();
     }
-    if (!made || ::rename(temporary.constData(), backup.constData()) != 0)
+    if (!made || ::rename(temporary.constData(), backup.constData()) != 0) {
         ::unlink(temporary.constData());
+        return;
+    }
+    // A backup that already is the same file (a killed save left it so) makes the rename do
+    // nothing, and the new name would stay behind.
+    ::unlink(temporary.constData());
+}
+
+// The resolved file a save replaces (a link's target), or an empty name when none can be.
+QString SaveTarget(const QString& path)
+{
+    if (path.isEmpty())
+        return QString();
+    QFileInfo info(path);
+    // A link keeps pointing where it did: the file it names is the one replaced.
+    if (info.isSymLink())
+        info = QFileInfo(info.symLinkTarget());
+    if (info.isDir())
+        return QString();
+    return info.absoluteFilePath();
+}
+
+// Writes the new content of `target` to a hidden temporary file beside it, flushed to disk,
+// with the permissions of the file it will replace; `temporary` receives its name.
+bool WriteTemporaryBeside(const QString& target, const QByteArray& data, QByteArray& temporary)
+{
+    const QFileInfo info(target);
+    temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    // The new file gets the permissions of the one it replaces, or the usual ones.
+    struct stat old
+    {
+    };
+    mode_t mode;
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0) {
+        mode = old.st_mode & 07777;
+    } else {
+        const mode_t mask = ::umask(0);
+        ::umask(mask);
+        mode = 0666 & ~mask;
+    }
+    ::fchmod(fd, mode);
+    const bool written = WriteAll(fd, data.constData(), data.size()) && SyncToDisk(fd);
+    if (::close(fd) != 0 || !written) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
 }
 
 bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray& data, QString* error)
@@ -83,43 +166,21 @@ bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray&
     };
     if (path.isEmpty())
         return fail(QStringLiteral("Nome file vuoto"));
-    QFileInfo info(path);
-    // A link keeps pointing where it did: the file it names is the one replaced.
-    if (info.isSymLink())
-        info = QFileInfo(info.symLinkTarget());
-    if (info.isDir())
+    const QString target = SaveTarget(path);
+    if (target.isEmpty())
         return fail(QStringLiteral("Impossibile scrivere il file %1").arg(path));
-    const QString target = info.absoluteFilePath();
     const QByteArray targetName = QFile::encodeName(target);
-    QByteArray temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return fail(QStringLiteral("Impossibile scrivere il file %1").arg(path));
-    // The new file gets the permissions of the one it replaces, or the usual ones.
-    struct stat old
-    {
-    };
-    mode_t mode;
-    if (::stat(targetName.constData(), &old) == 0) {
-        mode = old.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode = 0666 & ~mask;
-    }
-    ::fchmod(fd, mode);
-    const bool written = WriteAll(fd, data.constData(), data.size()) && SyncToDisk(fd);
-    if (::close(fd) != 0 || !written) {
-        ::unlink(temporary.constData());
+    RemoveStaleTemporaries(target, backupPath);
+    QByteArray temporary;
+    if (!WriteTemporaryBeside(target, data, temporary))
         return fail(WriteErrorText(path));
-    }
     if (!backupPath.isEmpty() && QFileInfo(target).isFile())
         KeepBackup(targetName, backupPath);
     if (::rename(temporary.constData(), targetName.constData()) != 0) {
         ::unlink(temporary.constData());
         return fail(WriteErrorText(path));
     }
-    SyncFolder(info.absolutePath());
+    SyncFolder(QFileInfo(target).absolutePath());
     return true;
 }
 
@@ -177,4 +238,95 @@ bool SaveFileKeepingBackup(const QString& path, const QString& backupPath, const
 bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* error)
 {
     return SaveBytes(path, OldBackupPath(path), data, error);
+}
+
+bool IsSaveTemporaryName(const QString& fileName)
+{
+    // ".<name>.XXXXXX", the new content of a save, or "<name>.old.XXXXXX", the new name of a backup.
+    if (fileName.size() < 8 || !IsTemporarySuffix(fileName, fileName.size() - 7))
+        return false;
+    return fileName.startsWith(QLatin1Char('.')) || fileName.left(fileName.size() - 7).endsWith(QLatin1String(".old"));
+}
+
+bool CompleteFilesSavedTogether(const QString& manifestPath,
+                                const std::function<bool(const QString& target, QString& backupPath)>& accept)
+{
+    QFile manifest(manifestPath);
+    if (!manifest.exists())
+        return true;
+    if (!manifest.open(QIODevice::ReadOnly))
+        return false;
+    // A manifest is a few names; anything longer is none of ours.
+    const QByteArray content = manifest.read(65536);
+    manifest.close();
+    const QDir folder = QFileInfo(manifestPath).absoluteDir();
+    for (const QByteArray& line : content.split('\n')) {
+        const QString name = QFile::decodeName(line);
+        // Only hidden temporary names of this folder, for files the caller owns.
+        if (name.contains(QLatin1Char('/')) || !name.startsWith(QLatin1Char('.')) || !IsSaveTemporaryName(name))
+            continue;
+        const QString target = folder.filePath(name.mid(1, name.size() - 8));
+        QString backupPath;
+        if (!accept(target, backupPath))
+            continue;
+        const QByteArray temporary = QFile::encodeName(folder.filePath(name));
+        if (!QFileInfo::exists(folder.filePath(name)))
+            continue; // already in place
+        const QByteArray targetName = QFile::encodeName(target);
+        if (!backupPath.isEmpty() && QFileInfo(target).isFile())
+            KeepBackup(targetName, backupPath);
+        if (::rename(temporary.constData(), targetName.constData()) != 0)
+            return false;
+    }
+    SyncFolder(folder.absolutePath());
+    return QFile::remove(manifestPath);
+}
+
+bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files, QString* error)
+{
+    const auto accept = [&](const QString& target, QString& backupPath) {
+        for (const FileSavedTogether& file : files)
+            if (SaveTarget(file.Path) == target) {
+                backupPath = file.BackupPath;
+                return true;
+            }
+        return false;
+    };
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    // A change an earlier save committed and could not finish comes first.
+    if (!CompleteFilesSavedTogether(manifestPath, accept))
+        return fail(WriteErrorText(manifestPath));
+    std::vector<QByteArray> temporaries;
+    const auto removeTemporaries = [&] {
+        for (const QByteArray& name : temporaries)
+            ::unlink(name.constData());
+    };
+    QByteArray names;
+    for (const FileSavedTogether& file : files) {
+        const QString target = SaveTarget(file.Path);
+        if (target.isEmpty()) {
+            removeTemporaries();
+            return fail(QStringLiteral("Impossibile scrivere il file %1").arg(file.Path));
+        }
+        RemoveStaleTemporaries(target, file.BackupPath);
+        QByteArray temporary;
+        if (!WriteTemporaryBeside(target, file.Data, temporary)) {
+            removeTemporaries();
+            return fail(WriteErrorText(file.Path));
+        }
+        temporaries.push_back(temporary);
+        names += QFileInfo(QFile::decodeName(temporary)).fileName().toUtf8() + '\n';
+    }
+    // From the moment the manifest has its name the change is made.
+    if (!SaveBytes(manifestPath, QString(), names, error)) {
+        removeTemporaries();
+        return false;
+    }
+    if (!CompleteFilesSavedTogether(manifestPath, accept))
+        return fail(WriteErrorText(manifestPath));
+    return true;
 }

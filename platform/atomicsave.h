@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <vector>
 
 class QIODevice;
 
@@ -21,6 +22,27 @@ bool SaveFileKeepingBackup(const QString& path, const QString& backupPath, const
 
 // The same with the backup a data file keeps of its previous save (`OldBackupPath`).
 bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* error = nullptr);
+// Several files saved as one change. Each new content is first written beside its file under a
+// temporary name; then a small manifest naming them takes `manifestPath` in one rename, and from
+// that moment the change is made; then each file takes its new content (the old one kept under
+// BackupPath when given) and the manifest goes. Killed before the manifest, every file is old;
+// after it, CompleteFilesSavedTogether, which readers of the files call first, finishes the change.
+struct FileSavedTogether
+{
+    QString Path;
+    QString BackupPath; // empty: no backup
+    QByteArray Data;
+};
+bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
+                       QString* error = nullptr);
+// Finishes the change a manifest left holds, for the files `accept` owns (it gives their backup
+// path). True when there is nothing left to finish.
+bool CompleteFilesSavedTogether(const QString& manifestPath,
+                                const std::function<bool(const QString& target, QString& backupPath)>& accept);
+
+// Every save first removes what earlier saves of the same file left when they were killed (its
+// temporary files older than the running program). True for such a temporary file's name.
+bool IsSaveTemporaryName(const QString& fileName);
 
 // Test hook: from now on at most this many bytes are written in all (negative: no limit);
 // the write that would go past the limit writes what still fits and fails, as a full disk or

@@ -1592,20 +1592,36 @@ QVariantList RtfKeptGroups(const QTextDocument& document)
     return groups;
 }
 
-bool ReadRtfFile(const QString& path, QTextDocument& document, QString* error)
+bool ReadRtfFileBytes(const QString& path, QByteArray& bytes, QString* error)
 {
+    bytes.clear();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        document.clear();
         if (error)
             *error = QStringLiteral("Impossibile aprire il file %1").arg(path);
         return false;
     }
     if (file.size() > RtfMaxFileSize) {
-        document.clear();
         if (error)
             *error = QStringLiteral("Il file %1 è troppo grande").arg(path);
         return false;
     }
-    return ReadRtf(file.read(RtfMaxFileSize), document, error);
+    bytes = file.read(RtfMaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() != file.size() || bytes.size() > RtfMaxFileSize) {
+        bytes.clear();
+        if (error)
+            *error = QStringLiteral("Impossibile leggere tutto il file %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+bool ReadRtfFile(const QString& path, QTextDocument& document, QString* error)
+{
+    QByteArray bytes;
+    if (!ReadRtfFileBytes(path, bytes, error)) {
+        document.clear();
+        return false;
+    }
+    return ReadRtf(bytes, document, error);
 }

@@ -56,5 +56,8 @@ void TrackRtfKeptGroups(QTextDocument& document);
 QVariantList RtfKeptGroups(const QTextDocument& document);
 // The same from a file; false also when the file cannot be read or exceeds RtfMaxFileSize.
 bool ReadRtfFile(const QString& path, QTextDocument& document, QString* error = nullptr);
+// The whole content of a file of at most RtfMaxFileSize bytes; false, with `error` set, when it
+// cannot be opened, is larger, or cannot be read to its end: never a part taken for the whole.
+bool ReadRtfFileBytes(const QString& path, QByteArray& bytes, QString* error = nullptr);
 // True when the bytes start as an RTF file (leading blanks allowed).
 bool LooksLikeRtf(const QByteArray& bytes);

@@ -219,6 +219,16 @@ public:
             if (auto* editor = qobject_cast<QLineEdit*>(object))
                 return grid_->EditorKey(editor, static_cast<QKeyEvent*>(event));
         }
+        const bool middleRelease = event->type() == QEvent::MouseButtonRelease &&
+                                   static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        if ((event->type() == QEvent::ContextMenu || event->type() == QEvent::Drop || middleRelease) &&
+            grid_->mouseEditHook_ && qobject_cast<QLineEdit*>(object)) {
+            const QModelIndex cell = grid_->currentIndex();
+            if (!grid_->mouseEditHook_(cell.column(), cell.row())) {
+                event->accept();
+                return true;
+            }
+        }
         return QStyledItemDelegate::eventFilter(object, event);
     }
 

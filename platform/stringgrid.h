@@ -137,6 +137,10 @@ public:
     // handles it, with the cell already holding the editor's text. True consumes the key.
     using KeyHook = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
     void SetKeyHook(KeyHook hook) { keyHook_ = std::move(hook); }
+    // Asked before the open editor takes text from the mouse (its context menu, the middle
+    // button's paste, a drop), which no key hook sees; false refuses it.
+    using MouseEditHook = std::function<bool(int col, int row)>;
+    void SetMouseEditHook(MouseEditHook hook) { mouseEditHook_ = std::move(hook); }
     // Asked before another cell becomes current by the user; false keeps the current one.
     using SelectCellHook = std::function<bool(int col, int row)>;
     void SetSelectCellHook(SelectCellHook hook) { selectCellHook_ = std::move(hook); }
@@ -197,6 +201,7 @@ private:
     int dragCol_ = -1;
     int dragRow_ = -1;
     KeyHook keyHook_;
+    MouseEditHook mouseEditHook_;
     SelectCellHook selectCellHook_;
     DrawHook drawHook_;
     const QKeyEvent* lastHookedEvent_ = nullptr;

@@ -454,6 +454,7 @@ void TForm5::ShowArticle()
     FillCategoryCombos();
     ReloadUnits();
     Armed = false;
+    unsavedAfterFailure_ = false;
     ScrollBar1->setEnabled(false);
     Answered = false;
 
@@ -607,6 +608,7 @@ bool TForm5::SaveArticle()
         return false;
     const bool saved = SaveArticleKeepingIndex(CurrentArticleNode[CardSlot], CardSlot);
     ClosePriceListFiles();
+    unsavedAfterFailure_ = !saved;
     if (!saved)
         return false;
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
@@ -616,7 +618,7 @@ bool TForm5::SaveArticle()
 
 bool TForm5::Modified() const
 {
-    if (Memo1->document()->isModified() || Memo2->document()->isModified())
+    if (unsavedAfterFailure_ || Memo1->document()->isModified() || Memo2->document()->isModified())
         return true;
     for (QLineEdit* edit : {Edit1, Edit2, Edit3, Edit4, Edit5, Edit6})
         if (edit->isModified())
@@ -675,6 +677,7 @@ void TForm5::SavePressed()
         }
         PrepareNewArticle(KeepLastInsertedData);
         ShowArticle();
+        Armed = true; // the next article typed is protected as the first was
         return;
     case CardConfirm:
         CurrentArticleNode[CardSlot] = NthSelectedNode(ScrollBar1->value(), CardSlot);
@@ -737,8 +740,8 @@ bool TForm5::AskSaveChanges()
         return true;
     switch (AskQuestion(QString(), QStringLiteral("Salvare le modifiche"), false, true)) {
     case AnswerYes:
-        SaveArticle();
-        return true;
+        // A save that failed (and said so) keeps the card and what was typed on it.
+        return SaveArticle();
     case AnswerNo:
         return true;
     default:
@@ -864,6 +867,7 @@ void TForm5::DuplicateArticle()
     LoadCurrentArticle(CardSlot);
     PrepareNewArticle(true);
     ShowArticle();
+    Armed = true;
 }
 
 void TForm5::ClearData()
@@ -872,6 +876,7 @@ void TForm5::ClearData()
     ResetCurrentArticle(false);
     CurrentArticle.ItemNumber = number;
     ShowArticle();
+    Armed = true;
 }
 
 void TForm5::DeleteLoop()

@@ -145,6 +145,9 @@ private:
     void ReformatField(QLineEdit* edit, int code);
     int CategoryFieldNumber(const QComboBox* combo, bool& failed) const;
     void Finish();
+    // The card holds what a failed save could not write: the fields now equal the buffer they
+    // were read into, but closing must still ask.
+    bool unsavedAfterFailure_ = false;
     bool closing_ = false;
 };
 

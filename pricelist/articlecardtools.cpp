@@ -133,7 +133,7 @@ void MakeShortDescription(const QPlainTextEdit* fullMemo, QPlainTextEdit* shortM
     bool cut = false;
     const QStringList lines =
         ShortDescriptionLines(MemoTextLines(fullMemo), ShortDescHeadChars, ShortDescTailChars, cut);
-    shortMemo->setPlainText(lines.join(QLatin1Char('\n')));
+    ReplaceMemoText(shortMemo, lines.join(QLatin1Char('\n')));
     if (cut)
         JoinMemoLines(shortMemo);
 }
@@ -143,7 +143,7 @@ bool ReplaceInFullDescription(QPlainTextEdit* fullMemo, const QString& find, con
     QString text;
     if (ReplaceInDescriptionLines(MemoTextLines(fullMemo), find, replacement, text) == 0)
         return false;
-    fullMemo->setPlainText(text);
+    ReplaceMemoText(fullMemo, text);
     return true;
 }
 

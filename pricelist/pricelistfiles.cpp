@@ -461,8 +461,13 @@ bool RewriteIndexFile(int slot)
         return false;
     CloseIndexFile();
     // A change left in the journal reaches the article file before the index it would also
-    // have rewritten is replaced.
-    CompletePriceListJournal(slot);
+    // have rewritten is replaced; one that cannot be completed would later land in the new index.
+    if (!CompletePriceListJournal(slot)) {
+        ReportError(QStringLiteral("Indice non riscritto, resta quello precedente: la modifica in sospeso [%1] "
+                                   "non può essere completata")
+                        .arg(QDir::toNativeSeparators(JournalPath(slot))));
+        return false;
+    }
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     QByteArray data(ArticleIndexRecordOffsets::Size, '\0');
     for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
@@ -493,16 +498,24 @@ bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& a
     const QString path = JournalPath(slot);
     QString error;
     if (!SaveFileAtomically(path, journal, &error)) {
-        ReportError(error);
+        ReportError(QStringLiteral("Articolo non salvato: ") + error);
         return false;
     }
-    if (!ArticleFile.WriteRecord(articleRecNo, article) || !ArticleFile.Sync()) {
-        ReportIoError(ArticleFile);
-        return false;
-    }
-    if (!IndexFile.WriteRecord(indexRecNo, index) || !IndexFile.Sync()) {
-        ReportIoError(IndexFile);
-        return false;
+    // From here the change is kept: whatever the records below lack, the journal completes the
+    // next time the list's files are opened, and the user is told just that. The files are
+    // closed so that no other change is journalled before this one is completed.
+    for (PriceListRecordFile* file : {&ArticleFile, &IndexFile}) {
+        const bool isArticle = file == &ArticleFile;
+        if (!file->WriteRecord(isArticle ? articleRecNo : indexRecNo, isArticle ? article : index) ||
+            !file->Sync()) {
+            ReportError(QStringLiteral("La modifica dell'articolo è conservata nel file [%1] e sarà completata alla "
+                                       "prossima apertura della lista: la scrittura nel file [%2] non è riuscita (%3)")
+                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(file->Path()),
+                                 file->ErrorText()));
+            ArticleFile.Close();
+            IndexFile.Close();
+            return false;
+        }
     }
     QFile::remove(path);
     return true;
@@ -533,6 +546,25 @@ bool CompletePriceListJournal(int slot)
     if (!QFileInfo(articles.fileName()).isFile() || !QFileInfo(index.fileName()).isFile()) {
         // The list it belonged to is gone.
         QFile::remove(path);
+        return true;
+    }
+    // A change of ours rewrites a record or adds one at the end of files that were already
+    // that long when it was journalled; a record beyond them (a journal received with the list,
+    // or not the list's own) would grow the files by its distance and is never replayed.
+    const auto within = [](int number, const QFile& file, int recordSize) {
+        return number > 0 && number <= QFileInfo(file.fileName()).size() / recordSize;
+    };
+    if (!within(articleRecNo, articles, TArticleRecord::Size) ||
+        !within(indexRecNo, index, ArticleIndexRecordOffsets::Size)) {
+        const QString aside = path + QStringLiteral(".rifiutato");
+        QFile::remove(aside);
+        const bool setAside = QFile::rename(path, aside);
+        ReportError(QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: indica articoli fuori dai "
+                                   "suoi file. La lista resta com'era; il file [%2] %3")
+                        .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath()),
+                             QDir::toNativeSeparators(path),
+                             setAside ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
+                                      : QStringLiteral("non può essere messo da parte")));
         return true;
     }
     if (!articles.open(QIODevice::ReadWrite) || !index.open(QIODevice::ReadWrite))

@@ -178,7 +178,8 @@ bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node);
 // An article record and its index record as one change: the pair goes to the list's journal
 // (<base>.j7p) first, then into place; a change cut short by a failure or a kill is completed
 // from the journal the next time the list is opened or loaded. The article and index files
-// must be open.
+// must be open. A failure after the journal is in place is told as a change kept for the next
+// opening (the two files are closed until then), not as one lost.
 bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& article, int indexRecNo,
                                  const QByteArray& index);
 // Completes a change left in the slot's journal; false when it is there and could not be

@@ -81,8 +81,9 @@ void LoadParametriArch(bool withNotes, int slot, QStringList* notes)
 {
     PriceListParamsFile params;
     if (!ReadPriceListParamsFile(PriceListFileName(QStringLiteral("d7t"), slot), params)) {
-        // The price parameters stay those of the list read before.
-        LoadSystemSettings();
+        // The price parameters stay those of the list read before. The program's settings are
+        // not read again from their file: choices made in this session and not yet saved
+        // (rounding, code printing, a document's codes) would silently go back.
         return;
     }
     for (int i = 0; i < 3; ++i) {

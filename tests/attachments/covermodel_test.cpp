@@ -247,6 +247,38 @@ TEST_F(CoverModelTest, BlankShapeNotesAreNamedByDirection)
     }
 }
 
+TEST_F(CoverModelTest, FontSizesAndShapeKindsKeepTheBoundsTheDrawingApplies)
+{
+    const struct
+    {
+        qint32 written, size, delta, kind;
+    } cases[] = {
+        {12, 12, 12, 0},
+        {999, 999, 999, 0},
+        {2147483647, 999, 999, 0},
+        {-2147483647, 1, -999, 0},
+        {0, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        TCoverModel source;
+        source.HeaderItems[0].Size1 = c.written;
+        source.Constants[3].Size2 = c.written;
+        source.FontSizeDelta = c.written;
+        source.Shapes[5] = {c.written, 0, 0, 1, 10, 20, 10, 20};
+        LoadCoverModel(WriteLines(CoverModelLines(source)));
+        EXPECT_EQ(CoverModel.HeaderItems[0].Size1, c.size) << c.written;
+        EXPECT_EQ(CoverModel.Constants[3].Size2, c.size) << c.written;
+        EXPECT_EQ(CoverModel.FontSizeDelta, c.delta) << c.written;
+        EXPECT_EQ(CoverModel.Shapes[5].Kind, c.kind) << c.written;
+    }
+    for (qint32 kind = 1; kind <= 6; ++kind) {
+        TCoverModel source;
+        source.Shapes[5] = {kind, 0, 0, 1, 10, 20, 10, 20};
+        LoadCoverModel(WriteLines(CoverModelLines(source)));
+        EXPECT_EQ(CoverModel.Shapes[5].Kind, kind);
+    }
+}
+
 TEST_F(CoverModelTest, FailedSaveKeepsTheOldFile)
 {
     CoverModel.SheetWidth = 210;

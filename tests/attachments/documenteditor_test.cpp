@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QDoubleSpinBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -152,6 +153,28 @@ TEST_F(DocumentEditorTest, UnsavedChangesAreOfferedForSaving)
     EXPECT_EQ(ReadText(path), "testo nuovo");
 }
 
+TEST_F(DocumentEditorTest, AFileTooLargeToReadWholeIsRefusedAndNeverSavedCut)
+{
+    const QString small = programFolder.WriteFile("piccolo.cap", "{\\rtf1 piccolo}");
+    // Sparse: past the reader's bound without taking the disk.
+    const QString large = programFolder.WriteFile("grande.cap", "{\\rtf1 grande}");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.resize(RtfMaxFileSize + 1));
+    }
+    RunEditor(small, 1, [&](TEditorMainForm* form) {
+        DialogHook::ClearMessages();
+        EXPECT_FALSE(form->LoadEditorDocument(large));
+        EXPECT_EQ(DialogHook::MessageTexts().filter("troppo grande").size(), 1);
+        // The editor keeps the document it had, under its own name.
+        EXPECT_EQ(form->DocumentName(), small);
+        EXPECT_EQ(form->Editor->toPlainText(), "piccolo");
+        form->Action("FileSave")->trigger();
+    });
+    EXPECT_EQ(QFileInfo(large).size(), RtfMaxFileSize + 1);
+    EXPECT_EQ(ReadText(small), "piccolo");
+}
+
 TEST_F(DocumentEditorTest, TemplateExtensionsAskBeforeWriting)
 {
     RunEditor(QString(), 1, [&](TEditorMainForm* form) {
@@ -242,8 +265,12 @@ TEST_F(DocumentEditorTest, LinksOpenOnlyAfterConfirmationAndNeverRunPrograms)
         program.setPermissions(program.permissions() | QFile::ExeOwner);
         form->OpenLink(QUrl::fromLocalFile(program.fileName()).toString());
         form->OpenLink("javascript:alert(1)");
+        // Launchers and scripts are refused without their execute bit, and without a question.
+        form->OpenLink(QUrl::fromLocalFile(programFolder.WriteFile("avvia.desktop", "[Desktop Entry]\n")).toString());
+        form->OpenLink(QUrl::fromLocalFile(programFolder.WriteFile("macro.vbs", "MsgBox 1")).toString());
         EXPECT_EQ(Opened().size(), 1);
-        EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 2);
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 4);
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Aprire il file").size(), 1);
     });
 }
 

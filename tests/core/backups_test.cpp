@@ -80,6 +80,9 @@ TEST_F(BackupTest, FlatCopyOfTheEligibleFilesWithMarkerWrittenLast)
     programFolder.WriteFile(QStringLiteral("elenco.k7y"), "k7y");
     programFolder.WriteFile(QStringLiteral("LEGGIMI"), "none");
     programFolder.WriteFile(QStringLiteral("Lavori/casa.c6d"), "sub");
+    // What killed saves left: the new content of a file and the new name of its backup.
+    programFolder.WriteFile(QStringLiteral(".elenco.k7y.a1B2c3"), "tmp");
+    programFolder.WriteFile(QStringLiteral("elencok7y.old.Zz9y8X"), "tmp");
 
     const BackupRunResult result = RunPeriodicBackup();
     EXPECT_EQ(result.folder, 1);

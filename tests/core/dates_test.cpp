@@ -2,6 +2,8 @@
 
 #include "platform/dialoghook.h"
 
+#include <QDate>
+#include <QLocale>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -92,8 +94,33 @@ TEST_F(DatesTest, YearFirstSystemsReadAndWriteInTheirOrder)
     EXPECT_EQ(y, 2013);
     EXPECT_EQ(FormatDate(15, 3, 2013),
               QLocale(QLocale::Swedish, QLocale::Sweden).toString(QDate(2013, 3, 15), QLocale::ShortFormat));
-    // A date outside the calendar cannot go through the system format: it is written as numbers.
     EXPECT_EQ(FormatDate(45, 13, 2013), QStringLiteral("2013") + DateSeparator() + "13" + DateSeparator() + "45");
+}
+
+TEST_F(DatesTest, EveryDateTheProgramWritesItReadsBackUnderAnyLocale)
+{
+    const QLocale locales[] = {QLocale::c(), QLocale(QLocale::English, QLocale::UnitedStates),
+                               QLocale(QLocale::Swedish, QLocale::Sweden), QLocale(QLocale::Italian, QLocale::Italy)};
+    const struct
+    {
+        int day, month, year;
+    } dates[] = {{1, 2, 2024}, {31, 12, 1999}, {29, 2, 2000}, {15, 3, 2013}, {9, 11, 2030}};
+    for (const QLocale& locale : locales) {
+        SCOPED_TRACE(locale.name().toStdString());
+        SetDateLocale(locale);
+        // Before the order is detected (no locale set up yet) and after.
+        for (const bool detected : {false, true}) {
+            DayMonthYearOrder = false;
+            if (detected)
+                DetectDateOrder();
+            for (const auto& date : dates) {
+                const QString text = FormatDate(date.day, date.month, date.year);
+                int d = 0, m = 0, y = 0;
+                ASSERT_TRUE(ParseDate(text, d, m, y)) << text.toStdString();
+                EXPECT_EQ(QDate(y, m, d), QDate(date.year, date.month, date.day)) << text.toStdString();
+            }
+        }
+    }
 }
 
 TEST_F(DatesTest, FormatDateWritesTwoDigitDayAndMonth)

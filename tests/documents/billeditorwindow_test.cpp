@@ -57,7 +57,6 @@ protected:
         PriceColumnIndex = 0;
         AlwaysShowSearchedItem = false;
         SetAtomicSaveFailureAfterBytes(-1);
-        // Opening a list without parameters reads the system settings again.
         ASSERT_TRUE(SaveSystemSettings());
         CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
         PriceListBaseName[0] = CurrentBillPath;
@@ -750,18 +749,54 @@ TEST_F(BillEditorCommandsTest, ArchivingSavesUnderTheNewNameAndClosesTheWindow)
     ASSERT_NE(BillLines.Head, nullptr);
     EXPECT_EQ(GetLineComment(*BillLines.Head), "archiviato");
 
-    // A cancelled dialog closes the window too, without the question and without the change.
+    // A cancelled dialog leaves the editor as it was, the change still there to be saved.
     Show([](TForm11* form) {
-        Type(form, 3, 1, QStringLiteral("perso"));
+        Type(form, 3, 1, QStringLiteral("tenuto"));
         DialogHook::ClearMessages();
         DialogHook::QueueFileName(QString());
         form->ArchiveBill();
-        EXPECT_FALSE(form->isVisible());
-        for (const auto& message : DialogHook::Messages())
-            EXPECT_NE(message.kind, "question");
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_EQ(Cell(form, 3, 1), "tenuto");
+        form->SaveBillOrAsk();
     });
     LoadBillLines(false);
-    EXPECT_EQ(GetLineComment(*BillLines.Head), "archiviato");
+    EXPECT_EQ(GetLineComment(*BillLines.Head), "tenuto");
+}
+
+TEST_F(BillEditorCommandsTest, AFailedSaveUnderANewNameKeepsTheOldName)
+{
+    const QString bill = CurrentBillPath;
+    const QString target = programFolder.FilePath(QStringLiteral("nuovo"));
+    const std::vector<std::pair<const char*, std::function<void(TForm11*)>>> commands = {
+        {"save as", [](TForm11* form) { form->SaveAsCommand(); }},
+        {"archive", [](TForm11* form) { form->ArchiveBill(); }},
+    };
+    for (const auto& [name, command] : commands) {
+        SCOPED_TRACE(name);
+        // With the own list the copy fails; without it the lines do.
+        for (const bool ownList : {true, false}) {
+            PriceListBaseName[0] = ownList ? bill : programFolder.FilePath(QStringLiteral("assente"));
+            Show([&](TForm11* form) {
+                const QString list = BillPriceListPath;
+                Type(form, 3, 1, QStringLiteral("da salvare"));
+                DialogHook::ClearMessages();
+                DialogHook::QueueFileName(target + ".c6d");
+                SetAtomicSaveFailureAfterBytes(10);
+                command(form);
+                SetAtomicSaveFailureAfterBytes(-1);
+                EXPECT_FALSE(Errors().isEmpty());
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_TRUE(form->BillEditorModified());
+                EXPECT_FALSE(form->windowTitle().contains("nuovo"));
+                EXPECT_EQ(CurrentBillPath, bill);
+                EXPECT_EQ(BillPriceListPath, list);
+            });
+            EXPECT_FALSE(QFile::exists(target + ".c6d"));
+            EXPECT_FALSE(QFile::exists(target + ".e7p"));
+        }
+    }
+    PriceListBaseName[0] = bill;
 }
 
 TEST_F(BillEditorCommandsTest, CommandsOpenTheirWindows)

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/valuetablewindow.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
@@ -18,10 +19,15 @@
 #include "pricelist/pricelistfixture.h"
 #include "support/dialogs.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
+#include <QDropEvent>
 #include <QFile>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -251,6 +257,8 @@ TEST_F(BookEditorWindowTest, DatedLinesLockedRowsEconomyRowsAndASaveUnderAnother
         form->SaveAsCommand();
         EXPECT_EQ(CurrentBookPath, programFolder.FilePath("archivio/nuovo"));
         EXPECT_FALSE(form->BookEditorModified());
+        // Articles taken from now on go into the copy's own list, not the old book's.
+        EXPECT_EQ(PriceListBaseName[0], programFolder.FilePath("archivio/nuovo"));
     });
     const QString folder = programFolder.FilePath("archivio/");
     for (const char* name : {"nuovo.L6d", "nuovo.L6t", "nuovo1032024.L6e"})
@@ -286,6 +294,14 @@ TEST_F(BookEditorWindowTest, ArchivingTakesTheCompanionsAlongAndAFailedCopyKeeps
         EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Copia di copia.k7y non riuscita"))
             << DialogHook::MessageTexts().join('|').toStdString();
         EXPECT_TRUE(QDir(programFolder.FilePath("archivio")).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+        // Cancelled, the editor stays as it was.
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(QString());
+        form->ArchiveBook();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->BookEditorModified());
+        EXPECT_EQ(Cell(form, 2, 1), "A.01");
 
         DialogHook::QueueFileName(target + ".L6d");
         form->ArchiveBook();
@@ -342,6 +358,79 @@ TEST_F(BookEditorWindowTest, TheAnswersOfTheRegisterLockLastUntilTheBookIsLoaded
         form->StringGrid1->SetCurrentCell(4, 1);
         QTest::keyClick(form->StringGrid1, Qt::Key_1);
         EXPECT_EQ(Questions(LockQuestion), 4);
+    });
+}
+
+TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
+{
+    MeasurementLineList lines;
+    for (int i = 0; i < 2; ++i) {
+        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+        line.ItemNumber = 1;
+        line.ItemCode = QStringLiteral("A.01");
+        line.Parts = 1;
+        SetLineNumberFormula(line, QStringLiteral("1"));
+        line.UnitPrice = 10;
+        line.RegisterRow = i == 0 ? 1 : 0;
+    }
+    ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", lines.Head, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    FreeLineList(lines.Head, lines.Tail);
+    Show([](TForm25* form) {
+        StringGrid* grid = form->StringGrid1;
+        Type(form, 3, 2, QStringLiteral("fondazioni"));
+        DialogHook::QueueAnswer(AnswerYes);
+        form->MakeCommentTable();
+        const QString printed = Cell(form, 3, 1);
+        // The comment table and a double press on the comment offer "fondazioni" for row 1.
+        const std::vector<std::pair<const char*, std::function<void()>>> pickers = {
+            {"menu", [form] { form->CommentTable(); }},
+            {"double press", [grid] { emit grid->cellDoublePressed(3, 1); }},
+        };
+        for (const auto& [name, pick] : pickers) {
+            SCOPED_TRACE(name);
+            DialogHook::ClearMessages();
+            grid->SetCurrentCell(3, 1);
+            DialogHook::QueueModalAction([](QDialog* table) {
+                auto* tableForm = qobject_cast<TFormTabell*>(table);
+                ASSERT_NE(tableForm, nullptr);
+                tableForm->StringGrid1->SetCurrentCell(0, 1);
+                tableForm->BitBtnOK->click();
+            });
+            DialogHook::QueueAnswer(AnswerNo);
+            pick();
+            EXPECT_EQ(Questions(LockQuestion), 1);
+            EXPECT_EQ(Cell(form, 3, 1), printed);
+        }
+
+        // The open editor's context menu, middle button and drops ask as keys do.
+        grid->SetCurrentCell(4, 1);
+        const QString parts = Cell(form, 4, 1);
+        grid->SetEditorMode(true);
+        QLineEdit* editor = grid->InplaceEditor();
+        ASSERT_NE(editor, nullptr);
+        DialogHook::ClearMessages();
+        DialogHook::QueueAnswer(AnswerNo);
+        QContextMenuEvent menu(QContextMenuEvent::Mouse, QPoint(2, 2), editor->mapToGlobal(QPoint(2, 2)));
+        EXPECT_TRUE(QApplication::sendEvent(editor, &menu)); // refused: no menu opens
+        DialogHook::QueueAnswer(AnswerNo);
+        QTest::mouseClick(editor, Qt::MiddleButton);
+        EXPECT_EQ(Questions(LockQuestion), 2);
+        QMimeData text;
+        text.setText(QStringLiteral("99"));
+        const auto drop = [&] {
+            QDragEnterEvent enter(editor->rect().center(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor, &enter);
+            QDropEvent event(QPointF(editor->rect().center()), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(editor, &event);
+        };
+        DialogHook::QueueAnswer(AnswerNo);
+        drop();
+        EXPECT_EQ(Questions(LockQuestion), 3);
+        EXPECT_EQ(Cell(form, 4, 1), parts);
+        DialogHook::QueueAnswer(AnswerYes);
+        drop();
+        EXPECT_TRUE(Cell(form, 4, 1).contains("99"));
+        DialogHook::QueueAnswer(AnswerNo);
     });
 }
 

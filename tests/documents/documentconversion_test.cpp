@@ -6,8 +6,10 @@
 #include "documents/documentconversionwindow.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistfixture.h"
+#include "support/dialogs.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -335,6 +337,37 @@ TEST_F(DocumentConversionTest, RefreshWindowChoicesAndItsListOption)
         form->reject();
     });
     ShowUpdateFromPriceListDialog(true, 0);
+}
+
+TEST_F(DocumentConversionTest, RefreshNeedsAnOpenDocumentAndSaysWhenItsSaveFailed)
+{
+    // No bill open: the refresh asks for one first and, cancelled, shows nothing.
+    DialogHook::QueueFileName(QString());
+    ShowUpdateFromPriceListDialog(true, 1);
+    EXPECT_FALSE(DialogHook::MessageTexts().contains("Aggiornamento terminato"));
+    EXPECT_TRUE(ModalWindowsShown().isEmpty());
+
+    const QString bill = Path(QStringLiteral("lavori/argine"));
+    WriteDocument(bill + QStringLiteral(".c6d"), 0);
+    Article(1, 1, QStringLiteral("A.01"), {20, 21, 22}, 0, 0, 0);
+    CurrentBillPath = bill;
+    PriceListBaseName[0] = bill;
+    DialogHook::ClearMessages();
+    bool stayed = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm39*>(dialog);
+        ASSERT_NE(form, nullptr);
+        form->CheckBox3->setChecked(true);
+        SetAtomicSaveFailureAfterBytes(10);
+        form->BitBtn1->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+        stayed = form->isVisible();
+        form->reject();
+    });
+    ShowUpdateFromPriceListDialog(true, 1);
+    EXPECT_TRUE(stayed);
+    EXPECT_FALSE(MessagesShown(QStringLiteral("error")).isEmpty());
+    EXPECT_FALSE(DialogHook::MessageTexts().contains("Aggiornamento terminato"));
 }
 
 } // namespace

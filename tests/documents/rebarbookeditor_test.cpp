@@ -6,13 +6,16 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/useraccess.h"
 #include "documents/rebarbookgrid.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
+#include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
@@ -276,6 +279,55 @@ TEST_F(RebarBookEditorTest, ACustomDiameterTableSurvivesTheRebuildOfAnEmptyBook)
         TypeInCell(form->StringGrid1, 4, 1, QStringLiteral("2"));
         EXPECT_EQ(form->StringGrid1->Cells(9, 1), "30,800");
         DialogHook::QueueAnswer(AnswerNo);
+        form->reject();
+    });
+    ShowRebarBookEditor();
+}
+
+TEST_F(RebarBookEditorTest, ARebuildWhoseScratchBookCannotBeWrittenKeepsTheRows)
+{
+    RebarLineList lines;
+    Add(lines, QStringLiteral("Trave"), 12, 1, 3, 2);
+    Add(lines, QStringLiteral("Pilastro"), 16, 1, 2, 4);
+    WriteBook(QStringLiteral("ferri"), lines);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        TypeInCell(form->StringGrid1, 1, 3, QStringLiteral("Plinto"));
+        TypeInCell(form->StringGrid1, 2, 3, QStringLiteral("8"));
+        TypeInCell(form->StringGrid1, 4, 3, QStringLiteral("5"));
+        DialogHook::ClearMessages();
+        SetAtomicSaveFailureAfterBytes(10);
+        form->RebuildThroughScratch(true, 0);
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_FALSE(MessagesShown(QStringLiteral("error")).isEmpty());
+        EXPECT_EQ(form->StringGrid1->Cells(1, 1), "Trave");
+        EXPECT_EQ(form->StringGrid1->Cells(1, 3), "Plinto");
+        EXPECT_TRUE(form->Modified());
+        form->Salva1->trigger();
+        EXPECT_FALSE(form->Modified());
+        form->reject();
+    });
+    ShowRebarBookEditor();
+    LoadRebarBook();
+    EXPECT_EQ(Texts(RebarLines), (QStringList{"Trave", "Pilastro", "Plinto"}));
+    EXPECT_FALSE(QFileInfo::exists(ProgramFilePath(QStringLiteral("Lfer_tmp.LdF"))));
+}
+
+TEST_F(RebarBookEditorTest, ProgramWideRoundingOptionsNeedTheUtilitiesRight)
+{
+    UseLocalRounding = false;
+    UserAccounts.AccessControlOn = true;
+    UserAccounts.Slots[1].UserName = QStringLiteral("MARIO");
+    UserAccounts.Slots[1].Rights = QStringLiteral("LLLLLN");
+    CurrentUserName = QStringLiteral("MARIO");
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        DialogHook::ClearMessages();
+        form->Opzioni1->trigger();
+        EXPECT_TRUE(ModalWindowsShown().isEmpty());
+        ASSERT_EQ(MessagesShown(QStringLiteral("notice")).size(), 1);
+        EXPECT_TRUE(MessagesShown(QStringLiteral("notice"))[0].startsWith("Utente non autorizzato"));
+        EXPECT_FALSE(QFileInfo::exists(ProgramFilePath(QStringLiteral("vemopsys.dat"))));
         form->reject();
     });
     ShowRebarBookEditor();

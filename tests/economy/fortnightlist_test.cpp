@@ -13,10 +13,12 @@
 #include "platform/textfile.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/savecuts.h"
 #include "support/qtprint.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -251,6 +253,65 @@ TEST_F(FortnightListTest, StaffFileReadsPairsAndSavesNamedRows)
     // Importing a book's own file doubles every name.
     ReadStaffFile(StaffList, programFolder.FilePath("Ponte.TbP"), LastNamedStaffRow(StaffList) + 1);
     EXPECT_EQ(LastNamedStaffRow(StaffList), 6);
+}
+
+TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNew)
+{
+    CurrentFortnight = {1, 2014, true};
+    const QString list = programFolder.FilePath("Ponte1012014.L6e");
+    const QString staff = programFolder.FilePath("Ponte.TbP");
+    const auto setVersion = [](int v) {
+        FortnightDayOrders = FortnightList();
+        FortnightDayOrders.DayOrders[0] = {"VersioneBuonoLav60", v ? "2" : "1"};
+        StaffList = GridData(2, 13);
+        SetStaffListHeadings(StaffList);
+        StaffList.SetRowCount(3001);
+        for (int r = 1; r <= 3000; ++r) {
+            StaffList.SetCells(0, r, "1");
+            StaffList.SetCells(1, r, QStringLiteral("%1 %2").arg(v ? "Bianchi" : "Rossi").arg(r));
+        }
+    };
+    QByteArray lists[2];
+    QByteArray staffs[2];
+    for (int v : {1, 0}) {
+        setVersion(v);
+        ASSERT_TRUE(SaveFortnightList());
+        lists[v] = ReadWholeFile(list);
+        staffs[v] = ReadWholeFile(staff);
+    }
+    ASSERT_NE(lists[0], lists[1]);
+    KillSavingChildAtVariedMoments(
+        60, [] {},
+        [&](int i) {
+            setVersion(i % 2 ? 0 : 1);
+            SaveFortnightList();
+        },
+        [&](int kill) {
+            LoadStaffList(); // a reader finishes a committed save first
+            const QByteArray listNow = ReadWholeFile(list);
+            const QByteArray staffNow = ReadWholeFile(staff);
+            ASSERT_TRUE((listNow == lists[0] && staffNow == staffs[0]) || (listNow == lists[1] && staffNow == staffs[1]))
+                << "kill " << kill << ": list " << (listNow == lists[0] ? "old" : listNow == lists[1] ? "new" : "cut")
+                << ", staff " << (staffNow == staffs[0] ? "old" : staffNow == staffs[1] ? "new" : "cut");
+        });
+
+    // A later run of the program removes what the killed saves left with its first save.
+    QDir folder(programFolder.Path());
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (IsSaveTemporaryName(name)) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QFileInfo(file).lastModified().addSecs(-3600), QFileDevice::FileModificationTime);
+        }
+    setVersion(0);
+    ASSERT_TRUE(SaveFortnightList());
+    QStringList left;
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
+        if (IsSaveTemporaryName(name) || name.endsWith(".conferma"))
+            left << name;
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    EXPECT_EQ(ReadWholeFile(list), lists[0]);
+    EXPECT_EQ(ReadWholeFile(staff), staffs[0]);
 }
 
 } // namespace

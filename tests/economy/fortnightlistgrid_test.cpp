@@ -142,4 +142,15 @@ TEST_F(FortnightListGridTest, EmptyFortnightAndBadLabourRow)
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Art. (7) errato"));
 }
 
+TEST_F(FortnightListGridTest, HugeRowCountsOfADayOrderDoNotSizeTheList)
+{
+    FortnightList list;
+    list.DayOrders[0] = Day(1, WeekdayKind, {{"1", "Rossi", "2"}});
+    list.DayOrders[0][1] = "50000000"; // material rows
+    list.DayOrders[0][3] = "50000000"; // worker rows
+    FortnightListView view;
+    BuildFortnightListGrid(view, list, {1, 2014, true}, false);
+    EXPECT_LE(view.Table.RowCount(), 10 + 3 * list.DayOrders[0].size());
+}
+
 } // namespace

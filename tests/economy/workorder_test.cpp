@@ -304,6 +304,32 @@ TEST_F(WorkOrderTest, ShortTextLeavesTheRestEmptyAndBadNumbersReportOnce)
     EXPECT_EQ(DialogHook::MessageTexts(), QStringList({"Errore: Dati numerici errati"}));
 }
 
+TEST_F(WorkOrderTest, CountsReadFromTheTextNeverSizeATableBeyondItsLines)
+{
+    // The six counts in their order: material rows and columns, worker rows and columns,
+    // labour rows and columns; each case makes one of them huge.
+    for (int which = 0; which < 6; ++which) {
+        SCOPED_TRACE(which);
+        QStringList lines = {"VersioneBuonoLav60", "1", "8", "1", "7", "6", "8"};
+        lines[1 + which] = "50000000";
+        lines << "##FineListaBuoLav##"
+              << "M1"
+              << "Sabbia"
+              << "##FineListaBuoLav##"
+              << "##FineListaBuoLav##";
+        WorkOrder order;
+        ParseWorkOrder(order, lines);
+        const int bound = int(lines.size()) + 52;
+        for (const GridData* table : {&order.Materials, &order.Workers, &order.Labour[0], &order.Labour[2]}) {
+            EXPECT_LE(table->RowCount(), bound);
+            EXPECT_LE(table->ColCount(), bound);
+        }
+        const WorkOrderCounts counts = ParseWorkOrderCounts(lines);
+        EXPECT_LE(counts.MaterialRows, lines.size());
+        EXPECT_LE(counts.WorkerRows, lines.size());
+    }
+}
+
 TEST_F(WorkOrderTest, OvertimeRowsBelowTheOrdinaryTableAreNotStored)
 {
     WorkOrder order;

@@ -21,6 +21,25 @@ QStringList AllEntries(const QString& folder)
 
 } // namespace
 
+namespace {
+
+// Dates a file an hour back, as if an earlier run of the program had left it.
+void AgeFile(const QString& path)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QFileInfo(path).lastModified().addSecs(-3600), QFileDevice::FileModificationTime));
+}
+
+void AgeSaveTemporaries(const QString& folder)
+{
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (IsSaveTemporaryName(name))
+            AgeFile(QDir(folder).filePath(name));
+}
+
+} // namespace
+
 TEST(SaveKeepingOld, TheBackupIsTheOldFileAndTheNameIsNeverMissing)
 {
     QTemporaryDir dir;
@@ -107,6 +126,34 @@ TEST(SaveKeepingOld, AChildKilledWhileSavingLeavesOneWholeVersion)
             const QByteArray old = ReadWholeFile(backup);
             EXPECT_TRUE(!QFileInfo::exists(backup) || old == a || old == b) << "kill " << kill;
         });
+    // A later run of the program: what the killed saves left is older than it, and its first
+    // save of the file removes it.
+    AgeSaveTemporaries(dir.path());
+    ASSERT_TRUE(SaveFileKeepingOld(path, a));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              (QStringList{"computo.c6d", "computoc6d.old"}));
+}
+
+TEST(SaveKeepingOld, OnlyStaleTemporariesOfTheSameFileAreRemoved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("computo.c6d");
+    const QStringList kept = {".computo.c6d.Young1", ".altro.c6d.aB3dE5", "altroc6d.old.aB3dE5", ".computo.c6d.toolong7",
+                              "computo.c6d.aB3dE5"};
+    for (const QString& name : kept + QStringList{".computo.c6d.aB3dE5", "computoc6d.old.Qw12Er"})
+        ASSERT_TRUE(WriteWholeFile(dir.filePath(name), "x"));
+    for (const QString& name : {".computo.c6d.aB3dE5", "computoc6d.old.Qw12Er", ".altro.c6d.aB3dE5",
+                                "altroc6d.old.aB3dE5", ".computo.c6d.toolong7", "computo.c6d.aB3dE5"})
+        AgeFile(dir.filePath(name));
+    ASSERT_TRUE(SaveFileKeepingOld(path, "nuovo"));
+    for (const QString& name : kept)
+        EXPECT_TRUE(QFileInfo::exists(dir.filePath(name))) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(".computo.c6d.aB3dE5")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("computoc6d.old.Qw12Er")));
+    EXPECT_TRUE(IsSaveTemporaryName(".computo.c6d.aB3dE5"));
+    EXPECT_TRUE(IsSaveTemporaryName("computoc6d.old.Qw12Er"));
+    EXPECT_FALSE(IsSaveTemporaryName("computo.c6d.aB3dE5"));
+    EXPECT_FALSE(IsSaveTemporaryName("relazione.backup"));
 }
 
 TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)

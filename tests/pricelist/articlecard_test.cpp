@@ -1,6 +1,8 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/textwindows.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
@@ -67,6 +69,8 @@ protected:
         PickerSinglePick = false;
         SharedSearchSettings = {};
         CardFinalLine.clear();
+        FindText.clear();
+        ReplaceText.clear();
     }
     void TearDown() override
     {
@@ -387,6 +391,106 @@ TEST_F(ArticleCardTest, FailedSaveKeepsIndexAndTypedArticle)
     ASSERT_TRUE(FindArticle("B.09", 0, FindByCode, 1));
     LoadCurrentArticle(1);
     EXPECT_TRUE(DescriptionText(CurrentArticle.FullHead).contains("tramezzi"));
+}
+
+TEST_F(ArticleCardTest, DescriptionToolsLeaveTheCardModifiedSoClosingAsks)
+{
+    AddArticle(1, 1, "A.01", {"Scavo di sbancamento", "in terreno sciolto"}, {"Scavo"});
+    OpenPriceList(Base("Prezzi"), 1);
+    const std::vector<std::pair<const char*, std::function<void(TForm5*)>>> tools = {
+        {"Allinea", [](TForm5* card) { card->ToolAllineaIntera->click(); }},
+        {"Crea descrizione ridotta", [](TForm5* card) { card->ToolRidotta->click(); }},
+        {"Sostituisci",
+         [](TForm5* card) {
+             DialogHook::QueueModalAction([](QDialog* ask) {
+                 ask->findChild<QLineEdit*>("LabeledEdit1")->setText("sciolto");
+                 ask->findChild<QLineEdit*>("LabeledEdit2")->setText("compatto");
+                 ask->accept();
+             });
+             card->ToolSostituisci->click();
+         }},
+    };
+    for (const auto& [name, tool] : tools) {
+        SCOPED_TRACE(name);
+        SelectOnly({"A.01"});
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* card = static_cast<TForm5*>(dialog);
+            const QString full = card->Memo2->toPlainText();
+            const QString brief = card->Memo1->toPlainText();
+            tool(card);
+            EXPECT_TRUE(card->Memo2->toPlainText() != full || card->Memo1->toPlainText() != brief);
+            DialogHook::QueueAnswer(AnswerNo);
+            card->BitBtnFine->click();
+        });
+        ModifyArticle(1);
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 1);
+    }
+}
+
+TEST_F(ArticleCardTest, ASaveAnsweredYesThatFailsKeepsTheCardOpen)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    SelectOnly({"A.01"});
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        card->Edit3->setText("99,00");
+        SetAtomicSaveFailureAfterBytes(0);
+        DialogHook::QueueAnswer(AnswerYes);
+        card->BitBtnFine->click();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_TRUE(card->isVisible());
+        EXPECT_EQ(card->Edit3->text(), "99,00");
+        DialogHook::QueueAnswer(AnswerYes);
+        card->BitBtnFine->click();
+        EXPECT_FALSE(card->isVisible());
+    });
+    ModifyArticle(1);
+    ASSERT_TRUE(FindArticle("A.01", 0, FindByCode, 1));
+    LoadCurrentArticle(1);
+    EXPECT_DOUBLE_EQ(CurrentArticle.Prices[0], 99);
+}
+
+TEST_F(ArticleCardTest, EveryArticleTypedInInsertModeIsProtectedByTheQuestion)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    const std::vector<std::pair<const char*, std::function<void(TForm5*)>>> before = {
+        {"after a save",
+         [](TForm5* card) {
+             TypeArticle(card, "3", "B.01", {"Primo"});
+             card->BitBtnSalva->click();
+         }},
+        {"after Azzera dati", [](TForm5* card) { card->ToolAzzera->click(); }},
+        {"after Duplica articolo",
+         [](TForm5* card) {
+             DialogHook::QueueModalAction([](QDialog* pickerDialog) {
+                 auto* picker = static_cast<TFormSelezMan*>(pickerDialog);
+                 for (int row = 1; row <= picker->RowsShown(); ++row)
+                     if (picker->StringGrid2->Cells(2, row) == "A.01")
+                         picker->ToggleRow(row, false);
+             });
+             card->ToolDuplica->click();
+             EXPECT_EQ(card->Edit2->text(), "A.01");
+         }},
+    };
+    for (const auto& [name, step] : before) {
+        SCOPED_TRACE(name);
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* card = static_cast<TForm5*>(dialog);
+            step(card);
+            QTest::keyClicks(card->Edit2, "X");
+            DialogHook::QueueAnswer(AnswerCancel);
+            card->BitBtnFine->click();
+            EXPECT_TRUE(card->isVisible());
+            DialogHook::QueueAnswer(AnswerNo);
+            card->BitBtnFine->click();
+        });
+        InsertArticle(1);
+        EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 2);
+    }
 }
 
 TEST_F(ArticleCardTest, InsertAsksAboutDuplicateCodesAndNoLeavesTheCard)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <zlib.h>
 
 namespace {
 
@@ -408,6 +409,75 @@ TEST_F(PriceListFiles, AFailedIndexRewriteKeepsTheOldIndexAndTellsTheUser)
     EXPECT_EQ(dir.entryList(QDir::Files).size(), 3); // no temporary file left behind
 }
 
+// A journal as a save leaves it, for the given record numbers, under a valid checksum.
+QByteArray JournalBytes(int32_t articleRecNo, int32_t indexRecNo)
+{
+    TArticleIndexNode node;
+    node.ItemNumber = 9;
+    node.ItemCode = "J.09";
+    node.ArticleRecNo = articleRecNo;
+    QByteArray journal = QByteArray("VJP1") + QByteArray(4, '\0') + ArticleRecordBytes(SampleArticle()) +
+                         QByteArray(4, '\0') + IndexRecordBytes(node);
+    PutInt32(journal, 4, articleRecNo);
+    PutInt32(journal, 8 + TArticleRecord::Size, indexRecNo);
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(journal.constData()), uInt(journal.size()));
+    journal += QByteArray(4, '\0');
+    PutInt32(journal, journal.size() - 4, int32_t(uint32_t(crc)));
+    return journal;
+}
+
+TEST_F(PriceListFiles, AJournalBeyondTheListsFilesIsSetAsideAndTheListOpensAsItIs)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    const QString journal = PriceListFileName("j7p", 1);
+    const QString aside = journal + ".rifiutato";
+    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 1));
+    const QByteArray index = ReadWholeFile(PriceListFileName("k7y", 1));
+    ASSERT_EQ(articles.size(), 3 * 122);
+    ASSERT_EQ(index.size(), 3 * 253);
+    const struct
+    {
+        const char* name;
+        int32_t article;
+        int32_t index;
+    } refused[] = {
+        {"huge numbers", std::numeric_limits<int32_t>::max(), std::numeric_limits<int32_t>::max()},
+        {"article past the end", 4, 2},
+        {"index past the end", 1, 4},
+        {"header record", 0, 1},
+        {"negative", 1, -5},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(journal, JournalBytes(c.article, c.index)));
+        DialogHook::Reset();
+        LoadPriceListIndex(1);
+        EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)), articles);
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("k7y", 1)), index);
+        EXPECT_FALSE(QFileInfo::exists(journal));
+        EXPECT_EQ(ReadWholeFile(aside), JournalBytes(c.article, c.index));
+        ASSERT_EQ(DialogHook::Messages().size(), 1);
+        const QString text = DialogHook::Messages()[0].text;
+        EXPECT_TRUE(text.contains(QDir::toNativeSeparators(journal))) << text.toStdString();
+        EXPECT_TRUE(text.contains("Prezzi")) << text.toStdString();
+        // Opened again, nothing more is said.
+        DialogHook::Reset();
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ClosePriceListFiles();
+        EXPECT_TRUE(DialogHook::Messages().isEmpty());
+    }
+
+    // The last record of each file, or the next one (a save that added them), is replayed.
+    ASSERT_TRUE(WriteWholeFile(journal, JournalBytes(3, 2)));
+    LoadPriceListIndex(1);
+    EXPECT_FALSE(QFileInfo::exists(journal));
+    EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)).size(), 4 * 122);
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+    EXPECT_EQ(ArticleIndex[1].Tail->ItemCode, "J.09");
+}
+
 TEST_F(PriceListFiles, CopyingAnArticleIntoTheDocumentListAppendsItOnce)
 {
     AddArticle(1, 10, "E.01", {"Muratura in mattoni pieni"}, {"Muratura"});
@@ -602,6 +672,34 @@ TEST_F(PriceListSaves, ArticleSavesCutAfterEveryByteLeaveEachArticleWhole)
                 EXPECT_FALSE(QFileInfo::exists(PriceListFileName("j7p", 1))); // completed on loading
             });
     }
+}
+
+TEST_F(PriceListSaves, ACutArticleSaveSaysWhatAReaderThenFinds)
+{
+    ASSERT_TRUE(SaveTwoArticles());
+    const QByteArray before = Files();
+    bool saved = false;
+    CutSaveAtEveryByte(
+        [&] {
+            Restore(before);
+            DialogHook::Reset();
+        },
+        [&] {
+            TArticleIndexNode* node = Find(1);
+            ResetCurrentArticle(false);
+            CurrentArticle.ItemNumber = 1;
+            CurrentArticle.ItemCode = "A.01";
+            Fill(NewVersion);
+            saved = Save(node);
+            return saved;
+        },
+        [&](qint64 cut) {
+            SCOPED_TRACE(cut);
+            const QStringList texts = DialogHook::MessageTexts();
+            const bool kept = !texts.filter("conservata").isEmpty();
+            EXPECT_EQ(Reread(1), saved || kept ? &NewVersion : &OldVersion) << texts.join('|').toStdString();
+            EXPECT_TRUE(saved || !texts.isEmpty());
+        });
 }
 
 TEST_F(PriceListSaves, IndexRewritesCutAfterEveryByteKeepOneWholeIndex)

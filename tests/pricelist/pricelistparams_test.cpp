@@ -119,10 +119,23 @@ TEST_F(PriceListParams, AMissingFileKeepsTheParametersOfTheListBefore)
     PriceFormatCodes[1] = 17;
     PriceCurrencyNames[2] = "franchi";
     ShortDescHeadChars = 33;
+    // Settings changed in this session and not saved stay as they are.
+    ASSERT_TRUE(SaveSystemSettings());
+    UseLocalRounding = !UseLocalRounding;
+    CodePrintMode = CodePrintMode == 1 ? 2 : 1;
+    AlwaysShowSearchedItem = !AlwaysShowSearchedItem;
+    BillQuantityCode = 25;
+    const bool local = UseLocalRounding;
+    const int printMode = CodePrintMode;
+    const bool showSearched = AlwaysShowSearchedItem;
     LoadParametriArch(false, 1);
     EXPECT_EQ(PriceFormatCodes[1], 17);
     EXPECT_EQ(PriceCurrencyNames[2], "franchi");
     EXPECT_EQ(ShortDescHeadChars, 33);
+    EXPECT_EQ(UseLocalRounding, local);
+    EXPECT_EQ(CodePrintMode, printMode);
+    EXPECT_EQ(AlwaysShowSearchedItem, showSearched);
+    EXPECT_EQ(BillQuantityCode, 25);
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
 
     // Loading an index reads the list's parameters.
