@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/mainwindow.h"
+#include "app/upwardcalls.h"
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
 #include "attachments/documenteditor.h"
@@ -470,6 +471,7 @@ void FreeLongLivedWindows()
 
 void InstallCommandLayer()
 {
+    InstallUpwardCalls();
     SetCommandLayer(CommandLayer{[](const QStringList& arguments) -> QMainWindow* { return new TForm1(arguments); },
                                  RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }
