@@ -1,6 +1,7 @@
 #include "app/commands.h"
 
 #include "app/mainwindow.h"
+#include "app/upwardcalls.h"
 #include "attachments/covermodeleditor.h"
 #include "attachments/covermodellist.h"
 #include "attachments/documenteditor.h"
@@ -69,6 +70,8 @@
 #include "sitecosts/costsheetwindow.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/postingsearch.h"
+#include "sitecosts/scheduleoutputs.h"
+#include "sitecosts/schedulewindow.h"
 #include "sitecosts/sitechoosers.h"
 
 #include <QAction>
@@ -324,8 +327,14 @@ const MainCommandRow CommandTable[] = {
         if (EnsureRebarBookOpen())
             PrintRebarBook();
     }},
-    {"ApriCronoprogramma1", ModuleAttachments, false, nullptr}, // works schedule
-    {"Cronoprogramma1", ModuleAttachments, false, nullptr},     // works schedule
+    {"ApriCronoprogramma1", ModuleAttachments, false, [] {
+        if (PickScheduleFile(false))
+            ShowSchedule();
+    }},
+    {"Cronoprogramma1", ModuleAttachments, false, [] {
+        if (EnsureScheduleFile())
+            ShowSchedule();
+    }},
     {"CopertineElaboratitesto1", ModuleAttachments, false, [] { OpenDocumentEditor(QString(), 0); }},
 
     // "Costi": after the sheet and site commands the site captions follow.
@@ -499,10 +508,14 @@ void FreeLongLivedWindows()
     FreeStaffListForm();
     FreeRebarBookEditorForm();
     FreeMonthChooserForm();
+    FreeScheduleWindow();
+    FreePeriodSummaryWindow();
+    FreeImportDialog();
 }
 
 void InstallCommandLayer()
 {
+    InstallUpwardCalls();
     SetCommandLayer(CommandLayer{[](const QStringList& arguments) -> QMainWindow* { return new TForm1(arguments); },
                                  RegisterMainCommands, LoadDocumentState, nullptr, FreeLongLivedWindows});
 }

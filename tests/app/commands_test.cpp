@@ -20,13 +20,13 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QRadioButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRadioButton>
 #include <QStatusBar>
 #include <QTest>
 #include <QUrlQuery>
@@ -118,6 +118,7 @@ const CommandCase WindowCommands[] = {
     {"Ricerca1", "TFormpRicerc"},
     {"Bilancio1", "TFormpBilanc"},
     {"ModificaCancella1", "TFormpModDaa"},
+    {"Cronoprogramma1", "FormCronoP"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -127,6 +128,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
+    CurrentScheduleFile = folder_.WriteFile(QStringLiteral("lavori.CrP"), "VersCronoP_6.07_2003\r\n1\r\n");
     folder_.WriteFile(QStringLiteral("vemoAggior.rtf"), "{\\rtf1 Novit\\'e0\\par}");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);
@@ -142,9 +144,6 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     // The copy of price lists selects its articles through the article picker.
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
     EXPECT_TRUE(HasCopyArticlePicker());
-    // Commands whose windows are still to come stay off.
-    for (const char* name : {"ApriCronoprogramma1", "Cronoprogramma1"})
-        EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
 }
 
 // The smallest common laptop screen: every window the menus open fits it, and none shows a
@@ -157,6 +156,7 @@ TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
+    CurrentScheduleFile = folder_.WriteFile(QStringLiteral("lavori.CrP"), "VersCronoP_6.07_2003\r\n1\r\n");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);
         QString checked;
@@ -171,8 +171,7 @@ TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
             if (checked == QLatin1String("TForm30"))
                 for (StringGrid* grid : dialog->findChildren<StringGrid*>())
                     for (int col = 0; col < grid->ColCount(); ++col)
-                        EXPECT_GE(grid->ColWidths(col),
-                                  grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0)) + 4)
+                        EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0)) + 4)
                             << grid->objectName().toStdString() << " " << col;
             for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
                 if (button->isVisibleTo(dialog) && !qobject_cast<QCheckBox*>(button) &&

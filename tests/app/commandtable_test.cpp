@@ -88,6 +88,8 @@ const Reached Routines[] = {
     {"Apri_librettof", "opendialog", "Libretto da aprire"},
     {"Visualizza4", "modal", "TForm34"},
     {"Stampa4", "modal", "TFormDtStLmis"},
+    {"ApriCronoprogramma1", "opendialog", "Cronoprogramma da aprire"},
+    {"Cronoprogramma1", "opendialog", "Cronoprogramma da aprire"}, // no schedule is current
     {"CopertineElaboratitesto1", "modal", "EditorMainForm"},
     {"Aprischeda1", "modal", "TFormpScSche"},
     {"Meseprec1", "modal", "TFormpScSche"},
@@ -129,21 +131,22 @@ const Reached* RoutineOf(const QString& item)
     return nullptr;
 }
 
-// The first thing the command showed: kind and what (the answered question of an empty price
-// list, and the login's own messages, come before and do not count).
-QPair<QString, QString> FirstShown()
+// The first thing the command showed, as "kind: what".
+std::string FirstShown()
 {
     for (const auto& m : DialogHook::Messages()) {
-        if (m.kind == QLatin1String("modal"))
-            return {m.kind, m.text};
-        if (m.kind == QLatin1String("opendialog") || m.kind == QLatin1String("savedialog"))
-            return {m.kind, m.caption};
-        if (m.kind == QLatin1String("shell"))
-            return {m.kind, m.caption};
-        if (m.kind == QLatin1String("error"))
-            return {m.kind, m.text};
+        if (m.kind == QLatin1String("modal") || m.kind == QLatin1String("error"))
+            return (m.kind + QStringLiteral(": ") + m.text).toStdString();
+        if (m.kind == QLatin1String("opendialog") || m.kind == QLatin1String("savedialog") ||
+            m.kind == QLatin1String("shell"))
+            return (m.kind + QStringLiteral(": ") + m.caption).toStdString();
     }
     return {};
+}
+
+std::string Expected(const Reached& r)
+{
+    return std::string(r.kind) + ": " + r.what;
 }
 
 class CommandTableTest : public StartedProgramTest
@@ -216,8 +219,8 @@ TEST_F(CommandTableTest, EveryCommandReachesItsRoutineWithEveryRight)
         }
         form->RunCommand(item);
         PumpEvents();
-        const auto shown = login.isEmpty() ? FirstShown() : qMakePair(QStringLiteral("modal"), login);
-        EXPECT_EQ(shown, qMakePair(QString::fromLatin1(expected->kind), QString::fromUtf8(expected->what)));
+        const std::string shown = login.isEmpty() ? FirstShown() : "modal: " + login.toStdString();
+        EXPECT_EQ(shown, Expected(*expected));
         EXPECT_TRUE(MessagesShown(QStringLiteral("notice")).isEmpty());
         ExpectCaptionsFollow(form);
     }
@@ -263,7 +266,7 @@ TEST_F(CommandTableTest, CommandsWithoutAModuleWorkForAUserWithoutRights)
         DialogHook::ClearMessages();
         form->RunCommand(QString::fromLatin1(row.item));
         PumpEvents();
-        EXPECT_EQ(FirstShown(), qMakePair(QString::fromLatin1(expected->kind), QString::fromUtf8(expected->what)));
+        EXPECT_EQ(FirstShown(), Expected(*expected));
         EXPECT_TRUE(MessagesShown(QStringLiteral("notice")).isEmpty());
     }
 }

@@ -199,9 +199,10 @@ TEST_F(StartupTest, FirstRunWithoutFilesShowsTheWholeWindowAndWritesItsFiles)
         EXPECT_NE(form->MenuItem("c" + QString::number(i)), nullptr);
         EXPECT_NE(form->MenuItem("L" + QString::number(i)), nullptr);
     }
-    // Commands whose windows are not in the program yet are there but disabled; the exit button works.
-    EXPECT_FALSE(form->MenuItem("ApriCronoprogramma1")->isEnabled());
-    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton37")->isEnabled());
+    // A command whose window is not in the program is there but disabled; the exit button works.
+    RegisterMainCommand(QStringLiteral("Nuovo3"), 0, nullptr);
+    EXPECT_FALSE(form->MenuItem("Nuovo3")->isEnabled());
+    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton11")->isEnabled());
     EXPECT_TRUE(form->MenuItem("Visualizza2")->isEnabled()); // registered by the test
     EXPECT_EQ(form->MenuItem("Visualizza2")->shortcut(), QKeySequence(Qt::Key_F4));
     EXPECT_EQ(form->BitBtn1->text(), "F   i   n   e");
@@ -709,6 +710,8 @@ TEST_F(StartupTest, DisabledCommandsSayWhyAndTheExitButtonReads)
 {
     TForm1* form = Start();
     ASSERT_NE(form, nullptr);
+    // Every command of the program has its routine: one without stands for a command to come.
+    RegisterMainCommand(QStringLiteral("Nuovo3"), 0, nullptr);
     Pump();
     int disabled = 0;
     for (QToolButton* button : form->findChildren<QToolButton*>()) {
