@@ -1,6 +1,7 @@
 #include "attachments/coveritems.h"
 
 #include "attachments/covermodel.h"
+#include "attachments/jobdataitems.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/gridtools.h"
@@ -34,45 +35,6 @@ QString LineOf(const QStringList& lines, int n)
 QString Amount(double x, FormatCode code)
 {
     return x == 0 ? QString() : FormatNumber(code, false, x);
-}
-
-// A field of the works data window: its current caption and the text of its edit.
-struct FieldRow
-{
-    int code;
-    const char* label;
-    const char* edit; // nullptr: the value is computed
-};
-
-const FieldRow FieldRows[] = {
-    {102, "Labeld02", "Editd02"}, {103, "Labeld03", "Editd03"},   {104, "Labeld04", "Editd04"},
-    {105, "Labeld05", "Editd05"}, {106, "Labeld06", "Editd06"},   {107, "Labeld07", "Editd07"},
-    {108, "Labeld08", "Editd08"}, {109, "Labeld09", "Editd09"},   {110, "Labeld09b", "Editd09b"},
-    {111, "Labeld10", "Editd10"}, {112, "Labeld11", "Editd11"},   {113, "Labeld12", "Editd12"},
-    {114, "Labeld16", "Editd16"}, {115, "Labeld17", "Editd17"},   {116, "Labeld13", "Editd13"},
-    {117, "Labeld14", "Editd14"}, {118, "Labeld15", "Editd15"},   {202, "Labeld31", nullptr},
-    {203, "Labeld32", nullptr},   {204, "Labeld33", nullptr},     {205, "Labeld36", nullptr},
-    {206, "Labeld35", nullptr},   {207, "Labeld34", nullptr},     {208, "Labeld37", nullptr},
-    {216, "Labeld40", "Editd40"}, {217, "Labeld41", "Editd41"},   {218, "Labeld45", "Editd45"},
-    {219, "Labeld42", "Editd42"}, {220, "Labeld43", "Editd43"},   {221, "Labeld42b", nullptr},
-    {222, "Labeld38", nullptr},   {223, "Labeld39", nullptr},     {224, "Labeld44", "Editd44"},
-    {225, "Labeld46", "Editd46"}, {226, "Labeld43b", "Editd43b"}, {301, "Labeld61", "Editd61"},
-    {302, "Labeld63", "Editd63"}, {303, "Labeld62", "Editd62"},   {304, "Labeld65", "Editd65"},
-    {305, "Labeld67", "Editd67"}, {306, "Labeld68", "Editd68"},   {308, "Labeld64", "Editd64"},
-    {309, "Labeld66", "Editd66"}, {408, "Labeld92", nullptr},     {409, "Labeld89", nullptr},
-    {410, "Labeld90", nullptr},   {411, "Labeld91", nullptr},     {412, "Labeld93", "Editd93"},
-    {413, "Labeld94", nullptr},   {414, "Labeld95", "Editd95"},   {417, "Labeld80", "Editd80"},
-    {418, "Labeld81", "Editd81"}, {419, "Labeld82", "Editd82"},   {420, "Labeld83", "Editd83"},
-    {421, "Labeld84", "Editd84"}, {422, "Labeld85", "Editd85"},   {423, "Labeld86", "Editd86"},
-    {424, "Labeld87", "Editd87"}, {425, "Labeld88", "Editd88"},
-};
-
-const FieldRow* FindFieldRow(int code)
-{
-    for (const FieldRow& row : FieldRows)
-        if (row.code == code)
-            return &row;
-    return nullptr;
 }
 
 // The label of the items whose label is fixed; empty for the others.
@@ -255,15 +217,15 @@ void CoverItemText(int code, bool wantLabel, QString& text)
             text = f.Caption(QStringLiteral("Labeld18"));
         else if ((code >= 120 && code <= 133) || (code >= 135 && code <= 148))
             text = QStringLiteral("\"");
-        else if (const FieldRow* row = FindFieldRow(code))
-            text = f.Caption(QLatin1String(row->label));
+        else if (const JobDataItem* item = JobDataItemOfCoverCode(code))
+            text = f.Caption(QLatin1String(item->Label));
         else
             text = FixedLabel(code);
         return;
     }
-    const FieldRow* row = FindFieldRow(code);
-    if (row && row->edit)
-        text = f.Value(QLatin1String(row->edit));
+    const JobDataItem* item = JobDataItemOfCoverCode(code);
+    if (item && item->Edit)
+        text = f.Value(QLatin1String(item->Edit));
     else
         text = ComputedValue(code);
 }

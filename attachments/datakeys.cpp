@@ -1,5 +1,6 @@
 #include "attachments/datakeys.h"
 
+#include "attachments/jobdataitems.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
@@ -34,32 +35,6 @@ QString Edit(const char* control)
     return WorksDataFields.Value(QString::fromLatin1(control));
 }
 
-struct FormField
-{
-    int key;
-    const char* label;
-    const char* edit;
-};
-
-// Keys whose label is a field caption of the works data and whose value is its edit.
-constexpr FormField kFormFields[] = {
-    {102, "Labeld02", "Editd02"},   {103, "Labeld03", "Editd03"}, {104, "Labeld04", "Editd04"},
-    {105, "Labeld05", "Editd05"},   {106, "Labeld06", "Editd06"}, {107, "Labeld07", "Editd07"},
-    {108, "Labeld08", "Editd08"},   {109, "Labeld09", "Editd09"}, {110, "Labeld09b", "Editd09b"},
-    {111, "Labeld10", "Editd10"},   {112, "Labeld11", "Editd11"}, {113, "Labeld12", "Editd12"},
-    {114, "Labeld16", "Editd16"},   {115, "Labeld17", "Editd17"}, {116, "Labeld13", "Editd13"},
-    {117, "Labeld14", "Editd14"},   {118, "Labeld15", "Editd15"}, {401, "Labeld40", "Editd40"},
-    {402, "Labeld41", "Editd41"},   {403, "Labeld45", "Editd45"}, {404, "Labeld42", "Editd42"},
-    {405, "Labeld43", "Editd43"},   {409, "Labeld44", "Editd44"}, {410, "Labeld46", "Editd46"},
-    {411, "Labeld43b", "Editd43b"}, {501, "Labeld61", "Editd61"}, {502, "Labeld63", "Editd63"},
-    {503, "Labeld62", "Editd62"},   {504, "Labeld65", "Editd65"}, {505, "Labeld67", "Editd67"},
-    {506, "Labeld68", "Editd68"},   {508, "Labeld64", "Editd64"}, {509, "Labeld66", "Editd66"},
-    {612, "Labeld93", "Editd93"},   {614, "Labeld95", "Editd95"}, {617, "Labeld80", "Editd80"},
-    {618, "Labeld81", "Editd81"},   {619, "Labeld82", "Editd82"}, {620, "Labeld83", "Editd83"},
-    {621, "Labeld84", "Editd84"},   {622, "Labeld85", "Editd85"}, {623, "Labeld86", "Editd86"},
-    {624, "Labeld87", "Editd87"},   {625, "Labeld88", "Editd88"},
-};
-
 QString DeedText(const QString& prefix, const RContratti& deed)
 {
     if ((deed.NumRep + deed.Data).trimmed().isEmpty())
@@ -86,12 +61,11 @@ QString Percent(double value)
 // Label and value of a key; false for a number without a key.
 bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
 {
-    for (const FormField& field : kFormFields)
-        if (field.key == key) {
-            label = Caption(field.label);
-            value = Edit(field.edit);
-            return true;
-        }
+    if (const JobDataItem* item = JobDataItemOfKey(key); item && item->Edit) {
+        label = Caption(item->Label);
+        value = Edit(item->Edit);
+        return true;
+    }
     if (key == 101 || key == 119) {
         label = Caption(key == 101 ? "Labeld01" : "Labeld18");
         value = (key == 101 ? WorksDataFields.Memod01 : WorksDataFields.Memod18).join(QStringLiteral("\r\n"));

@@ -8,7 +8,7 @@
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
-#include "economy/fortnightlist.h"
+#include "economy/economyservices.h"
 #include "platform/atomicsave.h"
 #include "platform/griddata.h"
 #include "platform/winfs.h"

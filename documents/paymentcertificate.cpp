@@ -9,12 +9,12 @@
 #include "core/texthelpers.h"
 #include "documents/documentstate.h"
 #include "platform/textfile.h"
-#include "reports/reportsettings.h"
 
 #include <cmath>
 
 double CertificateTotal = 0;
 TCertificateDate CertificateDate;
+UpwardCall<QString()> CertificateTextFile;
 
 namespace {
 
@@ -272,11 +272,6 @@ bool SavePaymentCertificate(const TPaymentCertificate& c, const QString& path, b
     CertificateTotal = total;
     CertificateDate = {uint16_t(day), uint16_t(month), uint16_t(year)};
     return true;
-}
-
-QString CertificateTextFile()
-{
-    return ReportNotesFilePath(true);
 }
 
 TCertificateBook CurrentCertificateBook()

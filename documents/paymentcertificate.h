@@ -3,6 +3,7 @@
 // heading, the recitals of the deeds, the table of amounts, the certifying paragraph with the
 // amount in words and the insurance sentence) and the text file the certificate report prints.
 #include "core/numberformat.h"
+#include "core/upwardcall.h"
 #include "documents/worksdata.h"
 
 #include <QString>
@@ -83,8 +84,8 @@ bool SavePaymentCertificate(const TPaymentCertificate& certificate, const QStrin
                             const QString& currency);
 
 // The notes file of the report in hand in the program folder; with the certificate report
-// "CpagstLa.dat".
-QString CertificateTextFile();
+// "CpagstLa.dat". The reports name it.
+extern UpwardCall<QString()> CertificateTextFile;
 
 // The book of the program: the records of the current measurement book and its settings.
 TCertificateBook CurrentCertificateBook();

@@ -1,9 +1,10 @@
 #pragma once
 // What the measurement-book editor and the main window use of the fortnightly lists of works in
-// economy: the entries of the list window and what it holds after a load. The window itself is
-// in economy/fortnightlistwindow.h.
+// economy: the entries of the list window, what it holds after a load, and the lists' files of a
+// book. The window itself is in economy/fortnightlistwindow.h.
 #include "platform/griddata.h"
 
+#include <QList>
 #include <QString>
 
 // Picks a fortnight of the current book, shows its list and saves it when asked to.
@@ -25,3 +26,17 @@ GridData& FortnightListTable();
 // field 4 names the list ("Lavoro in Economia - Lista N." and its number).
 QString FortnightListFieldName(int field);
 QString FortnightListFieldValue(int field);
+
+inline constexpr const char* FortnightListExtension = "L6e";
+
+// The lists of a book: files named exactly <book name> + 7 characters + ".L6e" in the book's
+// folder, compared as plain text (the book's name may hold any character).
+struct FortnightFileEntry
+{
+    QString FileName; // without folder
+    QString BookName;
+    int Month = 0;
+    int Year = 0;
+    bool FirstHalf = true;
+};
+QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath);

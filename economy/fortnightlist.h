@@ -1,4 +1,5 @@
 #pragma once
+#include "economy/economyservices.h"
 #include "platform/griddata.h"
 
 #include <QString>
@@ -32,7 +33,6 @@ extern FortnightList FortnightDayOrders;
 
 inline constexpr const char* FortnightListVersion = "VersListQu_6.07_2003";
 inline constexpr const char* FortnightListMarker = "##FineListaListQu##";
-inline constexpr const char* FortnightListExtension = "L6e";
 
 int FirstDayOfFortnight(const Fortnight& f);
 int LastDayOfFortnight(const Fortnight& f);
@@ -70,17 +70,6 @@ bool CompleteFortnightSave(const QString& bookPath);
 QString BuiltInListFieldName(int field);
 void ApplyEconomyFieldDefaults(bool force);
 
-// The lists of a book: files named exactly <book name> + 7 characters + ".L6e" in the book's
-// folder, compared as plain text (the book's name may hold any character).
-struct FortnightFileEntry
-{
-    QString FileName; // without folder
-    QString BookName;
-    int Month = 0;
-    int Year = 0;
-    bool FirstHalf = true;
-};
-QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath);
 // The picker's "Elenco" table (9 columns, row 0 the headings), sorted by year, month, half.
 void ListFortnightFiles(GridData& grid, const QString& bookPath);
 QString DescribeFortnightListRow(const GridData& grid, int row);

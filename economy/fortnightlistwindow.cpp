@@ -1,7 +1,5 @@
 #include "economy/fortnightlistwindow.h"
 
-#include "attachments/covermodellist.h"
-#include "attachments/documenteditor.h"
 #include "core/calculator.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
@@ -23,6 +21,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/previewwindow.h"
+#include "reports/printsettings.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 
@@ -489,9 +488,9 @@ void TFormListQu::OpenCovers()
         return;
     ReportType = ListCoverReportType;
     if (ShowDocumentCovers)
-        ShowDefaultCoverModels(false);
+        OpenCoverModels(false);
     else
-        OpenDocumentEditor(CurrentBookPath + QStringLiteral("LvEc"), 0);
+        OpenCoverDocument(CurrentBookPath + QStringLiteral("LvEc"));
 }
 
 void TFormListQu::ShowCellInfo()

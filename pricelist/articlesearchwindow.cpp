@@ -11,7 +11,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/linefiles.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -39,6 +38,8 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+
+UpwardCall<void(const QString&, bool, int)> MarkDocumentArticles;
 
 namespace {
 
@@ -314,9 +315,9 @@ void TForm6::Search(int page)
     case 4:
         SetAllSelected(ArticleIndex[slot_].Head, false);
         if (CheckBoxComputo->isChecked())
-            MarkArticlesUsedByDocument(CheckBoxComputo->text(), true, slot_);
+            MarkDocumentArticles(CheckBoxComputo->text(), true, slot_);
         if (CheckBoxLibretto->isChecked())
-            MarkArticlesUsedByDocument(CheckBoxLibretto->text(), false, slot_);
+            MarkDocumentArticles(CheckBoxLibretto->text(), false, slot_);
         break;
     }
     if (CheckBoxNot[page]->isChecked())

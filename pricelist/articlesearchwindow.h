@@ -2,6 +2,7 @@
 // The windows of the article searches: the advanced search "Ricerca Articoli" (`TForm6`), the
 // phrase scan "Ricerca frase" (`TForm7`) and the search across the price lists of a folder
 // (`TFormAr_Ric`, created once and kept for the run).
+#include "core/upwardcall.h"
 #include "pricelist/articlesearch.h"
 
 #include "core/windowpositions.h"
@@ -151,3 +152,7 @@ private:
 TFormAr_Ric* MultiListSearchForm();
 void CreateMultiListSearchForm();
 void FreeMultiListSearchForm();
+
+// Marks the articles of the list in `slot` that the bill or book at documentPath uses, for "Usati
+// nel computo" and "Usati nel libretto"; the documents read their own lines.
+extern UpwardCall<void(const QString& documentPath, bool isBill, int slot)> MarkDocumentArticles;

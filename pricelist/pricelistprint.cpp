@@ -16,7 +16,6 @@
 #include "pricelist/articledescriptions.h"
 #include "pricelist/categories.h"
 #include "pricelist/pricelistfiles.h"
-#include "reports/textpreview.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -31,6 +30,8 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 #include <cmath>
+
+UpwardCall<void(const QStringList&, const QFont&)> PreviewTextLines;
 
 namespace {
 
@@ -343,16 +344,8 @@ void TForm9::Preview()
     SetCanvasFont(measure, PrintFont);
     QStringList lines;
     ProduceArticleLines(slot_, request, measure, [&lines](const QString& text) { lines << text; });
-    TFormAnteprimaSt& preview = TextPreviewForm();
-    preview.ClearEditor();
-    QTextDocument* document = preview.Editor->document();
-    const QFont previous = document->defaultFont();
-    document->setDefaultFont(PrintFont);
-    preview.AppendLines(lines);
     CloseWaitWindow();
-    ShowTextPreview();
-    preview.ClearEditor();
-    document->setDefaultFont(previous);
+    PreviewTextLines(lines, PrintFont);
 }
 
 void TForm9::ChooseFont()

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/upwardcall.h"
 // "Stampa Articoli" (`TForm9`): the selected articles of a list as plain text lines (number and
 // code, description wrapped to the page, prices, unit, percentages and categories), printed
 // through the canvas or shown in the text preview. Both measure the lines on the printer.
@@ -81,3 +82,6 @@ private:
 
 // The printer of the price-list print, kept for the run so that the user's choices stay.
 QPrinter& ArticlePrinter();
+
+// Shows lines in the text preview in the given font (the preview's own font afterwards).
+extern UpwardCall<void(const QStringList& lines, const QFont& font)> PreviewTextLines;

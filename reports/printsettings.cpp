@@ -1,7 +1,5 @@
 #include "reports/printsettings.h"
 
-#include "attachments/covermodellist.h"
-#include "attachments/documenteditor.h"
 #include "core/datecalculator.h"
 #include "core/dates.h"
 #include "core/filedialogs.h"
@@ -45,6 +43,8 @@
 #include <algorithm>
 
 PrintSettingsEngineEntries PrintSettingsEngines;
+UpwardCall<void(bool)> OpenCoverModels;
+UpwardCall<void(const QString&)> OpenCoverDocument;
 
 namespace {
 
@@ -952,10 +952,10 @@ void PrintSettingsDialog::ShowCovers()
     if (!CheckModuleAccess(ModuleAttachments, true, true))
         return;
     if (ShowDocumentCovers) {
-        ShowDefaultCoverModels(bill_);
+        OpenCoverModels(bill_);
         return;
     }
-    OpenDocumentEditor((bill_ ? CurrentBillPath : CurrentBookPath) + GetReportFileCode(), 0);
+    OpenCoverDocument((bill_ ? CurrentBillPath : CurrentBookPath) + GetReportFileCode());
 }
 
 void PrintSettingsDialog::PickFont(int which)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/upwardcall.h"
 // What the print settings dialogs of the bill and accounting documents share: the settings of the
 // report type in hand shown and taken back, the notes memo, named configurations, covers, and the
 // entry routine that ends in a report engine.
@@ -39,6 +40,11 @@ struct PrintSettingsEngineEntries
     ReportEngineEntry Accounting;
 };
 extern PrintSettingsEngineEntries PrintSettingsEngines;
+
+// "Copertine" of a print: the default cover models of an estimate (true) or of the accounting, or
+// the text covers of the document file given (without folder change), in the attachments editor.
+extern UpwardCall<void(bool estimating)> OpenCoverModels;
+extern UpwardCall<void(const QString& fileName)> OpenCoverDocument;
 
 inline const QString NamedPrintConfigMarker = QStringLiteral("ScNfilVx9Ukj");
 inline constexpr int NamedPrintConfigEmptyLines = 120;

@@ -601,6 +601,19 @@ void ShowTextPreview()
     TextPreviewForm().RunPreview(false);
 }
 
+void PreviewLinesInFont(const QStringList& lines, const QFont& font)
+{
+    TFormAnteprimaSt& preview = TextPreviewForm();
+    preview.ClearEditor();
+    QTextDocument* document = preview.Editor->document();
+    const QFont previous = document->defaultFont();
+    document->setDefaultFont(font);
+    preview.AppendLines(lines);
+    ShowTextPreview();
+    preview.ClearEditor();
+    document->setDefaultFont(previous);
+}
+
 void CopyGridToTextPreview(const GridData& grid)
 {
     *TextPreviewForm().StringGrid_st = grid;

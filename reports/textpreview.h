@@ -10,6 +10,7 @@ class GridData;
 class QAction;
 class QButtonGroup;
 class QCheckBox;
+class QFont;
 class QLabel;
 class QListWidget;
 class QMenu;
@@ -148,6 +149,8 @@ bool ShowTextReportPreview(const GridData& grid, int firstColumn, int lastColumn
                            bool showModeChoice);
 // Shows the preview of a text the caller put into the editor; "Parametri" hidden.
 void ShowTextPreview();
+// Shows lines in the preview in `font`; the preview is emptied and has its own font again after.
+void PreviewLinesInFont(const QStringList& lines, const QFont& font);
 // The hidden grid of the preview window takes the grid's size and cells.
 void CopyGridToTextPreview(const GridData& grid);
 // Runs "Parametri di Stampa"; true when confirmed with "OK".

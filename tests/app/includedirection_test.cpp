@@ -14,25 +14,11 @@ const QMap<QString, int> FolderLevels = {
     {"attachments", 5}, {"economy", 5}, {"sitecosts", 5}, {"app", 6},
 };
 
-// Where a lower subsystem calls a higher one through that one's small entry-routine header.
+// Exceptions, each with its reason. A call that must go up goes through an UpwardCall
+// (core/upwardcall.h) declared beside its caller and filled by app/.
 const QSet<QString> AllowedUpwardIncludes = {
     // The import of the earlier versions writes the converted index with the store's records.
     "core/previousversions.cpp -> pricelist/pricelistfiles.h",
-    // The advanced article search selects the articles a bill or a measurement book uses.
-    "pricelist/articlesearchwindow.cpp -> documents/linefiles.h",
-    // The price-list print shows its lines in the text preview.
-    "pricelist/pricelistprint.cpp -> reports/textpreview.h",
-    // The payment certificate is written as the notes file of the certificate report.
-    "documents/paymentcertificate.cpp -> reports/reportsettings.h",
-    // The print settings dialogs open the covers of the document they print.
-    "reports/printsettings.cpp -> attachments/covermodellist.h",
-    "reports/printsettings.cpp -> attachments/documenteditor.h",
-    // The fortnightly list's "Copertine" opens the covers of the measurement book.
-    "economy/fortnightlistwindow.cpp -> attachments/covermodellist.h",
-    "economy/fortnightlistwindow.cpp -> attachments/documenteditor.h",
-    // A measurement book saved under another name takes its fortnightly lists along, found by the
-    // works-in-economy subsystem's exact name pattern.
-    "documents/bookeditor.cpp -> economy/fortnightlist.h",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table

@@ -1,0 +1,20 @@
+#include "app/upwardcalls.h"
+
+#include "attachments/covermodellist.h"
+#include "attachments/documenteditor.h"
+#include "documents/linefiles.h"
+#include "documents/paymentcertificate.h"
+#include "pricelist/articlesearchwindow.h"
+#include "pricelist/pricelistprint.h"
+#include "reports/printsettings.h"
+#include "reports/reportsettings.h"
+#include "reports/textpreview.h"
+
+void InstallUpwardCalls()
+{
+    MarkDocumentArticles.Fill(MarkArticlesUsedByDocument);
+    PreviewTextLines.Fill(PreviewLinesInFont);
+    CertificateTextFile.Fill([] { return ReportNotesFilePath(true); });
+    OpenCoverModels.Fill(ShowDefaultCoverModels);
+    OpenCoverDocument.Fill([](const QString& fileName) { OpenDocumentEditor(fileName, 0); });
+}

@@ -1,0 +1,38 @@
+#include "app/upwardcalls.h"
+#include "core/upwardcall.h"
+#include "documents/paymentcertificate.h"
+#include "pricelist/articlesearchwindow.h"
+#include "pricelist/pricelistprint.h"
+#include "reports/printsettings.h"
+#include "reports/reportsettings.h"
+#include "support/programfolder.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A call left unfilled would make its button silently do nothing.
+TEST(UpwardCalls, EveryCallIsFilledOnceTheLayersAreInstalled)
+{
+    InstallUpwardCalls();
+    EXPECT_TRUE(MarkDocumentArticles.IsFilled());
+    EXPECT_TRUE(PreviewTextLines.IsFilled());
+    EXPECT_TRUE(CertificateTextFile.IsFilled());
+    EXPECT_TRUE(OpenCoverModels.IsFilled());
+    EXPECT_TRUE(OpenCoverDocument.IsFilled());
+
+    TemporaryProgramFolder folder;
+    EXPECT_EQ(CertificateTextFile(), ReportNotesFilePath(true));
+}
+
+TEST(UpwardCalls, AnUnfilledCallDoesNothingAndGivesTheDefault)
+{
+    UpwardCall<int(int)> twice;
+    EXPECT_EQ(twice(4), 0);
+    twice.Fill([](int x) { return 2 * x; });
+    EXPECT_EQ(twice(4), 8);
+    UpwardCall<void()> nothing;
+    nothing();
+}
+
+} // namespace
