@@ -3,6 +3,7 @@
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
@@ -324,10 +325,12 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     phaseDialog_ = new TFormCronoPdati(this);
     auto* layout = new QVBoxLayout(this);
 
-    auto* bar = new QHBoxLayout;
+    // Three rows of commands, so the window fits a laptop's screen.
+    auto* bar = new QGridLayout;
     const auto command = [this, bar](const QString& name, const QString& caption, const QString& hint, auto slot) {
         QPushButton* button = NewButton(name, caption, hint, this);
-        bar->addWidget(button);
+        const int placed = bar->count();
+        bar->addWidget(button, placed / 8, placed % 8);
         connect(button, &QPushButton::clicked, this, slot);
         return button;
     };
@@ -1052,6 +1055,8 @@ void ShowSchedule()
     TFormCronoP& form = ScheduleWindow();
     form.LoadScheduleWindow();
     form.LoadPhaseNames(true);
+    for (StringGrid* grid : form.findChildren<StringGrid*>())
+        WidenColumnsToCells(*grid, 0, 0);
     const FormGeometry loaded = PlaceWindow(&form, form.objectName());
     DialogHook::ExecModal(&form);
     SaveWindowPosition(&form, form.objectName(), loaded);

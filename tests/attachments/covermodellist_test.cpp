@@ -230,16 +230,22 @@ TEST_F(CoverModelListTest, DefaultsDialog)
         << DialogHook::MessageTexts().join('|').toStdString();
 }
 
-TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
+// An A4 model with one text at (20, 50) mm, saved under the name.
+void SaveOneTextModel(const QString& path, int leftSpace, int initialSpace)
 {
     ResetCoverModel();
     CoverModel.SheetWidth = 210;
     CoverModel.SheetHeight = 297;
-    CoverModel.LeftSpace = 4;
-    CoverModel.InitialSpace = 6;
+    CoverModel.LeftSpace = leftSpace;
+    CoverModel.InitialSpace = initialSpace;
     RecParDoc2& item = *CoverModel.Item(112);
     item.Lung1 = 100, item.x1 = 20, item.y1 = 50, item.Size1 = 10, item.Cart1 = "Arial";
-    ASSERT_TRUE(SaveCoverModel(programFolder.FilePath("Anteprima.pcp")));
+    ASSERT_TRUE(SaveCoverModel(path));
+}
+
+TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveOneTextModel(programFolder.FilePath("Anteprima.pcp"), 4, 6));
     DialogHook::QueueModalAction([](QDialog* dialog) {
         auto* preview = qobject_cast<TFormAntpSt*>(dialog);
         ASSERT_NE(preview, nullptr);
@@ -267,12 +273,7 @@ TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
 // press on the smaller page still names the model's point, and the button asks for the editor.
 TEST_F(CoverModelListTest, PreviewShowsTheWholePageWithItsButtons)
 {
-    ResetCoverModel();
-    CoverModel.SheetWidth = 210;
-    CoverModel.SheetHeight = 297;
-    RecParDoc2& item = *CoverModel.Item(112);
-    item.Lung1 = 100, item.x1 = 20, item.y1 = 50, item.Size1 = 10, item.Cart1 = "Arial";
-    ASSERT_TRUE(SaveCoverModel(programFolder.FilePath("Pagina.pcp")));
+    ASSERT_NO_FATAL_FAILURE(SaveOneTextModel(programFolder.FilePath("Pagina.pcp"), 0, 0));
     DialogHook::QueueModalAction([](QDialog* dialog) {
         auto* preview = qobject_cast<TFormAntpSt*>(dialog);
         ASSERT_NE(preview, nullptr);
