@@ -627,11 +627,19 @@ void TFormModPdP::Build()
     BitBtnOk = MakeNamedButton(this, "BitBtnOk", QStringLiteral("OK"));
     BitBtnAnnulla = MakeNamedButton(this, "BitBtnAnnulla", QStringLiteral("Annulla"));
     BitBtnHelp = MakeNamedButton(this, "BitBtnHelp", QStringLiteral("?"));
+    // Two rows: in one the buttons made the window wider than a 1366-pixel screen.
     for (QPushButton* b : {ButtonCarattereCella, ButtonAllinea, ButtonDisegno, ButtonColore, ButtonDuplica,
-                           ButtonCancellaRiga, ButtonCopia, ButtonAggiungi, ButtonIncolla, ButtonAttiva,
-                           ButtonDisattiva, ButtonCalcolatrice, ButtonImporta, BitBtnOk, BitBtnAnnulla, BitBtnHelp})
+                           ButtonCancellaRiga, ButtonCopia, ButtonAggiungi, ButtonIncolla})
         bar->addWidget(b);
+    bar->addStretch();
     layout->addLayout(bar);
+    auto* secondBar = new QHBoxLayout;
+    for (QPushButton* b : {ButtonAttiva, ButtonDisattiva, ButtonCalcolatrice, ButtonImporta})
+        secondBar->addWidget(b);
+    secondBar->addStretch();
+    for (QPushButton* b : {BitBtnOk, BitBtnAnnulla, BitBtnHelp})
+        secondBar->addWidget(b);
+    layout->addLayout(secondBar);
 
     connect(ButtonCarattereCella, &QPushButton::clicked, this, [this] { PickCellFont(); });
     connect(ButtonAllinea, &QPushButton::clicked, this, [this] { PickCellAlignment(); });

@@ -52,8 +52,9 @@ int DeviceLength(double mm)
 void SetCoverFont(Canvas& c, const QString& name, qint32 colour, int size, int style)
 {
     c.SetFontStyle(Clamp(style, 0, 4));
+    // A model saved without a size prints at the editor's own size rather than at one point.
     // Sizes beyond any printed text only come from a damaged file and would stall the painter.
-    const qint64 points = qint64(size) + (OnPaper() ? CoverModel.FontSizeDelta : 0);
+    const qint64 points = qint64(size >= 1 ? size : CoverDefaultFontSize) + (OnPaper() ? CoverModel.FontSizeDelta : 0);
     c.SetFontSize(int(std::clamp<qint64>(points, 1, CoverMaxFontSize)));
     c.SetFontColour(colour < 0 ? 0 : colour);
     c.SetFontName(name);

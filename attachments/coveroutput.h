@@ -41,6 +41,8 @@ inline constexpr qint64 CoverPreviewPixelBound = 4000000;
 // Image files above this size are not read (drawn as a missing image).
 inline constexpr qint64 CoverImageByteLimit = 32 * 1024 * 1024;
 inline constexpr int CoverImageSideLimit = 12000;
+// The size of an item whose model gives none.
+inline constexpr int CoverDefaultFontSize = 10;
 
 // The model, the output state and the drawing switches as a fresh start holds them.
 void ResetCoverState();

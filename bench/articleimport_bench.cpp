@@ -1,7 +1,8 @@
 // Importing a regional price list of 20,000 rows (semicolon CSV with quoted fields, long
 // descriptions with accents, some spanning two lines, decimal commas) into a new list, next to a
 // baseline that only reads the same file and splits it into articles and fields. Counters:
-// rows per second and the peak memory each run added to the process.
+// rows per second and the peak memory each run added to the process; "ratio" of
+// BM_ImportRatio is the import's time over the baseline's in the same run.
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articleimport.h"
@@ -9,7 +10,10 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
 #include <fstream>
 #include <random>
 #include <string>
@@ -156,6 +160,51 @@ void BM_ImportIntoNewList(benchmark::State& state)
     state.counters["articles"] = articles;
 }
 BENCHMARK(BM_ImportIntoNewList)->Unit(benchmark::kMillisecond);
+
+double SecondsOf(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The import over reading and splitting the same rows, both timed in this run (best of three
+// each, so a busy machine weighs on both alike). The goal is a ratio of 20 or less.
+void BM_ImportRatio(benchmark::State& state)
+{
+    const ImportLayout layout = Layout();
+    DialogHook::SetScripted(true);
+    double import = 0;
+    double split = 0;
+    for (auto _ : state) {
+        import = split = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            split = std::min(split, SecondsOf([&] {
+                QFile file(layout.SourceFile);
+                file.open(QIODevice::ReadOnly);
+                const QStringList lines = DecodeImportText(file.readAll()).split(QStringLiteral("\r\n"));
+                long fields = 0;
+                for (const QString& article : SplitArticleTexts(lines, layout, NoValue))
+                    for (int n = 1; n <= 6; ++n)
+                        fields += ExtractField(article, n, QStringLiteral(";"), true, 0).size();
+                benchmark::DoNotOptimize(fields);
+            }));
+            FreeArticleIndex(ActivePriceListSlot);
+            PriceListBaseName[ActivePriceListSlot] = Source().dir.filePath(QStringLiteral("Rapporto"));
+            for (const char* ext : {"e7p", "d7s", "k7y"})
+                QFile::remove(PriceListFileName(QString::fromLatin1(ext), ActivePriceListSlot));
+            DialogHook::ClearMessages();
+            import = std::min(import, SecondsOf([&] {
+                UnitConversionTable table;
+                benchmark::DoNotOptimize(ImportArticles(layout, table, ActivePriceListSlot).Articles);
+            }));
+        }
+    }
+    state.counters["import_ms"] = import * 1000;
+    state.counters["split_ms"] = split * 1000;
+    state.counters["ratio"] = split > 0 ? import / split : 0;
+}
+BENCHMARK(BM_ImportRatio)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

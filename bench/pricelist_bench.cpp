@@ -16,7 +16,9 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <memory>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,12 @@ GeneratedList& List()
     return list;
 }
 
+QByteArray ReadWholeBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Average seconds of reading whole files from disk, the floor any opening must pay.
 double BaselineSeconds(const std::vector<QString>& paths)
 {
@@ -153,9 +161,60 @@ void BM_ReadIndexBytes(benchmark::State& state)
 }
 BENCHMARK(BM_ReadIndexBytes)->Unit(benchmark::kMillisecond);
 
+// The plain decoder of an index: the file read whole and every record's fields decoded into a
+// node of its own, texts through the same Windows-1252 decoder the program's reader uses.
+struct PlainIndexNode
+{
+    qint32 itemNumber = 0, articleRecNo = 0;
+    QString code, unit, description;
+    double prices[3] = {0, 0, 0};
+    uint8_t body = 0, category = 0, subCategory = 0;
+};
+
+QString PlainText(const char* record, int offset, int size)
+{
+    return FromCp1252(record + offset + 1, std::min<int>(static_cast<unsigned char>(record[offset]), size));
+}
+
+size_t DecodeIndexFile(const QString& path)
+{
+    namespace I = ArticleIndexRecordOffsets;
+    const QByteArray k7y = ReadWholeBytes(path);
+    std::vector<std::unique_ptr<PlainIndexNode>> nodes;
+    for (qint64 n = 1; n < k7y.size() / I::Size; ++n) {
+        const char* r = k7y.constData() + n * I::Size;
+        auto node = std::make_unique<PlainIndexNode>();
+        node->itemNumber = qFromLittleEndian<qint32>(r + I::ItemNumber);
+        node->articleRecNo = qFromLittleEndian<qint32>(r + I::ArticleRecNo);
+        if (node->articleRecNo <= 0)
+            continue;
+        node->code = PlainText(r, I::ItemCode, ArticleRecordOffsets::ItemCodeChars);
+        node->body = uint8_t(r[I::WorksBody]);
+        node->category = uint8_t(r[I::Category]);
+        node->subCategory = uint8_t(r[I::SubCategory]);
+        node->unit = PlainText(r, I::Unit, ArticleRecordOffsets::UnitChars);
+        for (int i = 0; i < 3; ++i)
+            node->prices[i] = qFromLittleEndian<double>(r + I::Prices + 8 * i);
+        node->description = PlainText(r, I::DescriptionStart, I::DescriptionStartChars);
+        nodes.push_back(std::move(node));
+    }
+    return nodes.size();
+}
+
+double DecodeIndexSeconds(const QString& path)
+{
+    constexpr int rounds = 10;
+    benchmark::DoNotOptimize(DecodeIndexFile(path));
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < rounds; ++i)
+        benchmark::DoNotOptimize(DecodeIndexFile(path));
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+}
+
+// Opening against the plain decoder of the same index (goal: a ratio of 1.5 or less).
 void BM_OpenPriceList(benchmark::State& state)
 {
-    const double baseline = BaselineSeconds({List().Path("k7y")});
+    const double baseline = DecodeIndexSeconds(List().Path("k7y"));
     Measure(state, baseline, [] { OpenPriceList(List().base, ActivePriceListSlot); });
     state.counters["articles"] = CountNodes(ArticleIndex[ActivePriceListSlot].Head);
 }
@@ -309,7 +368,8 @@ QByteArray ReadWhole(const QString& path)
 }
 
 // The plain decoder: the three files read whole, every index and article record decoded and
-// every description gathered into one text by following its chain in memory.
+// every description gathered into one text by following its chain in memory, each piece's text
+// decoded as the program's reader decodes it.
 qint64 DecodeWholeFiles(const RealisticList& list)
 {
     namespace D = DescriptionPieceOffsets;
@@ -323,9 +383,7 @@ qint64 DecodeWholeFiles(const RealisticList& list)
         text.resize(0);
         for (int links = 0; rec > 0 && rec < pieces && links < pieces; ++links) {
             const char* piece = d7s.constData() + qint64(rec) * TDescriptionPiece::Size;
-            const int length = std::min<int>(static_cast<unsigned char>(piece[D::Text]), D::TextChars);
-            for (int i = 0; i < length; ++i)
-                text += Cp1252ToChar(static_cast<unsigned char>(piece[D::Text + 1 + i]));
+            text += PlainText(piece, D::Text, D::TextChars);
             rec = qFromLittleEndian<qint32>(piece + D::Next);
         }
         return text.size();
@@ -384,7 +442,7 @@ void BM_ReadWholeList(benchmark::State& state)
     ReportRatio(state, seconds, baseline);
     state.counters["characters"] = double(characters);
     std::printf("Whole list of %d articles (%.1f M characters): opened and read %.0f ms, plain decoder %.0f ms, "
-                "ratio %.2f (target <= 2)\n",
+                "ratio %.2f (target <= 1.5)\n",
                 ArticleCount, list.characters / 1e6, seconds * 1000, baseline * 1000,
                 baseline > 0 ? seconds / baseline : 0);
     benchmark::DoNotOptimize(decoded);

@@ -1,10 +1,12 @@
 #include "core/globaldata.h"
 
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/winfs.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -82,6 +84,16 @@ QString SafeDialogFileName(const QString& path)
 QString DefaultPriceListBase()
 {
     return CombinePath(DocumentsFolder(), QStringLiteral("Esempio 1"));
+}
+
+bool EnsureWorkingFolder()
+{
+    const QString folder = DocumentsFolder();
+    if (IsBlank(folder) || QFileInfo(folder).isDir() || QDir().mkpath(folder))
+        return true;
+    ReportError(QStringLiteral("Impossibile creare la cartella di lavoro [") + QDir::toNativeSeparators(folder) +
+                QStringLiteral("]: i documenti vanno salvati in un'altra cartella"));
+    return false;
 }
 
 // ---- display of paths ----

@@ -96,6 +96,9 @@ QString DialogInitialFolder(const QString& fileName, const QString& initialFolde
 QString SafeDialogFileName(const QString& path);
 // The base path of the example price list: "Esempio 1" in DocumentsFolder.
 QString DefaultPriceListBase();
+// Creates the working folder the defaults put documents and the example list in, when missing;
+// false (after telling the user) when it cannot be made.
+bool EnsureWorkingFolder();
 
 // Display of paths.
 QString StripParentMarker(const QString& path);

@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStringList>
+#include <algorithm>
 #include <cmath>
 
 const std::array<qint32, 24> ChartColours = {
@@ -40,7 +41,10 @@ const char* const OrdinalWords[30] = {"la Prima",           "la Seconda",       
 
 int PackCategoryCode(int worksBody, int category, int subCategory)
 {
-    return worksBody * 1000000 + category * 1000 + subCategory;
+    // Each level has three digits in the code; a level outside them would spill into the next
+    // one or past the integer.
+    const auto level = [](int value) { return std::clamp(value, 0, 999); };
+    return level(worksBody) * 1000000 + level(category) * 1000 + level(subCategory);
 }
 
 int WorksBodyOf(int code)

@@ -83,6 +83,7 @@ void LoadStartupState()
     LoadSystemSettings();
     ValidateFormatCodes();
     LoadSessionSettings();
+    EnsureWorkingFolder();
     StoreToday();
     if (commandLayer.LoadDocumentState)
         commandLayer.LoadDocumentState();

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
@@ -35,7 +36,9 @@ QRect InnerRect(const FormGeometry& outer, const QMargins& frame)
 
 // Keeps a placed window's outer frame where it was asked while the window manager has not framed it yet: when
 // the measured frame changes, the inner geometry is set again for the new frame. It lets go once a frame was
-// measured and applied, so a window the user moves later is never pulled back.
+// measured and applied, so a window the user moves later is never pulled back. The frame is also looked for on
+// a timer: while a modal window (the about box at start) is up, the window itself may see no event for a long
+// time, and until then it stood off by the frame's size.
 class FrameFollower : public QObject
 {
 public:
@@ -45,6 +48,14 @@ public:
     {
         setObjectName(QLatin1String(Name));
         window->installEventFilter(this);
+        poll_.setInterval(50);
+        connect(&poll_, &QTimer::timeout, this, [this] {
+            if (++polls_ > 200) // ten seconds: no window manager will frame it any more
+                LetGo();
+            else
+                Follow();
+        });
+        poll_.start();
     }
     void Update(const FormGeometry& wanted, const QMargins& applied)
     {
@@ -84,14 +95,21 @@ private:
         applied_ = frame;
         if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
             window_->setGeometry(InnerRect(wanted_, frame));
-        if (!frame.isNull()) {
+        if (!frame.isNull())
+            LetGo();
+    }
+    void LetGo()
+    {
+        poll_.stop();
+        if (window_)
             window_->removeEventFilter(this);
-            deleteLater();
-        }
+        deleteLater();
     }
     QPointer<QWidget> window_;
     FormGeometry wanted_;
     QMargins applied_;
+    QTimer poll_;
+    int polls_ = 0;
 };
 
 // The platform rounded halves to the even neighbour.

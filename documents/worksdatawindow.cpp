@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -505,11 +506,12 @@ void TForm30::Build()
     button(BitBtn5n, "BitBtn5n", QStringLiteral("Default"),
            QStringLiteral("Ripristina i valori di default nei nomi dei campi"));
     button(BitBtn4n, "BitBtn4n", QStringLiteral("Copia da"), QString());
-    button(SpeedButton1n, "SpeedButton1n", QString(), QStringLiteral("Calcolatrice"));
-    button(SpeedButton2n, "SpeedButton2n", QString(), QStringLiteral("Calcola date"));
-    button(JvXPButton5, "JvXPButton5", QString(),
+    // Their pictures are not ours to ship: a caption says what each does.
+    button(SpeedButton1n, "SpeedButton1n", QStringLiteral("Calcolatrice"), QStringLiteral("Calcolatrice"));
+    button(SpeedButton2n, "SpeedButton2n", QStringLiteral("Calcola date"), QStringLiteral("Calcola date"));
+    button(JvXPButton5, "JvXPButton5", QStringLiteral("Memorizza config."),
            QStringLiteral("Memorizza la configurazione dei parametri utilizzati nella finestra"));
-    button(JvXPButton6, "JvXPButton6", QString(),
+    button(JvXPButton6, "JvXPButton6", QStringLiteral("Carica config."),
            QStringLiteral("Carica una configurazione precedentemente memorizzata"));
 
     auto* layout = new QVBoxLayout(this);
@@ -632,6 +634,17 @@ void TForm30::LayoutColumns()
     const int width5 = std::max(StringGrid5->ClientWidth(), 200);
     StringGrid5->SetColWidths(0, width5 * 4 / 10);
     StringGrid5->SetColWidths(1, width5 * 6 / 10 - 2);
+    // A tab not shown yet has hardly any width to share: no column opens narrower than its
+    // header or the dates and amounts it holds.
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
+        const QFontMetrics metrics(grid->font());
+        for (int c = 0; c < grid->ColCount(); ++c) {
+            int widest = 0;
+            for (int r = 0; r < grid->RowCount(); ++r)
+                widest = std::max(widest, metrics.horizontalAdvance(grid->Cells(c, r)));
+            grid->SetColWidths(c, std::max(grid->ColWidths(c), widest + 9));
+        }
+    }
 }
 
 void TForm30::showEvent(QShowEvent* event)
@@ -688,10 +701,11 @@ bool TForm30::ShowWorksDataModal(bool allTabs)
     documentPath_ = allTabs ? CurrentBookPath : CurrentBillPath;
     ReadWorksDataFile(documentPath_);
     RefreshFromStore();
-    layoutWidth_ = -1;
-    LayoutColumns();
     SetHeadings();
     FillWorksDataForm();
+    // After the headings and values: the columns open at least as wide as what they show.
+    layoutWidth_ = -1;
+    LayoutColumns();
     UpdateFieldVisibility();
     if (allTabs && firstShow_) {
         PageControl1->setCurrentWidget(TabSheet[1]);

@@ -101,16 +101,29 @@ void AppendDescriptionText(TDescriptionPieceNode*& head, TDescriptionPieceNode*&
 
 // --- Texts ----------------------------------------------------------------------------------
 
-void ReadDescriptionLine(const TDescriptionPieceNode*& node, int limit, QString& text)
+namespace {
+
+// `ReadDescriptionLine` that also tells whether the part read ends its line.
+bool ReadDescriptionPart(const TDescriptionPieceNode*& node, int limit, QString& text)
 {
     text.clear();
     while (node) {
         text += node->Text;
         const bool lineEnd = node->LineEnd != 0;
         node = node->Next;
-        if (lineEnd || text.size() > limit)
-            break;
+        if (lineEnd)
+            return true;
+        if (text.size() > limit)
+            return !node;
     }
+    return true;
+}
+
+} // namespace
+
+void ReadDescriptionLine(const TDescriptionPieceNode*& node, int limit, QString& text)
+{
+    ReadDescriptionPart(node, limit, text);
 }
 
 QString DescriptionText(const TDescriptionPieceNode* first)
@@ -271,6 +284,25 @@ void ReflowDescription(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tai
         AppendDescriptionText(head, tail, emitted);
 }
 
+namespace {
+
+// A part that does not end its line is stored without a line end, so the next part goes on in
+// the same line.
+void AppendDescriptionPart(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text,
+                           bool endsLine)
+{
+    if (endsLine) {
+        AppendDescriptionText(head, tail, text);
+        return;
+    }
+    for (qsizetype at = 0; at < text.size(); at += DescriptionCutChars)
+        AppendDescriptionPiece(head, tail, text.mid(at, DescriptionCutChars), false);
+}
+
+} // namespace
+
+// A line longer than the limit is read in parts; a part that does not end its line goes on in
+// the same line of the short description, so no word is cut in two by a blank.
 void BuildShortDescription()
 {
     constexpr int lineLimit = 250;
@@ -288,13 +320,15 @@ void BuildShortDescription()
     QString line;
     QString cut;
     bool haveCut = false;
+    bool cutEndsLine = true;
     while (node) {
-        ReadDescriptionLine(node, lineLimit, line);
+        const bool endsLine = ReadDescriptionPart(node, lineLimit, line);
         if (line.size() < budget) {
-            AppendDescriptionText(shortHead, shortTail, line);
+            AppendDescriptionPart(shortHead, shortTail, line, endsLine);
             budget -= line.size();
         } else {
             cut = line;
+            cutEndsLine = endsLine;
             haveCut = true;
             break;
         }
@@ -307,17 +341,19 @@ void BuildShortDescription()
     TakeLineOfWidth(remaining, static_cast<int>(budget), head);
     const QString rest = cut.mid(head.size(), 255);
     head += QStringLiteral(" [...] ");
-    QString tail = QLatin1Char(' ') + rest + QLatin1Char(' ');
+    QString tail = QLatin1Char(' ') + rest + (cutEndsLine ? QStringLiteral(" ") : QString());
     if (tailChars < 3) {
         AppendDescriptionText(shortHead, shortTail, head);
         return;
     }
+    bool previousEndsLine = cutEndsLine;
     while (node) {
-        ReadDescriptionLine(node, lineLimit, line);
+        const bool endsLine = ReadDescriptionPart(node, lineLimit, line);
         const qsizetype excess = line.size() + tail.size() - (lineLimit + 1);
         if (line.size() + tail.size() > lineLimit)
             tail.remove(0, std::max<qsizetype>(excess, 0));
-        tail += QLatin1Char(' ') + line;
+        tail += (previousEndsLine ? QStringLiteral(" ") : QString()) + line;
+        previousEndsLine = endsLine;
     }
     if (tail.size() > tailChars)
         tail = tail.right(tailChars + 1);

@@ -16,9 +16,13 @@
 #include "pricelist/pricelistparams.h"
 #include "pricelist/unitsofmeasure.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <vector>
 
 ImportLayout::ImportLayout()
 {
@@ -117,11 +121,12 @@ QChar SeparatorChar(int item)
 }
 
 // Where the current field of `text` ends (-1: it runs to the end) and how long the end mark is;
-// a quoted CSV field loses its opening quote.
-int FindFieldEnd(QString& text, const QString& delimiter, bool csv, int& markLength)
+// a quoted CSV field loses its opening quote (`quoted` tells).
+int FindFieldEnd(QString& text, const QString& delimiter, bool csv, int& markLength, bool& quoted)
 {
     QString pattern = delimiter;
-    if (csv && text.startsWith(QLatin1Char('"'))) {
+    quoted = csv && text.startsWith(QLatin1Char('"'));
+    if (quoted) {
         text.remove(0, 1);
         pattern = QLatin1Char('"') + delimiter;
     }
@@ -131,6 +136,35 @@ int FindFieldEnd(QString& text, const QString& delimiter, bool csv, int& markLen
     return static_cast<int>(text.indexOf(pattern));
 }
 
+// The text separator encloses a field: inside it, the same character is text ("dell'armatura").
+QString StripSeparator(QString field, QChar separator)
+{
+    if (separator.isNull())
+        return field;
+    field = field.trimmed();
+    if (field.startsWith(separator))
+        field.remove(0, 1);
+    if (field.endsWith(separator))
+        field.chop(1);
+    return field;
+}
+
+void FixDoubledQuotes(QString& text)
+{
+    while (text.contains(QLatin1String("\"\"\"")))
+        text.replace(QLatin1String("\"\"\""), QLatin1String("\""));
+    while (text.contains(QLatin1String("\"\"")))
+        text.replace(QLatin1String("\"\""), QLatin1String("'"));
+}
+
+// Two lines of one quoted field: the line end between them parts two words.
+void AppendContinuationLine(QString& text, const QString& next)
+{
+    if (!text.isEmpty() && !next.isEmpty() && !text.back().isSpace() && !next.front().isSpace())
+        text += QLatin1Char(' ');
+    text += next;
+}
+
 } // namespace
 
 QString ExtractField(QString text, int n, const QString& delimiter, bool csv, int separatorItem)
@@ -138,25 +172,46 @@ QString ExtractField(QString text, int n, const QString& delimiter, bool csv, in
     if (n < 1)
         return QString();
     int mark = 0;
+    bool quoted = false;
     for (int i = 1; i < n && !text.isEmpty(); ++i) {
-        const int end = FindFieldEnd(text, delimiter, csv, mark);
+        const int end = FindFieldEnd(text, delimiter, csv, mark, quoted);
         text = end >= 0 ? text.mid(end + mark) : QString();
     }
-    const int end = FindFieldEnd(text, delimiter, csv, mark);
+    const int end = FindFieldEnd(text, delimiter, csv, mark, quoted);
     QString field = end >= 0 ? text.left(end) : text;
-    const QChar separator = SeparatorChar(separatorItem);
-    if (!separator.isNull())
-        field.remove(separator);
-    return field;
+    // The last field of a line has no delimiter after its closing quote.
+    if (quoted && end < 0) {
+        while (!field.isEmpty() && field.back().isSpace())
+            field.chop(1);
+        if (field.endsWith(QLatin1Char('"')))
+            field.chop(1);
+    }
+    return StripSeparator(field, SeparatorChar(separatorItem));
 }
 
-QString FixCsvQuotes(QString line)
+QString FixCsvQuotes(QString line, const QString& delimiter)
 {
-    while (line.contains(QLatin1String("\"\"\"")))
-        line.replace(QLatin1String("\"\"\""), QLatin1String("\""));
-    while (line.contains(QLatin1String("\"\"")))
-        line.replace(QLatin1String("\"\""), QLatin1String("'"));
-    return line;
+    // An empty quoted field ("" between delimiters) is no doubled quote: it stays as it is.
+    const auto fieldStart = [&](qsizetype at) {
+        return at == 0 || (!delimiter.isEmpty() && at >= delimiter.size() &&
+                           QStringView(line).sliced(at - delimiter.size(), delimiter.size()) == delimiter);
+    };
+    const auto fieldEnd = [&](qsizetype at) {
+        return at == line.size() || (!delimiter.isEmpty() && QStringView(line).sliced(at).startsWith(delimiter));
+    };
+    QString result;
+    qsizetype done = 0;
+    for (qsizetype at = line.indexOf(QLatin1String("\"\"")); at >= 0; at = line.indexOf(QLatin1String("\"\""), at + 1)) {
+        if (at < done || !fieldStart(at) || !fieldEnd(at + 2))
+            continue;
+        QString part = line.mid(done, at - done);
+        FixDoubledQuotes(part);
+        result += part + QLatin1String("\"\"");
+        done = at + 2;
+    }
+    QString rest = line.mid(done);
+    FixDoubledQuotes(rest);
+    return result + rest;
 }
 
 QStringList SplitArticleTexts(const QStringList& lines, const ImportLayout& l, int limit)
@@ -167,9 +222,9 @@ QStringList SplitArticleTexts(const QStringList& lines, const ImportLayout& l, i
         QString text = lines.value(next++);
         if (!l.CheckBox_csv)
             return text;
-        text = FixCsvQuotes(text);
+        text = FixCsvQuotes(text, delimiter);
         while (text.count(QLatin1Char('"')) % 2 == 1 && next < lines.size())
-            text += FixCsvQuotes(lines.value(next++));
+            AppendContinuationLine(text, FixCsvQuotes(lines.value(next++), delimiter));
         return text;
     };
     const auto logical = [&] {
@@ -489,14 +544,19 @@ private:
 class ImportRun
 {
 public:
-    ImportRun(const ImportLayout& layout, UnitConversionTable& table, int slot, const ImportProgress& progress)
-        : l_(layout), table_(table), slot_(slot), progress_(progress)
+    ImportRun(const ImportLayout& layout, UnitConversionTable& table, int slot, const ImportProgress& progress,
+              int batchArticles)
+        : l_(layout), table_(table), slot_(slot), progress_(progress), batchArticles_(batchArticles)
     {
         importMode_ = layout.RadioGroup1 == 1;
         lineMode_ = layout.RadioGroup4 == LineModeDelimiterItem;
         delimiter_ = DelimiterOfItem(layout.RadioGroup4);
         separator_ = SeparatorChar(layout.RadioGroup_Sep);
         maxPosition_ = GreatestReadPosition(layout);
+        for (int f = 0; f < ImportFieldCount; ++f)
+            if (IsFieldRead(layout, ImportField(f)) && FieldPosition(layout, ImportField(f)) >= 1)
+                readPositions_.push_back(FieldPosition(layout, ImportField(f)));
+        std::sort(readPositions_.begin(), readPositions_.end());
     }
 
     ImportResult Run();
@@ -517,6 +577,7 @@ private:
     void LogError(int kind, const QString& text);
     void WriteLine(const QString& line = QString());
     void ShowBar();
+    int NextPositionToVisit(int position) const;
 
     const ImportLayout& l_;
     UnitConversionTable& table_;
@@ -527,7 +588,10 @@ private:
     QString delimiter_;
     QChar separator_;
     int maxPosition_ = 0;
+    std::vector<int> readPositions_; // ascending
     int position_ = 0;
+    int batchArticles_ = PriceListAppender::DefaultBatchArticles;
+    std::unique_ptr<PriceListAppender> appender_;
 
     ImportSource source_;
     QFile errors_;
@@ -596,14 +660,14 @@ QString ImportRun::ReadRecord()
     ++lineCount_;
     if (!l_.CheckBox_csv)
         return text;
-    text = FixCsvQuotes(text);
+    text = FixCsvQuotes(text, delimiter_);
     qsizetype quotes = text.count(QLatin1Char('"'));
-    // A quoted field may span lines; the line end itself is not kept.
+    // A quoted field may span lines.
     while (quotes % 2 == 1 && !source_.AtEnd()) {
-        const QString next = FixCsvQuotes(source_.ReadLine());
+        const QString next = FixCsvQuotes(source_.ReadLine(), delimiter_);
         ++lineCount_;
         quotes += next.count(QLatin1Char('"'));
-        text += next;
+        AppendContinuationLine(text, next);
     }
     return text;
 }
@@ -633,15 +697,13 @@ QString ImportRun::ReadField()
 {
     QString field;
     if (lineMode_) {
-        field = ReadLogicalLine();
-        if (!separator_.isNull())
-            field.remove(separator_);
+        field = StripSeparator(ReadLogicalLine(), separator_);
     } else {
         if (newArticle_) {
             newArticle_ = false;
             articleText_ = ReadLogicalLine();
             if (l_.CheckBox[25] && l_.SpinEdit[26] > 1)
-                for (int i = 1; i < l_.SpinEdit[26]; ++i)
+                for (int i = 1; i < l_.SpinEdit[26] && !source_.AtEnd(); ++i)
                     articleText_ += ReadLogicalLine();
         }
         field = ExtractField(articleText_, position_, delimiter_, l_.CheckBox_csv, l_.RadioGroup_Sep).trimmed();
@@ -729,7 +791,8 @@ void ImportRun::ReadDescription(bool full)
     const int count = full ? l_.SpinEdit[6] : l_.SpinEdit[5];
     QString accumulated;
     if (full && lineMode_ && byCount && !byText) {
-        for (int i = 0; i < count; ++i) {
+        // Past the end of the source every field is empty: those lines are not added.
+        for (int i = 0; i < count && (i == 0 || !source_.AtEnd()); ++i) {
             const QString field = ReadField();
             if (i == 0)
                 checkCapital(field);
@@ -837,6 +900,17 @@ void ImportRun::AppendUnitToDescription()
     SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, ReflowLines(lines, NoValue));
 }
 
+// Positions that read no field cost nothing unless, in line mode with "Leggi tutte le
+// posizioni", each still drops a line of the source: a far position must not make every article
+// walk through it.
+int ImportRun::NextPositionToVisit(int position) const
+{
+    if (position >= maxPosition_ || (lineMode_ && l_.CheckBox[20] && !source_.AtEnd()))
+        return position;
+    const auto read = std::lower_bound(readPositions_.begin(), readPositions_.end(), position);
+    return read == readPositions_.end() ? maxPosition_ : std::min(*read, maxPosition_);
+}
+
 void ImportRun::ReadOneArticle()
 {
     newArticle_ = true;
@@ -848,9 +922,17 @@ void ImportRun::ReadOneArticle()
     numberHandled_ = false;
     codeHandled_ = false;
     unitToDescription_.clear();
-    CurrentArticle.CategoryCode = PackCategoryCode(l_.SpinEdit[3], l_.SpinEdit[4], l_.SpinEdit[8]);
+    const auto level = [](int value) { return std::clamp(value, 0, HighestCategoryLevel); };
+    CurrentArticle.CategoryCode = PackCategoryCode(level(l_.SpinEdit[3]), level(l_.SpinEdit[4]), level(l_.SpinEdit[8]));
 
     for (position_ = 1;; ++position_) {
+        const int next = NextPositionToVisit(position_);
+        if (next > position_) {
+            // In line mode the reads skipped past the end would each have given an empty field.
+            if (lineMode_ && l_.CheckBox[20])
+                lastField_.clear();
+            position_ = next;
+        }
         currentField_.clear();
         const int linesBefore = lineCount_;
         for (int f = 0; f < ImportFieldCount; ++f) {
@@ -907,7 +989,7 @@ void ImportRun::ReadOneArticle()
             break;
     }
     if (lineMode_ && l_.CheckBox[19] && l_.SpinEdit[16] > 0)
-        for (int i = 0; i < l_.SpinEdit[16]; ++i)
+        for (int i = 0; i < l_.SpinEdit[16] && !source_.AtEnd(); ++i)
             ReadField();
     if (!numberHandled_)
         ItemNumberStep(false);
@@ -924,7 +1006,7 @@ void ImportRun::ReadOneArticle()
         if (l_.CheckBox[13])
             ReflowDescription(CurrentArticle.ShortHead, CurrentArticle.ShortTail, NoValue);
         CurrentArticleNode[slot_] = nullptr;
-        if (!SaveCurrentArticle(CurrentArticleNode[slot_], slot_)) {
+        if (!appender_->Add(CurrentArticle)) {
             result_.WriteFailed = true;
             return;
         }
@@ -939,6 +1021,7 @@ void ImportRun::ReadOneArticle()
 ImportResult ImportRun::Run()
 {
     const ExpressionsOff numbersOnly;
+    const QString notRun = importMode_ ? QStringLiteral("importazione non eseguita") : QStringLiteral("controllo non eseguito");
     if (!LayoutReadsAnyField(l_)) {
         result_.Refused = true;
         ReportError(QStringLiteral("Il tracciato non legge alcun campo: importazione non eseguita"));
@@ -946,51 +1029,85 @@ ImportResult ImportRun::Run()
     }
     ReadUnitsOfMeasure(units_);
     if (!source_.Open(l_.SourceFile)) {
-        ShowNotice(importMode_ ? QStringLiteral("Importazione terminata") : QStringLiteral("Controllo terminato"));
+        ReportError(QStringLiteral("File di testo non aperto [") + QDir::toNativeSeparators(l_.SourceFile) +
+                    QStringLiteral("]: ") + notRun);
         return result_;
     }
     result_.SourceOpened = true;
     result_.TotalLines = source_.LineCount();
 
-    errors_.setFileName(ProgramFilePath(QStringLiteral("Appunti.txt")));
+    // The list first: a run that cannot write leaves the error list of the previous run alone.
     bool listOpen = false;
+    if (importMode_) {
+        listOpen = OpenPriceListFiles(slot_);
+        if (!listOpen) {
+            result_.ListFailed = true;
+            ReportError(QStringLiteral("Importazione non eseguita: elenco prezzi non aperto [") +
+                        QDir::toNativeSeparators(PriceListBaseName[slot_]) + QStringLiteral("]"));
+            return result_;
+        }
+        appender_ = std::make_unique<PriceListAppender>(slot_, batchArticles_);
+    }
+    errors_.setFileName(ProgramFilePath(QStringLiteral("Appunti.txt")));
     if (!errors_.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         ReportError(QStringLiteral("Apertura file errori"));
-    } else if (!importMode_ || (listOpen = OpenPriceListFiles(slot_))) {
-        numberCounter_ = l_.SpinEdit[1];
-        codeCounter_ = l_.SpinEdit[22];
-        if (l_.CheckBox[27])
-            for (int i = 0; i < l_.SpinEdit[27] && !source_.AtEnd(); ++i)
-                source_.ReadLine();
-        if (progress_.Bar)
-            progress_.Bar(0);
-        while (!source_.AtEnd() && !result_.WriteFailed && !(progress_.Stop && progress_.Stop()))
-            ReadOneArticle();
+        if (listOpen)
+            ClosePriceListFiles();
+        appender_.reset();
+        result_.ListFailed = true;
+        return result_;
+    }
+    numberCounter_ = l_.SpinEdit[1];
+    codeCounter_ = l_.SpinEdit[22];
+    if (l_.CheckBox[27])
+        for (int i = 0; i < l_.SpinEdit[27] && !source_.AtEnd(); ++i)
+            source_.ReadLine();
+    if (progress_.Bar)
+        progress_.Bar(0);
+    while (!source_.AtEnd() && !result_.WriteFailed) {
+        if (progress_.Stop && progress_.Stop()) {
+            result_.Stopped = true;
+            break;
+        }
+        ReadOneArticle();
+    }
+    if (appender_) {
+        // What a stop leaves queued is written too: every article read before it is kept.
+        if (!result_.WriteFailed && !appender_->Commit())
+            result_.WriteFailed = true;
+        result_.Articles = appender_->Committed();
+        appender_.reset();
     }
     if (listOpen)
         ClosePriceListFiles();
     if (result_.WriteFailed)
-        // What reached the index file is the list; a node whose records did not go in leaves memory.
+        // What reached the index file is the list; nodes whose records did not go in leave memory.
         LoadPriceListIndex(slot_);
 
-    if (errors_.isOpen()) {
-        if (result_.Errors > 0) {
-            WriteLine();
-            WriteLine(QStringLiteral(" Tipo di errori rilevati:"));
-            WriteLine();
-            for (int kind = 1; kind <= 15; ++kind)
-                if (kindCounts_[kind] > 0)
-                    WriteLine(PadLeft(QString::number(kindCounts_[kind]), 8) + QStringLiteral(" --> ") +
-                              kindTexts_[kind]);
-        }
-        errors_.close();
+    if (result_.Errors > 0) {
+        WriteLine();
+        WriteLine(QStringLiteral(" Tipo di errori rilevati:"));
+        WriteLine();
+        for (int kind = 1; kind <= 15; ++kind)
+            if (kindCounts_[kind] > 0)
+                WriteLine(PadLeft(QString::number(kindCounts_[kind]), 8) + QStringLiteral(" --> ") + kindTexts_[kind]);
     }
+    errors_.close();
     if (progress_.Bar)
         progress_.Bar(100);
 
+    const QString inserted = FormatInteger(result_.Articles) +
+                             (importMode_ ? QStringLiteral(" articoli inseriti nell'elenco prezzi")
+                                          : QStringLiteral(" articoli letti"));
+    const QString errors = result_.Errors > 0 ? QStringLiteral(", rilevati ") +
+                                                    FormatIntegerBlankIfZero(result_.Errors) + QStringLiteral(" errori")
+                                              : QString();
     if (result_.WriteFailed)
-        ReportError(QStringLiteral("Importazione interrotta: ") + FormatInteger(result_.Articles) +
-                    QStringLiteral(" articoli inseriti nell'elenco prezzi"));
+        ReportError(QStringLiteral("Importazione interrotta: ") + inserted + errors);
+    else if (result_.Stopped)
+        ReportError((importMode_ ? QStringLiteral("Importazione interrotta") : QStringLiteral("Controllo interrotto")) +
+                    QStringLiteral(" dall'utente alla riga ") + QString::number(lineCount_) +
+                    QStringLiteral(": ") + inserted + errors);
     else if (result_.Errors == 0)
         ShowNotice(importMode_ ? QStringLiteral("Importazione terminata") : QStringLiteral("Controllo terminato"));
     else
@@ -1001,10 +1118,10 @@ ImportResult ImportRun::Run()
 } // namespace
 
 ImportResult ImportArticles(const ImportLayout& layout, UnitConversionTable& table, int slot,
-                            const ImportProgress& progress)
+                            const ImportProgress& progress, int batchArticles)
 {
     if (slot < 0 || slot >= PriceListSlotCount)
         return {};
-    ImportRun run(layout, table, slot, progress);
+    ImportRun run(layout, table, slot, progress, batchArticles);
     return run.Run();
 }

@@ -65,8 +65,9 @@ bool LayoutReadsAnyField(const ImportLayout& layout);
 
 // Field n (from 1) of an article's text.
 QString ExtractField(QString text, int n, const QString& delimiter, bool csv, int separatorItem);
-// A line of a CSV text with its doubled quotes undone: three become one, two an apostrophe.
-QString FixCsvQuotes(QString line);
+// A line of a CSV text with its doubled quotes undone: three become one, two an apostrophe; an
+// empty quoted field (two quotes standing alone between delimiters) is kept as it is.
+QString FixCsvQuotes(QString line, const QString& delimiter);
 // The article texts of a delimited source's lines as the run reads them (blank lines skipped,
 // quoted line ends joined, several lines to an article), at most `limit` of them; the heading
 // lines to drop are not dropped here.
@@ -122,14 +123,18 @@ struct ImportResult
 {
     bool Refused = false; // the layout reads no field: nothing was read
     bool SourceOpened = false;
-    bool WriteFailed = false; // an article could not be saved: the run stopped there
+    bool ListFailed = false;  // the list or the error file could not be opened: nothing was read
+    bool WriteFailed = false; // a batch of articles could not be saved: the run stopped there
+    bool Stopped = false;     // "Stop" was pressed
     int Articles = 0;         // articles read (check) or saved (import)
     int Errors = 0;
     int TotalLines = 0;
 };
 
 // One check or import run of the source named by the layout into the slot, with the messages
-// the user sees at its end. The error file "Appunti.txt" is rewritten. `table` may grow when the
-// layout updates it with the units read; it is never saved here.
+// the user sees at its end. The error file "Appunti.txt" is rewritten once the run can start
+// (a run that cannot open its source or list leaves it alone). Articles are written in batches of
+// `batchArticles` (see `PriceListAppender`). `table` may grow when the layout updates it with
+// the units read; it is never saved here.
 ImportResult ImportArticles(const ImportLayout& layout, UnitConversionTable& table, int slot,
-                            const ImportProgress& progress = {});
+                            const ImportProgress& progress = {}, int batchArticles = 1000);

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -38,6 +39,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -420,8 +422,14 @@ void TFormImportaArtc::BuildImportPage(QWidget* page)
     Label10 = MakeLabel(page, QStringLiteral("Riga letta"), "Label10");
     Label11 = MakeLabel(page, QStringLiteral("Errori rilevati"), "Label11");
     Label12 = MakeLabel(page, QStringLiteral("Articolo creato"), "Label12");
-    for (QLabel* l : {Label10, Label11, Label12})
-        labels->addWidget(l);
+    // The texts change while a run goes: they never widen the window, and the labels keep their
+    // place when hidden, so nothing moves between runs.
+    for (QLabel* l : {Label10, Label11, Label12}) {
+        QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        policy.setRetainSizeWhenHidden(true);
+        l->setSizePolicy(policy);
+        labels->addWidget(l, l == Label12 ? 2 : 1);
+    }
     layout->addLayout(labels);
 
     auto* panel = new QWidget(page);
@@ -443,6 +451,11 @@ void TFormImportaArtc::BuildImportPage(QWidget* page)
     p->addWidget(RadioGroup1, 2, 0);
     p->addWidget(BitBtn1n, 2, 1);
     p->addWidget(BitBtn3n, 2, 2);
+    for (QWidget* w : std::initializer_list<QWidget*>{BitBtn3n, ProgressBar1}) {
+        QSizePolicy policy = w->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        w->setSizePolicy(policy);
+    }
     layout->addWidget(panel);
     layout->addStretch();
     connect(BitBtn1n, &QPushButton::clicked, this, &TFormImportaArtc::Run);
@@ -789,12 +802,39 @@ void TFormImportaArtc::CountSourceLines()
 
 void TFormImportaArtc::Run()
 {
+    // The run lets the window handle events, a second press among them: one run at a time.
+    if (running_)
+        return;
     stop_ = false;
-    if (Edit3->text().isEmpty())
+    if (Edit3->text().isEmpty()) {
         ReportError(QStringLiteral("Nome file di testo errato"));
-    else
-        RunArticleImport();
+        return;
+    }
+    running_ = true;
+    const QList<QWidget*> locked = {BitBtn1n, BitBtn2n, BitBtn4n, BitBtn5n, PageControl2->tabBar(), RadioGroup1,
+                                    BitBtn_Leggi, BitBtn_Salva};
+    QList<bool> wasEnabled;
+    for (QWidget* w : locked) {
+        wasEnabled << (w && w->isEnabled());
+        if (w)
+            w->setEnabled(false);
+    }
+    RunArticleImport();
+    for (int i = 0; i < locked.size(); ++i)
+        if (locked[i])
+            locked[i]->setEnabled(wasEnabled[i]);
+    running_ = false;
     BitBtn3n->hide();
+}
+
+void TFormImportaArtc::reject()
+{
+    // Closing in the middle of a run stops it; the window closes once it has ended.
+    if (running_) {
+        stop_ = true;
+        return;
+    }
+    QDialog::reject();
 }
 
 void TFormImportaArtc::ShowSourceInEditor()
@@ -893,20 +933,42 @@ void RunArticleImport()
     form->ProgressBar1->setValue(0);
     const bool import = form->Layout().RadioGroup1 == 1;
     const QString articleCaption = import ? QStringLiteral("Articolo creato: ") : QStringLiteral("Articolo letto: ");
+    // The texts are refreshed a few times a second and events handled ten times a second: often
+    // enough for "Stop" to answer at once, rarely enough to cost nothing beside the run.
+    QElapsedTimer shown;
+    QElapsedTimer polled;
+    shown.start();
+    polled.start();
+    struct
+    {
+        int lines = 0;
+        int errors = 0;
+        QString article;
+    } last;
+    const auto show = [form, articleCaption, &last] {
+        form->Label10->setText(QStringLiteral("Riga letta: ") + QString::number(last.lines));
+        form->Label11->setText(QStringLiteral("Errori rilevati: ") + QString::number(last.errors));
+        form->Label12->setText(articleCaption + last.article);
+    };
     ImportProgress progress;
-    progress.Article = [form, articleCaption](int lines, int errors, const QString& article) {
-        form->Label10->setText(QStringLiteral("Riga letta: ") + QString::number(lines));
-        form->Label11->setText(QStringLiteral("Errori rilevati: ") + QString::number(errors));
-        form->Label12->setText(articleCaption + article);
-        QCoreApplication::processEvents();
+    progress.Article = [&last, &shown, &show](int lines, int errors, const QString& article) {
+        last = {lines, errors, article};
+        if (shown.elapsed() < 250)
+            return;
+        shown.restart();
+        show();
     };
-    progress.Bar = [form](int percent) {
-        form->ProgressBar1->setValue(percent);
-        form->ProgressBar1->repaint();
+    progress.Bar = [form](int percent) { form->ProgressBar1->setValue(percent); };
+    progress.Stop = [form, &polled] {
+        if (polled.elapsed() >= 100) {
+            polled.restart();
+            QCoreApplication::processEvents();
+        }
+        return form->StopRequested();
     };
-    progress.Stop = [form] { return form->StopRequested(); };
     UnitConversionTable table = form->Table();
     const ImportResult result = ImportArticles(form->Layout(), table, form->Slot(), progress);
+    show();
     // Units read in are shown for review; saving them is the user's choice.
     form->SetTable(table);
     if (result.Errors > 0)

@@ -49,6 +49,8 @@ public:
     void FillTestGrid();
     void ShowTestLine();
     bool StopRequested() const { return stop_; }
+    bool Running() const { return running_; }
+    void reject() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     int Slot() const { return slot_; }
 
@@ -115,6 +117,7 @@ private:
 
     int slot_ = 1;
     bool stop_ = false;
+    bool running_ = false;
     int page_ = 0;
     std::array<QLabel*, 5> initLabels_{}; // "inizializzare con:" of works body .. safety %
 };

@@ -193,7 +193,8 @@ bool DescriptionHasPhrases(const TDescriptionPieceNode* head, const PreparedPhra
     const TDescriptionPieceNode* node = head;
     QString line;
     while (node && !(first && second)) {
-        ReadDescriptionLine(node, 250, line);
+        // Whole lines: a phrase may lie across the pieces of a long one.
+        ReadDescriptionLine(node, NoValue, line);
         if (phrases.CollapseLines)
             line = CollapseBlanks(line);
         if (phrases.IgnoreCase)

@@ -55,6 +55,8 @@ bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slo
         }
         LastArchiveIoResult = QFileInfo::exists(path) ? AccessDenied : FileNotFound;
         if (attempt == 0 && LastArchiveIoResult == FileNotFound) {
+            // A new list may live in a folder not made yet.
+            QDir().mkpath(QFileInfo(path).absolutePath());
             QFile created(path);
             if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 created.write(QByteArray(file.RecordSize(), '\0'));
@@ -255,6 +257,23 @@ bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
     }
     buffer_.Store(position, record);
     return true;
+}
+
+bool PriceListRecordFile::AppendRecords(const QByteArray& records, int& firstNumber)
+{
+    if (!file_.isOpen() || records.size() % recordSize_ != 0)
+        return false;
+    firstNumber = RecordCount();
+    // A partial record left at the end by an earlier failure is written over.
+    const qint64 position = static_cast<qint64>(firstNumber) * recordSize_;
+    buffer_.Clear();
+    if (file_.pos() != position && !file_.seek(position))
+        return false;
+    const qint64 allowed = TakeWriteAllowance(records.size());
+    const qint64 written = allowed > 0 ? file_.write(records.constData(), allowed) : 0;
+    if (written > 0)
+        size_ = position + written;
+    return written == records.size();
 }
 
 bool PriceListRecordFile::EnsureHeader()
@@ -614,16 +633,21 @@ void ResetIndexNode(TArticleIndexNode& node)
     NoteIndexNodeKeyChanged(&node, oldNumber, oldCode);
 }
 
-void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer)
+void FillDetachedIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer)
 {
-    const int32_t oldNumber = node.ItemNumber;
-    const QString oldCode = node.ItemCode;
     node.ItemNumber = buffer.ItemNumber;
     node.ItemCode = buffer.ItemCode;
     SetNodeCategory(node, buffer.CategoryCode);
     node.Unit = buffer.Unit;
     node.Prices = buffer.Prices;
     node.DescriptionStart = IndexDescriptionText(buffer.ShortHead).left(IndexDescriptionChars);
+}
+
+void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer)
+{
+    const int32_t oldNumber = node.ItemNumber;
+    const QString oldCode = node.ItemCode;
+    FillDetachedIndexNode(node, buffer);
     if (oldNumber != node.ItemNumber || oldCode != node.ItemCode)
         NoteIndexNodeKeyChanged(&node, oldNumber, oldCode);
 }
@@ -771,6 +795,115 @@ bool SaveCurrentArticle(TArticleIndexNode*& node, int slot)
     IndexRewritten = true;
     FreeDescriptionPieces(oldShortHead);
     FreeDescriptionPieces(oldFullHead);
+    return true;
+}
+
+// --- Batches of new articles ------------------------------------------------------------------
+
+PriceListAppender::PriceListAppender(int slot, int batchArticles)
+    : slot_(slot), batchArticles_(std::max(1, batchArticles))
+{
+}
+
+PriceListAppender::~PriceListAppender()
+{
+    DropQueued();
+}
+
+void PriceListAppender::DropQueued()
+{
+    qDeleteAll(nodes_);
+    nodes_.clear();
+    descriptions_.clear();
+    articles_.clear();
+    indexRecords_.clear();
+    descriptionBase_ = DescriptionFile.RecordCount();
+    articleBase_ = ArticleFile.RecordCount();
+}
+
+bool PriceListAppender::Prepare()
+{
+    if (prepared_)
+        return true;
+    if (!ValidSlot(slot_))
+        return false;
+    for (PriceListRecordFile* file : {&DescriptionFile, &ArticleFile, &IndexFile})
+        if (!file->EnsureHeader()) {
+            ReportIoError(*file);
+            return false;
+        }
+    descriptionBase_ = DescriptionFile.RecordCount();
+    articleBase_ = ArticleFile.RecordCount();
+    prepared_ = true;
+    return true;
+}
+
+bool PriceListAppender::Add(const TArticleBuffer& article)
+{
+    if (!Prepare())
+        return false;
+    const auto queueChain = [this](const TDescriptionPieceNode* first, int kind) {
+        if (!first)
+            return static_cast<int32_t>(NoValue);
+        const int32_t head = descriptionBase_;
+        for (const TDescriptionPieceNode* node = first; node; node = node->Next) {
+            TDescriptionPiece piece;
+            piece.Next = node->Next ? descriptionBase_ + 1 : NoValue;
+            piece.LineEnd = node->LineEnd;
+            piece.Kind = static_cast<uint8_t>(kind);
+            piece.Text = node->Text;
+            descriptions_ += DescriptionPieceBytes(piece);
+            ++descriptionBase_;
+        }
+        return head;
+    };
+    TArticleRecord record = article;
+    record.ShortDescHead = queueChain(article.ShortHead, 1);
+    record.FullDescHead = queueChain(article.FullHead, 0);
+    articles_ += ArticleRecordBytes(record);
+
+    auto* node = new TArticleIndexNode;
+    FillDetachedIndexNode(*node, article);
+    node->ArticleRecNo = articleBase_++;
+    indexRecords_ += IndexRecordBytes(*node);
+    nodes_.append(node);
+    return nodes_.size() < batchArticles_ || Commit();
+}
+
+bool PriceListAppender::Commit()
+{
+    if (nodes_.isEmpty())
+        return true;
+    if (!Prepare())
+        return false;
+    int first = 0;
+    // Records that no index record points to yet: a failure or a kill here leaves them unused.
+    if (!DescriptionFile.AppendRecords(descriptions_, first) || !DescriptionFile.Sync()) {
+        ReportIoError(DescriptionFile);
+        DropQueued();
+        return false;
+    }
+    if (!ArticleFile.AppendRecords(articles_, first) || !ArticleFile.Sync()) {
+        ReportIoError(ArticleFile);
+        DropQueued();
+        return false;
+    }
+    if (!IndexFile.AppendRecords(indexRecords_, first) || !IndexFile.Sync()) {
+        ReportIoError(IndexFile);
+        // Index records that did reach the file name whole articles; the next load finds them.
+        DropQueued();
+        return false;
+    }
+    IndexRewritten = true;
+    for (TArticleIndexNode* node : std::as_const(nodes_)) {
+        node->IndexRecNo = first++;
+        node->LookupOrder = ArticleIndex[slot_].Tail ? ArticleIndex[slot_].Tail->LookupOrder + 1 : 1;
+        AppendNode(slot_, node);
+        NoteIndexNodeAppended(slot_, node);
+    }
+    committed_ += static_cast<int>(nodes_.size());
+    nodes_.clear();
+    DropQueued();
     return true;
 }
 

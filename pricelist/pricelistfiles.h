@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QList>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -127,6 +128,9 @@ public:
     bool ReadRecord(int number, QByteArray& record);
     // Writes at `number` (the end when number equals RecordCount) in one call.
     bool WriteRecord(int number, const QByteArray& record);
+    // Whole records (a multiple of the record size) written after the last whole record, in one
+    // call; `firstNumber` receives the number of the first.
+    bool AppendRecords(const QByteArray& records, int& firstNumber);
     // A file without its header record (empty, or shorter than one record) gets a zeroed one,
     // so that no data record ever lands on record 0, which every reader skips.
     bool EnsureHeader();
@@ -191,6 +195,8 @@ void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode);
 // Empties a node that no longer stands for an article; IndexRecNo and the flags stay.
 void ResetIndexNode(TArticleIndexNode& node);
 void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer);
+// The same for a node that is in no index yet (the lookup tables are not told).
+void FillDetachedIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer);
 void EnsureIndexNode(TArticleIndexNode*& node, int slot);
 
 // Articles.
@@ -206,6 +212,45 @@ void FreeArticleChains(TArticleBuffer& buffer);
 void FreeCurrentArticleChains();
 // The prices of `CurrentArticle` as the card shows them (`ArticlePricesText`).
 QString CurrentArticlePricesText();
+
+// Appends many new articles to a slot whose files are open (`OpenPriceListFiles`), in batches:
+// the batch's description pieces and article records go to the ends of their files and reach
+// the disk, then its index records follow them in one write and one flush. An article is in the
+// list once its index record is, so a failure or a kill at any moment leaves the list as it was
+// before the run or with a whole prefix of the added articles. The index nodes of a batch join
+// the slot's index when the batch is written.
+class PriceListAppender
+{
+public:
+    static constexpr int DefaultBatchArticles = 1000;
+    explicit PriceListAppender(int slot, int batchArticles = DefaultBatchArticles);
+    ~PriceListAppender();
+    PriceListAppender(const PriceListAppender&) = delete;
+    PriceListAppender& operator=(const PriceListAppender&) = delete;
+
+    // Queues the article (its record fields and both descriptions); a full batch is written.
+    // False when a write failed: the failed batch is dropped and the error reported.
+    bool Add(const TArticleBuffer& article);
+    // Writes what is queued.
+    bool Commit();
+    // Articles written so far.
+    int Committed() const { return committed_; }
+
+private:
+    bool Prepare();
+    void DropQueued();
+
+    int slot_;
+    int batchArticles_;
+    bool prepared_ = false;
+    int committed_ = 0;
+    int descriptionBase_ = 0; // number the next queued piece gets
+    int articleBase_ = 0;
+    QByteArray descriptions_;
+    QByteArray articles_;
+    QByteArray indexRecords_;
+    QList<TArticleIndexNode*> nodes_;
+};
 
 // The document's own list.
 void CopyArticleToDocumentList(TArticleIndexNode* activeNode);

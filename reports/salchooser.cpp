@@ -91,6 +91,11 @@ void PrintedFlagsBox::Apply()
     CheckRcon->setChecked(shown_[3]);
 }
 
+QString SalDateEntryNotice()
+{
+    return QStringLiteral("Le date dei SAL si inseriscono nei Dati del lavoro, scheda \"SAL e Certif.\"");
+}
+
 void SalPeriodTexts(int n, const QString& date, const QString& previousDate, bool allItems, QString& first,
                     QString& second)
 {
@@ -206,6 +211,16 @@ TForm31::TForm31(QWidget* parent) : PositionedDialog(QStringLiteral("Form31"), p
     connect(StringGrid1, &StringGrid::cellDoublePressed, this, [this](int, int row) {
         if (row >= 1)
             Confirm();
+    });
+    // The table only shows the statements: typing a date here would go nowhere, so the user is
+    // told where dates are entered.
+    StringGrid1->SetKeyHook([](int key, Qt::KeyboardModifiers modifiers) {
+        const bool typed = (modifiers & ~Qt::ShiftModifier & ~Qt::KeypadModifier) == 0 &&
+                           ((key >= Qt::Key_0 && key <= Qt::Key_9) || (key >= Qt::Key_A && key <= Qt::Key_Z) ||
+                            key == Qt::Key_Slash || key == Qt::Key_Minus || key == Qt::Key_Period);
+        if (typed)
+            ShowNotice(SalDateEntryNotice());
+        return typed;
     });
     InstallInterfaceColours(this);
     resize(640, 520);

@@ -15,6 +15,8 @@ class StringGrid;
 
 // The period wording of statement n from the dates of n and n - 1 (as the choosers show it):
 // the first line, and the second; allItems prints everything up to the date.
+// What typing in the chooser's table says: the dates are entered in the works data.
+QString SalDateEntryNotice();
 void SalPeriodTexts(int n, const QString& date, const QString& previousDate, bool allItems, QString& first,
                     QString& second);
 

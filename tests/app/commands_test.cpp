@@ -7,12 +7,16 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/startedprogram.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
+#include <QRadioButton>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -150,6 +154,47 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     // Commands whose windows are still to come stay off.
     for (const char* name : {"Nuovo3"})
         EXPECT_FALSE(form->MenuItem(QString::fromLatin1(name))->isEnabled()) << name;
+}
+
+// The smallest common laptop screen: every window the menus open fits it, and none shows a
+// button without a caption or an icon.
+TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
+{
+    const QSize screen(1366, 768);
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
+    CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
+    CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
+    for (const CommandCase& c : WindowCommands) {
+        SCOPED_TRACE(c.item);
+        QString checked;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            checked = dialog->objectName();
+            const QSize size = dialog->frameGeometry().size();
+            EXPECT_LE(size.width(), screen.width()) << checked.toStdString();
+            EXPECT_LE(size.height(), screen.height()) << checked.toStdString();
+            EXPECT_LE(dialog->minimumSizeHint().width(), screen.width()) << checked.toStdString();
+            EXPECT_LE(dialog->minimumSizeHint().height(), screen.height()) << checked.toStdString();
+            // The works data's tables, on tabs not shown yet too, open as wide as their headers.
+            if (checked == QLatin1String("TForm30"))
+                for (StringGrid* grid : dialog->findChildren<StringGrid*>())
+                    for (int col = 0; col < grid->ColCount(); ++col)
+                        EXPECT_GE(grid->ColWidths(col),
+                                  grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0)) + 4)
+                            << grid->objectName().toStdString() << " " << col;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isVisibleTo(dialog) && !qobject_cast<QCheckBox*>(button) &&
+                    !qobject_cast<QRadioButton*>(button))
+                    EXPECT_TRUE(!button->text().trimmed().isEmpty() || !button->icon().isNull())
+                        << checked.toStdString() << " " << button->objectName().toStdString();
+            dialog->reject();
+        });
+        form->MenuItem(QString::fromLatin1(c.item))->trigger();
+        Pump();
+        EXPECT_FALSE(DialogHook::HasModalAction()) << "no window opened";
+        DialogHook::Reset();
+    }
 }
 
 TEST_F(CommandLayerTest, RebarBookCommandsWarnAndOpenTheEditor)

@@ -457,3 +457,14 @@ TEST_F(CoverModelEditorTest, CellEditingImagesHeaderAndRangeTool)
 }
 
 } // namespace
+
+TEST_F(CoverModelEditorTest, FitsASmallLaptopScreen)
+{
+    WriteSample();
+    Edit("Prova", 0, 0, [&](TFormModPdP* form) {
+        EXPECT_LE(form->minimumSizeHint().width(), 1366);
+        EXPECT_LE(form->minimumSizeHint().height(), 768);
+        EXPECT_LE(form->frameGeometry().width(), 1366);
+        EXPECT_LE(form->frameGeometry().height(), 768);
+    });
+}

@@ -529,3 +529,47 @@ TEST_F(CoverPdfTest, CoverAsFirstPageOfAGraphicGridReport)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CoverOutputTest, AnItemWithoutFontSizeStillPrints)
+{
+    SheetA4();
+    WorksDataFields.Values[QStringLiteral("Editd11")] = QStringLiteral("Impresa Bianchi");
+    PlaceItem(112, 20, 50, 100, 0);
+    RecordingCanvas c(2100, 2970, 254);
+    ASSERT_TRUE(DrawCoverPage(c, CoverOutputTarget::Pdf));
+    const CanvasOp* name = TextOp(c, "Impresa Bianchi");
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->fontSize, CoverDefaultFontSize);
+}
+
+// Every default slot names a model that ships beside the program, with a sheet, and each draws
+// the works data it is meant to show.
+TEST_F(CoverOutputTest, ShippedModelsCoverEveryDefaultSlot)
+{
+    SetDefaultCoverModels(1);
+    WorksDataFields.Memod01 = {QStringLiteral("Comune di Belvedere")};
+    WorksDataFields.Memod18 = {QStringLiteral("Ristrutturazione della scuola elementare")};
+    WorksDataFields.Values[QStringLiteral("Editd09b")] = QStringLiteral("Comune di Belvedere");
+    CoverTitle = QStringLiteral("COMPUTO METRICO");
+    for (const QString& name : DefaultCoverModels) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path = QStringLiteral(VEMO_DATA_DIR "/") + name + QStringLiteral(".pcp");
+        ASSERT_TRUE(QFile::exists(path));
+        DialogHook::Reset();
+        LoadCoverModel(path);
+        EXPECT_TRUE(DialogHook::Messages().isEmpty());
+        EXPECT_TRUE(CoverModel.HasSheetSize());
+        RecordingCanvas c(2100, 2970, 254);
+        ASSERT_TRUE(DrawCoverPage(c, CoverOutputTarget::Pdf));
+        EXPECT_NE(TextOp(c, "COMPUTO METRICO"), nullptr);
+        EXPECT_NE(TextOp(c, "Comune di Belvedere"), nullptr);
+        bool works = false;
+        for (const CanvasOp& op : c.Ops())
+            works = works || op.text.contains("Ristrutturazione della scuola elementare");
+        EXPECT_TRUE(works);
+    }
+}
+
+} // namespace

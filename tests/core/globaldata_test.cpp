@@ -2,6 +2,7 @@
 
 #include "core/texthelpers.h"
 #include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
 
@@ -143,6 +144,24 @@ TEST_F(GlobalDataTest, FoldersByWorkingFolderMode)
     EXPECT_EQ(CurrentDocumentFolder(false), program);
     EXPECT_EQ(FileFolderOrProgramFolder(QStringLiteral("casa.c6d")), program);
     EXPECT_EQ(FileFolderOrProgramFolder(QStringLiteral("/a/casa.c6d")), QStringLiteral("/a/"));
+}
+
+TEST_F(GlobalDataTest, TheWorkingFolderIsMadeWhenMissing)
+{
+    DialogHook::SetScripted(true);
+    DialogHook::Reset();
+    ASSERT_FALSE(QFileInfo(DocumentsFolder()).exists());
+    EXPECT_TRUE(EnsureWorkingFolder());
+    EXPECT_TRUE(QFileInfo(DocumentsFolder()).isDir());
+    EXPECT_TRUE(EnsureWorkingFolder());
+
+    // A file where the folder should be: the user is told.
+    WorkingFolder = QStringLiteral(".Occupato");
+    programFolder.WriteFile("Occupato", "x");
+    EXPECT_FALSE(EnsureWorkingFolder());
+    ASSERT_EQ(DialogHook::Messages().size(), 1);
+    EXPECT_TRUE(DialogHook::Messages()[0].text.contains("Impossibile creare la cartella di lavoro"));
+    DialogHook::Reset();
 }
 
 TEST_F(GlobalDataTest, CopyFileBlocksCopiesWholeFilesOnly)

@@ -39,6 +39,9 @@ TEST_F(GlobalHelpersTest, CategoryCodes)
     EXPECT_EQ(CategoryLevelOf(2, code), 7);
     EXPECT_EQ(CategoryLevelOf(5, code), 2);
     EXPECT_EQ(CategoryLevelOf(0, code), 2);
+    // Levels beyond their three digits stay within them instead of overflowing the code.
+    EXPECT_EQ(PackCategoryCode(999999999, 999999999, 999999999), 999999999);
+    EXPECT_EQ(PackCategoryCode(-5, 1000, 3), 999003);
 }
 
 TEST_F(GlobalHelpersTest, DateTexts)

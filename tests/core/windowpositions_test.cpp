@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QMoveEvent>
 #include <QWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -210,4 +211,18 @@ TEST_F(WindowPositions, DialogKeepingItsDesignGeometryWithoutAFile)
     EXPECT_NEAR(seen.Left, 15, 4);
     EXPECT_NEAR(seen.Width, 420, 8);
     EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormDesign.pos")));
+}
+
+// A frame that arrives with no event to the window (a modal window is up, as the about box at
+// start) is still taken into account.
+TEST_F(WindowPositions, AFrameArrivingWithoutAnEventIsFollowed)
+{
+    InjectLateFrames();
+    QWidget quiet;
+    SetWindowFrameGeometry(&quiet, {500, 400, 30, 40});
+    quiet.show();
+    QTest::qWait(100); // every event of the showing is over
+    quiet.setProperty("framed", true);
+    QTest::qWait(300);
+    EXPECT_EQ(WindowFrameGeometry(&quiet), (FormGeometry{500, 400, 30, 40}));
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QFile>
 #include <gtest/gtest.h>
 
 // The computations run, and report their errors, in a program without a widget application and
@@ -62,6 +63,10 @@ TEST_F(NoWidgetTest, NumbersAndFormulasReportTheirErrors)
 
 TEST_F(NoWidgetTest, PriceListAndLineFilesReportTheirErrors)
 {
+    // A list's missing folder is made; where a file stands in its way, the list cannot be opened.
+    QFile blocker(PathOf("manca"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
     PriceListBaseName[1] = PathOf("manca/Prezzi");
     EXPECT_FALSE(OpenPriceListFiles(1));
     EXPECT_TRUE(LastError().contains("File articoli non trovato")) << LastError().toStdString();

@@ -268,3 +268,20 @@ TEST_F(ShortDescriptions, DefaultBudgetsOnALongDescription)
     EXPECT_TRUE(text.endsWith("completa dell'articolo  "));
     EXPECT_LE(text.size(), 100 + 7 + 51 + 2);
 }
+
+// A line longer than 250 characters is read in parts of whole pieces (seven pieces of 41 make
+// the first part); "Rck 40" with its "0" in the eighth piece must not come out as "Rck 4 0",
+// neither where the whole line fits the budget nor in the tail after a cut.
+TEST_F(ShortDescriptions, PartsOfALongLineStayJoined)
+{
+    const QString before = QString("Calcestruzzo per strutture in elevazione e fondazione ").leftJustified(282, 'x');
+    const QString line = before + "Rck 40 fornito e posto in opera";
+    ASSERT_EQ(line.mid(286, 2), "40");
+    const QString whole = Build({line}, 1000, 50);
+    EXPECT_TRUE(whole.contains("Rck 40 fornito")) << whole.toStdString();
+    EXPECT_EQ(whole.simplified(), line.simplified());
+
+    const QString cut = Build({line}, 60, 200);
+    EXPECT_TRUE(cut.contains(" [...] ")) << cut.toStdString();
+    EXPECT_TRUE(cut.contains("Rck 40 fornito")) << cut.toStdString();
+}

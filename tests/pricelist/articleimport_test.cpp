@@ -8,8 +8,12 @@
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
 #include "pricelist/articleimport.h"
+#include "support/bytes.h"
+#include "support/generatedtariff.h"
+#include "support/savecuts.h"
 
 #include <QFile>
+#include <QMap>
 #include <gtest/gtest.h>
 
 namespace {
@@ -349,28 +353,208 @@ TEST(ArticleImportFields, ExtractField)
         EXPECT_EQ(ExtractField(c.text, c.n, c.delimiter, c.csv, c.separator), c.field) << c.text << " " << c.n;
 }
 
-TEST_F(ArticleImportTest, FailedWriteStopsWithAConsistentListAndTheCountOfArticles)
+TEST_F(ArticleImportTest, FailedWriteKeepsTheBatchesWrittenBeforeIt)
 {
     ImportLayout l = FixtureLayout(Source(ImportFixtureCsv));
     UnitConversionTable table;
     ImportProgress progress;
     int seen = 0;
-    // The description file goes away under the run after the third article.
+    // Batches of two; the description file goes away under the run after the third article, so
+    // the second batch cannot be written.
     progress.Article = [&seen](int, int, const QString&) {
         if (++seen == 3)
             CloseDescriptionFile();
     };
-    const ImportResult r = ImportArticles(l, table, 1, progress);
+    const ImportResult r = ImportArticles(l, table, 1, progress, 2);
     EXPECT_TRUE(r.WriteFailed) << DialogHook::MessageTexts().join("|").toStdString();
-    EXPECT_EQ(r.Articles, 3);
-    EXPECT_TRUE(ErrorsShown().contains("Errore: Importazione interrotta: 3 articoli inseriti nell'elenco prezzi"));
-    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 3);
+    EXPECT_EQ(r.Articles, 2);
+    EXPECT_TRUE(ErrorsShown().contains("Errore: Importazione interrotta: 2 articoli inseriti nell'elenco prezzi"))
+        << ErrorsShown().join("|").toStdString();
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
     const auto stored = ReadBack();
-    ASSERT_EQ(stored.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(stored.size(), 2u);
+    for (int i = 0; i < 2; ++i) {
         EXPECT_EQ(stored[i].code, ImportFixtureArticles[i].code);
         EXPECT_EQ(stored[i].full, QString::fromUtf8(ImportFixtureArticles[i].description));
     }
+}
+
+// A list with articles of its own, then runs of a generated tariff killed at varied moments:
+// what is left is the old list followed by whole articles of the tariff in order, each with its
+// record and both descriptions.
+TEST_F(ArticleImportTest, AKilledImportLeavesTheOldListOrAWholePrefix)
+{
+    AddArticle(1, 1, "OLD.1", {"Articolo gia' presente"});
+    AddArticle(1, 2, "OLD.2", {"Secondo articolo presente"});
+    QMap<QString, QByteArray> before;
+    for (const char* ext : {"d7s", "e7p", "k7y"})
+        before[ext] = ReadWholeFile(PriceListFileName(ext, 1));
+    const QList<GeneratedTariffRow> rows = GeneratedTariffRows(120);
+    ImportLayout l = FixtureLayout(Source(GeneratedTariffCsv(rows)));
+    l.CheckBox[22] = false;
+    int longest = 0;
+    KillSavingChildAtVariedMoments(
+        25,
+        [&] {
+            for (auto it = before.cbegin(); it != before.cend(); ++it)
+                ASSERT_TRUE(WriteWholeFile(PriceListFileName(it.key(), 1), it.value()));
+            LoadPriceListIndex(1);
+        },
+        [&](int) {
+            UnitConversionTable table;
+            ImportArticles(l, table, 1, {}, 16);
+        },
+        [&](int kill) {
+            SCOPED_TRACE(kill);
+            const auto stored = ReadBack();
+            ASSERT_GE(stored.size(), 2u);
+            EXPECT_EQ(stored[0].code, "OLD.1");
+            EXPECT_EQ(stored[1].full, "Secondo articolo presente");
+            for (size_t i = 2; i < stored.size(); ++i) {
+                const GeneratedTariffRow& row = rows[int((i - 2) % rows.size())];
+                ASSERT_EQ(stored[i].code, row.code) << i;
+                EXPECT_EQ(stored[i].full.simplified(), row.Description().simplified()) << i;
+                EXPECT_FALSE(stored[i].shortText.isEmpty()) << i;
+                EXPECT_DOUBLE_EQ(stored[i].price, row.price) << i;
+            }
+            longest = std::max(longest, int(stored.size()));
+        });
+    // Some kills came after whole batches, so the check above saw imported articles.
+    EXPECT_GT(longest, 2);
+}
+
+TEST_F(ArticleImportTest, AFailedOrStoppedRunSaysSoAndKeepsTheErrorList)
+{
+    const ImportLayout good = FixtureLayout(Source(ImportFixtureCsv));
+    const auto previousErrors = [&] {
+        EXPECT_EQ(Import(good).Errors, 4);
+        DialogHook::Reset();
+        return ErrorFileLines();
+    };
+
+    // The source cannot be opened.
+    const QStringList kept = previousErrors();
+    ImportLayout noSource = good;
+    noSource.SourceFile = programFolder.FilePath("manca.csv");
+    EXPECT_FALSE(Import(noSource).SourceOpened);
+    EXPECT_EQ(ErrorFileLines(), kept);
+    ASSERT_EQ(ErrorsShown().size(), 1);
+    EXPECT_TRUE(ErrorsShown()[0].contains("importazione non eseguita")) << ErrorsShown()[0].toStdString();
+
+    // The list cannot be opened: its folder cannot be made where a file stands.
+    previousErrors();
+    programFolder.WriteFile("file", "x");
+    const QString list = PriceListBaseName[1];
+    PriceListBaseName[1] = programFolder.FilePath("file/Prezzi");
+    const ImportResult refused = Import(good);
+    PriceListBaseName[1] = list;
+    EXPECT_TRUE(refused.ListFailed);
+    EXPECT_EQ(refused.Articles, 0);
+    EXPECT_EQ(ErrorFileLines(), kept);
+    EXPECT_FALSE(DialogHook::MessageTexts().join("|").contains("terminat"));
+    EXPECT_TRUE(ErrorsShown().join("|").contains("Importazione non eseguita")) << ErrorsShown().join("|").toStdString();
+
+    // Stopped after the twelfth article: the errors found so far stay listed with their summary,
+    // and every article read before the stop is in the list.
+    FreeArticleIndex(1);
+    for (const char* ext : {"e7p", "d7s", "k7y"})
+        QFile::remove(PriceListFileName(ext, 1));
+    DialogHook::Reset();
+    int seen = 0;
+    ImportProgress progress;
+    progress.Article = [&seen](int, int, const QString&) { ++seen; };
+    progress.Stop = [&seen] { return seen >= 12; };
+    UnitConversionTable table;
+    const ImportResult stopped = ImportArticles(good, table, 1, progress, 5);
+    EXPECT_TRUE(stopped.Stopped);
+    EXPECT_EQ(stopped.Articles, 12);
+    EXPECT_EQ(ReadBack().size(), 12u);
+    EXPECT_GT(stopped.Errors, 0);
+    EXPECT_TRUE(ErrorFileLines().contains(" Tipo di errori rilevati:"));
+    ASSERT_EQ(ErrorsShown().size(), 1);
+    EXPECT_TRUE(ErrorsShown()[0].startsWith("Errore: Importazione interrotta dall'utente alla riga "))
+        << ErrorsShown()[0].toStdString();
+    EXPECT_TRUE(ErrorsShown()[0].contains("12 articoli inseriti"));
+}
+
+TEST_F(ArticleImportTest, QuotedFieldsKeepTheirTextWhateverTheTextSeparator)
+{
+    const QByteArray row = "\"A.1\";\"Posa dell'armatura\";\"\";\"12,50\";\"30\"\r\n"
+                           "\"A.2\";\"Barre in acciaio\r\nsagomate\";\"kg\";\"1,45\";\"45\"\r\n";
+    struct Case
+    {
+        bool csv;
+        int separator;
+    } cases[] = {{true, 0}, {true, 1}, {true, 2}, {false, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "csv " << c.csv << " separator " << c.separator);
+        FreeArticleIndex(1);
+        for (const char* ext : {"e7p", "d7s", "k7y"})
+            QFile::remove(PriceListFileName(ext, 1));
+        ImportLayout l;
+        l.RadioGroup4 = 3;
+        l.RadioGroup1 = 1;
+        l.CheckBox_csv = c.csv;
+        l.RadioGroup_Sep = c.separator;
+        l.SourceFile = Source(c.csv ? row : row.left(row.indexOf('\n') + 1), "quoted.csv");
+        const ImportResult r = Import(l);
+        EXPECT_EQ(r.Errors, 0) << ErrorFileLines().join("\n").toStdString();
+        const auto stored = ReadBack();
+        ASSERT_EQ(stored.size(), c.csv ? 2u : 1u);
+        EXPECT_EQ(stored[0].code, "A.1");
+        EXPECT_EQ(stored[0].full, "Posa dell'armatura");
+        EXPECT_EQ(stored[0].unit, "");
+        EXPECT_DOUBLE_EQ(stored[0].price, 12.5);
+        EXPECT_FLOAT_EQ(stored[0].labour, 30);
+        if (c.csv) {
+            EXPECT_EQ(stored[1].full, "Barre in acciaio sagomate");
+            EXPECT_FLOAT_EQ(stored[1].labour, 45);
+        }
+    }
+
+    struct Quotes
+    {
+        const char* line;
+        const char* fixed;
+    } quotes[] = {
+        {"\"\";\"a\"", "\"\";\"a\""},
+        {"\"a\";\"\"", "\"a\";\"\""},
+        {"\"a\";\"\";\"b\"", "\"a\";\"\";\"b\""},
+        {"\"3\"\" tubo\";x", "\"3' tubo\";x"},
+    };
+    for (const Quotes& q : quotes)
+        EXPECT_EQ(FixCsvQuotes(q.line, ";"), q.fixed) << q.line;
+}
+
+TEST_F(ArticleImportTest, FarPositionsAndLargeDefaultsCostNothing)
+{
+    // A position of 999,999,999 in both modes, and category defaults far beyond any level.
+    ImportLayout delimited = FixtureLayout(Source(ImportFixtureCsv));
+    delimited.RadioButton[5] = true;
+    delimited.RadioButton[6] = false;
+    delimited.SpinEdit[7] = 999999999;
+    delimited.CheckBox[22] = false;
+    delimited.SpinEdit[3] = 999999999;
+    delimited.SpinEdit[4] = 999999999;
+    delimited.SpinEdit[8] = 999999999;
+    const ImportResult r = Import(delimited);
+    EXPECT_EQ(r.Articles, std::size(ImportFixtureArticles));
+    const auto stored = ReadBack();
+    ASSERT_FALSE(stored.empty());
+    EXPECT_EQ(stored[0].number, 0);
+    LoadCurrentArticle(1);
+    EXPECT_EQ(CurrentArticle.CategoryCode, PackCategoryCode(180, 180, 180));
+
+    ImportLayout lines;
+    lines.RadioGroup4 = LineModeDelimiterItem;
+    lines.RadioGroup1 = 0;
+    lines.CheckBox[20] = true;
+    lines.SpinEdit[24] = 999999999;
+    lines.RadioButton[3] = false;
+    lines.RadioButton[4] = true;
+    lines.SpinEdit[6] = 999999999;
+    lines.SourceFile = Source("A.1\r\nScavo\r\nmc\r\n12,50\r\n30\r\n", "righe.txt");
+    EXPECT_EQ(Import(lines).Articles, 1);
 }
 
 TEST_F(ArticleImportTest, StopKeepsTheArticlesSavedAndTheNextRunStartsAgain)

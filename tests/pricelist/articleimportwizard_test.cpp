@@ -9,6 +9,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "pricelist/articleimportwizard.h"
+#include "support/generatedtariff.h"
 
 #include <QCheckBox>
 #include <QFile>
@@ -18,7 +19,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,8 +101,15 @@ TEST_F(ImportWizardTest, PreparesTheWindowAndImportsTheFixtureFromItsControls)
         form->Edit3->setText(ProgramFilePath("Prezzi.csv"));
         form->RadioGroup1->SetItemIndex(1);
         EXPECT_EQ(form->BitBtn1n->text(), "Importa");
+        const QSize size = form->size();
+        const QRect runButton = form->BitBtn1n->geometry();
         form->BitBtn1n->click();
         EXPECT_TRUE(form->BitBtn3n->isHidden());
+        // The run neither grows the window nor moves its buttons.
+        QCoreApplication::processEvents();
+        EXPECT_EQ(form->size(), size);
+        EXPECT_EQ(form->BitBtn1n->geometry(), runButton);
+        EXPECT_TRUE(form->BitBtn1n->isEnabled());
         EXPECT_TRUE(form->Label12->text().startsWith("Articolo creato: "));
         EXPECT_TRUE(form->Label11->text().endsWith("4"));
     });
@@ -196,6 +207,35 @@ TEST_F(ImportWizardTest, SavingTheConversionTableNeedsTheUtilitiesRight)
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(ProgramFilePath("TabConUM.Tab"), lines));
     EXPECT_EQ(lines, (QStringList{"metri quadri", "mq"}));
+}
+
+// While a run goes the run button and the page controls are off, and a second press starts
+// nothing: each row becomes one article, once.
+TEST_F(ImportWizardTest, ASecondPressDuringARunStartsNothing)
+{
+    const QList<GeneratedTariffRow> rows = GeneratedTariffRows(12000); // long enough for the window to handle events during the run
+    programFolder.WriteFile("Prezzi.csv", GeneratedTariffCsv(rows));
+    Open([&](TFormImportaArtc* form) {
+        form->RadioGroup4->SetItemIndex(3);
+        form->CheckBox_csv->setChecked(true);
+        form->CheckBox[27]->setChecked(true);
+        form->Edit3->setText(ProgramFilePath("Prezzi.csv"));
+        form->RadioGroup1->SetItemIndex(1);
+        bool seenRunning = false;
+        QTimer::singleShot(0, form, [&] {
+            seenRunning = form->Running();
+            EXPECT_FALSE(form->BitBtn1n->isEnabled());
+            EXPECT_FALSE(form->BitBtn5n->isEnabled());
+            EXPECT_FALSE(form->PageControl2->tabBar()->isEnabled());
+            form->Run();
+        });
+        form->BitBtn1n->click();
+        EXPECT_TRUE(seenRunning);
+        EXPECT_TRUE(form->BitBtn1n->isEnabled());
+        EXPECT_TRUE(form->PageControl2->tabBar()->isEnabled());
+    });
+    LoadPriceListIndex(1);
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), rows.size());
 }
 
 } // namespace

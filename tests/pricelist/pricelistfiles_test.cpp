@@ -144,8 +144,17 @@ TEST_F(PriceListFiles, MissingFilesAreCreatedWithAZeroedHeader)
                                                                                               : 253);
 }
 
-TEST_F(PriceListFiles, AFileThatCannotBeOpenedIsReportedAndTheOthersClosed)
+TEST_F(PriceListFiles, AMissingFolderIsMadeAndAFolderThatCannotBeIsReported)
 {
+    PriceListBaseName[1] = programFolder.FilePath("nuova/cartella/Prezzi");
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    ClosePriceListFiles();
+    for (const char* ext : {"d7s", "e7p", "k7y"})
+        EXPECT_TRUE(QFile::exists(programFolder.FilePath(QStringLiteral("nuova/cartella/Prezzi.") + ext)));
+    EXPECT_TRUE(DialogHook::Messages().isEmpty());
+
+    // "manca" is a file: no folder of that name can be made.
+    programFolder.WriteFile("manca", "x");
     PriceListBaseName[1] = programFolder.FilePath("manca/Prezzi");
     EXPECT_FALSE(OpenPriceListFiles(1));
     EXPECT_FALSE(DescriptionFile.IsOpen());

@@ -19,6 +19,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -114,6 +115,24 @@ TEST_F(SalChooserTest, DefinitiveReprintOnlyWarnsAndCancelChoosesNothing)
     EXPECT_TRUE(
         DialogHook::MessageTexts().join('\n').contains(QStringLiteral("ATTENZIONE: stampa definitiva già effettuata")));
     EXPECT_FALSE(DefinitivePrint);
+}
+
+TEST_F(SalChooserTest, TypingADateSaysWhereDatesAreEntered)
+{
+    ReportType = 31;
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TForm31*>(dialog);
+        ASSERT_NE(form, nullptr);
+        form->StringGrid1->SetRow(2);
+        form->StringGrid1->SetCol(1);
+        const QString before = form->StringGrid1->Cells(1, 2);
+        QTest::keyClicks(form->StringGrid1, QStringLiteral("1"));
+        EXPECT_EQ(form->StringGrid1->Cells(1, 2), before);
+        dialog->reject();
+    });
+    DialogHook::ClearMessages();
+    EXPECT_EQ(ChooseSal(), 0);
+    EXPECT_TRUE(DialogHook::MessageTexts().contains(SalDateEntryNotice())) << DialogHook::MessageTexts().join("|").toStdString();
 }
 
 TEST(StampSheets, LinesAndPages)
