@@ -62,6 +62,8 @@
 #include "reports/textpreview.h"
 #include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/scheduleoutputs.h"
+#include "sitecosts/schedulewindow.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
@@ -328,6 +330,14 @@ void RegisterMainCommands()
     });
     Register("Capitolati2", ModuleAttachments, [] { OpenDocumentEditor(QString(), 1); });
     Register("Attivari1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 2); });
+    Register("ApriCronoprogramma1", ModuleAttachments, [] {
+        if (PickScheduleFile(false))
+            ShowSchedule();
+    });
+    Register("Cronoprogramma1", ModuleAttachments, [] {
+        if (EnsureScheduleFile())
+            ShowSchedule();
+    });
     Register("CopertineElaboratitesto1", ModuleAttachments, [] { OpenDocumentEditor(QString(), 0); });
     Register("SostituisciChiavi1", ModuleAttachments, [] { ReplaceKeysInRtfFile(0); });
 
@@ -454,6 +464,9 @@ void FreeLongLivedWindows()
     FreeStaffListForm();
     FreeRebarBookEditorForm();
     FreeMonthChooserForm();
+    FreeScheduleWindow();
+    FreePeriodSummaryWindow();
+    FreeImportDialog();
 }
 
 void InstallCommandLayer()

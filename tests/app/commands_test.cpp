@@ -127,6 +127,7 @@ const CommandCase WindowCommands[] = {
     {"Ricerca1", "TFormpRicerc"},
     {"Bilancio1", "TFormpBilanc"},
     {"ModificaCancella1", "TFormpModDaa"},
+    {"Cronoprogramma1", "FormCronoP"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -136,6 +137,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
+    CurrentScheduleFile = folder_.WriteFile(QStringLiteral("lavori.CrP"), "VersCronoP_6.07_2003\r\n1\r\n");
     folder_.WriteFile(QStringLiteral("vemoAggior.rtf"), "{\\rtf1 Novit\\'e0\\par}");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);

@@ -199,8 +199,8 @@ TEST_F(StartupTest, FirstRunWithoutFilesShowsTheWholeWindowAndWritesItsFiles)
         EXPECT_NE(form->MenuItem("L" + QString::number(i)), nullptr);
     }
     // Commands whose windows are not in the program yet are there but disabled; the exit button works.
-    EXPECT_FALSE(form->MenuItem("ApriCronoprogramma1")->isEnabled());
-    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton37")->isEnabled());
+    EXPECT_FALSE(form->MenuItem("Nuovo3")->isEnabled());
+    EXPECT_FALSE(form->findChild<QToolButton*>("ToolButton11")->isEnabled());
     EXPECT_TRUE(form->MenuItem("Visualizza2")->isEnabled()); // registered by the test
     EXPECT_EQ(form->MenuItem("Visualizza2")->shortcut(), QKeySequence(Qt::Key_F4));
     EXPECT_EQ(form->BitBtn1->text(), "F   i   n   e");

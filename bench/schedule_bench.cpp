@@ -1,0 +1,72 @@
+// A works schedule of a few hundred phases: recalculating every phase in succession, writing its
+// Gantt data and spreading its amounts by week must stay well under a second.
+#include "app/programstate.h"
+#include "core/globalhelpers.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "platform/dialoghook.h"
+#include "sitecosts/scheduleoutputs.h"
+
+#include "benchmain.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+void FillSchedule(ScheduleDocument& doc, int phases)
+{
+    ScheduleNewDefaults(doc, QStringLiteral("bench.CrP"));
+    doc.StartDay = 8;
+    doc.StartMonth = 1;
+    doc.StartYear = 2024;
+    doc.Phases.SetRowCount(phases + FirstPhaseRow + 60);
+    for (int i = 0; i < phases; ++i) {
+        const int r = FirstPhaseRow + i;
+        doc.Phases.SetRows(r, {QString(), QString::number(i + 1).rightJustified(3, QLatin1Char('0')),
+                               QStringLiteral("Fase %1").arg(i + 1), FormatNumber(ScheduleCode, false, 1000 + 37 * i),
+                               FormatDateWithWeekday(8, 1, 2024), FormatDateWithWeekday(8, 1, 2024), QString(),
+                               QStringLiteral("35"), QString(), QStringLiteral("25"), QString(), QStringLiteral("2"),
+                               QStringLiteral("8")});
+    }
+    for (int m = 0; m < 12; ++m)
+        doc.Weather.SetCells(1, m, QString::number(m % 4));
+}
+
+void BM_RecalculateInSuccession(benchmark::State& state)
+{
+    DialogHook::SetScripted(true);
+    ScheduleDocument doc;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSchedule(doc, int(state.range(0)));
+        state.ResumeTiming();
+        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(doc.Phases), true, false, false);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RecalculateInSuccession)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Complexity();
+
+void BM_GanttAndWeeklySummary(benchmark::State& state)
+{
+    DialogHook::SetScripted(true);
+    QTemporaryDir dir;
+    ScheduleDocument doc;
+    FillSchedule(doc, int(state.range(0)));
+    PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(doc.Phases), true, false, false);
+    for (auto _ : state) {
+        GanttWriteData(doc, FirstPhaseRow, LastPhaseRow(doc.Phases), dir.filePath(QStringLiteral("DGrafico.Tmp")));
+        benchmark::DoNotOptimize(ComputePeriodSummary(doc, 1).Grid.RowCount());
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_GanttAndWeeklySummary)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Complexity();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    ResetProgramState();
+    return RunBenchmarksInApplication(argc, argv);
+}

@@ -1,0 +1,118 @@
+#pragma once
+// What the works schedule gives out and takes in: the Gantt chart's data, the amounts spread over
+// weeks, months, quarters, half-years or years (window "Cronoprogramma", TFormCrRiepil), and
+// phases built from the lines of a bill or a measurement book (dialog "Importa dati").
+#include "sitecosts/chartservices.h"
+#include "sitecosts/schedulefile.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QDateEdit;
+class QPushButton;
+class QToolButton;
+class RadioGroup;
+class StringGrid;
+struct MeasurementLine;
+
+// ---- Gantt ----
+// Sorts the phases by start and writes the bars of rows first..last (none when first > last) and,
+// when the link table is active, the links between them. False when the file was not written.
+bool GanttWriteData(ScheduleDocument& doc, int first, int last, const QString& path);
+
+// ---- period summaries ----
+// "Settimanale" .. "Annuale" for kinds 1..5.
+QString PeriodWord(int kind);
+struct PeriodSummaryResult
+{
+    QString Caption;     // "Cronoprogramma " + the period word
+    GridData Grid{4, 1}; // "N.", the period, "Importo", "Progressivo"; one heading row
+    bool NumericFailure = false;
+    int RowsOutside = 0;     // days that fell beyond the last period
+    int FirstRowOutside = 0; // the first such row
+};
+// The amounts of the phases spread evenly over their calendar days, summed by period.
+PeriodSummaryResult ComputePeriodSummary(ScheduleDocument& doc, int kind);
+// Computes, reports and shows the summary window.
+void SchedulePeriodSummary(ScheduleDocument& doc, int kind);
+
+class TFormCrRiepil : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormCrRiepil(QWidget* parent = nullptr);
+    void SetSummary(const PeriodSummaryResult& summary, int kind);
+    // The chart file of the chosen column; false when it could not be written.
+    bool WritePeriodChartData(bool leadingZero);
+
+    GridData Data{4, 1};
+    StringGrid* Grid = nullptr;
+    RadioGroup* RadioGrafico = nullptr; // 0 "Istogramma", 1 "Cronoprogramma"
+    QLineEdit* EditTitolo = nullptr;
+    QToolButton* BtnLineare = nullptr;
+    QToolButton* BtnVolumetrico = nullptr;
+    QToolButton* BtnPunti = nullptr;
+    QString ColumnMask; // of the print, for the run
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void RefreshTitle();
+    QString periodWord_;
+};
+TFormCrRiepil& PeriodSummaryWindow();
+void FreePeriodSummaryWindow();
+
+// ---- import ----
+struct ImportRequest
+{
+    QString HourlyCost;
+    QString Workers;
+    QString DailyHours;
+    PackedDate WorksStart = 0;
+    bool CalculateDays = true;
+    bool InSuccession = true;
+    bool SortPhases = true;
+    bool Append = false;
+    bool SiteSetup = true;
+    QString SiteSetupDays;
+};
+// Builds one phase per sub-category from the lines (amounts, labour, and from a book the
+// measured dates), then sorts and recalculates as asked. Marks the document modified.
+void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request, bool fromBill);
+// "da Computo Metrico" / "da Libretto delle Misure": the right of the module, the dialog, the
+// document's lines. False when nothing was imported.
+bool PhasesImport(ScheduleDocument& doc, bool fromBill);
+
+class TFormCronoPImporta : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormCronoPImporta(QWidget* parent = nullptr);
+    void Preset(bool fromBill, PackedDate worksStart);
+    ImportRequest Request() const;
+
+    QLabel* LabelElaborato = nullptr;
+    QLineEdit* EditElaborato = nullptr;
+    QPushButton* BtnSfoglia = nullptr;
+    QLineEdit* EditCostoOrario = nullptr;
+    QLineEdit* EditOperai = nullptr;
+    QLineEdit* EditOreGiornaliere = nullptr;
+    QDateEdit* DateInizioLavori = nullptr;
+    RadioGroup* RadioRaggruppa = nullptr;
+    QCheckBox* CheckCalcola = nullptr;
+    QCheckBox* CheckSuccessione = nullptr;
+    QCheckBox* CheckOrdina = nullptr;
+    QCheckBox* CheckAggiungi = nullptr;
+    QCheckBox* CheckIncantieramento = nullptr;
+    QLineEdit* EditGiorniIncantieramento = nullptr;
+    QPushButton* BtnOK = nullptr;
+
+private:
+    bool fromBill_ = true;
+};
+TFormCronoPImporta& ImportDialog();
+void FreeImportDialog();

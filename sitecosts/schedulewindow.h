@@ -1,0 +1,171 @@
+#pragma once
+// The works schedule window "Cronoprogramma" and its phase dialog "Dati cronoprogramma", with
+// the entries the main window calls. The schedule itself is a ScheduleDocument the window shows.
+#include "sitecosts/schedulefile.h"
+
+#include <QDialog>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QTabWidget;
+class RadioGroup;
+class StringGrid;
+
+// Entries of the main window.
+bool PickScheduleFile(bool saveFirst);
+bool EnsureScheduleFile();
+void ShowSchedule();
+
+// Set by "OK" (and by a yes to the save question): the schedule is written after the window.
+extern bool ScheduleSaveOnClose;
+
+class TFormCronoPdati : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormCronoPdati(QWidget* parent = nullptr);
+
+    // Fills the boxes and the two schedule switches; `calendar` is used by every computation.
+    void Load(const PhaseFields& fields, const PhaseOptions& options, const ScheduleCalendar& calendar);
+    PhaseFields Fields() const;
+    PhaseOptions Options() const;
+    void SetPhaseNames(const QStringList& names);
+    void Calculate(bool forced);
+
+    QComboBox* ComboDescrizione = nullptr;
+    QLineEdit* EditImporto = nullptr;
+    QLineEdit* EditFase = nullptr;
+    QDateEdit* DateInizio = nullptr;
+    QDateEdit* DateFine = nullptr;
+    QLabel* LabelInizio = nullptr;
+    QLabel* LabelFine = nullptr;
+    QLineEdit* EditGiorniTotali = nullptr;
+    QLineEdit* EditPercentuale = nullptr;
+    QLineEdit* EditImportoManodopera = nullptr;
+    QLineEdit* EditCostoOrario = nullptr;
+    QLineEdit* EditOre = nullptr;
+    QLineEdit* EditOperai = nullptr;
+    QLineEdit* EditOreGiornaliere = nullptr;
+    QLineEdit* EditGiorniLavorativi = nullptr;
+    QCheckBox* CheckMaltempo = nullptr;
+    QLineEdit* EditMaltempo = nullptr;
+    QCheckBox* CheckAggiuntivi = nullptr;
+    QLineEdit* EditAggiuntivi = nullptr;
+    QLineEdit* EditMotivo = nullptr;
+    QCheckBox* CheckAutomatico = nullptr;
+    QPushButton* BtnCalcola = nullptr;
+    QPushButton* BtnOK = nullptr;
+    QPushButton* BtnAnnulla = nullptr;
+
+private:
+    void UpdateVisibility();
+    void Colour(QLineEdit* edit, bool hint);
+    ScheduleCalendar calendar_;
+};
+
+class TFormCronoP : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit TFormCronoP(QWidget* parent = nullptr);
+
+    ScheduleDocument& Document() { return doc_; }
+    TFormCronoPdati& PhaseDialog() { return *phaseDialog_; }
+
+    // Reads the current schedule file (or the defaults) into the window.
+    void LoadScheduleWindow();
+    // Dialog edit (mode 0) or recompute (mode 1) of a phase row.
+    bool PhaseEdit(int row, int mode);
+    void LoadPhaseNames(bool reload);
+    bool Save();
+    bool AskSaveSchedule();
+    void SetScheduleCaption(bool modified, bool force);
+    void RefreshTotals();
+    void RefreshButtons();
+    // The phase rows the selection covers, limited to the used ones; false with none.
+    bool SelectedPhaseRows(int& first, int& last) const;
+    // Controls back into the document (start date, settings, notes).
+    void ReadControls();
+
+    // Commands.
+    void CmdApri();
+    void CmdSalvaConNome();
+    void CmdStampa();
+    void CmdOK();
+    void CmdCopia(bool clearFirst);
+    void CmdIncolla();
+    void CmdCancellaRiga();
+    void CmdAzzeraTabella();
+    void CmdLegaTutte();
+    void CmdTrasla();
+    void CmdRicalcola();
+    void CmdGantt();
+    void CmdPeriodo(int kind);
+    void CmdImporta(bool fromBill);
+
+    StringGrid* GridFasi = nullptr;
+    StringGrid* GridLegami = nullptr;
+    StringGrid* GridMaltempo = nullptr;
+    StringGrid* GridFestivita = nullptr;
+    QDateEdit* DateInizioLavori = nullptr;
+    QTabWidget* Pagine = nullptr;
+    QCheckBox* CheckFestivitaAttiva = nullptr;
+    QCheckBox* CheckLegamiAttiva = nullptr;
+    RadioGroup* RadioAssocia = nullptr;
+    RadioGroup* RadioEtichette = nullptr;
+    QSpinBox* SpinLunghezza = nullptr;
+    QLineEdit* EditTitolo = nullptr;
+    RadioGroup* RadioRiportare = nullptr;
+    QPlainTextEdit* MemoNote = nullptr;
+    RadioGroup* RadioTraslaFasi = nullptr;
+    QSpinBox* SpinGiorni = nullptr;
+    RadioGroup* RadioTipoGiorni = nullptr;
+    QCheckBox* CheckTraslaCalcola = nullptr;
+    QCheckBox* CheckTraslaSuccessione = nullptr;
+    RadioGroup* RadioRicalcola = nullptr;
+    QCheckBox* CheckRicalcolaSuccessione = nullptr;
+    QPushButton* BtnRicalcola = nullptr;
+    // The labels of the totals, by what they show.
+    QLabel* LabelInizioPrima = nullptr;
+    QLabel* LabelFineUltima = nullptr;
+    QLabel* LabelGiornateLavorative = nullptr;
+    QLabel* LabelGiorniContinuativi = nullptr;
+    QLabel* LabelImportoLavori = nullptr;
+    QLabel* LabelManodoperaImporto = nullptr;
+    QLabel* LabelManodoperaPercentuale = nullptr;
+    QLabel* LabelCostoMedio = nullptr;
+    QLabel* LabelOre = nullptr;
+    QLabel* LabelGiornate = nullptr;
+    QLabel* LabelOreGiornaliere = nullptr;
+    QLabel* LabelOperai = nullptr;
+    QLabel* LabelGiorni = nullptr;
+    QLabel* LabelSettimane = nullptr;
+    QLabel* LabelMesi = nullptr;
+    QLabel* LabelAnni = nullptr;
+
+protected:
+    void reject() override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void BuildTables(QWidget* parent);
+    void WriteControls();
+    bool TableKey(StringGrid* grid, int key);
+    void MarkModified();
+    ScheduleCalendar Calendar();
+
+    ScheduleDocument doc_;
+    TFormCronoPdati* phaseDialog_ = nullptr;
+    bool closing_ = false;
+    bool captionModified_ = false;
+};
+
+// The window kept for the run; FreeScheduleWindow ends it (tests).
+TFormCronoP& ScheduleWindow();
+void FreeScheduleWindow();

@@ -1,0 +1,385 @@
+#include "sitecosts/scheduleoutputs.h"
+
+#include "app/programstate.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "core/useraccess.h"
+#include "pricelist/categories.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
+#include "platform/canvas.h"
+#include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "sitecosts/chartdata.h"
+#include "sitecosts/chartgantt.h"
+#include "support/dialogs.h"
+#include "support/programfolder.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScheduleOutputsTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        SetFixedSystemDate(QDate(2024, 1, 10));
+        StoreToday();
+        DayMonthYearOrder = true;
+        ScheduleNewDefaults(doc, programFolder.FilePath("lavori.CrP"));
+        CurrentScheduleFile = programFolder.FilePath("lavori.CrP");
+    }
+    void TearDown() override
+    {
+        FreePeriodSummaryWindow();
+        FreeImportDialog();
+        FreeBillLines();
+        FreeBookLines();
+        SetFixedSystemDate(QDate());
+        StoreToday();
+    }
+    void Phase(int row, const QString& number, const QString& description, double amount, const QDate& start,
+               const QDate& end)
+    {
+        GridData& p = doc.Phases;
+        p.SetCells(PhaseColNumber, row, number);
+        p.SetCells(PhaseColDescription, row, description);
+        p.SetCells(PhaseColAmount, row, FormatNumber(ScheduleCode, false, amount));
+        p.SetCells(PhaseColStart, row, FormatDateWithWeekday(start.day(), start.month(), start.year()));
+        p.SetCells(PhaseColEnd, row, FormatDateWithWeekday(end.day(), end.month(), end.year()));
+    }
+    static QStringList Column(const GridData& g, int col)
+    {
+        QStringList texts;
+        for (int r = 1; r < g.RowCount(); ++r)
+            texts << g.Cells(col, r);
+        return texts;
+    }
+    static QString Amount(double x) { return FormatNumber(ScheduleCode, false, x); }
+
+    static void AddLine(MeasurementLineList& list, int subCategory, double quantity, double price, float labour,
+                        int d = 0, int m = 0, int y = 0)
+    {
+        MeasurementLine* line = AppendLine(list.Head, list.Tail);
+        line->CategoryCode = uint32_t(PackCategoryCode(0, 0, subCategory));
+        line->ItemCode = QString("A.%1").arg(subCategory);
+        line->Parts = quantity; // the quantity is computed from the factors on loading
+        line->Quantity = quantity;
+        line->UnitPrice = price;
+        line->LabourPercent = labour;
+        line->MeasureDate = {uint16_t(d), uint16_t(m), uint16_t(y)};
+    }
+
+    ScheduleDocument doc;
+};
+
+QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
+{
+    QProcess process;
+    process.start(program, args);
+    process.waitForFinished(60000);
+    if (exitCode)
+        *exitCode = process.exitCode();
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+TEST_F(ScheduleOutputsTest, WeeklySummaryStartsOnTheMondayOfTheWorksStart)
+{
+    doc.StartDay = 10; // Wednesday 10 January 2024
+    doc.StartMonth = 1;
+    doc.StartYear = 2024;
+    Phase(2, "01", "Muri", 400, QDate(2024, 1, 15), QDate(2024, 1, 19));
+    const PeriodSummaryResult s = ComputePeriodSummary(doc, 1);
+    EXPECT_EQ(s.Caption, "Cronoprogramma Settimanale");
+    EXPECT_EQ(s.Grid.Cells(1, 0), "Settimana");
+    EXPECT_EQ(Column(s.Grid, 0), (QStringList{"1", "2"}));
+    EXPECT_EQ(Column(s.Grid, 1), (QStringList{FormatDate(10, 1, 2024), FormatDate(15, 1, 2024)}));
+    // Days 16..19 are days 8..11 after Monday 8: all in the second week.
+    EXPECT_EQ(Column(s.Grid, 2), (QStringList{Amount(0), Amount(400)}));
+    EXPECT_EQ(Column(s.Grid, 3), (QStringList{Amount(0), Amount(400)}));
+    EXPECT_EQ(s.RowsOutside, 0);
+    EXPECT_FALSE(s.NumericFailure);
+}
+
+TEST_F(ScheduleOutputsTest, PeriodSummariesToTheCent)
+{
+    doc.StartDay = 1;
+    doc.StartMonth = 1;
+    doc.StartYear = 2024;
+    // 61 days at 100 a day, then a third of 1,000 a day over three days in July.
+    Phase(2, "01", "Scavi", 6100, QDate(2024, 1, 1), QDate(2024, 3, 2));
+    Phase(3, "02", "Tetto", 1000, QDate(2024, 7, 1), QDate(2024, 7, 4));
+    struct Case
+    {
+        int kind;
+        QStringList labels;
+        QList<double> amounts;
+    };
+    const Case cases[] = {
+        // Month rows by 30.4367-day periods: days 1..30, 31..60, 61..91, ...; July's days 183..185 in row 7.
+        {2,
+         {MonthYearCaption(1, 2024), MonthYearCaption(2, 2024), MonthYearCaption(3, 2024), MonthYearCaption(4, 2024),
+          MonthYearCaption(5, 2024), MonthYearCaption(6, 2024), MonthYearCaption(7, 2024)},
+         {3000, 3000, 100, 0, 0, 0, 1000}},
+        {3, {MonthYearCaption(1, 2024), MonthYearCaption(4, 2024), MonthYearCaption(7, 2024)}, {6100, 0, 1000}},
+        {4, {MonthYearCaption(1, 2024), MonthYearCaption(7, 2024)}, {6100, 1000}},
+        {5, {"2024"}, {7100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const PeriodSummaryResult s = ComputePeriodSummary(doc, c.kind);
+        EXPECT_EQ(Column(s.Grid, 1), c.labels);
+        QStringList amounts, running;
+        double total = 0;
+        for (double x : c.amounts) {
+            amounts << Amount(x);
+            running << Amount(total += x);
+        }
+        EXPECT_EQ(Column(s.Grid, 2), amounts);
+        EXPECT_EQ(Column(s.Grid, 3), running);
+    }
+
+    // Thirds of 100 a day, split between two weeks, come out to the cent.
+    ScheduleDocument thirds;
+    thirds.StartDay = 1;
+    thirds.StartMonth = 1;
+    thirds.StartYear = 2024;
+    thirds.Phases.SetRows(2, {"", "01", "x", Amount(100), FormatDateWithWeekday(1, 1, 2024),
+                              FormatDateWithWeekday(4, 1, 2024)});
+    thirds.Phases.SetRows(3, {"", "02", "y", Amount(100), FormatDateWithWeekday(6, 1, 2024),
+                              FormatDateWithWeekday(9, 1, 2024)});
+    const PeriodSummaryResult s = ComputePeriodSummary(thirds, 1);
+    EXPECT_EQ(Column(s.Grid, 2), (QStringList{Amount(166.67), Amount(33.33)}));
+    EXPECT_EQ(Column(s.Grid, 3), (QStringList{Amount(166.67), Amount(200)}));
+}
+
+TEST_F(ScheduleOutputsTest, DaysOutsideTheTableAreSaidOnceWithTheirCount)
+{
+    doc.StartDay = 1;
+    doc.StartMonth = 1;
+    doc.StartYear = 2024;
+    // No end date anywhere: no period rows, a numeric error, and the early days of the phase that
+    // starts before the works start fall outside the table: one message for the three of them.
+    doc.Phases.SetRows(2, {"", "01", "Scavi", Amount(300), FormatDateWithWeekday(29, 12, 2023), ""});
+    doc.Phases.SetRows(3, {"", "02", "Muri", Amount(300), "", ""});
+    const PeriodSummaryResult none = ComputePeriodSummary(doc, 1);
+    EXPECT_EQ(none.Grid.RowCount(), 1);
+    EXPECT_TRUE(none.NumericFailure);
+    EXPECT_EQ(none.RowsOutside, 3);
+    DialogHook::QueueModalAction([](QDialog* d) { static_cast<QDialog*>(d)->accept(); });
+    SchedulePeriodSummary(doc, 1);
+    const QStringList outside = DialogHook::MessageTexts().filter("Riga fuori tabella");
+    ASSERT_EQ(outside.size(), 1);
+    EXPECT_TRUE(outside.first().contains("Riga fuori tabella 1 (3 giorni)")) << outside.first().toStdString();
+
+    // With an end, the days before the first period count in the first one.
+    Phase(2, "01", "Scavi", 300, QDate(2023, 12, 29), QDate(2024, 1, 2));
+    doc.Phases.ClearRow(3);
+    const PeriodSummaryResult s = ComputePeriodSummary(doc, 2);
+    EXPECT_EQ(Column(s.Grid, 2), (QStringList{Amount(300)}));
+    EXPECT_FALSE(s.NumericFailure);
+
+    // The chart file of the summary: a leading zero point before a first period that is not zero.
+    TFormCrRiepil& form = PeriodSummaryWindow();
+    form.SetSummary(s, 2);
+    EXPECT_EQ(form.windowTitle(), "Cronoprogramma Mensile");
+    EXPECT_EQ(form.EditTitolo->text(), "Cronoprogramma Mensile - " + DisplayPath(CurrentScheduleFile));
+    EXPECT_FALSE(form.BtnLineare->isEnabled()); // one period only
+    form.RadioGrafico->SetItemIndex(0);
+    EXPECT_TRUE(form.EditTitolo->text().startsWith("Istogramma Mensile - "));
+    ASSERT_TRUE(form.WritePeriodChartData(true));
+    ChartFileContent chart = ReadChartData(ChartDataFilePath());
+    ASSERT_EQ(chart.Points.size(), 2);
+    EXPECT_EQ(chart.Points[0].Value, 0);
+    EXPECT_EQ(chart.Points[1].Label, MonthYearCaption(1, 2024));
+    EXPECT_DOUBLE_EQ(chart.Points[1].Value, 300);
+    ASSERT_TRUE(form.WritePeriodChartData(false));
+    EXPECT_EQ(ReadChartData(ChartDataFilePath()).Points.size(), 1);
+}
+
+TEST_F(ScheduleOutputsTest, GanttDataKeepsOnlyLinksBetweenChartedPhases)
+{
+    doc.Title = "Lavori";
+    doc.ChartLabels = 2;
+    doc.LabelLength = 4;
+    Phase(2, "01", "Scavi di fondazione", 1, QDate(2024, 3, 4), QDate(2024, 3, 8));
+    Phase(3, "02", "Muri", 1, QDate(2024, 3, 11), QDate(2024, 3, 15));
+    Phase(4, "03", "", 1, QDate(2024, 3, 18), QDate(2024, 3, 22));
+    doc.Phases.SetCells(PhaseColEnd, 4, "mai");
+    PhasesLinkAll(doc);
+    const QString path = ChartDataFilePath();
+    // Only the first two rows are charted: the link 02-03 goes.
+    ASSERT_TRUE(GanttWriteData(doc, 2, 3, path));
+    GanttChartData data = ReadGanttData(path);
+    ASSERT_EQ(data.Bars.size(), 2);
+    EXPECT_EQ(data.Title, "Lavori");
+    EXPECT_EQ(data.Bars[0].Label, "Scav");
+    EXPECT_EQ(data.Bars[1].Start, QDate(2024, 3, 11));
+    ASSERT_EQ(data.Links.size(), 1);
+    EXPECT_EQ(data.Links[0].From, 0);
+    EXPECT_EQ(data.Links[0].To, 1);
+    EXPECT_EQ(doc.Phases.Cells(PhaseColRow, 2), "1"); // renumbered after
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+
+    // All rows: the third bar's end is no date, so it repeats the previous bar; said once.
+    ASSERT_TRUE(GanttWriteData(doc, 2, 4, path));
+    data = ReadGanttData(path);
+    ASSERT_EQ(data.Bars.size(), 3);
+    EXPECT_EQ(data.Bars[2].Label, "*");
+    EXPECT_EQ(data.Bars[2].Start, QDate(2024, 3, 11));
+    EXPECT_EQ(data.Links.size(), 2);
+    EXPECT_EQ(MessagesShown("error").size(), 1);
+
+    doc.LinksActive = false;
+    ASSERT_TRUE(GanttWriteData(doc, 2, 4, path));
+    EXPECT_TRUE(ReadGanttData(path).Links.isEmpty());
+}
+
+TEST_F(ScheduleOutputsTest, TwoHundredPhasesRecalculatedAndTheirGanttDrawnToPdf)
+{
+    doc.StartDay = 8;
+    doc.StartMonth = 1;
+    doc.StartYear = 2024;
+    doc.Phases.SetRowCount(260);
+    for (int i = 0; i < 200; ++i) {
+        const int r = FirstPhaseRow + i;
+        Phase(r, QString::number(i + 1).rightJustified(3, '0'), QString("Fase %1").arg(i + 1), 1000 + 50 * i,
+              QDate(2024, 1, 8), QDate(2024, 1, 8));
+        doc.Phases.SetCells(PhaseColLabourPercent, r, "40");
+        doc.Phases.SetCells(PhaseColHourlyCost, r, "25");
+        doc.Phases.SetCells(PhaseColWorkers, r, "1");
+        doc.Phases.SetCells(PhaseColDailyHours, r, "8");
+    }
+    PhasesLinkAll(doc);
+    ASSERT_TRUE(PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(doc.Phases), true, false, false));
+    // In succession: each phase starts when the one before ends.
+    for (int r = FirstPhaseRow + 1; r <= LastPhaseRow(doc.Phases); ++r)
+        ASSERT_EQ(doc.Phases.Cells(PhaseColStart, r), doc.Phases.Cells(PhaseColEnd, r - 1)) << r;
+    ASSERT_TRUE(GanttWriteData(doc, FirstPhaseRow, LastPhaseRow(doc.Phases), ChartDataFilePath()));
+    const GanttChartData data = ReadGanttData(ChartDataFilePath());
+    ASSERT_EQ(data.Bars.size(), 200);
+    EXPECT_EQ(data.Links.size(), 199);
+    EXPECT_GT(data.Bars.last().End, QDate(2025, 1, 1));
+
+    const QString pdf = programFolder.FilePath("gantt.pdf");
+    {
+        PdfCanvas canvas(pdf, true);
+        ASSERT_TRUE(canvas.BeginDocument());
+        DrawGanttChart(canvas, QRect(0, 0, 2970, 2100), data, GanttDrawOptions{});
+        ASSERT_TRUE(canvas.EndDocument());
+    }
+    int exitCode = -1;
+    RunTool("qpdf", {"--check", pdf}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ScheduleOutputsTest, ImportFromABillMakesOnePhasePerSubCategory)
+{
+    CategoryLists[2][5] = "Murature";
+    CategoryLists[2][7] = "Intonaci";
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    AddLine(lines, 7, 10, 12.5, 20);  // 125, labour 25
+    AddLine(lines, 5, 4, 100, 50);    // 400, labour 200
+    AddLine(lines, 7, 2, 37.5, 0);    // 75
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+
+    doc.StartDay = 4;
+    doc.StartMonth = 3;
+    doc.StartYear = 2024;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPImporta*>(d);
+        EXPECT_EQ(dialog->windowTitle(), "Importa da Computo Metrico");
+        EXPECT_EQ(dialog->EditElaborato->text(), CurrentBillPath);
+        EXPECT_TRUE(dialog->CheckSuccessione->isChecked()); // ticked for a bill
+        dialog->EditCostoOrario->setText("25");
+        dialog->EditOperai->setText("1");
+        dialog->EditGiorniIncantieramento->setText("3");
+        dialog->BtnOK->click();
+    });
+    ASSERT_TRUE(PhasesImport(doc, true));
+    const GridData& p = doc.Phases;
+    EXPECT_EQ(p.Cells(PhaseColNumber, 2), " 0");
+    EXPECT_EQ(p.Cells(PhaseColDescription, 2), "Allestimento Cantiere");
+    EXPECT_EQ(p.Cells(PhaseColNumber, 3), "05");
+    EXPECT_EQ(p.Cells(PhaseColDescription, 3), "Murature");
+    EXPECT_EQ(p.Cells(PhaseColAmount, 3), Amount(400));
+    EXPECT_EQ(p.Cells(PhaseColLabourAmount, 3), Amount(200));
+    EXPECT_EQ(p.Cells(PhaseColLabourPercent, 3), FormatNumber(PercentCode, false, 50));
+    EXPECT_EQ(p.Cells(PhaseColNumber, 4), "07");
+    EXPECT_EQ(p.Cells(PhaseColAmount, 4), Amount(200));
+    EXPECT_EQ(p.Cells(PhaseColLabourAmount, 4), Amount(25));
+    EXPECT_EQ(p.Cells(PhaseColLabourPercent, 4), FormatNumber(PercentCode, false, 12.5));
+    EXPECT_EQ(LastPhaseRow(p), 4);
+    // Three site days from Monday 4 March, then in succession.
+    EXPECT_EQ(p.Cells(PhaseColEnd, 2), FormatDateWithWeekday(7, 3, 2024));
+    EXPECT_EQ(p.Cells(PhaseColStart, 3), FormatDateWithWeekday(7, 3, 2024));
+    EXPECT_EQ(p.Cells(PhaseColStart, 4), p.Cells(PhaseColEnd, 3));
+    EXPECT_EQ(doc.Links.Cells(LinkColNext, 2), "07");
+    EXPECT_TRUE(doc.Modified);
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+}
+
+TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
+{
+    CategoryLists[2][5] = "Murature";
+    CategoryLists[2][6] = "Solai";
+    CurrentBookPath = programFolder.FilePath("libretto");
+    MeasurementLineList lines;
+    AddLine(lines, 5, 1, 100, 0, 20, 4, 2024);
+    AddLine(lines, 5, 1, 100, 0, 3, 3, 2024);
+    AddLine(lines, 6, 1, 50, 0, 0, 0, 0);
+    BookLines = lines;
+    ASSERT_TRUE(SaveBookLines());
+    FreeBookLines();
+    doc.StartDay = 1;
+    doc.StartMonth = 3;
+    doc.StartYear = 2024;
+    Phase(2, "05", "Murature", 1000, QDate(2024, 3, 1), QDate(2024, 3, 1));
+
+    ImportRequest request;
+    request.Append = true;
+    request.WorksStart = PackDate(1, 3, 2024);
+    request.SiteSetup = false;
+    request.CalculateDays = false;
+    request.InSuccession = false;
+    LoadBookLines(false);
+    ImportPhases(doc, BookLines.Head, request, false);
+    EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, 2), Amount(1200));
+    EXPECT_EQ(doc.Phases.Cells(PhaseColStart, 2), FormatDateWithWeekday(3, 3, 2024));
+    EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, 2), FormatDateWithWeekday(20, 4, 2024));
+    EXPECT_EQ(doc.Phases.Cells(PhaseColNumber, 3), "06");
+    EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, 3), Amount(50));
+    EXPECT_EQ(doc.Phases.Cells(PhaseColStart, 3), FormatDateWithWeekday(1, 3, 2024)); // no dated line
+}
+
+TEST_F(ScheduleOutputsTest, ImportChecksTheRightOfTheModuleFirst)
+{
+    UserAccounts.AccessControlOn = true;
+    UserAccounts.Slots[1].UserName = "MARIO";
+    UserAccounts.Slots[1].Rights = "L L   ";
+    CurrentUserName = "MARIO";
+    EXPECT_FALSE(PhasesImport(doc, true));
+    EXPECT_TRUE(ModalWindowsShown().isEmpty()); // no dialog, no document read
+    EXPECT_EQ(DialogHook::MessageTexts().filter("non autorizzato").size(), 1);
+    UserAccounts.AccessControlOn = false;
+}

@@ -1,0 +1,278 @@
+#include "sitecosts/schedulewindow.h"
+
+#include "app/programstate.h"
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/globalhelpers.h"
+#include "core/messages.h"
+#include "core/numberformat.h"
+#include "core/settings.h"
+#include "platform/atomicsave.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "platform/textfile.h"
+#include "sitecosts/chartservices.h"
+#include "sitecosts/scheduleoutputs.h"
+#include "support/dialogs.h"
+#include "support/programfolder.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ScheduleWindowTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        SetFixedSystemDate(QDate(2024, 3, 1));
+        StoreToday();
+        CurrentScheduleFile = programFolder.FilePath("lavori.CrP");
+    }
+    void TearDown() override
+    {
+        SetAtomicSaveFailureAfterBytes(-1);
+        FreeScheduleWindow();
+        FreePeriodSummaryWindow();
+        FreeImportDialog();
+        SetFixedSystemDate(QDate());
+        StoreToday();
+    }
+    static QString Day(int d, int m, int y) { return FormatDateWithWeekday(d, m, y); }
+
+    // A phase typed through the dialog into `row`, then "OK".
+    static void TypePhase(TFormCronoP& form, int row, const QString& description, const QString& amount)
+    {
+        DialogHook::QueueModalAction([=](QDialog* d) {
+            auto* dialog = static_cast<TFormCronoPdati*>(d);
+            dialog->ComboDescrizione->setEditText(description);
+            dialog->EditImporto->setText(amount);
+            dialog->EditPercentuale->setText("30");
+            dialog->EditCostoOrario->setText("25");
+            dialog->EditOperai->setText("2");
+            dialog->DateInizio->setDate(QDate(2024, 3, 4));
+            dialog->Calculate(false);
+            dialog->BtnOK->click();
+        });
+        EXPECT_TRUE(form.PhaseEdit(row, 0));
+    }
+};
+
+} // namespace
+
+TEST_F(ScheduleWindowTest, PhaseTypedThroughTheDialogThenOkSavesTheSchedule)
+{
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* form = static_cast<TFormCronoP*>(d);
+        EXPECT_EQ(form->windowTitle(), "Cronoprogramma - " + DisplayPath(CurrentScheduleFile));
+        EXPECT_EQ(form->DateInizioLavori->date(), QDate(2024, 3, 1)); // a new schedule starts today
+        DialogHook::QueueModalAction([](QDialog* p) {
+            auto* dialog = static_cast<TFormCronoPdati*>(p);
+            EXPECT_EQ(dialog->EditFase->text(), "01");
+            EXPECT_TRUE(dialog->CheckAutomatico->isChecked());
+            EXPECT_FALSE(dialog->BtnCalcola->isVisibleTo(dialog));
+            EXPECT_EQ(dialog->ComboDescrizione->itemText(0), "Allestimento Cantiere");
+            dialog->ComboDescrizione->setEditText("Scavi");
+            dialog->EditImporto->setText("10000");
+            dialog->EditPercentuale->setText("30");
+            dialog->EditCostoOrario->setText("25");
+            dialog->EditOperai->setText("2");
+            dialog->DateInizio->setDate(QDate(2024, 3, 4));
+            dialog->Calculate(false);
+            EXPECT_EQ(dialog->DateFine->date(), QDate(2024, 3, 14));
+            EXPECT_EQ(dialog->LabelFine->text(), "Data fine (" + WeekdayName(14, 3, 2024) + ")");
+            dialog->BtnOK->click();
+        });
+        form->GridFasi->SetCurrentCell(2, FirstPhaseRow);
+        form->findChild<QPushButton*>("BtnDatiLavoro")->click();
+        EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+        EXPECT_EQ(form->Document().Phases.Cells(PhaseColWorkingDays, FirstPhaseRow), "8");
+        EXPECT_EQ(form->LabelImportoLavori->text(), FormatNumber(ScheduleCode, false, 10000) + " ");
+        form->findChild<QPushButton*>("BtnOKFinestra")->click();
+        EXPECT_FALSE(form->isVisible());
+    });
+    ShowSchedule();
+    EXPECT_TRUE(ScheduleSaveOnClose);
+    ScheduleDocument saved;
+    bool failed = false;
+    ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+    EXPECT_EQ(saved.Phases.Cells(PhaseColDescription, FirstPhaseRow), "Scavi");
+    EXPECT_EQ(saved.Phases.Cells(PhaseColEnd, FirstPhaseRow), Day(14, 3, 2024));
+    EXPECT_EQ(saved.StartMonth, 3);
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+}
+
+TEST_F(ScheduleWindowTest, ClosingWithChangesAsksAndAFailedSaveKeepsTheWindow)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    ASSERT_TRUE(form.Document().Modified);
+
+    // Cancel: the window stays.
+    DialogHook::QueueAnswer(AnswerCancel);
+    EXPECT_FALSE(form.AskSaveSchedule());
+
+    // Yes, but the disk is full: the failure is said, nothing is lost and the window stays.
+    SetAtomicSaveFailureAfterBytes(50);
+    DialogHook::QueueAnswer(AnswerYes);
+    EXPECT_FALSE(form.AskSaveSchedule());
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_TRUE(form.Document().Modified);
+    EXPECT_TRUE(form.windowTitle().endsWith(ModifiedSuffix(true)));
+    EXPECT_FALSE(QFile::exists(CurrentScheduleFile));
+    EXPECT_EQ(MessagesShown("error").size(), 1);
+
+    // "OK" that cannot save leaves the window open with the schedule.
+    form.show();
+    SetAtomicSaveFailureAfterBytes(50);
+    form.findChild<QPushButton*>("BtnOKFinestra")->click();
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_TRUE(form.Document().Modified);
+    EXPECT_FALSE(ScheduleSaveOnClose);
+    form.hide();
+
+    DialogHook::QueueAnswer(AnswerYes);
+    EXPECT_TRUE(form.AskSaveSchedule());
+    EXPECT_TRUE(QFile::exists(CurrentScheduleFile));
+    EXPECT_TRUE(ScheduleSaveOnClose);
+    EXPECT_TRUE(form.AskSaveSchedule()); // nothing changed since
+}
+
+TEST_F(ScheduleWindowTest, PickAndEnsureTheScheduleFile)
+{
+    CurrentScheduleFile.clear();
+    DialogHook::QueueFileName(programFolder.FilePath("nuovo.crp"));
+    ASSERT_TRUE(EnsureScheduleFile());
+    EXPECT_EQ(CurrentScheduleFile, programFolder.FilePath("nuovo.CrP"));
+    DialogHook::QueueFileName(QString());
+    EXPECT_FALSE(PickScheduleFile(false));
+    EXPECT_EQ(CurrentScheduleFile, programFolder.FilePath("nuovo.CrP"));
+
+    WriteTextFileLines(CurrentScheduleFile, {"x"});
+    EXPECT_TRUE(EnsureScheduleFile()); // an existing file asks nothing
+
+    // A name whose extension differs in case only is the file on disk.
+    const QString lower = programFolder.WriteFile("vecchio.crp", "VersCronoP_6.07_2003\r\n1\r\n");
+    DialogHook::QueueFileName(lower);
+    ASSERT_TRUE(PickScheduleFile(false));
+    EXPECT_EQ(CurrentScheduleFile, lower);
+}
+
+TEST_F(ScheduleWindowTest, TablesTakeThePlusRuleAndMoveOn)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    form.Pagine->setCurrentWidget(form.GridFestivita->parentWidget());
+    form.show();
+    StringGrid* holidays = form.GridFestivita;
+    holidays->setFocus();
+    holidays->SetCurrentCell(1, 22);
+    holidays->SetCells(1, 22, "+");
+    QTest::keyClick(holidays, Qt::Key_Return);
+    EXPECT_EQ(holidays->Cells(1, 22), holidays->Cells(1, 21));
+    EXPECT_EQ(holidays->Col(), 2);
+    QTest::keyClick(holidays, Qt::Key_Return);
+    EXPECT_EQ(holidays->Col(), 1);
+    EXPECT_EQ(holidays->Row(), 23);
+    EXPECT_TRUE(form.Document().Modified);
+
+    // Typing the phase numbers of a link fills in its descriptions.
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "1000");
+    StringGrid* links = form.GridLegami;
+    links->SetCells(LinkColPrev, 1, "01");
+    links->SetCells(LinkColNext, 1, "02");
+    links->setFocus();
+    links->SetCurrentCell(LinkColNext, 1);
+    QTest::keyClick(links, Qt::Key_Return);
+    EXPECT_EQ(links->Cells(LinkColPrevName, 1), "Scavi");
+    EXPECT_EQ(links->Cells(LinkColNextName, 1), "Muri");
+    EXPECT_EQ(links->Row(), 2);
+    EXPECT_EQ(links->Col(), LinkColPrev);
+    form.Document().Modified = false;
+    form.hide();
+}
+
+TEST_F(ScheduleWindowTest, RecalculateButtonFollowsAutomaticComputation)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    EXPECT_TRUE(form.BtnRicalcola->isEnabled());
+    form.PhaseDialog().CheckAutomatico->setChecked(false);
+    EXPECT_FALSE(form.BtnRicalcola->isEnabled());
+}
+
+// The window's output and import commands reach their windows; a cancelled import changes nothing.
+TEST_F(ScheduleWindowTest, OutputCommandsOpenTheirWindows)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "2000");
+    DialogHook::ClearMessages();
+    struct Case
+    {
+        const char* button;
+        const char* window;
+    } const cases[] = {
+        {"BtnGantt", "TFormCrGraf"},
+        {"BtnPeriodo2", "FormCrRiepil"},
+        {"BtnDaComputo", "FormCronoPImporta"},
+        {"BtnDaLibretto", "FormCronoPImporta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        DialogHook::ClearMessages();
+        form.findChild<QPushButton*>(c.button)->click();
+        EXPECT_EQ(ModalWindowsShown(), QStringList{c.window});
+    }
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "Scavi");
+    EXPECT_TRUE(QFile::exists(ChartDataFilePath()));
+
+    // Rows through the hand-over file: copied, then pasted over a used row after a question.
+    form.GridFasi->SetSelection(GridRect{0, FirstPhaseRow, 16, FirstPhaseRow});
+    form.findChild<QPushButton*>("BtnCopia")->click();
+    form.GridFasi->SetCurrentCell(1, FirstPhaseRow + 1);
+    DialogHook::QueueAnswer(AnswerNo);
+    form.findChild<QPushButton*>("BtnIncolla")->click();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow + 1), "Muri");
+    DialogHook::QueueAnswer(AnswerYes);
+    form.findChild<QPushButton*>("BtnIncolla")->click();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow + 1), "Scavi");
+    EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Confermi riscrittura riga"));
+    form.Document().Modified = false;
+}
+
+TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
+    QString text;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        for (auto* edit : d->findChildren<QTextEdit*>())
+            text += edit->toPlainText();
+        for (auto* edit : d->findChildren<QPlainTextEdit*>())
+            text += edit->toPlainText();
+        d->reject();
+    });
+    form.findChild<QPushButton*>("BtnStampa")->click();
+    EXPECT_TRUE(text.contains("Scavi di fondazione")) << text.toStdString();
+    EXPECT_TRUE(text.contains(FormatDateWithWeekday(4, 3, 2024))) << text.toStdString();
+    form.Document().Modified = false;
+}
