@@ -1,6 +1,7 @@
 #include "sitecosts/scheduleoutputs.h"
 
 #include "core/globaldata.h"
+#include "core/interfacecolours.h"
 #include "core/globalhelpers.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -308,6 +309,13 @@ TFormCrRiepil::TFormCrRiepil(QWidget* parent) : QDialog(parent)
     Grid->setObjectName(QStringLiteral("Grid"));
     Grid->SetEditable(false);
     layout->addWidget(Grid, 1);
+    InstallInterfaceColours(this);
+}
+
+void TFormCrRiepil::showEvent(QShowEvent* event)
+{
+    Grid->SetFixedColour(GridFixedCellColour());
+    QDialog::showEvent(event);
 }
 
 void TFormCrRiepil::SetSummary(const PeriodSummaryResult& summary, int kind)

@@ -31,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -324,41 +326,99 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     phaseDialog_ = new TFormCronoPdati(this);
     auto* layout = new QVBoxLayout(this);
 
-    auto* bar = new QHBoxLayout;
-    const auto command = [this, bar](const QString& name, const QString& caption, const QString& hint, auto slot) {
+    // Three rows of buttons (files and closing, rows of the table, outputs) keep the window
+    // within a small screen.
+    QHBoxLayout* rows[3] = {new QHBoxLayout, new QHBoxLayout, new QHBoxLayout};
+    QHBoxLayout* bar = rows[0];
+    const auto command = [this, &bar](const QString& name, const QString& caption, const QString& hint, auto slot) {
         QPushButton* button = NewButton(name, caption, hint, this);
         bar->addWidget(button);
         connect(button, &QPushButton::clicked, this, slot);
         return button;
     };
-    command(QStringLiteral("BtnApri"), QStringLiteral("Apri"), QStringLiteral("Apri "), [this] { CmdApri(); });
-    command(QStringLiteral("BtnSalva"), QStringLiteral("Salva"), QStringLiteral("Salva e continua"), [this] { Save(); });
-    command(QStringLiteral("BtnSalvaConNome"), QStringLiteral("Salva con nome"), QString(), [this] { CmdSalvaConNome(); });
-    command(QStringLiteral("BtnStampa"), QStringLiteral("Stampa"), QString(), [this] { CmdStampa(); });
-    command(QStringLiteral("BtnDatiLavoro"), QStringLiteral("Dati lavoro"), QStringLiteral("Dati Lavoro"),
-            [this] { PhaseEdit(GridFasi->Row(), 0); });
-    command(QStringLiteral("BtnCopia"), QStringLiteral("Copia in appunti"), QString(), [this] { CmdCopia(true); });
-    command(QStringLiteral("BtnAggiungi"), QStringLiteral("Aggiungi in appunti"), QString(), [this] { CmdCopia(false); });
-    command(QStringLiteral("BtnIncolla"), QStringLiteral("Incolla da appunti"), QString(), [this] { CmdIncolla(); });
-    command(QStringLiteral("BtnCancellaRiga"), QStringLiteral("Cancella riga"), QStringLiteral("Cancella Riga"),
-            [this] { CmdCancellaRiga(); });
-    command(QStringLiteral("BtnAzzeraTabella"), QStringLiteral("Azzera tabella dati"), QString(),
-            [this] { CmdAzzeraTabella(); });
-    command(QStringLiteral("BtnGantt"), QStringLiteral("Gantt"), QStringLiteral("Visualizza diagramma di Gantt"),
-            [this] { CmdGantt(); });
+    QPushButton* apri =
+        command(QStringLiteral("BtnApri"), QStringLiteral("Apri"), QStringLiteral("Apri "), [this] { CmdApri(); });
+    QPushButton* salva = command(QStringLiteral("BtnSalva"), QStringLiteral("Salva"), QStringLiteral("Salva e continua"),
+                                 [this] { Save(); });
+    QPushButton* salvaConNome = command(QStringLiteral("BtnSalvaConNome"), QStringLiteral("Salva con nome"), QString(),
+                                        [this] { CmdSalvaConNome(); });
+    QPushButton* stampa =
+        command(QStringLiteral("BtnStampa"), QStringLiteral("Stampa"), QString(), [this] { CmdStampa(); });
+    bar = rows[1];
+    QPushButton* datiLavoro = command(QStringLiteral("BtnDatiLavoro"), QStringLiteral("Dati lavoro"),
+                                      QStringLiteral("Dati Lavoro"), [this] { PhaseEdit(GridFasi->Row(), 0); });
+    QPushButton* copia = command(QStringLiteral("BtnCopia"), QStringLiteral("Copia in appunti"), QString(),
+                                 [this] { CmdCopia(true); });
+    QPushButton* aggiungi = command(QStringLiteral("BtnAggiungi"), QStringLiteral("Aggiungi in appunti"), QString(),
+                                    [this] { CmdCopia(false); });
+    QPushButton* incolla = command(QStringLiteral("BtnIncolla"), QStringLiteral("Incolla da appunti"), QString(),
+                                   [this] { CmdIncolla(); });
+    QPushButton* cancellaRiga = command(QStringLiteral("BtnCancellaRiga"), QStringLiteral("Cancella riga"),
+                                        QStringLiteral("Cancella Riga"), [this] { CmdCancellaRiga(); });
+    QPushButton* azzeraTabella = command(QStringLiteral("BtnAzzeraTabella"), QStringLiteral("Azzera tabella dati"),
+                                         QString(), [this] { CmdAzzeraTabella(); });
+    bar = rows[2];
+    QPushButton* gantt = command(QStringLiteral("BtnGantt"), QStringLiteral("Gantt"),
+                                 QStringLiteral("Visualizza diagramma di Gantt"), [this] { CmdGantt(); });
     const QStringList periods = {QStringLiteral("settimanali"), QStringLiteral("mensili"), QStringLiteral("trimestrali"),
                                  QStringLiteral("semestrali"), QStringLiteral("annuali")};
+    QList<QPushButton*> periodButtons;
     for (int kind = 1; kind <= 5; ++kind)
-        command(QStringLiteral("BtnPeriodo%1").arg(kind), PeriodWord(kind),
-                QStringLiteral("Cronopr. con intervalli ") + periods[kind - 1], [this, kind] { CmdPeriodo(kind); });
-    command(QStringLiteral("BtnDaComputo"), QStringLiteral("da Computo Metrico"), QString(), [this] { CmdImporta(true); });
-    command(QStringLiteral("BtnDaLibretto"), QStringLiteral("da Libretto delle Misure"), QString(),
-            [this] { CmdImporta(false); });
+        periodButtons << command(QStringLiteral("BtnPeriodo%1").arg(kind), PeriodWord(kind),
+                                 QStringLiteral("Cronopr. con intervalli ") + periods[kind - 1],
+                                 [this, kind] { CmdPeriodo(kind); });
+    QPushButton* daComputo = command(QStringLiteral("BtnDaComputo"), QStringLiteral("da Computo Metrico"), QString(),
+                                     [this] { CmdImporta(true); });
+    QPushButton* daLibretto = command(QStringLiteral("BtnDaLibretto"), QStringLiteral("da Libretto delle Misure"),
+                                      QString(), [this] { CmdImporta(false); });
+    bar = rows[0];
+    bar->addStretch();
     command(QStringLiteral("BtnOKFinestra"), QStringLiteral("OK"), QString(), [this] { CmdOK(); });
-    command(QStringLiteral("BtnEsci"), QStringLiteral("Esci"), QString(), [this] { close(); });
+    QPushButton* esci = command(QStringLiteral("BtnEsci"), QStringLiteral("Esci"), QString(), [this] { close(); });
     command(QStringLiteral("BtnChiudi"), QStringLiteral("Chiudi"), QString(), [this] { close(); });
-    command(QStringLiteral("BtnHelpFinestra"), QStringLiteral("Help"), QString(), [] { ShowHelpTopic(ScheduleHelpTopic); });
-    layout->addLayout(bar);
+    QPushButton* help = command(QStringLiteral("BtnHelpFinestra"), QStringLiteral("Help"), QString(),
+                                [] { ShowHelpTopic(ScheduleHelpTopic); });
+
+    // Each menu item presses its button, so the two can never run different routines.
+    auto* menuBar = new QMenuBar(this);
+    menuBar->setObjectName(QStringLiteral("MainMenu1"));
+    const auto item = [this](QMenu* menu, QPushButton* button) {
+        QAction* action = menu->addAction(button->text());
+        action->setObjectName(QStringLiteral("Menu") + button->objectName().mid(3));
+        action->setToolTip(button->toolTip());
+        connect(action, &QAction::triggered, button, &QPushButton::click);
+    };
+    QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
+    for (QPushButton* b : {apri, salva, salvaConNome})
+        item(file, b);
+    file->addSeparator();
+    item(file, stampa);
+    file->addSeparator();
+    item(file, esci);
+    QMenu* edit = menuBar->addMenu(QStringLiteral("&Modifica"));
+    item(edit, datiLavoro);
+    edit->addSeparator();
+    for (QPushButton* b : {copia, aggiungi, incolla})
+        item(edit, b);
+    edit->addSeparator();
+    for (QPushButton* b : {cancellaRiga, azzeraTabella})
+        item(edit, b);
+    QMenu* charts = menuBar->addMenu(QStringLiteral("&Grafici"));
+    item(charts, gantt);
+    charts->addSeparator();
+    for (QPushButton* b : periodButtons)
+        item(charts, b);
+    QMenu* import = menuBar->addMenu(QStringLiteral("&Importa"));
+    for (QPushButton* b : {daComputo, daLibretto})
+        item(import, b);
+    QMenu* helpMenu = menuBar->addMenu(QStringLiteral("&?"));
+    item(helpMenu, help);
+    layout->setMenuBar(menuBar);
+    for (QHBoxLayout* row : rows) {
+        if (row != rows[0])
+            row->addStretch();
+        layout->addLayout(row);
+    }
 
     auto* startRow = new QHBoxLayout;
     startRow->addWidget(new QLabel(QStringLiteral("Inizio lavori"), this));
@@ -423,6 +483,15 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     layout->addWidget(Pagine);
     BuildTables(Pagine);
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
+    InstallInterfaceColours(this);
+}
+
+void TFormCronoP::showEvent(QShowEvent* event)
+{
+    // Taken on every showing: the colours may have been changed since the window was made.
+    for (StringGrid* grid : {GridFasi, GridLegami, GridMaltempo, GridFestivita})
+        grid->SetFixedColour(GridFixedCellColour());
+    QDialog::showEvent(event);
 }
 
 void TFormCronoP::BuildTables(QWidget* parent)

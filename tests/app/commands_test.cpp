@@ -168,6 +168,7 @@ TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentBookPath = folder_.FilePath(QStringLiteral("scuola"));
     CurrentRebarBookPath = folder_.FilePath(QStringLiteral("ferri"));
+    CurrentScheduleFile = folder_.WriteFile(QStringLiteral("lavori.CrP"), "VersCronoP_6.07_2003\r\n1\r\n");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);
         QString checked;

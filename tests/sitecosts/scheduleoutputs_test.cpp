@@ -383,3 +383,63 @@ TEST_F(ScheduleOutputsTest, ImportChecksTheRightOfTheModuleFirst)
     EXPECT_EQ(DialogHook::MessageTexts().filter("non autorizzato").size(), 1);
     UserAccounts.AccessControlOn = false;
 }
+
+// "Sfoglia..." chooses another document, which becomes the current one and is the one imported;
+// a cancelled choice keeps the document shown.
+TEST_F(ScheduleOutputsTest, BrowseChoosesTheDocumentToImport)
+{
+    CategoryLists[2][5] = "Murature";
+    CategoryLists[2][7] = "Intonaci";
+    struct Case
+    {
+        bool fromBill;
+        const char* label;
+        const char* extension;
+    } const cases[] = {
+        {true, "Computo Metrico Origine", ".c6d"},
+        {false, "Libretto delle Misure Origine", ".L6d"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QString& current = c.fromBill ? CurrentBillPath : CurrentBookPath;
+        // Two documents: the current one of sub-category 5, the other of sub-category 7.
+        const auto write = [&](const QString& name, int subCategory) {
+            current = programFolder.FilePath(name);
+            MeasurementLineList lines;
+            AddLine(lines, subCategory, 2, 50, 0, 4, 3, 2024);
+            (c.fromBill ? BillLines : BookLines) = lines;
+            ASSERT_TRUE(c.fromBill ? SaveBillLines() : SaveBookLines());
+            c.fromBill ? FreeBillLines() : FreeBookLines();
+        };
+        write("altro", 7);
+        const QString other = current;
+        write("primo", 5);
+        const QString first = current;
+        DialogHook::Reset();
+
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* dialog = static_cast<TFormCronoPImporta*>(d);
+            EXPECT_EQ(dialog->EditElaborato->text(), first);
+            DialogHook::QueueFileName(QString());
+            dialog->BtnSfoglia->click();
+            EXPECT_EQ(dialog->EditElaborato->text(), first);
+            EXPECT_EQ(current, first);
+            DialogHook::QueueFileName(other + c.extension);
+            dialog->BtnSfoglia->click();
+            EXPECT_EQ(dialog->EditElaborato->text(), other);
+            dialog->CheckIncantieramento->setChecked(false);
+            dialog->BtnOK->click();
+        });
+        ASSERT_TRUE(PhasesImport(doc, c.fromBill));
+        EXPECT_EQ(current, other);
+        QStringList titles;
+        for (const auto& message : DialogHook::Messages())
+            if (message.kind == "opendialog")
+                titles << message.caption;
+        EXPECT_EQ(titles, QStringList({c.label, c.label}));
+        EXPECT_EQ(doc.Phases.Cells(PhaseColNumber, FirstPhaseRow), "07");
+        EXPECT_EQ(doc.Phases.Cells(PhaseColDescription, FirstPhaseRow), "Intonaci");
+        EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, FirstPhaseRow), Amount(100));
+        EXPECT_EQ(LastPhaseRow(doc.Phases), FirstPhaseRow);
+    }
+}

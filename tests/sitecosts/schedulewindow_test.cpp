@@ -4,13 +4,16 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/scheduleoutputs.h"
 #include "support/dialogs.h"
@@ -22,6 +25,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -274,5 +279,120 @@ TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
     form.findChild<QPushButton*>("BtnStampa")->click();
     EXPECT_TRUE(text.contains("Scavi di fondazione")) << text.toStdString();
     EXPECT_TRUE(text.contains(FormatDateWithWeekday(4, 3, 2024))) << text.toStdString();
+    // Both heading lines print, above the phases.
+    const qsizetype top = text.indexOf("Descrizione gruppi");
+    const qsizetype bottom = text.indexOf("omogenei di lavorazione");
+    EXPECT_GE(top, 0) << text.toStdString();
+    EXPECT_GT(bottom, top) << text.toStdString();
+    EXPECT_GT(text.indexOf("Scavi di fondazione"), bottom) << text.toStdString();
+
+    // The same in the graphic mode: the column titles, then the second heading line, then the phase.
+    QList<QStringList> rows;
+    int lastRow = 0;
+    SetGraphicGridReportPass([&](const GraphicGridReportRequest& r) {
+        for (int row = 0; row <= r.lastRow; ++row)
+            rows.append(r.grid->Rows(row));
+        lastRow = r.lastRow;
+    });
+    GridReportModeFlags = QString(15, 'N') + "S";
+    form.findChild<QPushButton*>("BtnStampa")->click();
+    SetGraphicGridReportPass(nullptr);
+    ASSERT_EQ(lastRow, FirstPhaseRow);
+    EXPECT_EQ(rows[0].value(PhaseColAmount), "Importo");
+    EXPECT_EQ(rows[1].value(PhaseColAmount), "lavori");
+    EXPECT_EQ(rows[FirstPhaseRow].value(PhaseColDescription), "Scavi di fondazione");
     form.Document().Modified = false;
+}
+
+// The menu items run the routines of their buttons.
+TEST_F(ScheduleWindowTest, MenuItemsRunTheirCommands)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    auto* menuBar = form.findChild<QMenuBar*>("MainMenu1");
+    ASSERT_NE(menuBar, nullptr);
+    const auto action = [&](const QString& menu, const QString& text) -> QAction* {
+        for (QAction* top : menuBar->actions())
+            if (top->text().remove('&') == menu)
+                for (QAction* a : top->menu()->actions())
+                    if (a->text() == text)
+                        return a;
+        ADD_FAILURE() << menu.toStdString() << " / " << text.toStdString();
+        return nullptr;
+    };
+
+    QAction* edit = action("Modifica", "Dati lavoro");
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->toolTip(), "Dati Lavoro");
+    form.GridFasi->SetCurrentCell(2, FirstPhaseRow);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        dialog->ComboDescrizione->setEditText("Scavi");
+        dialog->EditImporto->setText("1000");
+        dialog->DateInizio->setDate(QDate(2024, 3, 4));
+        dialog->BtnOK->click();
+    });
+    edit->trigger();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "Scavi");
+    EXPECT_TRUE(form.Document().Modified);
+
+    QAction* save = action("File", "Salva");
+    ASSERT_NE(save, nullptr);
+    save->trigger();
+    EXPECT_TRUE(QFile::exists(CurrentScheduleFile));
+    EXPECT_FALSE(form.Document().Modified);
+
+    struct Case
+    {
+        const char* menu;
+        const char* item;
+        const char* window;
+    } const cases[] = {
+        {"Grafici", "Gantt", "TFormCrGraf"},
+        {"Grafici", "Trimestrale", "FormCrRiepil"},
+        {"Importa", "da Libretto delle Misure", "FormCronoPImporta"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        DialogHook::ClearMessages();
+        QAction* a = action(c.menu, c.item);
+        ASSERT_NE(a, nullptr);
+        a->trigger();
+        EXPECT_EQ(ModalWindowsShown(), QStringList{c.window});
+    }
+    EXPECT_EQ(PeriodSummaryWindow().windowTitle(), "Cronoprogramma Trimestrale");
+
+    // "Cancella riga" of the menu removes the current phase row without a question.
+    form.GridFasi->SetCurrentCell(2, FirstPhaseRow);
+    DialogHook::ClearMessages();
+    action("Modifica", "Cancella riga")->trigger();
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "");
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
+    form.Document().Modified = false;
+}
+
+// Colours changed while the windows exist reach them the next time they are shown.
+TEST_F(ScheduleWindowTest, WindowsTakeTheInterfaceColoursWhenShown)
+{
+    ScheduleWindow();
+    PeriodSummaryWindow();
+    InterfaceColours.WindowColour = 10 + 256 * 20 + 65536 * 30;
+    InterfaceColours.GridFixedColour = 9 + 256 * 8 + 65536 * 7;
+    const QColor window = ColourToQColor(InterfaceColours.WindowColour);
+    const QColor fixed = ColourToQColor(InterfaceColours.GridFixedColour);
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* form = static_cast<TFormCronoP*>(d);
+        EXPECT_EQ(form->palette().color(QPalette::Window), window);
+        for (StringGrid* grid : {form->GridFasi, form->GridLegami, form->GridMaltempo, form->GridFestivita})
+            EXPECT_EQ(grid->FixedColour(), fixed) << grid->objectName().toStdString();
+        form->findChild<QPushButton*>("BtnChiudi")->click();
+    });
+    ShowSchedule();
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* form = static_cast<TFormCrRiepil*>(d);
+        EXPECT_EQ(form->palette().color(QPalette::Window), window);
+        EXPECT_EQ(form->Grid->FixedColour(), fixed);
+        d->accept();
+    });
+    SchedulePeriodSummary(ScheduleWindow().Document(), 2);
 }
