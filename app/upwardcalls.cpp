@@ -2,9 +2,11 @@
 
 #include "attachments/covermodellist.h"
 #include "attachments/documenteditor.h"
+#include "core/previousversions.h"
 #include "documents/linefiles.h"
 #include "documents/paymentcertificate.h"
 #include "pricelist/articlesearchwindow.h"
+#include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistprint.h"
 #include "reports/printsettings.h"
 #include "reports/reportsettings.h"
@@ -17,4 +19,5 @@ void InstallUpwardCalls()
     CertificateTextFile.Fill([] { return ReportNotesFilePath(true); });
     OpenCoverModels.Fill(ShowDefaultCoverModels);
     OpenCoverDocument.Fill([](const QString& fileName) { OpenDocumentEditor(fileName, 0); });
+    ImportOldPriceList.Fill(ImportPriceListOfVersion);
 }

@@ -635,6 +635,21 @@ void AutoFitGridColumns(StringGrid& grid, int firstCol, int lastCol, int firstRo
         grid.SetColWidths(firstCol + i, widths[size_t(i)]);
 }
 
+void WidenColumnsToCells(StringGrid& grid, int firstRow, int lastRow)
+{
+    const QFontMetrics metrics(grid.font());
+    lastRow = std::min(lastRow, grid.RowCount() - 1);
+    for (int c = 0; c < grid.ColCount(); ++c) {
+        if (grid.ColWidths(c) <= 0)
+            continue;
+        int widest = 0;
+        for (int r = std::max(firstRow, 0); r <= lastRow; ++r)
+            widest = std::max(widest, metrics.horizontalAdvance(grid.Cells(c, r)));
+        if (widest > 0)
+            grid.SetColWidths(c, std::max(grid.ColWidths(c), widest + 9));
+    }
+}
+
 void AddComboTextToItems(QComboBox* combo)
 {
     const QString text = combo->currentText();

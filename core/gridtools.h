@@ -70,6 +70,9 @@ bool FindTextInGrid(int firstRow, int firstCol, int startRow, int startCol, int&
                     QComboBox* combo);
 // Column widths to the widest text (at most 301 rows measured) + 9, widened to fill the grid.
 void AutoFitGridColumns(StringGrid& grid, int firstCol, int lastCol, int firstRow, int lastRow, int maxChars);
+// No column opens narrower than the widest of its cells in rows firstRow..lastRow (0..0: its
+// header), with a fitted column's margins; wider columns and hidden ones stay as they are.
+void WidenColumnsToCells(StringGrid& grid, int firstRow, int lastRow);
 // Adds the combo box's text to its items when it is not blank and not there yet.
 void AddComboTextToItems(QComboBox* combo);
 // Rewraps lines into paragraphs of lines of at most maxChars characters (nothing for 3 or less).

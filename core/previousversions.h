@@ -4,7 +4,8 @@
 #include <QString>
 #include <QStringList>
 
-#include <cstdint>
+#include "core/upwardcall.h"
+
 #include <functional>
 
 class GradientProgressBar;
@@ -20,30 +21,6 @@ class RadioGroup;
 // version-6 formats or copied from version 7, and the bills, books and other work files copied
 // as they are. Nothing is deleted in the source folder; destination files of the same name are
 // replaced.
-
-// One record of a version-6 price-list index (.k6y); record 0 is the header.
-struct TArticleIndexRecord6
-{
-    static constexpr int Size = 150;
-    int32_t ItemNumber = 0;
-    int32_t ArticleRecNo = 0;
-    QString ItemCode;         // string[24]
-    QString DescriptionStart; // string[100]
-    uint8_t WorksBody = 0;
-    uint8_t Category = 0;
-    uint8_t SubCategory = 0;
-};
-namespace ArticleIndexRecord6Offsets {
-constexpr int ItemNumber = 0, ArticleRecNo = 4, ItemCode = 8, DescriptionStart = 33, WorksBody = 134, Category = 135,
-              SubCategory = 136;
-constexpr int ItemCodeChars = 24, DescriptionStartChars = 100;
-} // namespace ArticleIndexRecord6Offsets
-static_assert(ArticleIndexRecord6Offsets::ItemCode + 1 + ArticleIndexRecord6Offsets::ItemCodeChars ==
-              ArticleIndexRecord6Offsets::DescriptionStart);
-static_assert(ArticleIndexRecord6Offsets::DescriptionStart + 1 + ArticleIndexRecord6Offsets::DescriptionStartChars ==
-              ArticleIndexRecord6Offsets::WorksBody);
-
-TArticleIndexRecord6 ArticleIndexRecord6FromBytes(const QByteArray& record);
 
 // What one run does: the price lists by the base names found in the source folder, and the
 // three groups of other files.
@@ -76,14 +53,11 @@ struct OldVersionImportResult
 // files (.k6y of version 6, .k7y of version 7), in name order.
 QStringList FindOldPriceLists(const QString& folder, int version);
 
-// Converts the version-6 index into a version-7 index beside the copied articles. Both inputs
-// are opened first; the new index and the article file are written under temporary names and
-// renamed into place only when the whole list was written, so a failure replaces nothing.
-// An error is reported with the list's name. False for a missing index (no message) or a
-// failure.
-bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFolder, const QString& name);
-// Copies the version-7 files of one price list, under their own names.
-bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolder, const QString& name);
+// One price list of the earlier version (6 or 7), converted or copied into the destination folder
+// by the price-list store (filled by app/). False for a list not imported; an error is reported
+// with the list's name.
+extern UpwardCall<bool(int version, const QString& sourceFolder, const QString& destinationFolder, const QString& name)>
+    ImportOldPriceList;
 
 // The run of "Importa". The caller has checked the rights (ImportRightsGranted).
 OldVersionImportResult ImportOldVersion(const OldVersionImport& import, const ImportProgressSink& sink);

@@ -14,6 +14,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <cmath>
+#include <cstdlib>
 
 FormGeometry MainWindowGeometry;
 
@@ -38,13 +39,14 @@ QRect InnerRect(const FormGeometry& outer, const QMargins& frame)
 // the measured frame changes, the inner geometry is set again for the new frame. It lets go once a frame was
 // measured and applied, so a window the user moves later is never pulled back. The frame is also looked for on
 // a timer: while a modal window (the about box at start) is up, the window itself may see no event for a long
-// time, and until then it stood off by the frame's size.
+// time, and until then it stood off by the frame's size. A window the user moved or resized before the frame
+// was known is left where they put it.
 class FrameFollower : public QObject
 {
 public:
     static constexpr const char* Name = "vemoFrameFollower";
     FrameFollower(QWidget* window, const FormGeometry& wanted, const QMargins& applied)
-        : QObject(window), window_(window), wanted_(wanted), applied_(applied)
+        : QObject(window), window_(window), wanted_(wanted), applied_(applied), set_(window->geometry())
     {
         setObjectName(QLatin1String(Name));
         window->installEventFilter(this);
@@ -61,6 +63,7 @@ public:
     {
         wanted_ = wanted;
         applied_ = applied;
+        set_ = window_ ? window_->geometry() : QRect();
     }
 
 protected:
@@ -93,10 +96,29 @@ private:
         if (frame == applied_)
             return;
         applied_ = frame;
-        if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        if (!(window_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+            if (!PlacedByProgram(frame)) {
+                // Moved or resized by the user before the frame was known: theirs wins.
+                LetGo();
+                return;
+            }
             window_->setGeometry(InnerRect(wanted_, frame));
+            set_ = window_->geometry();
+        }
         if (!frame.isNull())
             LetGo();
+    }
+    // The window is where this follower (or the placing) put it, give or take what a window
+    // manager or the platform does on its own: keeping the frame on the screen or framing around
+    // the top-left corner moves it by no more than the frame's size, and the window's own
+    // minimum widens it. A user's move or resize is anything beyond that.
+    bool PlacedByProgram(const QMargins& frame) const
+    {
+        const QRect now = window_->geometry();
+        const bool place = std::abs(now.left() - set_.left()) <= frame.left() + frame.right() &&
+                           std::abs(now.top() - set_.top()) <= frame.top() + frame.bottom();
+        const QSize limited = set_.size().expandedTo(window_->minimumSize()).boundedTo(window_->maximumSize());
+        return place && (now.size() == set_.size() || now.size() == limited);
     }
     void LetGo()
     {
@@ -108,6 +130,7 @@ private:
     QPointer<QWidget> window_;
     FormGeometry wanted_;
     QMargins applied_;
+    QRect set_; // the inner geometry last given by the program
     QTimer poll_;
     int polls_ = 0;
 };

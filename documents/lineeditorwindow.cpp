@@ -1092,8 +1092,18 @@ void LineEditorWindow::ApplyColumnWidths()
                 StringGrid1->SetColWidths(col, int(std::lround(StringGrid1->ColWidths(col) * scale)));
         }
     }
+    KeepDatesWhole();
     columnWidthsPending_ = false;
     columnWidthSignature_ = ColumnSignature();
+}
+
+// A date cut to "10/03/202" reads as another date: its columns never open narrower than one.
+void LineEditorWindow::KeepDatesWhole()
+{
+    const int needed = StringGrid1->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000")) + 6;
+    for (int col : {policy_.Kind->Columns.MeasureDate, policy_.Kind->Columns.RegisterDate})
+        if (col >= 0 && col < StringGrid1->ColCount() && StringGrid1->ColWidths(col) < needed)
+            StringGrid1->SetColWidths(col, needed);
 }
 
 double LineEditorWindow::ColumnSignature() const
@@ -1118,6 +1128,7 @@ void LineEditorWindow::StoreColumnWidths()
 void LineEditorWindow::FitColumns()
 {
     AutoFitGridColumns(*StringGrid1, 0, AutoFitLastColumn[size_t(policy_.SettingsIndex)], 0, LastRow(), 60);
+    KeepDatesWhole();
 }
 
 void LineEditorWindow::WidenCombos()

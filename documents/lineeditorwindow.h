@@ -295,6 +295,7 @@ private:
     void FitColumns();
     double ColumnSignature() const;
     void ApplyColumnWidths();
+    void KeepDatesWhole();
     void StoreColumnWidths();
     void RefreshOptionControls();
     bool SaveLines();

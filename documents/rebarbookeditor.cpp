@@ -270,6 +270,8 @@ void TForm34::MarkModified(bool modified)
 void TForm34::SetTitles()
 {
     SetRebarGridTitles(StringGrid1->Data(), Wide());
+    // The titles follow the window's width: no column is left narrower than its own.
+    WidenColumnsToCells(*StringGrid1, 0, 0);
 }
 
 void TForm34::Prepare()
@@ -308,6 +310,7 @@ void TForm34::ApplyColumnWidths()
         for (int col = 0; col < RebarGridColumns; ++col)
             StringGrid1->SetColWidths(col, int(DesignWidths[col] * scale));
     }
+    WidenColumnsToCells(*StringGrid1, 0, 0);
     columnWidthSignature_.clear();
     for (int col = 0; col < RebarGridColumns; ++col)
         columnWidthSignature_ += QString::number(StringGrid1->ColWidths(col)) + QLatin1Char(',');

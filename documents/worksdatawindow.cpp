@@ -3,6 +3,7 @@
 #include "core/calculator.h"
 #include "core/datecalculator.h"
 #include "core/dates.h"
+#include "core/gridtools.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
@@ -23,7 +24,6 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -636,15 +636,8 @@ void TForm30::LayoutColumns()
     StringGrid5->SetColWidths(1, width5 * 6 / 10 - 2);
     // A tab not shown yet has hardly any width to share: no column opens narrower than its
     // header or the dates and amounts it holds.
-    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
-        const QFontMetrics metrics(grid->font());
-        for (int c = 0; c < grid->ColCount(); ++c) {
-            int widest = 0;
-            for (int r = 0; r < grid->RowCount(); ++r)
-                widest = std::max(widest, metrics.horizontalAdvance(grid->Cells(c, r)));
-            grid->SetColWidths(c, std::max(grid->ColWidths(c), widest + 9));
-        }
-    }
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5})
+        WidenColumnsToCells(*grid, 0, grid->RowCount() - 1);
 }
 
 void TForm30::showEvent(QShowEvent* event)

@@ -1,6 +1,7 @@
 #include "economy/fortnightpicker.h"
 
 #include "core/dates.h"
+#include "core/gridtools.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
@@ -173,6 +174,7 @@ bool PickFortnight(int& month, int& year, bool& firstHalf)
     window.SpinAnno->setValue(rememberedYear);
     window.ComboPeriodo->setCurrentIndex(rememberedFirstHalf ? 0 : 1);
     window.ListFiles();
+    WidenColumnsToCells(*window.StringGrid1, 0, window.StringGrid1->RowCount() - 1);
     if (FortnightPickerListTab) {
         window.PageControl1->setCurrentIndex(1);
         window.StringGrid1->SetRow(1);

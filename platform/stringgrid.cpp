@@ -201,9 +201,12 @@ public:
         const QRect area = d.rect.adjusted(-d.leftShift, 0, 0, 0);
         const int width = fm.horizontalAdvance(d.text);
         int x = area.left() + d.leftMargin;
-        if (d.alignment & Qt::AlignRight)
+        // A text too wide for its cell shows its start whatever the alignment: the end of a
+        // clipped formula or number reads as a different one.
+        const bool fits = width <= area.width() - d.leftMargin - d.rightMargin;
+        if (fits && (d.alignment & Qt::AlignRight))
             x = area.left() + area.width() - width - d.rightMargin;
-        else if (d.alignment & Qt::AlignHCenter)
+        else if (fits && (d.alignment & Qt::AlignHCenter))
             x = area.left() + (area.width() - width) / 2;
         painter->drawText(QPoint(x, area.top() + d.topMargin + fm.ascent()), d.text);
         if (d.focused && !grid_->rowSelect_) {

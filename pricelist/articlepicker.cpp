@@ -155,6 +155,8 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral(
         CheckBoxCat[level]->setObjectName(QStringLiteral("CheckBoxCat%1").arg(level));
         ComboBoxCat[level] = new QComboBox(categoryPage);
         ComboBoxCat[level]->setObjectName(QStringLiteral("ComboBoxCat%1").arg(level));
+        ComboBoxCat[level]->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        ComboBoxCat[level]->setMinimumContentsLength(24);
         categoryLayout->addWidget(CheckBoxCat[level], level, 0);
         categoryLayout->addWidget(ComboBoxCat[level], level, 1);
         connect(ComboBoxCat[level], &QComboBox::activated, this, [this, level] {
@@ -190,6 +192,7 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral(
     markLayout->addWidget(ButtonAzzera, 1, 1);
     markLayout->addWidget(ButtonVisSegnati, 2, 0);
     markLayout->addWidget(LabelSegnati, 2, 1);
+    LabelSegnati->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto setMark = [this](bool value) {
         if (TArticleIndexNode* node = NodeOfRow(StringGrid2->Row()))
             node->Marked = value;
@@ -282,9 +285,14 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral(
     connect(ButtonHelp, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("elencoP/modifica_articolo.html")); });
 
+    // The texts of the article shown never widen the window: a long code, category or price
+    // line is cut at the window's edge (the whole of it is in the tooltip).
     auto* details = new QVBoxLayout;
-    for (QLabel* l : {LabelArticolo, LabelUnita, LabelQuote, LabelCategoria, LabelPrezzi, LabelRiga})
-        details->addWidget(l);
+    for (QLabel* l : {LabelArticolo, LabelUnita, LabelQuote, LabelCategoria, LabelPrezzi, LabelRiga, LabelSelezionati}) {
+        l->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        if (l != LabelSelezionati)
+            details->addWidget(l);
+    }
     auto* options = new QVBoxLayout;
     for (QCheckBox* c : {CheckBox4, CheckBoxTuttiDati, CheckBoxMinuscolo, CheckBoxIntera})
         options->addWidget(c);
@@ -302,9 +310,19 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral(
     layout->addWidget(StringGrid2, 1);
     layout->addLayout(lower);
     layout->addLayout(buttons);
+    // What a search fills in (counts, captions, category lists) never resizes the window: its
+    // least size is the one it first opens with, and it keeps the size it has.
+    layout->setSizeConstraint(QLayout::SetNoConstraint);
     InstallInterfaceColours(this);
     StringGrid2->SetFixedColour(GridFixedCellColour());
     ApplySettings(SharedSearchSettings);
+}
+
+void TFormSelezMan::showEvent(QShowEvent* event)
+{
+    if (minimumSize().isNull())
+        setMinimumSize(minimumSizeHint());
+    PositionedDialog::showEvent(event);
 }
 
 void TFormSelezMan::resizeEvent(QResizeEvent* event)

@@ -204,7 +204,7 @@ void AccountingReportEngine::StartAccountingLayout(Canvas& canvas)
     buildGeo_ = geo_;
     textColour_ = settings_.DefaultFont.Colr;
     currentRow_ = 1;
-    RowPosition();
+    PositionRow(geo_);
 }
 
 void AccountingReportEngine::PreparePageLayout(Canvas& canvas)
@@ -276,22 +276,11 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     geo_ = g;
 }
 
-void AccountingReportEngine::RowPosition()
-{
-    rowTop_ = geo_.BandEdge[2] + (currentRow_ - 1) * geo_.RowHeightPx;
-    rowBottom_ = rowTop_ + geo_.RowHeightPx;
-}
-
 void AccountingReportEngine::SetPlace(int page, int row)
 {
     currentPage_ = page;
     currentRow_ = row;
-    RowPosition();
-}
-
-void AccountingReportEngine::SetTextColour(qint32 colour)
-{
-    textColour_ = colour < 0 ? 0 : colour;
+    PositionRow(geo_);
 }
 
 void AccountingReportEngine::AppendLmisRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment,
@@ -309,14 +298,9 @@ void AccountingReportEngine::AppendLmisRow(const std::array<QString, 9>& cells, 
     for (int c = 0; c < 7; ++c)
         row.ListDiam[c] = diameters[c].left(PrintCellChars);
     row.Slav = text;
-    row.Allinea2 = alignment;
-    row.Npag = currentPage_;
-    row.Nrig = currentRow_;
-    row.Colore = textColour_;
-    row.RigaDescrOk = descriptionFont_;
+    StampRow(row, alignment, kind);
     row.LineaSopra = kind == RowRuleAbove;
     row.LineaSotto = kind == RowRuleBelow;
-    row.Tipo = kind;
     lmisRows_.push_back(std::move(row));
 }
 
@@ -355,17 +339,14 @@ void AccountingReportEngine::AdvanceRow()
     // Without page bands every row would take a page of its own.
     if (!layoutOk_)
         return;
-    ++currentRow_;
-    RowPosition();
-    if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx) {
-        const qint32 colour = textColour_;
-        textColour_ = settings_.DefaultFont.Colr;
-        if (!NoCarryRows)
-            AddCarriedForwardRow(false);
-        StartNewPage();
-        if (!NoCarryRows)
-            AddBroughtForwardRow();
-        textColour_ = colour;
+    if (!NextRowFits(geo_)) {
+        std::function<void()> closePage, openPage;
+        if (!NoCarryRows) {
+            closePage = [this] { AddCarriedForwardRow(false); };
+            openPage = [this] { AddBroughtForwardRow(); };
+        }
+        TurnPage(
+            geo_, settings_.DefaultFont.Colr, closePage, [this] { StartNewPage(); }, openPage);
     }
     maxRowUsed_ = std::max(maxRowUsed_, currentRow_);
 }
@@ -374,20 +355,15 @@ void AccountingReportEngine::AdvanceRowPlain()
 {
     if (!layoutOk_)
         return;
-    ++currentRow_;
-    RowPosition();
-    if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx)
+    if (!NextRowFits(geo_))
         StartNewPage();
     maxRowUsed_ = std::max(maxRowUsed_, currentRow_);
 }
 
 void AccountingReportEngine::StartNewPage()
 {
-    ++currentPage_;
+    NextPage(geo_);
     pageCount_ = std::max(pageCount_, currentPage_);
-    currentRow_ = 1;
-    ++currentRow_;
-    RowPosition();
 }
 
 bool AccountingReportEngine::CarryShown() const
@@ -430,13 +406,8 @@ void AccountingReportEngine::AddCarriedForwardRow(bool closing)
     }
     QString note;
     const int labourOption = reportType_ == 33 ? 9 : reportType_ == 34 ? 8 : IsBook(reportType_) ? 7 : -1;
-    if (labourOption >= 0 && settings_.ReportOptions[labourOption]) {
-        const QString percent = FormatNumber(context_.PercentCode, true, SafeDivide(LabourTotal * 100, RunningTotal));
-        if (!percent.trimmed().isEmpty())
-            note += QStringLiteral("(Manodopera: ") + percent + QStringLiteral("% ") + currency + QStringLiteral(" ") +
-                    FormatNumber(context_.AmountCode, false, RoundByFormatCode(context_.AmountCode, LabourTotal)) +
-                    QStringLiteral(")   ");
-    }
+    if (labourOption >= 0 && settings_.ReportOptions[labourOption])
+        note += LabourShareNote(context_, LabourTotal, RunningTotal);
     if (settings_.LireTotal)
         note += QStringLiteral("(Totale in Lire ") +
                 FormatNumber(context_.LireTotalCode, false, RunningTotal * context_.LirePerEuro) +
@@ -475,13 +446,12 @@ void AccountingReportEngine::AddTextRow(const QString& text, Tallinea alignment,
 void AccountingReportEngine::AddParagraphRows(QString text, bool justify, Tallinea alignment,
                                               const std::array<QString, 9>& cells)
 {
-    do {
-        Tallinea lineAlignment = alignment;
-        const QString line = WrapPrintText(text, justify, 3, lineAlignment);
-        if (justify && lineAlignment != Agf)
-            lineAlignment = alignment;
-        AddTextRow(line, lineAlignment, text.isEmpty() ? cells : std::array<QString, 9>{});
-    } while (!text.isEmpty());
+    AddParagraphRowsWith(
+        std::move(text), justify, alignment, cells,
+        [&](QString& rest, Tallinea& lineAlignment) { return WrapPrintText(rest, justify, 3, lineAlignment); },
+        [&](const QString& line, Tallinea lineAlignment, const std::array<QString, 9>& lineCells) {
+            AddTextRow(line, lineAlignment, lineCells);
+        });
 }
 
 void AccountingReportEngine::AddEmptyRow()
@@ -800,7 +770,7 @@ void AccountingReportEngine::DrawAccountingPage(Canvas& canvas, int page)
             if (row.Npag != page)
                 continue;
             currentRow_ = row.Nrig;
-            RowPosition();
+            PositionRow(geo_);
             setColour(row.Colore);
             DrawCpagRow(canvas, row);
         }
@@ -813,7 +783,7 @@ void AccountingReportEngine::DrawAccountingPage(Canvas& canvas, int page)
     for (auto it = first; it != lmisRows_.end() && it->Npag == page; ++it) {
         const RigaStLmis& row = *it;
         currentRow_ = row.Nrig;
-        RowPosition();
+        PositionRow(geo_);
         setColour(row.Colore);
         int top = rowTop_, bottom = rowBottom_;
         if (row.Tipo == RowBroughtForward) {

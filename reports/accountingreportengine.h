@@ -87,7 +87,7 @@ struct AccountingReportContext : ReportContext
 // The context of the current book, its statement and the program's settings.
 AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes);
 
-class AccountingReportEngine
+class AccountingReportEngine : public ReportRowCursor
 {
 public:
     AccountingReportEngine(int reportType, const TReportSettings& settings, const AccountingReportContext& context);
@@ -148,10 +148,6 @@ public:
     // the description column (measured in the default font on the layout canvas).
     QString SpreadText(const QString& left, const QString& right);
 
-    void SetTextColour(qint32 colour);
-    qint32 TextColour() const { return textColour_; }
-    void SelectDescriptionFont(bool description) { descriptionFont_ = description; }
-    bool DescriptionFontSelected() const { return descriptionFont_; }
     // The font size for wrapping (the certificate's enlarged lines); 0 the default font's.
     void SetFontSize(int size) { wrapFontSize_ = size; }
 
@@ -160,8 +156,6 @@ public:
     void DrawAccountingPage(Canvas& canvas, int page);
     void FreeAccountingRows();
 
-    int CurrentPage() const { return currentPage_; }
-    int CurrentRow() const { return currentRow_; }
     void SetPlace(int page, int row);
     int MaxRowUsed() const { return maxRowUsed_; }
     int PageCount() const { return pageCount_; }
@@ -182,7 +176,6 @@ public:
 
 private:
     void ComputeGeometry(Canvas& canvas, const ReportGeometry* build);
-    void RowPosition();
     void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
     void DrawLmisRow(Canvas& canvas, const RigaStLmis& row, int top, int bottom);
     void DrawCpagRow(Canvas& canvas, const RigaStCpag& row);
@@ -206,14 +199,8 @@ private:
     double columnScale_ = 1.0; // the share of their width the value columns keep
     double zoom_ = 1.0;
     double layoutZoom_ = 1.0;
-    int currentPage_ = 1;
-    int currentRow_ = 1;
     int maxRowUsed_ = 1;
     int pageCount_ = 1;
-    int rowTop_ = 0;
-    int rowBottom_ = 0;
-    qint32 textColour_ = 0;
-    bool descriptionFont_ = false;
     int wrapFontSize_ = 0;
     std::vector<RigaStLmis> lmisRows_;
     std::vector<RigaStCpag> cpagRows_;

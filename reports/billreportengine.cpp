@@ -129,7 +129,7 @@ void BillReportEngine::StartBillLayout(Canvas& canvas)
     ComputeGeometry(canvas, nullptr);
     buildGeo_ = geo_;
     currentRow_ = 1;
-    RowPosition();
+    PositionRow(geo_);
 }
 
 void BillReportEngine::SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta) const
@@ -196,32 +196,11 @@ void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
     geo_ = g;
 }
 
-void BillReportEngine::RowPosition()
-{
-    rowTop_ = geo_.BandEdge[2] + (currentRow_ - 1) * geo_.RowHeightPx;
-    rowBottom_ = rowTop_ + geo_.RowHeightPx;
-}
-
-void BillReportEngine::SetTextColour(qint32 colour)
-{
-    textColour_ = colour < 0 ? 0 : colour;
-}
-
-void BillReportEngine::SelectDescriptionFont(bool description)
-{
-    descriptionFont_ = description;
-}
-
 void BillReportEngine::PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const
 {
-    row.Allinea2 = alignment;
-    row.Npag = currentPage_;
-    row.Nrig = currentRow_;
-    row.Colore = textColour_;
-    row.RigaDescrOk = descriptionFont_;
+    StampRow(row, alignment, kind);
     row.LineaPrec = kind == RowRuleAbove;
     row.LineaSucc = kind == RowRuleBelow;
-    row.Tipo = kind;
 }
 
 void BillReportEngine::AppendBillRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment,
@@ -271,13 +250,12 @@ void BillReportEngine::AddBillTextRow(const QString& text, Tallinea alignment, c
 void BillReportEngine::AddBillParagraphRows(QString text, bool justify, Tallinea alignment,
                                             const std::array<QString, 9>& cells)
 {
-    do {
-        Tallinea lineAlignment = alignment;
-        const QString line = WrapBillText(text, justify, 0, lineAlignment);
-        if (justify && lineAlignment != Agf)
-            lineAlignment = alignment;
-        AddBillTextRow(line, lineAlignment, text.isEmpty() ? cells : std::array<QString, 9>{});
-    } while (!text.isEmpty());
+    AddParagraphRowsWith(
+        std::move(text), justify, alignment, cells,
+        [&](QString& rest, Tallinea& lineAlignment) { return WrapBillText(rest, justify, 0, lineAlignment); },
+        [&](const QString& line, Tallinea lineAlignment, const std::array<QString, 9>& lineCells) {
+            AddBillTextRow(line, lineAlignment, lineCells);
+        });
 }
 
 void BillReportEngine::AddBillEmptyRow()
@@ -317,24 +295,15 @@ void BillReportEngine::AdvanceBillRow()
     // Without page bands every row would take a page of its own.
     if (!layoutOk_)
         return;
-    ++currentRow_;
-    RowPosition();
-    if (geo_.BandEdge[3] < rowBottom_ + geo_.RowHeightPx) {
-        const qint32 colour = textColour_;
-        textColour_ = settings_.DefaultFont.Colr;
-        AddCarriedForwardRow(false);
-        StartNewBillPage();
-        AddBroughtForwardRow();
-        textColour_ = colour;
-    }
+    if (!NextRowFits(geo_))
+        TurnPage(
+            geo_, settings_.DefaultFont.Colr, [this] { AddCarriedForwardRow(false); }, [this] { StartNewBillPage(); },
+            [this] { AddBroughtForwardRow(); });
 }
 
 void BillReportEngine::StartNewBillPage()
 {
-    ++currentPage_;
-    currentRow_ = 1;
-    ++currentRow_;
-    RowPosition();
+    NextPage(geo_);
 }
 
 QString BillReportEngine::AmountText() const
@@ -388,13 +357,8 @@ void BillReportEngine::AddCarriedForwardRow(bool closing)
         return;
     }
     QString note;
-    if (settings_.ReportOptions[12]) {
-        const QString percent = FormatNumber(context_.PercentCode, true, SafeDivide(LabourTotal * 100, RunningTotal));
-        if (!percent.trimmed().isEmpty())
-            note += QStringLiteral("(Manodopera: ") + percent + QStringLiteral("% ") + currency + QStringLiteral(" ") +
-                    FormatNumber(context_.AmountCode, false, RoundByFormatCode(context_.AmountCode, LabourTotal)) +
-                    QStringLiteral(")   ");
-    }
+    if (settings_.ReportOptions[12])
+        note += LabourShareNote(context_, LabourTotal, RunningTotal);
     if (settings_.LireTotal)
         note += QStringLiteral("(Lire ") +
                 FormatNumber(context_.LireTotalCode, true, RunningTotal * context_.LirePerEuro) +

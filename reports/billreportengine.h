@@ -73,7 +73,7 @@ BillReportContext CurrentBillReportContext(bool printWorkNotes);
 // path is blank, and the note is read from the works data of the book path; empty otherwise.
 QString ReportWorksNote(bool printWorkNotes);
 
-class BillReportEngine
+class BillReportEngine : public ReportRowCursor
 {
 public:
     BillReportEngine(int reportType, const TReportSettings& settings, const BillReportContext& context);
@@ -108,20 +108,12 @@ public:
     // list modes (unit prices or prices in words).
     QString WrapBillText(QString& text, bool justify, int widthKind, Tallinea& alignment);
 
-    // Colour and font while building (kept in every row).
-    void SetTextColour(qint32 colour);
-    qint32 TextColour() const { return textColour_; }
-    void SelectDescriptionFont(bool description);
-    bool DescriptionFontSelected() const { return descriptionFont_; }
-
     // Drawing: prepares the geometry of the target (the rows keep the pages of the build),
     // then draws page n.
     void PrepareTarget(Canvas& canvas);
     void DrawBillPage(Canvas& canvas, int page);
     void FreeBillRows();
 
-    int CurrentPage() const { return currentPage_; }
-    int CurrentRow() const { return currentRow_; }
     int PageCount() const { return currentPage_; }
     const std::vector<RigaStCmet>& BillRows() const { return billRows_; }
     const std::vector<RigaStLcat>& ListRows() const { return listRows_; }
@@ -146,7 +138,6 @@ public:
 private:
     void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;
     void ComputeGeometry(Canvas& canvas, const Geometry* build);
-    void RowPosition();
     void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
     void DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom);
     void DrawListRow(Canvas& canvas, const RigaStLcat& row, int top, int bottom);
@@ -165,12 +156,6 @@ private:
     bool layoutOk_ = true;
     bool layoutErrorShown_ = false;
     double columnScale_ = 1.0; // the share of their width the value columns keep
-    int currentPage_ = 1;
-    int currentRow_ = 1;
-    int rowTop_ = 0;
-    int rowBottom_ = 0;
-    qint32 textColour_ = 0;
-    bool descriptionFont_ = false;
     std::vector<RigaStCmet> billRows_;
     std::vector<RigaStLcat> listRows_;
 };

@@ -16,8 +16,13 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 bool PreviewModifyRequested = false;
 int PreviewPointX = 0;
@@ -55,15 +60,41 @@ TFormAntpSt::TFormAntpSt(bool allowModify, double scaleX, double scaleY, double 
     layout->setContentsMargins(0, 0, 0, 0);
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setAlignment(Qt::AlignCenter);
     Image1 = new QLabel;
     Image1->setObjectName(QStringLiteral("Image1"));
-    if (SharedPreviewBitmap)
-        Image1->setPixmap(QPixmap::fromImage(*SharedPreviewBitmap));
-    Image1->adjustSize();
     Image1->installEventFilter(this);
     Image1->setContextMenuPolicy(Qt::CustomContextMenu);
     ScrollBox1->setWidget(Image1);
-    layout->addWidget(ScrollBox1);
+    layout->addWidget(ScrollBox1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(6, 4, 6, 6);
+    ButtonAdatta = new QPushButton(QStringLiteral("Dimensioni reali"), this);
+    ButtonAdatta->setObjectName(QStringLiteral("ButtonAdatta"));
+    ButtonModifica = new QPushButton(QStringLiteral("Modifica Modulo"), this);
+    ButtonModifica->setObjectName(QStringLiteral("ButtonModifica"));
+    ButtonModifica->setToolTip(QStringLiteral("Modifica il modulo nel punto premuto sulla pagina"));
+    ButtonModifica->setVisible(allowModify);
+    ButtonChiudi = new QPushButton(QStringLiteral("Chiudi"), this);
+    ButtonChiudi->setObjectName(QStringLiteral("ButtonChiudi"));
+    buttons->addWidget(ButtonAdatta);
+    buttons->addStretch(1);
+    buttons->addWidget(ButtonModifica);
+    buttons->addWidget(ButtonChiudi);
+    layout->addLayout(buttons);
+    connect(ButtonAdatta, &QPushButton::clicked, this, [this] { SetFitted(!fitted_); });
+    connect(ButtonModifica, &QPushButton::clicked, this, [this] { ModifyModel(); });
+    connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
+
+    // Without a stored place the window takes most of the screen's height, the page's shape.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableGeometry().size() * 0.9 : QSize(800, 600);
+    QSize size(room.height() * 3 / 4, room.height());
+    if (SharedPreviewBitmap && !SharedPreviewBitmap->isNull())
+        size = QSize(SharedPreviewBitmap->width() + 40, SharedPreviewBitmap->height() + 80);
+    resize(size.boundedTo(room));
+    ShowImage();
 
     PopupMenu1 = new QMenu(this);
     PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
@@ -87,9 +118,51 @@ TFormAntpSt::TFormAntpSt(bool allowModify, double scaleX, double scaleY, double 
 
 bool TFormAntpSt::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease)
-        PressAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+    if (watched == Image1 && event->type() == QEvent::MouseButtonRelease) {
+        const QPointF shown = static_cast<QMouseEvent*>(event)->position();
+        PressAt(QPoint(int(std::lround(shown.x() / displayScale_)), int(std::lround(shown.y() / displayScale_))));
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+void TFormAntpSt::SetFitted(bool fitted)
+{
+    fitted_ = fitted;
+    ButtonAdatta->setText(fitted ? QStringLiteral("Dimensioni reali") : QStringLiteral("Pagina intera"));
+    ShowImage();
+}
+
+void TFormAntpSt::ShowImage()
+{
+    if (!SharedPreviewBitmap || SharedPreviewBitmap->isNull()) {
+        Image1->clear();
+        return;
+    }
+    const QImage& image = *SharedPreviewBitmap;
+    const Qt::ScrollBarPolicy bars = fitted_ ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    ScrollBox1->setHorizontalScrollBarPolicy(bars);
+    ScrollBox1->setVerticalScrollBarPolicy(bars);
+    displayScale_ = 1;
+    if (fitted_) {
+        // Never larger than the image itself: an enlarged page only blurs.
+        const QSize room = ScrollBox1->maximumViewportSize();
+        displayScale_ = std::min({1.0, double(room.width()) / image.width(), double(room.height()) / image.height()});
+        displayScale_ = std::max(displayScale_, 0.01);
+    }
+    if (displayScale_ == 1) {
+        Image1->setPixmap(QPixmap::fromImage(image));
+    } else {
+        const QSize shown(std::max(1, int(image.width() * displayScale_)), std::max(1, int(image.height() * displayScale_)));
+        Image1->setPixmap(QPixmap::fromImage(image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
+    }
+    Image1->adjustSize();
+}
+
+void TFormAntpSt::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (fitted_)
+        ShowImage();
 }
 
 void TFormAntpSt::PressAt(const QPoint& pixel)

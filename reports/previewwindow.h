@@ -5,6 +5,7 @@
 class QAction;
 class QLabel;
 class QMenu;
+class QPushButton;
 class QScrollArea;
 
 // Preview window state kept for the run.
@@ -14,7 +15,8 @@ extern int PreviewPointY;
 extern QString LastPreviewImageName;
 
 // "Anteprima di Stampa": shows SharedPreviewBitmap, reports the millimetre point pressed,
-// copies the image to the clipboard and saves it as a BMP file.
+// copies the image to the clipboard and saves it as a BMP file. The page opens fitted to the
+// window, so it is seen whole; a button shows it at its own size.
 class TFormAntpSt : public QDialog
 {
     Q_OBJECT
@@ -24,6 +26,11 @@ public:
 
     // The image pixel pressed, as the mouse release on the image reports it.
     void PressAt(const QPoint& pixel);
+    // Whole page inside the window, or the image at its own size (scrolling).
+    void SetFitted(bool fitted);
+    bool Fitted() const { return fitted_; }
+    // Displayed pixels per image pixel.
+    double DisplayScale() const { return displayScale_; }
     void ModifyModel();
     void ShowPointCoordinates();
     void CopyToClipboard();
@@ -40,14 +47,21 @@ public:
     QAction* Salva8 = nullptr;
     QAction* Salva16 = nullptr;
     QAction* Salva32 = nullptr;
+    QPushButton* ButtonAdatta = nullptr;
+    QPushButton* ButtonModifica = nullptr;
+    QPushButton* ButtonChiudi = nullptr;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void done(int result) override;
 
 private:
+    void ShowImage();
     double scaleX_, scaleY_, offsetX_, offsetY_, margin_;
+    bool fitted_ = true;
+    double displayScale_ = 1;
     int loadedWidth_ = 0, loadedHeight_ = 0, loadedTop_ = 0, loadedLeft_ = 0;
 };
 

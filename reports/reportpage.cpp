@@ -451,3 +451,14 @@ QSize A4PreviewSize(double dotsPerInch)
 {
     return {int(std::lround(210 / 25.4 * dotsPerInch)), int(std::lround(297 / 25.4 * dotsPerInch))};
 }
+
+QString LabourShareNote(const ReportContext& context, double labourTotal, double runningTotal)
+{
+    const QString percent = FormatNumber(context.PercentCode, true, SafeDivide(labourTotal * 100, runningTotal));
+    if (percent.trimmed().isEmpty())
+        return {};
+    return QStringLiteral("(Manodopera: ") + percent + QStringLiteral("% ") + context.CurrencyLabel +
+           QStringLiteral(" ") +
+           FormatNumber(context.AmountCode, false, RoundByFormatCode(context.AmountCode, labourTotal)) +
+           QStringLiteral(")   ");
+}

@@ -55,6 +55,94 @@ struct ReportGeometry
     std::array<int, 5> BandEdge{};
 };
 
+// The place and look of the next print row while an engine builds its rows: the page, the row,
+// the row's band between the page's carry bands, the text colour and the description font. A row
+// that would run into the bottom band starts a new page, between the row that closes the page and
+// the one that opens the next, both in the default colour.
+class ReportRowCursor
+{
+public:
+    int CurrentPage() const { return currentPage_; }
+    int CurrentRow() const { return currentRow_; }
+    void SetTextColour(qint32 colour) { textColour_ = colour < 0 ? 0 : colour; }
+    qint32 TextColour() const { return textColour_; }
+    void SelectDescriptionFont(bool description) { descriptionFont_ = description; }
+    bool DescriptionFontSelected() const { return descriptionFont_; }
+
+protected:
+    // A new row takes the cursor's place, colour and font, with its alignment and kind; the rules
+    // above and below are the engine's.
+    template <class Row> void StampRow(Row& row, Tallinea alignment, uint8_t kind) const
+    {
+        row.Allinea2 = alignment;
+        row.Npag = currentPage_;
+        row.Nrig = currentRow_;
+        row.Colore = textColour_;
+        row.RigaDescrOk = descriptionFont_;
+        row.Tipo = kind;
+    }
+    void PositionRow(const ReportGeometry& g)
+    {
+        rowTop_ = g.BandEdge[2] + (currentRow_ - 1) * g.RowHeightPx;
+        rowBottom_ = rowTop_ + g.RowHeightPx;
+    }
+    // Row 1 of every page after the first is kept for the brought-forward row.
+    void NextPage(const ReportGeometry& g)
+    {
+        ++currentPage_;
+        currentRow_ = 2;
+        PositionRow(g);
+    }
+    // Moves to the next row; false when it does not fit on the page, which the caller then turns.
+    bool NextRowFits(const ReportGeometry& g)
+    {
+        ++currentRow_;
+        PositionRow(g);
+        return g.BandEdge[3] >= rowBottom_ + g.RowHeightPx;
+    }
+    // The page turn of a full page: closePage and openPage (either may be empty) write their rows
+    // in the default colour; the builder's colour is kept for the rows after.
+    void TurnPage(const ReportGeometry& g, qint32 defaultColour, const std::function<void()>& closePage,
+                  const std::function<void()>& startPage, const std::function<void()>& openPage)
+    {
+        const qint32 colour = textColour_;
+        textColour_ = defaultColour;
+        if (closePage)
+            closePage();
+        startPage();
+        if (openPage)
+            openPage();
+        textColour_ = colour;
+    }
+
+    int currentPage_ = 1;
+    int currentRow_ = 1;
+    int rowTop_ = 0;
+    int rowBottom_ = 0;
+    qint32 textColour_ = 0;
+    bool descriptionFont_ = false;
+};
+
+// The labour share noted before the closing total: "(Manodopera: p% <currency> amount)   ", empty
+// when the share's text is blank.
+QString LabourShareNote(const ReportContext& context, double labourTotal, double runningTotal);
+
+// A text cut into rows: wrap(text, lineAlignment) takes the next line off the text, addRow(line,
+// lineAlignment, cells) writes it; the cells go to the last row. A justified line the wrap did not
+// justify keeps the paragraph's alignment.
+template <class Wrap, class AddRow, class Cells>
+void AddParagraphRowsWith(QString text, bool justify, Tallinea alignment, const Cells& cells, Wrap&& wrap,
+                          AddRow&& addRow)
+{
+    do {
+        Tallinea lineAlignment = alignment;
+        const QString line = wrap(text, lineAlignment);
+        if (justify && lineAlignment != Agf)
+            lineAlignment = alignment;
+        addRow(line, lineAlignment, text.isEmpty() ? cells : Cells{});
+    } while (!text.isEmpty());
+}
+
 // A font's size on the canvas: one point less plus the printer's delta on the printer and the
 // PDF; on the preview divided by its zoom (a smaller zoom gives a larger page), 3 at least.
 int ReportFontSize(const Canvas& canvas, int size, int printerFontDelta, double zoom = 1.0);

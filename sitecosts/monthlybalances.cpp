@@ -1,6 +1,7 @@
 #include "sitecosts/monthlybalances.h"
 
 #include "core/dates.h"
+#include "core/gridtools.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/helpwindow.h"
@@ -222,6 +223,7 @@ void TFormpSalMen::FillGrid()
     FillMonthlyBalancesGrid(grid_, Quarterly());
     for (int col = 0; col < 5; ++col)
         StringGrid1->SetColWidths(col, StringGrid1->ClientWidth() / 5);
+    WidenColumnsToCells(*StringGrid1, 0, StringGrid1->RowCount() - 1);
 }
 
 void TFormpSalMen::RecalcMonthlyBalances()

@@ -3,6 +3,7 @@
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
@@ -1121,6 +1122,8 @@ void ShowSchedule()
     TFormCronoP& form = ScheduleWindow();
     form.LoadScheduleWindow();
     form.LoadPhaseNames(true);
+    for (StringGrid* grid : form.findChildren<StringGrid*>())
+        WidenColumnsToCells(*grid, 0, 0);
     const FormGeometry loaded = PlaceWindow(&form, form.objectName());
     DialogHook::ExecModal(&form);
     SaveWindowPosition(&form, form.objectName(), loaded);

@@ -1,17 +1,32 @@
 #include "app/commands.h"
 #include "app/mainwindow.h"
+#include "attachments/covermodeleditor.h"
+#include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "core/valuetablewindow.h"
 #include "documents/billeditorwindow.h"
+#include "documents/bookeditorwindow.h"
+#include "documents/categorytotalswindow.h"
+#include "documents/rebarbookeditor.h"
+#include "documents/worksdatawindow.h"
+#include "economy/fortnightlistwindow.h"
+#include "economy/workorderwindow.h"
 #include "mainwindowsteps.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "pricelist/articlecard.h"
+#include "pricelist/articlepicker.h"
+#include "pricelist/articlesearchwindow.h"
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistfiles.h"
+#include "pricelist/unitsofmeasurewindow.h"
+#include "reports/textpreview.h"
+#include "sitecosts/sitechoosers.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/startedprogram.h"
@@ -31,6 +46,9 @@
 #include <QTest>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -146,11 +164,37 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     EXPECT_TRUE(HasCopyArticlePicker());
 }
 
-// The smallest common laptop screen: every window the menus open fits it, and none shows a
-// button without a caption or an icon.
+// What the smallest common laptop screen asks of a window: it fits, with the scroll bars of its
+// own where its content cannot. Once opened through its command, with its data, no button goes
+// without a caption or an icon and the columns of its tables (on tabs not shown yet too) open as
+// wide as their headers.
+const QSize SmallScreen(1366, 768);
+
+void ExpectFitsASmallScreen(QWidget* window, bool opened)
+{
+    const std::string name = window->objectName().toStdString();
+    const QSize size = window->frameGeometry().size();
+    EXPECT_LE(size.width(), SmallScreen.width()) << name;
+    EXPECT_LE(size.height(), SmallScreen.height()) << name;
+    EXPECT_LE(window->minimumSizeHint().width(), SmallScreen.width()) << name;
+    EXPECT_LE(window->minimumSizeHint().height(), SmallScreen.height()) << name;
+    EXPECT_LE(window->minimumWidth(), SmallScreen.width()) << name;
+    EXPECT_LE(window->minimumHeight(), SmallScreen.height()) << name;
+    if (!opened)
+        return;
+    for (StringGrid* grid : window->findChildren<StringGrid*>())
+        for (int col = 0; col < grid->ColCount() && grid->FixedRows() > 0; ++col)
+            if (grid->ColWidths(col) > 0)
+                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0).trimmed()) + 4)
+                    << name << " " << grid->objectName().toStdString() << " " << col;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+        if (button->isVisibleTo(window) && !qobject_cast<QCheckBox*>(button) && !qobject_cast<QRadioButton*>(button))
+            EXPECT_TRUE(!button->text().trimmed().isEmpty() || !button->icon().isNull())
+                << name << " " << button->objectName().toStdString();
+}
+
 TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
 {
-    const QSize screen(1366, 768);
     TForm1* form = Start();
     ASSERT_NE(form, nullptr);
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
@@ -159,31 +203,52 @@ TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
     CurrentScheduleFile = folder_.WriteFile(QStringLiteral("lavori.CrP"), "VersCronoP_6.07_2003\r\n1\r\n");
     for (const CommandCase& c : WindowCommands) {
         SCOPED_TRACE(c.item);
-        QString checked;
         DialogHook::QueueModalAction([&](QDialog* dialog) {
-            checked = dialog->objectName();
-            const QSize size = dialog->frameGeometry().size();
-            EXPECT_LE(size.width(), screen.width()) << checked.toStdString();
-            EXPECT_LE(size.height(), screen.height()) << checked.toStdString();
-            EXPECT_LE(dialog->minimumSizeHint().width(), screen.width()) << checked.toStdString();
-            EXPECT_LE(dialog->minimumSizeHint().height(), screen.height()) << checked.toStdString();
-            // The works data's tables, on tabs not shown yet too, open as wide as their headers.
-            if (checked == QLatin1String("TForm30"))
-                for (StringGrid* grid : dialog->findChildren<StringGrid*>())
-                    for (int col = 0; col < grid->ColCount(); ++col)
-                        EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0)) + 4)
-                            << grid->objectName().toStdString() << " " << col;
-            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
-                if (button->isVisibleTo(dialog) && !qobject_cast<QCheckBox*>(button) &&
-                    !qobject_cast<QRadioButton*>(button))
-                    EXPECT_TRUE(!button->text().trimmed().isEmpty() || !button->icon().isNull())
-                        << checked.toStdString() << " " << button->objectName().toStdString();
+            ExpectFitsASmallScreen(dialog, true);
             dialog->reject();
         });
         form->MenuItem(QString::fromLatin1(c.item))->trigger();
         Pump();
         EXPECT_FALSE(DialogHook::HasModalAction()) << "no window opened";
         DialogHook::Reset();
+    }
+}
+
+// The windows kept for the whole run, shown on their own (non-modal, before any data) as well as
+// through the menus, and the main window itself.
+TEST_F(CommandLayerTest, EveryLongLivedWindowFitsASmallLaptopScreen)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    ExpectFitsASmallScreen(form, false);
+    const std::pair<const char*, std::function<QWidget*()>> windows[] = {
+        {"bill editor", [] { return static_cast<QWidget*>(BillEditorForm()); }},
+        {"book editor", [] { return static_cast<QWidget*>(BookEditorForm()); }},
+        {"rebar book editor", [] { return static_cast<QWidget*>(RebarBookEditorForm()); }},
+        {"article card", [] { return static_cast<QWidget*>(ArticleCardForm()); }},
+        {"article picker", [] { return static_cast<QWidget*>(ArticlePickerForm()); }},
+        {"search across lists", [] { return static_cast<QWidget*>(MultiListSearchForm()); }},
+        {"price list copy", [] { return static_cast<QWidget*>(CopyPriceListForm()); }},
+        {"totals by category", [] { return static_cast<QWidget*>(TotalsByCategoryForm()); }},
+        {"works data", [] { return static_cast<QWidget*>(WorksDataForm()); }},
+        {"text preview", [] { return static_cast<QWidget*>(&TextPreviewForm()); }},
+        {"value table", [] { return static_cast<QWidget*>(ValueTableForm()); }},
+        {"units of measure", [] { return static_cast<QWidget*>(UnitsOfMeasureForm()); }},
+        {"cover model editor", [] { return static_cast<QWidget*>(CoverModelEditor()); }},
+        {"document editor", [] { return static_cast<QWidget*>(DocumentEditorForm()); }},
+        {"fortnight list", [] { return static_cast<QWidget*>(FortnightListForm()); }},
+        {"work order", [] { return static_cast<QWidget*>(WorkOrderForm()); }},
+        {"month chooser", [] { return static_cast<QWidget*>(&MonthChooserForm()); }},
+    };
+    for (const auto& [what, get] : windows) {
+        SCOPED_TRACE(what);
+        QWidget* window = get();
+        ASSERT_NE(window, nullptr);
+        window->show();
+        Pump();
+        ExpectFitsASmallScreen(window, false);
+        window->hide();
+        Pump();
     }
 }
 

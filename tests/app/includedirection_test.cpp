@@ -14,12 +14,9 @@ const QMap<QString, int> FolderLevels = {
     {"attachments", 5}, {"economy", 5}, {"sitecosts", 5}, {"app", 6},
 };
 
-// Exceptions, each with its reason. A call that must go up goes through an UpwardCall
-// (core/upwardcall.h) declared beside its caller and filled by app/.
-const QSet<QString> AllowedUpwardIncludes = {
-    // The import of the earlier versions writes the converted index with the store's records.
-    "core/previousversions.cpp -> pricelist/pricelistfiles.h",
-};
+// Exceptions, each with its reason; none is needed today. A call that must go up goes through an
+// UpwardCall (core/upwardcall.h) declared beside its caller and filled by app/.
+const QSet<QString> AllowedUpwardIncludes = {};
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
 // of the program prints through the grid report; the measurement book reads the fortnightly lists;

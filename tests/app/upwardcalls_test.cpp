@@ -1,4 +1,5 @@
 #include "app/upwardcalls.h"
+#include "core/previousversions.h"
 #include "core/upwardcall.h"
 #include "documents/paymentcertificate.h"
 #include "pricelist/articlesearchwindow.h"
@@ -20,6 +21,7 @@ TEST(UpwardCalls, EveryCallIsFilledOnceTheLayersAreInstalled)
     EXPECT_TRUE(CertificateTextFile.IsFilled());
     EXPECT_TRUE(OpenCoverModels.IsFilled());
     EXPECT_TRUE(OpenCoverDocument.IsFilled());
+    EXPECT_TRUE(ImportOldPriceList.IsFilled());
 
     TemporaryProgramFolder folder;
     EXPECT_EQ(CertificateTextFile(), ReportNotesFilePath(true));

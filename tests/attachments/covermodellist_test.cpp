@@ -15,12 +15,16 @@
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -226,16 +230,22 @@ TEST_F(CoverModelListTest, DefaultsDialog)
         << DialogHook::MessageTexts().join('|').toStdString();
 }
 
-TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
+// An A4 model with one text at (20, 50) mm, saved under the name.
+void SaveOneTextModel(const QString& path, int leftSpace, int initialSpace)
 {
     ResetCoverModel();
     CoverModel.SheetWidth = 210;
     CoverModel.SheetHeight = 297;
-    CoverModel.LeftSpace = 4;
-    CoverModel.InitialSpace = 6;
+    CoverModel.LeftSpace = leftSpace;
+    CoverModel.InitialSpace = initialSpace;
     RecParDoc2& item = *CoverModel.Item(112);
     item.Lung1 = 100, item.x1 = 20, item.y1 = 50, item.Size1 = 10, item.Cart1 = "Arial";
-    ASSERT_TRUE(SaveCoverModel(programFolder.FilePath("Anteprima.pcp")));
+    ASSERT_TRUE(SaveCoverModel(path));
+}
+
+TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveOneTextModel(programFolder.FilePath("Anteprima.pcp"), 4, 6));
     DialogHook::QueueModalAction([](QDialog* dialog) {
         auto* preview = qobject_cast<TFormAntpSt*>(dialog);
         ASSERT_NE(preview, nullptr);
@@ -257,6 +267,54 @@ TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
     EXPECT_EQ(PreviewPointY, 51);
     EXPECT_EQ(tab, 1);
     EXPECT_EQ(row, 12);
+}
+
+// The page opens whole inside the window, whatever its size, with buttons a user finds; a
+// press on the smaller page still names the model's point, and the button asks for the editor.
+TEST_F(CoverModelListTest, PreviewShowsTheWholePageWithItsButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(SaveOneTextModel(programFolder.FilePath("Pagina.pcp"), 0, 0));
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* preview = qobject_cast<TFormAntpSt*>(dialog);
+        ASSERT_NE(preview, nullptr);
+        const QSize image = SharedPreviewBitmap->size();
+        for (const QSize window : {QSize(500, 420), QSize(900, 700)}) {
+            SCOPED_TRACE(window.width());
+            preview->resize(window);
+            QApplication::processEvents();
+            const QSize room = preview->ScrollBox1->viewport()->size();
+            const QSize shown = preview->Image1->size();
+            EXPECT_LE(shown.width(), room.width());
+            EXPECT_LE(shown.height(), room.height());
+            // It fills the window in one direction, unless the page is smaller still.
+            EXPECT_TRUE(shown.width() >= room.width() - 1 || shown.height() >= room.height() - 1 || shown == image);
+            EXPECT_NEAR(double(shown.width()) / shown.height(), double(image.width()) / image.height(), 0.02);
+        }
+        for (QPushButton* button : {preview->ButtonAdatta, preview->ButtonModifica, preview->ButtonChiudi}) {
+            EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+            EXPECT_FALSE(button->text().isEmpty());
+        }
+        // A press on the scaled page reads as the model's millimetres.
+        const double scale = CoverOutput.ScaleX * preview->DisplayScale();
+        const QPoint press(int((CoverOutput.Origin * preview->DisplayScale()) + 40 * scale),
+                           int((CoverOutput.Origin * preview->DisplayScale()) + 80 * scale));
+        QTest::mouseClick(preview->Image1, Qt::LeftButton, {}, press);
+        EXPECT_NEAR(PreviewPointX, 40, 1);
+        EXPECT_NEAR(PreviewPointY, 80, 1);
+        // At its own size the page scrolls; back fitted, it is whole again.
+        preview->ButtonAdatta->click();
+        EXPECT_EQ(preview->Image1->size(), image);
+        preview->ButtonAdatta->click();
+        EXPECT_LE(preview->Image1->height(), preview->ScrollBox1->viewport()->height());
+        preview->ButtonModifica->click();
+    });
+    bool editorOpened = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        editorOpened = qobject_cast<TFormModPdP*>(dialog) != nullptr;
+        dialog->reject();
+    });
+    PreviewDefaultModel("Computo", "Pagina");
+    EXPECT_TRUE(editorOpened);
 }
 
 TEST_F(CoverModelListTest, NoDialogWithoutTheRightToModify)

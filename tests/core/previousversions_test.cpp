@@ -9,6 +9,7 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "pricelist/articledescriptions.h"
+#include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistfiles.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"

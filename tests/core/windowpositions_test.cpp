@@ -13,6 +13,8 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class WindowPositions : public ProgramFolderTest
@@ -226,3 +228,38 @@ TEST_F(WindowPositions, AFrameArrivingWithoutAnEventIsFollowed)
     QTest::qWait(300);
     EXPECT_EQ(WindowFrameGeometry(&quiet), (FormGeometry{500, 400, 30, 40}));
 }
+
+// The frame arrives after the user moved or resized the window: theirs wins, whatever the
+// timing. A size the window forced on itself (its minimum) is still the program's, and followed.
+TEST_F(WindowPositions, AUsersMoveOrResizeBeforeTheFrameArrivesWins)
+{
+    InjectLateFrames();
+    const FormGeometry wanted{500, 400, 30, 40};
+    const QRect placed(40, 30, 500, 400); // no frame known yet: inner and outer are one
+    struct Case
+    {
+        const char* what;
+        std::function<void(QWidget&)> act;
+        QRect expected; // inner geometry once framed
+    };
+    const Case cases[] = {
+        {"moved", [](QWidget& w) { w.move(w.pos() + QPoint(120, 80)); }, QRect(160, 110, 500, 400)},
+        {"resized", [](QWidget& w) { w.resize(640, 300); }, QRect(40, 30, 640, 300)},
+        {"untouched", [](QWidget&) {}, QRect(45, 56, 490, 369)},
+        {"widened by its own minimum", [](QWidget& w) { w.setMinimumWidth(560); }, QRect(45, 56, 560, 369)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget window;
+        SetWindowFrameGeometry(&window, wanted);
+        window.show();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(window.geometry(), placed);
+        c.act(window);
+        QCoreApplication::processEvents();
+        FrameNow(&window);
+        QTest::qWait(120); // the follower's own look at the frame too
+        EXPECT_EQ(window.geometry(), c.expected);
+    }
+}
+

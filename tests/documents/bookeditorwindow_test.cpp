@@ -434,4 +434,26 @@ TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
     });
 }
 
+// With widths fitted to the content or left as designed, a date is never cut ("10/03/202").
+TEST_F(BookEditorWindowTest, DateColumnsOpenAsWideAsTheirDates)
+{
+    const bool saved = AutoColumnWidths[2];
+    for (bool fitted : {false, true}) {
+        SCOPED_TRACE(fitted);
+        AutoColumnWidths[2] = fitted;
+        Show([](TForm25* form) {
+            Type(form, 2, 1, QStringLiteral("A.01"));
+            Type(form, 8, 1, QStringLiteral("10/3/2024"));
+            ASSERT_EQ(Cell(form, 9, 1), FormatDate(10, 3, 2024));
+            form->resize(form->size() + QSize(0, 1)); // fitting runs again on a resize
+            for (int col : {8, 9})
+                EXPECT_GE(form->StringGrid1->ColWidths(col),
+                          form->StringGrid1->fontMetrics().horizontalAdvance(Cell(form, col, 1)) + 5)
+                    << col;
+            DialogHook::QueueAnswer(AnswerNo);
+        });
+    }
+    AutoColumnWidths[2] = saved;
+}
+
 } // namespace

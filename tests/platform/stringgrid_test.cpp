@@ -299,6 +299,31 @@ TEST_F(StringGridTest, OwnerDrawSetsBackgroundTextAndAlignment)
     EXPECT_FALSE(redLeft);
 }
 
+// A text wider than its cell shows its start, whatever the alignment: the end of a clipped
+// formula ("!*0,5+1") reads as another formula.
+TEST_F(StringGridTest, AClippedTextShowsItsStartInEveryAlignment)
+{
+    grid.SetColWidths(2, 40);
+    grid.SetCells(2, 3, "12*0,5+1*3,25*2");
+    grid.SetCurrentCell(1, 10);
+    const QRect cell = grid.CellRect(2, 3);
+    auto paint = [&](Qt::Alignment alignment) {
+        grid.SetDrawHook([alignment](CellDraw& d) {
+            if (d.col == 2 && d.row == 3)
+                d.alignment = alignment;
+        });
+        QImage image(grid.size(), QImage::Format_RGB32);
+        grid.render(&image);
+        return image.copy(cell);
+    };
+    const QImage left = paint(Qt::AlignLeft);
+    EXPECT_EQ(paint(Qt::AlignRight), left);
+    EXPECT_EQ(paint(Qt::AlignHCenter), left);
+    // A text that fits keeps its alignment.
+    grid.SetCells(2, 3, "1");
+    EXPECT_NE(paint(Qt::AlignRight), paint(Qt::AlignLeft));
+}
+
 TEST_F(StringGridTest, CountChangesKeepWidthsAndContent)
 {
     grid.SetColWidths(2, 123);

@@ -14,6 +14,7 @@
 #include "pricelistfixture.h"
 #include "support/bytes.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -618,6 +619,49 @@ TEST_F(ArticleCardTest, PickerTakesARangeOfRowsWithShift)
     });
     EXPECT_TRUE(PickArticles(false, 1));
     EXPECT_EQ(CountSelectedNodes(ArticleIndex[1].Head), 2);
+}
+
+// The picker keeps its size while it works: long codes, prices and counts shown after a search
+// never widen it past the window it opened in.
+TEST_F(ArticleCardTest, PickerKeepsItsSizeThroughASearch)
+{
+    const QString code = QStringLiteral("CODICE.REGIONALE.2024.01.A.001.0001");
+    for (int n = 1; n <= 40; ++n) {
+        ResetCurrentArticle(false);
+        CurrentArticle.ItemNumber = 1000000 + n;
+        CurrentArticle.ItemCode = code + QString::number(n);
+        CurrentArticle.Unit = QStringLiteral("cad/mese x persona");
+        CurrentArticle.Prices = {123456789.12, 98765432.1, 55555555.5};
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail,
+                              QStringLiteral("Scavo di sbancamento in rocce di qualsiasi natura e consistenza"));
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, QStringLiteral("Scavo"));
+        TArticleIndexNode* node = nullptr;
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ASSERT_TRUE(SaveCurrentArticle(node, 1));
+        ClosePriceListFiles();
+    }
+    OpenPriceList(Base("Prezzi"), 1);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        picker->resize(760, 520); // a small main window's share
+        QApplication::processEvents();
+        const QSize opened = picker->size();
+        picker->ComboBox1->setEditText("SCAVO");
+        picker->ButtonTuttoEP->click();
+        picker->ToggleSelectAll();
+        picker->StringGrid2->SetCurrentCell(1, 12);
+        picker->CheckBoxIntera->setChecked(true);
+        QApplication::processEvents();
+        EXPECT_EQ(picker->RowsShown(), 40);
+        EXPECT_EQ(picker->size(), opened);
+        // Nothing it shows is pushed out of it.
+        for (QPushButton* button : picker->findChildren<QPushButton*>())
+            if (button->isVisible())
+                EXPECT_LE(button->mapTo(picker, QPoint(button->width(), 0)).x(), picker->width())
+                    << button->objectName().toStdString();
+        picker->ButtonAnnulla->click();
+    });
+    PickArticles(false, 1);
 }
 
 TEST_F(ArticleCardTest, DescriptionToolsOnTheCard)

@@ -1,9 +1,9 @@
 // Converting a version-6 price list of 50,000 articles into this version's files, and copying the
 // same list as a version-7 list. The counter "articles/s" is how many index records a second.
-#include "core/previousversions.h"
 #include "core/texthelpers.h"
 #include "platform/binaryio.h"
 #include "pricelist/articledescriptions.h"
+#include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QDir>

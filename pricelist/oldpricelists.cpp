@@ -1,0 +1,240 @@
+#include "pricelist/oldpricelists.h"
+
+#include "core/globaldata.h"
+#include "core/messages.h"
+#include "core/texthelpers.h"
+#include "platform/atomicsave.h"
+#include "platform/binaryio.h"
+#include "platform/winfs.h"
+#include "pricelist/pricelistfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <vector>
+
+namespace {
+
+// Files written under temporary names beside their destinations and renamed into place
+// together at the end; whatever is not committed is removed.
+class StagedFiles
+{
+public:
+    StagedFiles() = default;
+    StagedFiles(const StagedFiles&) = delete;
+    StagedFiles& operator=(const StagedFiles&) = delete;
+    ~StagedFiles()
+    {
+        for (const Staged& file : files_)
+            QFile::remove(file.temporary);
+    }
+
+    bool Copy(const QString& source, const QString& target)
+    {
+        const QString temporary = Add(target);
+        return CopyFileBlocks(source, temporary);
+    }
+    bool Write(const QString& target, const QByteArray& data)
+    {
+        const QString temporary = Add(target);
+        return SaveFileAtomically(temporary, data);
+    }
+
+    // Renames every staged file into place, in the order they were staged. False with the path
+    // that failed.
+    bool Commit(QString& failed)
+    {
+        while (!files_.empty()) {
+            const Staged& file = files_.front();
+            if (::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.target).constData()) !=
+                0) {
+                failed = file.target;
+                return false;
+            }
+            files_.erase(files_.begin());
+        }
+        return true;
+    }
+
+private:
+    QString Add(const QString& target)
+    {
+        const QFileInfo info(target);
+        const QString temporary =
+            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".importa");
+        files_.push_back({target, temporary});
+        return temporary;
+    }
+    struct Staged
+    {
+        QString target;
+        QString temporary;
+    };
+    std::vector<Staged> files_;
+};
+
+// The file of that name in the folder, found without regard to case.
+QString FindFile(const QString& folder, const QString& name)
+{
+    return ResolveCaseInsensitive(CombinePath(folder, name));
+}
+
+bool IsFile(const QString& path)
+{
+    return QFileInfo(path).isFile();
+}
+
+bool ReportListError(const QString& name, const QString& reason)
+{
+    ReportError(QStringLiteral("E.P. \"%1\" non importato.\n%2").arg(name, reason));
+    return false;
+}
+
+QString OpenError(const QString& path)
+{
+    return QStringLiteral("Nell'apertura del file: ") + path;
+}
+
+QString DamagedError(const QString& path)
+{
+    return QStringLiteral("File danneggiato: ") + path;
+}
+
+QString WriteError(const QString& path)
+{
+    return QStringLiteral("Nella scrittura del file: ") + path;
+}
+
+// Whole records, with a header record: anything else is a damaged record file.
+bool HasWholeRecords(const QString& path, int recordSize)
+{
+    const qint64 size = QFileInfo(path).size();
+    return size >= recordSize && size % recordSize == 0;
+}
+
+} // namespace
+
+TArticleIndexRecord6 ArticleIndexRecord6FromBytes(const QByteArray& record)
+{
+    namespace O = ArticleIndexRecord6Offsets;
+    TArticleIndexRecord6 r;
+    r.ItemNumber = GetInt32(record, O::ItemNumber);
+    r.ArticleRecNo = GetInt32(record, O::ArticleRecNo);
+    r.ItemCode = GetShortString(record, O::ItemCode, O::ItemCodeChars);
+    r.DescriptionStart = GetShortString(record, O::DescriptionStart, O::DescriptionStartChars);
+    r.WorksBody = GetUInt8(record, O::WorksBody);
+    r.Category = GetUInt8(record, O::Category);
+    r.SubCategory = GetUInt8(record, O::SubCategory);
+    return r;
+}
+
+bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFolder, const QString& name)
+{
+    const QString k6y = FindFile(sourceFolder, name + QStringLiteral(".k6y"));
+    if (!IsFile(k6y))
+        return false;
+    const QString e6p = FindFile(sourceFolder, name + QStringLiteral(".e6p"));
+    const QString k7y = FindFile(destinationFolder, name + QStringLiteral(".k7y"));
+    const QString e7p = FindFile(destinationFolder, name + QStringLiteral(".e7p"));
+
+    PriceListRecordFile index6(TArticleIndexRecord6::Size);
+    PriceListRecordFile articles6(TArticleRecord::Size);
+    if (!index6.Open(k6y, true))
+        return ReportListError(name, OpenError(k6y));
+    if (!articles6.Open(e6p, true))
+        return ReportListError(name, OpenError(e6p));
+    if (!HasWholeRecords(k6y, TArticleIndexRecord6::Size))
+        return ReportListError(name, DamagedError(k6y));
+    if (QFileInfo(e6p).size() % TArticleRecord::Size != 0)
+        return ReportListError(name, DamagedError(e6p));
+
+    StagedFiles staged;
+    // The description pieces, the parameters and the categories travel unchanged; a missing one
+    // is left out.
+    const struct
+    {
+        const char* from;
+        const char* to;
+    } copies[] = {{"d6s", "d7s"}, {"d6t", "d7t"}, {"cat", "cat"}};
+    for (const auto& copy : copies) {
+        const QString from = FindFile(sourceFolder, name + QLatin1Char('.') + QLatin1String(copy.from));
+        if (!IsFile(from))
+            continue;
+        const QString to = FindFile(destinationFolder, name + QLatin1Char('.') + QLatin1String(copy.to));
+        if (IsSameFile(from, to))
+            continue;
+        if (!staged.Copy(from, to))
+            return ReportListError(name, WriteError(to));
+    }
+    // The articles keep their layout, so the record numbers of the index stay valid.
+    if (!staged.Copy(e6p, e7p))
+        return ReportListError(name, WriteError(e7p));
+
+    const int articleCount = articles6.RecordCount();
+    const int recordCount = index6.RecordCount();
+    QByteArray converted;
+    converted.reserve(qint64(recordCount) * ArticleIndexRecordOffsets::Size);
+    QByteArray record;
+    QByteArray articleBytes;
+    for (int n = 0; n < recordCount; ++n) {
+        if (!index6.ReadRecord(n, record))
+            return ReportListError(name, DamagedError(k6y));
+        const TArticleIndexRecord6 old = ArticleIndexRecord6FromBytes(record);
+        TArticleRecord article;
+        if (old.ArticleRecNo >= 1 && old.ArticleRecNo < articleCount) {
+            if (!articles6.ReadRecord(old.ArticleRecNo, articleBytes))
+                return ReportListError(name, DamagedError(e6p));
+            ArticleRecordFromBytes(articleBytes, article);
+        }
+        TArticleIndexNode node;
+        node.ItemNumber = old.ItemNumber;
+        node.ArticleRecNo = old.ArticleRecNo;
+        node.ItemCode = old.ItemCode;
+        node.WorksBody = old.WorksBody;
+        node.Category = old.Category;
+        node.SubCategory = old.SubCategory;
+        node.Unit = article.Unit;
+        node.Prices = article.Prices;
+        node.DescriptionStart = old.DescriptionStart;
+        converted += IndexRecordBytes(node);
+    }
+    if (!staged.Write(k7y, converted))
+        return ReportListError(name, WriteError(k7y));
+    QString failed;
+    if (!staged.Commit(failed))
+        return ReportListError(name, WriteError(failed));
+    return true;
+}
+
+bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolder, const QString& name)
+{
+    const QString k7y = FindFile(sourceFolder, name + QStringLiteral(".k7y"));
+    if (!IsFile(k7y))
+        return false;
+    StagedFiles staged;
+    // The index last, so the list is never seen with an index that runs ahead of its articles.
+    static const char* const extensions[] = {"d7s", "d7t", "cat", "tvw", "e7p", "k7y"};
+    for (const char* extension : extensions) {
+        const QString from = FindFile(sourceFolder, name + QLatin1Char('.') + QLatin1String(extension));
+        if (!IsFile(from))
+            continue;
+        // Under its own name, which the destination's file of that name, whatever its case, gives way to.
+        const QString to = FindFile(destinationFolder, QFileInfo(from).fileName());
+        if (IsSameFile(from, to))
+            return false;
+        if (!staged.Copy(from, to))
+            return ReportListError(name, WriteError(to));
+    }
+    QString failed;
+    if (!staged.Commit(failed))
+        return ReportListError(name, WriteError(failed));
+    return true;
+}
+
+bool ImportPriceListOfVersion(int version, const QString& sourceFolder, const QString& destinationFolder,
+                              const QString& name)
+{
+    return version == 6 ? ConvertPriceList6(sourceFolder, destinationFolder, name)
+                        : CopyPriceList7(sourceFolder, destinationFolder, name);
+}
