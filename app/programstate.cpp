@@ -105,7 +105,6 @@ void ResetDocumentsState()
     WorksBodiesTotal = 0;
     CertificateTotal = 0;
     CertificateDate = TCertificateDate{};
-    BillSummary = TBillSummary{};
     CategoryTotals = TCategoryTotals{};
     SalRecords = {};
     ContractDeed = RContratti{};
@@ -150,6 +149,7 @@ void ResetProgramState()
     ResetChangeNotifier();
     SharedValues = SharedValuesData{};
     CurrentDocuments = CurrentDocumentsData{};
+    ResetCurrentDocuments();
     StartPriceState = StartPriceValues{};
     SetSystemDefaults();
     SetSessionDefaults();
