@@ -107,11 +107,7 @@ void ResetDocumentsState()
     CertificateDate = TCertificateDate{};
     BillSummary = TBillSummary{};
     CategoryTotals = TCategoryTotals{};
-    SalRecords = {};
-    ContractDeed = RContratti{};
-    SubmissionDeeds = {};
-    WorksContractData = TWorksContractData{};
-    WorksDataFields = TWorksDataFields{};
+    CurrentWorksData() = WorksDataState{};
     RebarDiameterTable = {};
     PrintDiameterTable = {};
 }
