@@ -106,11 +106,7 @@ void ResetDocumentsState()
     CertificateTotal = 0;
     CertificateDate = TCertificateDate{};
     CategoryTotals = TCategoryTotals{};
-    SalRecords = {};
-    ContractDeed = RContratti{};
-    SubmissionDeeds = {};
-    WorksContractData = TWorksContractData{};
-    WorksDataFields = TWorksDataFields{};
+    CurrentWorksData() = WorksDataState{};
     RebarDiameterTable = {};
     PrintDiameterTable = {};
 }
