@@ -18,7 +18,7 @@
 namespace {
 // Constant-initialised, so that no static initialiser anywhere sees them or their names unset.
 constinit LineDocument TheBill(true);
-constinit LineDocument TheBook(false);
+constinit LineDocument TheBook(false, &BookWorksData);
 } // namespace
 
 // The program's names for the parts of the two current documents.
@@ -333,7 +333,8 @@ void LoadMeasurementBook(bool openPriceLists)
 
 void LoadMeasurementBook(LineDocument& doc, bool openPriceLists)
 {
-    ReadWorksDataFile(doc.path);
+    if (doc.works)
+        ReadWorksDataFile(doc.path, *doc.works);
     LoadDocumentLines(doc, openPriceLists);
 }
 
@@ -354,7 +355,7 @@ bool SaveMeasurementBook()
 
 bool SaveMeasurementBook(const LineDocument& doc)
 {
-    const bool dataSaved = WriteWorksDataFile(doc.path);
+    const bool dataSaved = !doc.works || WriteWorksDataFile(doc.path, *doc.works);
     const bool linesSaved = SaveDocumentLines(doc);
     return dataSaved && linesSaved;
 }
