@@ -452,10 +452,6 @@ QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
 static void InstallReportServices()
 {
     PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
-    // The editors' print commands open the same choosers as the menus.
-    BillPrintChooser = ShowBillPrintChooser;
-    BookPrintChooser = ShowAccountingPrintChooser;
-    RebarBookPrinter = PrintRebarBook;
     // The copy selects its articles with the article picker.
     SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }
