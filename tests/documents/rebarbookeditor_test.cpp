@@ -1,6 +1,6 @@
-#include "app/upwardcalls.h"
 #include "documents/rebarbookeditor.h"
 
+#include "app/upwardcalls.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/messages.h"
