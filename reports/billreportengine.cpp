@@ -111,7 +111,8 @@ BillReportContext BillReportContextOf(const LineDocument& bill, bool printWorkNo
     c.PrinterFontDelta = std::clamp(PrinterFontDelta, -5, 5);
     if (PrintOwnerFirstLine)
         c.OwnerLine = StudioHeaderLines[0];
-    c.WorksNote = IsCurrentDocument(bill) ? ReportWorksNote(printWorkNotes) : ReportWorksNote(printWorkNotes, bill.path);
+    c.WorksNote =
+        IsCurrentDocument(bill) ? ReportWorksNote(printWorkNotes) : ReportWorksNote(printWorkNotes, bill.path);
     return c;
 }
 
