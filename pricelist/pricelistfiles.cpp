@@ -708,18 +708,34 @@ void ResetCurrentArticle(bool keepText)
     CurrentArticle.LabourPercent = 0;
 }
 
+namespace {
+
+// A record number outside the file leaves the fields as they are.
+bool ReadArticleRecordFrom(PriceListRecordFile& file, int recordNumber, TArticleRecord& article)
+{
+    if (recordNumber < 1 || recordNumber >= file.RecordCount())
+        return true;
+    QByteArray record;
+    if (!file.ReadRecord(recordNumber, record)) {
+        ReportIoError(file);
+        return false;
+    }
+    ShowNumericDataError(!ArticleRecordFromBytes(record, article), QDir::toNativeSeparators(file.Path()));
+    return true;
+}
+
+bool ReadDescriptionsFrom(PriceListRecordFile& file, TArticleBuffer& article)
+{
+    return ReadDescriptionChain(file, article.ShortHead, article.ShortTail, article.ShortDescHead) &&
+           ReadDescriptionChain(file, article.FullHead, article.FullTail, article.FullDescHead);
+}
+
+} // namespace
+
 bool ReadArticleRecord(int recordNumber)
 {
     ResetCurrentArticle(false);
-    if (recordNumber < 1 || recordNumber >= ArticleFile.RecordCount())
-        return true;
-    QByteArray record;
-    if (!ArticleFile.ReadRecord(recordNumber, record)) {
-        ReportIoError(ArticleFile);
-        return false;
-    }
-    ShowNumericDataError(!ArticleRecordFromBytes(record, CurrentArticle), QDir::toNativeSeparators(ArticleFile.Path()));
-    return true;
+    return ReadArticleRecordFrom(ArticleFile, recordNumber, CurrentArticle);
 }
 
 bool WriteArticleRecord(int& recordNumber)
@@ -739,10 +755,7 @@ bool WriteArticleRecord(int& recordNumber)
 
 bool LoadArticle(int recordNumber)
 {
-    if (!ReadArticleRecord(recordNumber))
-        return false;
-    return ReadDescriptionChain(CurrentArticle.ShortHead, CurrentArticle.ShortTail, CurrentArticle.ShortDescHead) &&
-           ReadDescriptionChain(CurrentArticle.FullHead, CurrentArticle.FullTail, CurrentArticle.FullDescHead);
+    return ReadArticleRecord(recordNumber) && ReadDescriptionsFrom(DescriptionFile, CurrentArticle);
 }
 
 void LoadCurrentArticle(int slot)
@@ -768,16 +781,7 @@ bool ReadArticleOfList(const QString& base, int recordNumber, TArticleBuffer& ar
     if (!descriptions.Open(PriceListFilePath(base, QStringLiteral("d7s")), true) ||
         !articles.Open(PriceListFilePath(base, QStringLiteral("e7p")), true))
         return false;
-    if (recordNumber >= articles.RecordCount())
-        return true;
-    QByteArray record;
-    if (!articles.ReadRecord(recordNumber, record)) {
-        ReportIoError(articles);
-        return false;
-    }
-    ShowNumericDataError(!ArticleRecordFromBytes(record, article), QDir::toNativeSeparators(articles.Path()));
-    return ReadDescriptionChain(descriptions, article.ShortHead, article.ShortTail, article.ShortDescHead) &&
-           ReadDescriptionChain(descriptions, article.FullHead, article.FullTail, article.FullDescHead);
+    return ReadArticleRecordFrom(articles, recordNumber, article) && ReadDescriptionsFrom(descriptions, article);
 }
 
 void LoadArticleOfSlot(int recordNumber, int slot)
