@@ -45,6 +45,11 @@ bool FinalSal = false;
 
 namespace {
 
+bool IsCurrent(const LineDocument& doc)
+{
+    return &doc == &TheBill || &doc == &TheBook;
+}
+
 LineDocument& Bill()
 {
     return TheBill;
@@ -55,10 +60,6 @@ LineDocument& Book()
     return TheBook;
 }
 
-bool IsCurrent(const LineDocument& doc)
-{
-    return &doc == &TheBill || &doc == &TheBook;
-}
 
 bool SlotIsEmpty(int slot)
 {
@@ -124,8 +125,9 @@ void AnnounceCurrentDocuments(bool bill)
     AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[ActivePriceListSlot]);
 }
 
-void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCode)
+void LookUpArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
 {
+    TArticleBuffer& cache = doc.cache;
     const QString code = itemCode.left(ArticleRecordOffsets::ItemCodeChars);
     if (itemNumber == cache.ItemNumber && code == cache.ItemCode)
         return;
@@ -136,9 +138,11 @@ void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCod
         if (FindArticle(code, itemNumber, FindByBoth, DocumentPriceListSlot)) {
             LoadCurrentArticle(DocumentPriceListSlot);
         } else if (FindArticle(code, itemNumber, FindByBoth, ActivePriceListSlot)) {
-            // An article taken from the active list joins the document's own list.
+            // An article taken from the active list joins the current document's own list;
+            // another document, read only to be printed or searched, adds nothing to it.
             TArticleIndexNode* active = CurrentArticleNode[ActivePriceListSlot];
-            CopyArticleToDocumentList(active);
+            if (IsCurrent(doc))
+                CopyArticleToDocumentList(active);
             CurrentArticleNode[ActivePriceListSlot] = active;
             LoadCurrentArticle(ActivePriceListSlot);
         }
@@ -240,6 +244,16 @@ void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPric
     // The price in use shown across the program is the open document's.
     if (IsCurrent(doc))
         PriceColumnIndex = doc.priceColumn;
+}
+
+bool IsCurrentDocument(const LineDocument& doc)
+{
+    return IsCurrent(doc);
+}
+
+void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
+{
+    LookUpArticle(doc, itemNumber, itemCode);
 }
 
 void SetDocumentPriceColumn(LineDocument& doc, int column)
@@ -372,12 +386,12 @@ void FreeBookLines()
 
 void LookUpBillArticle(int itemNumber, const QString& itemCode)
 {
-    LookUpArticle(BillArticleCache, itemNumber, itemCode);
+    LookUpArticle(Bill(), itemNumber, itemCode);
 }
 
 void LookUpBookArticle(int itemNumber, const QString& itemCode)
 {
-    LookUpArticle(BookArticleCache, itemNumber, itemCode);
+    LookUpArticle(Book(), itemNumber, itemCode);
 }
 
 void SortBillLines(int key)

@@ -104,6 +104,11 @@ void FreeBillLines();
 void FreeBookLines();
 
 // Articles and order.
+// An article of doc into doc.cache, from the lists open in the program's slots (the document's own
+// list, then the active one). For a current document an article found only in the active list
+// joins its own list; another document adds nothing to any list.
+void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode);
+bool IsCurrentDocument(const LineDocument& doc);
 void LookUpBillArticle(int itemNumber, const QString& itemCode);
 void LookUpBookArticle(int itemNumber, const QString& itemCode);
 // Keys: 0/1 numeric then alphanumeric code, 2 alphanumeric then numeric code, 3 measurement
