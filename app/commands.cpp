@@ -451,7 +451,9 @@ QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
 // The print settings dialogs of the works accounting end in its report engine.
 static void InstallReportServices()
 {
-    PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
+    PrintSettingsEngines.Accounting = [](bool preview, const QString& document) {
+        RunAccountingReport(preview, document);
+    };
     // The editors' print commands open the same choosers as the menus.
     BillPrintChooser = ShowBillPrintChooser;
     BookPrintChooser = ShowAccountingPrintChooser;
