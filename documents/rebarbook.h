@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // The rebar book ("Libretto dei Ferri") of the job: its lines, the diameter table with the
-// weight per metre of each diameter, and its text file <CurrentRebarBookPath>.LdF.
+// weight per metre of each diameter, and its text file <path>.LdF.
 
 // One rebar line, a node of RebarLines.
 struct RLfer

@@ -943,7 +943,7 @@ struct RebarBuilder : Builder
     {
     }
 
-    RebarBookDocument& book;        // the book printed
+    RebarBookDocument& book;       // the book printed
     RebarDiameterTableRows& table; // its diameters
 
     QString Length(double x, bool blank = true) const { return FormatNumber(ctx.RebarLengthCode, blank, x); }

@@ -579,8 +579,8 @@ void RunAccountingReport(bool preview, const QString& documentPath)
             context.RebarLengthCode = rebarBook.LengthCode;
             context.RebarWeightCode = rebarBook.WeightCode;
         }
-        run = std::make_unique<AccountingReportRun>(ReportType, ReportSettings, context,
-                                                    AccountingReportSourceOf(documentPath, rebar ? &rebarBook : nullptr));
+        run = std::make_unique<AccountingReportRun>(
+            ReportType, ReportSettings, context, AccountingReportSourceOf(documentPath, rebar ? &rebarBook : nullptr));
         run->Build();
     }
     if (!run->Engine().LayoutOk()) {
