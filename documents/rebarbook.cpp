@@ -15,7 +15,8 @@
 #include <algorithm>
 #include <vector>
 
-constinit RebarBookDocument CurrentRebarBook(CurrentRebarBookPath, RebarNumberCode, RebarLengthCode, RebarWeightCode);
+constinit RebarBookDocument CurrentRebarBook(RebarNumberCode, RebarLengthCode, RebarWeightCode);
+constinit QString& CurrentRebarBookPath = CurrentRebarBook.Path;
 
 namespace {
 
@@ -122,8 +123,8 @@ bool ReadRebarBookLines(const QString& file, RebarLineList& lines, RebarBookDocu
 } // namespace
 
 RebarBookDocument::RebarBookDocument()
-    : ownCodes_{RebarNumberCode, RebarLengthCode, RebarWeightCode}, Path(ownPath_), NumberCode(ownCodes_[0]),
-      LengthCode(ownCodes_[1]), WeightCode(ownCodes_[2])
+    : ownCodes_{RebarNumberCode, RebarLengthCode, RebarWeightCode}, NumberCode(ownCodes_[0]), LengthCode(ownCodes_[1]),
+      WeightCode(ownCodes_[2])
 {
 }
 

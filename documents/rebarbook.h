@@ -46,20 +46,19 @@ using PrintDiameterTableRows = std::array<TRebarDiameterRow, PrintDiameterRows +
 void FreeRebarLines(RebarLineList& lines);
 
 // A rebar book: its path (without extension), lines, diameter table, rounding codes, and the
-// diameters its print shows. The program's current book keeps its path and codes where the
-// settings file keeps them (CurrentRebarBookPath and the rebar rounding codes); any other book
-// owns its own, starting from the program's codes. The lines are freed with the book.
+// diameters its print shows. The program's current book keeps its codes where the settings file
+// keeps them (the rebar rounding codes); any other book owns its own, starting from the
+// program's. The lines are freed with the book.
 class RebarBookDocument
 {
-    QString ownPath_;
     std::array<int, 3> ownCodes_{10, 10, 13};
 
 public:
     // A book of its own: no path, the program's codes, no lines, a zero table.
     RebarBookDocument();
-    // A book whose path and codes live elsewhere.
-    constexpr RebarBookDocument(QString& path, int& numberCode, int& lengthCode, int& weightCode)
-        : Path(path), NumberCode(numberCode), LengthCode(lengthCode), WeightCode(weightCode)
+    // A book whose codes live elsewhere.
+    constexpr RebarBookDocument(int& numberCode, int& lengthCode, int& weightCode)
+        : NumberCode(numberCode), LengthCode(lengthCode), WeightCode(weightCode)
     {
     }
     ~RebarBookDocument() { FreeRebarLines(Lines); }
@@ -69,7 +68,7 @@ public:
     // Lines freed, tables zero; the path and codes stay.
     void Clear();
 
-    QString& Path;
+    QString Path;
     int& NumberCode;
     int& LengthCode;
     int& WeightCode;
@@ -78,7 +77,8 @@ public:
     PrintDiameterTableRows PrintTable{};
 };
 
-// The program's current book and the names its parts are known by.
+// The program's current book and the names its parts are known by (its path is
+// CurrentRebarBookPath, core/globaldata.h).
 extern RebarBookDocument CurrentRebarBook;
 constinit inline RebarLineList& RebarLines = CurrentRebarBook.Lines;
 constinit inline RebarDiameterTableRows& RebarDiameterTable = CurrentRebarBook.DiameterTable;
