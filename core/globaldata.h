@@ -23,7 +23,6 @@ using RecentFileList = std::array<QString, 10>;
 struct CurrentDocumentsData
 {
     QString VariantBillPath;                  // second bill of the comparison print; not kept
-    QString CurrentSite;                      // current building site, without extension
     QString CurrentScheduleFile;              // current works schedule, with its extension
     std::array<QString, 2> PriceListBaseName; // base paths of price-list slots 0 and 1
 
@@ -37,8 +36,8 @@ extern CurrentDocumentsData CurrentDocuments;
 extern QString& CurrentBillPath;
 extern QString& CurrentBookPath;
 extern QString& CurrentRebarBookPath; // the current rebar book's (documents/rebarbook.h)
+extern QString& CurrentSite;          // the current building site's (sitecosts/sitedata.h)
 constinit inline QString& VariantBillPath = CurrentDocuments.VariantBillPath;
-constinit inline QString& CurrentSite = CurrentDocuments.CurrentSite;
 constinit inline QString& CurrentScheduleFile = CurrentDocuments.CurrentScheduleFile;
 constinit inline std::array<QString, 2>& PriceListBaseName = CurrentDocuments.PriceListBaseName;
 constinit inline RecentFileList& RecentBills = CurrentDocuments.RecentBills;

@@ -14,10 +14,37 @@
 #include <QFile>
 #include <algorithm>
 
+constinit SiteDocument CurrentSiteDocument(UseDefaultCostCodes);
+constinit QString& CurrentSite = CurrentSiteDocument.Path;
 SiteCostState SiteCosts;
+
+SiteDocument::SiteDocument() : UseDefaultCodes(ownUseDefaultCodes_)
+{
+    ownUseDefaultCodes_ = UseDefaultCostCodes;
+}
+
+void SiteDocument::CopyFrom(const SiteDocument& other)
+{
+    Path = other.Path;
+    UseDefaultCodes = other.UseDefaultCodes;
+    CostCodeList = other.CostCodeList;
+    PostingList = other.PostingList;
+    MonthlyIncome = other.MonthlyIncome;
+    MonthlyExpense = other.MonthlyExpense;
+}
+
+void SiteDocument::Clear()
+{
+    CostCodeList.clear();
+    PostingList.clear();
+    MonthlyIncome = {};
+    MonthlyExpense = {};
+}
 
 void ResetSiteCostState()
 {
+    CurrentSiteDocument.Clear();
+    CurrentSite.clear();
     SiteCosts = SiteCostState{};
 }
 
@@ -270,53 +297,134 @@ QString SiteFileReadError(const QString& path, int line)
            QString::number(line);
 }
 
-// ---- The routines over the globals ----
+// ---- The routines over a site ----
 
-void SetCurrentSite(const QString& path, bool reload)
+void SetSite(SiteDocument& site, const QString& path, bool reload)
 {
-    CurrentSite = RemoveExtension(path);
+    site.Path = RemoveExtension(path);
     if (reload)
-        LoadSiteBalances(CurrentSite, SheetYear, false);
+        LoadSiteBalances(site, SheetYear, false);
 }
 
-bool LoadSiteBalances(const QString& site, int year, bool loadCodes)
+// The balances of `path`'s year into `site`, which need not be at that path.
+static bool LoadBalancesInto(SiteDocument& site, const QString& path, int year, bool loadCodes)
 {
     SiteBalances balances;
-    const SiteFileRead read = ReadSiteBalances(site, year, balances);
-    MonthlyIncome = balances.Income;
-    MonthlyExpense = balances.Expense;
-    UseDefaultCostCodes = balances.UseDefaultCodes;
+    const SiteFileRead read = ReadSiteBalances(path, year, balances);
+    site.MonthlyIncome = balances.Income;
+    site.MonthlyExpense = balances.Expense;
+    site.UseDefaultCodes = balances.UseDefaultCodes;
     if (read.Unreadable())
-        ReportError(SiteFileReadError(BalancesFileName(site, year), read.BadLine));
+        ReportError(SiteFileReadError(BalancesFileName(path, year), read.BadLine));
     if (loadCodes)
-        LoadCostCodes(CostCodesFileName(site, UseDefaultCostCodes), true);
+        LoadCostCodes(site, CostCodesFileName(path, site.UseDefaultCodes), true);
     return !read.Unreadable();
 }
 
-bool SaveSiteBalances(const QString& site, int year)
+bool LoadSiteBalances(SiteDocument& site, int year, bool loadCodes)
 {
-    WriteSiteHeader(site, UseDefaultCostCodes);
+    return LoadBalancesInto(site, site.Path, year, loadCodes);
+}
+
+// The figures of `site` written as the balances of `path`.
+static bool SaveBalancesOf(const SiteDocument& site, const QString& path, int year)
+{
+    WriteSiteHeader(path, site.UseDefaultCodes);
     SiteBalances balances;
-    balances.Income = MonthlyIncome;
-    balances.Expense = MonthlyExpense;
-    balances.UseDefaultCodes = UseDefaultCostCodes;
+    balances.Income = site.MonthlyIncome;
+    balances.Expense = site.MonthlyExpense;
+    balances.UseDefaultCodes = site.UseDefaultCodes;
     QString error;
-    if (!WriteYearBalances(site, year, balances, &error)) {
+    if (!WriteYearBalances(path, year, balances, &error)) {
         ReportError(QStringLiteral("Nel salvataggio saldi") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         return false;
     }
     return true;
 }
 
-int LoadCostCodes(const QString& path, bool clearFirst)
+bool SaveSiteBalances(const SiteDocument& site, int year)
+{
+    return SaveBalancesOf(site, site.Path, year);
+}
+
+QString SiteCostCodesFileName(const SiteDocument& site)
+{
+    return CostCodesFileName(site.Path, site.UseDefaultCodes);
+}
+
+int LoadCostCodes(SiteDocument& site, const QString& path, bool clearFirst)
 {
     if (clearFirst)
-        FreeCostCodes();
-    const SiteFileRead read = ReadCostCodes(path, CostCodeList);
+        site.CostCodeList.clear();
+    const SiteFileRead read = ReadCostCodes(path, site.CostCodeList);
     if (read.Unreadable())
         ReportError(SiteFileReadError(path, read.BadLine));
-    SortCostCodes(!CostCodesByDescription);
+    SortCostCodes(site.CostCodeList, !CostCodesByDescription);
     return read.Count;
+}
+
+int LoadMonthlySheet(SiteDocument& site, const QString& path, bool clearFirst, SiteFileRead* read)
+{
+    if (clearFirst)
+        site.PostingList.clear();
+    const SiteFileRead result = ReadMonthlySheet(path, site.PostingList);
+    if (result.Unreadable())
+        ReportError(SiteFileReadError(path, result.BadLine));
+    if (read)
+        *read = result;
+    return result.Count;
+}
+
+const CODM* FindCostCode(const SiteDocument& site, const QString& code)
+{
+    for (const CODM& node : site.CostCodeList)
+        if (node.Rec.COD == code)
+            return &node;
+    return nullptr;
+}
+
+QString CostCodeDescription(const SiteDocument& site, const QString& code)
+{
+    const CODM* node = FindCostCode(site, code);
+    return node ? node->Rec.DESCR : QString();
+}
+
+QString CostCodeOfDescription(const SiteDocument& site, const QString& description)
+{
+    for (const CODM& node : site.CostCodeList)
+        if (node.Rec.DESCR == description)
+            return node.Rec.COD;
+    return QString();
+}
+
+double SumMonths(const std::array<double, 13>& months, int n)
+{
+    double sum = 0;
+    for (int m = 1; m <= std::min(n, 12); ++m)
+        sum += months[m];
+    return sum;
+}
+
+// ---- The same over the current site ----
+
+void SetCurrentSite(const QString& path, bool reload)
+{
+    SetSite(CurrentSiteDocument, path, reload);
+}
+
+bool LoadSiteBalances(const QString& site, int year, bool loadCodes)
+{
+    return LoadBalancesInto(CurrentSiteDocument, site, year, loadCodes);
+}
+
+bool SaveSiteBalances(const QString& site, int year)
+{
+    return SaveBalancesOf(CurrentSiteDocument, site, year);
+}
+
+int LoadCostCodes(const QString& path, bool clearFirst)
+{
+    return LoadCostCodes(CurrentSiteDocument, path, clearFirst);
 }
 
 void FreeCostCodes()
@@ -326,14 +434,7 @@ void FreeCostCodes()
 
 int LoadMonthlySheet(const QString& path, bool clearFirst, SiteFileRead* read)
 {
-    if (clearFirst)
-        FreePostings();
-    const SiteFileRead result = ReadMonthlySheet(path, PostingList);
-    if (result.Unreadable())
-        ReportError(SiteFileReadError(path, result.BadLine));
-    if (read)
-        *read = result;
-    return result.Count;
+    return LoadMonthlySheet(CurrentSiteDocument, path, clearFirst, read);
 }
 
 bool SaveMonthlySheetList(const QString& path)
@@ -374,32 +475,17 @@ void SortPostingsByDay()
 
 const CODM* FindCostCode(const QString& code)
 {
-    for (const CODM& node : CostCodeList)
-        if (node.Rec.COD == code)
-            return &node;
-    return nullptr;
+    return FindCostCode(CurrentSiteDocument, code);
 }
 
 QString CostCodeDescription(const QString& code)
 {
-    const CODM* node = FindCostCode(code);
-    return node ? node->Rec.DESCR : QString();
+    return CostCodeDescription(CurrentSiteDocument, code);
 }
 
 QString CostCodeOfDescription(const QString& description)
 {
-    for (const CODM& node : CostCodeList)
-        if (node.Rec.DESCR == description)
-            return node.Rec.COD;
-    return QString();
-}
-
-static double SumMonths(const std::array<double, 13>& months, int n)
-{
-    double sum = 0;
-    for (int m = 1; m <= std::min(n, 12); ++m)
-        sum += months[m];
-    return sum;
+    return CostCodeOfDescription(CurrentSiteDocument, description);
 }
 
 double SumIncomeMonths(int n)

@@ -80,12 +80,47 @@ struct RememberedRange
     QDate To;
 };
 
-struct SiteCostState
+// A building site's cost data in memory: its path (without extension), whether it uses the
+// program's code list, its cost codes, the postings of a month and the monthly income and expense
+// of a year. The program's current site keeps its code-list choice where the settings keep it
+// (UseDefaultCostCodes); any other site owns its own. A window that works on a site the user
+// picks opens an object of its own for it, so the current site is never swapped and put back.
+class SiteDocument
 {
+    bool ownUseDefaultCodes_ = true;
+
+public:
+    // A site of its own: no path, the program's code-list choice, nothing loaded.
+    SiteDocument();
+    // A site whose code-list choice lives elsewhere.
+    constexpr explicit SiteDocument(bool& useDefaultCodes) : UseDefaultCodes(useDefaultCodes) {}
+    SiteDocument(const SiteDocument&) = delete;
+    SiteDocument& operator=(const SiteDocument&) = delete;
+
+    // Everything `other` holds, path and code-list choice included, copied into this one.
+    void CopyFrom(const SiteDocument& other);
+    // Lists freed and figures zero; the path and the code-list choice stay.
+    void Clear();
+
+    QString Path;
+    bool& UseDefaultCodes;
     CostCodes CostCodeList;
     Postings PostingList;
     std::array<double, 13> MonthlyIncome{};
     std::array<double, 13> MonthlyExpense{};
+};
+
+// The program's current site and the names its parts are known by (its path is CurrentSite,
+// core/globaldata.h).
+extern SiteDocument CurrentSiteDocument;
+constinit inline CostCodes& CostCodeList = CurrentSiteDocument.CostCodeList;
+constinit inline Postings& PostingList = CurrentSiteDocument.PostingList;
+constinit inline std::array<double, 13>& MonthlyIncome = CurrentSiteDocument.MonthlyIncome;
+constinit inline std::array<double, 13>& MonthlyExpense = CurrentSiteDocument.MonthlyExpense;
+
+// What the site-cost windows keep for the run, whatever site they show.
+struct SiteCostState
+{
     RememberedRange BulkChangeDates;
     RememberedRange SearchDates;
     RememberedRange BalanceSheetDates;
@@ -94,10 +129,6 @@ struct SiteCostState
     QString CodeListColumnMask;
 };
 extern SiteCostState SiteCosts;
-constinit inline CostCodes& CostCodeList = SiteCosts.CostCodeList;
-constinit inline Postings& PostingList = SiteCosts.PostingList;
-constinit inline std::array<double, 13>& MonthlyIncome = SiteCosts.MonthlyIncome;
-constinit inline std::array<double, 13>& MonthlyExpense = SiteCosts.MonthlyExpense;
 void ResetSiteCostState();
 
 // ---- File names ----
@@ -135,15 +166,31 @@ bool WriteYearBalances(const QString& site, int year, const SiteBalances& balanc
 // The text of the message that reports a bad number line of a site file.
 QString SiteFileReadError(const QString& path, int line);
 
-// ---- The routines over the globals ----
-void SetCurrentSite(const QString& path, bool reload);
-// The balances of the site's year into MonthlyIncome / MonthlyExpense and UseDefaultCostCodes;
-// with loadCodes also its code list. A bad number line is reported; false then.
-bool LoadSiteBalances(const QString& site, int year, bool loadCodes);
+// ---- The routines over a site ----
+// The site's path := `path` without extension; with reload, its balances of SheetYear (no codes).
+void SetSite(SiteDocument& site, const QString& path, bool reload);
+// The balances of the site's year into its monthly figures and code-list choice; with loadCodes
+// also its code list. A bad number line is reported; false then.
+bool LoadSiteBalances(SiteDocument& site, int year, bool loadCodes);
 // Header (silent on failure), then the year file ("Nel salvataggio saldi" on failure).
+bool SaveSiteBalances(const SiteDocument& site, int year);
+// The site's code file: the program's list or its own, by its code-list choice.
+QString SiteCostCodesFileName(const SiteDocument& site);
+// Appends the codes of the file to the site's list (cleared first with clearFirst), codes
+// trimmed and cut to 5 characters, then sorted; the number of records read.
+int LoadCostCodes(SiteDocument& site, const QString& path, bool clearFirst);
+int LoadMonthlySheet(SiteDocument& site, const QString& path, bool clearFirst, SiteFileRead* read = nullptr);
+const CODM* FindCostCode(const SiteDocument& site, const QString& code);
+QString CostCodeDescription(const SiteDocument& site, const QString& code);
+QString CostCodeOfDescription(const SiteDocument& site, const QString& description);
+double SumMonths(const std::array<double, 13>& months, int n);
+
+// ---- The same over the current site ----
+void SetCurrentSite(const QString& path, bool reload);
+// The balances of `site`'s year into the current site's figures and UseDefaultCostCodes; with
+// loadCodes also its code list.
+bool LoadSiteBalances(const QString& site, int year, bool loadCodes);
 bool SaveSiteBalances(const QString& site, int year);
-// Appends the codes of the file to CostCodeList (cleared first with clearFirst), codes trimmed
-// and cut to 5 characters, then sorted; the number of records read.
 int LoadCostCodes(const QString& path, bool clearFirst);
 void FreeCostCodes();
 int LoadMonthlySheet(const QString& path, bool clearFirst, SiteFileRead* read = nullptr);
