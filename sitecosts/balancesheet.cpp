@@ -131,6 +131,7 @@ bool ParseBalanceSettingsLines(const QStringList& lines, BalanceSettings& s, int
 
 TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
 {
+    site_.CopyFrom(CurrentSiteDocument);
     setObjectName(QStringLiteral("TFormpBilanc"));
     setWindowTitle(QStringLiteral("Bilancio"));
     auto* layout = new QVBoxLayout(this);
@@ -222,7 +223,7 @@ TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
         connect(BtnSfoglia[i], &QPushButton::clicked, this, [this, i] { Browse(i); });
     }
     connect(EditCantiere[0], &QLineEdit::editingFinished, this, [this] {
-        SetCurrentSite(EditCantiere[0]->text(), true);
+        SetSite(site_, EditCantiere[0]->text(), true);
         ApplyButtonRule();
     });
     connect(EditFiltro, &QLineEdit::textEdited, this, [this](const QString& t) { EditFiltro->setText(t.toUpper()); });
@@ -306,16 +307,16 @@ void TFormpBilanc::ApplyButtonRule()
 
 void TFormpBilanc::Browse(int site)
 {
-    BrowseSiteInto(EditCantiere[site]);
+    BrowseSiteInto(EditCantiere[site], site_);
     ApplyButtonRule();
 }
 
 void TFormpBilanc::PickCode()
 {
-    SetCurrentSite(EditCantiere[0]->text(), true);
+    SetSite(site_, EditCantiere[0]->text(), true);
     ApplyButtonRule();
     QString code;
-    PickCostCode(code);
+    PickCostCode(site_, code);
     if (EditFiltro->isVisible() && !code.isEmpty())
         EditFiltro->setText(code);
 }
@@ -330,13 +331,14 @@ void TFormpBilanc::ComputeBalance(bool opening)
     if (!CheckPostingRange(from, to))
         return;
     const QString first = RemoveExtension(EditCantiere[0]->text());
-    SetCurrentSite(first, true);
+    SetSite(site_, first, true);
     setWindowTitle(QStringLiteral("Bilancio dal ") + QLocale().toString(from, QLocale::ShortFormat) + QStringLiteral(" al ") +
                    QLocale().toString(to, QLocale::ShortFormat));
     const QString pattern = CheckFiltro->isChecked() ? CostCodePattern(EditFiltro->text()) : QString();
     WaitCursor wait;
-    LoadCostCodes(CostCodesFileName(CurrentSite, UseDefaultCostCodes), true);
-    for (CODM& node : CostCodeList) {
+    LoadCostCodes(site_, SiteCostCodesFileName(site_), true);
+    CostCodes& codes = site_.CostCodeList;
+    for (CODM& node : codes) {
         node.IMP = 0;
         node.Rec.DESCR = StripBracketedText(node.Rec.DESCR);
     }
@@ -345,23 +347,23 @@ void TFormpBilanc::ComputeBalance(bool opening)
         const QString site = RemoveExtension(EditCantiere[i]->text());
         if (!CheckCantiere[i]->isChecked() || IsBlank(site))
             continue;
-        SetCurrentSite(site, true);
-        AccumulateSiteAmounts(site, from, to, pattern, CheckDiverso->isChecked(), CostCodeList, missing);
+        // Each site is opened as it is summed, so a balances file it cannot read is reported.
+        SiteDocument summed;
+        SetSite(summed, site, true);
+        AccumulateSiteAmounts(site, from, to, pattern, CheckDiverso->isChecked(), codes, missing);
         if (!missing.isEmpty())
             ReportError(QStringLiteral("Codice \"") + missing + QStringLiteral("\" non trovato"));
     }
-    if (CurrentSite != first)
-        SetCurrentSite(first, true);
     std::array<bool, 5> ignored{};
     for (int i = 0; i < 5; ++i)
         ignored[i] = CheckPosizione[i]->isChecked();
-    const QList<QStringList> rows = BalanceSheetRows(CostCodeList, CheckRaggruppa->isChecked(), ignored);
+    const QList<QStringList> rows = BalanceSheetRows(codes, CheckRaggruppa->isChecked(), ignored);
     // The grid takes every row produced, so no group or total row is ever cut off.
-    grid_.SetRowCount(qMax(qMax(2 * int(CostCodeList.size()), 40), int(rows.size()) + 1));
+    grid_.SetRowCount(qMax(qMax(2 * int(codes.size()), 40), int(rows.size()) + 1));
     grid_.ClearRange(0, 1, grid_.ColCount() - 1, grid_.RowCount() - 1);
     for (int i = 0; i < rows.size(); ++i)
         grid_.SetRows(i + 1, rows[i]);
-    FreeCostCodes();
+    codes.clear();
 }
 
 void TFormpBilanc::Print()
@@ -441,7 +443,6 @@ void TFormpBilanc::LoadConfiguration()
 
 void ShowBalanceSheet()
 {
-    const QString site = CurrentSite;
     RememberedRange& dates = PresetRange(SiteCosts.BalanceSheetDates, QDate(SheetYear, 1, 1), QDate(SheetYear, 12, 31));
     {
         TFormpBilanc form;
@@ -458,6 +459,4 @@ void ShowBalanceSheet()
         dates.From = form.DateDal->date();
         dates.To = form.DateAl->date();
     }
-    if (CurrentSite != site)
-        SetCurrentSite(site, true);
 }

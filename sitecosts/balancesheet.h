@@ -91,6 +91,10 @@ public:
     QPushButton* BtnCarica = nullptr;
     StringGrid* StringGrid1 = nullptr;
 
+    // The site the window works on: the current one at opening, then the first site box's.
+    SiteDocument& Site() { return site_; }
+
 private:
     GridData grid_{6, 40};
+    SiteDocument site_;
 };

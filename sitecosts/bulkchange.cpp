@@ -36,6 +36,12 @@ void SetUpperCase(QLineEdit* edit)
 
 int RunBulkPostingChange(const BulkChangeRequest& request)
 {
+    SiteDocument site;
+    return RunBulkPostingChange(request, site);
+}
+
+int RunBulkPostingChange(const BulkChangeRequest& request, SiteDocument& site)
+{
     if (!CheckPostingRange(request.From, request.To))
         return -1;
     const QString a = NormalizeCostCode(request.CodeA, true).left(CostCodeWidth);
@@ -44,6 +50,7 @@ int RunBulkPostingChange(const BulkChangeRequest& request)
         ReportError(QStringLiteral("Codice errato"));
         return -1;
     }
+    SetSite(site, request.Site, false);
     WaitCursor wait;
     int count = 0;
     for (const SheetMonthSpan& span : MonthsInRange(request.From, request.To)) {
@@ -82,10 +89,10 @@ int RunBulkPostingChange(const BulkChangeRequest& request)
         double expense = 0;
         for (const RecPNCO& p : postings)
             (IsIncomeCode(p.CMOV) ? income : expense) += p.Qta * p.Prz;
-        LoadSiteBalances(request.Site, span.Year, false);
-        MonthlyIncome[span.Month] = income;
-        MonthlyExpense[span.Month] = expense;
-        SaveSiteBalances(request.Site, span.Year);
+        LoadSiteBalances(site, span.Year, false);
+        site.MonthlyIncome[span.Month] = income;
+        site.MonthlyExpense[span.Month] = expense;
+        SaveSiteBalances(site, span.Year);
     }
     return count;
 }
@@ -93,6 +100,7 @@ int RunBulkPostingChange(const BulkChangeRequest& request)
 TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEditable, QWidget* parent)
     : QDialog(parent), site_(site), presetCode_(code), resultCode_(code), siteEditable_(siteEditable)
 {
+    document_.CopyFrom(CurrentSiteDocument);
     setObjectName(QStringLiteral("TFormpModDaa"));
     setWindowTitle(QStringLiteral("Modifica / Cancel. rapida delle registrazioni"));
     auto* layout = new QVBoxLayout(this);
@@ -149,8 +157,8 @@ TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEd
         connect(edit, &QLineEdit::editingFinished, this,
                 [edit] { edit->setText(NormalizeCostCode(edit->text(), true)); });
     }
-    connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetCurrentSite(EditCantiere->text(), true); });
-    connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere); });
+    connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetSite(document_, EditCantiere->text(), true); });
+    connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere, document_); });
     connect(RadioModifica, &QRadioButton::toggled, this, [this] { UpdateMode(); });
     connect(BtnEsegui, &QPushButton::clicked, this, [this] { Run(); });
     connect(BtnChiudi, &QPushButton::clicked, this, &QDialog::accept);
@@ -191,11 +199,9 @@ void TFormpModDaa::Run()
     request.CodeA = EditCodiceA->text();
     request.CodeB = EditCodiceB->text();
     request.Site = siteEditable_ ? RemoveExtension(EditCantiere->text()) : site_;
-    const int count = RunBulkPostingChange(request);
-    if (siteEditable_ && count >= 0)
-        SetCurrentSite(EditCantiere->text(), false);
-    FreePostings();
-    FreeCostCodes();
+    const int count = RunBulkPostingChange(request, document_);
+    document_.PostingList.clear();
+    document_.CostCodeList.clear();
     if (count < 0)
         return;
     const QString a = NormalizeCostCode(request.CodeA, true).left(CostCodeWidth);
@@ -208,12 +214,9 @@ void TFormpModDaa::Run()
 
 void ShowBulkPostingEdit(const QString& site, const QString& code, bool siteEditable, QString& resultCode)
 {
-    const QString remembered = CurrentSite;
     TFormpModDaa form(site, code, siteEditable);
     DialogHook::ExecModal(&form);
     SiteCosts.BulkChangeDates.From = form.DateDal->date();
     SiteCosts.BulkChangeDates.To = form.DateAl->date();
     resultCode = form.ResultCode();
-    if (CurrentSite != remembered)
-        SetCurrentSite(remembered, true);
 }

@@ -25,7 +25,10 @@ struct BulkChangeRequest
 // Each month is changed on a copy of its postings; its file is replaced whole (atomically, the
 // old one kept as backup) only when something changed, and the month's stored balances are
 // recomputed from what was written. A month whose sheet cannot be read whole is left alone.
-// The number of postings touched; -1 when the request was refused (the user told).
+// The number of postings touched; -1 when the request was refused (the user told). The balances
+// go through `site`, whose path becomes the request's site unless the request was refused.
+int RunBulkPostingChange(const BulkChangeRequest& request, SiteDocument& site);
+// The same through a site of its own.
 int RunBulkPostingChange(const BulkChangeRequest& request);
 
 void ShowBulkPostingEdit(const QString& site, const QString& code, bool siteEditable, QString& resultCode);
@@ -38,6 +41,8 @@ public:
     void Run();
     void UpdateMode();
     QString ResultCode() const { return resultCode_; }
+    // The site the window works on: the current one at opening, then the site box's.
+    SiteDocument& Site() { return document_; }
 
     QLabel* LabelCantiere = nullptr;
     QLineEdit* EditCantiere = nullptr;
@@ -59,4 +64,5 @@ private:
     QString presetCode_;
     QString resultCode_;
     bool siteEditable_ = true;
+    SiteDocument document_;
 };

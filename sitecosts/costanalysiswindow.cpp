@@ -83,6 +83,7 @@ void ResetCostAnalysisState()
 
 TFormpStat::TFormpStat(QWidget* parent) : PositionedDialog(QStringLiteral("TFormpStat"), parent)
 {
+    site_.CopyFrom(CurrentSiteDocument);
     setObjectName(QStringLiteral("TFormpStat"));
     SetKeepDesignGeometryWithoutFile(true);
     setWindowTitle(QStringLiteral("Analisi dati"));
@@ -438,9 +439,9 @@ void TFormpStat::RunAnalysis()
         for (size_t i = 0; i < 4; ++i) {
             if (!ticks[i])
                 continue;
-            SetCurrentSite(EditSite[i]->text(), true);
+            SetSite(site_, EditSite[i]->text(), true);
             QStringList badSheets;
-            movements_ << ReadSiteMovements(CurrentSite, from, to, &badSheets);
+            movements_ << ReadSiteMovements(site_.Path, from, to, &badSheets);
             for (const QString& message : badSheets)
                 ReportError(message);
         }
@@ -466,9 +467,9 @@ void TFormpStat::RunAnalysis()
         for (size_t i = 0; i < 4; ++i) {
             if (!ticks[i])
                 continue;
-            SetCurrentSite(EditSite[i]->text(), true);
+            SetSite(site_, EditSite[i]->text(), true);
             CostCodes codes;
-            ReadCostCodes(CostCodesFileName(CurrentSite, UseDefaultCostCodes), codes);
+            ReadCostCodes(SiteCostCodesFileName(site_), codes);
             DescribeCodes(shown, [&codes](const QString& code) {
                 for (const CODM& entry : codes)
                     if (entry.Rec.COD == code)
@@ -560,13 +561,13 @@ void TFormpStat::PickSite(int index)
     if (!PickSiteFile(site))
         return;
     EditSite[size_t(index)]->setText(site);
-    SetCurrentSite(site, true);
+    SetSite(site_, site, true);
 }
 
 void TFormpStat::PickCode()
 {
     QString code;
-    PickCostCode(code);
+    PickCostCode(site_, code);
     if (EditFiltro->isVisible() && !code.isEmpty())
         EditFiltro->setText(code);
 }
@@ -685,7 +686,6 @@ void TFormpStat::resizeEvent(QResizeEvent* event)
 
 void ShowCostAnalysis()
 {
-    const QString kept = CurrentSite;
     {
         TFormpStat window(QApplication::activeWindow());
         window.Prepare();
@@ -693,6 +693,4 @@ void ShowCostAnalysis()
         DialogHook::ExecModal(&window);
         window.StoreSettings();
     }
-    if (CurrentSite != kept)
-        SetCurrentSite(kept, true);
 }

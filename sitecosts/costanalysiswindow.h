@@ -4,6 +4,7 @@
 #include "core/windowpositions.h"
 #include "platform/griddata.h"
 #include "sitecosts/costanalysis.h"
+#include "sitecosts/sitedata.h"
 
 #include <QDate>
 #include <array>
@@ -48,6 +49,8 @@ public:
     void ApplySettings(const AnalysisSettings& settings);
 
     GridData& Grid() { return grid_; }
+    // The site the window works on: the current one at opening, then the last one read or chosen.
+    SiteDocument& Site() { return site_; }
     int TotalRow() const { return AnalysisTotalRow(grid_); }
     int MovementCount() const { return int(movements_.size()); }
     QString Title() const;
@@ -117,4 +120,5 @@ private:
     QDate readFrom_;
     QDate readTo_;
     std::array<QString, 4> readSites_; // the ticked sites' paths the list was read from
+    SiteDocument site_;
 };

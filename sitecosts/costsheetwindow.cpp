@@ -63,7 +63,10 @@ QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption)
 
 } // namespace
 
-TFormpScheda::TFormpScheda(QWidget* parent) : QDialog(parent)
+TFormpScheda::TFormpScheda(QWidget* parent) : TFormpScheda(CurrentSiteDocument, SheetMonth, SheetYear, parent) {}
+
+TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, QWidget* parent)
+    : QDialog(parent), site_(site), month_(month), year_(year)
 {
     setObjectName(QStringLiteral("TFormpScheda"));
     auto* layout = new QVBoxLayout(this);
@@ -260,7 +263,7 @@ TFormpScheda::~TFormpScheda()
 
 void TFormpScheda::InitSheet(bool opening)
 {
-    const QString site = DisplayPath(CurrentSite);
+    const QString site = DisplayPath(site_.Path);
     LabelCantiere->setText(site);
     PageControl1->setCurrentIndex(0);
     SetSheetTitles(grid_);
@@ -271,8 +274,8 @@ void TFormpScheda::InitSheet(bool opening)
     SpinFont->setValue(TextReportSettings.FontSize);
     CheckStampaTotali->setChecked(PrintTotals());
     CheckGrafica->setChecked(CostCodesByDescription);
-    setWindowTitle(QStringLiteral("Scheda di ") + MonthName(SheetMonth) + QLatin1Char(' ') +
-                   TwoDigitText(SheetYear) + QStringLiteral("  -  ") + site);
+    setWindowTitle(QStringLiteral("Scheda di ") + MonthName(month_) + QLatin1Char(' ') +
+                   TwoDigitText(year_) + QStringLiteral("  -  ") + site);
     LoadSheetIntoGrid(false);
     FillCodeCombos();
     SheetModified = false;
@@ -285,15 +288,15 @@ void TFormpScheda::LoadSheetIntoGrid(bool fromClipboard)
 {
     WaitCursor wait;
     SiteFileRead read;
-    const QString path = fromClipboard ? SheetClipboardPath() : MonthlySheetFileName(CurrentSite, SheetMonth, SheetYear);
-    const int n = LoadMonthlySheet(path, true, &read);
+    const QString path = fromClipboard ? SheetClipboardPath() : MonthlySheetFileName(site_.Path, month_, year_);
+    const int n = LoadMonthlySheet(site_, path, true, &read);
     int firstRow = 1;
     if (!fromClipboard) {
         Unreadable = read.Unreadable();
-        LoadSiteBalances(CurrentSite, SheetYear, true);
-        PreviousMonthsIncome = SumIncomeMonths(SheetMonth - 1);
-        PreviousMonthsExpense = SumExpenseMonths(SheetMonth - 1);
-        SortPostingsByDay();
+        LoadSiteBalances(site_, year_, true);
+        PreviousMonthsIncome = SumMonths(site_.MonthlyIncome, month_ - 1);
+        PreviousMonthsExpense = SumMonths(site_.MonthlyExpense, month_ - 1);
+        SortPostingsByDay(site_.PostingList);
         if (n > 60)
             grid_.SetRowCount(n + 150);
     } else {
@@ -303,10 +306,10 @@ void TFormpScheda::LoadSheetIntoGrid(bool fromClipboard)
             --last;
         firstRow = qMax(last, SheetLastUsedRow(grid_)) + 1;
     }
-    const int placed = PlacePostings(grid_, firstRow, PostingList, !fromClipboard);
+    const int placed = PlacePostings(grid_, firstRow, site_.PostingList, !fromClipboard);
     if (!fromClipboard && n > 0)
         StringGrid1->SetRow(qMin(n + 1, grid_.RowCount() - 1));
-    FreePostings();
+    site_.PostingList.clear();
     ComputeSheetTotals(fromClipboard ? firstRow + placed - 1 : n);
     FillRowFromCode();
     if (Unreadable)
@@ -341,7 +344,7 @@ void TFormpScheda::FillRowFromCode()
     const int row = StringGrid1->Row();
     const QString code = grid_.Cells(ColCode, row);
     QString description;
-    if (const CODM* node = FindCostCode(code)) {
+    if (const CODM* node = FindCostCode(site_, code)) {
         FillCodeDefaults(grid_, row, node->Rec);
         description = node->Rec.DESCR;
     }
@@ -358,7 +361,7 @@ void TFormpScheda::FillCodeCombos()
     ComboUscite->clear();
     ComboEntrate->clear();
     QStringList income, expense;
-    for (const CODM& node : CostCodeList)
+    for (const CODM& node : site_.CostCodeList)
         (IsIncomeCode(node.Rec.COD) ? income : expense) << node.Rec.DESCR;
     income.sort();
     expense.sort();
@@ -452,7 +455,7 @@ void TFormpScheda::BringDescription()
 
 void TFormpScheda::ChooseDescription(QComboBox* combo)
 {
-    const QString code = CostCodeOfDescription(combo->currentText());
+    const QString code = CostCodeOfDescription(site_, combo->currentText());
     if (IsBlank(code))
         return;
     const int row = StringGrid1->Row();
@@ -471,7 +474,7 @@ void TFormpScheda::TakeStandardPosting()
     StringGrid1->SetEditorMode(false);
     const QString line = StandardPostingLine(grid_, row);
     QString result;
-    ShowStandardPostings(QStringLiteral("Tabella relativa al cantiere: ") + SafeBaseName(CurrentSite), CurrentSite, line,
+    ShowStandardPostings(site_, QStringLiteral("Tabella relativa al cantiere: ") + SafeBaseName(site_.Path), site_.Path, line,
                          result);
     if (result != line) {
         PutStandardPostingLine(grid_, row, result);
@@ -523,7 +526,7 @@ void TFormpScheda::UseCalculator()
 bool TFormpScheda::SaveMonthlySheet(bool toClipboard, bool currentRowOnly)
 {
     StringGrid1->SetEditorMode(false);
-    const QString path = toClipboard ? SheetClipboardPath() : MonthlySheetFileName(CurrentSite, SheetMonth, SheetYear);
+    const QString path = toClipboard ? SheetClipboardPath() : MonthlySheetFileName(site_.Path, month_, year_);
     if (!toClipboard && Unreadable) {
         ReportError(SaveSheetError + QStringLiteral(": la scheda ") + path +
                     QStringLiteral(" non è stata letta per intero e non viene riscritta"));
@@ -546,9 +549,9 @@ bool TFormpScheda::SaveMonthlySheet(bool toClipboard, bool currentRowOnly)
     }
     if (toClipboard)
         return true;
-    MonthlyIncome[SheetMonth] = read.Income;
-    MonthlyExpense[SheetMonth] = read.Expense;
-    SaveSiteBalances(CurrentSite, SheetYear);
+    site_.MonthlyIncome[month_] = read.Income;
+    site_.MonthlyExpense[month_] = read.Expense;
+    SaveSiteBalances(site_, year_);
     SheetModified = false;
     return true;
 }
@@ -583,9 +586,9 @@ void TFormpScheda::SaveAndClose()
 
 void TFormpScheda::OpenOther()
 {
-    if (!CloseCheck() || !ChooseMonthlySheet())
+    if (!CloseCheck() || !ChooseMonthlySheet(site_, month_, year_))
         return;
-    FreeCostCodes();
+    site_.CostCodeList.clear();
     InitSheet(false);
 }
 
@@ -683,11 +686,16 @@ void TFormpScheda::TextPrint(const QString& title)
 
 void ShowMonthlySheet()
 {
-    TFormpScheda form;
+    ShowMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear);
+}
+
+void ShowMonthlySheet(SiteDocument& site, int& month, int& year)
+{
+    TFormpScheda form(site, month, year);
     form.InitSheet(true);
     const FormGeometry loaded = PlaceWindow(&form, form.objectName());
     DialogHook::ExecModal(&form);
     SaveWindowPosition(&form, form.objectName(), loaded);
     form.StorePreferences();
-    FreeCostCodes();
+    site.CostCodeList.clear();
 }

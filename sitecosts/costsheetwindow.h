@@ -1,9 +1,10 @@
 #pragma once
-// The monthly cost sheet "Scheda Mensile" of CurrentSite for SheetMonth and SheetYear: postings
+// The monthly cost sheet "Scheda Mensile" of a site for a month and a year: postings
 // typed and totalled beside the previous months of the year, filled from the cost codes and the
 // standard postings, copied through a clipboard file, printed, and saved with the year's balances.
 #include "platform/griddata.h"
 #include "sitecosts/costsheet.h"
+#include "sitecosts/sitedata.h"
 
 #include <QDialog>
 #include <array>
@@ -17,13 +18,17 @@ class QSpinBox;
 class QTabWidget;
 class StringGrid;
 
+// The sheet of the current site for SheetMonth and SheetYear; "Apri" may make another current.
 void ShowMonthlySheet();
+// The sheet of `site` for month and year; "Apri" changes those three.
+void ShowMonthlySheet(SiteDocument& site, int& month, int& year);
 
 class TFormpScheda : public QDialog
 {
     Q_OBJECT
 public:
     explicit TFormpScheda(QWidget* parent = nullptr);
+    TFormpScheda(SiteDocument& site, int& month, int& year, QWidget* parent = nullptr);
     ~TFormpScheda() override;
 
     // Initialising at opening and after "Apri".
@@ -102,4 +107,7 @@ private:
     void GraphicPrint(const QString& title);
 
     GridData grid_{SheetColumnCount, SheetStartRows};
+    SiteDocument& site_;
+    int& month_;
+    int& year_;
 };

@@ -74,8 +74,10 @@ SiteBalances ComputeSiteBalancesFromSheets(const QString& site, int year, const 
     return balances;
 }
 
-void FillMonthlyBalancesGrid(GridData& grid, bool quarterly)
+void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly)
 {
+    std::array<double, 13>& monthlyIncome = site.MonthlyIncome;
+    std::array<double, 13>& monthlyExpense = site.MonthlyExpense;
     const int periods = quarterly ? 4 : 12;
     grid.SetColCount(5);
     grid.SetRowCount(periods + 2);
@@ -91,29 +93,30 @@ void FillMonthlyBalancesGrid(GridData& grid, bool quarterly)
             double i = 0;
             double e = 0;
             for (int m = 3 * p - 2; m <= 3 * p; ++m) {
-                i += MonthlyIncome[m];
-                e += MonthlyExpense[m];
+                i += monthlyIncome[m];
+                e += monthlyExpense[m];
             }
             balance = i - e;
             income = RoundedAmount(i);
             expense = RoundedAmount(e);
         } else {
-            income = RoundedAmount(MonthlyIncome[p]);
-            expense = RoundedAmount(MonthlyExpense[p]);
-            balance = MonthlyIncome[p] - MonthlyExpense[p];
+            income = RoundedAmount(monthlyIncome[p]);
+            expense = RoundedAmount(monthlyExpense[p]);
+            balance = monthlyIncome[p] - monthlyExpense[p];
         }
         running += balance;
         grid.SetRows(p, {Cell(quarterly ? FormatInteger(p) + QString::fromUtf8("\u00b0") : MonthName(p)), income, expense,
                          Amount(balance), Amount(running)});
     }
-    const double income = SumIncomeMonths(12);
-    const double expense = SumExpenseMonths(12);
+    const double income = SumMonths(monthlyIncome, 12);
+    const double expense = SumMonths(monthlyExpense, 12);
     grid.SetRows(periods + 1, {Cell(QStringLiteral("Totale")), Amount(income), Amount(expense), Amount(income - expense),
                                QString()});
 }
 
-TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent)
+TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent), month_(SheetMonth), year_(SheetYear)
 {
+    site_.CopyFrom(CurrentSiteDocument);
     setObjectName(QStringLiteral("TFormpSalMen"));
     setWindowTitle(QStringLiteral("Saldi Mensili"));
     auto* layout = new QVBoxLayout(this);
@@ -174,10 +177,10 @@ TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent)
     });
     connect(StringGrid1, &StringGrid::currentCellChanged, this, [this] { ApplySheetButtonRule(); });
     connect(StringGrid1, &StringGrid::cellDoublePressed, this, [this] {
-        ShowMonthlySheet();
+        ShowMonthlySheet(site_, month_, year_);
         RecalcMonthlyBalances();
     });
-    connect(BtnScheda, &QPushButton::clicked, this, [] { ShowMonthlySheet(); });
+    connect(BtnScheda, &QPushButton::clicked, this, [this] { ShowMonthlySheet(site_, month_, year_); });
     connect(BtnStampa, &QPushButton::clicked, this, [this] { Print(); });
     connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("costi/saldi_mensili.html")); });
     connect(BtnChiudi, &QPushButton::clicked, this, &QDialog::reject);
@@ -218,9 +221,9 @@ bool TFormpSalMen::Quarterly() const
 
 void TFormpSalMen::FillGrid()
 {
-    SetCurrentSite(RemoveExtension(EditCantiere->text()), false);
-    LoadSiteBalances(CurrentSite, SpinAnno->value(), false);
-    FillMonthlyBalancesGrid(grid_, Quarterly());
+    SetSite(site_, RemoveExtension(EditCantiere->text()), false);
+    LoadSiteBalances(site_, SpinAnno->value(), false);
+    FillMonthlyBalancesGrid(grid_, site_, Quarterly());
     for (int col = 0; col < 5; ++col)
         StringGrid1->SetColWidths(col, StringGrid1->ClientWidth() / 5);
     WidenColumnsToCells(*StringGrid1, 0, StringGrid1->RowCount() - 1);
@@ -228,18 +231,18 @@ void TFormpSalMen::FillGrid()
 
 void TFormpSalMen::RecalcMonthlyBalances()
 {
-    SetCurrentSite(RemoveExtension(EditCantiere->text()), false);
+    SetSite(site_, RemoveExtension(EditCantiere->text()), false);
     const int year = SpinAnno->value();
-    LoadSiteBalances(CurrentSite, year, false);
+    LoadSiteBalances(site_, year, false);
     SiteBalances stored;
-    stored.Income = MonthlyIncome;
-    stored.Expense = MonthlyExpense;
-    const SiteBalances balances = ComputeSiteBalancesFromSheets(CurrentSite, year, stored);
-    MonthlyIncome = balances.Income;
-    MonthlyExpense = balances.Expense;
-    SaveSiteBalances(CurrentSite, year);
-    FreePostings();
-    FillMonthlyBalancesGrid(grid_, Quarterly());
+    stored.Income = site_.MonthlyIncome;
+    stored.Expense = site_.MonthlyExpense;
+    const SiteBalances balances = ComputeSiteBalancesFromSheets(site_.Path, year, stored);
+    site_.MonthlyIncome = balances.Income;
+    site_.MonthlyExpense = balances.Expense;
+    SaveSiteBalances(site_, year);
+    site_.PostingList.clear();
+    FillMonthlyBalancesGrid(grid_, site_, Quarterly());
 }
 
 void TFormpSalMen::ApplySheetButtonRule()
@@ -249,15 +252,15 @@ void TFormpSalMen::ApplySheetButtonRule()
     BtnScheda->setVisible(month);
     if (!month)
         return;
-    SheetMonth = row;
-    SheetYear = SpinAnno->value();
+    month_ = row;
+    year_ = SpinAnno->value();
     BtnScheda->setText(QStringLiteral("Vis. P.N. di ") + MonthName(row));
     BtnScheda->setToolTip(QStringLiteral("Visualizza la scheda di Prima Nota del mese di ") + MonthName(row));
 }
 
 void TFormpSalMen::Browse()
 {
-    BrowseSiteInto(EditCantiere);
+    BrowseSiteInto(EditCantiere, site_);
 }
 
 void TFormpSalMen::Print()
@@ -275,9 +278,6 @@ void TFormpSalMen::Print()
 
 void ShowMonthlyBalances()
 {
-    const int month = SheetMonth;
-    const int year = SheetYear;
-    const QString site = CurrentSite;
     {
         TFormpSalMen form;
         form.EditCantiere->setText(CurrentSite);
@@ -290,8 +290,4 @@ void ShowMonthlyBalances()
         form.ApplySheetButtonRule();
         DialogHook::ExecModal(&form);
     }
-    if (CurrentSite != site)
-        SetCurrentSite(site, true);
-    SheetMonth = month;
-    SheetYear = year;
 }

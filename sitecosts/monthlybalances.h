@@ -16,9 +16,10 @@ class StringGrid;
 // postings as expense. A month whose sheet cannot be read whole keeps its value in `stored` (and
 // is reported by the read).
 SiteBalances ComputeSiteBalancesFromSheets(const QString& site, int year, const SiteBalances& stored);
-// The grid of the window from MonthlyIncome and MonthlyExpense: 14 rows by month or 6 by quarter,
-// the total last. The month values are rounded in place by BillAmountCode, as they are shown.
-void FillMonthlyBalancesGrid(GridData& grid, bool quarterly);
+// The grid of the window from the site's monthly income and expense: 14 rows by month or 6 by
+// quarter, the total last. The month values are rounded in place by BillAmountCode, as they are
+// shown.
+void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly);
 
 void ShowMonthlyBalances();
 
@@ -36,6 +37,11 @@ public:
     void Browse();
     void Print();
     bool Quarterly() const;
+    // The site, month and year the window works on and opens sheets of: the current site,
+    // SheetMonth and SheetYear at opening, then the site box's and the selected month's.
+    SiteDocument& Site() { return site_; }
+    int Month() const { return month_; }
+    int Year() const { return year_; }
 
     QLineEdit* EditCantiere = nullptr;
     QPushButton* BtnSfoglia = nullptr;
@@ -50,4 +56,7 @@ public:
 
 private:
     GridData grid_{5, 14};
+    SiteDocument site_;
+    int month_ = 0;
+    int year_ = 0;
 };

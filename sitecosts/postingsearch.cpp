@@ -57,7 +57,7 @@ void WriteRunningBalance(GridData& grid, int count, bool& failed)
 
 } // namespace
 
-bool PassesPostingFilter(const RecPNCO& posting, const PostingFilter& filter)
+bool PassesPostingFilter(const SiteDocument& site, const RecPNCO& posting, const PostingFilter& filter)
 {
     int active = 0;
     int met = 0;
@@ -67,7 +67,7 @@ bool PassesPostingFilter(const RecPNCO& posting, const PostingFilter& filter)
     }
     if (IsNotBlank(filter.Description)) {
         ++active;
-        met += UpperCaseAscii(CostCodeDescription(posting.CMOV)).contains(filter.Description);
+        met += UpperCaseAscii(CostCodeDescription(site, posting.CMOV)).contains(filter.Description);
     }
     if (IsNotBlank(filter.Note)) {
         ++active;
@@ -78,20 +78,20 @@ bool PassesPostingFilter(const RecPNCO& posting, const PostingFilter& filter)
     return filter.Different ? met == 0 : met == active;
 }
 
-std::vector<FoundPosting> FindPostings(const QString& site, const QDate& from, const QDate& to,
+std::vector<FoundPosting> FindPostings(SiteDocument& site, const QDate& from, const QDate& to,
                                        const PostingFilter& filter)
 {
     std::vector<FoundPosting> found;
     for (const SheetMonthSpan& span : MonthsInRange(from, to)) {
-        LoadMonthlySheet(MonthlySheetFileName(site, span.Month, span.Year), true);
-        SortPostingsByDay();
-        for (const RecPNCO& p : PostingList) {
-            if (p.gg00 < span.FirstDay || p.gg00 > span.LastDay || !PassesPostingFilter(p, filter))
+        LoadMonthlySheet(site, MonthlySheetFileName(site.Path, span.Month, span.Year), true);
+        SortPostingsByDay(site.PostingList);
+        for (const RecPNCO& p : site.PostingList) {
+            if (p.gg00 < span.FirstDay || p.gg00 > span.LastDay || !PassesPostingFilter(site, p, filter))
                 continue;
             found.push_back({span.Month, span.Year, p});
         }
     }
-    FreePostings();
+    site.PostingList.clear();
     return found;
 }
 
@@ -290,6 +290,7 @@ bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& 
 
 TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
 {
+    site_.CopyFrom(CurrentSiteDocument);
     setObjectName(QStringLiteral("TFormpRicerc"));
     setWindowTitle(QStringLiteral("Ricerca"));
     auto* layout = new QVBoxLayout(this);
@@ -409,8 +410,8 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
     connect(EditCodice, &QLineEdit::textEdited, this, [this](const QString& t) { EditCodice->setText(t.toUpper()); });
     for (QLineEdit* box : {EditCodice, EditElimina})
         connect(box, &QLineEdit::editingFinished, this, [box] { box->setText(NormalizeCostCode(box->text(), false)); });
-    connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetCurrentSite(EditCantiere->text(), true); });
-    connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere); });
+    connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetSite(site_, EditCantiere->text(), true); });
+    connect(BtnSfoglia, &QPushButton::clicked, this, [this] { BrowseSiteInto(EditCantiere, site_); });
     connect(BtnCodici, &QPushButton::clicked, this, [this] { PickCode(EditCodice, true); });
     EditCodice->installEventFilter(this);
     EditElimina->installEventFilter(this);
@@ -477,7 +478,7 @@ void TFormpRicerc::Search()
     const QDate to = DateAl->date();
     if (!CheckPostingRange(from, to))
         return;
-    SetCurrentSite(EditCantiere->text(), false);
+    SetSite(site_, EditCantiere->text(), false);
     setWindowTitle(QStringLiteral("Ricerca dal ") + QLocale().toString(from, QLocale::ShortFormat) +
                    QStringLiteral(" al ") + QLocale().toString(to, QLocale::ShortFormat) +
                    QStringLiteral(" sul cantiere ") + EditCantiere->text());
@@ -491,10 +492,10 @@ void TFormpRicerc::Search()
     filter.Different = CheckDiversi->isChecked();
     {
         WaitCursor wait;
-        LoadCostCodes(CostCodesFileName(CurrentSite, UseDefaultCostCodes), true);
-        Count = FillSearchGrid(grid_, FindPostings(CurrentSite, from, to, filter));
+        LoadCostCodes(site_, SiteCostCodesFileName(site_), true);
+        Count = FillSearchGrid(grid_, FindPostings(site_, from, to, filter));
         Totals();
-        FreeCostCodes();
+        site_.CostCodeList.clear();
     }
     ShowGroups();
     GroupRaggruppa->setVisible(Count > 1);
@@ -562,9 +563,9 @@ void TFormpRicerc::Print()
 
 void TFormpRicerc::PickCode(QLineEdit* box, bool withDescription)
 {
-    SetCurrentSite(EditCantiere->text(), true);
+    SetSite(site_, EditCantiere->text(), true);
     QString code;
-    PickCostCode(code);
+    PickCostCode(site_, code);
     if (withDescription) {
         if (code.isEmpty())
             return;
@@ -664,7 +665,6 @@ void TFormpRicerc::LoadConfiguration()
 
 void ShowPostingSearch()
 {
-    const QString site = CurrentSite;
     RememberedRange& dates = PresetRange(SiteCosts.SearchDates, QDate(SheetYear, 1, 1), ProgramToday());
     {
         TFormpRicerc form;
@@ -677,6 +677,4 @@ void ShowPostingSearch()
         dates.From = form.DateDal->date();
         dates.To = form.DateAl->date();
     }
-    if (CurrentSite != site)
-        SetCurrentSite(site, true);
 }

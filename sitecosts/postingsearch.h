@@ -37,8 +37,8 @@ struct PostingFilter
     QString Note;        // upper case; blank: not used
     bool Different = false;
 };
-// Whether a posting passes; the description is looked up in CostCodeList.
-bool PassesPostingFilter(const RecPNCO& posting, const PostingFilter& filter);
+// Whether a posting passes; the description is looked up in the site's code list.
+bool PassesPostingFilter(const SiteDocument& site, const RecPNCO& posting, const PostingFilter& filter);
 
 struct FoundPosting
 {
@@ -46,8 +46,9 @@ struct FoundPosting
     int Year = 2000;
     RecPNCO Rec;
 };
-// The postings of the site's sheets in the range that pass, in date order within each month.
-std::vector<FoundPosting> FindPostings(const QString& site, const QDate& from, const QDate& to,
+// The postings of the site's sheets in the range that pass, in date order within each month; the
+// site's posting list is read into month by month and left empty.
+std::vector<FoundPosting> FindPostings(SiteDocument& site, const QDate& from, const QDate& to,
                                        const PostingFilter& filter);
 
 // The result grid: titles, one row per posting with the running balance; the number of rows.
@@ -158,8 +159,12 @@ protected:
     // A double press on the code box or on the " Elimina cod. " box picks a code.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // The site the window works on: the current one at opening, then the site box's.
+    SiteDocument& Site() { return site_; }
+
 private:
     void ShowGroups();
+    SiteDocument site_;
     GridData grid_{SearchColumnCount, 30};
     int sortCol_ = -1;
     bool ascending_ = true;

@@ -93,10 +93,15 @@ TFormpScSche::TFormpScSche(QWidget* parent) : QDialog(parent)
 
 void TFormpScSche::Preset()
 {
+    Preset(CurrentSite, SheetMonth, SheetYear);
+}
+
+void TFormpScSche::Preset(const QString& site, int month, int year)
+{
     Confirmed = false;
-    RadioGroup1->SetItemIndex((((SheetMonth - 1) % 12) + 12) % 12);
-    SpinEdit1->setValue(SheetYear);
-    Edit1->setText(CurrentSite);
+    RadioGroup1->SetItemIndex((((month - 1) % 12) + 12) % 12);
+    SpinEdit1->setValue(year);
+    Edit1->setText(site);
     UpdateOk();
 }
 
@@ -157,17 +162,22 @@ void FreeMonthChooserForm()
     ChooserSlot().reset();
 }
 
-bool ChooseMonthlySheet()
+bool ChooseMonthlySheet(SiteDocument& site, int& month, int& year)
 {
     TFormpScSche& form = MonthChooserForm();
-    form.Preset();
+    form.Preset(site.Path, month, year);
     DialogHook::ExecModal(&form);
     if (!form.Confirmed)
         return false;
-    SheetMonth = form.RadioGroup1->ItemIndex() + 1;
-    SheetYear = form.SpinEdit1->value();
-    SetCurrentSite(form.Edit1->text(), false);
+    month = form.RadioGroup1->ItemIndex() + 1;
+    year = form.SpinEdit1->value();
+    SetSite(site, form.Edit1->text(), false);
     return true;
+}
+
+bool ChooseMonthlySheet()
+{
+    return ChooseMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear);
 }
 
 bool PickSiteFile(QString& site)
@@ -275,10 +285,15 @@ TFormpScCmov::~TFormpScCmov()
 
 void TFormpScCmov::FillGrids()
 {
-    setWindowTitle(UseDefaultCostCodes ? QStringLiteral("Codici Costi di Default ")
-                                       : QStringLiteral("Codici Costi del Cantiere: ") + CurrentSite);
+    FillGrids(CurrentSiteDocument);
+}
+
+void TFormpScCmov::FillGrids(const SiteDocument& site)
+{
+    setWindowTitle(site.UseDefaultCodes ? QStringLiteral("Codici Costi di Default ")
+                                        : QStringLiteral("Codici Costi del Cantiere: ") + site.Path);
     WaitCursor wait;
-    FillCostCodeGrids(income_, expense_, CostCodesFileName(CurrentSite, UseDefaultCostCodes));
+    FillCostCodeGrids(income_, expense_, SiteCostCodesFileName(site));
     GridEntrate->SetRow(1);
     GridUscite->SetRow(1);
     GridEntrate->setFocus();
@@ -287,7 +302,8 @@ void TFormpScCmov::FillGrids()
 
 int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path)
 {
-    const int count = LoadCostCodes(path, true);
+    SiteDocument codes;
+    const int count = LoadCostCodes(codes, path, true);
     for (GridData* data : {&income, &expense}) {
         data->ClearRange(0, 1, data->ColCount() - 1, data->RowCount() - 1);
         if (count > 60)
@@ -295,7 +311,7 @@ int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path)
     }
     int incomeRow = 1;
     int expenseRow = 1;
-    for (const CODM& node : CostCodeList) {
+    for (const CODM& node : codes.CostCodeList) {
         const RecCODM& r = node.Rec;
         const bool isIncome = IsIncomeCode(r.COD);
         GridData& data = isIncome ? income : expense;
@@ -306,18 +322,22 @@ int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path)
                            FormatNumber(BillUnitPriceCode, true, r.Prz)});
         ++row;
     }
-    FreeCostCodes();
     return count;
 }
 
 void PickCostCode(QString& code)
 {
+    PickCostCode(CurrentSiteDocument, code);
+    FreeCostCodes();
+}
+
+void PickCostCode(const SiteDocument& site, QString& code)
+{
     PickedCostCodeDescription.clear();
     code.clear();
     TFormpScCmov form;
-    form.FillGrids();
+    form.FillGrids(site);
     DialogHook::ExecModal(&form);
-    FreeCostCodes();
     if (!form.Chosen)
         return;
     StringGrid* grid = form.ActiveGrid();

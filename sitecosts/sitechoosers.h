@@ -4,6 +4,7 @@
 // code picker "Scelta".
 #include "core/windowpositions.h"
 #include "platform/griddata.h"
+#include "sitecosts/sitedata.h"
 
 #include <QDialog>
 #include <QString>
@@ -14,18 +15,22 @@ class QSpinBox;
 class RadioGroup;
 class StringGrid;
 
-// On OK sets SheetMonth, SheetYear and CurrentSite (without extension) and gives true.
+// On OK sets month, year and the site's path (without extension) and gives true; preset with them.
+bool ChooseMonthlySheet(SiteDocument& site, int& month, int& year);
+// The same on SheetMonth, SheetYear and the current site.
 bool ChooseMonthlySheet();
 // The open dialog "Costi Cantiere" (*.csc) starting in the site's folder; a name typed need not
 // exist (that names a new site). site := the chosen path without extension.
 bool PickSiteFile(QString& site);
-// Picks a code of the current site's list; code and PickedCostCodeDescription are empty when
-// nothing was chosen. CostCodeList is empty when it returns.
+// Picks a code of the site's list, read from its file; code and PickedCostCodeDescription are
+// empty when nothing was chosen. The site's lists are left as they were.
+void PickCostCode(const SiteDocument& site, QString& code);
+// The same on the current site; CostCodeList is empty when it returns.
 void PickCostCode(QString& code);
 extern QString PickedCostCodeDescription;
 
 // Loads a code file and puts income codes into one grid and all others into the other, from row
-// 1 (each grid gets count + 100 rows past 60 codes); CostCodeList is empty afterwards. The count.
+// 1 (each grid gets count + 100 rows past 60 codes); no site's list is touched. The count.
 int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path);
 
 class TFormpScSche : public QDialog
@@ -34,6 +39,7 @@ class TFormpScSche : public QDialog
 public:
     explicit TFormpScSche(QWidget* parent = nullptr);
     void Preset();
+    void Preset(const QString& site, int month, int year);
     void PreviousMonth();
     void NextMonth();
     void Browse();
@@ -63,7 +69,8 @@ class TFormpScCmov : public PositionedDialog
 public:
     explicit TFormpScCmov(QWidget* parent = nullptr);
     ~TFormpScCmov() override;
-    // Loads the current site's codes into the two grids and frees the list.
+    // The site's codes into the two grids.
+    void FillGrids(const SiteDocument& site);
     void FillGrids();
     StringGrid* ActiveGrid() const { return active_; }
     void SetActiveGrid(StringGrid* grid) { active_ = grid; }

@@ -63,13 +63,13 @@ QDateEdit* MakeDateEdit(QWidget* parent, const char* name)
     return edit;
 }
 
-bool BrowseSiteInto(QLineEdit* box)
+bool BrowseSiteInto(QLineEdit* box, SiteDocument& siteData)
 {
     QString site = box->text();
     if (!PickSiteFile(site))
         return false;
     box->setText(site);
-    SetCurrentSite(site, true);
+    SetSite(siteData, site, true);
     return true;
 }
 

@@ -17,8 +17,9 @@ class StringGrid;
 void KeepColumnShares(StringGrid* grid, const QList<double>& shares);
 
 QDateEdit* MakeDateEdit(QWidget* parent, const char* name);
-// The site chosen goes into the box and becomes current with its balances; false when cancelled.
-bool BrowseSiteInto(QLineEdit* box);
+// The site chosen goes into the box and becomes the path of `site`, with its balances; false when
+// cancelled.
+bool BrowseSiteInto(QLineEdit* box, SiteDocument& site);
 // The range a window shows: the given dates the first time in the run, else those it was left with.
 RememberedRange& PresetRange(RememberedRange& range, const QDate& from, const QDate& to);
 // The named configurations of a window (extension "~01", "~02") in the program folder.

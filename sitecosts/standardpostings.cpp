@@ -133,7 +133,13 @@ void SortStandardPostings(GridData& grid, int col)
 
 // ---- Window ----
 
-TFormTabSch::TFormTabSch(const QString& tablePath, QWidget* parent) : QDialog(parent), path_(tablePath)
+TFormTabSch::TFormTabSch(const QString& tablePath, QWidget* parent)
+    : TFormTabSch(tablePath, CurrentSiteDocument, parent)
+{
+}
+
+TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, QWidget* parent)
+    : QDialog(parent), path_(tablePath), site_(site)
 {
     setObjectName(QStringLiteral("TFormTabSch"));
     auto* layout = new QVBoxLayout(this);
@@ -290,13 +296,13 @@ void TFormTabSch::Import()
 void TFormTabSch::FillFromCode()
 {
     QString code;
-    PickCostCode(code);
-    LoadCostCodes(CostCodesFileName(CurrentSite, UseDefaultCostCodes), true);
+    PickCostCode(site_, code);
+    LoadCostCodes(site_, SiteCostCodesFileName(site_), true);
     if (!code.isEmpty()) {
         const int row = StringGrid1->Row();
         grid_.SetCells(ColCode, row, code);
         QString description;
-        if (const CODM* node = FindCostCode(code)) {
+        if (const CODM* node = FindCostCode(site_, code)) {
             description = node->Rec.DESCR;
             FillCodeDefaults(grid_, row, node->Rec);
         }
@@ -357,7 +363,7 @@ void TFormTabSch::EnterCell()
         const QString code = NormalizeCostCode(grid_.Cells(ColCode, row), true);
         grid_.SetCells(ColCode, row, code);
         if (IsBlank(grid_.Cells(ColNote, row)))
-            grid_.SetCells(ColNote, row, StripBracketedText(CostCodeDescription(code)));
+            grid_.SetCells(ColNote, row, StripBracketedText(CostCodeDescription(site_, code)));
     } else if (col == ColQuantity || col == ColPrice) {
         ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? BillQuantityCode : BillUnitPriceCode, text);
         grid_.SetCells(col, row, text);
@@ -392,11 +398,17 @@ void TFormTabSch::Accept()
 void ShowStandardPostings(const QString& caption, const QString& sitePath, const QString& currentLine,
                           QString& resultLine)
 {
+    ShowStandardPostings(CurrentSiteDocument, caption, sitePath, currentLine, resultLine);
+}
+
+void ShowStandardPostings(SiteDocument& siteData, const QString& caption, const QString& sitePath,
+                          const QString& currentLine, QString& resultLine)
+{
     resultLine = currentLine;
     const QString site = TrimBlanks(sitePath);
     if (site.isEmpty() || site.startsWith(QLatin1Char('.')))
         return;
-    TFormTabSch form(StandardPostingsFileName(site));
+    TFormTabSch form(StandardPostingsFileName(site), siteData);
     form.setWindowTitle(caption);
     form.FitHeight();
     form.StringGrid1->SetRow(1);

@@ -4,6 +4,7 @@
 // sort, print) and, after "Modifica", edits them; the table is saved when left with "OK" in edit
 // mode.
 #include "platform/griddata.h"
+#include "sitecosts/sitedata.h"
 
 #include <QDialog>
 #include <QString>
@@ -30,15 +31,19 @@ void SortStandardPostings(GridData& grid, int col);
 // Puts a "|"-separated line (note, day, code, unit, quantity, price, expense, income) into a row.
 void PutStandardPostingLine(GridData& grid, int row, const QString& line);
 
-// result := current line; when the window is left by a choice, the chosen row's line.
+// result := current line; when the window is left by a choice, the chosen row's line. Codes come
+// from `site`'s list (the current site's in the first form).
 void ShowStandardPostings(const QString& caption, const QString& sitePath, const QString& currentLine,
                           QString& resultLine);
+void ShowStandardPostings(SiteDocument& site, const QString& caption, const QString& sitePath,
+                          const QString& currentLine, QString& resultLine);
 
 class TFormTabSch : public QDialog
 {
     Q_OBJECT
 public:
     TFormTabSch(const QString& tablePath, QWidget* parent = nullptr);
+    TFormTabSch(const QString& tablePath, SiteDocument& site, QWidget* parent = nullptr);
     ~TFormTabSch() override;
 
     void LoadTable(const QString& path);
@@ -84,6 +89,7 @@ private:
     GridData grid_{9, 301};
     GridData copy_{9, 301};
     QString path_;
+    SiteDocument& site_;
     bool editMode_ = false;
     int searchCol_ = 0;
 };

@@ -113,13 +113,15 @@ TEST_F(MonthlyBalancesTest, RunningBalanceAndTheSheetButtonFollowTheMonth)
         w->StringGrid1->SetRow(3);
         EXPECT_TRUE(w->BtnScheda->isVisibleTo(w));
         EXPECT_EQ(w->BtnScheda->text(), "Vis. P.N. di Marzo");
-        EXPECT_EQ(SheetMonth, 3);
+        EXPECT_EQ(w->Month(), 3);
+        EXPECT_EQ(SheetMonth, 7); // the program's month is not the window's
         w->StringGrid1->SetRow(13);
         EXPECT_FALSE(w->BtnScheda->isVisibleTo(w));
-        // Browsing to another site makes it current while the window is open.
+        // Browsing to another site makes it the window's, never the program's.
         DialogHook::QueueFileName(programFolder.Path() + "Altro.csc");
         w->BtnSfoglia->click();
-        EXPECT_EQ(CurrentSite, programFolder.Path() + "Altro");
+        EXPECT_EQ(w->Site().Path, programFolder.Path() + "Altro");
+        EXPECT_EQ(CurrentSite, site);
         w->ComboVista->setCurrentIndex(1);
         EXPECT_EQ(Trimmed(g, 0, 1), QString::fromUtf8("1\u00b0"));
         w->StringGrid1->SetRow(1);
