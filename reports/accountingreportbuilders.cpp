@@ -272,7 +272,7 @@ struct MeasuredBuilder : Builder
             do {
                 Tallinea a = Agf;
                 const QString row = e.WrapPrintText(text, true, 3, a);
-                e.AddHeadingRow(number, QString(), date, a, row);
+                e.AddHeadingRow({number, QString(), date}, row, a);
             } while (!text.isEmpty());
             return;
         }
@@ -287,8 +287,8 @@ struct MeasuredBuilder : Builder
                 if (O().ShowCategoryNames)
                     category += CategoryPart(S().PrintCategoryLevel, line.CategoryCode, true);
             }
-            e.AddHeadingRow(number, QString(), date, Asx,
-                            ArticleCodeText(article.ItemNumber, article.ItemCode, mode) + category);
+            e.AddHeadingRow({number, QString(), date},
+                            ArticleCodeText(article.ItemNumber, article.ItemCode, mode) + category, Asx);
             number.clear();
             date.clear();
         } else {
@@ -303,7 +303,7 @@ struct MeasuredBuilder : Builder
                 break;
             Tallinea a = Agf;
             const QString text = e.WrapPrintText(d.text, true, 3, a);
-            e.AddHeadingRow(number, code, date, a, text);
+            e.AddHeadingRow({number, code, date}, text, a);
             number.clear();
             date.clear();
             code = (first && mode == 2 && !O().ArticleCodeInHeading) ? article.ItemCode : QString();
@@ -318,7 +318,7 @@ struct MeasuredBuilder : Builder
             do {
                 Tallinea a = Agf;
                 const QString row = e.WrapPrintText(note, true, 3, a);
-                e.AddHeadingRow(QString(), QString(), QString(), a, row);
+                e.AddHeadingRow({}, row, a);
             } while (!note.isEmpty());
             e.SetTextColour(S().DefaultFont.Colr);
         }

@@ -425,43 +425,6 @@ void AccountingReportEngine::AddBroughtForwardRow()
     AppendLmisRow(CarryCells(), QStringLiteral("Riporto ") + context_.CurrencyLabel, Adx, RowBroughtForward);
 }
 
-void AccountingReportEngine::AddHeadingRow(const QString& cell0, const QString& cell1, const QString& cell2,
-                                           Tallinea alignment, const QString& text)
-{
-    AdvanceRow();
-    std::array<QString, 9> cells;
-    cells[0] = cell0;
-    cells[1] = cell1;
-    cells[2] = cell2;
-    AppendLmisRow(cells, text, alignment, RowOrdinary);
-}
-
-void AccountingReportEngine::AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells)
-{
-    AdvanceRow();
-    std::array<QString, 9> right = cells;
-    right[0].clear();
-    right[1].clear();
-    right[2].clear();
-    AppendLmisRow(right, text, alignment, RowOrdinary);
-}
-
-void AccountingReportEngine::AddParagraphRows(QString text, bool justify, Tallinea alignment,
-                                              const std::array<QString, 9>& cells)
-{
-    AddParagraphRowsWith(
-        std::move(text), justify, alignment, cells,
-        [&](QString& rest, Tallinea& lineAlignment) { return WrapPrintText(rest, justify, 3, lineAlignment); },
-        [&](const QString& line, Tallinea lineAlignment, const std::array<QString, 9>& lineCells) {
-            AddTextRow(line, lineAlignment, lineCells);
-        });
-}
-
-void AccountingReportEngine::AddEmptyRow()
-{
-    AddTextRow(QStringLiteral(" "), Asx);
-}
-
 QString AccountingReportEngine::WrapPrintText(QString& text, bool justify, int widthKind, Tallinea& alignment)
 {
     const auto& X = geo_.ColumnEdge;

@@ -138,12 +138,6 @@ public:
     void AddCarriedForwardRow(bool closing);
     void AddBroughtForwardRow();
 
-    // Row helpers of the builders.
-    void AddHeadingRow(const QString& cell0, const QString& cell1, const QString& cell2, Tallinea alignment,
-                       const QString& text);
-    void AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddEmptyRow();
     // The two texts with blanks between them so that the right one ends at the right edge of
     // the description column (measured in the default font on the layout canvas).
     QString SpreadText(const QString& left, const QString& right);
@@ -173,6 +167,18 @@ public:
     double LabourTotal = 0;
     double RebarWeightTotal = 0;
     double CategoryTotal = 0;
+
+protected:
+    void AdvanceDescriptionRow() override { AdvanceRow(); }
+    void AppendDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override
+    {
+        AppendLmisRow(cells, text, alignment, RowOrdinary);
+    }
+    int HeadingCellCount() const override { return 3; }
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override
+    {
+        return WrapPrintText(text, justify, 3, alignment);
+    }
 
 private:
     void ComputeGeometry(Canvas& canvas, const ReportGeometry* build);

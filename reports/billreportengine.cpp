@@ -234,41 +234,6 @@ void BillReportEngine::AppendListRow(const std::array<QString, 7>& cells, Tallin
     listRows_.push_back(std::move(row));
 }
 
-void BillReportEngine::AddBillHeadingRow(const QString& number, const QString& code, const QString& text,
-                                         Tallinea alignment)
-{
-    AdvanceBillRow();
-    std::array<QString, 9> cells;
-    cells[0] = number;
-    cells[1] = code;
-    AppendBillRow(cells, text, alignment, RowOrdinary);
-}
-
-void BillReportEngine::AddBillTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells)
-{
-    AdvanceBillRow();
-    std::array<QString, 9> right = cells;
-    right[0].clear();
-    right[1].clear();
-    AppendBillRow(right, text, alignment, RowOrdinary);
-}
-
-void BillReportEngine::AddBillParagraphRows(QString text, bool justify, Tallinea alignment,
-                                            const std::array<QString, 9>& cells)
-{
-    AddParagraphRowsWith(
-        std::move(text), justify, alignment, cells,
-        [&](QString& rest, Tallinea& lineAlignment) { return WrapBillText(rest, justify, 0, lineAlignment); },
-        [&](const QString& line, Tallinea lineAlignment, const std::array<QString, 9>& lineCells) {
-            AddBillTextRow(line, lineAlignment, lineCells);
-        });
-}
-
-void BillReportEngine::AddBillEmptyRow()
-{
-    AddBillTextRow(QStringLiteral(" "), Asx);
-}
-
 void BillReportEngine::AddOfferListRow(const QString& description, Tallinea alignment,
                                        const std::array<QString, 7>& cells)
 {

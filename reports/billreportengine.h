@@ -98,10 +98,6 @@ public:
     // Row operations.
     void AppendBillRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment, uint8_t kind);
     void AppendListRow(const std::array<QString, 7>& cells, Tallinea alignment, uint8_t kind);
-    void AddBillHeadingRow(const QString& number, const QString& code, const QString& text, Tallinea alignment);
-    void AddBillTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddBillParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddBillEmptyRow();
     void AddOfferListRow(const QString& description, Tallinea alignment, const std::array<QString, 7>& cells = {});
     void MarkBillRuleAbove();
     void MarkBillRuleBelow();
@@ -140,6 +136,18 @@ public:
     const Geometry& Geo() const { return geo_; }
     // Rows a page holds between the carry bands.
     int DescriptionColumn() const { return mode_ == BillLayoutMode::Comparison ? 2 : 3; }
+
+protected:
+    void AdvanceDescriptionRow() override { AdvanceBillRow(); }
+    void AppendDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override
+    {
+        AppendBillRow(cells, text, alignment, RowOrdinary);
+    }
+    int HeadingCellCount() const override { return 2; }
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override
+    {
+        return WrapBillText(text, justify, 0, alignment);
+    }
 
 private:
     void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;

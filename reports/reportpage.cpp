@@ -462,3 +462,38 @@ QString LabourShareNote(const ReportContext& context, double labourTotal, double
            FormatNumber(context.AmountCode, false, RoundByFormatCode(context.AmountCode, labourTotal)) +
            QStringLiteral(")   ");
 }
+
+void ReportRowCursor::AddHeadingRow(const HeadingCells& heading, const QString& text, Tallinea alignment)
+{
+    AdvanceDescriptionRow();
+    std::array<QString, 9> cells;
+    std::copy(heading.begin(), heading.end(), cells.begin());
+    AppendDescriptionRow(cells, text, alignment);
+}
+
+void ReportRowCursor::AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells)
+{
+    AdvanceDescriptionRow();
+    std::array<QString, 9> right = cells;
+    for (int c = 0; c < HeadingCellCount(); ++c)
+        right[c].clear();
+    AppendDescriptionRow(right, text, alignment);
+}
+
+// A justified line the wrap did not justify keeps the paragraph's alignment.
+void ReportRowCursor::AddParagraphRows(QString text, bool justify, Tallinea alignment,
+                                       const std::array<QString, 9>& cells)
+{
+    do {
+        Tallinea lineAlignment = alignment;
+        const QString line = WrapDescriptionLine(text, justify, lineAlignment);
+        if (justify && lineAlignment != Agf)
+            lineAlignment = alignment;
+        AddTextRow(line, lineAlignment, text.isEmpty() ? cells : std::array<QString, 9>{});
+    } while (!text.isEmpty());
+}
+
+void ReportRowCursor::AddEmptyRow()
+{
+    AddTextRow(QStringLiteral(" "), Asx);
+}

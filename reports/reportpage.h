@@ -62,6 +62,17 @@ struct ReportGeometry
 class ReportRowCursor
 {
 public:
+    // The number, code and (in the works accounting) date cells a heading row starts with.
+    using HeadingCells = std::array<QString, 3>;
+
+    // Row helpers of the builders: each advances a row first (turning a full page) and writes an
+    // ordinary row. A text row leaves the heading's cells blank; a paragraph wraps to the
+    // description column and puts the cells on its last row; an empty row holds a blank.
+    void AddHeadingRow(const HeadingCells& heading, const QString& text, Tallinea alignment);
+    void AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
+    void AddParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
+    void AddEmptyRow();
+
     int CurrentPage() const { return currentPage_; }
     int CurrentRow() const { return currentRow_; }
     void SetTextColour(qint32 colour) { textColour_ = colour < 0 ? 0 : colour; }
@@ -70,6 +81,16 @@ public:
     bool DescriptionFontSelected() const { return descriptionFont_; }
 
 protected:
+    ~ReportRowCursor() = default;
+
+    // What each engine supplies to the row helpers: the advance to the next row, the append of
+    // an ordinary description row, how many leading cells are the heading's, and the next line
+    // of a paragraph cut off for the description column.
+    virtual void AdvanceDescriptionRow() = 0;
+    virtual void AppendDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) = 0;
+    virtual int HeadingCellCount() const = 0;
+    virtual QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) = 0;
+
     // A new row takes the cursor's place, colour and font, with its alignment and kind; the rules
     // above and below are the engine's.
     template <class Row> void StampRow(Row& row, Tallinea alignment, uint8_t kind) const
@@ -126,22 +147,6 @@ protected:
 // The labour share noted before the closing total: "(Manodopera: p% <currency> amount)   ", empty
 // when the share's text is blank.
 QString LabourShareNote(const ReportContext& context, double labourTotal, double runningTotal);
-
-// A text cut into rows: wrap(text, lineAlignment) takes the next line off the text, addRow(line,
-// lineAlignment, cells) writes it; the cells go to the last row. A justified line the wrap did not
-// justify keeps the paragraph's alignment.
-template <class Wrap, class AddRow, class Cells>
-void AddParagraphRowsWith(QString text, bool justify, Tallinea alignment, const Cells& cells, Wrap&& wrap,
-                          AddRow&& addRow)
-{
-    do {
-        Tallinea lineAlignment = alignment;
-        const QString line = wrap(text, lineAlignment);
-        if (justify && lineAlignment != Agf)
-            lineAlignment = alignment;
-        addRow(line, lineAlignment, text.isEmpty() ? cells : Cells{});
-    } while (!text.isEmpty());
-}
 
 // A font's size on the canvas: one point less plus the printer's delta on the printer and the
 // PDF; on the preview divided by its zoom (a smaller zoom gives a larger page), 3 at least.
