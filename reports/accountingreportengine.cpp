@@ -239,7 +239,6 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     const auto& s = settings_;
     if (reportType_ == 45)
         g.ColumnWidthPx[5] *= int(std::min<size_t>(diameters_.size(), PrintDiameterColumns));
-    auto& X = g.ColumnEdge;
     const auto& cs = s.ColumnShown;
     auto& CW = g.ColumnWidthPx;
     const auto full = CW;
@@ -249,13 +248,7 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     auto edges = [&](double scale) {
         for (size_t c = 0; c < CW.size(); ++c)
             CW[c] = int(full[c] * scale);
-        X[0] = g.LeftMarginPx + g.UnitPx;
-        for (int c = 0; c <= D - 2; ++c)
-            X[c + 1] = X[c] + (cs[c] ? CW[c] : 0);
-        X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-        for (int c = 8; c >= D - 1; --c)
-            X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
-        return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
+        return PlaceColumnsAroundDescription(g, cs, D);
     };
     layoutOk_ = LayOutReportColumns(edges, !build, columnScale_, layoutErrorShown_);
     if (!layoutOk_) {
@@ -305,6 +298,13 @@ void AccountingReportEngine::AppendLmisRow(const std::array<QString, 9>& cells, 
     row.LineaSopra = kind == RowRuleAbove;
     row.LineaSotto = kind == RowRuleBelow;
     lmisRows_.push_back(std::move(row));
+}
+
+void AccountingReportEngine::AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text,
+                                               Tallinea alignment)
+{
+    AdvanceRow();
+    AppendLmisRow(cells, text, alignment, RowOrdinary);
 }
 
 void AccountingReportEngine::AppendCpagRow(const QString& text, Tallinea alignment, int xFont, const QString& s5,
@@ -441,6 +441,11 @@ QString AccountingReportEngine::WrapPrintText(QString& text, bool justify, int w
     const QString line = WrapReportLine(c, text, width, justify, settings_.Justify, alignment);
     SelectFont(c, settings_.DefaultFont);
     return line;
+}
+
+QString AccountingReportEngine::WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment)
+{
+    return WrapPrintText(text, justify, 3, alignment);
 }
 
 QString AccountingReportEngine::SpreadText(const QString& left, const QString& right)
@@ -717,13 +722,8 @@ void AccountingReportEngine::DrawAccountingPage(Canvas& canvas, int page)
     const int R = geo_.RowHeightPx;
     currentPage_ = page;
     SelectFont(canvas, settings_.DefaultFont);
-    const int thickness = settings_.LineThickness < 1 || settings_.LineThickness > 100 ? 1 : settings_.LineThickness;
-    canvas.SetPenWidth(thickness);
-    canvas.SetPenColour(settings_.LineColour);
-    canvas.SetBrushClear(true);
-    ClearReportPage(canvas, geo_, settings_.LineColour);
+    const int thickness = StartReportPage(canvas, geo_, settings_);
     qint32 colour = settings_.DefaultFont.Colr;
-    canvas.SetFontColour(colour);
     auto setColour = [&](qint32 c) {
         if (c != colour) {
             colour = c;

@@ -169,16 +169,9 @@ public:
     double CategoryTotal = 0;
 
 protected:
-    void AdvanceDescriptionRow() override { AdvanceRow(); }
-    void AppendDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override
-    {
-        AppendLmisRow(cells, text, alignment, RowOrdinary);
-    }
+    void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override;
     int HeadingCellCount() const override { return 3; }
-    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override
-    {
-        return WrapPrintText(text, justify, 3, alignment);
-    }
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
 
 private:
     void ComputeGeometry(Canvas& canvas, const ReportGeometry* build);

@@ -111,7 +111,8 @@ BillReportContext BillReportContextOf(const LineDocument& bill, bool printWorkNo
     c.PrinterFontDelta = std::clamp(PrinterFontDelta, -5, 5);
     if (PrintOwnerFirstLine)
         c.OwnerLine = StudioHeaderLines[0];
-    c.WorksNote = IsCurrentDocument(bill) ? ReportWorksNote(printWorkNotes) : ReportWorksNote(printWorkNotes, bill.path);
+    c.WorksNote =
+        IsCurrentDocument(bill) ? ReportWorksNote(printWorkNotes) : ReportWorksNote(printWorkNotes, bill.path);
     return c;
 }
 
@@ -160,16 +161,9 @@ void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
     auto edges = [&](double scale) {
         for (size_t c = 0; c < CW.size(); ++c)
             CW[c] = int(full[c] * scale);
+        if (mode_ != BillLayoutMode::List)
+            return PlaceColumnsAroundDescription(g, cs, DescriptionColumn());
         X[0] = g.LeftMarginPx + g.UnitPx;
-        if (mode_ != BillLayoutMode::List) {
-            const int D = DescriptionColumn();
-            for (int m = 0; m <= D - 2; ++m)
-                X[m + 1] = X[m] + (cs[m] ? CW[m] : 0);
-            X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-            for (int c = 8; c >= D - 1; --c)
-                X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
-            return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
-        }
         if (options_.SevenColumns) {
             X[7] = X[8] = X[9] = X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
             X[1] = X[0] + (cs[0] ? CW[0] : 0);
@@ -218,6 +212,12 @@ void BillReportEngine::AppendBillRow(const std::array<QString, 9>& cells, const 
     row.Slav = text;
     PlaceRow(row, alignment, kind);
     billRows_.push_back(std::move(row));
+}
+
+void BillReportEngine::AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment)
+{
+    AdvanceBillRow();
+    AppendBillRow(cells, text, alignment, RowOrdinary);
 }
 
 void BillReportEngine::AppendListRow(const std::array<QString, 7>& cells, Tallinea alignment, uint8_t kind)
@@ -376,6 +376,11 @@ QString BillReportEngine::WrapBillText(QString& text, bool justify, int widthKin
     return line;
 }
 
+QString BillReportEngine::WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment)
+{
+    return WrapBillText(text, justify, 0, alignment);
+}
+
 void BillReportEngine::PrepareTarget(Canvas& canvas)
 {
     if (canvas.TargetKind() != Canvas::Target::Printer && canvas.TargetKind() != Canvas::Target::Pdf)
@@ -529,13 +534,8 @@ void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
     const auto& B = geo_.BandEdge;
     const int R = geo_.RowHeightPx;
     SelectFont(canvas, settings_.DefaultFont);
-    const int thickness = settings_.LineThickness < 1 || settings_.LineThickness > 100 ? 1 : settings_.LineThickness;
-    canvas.SetPenWidth(thickness);
-    canvas.SetPenColour(settings_.LineColour);
-    canvas.SetBrushClear(true);
-    ClearReportPage(canvas, geo_, settings_.LineColour);
+    const int thickness = StartReportPage(canvas, geo_, settings_);
     qint32 colour = settings_.DefaultFont.Colr;
-    canvas.SetFontColour(colour);
     const int L = mode_ != BillLayoutMode::List ? 10 : options_.SevenColumns ? 7 : 4;
     const bool carryBands = options_.ShowCarryRows;
     auto rowBounds = [&](int nrig, uint8_t kind, int& top, int& bottom) {

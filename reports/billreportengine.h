@@ -138,16 +138,9 @@ public:
     int DescriptionColumn() const { return mode_ == BillLayoutMode::Comparison ? 2 : 3; }
 
 protected:
-    void AdvanceDescriptionRow() override { AdvanceBillRow(); }
-    void AppendDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override
-    {
-        AppendBillRow(cells, text, alignment, RowOrdinary);
-    }
+    void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override;
     int HeadingCellCount() const override { return 2; }
-    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override
-    {
-        return WrapBillText(text, justify, 0, alignment);
-    }
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
 
 private:
     void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;

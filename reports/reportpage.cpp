@@ -82,6 +82,19 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& s, int printerF
     }
 }
 
+bool PlaceColumnsAroundDescription(ReportGeometry& g, const std::array<bool, 9>& shown, int D)
+{
+    auto& X = g.ColumnEdge;
+    const auto& CW = g.ColumnWidthPx;
+    X[0] = g.LeftMarginPx + g.UnitPx;
+    for (int c = 0; c <= D - 2; ++c)
+        X[c + 1] = X[c] + (shown[c] ? CW[c] : 0);
+    X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
+    for (int c = 8; c >= D - 1; --c)
+        X[c + 1] = X[c + 2] - (shown[c] ? CW[c] : 0);
+    return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
+}
+
 double FitDescriptionColumn(const std::function<bool(double)>& narrowAt)
 {
     if (!narrowAt(1.0))
@@ -240,16 +253,22 @@ QString WrapReportLine(Canvas& c, QString& text, int width, bool justify, bool j
     return line;
 }
 
-void ClearReportPage(Canvas& canvas, const ReportGeometry& g, qint32 lineColour)
+int StartReportPage(Canvas& canvas, const ReportGeometry& g, const TReportSettings& settings)
 {
-    if (canvas.TargetKind() != Canvas::Target::Preview)
-        return;
-    canvas.SetPenColour(0xffffff);
-    canvas.SetBrushClear(false);
-    canvas.SetBrushColour(0xffffff);
-    canvas.Rectangle(1, 1, g.PageWidthPx, g.PageHeightPx);
+    const int thickness = settings.LineThickness < 1 || settings.LineThickness > 100 ? 1 : settings.LineThickness;
+    canvas.SetPenWidth(thickness);
+    canvas.SetPenColour(settings.LineColour);
     canvas.SetBrushClear(true);
-    canvas.SetPenColour(lineColour);
+    if (canvas.TargetKind() == Canvas::Target::Preview) {
+        canvas.SetPenColour(0xffffff);
+        canvas.SetBrushClear(false);
+        canvas.SetBrushColour(0xffffff);
+        canvas.Rectangle(1, 1, g.PageWidthPx, g.PageHeightPx);
+        canvas.SetBrushClear(true);
+        canvas.SetPenColour(settings.LineColour);
+    }
+    canvas.SetFontColour(settings.DefaultFont.Colr);
+    return thickness;
 }
 
 void DrawReportOutline(Canvas& canvas, const ReportGeometry& g, int L, int ruleTop, qint32 lineColour)
@@ -465,19 +484,17 @@ QString LabourShareNote(const ReportContext& context, double labourTotal, double
 
 void ReportRowCursor::AddHeadingRow(const HeadingCells& heading, const QString& text, Tallinea alignment)
 {
-    AdvanceDescriptionRow();
     std::array<QString, 9> cells;
     std::copy(heading.begin(), heading.end(), cells.begin());
-    AppendDescriptionRow(cells, text, alignment);
+    AddDescriptionRow(cells, text, alignment);
 }
 
 void ReportRowCursor::AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells)
 {
-    AdvanceDescriptionRow();
     std::array<QString, 9> right = cells;
     for (int c = 0; c < HeadingCellCount(); ++c)
         right[c].clear();
-    AppendDescriptionRow(right, text, alignment);
+    AddDescriptionRow(right, text, alignment);
 }
 
 // A justified line the wrap did not justify keeps the paragraph's alignment.

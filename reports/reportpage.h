@@ -83,11 +83,10 @@ public:
 protected:
     ~ReportRowCursor() = default;
 
-    // What each engine supplies to the row helpers: the advance to the next row, the append of
-    // an ordinary description row, how many leading cells are the heading's, and the next line
-    // of a paragraph cut off for the description column.
-    virtual void AdvanceDescriptionRow() = 0;
-    virtual void AppendDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) = 0;
+    // What each engine supplies to the row helpers: an ordinary row written on the next row (the
+    // page turned when full), how many leading cells are the heading's, and the next line of a
+    // paragraph cut off for the description column.
+    virtual void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) = 0;
     virtual int HeadingCellCount() const = 0;
     virtual QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) = 0;
 
@@ -160,6 +159,11 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& settings, int p
                           const ReportGeometry* build, ReportGeometry& g, double zoom = 1.0);
 // The top band of the page and the bottom of the table as the decorations need them.
 void ComputeReportPageBands(const TReportSettings& settings, bool ownerLine, ReportGeometry& g);
+// The edges of a table whose value columns stand on both sides of the description, between
+// edges D - 1 and D: the columns before it from the left margin, those after it from the right
+// one, a hidden column taking no room. True when the description is left a fifth of the table
+// or less.
+bool PlaceColumnsAroundDescription(ReportGeometry& g, const std::array<bool, 9>& shown, int D);
 // The largest share (1 at most) of their width the value columns may keep for the description
 // column to be wide enough: 1 when it already is, 0 when no share is. narrowAt lays the columns
 // out at a share and tells whether the description is still too narrow there.
@@ -181,8 +185,9 @@ QString JustifyReportLine(Canvas& canvas, const QString& line, int width);
 // Cuts the next line off the text for a column of the given width, in the font selected.
 QString WrapReportLine(Canvas& canvas, QString& text, int width, bool justify, bool justifyOn, Tallinea& alignment);
 
-// The preview page filled white.
-void ClearReportPage(Canvas& canvas, const ReportGeometry& g, qint32 lineColour);
+// A page begun: the pen of the table's lines (its width returned), no brush, the preview page
+// filled white, the text in the default font's colour.
+int StartReportPage(Canvas& canvas, const ReportGeometry& g, const TReportSettings& settings);
 // The two outline rectangles, the line under the heading, the column rules from ruleTop down,
 // the band lines and the line above the carried-forward band, edges 0..last.
 void DrawReportOutline(Canvas& canvas, const ReportGeometry& g, int last, int ruleTop, qint32 lineColour);
