@@ -60,7 +60,6 @@ LineDocument& Book()
     return TheBook;
 }
 
-
 bool SlotIsEmpty(int slot)
 {
     return ArticleIndex[slot].Head == nullptr;
@@ -212,8 +211,8 @@ void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPric
     const int programPriceCode = doc.priceCode;
     const int programAmountCode = doc.amountCode;
     const int programQuantityCode = doc.quantityCode;
-    ReadLineFile(file, doc.lines.Head, doc.lines.Tail, doc.priceColumn, doc.priceCode, doc.amountCode,
-                 doc.quantityCode, doc.priceListPath, doc.safetyApart, openPriceLists);
+    ReadLineFile(file, doc.lines.Head, doc.lines.Tail, doc.priceColumn, doc.priceCode, doc.amountCode, doc.quantityCode,
+                 doc.priceListPath, doc.safetyApart, openPriceLists);
     if (!UseLocalRounding) {
         doc.priceCode = programPriceCode;
         doc.amountCode = programAmountCode;
@@ -274,8 +273,8 @@ bool SaveDocumentLinesTo(const LineDocument& doc, const QString& file)
 {
     if (!doc.lines.Head)
         return true;
-    return WriteLineFile(file, doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode,
-                         doc.quantityCode, doc.safetyApart, doc.priceListPath);
+    return WriteLineFile(file, doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode, doc.quantityCode,
+                         doc.safetyApart, doc.priceListPath);
 }
 
 void SetCurrentBill(const QString& fileName)

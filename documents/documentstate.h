@@ -1,6 +1,6 @@
 #pragma once
-#include "documents/measurementlines.h"
 #include "documents/billsummary.h"
+#include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "pricelist/pricelistfiles.h"
 

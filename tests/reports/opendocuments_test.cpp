@@ -3,10 +3,10 @@
 #include "app/programstate.h"
 #include "billfiles.h"
 #include "core/globaldata.h"
+#include "core/messages.h"
 #include "documents/billeditorwindow.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
-#include "core/messages.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/billreportoutputs.h"
@@ -96,7 +96,8 @@ TEST_F(OpenDocumentsTest, EditingOneBillAndPrintingAnotherLeavesEveryOpenDocumen
         const QString pdf = programFolder.FilePath(QStringLiteral("scuola.pdf"));
         PdfBoxUnit().FileName = pdf;
         ASSERT_TRUE(PrintBillPages(run, 1, ReportPageCount, BillAllPages, BillToPdf));
-        const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        const QString text =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
         EXPECT_TRUE(text.contains(QStringLiteral("56,00"))) << text.toStdString();
         EXPECT_TRUE(text.contains(QStringLiteral("Cordolo in pietra naturale"))) << text.toStdString();
         EXPECT_FALSE(text.contains(QStringLiteral("Intonaco civile"))) << text.toStdString();
