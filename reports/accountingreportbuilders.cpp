@@ -868,66 +868,19 @@ struct CategorySummaryBuilder : Builder
     void Build()
     {
         const int level = t - 36;
-        std::vector<Node> nodes;
-        std::map<int, size_t> index;
-        for (const MeasurementLine* line = src.Lines ? src.Lines->Head : nullptr; line; line = line->Next) {
-            if (!InRange(line->OrderNumber))
-                continue;
-            const int key = CategoryLevelOf(level, int(line->CategoryCode));
-            if (level == 0 && key == 0)
-                continue;
-            auto found = index.find(key);
-            if (found == index.end()) {
-                found = index.emplace(key, nodes.size()).first;
-                nodes.push_back({0, key, 0, 0, {}});
-            }
-            nodes[found->second].Amount += RoundAmount(line->Quantity * line->UnitPrice);
-        }
+        auto name = [&](int key) { return src.CategoryName ? src.CategoryName(level, key) : QString(); };
         double total = 0;
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            nodes[i].Number = int(i) + 1;
-            total += nodes[i].Amount;
-        }
+        const std::vector<Node> nodes = CategorySummaryNodes(
+            src.Lines ? src.Lines->Head : nullptr, level, S(), [this](double x) { return RoundAmount(x); }, name,
+            total);
         e.CategoryTotal = total;
-        const auto& s = S();
-        if (s.SortOrder >= 1 && s.SortOrder <= 3) {
-            for (Node& node : nodes) {
-                if (s.SortOrder == 1)
-                    node.SortValue = node.Key;
-                else if (s.SortOrder == 2)
-                    node.SortText =
-                        (src.CategoryName ? src.CategoryName(level, node.Key) : QString()).toUpper().left(70);
-                else
-                    node.SortValue = node.Amount;
-            }
-            SortReportNodes(nodes, s.SortOrder == 2, s.Ascending, s.Renumber);
-        }
         e.NoCarryRows = false;
         e.StartAccountingLayout(canvas);
         AddNotes(1);
         e.AddEmptyRow();
-        const auto& cs = e.Settings().ColumnShown;
         for (const Node& node : nodes) {
-            QString name = src.CategoryName ? src.CategoryName(level, node.Key) : QString();
-            bool first = true;
-            do {
-                Tallinea a = Agf;
-                const QString line = e.WrapPrintText(name, true, 3, a);
-                Cells c;
-                if (first) {
-                    if (cs[0])
-                        c[0] = Integer(node.Number);
-                    if (cs[1])
-                        c[1] = QString::number(node.Key);
-                    if (cs[7])
-                        c[7] = Percent(total == 0 ? 0 : node.Amount * 100 / total, false);
-                    if (cs[8])
-                        c[8] = Amount(node.Amount, false);
-                }
-                e.AdvanceRow();
-                e.AppendLmisRow(c, line, a, RowOrdinary);
-                first = false;
-            } while (!name.isEmpty());
+            e.AddHeadedParagraphRows(name(node.Key), CategorySummaryCells(node, total, e.Settings().ColumnShown,
+                                                                          ctx.PercentCode, ctx.AmountCode));
             e.RunningTotal += node.Amount;
             e.AddEmptyRow();
         }

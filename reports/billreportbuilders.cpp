@@ -538,57 +538,17 @@ struct SummaryBuilder : Builder
 
     void Build(Canvas& canvas)
     {
-        std::vector<Node> nodes;
         const int level = e.ReportType() - 9;
-        for (const MeasurementLine* line = src.Lines; line; line = line->Next) {
-            if (!InRange(line))
-                continue;
-            const int key = CategoryLevelOf(level, int(line->CategoryCode));
-            if (e.ReportType() == 9 && key == 0)
-                continue;
-            const double amount = RoundAmount(line->Quantity * line->UnitPrice);
-            auto it = std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.Key == key; });
-            if (it == nodes.end()) {
-                nodes.push_back({0, key, 0, 0, {}});
-                it = nodes.end() - 1;
-            }
-            it->Amount += amount;
-        }
         double total = 0;
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            nodes[i].Number = int(i) + 1;
-            total += nodes[i].Amount;
-        }
-        if (s.SortOrder >= 1 && s.SortOrder <= 3) {
-            for (Node& n : nodes) {
-                if (s.SortOrder == 1)
-                    n.SortValue = n.Key;
-                else if (s.SortOrder == 2)
-                    n.SortText = Name(level, n.Key).toUpper().left(70);
-                else
-                    n.SortValue = n.Amount;
-            }
-            SortNodes(nodes, s.SortOrder == 2);
-        }
+        const std::vector<Node> nodes = CategorySummaryNodes(
+            src.Lines, level, s, [this](double x) { return RoundAmount(x); }, [&](int key) { return Name(level, key); },
+            total);
         e.StartBillLayout(canvas);
         AddReportNotes(1);
         e.AddEmptyRow();
         for (const Node& n : nodes) {
-            QString text = Name(level, n.Key);
-            Cells cells;
-            cells[0] = s.ColumnShown[0] && n.Number ? QString::number(n.Number) : QString();
-            cells[1] = s.ColumnShown[1] ? QString::number(n.Key) : QString();
-            cells[7] =
-                s.ColumnShown[7] ? FormatNumber(ctx.PercentCode, false, SafeDivide(n.Amount * 100, total)) : QString();
-            cells[8] = s.ColumnShown[8] ? Amount(n.Amount, false) : QString();
-            bool first = true;
-            do {
-                Tallinea a = Agf;
-                const QString line = e.WrapBillText(text, true, 0, a);
-                e.AdvanceBillRow();
-                e.AppendBillRow(first ? cells : Cells{}, line, a, RowOrdinary);
-                first = false;
-            } while (!text.isEmpty());
+            e.AddHeadedParagraphRows(Name(level, n.Key),
+                                     CategorySummaryCells(n, total, s.ColumnShown, ctx.PercentCode, ctx.AmountCode));
             e.RunningTotal += n.Amount;
             e.AddEmptyRow();
         }

@@ -1,5 +1,8 @@
 #include "reports/reportbuildertools.h"
 
+#include "core/globalhelpers.h"
+#include "core/numberformat.h"
+
 void ReportDescription::Refill()
 {
     while (!stopped && next < Pieces->size()) {
@@ -42,4 +45,57 @@ QString ArticleCodeText(int number, const QString& code, int codePrintMode)
         break;
     }
     return text + QLatin1Char(')');
+}
+
+std::vector<SummaryNode> CategorySummaryNodes(const MeasurementLine* lines, int level, const TReportSettings& settings,
+                                              const std::function<double(double)>& roundAmount,
+                                              const std::function<QString(int key)>& name, double& total)
+{
+    std::vector<SummaryNode> nodes;
+    for (const MeasurementLine* line = lines; line; line = line->Next) {
+        if (line->OrderNumber < settings.FromNumber || line->OrderNumber > settings.ToNumber)
+            continue;
+        const int key = CategoryLevelOf(level, int(line->CategoryCode));
+        if (level == 0 && key == 0)
+            continue;
+        auto it = std::find_if(nodes.begin(), nodes.end(), [&](const SummaryNode& n) { return n.Key == key; });
+        if (it == nodes.end()) {
+            nodes.push_back({0, key, 0, 0, {}});
+            it = nodes.end() - 1;
+        }
+        it->Amount += roundAmount(line->Quantity * line->UnitPrice);
+    }
+    total = 0;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        nodes[i].Number = int(i) + 1;
+        total += nodes[i].Amount;
+    }
+    const int order = settings.SortOrder;
+    if (order >= 1 && order <= 3) {
+        for (SummaryNode& n : nodes) {
+            if (order == 1)
+                n.SortValue = n.Key;
+            else if (order == 2)
+                n.SortText = name(n.Key).toUpper().left(70);
+            else
+                n.SortValue = n.Amount;
+        }
+        SortReportNodes(nodes, order == 2, settings.Ascending, settings.Renumber);
+    }
+    return nodes;
+}
+
+std::array<QString, 9> CategorySummaryCells(const SummaryNode& node, double total, const std::array<bool, 9>& shown,
+                                            int percentCode, int amountCode)
+{
+    std::array<QString, 9> cells;
+    if (shown[0] && node.Number)
+        cells[0] = QString::number(node.Number);
+    if (shown[1])
+        cells[1] = QString::number(node.Key);
+    if (shown[7])
+        cells[7] = FormatNumber(percentCode, false, SafeDivide(node.Amount * 100, total));
+    if (shown[8])
+        cells[8] = FormatNumber(amountCode, false, node.Amount);
+    return cells;
 }

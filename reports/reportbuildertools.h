@@ -2,10 +2,13 @@
 // Pieces the builders of both report engines share: an article description assembled from its
 // pieces, the code texts of an article heading, and the ordering of summary nodes.
 #include "documents/measurementlines.h"
+#include "reports/reportsettings.h"
 
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -89,3 +92,16 @@ template <class Node> void SortReportNodes(std::vector<Node>& nodes, bool byText
         for (size_t i = 0; i < nodes.size(); ++i)
             nodes[i].Number = int(i) + 1;
 }
+
+// The nodes of a category summary of a level (0 works bodies, 1 categories, 2 sub-categories):
+// one for each category met among the lines whose order number is in the settings' range, in the
+// order met, with the sum of their rounded amounts (works body 0 left out), numbered 1..n; total
+// takes the sum of them all. Then ordered as the settings say: 1 by category, 2 by name, 3 by
+// amount.
+std::vector<SummaryNode> CategorySummaryNodes(const MeasurementLine* lines, int level, const TReportSettings& settings,
+                                              const std::function<double(double)>& roundAmount,
+                                              const std::function<QString(int key)>& name, double& total);
+// The cells of a summary node's first row, each only when its column is shown: number, category,
+// share of the total, amount.
+std::array<QString, 9> CategorySummaryCells(const SummaryNode& node, double total, const std::array<bool, 9>& shown,
+                                            int percentCode, int amountCode);

@@ -514,3 +514,14 @@ void ReportRowCursor::AddEmptyRow()
 {
     AddTextRow(QStringLiteral(" "), Asx);
 }
+
+void ReportRowCursor::AddHeadedParagraphRows(QString text, const std::array<QString, 9>& cells)
+{
+    bool first = true;
+    do {
+        Tallinea alignment = Agf;
+        const QString line = WrapDescriptionLine(text, true, alignment);
+        AddDescriptionRow(first ? cells : std::array<QString, 9>{}, line, alignment);
+        first = false;
+    } while (!text.isEmpty());
+}

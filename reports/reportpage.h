@@ -72,6 +72,9 @@ public:
     void AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
     void AddParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
     void AddEmptyRow();
+    // A justified text cut into rows, the cells (the heading's too) on its first row; each line
+    // keeps the alignment its wrap gives it.
+    void AddHeadedParagraphRows(QString text, const std::array<QString, 9>& cells);
 
     int CurrentPage() const { return currentPage_; }
     int CurrentRow() const { return currentRow_; }
