@@ -178,19 +178,6 @@ struct MeasuredBuilder : Builder
         sectionsActive = measuredState == 0 && lumpState == 0 && t != 30;
     }
     int PartialCell() const { return t == 31 ? 5 : t == 34 ? 6 : 7; }
-    void SectionHeading(const QString& heading, const QString& second, int& state)
-    {
-        if (state != 0)
-            return;
-        e.AddEmptyRow();
-        e.SetTextColour(S().HighlightColour);
-        e.AddParagraphRows(heading, false, Act);
-        if (!second.trimmed().isEmpty())
-            e.AddParagraphRows(second, false, Act);
-        e.SetTextColour(S().DefaultFont.Colr);
-        e.AddEmptyRow();
-        state = 1;
-    }
     void SectionPartial(bool lump)
     {
         int& state = lump ? lumpState : measuredState;
@@ -220,16 +207,16 @@ struct MeasuredBuilder : Builder
             return;
         if (!line.LumpSum && measuredState == 0) {
             SectionPartial(true);
-            SectionHeading(QStringLiteral("LAVORI A MISURA"), QString(), measuredState);
+            AddSectionHeadingRows(e, S(), QStringLiteral("LAVORI A MISURA"), QString(), measuredState);
         } else if (line.LumpSum && lumpState == 0) {
             SectionPartial(false);
             if (S().LumpSumOnNewPage && measuredState > 0)
                 e.StartNewPage();
-            SectionHeading(QStringLiteral("LAVORI A CORPO"),
-                           O().ShowLumpSumAmounts
-                               ? LumpSumNote(QStringLiteral("Totale importo"), QString(), true, src.WorksBodiesTotal)
-                               : QString(),
-                           lumpState);
+            AddSectionHeadingRows(e, S(), QStringLiteral("LAVORI A CORPO"),
+                                  O().ShowLumpSumAmounts ? LumpSumNote(QStringLiteral("Totale importo"), QString(),
+                                                                       true, src.WorksBodiesTotal)
+                                                         : QString(),
+                                  lumpState);
         }
     }
     void CloseSections()
@@ -353,11 +340,7 @@ struct MeasuredBuilder : Builder
         const auto& ro = S().ReportOptions;
         QString text = ro[2] ? GetLineComment(line) : QString();
         if (ro[1])
-            AppendLineFormulas(line, text, [&](QString& rest) {
-                Tallinea a = Adx;
-                const QString row = e.WrapPrintText(rest, false, 3, a);
-                e.AddTextRow(row, Adx);
-            });
+            AppendLineFormulaRows(e, line, text);
         Cells cells;
         const QString q = Quantity(line.Quantity);
         switch (t) {
@@ -410,19 +393,8 @@ struct MeasuredBuilder : Builder
     }
     void SignedSumRows(int cell)
     {
-        if (!S().ReportOptions[6] || negativeQuantity == 0)
-            return;
-        if (positiveQuantity != 0) {
-            Cells c;
-            c[size_t(cell)] = Quantity(positiveQuantity);
-            e.AddTextRow(QStringLiteral("Somme positive ") + currentUnit, Adx, c);
-        }
-        const qint32 colour = e.TextColour();
-        e.SetTextColour(S().NegativeColour);
-        Cells c;
-        c[size_t(cell)] = Quantity(negativeQuantity);
-        e.AddTextRow(QStringLiteral("Somme negative ") + currentUnit, Adx, c);
-        e.SetTextColour(colour);
+        if (S().ReportOptions[6] && negativeQuantity != 0)
+            AddSignedSumRows(e, S(), cell, positiveQuantity, negativeQuantity, ctx.QuantityCode, currentUnit);
     }
     struct BlockFigures
     {

@@ -135,6 +135,7 @@ public:
     // widthKind: in the certificate 1 full width, 2 right part, other the description; elsewhere
     // the description.
     QString WrapPrintText(QString& text, bool justify, int widthKind, Tallinea& alignment);
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
     void AddCarriedForwardRow(bool closing);
     void AddBroughtForwardRow();
 
@@ -171,7 +172,6 @@ public:
 protected:
     void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override;
     int HeadingCellCount() const override { return 3; }
-    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
 
 private:
     void ComputeGeometry(Canvas& canvas, const ReportGeometry* build);

@@ -195,17 +195,6 @@ struct BillBuilder : Builder
     bool articleSkipped = false;
     bool priceList = false;
 
-    void AddSectionHeading(const QString& text, int& state)
-    {
-        if (state != 0)
-            return;
-        e.AddEmptyRow();
-        e.SetTextColour(s.HighlightColour);
-        e.AddParagraphRows(text, false, Act);
-        e.SetTextColour(s.DefaultFont.Colr);
-        e.AddEmptyRow();
-        state = 1;
-    }
     void AddSectionPartial(const QString& label, int& state, double& partial, double other)
     {
         if (state != 1 || !bothSections)
@@ -304,11 +293,7 @@ struct BillBuilder : Builder
             e.SetTextColour(s.NegativeColour);
         QString text = s.ReportOptions[5] ? GetLineComment(line) : QString();
         if (s.ReportOptions[4])
-            AppendLineFormulas(line, text, [&](QString& rest) {
-                Tallinea a = Adx;
-                const QString row = e.WrapBillText(rest, false, 0, a);
-                e.AddTextRow(row, Adx);
-            });
+            AppendLineFormulaRows(e, line, text);
         Cells cells;
         cells[2] = Quantity(line.Parts);
         cells[3] = Quantity(line.Length);
@@ -332,19 +317,8 @@ struct BillBuilder : Builder
                 e.AddParagraphRows(QLatin1Char('(') + Words(ctx.UnitPriceCode, p) + QLatin1Char(')'), false, Asx);
             if (s.ColumnShown[6]) {
                 e.MarkBillRuleAbove();
-                if (s.ReportOptions[10] && negativeSum != 0) {
-                    if (positiveSum != 0) {
-                        Cells c;
-                        c[6] = Quantity(positiveSum);
-                        e.AddTextRow(QStringLiteral("Somme positive ") + currentUnit.left(30), Adx, c);
-                    }
-                    const qint32 colour = e.TextColour();
-                    e.SetTextColour(s.NegativeColour);
-                    Cells c;
-                    c[6] = Quantity(negativeSum);
-                    e.AddTextRow(QStringLiteral("Somme negative ") + currentUnit, Adx, c);
-                    e.SetTextColour(colour);
-                }
+                if (s.ReportOptions[10] && negativeSum != 0)
+                    AddSignedSumRows(e, s, 6, positiveSum, negativeSum, ctx.QuantityCode, currentUnit);
                 Cells c;
                 c[6] = Quantity(q);
                 c[7] = Price(p);
@@ -491,13 +465,13 @@ struct BillBuilder : Builder
                 if (!line->LumpSum && measuredState == 0) {
                     AddSectionPartial(QStringLiteral("Parziale Lavori a CORPO ") + cur, lumpState, lumpPartial,
                                       measuredPartial);
-                    AddSectionHeading(QStringLiteral("LAVORI A MISURA"), measuredState);
+                    AddSectionHeadingRows(e, s, QStringLiteral("LAVORI A MISURA"), QString(), measuredState);
                 } else if (line->LumpSum && lumpState == 0) {
                     AddSectionPartial(QStringLiteral("Parziale Lavori a MISURA ") + cur, measuredState, measuredPartial,
                                       lumpPartial);
                     if (s.LumpSumOnNewPage && measuredState == 2)
                         e.StartNewBillPage();
-                    AddSectionHeading(QStringLiteral("LAVORI A CORPO"), lumpState);
+                    AddSectionHeadingRows(e, s, QStringLiteral("LAVORI A CORPO"), QString(), lumpState);
                 }
             }
             if (newArticle) {

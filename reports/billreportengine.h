@@ -109,6 +109,7 @@ public:
     // Cuts the next line off the text. width: 0 the description, 1 the second column of the
     // list modes (unit prices or prices in words).
     QString WrapBillText(QString& text, bool justify, int widthKind, Tallinea& alignment);
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
 
     // Drawing: prepares the geometry of the target (the rows keep the pages of the build),
     // then draws page n.
@@ -140,7 +141,6 @@ public:
 protected:
     void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override;
     int HeadingCellCount() const override { return 2; }
-    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
 
 private:
     void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;

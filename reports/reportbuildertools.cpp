@@ -47,6 +47,46 @@ QString ArticleCodeText(int number, const QString& code, int codePrintMode)
     return text + QLatin1Char(')');
 }
 
+void AppendLineFormulaRows(ReportRowCursor& rows, const MeasurementLine& line, QString& text)
+{
+    AppendLineFormulas(line, text, [&](QString& rest) {
+        Tallinea alignment = Adx;
+        const QString row = rows.WrapDescriptionLine(rest, false, alignment);
+        rows.AddTextRow(row, Adx);
+    });
+}
+
+void AddSectionHeadingRows(ReportRowCursor& rows, const TReportSettings& settings, const QString& heading,
+                           const QString& second, int& state)
+{
+    if (state != 0)
+        return;
+    rows.AddEmptyRow();
+    rows.SetTextColour(settings.HighlightColour);
+    rows.AddParagraphRows(heading, false, Act);
+    if (!second.trimmed().isEmpty())
+        rows.AddParagraphRows(second, false, Act);
+    rows.SetTextColour(settings.DefaultFont.Colr);
+    rows.AddEmptyRow();
+    state = 1;
+}
+
+void AddSignedSumRows(ReportRowCursor& rows, const TReportSettings& settings, int cell, double positive,
+                      double negative, int quantityCode, const QString& unit)
+{
+    if (positive != 0) {
+        std::array<QString, 9> cells;
+        cells[size_t(cell)] = FormatNumber(quantityCode, true, positive);
+        rows.AddTextRow(QStringLiteral("Somme positive ") + unit.left(30), Adx, cells);
+    }
+    const qint32 colour = rows.TextColour();
+    rows.SetTextColour(settings.NegativeColour);
+    std::array<QString, 9> cells;
+    cells[size_t(cell)] = FormatNumber(quantityCode, true, negative);
+    rows.AddTextRow(QStringLiteral("Somme negative ") + unit, Adx, cells);
+    rows.SetTextColour(colour);
+}
+
 std::vector<SummaryNode> CategorySummaryNodes(const MeasurementLine* lines, int level, const TReportSettings& settings,
                                               const std::function<double(double)>& roundAmount,
                                               const std::function<QString(int key)>& name, double& total)

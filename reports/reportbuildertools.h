@@ -2,6 +2,7 @@
 // Pieces the builders of both report engines share: an article description assembled from its
 // pieces, the code texts of an article heading, and the ordering of summary nodes.
 #include "documents/measurementlines.h"
+#include "reports/reportpage.h"
 #include "reports/reportsettings.h"
 
 #include <QByteArray>
@@ -56,6 +57,19 @@ template <class CutLine> void AppendLineFormulas(const MeasurementLine& line, QS
             cutLine(text);
     }
 }
+
+// The same, the lines cut off written as right-aligned rows of the description column.
+void AppendLineFormulaRows(ReportRowCursor& rows, const MeasurementLine& line, QString& text);
+
+// The heading of a section of measured or lump-sum works, once (state 0, then 1): an empty row,
+// the heading and its second line when not blank, centred in the highlight colour, an empty row.
+void AddSectionHeadingRows(ReportRowCursor& rows, const TReportSettings& settings, const QString& heading,
+                           const QString& second, int& state);
+
+// The positive sum of an article's quantities (when not zero) and its negative sum (in the
+// negative colour), each in the given cell of a row of its own.
+void AddSignedSumRows(ReportRowCursor& rows, const TReportSettings& settings, int cell, double positive,
+                      double negative, int quantityCode, const QString& unit);
 
 // The count up to the last text that is not blank.
 template <class Texts> int LastNonBlank(const Texts& texts)

@@ -75,6 +75,8 @@ public:
     // A justified text cut into rows, the cells (the heading's too) on its first row; each line
     // keeps the alignment its wrap gives it.
     void AddHeadedParagraphRows(QString text, const std::array<QString, 9>& cells);
+    // Cuts the next line off a text for the description column, in the font selected.
+    virtual QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) = 0;
 
     int CurrentPage() const { return currentPage_; }
     int CurrentRow() const { return currentRow_; }
@@ -86,12 +88,10 @@ public:
 protected:
     ~ReportRowCursor() = default;
 
-    // What each engine supplies to the row helpers: an ordinary row written on the next row (the
-    // page turned when full), how many leading cells are the heading's, and the next line of a
-    // paragraph cut off for the description column.
+    // What each engine supplies to the row helpers besides the wrap: an ordinary row written on
+    // the next row (the page turned when full), and how many leading cells are the heading's.
     virtual void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) = 0;
     virtual int HeadingCellCount() const = 0;
-    virtual QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) = 0;
 
     // A new row takes the cursor's place, colour and font, with its alignment and kind; the rules
     // above and below are the engine's.
