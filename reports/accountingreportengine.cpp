@@ -71,14 +71,8 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
         s.PageNumberPosition = 0;
         s.PrintTitle = false;
     }
-    if (category) {
-        for (int c = 2; c <= 6; ++c)
-            cs[c] = false;
-        cs[0] = ro[0];
-        cs[1] = ro[1];
-        cs[7] = ro[2];
-        cs[8] = ro[3];
-    }
+    if (category)
+        ShowCategorySummaryColumns(s);
     if (t == 45) {
         s.LireTotal = false;
         cs[8] = false;
@@ -94,14 +88,7 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
     }
     if (o.ArticleCodeInHeading)
         cs[1] = false;
-    if (!s.PrintInColour) {
-        s.LineColour = s.NegativeColour = s.LabelColour = s.HighlightColour = 0;
-        s.DefaultFont.Colr = 0;
-    }
-    if (!s.NumberRangeOn) {
-        s.FromNumber = 0;
-        s.ToNumber = 999999999;
-    }
+    ApplyColourAndNumberRange(s);
     if (!s.DescriptionReduced && t == 45) {
         s.DiameterFrom = 0;
         s.DiameterTo = 999999999;

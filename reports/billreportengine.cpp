@@ -57,14 +57,7 @@ BillReportOptions ApplyBillReportOptions(int t, TReportSettings& s)
     o.LumpSumSections = s.HighlightLumpSum && !o.TotalsPerCategory;
     o.SevenColumns = s.LireTotal;
 
-    if (!s.PrintInColour) {
-        s.LineColour = s.NegativeColour = s.LabelColour = s.HighlightColour = 0;
-        s.DefaultFont.Colr = 0;
-    }
-    if (!s.NumberRangeOn) {
-        s.FromNumber = 0;
-        s.ToNumber = 999999999;
-    }
+    ApplyColourAndNumberRange(s);
     auto& cs = s.ColumnShown;
     if (t == 1)
         cs[7] = cs[8] = false;
@@ -80,14 +73,8 @@ BillReportOptions ApplyBillReportOptions(int t, TReportSettings& s)
         ro[4] = ro[5] = ro[6] = false;
     if (t == 8 && ro[2])
         cs[1] = cs[5] = false;
-    if (t >= 9 && t <= 11) {
-        for (int c = 2; c <= 6; ++c)
-            cs[c] = false;
-        cs[0] = ro[0];
-        cs[1] = ro[1];
-        cs[7] = ro[2];
-        cs[8] = ro[3];
-    }
+    if (t >= 9 && t <= 11)
+        ShowCategorySummaryColumns(s);
     if (o.ArticleCodeInHeading)
         cs[1] = false;
     return o;

@@ -471,6 +471,30 @@ QSize A4PreviewSize(double dotsPerInch)
     return {int(std::lround(210 / 25.4 * dotsPerInch)), int(std::lround(297 / 25.4 * dotsPerInch))};
 }
 
+void ApplyColourAndNumberRange(TReportSettings& s)
+{
+    if (!s.PrintInColour) {
+        s.LineColour = s.NegativeColour = s.LabelColour = s.HighlightColour = 0;
+        s.DefaultFont.Colr = 0;
+    }
+    if (!s.NumberRangeOn) {
+        s.FromNumber = 0;
+        s.ToNumber = 999999999;
+    }
+}
+
+void ShowCategorySummaryColumns(TReportSettings& s)
+{
+    auto& cs = s.ColumnShown;
+    const auto& ro = s.ReportOptions;
+    for (int c = 2; c <= 6; ++c)
+        cs[c] = false;
+    cs[0] = ro[0];
+    cs[1] = ro[1];
+    cs[7] = ro[2];
+    cs[8] = ro[3];
+}
+
 QString LabourShareNote(const ReportContext& context, double labourTotal, double runningTotal)
 {
     const QString percent = FormatNumber(context.PercentCode, true, SafeDivide(labourTotal * 100, runningTotal));

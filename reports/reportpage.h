@@ -146,6 +146,12 @@ protected:
     bool descriptionFont_ = false;
 };
 
+// What every report's settings give up: the colours when not printing in colour (all black), the
+// number range when it is off (every number).
+void ApplyColourAndNumberRange(TReportSettings& settings);
+// The columns of a category summary, as its options say: number, code, percentage and amount.
+void ShowCategorySummaryColumns(TReportSettings& settings);
+
 // The labour share noted before the closing total: "(Manodopera: p% <currency> amount)   ", empty
 // when the share's text is blank.
 QString LabourShareNote(const ReportContext& context, double labourTotal, double runningTotal);
