@@ -1,6 +1,7 @@
 #pragma once
 // Pieces the builders of both report engines share: an article description assembled from its
-// pieces, the code texts of an article heading, and the ordering of summary nodes.
+// pieces, the code texts of an article heading, the formula, section and signed-sum rows, and
+// the nodes of the category summaries.
 #include "documents/measurementlines.h"
 #include "reports/reportpage.h"
 #include "reports/reportsettings.h"

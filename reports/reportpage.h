@@ -1,7 +1,8 @@
 #pragma once
-// What the two report engines (bills and works accounting) share: the page geometry of a
-// target, fonts with the printer's size delta, text in a box, wrapping and justifying a line,
-// the table outline, the page decorations, the sort keys and the three outputs.
+// What the two report engines (bills and works accounting) share: the row cursor with the
+// builders' row helpers, the page geometry of a target, fonts with the printer's size delta,
+// text in a box, wrapping and justifying a line, the table outline, the page decorations, the
+// sort keys and the three outputs.
 #include "reports/reportsettings.h"
 
 #include <QImage>
