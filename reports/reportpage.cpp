@@ -509,7 +509,7 @@ QString LabourShareNote(const ReportContext& context, double labourTotal, double
 void ReportRowCursor::AddHeadingRow(const HeadingCells& heading, const QString& text, Tallinea alignment)
 {
     std::array<QString, 9> cells;
-    std::copy(heading.begin(), heading.end(), cells.begin());
+    std::copy_n(heading.begin(), std::min<size_t>(heading.size(), size_t(HeadingCellCount())), cells.begin());
     AddDescriptionRow(cells, text, alignment);
 }
 

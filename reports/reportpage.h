@@ -63,7 +63,8 @@ struct ReportGeometry
 class ReportRowCursor
 {
 public:
-    // The number, code and (in the works accounting) date cells a heading row starts with.
+    // The number, code and (in the works accounting) date cells a heading row starts with; a cell
+    // beyond the engine's heading cells is not printed.
     using HeadingCells = std::array<QString, 3>;
 
     // Row helpers of the builders: each advances a row first (turning a full page) and writes an
