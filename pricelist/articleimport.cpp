@@ -986,29 +986,30 @@ void ImportRun::ReadOneArticle()
     // it reads none, and past the end gives an empty field; otherwise positions that read no field
     // are skipped. Either way a far position costs no more than the lines there are.
     const bool linePerPosition = lineMode_ && l_.CheckBox[20];
+    // Wider than a position: a layout may name the largest int.
     std::size_t next = 0;
-    position_ = 1;
-    while (position_ <= maxPosition_) {
-        const int readAt = next < reads_.size() ? reads_[next].first : maxPosition_ + 1;
-        if (position_ < readAt) {
+    for (qint64 at = 1; at <= maxPosition_;) {
+        const qint64 readAt = next < reads_.size() ? reads_[next].first : qint64(maxPosition_) + 1;
+        if (at < readAt) {
             if (linePerPosition)
-                for (; position_ < readAt && !source_.AtEnd(); ++position_)
+                for (; at < readAt && !source_.AtEnd(); ++at)
                     ReadField();
-            if (position_ < readAt) {
+            if (at < readAt) {
                 currentField_.clear();
                 if (linePerPosition)
                     lastField_.clear();
             }
-            position_ = readAt;
+            at = readAt;
             continue;
         }
+        position_ = static_cast<int>(at);
         currentField_.clear();
         const int linesBefore = lineCount_;
         for (; next < reads_.size() && reads_[next].first == position_; ++next)
             ReadFieldOf(reads_[next].second);
         if (linePerPosition && lineCount_ == linesBefore)
             ReadField();
-        ++position_;
+        ++at;
     }
     if (lineMode_ && l_.CheckBox[19] && l_.SpinEdit[16] > 0)
         for (int i = 0; i < l_.SpinEdit[16] && !source_.AtEnd(); ++i)
