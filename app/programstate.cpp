@@ -105,13 +105,8 @@ void ResetDocumentsState()
     WorksBodiesTotal = 0;
     CertificateTotal = 0;
     CertificateDate = TCertificateDate{};
-    BillSummary = TBillSummary{};
     CategoryTotals = TCategoryTotals{};
-    SalRecords = {};
-    ContractDeed = RContratti{};
-    SubmissionDeeds = {};
-    WorksContractData = TWorksContractData{};
-    WorksDataFields = TWorksDataFields{};
+    CurrentWorksData() = WorksDataState{};
     RebarDiameterTable = {};
     PrintDiameterTable = {};
 }
@@ -150,6 +145,7 @@ void ResetProgramState()
     ResetChangeNotifier();
     SharedValues = SharedValuesData{};
     CurrentDocuments = CurrentDocumentsData{};
+    ResetCurrentDocuments();
     StartPriceState = StartPriceValues{};
     SetSystemDefaults();
     SetSessionDefaults();

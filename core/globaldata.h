@@ -22,8 +22,6 @@ using RecentFileList = std::array<QString, 10>;
 // the recent-file lists.
 struct CurrentDocumentsData
 {
-    QString CurrentBillPath;
-    QString CurrentBookPath;
     QString CurrentRebarBookPath;
     QString VariantBillPath;                  // second bill of the comparison print; not kept
     QString CurrentSite;                      // current building site, without extension
@@ -35,8 +33,10 @@ struct CurrentDocumentsData
     RecentFileList RecentPriceLists;
 };
 extern CurrentDocumentsData CurrentDocuments;
-constinit inline QString& CurrentBillPath = CurrentDocuments.CurrentBillPath;
-constinit inline QString& CurrentBookPath = CurrentDocuments.CurrentBookPath;
+// The paths of the current bill and book are those of the two current documents
+// (documents/documentstate.h).
+extern QString& CurrentBillPath;
+extern QString& CurrentBookPath;
 constinit inline QString& CurrentRebarBookPath = CurrentDocuments.CurrentRebarBookPath;
 constinit inline QString& VariantBillPath = CurrentDocuments.VariantBillPath;
 constinit inline QString& CurrentSite = CurrentDocuments.CurrentSite;

@@ -19,17 +19,12 @@ inline constexpr const char* StudioHeaderFile = "Intestatario.dat";
 // compile time, so no static initialiser anywhere sees them unset).
 struct SystemSettingsData
 {
-    // FormatCodeSettings: the rounding codes of the system (HoursCode is in core/numberformat.h).
-    int BillQuantityCode = 10;
-    int BillAmountCode = 12;
-    int BookQuantityCode = 10;
-    int BookAmountCode = 12;
+    // FormatCodeSettings: the rounding codes of the system (HoursCode is in core/numberformat.h;
+    // the bill's and the book's codes and safety flags are the current documents', below).
     int RebarNumberCode = 10;
     int RebarLengthCode = 10;
     int RebarWeightCode = 13;
     int PercentCode = 10;
-    int BillUnitPriceCode = 24;
-    int BookUnitPriceCode = 24;
     int LireTotalCode = 1;
     int ScheduleCode = 12;
 
@@ -40,8 +35,6 @@ struct SystemSettingsData
     bool UseLocalRounding = true;
     int PreviewResolution = 900;
     bool ShowFilePath = false;
-    bool BillSafetyApart = true;
-    bool BookSafetyApart = true;
     bool AlwaysShowSearchedItem = false;
     double ReservedSystemReal = 0;
     bool OpenSameJobInBoth = true;
@@ -72,16 +65,21 @@ struct SystemSettingsData
     std::array<int, 4> BackupPeriodDays = {0, 1, 7, 15};
 };
 extern SystemSettingsData SystemSettingsState;
-constinit inline int& BillQuantityCode = SystemSettingsState.BillQuantityCode;
-constinit inline int& BillAmountCode = SystemSettingsState.BillAmountCode;
-constinit inline int& BookQuantityCode = SystemSettingsState.BookQuantityCode;
-constinit inline int& BookAmountCode = SystemSettingsState.BookAmountCode;
+// The rounding codes and safety flags of the current bill and book: the settings file keeps them
+// as the program's, and a document's header may carry its own (UseLocalRounding). They live in
+// the two current documents (documents/documentstate.h); these are their names.
+extern int& BillQuantityCode;
+extern int& BillAmountCode;
+extern int& BookQuantityCode;
+extern int& BookAmountCode;
+extern int& BillUnitPriceCode;
+extern int& BookUnitPriceCode;
+extern bool& BillSafetyApart;
+extern bool& BookSafetyApart;
 constinit inline int& RebarNumberCode = SystemSettingsState.RebarNumberCode;
 constinit inline int& RebarLengthCode = SystemSettingsState.RebarLengthCode;
 constinit inline int& RebarWeightCode = SystemSettingsState.RebarWeightCode;
 constinit inline int& PercentCode = SystemSettingsState.PercentCode;
-constinit inline int& BillUnitPriceCode = SystemSettingsState.BillUnitPriceCode;
-constinit inline int& BookUnitPriceCode = SystemSettingsState.BookUnitPriceCode;
 constinit inline int& LireTotalCode = SystemSettingsState.LireTotalCode;
 constinit inline int& ScheduleCode = SystemSettingsState.ScheduleCode;
 constinit inline int& CodePriority = SystemSettingsState.CodePriority;
@@ -91,8 +89,6 @@ constinit inline bool& PrintOwnerFirstLine = SystemSettingsState.PrintOwnerFirst
 constinit inline bool& UseLocalRounding = SystemSettingsState.UseLocalRounding;
 constinit inline int& PreviewResolution = SystemSettingsState.PreviewResolution;
 constinit inline bool& ShowFilePath = SystemSettingsState.ShowFilePath;
-constinit inline bool& BillSafetyApart = SystemSettingsState.BillSafetyApart;
-constinit inline bool& BookSafetyApart = SystemSettingsState.BookSafetyApart;
 constinit inline bool& AlwaysShowSearchedItem = SystemSettingsState.AlwaysShowSearchedItem;
 constinit inline double& ReservedSystemReal = SystemSettingsState.ReservedSystemReal;
 constinit inline bool& OpenSameJobInBoth = SystemSettingsState.OpenSameJobInBoth;

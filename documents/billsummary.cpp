@@ -13,7 +13,6 @@
 
 #include <QStringList>
 
-TBillSummary BillSummary;
 
 namespace {
 

@@ -32,8 +32,8 @@ bool FieldsDiffer(const MeasurementLineFields& a, const MeasurementLineFields& b
 
 bool ConvertDocument(bool toBill, const QString& source, const QString& target)
 {
-    LineDocument from = toBill ? CurrentBookDocument() : CurrentBillDocument();
-    LineDocument to = toBill ? CurrentBillDocument() : CurrentBookDocument();
+    LineDocument& from = toBill ? CurrentBookDocument() : CurrentBillDocument();
+    LineDocument& to = toBill ? CurrentBillDocument() : CurrentBookDocument();
     from.path = source;
     toBill ? LoadBookLines(true) : LoadBillLines(true);
     // The target prices its lines from the column the source used.
@@ -139,7 +139,7 @@ UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, con
         }
         // The document uses the price refreshed; its header records it with this save.
         if (options.PriceColumn >= 0 && options.PriceColumn < 3)
-            PriceColumnIndex = options.PriceColumn;
+            SetDocumentPriceColumn(isBill ? CurrentBillDocument() : CurrentBookDocument(), options.PriceColumn);
         if (result.Found > 0)
             result.Saved = isBill ? SaveBillLines() : SaveBookLines();
     }

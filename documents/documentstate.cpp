@@ -15,30 +15,49 @@
 
 #include <QFile>
 
-QString BillPriceListPath;
-QString BookPriceListPath;
-TArticleBuffer BillArticleCache;
-TArticleBuffer BookArticleCache;
+namespace {
+// Constant-initialised, so that no static initialiser anywhere sees them or their names unset.
+constinit LineDocument TheBill(true);
+constinit LineDocument TheBook(false);
+} // namespace
+
+// The program's names for the parts of the two current documents.
+constinit QString& CurrentBillPath = TheBill.path;
+constinit QString& CurrentBookPath = TheBook.path;
+constinit MeasurementLineList& BillLines = TheBill.lines;
+constinit MeasurementLineList& BookLines = TheBook.lines;
+constinit QString& BillPriceListPath = TheBill.priceListPath;
+constinit QString& BookPriceListPath = TheBook.priceListPath;
+constinit TArticleBuffer& BillArticleCache = TheBill.cache;
+constinit TArticleBuffer& BookArticleCache = TheBook.cache;
+constinit bool& BillSafetyApart = TheBill.safetyApart;
+constinit bool& BookSafetyApart = TheBook.safetyApart;
+constinit int& BillUnitPriceCode = TheBill.priceCode;
+constinit int& BookUnitPriceCode = TheBook.priceCode;
+constinit int& BillAmountCode = TheBill.amountCode;
+constinit int& BookAmountCode = TheBook.amountCode;
+constinit int& BillQuantityCode = TheBill.quantityCode;
+constinit int& BookQuantityCode = TheBook.quantityCode;
+constinit TBillSummary& BillSummary = TheBill.summary;
+
 bool DefinitivePrint = false;
 bool FinalSal = false;
 
 namespace {
 
-LineDocument Bill()
+LineDocument& Bill()
 {
-    return {true,           CurrentBillPath,  BillLines,        BillPriceListPath, BillSafetyApart, BillUnitPriceCode,
-            BillAmountCode, BillQuantityCode, BillArticleCache, BillExtension,     PriceColumnIndex};
+    return TheBill;
 }
 
-LineDocument Book()
+LineDocument& Book()
 {
-    return {false,          CurrentBookPath,  BookLines,        BookPriceListPath, BookSafetyApart, BookUnitPriceCode,
-            BookAmountCode, BookQuantityCode, BookArticleCache, BookExtension,     PriceColumnIndex};
+    return TheBook;
 }
 
-QString LineFilePath(const LineDocument& doc)
+bool IsCurrent(const LineDocument& doc)
 {
-    return doc.path + QLatin1Char('.') + QLatin1String(doc.extension);
+    return &doc == &TheBill || &doc == &TheBook;
 }
 
 bool SlotIsEmpty(int slot)
@@ -46,7 +65,7 @@ bool SlotIsEmpty(int slot)
     return ArticleIndex[slot].Head == nullptr;
 }
 
-void OpenLocalPriceList(const LineDocument& doc)
+void OpenLocalPriceList(LineDocument& doc)
 {
     if (doc.path.isEmpty())
         return;
@@ -56,7 +75,7 @@ void OpenLocalPriceList(const LineDocument& doc)
         OpenPriceList(doc.path, DocumentPriceListSlot);
 }
 
-void OpenDocumentPriceList(const LineDocument& doc, const QString& path, int slot)
+void OpenDocumentPriceList(LineDocument& doc, const QString& path, int slot)
 {
     OpenPriceList(path, slot);
     if (!SlotIsEmpty(slot) || !AutoSearchPriceList)
@@ -77,7 +96,7 @@ void OpenDocumentPriceList(const LineDocument& doc, const QString& path, int slo
         doc.priceListPath = PriceListBaseName[slot]; // the next save records where it was found
 }
 
-void SetCurrentDocument(LineDocument doc, LineDocument twin, const QString& fileName)
+void SetCurrentDocument(LineDocument& doc, LineDocument& twin, const QString& fileName)
 {
     doc.path = RemoveExtension(fileName);
     if (OpenSameJobInBoth)
@@ -127,7 +146,7 @@ void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCod
     CopyArticleBuffer(cache, CurrentArticle);
 }
 
-void ResetDocumentState(const LineDocument& doc)
+void ResetDocumentState(LineDocument& doc)
 {
     FreeArticleChains(doc.cache);
     doc.cache.ShortDescHead = NoValue;
@@ -138,22 +157,58 @@ void ResetDocumentState(const LineDocument& doc)
 
 } // namespace
 
-LineDocument CurrentBillDocument()
+LineDocument::~LineDocument()
+{
+    FreeLineList(lines.Head, lines.Tail);
+}
+
+void LineDocument::Reset()
+{
+    ResetDocumentState(*this);
+    path.clear();
+    safetyApart = true;
+    priceCode = 24;
+    amountCode = 12;
+    quantityCode = 10;
+    priceColumn = 0;
+    summary = TBillSummary();
+}
+
+void LineDocument::TakeValuesOf(const LineDocument& other)
+{
+    safetyApart = other.safetyApart;
+    priceCode = other.priceCode;
+    amountCode = other.amountCode;
+    quantityCode = other.quantityCode;
+    priceColumn = other.priceColumn;
+}
+
+QString LineDocument::FilePath() const
+{
+    return path + QLatin1Char('.') + QLatin1String(extension);
+}
+
+LineDocument& CurrentBillDocument()
 {
     return Bill();
 }
 
-LineDocument CurrentBookDocument()
+LineDocument& CurrentBookDocument()
 {
     return Book();
 }
 
-void LoadDocumentLines(const LineDocument& doc, bool openPriceLists)
+void LoadDocumentLines(LineDocument& doc, bool openPriceLists)
+{
+    LoadDocumentLinesFrom(doc, doc.FilePath(), openPriceLists);
+}
+
+void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPriceLists)
 {
     const int programPriceCode = doc.priceCode;
     const int programAmountCode = doc.amountCode;
     const int programQuantityCode = doc.quantityCode;
-    ReadLineFile(LineFilePath(doc), doc.lines.Head, doc.lines.Tail, doc.priceColumn, doc.priceCode, doc.amountCode,
+    ReadLineFile(file, doc.lines.Head, doc.lines.Tail, doc.priceColumn, doc.priceCode, doc.amountCode,
                  doc.quantityCode, doc.priceListPath, doc.safetyApart, openPriceLists);
     if (!UseLocalRounding) {
         doc.priceCode = programPriceCode;
@@ -182,13 +237,30 @@ void LoadDocumentLines(const LineDocument& doc, bool openPriceLists)
         doc.quantityCode = quantityCode;
         doc.priceColumn = priceColumn;
     }
+    // The price in use shown across the program is the open document's.
+    if (IsCurrent(doc))
+        PriceColumnIndex = doc.priceColumn;
+}
+
+void SetDocumentPriceColumn(LineDocument& doc, int column)
+{
+    doc.priceColumn = column;
+    if (IsCurrent(doc))
+        PriceColumnIndex = column;
 }
 
 bool SaveDocumentLines(const LineDocument& doc)
 {
-    if (doc.path.isEmpty() || !doc.lines.Head)
+    if (doc.path.isEmpty())
         return true;
-    return WriteLineFile(LineFilePath(doc), doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode,
+    return SaveDocumentLinesTo(doc, doc.FilePath());
+}
+
+bool SaveDocumentLinesTo(const LineDocument& doc, const QString& file)
+{
+    if (!doc.lines.Head)
+        return true;
+    return WriteLineFile(file, doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode,
                          doc.quantityCode, doc.safetyApart, doc.priceListPath);
 }
 
@@ -233,11 +305,12 @@ void LoadBillLines(bool openPriceLists)
 
 bool LoadBill(bool openPriceLists)
 {
-    return LoadBill(Bill(), BillSummary, openPriceLists);
+    return LoadBill(Bill(), openPriceLists);
 }
 
-bool LoadBill(const LineDocument& doc, TBillSummary& summary, bool openPriceLists)
+bool LoadBill(LineDocument& doc, bool openPriceLists)
 {
+    TBillSummary& summary = doc.summary;
     bool malformed = false;
     ReadBillSummary(doc.path, summary, &malformed);
     if (malformed)
@@ -258,7 +331,7 @@ void LoadMeasurementBook(bool openPriceLists)
     LoadMeasurementBook(Book(), openPriceLists);
 }
 
-void LoadMeasurementBook(const LineDocument& doc, bool openPriceLists)
+void LoadMeasurementBook(LineDocument& doc, bool openPriceLists)
 {
     ReadWorksDataFile(doc.path);
     LoadDocumentLines(doc, openPriceLists);
@@ -344,6 +417,12 @@ void ResetBillState()
 {
     ResetDocumentState(Bill());
     VariantBillPath.clear();
+}
+
+void ResetCurrentDocuments()
+{
+    TheBill.Reset();
+    TheBook.Reset();
 }
 
 void ResetBookState()

@@ -1,24 +1,20 @@
 #pragma once
 #include "documents/measurementlines.h"
+#include "documents/billsummary.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QByteArray>
 #include <QString>
 
-struct TBillSummary;
+// The current bill of quantities and the current measurement book, each one `LineDocument`
+// object owned by the program. The names the rest of the program uses (CurrentBillPath,
+// BillLines, BillUnitPriceCode, BillSummary, ...) are thin names over these two objects.
+// Reading another document (insertion, conversion, comparison) makes a second object of its own.
 
-// The state of the current bill of quantities and of the current measurement book: which
-// document is current, its lines, the price lists it opens, and the article of the line looked
-// up last. Shared with the editors, the summaries and the reports. The rest of the state lives
-// with its owners: CurrentBillPath, CurrentBookPath, VariantBillPath, CurrentSalNumber and
-// PriceColumnIndex in core/globaldata.h; the rounding codes and BillSafetyApart/BookSafetyApart
-// in core/settings.h; BillLines and BookLines in documents/measurementlines.h; SalRecords in
-// documents/worksdata.h.
-
-extern QString BillPriceListPath; // the price list named in the bill's header
-extern QString BookPriceListPath;
-extern TArticleBuffer BillArticleCache; // CurrentArticle after the last LookUpBillArticle
-extern TArticleBuffer BookArticleCache;
+extern QString& BillPriceListPath; // the price list named in the bill's header
+extern QString& BookPriceListPath;
+extern TArticleBuffer& BillArticleCache; // CurrentArticle after the last LookUpBillArticle
+extern TArticleBuffer& BookArticleCache;
 extern bool DefinitivePrint; // "Stampa definitiva" of the accounting print
 extern bool FinalSal;        // "SAL Finale"
 
@@ -35,32 +31,54 @@ void OpenBookLocalPriceList();
 void OpenBillPriceList(const QString& path, int slot);
 void OpenBookPriceList(const QString& path, int slot);
 
-// A document of lines and what its file carries besides them: the current bill's and book's
-// are CurrentBillDocument() and CurrentBookDocument(); another document gives its own.
+// A document of lines and what its file carries besides them. The rounding codes, the safety
+// flag and the price column of the current documents are the program's as well (the settings
+// file keeps the codes); a second object starts from those of the current one of its kind.
 struct LineDocument
 {
-    bool isBill;
-    QString& path; // without extension
-    MeasurementLineList& lines;
-    QString& priceListPath;
-    bool& safetyApart;
-    int& priceCode;
-    int& amountCode;
-    int& quantityCode;
-    TArticleBuffer& cache;
-    const char* extension;
-    int& priceColumn;
+    explicit constexpr LineDocument(bool bill) : isBill(bill), extension(bill ? BillExtension : BookExtension) {}
+    ~LineDocument();
+    LineDocument(const LineDocument&) = delete;
+    LineDocument& operator=(const LineDocument&) = delete;
+
+    // Back to a document just made: no path, no lines, the program's default values.
+    void Reset();
+    // Codes, safety flag and price column taken from another document (the current one of the
+    // kind, for a second object that must compute as the program does).
+    void TakeValuesOf(const LineDocument& other);
+    QString FilePath() const; // path + "." + extension
+
+    const bool isBill;
+    const char* const extension;
+    QString path; // without extension
+    MeasurementLineList lines;
+    QString priceListPath; // the price list named in the header
+    bool safetyApart = true;
+    int priceCode = 24;
+    int amountCode = 12;
+    int quantityCode = 10;
+    TArticleBuffer cache; // CurrentArticle after the last look-up of this document
+    int priceColumn = 0;  // which of an article's three prices the document uses
+    TBillSummary summary; // a bill's summary (<path>.c6t); unused by a book
 };
-LineDocument CurrentBillDocument();
-LineDocument CurrentBookDocument();
+LineDocument& CurrentBillDocument();
+LineDocument& CurrentBookDocument();
 // Reads the lines of doc (freeing none: doc.lines should be empty). With openPriceLists the
 // lists the document names are opened into the program's slots.
-void LoadDocumentLines(const LineDocument& doc, bool openPriceLists);
+void LoadDocumentLines(LineDocument& doc, bool openPriceLists);
 bool SaveDocumentLines(const LineDocument& doc);
-// A bill: its summary into summary, then its lines (false as LoadBill).
-bool LoadBill(const LineDocument& doc, TBillSummary& summary, bool openPriceLists);
+// The same through another file than the document's own (a scratch copy); the document keeps
+// its path.
+void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPriceLists);
+bool SaveDocumentLinesTo(const LineDocument& doc, const QString& file);
+// The price column a document uses; for a current document also the program's price in use.
+void SetDocumentPriceColumn(LineDocument& doc, int column);
+// Both current documents back to their start (paths, lines, codes, summary).
+void ResetCurrentDocuments();
+// A bill: its summary, then its lines (false as LoadBill).
+bool LoadBill(LineDocument& doc, bool openPriceLists);
 // A book: its works data (into the works data state) and its lines; the save writes both.
-void LoadMeasurementBook(const LineDocument& doc, bool openPriceLists);
+void LoadMeasurementBook(LineDocument& doc, bool openPriceLists);
 bool SaveMeasurementBook(const LineDocument& doc);
 
 // Loading and saving of the current documents. A missing file loads as one blank line.

@@ -307,9 +307,9 @@ void LineEditorWindow::BuildWindow()
             StringGrid1->setFocus();
         }
     });
-    connect(RadioGroup2, &RadioGroup::itemIndexChanged, this, [](int index) {
+    connect(RadioGroup2, &RadioGroup::itemIndexChanged, this, [this](int index) {
         if (index >= 0)
-            PriceColumnIndex = index;
+            SetDocumentPriceColumn(policy_.Document(), index);
     });
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
         ShowFilePath = on;
@@ -550,7 +550,7 @@ void LineEditorWindow::ComputeRow(int row, bool reformat)
 {
     if (row < 1)
         row = StringGrid1->Row();
-    const double articlePrice = Cache().Prices[size_t(std::clamp(PriceColumnIndex, 0, 2))];
+    const double articlePrice = Cache().Prices[size_t(std::clamp(policy_.Document().priceColumn, 0, 2))];
     const bool failed = Rows().ComputeRow(row, reformat, articlePrice);
     ReportNumbers(failed, QStringLiteral("nella riga attiva"));
 }
@@ -651,7 +651,7 @@ bool LineEditorWindow::RefreshRow(bool force)
         if (found) {
             const QString label = CodeLabel(cache.ItemNumber, cache.ItemCode);
             GroupBox3->setTitle(label);
-            double price = cache.Prices[size_t(std::clamp(PriceColumnIndex, 0, 2))];
+            double price = cache.Prices[size_t(std::clamp(policy_.Document().priceColumn, 0, 2))];
             QString priceText;
             RoundAndFormatNumber(price, policy_.Kind->PriceCode(), false, priceText);
             Label6->setText(priceCaption_ + QLatin1Char(' ') + priceText + QLatin1Char('/') + cache.Unit);
@@ -1191,21 +1191,24 @@ bool LineEditorWindow::AskSaveChanges()
 
 void LineEditorWindow::RefreshOptionControls()
 {
-    const LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     CheckBox3->setChecked(doc.safetyApart);
-    RadioGroup2->SetItemIndex(PriceColumnIndex);
+    RadioGroup2->SetItemIndex(doc.priceColumn);
     StaticText3->setText(DescribeFormatCode(doc.priceCode));
     StaticText6->setText(DescribeFormatCode(doc.amountCode));
     StaticText4->setText(DescribeFormatCode(doc.quantityCode));
 }
 
-void LineEditorWindow::ReloadIntoGrid(bool openPriceLists, int extraRows)
+void LineEditorWindow::ReloadIntoGrid(bool openPriceLists, int extraRows, const QString& scratch)
 {
     if (policy_.TotalsComputed)
         policy_.TotalsComputed(0, 0);
     const bool wasShowing = showing_;
     showing_ = false; // no refresh while the grid is half filled
-    policy_.LoadLines(openPriceLists);
+    if (scratch.isEmpty())
+        policy_.LoadLines(openPriceLists);
+    else
+        LoadDocumentLinesFrom(policy_.Document(), scratch, openPriceLists);
     if (!ArticleIndex[ActivePriceListSlot].Head &&
         AskYesNo(QStringLiteral("Vuoi selezionare un nuovo elenco prezzi (") + PriceListBaseName[ActivePriceListSlot] +
                  QStringLiteral(")")))
@@ -1216,14 +1219,27 @@ void LineEditorWindow::ReloadIntoGrid(bool openPriceLists, int extraRows)
     RefreshOptionControls();
 }
 
-bool LineEditorWindow::SaveLines()
+bool LineEditorWindow::SaveLines(const QString& scratch)
 {
     // A grid with every row blank still rewrites the file (the writer drops the blank line),
     // so that deleting every line is saved too.
     MeasurementLineList& lines = *policy_.Kind->Lines;
     if (!lines.Head)
         AppendLine(lines.Head, lines.Tail);
-    return policy_.Kind->SaveLines();
+    return scratch.isEmpty() ? policy_.Kind->SaveLines() : SaveDocumentLinesTo(policy_.Document(), scratch);
+}
+
+QString LineEditorWindow::ScratchFile() const
+{
+    return ProgramFolder() + policy_.TemporaryName + QLatin1Char('.') + QLatin1String(policy_.Document().extension);
+}
+
+void LineEditorWindow::RemoveScratchFile() const
+{
+    const QString scratch = ScratchFile();
+    DeleteFileIfExists(scratch);
+    DeleteFileIfExists(RemoveExtension(scratch) + QLatin1String(policy_.Document().extension) +
+                       QStringLiteral(".old"));
 }
 
 int LineEditorWindow::Remap(const std::vector<int>& map, int row)
@@ -1243,7 +1259,7 @@ bool LineEditorWindow::SaveFromGrid()
         UpdateCaption(true, true);
         return false;
     }
-    const LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Saved, doc.path);
     return true;
 }
@@ -1278,7 +1294,7 @@ void LineEditorWindow::OkCommand()
 
 bool LineEditorWindow::SaveAs()
 {
-    const LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     FileDialogSettings dialog;
     dialog.Title = policy_.Title;
     dialog.FileName = SafeDialogFileName(doc.path);
@@ -1292,7 +1308,7 @@ bool LineEditorWindow::SaveAs()
 
 bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 {
-    const LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     TBillSummary summary;
     const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
     const QString oldPath = doc.path;
@@ -1331,7 +1347,7 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 void LineEditorWindow::Archive()
 {
     EndCopyDatum();
-    const LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     FileDialogSettings dialog;
     dialog.Title = policy_.ArchiveTitle;
     dialog.FileName = SafeDialogFileName(doc.path);
@@ -1351,22 +1367,17 @@ std::vector<int> LineEditorWindow::RebuildGrid(int extraRows)
 {
     WaitCursor wait;
     const bool wasModified = modified_;
-    const LineDocument doc = policy_.Document();
-    const QString kept = doc.path;
-    doc.path = ProgramFolder() + policy_.TemporaryName;
     // Blank rows are left out here rather than by the writer, so that the row map follows them.
     RebuildResult rebuilt = RebuildLines(false);
-    if (SaveLines()) {
-        ReloadIntoGrid(false, extraRows);
+    const QString scratch = ScratchFile();
+    if (SaveLines(scratch)) {
+        ReloadIntoGrid(false, extraRows, scratch);
     } else {
-        // Without the temporary file the grid is filled from the lines just made.
+        // Without the scratch file the grid is filled from the lines just made.
         SetGridTitles(false);
         FillGrid(extraRows);
     }
-    const QString ext = QString::fromLatin1(doc.extension);
-    DeleteFileIfExists(doc.path + QLatin1Char('.') + ext);
-    DeleteFileIfExists(doc.path + ext + QStringLiteral(".old"));
-    doc.path = kept;
+    RemoveScratchFile();
     // The grid still differs from the file as much as before.
     UpdateCaption(wasModified, true);
     return std::move(rebuilt.RowMap);
@@ -1696,42 +1707,34 @@ void LineEditorWindow::InsertOtherDocument()
     EndCopyDatum();
     if (!ConfirmRowsEdit(StringGrid1->Row(), LastRow()))
         return;
-    const std::array<QString, 2> keptSlots = {PriceListBaseName[0], PriceListBaseName[1]};
     FileDialogSettings dialog;
     dialog.Title = policy_.InsertTitle;
     dialog.Filter = policy_.FileFilter;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteOpenDialog(dialog))
         return;
-    const LineDocument doc = policy_.Document();
-    const QString keptPath = doc.path;
-    const QString keptPriceList = doc.priceListPath;
-    const QString otherPath = RemoveExtension(dialog.FileName);
-    const bool other = otherPath != keptPath;
-    MeasurementLineList& lines = *policy_.Kind->Lines;
-    FreeLineList(lines.Head, lines.Tail);
-    doc.path = otherPath;
-    // The other file's header must not change this document's price column, codes or safety flag.
-    const int keptColumn = doc.priceColumn;
-    const std::array<int, 3> keptCodes = {doc.priceCode, doc.amountCode, doc.quantityCode};
-    const bool keptSafety = doc.safetyApart;
-    policy_.LoadLines(false);
-    doc.priceColumn = keptColumn;
-    doc.priceCode = keptCodes[0];
-    doc.amountCode = keptCodes[1];
-    doc.quantityCode = keptCodes[2];
-    doc.safetyApart = keptSafety;
-    if (other) {
-        OpenPriceList(otherPath, ActivePriceListSlot);
-        for (MeasurementLine* line = lines.Head; line; line = line->Next)
+    LineDocument& doc = policy_.Document();
+    // The other document is read into an object of its own: its header changes nothing of this
+    // one (path, list, price column, codes, safety flag).
+    LineDocument other(doc.isBill);
+    other.TakeValuesOf(doc);
+    other.path = RemoveExtension(dialog.FileName);
+    LoadDocumentLines(other, false);
+    const bool otherList = other.path != doc.path;
+    const QString keptActive = PriceListBaseName[ActivePriceListSlot];
+    if (otherList) {
+        // Its articles are looked up in its own list and join this document's list.
+        OpenPriceList(other.path, ActivePriceListSlot);
+        for (MeasurementLine* line = other.lines.Head; line; line = line->Next)
             policy_.LookUp(line->ItemNumber, line->ItemCode);
+        OpenPriceList(keptActive, ActivePriceListSlot);
     }
-    MeasurementLineList inserted = lines;
-    lines.Head = lines.Tail = nullptr;
+    MeasurementLineList inserted = other.lines;
+    other.lines = MeasurementLineList();
     UpdateCaption(true, false);
 
-    doc.path = ProgramFolder() + policy_.TemporaryName;
     RebuildLines(true);
+    MeasurementLineList& lines = *policy_.Kind->Lines;
     MeasurementLine* before = insertionLine_;
     if (inserted.Head) {
         if (!before) {
@@ -1752,24 +1755,14 @@ void LineEditorWindow::InsertOtherDocument()
             before->Prev = inserted.Tail;
         }
     }
-    if (SaveLines()) {
-        ReloadIntoGrid(false, 0);
+    const QString scratch = ScratchFile();
+    if (SaveLines(scratch)) {
+        ReloadIntoGrid(false, 0, scratch);
     } else {
         SetGridTitles(false);
         FillGrid(0);
     }
-    const QString ext = QString::fromLatin1(doc.extension);
-    DeleteFileIfExists(doc.path + QLatin1Char('.') + ext);
-    DeleteFileIfExists(doc.path + ext + QStringLiteral(".old"));
-
-    doc.path = keptPath;
-    doc.priceListPath = keptPriceList;
-    PriceListBaseName[0] = keptSlots[0];
-    PriceListBaseName[1] = keptSlots[1];
-    if (other) {
-        OpenPriceList(keptSlots[1], ActivePriceListSlot);
-        OpenPriceList(keptSlots[0], DocumentPriceListSlot);
-    }
+    RemoveScratchFile();
     UpdateCaption(true, true);
     RefreshRow(false);
     RefreshDescriptions();
@@ -1820,7 +1813,7 @@ void LineEditorWindow::ModifyCurrentArticle()
 
 void LineEditorWindow::ChangeActivePriceList()
 {
-    LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     QString chosen = doc.priceListPath;
     if (!ChoosePriceListFile(QStringLiteral("Nuovo elenco prezzi"), chosen))
         return;
@@ -1832,11 +1825,11 @@ void LineEditorWindow::ChangeActivePriceList()
 
 void LineEditorWindow::ShowPriceListPanel()
 {
-    const LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     StaticText1->setText(QStringLiteral("# ") + DisplayPath(doc.priceListPath));
     StaticText1->setToolTip(QStringLiteral("# ") + doc.priceListPath + QStringLiteral("  -> ") +
                             PriceListBaseName[DocumentPriceListSlot]);
-    priceCaption_ = QStringLiteral("Prezzo ") + QString::number(PriceColumnIndex + 1) + QStringLiteral(" in ") +
+    priceCaption_ = QStringLiteral("Prezzo ") + QString::number(doc.priceColumn + 1) + QStringLiteral(" in ") +
                     CurrencyOfPriceInUse();
 }
 
@@ -1933,11 +1926,11 @@ void LineEditorWindow::FitColumnsCommand()
 void LineEditorWindow::OptionsCommand()
 {
     EndCopyDatum();
-    LineDocument doc = policy_.Document();
+    LineDocument& doc = policy_.Document();
     // Without local rounding the codes edited are the program's own.
     if (!UseLocalRounding && !CheckModuleAccess(ModuleUtilities, true, true))
         return;
-    int priceColumn = PriceColumnIndex;
+    int priceColumn = doc.priceColumn;
     int priceCode = doc.priceCode;
     int amountCode = doc.amountCode;
     int quantityCode = doc.quantityCode;
@@ -1947,7 +1940,7 @@ void LineEditorWindow::OptionsCommand()
     // New codes recompute every line.
     if (!ConfirmRowsEdit(1, LastRow()))
         return;
-    PriceColumnIndex = priceColumn;
+    SetDocumentPriceColumn(doc, priceColumn);
     doc.priceCode = priceCode;
     doc.amountCode = amountCode;
     doc.quantityCode = quantityCode;

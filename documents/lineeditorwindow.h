@@ -44,7 +44,7 @@ struct LineColumnTitle
 struct LineEditorPolicy
 {
     const LineDocumentKind* Kind = nullptr;
-    LineDocument (*Document)() = nullptr; // the current document's globals
+    LineDocument& (*Document)() = nullptr; // the current document
     void (*LookUp)(int itemNumber, const QString& itemCode) = nullptr;
     void (*LoadLines)(bool openPriceLists) = nullptr;
     void (*SetCurrent)(const QString& fileName) = nullptr;
@@ -132,7 +132,7 @@ public:
     bool IsRowBlank(int row) const;
 
     // File cycle.
-    virtual void ReloadIntoGrid(bool openPriceLists, int extraRows);
+    virtual void ReloadIntoGrid(bool openPriceLists, int extraRows, const QString& scratch = QString());
     virtual bool SaveFromGrid();
     virtual bool SaveOrAsk();
     virtual bool SaveAs();
@@ -298,7 +298,10 @@ private:
     void KeepDatesWhole();
     void StoreColumnWidths();
     void RefreshOptionControls();
-    bool SaveLines();
+    // Through the document's own file, or through a scratch file when one is given.
+    bool SaveLines(const QString& scratch = QString());
+    QString ScratchFile() const;
+    void RemoveScratchFile() const;
     static int Remap(const std::vector<int>& map, int row);
 
     bool modified_ = false;

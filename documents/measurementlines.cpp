@@ -14,8 +14,6 @@
 #include <utility>
 #include <vector>
 
-MeasurementLineList BillLines;
-MeasurementLineList BookLines;
 
 namespace {
 

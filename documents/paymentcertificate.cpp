@@ -96,20 +96,21 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
 {
     TPaymentCertificate c;
     TCertificateAmounts a;
-    const TRecSAL& s = book.Sal[size_t(n)];
-    TWorksContractData& data = book.ContractData;
+    const TRecSAL& s = book.Data.SalRecords[size_t(n)];
+    TWorksContractData& data = book.Data.WorksContractData;
     const QString& cur = book.Currency;
 
     c.StatementText = QStringLiteral("al SAL n. ") + QString::number(n) + QStringLiteral(" per i lavori fino al ") +
                       FormatDate(s.SGG, s.SMM, s.SAA);
 
-    c.Heading << book.Fields.Value(QStringLiteral("Editd80"))
-              << QStringLiteral("Provincia di ") + TextOrDots(book.Fields.Value(QStringLiteral("Editd81")))
-              << QStringLiteral(" ") << QStringLiteral("OGGETTO:") << book.Fields.Memod18;
-    const QString client = book.Fields.Value(QStringLiteral("Editd09b"));
+    const TWorksDataFields& fields = book.Data.WorksDataFields;
+    c.Heading << fields.Value(QStringLiteral("Editd80"))
+              << QStringLiteral("Provincia di ") + TextOrDots(fields.Value(QStringLiteral("Editd81")))
+              << QStringLiteral(" ") << QStringLiteral("OGGETTO:") << fields.Memod18;
+    const QString client = fields.Value(QStringLiteral("Editd09b"));
     if (!IsBlank(client))
         c.Heading << QStringLiteral("COMMITTENTE:  ") + TextOrDots(client);
-    c.Heading << QStringLiteral("IMPRESA:  ") + TextOrDots(book.Fields.Value(QStringLiteral("Editd11")));
+    c.Heading << QStringLiteral("IMPRESA:  ") + TextOrDots(fields.Value(QStringLiteral("Editd11")));
 
     c.Number = QString::number(n);
     c.Date = FormatDate(s.EGG, s.EMM, s.EAA);
@@ -132,7 +133,7 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
     table.Add(QString());
 
     for (int k = 1; k < n; ++k)
-        a.Previous += book.Sal[size_t(k)].TOTCPG;
+        a.Previous += book.Data.SalRecords[size_t(k)].TOTCPG;
     a.Deductions = a.Previous;
     for (int i = 1; i <= 12; ++i)
         if (!s.SommeOk[size_t(i)] && IsNonZero(s.SommeRit[size_t(i)]))
@@ -172,12 +173,12 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
 
     c.Recitals << QStringLiteral("Il sottoscritto ") + TextOrDots(SignatureText(data, false));
     QString amountText;
-    RoundAndFormatNumber(book.Contract.Importo, BookAmountCode, true, amountText);
-    c.Recitals << DeedRecital(QStringLiteral("VISTO il Contratto in data "), QStringLiteral(" il "), book.Contract,
-                              amountText, cur);
-    double awarded = book.Contract.Importo;
+    RoundAndFormatNumber(book.Data.ContractDeed.Importo, BookAmountCode, true, amountText);
+    c.Recitals << DeedRecital(QStringLiteral("VISTO il Contratto in data "), QStringLiteral(" il "),
+                              book.Data.ContractDeed, amountText, cur);
+    double awarded = book.Data.ContractDeed.Importo;
     for (int k = 1; k <= 4; ++k) {
-        RContratti& deed = book.Submissions[size_t(k)];
+        RContratti& deed = book.Data.SubmissionDeeds[size_t(k)];
         if (IsBlank(deed.NumRep + deed.Data))
             continue;
         RoundAndFormatNumber(deed.Importo, BookAmountCode, true, amountText);
@@ -203,7 +204,7 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
     if (IsNonZero(s.RITGAR)) {
         bool earlier = false;
         for (int k = 1; k < n; ++k)
-            earlier = earlier || IsNonZero(book.Sal[size_t(k)].RITGAR);
+            earlier = earlier || IsNonZero(book.Data.SalRecords[size_t(k)].RITGAR);
         c.Certifying << QStringLiteral("cui si aggiungono ") + cur + Amount(s.RITGAR) +
                             QStringLiteral(" corrispondenti alle ") +
                             (earlier ? QStringLiteral("ulteriori ") : QString()) +
@@ -274,8 +275,12 @@ bool SavePaymentCertificate(const TPaymentCertificate& c, const QString& path, b
     return true;
 }
 
+TCertificateBook CertificateBookOf(WorksDataState& data)
+{
+    return TCertificateBook{data, BookSafetyApart, FinalSal, CurrencyOfPriceInUse()};
+}
+
 TCertificateBook CurrentCertificateBook()
 {
-    return TCertificateBook{SalRecords,      ContractDeed,    SubmissionDeeds, WorksContractData,
-                            WorksDataFields, BookSafetyApart, FinalSal,        CurrencyOfPriceInUse()};
+    return CertificateBookOf(CurrentWorksData());
 }

@@ -29,11 +29,7 @@ inline constexpr int CertificateTableRows = 30; // rows 1..30 below the title ro
 // VAT percentage, the rounding step and the deed amounts in place, as the window shows them.
 struct TCertificateBook
 {
-    std::array<TRecSAL, SalCount + 1>& Sal;
-    RContratti& Contract;
-    std::array<RContratti, 5>& Submissions;
-    TWorksContractData& ContractData;
-    const TWorksDataFields& Fields;
+    WorksDataState& Data;
     bool SafetyApart = false; // the book keeps the safety costs apart from the auction variation
     bool FinalSal = false;
     QString Currency; // the currency name followed by a blank, or empty
@@ -87,5 +83,7 @@ bool SavePaymentCertificate(const TPaymentCertificate& certificate, const QStrin
 // "CpagstLa.dat". The reports name it.
 extern UpwardCall<QString()> CertificateTextFile;
 
+// The book of the given works data with the current measurement book's settings.
+TCertificateBook CertificateBookOf(WorksDataState& data);
 // The book of the program: the records of the current measurement book and its settings.
 TCertificateBook CurrentCertificateBook();

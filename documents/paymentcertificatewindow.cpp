@@ -307,9 +307,10 @@ bool ShowPaymentCertificateForm()
     if (n < 1 || n > SalCount)
         return false;
     TForm28 window;
-    ReadWorksDataFile();
-    window.SetHeadings(n, SalRecords[size_t(n)], CurrentBookPath);
-    TCertificateBook book = CurrentCertificateBook();
+    WorksDataState& data = CurrentWorksData();
+    ReadWorksDataFile(CurrentBookPath, data);
+    window.SetHeadings(n, data.SalRecords[size_t(n)], CurrentBookPath);
+    TCertificateBook book = CertificateBookOf(data);
     window.ComposePaymentCertificate(n, book);
     AllowExpressions = true;
     DialogHook::ExecModal(&window);

@@ -96,3 +96,8 @@ int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, doubl
         grid.SetCells(TotalColumns[k], totalsRow, FormatNumber(BookAmountCode, true, totals[k]));
     return totalsRow;
 }
+
+int FillSalSummary(GridData& grid, WorksDataState& data, bool withTotals)
+{
+    return FillSalSummary(grid, data.SalRecords, data.WorksContractData.AuctionVariationPercent, withTotals);
+}

@@ -19,3 +19,5 @@ void SetSalSummaryTitles(GridData& grid);
 // the last row to print: the totals row when shown, else the last dated statement (0 when none).
 int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, double auctionVariationPercent,
                    bool withTotals);
+// The same on the statements and auction variation of the given works data.
+int FillSalSummary(GridData& grid, WorksDataState& data, bool withTotals);

@@ -48,7 +48,8 @@ void DrawSummaryCell(CellDraw& cell, const GridData& grid)
 
 } // namespace
 
-TFormRplSal::TFormRplSal(QWidget* parent) : PositionedDialog(QStringLiteral("FormRplSal"), parent)
+TFormRplSal::TFormRplSal(WorksDataState* data, QWidget* parent)
+    : PositionedDialog(QStringLiteral("FormRplSal"), parent), data_(data ? *data : CurrentWorksData())
 {
     setObjectName(QStringLiteral("TFormRplSal"));
     setWindowTitle(QStringLiteral("Riepilogo Stati di Avanzamento Lavori"));
@@ -97,8 +98,7 @@ const QString& TFormRplSal::ColumnMask() const
 void TFormRplSal::FillGrid()
 {
     SetSalSummaryTitles(StringGrid1->Data());
-    lastRow_ = FillSalSummary(StringGrid1->Data(), SalRecords, WorksContractData.AuctionVariationPercent,
-                              CheckBox3->isChecked());
+    lastRow_ = FillSalSummary(StringGrid1->Data(), data_, CheckBox3->isChecked());
     StringGrid1->SetRow(1);
     StringGrid1->viewport()->update();
 }
@@ -140,8 +140,8 @@ void TFormRplSal::showEvent(QShowEvent* event)
 
 void ShowSalSummary()
 {
-    TFormRplSal window;
-    ReadWorksDataFile();
+    ReadWorksDataFile(CurrentBookPath, CurrentWorksData());
+    TFormRplSal window(&CurrentWorksData());
     window.FillGrid();
     window.FitColumns();
     window.StringGrid1->setFocus();

@@ -8,15 +8,18 @@ class QLabel;
 class QPushButton;
 class QWidget;
 class StringGrid;
+struct WorksDataState;
 
+// The statements of the current measurement book, read from its file first.
 void ShowSalSummary();
 
 class TFormRplSal : public PositionedDialog
 {
     Q_OBJECT
 public:
-    explicit TFormRplSal(QWidget* parent = nullptr);
-    // Fills the grid from SalRecords; the last row to print.
+    // Shows the statements of data (the current book's when none).
+    explicit TFormRplSal(WorksDataState* data = nullptr, QWidget* parent = nullptr);
+    // Fills the grid from the statements; the last row to print.
     void FillGrid();
     void Print();
     void FitColumns();
@@ -36,5 +39,6 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    WorksDataState& data_;
     int lastRow_ = 0;
 };

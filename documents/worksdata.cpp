@@ -17,11 +17,20 @@
 
 #include <cmath>
 
-std::array<TRecSAL, SalCount + 1> SalRecords;
-RContratti ContractDeed;
-std::array<RContratti, 5> SubmissionDeeds;
-TWorksContractData WorksContractData;
-TWorksDataFields WorksDataFields;
+namespace {
+WorksDataState BookWorksData;
+} // namespace
+
+WorksDataState& CurrentWorksData()
+{
+    return BookWorksData;
+}
+
+constinit std::array<TRecSAL, SalCount + 1>& SalRecords = BookWorksData.SalRecords;
+constinit RContratti& ContractDeed = BookWorksData.ContractDeed;
+constinit std::array<RContratti, 5>& SubmissionDeeds = BookWorksData.SubmissionDeeds;
+constinit TWorksContractData& WorksContractData = BookWorksData.WorksContractData;
+constinit TWorksDataFields& WorksDataFields = BookWorksData.WorksDataFields;
 
 namespace {
 
@@ -139,25 +148,25 @@ int ReadRealIndex(CheckedLineReader& r)
     return std::fabs(x) < 1e9 ? static_cast<int>(std::lround(x)) : 0;
 }
 
-void WriteName(TextFileWriter& w, const char* label)
+void WriteName(TextFileWriter& w, const TWorksDataFields& f, const char* label)
 {
-    w.WriteLine(WorksDataFields.Captions.value(L(label)));
+    w.WriteLine(f.Captions.value(L(label)));
 }
 
-void ReadName(CheckedLineReader& r, const char* label)
+void ReadName(CheckedLineReader& r, TWorksDataFields& f, const char* label)
 {
     const QString name = TrimBlanks(r.ReadLine());
-    WorksDataFields.Captions[L(label)] = name.isEmpty() ? HiddenFieldMarker : name;
+    f.Captions[L(label)] = name.isEmpty() ? HiddenFieldMarker : name;
 }
 
-void WriteValue(TextFileWriter& w, const char* control)
+void WriteValue(TextFileWriter& w, const TWorksDataFields& f, const char* control)
 {
-    w.WriteLine(WorksDataFields.Values.value(L(control)));
+    w.WriteLine(f.Values.value(L(control)));
 }
 
-void ReadValue(CheckedLineReader& r, const char* control)
+void ReadValue(CheckedLineReader& r, TWorksDataFields& f, const char* control)
 {
-    WorksDataFields.Values[L(control)] = r.ReadLine();
+    f.Values[L(control)] = r.ReadLine();
 }
 
 void WriteMemo(TextFileWriter& w, const QStringList& lines)
@@ -214,16 +223,16 @@ void ReadDeed(CheckedLineReader& r, RContratti& d)
     d.Serie = r.ReadLine();
 }
 
-void WritePair(TextFileWriter& w, const char* label, const char* control)
+void WritePair(TextFileWriter& w, const TWorksDataFields& f, const char* label, const char* control)
 {
-    WriteName(w, label);
-    WriteValue(w, control);
+    WriteName(w, f, label);
+    WriteValue(w, f, control);
 }
 
-void ReadPair(CheckedLineReader& r, const char* label, const char* control)
+void ReadPair(CheckedLineReader& r, TWorksDataFields& f, const char* label, const char* control)
 {
-    ReadName(r, label);
-    ReadValue(r, control);
+    ReadName(r, f, label);
+    ReadValue(r, f, control);
 }
 
 // The file order of the general fields, shared by the reader and the writer.
@@ -270,47 +279,47 @@ const Step VariousSteps[] = {
 };
 // clang-format on
 
-template <std::size_t N> void WriteSteps(TextFileWriter& w, const Step (&steps)[N])
+template <std::size_t N> void WriteSteps(TextFileWriter& w, const TWorksDataFields& f, const Step (&steps)[N])
 {
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Name:
-            WriteName(w, s.label);
+            WriteName(w, f, s.label);
             break;
         case Step::Pair:
-            WritePair(w, s.label, s.control);
+            WritePair(w, f, s.label, s.control);
             break;
         case Step::Value:
-            WriteValue(w, s.control);
+            WriteValue(w, f, s.control);
             break;
         case Step::Memo01:
-            WriteMemo(w, WorksDataFields.Memod01);
+            WriteMemo(w, f.Memod01);
             break;
         case Step::Memo18:
-            WriteMemo(w, WorksDataFields.Memod18);
+            WriteMemo(w, f.Memod18);
             break;
         }
     }
 }
 
-template <std::size_t N> void ReadSteps(CheckedLineReader& r, const Step (&steps)[N])
+template <std::size_t N> void ReadSteps(CheckedLineReader& r, TWorksDataFields& f, const Step (&steps)[N])
 {
     for (const Step& s : steps) {
         switch (s.kind) {
         case Step::Name:
-            ReadName(r, s.label);
+            ReadName(r, f, s.label);
             break;
         case Step::Pair:
-            ReadPair(r, s.label, s.control);
+            ReadPair(r, f, s.label, s.control);
             break;
         case Step::Value:
-            ReadValue(r, s.control);
+            ReadValue(r, f, s.control);
             break;
         case Step::Memo01:
-            ReadMemo(r, WorksDataFields.Memod01);
+            ReadMemo(r, f.Memod01);
             break;
         case Step::Memo18:
-            ReadMemo(r, WorksDataFields.Memod18);
+            ReadMemo(r, f.Memod18);
             break;
         }
     }
@@ -347,22 +356,29 @@ const std::array<WorksDataFieldDef, 61>& WorksDataFieldDefs()
     return FieldDefs;
 }
 
-void SetDefaultFieldNames()
+bool IsCurrentBookWorksData(const QString& documentPath)
+{
+    if (IsBlank(documentPath) || IsBlank(CurrentBookPath))
+        return IsBlank(documentPath) && IsBlank(CurrentBookPath);
+    return IsSameFile(WorksDataFilePath(documentPath), WorksDataFilePath(CurrentBookPath));
+}
+
+void SetDefaultFieldNames(WorksDataState& data)
 {
     const bool on = PublicBodiesAccounting;
     for (const WorksDataFieldDef& def : FieldDefs)
-        WorksDataFields.Captions[L(def.Label)] = L(on || !def.CaptionOff ? def.Caption : def.CaptionOff);
+        data.WorksDataFields.Captions[L(def.Label)] = L(on || !def.CaptionOff ? def.Caption : def.CaptionOff);
 }
 
-void DefaultWorksData()
+void DefaultWorksData(WorksDataState& data)
 {
-    for (TRecSAL& s : SalRecords)
+    for (TRecSAL& s : data.SalRecords)
         ResetSal(s);
-    ContractDeed = RContratti();
-    SubmissionDeeds.fill(RContratti());
-    WorksContractData = TWorksContractData();
-    SetDefaultFieldNames();
-    TWorksDataFields& f = WorksDataFields;
+    data.ContractDeed = RContratti();
+    data.SubmissionDeeds.fill(RContratti());
+    data.WorksContractData = TWorksContractData();
+    SetDefaultFieldNames(data);
+    TWorksDataFields& f = data.WorksDataFields;
     for (const WorksDataFieldDef& def : FieldDefs)
         f.Values[L(def.Value)].clear();
     f.Values[QStringLiteral("Editv96")].clear();
@@ -382,9 +398,8 @@ QString WorksDataFilePath(const QString& documentPath)
     return documentPath + QStringLiteral(".L6t");
 }
 
-void WriteSalRecord(TextFileWriter& w, int n)
+void WriteSalRecord(TextFileWriter& w, const TRecSAL& s)
 {
-    const TRecSAL& s = SalRecords[n];
     for (int v : {s.SGG, s.SMM, s.SAA, s.EGG, s.EMM, s.EAA})
         w.WriteInt(v);
     for (double v : {s.TotSAL2, s.TOTCPG, s.RITGAR, s.TotSic2, s.PercMan, s.PercManImpr})
@@ -401,9 +416,8 @@ void WriteSalRecord(TextFileWriter& w, int n)
         w.WriteBool(v);
 }
 
-void ReadSalRecord(CheckedLineReader& r, int n)
+void ReadSalRecord(CheckedLineReader& r, TRecSAL& s)
 {
-    TRecSAL& s = SalRecords[n];
     for (uint16_t* v : {&s.SGG, &s.SMM, &s.SAA, &s.EGG, &s.EMM, &s.EAA})
         *v = static_cast<uint16_t>(r.Integer());
     for (double* v : {&s.TotSAL2, &s.TOTCPG, &s.RITGAR, &s.TotSic2, &s.PercMan, &s.PercManImpr})
@@ -425,30 +439,25 @@ void ReadSalRecord(CheckedLineReader& r, int n)
     s.Acconti = 0;
 }
 
-bool ReadWorksDataFile()
+bool ReadWorksDataFile(const QString& documentPath, WorksDataState& data)
 {
-    return ReadWorksDataFile(CurrentBookPath);
-}
-
-bool ReadWorksDataFile(const QString& documentPath)
-{
-    DefaultWorksData();
+    DefaultWorksData(data);
     if (IsBlank(documentPath))
         return false;
     TextFileReader lines;
     if (!lines.Open(ExistingWorksDataFile(documentPath)))
         return false;
     CheckedLineReader r(lines, ParseFileReal, ParseFileInteger, false);
-    TWorksDataFields& f = WorksDataFields;
-    TWorksContractData& c = WorksContractData;
+    TWorksDataFields& f = data.WorksDataFields;
+    TWorksContractData& c = data.WorksContractData;
     r.ReadLine(); // version, not checked
     for (int n = 1; n <= 20; ++n)
-        ReadSalRecord(r, n);
+        ReadSalRecord(r, data.SalRecords[n]);
     SkipToSectionEnd(r);
     for (int n = 1; n <= 4; ++n)
-        ReadDeed(r, SubmissionDeeds[n]);
+        ReadDeed(r, data.SubmissionDeeds[n]);
     SkipToSectionEnd(r);
-    ReadDeed(r, ContractDeed);
+    ReadDeed(r, data.ContractDeed);
     c.AdvancePayment = r.Real();
     c.AuctionVariationPercent = r.Real();
     c.VatPercent = r.Real();
@@ -462,14 +471,14 @@ bool ReadWorksDataFile(const QString& documentPath)
     c.CertifiesText = r.ReadLine();
     c.SignatureRoleIndex = ReadRealIndex(r);
     SkipToSectionEnd(r);
-    ReadSteps(r, GeneralSteps);
+    ReadSteps(r, f, GeneralSteps);
     SkipToSectionEnd(r);
-    ReadSteps(r, ContractSteps);
+    ReadSteps(r, f, ContractSteps);
     SkipToSectionEnd(r);
-    ReadSteps(r, DateSteps);
+    ReadSteps(r, f, DateSteps);
     f.DateUnitIndex = Clamp(ReadRealIndex(r), 0, 2);
     SkipToSectionEnd(r);
-    ReadSteps(r, VariousSteps);
+    ReadSteps(r, f, VariousSteps);
     SkipToSectionEnd(r);
     for (int row = 0; row < f.OtherDates.RowCount(); ++row)
         for (int col = 1; col <= 2; ++col)
@@ -483,33 +492,28 @@ bool ReadWorksDataFile(const QString& documentPath)
     // A file of an older version ends here: statements 21..50 keep their defaults.
     if (!r.AtEnd()) {
         for (int n = 21; n <= SalCount; ++n)
-            ReadSalRecord(r, n);
+            ReadSalRecord(r, data.SalRecords[n]);
         SkipToSectionEnd(r);
     }
     ShowNumericDataError(r.Failed(), documentPath);
     return true;
 }
 
-bool WriteWorksDataFile()
-{
-    return WriteWorksDataFile(CurrentBookPath);
-}
-
-bool WriteWorksDataFile(const QString& documentPath)
+bool WriteWorksDataFile(const QString& documentPath, const WorksDataState& data)
 {
     if (documentPath.isEmpty())
         return false;
     TextFileWriter w;
-    const TWorksDataFields& f = WorksDataFields;
-    const TWorksContractData& c = WorksContractData;
+    const TWorksDataFields& f = data.WorksDataFields;
+    const TWorksContractData& c = data.WorksContractData;
     w.WriteLine(L(FileVersion));
     for (int n = 1; n <= 20; ++n)
-        WriteSalRecord(w, n);
+        WriteSalRecord(w, data.SalRecords[n]);
     WriteSectionEnd(w);
     for (int n = 1; n <= 4; ++n)
-        WriteDeed(w, SubmissionDeeds[n]);
+        WriteDeed(w, data.SubmissionDeeds[n]);
     WriteSectionEnd(w);
-    WriteDeed(w, ContractDeed);
+    WriteDeed(w, data.ContractDeed);
     for (double v : {c.AdvancePayment, c.AuctionVariationPercent, c.VatPercent, c.CertificateRoundingStep})
         WriteReal(w, v);
     w.WriteBool(c.CertificateShowsVat);
@@ -522,14 +526,14 @@ bool WriteWorksDataFile(const QString& documentPath)
     // Written as the plain whole number it is: older readers take it as an integer.
     w.WriteInt(c.SignatureRoleIndex);
     WriteSectionEnd(w);
-    WriteSteps(w, GeneralSteps);
+    WriteSteps(w, f, GeneralSteps);
     WriteSectionEnd(w);
-    WriteSteps(w, ContractSteps);
+    WriteSteps(w, f, ContractSteps);
     WriteSectionEnd(w);
-    WriteSteps(w, DateSteps);
+    WriteSteps(w, f, DateSteps);
     w.WriteInt(f.DateUnitIndex);
     WriteSectionEnd(w);
-    WriteSteps(w, VariousSteps);
+    WriteSteps(w, f, VariousSteps);
     WriteSectionEnd(w);
     for (int row = 0; row < f.OtherDates.RowCount(); ++row)
         for (int col = 1; col <= 2; ++col)
@@ -541,7 +545,7 @@ bool WriteWorksDataFile(const QString& documentPath)
     WriteSectionEnd(w);
     WriteMemo(w, f.MemoAppunti);
     for (int n = 21; n <= SalCount; ++n)
-        WriteSalRecord(w, n);
+        WriteSalRecord(w, data.SalRecords[n]);
     WriteSectionEnd(w);
 
     const QString path = DiskPath(WorksDataFilePath(documentPath));
@@ -551,6 +555,11 @@ bool WriteWorksDataFile(const QString& documentPath)
         return false;
     }
     return true;
+}
+
+QString WorksNote(const WorksDataState& data)
+{
+    return data.WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
 }
 
 QString SignatureText(TWorksContractData& data, bool withArticle)
@@ -567,7 +576,54 @@ QString SignatureText(TWorksContractData& data, bool withArticle)
     return text;
 }
 
+QString SignatureText(WorksDataState& data, bool withArticle)
+{
+    return SignatureText(data.WorksContractData, withArticle);
+}
+
+// ---- The current book's works data ----
+
+void DefaultWorksData()
+{
+    DefaultWorksData(CurrentWorksData());
+}
+
+void SetDefaultFieldNames()
+{
+    SetDefaultFieldNames(CurrentWorksData());
+}
+
+bool ReadWorksDataFile(const QString& documentPath)
+{
+    return ReadWorksDataFile(documentPath, CurrentWorksData());
+}
+
+bool ReadWorksDataFile()
+{
+    return ReadWorksDataFile(CurrentBookPath);
+}
+
+bool WriteWorksDataFile(const QString& documentPath)
+{
+    return WriteWorksDataFile(documentPath, CurrentWorksData());
+}
+
+bool WriteWorksDataFile()
+{
+    return WriteWorksDataFile(CurrentBookPath);
+}
+
 void SignatureText(bool withArticle, QString& text)
 {
-    text = SignatureText(WorksContractData, withArticle);
+    text = SignatureText(CurrentWorksData(), withArticle);
+}
+
+void ReadSalRecord(CheckedLineReader& r, int n)
+{
+    ReadSalRecord(r, SalRecords[n]);
+}
+
+void WriteSalRecord(TextFileWriter& w, int n)
+{
+    WriteSalRecord(w, SalRecords[n]);
 }

@@ -61,10 +61,6 @@ struct TWorksContractData
 };
 
 inline constexpr int SalCount = 50;
-extern std::array<TRecSAL, SalCount + 1> SalRecords; // 1..50
-extern RContratti ContractDeed;
-extern std::array<RContratti, 5> SubmissionDeeds; // 1..4
-extern TWorksContractData WorksContractData;
 
 // One general field: its label (the field's name) and the control holding its value.
 struct WorksDataFieldDef
@@ -96,24 +92,56 @@ struct TWorksDataFields
     QString Caption(const QString& label) const { return Captions.value(label); }
     QString Value(const QString& control) const { return Values.value(control); }
 };
-extern TWorksDataFields WorksDataFields;
+// The works data of one document: what its .L6t file holds.
+struct WorksDataState
+{
+    std::array<TRecSAL, SalCount + 1> SalRecords; // 1..50
+    RContratti ContractDeed;
+    std::array<RContratti, 5> SubmissionDeeds; // 1..4
+    TWorksContractData WorksContractData;
+    TWorksDataFields WorksDataFields;
+};
 
-void DefaultWorksData();
-void SetDefaultFieldNames();
+// The works data of the current measurement book, which the program holds; the names below are
+// its members, for the callers that work on the current book.
+WorksDataState& CurrentWorksData();
+extern std::array<TRecSAL, SalCount + 1>& SalRecords;
+extern RContratti& ContractDeed;
+extern std::array<RContratti, 5>& SubmissionDeeds;
+extern TWorksContractData& WorksContractData;
+extern TWorksDataFields& WorksDataFields;
+
+// True when documentPath names the current book's works data file (both blank: no book).
+bool IsCurrentBookWorksData(const QString& documentPath);
+
+void DefaultWorksData(WorksDataState& data);
+void SetDefaultFieldNames(WorksDataState& data);
 // The works data file of a document path (no extension): that path + ".L6t".
 QString WorksDataFilePath(const QString& documentPath);
-// The works data of the document at documentPath into the works data state; the forms without
-// a path read and write the current measurement book's.
+// The works data of the document at documentPath into data (reset first; false, with the
+// defaults, when there is no file).
+bool ReadWorksDataFile(const QString& documentPath, WorksDataState& data);
+// False when the file could not be written; the user has been told.
+bool WriteWorksDataFile(const QString& documentPath, const WorksDataState& data);
+// The note printed under the report titles, trimmed.
+QString WorksNote(const WorksDataState& data);
+// The signing role of the given data (its index clamped into 0..2 and stored back), upper case.
+QString SignatureText(TWorksContractData& data, bool withArticle);
+QString SignatureText(WorksDataState& data, bool withArticle);
+
+class CheckedLineReader;
+class TextFileWriter;
+void ReadSalRecord(CheckedLineReader& reader, TRecSAL& sal);
+void WriteSalRecord(TextFileWriter& writer, const TRecSAL& sal);
+
+// The same on the current book's works data. The forms with a path read and write the data of
+// that path into and from the current state; those without take the current book's path.
+void DefaultWorksData();
+void SetDefaultFieldNames();
 bool ReadWorksDataFile(const QString& documentPath);
 bool ReadWorksDataFile();
-// False when the file could not be written; the user has been told.
 bool WriteWorksDataFile(const QString& documentPath);
 bool WriteWorksDataFile();
 void SignatureText(bool withArticle, QString& text);
-// The signing role of the given data (its index clamped into 0..2 and stored back), upper case.
-QString SignatureText(TWorksContractData& data, bool withArticle);
-
-class TextFileReader;
-class TextFileWriter;
-void ReadSalRecord(TextFileReader& reader, int n, bool& failed);
+void ReadSalRecord(CheckedLineReader& reader, int n);
 void WriteSalRecord(TextFileWriter& writer, int n);

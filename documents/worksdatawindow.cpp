@@ -3,9 +3,9 @@
 #include "core/calculator.h"
 #include "core/datecalculator.h"
 #include "core/dates.h"
-#include "core/gridtools.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
+#include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
@@ -150,6 +150,8 @@ TForm30::TForm30(QWidget* parent) : QDialog(parent)
     deedsData_ = new GridData(8, 5);
     salData_ = new GridData(14, 51);
     sumsData_ = new GridData(4, 13);
+    ownData_ = std::make_unique<WorksDataState>();
+    data_ = &CurrentWorksData();
     Build();
     InstallInterfaceColours(this);
     RefreshFromStore();
@@ -174,7 +176,7 @@ QLineEdit* TForm30::MakeEdit(const QString& name, QWidget* parent)
     edits_.insert(name, edit);
     connect(edit, &QLineEdit::textChanged, this, [this, name](const QString& text) {
         if (!refreshing_)
-            WorksDataFields.Values[name] = text;
+            data_->WorksDataFields.Values[name] = text;
     });
     edit->installEventFilter(this);
     return edit;
@@ -194,7 +196,7 @@ void TForm30::AddField(QGridLayout* layout, int row, int column, const QString& 
         connect(memo, &QPlainTextEdit::textChanged, this, [this, memo, valueName] {
             if (refreshing_)
                 return;
-            (valueName == QLatin1String("Memod01") ? WorksDataFields.Memod01 : WorksDataFields.Memod18) =
+            (valueName == QLatin1String("Memod01") ? data_->WorksDataFields.Memod01 : data_->WorksDataFields.Memod18) =
                 MemoLines(memo);
         });
         memo->setMaximumHeight(70);
@@ -313,7 +315,7 @@ QWidget* TForm30::BuildDatesTab()
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int index) {
         if (refreshing_)
             return;
-        WorksDataFields.DateUnitIndex = index;
+        data_->WorksDataFields.DateUnitIndex = index;
         UpdateDateCounts();
     });
     layout->addLayout(left, 3);
@@ -322,7 +324,7 @@ QWidget* TForm30::BuildDatesTab()
     auto* label21 = new QLabel(QStringLiteral("Altre date:"), tab);
     label21->setObjectName(QStringLiteral("Label21"));
     right->addWidget(label21);
-    StringGrid2 = new StringGrid(&WorksDataFields.OtherDates, tab);
+    StringGrid2 = new StringGrid(&data_->WorksDataFields.OtherDates, tab);
     StringGrid2->setObjectName(QStringLiteral("StringGrid2"));
     StringGrid2->SetFixedRows(1);
     StringGrid2->SetFixedCols(1);
@@ -423,7 +425,7 @@ QWidget* TForm30::BuildCustomTab()
 {
     auto* tab = new QWidget;
     auto* layout = new QVBoxLayout(tab);
-    StringGrid5 = new StringGrid(&WorksDataFields.CustomFields, tab);
+    StringGrid5 = new StringGrid(&data_->WorksDataFields.CustomFields, tab);
     StringGrid5->setObjectName(QStringLiteral("StringGrid5"));
     StringGrid5->SetFixedRows(0);
     StringGrid5->SetFixedCols(1);
@@ -433,7 +435,7 @@ QWidget* TForm30::BuildCustomTab()
     CheckBox[8]->setVisible(false);
     layout->addWidget(CheckBox[8]);
     connect(CheckBox[8], &QCheckBox::toggled, this, [this](bool on) {
-        WorksDataFields.CustomNamesEditable = on;
+        data_->WorksDataFields.CustomNamesEditable = on;
         StringGrid5->SetFixedCols(on ? 0 : 1);
     });
     connect(StringGrid5, &StringGrid::cellDoublePressed, this, [this](int, int) { RenameCustomField(); });
@@ -449,7 +451,7 @@ QWidget* TForm30::BuildNotesTab()
     memos_.insert(QStringLiteral("MemoAppunti"), memo);
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
         if (!refreshing_)
-            WorksDataFields.MemoAppunti = MemoLines(memo);
+            data_->WorksDataFields.MemoAppunti = MemoLines(memo);
     });
     layout->addWidget(memo);
     return tab;
@@ -580,21 +582,28 @@ void TForm30::Build()
     }
 }
 
+void TForm30::AttachData(WorksDataState& data)
+{
+    data_ = &data;
+    StringGrid2->SetData(&data.WorksDataFields.OtherDates);
+    StringGrid5->SetData(&data.WorksDataFields.CustomFields);
+}
+
 void TForm30::SetLabelText(QLabel* label, const QString& text)
 {
     label->setText(text);
     if (label == Label19)
-        WorksDataFields.Label19 = text;
+        data_->WorksDataFields.Label19 = text;
     else if (label == Label20)
-        WorksDataFields.Label20 = text;
+        data_->WorksDataFields.Label20 = text;
     else if (label == Label49)
-        WorksDataFields.Label49 = text;
+        data_->WorksDataFields.Label49 = text;
 }
 
 void TForm30::RefreshFromStore()
 {
     refreshing_ = true;
-    const TWorksDataFields& f = WorksDataFields;
+    const TWorksDataFields& f = data_->WorksDataFields;
     for (auto it = labels_.begin(); it != labels_.end(); ++it)
         it.value()->setText(f.Caption(it.key()));
     for (auto it = edits_.begin(); it != edits_.end(); ++it)
@@ -692,7 +701,10 @@ bool TForm30::ShowWorksDataModal(bool allTabs)
     saved_ = false;
     // The bill's data when only its tabs show, the measurement book's otherwise.
     documentPath_ = allTabs ? CurrentBookPath : CurrentBillPath;
-    ReadWorksDataFile(documentPath_);
+    // The current book's data are edited where the program holds them; another document's (a
+    // bill of another job) apart, so that the open book's data stay as they are.
+    AttachData(IsCurrentBookWorksData(documentPath_) ? CurrentWorksData() : *ownData_);
+    ReadWorksDataFile(documentPath_, *data_);
     RefreshFromStore();
     SetHeadings();
     FillWorksDataForm();
@@ -716,10 +728,11 @@ bool TForm30::ShowWorksDataModal(bool allTabs)
 
 void TForm30::FillWorksDataForm()
 {
-    TWorksContractData& c = WorksContractData;
+    TWorksContractData& c = data_->WorksContractData;
+    RContratti& deed = data_->ContractDeed;
     edits_.value(QStringLiteral("Editv42b"))->setText(AmountText(c.AdvancePayment));
     edits_.value(QStringLiteral("Editv96"))->setText(AmountText(c.CertificateRoundingStep));
-    edits_.value(QStringLiteral("Editv33"))->setText(AmountText(ContractDeed.Importo));
+    edits_.value(QStringLiteral("Editv33"))->setText(AmountText(deed.Importo));
     if (c.AuctionVariationPercent >= 0)
         RadioButton1->setChecked(true);
     else
@@ -731,14 +744,14 @@ void TForm30::FillWorksDataForm()
     CheckBox[6]->setChecked(c.CertificateShowsRounding);
     RadioGroup2->SetItemIndex(((c.SignatureRoleIndex % 3) + 3) % 3);
     const std::pair<const char*, QString*> texts[] = {
-        {"Editv31", &ContractDeed.NumRep},  {"Editv32", &ContractDeed.Data},   {"Editv34", &ContractDeed.RegLuogo},
-        {"Editv35", &ContractDeed.RegData}, {"Editv36", &ContractDeed.RegNum}, {"Editv37", &ContractDeed.Serie},
-        {"Editv89", &c.InailPolicyNumber},  {"Editv90", &c.InailPolicyDate},   {"Editv91", &c.InailPolicyStart},
-        {"Editv92", &c.InailPolicyPlace},   {"Editv94", &c.CertifiesText}};
+        {"Editv31", &deed.NumRep},         {"Editv32", &deed.Data},         {"Editv34", &deed.RegLuogo},
+        {"Editv35", &deed.RegData},        {"Editv36", &deed.RegNum},       {"Editv37", &deed.Serie},
+        {"Editv89", &c.InailPolicyNumber}, {"Editv90", &c.InailPolicyDate}, {"Editv91", &c.InailPolicyStart},
+        {"Editv92", &c.InailPolicyPlace},  {"Editv94", &c.CertifiesText}};
     for (const auto& [name, value] : texts)
         edits_.value(L(name))->setText(*value);
     for (int r = 1; r <= 4; ++r) {
-        RContratti& d = SubmissionDeeds[r];
+        RContratti& d = data_->SubmissionDeeds[r];
         const QString cells[7] = {d.NumRep, d.Data, AmountText(d.Importo), d.RegLuogo, d.RegData, d.RegNum, d.Serie};
         for (int col = 1; col <= 7; ++col)
             StringGrid1->SetCells(col, r, cells[col - 1]);
@@ -751,11 +764,12 @@ void TForm30::TakeWorksDataForm()
 {
     StringGrid1->SetEditorMode(false);
     bool failed = false;
-    TWorksContractData& c = WorksContractData;
+    TWorksContractData& c = data_->WorksContractData;
+    RContratti& deed = data_->ContractDeed;
     auto text = [this](const char* name) { return edits_.value(L(name))->text(); };
     c.AdvancePayment = ParseReal(text("Editv42b"), BookAmountCode, failed);
     c.CertificateRoundingStep = ParseReal(text("Editv96"), BookAmountCode, failed);
-    ContractDeed.Importo = ParseReal(text("Editv33"), BookAmountCode, failed);
+    deed.Importo = ParseReal(text("Editv33"), BookAmountCode, failed);
     c.AuctionVariationPercent = std::fabs(ParseReal(text("Editv38"), PercentCode, failed));
     if (RadioButton2->isChecked())
         c.AuctionVariationPercent = -c.AuctionVariationPercent;
@@ -763,19 +777,19 @@ void TForm30::TakeWorksDataForm()
     c.CertificateShowsVat = CheckBox[5]->isChecked();
     c.CertificateShowsRounding = CheckBox[6]->isChecked();
     c.SignatureRoleIndex = RadioGroup2->ItemIndex();
-    ContractDeed.NumRep = text("Editv31");
-    ContractDeed.Data = text("Editv32");
-    ContractDeed.RegLuogo = text("Editv34");
-    ContractDeed.RegData = text("Editv35");
-    ContractDeed.RegNum = text("Editv36");
-    ContractDeed.Serie = text("Editv37");
+    deed.NumRep = text("Editv31");
+    deed.Data = text("Editv32");
+    deed.RegLuogo = text("Editv34");
+    deed.RegData = text("Editv35");
+    deed.RegNum = text("Editv36");
+    deed.Serie = text("Editv37");
     c.InailPolicyNumber = text("Editv89");
     c.InailPolicyDate = text("Editv90");
     c.InailPolicyStart = text("Editv91");
     c.InailPolicyPlace = text("Editv92");
     c.CertifiesText = text("Editv94");
     for (int r = 1; r <= 4; ++r) {
-        RContratti& d = SubmissionDeeds[r];
+        RContratti& d = data_->SubmissionDeeds[r];
         d.NumRep = StringGrid1->Cells(1, r);
         d.Data = StringGrid1->Cells(2, r);
         d.Importo = ParseReal(StringGrid1->Cells(3, r), BookAmountCode, failed);
@@ -790,9 +804,9 @@ void TForm30::TakeWorksDataForm()
 
 void TForm30::FillSalGrid()
 {
-    const double variation = WorksContractData.AuctionVariationPercent;
+    const double variation = data_->WorksContractData.AuctionVariationPercent;
     for (int n = 1; n <= SalCount; ++n) {
-        TRecSAL& s = SalRecords[n];
+        TRecSAL& s = data_->SalRecords[n];
         StringGrid3->SetCells(2, n, DateText(s.SGG, s.SMM, s.SAA));
         StringGrid3->SetCells(3, n, DateText(s.EGG, s.EMM, s.EAA));
         StringGrid3->SetCells(4, n, AmountText(s.TotSAL2));
@@ -821,7 +835,7 @@ void TForm30::TakeSalGrid(bool& failed)
     StringGrid3->SetEditorMode(false);
     StoreSalSums(StringGrid3->Row());
     for (int n = 1; n <= SalCount; ++n) {
-        TRecSAL& s = SalRecords[n];
+        TRecSAL& s = data_->SalRecords[n];
         int d = 0, m = 0, y = 0;
         if (ParseDate(StringGrid3->Cells(2, n), d, m, y)) {
             s.SGG = uint16_t(d), s.SMM = uint16_t(m), s.SAA = uint16_t(y);
@@ -853,7 +867,7 @@ void TForm30::ShowSalSums(int n)
 {
     if (n < 1 || n > SalCount)
         return;
-    TRecSAL& s = SalRecords[n];
+    TRecSAL& s = data_->SalRecords[n];
     for (int row = 1; row <= 12; ++row) {
         StringGrid4->SetCells(1, row, s.DescSommeRit[row]);
         StringGrid4->SetCells(2, row, AmountText(s.SommeRit[row]));
@@ -870,7 +884,7 @@ void TForm30::StoreSalSums(int n)
     if (n < 1 || n > SalCount)
         return;
     StringGrid4->SetEditorMode(false);
-    TRecSAL& s = SalRecords[n];
+    TRecSAL& s = data_->SalRecords[n];
     bool failed = false;
     for (int row = 1; row <= 12; ++row) {
         s.DescSommeRit[row] = StringGrid4->Cells(1, row);
@@ -929,8 +943,8 @@ void TForm30::UpdateDateCounts()
     const QString suspension = PeriodUnitName(unit) + QStringLiteral(" di sospensione");
     labels_.value(QStringLiteral("Labeld66"))->setText(extension);
     labels_.value(QStringLiteral("Labeld67"))->setText(suspension);
-    WorksDataFields.Captions[QStringLiteral("Labeld66")] = extension;
-    WorksDataFields.Captions[QStringLiteral("Labeld67")] = suspension;
+    data_->WorksDataFields.Captions[QStringLiteral("Labeld66")] = extension;
+    data_->WorksDataFields.Captions[QStringLiteral("Labeld67")] = suspension;
     StringGrid3->SetCells(1, 0, PeriodUnitName(unit));
     for (int row = 1; row < SalCount; ++row)
         UpdateSalInterval(row);
@@ -964,7 +978,7 @@ void TForm30::UpdateFieldVisibility()
         return !w || w->isHidden();
     };
     for (const WorksDataFieldDef& def : WorksDataFieldDefs()) {
-        const bool visible = WorksDataFields.Caption(L(def.Label)) != HiddenFieldMarker;
+        const bool visible = data_->WorksDataFields.Caption(L(def.Label)) != HiddenFieldMarker;
         if (QLineEdit* e = edits_.value(L(def.Value)))
             e->setVisible(visible);
         else if (QPlainTextEdit* m = memos_.value(L(def.Value)))
@@ -1040,7 +1054,7 @@ void TForm30::CopyWorksDataFrom()
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(documentPath_));
     if (!ExecuteOpenDialog(dialog))
         return;
-    ReadWorksDataFile(RemoveExtension(dialog.FileName));
+    ReadWorksDataFile(RemoveExtension(dialog.FileName), *data_);
     RefreshFromStore();
     FillWorksDataForm();
     UpdateFieldVisibility();
@@ -1111,7 +1125,7 @@ void TForm30::LoadWorksDataConfiguration(const QString& path)
     for (const WorksDataFieldDef& def : WorksDataFieldDefs()) {
         const QString caption = r.ReadLine();
         labels_.value(L(def.Label))->setText(caption);
-        WorksDataFields.Captions[L(def.Label)] = caption;
+        data_->WorksDataFields.Captions[L(def.Label)] = caption;
     }
     const bool up = readBool();
     const bool down = readBool();
@@ -1171,7 +1185,7 @@ void TForm30::RenameField(const QString& labelName)
     if (IsBlank(result))
         result = HiddenFieldMarker;
     label->setText(result);
-    WorksDataFields.Captions[labelName] = result;
+    data_->WorksDataFields.Captions[labelName] = result;
     UpdateFieldVisibility();
 }
 
@@ -1196,9 +1210,9 @@ void TForm30::AskDefaults()
 {
     if (!AskYesNo(QStringLiteral("Confermi ripristino valori di default nei nomi dei campi")))
         return;
-    SetDefaultFieldNames();
+    SetDefaultFieldNames(*data_);
     for (auto it = labels_.begin(); it != labels_.end(); ++it)
-        it.value()->setText(WorksDataFields.Caption(it.key()));
+        it.value()->setText(data_->WorksDataFields.Caption(it.key()));
     UpdateDateCounts();
     UpdateFieldVisibility();
 }
@@ -1208,7 +1222,7 @@ void TForm30::Ok()
     TakeWorksDataForm();
     // A failed save keeps the window open with everything typed; the user has been told.
     // Without a document there is no file to write: the data stay in memory and OK closes.
-    if (!documentPath_.isEmpty() && !WriteWorksDataFile(documentPath_))
+    if (!documentPath_.isEmpty() && !WriteWorksDataFile(documentPath_, *data_))
         return;
     saved_ = true;
     accept();

@@ -1,11 +1,14 @@
 #pragma once
 // The works data window "Dati": shows and edits the works data (general fields, contract and
 // deeds, dates, signatures and policy, progress statements, custom fields and notes). It is
-// created once and kept for the run; the values it shows live in `WorksDataFields` (and the
-// records of worksdata.h), which every other subsystem reads.
+// created once and kept for the run. Opened for the current measurement book, the values it
+// shows live in the book's works data (`WorksDataFields` and the records of worksdata.h), which
+// every other subsystem reads; opened for another document, in a state of its own.
 #include <QDialog>
 #include <QMap>
 #include <QString>
+
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -18,8 +21,10 @@ class QGroupBox;
 class RadioGroup;
 class StringGrid;
 class GridData;
+struct WorksDataState;
 
-// True when OK saved the data. allTabs false works on the current bill's general data.
+// True when OK saved the data. allTabs false works on the current bill's general data (held
+// apart unless the bill and the current book share their works data file).
 bool ShowWorksData(bool allTabs);
 
 class TForm30 : public QDialog
@@ -69,6 +74,9 @@ public:
 
     int CurrentSalRow = 1;
     int LastShownTab() const { return lastTab_; }
+    // The works data the window edits: the current book's, or its own for another document.
+    const WorksDataState& Data() const { return *data_; }
+    const QString& DocumentPath() const { return documentPath_; }
 
     // The window's routines.
     void RefreshFromStore();
@@ -97,6 +105,7 @@ protected:
 
 private:
     void Build();
+    void AttachData(WorksDataState& data);
     QWidget* BuildGeneralTab();
     QWidget* BuildContractTab();
     QWidget* BuildDatesTab();
@@ -128,6 +137,8 @@ private:
     bool firstShow_ = true;
     bool saved_ = false;
     QString documentPath_; // the document whose works data the window shows
+    WorksDataState* data_ = nullptr;
+    std::unique_ptr<WorksDataState> ownData_;
     int layoutWidth_ = -1;
     bool refreshing_ = false;
 };

@@ -87,8 +87,11 @@ void ApplyEconomyFieldDefaults(bool force)
         EconomyFieldValues[1] = StudioHeaderLines[0];
     if (IsBlank(EconomyFieldValues[2]))
         EconomyFieldValues[2] = StudioHeaderLines[1];
-    if (IsBlank(EconomyFieldValues[3]) && !CurrentBookPath.isEmpty() && ReadWorksDataFile())
-        EconomyFieldValues[3] = WorksDataFields.Value(QStringLiteral("Editd11"));
+    if (IsBlank(EconomyFieldValues[3]) && !CurrentBookPath.isEmpty()) {
+        WorksDataState data; // only the contractor's name: the book's data in memory stay as they are
+        if (ReadWorksDataFile(CurrentBookPath, data))
+            EconomyFieldValues[3] = data.WorksDataFields.Value(QStringLiteral("Editd11"));
+    }
 }
 
 QStringList FortnightListLines(const FortnightList& list, const Fortnight& f)

@@ -33,7 +33,7 @@ struct TArticleRecord
     float SafetyPercent = 0;
     uint8_t LumpSum = 0;
     uint8_t NotPrinted = 0;
-    QByteArray Reserved = QByteArray(31, '\0'); // carried through unchanged
+    QByteArray Reserved; // carried through unchanged; written zero-filled to its 31 bytes
 };
 
 namespace ArticleRecordOffsets {

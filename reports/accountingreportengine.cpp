@@ -129,8 +129,11 @@ AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
     // memory are the measurement book's: a read from that path would find none and clear them.
     if (printWorkNotes && ReportType == 45)
         c.WorksNote = WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
-    else if (printWorkNotes && !CurrentBookPath.trimmed().isEmpty() && ReadWorksDataFile())
-        c.WorksNote = WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
+    else if (printWorkNotes && !CurrentBookPath.trimmed().isEmpty()) {
+        WorksDataState data; // read apart: the works data in memory stay as they are
+        if (ReadWorksDataFile(CurrentBookPath, data))
+            c.WorksNote = WorksNote(data);
+    }
     c.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
     c.FinalSal = FinalSal;
     const TRecSAL& sal = SalRecords[c.SalNumber];

@@ -697,9 +697,10 @@ QString ReportWorksNote(bool printWorkNotes)
 {
     if (!printWorkNotes)
         return {};
-    if (OpenSameJobInBoth || CurrentBookPath.trimmed().isEmpty())
-        CurrentBookPath = CurrentBillPath;
-    if (!ReadWorksDataFile())
+    const QString path = OpenSameJobInBoth || CurrentBookPath.trimmed().isEmpty() ? CurrentBillPath : CurrentBookPath;
+    // Read apart: the bill's data must not replace the open book's in memory.
+    WorksDataState data;
+    if (!ReadWorksDataFile(path, data))
         return {};
-    return WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
+    return WorksNote(data);
 }

@@ -69,8 +69,9 @@ using BillReportContext = ReportContext;
 // ReportWorksNote says.
 BillReportContext CurrentBillReportContext(bool printWorkNotes);
 // The works note of the reports ("Nota da riportare nella stampa degli elaborati"): when
-// PrintWorkNotes is on the book path follows the bill when OpenSameJobInBoth is on or the book
-// path is blank, and the note is read from the works data of the book path; empty otherwise.
+// printWorkNotes is on, read from the works data file of the bill when OpenSameJobInBoth is on or
+// no book is open, of the current book otherwise; empty otherwise. The works data and the
+// document paths in memory stay as they are.
 QString ReportWorksNote(bool printWorkNotes);
 
 class BillReportEngine : public ReportRowCursor

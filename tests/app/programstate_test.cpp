@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/useraccess.h"
 #include "documents/billsummary.h"
+#include "documents/documentstate.h"
 #include "documents/sortoptions.h"
 #include "documents/worksdata.h"
 #include "platform/clock.h"
@@ -32,17 +33,18 @@ const double LireSeenEarly = LirePerEuro;
 
 TEST(ProgramState, OldNamesAreTheGroupedValuesReadyBeforeAnyInitialiser)
 {
-    EXPECT_EQ(AmountCodeSeenEarly, SystemSettingsData{}.BillAmountCode);
+    EXPECT_EQ(AmountCodeSeenEarly, 12);
     EXPECT_EQ(BackupHourSeenEarly, 13);
     EXPECT_EQ(PanelHeightSeenEarly, 169);
     EXPECT_EQ(LireSeenEarly, 1936.27);
 
-    EXPECT_EQ(&BillAmountCode, &SystemSettingsState.BillAmountCode);
+    EXPECT_EQ(&BillAmountCode, &CurrentBillDocument().amountCode);
     EXPECT_EQ(&WorkingFolder, &SystemSettingsText.WorkingFolder);
     EXPECT_EQ(&PriceCurrencyNames, &StartPriceState.PriceCurrencyNames);
     EXPECT_EQ(&LabourPanelHeight, &SessionSettingsState.WorkOrderPanelHeight);
     EXPECT_EQ(&TextReportFontSize, &SessionSettingsState.TextReportSettings.FontSize);
-    EXPECT_EQ(&CurrentBillPath, &CurrentDocuments.CurrentBillPath);
+    EXPECT_EQ(&CurrentBillPath, &CurrentBillDocument().path);
+    EXPECT_EQ(&BookLines, &CurrentBookDocument().lines);
     EXPECT_EQ(&LastHelpTag, &SharedValues.LastHelpTag);
 }
 

@@ -657,6 +657,7 @@ TEST_F(BillEditorCommandsTest, AnotherBillIsInsertedBeforeTheCursorRow)
         EXPECT_EQ(BillPriceListPath, list);
         EXPECT_EQ(BillUnitPriceCode, 12);
         EXPECT_TRUE(BillSafetyApart);
+        EXPECT_EQ(CurrentBillDocument().priceColumn, 0);
         EXPECT_EQ(PriceListBaseName[1], list);
         // The article came into this bill's own list.
         EXPECT_TRUE(FindArticle(QStringLiteral("D.09"), 9, FindByBoth, 0));

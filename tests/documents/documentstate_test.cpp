@@ -186,7 +186,7 @@ TEST_F(DocumentStateTest, MissingFileAndEmptySaves)
 {
     CurrentBillPath = Path(QStringLiteral("nessuno"));
     BillSafetyApart = true;
-    PriceColumnIndex = 1;
+    SetDocumentPriceColumn(CurrentBillDocument(), 1);
     LoadBillLines(true);
     ASSERT_NE(BillLines.Head, nullptr);
     EXPECT_EQ(BillLines.Head, BillLines.Tail);
@@ -284,41 +284,41 @@ TEST_F(DocumentStateTest, LinesOfAnotherDocumentLoadAndSaveApartFromTheCurrentOn
     WriteBill(Path(QStringLiteral("lavori/altro.c6d")), QStringLiteral("listino"), {4, 5}, 10, 2, true);
     CurrentBillPath = Path(QStringLiteral("lavori/corrente"));
     AppendLine(BillLines.Head, BillLines.Tail)->ItemNumber = 1;
+    BillSafetyApart = false;
+    BillUnitPriceCode = 12;
+    SetDocumentPriceColumn(CurrentBillDocument(), 0);
 
-    QString path = Path(QStringLiteral("lavori/altro"));
-    MeasurementLineList lines;
-    QString listPath;
-    bool safety = false;
-    int priceCode = 0, amountCode = 0, quantityCode = 0, column = 0;
-    TArticleBuffer cache;
-    const LineDocument other{true,       path,         lines, listPath,      safety, priceCode,
-                             amountCode, quantityCode, cache, BillExtension, column};
+    LineDocument other(true);
+    other.safetyApart = false;
+    other.path = Path(QStringLiteral("lavori/altro"));
     LoadDocumentLines(other, true);
-    ASSERT_NE(lines.Head, nullptr);
-    EXPECT_EQ(lines.Head->ItemNumber, 4);
-    EXPECT_EQ(lines.Tail->ItemNumber, 5);
-    EXPECT_EQ(listPath, Path(QStringLiteral("lavori/listino")));
-    EXPECT_TRUE(safety);
-    EXPECT_EQ(priceCode, 10);
-    EXPECT_EQ(amountCode, 11);
-    EXPECT_EQ(column, 2);
+    ASSERT_NE(other.lines.Head, nullptr);
+    EXPECT_EQ(other.lines.Head->ItemNumber, 4);
+    EXPECT_EQ(other.lines.Tail->ItemNumber, 5);
+    EXPECT_EQ(other.priceListPath, Path(QStringLiteral("lavori/listino")));
+    EXPECT_TRUE(other.safetyApart);
+    EXPECT_EQ(other.priceCode, 10);
+    EXPECT_EQ(other.amountCode, 11);
+    EXPECT_EQ(other.priceColumn, 2);
+    // The current bill keeps its lines, path, list, codes, flag and column.
     EXPECT_EQ(BillLines.Head->ItemNumber, 1);
     EXPECT_EQ(BillLines.Head->Next, nullptr);
-    // Opening the lists it names sets the program's list parameters, as for any list opened.
     EXPECT_TRUE(BillPriceListPath.isEmpty());
     EXPECT_EQ(CurrentBillPath, Path(QStringLiteral("lavori/corrente")));
+    EXPECT_FALSE(BillSafetyApart);
+    EXPECT_EQ(BillUnitPriceCode, 12);
+    EXPECT_EQ(PriceColumnIndex, 0);
 
-    path = Path(QStringLiteral("lavori/copia"));
-    lines.Head->ItemNumber = 6;
+    other.path = Path(QStringLiteral("lavori/copia"));
+    other.lines.Head->ItemNumber = 6;
     ASSERT_TRUE(SaveDocumentLines(other));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/corrente.c6d"))));
-    FreeLineList(lines.Head, lines.Tail);
-    path = Path(QStringLiteral("lavori/copia"));
-    LoadDocumentLines(other, true);
-    ASSERT_NE(lines.Head, nullptr);
-    EXPECT_EQ(lines.Head->ItemNumber, 6);
-    EXPECT_EQ(priceCode, 10);
-    FreeLineList(lines.Head, lines.Tail);
+    LineDocument copy(true);
+    copy.path = Path(QStringLiteral("lavori/copia"));
+    LoadDocumentLines(copy, true);
+    ASSERT_NE(copy.lines.Head, nullptr);
+    EXPECT_EQ(copy.lines.Head->ItemNumber, 6);
+    EXPECT_EQ(copy.priceCode, 10);
 }
 
 TEST_F(DocumentStateTest, BillAndBookOfAnotherDocumentWithTheirCompanionFiles)
@@ -332,43 +332,35 @@ TEST_F(DocumentStateTest, BillAndBookOfAnotherDocumentWithTheirCompanionFiles)
     DefaultBillSummary();
     const TBillSummary current = BillSummary;
 
-    QString path = bill;
-    MeasurementLineList lines;
-    QString listPath;
-    bool safety = false;
-    int priceCode = 12, amountCode = 12, quantityCode = 12, column = 0;
-    TArticleBuffer cache;
-    const LineDocument other{true,       path,         lines, listPath,      safety, priceCode,
-                             amountCode, quantityCode, cache, BillExtension, column};
-    TBillSummary summary;
-    ASSERT_TRUE(LoadBill(other, summary, false));
-    EXPECT_EQ(CountLines(lines.Tail), 2);
-    EXPECT_DOUBLE_EQ(summary.WorksTotal, 20);
-    EXPECT_DOUBLE_EQ(summary.NetAmount, 18);
+    LineDocument other(true);
+    other.TakeValuesOf(CurrentBillDocument());
+    other.priceCode = other.amountCode = other.quantityCode = 12;
+    other.path = bill;
+    ASSERT_TRUE(LoadBill(other, false));
+    EXPECT_EQ(CountLines(other.lines.Tail), 2);
+    EXPECT_DOUBLE_EQ(other.summary.WorksTotal, 20);
+    EXPECT_DOUBLE_EQ(other.summary.NetAmount, 18);
     EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, current.WorksTotal);
     EXPECT_EQ(BillLines.Head, nullptr);
-    FreeLineList(lines.Head, lines.Tail);
 
     // A book saved and read back with its works data under its own name.
     CurrentBookPath = Path(QStringLiteral("lavori/corrente"));
-    path = Path(QStringLiteral("lavori/libro"));
-    const LineDocument book{false,      path,         lines, listPath,      safety, priceCode,
-                            amountCode, quantityCode, cache, BookExtension, column};
-    AppendLine(lines.Head, lines.Tail)->ItemNumber = 7;
+    LineDocument book(false);
+    book.path = Path(QStringLiteral("lavori/libro"));
+    AppendLine(book.lines.Head, book.lines.Tail)->ItemNumber = 7;
     DefaultWorksData();
     SalRecords[1].SGG = 5;
     ASSERT_TRUE(SaveMeasurementBook(book));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6t"))));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6d"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/corrente.L6t"))));
-    FreeLineList(lines.Head, lines.Tail);
+    FreeLineList(book.lines.Head, book.lines.Tail);
     DefaultWorksData();
     LoadMeasurementBook(book, false);
     EXPECT_EQ(SalRecords[1].SGG, 5);
-    ASSERT_NE(lines.Head, nullptr);
-    EXPECT_EQ(lines.Head->ItemNumber, 7);
+    ASSERT_NE(book.lines.Head, nullptr);
+    EXPECT_EQ(book.lines.Head->ItemNumber, 7);
     EXPECT_EQ(BookLines.Head, nullptr);
-    FreeLineList(lines.Head, lines.Tail);
 }
 
 TEST_F(DocumentStateTest, StartUpResetAndLoadBillWithItsSummary)

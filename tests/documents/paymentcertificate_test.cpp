@@ -162,6 +162,28 @@ TEST_F(PaymentCertificateTest, SecondStatementAmountsWorkedByHand)
     EXPECT_EQ(CertificateTotal, 0);
 }
 
+TEST_F(PaymentCertificateTest, ComposedFromWorksDataApartLikeFromTheCurrentOnes)
+{
+    TCertificateBook current = Book();
+    WorksDataState apart = CurrentWorksData();
+    const TPaymentCertificate expected = ComposePaymentCertificate(2, current);
+
+    // The current book's data differ; the certificate and its rounding in place use the given ones.
+    DefaultWorksData();
+    WorksContractData.AuctionVariationPercent = -3.333;
+    TCertificateBook book = CertificateBookOf(apart);
+    book.Currency = QStringLiteral("Euro ");
+    TCertificateAmounts a;
+    const TPaymentCertificate c = ComposePaymentCertificate(2, book, &a);
+    EXPECT_EQ(c.Table, expected.Table);
+    EXPECT_EQ(c.Heading, expected.Heading);
+    EXPECT_EQ(c.Recitals, expected.Recitals);
+    EXPECT_DOUBLE_EQ(a.Credit, 69800.00);
+    EXPECT_DOUBLE_EQ(apart.WorksContractData.AuctionVariationPercent, -10.46);
+    EXPECT_DOUBLE_EQ(WorksContractData.AuctionVariationPercent, -3.333);
+    EXPECT_EQ(SalRecords[2].TotSAL2, 0);
+}
+
 TEST_F(PaymentCertificateTest, TextsOfTheSecondStatementWithTheAmountInWords)
 {
     TCertificateBook book = Book();

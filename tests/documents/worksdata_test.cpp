@@ -170,6 +170,63 @@ TEST_F(WorksDataTest, ReadsAndWritesTheDocumentItIsGiven)
     EXPECT_FALSE(ReadWorksDataFile(current));
 }
 
+TEST_F(WorksDataTest, AStateOfItsOwnRoundTripsAsTheCurrentOneAndLeavesItAlone)
+{
+    FillSample();
+    ASSERT_TRUE(WriteWorksDataFile());
+    const QByteArray viaCurrent = ReadWholeFile(programFolder.FilePath("Ponte.2024.L6t"));
+    const QString other = programFolder.FilePath("Scuola");
+    ASSERT_TRUE(WriteWorksDataFile(other, WorksDataState(CurrentWorksData())));
+    EXPECT_EQ(FirstDifference(ReadWholeFile(other + ".L6t"), viaCurrent), "");
+
+    // The open book's data in memory, then another document read apart and written again.
+    DefaultWorksData();
+    SalRecords[7].Polizza = "del libro";
+    WorksDataFields.Values["Editd11"] = "Impresa del libro";
+    WorksDataState data;
+    ASSERT_TRUE(ReadWorksDataFile(other, data));
+    EXPECT_EQ(data.SalRecords[2].TotSAL2, 250000);
+    EXPECT_EQ(data.ContractDeed.NumRep, "Rep. 12");
+    EXPECT_EQ(data.SubmissionDeeds[4].Serie, "3T");
+    EXPECT_EQ(data.WorksContractData.AuctionVariationPercent, -12.345);
+    EXPECT_EQ(data.WorksDataFields.Value("Editd02"), "Rossi");
+    EXPECT_EQ(data.WorksDataFields.OtherDates.Cells(2, 3), "01/02/2025");
+    EXPECT_EQ(WorksNote(data), "Nota");
+    const QString copy = programFolder.FilePath("Copia");
+    ASSERT_TRUE(WriteWorksDataFile(copy, data));
+    EXPECT_EQ(FirstDifference(ReadWholeFile(copy + ".L6t"), viaCurrent), "");
+
+    // A missing file gives that state the defaults, still apart.
+    EXPECT_FALSE(ReadWorksDataFile(programFolder.FilePath("Manca"), data));
+    EXPECT_EQ(data.SalRecords[2].TotSAL2, 0);
+    EXPECT_EQ(data.SalRecords[2].DescSommeRit[1], "Materiali giacenti in cantiere");
+
+    EXPECT_EQ(SalRecords[7].Polizza, "del libro");
+    EXPECT_EQ(SalRecords[2].TotSAL2, 0);
+    EXPECT_EQ(ContractDeed.NumRep, "");
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa del libro");
+    EXPECT_EQ(WorksDataFields.Value("Editd02"), "");
+}
+
+TEST_F(WorksDataTest, CurrentBookWorksDataIsTheFileTheBookShares)
+{
+    const struct
+    {
+        QString path;
+        bool current;
+    } cases[] = {
+        {CurrentBookPath, true},
+        {programFolder.FilePath("sub/../Ponte.2024"), true}, // same file by another spelling
+        {programFolder.FilePath("Ponte"), false},
+        {QString(), false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(IsCurrentBookWorksData(c.path), c.current) << c.path.toStdString();
+    CurrentBookPath.clear();
+    EXPECT_TRUE(IsCurrentBookWorksData(QString()));
+    EXPECT_FALSE(IsCurrentBookWorksData(programFolder.FilePath("Ponte.2024")));
+}
+
 TEST_F(WorksDataTest, EveryValueStandsOnItsLineOfTheFile)
 {
     // Reader and writer share one order, so a round trip cannot show a shifted line: the file

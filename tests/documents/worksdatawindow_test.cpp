@@ -67,22 +67,56 @@ protected:
 
 TEST_F(WorksDataWindowTest, BillShowsThreeTabsAndWritesItsOwnFile)
 {
+    // The open book's data in memory, which the bill's window must leave as they are.
+    DefaultWorksData();
+    WorksDataFields.Values["Editd11"] = "Impresa del libro";
+    WorksDataFields.OtherDates.SetCells(1, 2, "Consegna parziale");
+    SalRecords[3].TotSAL2 = 1234;
+    const QString other = programFolder.FilePath("Altro");
+    WorksDataState otherData;
+    DefaultWorksData(otherData);
+    otherData.WorksDataFields.Values["Editd13"] = "Mario Verdi";
+    ASSERT_TRUE(WriteWorksDataFile(other, otherData));
+
     bool tabsOk = false;
     const bool saved = Show(false, [&](TForm30* form) {
         QTabWidget* tabs = form->PageControl1;
         tabsOk = tabs->isTabVisible(0) && !tabs->isTabVisible(1) && !tabs->isTabVisible(4) && tabs->isTabVisible(5) &&
                  tabs->isTabVisible(6);
         EXPECT_EQ(form->windowTitle(), "Dati " + DisplayPath(CurrentBillPath));
+        EXPECT_EQ(form->FieldEdit("Editd11")->text(), "");
+        EXPECT_EQ(form->StringGrid2->Cells(1, 2), "");
+        DialogHook::QueueFileName(other + ".L6d");
+        form->BitBtn4n->click(); // "Copia da" into the bill's data
+        EXPECT_EQ(form->FieldEdit("Editd13")->text(), "Mario Verdi");
         form->FieldEdit("Editd11")->setText("Impresa Bianchi");
+        form->StringGrid5->SetCells(1, 4, "Valore del computo");
         form->BitBtn2n->click();
     });
     EXPECT_TRUE(saved);
     EXPECT_TRUE(tabsOk);
     EXPECT_EQ(CurrentBookPath, programFolder.FilePath("Libro"));
-    EXPECT_TRUE(QFile::exists(programFolder.FilePath("Computo.L6t")));
     EXPECT_FALSE(QFile::exists(programFolder.FilePath("Libro.L6t")));
-    // Others read the values from the store.
-    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+    WorksDataState bill;
+    ASSERT_TRUE(ReadWorksDataFile(CurrentBillPath, bill));
+    EXPECT_EQ(bill.WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+    EXPECT_EQ(bill.WorksDataFields.Value("Editd13"), "Mario Verdi");
+    EXPECT_EQ(bill.WorksDataFields.CustomFields.Cells(1, 4), "Valore del computo");
+    EXPECT_EQ(WorksDataForm()->Data().WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa del libro");
+    EXPECT_EQ(WorksDataFields.Value("Editd13"), "");
+    EXPECT_EQ(WorksDataFields.OtherDates.Cells(1, 2), "Consegna parziale");
+    EXPECT_EQ(WorksDataFields.CustomFields.Cells(1, 4), "");
+    EXPECT_EQ(SalRecords[3].TotSAL2, 1234);
+
+    // The same job in both: the bill's data are the book's, edited where the program holds them.
+    CurrentBillPath = CurrentBookPath;
+    EXPECT_TRUE(Show(false, [&](TForm30* form) {
+        form->FieldEdit("Editd11")->setText("Impresa comune");
+        form->BitBtn2n->click();
+    }));
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa comune");
+    EXPECT_TRUE(QFile::exists(programFolder.FilePath("Libro.L6t")));
 }
 
 TEST_F(WorksDataWindowTest, OkTakesContractAndStatementsIntoTheRecords)
@@ -265,7 +299,8 @@ TEST_F(WorksDataWindowTest, OkWithoutADocumentClosesAndKeepsTheData)
     });
     EXPECT_FALSE(open);
     EXPECT_TRUE(saved);
-    EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+    EXPECT_EQ(WorksDataForm()->Data().WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), ""); // not the open book's
     EXPECT_EQ(CurrentBookPath, programFolder.FilePath("Libro"));
     EXPECT_FALSE(QFile::exists(programFolder.FilePath("Libro.L6t")));
 }

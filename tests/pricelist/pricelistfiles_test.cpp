@@ -39,6 +39,7 @@ TArticleRecord SampleArticle()
     a.SafetyPercent = 1.5f;
     a.LumpSum = 1;
     a.NotPrinted = 0;
+    a.Reserved = QByteArray(ArticleRecordOffsets::ReservedBytes, '\0');
     a.Reserved[30] = 0x7e;
     return a;
 }
