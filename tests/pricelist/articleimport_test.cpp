@@ -39,6 +39,28 @@ ImportLayout FixtureLayout(const QString& source)
     return l;
 }
 
+// One field per line and a line for every position: code 1, a description of one line 2, unit 3,
+// price 4, labour 5.
+ImportLayout LinePerPositionLayout()
+{
+    ImportLayout l;
+    l.RadioGroup4 = LineModeDelimiterItem;
+    l.RadioGroup1 = 1;
+    l.CheckBox[20] = true;
+    l.RadioButton[3] = false;
+    l.RadioButton[4] = true;
+    l.SpinEdit[6] = 1;
+    return l;
+}
+
+// `head` and then many lines of notes that no position reads.
+QByteArray WithNotesAfter(QByteArray head)
+{
+    for (int i = 0; i < 20000; ++i)
+        head += "nota " + QByteArray::number(i) + "\n";
+    return head;
+}
+
 QStringList ErrorFileLines()
 {
     QStringList lines;
@@ -561,28 +583,17 @@ TEST_F(ArticleImportTest, FarPositionsAndLargeDefaultsCostNothing)
 // the source for the article that names it, and only those.
 TEST_F(ArticleImportTest, LinePerPositionWithAFarPositionTakesTheRestOfTheSourceOnce)
 {
-    QByteArray text = "A.1\nScavo\nmc\n12,50\n";
-    for (int i = 0; i < 20000; ++i)
-        text += "nota " + QByteArray::number(i) + "\n";
-    ImportLayout l;
-    l.RadioGroup4 = LineModeDelimiterItem;
-    l.RadioGroup1 = 1;
-    l.CheckBox[20] = true;
-    l.RadioButton[3] = false;
-    l.RadioButton[4] = true; // one line of description
-    l.SpinEdit[6] = 1;
-    l.SourceFile = Source(text, "righe.txt");
-
+    ImportLayout l = LinePerPositionLayout();
+    l.SourceFile = Source(WithNotesAfter("A.1\nScavo\nmc\n12,50\n"), "righe.txt");
     struct Case
     {
         const char* name;
         int labour, safety;
         bool safetyRead;
-        float labourRead, safetyReadValue;
     } cases[] = {
-        {"labour far", 999999999, 0, false, 0, 0},
-        {"labour next, safety far", 5, 999999999, true, 0, 0},
-        {"safety just past the end", 5, 20006, true, 0, 0},
+        {"labour far", 999999999, 0, false},
+        {"labour next, safety far", 5, 999999999, true},
+        {"safety just past the end", 5, 20006, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -615,19 +626,10 @@ TEST_F(ArticleImportTest, LinePerPositionWithAFarPositionTakesTheRestOfTheSource
 // "Stop" reaches an article that is still reading: it is left out and nothing after it counts.
 TEST_F(ArticleImportTest, StopIsSeenWithinAnArticleThatReadsTheWholeSource)
 {
-    QByteArray text = "A.1\nScavo\nmc\n12,50\n30\n";
-    for (int i = 0; i < 20000; ++i)
-        text += "nota " + QByteArray::number(i) + "\n";
-    ImportLayout l;
-    l.RadioGroup4 = LineModeDelimiterItem;
-    l.RadioGroup1 = 1;
-    l.CheckBox[20] = true;
-    l.RadioButton[3] = false;
-    l.RadioButton[4] = true;
-    l.SpinEdit[6] = 1;
+    ImportLayout l = LinePerPositionLayout();
     l.CheckBox[24] = true; // safety far away: the article reads on to the end of the source
     l.SpinEdit[20] = 999999999;
-    l.SourceFile = Source(text, "righe.txt");
+    l.SourceFile = Source(WithNotesAfter("A.1\nScavo\nmc\n12,50\n30\n"), "righe.txt");
     int polls = 0;
     ImportProgress progress;
     progress.Stop = [&polls] { return ++polls > 100; };
@@ -648,12 +650,8 @@ TEST_F(ArticleImportTest, StopIsSeenWithinAnArticleThatReadsTheWholeSource)
 // run ends instead of making the same empty article for ever.
 TEST_F(ArticleImportTest, ALayoutThatTakesNoLineEndsTheRun)
 {
-    ImportLayout l;
-    l.RadioGroup4 = LineModeDelimiterItem;
-    l.RadioGroup1 = 1;
+    ImportLayout l = LinePerPositionLayout();
     l.CheckBox[20] = false;
-    l.RadioButton[3] = false;
-    l.RadioButton[4] = true;
     l.SpinEdit[6] = 0;
     l.SpinEdit[10] = 1;
     l.RadioButton[7] = false; // the code from the last field read
