@@ -114,16 +114,21 @@ void ShowWorksBodyTable(bool isBill)
     ShowCategorySummary(isBill, true, 0, isBill);
 }
 
-// "Nuovo" and "Crea e Importa E.P.": a list named in the dialog becomes the active one; a
-// cancelled dialog leaves the active list as it was, slot and files untouched.
+// A list named in the dialog (which proposes `proposed`) becomes the active one; a cancelled
+// dialog leaves the active list as it was, slot and files untouched.
+bool OpenChosenActivePriceList(const QString& title, QString proposed)
+{
+    if (!ChoosePriceListFile(title, proposed))
+        return false;
+    OpenPriceList(proposed, ActivePriceListSlot);
+    AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[ActivePriceListSlot]);
+    return true;
+}
+
+// "Nuovo" and "Crea e Importa E.P.": the dialog proposes no name.
 bool ChooseNewActivePriceList(const QString& title)
 {
-    const QString kept = PriceListBaseName[ActivePriceListSlot];
-    PriceListBaseName[ActivePriceListSlot].clear();
-    if (ChooseActivePriceList(title))
-        return true;
-    PriceListBaseName[ActivePriceListSlot] = kept;
-    return false;
+    return OpenChosenActivePriceList(title, QString());
 }
 
 void EstimatingCovers()
@@ -431,11 +436,7 @@ const MainCommandRow* FindMainCommandRow(const QString& itemName)
 
 bool ChooseActivePriceList(const QString& title)
 {
-    if (!ChoosePriceListFile(title, PriceListBaseName[ActivePriceListSlot]))
-        return false;
-    OpenPriceList(PriceListBaseName[ActivePriceListSlot], ActivePriceListSlot);
-    AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[ActivePriceListSlot]);
-    return true;
+    return OpenChosenActivePriceList(title, PriceListBaseName[ActivePriceListSlot]);
 }
 
 QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
@@ -452,10 +453,6 @@ QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
 static void InstallReportServices()
 {
     PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
-    // The editors' print commands open the same choosers as the menus.
-    BillPrintChooser = ShowBillPrintChooser;
-    BookPrintChooser = ShowAccountingPrintChooser;
-    RebarBookPrinter = PrintRebarBook;
     // The copy selects its articles with the article picker.
     SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }

@@ -1,4 +1,5 @@
 #include "app/programstate.h"
+#include "app/upwardcalls.h"
 
 #include "app/commands.h"
 #include "app/mainwindow.h"
@@ -98,9 +99,6 @@ void ResetDocumentsState()
 {
     EditorBillTotal = 0;
     EditorSafetyTotal = 0;
-    BillPrintChooser = nullptr;
-    BookPrintChooser = nullptr;
-    RebarBookPrinter = nullptr;
     WorksBodyTable = {};
     WorksBodiesTotal = 0;
     CertificateTotal = 0;

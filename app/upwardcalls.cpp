@@ -3,11 +3,16 @@
 #include "attachments/covermodellist.h"
 #include "attachments/documenteditor.h"
 #include "core/previousversions.h"
+#include "documents/billeditorwindow.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/linefiles.h"
 #include "documents/paymentcertificate.h"
+#include "documents/rebarbookeditor.h"
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistprint.h"
+#include "reports/accountingprintchooser.h"
+#include "reports/billprintchooser.h"
 #include "reports/printsettings.h"
 #include "reports/reportsettings.h"
 #include "reports/textpreview.h"
@@ -20,4 +25,8 @@ void InstallUpwardCalls()
     OpenCoverModels.Fill(ShowDefaultCoverModels);
     OpenCoverDocument.Fill([](const QString& fileName) { OpenDocumentEditor(fileName, 0); });
     ImportOldPriceList.Fill(ImportPriceListOfVersion);
+    // The editors' print commands open the same choosers as the menus.
+    BillPrintChooser.Fill(ShowBillPrintChooser);
+    BookPrintChooser.Fill(ShowAccountingPrintChooser);
+    RebarBookPrinter.Fill(PrintRebarBook);
 }

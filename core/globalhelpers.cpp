@@ -415,9 +415,14 @@ QString ArticlePricesText(double price1, double price2, double price3)
 
 QString CurrencyOfPriceInUse()
 {
-    if (PriceColumnIndex < 0 || PriceColumnIndex > 2)
+    return CurrencyOfPrice(PriceColumnIndex);
+}
+
+QString CurrencyOfPrice(int column)
+{
+    if (column < 0 || column > 2)
         return QString();
-    return PriceCurrencyNames[PriceColumnIndex] + QLatin1Char(' ');
+    return PriceCurrencyNames[column] + QLatin1Char(' ');
 }
 
 // ---- colours ----

@@ -71,6 +71,8 @@ bool IsMaskFlagSet(const QString& mask, int index);
 // three prices of CurrentArticle.
 QString ArticlePricesText(double price1, double price2, double price3);
 QString CurrencyOfPriceInUse();
+// The currency name of one of an article's three prices, with its trailing blank; empty outside 0..2.
+QString CurrencyOfPrice(int column);
 
 // ---- colours (red + 256 * green + 65536 * blue) ----
 extern const std::array<qint32, 24> ChartColours;

@@ -332,6 +332,11 @@ QString FormatHours(double x)
 
 bool ParseNumber(const QString& text, double& x, FormatCode code)
 {
+    return ParseNumber(text, x, code, AllowExpressions);
+}
+
+bool ParseNumber(const QString& text, double& x, FormatCode code, bool allowExpressions)
+{
     QString s = KeepPlainChars(TrimBlanks(text));
     if (s.isEmpty()) {
         x = 0;
@@ -397,7 +402,7 @@ bool ParseNumber(const QString& text, double& x, FormatCode code)
         return true;
     }
 
-    if (EvaluatorIdle && AllowExpressions) {
+    if (EvaluatorIdle && allowExpressions) {
         int position = 0;
         int error = 0;
         const double value = NumberFormulaEvaluator(text, position, error);

@@ -76,6 +76,8 @@ QString FormatHours(double x);
 // that is not. The "failed" flags are only ever set, never cleared, so one flag can collect the
 // failures of a whole operation, reported once by ShowNumericDataError.
 bool ParseNumber(const QString& text, double& x, FormatCode code);
+// The same with formulas allowed or not by the caller instead of `AllowExpressions`.
+bool ParseNumber(const QString& text, double& x, FormatCode code, bool allowExpressions);
 double ParseReal(const QString& text, FormatCode code, bool& failed);
 double ParseRealOrZero(const QString& text, FormatCode code);
 double ParseRealOrWarn(const QString& text, FormatCode code);

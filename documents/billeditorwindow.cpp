@@ -15,7 +15,7 @@
 
 double EditorBillTotal = 0;
 double EditorSafetyTotal = 0;
-void (*BillPrintChooser)() = nullptr;
+UpwardCall<void()> BillPrintChooser;
 
 namespace {
 
@@ -89,8 +89,7 @@ const LineEditorPolicy& BillEditorPolicy()
         p.ArticleCells = {9, 12, 13, 14, 11, 16, 17, 18};
         p.ShowSummary = [] { ShowBillSummaryForm(false, EditorBillTotal, EditorSafetyTotal); };
         p.ShowPrintChooser = [] {
-            if (BillPrintChooser)
-                BillPrintChooser();
+            BillPrintChooser();
         };
         return p;
     }();

@@ -1,6 +1,7 @@
 #pragma once
 // The bill-of-quantities window "Computo Metrico": the line editor on the current bill, and the
 // routines through which the rest of the program chooses, shows and deletes a bill.
+#include "core/upwardcall.h"
 #include "documents/lineeditorwindow.h"
 
 #include <QString>
@@ -8,9 +9,9 @@
 // The bill's total and safety total as the editor last computed them; its summary gets them.
 extern double EditorBillTotal;
 extern double EditorSafetyTotal;
-// The print chooser of the bill, set by the layer that owns the reports; null: "S&tampe ..."
-// saves and reloads only.
-extern void (*BillPrintChooser)();
+// The print chooser of the bill, which the reports provide; unfilled, "S&tampe ..." saves and
+// reloads only.
+extern UpwardCall<void()> BillPrintChooser;
 
 const LineEditorPolicy& BillEditorPolicy();
 

@@ -22,7 +22,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
-void (*BookPrintChooser)() = nullptr;
+UpwardCall<void()> BookPrintChooser;
 
 namespace {
 
@@ -82,7 +82,7 @@ const LineEditorPolicy& BookEditorPolicy()
         p.EvenRowsSecondColour = true;
         p.ColumnTextColours = {{8, 0x80}};
         p.ShowPrintChooser = [] {
-            if (BookPrintChooser && EnsureBookOpen())
+            if (BookPrintChooser.IsFilled() && EnsureBookOpen())
                 BookPrintChooser();
         };
         p.OwnListName = QStringLiteral("Libretto");

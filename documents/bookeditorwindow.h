@@ -4,14 +4,15 @@
 // from a fortnightly list of works in economy, and the routines through which the rest of the
 // program chooses, shows and deletes a book.
 #include "documents/bookeditor.h"
+#include "core/upwardcall.h"
 #include "documents/lineeditorwindow.h"
 
 #include <QString>
 
 const LineEditorPolicy& BookEditorPolicy();
-// The accounting print chooser, set by the layer that owns the reports; null: "S&tampe ..."
-// saves and reloads only.
-extern void (*BookPrintChooser)();
+// The accounting print chooser, which the reports provide; unfilled, "S&tampe ..." saves and
+// reloads only.
+extern UpwardCall<void()> BookPrintChooser;
 
 class TForm25 : public LineEditorWindow
 {

@@ -18,7 +18,7 @@
 namespace {
 // Constant-initialised, so that no static initialiser anywhere sees them or their names unset.
 constinit LineDocument TheBill(true);
-constinit LineDocument TheBook(false);
+constinit LineDocument TheBook(false, &BookWorksData);
 } // namespace
 
 // The program's names for the parts of the two current documents.
@@ -45,6 +45,11 @@ bool FinalSal = false;
 
 namespace {
 
+bool IsCurrent(const LineDocument& doc)
+{
+    return &doc == &TheBill || &doc == &TheBook;
+}
+
 LineDocument& Bill()
 {
     return TheBill;
@@ -53,11 +58,6 @@ LineDocument& Bill()
 LineDocument& Book()
 {
     return TheBook;
-}
-
-bool IsCurrent(const LineDocument& doc)
-{
-    return &doc == &TheBill || &doc == &TheBook;
 }
 
 bool SlotIsEmpty(int slot)
@@ -124,8 +124,9 @@ void AnnounceCurrentDocuments(bool bill)
     AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[ActivePriceListSlot]);
 }
 
-void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCode)
+void LookUpArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
 {
+    TArticleBuffer& cache = doc.cache;
     const QString code = itemCode.left(ArticleRecordOffsets::ItemCodeChars);
     if (itemNumber == cache.ItemNumber && code == cache.ItemCode)
         return;
@@ -136,9 +137,11 @@ void LookUpArticle(TArticleBuffer& cache, int itemNumber, const QString& itemCod
         if (FindArticle(code, itemNumber, FindByBoth, DocumentPriceListSlot)) {
             LoadCurrentArticle(DocumentPriceListSlot);
         } else if (FindArticle(code, itemNumber, FindByBoth, ActivePriceListSlot)) {
-            // An article taken from the active list joins the document's own list.
+            // An article taken from the active list joins the current document's own list;
+            // another document, read only to be printed or searched, adds nothing to it.
             TArticleIndexNode* active = CurrentArticleNode[ActivePriceListSlot];
-            CopyArticleToDocumentList(active);
+            if (IsCurrent(doc))
+                CopyArticleToDocumentList(active);
             CurrentArticleNode[ActivePriceListSlot] = active;
             LoadCurrentArticle(ActivePriceListSlot);
         }
@@ -208,8 +211,8 @@ void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPric
     const int programPriceCode = doc.priceCode;
     const int programAmountCode = doc.amountCode;
     const int programQuantityCode = doc.quantityCode;
-    ReadLineFile(file, doc.lines.Head, doc.lines.Tail, doc.priceColumn, doc.priceCode, doc.amountCode,
-                 doc.quantityCode, doc.priceListPath, doc.safetyApart, openPriceLists);
+    ReadLineFile(file, doc.lines.Head, doc.lines.Tail, doc.priceColumn, doc.priceCode, doc.amountCode, doc.quantityCode,
+                 doc.priceListPath, doc.safetyApart, openPriceLists);
     if (!UseLocalRounding) {
         doc.priceCode = programPriceCode;
         doc.amountCode = programAmountCode;
@@ -242,6 +245,16 @@ void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPric
         PriceColumnIndex = doc.priceColumn;
 }
 
+bool IsCurrentDocument(const LineDocument& doc)
+{
+    return IsCurrent(doc);
+}
+
+void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
+{
+    LookUpArticle(doc, itemNumber, itemCode);
+}
+
 void SetDocumentPriceColumn(LineDocument& doc, int column)
 {
     doc.priceColumn = column;
@@ -260,8 +273,8 @@ bool SaveDocumentLinesTo(const LineDocument& doc, const QString& file)
 {
     if (!doc.lines.Head)
         return true;
-    return WriteLineFile(file, doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode,
-                         doc.quantityCode, doc.safetyApart, doc.priceListPath);
+    return WriteLineFile(file, doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode, doc.quantityCode,
+                         doc.safetyApart, doc.priceListPath);
 }
 
 void SetCurrentBill(const QString& fileName)
@@ -333,7 +346,8 @@ void LoadMeasurementBook(bool openPriceLists)
 
 void LoadMeasurementBook(LineDocument& doc, bool openPriceLists)
 {
-    ReadWorksDataFile(doc.path);
+    if (doc.works)
+        ReadWorksDataFile(doc.path, *doc.works);
     LoadDocumentLines(doc, openPriceLists);
 }
 
@@ -354,7 +368,7 @@ bool SaveMeasurementBook()
 
 bool SaveMeasurementBook(const LineDocument& doc)
 {
-    const bool dataSaved = WriteWorksDataFile(doc.path);
+    const bool dataSaved = !doc.works || WriteWorksDataFile(doc.path, *doc.works);
     const bool linesSaved = SaveDocumentLines(doc);
     return dataSaved && linesSaved;
 }
@@ -371,12 +385,12 @@ void FreeBookLines()
 
 void LookUpBillArticle(int itemNumber, const QString& itemCode)
 {
-    LookUpArticle(BillArticleCache, itemNumber, itemCode);
+    LookUpArticle(Bill(), itemNumber, itemCode);
 }
 
 void LookUpBookArticle(int itemNumber, const QString& itemCode)
 {
-    LookUpArticle(BookArticleCache, itemNumber, itemCode);
+    LookUpArticle(Book(), itemNumber, itemCode);
 }
 
 void SortBillLines(int key)

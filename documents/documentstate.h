@@ -1,6 +1,7 @@
 #pragma once
-#include "documents/measurementlines.h"
 #include "documents/billsummary.h"
+#include "documents/measurementlines.h"
+#include "documents/worksdata.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QByteArray>
@@ -36,7 +37,10 @@ void OpenBookPriceList(const QString& path, int slot);
 // file keeps the codes); a second object starts from those of the current one of its kind.
 struct LineDocument
 {
-    explicit constexpr LineDocument(bool bill) : isBill(bill), extension(bill ? BillExtension : BookExtension) {}
+    explicit constexpr LineDocument(bool bill, WorksDataState* worksData = nullptr)
+        : isBill(bill), extension(bill ? BillExtension : BookExtension), works(worksData)
+    {
+    }
     ~LineDocument();
     LineDocument(const LineDocument&) = delete;
     LineDocument& operator=(const LineDocument&) = delete;
@@ -60,6 +64,9 @@ struct LineDocument
     TArticleBuffer cache; // CurrentArticle after the last look-up of this document
     int priceColumn = 0;  // which of an article's three prices the document uses
     TBillSummary summary; // a bill's summary (<path>.c6t); unused by a book
+    // A book's works data and statements (<path>.L6t), read and written with its lines: the
+    // program's for the current book, a state of the caller's for another one.
+    WorksDataState* works = nullptr;
 };
 LineDocument& CurrentBillDocument();
 LineDocument& CurrentBookDocument();
@@ -77,7 +84,7 @@ void SetDocumentPriceColumn(LineDocument& doc, int column);
 void ResetCurrentDocuments();
 // A bill: its summary, then its lines (false as LoadBill).
 bool LoadBill(LineDocument& doc, bool openPriceLists);
-// A book: its works data (into the works data state) and its lines; the save writes both.
+// A book: its works data (into doc.works, when it has them) and its lines; the save writes both.
 void LoadMeasurementBook(LineDocument& doc, bool openPriceLists);
 bool SaveMeasurementBook(const LineDocument& doc);
 
@@ -97,6 +104,11 @@ void FreeBillLines();
 void FreeBookLines();
 
 // Articles and order.
+// An article of doc into doc.cache, from the lists open in the program's slots (the document's own
+// list, then the active one). For a current document an article found only in the active list
+// joins its own list; another document adds nothing to any list.
+void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode);
+bool IsCurrentDocument(const LineDocument& doc);
 void LookUpBillArticle(int itemNumber, const QString& itemCode);
 void LookUpBookArticle(int itemNumber, const QString& itemCode);
 // Keys: 0/1 numeric then alphanumeric code, 2 alphanumeric then numeric code, 3 measurement

@@ -20,21 +20,21 @@ namespace {
 
 const QString EndOfList = QStringLiteral("FINE##lista##@");
 
-QString Amount(double x)
+QString Amount(double x, int code)
 {
-    return FormatNumber(BookAmountCode, true, x);
+    return FormatNumber(code, true, x);
 }
 
 class TableFiller
 {
 public:
-    explicit TableFiller(TPaymentCertificate& certificate) : certificate_(certificate) {}
+    TableFiller(TPaymentCertificate& certificate, int amountCode) : certificate_(certificate), code_(amountCode) {}
     // AddCertificateRow: a row past the last one is dropped.
     void Add(const QString& text, double partial = 0, double total = 0)
     {
         if (row_ > CertificateTableRows)
             return;
-        certificate_.Table[size_t(row_)] = {text, Amount(partial), Amount(total)};
+        certificate_.Table[size_t(row_)] = {text, Amount(partial, code_), Amount(total, code_)};
         ++row_;
     }
     void ClearRest()
@@ -45,6 +45,7 @@ public:
 
 private:
     TPaymentCertificate& certificate_;
+    int code_;
     int row_ = 1;
 };
 
@@ -116,11 +117,11 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
     c.Date = FormatDate(s.EGG, s.EMM, s.EAA);
     c.Ordinal = OrdinalFeminine(n);
 
-    TableFiller table(c);
+    TableFiller table(c, book.AmountCode);
     table.Add(QString());
     data.AuctionVariationPercent = RoundByFormatCode(PercentCode, data.AuctionVariationPercent);
     const double subjectToAuction = book.SafetyApart && IsNonZero(s.TotSic2) ? s.TotSAL2 - s.TotSic2 : s.TotSAL2;
-    a.Works = s.TotSAL2 + RoundByFormatCode(BookAmountCode, subjectToAuction * data.AuctionVariationPercent / 100);
+    a.Works = s.TotSAL2 + RoundByFormatCode(book.AmountCode, subjectToAuction * data.AuctionVariationPercent / 100);
     table.Add(QStringLiteral("Per lavori e somministrazioni"), a.Works);
     a.Sum = a.Works;
     for (int i = 1; i <= 12; ++i) {
@@ -154,17 +155,17 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
     table.Add(QStringLiteral("RISULTA IL CREDITO DELL'IMPRESA in ") + cur, 0, a.Credit);
 
     QString stepText;
-    RoundAndFormatNumber(data.CertificateRoundingStep, BookAmountCode, true, stepText);
+    RoundAndFormatNumber(data.CertificateRoundingStep, book.AmountCode, true, stepText);
     const double step = data.CertificateRoundingStep;
     if (IsNonZero(step) && !book.FinalSal) {
-        a.Credit = CutCreditToStep(a.Credit, step, BookAmountCode);
+        a.Credit = CutCreditToStep(a.Credit, step, book.AmountCode);
         if (data.CertificateShowsRounding)
             table.Add(QStringLiteral("Arrotondato (a ") + stepText + QStringLiteral(") ") + cur, 0, a.Credit);
     }
 
     QString vatText;
     RoundAndFormatNumber(data.VatPercent, PercentCode, true, vatText);
-    a.Vat = RoundByFormatCode(BookAmountCode, a.Credit * data.VatPercent / 100);
+    a.Vat = RoundByFormatCode(book.AmountCode, a.Credit * data.VatPercent / 100);
     if (data.CertificateShowsVat && IsNonZero(data.VatPercent)) {
         table.Add(QStringLiteral("I.V.A. al ") + vatText + QLatin1Char('%'), 0, a.Vat);
         table.Add(QStringLiteral("Totale I.V.A. compresa ") + cur, 0, a.Credit + a.Vat);
@@ -173,7 +174,7 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
 
     c.Recitals << QStringLiteral("Il sottoscritto ") + TextOrDots(SignatureText(data, false));
     QString amountText;
-    RoundAndFormatNumber(book.Data.ContractDeed.Importo, BookAmountCode, true, amountText);
+    RoundAndFormatNumber(book.Data.ContractDeed.Importo, book.AmountCode, true, amountText);
     c.Recitals << DeedRecital(QStringLiteral("VISTO il Contratto in data "), QStringLiteral(" il "),
                               book.Data.ContractDeed, amountText, cur);
     double awarded = book.Data.ContractDeed.Importo;
@@ -181,31 +182,31 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
         RContratti& deed = book.Data.SubmissionDeeds[size_t(k)];
         if (IsBlank(deed.NumRep + deed.Data))
             continue;
-        RoundAndFormatNumber(deed.Importo, BookAmountCode, true, amountText);
+        RoundAndFormatNumber(deed.Importo, book.AmountCode, true, amountText);
         c.Recitals << DeedRecital(QStringLiteral("l'Atto di sottomissione in data "), QStringLiteral(" in data "), deed,
                                   amountText, cur);
         awarded += deed.Importo;
     }
     c.Recitals << QStringLiteral("con il quale fu affidato alla predetta Impresa l'esecuzione dei lavori sopraindicati "
                                  "per l'aggiudicata somma di ") +
-                      cur + TextOrDots(Amount(awarded)) + QLatin1Char(';');
+                      cur + TextOrDots(Amount(awarded, book.AmountCode)) + QLatin1Char(';');
     c.Recitals << QStringLiteral(
                       "RISULTANDO dalla contabilita' sino ad oggi che l'ammontare dei lavori eseguiti e delle "
                       "spese fatte ascende al netto a ") +
-                      cur + TextOrDots(Amount(a.Sum)) + QStringLiteral(" e cioe':");
+                      cur + TextOrDots(Amount(a.Sum, book.AmountCode)) + QStringLiteral(" e cioe':");
 
     QString words;
-    AmountInWords(BookAmountCode, DecimalsInWordsStyle, words, a.Credit);
+    AmountInWords(book.AmountCode, DecimalsInWordsStyle, words, a.Credit);
     c.Certifying << QStringLiteral("C E R T I F I C A") << QStringLiteral(" ")
                  << QStringLiteral("che ") + data.CertifiesText +
                         QStringLiteral(", si puo' pagare all'impresa la rata di ") + cur +
-                        TextOrDots(FormatNumber(BookAmountCode, false, RoundByFormatCode(BookAmountCode, a.Credit))) +
+                        TextOrDots(FormatNumber(book.AmountCode, false, RoundByFormatCode(book.AmountCode, a.Credit))) +
                         QStringLiteral(" (dicosi ") + cur + words + QStringLiteral(");");
     if (IsNonZero(s.RITGAR)) {
         bool earlier = false;
         for (int k = 1; k < n; ++k)
             earlier = earlier || IsNonZero(book.Data.SalRecords[size_t(k)].RITGAR);
-        c.Certifying << QStringLiteral("cui si aggiungono ") + cur + Amount(s.RITGAR) +
+        c.Certifying << QStringLiteral("cui si aggiungono ") + cur + Amount(s.RITGAR, book.AmountCode) +
                             QStringLiteral(" corrispondenti alle ") +
                             (earlier ? QStringLiteral("ulteriori ") : QString()) +
                             QStringLiteral("ritenute di garanzia, coperte da fideiussione o polizza N. ") +
@@ -220,7 +221,7 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
                        TextOrDots(data.InailPolicyStart) + QLatin1Char('.');
 
     c.SignatureRole = ((data.SignatureRoleIndex % 3) + 3) % 3;
-    c.Total = Amount(a.Credit);
+    c.Total = Amount(a.Credit, book.AmountCode);
     if (amounts)
         *amounts = a;
     return c;
@@ -277,10 +278,15 @@ bool SavePaymentCertificate(const TPaymentCertificate& c, const QString& path, b
 
 TCertificateBook CertificateBookOf(WorksDataState& data)
 {
-    return TCertificateBook{data, BookSafetyApart, FinalSal, CurrencyOfPriceInUse()};
+    return TCertificateBook{data, BookSafetyApart, FinalSal, CurrencyOfPriceInUse(), BookAmountCode};
+}
+
+TCertificateBook CertificateBookOf(LineDocument& book, WorksDataState& data)
+{
+    return TCertificateBook{data, book.safetyApart, FinalSal, CurrencyOfPrice(book.priceColumn), book.amountCode};
 }
 
 TCertificateBook CurrentCertificateBook()
 {
-    return CertificateBookOf(CurrentWorksData());
+    return CertificateBookOf(CurrentBookDocument(), CurrentWorksData());
 }

@@ -27,12 +27,15 @@ inline constexpr int CertificateTableRows = 30; // rows 1..30 below the title ro
 
 // The works data a certificate is composed from. Composing rounds the auction percentage, the
 // VAT percentage, the rounding step and the deed amounts in place, as the window shows them.
+struct LineDocument;
+
 struct TCertificateBook
 {
     WorksDataState& Data;
     bool SafetyApart = false; // the book keeps the safety costs apart from the auction variation
     bool FinalSal = false;
-    QString Currency; // the currency name followed by a blank, or empty
+    QString Currency;    // the currency name followed by a blank, or empty
+    int AmountCode = 12; // the book's rounding of amounts
 };
 
 // The texts of the certificate window, as composed or as edited by the user.
@@ -85,5 +88,7 @@ extern UpwardCall<QString()> CertificateTextFile;
 
 // The book of the given works data with the current measurement book's settings.
 TCertificateBook CertificateBookOf(WorksDataState& data);
+// A book's own: its safety flag, price column and amount code, with the works data given.
+TCertificateBook CertificateBookOf(LineDocument& book, WorksDataState& data);
 // The book of the program: the records of the current measurement book and its settings.
 TCertificateBook CurrentCertificateBook();

@@ -310,7 +310,7 @@ bool ShowPaymentCertificateForm()
     WorksDataState& data = CurrentWorksData();
     ReadWorksDataFile(CurrentBookPath, data);
     window.SetHeadings(n, data.SalRecords[size_t(n)], CurrentBookPath);
-    TCertificateBook book = CertificateBookOf(data);
+    TCertificateBook book = CertificateBookOf(CurrentBookDocument(), data);
     window.ComposePaymentCertificate(n, book);
     AllowExpressions = true;
     DialogHook::ExecModal(&window);

@@ -575,7 +575,7 @@ void TForm34::SaveAndPrint()
 {
     if (!Save())
         return;
-    if (RebarBookPrinter && EnsureRebarBookOpen())
+    if (RebarBookPrinter.IsFilled() && EnsureRebarBookOpen())
         RebarBookPrinter();
     ReloadKeepingTable();
 }
@@ -859,7 +859,7 @@ bool OpenRebarBookDialog(bool askSaveFirst)
     return true;
 }
 
-void (*RebarBookPrinter)() = nullptr;
+UpwardCall<void()> RebarBookPrinter;
 
 bool EnsureRebarBookOpen()
 {

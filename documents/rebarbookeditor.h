@@ -1,4 +1,5 @@
 #pragma once
+#include "core/upwardcall.h"
 #include "core/windowpositions.h"
 #include "documents/rebarbook.h"
 
@@ -22,8 +23,8 @@ void ShowRebarBookEditor();
 bool OpenRebarBookDialog(bool askSaveFirst);
 // True when a rebar book is current, else the open dialog's answer.
 bool EnsureRebarBookOpen();
-// The rebar book's print, which the accounting reports provide; set by the command layer.
-extern void (*RebarBookPrinter)();
+// The rebar book's print, which the accounting reports provide.
+extern UpwardCall<void()> RebarBookPrinter;
 
 // The window, created once and kept for the run. Its grid is the working copy of RebarLines.
 class TForm34 : public PositionedDialog

@@ -4,6 +4,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/documentstate.h"
 #include "platform/griddata.h"
 
 namespace {
@@ -11,12 +12,15 @@ namespace {
 // The amount columns that the totals row sums, in the order of the totals.
 constexpr std::array<int, 7> TotalColumns = {4, 5, 6, 7, 11, 14, 15};
 
-QString StoredAmount(double& x)
+QString StoredAmount(double& x, int amountCode)
 {
     QString text;
-    RoundAndFormatNumber(x, BookAmountCode, true, text);
+    RoundAndFormatNumber(x, amountCode, true, text);
     return text;
 }
+
+int FillRows(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, double auctionVariationPercent, bool withTotals,
+             int amountCode);
 
 } // namespace
 
@@ -33,6 +37,20 @@ void SetSalSummaryTitles(GridData& grid)
 int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, double auctionVariationPercent,
                    bool withTotals)
 {
+    return FillRows(grid, sal, auctionVariationPercent, withTotals, BookAmountCode);
+}
+
+int FillSalSummary(GridData& grid, LineDocument& book, bool withTotals)
+{
+    WorksDataState& data = book.works ? *book.works : CurrentWorksData();
+    return FillRows(grid, data.SalRecords, data.WorksContractData.AuctionVariationPercent, withTotals, book.amountCode);
+}
+
+namespace {
+
+int FillRows(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, double auctionVariationPercent, bool withTotals,
+             int amountCode)
+{
     for (int row = 1; row < grid.RowCount() && row <= 100; ++row)
         for (int col = 0; col < grid.ColCount(); ++col)
             grid.SetCells(col, row, QString());
@@ -48,20 +66,20 @@ int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, doubl
         for (int i = 1; i <= 12; ++i)
             (s.SommeOk[size_t(i)] ? additions : withholdings) += s.SommeRit[size_t(i)];
         grid.SetCells(3, n, FormatDate(s.EGG, s.EMM, s.EAA));
-        grid.SetCells(4, n, StoredAmount(s.TotSAL2));
+        grid.SetCells(4, n, StoredAmount(s.TotSAL2, amountCode));
         const double net =
-            s.TotSAL2 + RoundByFormatCode(BookAmountCode, (s.TotSAL2 - s.TotSic2) * auctionVariationPercent / 100);
-        grid.SetCells(5, n, FormatNumber(BookAmountCode, true, net));
-        grid.SetCells(6, n, StoredAmount(s.TOTCPG));
-        grid.SetCells(7, n, StoredAmount(s.RITGAR));
+            s.TotSAL2 + RoundByFormatCode(amountCode, (s.TotSAL2 - s.TotSic2) * auctionVariationPercent / 100);
+        grid.SetCells(5, n, FormatNumber(amountCode, true, net));
+        grid.SetCells(6, n, StoredAmount(s.TOTCPG, amountCode));
+        grid.SetCells(7, n, StoredAmount(s.RITGAR, amountCode));
         grid.SetCells(8, n, s.Polizza);
         grid.SetCells(9, n, FormatDate(s.PGG, s.PMM, s.PAA));
         grid.SetCells(10, n, FormatNumber(0, true, s.NumLibr));
-        grid.SetCells(11, n, StoredAmount(s.TotSic2));
+        grid.SetCells(11, n, StoredAmount(s.TotSic2, amountCode));
         grid.SetCells(12, n, FormatNumber(PercentCode, true, s.PercMan));
         grid.SetCells(13, n, FormatNumber(PercentCode, true, s.PercManImpr));
-        grid.SetCells(14, n, FormatNumber(BookAmountCode, true, additions));
-        grid.SetCells(15, n, FormatNumber(BookAmountCode, true, withholdings));
+        grid.SetCells(14, n, FormatNumber(amountCode, true, additions));
+        grid.SetCells(15, n, FormatNumber(amountCode, true, withholdings));
         if (withTotals) {
             const std::array<double, TotalColumns.size()> values = {s.TotSAL2, net,       s.TOTCPG,    s.RITGAR,
                                                                     s.TotSic2, additions, withholdings};
@@ -93,9 +111,11 @@ int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, doubl
         grid.SetRowCount(last + 5);
     grid.SetCells(SalSummaryDateCol, totalsRow, QStringLiteral("Totali"));
     for (size_t k = 0; k < totals.size(); ++k)
-        grid.SetCells(TotalColumns[k], totalsRow, FormatNumber(BookAmountCode, true, totals[k]));
+        grid.SetCells(TotalColumns[k], totalsRow, FormatNumber(amountCode, true, totals[k]));
     return totalsRow;
 }
+
+} // namespace
 
 int FillSalSummary(GridData& grid, WorksDataState& data, bool withTotals)
 {

@@ -19,5 +19,8 @@ void SetSalSummaryTitles(GridData& grid);
 // the last row to print: the totals row when shown, else the last dated statement (0 when none).
 int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, double auctionVariationPercent,
                    bool withTotals);
+// The same of a book: its works data (the program's when it has none) and its amount code.
+struct LineDocument;
+int FillSalSummary(GridData& grid, LineDocument& book, bool withTotals);
 // The same on the statements and auction variation of the given works data.
 int FillSalSummary(GridData& grid, WorksDataState& data, bool withTotals);

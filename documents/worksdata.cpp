@@ -17,9 +17,7 @@
 
 #include <cmath>
 
-namespace {
 WorksDataState BookWorksData;
-} // namespace
 
 WorksDataState& CurrentWorksData()
 {

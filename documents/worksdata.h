@@ -105,6 +105,7 @@ struct WorksDataState
 // The works data of the current measurement book, which the program holds; the names below are
 // its members, for the callers that work on the current book.
 WorksDataState& CurrentWorksData();
+extern WorksDataState BookWorksData; // the current book document points at it
 extern std::array<TRecSAL, SalCount + 1>& SalRecords;
 extern RContratti& ContractDeed;
 extern std::array<RContratti, 5>& SubmissionDeeds;

@@ -309,7 +309,12 @@ TForm5::TForm5(QWidget* parent) : PositionedDialog(QStringLiteral("TForm5"), par
         UpdateSaveButton();
         ShowCounts();
     });
-    connect(CheckBox1, &QCheckBox::toggled, this, [](bool on) { AutoShortDescription = on; });
+    connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) {
+        autoShortDescription_ = on;
+        // A choice made while inserting becomes the program's; while modifying it serves this card.
+        if (CardMode == CardInsert)
+            AutoShortDescription = on;
+    });
     connect(BitBtnSalva, &QPushButton::clicked, this, &TForm5::SavePressed);
     connect(BitBtnFine, &QPushButton::clicked, this, &TForm5::reject);
     connect(BitBtnHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(HelpTopic); });
@@ -527,7 +532,7 @@ void TForm5::ShowArticle()
     UpdatePriceLabels();
     UpdateKeptTextTools();
     const QSignalBlocker blockBox(CheckBox1);
-    CheckBox1->setChecked(AutoShortDescription);
+    CheckBox1->setChecked(autoShortDescription_);
     LastShownNode = CurrentArticleNode[CardSlot];
     CombosReady = true;
     UpdateSaveButton();
@@ -651,11 +656,9 @@ void TForm5::SavePressed()
             ReportError(QStringLiteral("Valore numerico errato"));
             number = 0;
         }
-        TArticleIndexNode* const keep = CurrentArticleNode[CardSlot];
         const QString code = UpperCaseAscii(TrimBlanks(Edit2->text()));
-        const bool numberTaken = FindArticle(QString(), number, FindByNumber, CardSlot);
-        const bool codeTaken = FindArticle(code, 0, FindByCode, CardSlot);
-        CurrentArticleNode[CardSlot] = keep;
+        const bool numberTaken = LookUpArticle(QString(), number, FindByNumber, CardSlot) != nullptr;
+        const bool codeTaken = LookUpArticle(code, 0, FindByCode, CardSlot) != nullptr;
         if (numberTaken && !AskYesNo(QStringLiteral("Codice numerico duplicato (") + Edit1->text() +
                                      QStringLiteral("). Confermi salvataggio")))
             return;
@@ -768,6 +771,7 @@ void TForm5::closeEvent(QCloseEvent* event)
 
 void TForm5::RunModal()
 {
+    autoShortDescription_ = AutoShortDescription;
     ShowArticle();
     ScrollBar1->setEnabled(true);
     Armed = true;
@@ -986,10 +990,8 @@ bool ModifyArticle(int slot)
     if (!CheckModuleAccess(ModulePriceList, true, true))
         return false;
     LoadParametriArch(false, slot);
-    const bool keptAuto = AutoShortDescription;
     if (!OpenOnFirstSelected(slot, CardModify, QStringLiteral("elencoP/modifica_articolo.html")))
         return false;
-    AutoShortDescription = keptAuto;
     return ArticleCardForm()->Saved;
 }
 

@@ -149,6 +149,8 @@ private:
     // were read into, but closing must still ask.
     bool unsavedAfterFailure_ = false;
     bool closing_ = false;
+    // The "crea descr. ridotta" choice of this opening of the card, taken from the program's.
+    bool autoShortDescription_ = true;
 };
 
 TForm5* ArticleCardForm();

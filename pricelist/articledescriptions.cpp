@@ -18,10 +18,10 @@ bool IsBlankChar(QChar ch)
     return ch.unicode() < 33;
 }
 
-void ReportPieceIoError()
+void ReportPieceIoError(const PriceListRecordFile& file = DescriptionFile)
 {
     ReportError(QStringLiteral("Errore di lettura/scrittura nel file [%1]: %2")
-                    .arg(QDir::toNativeSeparators(DescriptionFile.Path()), DescriptionFile.ErrorText()));
+                    .arg(QDir::toNativeSeparators(file.Path()), file.ErrorText()));
 }
 
 // Pieces no record points to, by file; they are handed out again from the end of the list.
@@ -223,14 +223,20 @@ void ForgetFreeDescriptionPieces()
 
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber)
 {
+    return ReadDescriptionChain(DescriptionFile, head, tail, firstRecordNumber);
+}
+
+bool ReadDescriptionChain(PriceListRecordFile& file, TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail,
+                          int firstRecordNumber)
+{
     namespace O = DescriptionPieceOffsets;
-    const int count = DescriptionFile.RecordCount();
+    const int count = file.RecordCount();
     int rec = firstRecordNumber;
     QByteArray record;
     // A damaged file may link a chain into a loop: no more links than records are followed.
     for (int links = 0; rec > 0 && rec < count && links < count; ++links) {
-        if (!DescriptionFile.ReadRecord(rec, record)) {
-            ReportPieceIoError();
+        if (!file.ReadRecord(rec, record)) {
+            ReportPieceIoError(file);
             return false;
         }
         // Only the fields a chain keeps: a whole list is read piece by piece.

@@ -65,6 +65,9 @@ bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordN
 void FreeDescriptionPieces(int firstRecordNumber);
 void ForgetFreeDescriptionPieces();
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber);
+// The same from a .d7s file open on a handle of its own.
+bool ReadDescriptionChain(PriceListRecordFile& file, TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail,
+                          int firstRecordNumber);
 
 // Rebuilding.
 void ReflowDescription(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int width);

@@ -530,17 +530,10 @@ constexpr int HighestItemNumber = 999999998; // NoValue means "no number"
 constexpr int HighestCategoryLevel = 180;
 
 // The number reading of the run takes numbers only, whatever the windows around it allow.
-class ExpressionsOff
+bool ParsePlainNumber(const QString& text, double& x, FormatCode code)
 {
-public:
-    ExpressionsOff() : saved_(AllowExpressions) { AllowExpressions = false; }
-    ~ExpressionsOff() { AllowExpressions = saved_; }
-    ExpressionsOff(const ExpressionsOff&) = delete;
-    ExpressionsOff& operator=(const ExpressionsOff&) = delete;
-
-private:
-    bool saved_;
-};
+    return ParseNumber(text, x, code, false);
+}
 
 class ImportRun
 {
@@ -743,7 +736,7 @@ void ImportRun::ItemNumberStep(bool read)
     if (read) {
         const QString field = RemoveSpaces(ReadField());
         double parsed = 0;
-        if (field.size() > 9 || !ParseNumber(field, parsed, 0))
+        if (field.size() > 9 || !ParsePlainNumber(field, parsed, 0))
             LogError(3, QString::fromUtf8(ErrorTexts[3]));
         else
             value = parsed;
@@ -870,7 +863,7 @@ void ImportRun::ReadCategoryLevel(int level)
 {
     const QString field = RemoveSpaces(ReadField());
     double value = 0;
-    if (field.size() >= 7 || !ParseNumber(field, value, 0) || std::round(value) < 0 ||
+    if (field.size() >= 7 || !ParsePlainNumber(field, value, 0) || std::round(value) < 0 ||
         std::round(value) > HighestCategoryLevel) {
         LogError(8, QString::fromUtf8(ErrorTexts[8]));
         return;
@@ -890,7 +883,7 @@ void ImportRun::ReadPrice(int index)
     if (!field.contains(QLatin1Char(',')))
         field.replace(QLatin1Char('.'), QLatin1Char(','));
     double value = 0;
-    if (!ParseNumber(field, value, PriceFormatCodes[index]) || field.size() > 24)
+    if (!ParsePlainNumber(field, value, PriceFormatCodes[index]) || field.size() > 24)
         LogError(9, QString::fromUtf8(ErrorTexts[9]));
     if (l_.CheckBox[11] && value != 0 && CurrentArticle.Unit != QLatin1String("%") &&
         !field.contains(QLatin1Char(',')) && !field.contains(QLatin1Char('.')))
@@ -906,7 +899,7 @@ void ImportRun::ReadPercent(bool labour)
     field.replace(QLatin1Char('%'), QLatin1Char(' '));
     field = RemoveSpaces(field);
     double value = 0;
-    if (field.size() > 24 || !ParseNumber(field, value, PercentCode))
+    if (field.size() > 24 || !ParsePlainNumber(field, value, PercentCode))
         LogError(labour ? 10 : 11, QString::fromUtf8(ErrorTexts[labour ? 10 : 11]));
     (labour ? CurrentArticle.LabourPercent : CurrentArticle.SafetyPercent) = static_cast<float>(value);
 }
@@ -1051,7 +1044,6 @@ void ImportRun::ReadOneArticle()
 
 ImportResult ImportRun::Run()
 {
-    const ExpressionsOff numbersOnly;
     const QString notRun = importMode_ ? QStringLiteral("importazione non eseguita") : QStringLiteral("controllo non eseguito");
     if (!LayoutReadsAnyField(l_)) {
         result_.Refused = true;

@@ -172,14 +172,14 @@ void NoteIndexNodeKeyChanged(TArticleIndexNode* node, int32_t oldNumber, const Q
     }
 }
 
-bool FindArticle(const QString& itemCode, int itemNumber, int findMode, int slot)
+TArticleIndexNode* LookUpArticle(const QString& itemCode, int itemNumber, int findMode, int slot)
 {
     if (!ValidSlot(slot))
-        return false;
+        return nullptr;
     QString code = TrimBlanks(itemCode);
     const bool numberAbsent = itemNumber == 0 || itemNumber >= NoValue;
     if (numberAbsent && code.isEmpty())
-        return false;
+        return nullptr;
     int mode = findMode;
     if (mode == FindByCodePriority || mode == FindByBoth) {
         if (code.isEmpty())
@@ -203,6 +203,14 @@ bool FindArticle(const QString& itemCode, int itemNumber, int findMode, int slot
         result = ProbeLookup(slot, mode, itemNumber, code, found);
     }
     if (result != Probe::Found || IsDeleted(found))
+        return nullptr;
+    return found;
+}
+
+bool FindArticle(const QString& itemCode, int itemNumber, int findMode, int slot)
+{
+    TArticleIndexNode* const found = LookUpArticle(itemCode, itemNumber, findMode, slot);
+    if (!found)
         return false;
     CurrentArticleNode[slot] = found;
     return true;

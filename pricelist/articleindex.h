@@ -8,6 +8,8 @@ enum FindMode { FindByNumber = 1, FindByCode = 2, FindByCodePriority = 3, FindBy
 
 // On success the found node becomes `CurrentArticleNode`[slot]; on failure it is unchanged.
 bool FindArticle(const QString& itemCode, int itemNumber, int findMode, int slot);
+// The same lookup without moving `CurrentArticleNode`: the node found, or none.
+TArticleIndexNode* LookUpArticle(const QString& itemCode, int itemNumber, int findMode, int slot);
 QString ArticleNumberText(int itemNumber);
 
 // The lookup keeps hash tables beside each slot's list so that a lookup costs no walk of the

@@ -1,6 +1,7 @@
 #include "pricelist/articlesearch.h"
 
 #include "core/amountwords.h"
+#include "core/numberformat.h"
 #include "core/texthelpers.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QSet>
+#include <algorithm>
+#include <vector>
 
 WordSearchSettings SharedSearchSettings;
 
@@ -264,24 +267,31 @@ QList<MultiListHit> SearchPriceLists(const QList<FolderPriceList>& lists, const 
     used.WordMode = OfferedWordMode(settings.Relation, settings.WordMode);
     used.Invert = false;
     const QStringList words = SearchWords(used.Text, used.WordMode);
+    // A list without parameters of its own shows its prices with the codes read before it.
+    std::array<int, 3> codes = PriceFormatCodes;
+    std::vector<TArticleIndexNode> nodes;
     for (int i = 0; i < lists.size(); ++i) {
-        OpenPriceList(lists[i].BasePath, ActivePriceListSlot);
-        for (const TArticleIndexNode* node = ArticleIndex[ActivePriceListSlot].Head; node; node = node->Next) {
+        PriceListParamsFile params;
+        if (ReadPriceListParamsFile(PriceListFilePath(lists[i].BasePath, QStringLiteral("d7t")), params)) {
+            std::copy(std::begin(params.FormatCodes), std::end(params.FormatCodes), codes.begin());
+            ShowNumericDataError(params.BadNumber, QStringLiteral("LoadParametriArch"));
+        }
+        ReadPriceListIndexOfList(lists[i].BasePath, nodes);
+        for (const TArticleIndexNode& node : nodes) {
             ++examined;
-            if (!NodeMatchesSearch(*node, used, words, false))
+            if (!NodeMatchesSearch(node, used, words, false))
                 continue;
             MultiListHit hit;
             hit.ListName = lists[i].Name;
             hit.BasePath = lists[i].BasePath;
-            hit.ItemNumber = node->ItemNumber;
-            hit.ItemCode = node->ItemCode;
-            hit.Unit = node->Unit;
-            hit.Prices = node->Prices;
-            for (int p = 0; p < 3; ++p)
-                hit.PriceCodes[p] = PriceFormatCodes[p];
-            hit.Levels = {node->WorksBody, node->Category, node->SubCategory};
-            hit.DescriptionStart = node->DescriptionStart;
-            hit.ArticleRecNo = node->ArticleRecNo;
+            hit.ItemNumber = node.ItemNumber;
+            hit.ItemCode = node.ItemCode;
+            hit.Unit = node.Unit;
+            hit.Prices = node.Prices;
+            hit.PriceCodes = codes;
+            hit.Levels = {node.WorksBody, node.Category, node.SubCategory};
+            hit.DescriptionStart = node.DescriptionStart;
+            hit.ArticleRecNo = node.ArticleRecNo;
             hits.append(hit);
         }
         if (progress)

@@ -84,7 +84,8 @@ struct MultiListHit
     QString DescriptionStart;
     int ArticleRecNo = 0;
 };
-// Opens each list in slot 1 in turn and tests every node with the word search (no "#@#", no
-// inversion). `progress` gets lists done and lists to search. The caller reopens its list.
+// Reads the index of each list from its files, beside the slots, and tests every node with the
+// word search (no "#@#", no inversion); the slots and the price parameters in memory stay as
+// they were. `progress` gets lists done and lists to search.
 QList<MultiListHit> SearchPriceLists(const QList<FolderPriceList>& lists, const WordSearchSettings& settings,
                                      int& examined, const std::function<void(int done, int total)>& progress = {});

@@ -271,10 +271,8 @@ void TForm6::Search(int page)
             SelectAllArticles(true, slot_);
             break;
         }
-        const int keptPriority = CodePriority;
-        CodePriority = 3;
-        const bool found = FindArticle(code, hasNumber ? number : NoValue, FindByCodePriority, slot_);
-        CodePriority = keptPriority;
+        // Here a code and a number typed together must both match, whatever the program's priority.
+        const bool found = FindArticle(code, hasNumber ? number : NoValue, FindByBoth, slot_);
         if (found)
             CurrentArticleNode[slot_]->Selected = 1;
         else
@@ -698,11 +696,9 @@ void TFormAr_Ric::ShowRow(int row)
             Memo1->clear();
             return;
         }
-        const QString kept = PriceListBaseName[ActivePriceListSlot];
-        PriceListBaseName[ActivePriceListSlot] = hit->BasePath;
-        LoadArticleOfSlot(hit->ArticleRecNo, ActivePriceListSlot);
-        PriceListBaseName[ActivePriceListSlot] = kept;
-        Memo1->setPlainText(DescriptionLines(CurrentArticle.FullHead).join(QLatin1Char('\n')));
+        TArticleBuffer article;
+        ReadArticleOfList(hit->BasePath, hit->ArticleRecNo, article);
+        Memo1->setPlainText(DescriptionLines(article.FullHead).join(QLatin1Char('\n')));
         if (JustifyDescriptions)
             JoinMemoLines(Memo1);
     }
@@ -723,12 +719,11 @@ void TFormAr_Ric::ChooseRowList()
 
 bool ShowMultiListSearch()
 {
-    const QString kept = PriceListBaseName[ActivePriceListSlot];
     TFormAr_Ric* form = MultiListSearchForm();
     form->Prepare();
     DialogHook::ExecModal(form);
     SharedSearchSettings = form->Settings();
     const bool chosen = form->Chosen();
-    OpenPriceList(chosen ? form->ChosenBase() : kept, ActivePriceListSlot);
+    OpenPriceList(chosen ? form->ChosenBase() : PriceListBaseName[ActivePriceListSlot], ActivePriceListSlot);
     return chosen;
 }

@@ -67,19 +67,30 @@ void ClearCategoryLists()
     WorksBodiesNamed = false;
 }
 
-bool ReadCategoryListsFile(bool useSlot, int slot)
+bool ReadCategoryListsFile(const QStringList& paths)
 {
     ClearCategoryLists();
     bool read = false;
-    if (useSlot) {
-        read = ReadCategoryFile(SlotCategoryListsPath(slot));
-        if (!read && slot == 0)
-            read = ReadCategoryFile(SlotCategoryListsPath(1));
-    }
+    for (const QString& path : paths)
+        if (!read)
+            read = ReadCategoryFile(path);
     if (!read)
         read = ReadCategoryFile(DefaultCategoryListsPath());
     UpdateWorksBodiesNamed();
     return read;
+}
+
+QStringList SlotCategoryListsPaths(int slot)
+{
+    // The document's list without its own names borrows those of the active list.
+    if (slot == 0)
+        return {SlotCategoryListsPath(0), SlotCategoryListsPath(1)};
+    return {SlotCategoryListsPath(slot)};
+}
+
+bool ReadCategoryListsFile(bool useSlot, int slot)
+{
+    return ReadCategoryListsFile(useSlot ? SlotCategoryListsPaths(slot) : QStringList());
 }
 
 void LoadCategoryLists(int slot)

@@ -2,6 +2,7 @@
 // The names of works bodies, categories and sub-categories of a price list: its .cat companion
 // file.
 #include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -21,6 +22,10 @@ QString SlotCategoryListsPath(int slot);
 void ClearCategoryLists();
 // False when no file could be read (the lists are then empty).
 bool ReadCategoryListsFile(bool useSlot, int slot);
+// The first of the files that can be read, else the default names.
+bool ReadCategoryListsFile(const QStringList& paths);
+// The files a slot's names are read from, in order (without the default).
+QStringList SlotCategoryListsPaths(int slot);
 void LoadCategoryLists(int slot);
 bool LoadCategoryListsCheckWorksBodies(int slot);
 // False when the file could not be written (nothing was written).

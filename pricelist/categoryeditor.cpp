@@ -275,10 +275,10 @@ void TForm13::CopyFrom()
     dialog.InitialDir = ExtractFolder(PriceListBaseName[slot_]);
     if (!ExecuteOpenDialog(dialog))
         return;
-    const QString saved = PriceListBaseName[slot_];
-    PriceListBaseName[slot_] = RemoveExtension(dialog.FileName);
-    ReadCategoryListsFile(true, slot_);
-    PriceListBaseName[slot_] = saved;
+    // The chosen file in the slot's place: the same fallbacks follow when it cannot be read.
+    QStringList paths = SlotCategoryListsPaths(slot_);
+    paths[0] = RemoveExtension(dialog.FileName) + QStringLiteral(".cat");
+    ReadCategoryListsFile(paths);
     CategoryEditorLevel();
 }
 

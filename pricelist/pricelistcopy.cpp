@@ -179,8 +179,9 @@ CopyArticleResult CopySelectedArticles(const QString& source, const QString& des
     CopyArticleResult result;
     constexpr int slot = ActivePriceListSlot;
     const bool duplicate = IsSamePriceListBase(source, destination);
-    PriceListBaseName[slot] = source;
-    if (!OpenPriceListFiles(slot))
+    // The selection lives in the slot's index: it names records of the source only when the
+    // slot holds the source.
+    if (!IsSamePriceListBase(PriceListBaseName[slot], source) || !OpenPriceListFiles(slot))
         return result;
     DestinationFiles files;
     if (!duplicate && !files.Open(destination)) {
@@ -244,12 +245,9 @@ void DeletePriceList()
                   QStringLiteral("comporta l'annullamento di di tutti gli articoli degli ") +
                   QStringLiteral("elaborati ad esso associati. Confermi cancellazione?")))
         return;
-    const QString kept = PriceListBaseName[ActivePriceListSlot];
-    PriceListBaseName[ActivePriceListSlot] = path;
     QStringList files;
     for (const char* extension : {"k7y", "e7p", "d7s", "d7t"})
-        files.append(PriceListFileName(QString::fromLatin1(extension), ActivePriceListSlot));
-    PriceListBaseName[ActivePriceListSlot] = kept;
+        files.append(PriceListFilePath(path, QString::fromLatin1(extension)));
     ClosePriceListFiles();
     QStringList left;
     for (const QString& file : files)

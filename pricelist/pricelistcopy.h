@@ -37,10 +37,10 @@ struct CopyArticleResult
     bool Failed = false;  // a write failed part-way (already reported)
 };
 
-// Copies the selected articles of slot 1's index (the source's, `PriceListBaseName`[1] set to
-// the source) into the destination list, or duplicates them inside the list when the two are one
-// list (compared as resolved paths). `nextNumber` advances by one per article. `progress` gets
-// the percentage done. The destination's index records are written after the records they point
+// Copies the selected articles of slot 1's index, which must hold the source list (nothing is
+// copied otherwise), into the destination list, or duplicates them inside the list when the two
+// are one list (compared as resolved paths). `nextNumber` advances by one per article. `progress`
+// gets the percentage done. The destination's index records are written after the records they point
 // to, so a copy that stops part-way leaves an index that holds only whole articles.
 CopyArticleResult CopySelectedArticles(const QString& source, const QString& destination,
                                        const CopyArticleOptions& options, int& nextNumber,

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <functional>
 #include <zlib.h>
 
 TArticleIndexList ArticleIndex[PriceListSlotCount];
@@ -109,6 +110,37 @@ bool WriteRecordAt(QFile& file, int number, int recordSize, const QByteArray& re
 int WritePosition(int number, int count)
 {
     return (number <= 0 || number > count) ? count : number;
+}
+
+// Every index record of the .k7y at `path` that names an article, in file order, each with its
+// record number; stored numbers that were no finite number are reported once for the file.
+// The result is the file's `LastArchiveIoResult`.
+int ReadIndexNodes(const QString& path, const std::function<void(const TArticleIndexNode&)>& take)
+{
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+        return QFileInfo::exists(path) ? AccessDenied : FileNotFound;
+    const QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return AccessDenied;
+    file.close();
+
+    constexpr int size = ArticleIndexRecordOffsets::Size;
+    const qint64 count = data.size() / size;
+    bool badNumbers = false;
+    for (qint64 number = 1; number < count && number < NoValue; ++number) {
+        const QByteArray record = QByteArray::fromRawData(data.constData() + number * size, size);
+        const int32_t articleRecNo = GetInt32(record, ArticleIndexRecordOffsets::ArticleRecNo);
+        if (articleRecNo <= 0 || articleRecNo >= NoValue)
+            continue;
+        TArticleIndexNode node;
+        if (!IndexNodeFromBytes(record, node))
+            badNumbers = true;
+        node.IndexRecNo = static_cast<int32_t>(number);
+        take(node);
+    }
+    ShowNumericDataError(badNumbers, QDir::toNativeSeparators(path));
+    return 0;
 }
 
 void AppendNode(int slot, TArticleIndexNode* node)
@@ -294,14 +326,20 @@ bool PriceListRecordFile::Sync()
 
 // --- File names and handles -----------------------------------------------------------------
 
+QString PriceListFilePath(const QString& base, const QString& extension)
+{
+    // The base keeps its spelling; only the name on disk is matched without regard to case.
+    return ResolveCaseInsensitive(
+        NativePath(ChangeExtension(base.isEmpty() ? DefaultPriceListBase() : base, extension.left(5))));
+}
+
 QString PriceListFileName(const QString& extension, int slot)
 {
     if (!ValidSlot(slot))
         return QString();
     if (PriceListBaseName[slot].isEmpty())
         PriceListBaseName[slot] = DefaultPriceListBase();
-    // The base keeps its spelling; only the name on disk is matched without regard to case.
-    return ResolveCaseInsensitive(NativePath(ChangeExtension(PriceListBaseName[slot], extension.left(5))));
+    return PriceListFilePath(PriceListBaseName[slot], extension);
 }
 
 bool IsSamePriceListBase(const QString& a, const QString& b)
@@ -409,37 +447,20 @@ void LoadPriceListIndex(int slot)
     ForgetFreeDescriptionPieces();
 
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-        LastArchiveIoResult = QFileInfo::exists(path) ? AccessDenied : FileNotFound;
-        return;
-    }
-    LastArchiveIoResult = 0;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        LastArchiveIoResult = AccessDenied;
-        return;
-    }
-    file.close();
-
-    constexpr int size = ArticleIndexRecordOffsets::Size;
-    const qint64 count = data.size() / size;
     int64_t order = 0;
-    bool badNumbers = false;
-    for (qint64 number = 1; number < count && number < NoValue; ++number) {
-        const QByteArray record = QByteArray::fromRawData(data.constData() + number * size, size);
-        const int32_t articleRecNo = GetInt32(record, ArticleIndexRecordOffsets::ArticleRecNo);
-        if (articleRecNo <= 0 || articleRecNo >= NoValue)
-            continue;
-        auto* node = new TArticleIndexNode;
-        if (!IndexNodeFromBytes(record, *node))
-            badNumbers = true;
-        node->IndexRecNo = static_cast<int32_t>(number);
+    LastArchiveIoResult = ReadIndexNodes(path, [slot, &order](const TArticleIndexNode& read) {
+        auto* node = new TArticleIndexNode(read);
         node->LookupOrder = ++order;
         AppendNode(slot, node);
-    }
+    });
     CurrentArticleNode[slot] = ArticleIndex[slot].Head;
-    ShowNumericDataError(badNumbers, QDir::toNativeSeparators(path));
+}
+
+bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes)
+{
+    nodes.clear();
+    return ReadIndexNodes(PriceListFilePath(base, QStringLiteral("k7y")),
+                          [&nodes](const TArticleIndexNode& node) { nodes.push_back(node); }) == 0;
 }
 
 void FreeArticleIndex(int slot)
@@ -687,18 +708,34 @@ void ResetCurrentArticle(bool keepText)
     CurrentArticle.LabourPercent = 0;
 }
 
+namespace {
+
+// A record number outside the file leaves the fields as they are.
+bool ReadArticleRecordFrom(PriceListRecordFile& file, int recordNumber, TArticleRecord& article)
+{
+    if (recordNumber < 1 || recordNumber >= file.RecordCount())
+        return true;
+    QByteArray record;
+    if (!file.ReadRecord(recordNumber, record)) {
+        ReportIoError(file);
+        return false;
+    }
+    ShowNumericDataError(!ArticleRecordFromBytes(record, article), QDir::toNativeSeparators(file.Path()));
+    return true;
+}
+
+bool ReadDescriptionsFrom(PriceListRecordFile& file, TArticleBuffer& article)
+{
+    return ReadDescriptionChain(file, article.ShortHead, article.ShortTail, article.ShortDescHead) &&
+           ReadDescriptionChain(file, article.FullHead, article.FullTail, article.FullDescHead);
+}
+
+} // namespace
+
 bool ReadArticleRecord(int recordNumber)
 {
     ResetCurrentArticle(false);
-    if (recordNumber < 1 || recordNumber >= ArticleFile.RecordCount())
-        return true;
-    QByteArray record;
-    if (!ArticleFile.ReadRecord(recordNumber, record)) {
-        ReportIoError(ArticleFile);
-        return false;
-    }
-    ShowNumericDataError(!ArticleRecordFromBytes(record, CurrentArticle), QDir::toNativeSeparators(ArticleFile.Path()));
-    return true;
+    return ReadArticleRecordFrom(ArticleFile, recordNumber, CurrentArticle);
 }
 
 bool WriteArticleRecord(int& recordNumber)
@@ -718,10 +755,7 @@ bool WriteArticleRecord(int& recordNumber)
 
 bool LoadArticle(int recordNumber)
 {
-    if (!ReadArticleRecord(recordNumber))
-        return false;
-    return ReadDescriptionChain(CurrentArticle.ShortHead, CurrentArticle.ShortTail, CurrentArticle.ShortDescHead) &&
-           ReadDescriptionChain(CurrentArticle.FullHead, CurrentArticle.FullTail, CurrentArticle.FullDescHead);
+    return ReadArticleRecord(recordNumber) && ReadDescriptionsFrom(DescriptionFile, CurrentArticle);
 }
 
 void LoadCurrentArticle(int slot)
@@ -734,6 +768,20 @@ void LoadCurrentArticle(int slot)
         return;
     LoadArticle(recordNumber);
     CloseArticleFiles();
+}
+
+bool ReadArticleOfList(const QString& base, int recordNumber, TArticleBuffer& article)
+{
+    FreeArticleChains(article);
+    static_cast<TArticleRecord&>(article) = TArticleRecord();
+    if (recordNumber <= 0)
+        return false;
+    PriceListRecordFile articles(TArticleRecord::Size);
+    PriceListRecordFile descriptions(TDescriptionPiece::Size);
+    if (!descriptions.Open(PriceListFilePath(base, QStringLiteral("d7s")), true) ||
+        !articles.Open(PriceListFilePath(base, QStringLiteral("e7p")), true))
+        return false;
+    return ReadArticleRecordFrom(articles, recordNumber, article) && ReadDescriptionsFrom(descriptions, article);
 }
 
 void LoadArticleOfSlot(int recordNumber, int slot)

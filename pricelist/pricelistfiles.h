@@ -10,6 +10,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <vector>
 
 // `NoValue` (no record, end of a chain, number not set) comes with the global data.
 
@@ -156,7 +157,10 @@ extern PriceListRecordFile IndexFile;       // .k7y, 253-byte records
 extern int LastArchiveIoResult;             // 0 success, 2 file not found, other: failure
 extern bool IndexRewritten;
 
-// File names and handles.
+// File names and handles. The file of a list with the extension, the name on disk matched
+// without regard to case; an empty base names the example list.
+QString PriceListFilePath(const QString& base, const QString& extension);
+// The same for the list of a slot (an empty slot gets the example list's base).
 QString PriceListFileName(const QString& extension, int slot);
 // True when two base paths name the same list (compared as resolved paths, never by spelling).
 bool IsSamePriceListBase(const QString& a, const QString& b);
@@ -177,6 +181,9 @@ void CloseArticleFiles();
 // Slots and index.
 void OpenPriceList(const QString& basePath, int slot);
 void LoadPriceListIndex(int slot);
+// The index of the list at `base` as `LoadPriceListIndex` reads it (nodes unlinked), read only and
+// beside the slots: no slot, file or journal is touched. False when the file cannot be read.
+bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes);
 void FreeArticleIndex(int slot);
 bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node);
 // An article record and its index record as one change: the pair goes to the list's journal
@@ -206,6 +213,10 @@ bool WriteArticleRecord(int& recordNumber);
 bool LoadArticle(int recordNumber);
 void LoadCurrentArticle(int slot);
 void LoadArticleOfSlot(int recordNumber, int slot);
+// Reads an article of the list at `base` into `article` on handles of its own, read only: no
+// slot, open file or `CurrentArticle` is touched. False (the buffer then empty) when the files
+// cannot be opened or a read failed; a record past the end reads as an empty article.
+bool ReadArticleOfList(const QString& base, int recordNumber, TArticleBuffer& article);
 bool SaveCurrentArticle(TArticleIndexNode*& node, int slot);
 void CopyArticleBuffer(TArticleBuffer& destination, const TArticleBuffer& source);
 void FreeArticleChains(TArticleBuffer& buffer);

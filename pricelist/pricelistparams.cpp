@@ -99,9 +99,16 @@ void LoadParametriArch(bool withNotes, int slot, QStringList* notes)
 
 bool SavePriceListParameters(int slot, const QStringList& notes)
 {
+    return SavePriceListParameters(slot, PriceFormatCodes, PriceCurrencyNames, ShortDescHeadChars, ShortDescTailChars,
+                                   notes);
+}
+
+bool SavePriceListParameters(int slot, const std::array<int, 3>& formatCodes,
+                             const std::array<QString, 3>& currencyNames, int headChars, int tailChars,
+                             const QStringList& notes)
+{
     TextFileWriter writer;
-    for (const QString& line :
-         PriceListParamsLines(PriceFormatCodes, PriceCurrencyNames, ShortDescHeadChars, ShortDescTailChars, notes))
+    for (const QString& line : PriceListParamsLines(formatCodes, currencyNames, headChars, tailChars, notes))
         writer.WriteLine(line);
     return writer.Save(PriceListFileName(QStringLiteral("d7t"), slot));
 }

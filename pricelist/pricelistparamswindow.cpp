@@ -237,39 +237,30 @@ bool TForm2::eventFilter(QObject* watched, QEvent* event)
 
 void TForm2::AcceptParameters()
 {
-    const auto codes = PriceFormatCodes;
-    const auto currencies = PriceCurrencyNames;
-    const bool keepLast = KeepLastInsertedData;
-    const bool autoCodes = AutoArticleCodes;
-    const bool justify = JustifyDescriptions;
-    const int head = ShortDescHeadChars;
-    const int tail = ShortDescTailChars;
+    std::array<int, 3> codes{};
+    std::array<QString, 3> currencies;
     QLineEdit* currencyEdits[3] = {Edit4, Edit5, Edit6};
     for (int i = 0; i < 3; ++i) {
-        PriceFormatCodes[i] = workingCodes_[i];
-        PriceCurrencyNames[i] = TrimBlanks(currencyEdits[i]->text());
+        codes[i] = workingCodes_[i];
+        currencies[i] = TrimBlanks(currencyEdits[i]->text());
     }
-    KeepLastInsertedData = CheckBox1->isChecked();
-    AutoArticleCodes = CheckBox2->isChecked();
-    JustifyDescriptions = CheckBox3->isChecked();
-    ShortDescHeadChars = SpinEdit1->value();
-    ShortDescTailChars = SpinEdit2->value();
     const QString text = MemoNote->toPlainText();
     const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
-    if (!SavePriceListParameters(slot_, notes)) {
-        // The list keeps its old file, so the parameters in memory stay those of that file.
-        PriceFormatCodes = codes;
-        PriceCurrencyNames = currencies;
-        KeepLastInsertedData = keepLast;
-        AutoArticleCodes = autoCodes;
-        JustifyDescriptions = justify;
-        ShortDescHeadChars = head;
-        ShortDescTailChars = tail;
+    // The file first: when it cannot be written the list keeps its old one, and the parameters
+    // in memory stay those of that file.
+    if (!SavePriceListParameters(slot_, codes, currencies, SpinEdit1->value(), SpinEdit2->value(), notes)) {
         ReportError(QStringLiteral("Parametri non salvati [") + PriceListFileName(QStringLiteral("d7t"), slot_) +
                     QStringLiteral("]"));
         reject();
         return;
     }
+    PriceFormatCodes = codes;
+    PriceCurrencyNames = currencies;
+    KeepLastInsertedData = CheckBox1->isChecked();
+    AutoArticleCodes = CheckBox2->isChecked();
+    JustifyDescriptions = CheckBox3->isChecked();
+    ShortDescHeadChars = SpinEdit1->value();
+    ShortDescTailChars = SpinEdit2->value();
     confirmed_ = true;
     accept();
 }

@@ -1140,25 +1140,36 @@ BillArticleInfo ArticleInfoFromCache(const TArticleBuffer& a, bool reduced)
 
 BillReportSource CurrentBillReportSource()
 {
+    return BillReportSourceOf(CurrentBillDocument());
+}
+
+BillReportSource BillReportSourceOf(LineDocument& bill)
+{
     BillReportSource src;
-    src.Lines = BillLines.Head;
-    src.LinesTail = BillLines.Tail;
-    src.Summary = &BillSummary;
-    src.LookUp = [](int number, const QString& code, bool reduced) {
-        LookUpBillArticle(number, code);
-        return ArticleInfoFromCache(BillArticleCache, reduced);
+    src.Lines = bill.lines.Head;
+    src.LinesTail = bill.lines.Tail;
+    src.Summary = &bill.summary;
+    src.LookUp = [&bill](int number, const QString& code, bool reduced) {
+        LookUpDocumentArticle(bill, number, code);
+        return ArticleInfoFromCache(bill.cache, reduced);
     };
     src.CategoryName = [](int level, int key) { return CategoryName(level, key); };
     src.Notes = ReadReportNotes(true);
     src.CodePrintMode = ReportCodePrintMode;
     src.DecimalsInWordsStyle = DecimalsInWordsStyle;
-    src.SafetyApart = BillSafetyApart;
+    src.SafetyApart = bill.safetyApart;
     return src;
 }
 
 bool ReloadBillForReport()
 {
     return LoadBill(true);
+}
+
+bool ReloadBillForReport(LineDocument& bill)
+{
+    // Another bill opens no list: the program's lists stay those of the open documents.
+    return LoadBill(bill, IsCurrentDocument(bill));
 }
 
 void ReadComparisonVariant(const QString& path, MeasurementLineList& lines)

@@ -46,9 +46,12 @@ struct BillReportSource
     bool SafetyApart = false;
 };
 
-// Reloads the saved bill (lines, summary, price lists) for a report; false when its summary
-// could not be read (the user has been told).
+struct LineDocument;
+
+// Reloads the saved bill (lines, summary; the open bill's price lists too) for a report; false
+// when its summary could not be read (the user has been told).
 bool ReloadBillForReport();
+bool ReloadBillForReport(LineDocument& bill);
 // Reads the variant bill of a comparison into its own list without touching the open bill, its
 // header codes or the settings; a missing file reads as one blank line.
 void ReadComparisonVariant(const QString& path, MeasurementLineList& lines);
@@ -56,6 +59,9 @@ void ReadComparisonVariant(const QString& path, MeasurementLineList& lines);
 // The source of the open bill: its lines, its summary, the price lists and category names in
 // memory, the notes of the report type.
 BillReportSource CurrentBillReportSource();
+// The same of any bill: its lines, summary and safety flag; its articles are looked up in the
+// lists open (LookUpDocumentArticle), its notes and category names are the program's.
+BillReportSource BillReportSourceOf(LineDocument& bill);
 
 // Each builder starts the layout on the canvas and leaves the page count in the engine.
 void BuildBillReport(BillReportEngine& engine, Canvas& canvas, BillReportSource& source);

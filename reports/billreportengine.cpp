@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "reports/pdfbox.h"
@@ -94,18 +95,24 @@ BillReportOptions ApplyBillReportOptions(int t, TReportSettings& s)
 
 BillReportContext CurrentBillReportContext(bool printWorkNotes)
 {
+    return BillReportContextOf(CurrentBillDocument(), printWorkNotes);
+}
+
+BillReportContext BillReportContextOf(const LineDocument& bill, bool printWorkNotes)
+{
     BillReportContext c;
-    c.CurrencyLabel = CurrencyOfPriceInUse();
-    c.AmountCode = BillAmountCode;
-    c.QuantityCode = BillQuantityCode;
-    c.UnitPriceCode = BillUnitPriceCode;
+    c.CurrencyLabel = CurrencyOfPrice(bill.priceColumn);
+    c.AmountCode = bill.amountCode;
+    c.QuantityCode = bill.quantityCode;
+    c.UnitPriceCode = bill.priceCode;
     c.PercentCode = PercentCode;
     c.LireTotalCode = LireTotalCode;
     c.LirePerEuro = LirePerEuro;
     c.PrinterFontDelta = std::clamp(PrinterFontDelta, -5, 5);
     if (PrintOwnerFirstLine)
         c.OwnerLine = StudioHeaderLines[0];
-    c.WorksNote = ReportWorksNote(printWorkNotes);
+    c.WorksNote =
+        IsCurrentDocument(bill) ? ReportWorksNote(printWorkNotes) : ReportWorksNote(printWorkNotes, bill.path);
     return c;
 }
 
@@ -698,6 +705,13 @@ QString ReportWorksNote(bool printWorkNotes)
     if (!printWorkNotes)
         return {};
     const QString path = OpenSameJobInBoth || CurrentBookPath.trimmed().isEmpty() ? CurrentBillPath : CurrentBookPath;
+    return ReportWorksNote(printWorkNotes, path);
+}
+
+QString ReportWorksNote(bool printWorkNotes, const QString& path)
+{
+    if (!printWorkNotes)
+        return {};
     // Read apart: the bill's data must not replace the open book's in memory.
     WorksDataState data;
     if (!ReadWorksDataFile(path, data))

@@ -64,15 +64,20 @@ BillLayoutMode BillLayoutModeOf(int reportType);
 // The options of a report type, and the columns of the settings prepared for it (in memory).
 BillReportOptions ApplyBillReportOptions(int reportType, TReportSettings& settings);
 
+struct LineDocument;
+
 using BillReportContext = ReportContext;
-// The context from the program's settings and global data, the works note read as
-// ReportWorksNote says.
+// The context of a bill from its codes and price column and the program's settings, the works
+// note read as ReportWorksNote says; the current one is the open bill's.
+BillReportContext BillReportContextOf(const LineDocument& bill, bool printWorkNotes);
 BillReportContext CurrentBillReportContext(bool printWorkNotes);
 // The works note of the reports ("Nota da riportare nella stampa degli elaborati"): when
 // printWorkNotes is on, read from the works data file of the bill when OpenSameJobInBoth is on or
 // no book is open, of the current book otherwise; empty otherwise. The works data and the
-// document paths in memory stay as they are.
+// document paths in memory stay as they are. The form with a bill path reads that bill's file
+// (another bill than the open one has no book beside it).
 QString ReportWorksNote(bool printWorkNotes);
+QString ReportWorksNote(bool printWorkNotes, const QString& billPath);
 
 class BillReportEngine : public ReportRowCursor
 {

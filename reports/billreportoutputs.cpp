@@ -38,16 +38,21 @@ void PrepareBillRunGeometry(BillReportRun& run)
 
 bool BuildBillReportRun(BillReportRun& run)
 {
-    if (IsBlank(CurrentBillPath))
+    return BuildBillReportRun(run, CurrentBillDocument());
+}
+
+bool BuildBillReportRun(BillReportRun& run, LineDocument& bill)
+{
+    if (IsBlank(bill.path))
         return false;
     WaitCursor wait;
-    if (!ReloadBillForReport())
+    if (!ReloadBillForReport(bill))
         return false;
     LoadReportSettings(true);
     PrepareBillRunGeometry(run);
     run.Engine = std::make_unique<BillReportEngine>(ReportType, ReportSettings,
-                                                    CurrentBillReportContext(ReportSettings.PrintWorkNotes));
-    BillReportSource source = CurrentBillReportSource();
+                                                    BillReportContextOf(bill, ReportSettings.PrintWorkNotes));
+    BillReportSource source = BillReportSourceOf(bill);
     FreeLineList(run.VariantLines.Head, run.VariantLines.Tail);
     if (run.Engine->Mode() == BillLayoutMode::Comparison) {
         ReadComparisonVariant(VariantBillPath, run.VariantLines);

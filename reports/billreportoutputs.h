@@ -38,6 +38,8 @@ void PrepareBillRunGeometry(BillReportRun& run);
 // the rows of the type's mode on the preview geometry and sets ReportPageCount. False without
 // an open bill or when its summary could not be read (the user has been told).
 bool BuildBillReportRun(BillReportRun& run);
+// The same of any bill (the run then reads that bill, which must outlive it).
+bool BuildBillReportRun(BillReportRun& run, LineDocument& bill);
 
 // The preview page at the engine's zoom.
 QSize BillRunPreviewPageSize(const BillReportRun& run);

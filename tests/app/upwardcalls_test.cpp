@@ -1,4 +1,7 @@
 #include "app/upwardcalls.h"
+#include "documents/billeditorwindow.h"
+#include "documents/bookeditorwindow.h"
+#include "documents/rebarbookeditor.h"
 #include "core/previousversions.h"
 #include "core/upwardcall.h"
 #include "documents/paymentcertificate.h"
@@ -22,6 +25,9 @@ TEST(UpwardCalls, EveryCallIsFilledOnceTheLayersAreInstalled)
     EXPECT_TRUE(OpenCoverModels.IsFilled());
     EXPECT_TRUE(OpenCoverDocument.IsFilled());
     EXPECT_TRUE(ImportOldPriceList.IsFilled());
+    EXPECT_TRUE(BillPrintChooser.IsFilled());
+    EXPECT_TRUE(BookPrintChooser.IsFilled());
+    EXPECT_TRUE(RebarBookPrinter.IsFilled());
 
     TemporaryProgramFolder folder;
     EXPECT_EQ(CertificateTextFile(), ReportNotesFilePath(true));

@@ -345,19 +345,23 @@ TEST_F(DocumentStateTest, BillAndBookOfAnotherDocumentWithTheirCompanionFiles)
 
     // A book saved and read back with its works data under its own name.
     CurrentBookPath = Path(QStringLiteral("lavori/corrente"));
-    LineDocument book(false);
+    WorksDataState works;
+    DefaultWorksData(works);
+    LineDocument book(false, &works);
     book.path = Path(QStringLiteral("lavori/libro"));
     AppendLine(book.lines.Head, book.lines.Tail)->ItemNumber = 7;
     DefaultWorksData();
-    SalRecords[1].SGG = 5;
+    SalRecords[1].SGG = 3;
+    works.SalRecords[1].SGG = 5;
     ASSERT_TRUE(SaveMeasurementBook(book));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6t"))));
     EXPECT_TRUE(QFileInfo::exists(Path(QStringLiteral("lavori/libro.L6d"))));
     EXPECT_FALSE(QFileInfo::exists(Path(QStringLiteral("lavori/corrente.L6t"))));
     FreeLineList(book.lines.Head, book.lines.Tail);
-    DefaultWorksData();
+    DefaultWorksData(works);
     LoadMeasurementBook(book, false);
-    EXPECT_EQ(SalRecords[1].SGG, 5);
+    EXPECT_EQ(works.SalRecords[1].SGG, 5);
+    EXPECT_EQ(SalRecords[1].SGG, 3); // the current book's, in memory, untouched
     ASSERT_NE(book.lines.Head, nullptr);
     EXPECT_EQ(book.lines.Head->ItemNumber, 7);
     EXPECT_EQ(BookLines.Head, nullptr);

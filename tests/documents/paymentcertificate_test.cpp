@@ -184,6 +184,20 @@ TEST_F(PaymentCertificateTest, ComposedFromWorksDataApartLikeFromTheCurrentOnes)
     EXPECT_EQ(SalRecords[2].TotSAL2, 0);
 }
 
+TEST_F(PaymentCertificateTest, AnotherBookRoundsItsAmountsWithItsOwnCode)
+{
+    WorksDataState apart = CurrentWorksData();
+    LineDocument other(false);
+    other.amountCode = 10; // whole units
+    other.safetyApart = BookSafetyApart;
+    TCertificateBook book = CertificateBookOf(other, apart);
+    TCertificateAmounts a;
+    const TPaymentCertificate c = ComposePaymentCertificate(2, book, &a);
+    EXPECT_EQ(c.Total, FormatNumber(10, true, a.Credit));
+    EXPECT_NE(c.Total, FormatNumber(BookAmountCode, true, a.Credit));
+    EXPECT_EQ(BookAmountCode, 12);
+}
+
 TEST_F(PaymentCertificateTest, TextsOfTheSecondStatementWithTheAmountInWords)
 {
     TCertificateBook book = Book();

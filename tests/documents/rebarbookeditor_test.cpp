@@ -1,5 +1,6 @@
 #include "documents/rebarbookeditor.h"
 
+#include "app/upwardcalls.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/messages.h"
@@ -366,7 +367,7 @@ TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
 {
     static QList<int> linesAtPrint;
     linesAtPrint.clear();
-    RebarBookPrinter = [] {
+    RebarBookPrinter.Fill([] {
         RebarLineList lines;
         ReadRebarBookFile(CurrentRebarBookPath + QStringLiteral(".LdF"), lines, false);
         int count = 0;
@@ -374,7 +375,7 @@ TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
             ++count;
         linesAtPrint << count;
         FreeRebarLines(lines);
-    };
+    });
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         TForm34* form = Form(dialog);
         TypeInCell(form->StringGrid1, 1, 1, QStringLiteral("Muro"));
@@ -386,7 +387,7 @@ TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
         form->BitBtn1n->click();
     });
     ShowRebarBookEditor();
-    RebarBookPrinter = nullptr;
+    InstallUpwardCalls(); // the program's print back for the tests after this one
     EXPECT_EQ(linesAtPrint, QList<int>{1});
 }
 

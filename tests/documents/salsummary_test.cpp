@@ -5,6 +5,7 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/documentstate.h"
 #include "documents/salsummarywindow.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
@@ -105,6 +106,19 @@ TEST_F(SalSummaryTest, DaysBetweenStatementsAndTotals)
     DefaultWorksData();
     EXPECT_EQ(FillSalSummary(grid, SalRecords, 0, false), 0);
     EXPECT_EQ(grid.Cells(0, 1), "");
+}
+
+TEST_F(SalSummaryTest, AnotherBookFillsFromItsOwnStatementsAndCode)
+{
+    WorksDataState works = CurrentWorksData();
+    LineDocument other(false, &works);
+    other.amountCode = 10; // whole units
+    DefaultWorksData();
+    GridData grid(SalSummaryColumns, SalSummaryRows);
+    EXPECT_EQ(FillSalSummary(grid, other, true), 7);
+    EXPECT_EQ(grid.Cells(4, 1), "10.000");
+    EXPECT_EQ(grid.Cells(4, 7), "36.000");
+    EXPECT_EQ(SalRecords[1].TotSAL2, 0); // the current book's statements are not read
 }
 
 TEST_F(SalSummaryTest, WindowShowsTogglesAndPrintsTheTable)

@@ -429,6 +429,53 @@ TEST_F(ArticleCardTest, DescriptionToolsLeaveTheCardModifiedSoClosingAsks)
     }
 }
 
+// "crea descr. ridotta" changed on a modifying card holds for that card only; changed while
+// inserting it becomes the program's choice.
+TEST_F(ArticleCardTest, ShortDescriptionChoiceOfAModifyingCardStaysWithTheCard)
+{
+    MakeList();
+    OpenPriceList(Base("Prezzi"), 1);
+    SelectOnly({"A.01", "A.02"});
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_TRUE(card->CheckBox1->isChecked());
+        card->CheckBox1->setChecked(false);
+        EXPECT_TRUE(AutoShortDescription);
+        card->Memo2->setPlainText("Scavo a sezione obbligata");
+        card->BitBtnSalva->click(); // saves A.01 and shows A.02
+        EXPECT_EQ(card->Edit2->text(), "A.02");
+        EXPECT_FALSE(card->CheckBox1->isChecked());
+        card->BitBtnFine->click();
+    });
+    EXPECT_TRUE(ModifyArticle(1));
+    EXPECT_TRUE(AutoShortDescription);
+    // Saved without a new short description.
+    ASSERT_TRUE(FindArticle("A.01", 0, FindByCode, 1));
+    LoadCurrentArticle(1);
+    EXPECT_EQ(TrimBlanks(DescriptionText(CurrentArticle.ShortHead)), "Scavo");
+    EXPECT_EQ(TrimBlanks(DescriptionText(CurrentArticle.FullHead)), "Scavo a sezione obbligata");
+
+    // The next opening starts again from the program's choice.
+    SelectOnly({"A.02"});
+    bool shown = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        shown = card->CheckBox1->isChecked();
+        card->BitBtnFine->click();
+    });
+    ModifyArticle(1);
+    EXPECT_TRUE(shown);
+
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        card->CheckBox1->setChecked(false);
+        EXPECT_FALSE(AutoShortDescription);
+        card->BitBtnFine->click();
+    });
+    InsertArticle(1);
+    EXPECT_FALSE(AutoShortDescription);
+}
+
 TEST_F(ArticleCardTest, ASaveAnsweredYesThatFailsKeepsTheCardOpen)
 {
     MakeList();

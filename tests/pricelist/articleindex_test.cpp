@@ -56,6 +56,11 @@ TEST_F(ArticleIndexTest, FindArticleFollowsTheModesAndFallBacks)
         {"B.02", 7, FindByCodePriority, n7}, // priority 2: both
     };
     for (const Case& c : cases) {
+        // The lookup alone finds the same node and leaves the current one where it is.
+        CurrentArticleNode[1] = zero;
+        EXPECT_EQ(LookUpArticle(QString::fromUtf8(c.code), c.number, c.mode, 1), c.expected)
+            << c.code << " " << c.number << " " << c.mode;
+        EXPECT_EQ(CurrentArticleNode[1], zero);
         CurrentArticleNode[1] = nullptr;
         const bool found = FindArticle(QString::fromUtf8(c.code), c.number, c.mode, 1);
         EXPECT_EQ(found, c.expected != nullptr) << c.code << " " << c.number << " " << c.mode;

@@ -197,7 +197,7 @@ TEST_F(CategoriesTest, EditorDefaultsClipboardAndEmptyRows)
     EXPECT_EQ(CategoryName(0, 1), "due");
 }
 
-TEST_F(CategoriesTest, EditorCopiesFromAnotherFileAndPutsThePathBack)
+TEST_F(CategoriesTest, EditorCopiesFromAnotherFileAndKeepsTheSlotsList)
 {
     const QString other = programFolder.FilePath("Altro.cat");
     WriteCat(other, "altro");
@@ -215,6 +215,40 @@ TEST_F(CategoriesTest, EditorCopiesFromAnotherFileAndPutsThePathBack)
     LoadCategoryLists(1);
     EXPECT_EQ(CategoryName(2, 3), "sub 3 altro");
     EXPECT_TRUE(QFile::exists(base + ".cat"));
+    EXPECT_EQ(PriceListBaseName[0], programFolder.FilePath("Documento"));
+}
+
+// The chosen file is matched without regard to case; one that cannot be read gives what the
+// slot's own reading falls back on (for the document's list, the active list's names).
+TEST_F(CategoriesTest, EditorCopyFromNamesAndFallbacks)
+{
+    WriteCat(programFolder.FilePath("Altro.cat"), "altro");
+    WriteCat(PriceListBaseName[1] + ".cat", "attivo");
+    WriteCat(programFolder.FilePath("RORODIZO.DAT"), "default");
+    const struct
+    {
+        int slot;
+        const char* chosen;
+        const char* shown;
+    } cases[] = {
+        {1, "ALTRO.CAT", "corpo 2 altro"}, {0, "manca.cat", "corpo 2 attivo"}, {1, "manca.cat", "corpo 2 default"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        QString shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = qobject_cast<TForm13*>(dialog);
+            DialogHook::QueueFileName(programFolder.FilePath(c.chosen));
+            form->BitBtnCopyFrom->click();
+            shown = form->StringGrid1->Cells(1, 2);
+            DialogHook::QueueAnswer(AnswerNo); // when the close asks about saving
+            form->reject();
+            DialogHook::TakeAnswer();
+        });
+        ShowCategoryListsEditor(c.slot, "topic", 0);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(PriceListBaseName[0], programFolder.FilePath("Documento"));
+        EXPECT_EQ(PriceListBaseName[1], programFolder.FilePath("Attivo"));
+    }
 }
 
 } // namespace
