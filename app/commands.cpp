@@ -452,7 +452,9 @@ QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
 // The print settings dialogs of the works accounting end in its report engine.
 static void InstallReportServices()
 {
-    PrintSettingsEngines.Accounting = [](bool preview) { RunAccountingReport(preview); };
+    PrintSettingsEngines.Accounting = [](bool preview, const QString& document) {
+        RunAccountingReport(preview, document);
+    };
     // The copy selects its articles with the article picker.
     SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }

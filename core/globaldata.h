@@ -22,7 +22,6 @@ using RecentFileList = std::array<QString, 10>;
 // the recent-file lists.
 struct CurrentDocumentsData
 {
-    QString CurrentRebarBookPath;
     QString VariantBillPath;                  // second bill of the comparison print; not kept
     QString CurrentSite;                      // current building site, without extension
     QString CurrentScheduleFile;              // current works schedule, with its extension
@@ -37,7 +36,7 @@ extern CurrentDocumentsData CurrentDocuments;
 // (documents/documentstate.h).
 extern QString& CurrentBillPath;
 extern QString& CurrentBookPath;
-constinit inline QString& CurrentRebarBookPath = CurrentDocuments.CurrentRebarBookPath;
+extern QString& CurrentRebarBookPath; // the current rebar book's (documents/rebarbook.h)
 constinit inline QString& VariantBillPath = CurrentDocuments.VariantBillPath;
 constinit inline QString& CurrentSite = CurrentDocuments.CurrentSite;
 constinit inline QString& CurrentScheduleFile = CurrentDocuments.CurrentScheduleFile;

@@ -15,9 +15,8 @@
 #include <algorithm>
 #include <vector>
 
-RebarLineList RebarLines;
-std::array<TRebarDiameterRow, RebarDiameterRows + 1> RebarDiameterTable;
-std::array<TRebarDiameterRow, PrintDiameterRows + 1> PrintDiameterTable;
+constinit RebarBookDocument CurrentRebarBook(RebarNumberCode, RebarLengthCode, RebarWeightCode);
+constinit QString& CurrentRebarBookPath = CurrentRebarBook.Path;
 
 namespace {
 
@@ -44,9 +43,9 @@ public:
     explicit RebarFileReader(TextFileReader& reader) : CheckedLineReader(reader, ParseStandardReal) {}
 };
 
-QString RebarBookFilePath()
+QString RebarBookFilePath(const QString& path)
 {
-    return CurrentRebarBookPath + QLatin1Char('.') + QLatin1String(RebarBookExtension);
+    return path + QLatin1Char('.') + QLatin1String(RebarBookExtension);
 }
 
 void TakeFileCode(int& setting, int code)
@@ -63,11 +62,82 @@ bool TextBefore(const QString& a, const QString& b)
                                         [](char p, char q) { return uchar(p) < uchar(q); });
 }
 
+// The lines of the file appended to lines; the codes and the table into codesAndTable when given.
+bool ReadRebarBookLines(const QString& file, RebarLineList& lines, RebarBookDocument* codesAndTable)
+{
+    const bool takeCodesAndTable = codesAndTable != nullptr;
+    const QString path = ResolveCaseInsensitive(NativePath(file));
+    TextFileReader text;
+    if (!text.Open(path))
+        return false;
+    RebarFileReader reader(text);
+    auto reportFailure = [&] {
+        ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
+                    QString::number(reader.FailedLine()));
+    };
+    if (TrimBlanks(text.ReadLine()) == QLatin1String("1")) {
+        const int numberCode = reader.Integer();
+        const int lengthCode = reader.Integer();
+        const int weightCode = reader.Integer();
+        if (reader.Failed()) {
+            reportFailure();
+            return true;
+        }
+        // The book's own codes, whatever UseLocalRounding says; a code the program cannot use is left out.
+        if (takeCodesAndTable) {
+            TakeFileCode(codesAndTable->NumberCode, numberCode);
+            TakeFileCode(codesAndTable->LengthCode, lengthCode);
+            TakeFileCode(codesAndTable->WeightCode, weightCode);
+        }
+        for (int i = 0; i < ReservedLines; ++i)
+            text.ReadLine();
+    }
+    for (int row = 1; row <= RebarDiameterRows && !reader.Failed(); ++row) {
+        const int diameter = reader.Integer();
+        const double weight = reader.Real();
+        if (!reader.Failed() && takeCodesAndTable)
+            codesAndTable->DiameterTable[size_t(row)] = {diameter, weight, 0};
+    }
+    while (!text.AtEnd() && !reader.Failed()) {
+        RLfer line;
+        text.ReadLine(); // line marker
+        line.Struttura6 = reader.Text();
+        line.Diametro = reader.Integer();
+        line.Figura = reader.Integer();
+        line.Lungh = reader.Real();
+        line.Psimili = reader.Real();
+        line.Puguali = reader.Real();
+        line.Quant = reader.Real();
+        if (reader.Failed())
+            break;
+        RLfer* node = AppendRebarLine(lines);
+        const int32_t number = node->NumProg;
+        CopyRebarLineContents(*node, line);
+        node->NumProg = number;
+    }
+    if (reader.Failed())
+        reportFailure();
+    return true;
+}
+
 } // namespace
+
+RebarBookDocument::RebarBookDocument()
+    : ownCodes_{RebarNumberCode, RebarLengthCode, RebarWeightCode}, NumberCode(ownCodes_[0]), LengthCode(ownCodes_[1]),
+      WeightCode(ownCodes_[2])
+{
+}
+
+void RebarBookDocument::Clear()
+{
+    FreeRebarLines(Lines);
+    DiameterTable = {};
+    PrintTable = {};
+}
 
 void ResetRebarBookState()
 {
-    RebarLines = RebarLineList();
+    CurrentRebarBook.Clear();
 }
 
 void FreeRebarLines()
@@ -133,95 +203,70 @@ void CopyRebarLineContents(RLfer& destination, const RLfer& source)
     destination.Pprec = previous;
 }
 
+void SetDefaultDiameterTable(RebarDiameterTableRows& table)
+{
+    table[0] = TRebarDiameterRow();
+    for (int i = 0; i < RebarDiameterRows; ++i)
+        table[i + 1] = {BuiltInDiameters[i].diameter, BuiltInDiameters[i].weight, 0};
+}
+
 void SetDefaultDiameterTable()
 {
-    RebarDiameterTable[0] = TRebarDiameterRow();
-    for (int i = 0; i < RebarDiameterRows; ++i)
-        RebarDiameterTable[i + 1] = {BuiltInDiameters[i].diameter, BuiltInDiameters[i].weight, 0};
+    SetDefaultDiameterTable(RebarDiameterTable);
+}
+
+void LoadRebarBook(RebarBookDocument& book)
+{
+    FreeRebarLines(book.Lines);
+    SetDefaultDiameterTable(book.DiameterTable);
+    if (book.Path.isEmpty())
+        return;
+    ReadRebarBookFile(RebarBookFilePath(book.Path), book);
 }
 
 void LoadRebarBook()
 {
-    FreeRebarLines();
-    SetDefaultDiameterTable();
-    if (CurrentRebarBookPath.isEmpty())
-        return;
-    ReadRebarBookFile(RebarBookFilePath(), RebarLines, true);
+    LoadRebarBook(CurrentRebarBook);
+}
+
+bool ReadRebarBookFile(const QString& file, RebarBookDocument& book)
+{
+    return ReadRebarBookLines(file, book.Lines, &book);
 }
 
 bool ReadRebarBookFile(const QString& file, RebarLineList& lines, bool takeCodesAndTable)
 {
-    const QString path = ResolveCaseInsensitive(NativePath(file));
-    TextFileReader text;
-    if (!text.Open(path))
-        return false;
-    RebarFileReader reader(text);
-    auto reportFailure = [&] {
-        ReportError(QStringLiteral("Valore numerico errato nel file ") + path + QStringLiteral(" alla riga ") +
-                    QString::number(reader.FailedLine()));
-    };
-    if (TrimBlanks(text.ReadLine()) == QLatin1String("1")) {
-        const int numberCode = reader.Integer();
-        const int lengthCode = reader.Integer();
-        const int weightCode = reader.Integer();
-        if (reader.Failed()) {
-            reportFailure();
-            return true;
-        }
-        // The book's own codes, whatever UseLocalRounding says; a code the program cannot use is left out.
-        if (takeCodesAndTable) {
-            TakeFileCode(RebarNumberCode, numberCode);
-            TakeFileCode(RebarLengthCode, lengthCode);
-            TakeFileCode(RebarWeightCode, weightCode);
-        }
-        for (int i = 0; i < ReservedLines; ++i)
-            text.ReadLine();
-    }
-    for (int row = 1; row <= RebarDiameterRows && !reader.Failed(); ++row) {
-        const int diameter = reader.Integer();
-        const double weight = reader.Real();
-        if (!reader.Failed() && takeCodesAndTable)
-            RebarDiameterTable[row] = {diameter, weight, 0};
-    }
-    while (!text.AtEnd() && !reader.Failed()) {
-        RLfer line;
-        text.ReadLine(); // line marker
-        line.Struttura6 = reader.Text();
-        line.Diametro = reader.Integer();
-        line.Figura = reader.Integer();
-        line.Lungh = reader.Real();
-        line.Psimili = reader.Real();
-        line.Puguali = reader.Real();
-        line.Quant = reader.Real();
-        if (reader.Failed())
-            break;
-        RLfer* node = AppendRebarLine(lines);
-        const int32_t number = node->NumProg;
-        CopyRebarLineContents(*node, line);
-        node->NumProg = number;
-    }
-    if (reader.Failed())
-        reportFailure();
-    return true;
+    return ReadRebarBookLines(file, lines, takeCodesAndTable ? &CurrentRebarBook : nullptr);
 }
 
 bool SaveRebarBook()
 {
-    if (CurrentRebarBookPath.isEmpty())
+    return SaveRebarBook(CurrentRebarBook);
+}
+
+bool SaveRebarBook(const RebarBookDocument& book)
+{
+    return SaveRebarBookAs(book, book.Path);
+}
+
+bool SaveRebarBookAs(const RebarBookDocument& book, const QString& path)
+{
+    if (path.isEmpty())
         return false;
+    const QString file = RebarBookFilePath(path);
     TextFileWriter writer;
     writer.WriteLine(QStringLiteral("1"));
-    writer.WriteInt(RebarNumberCode);
-    writer.WriteInt(RebarLengthCode);
-    writer.WriteInt(RebarWeightCode);
+    writer.WriteInt(book.NumberCode);
+    writer.WriteInt(book.LengthCode);
+    writer.WriteInt(book.WeightCode);
     for (int i = 0; i < ReservedLines; ++i)
         writer.WriteLine(QStringLiteral("0"));
     for (int row = 1; row <= RebarDiameterRows; ++row) {
-        writer.WriteInt(RebarDiameterTable[row].Diameter);
-        writer.WriteLine(StandardRealText(RebarDiameterTable[row].Weight));
+        writer.WriteInt(book.DiameterTable[size_t(row)].Diameter);
+        writer.WriteLine(StandardRealText(book.DiameterTable[size_t(row)].Weight));
     }
     int written = 0;
-    for (const RLfer* line = RebarLines.Head; line; line = line->Psucc) {
+    for (const RLfer* line = book.Lines.Head; line; line = line->Psucc) {
         // Lines without bars survive only as the heading of a new structure.
         const bool heading =
             !line->Struttura6.isEmpty() && (!line->Pprec || line->Struttura6 != line->Pprec->Struttura6);
@@ -239,19 +284,24 @@ bool SaveRebarBook()
     }
     if (written == 0) {
         // The content survives in the backup.
-        RenameToOld(RebarBookFilePath());
-        DeleteFileIfExists(RebarBookFilePath());
+        RenameToOld(file);
+        DeleteFileIfExists(file);
         return true;
     }
-    return SaveDocumentFile(RebarBookFilePath(), writer.Bytes());
+    return SaveDocumentFile(file, writer.Bytes());
 }
 
 int FindRebarDiameter(int diameter, bool report)
 {
+    return FindRebarDiameter(RebarDiameterTable, diameter, report);
+}
+
+int FindRebarDiameter(const RebarDiameterTableRows& table, int diameter, bool report)
+{
     if (diameter < 1)
         return 0;
     for (int row = 1; row <= RebarDiameterRows; ++row) {
-        if (RebarDiameterTable[row].Diameter == diameter)
+        if (table[size_t(row)].Diameter == diameter)
             return row;
     }
     if (report)
@@ -262,26 +312,46 @@ int FindRebarDiameter(int diameter, bool report)
 
 double RebarUnitWeight(int diameter)
 {
-    const int row = FindRebarDiameter(diameter, false);
-    return row > 0 ? RebarDiameterTable[row].Weight : 0;
+    return RebarUnitWeight(CurrentRebarBook, diameter);
+}
+
+double RebarUnitWeight(const RebarBookDocument& book, int diameter)
+{
+    const int row = FindRebarDiameter(book.DiameterTable, diameter, false);
+    return row > 0 ? book.DiameterTable[size_t(row)].Weight : 0;
 }
 
 void AddRebarLength(int diameter, double length)
 {
-    const int row = FindRebarDiameter(diameter, false);
+    AddRebarLength(CurrentRebarBook, diameter, length);
+}
+
+void AddRebarLength(RebarBookDocument& book, int diameter, double length)
+{
+    const int row = FindRebarDiameter(book.DiameterTable, diameter, false);
     if (row > 0)
-        RebarDiameterTable[row].Length += length;
+        book.DiameterTable[size_t(row)].Length += length;
 }
 
 void ClearRebarLengths()
 {
-    for (auto& row : RebarDiameterTable)
+    ClearRebarLengths(CurrentRebarBook);
+}
+
+void ClearRebarLengths(RebarBookDocument& book)
+{
+    for (auto& row : book.DiameterTable)
         row.Length = 0;
 }
 
 void ClearPrintDiameters(bool all)
 {
-    for (auto& row : PrintDiameterTable) {
+    ClearPrintDiameters(CurrentRebarBook, all);
+}
+
+void ClearPrintDiameters(RebarBookDocument& book, bool all)
+{
+    for (auto& row : book.PrintTable) {
         row.Length = 0;
         if (all) {
             row.Diameter = 0;
@@ -298,9 +368,14 @@ void SortDiameterTable()
 
 void ComputeRebarProduct(RLfer& line)
 {
-    const double factors[] = {RoundByFormatCode(RebarNumberCode, line.Psimili),
-                              RoundByFormatCode(RebarLengthCode, line.Lungh),
-                              RoundByFormatCode(RebarNumberCode, line.Puguali)};
+    ComputeRebarProduct(CurrentRebarBook, line);
+}
+
+void ComputeRebarProduct(const RebarBookDocument& book, RLfer& line)
+{
+    const double factors[] = {RoundByFormatCode(book.NumberCode, line.Psimili),
+                              RoundByFormatCode(book.LengthCode, line.Lungh),
+                              RoundByFormatCode(book.NumberCode, line.Puguali)};
     double product = 1;
     bool any = false;
     for (const double factor : factors) {
@@ -309,7 +384,7 @@ void ComputeRebarProduct(RLfer& line)
             any = true;
         }
     }
-    line.Quant = any ? RoundByFormatCode(RebarLengthCode, product) : 0;
+    line.Quant = any ? RoundByFormatCode(book.LengthCode, product) : 0;
 }
 
 void SortRebarLines(int key)

@@ -409,26 +409,28 @@ void TForm34::ReloadKeepingTable()
 
 void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
 {
-    const QString kept = CurrentRebarBookPath;
-    const auto table = RebarDiameterTable;
-    CurrentRebarBookPath = ProgramFilePath(QStringLiteral("Lfer_tmp"));
     if (fromGrid)
         TakeRebarGrid(StringGrid1->Data(), true, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
+    // The rows go out to a scratch book and come back as a book of their own, which the current
+    // one then takes its lines from: its path, codes and table stay as they are (an empty book
+    // leaves no scratch file to read a table back from).
+    const QString scratch = ProgramFilePath(QStringLiteral("Lfer_tmp"));
     // A scratch file that cannot be written (its error already shown) leaves the lines in memory
     // as they are: reading it back would empty the grid and the next save would empty the book.
-    if (SaveRebarBook())
-        LoadRebarBook();
-    // An empty book leaves no scratch file to read the table back from.
-    RebarDiameterTable = table;
+    if (SaveRebarBookAs(CurrentRebarBook, scratch)) {
+        RebarBookDocument rebuilt;
+        rebuilt.Path = scratch;
+        LoadRebarBook(rebuilt);
+        std::swap(RebarLines, rebuilt.Lines);
+    }
     insertionLine_ = nullptr;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
     FillRebarGrid(StringGrid1->Data(), RebarLines, extraRows, Wide());
     StringGrid1->SetCurrentCell(col, row);
-    const QString scratch = BookFile(CurrentRebarBookPath);
-    DeleteFileIfExists(scratch);
-    DeleteFileIfExists(OldBackupPath(scratch));
-    CurrentRebarBookPath = kept;
+    const QString scratchFile = BookFile(scratch);
+    DeleteFileIfExists(scratchFile);
+    DeleteFileIfExists(OldBackupPath(scratchFile));
     MarkModified(true);
     UpdateSummary();
 }

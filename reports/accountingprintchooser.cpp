@@ -210,10 +210,7 @@ void PrintRebarBook()
     CurrentSalNumber = 1;
     ReadWorksDataFile();
     ReportType = 45;
-    // The settings, the window caption, the default names and the loading all follow the
-    // rebar book while its path stands in the book's place.
-    const QString book = CurrentBookPath;
-    CurrentBookPath = CurrentRebarBookPath;
-    ShowAccountingPrintSettings(1);
-    CurrentBookPath = book;
+    // The settings window, its caption and covers, the preview's default names and the loading
+    // all follow the rebar book; the measurement book stays the current one.
+    ShowAccountingPrintSettings(1, CurrentRebarBookPath);
 }

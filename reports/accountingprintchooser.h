@@ -51,5 +51,6 @@ private:
 };
 
 void ShowAccountingPrintChooser();
-// The rebar book printed through "Stampa Libretto" with its own path in CurrentBookPath.
+// The rebar book (CurrentRebarBookPath) printed through "Stampa Libretto", with the measurement
+// book's works data read for its headings.
 void PrintRebarBook();

@@ -54,9 +54,12 @@ QSpinBox* WidthSpin(const std::vector<std::pair<int, QSpinBox*>>& spins, int fie
 
 } // namespace
 
-TFormDtStLmis::TFormDtStLmis(QWidget* parent)
+TFormDtStLmis::TFormDtStLmis(QWidget* parent) : TFormDtStLmis(CurrentBookPath, parent) {}
+
+TFormDtStLmis::TFormDtStLmis(const QString& documentPath, QWidget* parent)
     : PrintSettingsDialog("TFormDtStLmis", QStringLiteral("Stampa Libretto"), QStringLiteral("~07"), false, parent)
 {
+    SetDocumentPath(documentPath);
     QTabWidget* pages = BuildPages();
 
     auto* articles = new QGridLayout(AddPage(TabArticoli, QStringLiteral("Articoli")));
@@ -185,7 +188,7 @@ void TFormDtStLmis::PreparePrintSettingsDialog()
                    "N. Ferri Uguali", "Lunghezze d", "Peso",         "Figura"};
         options = {"P.Simili + N.Ferri Ug.", "Evidenzia valori negativi", "Riporta Peso Totale"};
         widths = widthsOf45;
-        caption = QStringLiteral("Libretto dei Ferri - ") + CurrentRebarBookPath;
+        caption = QStringLiteral("Libretto dei Ferri - ") + DocumentPath();
     } else {
         RadioOrdinamento->SetItems(
             {"Nessuno", "Codice Numerico", "Codice Alfanumerico", "Categoria", "data Misura", "data Registro"});
@@ -247,7 +250,7 @@ void TFormDtStLmis::PreparePrintSettingsDialog()
         }
         options << "Importi a corpo"
                 << "Percentuali a corpo" << QStringLiteral("\"sommano\" a corpo");
-        caption += DisplayPath(CurrentBookPath);
+        caption += DisplayPath(DocumentPath());
     }
     SetCheckListItems(CheckListColonne, columns);
     SetCheckListItems(CheckListOpzioni, options);
@@ -264,8 +267,13 @@ void TFormDtStLmis::PreparePrintSettingsDialog()
 
 void ShowAccountingPrintSettings(PrintSettingsMode mode)
 {
-    TFormDtStLmis form;
-    RunPrintSettingsDialog(form, mode, form.TabDati, PrintSettingsEngines.Accounting);
+    ShowAccountingPrintSettings(mode, CurrentBookPath);
+}
+
+void ShowAccountingPrintSettings(PrintSettingsMode mode, const QString& documentPath)
+{
+    TFormDtStLmis form(documentPath);
+    RunPrintSettingsDialog(form, mode, form.TabDati, AccountingEngineFor(documentPath));
 }
 
 TFormDtStCert::TFormDtStCert(QWidget* parent)
@@ -339,8 +347,7 @@ void TFormDtStCert::PrintFromDialog(bool preview)
     PreviewChosen = preview;
     StorePrintSettings(true);
     accept();
-    if (PrintSettingsEngines.Accounting)
-        PrintSettingsEngines.Accounting(preview);
+    AccountingEngineFor(DocumentPath())(preview);
 }
 
 void ShowCertificatePrintSettings(PrintSettingsMode mode)
@@ -348,8 +355,7 @@ void ShowCertificatePrintSettings(PrintSettingsMode mode)
     LoadReportSettings(false);
     if (mode != 1) {
         SaveReportSettings(true);
-        if (PrintSettingsEngines.Accounting)
-            PrintSettingsEngines.Accounting(mode == 2);
+        AccountingEngineFor(CurrentBookPath)(mode == 2);
         return;
     }
     TFormDtStCert form;

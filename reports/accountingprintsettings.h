@@ -8,7 +8,9 @@ class TFormDtStLmis : public PrintSettingsDialog
 {
     Q_OBJECT
 public:
+    // On the current measurement book, or on the document given (the rebar book for 45).
     explicit TFormDtStLmis(QWidget* parent = nullptr);
+    explicit TFormDtStLmis(const QString& documentPath, QWidget* parent = nullptr);
     // Lists, captions and visible controls by ReportType (30, 31, 33, 34, 45).
     void PreparePrintSettingsDialog() override;
 
@@ -33,8 +35,9 @@ protected:
     void TakeMemberControls() override;
 };
 
-// The caller has set ReportType (30, 31, 33, 34, or 45 with the rebar book's path in
-// CurrentBookPath).
+// The caller has set ReportType (30, 31, 33, 34, or 45). The document printed is the current
+// measurement book, or the one at documentPath (without extension): the rebar book for 45.
 void ShowAccountingPrintSettings(PrintSettingsMode mode);
+void ShowAccountingPrintSettings(PrintSettingsMode mode, const QString& documentPath);
 // ReportType 32, once the certificate text has been composed.
 void ShowCertificatePrintSettings(PrintSettingsMode mode);

@@ -862,7 +862,14 @@ struct CategorySummaryBuilder : Builder
 
 struct RebarBuilder : Builder
 {
-    using Builder::Builder;
+    RebarBuilder(AccountingReportEngine& engine, Canvas& c, AccountingReportSource& source)
+        : Builder(engine, c, source), book(source.RebarBook ? *source.RebarBook : CurrentRebarBook),
+          table(book.DiameterTable)
+    {
+    }
+
+    RebarBookDocument& book;       // the book printed
+    RebarDiameterTableRows& table; // its diameters
 
     QString Length(double x, bool blank = true) const { return FormatNumber(ctx.RebarLengthCode, blank, x); }
     QString Number(double x, bool blank = true) const { return FormatNumber(ctx.RebarNumberCode, blank, x); }
@@ -876,7 +883,7 @@ struct RebarBuilder : Builder
     {
         const size_t first = size_t(set) * PrintDiameterColumns;
         for (size_t j = first; j < printRows.size() && j < first + PrintDiameterColumns; ++j)
-            if (RebarDiameterTable[size_t(printRows[j])].Diameter == diameter)
+            if (table[size_t(printRows[j])].Diameter == diameter)
                 return int(j - first);
         return -1;
     }
@@ -884,39 +891,37 @@ struct RebarBuilder : Builder
     bool InSomeSet(int diameter) const
     {
         for (int row : printRows)
-            if (RebarDiameterTable[size_t(row)].Diameter == diameter)
+            if (table[size_t(row)].Diameter == diameter)
                 return true;
         return false;
     }
 
     void Build()
     {
-        if (src.LoadRebarBook)
-            LoadRebarBook();
         const auto& s = S();
         if (s.SortOrder >= 1 && s.SortOrder <= 5)
-            SortRebarLines(RebarLines, s.SortOrder, s.Ascending, s.Renumber);
-        ClearRebarLengths();
-        ClearPrintDiameters(true);
+            SortRebarLines(book.Lines, s.SortOrder, s.Ascending, s.Renumber);
+        ClearRebarLengths(book);
+        ClearPrintDiameters(book, true);
         e.RebarWeightTotal = 0;
-        for (RLfer* line = RebarLines.Head; line; line = line->Psucc) {
+        for (RLfer* line = book.Lines.Head; line; line = line->Psucc) {
             line->Valido =
                 !(s.NumberRangeOn && !InRange(line->NumProg)) &&
                 !(s.DescriptionReduced && (line->Diametro < s.DiameterFrom || line->Diametro > s.DiameterTo));
             if (!line->Valido)
                 continue;
-            ComputeRebarProduct(*line);
-            AddRebarLength(line->Diametro, line->Quant);
+            ComputeRebarProduct(book, *line);
+            AddRebarLength(book, line->Diametro, line->Quant);
         }
         for (int row = 1; row <= RebarDiameterRows; ++row)
-            if (RebarDiameterTable[size_t(row)].Length != 0)
+            if (table[size_t(row)].Length != 0)
                 printRows.push_back(row);
         std::vector<int> diameters;
         for (size_t j = 0; j < printRows.size(); ++j) {
-            const TRebarDiameterRow& row = RebarDiameterTable[size_t(printRows[j])];
+            const TRebarDiameterRow& row = table[size_t(printRows[j])];
             diameters.push_back(row.Diameter);
             if (j < PrintDiameterColumns)
-                PrintDiameterTable[j + 1] = row;
+                book.PrintTable[j + 1] = row;
         }
         e.SetPrintDiameters(diameters);
         Opening();
@@ -931,7 +936,7 @@ struct RebarBuilder : Builder
             const double before = e.RebarWeightTotal;
             std::vector<const RLfer*> headings;
             bool barsSinceHeading = false;
-            for (RLfer* line = RebarLines.Head; line; line = line->Psucc) {
+            for (RLfer* line = book.Lines.Head; line; line = line->Psucc) {
                 if (!line->Valido)
                     continue;
                 const int column = PrintColumn(line->Diametro);
@@ -964,7 +969,7 @@ struct RebarBuilder : Builder
         const qint32 colour = e.TextColour();
         if (ro[1] && line.Quant < -0.00005)
             e.SetTextColour(S().NegativeColour);
-        const double weight = RoundByFormatCode(ctx.RebarWeightCode, RebarUnitWeight(line.Diametro) * line.Quant);
+        const double weight = RoundByFormatCode(ctx.RebarWeightCode, RebarUnitWeight(book, line.Diametro) * line.Quant);
         Cells c;
         c[0] = Integer(line.NumProg);
         c[1] = Integer(line.Diametro);
@@ -1000,7 +1005,7 @@ struct RebarBuilder : Builder
         auto row = [&](const QString& label, auto&& value, const Cells& c = {}) {
             Diameters d;
             for (size_t j = first; j < printRows.size() && j < first + PrintDiameterColumns; ++j)
-                d[j - first] = value(RebarDiameterTable[size_t(printRows[j])]);
+                d[j - first] = value(table[size_t(printRows[j])]);
             e.AdvanceRow();
             e.AppendLmisRow(c, d, label, Adx, RowOrdinary);
         };
@@ -1250,7 +1255,24 @@ void BuildAccountingReport(AccountingReportEngine& engine, Canvas& canvas, Accou
 
 AccountingReportSource CurrentAccountingReportSource()
 {
+    return AccountingReportSourceOf(CurrentBookPath, nullptr);
+}
+
+AccountingReportSource AccountingReportSourceOf(const QString& documentPath, RebarBookDocument* rebarBook)
+{
     AccountingReportSource src;
+    src.DocumentPath = documentPath;
+    src.Notes = ReadReportNotes(true);
+    src.CodePrintMode = ReportCodePrintMode;
+    src.DefinitivePrint = DefinitivePrint;
+    src.PrintAllSalItems = PrintAllSalItems;
+    src.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
+    src.CertificateFile = CertificateTextFile();
+    if (rebarBook) {
+        // The rebar book reads nothing of the measurement book, and leaves what is open of it alone.
+        src.RebarBook = rebarBook;
+        return src;
+    }
     src.Lines = &BookLines;
     src.Sal = &SalRecords;
     src.Contract = &WorksContractData;
@@ -1260,18 +1282,11 @@ AccountingReportSource CurrentAccountingReportSource()
     };
     LoadCategoryLists(0);
     src.CategoryName = [](int level, int key) { return CategoryName(level, key); };
-    if (!LoadWorksBodyTable(CurrentBookPath))
+    if (!LoadWorksBodyTable(documentPath))
         ClearWorksBodyTable();
     ComputeWorksBodiesTotal();
     src.WorksBodiesTotal = WorksBodiesTotal;
     src.WorksBodyAmount = [](int key) { return WorksBodyAmount(key); };
-    src.Notes = ReadReportNotes(true);
-    src.CodePrintMode = ReportCodePrintMode;
     src.SafetyApart = BookSafetyApart;
-    src.DefinitivePrint = DefinitivePrint;
-    src.PrintAllSalItems = PrintAllSalItems;
-    src.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
-    src.LoadRebarBook = true;
-    src.CertificateFile = CertificateTextFile();
     return src;
 }

@@ -14,6 +14,7 @@
 
 struct MeasurementLine;
 struct MeasurementLineList;
+class RebarBookDocument;
 struct TRecSAL;
 struct TWorksContractData;
 
@@ -31,6 +32,7 @@ struct DefinitiveLineMark
 // The documents a builder reads; the current book's come from CurrentAccountingReportSource.
 struct AccountingReportSource
 {
+    QString DocumentPath;                 // the document printed, without extension
     MeasurementLineList* Lines = nullptr; // sorted and rounded in place, as the print leaves them
     std::array<TRecSAL, 51>* Sal = nullptr;
     TWorksContractData* Contract = nullptr; // the SAL rounds its advance and percentage in place
@@ -44,8 +46,8 @@ struct AccountingReportSource
     bool DefinitivePrint = false;
     bool PrintAllSalItems = false;
     int SalNumber = 1;
-    bool LoadRebarBook = false; // the rebar builder reads the book's file first
-    QString CertificateFile;    // the certificate text
+    RebarBookDocument* RebarBook = nullptr; // the rebar book printed; none: the current one
+    QString CertificateFile;                // the certificate text
     // Filled by the book and register builders of a definitive print.
     std::vector<DefinitiveLineMark> DefinitiveMarks;
 };
@@ -53,6 +55,9 @@ struct AccountingReportSource
 // The current book's lines, statements, contract data, articles, categories and works bodies,
 // and the notes and certificate text of the report type.
 AccountingReportSource CurrentAccountingReportSource();
+// The same for the document at documentPath; given a rebar book, the source of its print, which
+// reads nothing of the measurement book.
+AccountingReportSource AccountingReportSourceOf(const QString& documentPath, RebarBookDocument* rebarBook);
 
 // Each builder starts the layout on the canvas and leaves the page count in the engine and in
 // ReportPageCount.

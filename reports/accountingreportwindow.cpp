@@ -283,7 +283,7 @@ bool AccountingReportRun::Finish(DefinitivePrintBook& book)
 TForm29::TForm29(AccountingReportRun& run, QWidget* parent) : PositionedDialog(Form29Name, parent), run_(run)
 {
     setObjectName(Form29Name);
-    setWindowTitle(QStringLiteral("Anteprima di Stampa - ") + DisplayPath(CurrentBookPath));
+    setWindowTitle(QStringLiteral("Anteprima di Stampa - ") + DisplayPath(run_.Source().DocumentPath));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     auto* menus = new QMenuBar(this);
@@ -486,7 +486,8 @@ void TForm29::MakePdf(bool allPages)
 {
     const int first = allPages ? 1 : page_;
     const int last = allPages ? run_.PageCount() : page_;
-    const QString file = AskReportPdfName(CurrentBookPath, false);
+    const QString document = run_.Source().DocumentPath;
+    const QString file = AskReportPdfName(document, FileFolderOrProgramFolder(document));
     PdfOutputFile = file;
     if (file.isEmpty())
         return;
@@ -517,7 +518,7 @@ void TForm29::ExportRows()
 
 void TForm29::SavePageBitmap(int kind)
 {
-    SaveReportPageImage(Image1->pixmap().toImage(), CurrentBookPath, false, page_, kind);
+    SaveReportPageImage(Image1->pixmap().toImage(), run_.Source().DocumentPath, false, page_, kind);
 }
 
 void TForm29::ViewCover()
@@ -541,24 +542,42 @@ void TForm29::done(int result)
 
 void RunAccountingReport(bool preview)
 {
-    if (CurrentBookPath.trimmed().isEmpty())
+    RunAccountingReport(preview, CurrentBookPath);
+}
+
+void RunAccountingReport(bool preview, const QString& documentPath)
+{
+    if (documentPath.trimmed().isEmpty())
         return;
+    // The rebar book is printed from its file as a book of its own: neither the current rebar
+    // book nor the measurement book in memory is read, changed or freed by its print.
+    const bool rebar = ReportType == 45;
+    RebarBookDocument rebarBook;
     std::unique_ptr<AccountingReportRun> run;
     {
         WaitCursor wait;
-        if (ReportType != 45)
+        if (rebar) {
+            rebarBook.Path = documentPath;
+            LoadRebarBook(rebarBook);
+        } else {
             LoadMeasurementBook(true);
+        }
         LoadReportSettings(true);
-        const AccountingReportContext context = CurrentAccountingReportContext(ReportSettings.PrintWorkNotes);
-        run =
-            std::make_unique<AccountingReportRun>(ReportType, ReportSettings, context, CurrentAccountingReportSource());
+        AccountingReportContext context = CurrentAccountingReportContext(ReportSettings.PrintWorkNotes);
+        if (rebar) {
+            context.RebarNumberCode = rebarBook.NumberCode;
+            context.RebarLengthCode = rebarBook.LengthCode;
+            context.RebarWeightCode = rebarBook.WeightCode;
+        }
+        run = std::make_unique<AccountingReportRun>(
+            ReportType, ReportSettings, context, AccountingReportSourceOf(documentPath, rebar ? &rebarBook : nullptr));
         run->Build();
     }
     if (!run->Engine().LayoutOk()) {
         // The columns leave no room for the description: said once, nothing to show or record.
         run->Engine().FreeAccountingRows();
-        FreeBookLines();
-        FreeRebarLines();
+        if (!rebar)
+            FreeBookLines();
         return;
     }
     if (preview) {
@@ -575,6 +594,6 @@ void RunAccountingReport(bool preview)
     }
     DefinitivePrintBook book = CurrentDefinitivePrintBook();
     run->Finish(book);
-    FreeBookLines();
-    FreeRebarLines();
+    if (!rebar)
+        FreeBookLines();
 }

@@ -116,3 +116,6 @@ private:
 // RunAccountingReport: the report of ReportType on the current book, with the last-used
 // settings; shown in the preview window, or sent to the printer at once.
 void RunAccountingReport(bool preview);
+// The same on the document at documentPath (without extension): the measurement book, or for
+// ReportType 45 the rebar book.
+void RunAccountingReport(bool preview, const QString& documentPath);

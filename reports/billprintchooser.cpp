@@ -191,7 +191,8 @@ bool TForm20::Browse(QString& file)
     FileDialogSettings dialog;
     dialog.Filter = QStringLiteral("Computo Metrico|*.c6d");
     dialog.FileName = SafeDialogFileName(file);
-    PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
+    // Both groups browse from the project bill's folder.
+    PrepareOpenDialog(dialog, FileFolderOrProgramFolder(BillPrintChoice.ComparisonProjectFile));
     if (!ExecuteOpenDialog(dialog))
         return false;
     file = dialog.FileName;
@@ -200,10 +201,10 @@ bool TForm20::Browse(QString& file)
 
 void TForm20::BrowseProject()
 {
-    const bool chosen = Browse(BillPrintChoice.ComparisonProjectFile);
+    // The chosen project becomes the open bill only when the comparison is confirmed: until then
+    // its sums at disposal are its own file's, not the open bill's in memory.
+    Browse(BillPrintChoice.ComparisonProjectFile);
     ShowNames();
-    if (chosen)
-        CurrentBillPath = BillPathOf(BillPrintChoice.ComparisonProjectFile);
 }
 
 void TForm20::BrowseVariant()
@@ -232,17 +233,10 @@ void TForm20::Confirm()
 
 bool ChooseComparisonBills()
 {
-    const QString remembered = CurrentBillPath;
-    bool result = false;
-    {
-        TForm20 form;
-        BillPrintChoice.ComparisonProjectFile = CurrentBillPath;
-        BillPrintChoice.ComparisonVariantFile = VariantBillPath;
-        form.ShowNames();
-        DialogHook::ExecModal(&form);
-        result = form.Result();
-    }
-    if (!result)
-        CurrentBillPath = remembered;
-    return result;
+    TForm20 form;
+    BillPrintChoice.ComparisonProjectFile = CurrentBillPath;
+    BillPrintChoice.ComparisonVariantFile = VariantBillPath;
+    form.ShowNames();
+    DialogHook::ExecModal(&form);
+    return form.Result();
 }

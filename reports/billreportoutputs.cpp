@@ -165,7 +165,7 @@ bool PrintBillPages(BillReportRun& run, int from, int to, int rangeMode, int tar
     return true;
 }
 
-QString AskReportPdfName(const QString& documentPath, bool bill)
+QString AskReportPdfName(const QString& documentPath, const QString& documentFolder)
 {
     const QString defaultName = documentPath + QStringLiteral("_") + GetReportFileCode();
     FileDialogSettings dialog;
@@ -174,7 +174,7 @@ QString AskReportPdfName(const QString& documentPath, bool bill)
     dialog.DefaultExt = QStringLiteral("pdf");
     dialog.InitialDir = QFileInfo(defaultName).absolutePath();
     dialog.FileName = SafeBaseName(defaultName);
-    PrepareSaveDialog(dialog, CurrentDocumentFolder(bill));
+    PrepareSaveDialog(dialog, documentFolder);
     if (!ExecuteSaveDialog(dialog))
         return {};
     return ChangeExtension(dialog.FileName, QStringLiteral("pdf"));
@@ -182,7 +182,7 @@ QString AskReportPdfName(const QString& documentPath, bool bill)
 
 bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode)
 {
-    const QString name = AskReportPdfName(CurrentBillPath, true);
+    const QString name = AskReportPdfName(CurrentBillPath, CurrentDocumentFolder(true));
     PdfOutputFile = name;
     if (name.isEmpty())
         return false;

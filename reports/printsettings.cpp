@@ -43,6 +43,14 @@
 #include <algorithm>
 
 PrintSettingsEngineEntries PrintSettingsEngines;
+
+ReportEngineEntry AccountingEngineFor(const QString& documentPath)
+{
+    return [documentPath](bool preview) {
+        if (PrintSettingsEngines.Accounting)
+            PrintSettingsEngines.Accounting(preview, documentPath);
+    };
+}
 UpwardCall<void(bool)> OpenCoverModels;
 UpwardCall<void(const QString&)> OpenCoverDocument;
 
@@ -184,7 +192,7 @@ void SetCheckListItems(QListWidget* list, const QStringList& items)
 
 PrintSettingsDialog::PrintSettingsDialog(const char* name, const QString& caption, const QString& extension, bool bill,
                                          QWidget* parent)
-    : QDialog(parent), extension_(extension), bill_(bill)
+    : QDialog(parent), extension_(extension), bill_(bill), documentPath_(bill ? CurrentBillPath : CurrentBookPath)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);
@@ -955,7 +963,7 @@ void PrintSettingsDialog::ShowCovers()
         OpenCoverModels(bill_);
         return;
     }
-    OpenCoverDocument((bill_ ? CurrentBillPath : CurrentBookPath) + GetReportFileCode());
+    OpenCoverDocument(documentPath_ + GetReportFileCode());
 }
 
 void PrintSettingsDialog::PickFont(int which)
@@ -1001,7 +1009,7 @@ void PrintSettingsDialog::SaveNotesAs()
 {
     FileDialogSettings dialog;
     dialog.Filter = NotesFilter;
-    dialog.InitialDir = CurrentDocumentFolder(bill_);
+    dialog.InitialDir = FileFolderOrProgramFolder(documentPath_);
     if (!ExecuteSaveDialog(dialog))
         return;
     const QString path = AddDefaultExtension(dialog.FileName, QStringLiteral("txt"));
@@ -1014,7 +1022,7 @@ void PrintSettingsDialog::CopyNotesFrom()
 {
     FileDialogSettings dialog;
     dialog.Filter = NotesFilter;
-    dialog.InitialDir = CurrentDocumentFolder(bill_);
+    dialog.InitialDir = FileFolderOrProgramFolder(documentPath_);
     if (!ExecuteOpenDialog(dialog))
         return;
     SetNotesLines(ReadNotesFile(AddDefaultExtension(dialog.FileName, QStringLiteral("txt"))));

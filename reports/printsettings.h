@@ -31,15 +31,19 @@ struct TReportSettings;
 using PrintSettingsMode = int;
 
 // The report engines the dialogs end in (RunBillReport, RunAccountingReport), called with the
-// preview flag; tests put recorders in their place.
+// preview flag; tests put recorders in their place. The accounting engine is also told the
+// document it prints (without extension): the measurement book, or the rebar book.
 using ReportEngineEntry = std::function<void(bool preview)>;
+using DocumentReportEngineEntry = std::function<void(bool preview, const QString& documentPath)>;
 void RunBillReport(bool preview); // reports/billreportwindow.h
 struct PrintSettingsEngineEntries
 {
     ReportEngineEntry Bill = RunBillReport;
-    ReportEngineEntry Accounting;
+    DocumentReportEngineEntry Accounting;
 };
 extern PrintSettingsEngineEntries PrintSettingsEngines;
+// The accounting engine on the document at documentPath, as the entry a dialog ends in.
+ReportEngineEntry AccountingEngineFor(const QString& documentPath);
 
 // "Copertine" of a print: the default cover models of an estimate (true) or of the accounting, or
 // the text covers of the document file given (without folder change), in the attachments editor.
@@ -90,6 +94,10 @@ public:
 
     QString NamedConfigExtension() const { return extension_; }
     bool ForBill() const { return bill_; }
+    // The document printed (without extension), whose covers and folder the dialog follows: the
+    // current bill or measurement book unless another is set.
+    const QString& DocumentPath() const { return documentPath_; }
+    void SetDocumentPath(const QString& path) { documentPath_ = path; }
 
     virtual void PreparePrintSettingsDialog() {}
     void FillPrintSettingsDialog();
@@ -279,6 +287,7 @@ protected:
 private:
     QString extension_;
     bool bill_ = true;
+    QString documentPath_;
 };
 
 // The entry routine every member with notes runs: settings and notes loaded; the dialog shown

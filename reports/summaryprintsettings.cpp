@@ -71,5 +71,5 @@ void ShowCategorySummaryPrintSettings(PrintSettingsMode mode, bool summaryForBil
 {
     TFormDtStRiep form(summaryForBill);
     RunPrintSettingsDialog(form, mode, form.TabDataFirme,
-                           summaryForBill ? PrintSettingsEngines.Bill : PrintSettingsEngines.Accounting);
+                           summaryForBill ? PrintSettingsEngines.Bill : AccountingEngineFor(form.DocumentPath()));
 }

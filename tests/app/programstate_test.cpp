@@ -8,6 +8,7 @@
 #include "core/useraccess.h"
 #include "documents/billsummary.h"
 #include "documents/documentstate.h"
+#include "documents/rebarbook.h"
 #include "documents/sortoptions.h"
 #include "documents/worksdata.h"
 #include "platform/clock.h"
@@ -98,8 +99,17 @@ TEST(ProgramState, OneResetReturnsEveryPartToItsStart)
     CoverModel.SheetWidth = 210;
     DrawItemFrames = true;
     ThickPreviewPens = true;
+    CurrentRebarBookPath = "ferri";
+    AppendRebarLine()->Struttura6 = "Trave";
+    RebarDiameterTable[1].Weight = 9;
+    PrintDiameterTable[1].Diameter = 12;
 
     ResetProgramState();
+    EXPECT_EQ(CurrentRebarBookPath, billAtStart);
+    EXPECT_EQ(&CurrentRebarBook.Path, &CurrentRebarBookPath);
+    EXPECT_EQ(RebarLines.Head, nullptr);
+    EXPECT_EQ(RebarDiameterTable[1].Weight, 0);
+    EXPECT_EQ(PrintDiameterTable[1].Diameter, 0);
     EXPECT_EQ(CurrentBillPath, billAtStart);
     EXPECT_EQ(BillAmountCode, amountCodeAtStart);
     EXPECT_EQ(LastHelpTag, -1);

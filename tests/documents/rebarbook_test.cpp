@@ -252,6 +252,47 @@ TEST_F(RebarBookTest, OldFileWithoutCodesAndMissingOrBrokenFiles)
     EXPECT_TRUE(DialogHook::Messages().first().text.contains(QStringLiteral("alla riga 41")));
 }
 
+// A second book is read and written beside the current one: its lines, codes and table are its
+// own, the current book's path, lines, table and the program's codes stay as they were.
+TEST_F(RebarBookTest, ASecondBookLivesBesideTheCurrentOne)
+{
+    Add(QStringLiteral("Trave"), 12, 2, 1, 3, 6);
+    RebarDiameterTable[1].Weight = 0.16;
+    RebarWeightCode = 14;
+    ASSERT_TRUE(SaveRebarBook());
+    RebarWeightCode = 13;
+    Add(QStringLiteral("Non salvata"), 8, 1, 1, 1, 1);
+
+    {
+        RebarBookDocument other;
+        EXPECT_EQ(other.LengthCode, 12); // a book without codes of its own takes the program's
+        other.Path = CurrentRebarBookPath;
+        LoadRebarBook(other);
+        EXPECT_EQ(other.WeightCode, 14);
+        EXPECT_DOUBLE_EQ(other.DiameterTable[1].Weight, 0.16);
+        ASSERT_EQ(CountRebarLines(other.Lines.Tail), 1);
+        AddRebarLength(other, 12, other.Lines.Head->Quant);
+        ComputeRebarProduct(other, *other.Lines.Head);
+        EXPECT_DOUBLE_EQ(other.Lines.Head->Quant, 6);
+
+        // Written under another name: the current path is not touched.
+        other.Lines.Head->Struttura6 = QStringLiteral("Copia");
+        ASSERT_TRUE(SaveRebarBookAs(other, programFolder.FilePath(QStringLiteral("copia"))));
+        EXPECT_EQ(other.Path, CurrentRebarBookPath);
+    }
+    EXPECT_EQ(CurrentRebarBookPath, programFolder.FilePath(QStringLiteral("ferri")));
+    EXPECT_EQ(Texts(), (QStringList{"Trave", "Non salvata"}));
+    EXPECT_EQ(RebarWeightCode, 13);
+    EXPECT_DOUBLE_EQ(RebarDiameterTable[1].Weight, 0.16);
+    EXPECT_DOUBLE_EQ(RebarDiameterTable[8].Length, 0);
+
+    RebarLineList copied;
+    ASSERT_TRUE(ReadRebarBookFile(programFolder.FilePath(QStringLiteral("copia.LdF")), copied, false));
+    ASSERT_NE(copied.Head, nullptr);
+    EXPECT_EQ(copied.Head->Struttura6, QStringLiteral("Copia"));
+    FreeRebarLines(copied);
+}
+
 TEST_F(RebarBookTest, LinesWithoutBarsSurviveOnlyAsHeadings)
 {
     Add(QStringLiteral("Plinto"), 0, 0, 0, 0, 0);

@@ -43,9 +43,9 @@ protected:
         SalRecords[3].StampatoLmis = true;
         ASSERT_TRUE(SaveMeasurementBook());
         AccountingChooserIndex = 0;
-        PrintSettingsEngines.Accounting = [this](bool preview) {
+        PrintSettingsEngines.Accounting = [this](bool preview, const QString& document) {
             calls << preview;
-            books << CurrentBookPath;
+            books << document;
         };
     }
     void TearDown() override
@@ -99,13 +99,14 @@ TEST_F(AccountingChooserTest, PreviewTakesTheStatementAndFlagsAndRunsTheEngine)
     });
     ShowAccountingPrintChooser();
     EXPECT_EQ(calls, QList<bool>{true});
+    EXPECT_EQ(books, QStringList{CurrentBookPath});
     EXPECT_EQ(ReportType, 33);
     EXPECT_EQ(CurrentSalNumber, 2);
     EXPECT_TRUE(DefinitivePrint);
     EXPECT_EQ(AccountingChooserIndex, 3);
 }
 
-TEST_F(AccountingChooserTest, RebarBookPrintsWithItsOwnPathInTheBooksPlace)
+TEST_F(AccountingChooserTest, RebarBookPrintsItsOwnPathAndLeavesTheBookCurrent)
 {
     const QString book = CurrentBookPath;
     CurrentRebarBookPath = programFolder.FilePath(QStringLiteral("ferri"));

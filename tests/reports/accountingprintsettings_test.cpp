@@ -36,7 +36,7 @@ protected:
         DetectDateOrder();
         FourDigitYears = true;
         CurrentBookPath = programFolder.FilePath(QStringLiteral("lavori"));
-        PrintSettingsEngines.Accounting = [this](bool preview) { calls << preview; };
+        PrintSettingsEngines.Accounting = [this](bool preview, const QString&) { calls << preview; };
     }
     void TearDown() override
     {
@@ -96,8 +96,7 @@ TEST_F(AccountingPrintSettingsTest, RebarBookTurnsTheDescriptionIntoADiameterRan
 {
     ReportType = 45;
     SetDefaultReportSettings();
-    CurrentRebarBookPath = QStringLiteral("/lavori/ferri");
-    TFormDtStLmis form;
+    TFormDtStLmis form(QStringLiteral("/lavori/ferri"));
     form.PreparePrintSettingsDialog();
     form.FillPrintSettingsDialog();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Libretto dei Ferri - /lavori/ferri"));

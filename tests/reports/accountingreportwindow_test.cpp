@@ -369,7 +369,7 @@ TEST_F(AccountingWindowTest, ExportOfTheCertificateAndOfTheRebarBook)
 }
 
 // The rebar book prints the note of the measurement book's works data and leaves those data as
-// they were: its own path has no works data to read.
+// they were.
 TEST_F(AccountingWindowTest, RebarBookPrintsTheBooksWorksNoteAndKeepsItsWorksData)
 {
     WriteBook(QStringLiteral("lavori"), 3);
@@ -385,13 +385,10 @@ TEST_F(AccountingWindowTest, RebarBookPrintsTheBooksWorksNoteAndKeepsItsWorksDat
     line->Lungh = 2;
     line->Puguali = 1;
 
-    const QString book = CurrentBookPath;
-    CurrentBookPath = programFolder.FilePath(QStringLiteral("ferri"));
     ReportType = 45;
     SetDefaultReportSettings();
     ReportSettings.PrintWorkNotes = true;
     const AccountingReportContext context = CurrentAccountingReportContext(true);
-    CurrentBookPath = book;
     EXPECT_EQ(context.WorksNote, QStringLiteral("Scuola media, ala nord"));
     EXPECT_EQ(SalRecords[1].SGG, 31);
     EXPECT_EQ(SalRecords[1].NumLibr, 4);

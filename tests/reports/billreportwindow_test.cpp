@@ -9,7 +9,10 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "documents/billsummary.h"
+#include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
+#include "documents/measurementlines.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -31,6 +34,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -192,11 +196,48 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
         EXPECT_EQ(f->LabelPerizia->text(), QStringLiteral("Variante"));
         DialogHook::QueueFileName(variant + QStringLiteral(".c6d"));
         f->SfogliaProgetto->click();
-        EXPECT_EQ(CurrentBillPath, variant);
+        EXPECT_EQ(f->LabelProgetto->text(), QStringLiteral("Variante"));
+        EXPECT_EQ(CurrentBillPath, bill_); // the project is taken only by "Stampa"
         f->BitBtnAnnulla->click();
     });
     EXPECT_FALSE(ChooseComparisonBills());
     EXPECT_EQ(CurrentBillPath, bill_);
+}
+
+// The sums at disposal of a project browsed to and then given up are written to that project's
+// summary file; the open bill keeps its own path, lines and summary.
+TEST_F(BillReportWindowTest, SumsOfABrowsedProjectLeaveTheOpenBillsSummaryAlone)
+{
+    const QString other = programFolder.FilePath(QStringLiteral("Scuola"));
+    WriteBillFile(other, {{1, 1, QStringLiteral("A.01"), 4, 10}});
+    ASSERT_TRUE(LoadBill(false));
+    const double openBillPercent = BillSummary.ProjectPercent;
+    int lines = 0;
+    for (const MeasurementLine* line = BillLines.Head; line; line = line->Next)
+        ++lines;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TForm20*>(d);
+        ASSERT_TRUE(f);
+        DialogHook::QueueFileName(other + QStringLiteral(".c6d"));
+        f->SfogliaProgetto->click();
+        DialogHook::QueueModalAction([](QDialog* sums) {
+            ASSERT_TRUE(qobject_cast<TForm21*>(sums));
+            qobject_cast<TForm21*>(sums)->Edit1->setText(QStringLiteral("7,5"));
+            qobject_cast<TForm21*>(sums)->BitBtn1n->click();
+        });
+        f->BitBtnSomme->click();
+        f->BitBtnAnnulla->click();
+    });
+    EXPECT_FALSE(ChooseComparisonBills());
+    TBillSummary written;
+    ASSERT_TRUE(ReadBillSummary(other, written));
+    EXPECT_DOUBLE_EQ(written.ProjectPercent, 7.5);
+    EXPECT_EQ(CurrentBillPath, bill_);
+    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, openBillPercent);
+    int after = 0;
+    for (const MeasurementLine* line = BillLines.Head; line; line = line->Next)
+        ++after;
+    EXPECT_EQ(after, lines);
 }
 
 // 90 lines of the four articles: several pages with carry rows.

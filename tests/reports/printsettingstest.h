@@ -30,7 +30,7 @@ protected:
         SetDefaultReportSettings();
         installedEngines = PrintSettingsEngines;
         PrintSettingsEngines.Bill = [this](bool preview) { engineCalls << preview; };
-        PrintSettingsEngines.Accounting = [this](bool preview) { accountingCalls << preview; };
+        PrintSettingsEngines.Accounting = [this](bool preview, const QString&) { accountingCalls << preview; };
     }
     void TearDown() override
     {
