@@ -1719,14 +1719,11 @@ void LineEditorWindow::InsertOtherDocument()
     other.TakeValuesOf(doc);
     other.path = RemoveExtension(dialog.FileName);
     LoadDocumentLines(other, false);
-    const bool otherList = other.path != doc.path;
-    const QString keptActive = PriceListBaseName[ActivePriceListSlot];
-    if (otherList) {
-        // Its articles are looked up in its own list and join this document's list.
-        OpenPriceList(other.path, ActivePriceListSlot);
+    std::vector<TArticleIndexNode> otherList;
+    if (other.path != doc.path && ReadPriceListIndexOfList(other.path, otherList)) {
+        // Its articles come from its own list, read beside the program's, into this document's.
         for (MeasurementLine* line = other.lines.Head; line; line = line->Next)
-            policy_.LookUp(line->ItemNumber, line->ItemCode);
-        OpenPriceList(keptActive, ActivePriceListSlot);
+            CopyArticleOfListToDocumentList(other.path, otherList, line->ItemCode, line->ItemNumber);
     }
     MeasurementLineList inserted = other.lines;
     other.lines = MeasurementLineList();

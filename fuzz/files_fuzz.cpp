@@ -1,13 +1,16 @@
 // libFuzzer target for the files a user receives beside a measurement book or a price list: the
 // first byte chooses the reader, the rest is the file. Any bytes must read without a crash, a
 // hang, a leak or a sanitizer report, and no table may grow past the lines that fill it.
-//   'w' a work order's text, 'f' a fortnightly list, 'j' a price list's journal.
+//   'w' a work order's text, 'f' a fortnightly list, 'j' a price list's journal, 'l' an import
+//   layout run over a small source.
 #include "core/globaldata.h"
+#include "core/texthelpers.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightlistgrid.h"
 #include "economy/workorder.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
+#include "pricelist/articleimport.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QCoreApplication>
@@ -98,6 +101,42 @@ void ReplayJournal(const QByteArray& journal)
               "the journal grew the list's files");
 }
 
+// A layout received with a tariff, run as an import of three rows into a list of its own: any
+// positions, counts and defaults it names must end the run quickly (the fuzzer's time limit
+// catches a loop) and leave the list no larger than three articles.
+void RunImportLayout(const QByteArray& bytes)
+{
+    const QString layoutPath = Folder()->filePath(QStringLiteral("Formato.fpi"));
+    QFile file(layoutPath);
+    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+          "the layout cannot be written");
+    file.close();
+    ImportLayout layout;
+    bool badNumber = false;
+    if (!LoadImportLayoutFile(layoutPath, layout, badNumber))
+        return;
+    const QString source = Folder()->filePath(QStringLiteral("Tariffa.csv"));
+    QFile csv(source);
+    const QByteArray rows = "\"A.1\";\"Posa dell'armatura\";\"m\";\"12,50\";\"30\"\r\n"
+                            "A.2;Scavo;mc;8,00;25\r\n"
+                            "A.3;\"Calcestruzzo\r\nRck 40\";mc;110,00;20\r\n";
+    Check(csv.open(QIODevice::WriteOnly | QIODevice::Truncate) && csv.write(rows) == rows.size(),
+          "the source cannot be written");
+    csv.close();
+    layout.SourceFile = source;
+    layout.RadioGroup1 = 1; // the run that writes: the mode is the window's, not the file's
+    const QString base = Folder()->filePath(QStringLiteral("Importato"));
+    for (const char* ext : {"e7p", "k7y", "d7s", "j7p"})
+        QFile::remove(base + QLatin1Char('.') + QLatin1String(ext));
+    PriceListBaseName[1] = base;
+    UnitConversionTable table;
+    ImportArticles(layout, table, 1);
+    FreeArticleIndex(1);
+    // Four lines of source make four articles at the most, after the header record.
+    Check(QFileInfo(base + QStringLiteral(".k7y")).size() <= 5 * ArticleIndexRecordOffsets::Size,
+          "the import wrote more articles than its source has lines");
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -107,6 +146,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
     DialogHook::SetScripted(true);
+    // The import writes its error list beside the program: keep it in the fuzzer's own folder.
+    SetProgramFolder(Folder()->path());
     return 0;
 }
 
@@ -124,6 +165,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 'j':
         ReplayJournal(input);
+        break;
+    case 'l':
+        RunImportLayout(input);
         break;
     default:
         break;

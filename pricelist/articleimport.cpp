@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 ImportLayout::ImportLayout()
@@ -548,8 +549,9 @@ public:
         maxPosition_ = GreatestReadPosition(layout);
         for (int f = 0; f < ImportFieldCount; ++f)
             if (IsFieldRead(layout, ImportField(f)) && FieldPosition(layout, ImportField(f)) >= 1)
-                readPositions_.push_back(FieldPosition(layout, ImportField(f)));
-        std::sort(readPositions_.begin(), readPositions_.end());
+                reads_.emplace_back(FieldPosition(layout, ImportField(f)), ImportField(f));
+        std::stable_sort(reads_.begin(), reads_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
     }
 
     ImportResult Run();
@@ -570,7 +572,8 @@ private:
     void LogError(int kind, const QString& text);
     void WriteLine(const QString& line = QString());
     void ShowBar();
-    int NextPositionToVisit(int position) const;
+    bool StopSeen();
+    void ReadFieldOf(ImportField field);
 
     const ImportLayout& l_;
     UnitConversionTable& table_;
@@ -581,7 +584,7 @@ private:
     QString delimiter_;
     QChar separator_;
     int maxPosition_ = 0;
-    std::vector<int> readPositions_; // ascending
+    std::vector<std::pair<int, ImportField>> reads_; // by position, then in field order
     int position_ = 0;
     int batchArticles_ = PriceListAppender::DefaultBatchArticles;
     std::unique_ptr<PriceListAppender> appender_;
@@ -614,6 +617,9 @@ void ImportRun::WriteLine(const QString& line)
 
 void ImportRun::LogError(int kind, const QString& text)
 {
+    // The empty fields of an article cut by a stop are no errors of the source.
+    if (result_.Stopped)
+        return;
     const QString rule(61, QLatin1Char('-'));
     if (result_.Errors == 0) {
         WriteLine(QStringLiteral(" * * * * *    ERRORI  rilevati durante la lettura "));
@@ -665,9 +671,23 @@ QString ImportRun::ReadRecord()
     return text;
 }
 
+// "Stop" is asked for at every line as well as between articles: a far position or an end text
+// that never comes can make one article read the rest of a large source. A stop drops what is
+// left of the source, and the article being read with it.
+bool ImportRun::StopSeen()
+{
+    if (!result_.Stopped && progress_.Stop && progress_.Stop()) {
+        result_.Stopped = true;
+        source_.SkipToEnd();
+    }
+    return result_.Stopped;
+}
+
 QString ImportRun::ReadLogicalLine()
 {
     QString text;
+    if (StopSeen())
+        return text;
     if (l_.CheckBox[18]) {
         const auto emptyText = [this](QString t) {
             if (!delimiter_.isEmpty())
@@ -893,15 +913,51 @@ void ImportRun::AppendUnitToDescription()
     SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, ReflowLines(lines, NoValue));
 }
 
-// Positions that read no field cost nothing unless, in line mode with "Leggi tutte le
-// posizioni", each still drops a line of the source: a far position must not make every article
-// walk through it.
-int ImportRun::NextPositionToVisit(int position) const
+void ImportRun::ReadFieldOf(ImportField field)
 {
-    if (position >= maxPosition_ || (lineMode_ && l_.CheckBox[20] && !source_.AtEnd()))
-        return position;
-    const auto read = std::lower_bound(readPositions_.begin(), readPositions_.end(), position);
-    return read == readPositions_.end() ? maxPosition_ : std::min(*read, maxPosition_);
+    switch (field) {
+    case FieldItemNumber:
+        ItemNumberStep(true);
+        break;
+    case FieldItemCode:
+        ItemCodeStep(true);
+        break;
+    case FieldShortDescription:
+        ReadDescription(false);
+        break;
+    case FieldFullDescription:
+        ReadDescription(true);
+        break;
+    case FieldUnit:
+        ReadUnit();
+        break;
+    case FieldWorksBody:
+        ReadCategoryLevel(0);
+        break;
+    case FieldCategory:
+        ReadCategoryLevel(1);
+        break;
+    case FieldSubCategory:
+        ReadCategoryLevel(2);
+        break;
+    case FieldPrice1:
+        ReadPrice(0);
+        break;
+    case FieldPrice2:
+        ReadPrice(1);
+        break;
+    case FieldPrice3:
+        ReadPrice(2);
+        break;
+    case FieldLabour:
+        ReadPercent(true);
+        break;
+    case FieldSafety:
+        ReadPercent(false);
+        break;
+    default:
+        break;
+    }
 }
 
 void ImportRun::ReadOneArticle()
@@ -917,73 +973,48 @@ void ImportRun::ReadOneArticle()
     unitToDescription_.clear();
     const auto level = [](int value) { return std::clamp(value, 0, HighestCategoryLevel); };
     CurrentArticle.CategoryCode = PackCategoryCode(level(l_.SpinEdit[3]), level(l_.SpinEdit[4]), level(l_.SpinEdit[8]));
+    const int linesAtStart = lineCount_;
 
-    for (position_ = 1;; ++position_) {
-        const int next = NextPositionToVisit(position_);
-        if (next > position_) {
-            // In line mode the reads skipped past the end would each have given an empty field.
-            if (lineMode_ && l_.CheckBox[20])
-                lastField_.clear();
-            position_ = next;
+    // In line mode with "Leggi tutte le posizioni" every position drops a line of the source when
+    // it reads none, and past the end gives an empty field; otherwise positions that read no field
+    // are skipped. Either way a far position costs no more than the lines there are.
+    const bool linePerPosition = lineMode_ && l_.CheckBox[20];
+    // Wider than a position: a layout may name the largest int.
+    std::size_t next = 0;
+    for (qint64 at = 1; at <= maxPosition_;) {
+        const qint64 readAt = next < reads_.size() ? reads_[next].first : qint64(maxPosition_) + 1;
+        if (at < readAt) {
+            if (linePerPosition)
+                for (; at < readAt && !source_.AtEnd(); ++at)
+                    ReadField();
+            if (at < readAt) {
+                currentField_.clear();
+                if (linePerPosition)
+                    lastField_.clear();
+            }
+            at = readAt;
+            continue;
         }
+        position_ = static_cast<int>(at);
         currentField_.clear();
         const int linesBefore = lineCount_;
-        for (int f = 0; f < ImportFieldCount; ++f) {
-            const auto field = ImportField(f);
-            if (!IsFieldRead(l_, field) || FieldPosition(l_, field) != position_)
-                continue;
-            switch (field) {
-            case FieldItemNumber:
-                ItemNumberStep(true);
-                break;
-            case FieldItemCode:
-                ItemCodeStep(true);
-                break;
-            case FieldShortDescription:
-                ReadDescription(false);
-                break;
-            case FieldFullDescription:
-                ReadDescription(true);
-                break;
-            case FieldUnit:
-                ReadUnit();
-                break;
-            case FieldWorksBody:
-                ReadCategoryLevel(0);
-                break;
-            case FieldCategory:
-                ReadCategoryLevel(1);
-                break;
-            case FieldSubCategory:
-                ReadCategoryLevel(2);
-                break;
-            case FieldPrice1:
-                ReadPrice(0);
-                break;
-            case FieldPrice2:
-                ReadPrice(1);
-                break;
-            case FieldPrice3:
-                ReadPrice(2);
-                break;
-            case FieldLabour:
-                ReadPercent(true);
-                break;
-            case FieldSafety:
-                ReadPercent(false);
-                break;
-            default:
-                break;
-            }
-        }
-        if (lineMode_ && l_.CheckBox[20] && lineCount_ == linesBefore)
+        for (; next < reads_.size() && reads_[next].first == position_; ++next)
+            ReadFieldOf(reads_[next].second);
+        if (linePerPosition && lineCount_ == linesBefore)
             ReadField();
-        if (position_ >= maxPosition_)
-            break;
+        ++at;
     }
     if (lineMode_ && l_.CheckBox[19] && l_.SpinEdit[16] > 0)
         for (int i = 0; i < l_.SpinEdit[16] && !source_.AtEnd(); ++i)
             ReadField();
+    // An article cut by "Stop" is left out.
+    if (result_.Stopped)
+        return;
+    // A layout that takes no line for an article would repeat it for ever.
+    if (lineCount_ == linesAtStart && !source_.AtEnd()) {
+        result_.TookNoLine = true;
+        return;
+    }
     if (!numberHandled_)
         ItemNumberStep(false);
     if (!codeHandled_)
@@ -1056,13 +1087,8 @@ ImportResult ImportRun::Run()
             source_.ReadLine();
     if (progress_.Bar)
         progress_.Bar(0);
-    while (!source_.AtEnd() && !result_.WriteFailed) {
-        if (progress_.Stop && progress_.Stop()) {
-            result_.Stopped = true;
-            break;
-        }
+    while (!source_.AtEnd() && !result_.WriteFailed && !result_.TookNoLine && !StopSeen())
         ReadOneArticle();
-    }
     if (appender_) {
         // What a stop leaves queued is written too: every article read before it is kept.
         if (!result_.WriteFailed && !appender_->Commit())
@@ -1096,6 +1122,10 @@ ImportResult ImportRun::Run()
                                               : QString();
     if (result_.WriteFailed)
         ReportError(QStringLiteral("Importazione interrotta: ") + inserted + errors);
+    else if (result_.TookNoLine)
+        ReportError((importMode_ ? QStringLiteral("Importazione interrotta") : QStringLiteral("Controllo interrotto")) +
+                    QStringLiteral(" alla riga ") + QString::number(lineCount_) +
+                    QStringLiteral(": il tracciato non legge alcuna riga del file di testo; ") + inserted + errors);
     else if (result_.Stopped)
         ReportError((importMode_ ? QStringLiteral("Importazione interrotta") : QStringLiteral("Controllo interrotto")) +
                     QStringLiteral(" dall'utente alla riga ") + QString::number(lineCount_) +

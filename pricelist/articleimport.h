@@ -115,7 +115,8 @@ struct ImportProgress
     std::function<void(int lines, int errors, const QString& article)> Article;
     // The bar, 0 to 100, when it moves.
     std::function<void(int percent)> Bar;
-    // Read between articles: true stops the run.
+    // Read between articles and at every line read: true stops the run, the article being read
+    // left out.
     std::function<bool()> Stop;
 };
 
@@ -126,6 +127,7 @@ struct ImportResult
     bool ListFailed = false;  // the list or the error file could not be opened: nothing was read
     bool WriteFailed = false; // a batch of articles could not be saved: the run stopped there
     bool Stopped = false;     // "Stop" was pressed
+    bool TookNoLine = false;  // an article took no line of the source: the run stopped there
     int Articles = 0;         // articles read (check) or saved (import)
     int Errors = 0;
     int TotalLines = 0;

@@ -43,6 +43,7 @@
 #include <QTabWidget>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 
@@ -860,38 +861,48 @@ void TFormImportaArtc::FillTestGrid()
     const int n = GreatestReadPosition(l);
     if (n < 1)
         return;
+    const QStringList lines = JvEditor1->toPlainText().split(QLatin1Char('\n'));
+    const bool lineMode = l.RadioGroup4 == LineModeDelimiterItem;
+    const QString delimiter = DelimiterOfItem(l.RadioGroup4);
+    const QStringList texts = lineMode ? QStringList() : SplitArticleTexts(lines, l, 100);
+    // Only the positions the text can fill are shown: a far position adds no empty columns.
+    qsizetype fillable = lines.size();
+    if (!lineMode) {
+        fillable = 1;
+        if (!delimiter.isEmpty())
+            for (const QString& text : texts)
+                fillable = std::max(fillable, text.count(delimiter) + 1);
+    }
+    const int shown = static_cast<int>(std::min<qsizetype>(n, std::max<qsizetype>(fillable, 1)));
     GridData& grid = StringGrid1->Data();
     grid.BeginUpdate();
-    grid.SetColCount(n);
+    grid.SetColCount(shown);
     grid.SetRowCount(101);
-    grid.ClearRange(0, 0, n - 1, 100);
-    for (int c = 0; c < n; ++c)
+    grid.ClearRange(0, 0, shown - 1, 100);
+    for (int c = 0; c < shown; ++c)
         grid.SetCells(c, 0, QStringLiteral("Pos-") + QString::number(c + 1));
-    const QStringList lines = JvEditor1->toPlainText().split(QLatin1Char('\n'));
     const QChar separator = l.RadioGroup_Sep == 1   ? QLatin1Char('"')
                             : l.RadioGroup_Sep == 2 ? QLatin1Char('\'')
                                                     : QChar();
-    if (l.RadioGroup4 == LineModeDelimiterItem) {
-        int next = 0;
-        for (int row = 1; row <= 100; ++row)
-            for (int c = 0; c < n; ++c) {
-                QString text = lines.value(next++);
+    if (lineMode) {
+        // Each row takes n lines, shown or not.
+        for (int row = 1; row <= 100 && qint64(row - 1) * n < lines.size(); ++row)
+            for (int c = 0; c < shown; ++c) {
+                QString text = lines.value(qint64(row - 1) * n + c);
                 if (!separator.isNull())
                     text.remove(separator);
                 grid.SetCells(c, row, text);
             }
     } else {
-        const QStringList texts = SplitArticleTexts(lines, l, 100);
-        const QString delimiter = DelimiterOfItem(l.RadioGroup4);
         for (int row = 1; row <= texts.size(); ++row)
-            for (int c = 0; c < n; ++c)
+            for (int c = 0; c < shown; ++c)
                 grid.SetCells(
                     c, row, ExtractField(texts[row - 1], c + 1, delimiter, l.CheckBox_csv, l.RadioGroup_Sep).trimmed());
     }
     grid.EndUpdate();
     StringGrid1->show();
     JvXPButton[2]->show();
-    AutoFitGridColumns(*StringGrid1, 0, n - 1, 0, 100, 45);
+    AutoFitGridColumns(*StringGrid1, 0, shown - 1, 0, 100, 45);
 }
 
 void TFormImportaArtc::SaveEditorToSource()

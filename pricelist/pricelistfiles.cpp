@@ -546,12 +546,11 @@ bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& a
     // closed so that no other change is journalled before this one is completed.
     for (PriceListRecordFile* file : {&ArticleFile, &IndexFile}) {
         const bool isArticle = file == &ArticleFile;
-        if (!file->WriteRecord(isArticle ? articleRecNo : indexRecNo, isArticle ? article : index) ||
-            !file->Sync()) {
-            ReportError(QStringLiteral("La modifica dell'articolo è conservata nel file [%1] e sarà completata alla "
-                                       "prossima apertura della lista: la scrittura nel file [%2] non è riuscita (%3)")
-                            .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(file->Path()),
-                                 file->ErrorText()));
+        if (!file->WriteRecord(isArticle ? articleRecNo : indexRecNo, isArticle ? article : index) || !file->Sync()) {
+            ReportError(
+                QStringLiteral("La modifica dell'articolo è conservata nel file [%1] e sarà completata alla "
+                               "prossima apertura della lista: la scrittura nel file [%2] non è riuscita (%3)")
+                    .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(file->Path()), file->ErrorText()));
             ArticleFile.Close();
             IndexFile.Close();
             return false;
@@ -603,8 +602,9 @@ bool CompletePriceListJournal(int slot)
                                    "suoi file. La lista resta com'era; il file [%2] %3")
                         .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath()),
                              QDir::toNativeSeparators(path),
-                             setAside ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
-                                      : QStringLiteral("non può essere messo da parte")));
+                             setAside
+                                 ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
+                                 : QStringLiteral("non può essere messo da parte")));
         return true;
     }
     if (!articles.open(QIODevice::ReadWrite) || !index.open(QIODevice::ReadWrite))
@@ -1000,6 +1000,41 @@ void CopyArticleToDocumentList(TArticleIndexNode* activeNode)
         SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
         ClosePriceListFiles();
     }
+}
+
+bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArticleIndexNode>& nodes,
+                                     const QString& itemCode, int itemNumber)
+{
+    if (FindArticle(itemCode, itemNumber, FindByBoth, DocumentPriceListSlot))
+        return false;
+    // Found as FindArticle finds it: by both keys, or by the one the line has.
+    const QString code = UpperCaseAscii(TrimBlanks(itemCode));
+    const bool numberAbsent = itemNumber == 0 || itemNumber >= NoValue;
+    if (numberAbsent && code.isEmpty())
+        return false;
+    const TArticleIndexNode* found = nullptr;
+    for (const TArticleIndexNode& node : nodes) {
+        if (node.ArticleRecNo >= NoValue)
+            continue;
+        const bool numberMatches = numberAbsent || node.ItemNumber == itemNumber;
+        const bool codeMatches = code.isEmpty() || UpperCaseAscii(TrimBlanks(node.ItemCode)) == code;
+        if (numberMatches && codeMatches) {
+            found = &node;
+            break;
+        }
+    }
+    TArticleBuffer article;
+    if (!found || !ReadArticleOfList(base, found->ArticleRecNo, article))
+        return false;
+    CopyArticleBuffer(CurrentArticle, article);
+    CurrentArticleNode[DocumentPriceListSlot] = nullptr;
+    CurrentArticle.ShortDescHead = NoValue;
+    CurrentArticle.FullDescHead = NoValue;
+    if (!OpenPriceListFiles(DocumentPriceListSlot))
+        return false;
+    const bool saved = SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
+    ClosePriceListFiles();
+    return saved;
 }
 
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode)

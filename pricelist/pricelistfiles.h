@@ -265,4 +265,9 @@ private:
 
 // The document's own list.
 void CopyArticleToDocumentList(TArticleIndexNode* activeNode);
+// The same for an article of another list (its index as ReadPriceListIndexOfList gives it), read
+// beside the slots: the article found by code and number joins the document's own list unless
+// that list has it already. True when it was added.
+bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArticleIndexNode>& nodes,
+                                     const QString& itemCode, int itemNumber);
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode);

@@ -178,19 +178,6 @@ struct MeasuredBuilder : Builder
         sectionsActive = measuredState == 0 && lumpState == 0 && t != 30;
     }
     int PartialCell() const { return t == 31 ? 5 : t == 34 ? 6 : 7; }
-    void SectionHeading(const QString& heading, const QString& second, int& state)
-    {
-        if (state != 0)
-            return;
-        e.AddEmptyRow();
-        e.SetTextColour(S().HighlightColour);
-        e.AddParagraphRows(heading, false, Act);
-        if (!second.trimmed().isEmpty())
-            e.AddParagraphRows(second, false, Act);
-        e.SetTextColour(S().DefaultFont.Colr);
-        e.AddEmptyRow();
-        state = 1;
-    }
     void SectionPartial(bool lump)
     {
         int& state = lump ? lumpState : measuredState;
@@ -220,16 +207,16 @@ struct MeasuredBuilder : Builder
             return;
         if (!line.LumpSum && measuredState == 0) {
             SectionPartial(true);
-            SectionHeading(QStringLiteral("LAVORI A MISURA"), QString(), measuredState);
+            AddSectionHeadingRows(e, S(), QStringLiteral("LAVORI A MISURA"), QString(), measuredState);
         } else if (line.LumpSum && lumpState == 0) {
             SectionPartial(false);
             if (S().LumpSumOnNewPage && measuredState > 0)
                 e.StartNewPage();
-            SectionHeading(QStringLiteral("LAVORI A CORPO"),
-                           O().ShowLumpSumAmounts
-                               ? LumpSumNote(QStringLiteral("Totale importo"), QString(), true, src.WorksBodiesTotal)
-                               : QString(),
-                           lumpState);
+            AddSectionHeadingRows(e, S(), QStringLiteral("LAVORI A CORPO"),
+                                  O().ShowLumpSumAmounts ? LumpSumNote(QStringLiteral("Totale importo"), QString(),
+                                                                       true, src.WorksBodiesTotal)
+                                                         : QString(),
+                                  lumpState);
         }
     }
     void CloseSections()
@@ -272,7 +259,7 @@ struct MeasuredBuilder : Builder
             do {
                 Tallinea a = Agf;
                 const QString row = e.WrapPrintText(text, true, 3, a);
-                e.AddHeadingRow(number, QString(), date, a, row);
+                e.AddHeadingRow({number, QString(), date}, row, a);
             } while (!text.isEmpty());
             return;
         }
@@ -287,8 +274,8 @@ struct MeasuredBuilder : Builder
                 if (O().ShowCategoryNames)
                     category += CategoryPart(S().PrintCategoryLevel, line.CategoryCode, true);
             }
-            e.AddHeadingRow(number, QString(), date, Asx,
-                            ArticleCodeText(article.ItemNumber, article.ItemCode, mode) + category);
+            e.AddHeadingRow({number, QString(), date},
+                            ArticleCodeText(article.ItemNumber, article.ItemCode, mode) + category, Asx);
             number.clear();
             date.clear();
         } else {
@@ -303,7 +290,7 @@ struct MeasuredBuilder : Builder
                 break;
             Tallinea a = Agf;
             const QString text = e.WrapPrintText(d.text, true, 3, a);
-            e.AddHeadingRow(number, code, date, a, text);
+            e.AddHeadingRow({number, code, date}, text, a);
             number.clear();
             date.clear();
             code = (first && mode == 2 && !O().ArticleCodeInHeading) ? article.ItemCode : QString();
@@ -318,7 +305,7 @@ struct MeasuredBuilder : Builder
             do {
                 Tallinea a = Agf;
                 const QString row = e.WrapPrintText(note, true, 3, a);
-                e.AddHeadingRow(QString(), QString(), QString(), a, row);
+                e.AddHeadingRow({}, row, a);
             } while (!note.isEmpty());
             e.SetTextColour(S().DefaultFont.Colr);
         }
@@ -353,11 +340,7 @@ struct MeasuredBuilder : Builder
         const auto& ro = S().ReportOptions;
         QString text = ro[2] ? GetLineComment(line) : QString();
         if (ro[1])
-            AppendLineFormulas(line, text, [&](QString& rest) {
-                Tallinea a = Adx;
-                const QString row = e.WrapPrintText(rest, false, 3, a);
-                e.AddTextRow(row, Adx);
-            });
+            AppendLineFormulaRows(e, line, text);
         Cells cells;
         const QString q = Quantity(line.Quantity);
         switch (t) {
@@ -410,19 +393,8 @@ struct MeasuredBuilder : Builder
     }
     void SignedSumRows(int cell)
     {
-        if (!S().ReportOptions[6] || negativeQuantity == 0)
-            return;
-        if (positiveQuantity != 0) {
-            Cells c;
-            c[size_t(cell)] = Quantity(positiveQuantity);
-            e.AddTextRow(QStringLiteral("Somme positive ") + currentUnit, Adx, c);
-        }
-        const qint32 colour = e.TextColour();
-        e.SetTextColour(S().NegativeColour);
-        Cells c;
-        c[size_t(cell)] = Quantity(negativeQuantity);
-        e.AddTextRow(QStringLiteral("Somme negative ") + currentUnit, Adx, c);
-        e.SetTextColour(colour);
+        if (S().ReportOptions[6] && negativeQuantity != 0)
+            AddSignedSumRows(e, S(), cell, positiveQuantity, negativeQuantity, ctx.QuantityCode, currentUnit);
     }
     struct BlockFigures
     {
@@ -868,66 +840,19 @@ struct CategorySummaryBuilder : Builder
     void Build()
     {
         const int level = t - 36;
-        std::vector<Node> nodes;
-        std::map<int, size_t> index;
-        for (const MeasurementLine* line = src.Lines ? src.Lines->Head : nullptr; line; line = line->Next) {
-            if (!InRange(line->OrderNumber))
-                continue;
-            const int key = CategoryLevelOf(level, int(line->CategoryCode));
-            if (level == 0 && key == 0)
-                continue;
-            auto found = index.find(key);
-            if (found == index.end()) {
-                found = index.emplace(key, nodes.size()).first;
-                nodes.push_back({0, key, 0, 0, {}});
-            }
-            nodes[found->second].Amount += RoundAmount(line->Quantity * line->UnitPrice);
-        }
+        auto name = [&](int key) { return src.CategoryName ? src.CategoryName(level, key) : QString(); };
         double total = 0;
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            nodes[i].Number = int(i) + 1;
-            total += nodes[i].Amount;
-        }
+        const std::vector<Node> nodes = CategorySummaryNodes(
+            src.Lines ? src.Lines->Head : nullptr, level, S(), [this](double x) { return RoundAmount(x); }, name,
+            total);
         e.CategoryTotal = total;
-        const auto& s = S();
-        if (s.SortOrder >= 1 && s.SortOrder <= 3) {
-            for (Node& node : nodes) {
-                if (s.SortOrder == 1)
-                    node.SortValue = node.Key;
-                else if (s.SortOrder == 2)
-                    node.SortText =
-                        (src.CategoryName ? src.CategoryName(level, node.Key) : QString()).toUpper().left(70);
-                else
-                    node.SortValue = node.Amount;
-            }
-            SortReportNodes(nodes, s.SortOrder == 2, s.Ascending, s.Renumber);
-        }
         e.NoCarryRows = false;
         e.StartAccountingLayout(canvas);
         AddNotes(1);
         e.AddEmptyRow();
-        const auto& cs = e.Settings().ColumnShown;
         for (const Node& node : nodes) {
-            QString name = src.CategoryName ? src.CategoryName(level, node.Key) : QString();
-            bool first = true;
-            do {
-                Tallinea a = Agf;
-                const QString line = e.WrapPrintText(name, true, 3, a);
-                Cells c;
-                if (first) {
-                    if (cs[0])
-                        c[0] = Integer(node.Number);
-                    if (cs[1])
-                        c[1] = QString::number(node.Key);
-                    if (cs[7])
-                        c[7] = Percent(total == 0 ? 0 : node.Amount * 100 / total, false);
-                    if (cs[8])
-                        c[8] = Amount(node.Amount, false);
-                }
-                e.AdvanceRow();
-                e.AppendLmisRow(c, line, a, RowOrdinary);
-                first = false;
-            } while (!name.isEmpty());
+            e.AddHeadedParagraphRows(name(node.Key), CategorySummaryCells(node, total, e.Settings().ColumnShown,
+                                                                          ctx.PercentCode, ctx.AmountCode));
             e.RunningTotal += node.Amount;
             e.AddEmptyRow();
         }

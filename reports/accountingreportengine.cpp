@@ -71,14 +71,8 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
         s.PageNumberPosition = 0;
         s.PrintTitle = false;
     }
-    if (category) {
-        for (int c = 2; c <= 6; ++c)
-            cs[c] = false;
-        cs[0] = ro[0];
-        cs[1] = ro[1];
-        cs[7] = ro[2];
-        cs[8] = ro[3];
-    }
+    if (category)
+        ShowCategorySummaryColumns(s);
     if (t == 45) {
         s.LireTotal = false;
         cs[8] = false;
@@ -94,14 +88,7 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
     }
     if (o.ArticleCodeInHeading)
         cs[1] = false;
-    if (!s.PrintInColour) {
-        s.LineColour = s.NegativeColour = s.LabelColour = s.HighlightColour = 0;
-        s.DefaultFont.Colr = 0;
-    }
-    if (!s.NumberRangeOn) {
-        s.FromNumber = 0;
-        s.ToNumber = 999999999;
-    }
+    ApplyColourAndNumberRange(s);
     if (!s.DescriptionReduced && t == 45) {
         s.DiameterFrom = 0;
         s.DiameterTo = 999999999;
@@ -239,7 +226,6 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     const auto& s = settings_;
     if (reportType_ == 45)
         g.ColumnWidthPx[5] *= int(std::min<size_t>(diameters_.size(), PrintDiameterColumns));
-    auto& X = g.ColumnEdge;
     const auto& cs = s.ColumnShown;
     auto& CW = g.ColumnWidthPx;
     const auto full = CW;
@@ -249,13 +235,7 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     auto edges = [&](double scale) {
         for (size_t c = 0; c < CW.size(); ++c)
             CW[c] = int(full[c] * scale);
-        X[0] = g.LeftMarginPx + g.UnitPx;
-        for (int c = 0; c <= D - 2; ++c)
-            X[c + 1] = X[c] + (cs[c] ? CW[c] : 0);
-        X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-        for (int c = 8; c >= D - 1; --c)
-            X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
-        return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
+        return PlaceColumnsAroundDescription(g, cs, D);
     };
     layoutOk_ = LayOutReportColumns(edges, !build, columnScale_, layoutErrorShown_);
     if (!layoutOk_) {
@@ -305,6 +285,13 @@ void AccountingReportEngine::AppendLmisRow(const std::array<QString, 9>& cells, 
     row.LineaSopra = kind == RowRuleAbove;
     row.LineaSotto = kind == RowRuleBelow;
     lmisRows_.push_back(std::move(row));
+}
+
+void AccountingReportEngine::AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text,
+                                               Tallinea alignment)
+{
+    AdvanceRow();
+    AppendLmisRow(cells, text, alignment, RowOrdinary);
 }
 
 void AccountingReportEngine::AppendCpagRow(const QString& text, Tallinea alignment, int xFont, const QString& s5,
@@ -425,43 +412,6 @@ void AccountingReportEngine::AddBroughtForwardRow()
     AppendLmisRow(CarryCells(), QStringLiteral("Riporto ") + context_.CurrencyLabel, Adx, RowBroughtForward);
 }
 
-void AccountingReportEngine::AddHeadingRow(const QString& cell0, const QString& cell1, const QString& cell2,
-                                           Tallinea alignment, const QString& text)
-{
-    AdvanceRow();
-    std::array<QString, 9> cells;
-    cells[0] = cell0;
-    cells[1] = cell1;
-    cells[2] = cell2;
-    AppendLmisRow(cells, text, alignment, RowOrdinary);
-}
-
-void AccountingReportEngine::AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells)
-{
-    AdvanceRow();
-    std::array<QString, 9> right = cells;
-    right[0].clear();
-    right[1].clear();
-    right[2].clear();
-    AppendLmisRow(right, text, alignment, RowOrdinary);
-}
-
-void AccountingReportEngine::AddParagraphRows(QString text, bool justify, Tallinea alignment,
-                                              const std::array<QString, 9>& cells)
-{
-    AddParagraphRowsWith(
-        std::move(text), justify, alignment, cells,
-        [&](QString& rest, Tallinea& lineAlignment) { return WrapPrintText(rest, justify, 3, lineAlignment); },
-        [&](const QString& line, Tallinea lineAlignment, const std::array<QString, 9>& lineCells) {
-            AddTextRow(line, lineAlignment, lineCells);
-        });
-}
-
-void AccountingReportEngine::AddEmptyRow()
-{
-    AddTextRow(QStringLiteral(" "), Asx);
-}
-
 QString AccountingReportEngine::WrapPrintText(QString& text, bool justify, int widthKind, Tallinea& alignment)
 {
     const auto& X = geo_.ColumnEdge;
@@ -478,6 +428,11 @@ QString AccountingReportEngine::WrapPrintText(QString& text, bool justify, int w
     const QString line = WrapReportLine(c, text, width, justify, settings_.Justify, alignment);
     SelectFont(c, settings_.DefaultFont);
     return line;
+}
+
+QString AccountingReportEngine::WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment)
+{
+    return WrapPrintText(text, justify, 3, alignment);
 }
 
 QString AccountingReportEngine::SpreadText(const QString& left, const QString& right)
@@ -754,13 +709,8 @@ void AccountingReportEngine::DrawAccountingPage(Canvas& canvas, int page)
     const int R = geo_.RowHeightPx;
     currentPage_ = page;
     SelectFont(canvas, settings_.DefaultFont);
-    const int thickness = settings_.LineThickness < 1 || settings_.LineThickness > 100 ? 1 : settings_.LineThickness;
-    canvas.SetPenWidth(thickness);
-    canvas.SetPenColour(settings_.LineColour);
-    canvas.SetBrushClear(true);
-    ClearReportPage(canvas, geo_, settings_.LineColour);
+    const int thickness = StartReportPage(canvas, geo_, settings_);
     qint32 colour = settings_.DefaultFont.Colr;
-    canvas.SetFontColour(colour);
     auto setColour = [&](qint32 c) {
         if (c != colour) {
             colour = c;

@@ -135,15 +135,10 @@ public:
     // widthKind: in the certificate 1 full width, 2 right part, other the description; elsewhere
     // the description.
     QString WrapPrintText(QString& text, bool justify, int widthKind, Tallinea& alignment);
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
     void AddCarriedForwardRow(bool closing);
     void AddBroughtForwardRow();
 
-    // Row helpers of the builders.
-    void AddHeadingRow(const QString& cell0, const QString& cell1, const QString& cell2, Tallinea alignment,
-                       const QString& text);
-    void AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddEmptyRow();
     // The two texts with blanks between them so that the right one ends at the right edge of
     // the description column (measured in the default font on the layout canvas).
     QString SpreadText(const QString& left, const QString& right);
@@ -173,6 +168,10 @@ public:
     double LabourTotal = 0;
     double RebarWeightTotal = 0;
     double CategoryTotal = 0;
+
+protected:
+    void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override;
+    int HeadingCellCount() const override { return 3; }
 
 private:
     void ComputeGeometry(Canvas& canvas, const ReportGeometry* build);

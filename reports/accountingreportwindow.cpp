@@ -2,7 +2,6 @@
 
 #include "attachments/reportcovers.h"
 #include "core/aboutbox.h"
-#include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
@@ -487,20 +486,11 @@ void TForm29::MakePdf(bool allPages)
 {
     const int first = allPages ? 1 : page_;
     const int last = allPages ? run_.PageCount() : page_;
-    FileDialogSettings dialog;
     const QString document = run_.Source().DocumentPath;
-    const QString proposed = document + QStringLiteral("_") + GetReportFileCode();
-    dialog.Title = QStringLiteral("Nome da dare alla stampa in pdf");
-    dialog.Filter = QStringLiteral("File pdf |*.pdf");
-    dialog.DefaultExt = QStringLiteral("pdf");
-    dialog.InitialDir = QFileInfo(proposed).absolutePath();
-    dialog.FileName = SafeBaseName(proposed);
-    PrepareSaveDialog(dialog, FileFolderOrProgramFolder(document));
-    PdfOutputFile.clear();
-    if (!ExecuteSaveDialog(dialog))
-        return;
-    const QString file = ChangeExtension(dialog.FileName, QStringLiteral("pdf"));
+    const QString file = AskReportPdfName(document, FileFolderOrProgramFolder(document));
     PdfOutputFile = file;
+    if (file.isEmpty())
+        return;
     if (run_.PrintPages(first, last, allPages ? 1 : 2, 3, allPages && Copertina->isChecked(), nullptr, file) &&
         QFileInfo::exists(file))
         ShowNotice(QStringLiteral("File ") + file + QStringLiteral(" creato"));

@@ -112,7 +112,7 @@ struct Builder
                 e.AddOfferListRow(line, justify && a == Agf ? Agf : alignment);
             } while (!text.isEmpty());
         } else {
-            e.AddBillParagraphRows(text, justify, alignment);
+            e.AddParagraphRows(text, justify, alignment);
         }
     }
     void ModeEmptyRow()
@@ -120,7 +120,7 @@ struct Builder
         if (e.Mode() == BillLayoutMode::List)
             e.AddOfferListRow(QStringLiteral(" "), Asx);
         else
-            e.AddBillEmptyRow();
+            e.AddEmptyRow();
     }
 
     void AddReportNotes(int position)
@@ -195,17 +195,6 @@ struct BillBuilder : Builder
     bool articleSkipped = false;
     bool priceList = false;
 
-    void AddSectionHeading(const QString& text, int& state)
-    {
-        if (state != 0)
-            return;
-        e.AddBillEmptyRow();
-        e.SetTextColour(s.HighlightColour);
-        e.AddBillParagraphRows(text, false, Act);
-        e.SetTextColour(s.DefaultFont.Colr);
-        e.AddBillEmptyRow();
-        state = 1;
-    }
     void AddSectionPartial(const QString& label, int& state, double& partial, double other)
     {
         if (state != 1 || !bothSections)
@@ -215,9 +204,9 @@ struct BillBuilder : Builder
             e.SetTextColour(s.HighlightColour);
             Cells cells;
             cells[8] = Amount(partial, false);
-            e.AddBillTextRow(label, Adx, cells);
+            e.AddTextRow(label, Adx, cells);
             e.SetTextColour(s.DefaultFont.Colr);
-            e.AddBillEmptyRow();
+            e.AddEmptyRow();
         }
         state = 2;
     }
@@ -227,17 +216,17 @@ struct BillBuilder : Builder
             e.MarkBillRuleBelow();
             Cells cells;
             cells[8] = Amount(categoryTotal, false);
-            e.AddBillParagraphRows(QStringLiteral("TOTALE categoria (") + CategoryNumberText(lastKey) +
-                                       QStringLiteral(" - ") + CategoryHeadingText(lastKey) + QLatin1Char(')'),
-                                   false, Act, cells);
+            e.AddParagraphRows(QStringLiteral("TOTALE categoria (") + CategoryNumberText(lastKey) +
+                                   QStringLiteral(" - ") + CategoryHeadingText(lastKey) + QLatin1Char(')'),
+                               false, Act, cells);
             e.MarkBillRuleBelow();
             categoryTotal = 0;
         }
         if (newKey < NoNumber) {
-            e.AddBillEmptyRow();
-            e.AddBillParagraphRows(CategoryNumberText(newKey) + QStringLiteral(" - ") + CategoryHeadingText(newKey),
-                                   false, Act);
-            e.AddBillEmptyRow();
+            e.AddEmptyRow();
+            e.AddParagraphRows(CategoryNumberText(newKey) + QStringLiteral(" - ") + CategoryHeadingText(newKey), false,
+                               Act);
+            e.AddEmptyRow();
         }
     }
     void AddArticleHeading(int orderNumber, const MeasurementLine& line)
@@ -254,7 +243,7 @@ struct BillBuilder : Builder
             do {
                 Tallinea a = Agf;
                 const QString row = e.WrapBillText(text, true, 0, a);
-                e.AddBillHeadingRow(number, QString(), row, a);
+                e.AddHeadingRow({number}, row, a);
             } while (!text.isEmpty());
             return;
         }
@@ -269,8 +258,7 @@ struct BillBuilder : Builder
                 if (e.Options().ShowCategoryNames)
                     category += CategoryHeadingText(key);
             }
-            e.AddBillHeadingRow(number, QString(), ArticleCodeText(article.ItemNumber, article.ItemCode) + category,
-                                Asx);
+            e.AddHeadingRow({number}, ArticleCodeText(article.ItemNumber, article.ItemCode) + category, Asx);
             number.clear();
         } else {
             code = src.CodePrintMode == 1 ? article.ItemCode : ArticleNumberText(article.ItemNumber);
@@ -283,7 +271,7 @@ struct BillBuilder : Builder
             if (text.isEmpty() && !DescriptionLeft(d))
                 break;
             e.SelectDescriptionFont(true);
-            e.AddBillHeadingRow(number, code, text, a);
+            e.AddHeadingRow({number, code}, text, a);
             e.SelectDescriptionFont(false);
             number.clear();
             code =
@@ -305,11 +293,7 @@ struct BillBuilder : Builder
             e.SetTextColour(s.NegativeColour);
         QString text = s.ReportOptions[5] ? GetLineComment(line) : QString();
         if (s.ReportOptions[4])
-            AppendLineFormulas(line, text, [&](QString& rest) {
-                Tallinea a = Adx;
-                const QString row = e.WrapBillText(rest, false, 0, a);
-                e.AddBillTextRow(row, Adx);
-            });
+            AppendLineFormulaRows(e, line, text);
         Cells cells;
         cells[2] = Quantity(line.Parts);
         cells[3] = Quantity(line.Length);
@@ -317,9 +301,9 @@ struct BillBuilder : Builder
         cells[5] = Quantity(line.HeightWeight);
         cells[6] = Quantity(line.Quantity);
         if (text.isEmpty())
-            e.AddBillTextRow(QString(), Adx, cells);
+            e.AddTextRow(QString(), Adx, cells);
         else
-            e.AddBillParagraphRows(text, false, Adx, cells);
+            e.AddParagraphRows(text, false, Adx, cells);
         e.SetTextColour(colour);
     }
     void AddArticleTotal()
@@ -330,35 +314,24 @@ struct BillBuilder : Builder
         const bool words = s.ColumnShown[7] && e.Options().PricesAndAmounts && s.ReportOptions[3];
         if (!articleSkipped && !priceList) {
             if (words)
-                e.AddBillParagraphRows(QLatin1Char('(') + Words(ctx.UnitPriceCode, p) + QLatin1Char(')'), false, Asx);
+                e.AddParagraphRows(QLatin1Char('(') + Words(ctx.UnitPriceCode, p) + QLatin1Char(')'), false, Asx);
             if (s.ColumnShown[6]) {
                 e.MarkBillRuleAbove();
-                if (s.ReportOptions[10] && negativeSum != 0) {
-                    if (positiveSum != 0) {
-                        Cells c;
-                        c[6] = Quantity(positiveSum);
-                        e.AddBillTextRow(QStringLiteral("Somme positive ") + currentUnit.left(30), Adx, c);
-                    }
-                    const qint32 colour = e.TextColour();
-                    e.SetTextColour(s.NegativeColour);
-                    Cells c;
-                    c[6] = Quantity(negativeSum);
-                    e.AddBillTextRow(QStringLiteral("Somme negative ") + currentUnit, Adx, c);
-                    e.SetTextColour(colour);
-                }
+                if (s.ReportOptions[10] && negativeSum != 0)
+                    AddSignedSumRows(e, s, 6, positiveSum, negativeSum, ctx.QuantityCode, currentUnit);
                 Cells c;
                 c[6] = Quantity(q);
                 c[7] = Price(p);
                 c[8] = Amount(amount);
-                e.AddBillTextRow(QStringLiteral("Sommano ") + currentUnit.left(23), Adx, c);
+                e.AddTextRow(QStringLiteral("Sommano ") + currentUnit.left(23), Adx, c);
                 if (s.ReportOptions[12]) {
                     const QString percent = FormatNumber(ctx.PercentCode, true, labourPercent);
                     if (!percent.trimmed().isEmpty()) {
                         const double labour = labourPercent * amount / 100;
                         e.LabourTotal += labour;
-                        e.AddBillTextRow(QStringLiteral("Manodopera: incidenza ") + percent +
-                                             QStringLiteral("% costo ") + Amount(RoundAmount(labour), false),
-                                         Asx);
+                        e.AddTextRow(QStringLiteral("Manodopera: incidenza ") + percent + QStringLiteral("% costo ") +
+                                         Amount(RoundAmount(labour), false),
+                                     Asx);
                     }
                 }
             }
@@ -370,19 +343,19 @@ struct BillBuilder : Builder
                       : currentUnit;
             Cells c;
             c[7] = Price(p);
-            e.AddBillParagraphRows(text, false, Adx, c);
+            e.AddParagraphRows(text, false, Adx, c);
             if (s.ColumnShown[7] && e.Options().PricesAndAmounts && s.ReportOptions[8]) {
                 QString lire = QStringLiteral("in Lire");
                 if (s.ReportOptions[3])
                     lire += QStringLiteral(" (") + Words(ctx.LireTotalCode, p * ctx.LirePerEuro) + QLatin1Char(')');
                 Cells l;
                 l[7] = FormatNumber(ctx.LireTotalCode, true, p * ctx.LirePerEuro);
-                e.AddBillParagraphRows(lire, false, Adx, l);
+                e.AddParagraphRows(lire, false, Adx, l);
             }
             if (s.ReportOptions[7]) {
                 const QString percent = FormatNumber(ctx.PercentCode, true, labourPercent);
                 if (!percent.trimmed().isEmpty())
-                    e.AddBillParagraphRows(percent + QStringLiteral("% Manodopera"), false, Adx);
+                    e.AddParagraphRows(percent + QStringLiteral("% Manodopera"), false, Adx);
             }
         }
         e.RunningTotal += amount;
@@ -398,24 +371,24 @@ struct BillBuilder : Builder
         const QString& cur = ctx.CurrencyLabel;
         if (s.SummaryOnNewPage)
             e.StartNewBillPage();
-        e.AddBillParagraphRows(QStringLiteral("R I E P I L O G O"), false, Act);
-        e.AddBillEmptyRow();
+        e.AddParagraphRows(QStringLiteral("R I E P I L O G O"), false, Act);
+        e.AddEmptyRow();
         Cells c;
         c[8] = Amount(sum.WorksTotal);
-        e.AddBillParagraphRows(QStringLiteral("Totale Computo Metrico ") + cur, false, Asx, c);
+        e.AddParagraphRows(QStringLiteral("Totale Computo Metrico ") + cur, false, Asx, c);
         if (s.LireTotal) {
-            e.AddBillEmptyRow();
+            e.AddEmptyRow();
             e.SetTextColour(s.HighlightColour);
-            e.AddBillParagraphRows(QStringLiteral("Totale in Lire ") +
-                                       FormatNumber(ctx.LireTotalCode, false, sum.WorksTotal * ctx.LirePerEuro),
-                                   false, Asx);
+            e.AddParagraphRows(QStringLiteral("Totale in Lire ") +
+                                   FormatNumber(ctx.LireTotalCode, false, sum.WorksTotal * ctx.LirePerEuro),
+                               false, Asx);
             e.SetTextColour(s.DefaultFont.Colr);
         }
         const bool safety = src.SafetyApart && sum.SafetyTotal != 0;
         if (safety) {
             Cells sc;
             sc[8] = Amount(sum.SafetyTotal);
-            e.AddBillParagraphRows(QStringLiteral("di cui per la sicurezza ") + cur, false, Asx, sc);
+            e.AddParagraphRows(QStringLiteral("di cui per la sicurezza ") + cur, false, Asx, sc);
         }
         if (sum.ProjectPercent != 0) {
             QString text = sum.ProjectPercent >= 0 ? QStringLiteral("Aumento") : QStringLiteral("Ribasso");
@@ -426,10 +399,10 @@ struct BillBuilder : Builder
                         QStringLiteral(" (esclusi dal totale gli oneri per la sicurezza)");
             Cells nc;
             nc[8] = Amount(sum.NetAmount);
-            e.AddBillParagraphRows(text, false, Asx, nc);
+            e.AddParagraphRows(text, false, Asx, nc);
         }
-        e.AddBillEmptyRow();
-        e.AddBillParagraphRows(QStringLiteral("Somme a disposizione"), false, Asx);
+        e.AddEmptyRow();
+        e.AddParagraphRows(QStringLiteral("Somme a disposizione"), false, Asx);
         auto rows = [&](const auto& list, int count) {
             int last = 1;
             for (int i = count; i >= 1; --i)
@@ -444,16 +417,16 @@ struct BillBuilder : Builder
                         QStringLiteral("  ") + FormatNumber(ctx.PercentCode, false, list[i].Perc) + QLatin1Char('%');
                 Cells rc;
                 rc[8] = Amount(list[i].Imp);
-                e.AddBillParagraphRows(text.isEmpty() ? QStringLiteral(" ") : text, false, Asx, rc);
+                e.AddParagraphRows(text.isEmpty() ? QStringLiteral(" ") : text, false, Asx, rc);
             }
         };
         rows(sum.SumsAtDisposal, SumsAtDisposalCount);
         rows(sum.TechnicalExpenses, TechnicalExpenseCount);
-        e.AddBillEmptyRow();
+        e.AddEmptyRow();
         e.MarkBillRuleAbove();
         Cells tc;
         tc[8] = Amount(BillSummaryGrandTotal(sum));
-        e.AddBillParagraphRows(QStringLiteral("T o t a l e "), false, Adx, tc);
+        e.AddParagraphRows(QStringLiteral("T o t a l e "), false, Adx, tc);
     }
 
     void Build(Canvas& canvas)
@@ -492,13 +465,13 @@ struct BillBuilder : Builder
                 if (!line->LumpSum && measuredState == 0) {
                     AddSectionPartial(QStringLiteral("Parziale Lavori a CORPO ") + cur, lumpState, lumpPartial,
                                       measuredPartial);
-                    AddSectionHeading(QStringLiteral("LAVORI A MISURA"), measuredState);
+                    AddSectionHeadingRows(e, s, QStringLiteral("LAVORI A MISURA"), QString(), measuredState);
                 } else if (line->LumpSum && lumpState == 0) {
                     AddSectionPartial(QStringLiteral("Parziale Lavori a MISURA ") + cur, measuredState, measuredPartial,
                                       lumpPartial);
                     if (s.LumpSumOnNewPage && measuredState == 2)
                         e.StartNewBillPage();
-                    AddSectionHeading(QStringLiteral("LAVORI A CORPO"), lumpState);
+                    AddSectionHeadingRows(e, s, QStringLiteral("LAVORI A CORPO"), QString(), lumpState);
                 }
             }
             if (newArticle) {
@@ -539,59 +512,19 @@ struct SummaryBuilder : Builder
 
     void Build(Canvas& canvas)
     {
-        std::vector<Node> nodes;
         const int level = e.ReportType() - 9;
-        for (const MeasurementLine* line = src.Lines; line; line = line->Next) {
-            if (!InRange(line))
-                continue;
-            const int key = CategoryLevelOf(level, int(line->CategoryCode));
-            if (e.ReportType() == 9 && key == 0)
-                continue;
-            const double amount = RoundAmount(line->Quantity * line->UnitPrice);
-            auto it = std::find_if(nodes.begin(), nodes.end(), [&](const Node& n) { return n.Key == key; });
-            if (it == nodes.end()) {
-                nodes.push_back({0, key, 0, 0, {}});
-                it = nodes.end() - 1;
-            }
-            it->Amount += amount;
-        }
         double total = 0;
-        for (size_t i = 0; i < nodes.size(); ++i) {
-            nodes[i].Number = int(i) + 1;
-            total += nodes[i].Amount;
-        }
-        if (s.SortOrder >= 1 && s.SortOrder <= 3) {
-            for (Node& n : nodes) {
-                if (s.SortOrder == 1)
-                    n.SortValue = n.Key;
-                else if (s.SortOrder == 2)
-                    n.SortText = Name(level, n.Key).toUpper().left(70);
-                else
-                    n.SortValue = n.Amount;
-            }
-            SortNodes(nodes, s.SortOrder == 2);
-        }
+        const std::vector<Node> nodes = CategorySummaryNodes(
+            src.Lines, level, s, [this](double x) { return RoundAmount(x); }, [&](int key) { return Name(level, key); },
+            total);
         e.StartBillLayout(canvas);
         AddReportNotes(1);
-        e.AddBillEmptyRow();
+        e.AddEmptyRow();
         for (const Node& n : nodes) {
-            QString text = Name(level, n.Key);
-            Cells cells;
-            cells[0] = s.ColumnShown[0] && n.Number ? QString::number(n.Number) : QString();
-            cells[1] = s.ColumnShown[1] ? QString::number(n.Key) : QString();
-            cells[7] =
-                s.ColumnShown[7] ? FormatNumber(ctx.PercentCode, false, SafeDivide(n.Amount * 100, total)) : QString();
-            cells[8] = s.ColumnShown[8] ? Amount(n.Amount, false) : QString();
-            bool first = true;
-            do {
-                Tallinea a = Agf;
-                const QString line = e.WrapBillText(text, true, 0, a);
-                e.AdvanceBillRow();
-                e.AppendBillRow(first ? cells : Cells{}, line, a, RowOrdinary);
-                first = false;
-            } while (!text.isEmpty());
+            e.AddHeadedParagraphRows(Name(level, n.Key),
+                                     CategorySummaryCells(n, total, s.ColumnShown, ctx.PercentCode, ctx.AmountCode));
             e.RunningTotal += n.Amount;
-            e.AddBillEmptyRow();
+            e.AddEmptyRow();
         }
         CloseReport();
     }
@@ -890,12 +823,12 @@ struct ComparisonBuilder : Builder
             c[8] = Amount(diffPos);
             Row(label + QLatin1Char(' ') + cur, Asx, c);
         }
-        e.AddBillEmptyRow();
+        e.AddEmptyRow();
     }
     void Article(const Node& n)
     {
         const BillArticleInfo article = LookUp(n.ItemNumber, n.ItemCode);
-        e.AddBillEmptyRow();
+        e.AddEmptyRow();
         const QString unit = article.Unit;
         Cells head;
         head[0] = QString::number(n.Number);
@@ -986,7 +919,7 @@ struct ComparisonBuilder : Builder
         e.MarkBillRuleAbove();
         Split(totalVariant - totalProject, diffNeg, diffPos);
         Totals(QStringLiteral("Importo netto"), false);
-        e.AddBillEmptyRow();
+        e.AddEmptyRow();
         Row(QStringLiteral("SOMME A DISPOSIZIONE"), Asx, {});
         int last = 1;
         for (int i = ComparisonRowCount; i >= 1; --i) {

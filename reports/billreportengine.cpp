@@ -57,14 +57,7 @@ BillReportOptions ApplyBillReportOptions(int t, TReportSettings& s)
     o.LumpSumSections = s.HighlightLumpSum && !o.TotalsPerCategory;
     o.SevenColumns = s.LireTotal;
 
-    if (!s.PrintInColour) {
-        s.LineColour = s.NegativeColour = s.LabelColour = s.HighlightColour = 0;
-        s.DefaultFont.Colr = 0;
-    }
-    if (!s.NumberRangeOn) {
-        s.FromNumber = 0;
-        s.ToNumber = 999999999;
-    }
+    ApplyColourAndNumberRange(s);
     auto& cs = s.ColumnShown;
     if (t == 1)
         cs[7] = cs[8] = false;
@@ -80,14 +73,8 @@ BillReportOptions ApplyBillReportOptions(int t, TReportSettings& s)
         ro[4] = ro[5] = ro[6] = false;
     if (t == 8 && ro[2])
         cs[1] = cs[5] = false;
-    if (t >= 9 && t <= 11) {
-        for (int c = 2; c <= 6; ++c)
-            cs[c] = false;
-        cs[0] = ro[0];
-        cs[1] = ro[1];
-        cs[7] = ro[2];
-        cs[8] = ro[3];
-    }
+    if (t >= 9 && t <= 11)
+        ShowCategorySummaryColumns(s);
     if (o.ArticleCodeInHeading)
         cs[1] = false;
     return o;
@@ -161,16 +148,9 @@ void BillReportEngine::ComputeGeometry(Canvas& canvas, const Geometry* build)
     auto edges = [&](double scale) {
         for (size_t c = 0; c < CW.size(); ++c)
             CW[c] = int(full[c] * scale);
+        if (mode_ != BillLayoutMode::List)
+            return PlaceColumnsAroundDescription(g, cs, DescriptionColumn());
         X[0] = g.LeftMarginPx + g.UnitPx;
-        if (mode_ != BillLayoutMode::List) {
-            const int D = DescriptionColumn();
-            for (int m = 0; m <= D - 2; ++m)
-                X[m + 1] = X[m] + (cs[m] ? CW[m] : 0);
-            X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
-            for (int c = 8; c >= D - 1; --c)
-                X[c + 1] = X[c + 2] - (cs[c] ? CW[c] : 0);
-            return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
-        }
         if (options_.SevenColumns) {
             X[7] = X[8] = X[9] = X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
             X[1] = X[0] + (cs[0] ? CW[0] : 0);
@@ -221,6 +201,12 @@ void BillReportEngine::AppendBillRow(const std::array<QString, 9>& cells, const 
     billRows_.push_back(std::move(row));
 }
 
+void BillReportEngine::AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment)
+{
+    AdvanceBillRow();
+    AppendBillRow(cells, text, alignment, RowOrdinary);
+}
+
 void BillReportEngine::AppendListRow(const std::array<QString, 7>& cells, Tallinea alignment, uint8_t kind)
 {
     RigaStLcat row;
@@ -233,41 +219,6 @@ void BillReportEngine::AppendListRow(const std::array<QString, 7>& cells, Tallin
     row.Scol7b = cells[6];
     PlaceRow(row, alignment, kind);
     listRows_.push_back(std::move(row));
-}
-
-void BillReportEngine::AddBillHeadingRow(const QString& number, const QString& code, const QString& text,
-                                         Tallinea alignment)
-{
-    AdvanceBillRow();
-    std::array<QString, 9> cells;
-    cells[0] = number;
-    cells[1] = code;
-    AppendBillRow(cells, text, alignment, RowOrdinary);
-}
-
-void BillReportEngine::AddBillTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells)
-{
-    AdvanceBillRow();
-    std::array<QString, 9> right = cells;
-    right[0].clear();
-    right[1].clear();
-    AppendBillRow(right, text, alignment, RowOrdinary);
-}
-
-void BillReportEngine::AddBillParagraphRows(QString text, bool justify, Tallinea alignment,
-                                            const std::array<QString, 9>& cells)
-{
-    AddParagraphRowsWith(
-        std::move(text), justify, alignment, cells,
-        [&](QString& rest, Tallinea& lineAlignment) { return WrapBillText(rest, justify, 0, lineAlignment); },
-        [&](const QString& line, Tallinea lineAlignment, const std::array<QString, 9>& lineCells) {
-            AddBillTextRow(line, lineAlignment, lineCells);
-        });
-}
-
-void BillReportEngine::AddBillEmptyRow()
-{
-    AddBillTextRow(QStringLiteral(" "), Asx);
 }
 
 void BillReportEngine::AddOfferListRow(const QString& description, Tallinea alignment,
@@ -410,6 +361,11 @@ QString BillReportEngine::WrapBillText(QString& text, bool justify, int widthKin
     const QString line = WrapReportLine(c, text, width, justify, settings_.Justify, alignment);
     SelectFont(c, settings_.DefaultFont);
     return line;
+}
+
+QString BillReportEngine::WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment)
+{
+    return WrapBillText(text, justify, 0, alignment);
 }
 
 void BillReportEngine::PrepareTarget(Canvas& canvas)
@@ -565,13 +521,8 @@ void BillReportEngine::DrawBillPage(Canvas& canvas, int page)
     const auto& B = geo_.BandEdge;
     const int R = geo_.RowHeightPx;
     SelectFont(canvas, settings_.DefaultFont);
-    const int thickness = settings_.LineThickness < 1 || settings_.LineThickness > 100 ? 1 : settings_.LineThickness;
-    canvas.SetPenWidth(thickness);
-    canvas.SetPenColour(settings_.LineColour);
-    canvas.SetBrushClear(true);
-    ClearReportPage(canvas, geo_, settings_.LineColour);
+    const int thickness = StartReportPage(canvas, geo_, settings_);
     qint32 colour = settings_.DefaultFont.Colr;
-    canvas.SetFontColour(colour);
     const int L = mode_ != BillLayoutMode::List ? 10 : options_.SevenColumns ? 7 : 4;
     const bool carryBands = options_.ShowCarryRows;
     auto rowBounds = [&](int nrig, uint8_t kind, int& top, int& bottom) {

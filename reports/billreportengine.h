@@ -98,10 +98,6 @@ public:
     // Row operations.
     void AppendBillRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment, uint8_t kind);
     void AppendListRow(const std::array<QString, 7>& cells, Tallinea alignment, uint8_t kind);
-    void AddBillHeadingRow(const QString& number, const QString& code, const QString& text, Tallinea alignment);
-    void AddBillTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddBillParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
-    void AddBillEmptyRow();
     void AddOfferListRow(const QString& description, Tallinea alignment, const std::array<QString, 7>& cells = {});
     void MarkBillRuleAbove();
     void MarkBillRuleBelow();
@@ -113,6 +109,7 @@ public:
     // Cuts the next line off the text. width: 0 the description, 1 the second column of the
     // list modes (unit prices or prices in words).
     QString WrapBillText(QString& text, bool justify, int widthKind, Tallinea& alignment);
+    QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
 
     // Drawing: prepares the geometry of the target (the rows keep the pages of the build),
     // then draws page n.
@@ -140,6 +137,10 @@ public:
     const Geometry& Geo() const { return geo_; }
     // Rows a page holds between the carry bands.
     int DescriptionColumn() const { return mode_ == BillLayoutMode::Comparison ? 2 : 3; }
+
+protected:
+    void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) override;
+    int HeadingCellCount() const override { return 2; }
 
 private:
     void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;

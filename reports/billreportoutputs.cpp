@@ -165,19 +165,24 @@ bool PrintBillPages(BillReportRun& run, int from, int to, int rangeMode, int tar
     return true;
 }
 
-bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode)
+QString AskReportPdfName(const QString& documentPath, const QString& documentFolder)
 {
-    const QString defaultName = CurrentBillPath + QStringLiteral("_") + GetReportFileCode();
+    const QString defaultName = documentPath + QStringLiteral("_") + GetReportFileCode();
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Nome da dare alla stampa in pdf");
     dialog.Filter = QStringLiteral("File pdf |*.pdf");
     dialog.DefaultExt = QStringLiteral("pdf");
     dialog.InitialDir = QFileInfo(defaultName).absolutePath();
     dialog.FileName = SafeBaseName(defaultName);
-    PrepareSaveDialog(dialog, CurrentDocumentFolder(true));
-    QString name;
-    if (ExecuteSaveDialog(dialog))
-        name = ChangeExtension(dialog.FileName, QStringLiteral("pdf"));
+    PrepareSaveDialog(dialog, documentFolder);
+    if (!ExecuteSaveDialog(dialog))
+        return {};
+    return ChangeExtension(dialog.FileName, QStringLiteral("pdf"));
+}
+
+bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode)
+{
+    const QString name = AskReportPdfName(CurrentBillPath, CurrentDocumentFolder(true));
     PdfOutputFile = name;
     if (name.isEmpty())
         return false;

@@ -52,6 +52,10 @@ QImage DrawBillRunPreviewPage(BillReportRun& run, int page);
 // cover comes first. True only when the whole job was written; a failed job is aborted and
 // reported, and leaves no file.
 bool PrintBillPages(BillReportRun& run, int from, int to, int rangeMode, int target);
+// Asks the PDF file name of a report of a document: its path and the report's file code
+// proposed, the dialog started by the working folder mode (documentFolder: the document's).
+// Empty when cancelled.
+QString AskReportPdfName(const QString& documentPath, const QString& documentFolder);
 // Asks the PDF file name and prints to it; "File <name> creato" only after a completed job.
 bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode);
 // The shown page image as a BMP file: kind 1 one bit per pixel, 2 eight.

@@ -1,11 +1,16 @@
 #pragma once
 // Pieces the builders of both report engines share: an article description assembled from its
-// pieces, the code texts of an article heading, and the ordering of summary nodes.
+// pieces, the code texts of an article heading, the formula, section and signed-sum rows, and
+// the nodes of the category summaries.
 #include "documents/measurementlines.h"
+#include "reports/reportpage.h"
+#include "reports/reportsettings.h"
 
 #include <QByteArray>
 #include <QString>
 #include <algorithm>
+#include <array>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -54,6 +59,19 @@ template <class CutLine> void AppendLineFormulas(const MeasurementLine& line, QS
     }
 }
 
+// The same, the lines cut off written as right-aligned rows of the description column.
+void AppendLineFormulaRows(ReportRowCursor& rows, const MeasurementLine& line, QString& text);
+
+// The heading of a section of measured or lump-sum works, once (state 0, then 1): an empty row,
+// the heading and its second line when not blank, centred in the highlight colour, an empty row.
+void AddSectionHeadingRows(ReportRowCursor& rows, const TReportSettings& settings, const QString& heading,
+                           const QString& second, int& state);
+
+// The positive sum of an article's quantities (when not zero) and its negative sum (in the
+// negative colour), each in the given cell of a row of its own.
+void AddSignedSumRows(ReportRowCursor& rows, const TReportSettings& settings, int cell, double positive,
+                      double negative, int quantityCode, const QString& unit);
+
 // The count up to the last text that is not blank.
 template <class Texts> int LastNonBlank(const Texts& texts)
 {
@@ -89,3 +107,16 @@ template <class Node> void SortReportNodes(std::vector<Node>& nodes, bool byText
         for (size_t i = 0; i < nodes.size(); ++i)
             nodes[i].Number = int(i) + 1;
 }
+
+// The nodes of a category summary of a level (0 works bodies, 1 categories, 2 sub-categories):
+// one for each category met among the lines whose order number is in the settings' range, in the
+// order met, with the sum of their rounded amounts (works body 0 left out), numbered 1..n; total
+// takes the sum of them all. Then ordered as the settings say: 1 by category, 2 by name, 3 by
+// amount.
+std::vector<SummaryNode> CategorySummaryNodes(const MeasurementLine* lines, int level, const TReportSettings& settings,
+                                              const std::function<double(double)>& roundAmount,
+                                              const std::function<QString(int key)>& name, double& total);
+// The cells of a summary node's first row, each only when its column is shown: number, category,
+// share of the total, amount.
+std::array<QString, 9> CategorySummaryCells(const SummaryNode& node, double total, const std::array<bool, 9>& shown,
+                                            int percentCode, int amountCode);

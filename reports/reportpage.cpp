@@ -82,6 +82,19 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& s, int printerF
     }
 }
 
+bool PlaceColumnsAroundDescription(ReportGeometry& g, const std::array<bool, 9>& shown, int D)
+{
+    auto& X = g.ColumnEdge;
+    const auto& CW = g.ColumnWidthPx;
+    X[0] = g.LeftMarginPx + g.UnitPx;
+    for (int c = 0; c <= D - 2; ++c)
+        X[c + 1] = X[c] + (shown[c] ? CW[c] : 0);
+    X[10] = g.PageWidthPx - g.RightMarginPx - g.UnitPx;
+    for (int c = 8; c >= D - 1; --c)
+        X[c + 1] = X[c + 2] - (shown[c] ? CW[c] : 0);
+    return (X[10] - X[0]) / 5 >= X[D] - X[D - 1];
+}
+
 double FitDescriptionColumn(const std::function<bool(double)>& narrowAt)
 {
     if (!narrowAt(1.0))
@@ -240,16 +253,22 @@ QString WrapReportLine(Canvas& c, QString& text, int width, bool justify, bool j
     return line;
 }
 
-void ClearReportPage(Canvas& canvas, const ReportGeometry& g, qint32 lineColour)
+int StartReportPage(Canvas& canvas, const ReportGeometry& g, const TReportSettings& settings)
 {
-    if (canvas.TargetKind() != Canvas::Target::Preview)
-        return;
-    canvas.SetPenColour(0xffffff);
-    canvas.SetBrushClear(false);
-    canvas.SetBrushColour(0xffffff);
-    canvas.Rectangle(1, 1, g.PageWidthPx, g.PageHeightPx);
+    const int thickness = settings.LineThickness < 1 || settings.LineThickness > 100 ? 1 : settings.LineThickness;
+    canvas.SetPenWidth(thickness);
+    canvas.SetPenColour(settings.LineColour);
     canvas.SetBrushClear(true);
-    canvas.SetPenColour(lineColour);
+    if (canvas.TargetKind() == Canvas::Target::Preview) {
+        canvas.SetPenColour(0xffffff);
+        canvas.SetBrushClear(false);
+        canvas.SetBrushColour(0xffffff);
+        canvas.Rectangle(1, 1, g.PageWidthPx, g.PageHeightPx);
+        canvas.SetBrushClear(true);
+        canvas.SetPenColour(settings.LineColour);
+    }
+    canvas.SetFontColour(settings.DefaultFont.Colr);
+    return thickness;
 }
 
 void DrawReportOutline(Canvas& canvas, const ReportGeometry& g, int L, int ruleTop, qint32 lineColour)
@@ -452,6 +471,30 @@ QSize A4PreviewSize(double dotsPerInch)
     return {int(std::lround(210 / 25.4 * dotsPerInch)), int(std::lround(297 / 25.4 * dotsPerInch))};
 }
 
+void ApplyColourAndNumberRange(TReportSettings& s)
+{
+    if (!s.PrintInColour) {
+        s.LineColour = s.NegativeColour = s.LabelColour = s.HighlightColour = 0;
+        s.DefaultFont.Colr = 0;
+    }
+    if (!s.NumberRangeOn) {
+        s.FromNumber = 0;
+        s.ToNumber = 999999999;
+    }
+}
+
+void ShowCategorySummaryColumns(TReportSettings& s)
+{
+    auto& cs = s.ColumnShown;
+    const auto& ro = s.ReportOptions;
+    for (int c = 2; c <= 6; ++c)
+        cs[c] = false;
+    cs[0] = ro[0];
+    cs[1] = ro[1];
+    cs[7] = ro[2];
+    cs[8] = ro[3];
+}
+
 QString LabourShareNote(const ReportContext& context, double labourTotal, double runningTotal)
 {
     const QString percent = FormatNumber(context.PercentCode, true, SafeDivide(labourTotal * 100, runningTotal));
@@ -461,4 +504,48 @@ QString LabourShareNote(const ReportContext& context, double labourTotal, double
            QStringLiteral(" ") +
            FormatNumber(context.AmountCode, false, RoundByFormatCode(context.AmountCode, labourTotal)) +
            QStringLiteral(")   ");
+}
+
+void ReportRowCursor::AddHeadingRow(const HeadingCells& heading, const QString& text, Tallinea alignment)
+{
+    std::array<QString, 9> cells;
+    std::copy_n(heading.begin(), std::min<size_t>(heading.size(), size_t(HeadingCellCount())), cells.begin());
+    AddDescriptionRow(cells, text, alignment);
+}
+
+void ReportRowCursor::AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells)
+{
+    std::array<QString, 9> right = cells;
+    for (int c = 0; c < HeadingCellCount(); ++c)
+        right[c].clear();
+    AddDescriptionRow(right, text, alignment);
+}
+
+// A justified line the wrap did not justify keeps the paragraph's alignment.
+void ReportRowCursor::AddParagraphRows(QString text, bool justify, Tallinea alignment,
+                                       const std::array<QString, 9>& cells)
+{
+    do {
+        Tallinea lineAlignment = alignment;
+        const QString line = WrapDescriptionLine(text, justify, lineAlignment);
+        if (justify && lineAlignment != Agf)
+            lineAlignment = alignment;
+        AddTextRow(line, lineAlignment, text.isEmpty() ? cells : std::array<QString, 9>{});
+    } while (!text.isEmpty());
+}
+
+void ReportRowCursor::AddEmptyRow()
+{
+    AddTextRow(QStringLiteral(" "), Asx);
+}
+
+void ReportRowCursor::AddHeadedParagraphRows(QString text, const std::array<QString, 9>& cells)
+{
+    bool first = true;
+    do {
+        Tallinea alignment = Agf;
+        const QString line = WrapDescriptionLine(text, true, alignment);
+        AddDescriptionRow(first ? cells : std::array<QString, 9>{}, line, alignment);
+        first = false;
+    } while (!text.isEmpty());
 }

@@ -1,7 +1,8 @@
 #pragma once
-// What the two report engines (bills and works accounting) share: the page geometry of a
-// target, fonts with the printer's size delta, text in a box, wrapping and justifying a line,
-// the table outline, the page decorations, the sort keys and the three outputs.
+// What the two report engines (bills and works accounting) share: the row cursor with the
+// builders' row helpers, the page geometry of a target, fonts with the printer's size delta,
+// text in a box, wrapping and justifying a line, the table outline, the page decorations, the
+// sort keys and the three outputs.
 #include "reports/reportsettings.h"
 
 #include <QImage>
@@ -62,6 +63,23 @@ struct ReportGeometry
 class ReportRowCursor
 {
 public:
+    // The number, code and (in the works accounting) date cells a heading row starts with; a cell
+    // beyond the engine's heading cells is not printed.
+    using HeadingCells = std::array<QString, 3>;
+
+    // Row helpers of the builders: each advances a row first (turning a full page) and writes an
+    // ordinary row. A text row leaves the heading's cells blank; a paragraph wraps to the
+    // description column and puts the cells on its last row; an empty row holds a blank.
+    void AddHeadingRow(const HeadingCells& heading, const QString& text, Tallinea alignment);
+    void AddTextRow(const QString& text, Tallinea alignment, const std::array<QString, 9>& cells = {});
+    void AddParagraphRows(QString text, bool justify, Tallinea alignment, const std::array<QString, 9>& cells = {});
+    void AddEmptyRow();
+    // A justified text cut into rows, the cells (the heading's too) on its first row; each line
+    // keeps the alignment its wrap gives it.
+    void AddHeadedParagraphRows(QString text, const std::array<QString, 9>& cells);
+    // Cuts the next line off a text for the description column, in the font selected.
+    virtual QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) = 0;
+
     int CurrentPage() const { return currentPage_; }
     int CurrentRow() const { return currentRow_; }
     void SetTextColour(qint32 colour) { textColour_ = colour < 0 ? 0 : colour; }
@@ -70,6 +88,13 @@ public:
     bool DescriptionFontSelected() const { return descriptionFont_; }
 
 protected:
+    ~ReportRowCursor() = default;
+
+    // What each engine supplies to the row helpers besides the wrap: an ordinary row written on
+    // the next row (the page turned when full), and how many leading cells are the heading's.
+    virtual void AddDescriptionRow(const std::array<QString, 9>& cells, const QString& text, Tallinea alignment) = 0;
+    virtual int HeadingCellCount() const = 0;
+
     // A new row takes the cursor's place, colour and font, with its alignment and kind; the rules
     // above and below are the engine's.
     template <class Row> void StampRow(Row& row, Tallinea alignment, uint8_t kind) const
@@ -123,25 +148,15 @@ protected:
     bool descriptionFont_ = false;
 };
 
+// What every report's settings give up: the colours when not printing in colour (all black), the
+// number range when it is off (every number).
+void ApplyColourAndNumberRange(TReportSettings& settings);
+// The columns of a category summary, as its options say: number, code, percentage and amount.
+void ShowCategorySummaryColumns(TReportSettings& settings);
+
 // The labour share noted before the closing total: "(Manodopera: p% <currency> amount)   ", empty
 // when the share's text is blank.
 QString LabourShareNote(const ReportContext& context, double labourTotal, double runningTotal);
-
-// A text cut into rows: wrap(text, lineAlignment) takes the next line off the text, addRow(line,
-// lineAlignment, cells) writes it; the cells go to the last row. A justified line the wrap did not
-// justify keeps the paragraph's alignment.
-template <class Wrap, class AddRow, class Cells>
-void AddParagraphRowsWith(QString text, bool justify, Tallinea alignment, const Cells& cells, Wrap&& wrap,
-                          AddRow&& addRow)
-{
-    do {
-        Tallinea lineAlignment = alignment;
-        const QString line = wrap(text, lineAlignment);
-        if (justify && lineAlignment != Agf)
-            lineAlignment = alignment;
-        addRow(line, lineAlignment, text.isEmpty() ? cells : Cells{});
-    } while (!text.isEmpty());
-}
 
 // A font's size on the canvas: one point less plus the printer's delta on the printer and the
 // PDF; on the preview divided by its zoom (a smaller zoom gives a larger page), 3 at least.
@@ -155,6 +170,11 @@ void ComputeReportMetrics(Canvas& canvas, const TReportSettings& settings, int p
                           const ReportGeometry* build, ReportGeometry& g, double zoom = 1.0);
 // The top band of the page and the bottom of the table as the decorations need them.
 void ComputeReportPageBands(const TReportSettings& settings, bool ownerLine, ReportGeometry& g);
+// The edges of a table whose value columns stand on both sides of the description, between
+// edges D - 1 and D: the columns before it from the left margin, those after it from the right
+// one, a hidden column taking no room. True when the description is left a fifth of the table
+// or less.
+bool PlaceColumnsAroundDescription(ReportGeometry& g, const std::array<bool, 9>& shown, int D);
 // The largest share (1 at most) of their width the value columns may keep for the description
 // column to be wide enough: 1 when it already is, 0 when no share is. narrowAt lays the columns
 // out at a share and tells whether the description is still too narrow there.
@@ -176,8 +196,9 @@ QString JustifyReportLine(Canvas& canvas, const QString& line, int width);
 // Cuts the next line off the text for a column of the given width, in the font selected.
 QString WrapReportLine(Canvas& canvas, QString& text, int width, bool justify, bool justifyOn, Tallinea& alignment);
 
-// The preview page filled white.
-void ClearReportPage(Canvas& canvas, const ReportGeometry& g, qint32 lineColour);
+// A page begun: the pen of the table's lines (its width returned), no brush, the preview page
+// filled white, the text in the default font's colour.
+int StartReportPage(Canvas& canvas, const ReportGeometry& g, const TReportSettings& settings);
 // The two outline rectangles, the line under the heading, the column rules from ruleTop down,
 // the band lines and the line above the carried-forward band, edges 0..last.
 void DrawReportOutline(Canvas& canvas, const ReportGeometry& g, int last, int ruleTop, qint32 lineColour);

@@ -113,15 +113,19 @@ protected:
         return true;
     }
 
-    // By the main window's own title: a window of the start without a title of its own shows the
-    // program's name, which would match the name alone.
-    QString MainWindowId() const
+    // The program's shown windows whose title matches `pattern`. "--all": without it xdotool takes
+    // a window that meets any one condition, so every window of the program would match.
+    QStringList WindowsNamed(const QString& pattern) const
     {
-        const Result r =
-            Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                 QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral("^Vemo 8 - ")});
-        return r.ok ? r.out.split('\n', Qt::SkipEmptyParts).value(0) : QString();
+        const Result r = Run({QStringLiteral("search"), QStringLiteral("--all"), QStringLiteral("--onlyvisible"),
+                              QStringLiteral("--pid"), QString::number(vemo_.processId()), QStringLiteral("--name"),
+                              pattern});
+        return r.ok ? r.out.split('\n', Qt::SkipEmptyParts) : QStringList();
     }
+
+    // By the main window's own title: a window of the start (the about box "Versione") is never
+    // taken for it, nor is one without a title of its own, which shows the program's name.
+    QString MainWindowId() const { return WindowsNamed(QStringLiteral("^Vemo 8 - ")).value(0); }
 
     WindowPlace Place(const QString& id) const
     {
@@ -237,11 +241,7 @@ TEST_F(RealDisplay, ARealClickOnAMenuCommandOpensItsWindow)
     const QString id = Start();
     ASSERT_FALSE(id.isEmpty()) << "the main window did not show:\n" << ProgramErrors();
     Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-    const auto windowNamed = [this](const QString& name) {
-        const Result r = Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                              QString::number(vemo_.processId()), QStringLiteral("--name"), name});
-        return r.ok ? r.out.split('\n', Qt::SkipEmptyParts).value(0) : QString();
-    };
+    const auto windowNamed = [this](const QString& name) { return WindowsNamed(name).value(0); };
     // The menu "El. Prezzi", first in the bar, opens under the pointer's click; its first item,
     // "Nuovo", is clicked where the open menu shows it.
     QString menu;
@@ -250,10 +250,7 @@ TEST_F(RealDisplay, ARealClickOnAMenuCommandOpensItsWindow)
             Run({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("20"),
                  QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
             QThread::msleep(500);
-            const Result all =
-                Run({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                     QString::number(vemo_.processId()), QStringLiteral("--name"), QStringLiteral(".*")});
-            for (const QString& w : all.out.split('\n', Qt::SkipEmptyParts)) {
+            for (const QString& w : WindowsNamed(QStringLiteral(".*"))) {
                 const WindowPlace p = Place(w);
                 if (w != id && p.width > 0 && p.width < 400 && p.height > 100)
                     menu = w;

@@ -39,6 +39,28 @@ ImportLayout FixtureLayout(const QString& source)
     return l;
 }
 
+// One field per line and a line for every position: code 1, a description of one line 2, unit 3,
+// price 4, labour 5.
+ImportLayout LinePerPositionLayout()
+{
+    ImportLayout l;
+    l.RadioGroup4 = LineModeDelimiterItem;
+    l.RadioGroup1 = 1;
+    l.CheckBox[20] = true;
+    l.RadioButton[3] = false;
+    l.RadioButton[4] = true;
+    l.SpinEdit[6] = 1;
+    return l;
+}
+
+// `head` and then many lines of notes that no position reads.
+QByteArray WithNotesAfter(QByteArray head)
+{
+    for (int i = 0; i < 20000; ++i)
+        head += "nota " + QByteArray::number(i) + "\n";
+    return head;
+}
+
 QStringList ErrorFileLines()
 {
     QStringList lines;
@@ -555,6 +577,101 @@ TEST_F(ArticleImportTest, FarPositionsAndLargeDefaultsCostNothing)
     lines.SpinEdit[6] = 999999999;
     lines.SourceFile = Source("A.1\r\nScavo\r\nmc\r\n12,50\r\n30\r\n", "righe.txt");
     EXPECT_EQ(Import(lines).Articles, 1);
+}
+
+// One field per line with "Leggi tutte le posizioni": a far position takes every line left in
+// the source for the article that names it, and only those.
+TEST_F(ArticleImportTest, LinePerPositionWithAFarPositionTakesTheRestOfTheSourceOnce)
+{
+    ImportLayout l = LinePerPositionLayout();
+    l.SourceFile = Source(WithNotesAfter("A.1\nScavo\nmc\n12,50\n"), "righe.txt");
+    struct Case
+    {
+        const char* name;
+        int labour, safety;
+        bool safetyRead;
+    } cases[] = {
+        {"labour far", 999999999, 0, false},
+        {"labour next, safety far", 5, 999999999, true},
+        {"safety just past the end", 5, 20006, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeArticleIndex(1);
+        for (const char* ext : {"e7p", "d7s", "k7y"})
+            QFile::remove(PriceListFileName(ext, 1));
+        l.SpinEdit[17] = c.labour;
+        l.CheckBox[24] = c.safetyRead;
+        l.SpinEdit[20] = c.safety;
+        const ImportResult r = Import(l);
+        EXPECT_EQ(r.Articles, 1);
+        EXPECT_FALSE(r.Stopped);
+        const auto stored = ReadBack();
+        ASSERT_EQ(stored.size(), 1u);
+        EXPECT_EQ(stored[0].code, "A.1");
+        EXPECT_EQ(stored[0].full, "Scavo");
+        EXPECT_EQ(stored[0].unit, "mc");
+        EXPECT_DOUBLE_EQ(stored[0].price, 12.5);
+        EXPECT_FLOAT_EQ(stored[0].labour, 0);
+        EXPECT_FLOAT_EQ(stored[0].safety, 0);
+    }
+    // The same layout checked only, with a second article the far position never reaches.
+    l.RadioGroup1 = 0;
+    l.SpinEdit[17] = 999999999;
+    l.CheckBox[24] = false;
+    l.SourceFile = Source("A.1\nScavo\nmc\n12,50\nA.2\nPosa\nm\n8\n", "righe.txt");
+    EXPECT_EQ(Import(l).Articles, 1);
+}
+
+// "Stop" reaches an article that is still reading: it is left out and nothing after it counts.
+TEST_F(ArticleImportTest, StopIsSeenWithinAnArticleThatReadsTheWholeSource)
+{
+    ImportLayout l = LinePerPositionLayout();
+    l.CheckBox[24] = true; // safety far away: the article reads on to the end of the source
+    l.SpinEdit[20] = 999999999;
+    l.SourceFile = Source(WithNotesAfter("A.1\nScavo\nmc\n12,50\n30\n"), "righe.txt");
+    int polls = 0;
+    ImportProgress progress;
+    progress.Stop = [&polls] { return ++polls > 100; };
+    UnitConversionTable table;
+    const ImportResult r = ImportArticles(l, table, 1, progress);
+    EXPECT_TRUE(r.Stopped);
+    EXPECT_EQ(r.Articles, 0);
+    EXPECT_TRUE(ReadBack().empty());
+    // The fields the stop left empty are not listed as errors of the source.
+    EXPECT_EQ(r.Errors, 0) << ErrorFileLines().join("\n").toStdString();
+    ASSERT_EQ(ErrorsShown().size(), 1);
+    const QString prefix = "Errore: Importazione interrotta dall'utente alla riga ";
+    ASSERT_TRUE(ErrorsShown()[0].startsWith(prefix)) << ErrorsShown()[0].toStdString();
+    EXPECT_LT(ErrorsShown()[0].mid(prefix.size()).section(':', 0, 0).toInt(), 200);
+}
+
+// A description of no lines as the only field read in line mode takes no line of the source: the
+// run ends instead of making the same empty article for ever.
+TEST_F(ArticleImportTest, ALayoutThatTakesNoLineEndsTheRun)
+{
+    ImportLayout l = LinePerPositionLayout();
+    l.CheckBox[20] = false;
+    l.SpinEdit[6] = 0;
+    l.SpinEdit[10] = 1;
+    l.RadioButton[7] = false; // the code from the last field read
+    for (int i : {5, 7, 21})
+        l.CheckBox[i] = false;
+    l.SourceFile = Source("Scavo\nPosa\nCalcestruzzo\n", "righe.txt");
+    const ImportResult r = Import(l);
+    EXPECT_TRUE(r.TookNoLine);
+    EXPECT_EQ(r.Articles, 0);
+    EXPECT_TRUE(ReadBack().empty());
+    ASSERT_EQ(ErrorsShown().size(), 1);
+    EXPECT_TRUE(ErrorsShown()[0].contains("il tracciato non legge alcuna riga del file di testo"))
+        << ErrorsShown()[0].toStdString();
+
+    // With a line for every position the same layout takes one line an article.
+    DialogHook::Reset();
+    l.CheckBox[20] = true;
+    const ImportResult each = Import(l);
+    EXPECT_FALSE(each.TookNoLine);
+    EXPECT_EQ(each.Articles, 3);
 }
 
 TEST_F(ArticleImportTest, StopKeepsTheArticlesSavedAndTheNextRunStartsAgain)

@@ -156,6 +156,32 @@ TEST_F(ImportWizardTest, EmptySourceNameAndTestPage)
     });
 }
 
+// A far position, which the wizard allows, shows no more columns than the text can fill.
+TEST_F(ImportWizardTest, TestPageWithAFarPositionShowsOnlyTheColumnsTheTextFills)
+{
+    programFolder.WriteFile("Prezzi.txt", "A.1\tScavo\tmc\t1,5\t30\r\nB.2\tRinterro\tmc\t2\t10\r\n");
+    programFolder.WriteFile("Righe.txt", "A.1\r\nScavo\r\nmc");
+    Open([](TFormImportaArtc* form) {
+        form->Edit3->setText(ProgramFilePath("Prezzi.txt"));
+        form->SpinEdit[17]->setValue(999999999);
+        form->GoToPage(4);
+        Child<QPushButton>(form, "JvXPButton1")->click();
+        EXPECT_EQ(form->StringGrid1->Data().ColCount(), 5);
+        EXPECT_EQ(form->StringGrid1->Cells(4, 0), "Pos-5");
+        EXPECT_EQ(form->StringGrid1->Cells(4, 2), "10");
+
+        // One field per line: a row takes every position, so the first row holds the whole text.
+        form->Edit3->setText(ProgramFilePath("Righe.txt"));
+        form->RadioGroup4->SetItemIndex(LineModeDelimiterItem);
+        form->GoToPage(4);
+        Child<QPushButton>(form, "JvXPButton1")->click();
+        EXPECT_EQ(form->StringGrid1->Data().ColCount(), 3);
+        EXPECT_EQ(form->StringGrid1->Cells(1, 1), "Scavo");
+        EXPECT_EQ(form->StringGrid1->Cells(2, 1), "mc");
+        EXPECT_EQ(form->StringGrid1->Cells(0, 2), "");
+    });
+}
+
 TEST_F(ImportWizardTest, LayoutSavedAutomaticallyIsReadAgainAtTheNextOpening)
 {
     Open([](TFormImportaArtc* form) {

@@ -724,7 +724,7 @@ TEST_F(BillReportTest, ParagraphsAreWrappedAtWordsAndJustifiedButTheirLastLine)
     QString words;
     for (int i = 0; i < 60; ++i)
         words += QStringLiteral("parola%1 ").arg(i);
-    e.AddBillParagraphRows(words.trimmed(), true, Asx);
+    e.AddParagraphRows(words.trimmed(), true, Asx);
     const auto& rows = e.BillRows();
     ASSERT_GT(rows.size(), 2u);
     const auto& X = e.Geo().ColumnEdge;
@@ -773,8 +773,8 @@ TEST_F(BillReportTest, TextsTooWideForTheirBoxGetASmallerFontDownToHalfTheSize)
         const auto& X = e.Geo().ColumnEdge;
         const int box = X[3] - X[2];
         const QString wide = TextWiderThan(canvas, box, k.factor);
-        e.AddBillTextRow(wide, Asx);
-        e.AddBillTextRow(QStringLiteral("dopo"), Asx);
+        e.AddTextRow(wide, Asx);
+        e.AddTextRow(QStringLiteral("dopo"), Asx);
 
         RecordingCanvas draw(PageW, PageH);
         e.PrepareTarget(draw);
@@ -824,7 +824,7 @@ TEST_F(BillReportTest, TextsTooWideForTheirBoxGetASmallerFontDownToHalfTheSize)
     RecordingCanvas canvas(PageW, PageH);
     e.StartBillLayout(canvas);
     const QString wide = TextWiderThan(canvas, e.Geo().ColumnEdge[3] - e.Geo().ColumnEdge[2], 4.0);
-    e.AddBillTextRow(wide, Asx);
+    e.AddTextRow(wide, Asx);
     RecordingCanvas draw(PageW, PageH);
     e.PrepareTarget(draw);
     e.DrawBillPage(draw, 1);
