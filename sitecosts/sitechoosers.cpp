@@ -91,11 +91,6 @@ TFormpScSche::TFormpScSche(QWidget* parent) : QDialog(parent)
     InstallInterfaceColours(this);
 }
 
-void TFormpScSche::Preset()
-{
-    Preset(CurrentSite, SheetMonth, SheetYear);
-}
-
 void TFormpScSche::Preset(const QString& site, int month, int year)
 {
     Confirmed = false;
@@ -281,11 +276,6 @@ TFormpScCmov::~TFormpScCmov()
 {
     delete GridEntrate;
     delete GridUscite;
-}
-
-void TFormpScCmov::FillGrids()
-{
-    FillGrids(CurrentSiteDocument);
 }
 
 void TFormpScCmov::FillGrids(const SiteDocument& site)

@@ -38,7 +38,6 @@ class TFormpScSche : public QDialog
     Q_OBJECT
 public:
     explicit TFormpScSche(QWidget* parent = nullptr);
-    void Preset();
     void Preset(const QString& site, int month, int year);
     void PreviousMonth();
     void NextMonth();
@@ -71,7 +70,6 @@ public:
     ~TFormpScCmov() override;
     // The site's codes into the two grids.
     void FillGrids(const SiteDocument& site);
-    void FillGrids();
     StringGrid* ActiveGrid() const { return active_; }
     void SetActiveGrid(StringGrid* grid) { active_ = grid; }
 
