@@ -709,7 +709,7 @@ void LineEditorWindow::UpdateTotals()
     const RowTotals t = Rows().ComputeTotals(cursor);
     const int q = policy_.Kind->QuantityCode();
     const int a = policy_.Kind->AmountCode();
-    const QString currency = CurrencyOfPriceInUse();
+    const QString currency = CurrencyOfPrice(policy_.Document().priceColumn);
     const QString unit = Cache().Unit;
     auto quantity = [&](double x) {
         QString text;
@@ -1826,7 +1826,7 @@ void LineEditorWindow::ShowPriceListPanel()
     StaticText1->setToolTip(QStringLiteral("# ") + doc.priceListPath + QStringLiteral("  -> ") +
                             PriceListBaseName[DocumentPriceListSlot]);
     priceCaption_ = QStringLiteral("Prezzo ") + QString::number(doc.priceColumn + 1) + QStringLiteral(" in ") +
-                    CurrencyOfPriceInUse();
+                    CurrencyOfPrice(doc.priceColumn);
 }
 
 void LineEditorWindow::SummaryCommand()

@@ -99,7 +99,7 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
 AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
 {
     AccountingReportContext c;
-    c.CurrencyLabel = CurrencyOfPriceInUse();
+    c.CurrencyLabel = CurrencyOfPrice(CurrentBookDocument().priceColumn);
     c.AmountCode = BookAmountCode;
     c.QuantityCode = BookQuantityCode;
     c.UnitPriceCode = BookUnitPriceCode;
