@@ -152,8 +152,9 @@ void LookUpArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
 void ResetDocumentState(LineDocument& doc)
 {
     FreeArticleChains(doc.cache);
-    doc.cache.ShortDescHead = NoValue;
-    doc.cache.FullDescHead = NoValue;
+    // The whole record, not only its texts: a cache that kept its number and code would answer
+    // the next document's look-up of that article with no description.
+    static_cast<TArticleRecord&>(doc.cache) = TArticleRecord();
     doc.priceListPath.clear();
     FreeLineList(doc.lines.Head, doc.lines.Tail);
 }

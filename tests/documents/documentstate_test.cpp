@@ -374,6 +374,8 @@ TEST_F(DocumentStateTest, StartUpResetAndLoadBillWithItsSummary)
     DefinitivePrint = true;
     FinalSal = true;
     CurrentSalNumber = 4;
+    BillArticleCache.ItemNumber = 1;
+    BillArticleCache.ItemCode = QStringLiteral("A.01");
     ResetBillState();
     ResetBookState();
     EXPECT_TRUE(VariantBillPath.isEmpty());
@@ -382,6 +384,9 @@ TEST_F(DocumentStateTest, StartUpResetAndLoadBillWithItsSummary)
     EXPECT_FALSE(DefinitivePrint);
     EXPECT_FALSE(FinalSal);
     EXPECT_EQ(CurrentSalNumber, 0);
+    // The next document's first look-up of that article is not taken for the last one's.
+    EXPECT_EQ(BillArticleCache.ItemNumber, NoValue);
+    EXPECT_TRUE(BillArticleCache.ItemCode.isEmpty());
 
     const QString bill = Path(QStringLiteral("strada"));
     WriteBill(bill + QStringLiteral(".c6d"), QString(), {1, 2}, 12, 0, false);

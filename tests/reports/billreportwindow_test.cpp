@@ -605,7 +605,7 @@ TEST_F(BillReportWindowTest, AFullPdfWithoutACoverModelSaysSoAndStartsWithTheRep
     EXPECT_EQ(MessagesShown("notice"), QStringList{"File " + pdf + " creato"});
     const QStringList pages = PdfPages(pdf);
     ASSERT_EQ(pages.size(), ReportPageCount);
-    EXPECT_TRUE(pages[0].contains(QStringLiteral("Intonaco civile")));
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Intonaco civile"))) << pages[0].toStdString();
 }
 
 } // namespace
