@@ -96,11 +96,22 @@ void OpenDocumentPriceList(LineDocument& doc, const QString& path, int slot)
         doc.priceListPath = PriceListBaseName[slot]; // the next save records where it was found
 }
 
+// The whole record, not only its texts: a cache that kept its number and code would answer the
+// next document's look-up of that article with the last one's article, or with none.
+void ForgetCachedArticle(LineDocument& doc)
+{
+    FreeArticleChains(doc.cache);
+    static_cast<TArticleRecord&>(doc.cache) = TArticleRecord();
+}
+
 void SetCurrentDocument(LineDocument& doc, LineDocument& twin, const QString& fileName)
 {
     doc.path = RemoveExtension(fileName);
-    if (OpenSameJobInBoth)
+    ForgetCachedArticle(doc);
+    if (OpenSameJobInBoth) {
         twin.path = doc.path;
+        ForgetCachedArticle(twin);
+    }
     const QString listPath = ReadLineFilePriceList(fileName, QLatin1String(doc.extension));
     if (!listPath.isEmpty()) {
         const QString& active = PriceListBaseName[ActivePriceListSlot];
@@ -151,10 +162,7 @@ void LookUpArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
 
 void ResetDocumentState(LineDocument& doc)
 {
-    FreeArticleChains(doc.cache);
-    // The whole record, not only its texts: a cache that kept its number and code would answer
-    // the next document's look-up of that article with no description.
-    static_cast<TArticleRecord&>(doc.cache) = TArticleRecord();
+    ForgetCachedArticle(doc);
     doc.priceListPath.clear();
     FreeLineList(doc.lines.Head, doc.lines.Tail);
 }

@@ -84,6 +84,28 @@ TEST_F(DocumentStateTest, SameJobInBothDocuments)
     EXPECT_EQ(CurrentBookPath, Path(QStringLiteral("lavori/ponte")));
 }
 
+TEST_F(DocumentStateTest, AnotherBillLooksItsArticlesUpInItsOwnListNotInTheLastOnesCache)
+{
+    // Two jobs whose own lists give number 7, code A.01 to different articles.
+    const QString strada = Path(QStringLiteral("lavori/strada"));
+    const QString ponte = Path(QStringLiteral("lavori/ponte"));
+    for (const auto& [bill, text] :
+         {std::pair{strada, QStringLiteral("Scavo")}, std::pair{ponte, QStringLiteral("Muro")}}) {
+        PriceListBaseName[0] = bill;
+        AddArticle(0, 7, QStringLiteral("A.01"), {text});
+        FreeArticleIndex(0);
+        WriteBill(bill + QStringLiteral(".c6d"), QString(), {7});
+    }
+    const auto descriptionAfterOpening = [](const QString& bill) {
+        SetCurrentBill(bill + QStringLiteral(".c6d"));
+        LoadBillLines(true);
+        LookUpBillArticle(7, QStringLiteral("A.01"));
+        return DescriptionText(BillArticleCache.FullHead).trimmed();
+    };
+    EXPECT_EQ(descriptionAfterOpening(strada), QStringLiteral("Scavo"));
+    EXPECT_EQ(descriptionAfterOpening(ponte), QStringLiteral("Muro"));
+}
+
 TEST_F(DocumentStateTest, ListMissingAtItsPathIsFoundBesideTheBillAndRecorded)
 {
     PriceListBaseName[1] = Path(QStringLiteral("lavori/Prezzi"));
