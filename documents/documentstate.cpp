@@ -45,11 +45,6 @@ bool FinalSal = false;
 
 namespace {
 
-bool IsCurrent(const LineDocument& doc)
-{
-    return &doc == &TheBill || &doc == &TheBook;
-}
-
 LineDocument& Bill()
 {
     return TheBill;
@@ -135,7 +130,14 @@ void AnnounceCurrentDocuments(bool bill)
     AnnounceDocument(DocumentKind::PriceList, DocumentChange::Opened, PriceListBaseName[ActivePriceListSlot]);
 }
 
-void LookUpArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
+} // namespace
+
+bool IsCurrentDocument(const LineDocument& doc)
+{
+    return &doc == &TheBill || &doc == &TheBook;
+}
+
+void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
 {
     TArticleBuffer& cache = doc.cache;
     const QString code = itemCode.left(ArticleRecordOffsets::ItemCodeChars);
@@ -151,7 +153,7 @@ void LookUpArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
             // An article taken from the active list joins the current document's own list;
             // another document, read only to be printed or searched, adds nothing to it.
             TArticleIndexNode* active = CurrentArticleNode[ActivePriceListSlot];
-            if (IsCurrent(doc))
+            if (IsCurrentDocument(doc))
                 CopyArticleToDocumentList(active);
             CurrentArticleNode[ActivePriceListSlot] = active;
             LoadCurrentArticle(ActivePriceListSlot);
@@ -159,6 +161,8 @@ void LookUpArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
     }
     CopyArticleBuffer(cache, CurrentArticle);
 }
+
+namespace {
 
 void ResetDocumentState(LineDocument& doc)
 {
@@ -178,11 +182,7 @@ void LineDocument::Reset()
 {
     ResetDocumentState(*this);
     path.clear();
-    safetyApart = true;
-    priceCode = 24;
-    amountCode = 12;
-    quantityCode = 10;
-    priceColumn = 0;
+    TakeValuesOf(LineDocument(isBill));
     summary = TBillSummary();
 }
 
@@ -250,24 +250,14 @@ void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPric
         doc.priceColumn = priceColumn;
     }
     // The price in use shown across the program is the open document's.
-    if (IsCurrent(doc))
+    if (IsCurrentDocument(doc))
         PriceColumnIndex = doc.priceColumn;
-}
-
-bool IsCurrentDocument(const LineDocument& doc)
-{
-    return IsCurrent(doc);
-}
-
-void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode)
-{
-    LookUpArticle(doc, itemNumber, itemCode);
 }
 
 void SetDocumentPriceColumn(LineDocument& doc, int column)
 {
     doc.priceColumn = column;
-    if (IsCurrent(doc))
+    if (IsCurrentDocument(doc))
         PriceColumnIndex = column;
 }
 
@@ -394,12 +384,12 @@ void FreeBookLines()
 
 void LookUpBillArticle(int itemNumber, const QString& itemCode)
 {
-    LookUpArticle(Bill(), itemNumber, itemCode);
+    LookUpDocumentArticle(Bill(), itemNumber, itemCode);
 }
 
 void LookUpBookArticle(int itemNumber, const QString& itemCode)
 {
-    LookUpArticle(Book(), itemNumber, itemCode);
+    LookUpDocumentArticle(Book(), itemNumber, itemCode);
 }
 
 void SortBillLines(int key)

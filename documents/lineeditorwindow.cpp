@@ -1238,7 +1238,7 @@ void LineEditorWindow::RemoveScratchFile() const
 {
     const QString scratch = ScratchFile();
     DeleteFileIfExists(scratch);
-    DeleteFileIfExists(RemoveExtension(scratch) + QLatin1String(policy_.Document().extension) + QStringLiteral(".old"));
+    DeleteFileIfExists(OldBackupPath(scratch));
 }
 
 int LineEditorWindow::Remap(const std::vector<int>& map, int row)

@@ -985,6 +985,23 @@ QString CurrentArticlePricesText()
 
 // --- The document's own list ----------------------------------------------------------------
 
+namespace {
+
+// CurrentArticle, as a new article, into the document's own list.
+bool AddCurrentArticleToDocumentList()
+{
+    CurrentArticleNode[DocumentPriceListSlot] = nullptr;
+    CurrentArticle.ShortDescHead = NoValue;
+    CurrentArticle.FullDescHead = NoValue;
+    if (!OpenPriceListFiles(DocumentPriceListSlot))
+        return false;
+    const bool saved = SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
+    ClosePriceListFiles();
+    return saved;
+}
+
+} // namespace
+
 void CopyArticleToDocumentList(TArticleIndexNode* activeNode)
 {
     if (!activeNode)
@@ -993,13 +1010,7 @@ void CopyArticleToDocumentList(TArticleIndexNode* activeNode)
         return;
     CurrentArticleNode[ActivePriceListSlot] = activeNode;
     LoadCurrentArticle(ActivePriceListSlot);
-    CurrentArticleNode[DocumentPriceListSlot] = nullptr;
-    CurrentArticle.ShortDescHead = NoValue;
-    CurrentArticle.FullDescHead = NoValue;
-    if (OpenPriceListFiles(DocumentPriceListSlot)) {
-        SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
-        ClosePriceListFiles();
-    }
+    AddCurrentArticleToDocumentList();
 }
 
 bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArticleIndexNode>& nodes,
@@ -1027,14 +1038,7 @@ bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArt
     if (!found || !ReadArticleOfList(base, found->ArticleRecNo, article))
         return false;
     CopyArticleBuffer(CurrentArticle, article);
-    CurrentArticleNode[DocumentPriceListSlot] = nullptr;
-    CurrentArticle.ShortDescHead = NoValue;
-    CurrentArticle.FullDescHead = NoValue;
-    if (!OpenPriceListFiles(DocumentPriceListSlot))
-        return false;
-    const bool saved = SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
-    ClosePriceListFiles();
-    return saved;
+    return AddCurrentArticleToDocumentList();
 }
 
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode)
