@@ -1,5 +1,6 @@
 #include "sitecosts/balancesheet.h"
 
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/helpwindow.h"
@@ -226,7 +227,7 @@ TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
         SetSite(site_, EditCantiere[0]->text(), true);
         ApplyButtonRule();
     });
-    connect(EditFiltro, &QLineEdit::textEdited, this, [this](const QString& t) { EditFiltro->setText(t.toUpper()); });
+    KeepUpperCase(EditFiltro);
     connect(EditFiltro, &QLineEdit::editingFinished, this,
             [this] { EditFiltro->setText(NormalizeCostCode(EditFiltro->text(), false)); });
     connect(CheckFiltro, &QCheckBox::toggled, this, [this] { ApplyVisibility(); });
@@ -330,10 +331,10 @@ void TFormpBilanc::ComputeBalance(bool opening)
         return;
     if (!CheckPostingRange(from, to))
         return;
-    const QString first = RemoveExtension(EditCantiere[0]->text());
+    const QString first = SitePathOf(EditCantiere[0]->text());
     SetSite(site_, first, true);
-    setWindowTitle(QStringLiteral("Bilancio dal ") + QLocale().toString(from, QLocale::ShortFormat) + QStringLiteral(" al ") +
-                   QLocale().toString(to, QLocale::ShortFormat));
+    setWindowTitle(QStringLiteral("Bilancio dal ") + FormatDate(from.day(), from.month(), from.year()) +
+                   QStringLiteral(" al ") + FormatDate(to.day(), to.month(), to.year()));
     const QString pattern = CheckFiltro->isChecked() ? CostCodePattern(EditFiltro->text()) : QString();
     WaitCursor wait;
     LoadCostCodes(site_, SiteCostCodesFileName(site_), true);
@@ -344,7 +345,7 @@ void TFormpBilanc::ComputeBalance(bool opening)
     }
     QString missing;
     for (int i = 0; i < 3; ++i) {
-        const QString site = RemoveExtension(EditCantiere[i]->text());
+        const QString site = SitePathOf(EditCantiere[i]->text());
         if (!CheckCantiere[i]->isChecked() || IsBlank(site))
             continue;
         // Each site is opened as it is summed, so a balances file it cannot read is reported.

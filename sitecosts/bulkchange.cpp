@@ -21,19 +21,6 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-namespace {
-
-void SetUpperCase(QLineEdit* edit)
-{
-    QObject::connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
-        const int cursor = edit->cursorPosition();
-        edit->setText(text.toUpper());
-        edit->setCursorPosition(cursor);
-    });
-}
-
-} // namespace
-
 int RunBulkPostingChange(const BulkChangeRequest& request)
 {
     SiteDocument site;
@@ -51,18 +38,21 @@ int RunBulkPostingChange(const BulkChangeRequest& request, SiteDocument& site)
         return -1;
     }
     SetSite(site, request.Site, false);
+    if (!CheckSiteName(site.Path))
+        return -1;
     WaitCursor wait;
     int count = 0;
     for (const SheetMonthSpan& span : MonthsInRange(request.From, request.To)) {
-        const QString path = MonthlySheetFileName(request.Site, span.Month, span.Year);
-        Postings postings;
-        const SiteFileRead read = ReadMonthlySheet(path, postings);
+        const QString path = MonthlySheetFileName(site.Path, span.Month, span.Year);
+        SheetChange sheet;
+        sheet.Month = span.Month;
+        const SiteFileRead read = ReadMonthlySheet(path, sheet.Rows);
         if (read.Unreadable()) {
             ReportError(SiteFileReadError(path, read.BadLine));
             continue;
         }
         int touched = 0;
-        for (RecPNCO& p : postings) {
+        for (RecPNCO& p : sheet.Rows) {
             if (p.gg00 < span.FirstDay || p.gg00 > span.LastDay)
                 continue;
             if (request.Delete) {
@@ -77,22 +67,24 @@ int RunBulkPostingChange(const BulkChangeRequest& request, SiteDocument& site)
         }
         if (touched == 0)
             continue;
+        // A changed code can move an amount between income and expense: the month's stored
+        // balances follow what was written in both modes, saved with the sheet as one change.
+        LoadSiteBalances(site, span.Year, false);
+        SiteBalances balances = BalancesOf(site);
+        double income = 0;
+        double expense = 0;
+        for (const RecPNCO& p : sheet.Rows)
+            (IsIncomeCode(p.CMOV) ? income : expense) += p.Qta * p.Prz;
+        balances.SetMonth(span.Month, income, expense);
         QString error;
-        if (!WriteMonthlySheet(path, postings, &error)) {
+        if (!SaveSiteChange(site.Path, span.Year, balances, &sheet, &error)) {
             ReportError(QStringLiteral("Nel salvataggio scheda") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
             continue;
         }
+        site.MonthlyIncome = balances.Income;
+        site.MonthlyExpense = balances.Expense;
+        site.BalancesUnread = balances.Unread;
         count += touched;
-        // A changed code can move an amount between income and expense: the month's stored
-        // balances follow what was written in both modes.
-        double income = 0;
-        double expense = 0;
-        for (const RecPNCO& p : postings)
-            (IsIncomeCode(p.CMOV) ? income : expense) += p.Qta * p.Prz;
-        LoadSiteBalances(site, span.Year, false);
-        site.MonthlyIncome[span.Month] = income;
-        site.MonthlyExpense[span.Month] = expense;
-        SaveSiteBalances(site, span.Year);
     }
     return count;
 }
@@ -153,7 +145,7 @@ TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEd
     layout->addWidget(panel);
 
     for (QLineEdit* edit : {EditCodiceA, EditCodiceB}) {
-        SetUpperCase(edit);
+        KeepUpperCase(edit);
         connect(edit, &QLineEdit::editingFinished, this,
                 [edit] { edit->setText(NormalizeCostCode(edit->text(), true)); });
     }
@@ -198,7 +190,7 @@ void TFormpModDaa::Run()
     request.Delete = RadioCancella->isChecked();
     request.CodeA = EditCodiceA->text();
     request.CodeB = EditCodiceB->text();
-    request.Site = siteEditable_ ? RemoveExtension(EditCantiere->text()) : site_;
+    request.Site = siteEditable_ ? SitePathOf(EditCantiere->text()) : site_;
     const int count = RunBulkPostingChange(request, document_);
     document_.PostingList.clear();
     document_.CostCodeList.clear();

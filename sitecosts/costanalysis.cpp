@@ -543,5 +543,26 @@ bool ReadAnalysisSettings(const QString& path, AnalysisSettings& s, bool& badLin
     for (int* value :
          {&s.Use, &s.Grouping, &s.ChartMode, &s.LabelMode, &s.SortColumn, &s.DescriptionLength, &s.MovingCount})
         *value = number();
+    // A choice outside its list would leave the window with none chosen: it takes the default,
+    // and the file is reported as damaged.
+    const AnalysisSettings defaults;
+    const struct
+    {
+        int* value;
+        int low;
+        int high;
+        int fallback;
+    } ranges[] = {{&s.Use, UseIncome, UseBalance, defaults.Use},
+                  {&s.Grouping, GroupMonthTotals, GroupSites, defaults.Grouping},
+                  {&s.ChartMode, ChartPlain, ChartMovingMean, defaults.ChartMode},
+                  {&s.LabelMode, 0, 2, defaults.LabelMode},
+                  {&s.SortColumn, 0, 3, defaults.SortColumn},
+                  {&s.DescriptionLength, 1, 100, defaults.DescriptionLength},
+                  {&s.MovingCount, 1, 100, defaults.MovingCount}};
+    for (const auto& range : ranges)
+        if (*range.value < range.low || *range.value > range.high) {
+            *range.value = range.fallback;
+            badLine = true;
+        }
     return true;
 }

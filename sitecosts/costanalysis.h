@@ -173,5 +173,5 @@ struct AnalysisSettings
 };
 bool WriteAnalysisSettings(const QString& path, const AnalysisSettings& settings);
 // False when the file cannot be opened; badLine is set when a number line is no integer (that
-// field reads 0, the others load).
+// field reads 0, the others load) or a choice lies outside its list (it takes its default).
 bool ReadAnalysisSettings(const QString& path, AnalysisSettings& settings, bool& badLine);

@@ -38,6 +38,9 @@ namespace {
 // The dates of the window, kept for the run; invalid until the window first opens.
 QDate AnalysisFrom;
 QDate AnalysisTo;
+// The grouping of the last run, kept with the table it filled: a run added to the table in a
+// later opening must find the slots the same way.
+int AnalysisLastGrouping = GroupMonth;
 
 const QStringList GroupingItems{"Totali Mese", "gg Settimana", "Quindicina", "Mese", "Trimestre",
                                 "Semestre",    "Anno",         "Codici",     "Conti"};
@@ -79,6 +82,7 @@ void ResetCostAnalysisState()
     AnalysisFrom = QDate();
     AnalysisTo = QDate();
     AnalysisTable.Clear();
+    AnalysisLastGrouping = GroupMonth;
 }
 
 TFormpStat::TFormpStat(QWidget* parent) : PositionedDialog(QStringLiteral("TFormpStat"), parent)
@@ -90,10 +94,13 @@ TFormpStat::TFormpStat(QWidget* parent) : PositionedDialog(QStringLiteral("TForm
     resize(1000, 660);
     auto* layout = new QVBoxLayout(this);
 
-    auto* tools = new QHBoxLayout;
+    // Two rows of eight: in one row the sixteen buttons would not fit a 1366 pixel screen.
+    auto* tools = new QGridLayout;
+    int buttons = 0;
     auto button = [&](const char* name, const QString& caption, const QString& hint = QString()) {
         QPushButton* b = MakeNamedButton(this, name, caption, hint);
-        tools->addWidget(b);
+        tools->addWidget(b, buttons / 8, buttons % 8);
+        ++buttons;
         return b;
     };
     BtnElabora = button("BtnElabora", QStringLiteral("Elabora"));
@@ -117,7 +124,7 @@ TFormpStat::TFormpStat(QWidget* parent) : PositionedDialog(QStringLiteral("TForm
                        QStringLiteral("Carica una configurazione precedentemente memorizzata"));
     BtnHelp = button("BtnHelp", QStringLiteral("Help"));
     BtnChiudi = button("BtnChiudi", QStringLiteral("Chiudi"));
-    tools->addStretch(1);
+    tools->setColumnStretch(8, 1);
     layout->addLayout(tools);
 
     auto* body = new QHBoxLayout;
@@ -338,6 +345,8 @@ void TFormpStat::Prepare()
     setWindowTitle(QStringLiteral("Analisi"));
     EditSite[0]->setText(CurrentSite);
     CheckSite[0]->setChecked(true);
+    grouping_ = AnalysisLastGrouping;
+    RadioGruppo->SetItemIndex(grouping_);
     UpdateVisibility();
     UpdateModeLabel();
     SizeColumns();
@@ -362,10 +371,15 @@ void TFormpStat::UpdateVisibility()
     EditFiltro->setVisible(CheckFiltro->isChecked());
     CheckDiversi->setVisible(CheckFiltro->isChecked());
     SpinLunghezza->setVisible(RadioEtichette->ItemIndex() == 2);
-    const int mode = RadioGrafico->ItemIndex();
-    CheckDifferenza->setVisible(mode == ChartRunningMean || mode == ChartWithMean || mode == ChartMovingMean);
+    CheckDifferenza->setVisible(DifferenceApplies());
     DateDal->setEnabled(!CheckSomma->isChecked());
     DateAl->setEnabled(!CheckSomma->isChecked());
+}
+
+bool TFormpStat::DifferenceApplies() const
+{
+    const int mode = RadioGrafico->ItemIndex();
+    return mode == ChartRunningMean || mode == ChartWithMean || mode == ChartMovingMean;
 }
 
 void TFormpStat::UpdateModeLabel()
@@ -418,9 +432,10 @@ void TFormpStat::RunAnalysis()
     if (!CheckSomma->isChecked()) {
         AnalysisTable.Clear();
         const int grouping = RadioGruppo->ItemIndex();
-        grouping_ = grouping >= 0 && grouping <= GroupSites ? grouping : GroupMonth;
+        AnalysisLastGrouping = grouping >= 0 && grouping <= GroupSites ? grouping : GroupMonth;
         errors_ = AnalysisRunErrors{};
     }
+    grouping_ = AnalysisLastGrouping;
     request.Grouping = grouping_;
 
     std::array<bool, 4> ticks{};
@@ -496,7 +511,9 @@ bool TFormpStat::ShowChart(AnalysisChart chart)
     AnalysisChartRequest request;
     request.Mode = RadioGrafico->ItemIndex();
     request.Multi = multi;
-    request.DifferenceFromMean = CheckDifferenza->isVisible() && CheckDifferenza->isChecked();
+    // From the settings, never from what the tab on screen shows: the same settings draw the
+    // same chart.
+    request.DifferenceFromMean = DifferenceApplies() && CheckDifferenza->isChecked();
     request.MovingCount = SpinMedia->value();
     request.CutLabels = RadioEtichette->ItemIndex() == 2 && (grouping_ == GroupCodes || grouping_ == GroupSites);
     request.LabelLength = SpinLunghezza->value();
@@ -568,7 +585,7 @@ void TFormpStat::PickCode()
 {
     QString code;
     PickCostCode(site_, code);
-    if (EditFiltro->isVisible() && !code.isEmpty())
+    if (CheckFiltro->isChecked() && !code.isEmpty())
         EditFiltro->setText(code);
 }
 

@@ -107,6 +107,8 @@ protected:
 
 private:
     void UpdateVisibility();
+    // "Differenza valore - media" counts only in the chart modes that draw a mean.
+    bool DifferenceApplies() const;
     void UpdateModeLabel();
     void MakeTitle();
     QString RangeText() const;

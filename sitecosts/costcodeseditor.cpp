@@ -193,7 +193,11 @@ void TFormpCodMov::FlipSortDirection()
 void TFormpCodMov::FillGrids(const QString& path)
 {
     WaitCursor wait;
-    FillCostCodeGrids(income_, expense_, path);
+    SiteFileRead read;
+    FillCostCodeGrids(income_, expense_, path, &read);
+    // A list read only in part is shown but never saved over: its OK would drop every code
+    // after the bad line, for every site that shares it.
+    unreadablePath_ = read.Unreadable() ? path : QString();
     GridEntrate->SetRow(1);
     GridUscite->SetRow(1);
     GridEntrate->setFocus();
@@ -239,6 +243,13 @@ bool TFormpCodMov::SaveCodes()
 {
     GridEntrate->SetEditorMode(false);
     GridUscite->SetEditorMode(false);
+    if (!unreadablePath_.isEmpty()) {
+        ReportError(QStringLiteral("Nel salvataggio codici costi: il file ") + unreadablePath_ +
+                    QStringLiteral(" non è stato letto per intero e non viene riscritto"));
+        return false;
+    }
+    if (!UseDefaultCostCodes && !CheckSiteName(CurrentSite))
+        return false;
     bool numberError = false;
     CostCodes codes;
     {
@@ -350,8 +361,9 @@ void ShowCostCodesEditor()
     form.setWindowTitle(QStringLiteral("Codici Costi ") + DisplayPath(CurrentSite));
     form.FlipSortDirection();
     form.FillGrids(CostCodesFileName(CurrentSite, UseDefaultCostCodes));
-    form.LabelCodici->setText(UseDefaultCostCodes ? QStringLiteral("   Codici Costi di Default ")
-                                                  : QStringLiteral("   Codici Cantiere: ") + DisplayPath(CurrentSite));
+    form.LabelCodici->setText((UseDefaultCostCodes ? QStringLiteral("   Codici Costi di Default ")
+                                                   : QStringLiteral("   Codici Cantiere: ") + DisplayPath(CurrentSite)) +
+                              (form.Unreadable() ? QStringLiteral("  -  ILLEGGIBILE") : QString()));
     form.Modified = false;
     DialogHook::ExecModal(&form);
 }

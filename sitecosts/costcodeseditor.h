@@ -42,6 +42,8 @@ public:
     StringGrid* ActiveGrid() const { return active_; }
     void SetActiveGrid(StringGrid* grid) { active_ = grid; }
     bool Modified = false;
+    // The list shown could not be read whole: it is never saved over.
+    bool Unreadable() const { return !unreadablePath_.isEmpty(); }
 
     QLabel* LabelCodici = nullptr;
     StringGrid* GridEntrate = nullptr;
@@ -68,4 +70,5 @@ private:
     GridData income_{5, 100};
     GridData expense_{5, 100};
     StringGrid* active_ = nullptr;
+    QString unreadablePath_;
 };

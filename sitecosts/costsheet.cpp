@@ -89,8 +89,9 @@ int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool c
     return placed;
 }
 
-SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow)
+SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, int month, int year)
 {
+    const int lastDay = month >= 1 && month <= 12 ? QDate(year, month, 1).daysInMonth() : 31;
     SheetRowsRead read;
     for (int row = qMax(firstRow, 1); row <= lastRow && row < grid.RowCount(); ++row) {
         const QString code = grid.Cells(ColCode, row);
@@ -98,9 +99,10 @@ SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow)
         if (IsBlank(code) && IsBlank(note))
             continue;
         RecPNCO p;
-        p.gg00 = ParseInteger(grid.Cells(ColDay, row), read.NumberError);
-        if (p.gg00 < 0 || p.gg00 > 31)
-            read.DateError = true;
+        bool dayFailed = false;
+        p.gg00 = ParseInteger(grid.Cells(ColDay, row), dayFailed);
+        if ((dayFailed || p.gg00 < 1 || p.gg00 > lastDay) && read.BadDayRow == 0)
+            read.BadDayRow = row;
         p.CMOV = TrimPrintable(code.left(CostCodeWidth));
         p.DESCR = TrimPrintable(note);
         p.UM = TrimPrintable(grid.Cells(ColUnit, row).left(UnitWidth));

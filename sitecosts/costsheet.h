@@ -62,16 +62,17 @@ QString NormalizeDayText(const QString& text, bool& bad);
 // clearRest); the number of postings placed.
 int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest);
 
-// The rows to save: every row of first..last whose code or note is not blank.
+// The rows to save: every row of first..last whose code or note is not blank. With a month
+// (1..12) of `year` a day must be one of its days; without, one of 1..31.
 struct SheetRowsRead
 {
     Postings Rows;
     double Income = 0;  // "X" postings count as expense here
     double Expense = 0;
-    bool DateError = false;
+    int BadDayRow = 0; // the first row whose day is not a day of the month (0: none)
     bool NumberError = false;
 };
-SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow);
+SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, int month = 0, int year = 2000);
 
 // "Copia riga": the current row stands twice and the rows below move down by one. The grid grows
 // by a row first when its last row holds anything, so nothing falls off the end. False when

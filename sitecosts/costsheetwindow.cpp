@@ -536,22 +536,41 @@ bool TFormpScheda::SaveMonthlySheet(bool toClipboard, bool currentRowOnly)
     {
         WaitCursor wait;
         const int row = StringGrid1->Row();
-        read = toClipboard && currentRowOnly ? ReadSheetRows(grid_, row, row)
-                                             : ReadSheetRows(grid_, 1, grid_.RowCount() - 1);
+        const int month = toClipboard ? 0 : month_;
+        read = toClipboard && currentRowOnly ? ReadSheetRows(grid_, row, row, month, year_)
+                                             : ReadSheetRows(grid_, 1, grid_.RowCount() - 1, month, year_);
     }
-    if (read.DateError)
-        ReportError(QStringLiteral("data errata"));
+    if (!toClipboard && read.BadDayRow > 0) {
+        // An impossible day would be counted in the wrong place by every reader of the month.
+        ReportError(QStringLiteral("data errata alla riga ") + QString::number(read.BadDayRow) +
+                    QStringLiteral(": la scheda non è stata salvata"));
+        StringGrid1->SetRow(read.BadDayRow);
+        StringGrid1->SetCol(ColDay);
+        return false;
+    }
     ShowNumericDataError(read.NumberError, QString());
     QString error;
-    if (!WriteMonthlySheet(path, read.Rows, &error, !toClipboard)) {
+    if (toClipboard) {
+        if (!WriteMonthlySheet(path, read.Rows, &error, false)) {
+            ReportError(SaveSheetError + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
+            return false;
+        }
+        return true;
+    }
+    // The month's sheet and the balances it changes are one change, so no stored month ever
+    // disagrees with its sheet.
+    SiteBalances balances = BalancesOf(site_);
+    balances.SetMonth(month_, read.Income, read.Expense);
+    SheetChange sheet;
+    sheet.Month = month_;
+    sheet.Rows = read.Rows;
+    if (!SaveSiteChange(site_.Path, year_, balances, &sheet, &error)) {
         ReportError(SaveSheetError + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         return false;
     }
-    if (toClipboard)
-        return true;
     site_.MonthlyIncome[month_] = read.Income;
     site_.MonthlyExpense[month_] = read.Expense;
-    SaveSiteBalances(site_, year_);
+    site_.BalancesUnread = balances.Unread;
     SheetModified = false;
     return true;
 }
@@ -588,6 +607,8 @@ void TFormpScheda::OpenOther()
 {
     if (!CloseCheck() || !ChooseMonthlySheet(site_, month_, year_))
         return;
+    // The next month is set up from the kept choice: what the box shows now is kept.
+    PrintTotals() = CheckStampaTotali->isChecked();
     site_.CostCodeList.clear();
     InitSheet(false);
 }

@@ -68,8 +68,7 @@ SiteBalances ComputeSiteBalancesFromSheets(const QString& site, int year, const 
         double expense = 0;
         for (const RecPNCO& p : postings)
             (IsIncomeCode(p.CMOV) ? income : expense) += p.Qta * p.Prz;
-        balances.Income[m] = income;
-        balances.Expense[m] = expense;
+        balances.SetMonth(m, income, expense);
     }
     return balances;
 }
@@ -151,6 +150,7 @@ TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent), month_(SheetMonth
     StringGrid1->SetEditable(true);
     StringGrid1->SetFixedColour(GridFixedCellColour());
     layout->addWidget(StringGrid1, 1);
+    KeepColumnShares(StringGrid1, {0.2, 0.2, 0.2, 0.2, 0.2});
 
     auto* panel = new GradientPanel(this);
     panel->setObjectName(QStringLiteral("Panel1"));
@@ -169,7 +169,10 @@ TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent), month_(SheetMonth
         ApplySheetButtonRule();
         RecalcMonthlyBalances();
     });
-    connect(ComboVista, &QComboBox::currentIndexChanged, this, [this] { RecalcMonthlyBalances(); });
+    connect(ComboVista, &QComboBox::currentIndexChanged, this, [this] {
+        RecalcMonthlyBalances();
+        ApplySheetButtonRule();
+    });
     connect(BtnSfoglia, &QPushButton::clicked, this, [this] { Browse(); });
     connect(StringGrid1, &StringGrid::cellPressed, this, [this] {
         ApplySheetButtonRule();
@@ -221,25 +224,23 @@ bool TFormpSalMen::Quarterly() const
 
 void TFormpSalMen::FillGrid()
 {
-    SetSite(site_, RemoveExtension(EditCantiere->text()), false);
+    SetSite(site_, SitePathOf(EditCantiere->text()), false);
     LoadSiteBalances(site_, SpinAnno->value(), false);
     FillMonthlyBalancesGrid(grid_, site_, Quarterly());
-    for (int col = 0; col < 5; ++col)
-        StringGrid1->SetColWidths(col, StringGrid1->ClientWidth() / 5);
-    WidenColumnsToCells(*StringGrid1, 0, StringGrid1->RowCount() - 1);
 }
 
 void TFormpSalMen::RecalcMonthlyBalances()
 {
-    SetSite(site_, RemoveExtension(EditCantiere->text()), false);
+    SetSite(site_, SitePathOf(EditCantiere->text()), false);
+    // Without a site the files would be named ".csc", ".S13"... in the working folder.
+    if (!CheckSiteName(site_.Path))
+        return;
     const int year = SpinAnno->value();
     LoadSiteBalances(site_, year, false);
-    SiteBalances stored;
-    stored.Income = site_.MonthlyIncome;
-    stored.Expense = site_.MonthlyExpense;
-    const SiteBalances balances = ComputeSiteBalancesFromSheets(site_.Path, year, stored);
+    const SiteBalances balances = ComputeSiteBalancesFromSheets(site_.Path, year, BalancesOf(site_));
     site_.MonthlyIncome = balances.Income;
     site_.MonthlyExpense = balances.Expense;
+    site_.BalancesUnread = balances.Unread;
     SaveSiteBalances(site_, year);
     site_.PostingList.clear();
     FillMonthlyBalancesGrid(grid_, site_, Quarterly());

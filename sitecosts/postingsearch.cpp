@@ -407,7 +407,7 @@ TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
                                                         {CheckNota, EditNota}};
     for (const auto& [box, text] : pairs)
         connect(text, &QLineEdit::textChanged, box, [box = box](const QString& t) { box->setChecked(IsNotBlank(t)); });
-    connect(EditCodice, &QLineEdit::textEdited, this, [this](const QString& t) { EditCodice->setText(t.toUpper()); });
+    KeepUpperCase(EditCodice);
     for (QLineEdit* box : {EditCodice, EditElimina})
         connect(box, &QLineEdit::editingFinished, this, [box] { box->setText(NormalizeCostCode(box->text(), false)); });
     connect(EditCantiere, &QLineEdit::editingFinished, this, [this] { SetSite(site_, EditCantiere->text(), true); });
@@ -479,8 +479,8 @@ void TFormpRicerc::Search()
     if (!CheckPostingRange(from, to))
         return;
     SetSite(site_, EditCantiere->text(), false);
-    setWindowTitle(QStringLiteral("Ricerca dal ") + QLocale().toString(from, QLocale::ShortFormat) +
-                   QStringLiteral(" al ") + QLocale().toString(to, QLocale::ShortFormat) +
+    setWindowTitle(QStringLiteral("Ricerca dal ") + FormatDate(from.day(), from.month(), from.year()) +
+                   QStringLiteral(" al ") + FormatDate(to.day(), to.month(), to.year()) +
                    QStringLiteral(" sul cantiere ") + EditCantiere->text());
     PostingFilter filter;
     if (CheckCodice->isChecked())

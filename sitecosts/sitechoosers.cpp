@@ -83,6 +83,8 @@ TFormpScSche::TFormpScSche(QWidget* parent) : QDialog(parent)
     connect(BtnMeseSucc, &QPushButton::clicked, this, [this] { NextMonth(); });
     connect(BtnSfoglia, &QPushButton::clicked, this, [this] { Browse(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] {
+        if (!CheckSiteName(SitePathOf(Edit1->text())))
+            return;
         Confirmed = true;
         accept();
     });
@@ -185,9 +187,9 @@ bool PickSiteFile(QString& site)
     dialog.InitialDir = FileFolderOrProgramFolder(site);
     dialog.FileName = IsBlank(site) ? QString() : site + QStringLiteral(".csc");
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(site));
-    if (!ExecuteOpenDialog(dialog))
+    if (!ExecuteOpenDialog(dialog) || !CheckSiteName(SitePathOf(dialog.FileName)))
         return false;
-    site = RemoveExtension(dialog.FileName);
+    site = SitePathOf(dialog.FileName);
     return true;
 }
 
@@ -290,10 +292,10 @@ void TFormpScCmov::FillGrids(const SiteDocument& site)
     active_ = GridEntrate;
 }
 
-int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path)
+int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, SiteFileRead* read)
 {
     SiteDocument codes;
-    const int count = LoadCostCodes(codes, path, true);
+    const int count = LoadCostCodes(codes, path, true, read);
     for (GridData* data : {&income, &expense}) {
         data->ClearRange(0, 1, data->ColCount() - 1, data->RowCount() - 1);
         if (count > 60)

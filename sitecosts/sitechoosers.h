@@ -31,7 +31,7 @@ extern QString PickedCostCodeDescription;
 
 // Loads a code file and puts income codes into one grid and all others into the other, from row
 // 1 (each grid gets count + 100 rows past 60 codes); no site's list is touched. The count.
-int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path);
+int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, SiteFileRead* read = nullptr);
 
 class TFormpScSche : public QDialog
 {

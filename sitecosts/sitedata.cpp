@@ -12,6 +12,7 @@
 #include "platform/winfs.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 
 constinit SiteDocument CurrentSiteDocument(UseDefaultCostCodes);
@@ -31,6 +32,7 @@ void SiteDocument::CopyFrom(const SiteDocument& other)
     PostingList = other.PostingList;
     MonthlyIncome = other.MonthlyIncome;
     MonthlyExpense = other.MonthlyExpense;
+    BalancesUnread = other.BalancesUnread;
 }
 
 void SiteDocument::Clear()
@@ -39,6 +41,29 @@ void SiteDocument::Clear()
     PostingList.clear();
     MonthlyIncome = {};
     MonthlyExpense = {};
+    BalancesUnread = {};
+}
+
+bool UnreadBalances::Any() const
+{
+    return std::find(NotRead.begin(), NotRead.end(), true) != NotRead.end();
+}
+
+void UnreadBalances::Forget(int month)
+{
+    if (month < 1 || month > 12)
+        return;
+    for (int i : {month - 1, month + 11}) {
+        NotRead[size_t(i)] = false;
+        StoredText[size_t(i)].clear();
+    }
+}
+
+void SiteBalances::SetMonth(int month, double income, double expense)
+{
+    Income[size_t(month)] = income;
+    Expense[size_t(month)] = expense;
+    Unread.Forget(month);
 }
 
 void ResetSiteCostState()
@@ -83,12 +108,55 @@ QString CostCodesFileName(const QString& site, bool useDefault)
 {
     if (useDefault)
         return CombinePath(ProgramFolder(), QStringLiteral("CodCosti.dat"));
-    return ChangeExtension(site, QStringLiteral("cdc"));
+    return site + QStringLiteral(".cdc");
 }
 
 QString StandardPostingsFileName(const QString& site)
 {
-    return ChangeExtension(TrimBlanks(site), QStringLiteral("tab"));
+    const QString base = SitePathOf(TrimBlanks(site));
+    return IsBlank(base) ? QString() : base + QStringLiteral(".tab");
+}
+
+QString SitePathOf(const QString& path)
+{
+    // A dot inside a site's name is part of the name ("Lotto 3.A", "Cantiere.Nord"): only the
+    // header's own ending is taken off, so every file of the site shares one base.
+    if (path.endsWith(QLatin1String(".csc"), Qt::CaseInsensitive))
+        return path.chopped(4);
+    return path;
+}
+
+QString SiteNameProblem(const QString& site)
+{
+    const QString why = QStringLiteral("Nome di cantiere non valido: \"") + site + QStringLiteral("\"");
+    if (IsBlank(site))
+        return QStringLiteral("Nessun cantiere selezionato");
+    const QString path = QString(site).replace(QLatin1Char('\\'), QLatin1Char('/'));
+    const qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
+    const QString name = path.mid(separator + 1);
+    // The name must be one plain file name; a folder in front of it is taken only when it is a
+    // whole path, as the choosers give it, never "../" climbing out of the working folder.
+    if (IsBlank(name) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return why;
+    if (separator >= 0 && !QFileInfo(path).isAbsolute())
+        return why;
+    for (const QString& part : path.left(separator).split(QLatin1Char('/')))
+        if (part == QLatin1String(".") || part == QLatin1String(".."))
+            return why;
+    // Room for the longest file of a site and the temporary name of its save:
+    // ".<name>.old.XXXXXX"-style names must still fit in one file name.
+    if (QFile::encodeName(name).size() > MaxSiteNameBytes)
+        return why + QStringLiteral(" (nome troppo lungo)");
+    return QString();
+}
+
+bool CheckSiteName(const QString& site)
+{
+    const QString problem = SiteNameProblem(site);
+    if (problem.isEmpty())
+        return true;
+    ReportError(problem);
+    return false;
 }
 
 QString SheetClipboardPath()
@@ -204,8 +272,32 @@ static bool ReadLines(const QString& path, QStringList& lines)
     return !path.isEmpty() && ReadTextFileLines(ResolveCaseInsensitive(path), lines);
 }
 
+QString StarterCostCodesPath()
+{
+    return ProgramFilePath(QStringLiteral("CodCostiIniziali.dat"));
+}
+
+bool InstallStarterCostCodes()
+{
+    const QString target = CostCodesFileName(QString(), true);
+    if (QFileInfo::exists(ResolveCaseInsensitive(target)))
+        return false;
+    const QString starter = ResolveCaseInsensitive(StarterCostCodesPath());
+    QByteArray bytes;
+    QFile file(starter);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    bytes = file.readAll();
+    file.close();
+    return SaveFileAtomically(target, bytes);
+}
+
 SiteFileRead ReadCostCodes(const QString& path, CostCodes& codes)
 {
+    // The program's own list comes from the shipped starter the first time it is wanted; the
+    // build never copies over a list the user already has.
+    if (QFileInfo(path) == QFileInfo(CostCodesFileName(QString(), true)))
+        InstallStarterCostCodes();
     QStringList lines;
     if (!ReadLines(path, lines))
         return {};
@@ -214,6 +306,10 @@ SiteFileRead ReadCostCodes(const QString& path, CostCodes& codes)
 
 SiteFileRead ReadMonthlySheet(const QString& path, Postings& postings)
 {
+    // A save of the site that was cut after it was committed is finished first. The site is the
+    // sheet's name without its four-character ending (".313").
+    if (path.size() > 4 && path[path.size() - 4] == QLatin1Char('.'))
+        CompleteSiteSave(path.chopped(4));
     QStringList lines;
     if (!ReadLines(path, lines))
         return {};
@@ -223,6 +319,7 @@ SiteFileRead ReadMonthlySheet(const QString& path, Postings& postings)
 SiteFileRead ReadSiteBalances(const QString& site, int year, SiteBalances& balances)
 {
     balances = SiteBalances{};
+    CompleteSiteSave(site);
     QStringList header;
     if (ReadLines(SiteHeaderFileName(site), header))
         balances.UseDefaultCodes = header.value(1) == QLatin1String("1");
@@ -239,6 +336,11 @@ SiteFileRead ReadSiteBalances(const QString& site, int year, SiteBalances& balan
             (i < 12 ? balances.Income[i + 1] : balances.Expense[i - 11]) = x;
     }
     result.BadLine = reader.FailedLine();
+    if (result.BadLine > 0)
+        for (int i = result.BadLine - 1; i < 24 && i < lines.size(); ++i) {
+            balances.Unread.NotRead[size_t(i)] = true;
+            balances.Unread.StoredText[size_t(i)] = lines[i];
+        }
     result.Count = 24;
     return result;
 }
@@ -275,20 +377,101 @@ bool WriteCostCodes(const QString& path, const CostCodes& codes, QString* error)
     return SaveFileKeepingOld(ResolveCaseInsensitive(path), LinesBytes(CostCodeLines(codes)), error);
 }
 
+static QByteArray SiteHeaderBytes(bool useDefaultCodes)
+{
+    return LinesBytes({QStringLiteral("Costi Cantieri"), BoolDigit(useDefaultCodes)});
+}
+
 bool WriteSiteHeader(const QString& site, bool useDefaultCodes, QString* error)
 {
-    return SaveFileAtomically(ResolveCaseInsensitive(SiteHeaderFileName(site)),
-                              LinesBytes({QStringLiteral("Costi Cantieri"), BoolDigit(useDefaultCodes)}), error);
+    return SaveFileAtomically(ResolveCaseInsensitive(SiteHeaderFileName(site)), SiteHeaderBytes(useDefaultCodes), error);
+}
+
+static QByteArray YearBalancesBytes(const SiteBalances& balances)
+{
+    QStringList lines;
+    for (int i = 0; i < 24; ++i) {
+        const double x = i < 12 ? balances.Income[size_t(i + 1)] : balances.Expense[size_t(i - 11)];
+        lines << (balances.Unread.NotRead[size_t(i)] ? balances.Unread.StoredText[size_t(i)] : SiteRealText(x));
+    }
+    return LinesBytes(lines);
 }
 
 bool WriteYearBalances(const QString& site, int year, const SiteBalances& balances, QString* error)
 {
-    QStringList lines;
-    for (int m = 1; m <= 12; ++m)
-        lines << SiteRealText(balances.Income[m]);
-    for (int m = 1; m <= 12; ++m)
-        lines << SiteRealText(balances.Expense[m]);
-    return SaveFileAtomically(ResolveCaseInsensitive(BalancesFileName(site, year)), LinesBytes(lines), error);
+    return SaveFileAtomically(ResolveCaseInsensitive(BalancesFileName(site, year)), YearBalancesBytes(balances), error);
+}
+
+QString SiteSaveManifestPath(const QString& site)
+{
+    return site + QStringLiteral(".conferma");
+}
+
+namespace {
+
+// The files a site's together-save may name: its header, its year balances and its monthly
+// sheets, recognised by their whole name so that site "Cantiere" never takes the files of
+// "Cantiere.Nord". The sheets keep their previous content as their backup.
+bool AcceptSiteSaveTarget(const QString& site, const QString& target, QString& backupPath)
+{
+    const QString base = QFileInfo(site).fileName() + QLatin1Char('.');
+    const QString name = QFileInfo(target).fileName();
+    if (!name.startsWith(base))
+        return false;
+    const QString extension = name.mid(base.size());
+    if (extension.compare(QLatin1String("csc"), Qt::CaseInsensitive) == 0)
+        return true;
+    if (extension.size() != 3 || !extension[1].isDigit() || !extension[2].isDigit())
+        return false;
+    const QChar kind = extension[0].toUpper();
+    if (kind == QLatin1Char('S'))
+        return true;
+    if (kind.isDigit() || (kind >= QLatin1Char('A') && kind <= QLatin1Char('C'))) {
+        backupPath = OldBackupPath(target);
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+bool CompleteSiteSave(const QString& site)
+{
+    if (IsBlank(site))
+        return true;
+    return CompleteFilesSavedTogether(SiteSaveManifestPath(site), [&](const QString& target, QString& backupPath) {
+        return AcceptSiteSaveTarget(site, target, backupPath);
+    });
+}
+
+bool SaveSiteChange(const QString& site, int year, const SiteBalances& balances, const SheetChange* sheet,
+                    QString* error)
+{
+    const QString problem = SiteNameProblem(site);
+    if (!problem.isEmpty()) {
+        if (error)
+            *error = problem;
+        return false;
+    }
+    std::vector<FileSavedTogether> files;
+    QString sheetPath;
+    bool sheetEmpty = false;
+    if (sheet) {
+        sheetPath = ResolveCaseInsensitive(MonthlySheetFileName(site, sheet->Month, year));
+        const QStringList lines = PostingLines(sheet->Rows);
+        sheetEmpty = lines.isEmpty();
+        // An emptied month with no file has nothing to change.
+        if (!sheetEmpty || QFileInfo::exists(sheetPath))
+            files.push_back({sheetPath, OldBackupPath(sheetPath), sheetEmpty ? QByteArray() : LinesBytes(lines)});
+    }
+    files.push_back({ResolveCaseInsensitive(SiteHeaderFileName(site)), QString(), SiteHeaderBytes(balances.UseDefaultCodes)});
+    files.push_back({ResolveCaseInsensitive(BalancesFileName(site, year)), QString(), YearBalancesBytes(balances)});
+    if (!SaveFilesTogether(SiteSaveManifestPath(site), files, error))
+        return false;
+    // An emptied month leaves no file; killed before this, the empty file reads as no postings.
+    if (sheetEmpty && QFileInfo::exists(sheetPath) && QFileInfo(sheetPath).size() == 0)
+        QFile::remove(sheetPath);
+    return true;
 }
 
 QString SiteFileReadError(const QString& path, int line)
@@ -301,7 +484,7 @@ QString SiteFileReadError(const QString& path, int line)
 
 void SetSite(SiteDocument& site, const QString& path, bool reload)
 {
-    site.Path = RemoveExtension(path);
+    site.Path = SitePathOf(path);
     if (reload)
         LoadSiteBalances(site, SheetYear, false);
 }
@@ -314,8 +497,11 @@ static bool LoadBalancesInto(SiteDocument& site, const QString& path, int year, 
     site.MonthlyIncome = balances.Income;
     site.MonthlyExpense = balances.Expense;
     site.UseDefaultCodes = balances.UseDefaultCodes;
+    site.BalancesUnread = balances.Unread;
     if (read.Unreadable())
-        ReportError(SiteFileReadError(BalancesFileName(path, year), read.BadLine));
+        ReportError(SiteFileReadError(BalancesFileName(path, year), read.BadLine) +
+                    QStringLiteral(": i saldi non letti sono mostrati a zero ma restano nel file come sono; "
+                                   "\"Calcola\" nei Saldi Mensili li ricostruisce dalle schede"));
     if (loadCodes)
         LoadCostCodes(site, CostCodesFileName(path, site.UseDefaultCodes), true);
     return !read.Unreadable();
@@ -329,17 +515,22 @@ bool LoadSiteBalances(SiteDocument& site, int year, bool loadCodes)
 // The figures of `site` written as the balances of `path`.
 static bool SaveBalancesOf(const SiteDocument& site, const QString& path, int year)
 {
-    WriteSiteHeader(path, site.UseDefaultCodes);
-    SiteBalances balances;
-    balances.Income = site.MonthlyIncome;
-    balances.Expense = site.MonthlyExpense;
-    balances.UseDefaultCodes = site.UseDefaultCodes;
     QString error;
-    if (!WriteYearBalances(path, year, balances, &error)) {
+    if (!SaveSiteChange(path, year, BalancesOf(site), nullptr, &error)) {
         ReportError(QStringLiteral("Nel salvataggio saldi") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         return false;
     }
     return true;
+}
+
+SiteBalances BalancesOf(const SiteDocument& site)
+{
+    SiteBalances balances;
+    balances.Income = site.MonthlyIncome;
+    balances.Expense = site.MonthlyExpense;
+    balances.UseDefaultCodes = site.UseDefaultCodes;
+    balances.Unread = site.BalancesUnread;
+    return balances;
 }
 
 bool SaveSiteBalances(const SiteDocument& site, int year)
@@ -352,15 +543,17 @@ QString SiteCostCodesFileName(const SiteDocument& site)
     return CostCodesFileName(site.Path, site.UseDefaultCodes);
 }
 
-int LoadCostCodes(SiteDocument& site, const QString& path, bool clearFirst)
+int LoadCostCodes(SiteDocument& site, const QString& path, bool clearFirst, SiteFileRead* read)
 {
     if (clearFirst)
         site.CostCodeList.clear();
-    const SiteFileRead read = ReadCostCodes(path, site.CostCodeList);
-    if (read.Unreadable())
-        ReportError(SiteFileReadError(path, read.BadLine));
+    const SiteFileRead result = ReadCostCodes(path, site.CostCodeList);
+    if (result.Unreadable())
+        ReportError(SiteFileReadError(path, result.BadLine));
     SortCostCodes(site.CostCodeList, !CostCodesByDescription);
-    return read.Count;
+    if (read)
+        *read = result;
+    return result.Count;
 }
 
 int LoadMonthlySheet(SiteDocument& site, const QString& path, bool clearFirst, SiteFileRead* read)

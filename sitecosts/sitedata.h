@@ -64,12 +64,26 @@ struct SiteFileRead
     bool Unreadable() const { return BadLine > 0; }
 };
 
+// The values of a year's balances file that could not be read (after a bad line): their stored
+// lines are written back as they are, never as the zeros they show, until a month is set again.
+// Index 0..11 income of months 1..12, 12..23 expense.
+struct UnreadBalances
+{
+    std::array<bool, 24> NotRead{};
+    std::array<QString, 24> StoredText;
+    bool Any() const;
+    void Forget(int month);
+    bool operator==(const UnreadBalances&) const = default;
+};
+
 // The year balances of one site, months 1..12 (index 0 unused).
 struct SiteBalances
 {
     std::array<double, 13> Income{};
     std::array<double, 13> Expense{};
     bool UseDefaultCodes = true;
+    UnreadBalances Unread;
+    void SetMonth(int month, double income, double expense);
 };
 
 // The two dates a site-cost window shows again at its next opening in the run.
@@ -108,6 +122,7 @@ public:
     Postings PostingList;
     std::array<double, 13> MonthlyIncome{};
     std::array<double, 13> MonthlyExpense{};
+    UnreadBalances BalancesUnread; // of the year last loaded
 };
 
 // The program's current site and the names its parts are known by (its path is CurrentSite,
@@ -138,6 +153,15 @@ QString BalancesFileName(const QString& site, int year);
 QString SiteHeaderFileName(const QString& site);
 QString CostCodesFileName(const QString& site, bool useDefault);
 QString StandardPostingsFileName(const QString& site);
+// The site a name or a path stands for: the text without a ".csc" ending, nothing else removed.
+QString SitePathOf(const QString& path);
+// Why a site may not be written under this path (empty when it may): its name must be one plain
+// file name, not "." or "..", short enough for the names its saves use, and the path either that
+// name alone or a whole path without "." or ".." parts.
+inline constexpr int MaxSiteNameBytes = 200;
+QString SiteNameProblem(const QString& site);
+// The same, reporting the problem; false when the site must not be written.
+bool CheckSiteName(const QString& site);
 // "SchedaPn.tmp" in the program folder: the postings clipboard of the monthly sheet.
 QString SheetClipboardPath();
 
@@ -151,6 +175,11 @@ QStringList PostingLines(const Postings& postings); // skips postings with blank
 SiteFileRead ParseCostCodeLines(const QStringList& lines, CostCodes& codes);
 SiteFileRead ParsePostingLines(const QStringList& lines, Postings& postings);
 
+// The starter code list shipped beside the program ("CodCostiIniziali.dat"): it becomes the
+// program's list (CodCosti.dat) when there is none yet, never over one. True when installed.
+QString StarterCostCodesPath();
+bool InstallStarterCostCodes();
+
 // ---- Reading and writing (plain: no globals, no messages) ----
 SiteFileRead ReadCostCodes(const QString& path, CostCodes& codes);
 SiteFileRead ReadMonthlySheet(const QString& path, Postings& postings);
@@ -163,6 +192,20 @@ bool WriteMonthlySheet(const QString& path, const Postings& postings, QString* e
 bool WriteCostCodes(const QString& path, const CostCodes& codes, QString* error = nullptr);
 bool WriteSiteHeader(const QString& site, bool useDefaultCodes, QString* error = nullptr);
 bool WriteYearBalances(const QString& site, int year, const SiteBalances& balances, QString* error = nullptr);
+// A month's sheet and the year's balances (with the header) are one change: its manifest sits
+// beside the site's files, and every reader of the site finishes a committed change first.
+struct SheetChange
+{
+    int Month = 1;
+    Postings Rows; // written as WriteMonthlySheet would; none removes the month's file
+};
+QString SiteSaveManifestPath(const QString& site);
+// Writes the header, the year balances and, when given, the month's sheet as one change, after
+// checking the site's name. False (with `error`) when nothing was changed.
+bool SaveSiteChange(const QString& site, int year, const SiteBalances& balances, const SheetChange* sheet,
+                    QString* error = nullptr);
+// Finishes a change a killed save left committed; true when nothing is left to finish.
+bool CompleteSiteSave(const QString& site);
 // The text of the message that reports a bad number line of a site file.
 QString SiteFileReadError(const QString& path, int line);
 
@@ -172,13 +215,14 @@ void SetSite(SiteDocument& site, const QString& path, bool reload);
 // The balances of the site's year into its monthly figures and code-list choice; with loadCodes
 // also its code list. A bad number line is reported; false then.
 bool LoadSiteBalances(SiteDocument& site, int year, bool loadCodes);
-// Header (silent on failure), then the year file ("Nel salvataggio saldi" on failure).
+SiteBalances BalancesOf(const SiteDocument& site);
+// Header and year file as one change ("Nel salvataggio saldi" on failure, the header's too).
 bool SaveSiteBalances(const SiteDocument& site, int year);
 // The site's code file: the program's list or its own, by its code-list choice.
 QString SiteCostCodesFileName(const SiteDocument& site);
 // Appends the codes of the file to the site's list (cleared first with clearFirst), codes
 // trimmed and cut to 5 characters, then sorted; the number of records read.
-int LoadCostCodes(SiteDocument& site, const QString& path, bool clearFirst);
+int LoadCostCodes(SiteDocument& site, const QString& path, bool clearFirst, SiteFileRead* read = nullptr);
 int LoadMonthlySheet(SiteDocument& site, const QString& path, bool clearFirst, SiteFileRead* read = nullptr);
 const CODM* FindCostCode(const SiteDocument& site, const QString& code);
 QString CostCodeDescription(const SiteDocument& site, const QString& code);

@@ -9,6 +9,7 @@
 #include <QDateEdit>
 #include <QEvent>
 #include <QLineEdit>
+#include <QValidator>
 
 namespace {
 
@@ -45,13 +46,33 @@ private:
     QList<double> shares_;
 };
 
+// The line edit keeps its cursor across a validator's change of the text, never across setText.
+class UpperCaseValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        input = input.toUpper();
+        return Acceptable;
+    }
+};
+
 } // namespace
 
 void KeepColumnShares(StringGrid* grid, const QList<double>& shares)
 {
     auto* keeper = new ColumnShares(grid, shares);
     grid->installEventFilter(keeper);
+    // A shown grid's client area is its viewport, resized after the grid itself: the widths
+    // follow the viewport, or they would keep the size before the last resize.
+    grid->viewport()->installEventFilter(keeper);
     keeper->Apply();
+}
+
+void KeepUpperCase(QLineEdit* box)
+{
+    box->setValidator(new UpperCaseValidator(box));
 }
 
 QDateEdit* MakeDateEdit(QWidget* parent, const char* name)

@@ -17,6 +17,9 @@ class StringGrid;
 void KeepColumnShares(StringGrid* grid, const QList<double>& shares);
 
 QDateEdit* MakeDateEdit(QWidget* parent, const char* name);
+// What is typed into the box turns upper case as it is typed, the cursor staying where the user
+// types.
+void KeepUpperCase(QLineEdit* box);
 // The site chosen goes into the box and becomes the path of `site`, with its balances; false when
 // cancelled.
 bool BrowseSiteInto(QLineEdit* box, SiteDocument& site);

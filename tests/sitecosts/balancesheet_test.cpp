@@ -1,6 +1,7 @@
 #include "sitecosts/balancesheet.h"
 
 #include "app/programstate.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "platform/clock.h"
@@ -97,6 +98,9 @@ TEST_F(BalanceSheetTest, ThreeSitesWithGroupedCodesRowByRow)
         EXPECT_TRUE(w->CheckPosizione[4]->isChecked());
         DialogHook::ClearMessages();
         w->BtnCalcola->click();
+        // The dates in the program's own short form, never the locale's month names.
+        EXPECT_EQ(w->windowTitle().toStdString(),
+                  ("Bilancio dal " + FormatDate(1, 1, 2013) + " al " + FormatDate(31, 12, 2013)).toStdString());
         rows = Rows(w);
         w->CheckRaggruppa->setChecked(false);
         w->BtnCalcola->click();

@@ -431,4 +431,34 @@ TEST_F(CostAnalysisTest, SettingsFileLineByLine)
     EXPECT_FALSE(ReadAnalysisSettings(programFolder.FilePath("manca.~03"), read, bad));
 }
 
+TEST_F(CostAnalysisTest, ChoicesOutsideTheirListsTakeTheDefaultAndMarkTheFile)
+{
+    const QString path = programFolder.FilePath("scelte.~03");
+    ASSERT_TRUE(WriteAnalysisSettings(path, AnalysisSettings{}));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(path, lines));
+    const AnalysisSettings defaults;
+    const struct
+    {
+        int line;
+        const char* text;
+        int AnalysisSettings::*field;
+    } cases[] = {{27, "3", &AnalysisSettings::Use},          {28, "9", &AnalysisSettings::Grouping},
+                 {29, "-1", &AnalysisSettings::ChartMode},   {30, "3", &AnalysisSettings::LabelMode},
+                 {31, "4", &AnalysisSettings::SortColumn},   {32, "0", &AnalysisSettings::DescriptionLength},
+                 {33, "101", &AnalysisSettings::MovingCount}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        QStringList damaged = lines;
+        damaged[c.line] = c.text;
+        programFolder.WriteFile("scelte.~03", (damaged.join("\r\n") + "\r\n").toLatin1());
+        AnalysisSettings read;
+        read.*c.field = 2; // no default is 2, so a field left alone would show
+        bool bad = false;
+        ASSERT_TRUE(ReadAnalysisSettings(path, read, bad));
+        EXPECT_TRUE(bad);
+        EXPECT_EQ(read.*c.field, defaults.*c.field);
+    }
+}
+
 } // namespace

@@ -9,6 +9,7 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
+#include "sitecosts/chartservices.h"
 #include "sitecosts/chartwindows.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
@@ -20,6 +21,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <functional>
@@ -308,6 +310,102 @@ TEST_F(CostAnalysisWindowTest, VisibilityFollowsTheChoices)
         window.EditFiltro->setText(" +1 ");
         emit window.EditFiltro->editingFinished();
         EXPECT_EQ(window.EditFiltro->text(), "E1");
+    });
+}
+
+// The same settings draw the same chart, whichever tab is on screen: "Differenza valore - media"
+// counts by the chart mode, never by whether its box is shown right now.
+TEST_F(CostAnalysisWindowTest, TheChartDoesNotDependOnTheTabShown)
+{
+    QList<QByteArray> charts;
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 1, 1), QDate(2009, 12, 31));
+        window.RadioGrafico->SetItemIndex(ChartRunningMean);
+        window.CheckDifferenza->setChecked(true);
+        for (int tab : {0, 1, 0}) {
+            window.PageControl1->setCurrentIndex(tab);
+            DialogHook::QueueModalAction([](QDialog* chart) { chart->reject(); });
+            ASSERT_TRUE(window.ShowChart(AnalysisChart::Bars));
+            QFile file(ChartDataFilePath());
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            charts << file.readAll();
+        }
+        window.CheckDifferenza->setChecked(false);
+        DialogHook::QueueModalAction([](QDialog* chart) { chart->reject(); });
+        ASSERT_TRUE(window.ShowChart(AnalysisChart::Bars));
+        QFile file(ChartDataFilePath());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        charts << file.readAll();
+    });
+    ASSERT_EQ(charts.size(), 4);
+    EXPECT_EQ(charts[1], charts[0]);
+    EXPECT_EQ(charts[2], charts[0]);
+    EXPECT_NE(charts[3], charts[0]);
+}
+
+// The table and the grouping that filled it outlive the window: a run added in a later opening
+// goes into the same code slots, never into month slots.
+TEST_F(CostAnalysisWindowTest, AddingToTheLastRunInANewOpeningKeepsItsGrouping)
+{
+    WithWindow([&](TFormpStat& window) {
+        Range(window, QDate(2008, 1, 1), QDate(2009, 12, 31));
+        window.RadioGruppo->SetItemIndex(GroupCodes);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window), (QStringList{"U0001=110,25", "U0002=40,50", "Totale=150,75"}));
+    });
+    WithWindow([&](TFormpStat& window) {
+        EXPECT_EQ(window.RadioGruppo->ItemIndex(), GroupCodes);
+        window.CheckSomma->setChecked(true);
+        window.CheckSite[0]->setChecked(false);
+        window.CheckSite[1]->setChecked(true);
+        window.EditSite[1]->setText(siteB);
+        window.BtnElabora->click();
+        EXPECT_EQ(Rows(window), (QStringList{"U0001=117,25", "U0002=40,50", "U0003=3,00", "Totale=160,75"}));
+    });
+}
+
+TEST_F(CostAnalysisWindowTest, EveryButtonIsReachableOnA1366By768Screen)
+{
+    WithWindow([&](TFormpStat& window) {
+        const QSize screen(1366, 768 - 40); // less the title bar and a taskbar
+        EXPECT_LE(window.minimumSizeHint().width(), screen.width());
+        EXPECT_LE(window.minimumSizeHint().height(), screen.height());
+        window.resize(screen);
+        window.layout()->activate();
+        for (QPushButton* button : window.findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(&window) || button->parentWidget() != &window)
+                continue;
+            const QRect place(button->mapTo(&window, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(window.rect().contains(place)) << button->objectName().toStdString();
+            EXPECT_GE(button->width(), button->minimumSizeHint().width()) << button->objectName().toStdString();
+        }
+    });
+}
+
+TEST_F(CostAnalysisWindowTest, ADamagedSettingsFileLoadsTheDefaultChoicesAndSaysSo)
+{
+    WithWindow([&](TFormpStat& window) {
+        window.RadioGruppo->SetItemIndex(GroupQuarter);
+        DialogHook::QueueModalAction([](QDialog* d) {
+            d->findChild<QLineEdit*>(QStringLiteral("Edit1"))->setText(QStringLiteral("rotta"));
+            d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click();
+        });
+        window.BtnMemorizza->click();
+        const QString path = programFolder.FilePath("Rotta.~03");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QList<QByteArray> lines = file.readAll().split('\n');
+        file.close();
+        lines[28] = "12\r"; // the grouping: there are nine
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(lines.join('\n'));
+        file.close();
+        window.RadioGruppo->SetItemIndex(GroupYear);
+        DialogHook::QueueModalAction(
+            [](QDialog* d) { d->findChild<QPushButton*>(QStringLiteral("BitBtn1"))->click(); });
+        window.BtnCarica->click();
+        EXPECT_EQ(window.RadioGruppo->ItemIndex(), GroupMonth);
+        EXPECT_EQ(MessagesShown("error").size() + MessagesShown("message").size(), 1);
     });
 }
 

@@ -206,3 +206,45 @@ TEST_F(CostCodesEditorTest, SortHintsFollowTheDirectionAndTheBulkChangeCodeComes
     ReadMonthlySheet(MonthlySheetFileName(site, 1, 2013), postings);
     EXPECT_EQ(postings[0].CMOV, "U0009");
 }
+
+// A list read only in part (the default one is shared by every site) is shown but never saved
+// over: its OK would keep only the codes before the bad line.
+TEST_F(CostCodesEditorTest, AListThatCannotBeReadWholeIsNeverRewritten)
+{
+    const QByteArray threeCodes = "E0001\r\nVendita\r\n\r\n 0.00000000000000E+0000\r\n 0.00000000000000E+0000\r\n"
+                                  "U0001\r\nNolo\r\n\r\nuno\r\n 0.00000000000000E+0000\r\n"
+                                  "U0002\r\nGru\r\n\r\n 0.00000000000000E+0000\r\n 0.00000000000000E+0000\r\n";
+    struct Case
+    {
+        bool useDefault;
+        QString path;
+    };
+    for (const Case& c : {Case{true, programFolder.FilePath("CodCosti.dat")}, Case{false, site + ".cdc"}}) {
+        SCOPED_TRACE(c.path.toStdString());
+        DialogHook::Reset();
+        UseDefaultCostCodes = c.useDefault;
+        ASSERT_TRUE(WriteWholeFile(c.path, threeCodes));
+        bool stillOpen = false;
+        DialogHook::QueueModalAction([](QDialog* box) { box->reject(); }); // the read error
+        RunEditor([&](TFormpCodMov* w) {
+            EXPECT_EQ(w->GridEntrate->Cells(0, 1), "E0001");
+            EXPECT_EQ(w->GridUscite->Cells(0, 1), "");
+            EXPECT_TRUE(w->LabelCodici->text().endsWith("ILLEGGIBILE"));
+            w->GridEntrate->Data().SetCells(1, 1, "Vendite");
+            w->Modified = true;
+            w->BtnOK->click();
+            stillOpen = w->isVisible();
+            DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche": refused again
+            w->BtnAnnulla->click();
+            DialogHook::QueueAnswer(AnswerNo);
+            w->BtnAnnulla->click();
+        });
+        EXPECT_TRUE(stillOpen);
+        EXPECT_EQ(ReadWholeFile(c.path), threeCodes);
+        const QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 3);
+        EXPECT_TRUE(errors[0].contains(c.path + " alla riga 9")) << errors[0].toStdString();
+        EXPECT_EQ(errors[1], "Errore: Nel salvataggio codici costi: il file " + c.path +
+                                 " non è stato letto per intero e non viene riscritto");
+    }
+}

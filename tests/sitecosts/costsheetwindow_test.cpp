@@ -21,6 +21,7 @@
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -40,14 +41,7 @@ class CostSheetTest : public ProgramFolderTest
 protected:
     void SetUp() override
     {
-        ResetProgramState();
-        DialogHook::SetScripted(true);
-        DialogHook::Reset();
-        PinProgramDate(QDate(2013, 3, 15));
-        BillQuantityCode = 12;
-        BillUnitPriceCode = 12;
-        BillAmountCode = 12;
-        SpaceThousandsSeparator = false;
+        StartSiteWindowTest();
         CodeDescriptionToNote = false;
         site = programFolder.Path() + "Ponte";
         CurrentSite = site;
@@ -458,4 +452,92 @@ TEST_F(CostSheetTest, PrintsInTextAndGraphicModeWithTheTotals)
                                         "mesi precedenti: 1.000,00 - 400,00 = 600,00",
                                         "totale: 1.900,00 - 490,00 = 1.410,00"}));
     EXPECT_FALSE(QFile::exists(ChartNoteFile("2")));
+}
+
+// A balances file read only up to a bad line: the months not read show as zero, but a save of the
+// sheet writes back their stored lines, never zeros, and sets only its own month.
+TEST_F(CostSheetTest, MonthsNotReadFromADamagedBalancesFileAreNotZeroedBySaving)
+{
+    QStringList stored;
+    for (int i = 0; i < 24; ++i)
+        stored << SiteRealText(1000 + i);
+    stored[4] = "1.000,5"; // May's income, in a form the reader refuses
+    QByteArray bytes;
+    for (const QString& line : stored)
+        bytes += line.toLatin1() + "\r\n";
+    programFolder.WriteFile("Ponte.S13", bytes);
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "gru", "", 2, 45}}));
+    DialogHook::QueueModalAction([](QDialog* box) { box->reject(); }); // the read error
+    RunSheet([&](TFormpScheda* w) {
+        EXPECT_EQ(Box(w, 0, 1), "2.001,00"); // January and February, read
+        TypeInCell(w->StringGrid1, ColNote, 1, "cambiata");
+        w->BtnOk->click();
+    });
+    const QStringList errors = MessagesShown("error");
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("Ponte.S13 alla riga 5")) << errors[0].toStdString();
+    EXPECT_TRUE(errors[0].contains("restano nel file come sono"));
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(site + ".S13", lines));
+    QStringList expected = stored;
+    expected[2] = SiteRealText(0); // March, from the sheet saved
+    expected[14] = SiteRealText(90);
+    EXPECT_EQ(lines.join('|').toStdString(), expected.join('|').toStdString());
+}
+
+// A day that is no day of the month is refused with its row named, whatever else the row holds,
+// and nothing is written.
+TEST_F(CostSheetTest, ImpossibleDaysAreRefusedWithTheRowNamed)
+{
+    struct Case
+    {
+        int month;
+        QString day;
+        bool saved;
+    };
+    const Case cases[] = {{2, "31", false}, {2, "29", false}, {2, "28", true}, {3, "0", false}, {3, "-1", false},
+                          {3, "32", false}, {3, "99", false}, {3, "31", true}, {4, "31", false}, {3, "", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1/%2").arg(c.day).arg(c.month).toStdString());
+        DialogHook::Reset();
+        SheetMonth = c.month;
+        QFile::remove(SheetPath(c.month));
+        QFile::remove(site + ".S13");
+        bool stillOpen = false;
+        RunSheet([&](TFormpScheda* w) {
+            GridData& grid = w->StringGrid1->Data();
+            grid.SetRows(1, {"01", "U0001", "buona", "", "1,00", "5,00"});
+            grid.SetRows(2, {c.day, "U0001", "da controllare", "", "1,00", "7,00"});
+            w->SheetModified = true;
+            w->BtnOk->click();
+            stillOpen = w->isVisible();
+            if (stillOpen) {
+                EXPECT_EQ(w->StringGrid1->Row(), 2);
+                DialogHook::QueueAnswer(AnswerNo);
+                w->BtnAnnulla->click();
+            }
+        });
+        EXPECT_EQ(!stillOpen, c.saved);
+        EXPECT_EQ(QFile::exists(SheetPath(c.month)), c.saved);
+        EXPECT_EQ(QFile::exists(site + ".S13"), c.saved);
+        EXPECT_EQ(MessagesShown("error"),
+                  c.saved ? QStringList{} : QStringList{"Errore: data errata alla riga 2: la scheda non è stata salvata"});
+    }
+}
+
+TEST_F(CostSheetTest, StampaTotaliKeepsItsTickAcrossApri)
+{
+    RunSheet([&](TFormpScheda* w) {
+        w->CheckStampaTotali->setChecked(true);
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* chooser = static_cast<TFormpScSche*>(d);
+            chooser->RadioGroup1->SetItemIndex(3);
+            chooser->Edit1->setText(site);
+            chooser->BtnOK->click();
+        });
+        w->OpenOther();
+        EXPECT_TRUE(w->windowTitle().startsWith("Scheda di Aprile"));
+        EXPECT_TRUE(w->CheckStampaTotali->isChecked());
+        w->BtnAnnulla->click();
+    });
 }

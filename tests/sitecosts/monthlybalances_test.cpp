@@ -13,8 +13,10 @@
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -151,4 +153,49 @@ TEST_F(MonthlyBalancesTest, PrintsTheGridWithARuleAboveTheTotal)
     EXPECT_EQ(printed.title, "Saldi relativi al 2013  del cantiere: " + site);
     EXPECT_TRUE(printed.textColumns.test(0));
     EXPECT_FALSE(printed.textColumns.test(1));
+}
+
+TEST_F(MonthlyBalancesTest, TheQuarterlyViewHidesTheSheetButtonAndColumnsShareTheWidth)
+{
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormpSalMen*>(d);
+        w->StringGrid1->SetRow(3);
+        ASSERT_TRUE(w->BtnScheda->isVisibleTo(w));
+        // The row stays selected: the view alone hides the button.
+        w->ComboVista->setCurrentIndex(1);
+        EXPECT_FALSE(w->BtnScheda->isVisibleTo(w));
+        for (int width : {720, 1300, 600}) {
+            SCOPED_TRACE(width);
+            w->resize(width, 460);
+            QCoreApplication::processEvents();
+            const int client = w->StringGrid1->ClientWidth();
+            for (int col = 0; col < 5; ++col)
+                EXPECT_NEAR(w->StringGrid1->ColWidths(col), client / 5, 1) << col;
+        }
+        w->BtnChiudi->click();
+    });
+    ShowMonthlyBalances();
+}
+
+// "Calcola" rebuilds from the sheets the months a damaged balances file could not give.
+TEST_F(MonthlyBalancesTest, CalcolaRebuildsTheMonthsADamagedFileCouldNotGive)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 24; ++i)
+        bytes += (i == 2 ? QByteArray("rotto") : SiteRealText(7).toLatin1()) + "\r\n";
+    programFolder.WriteFile("Diga.S13", bytes);
+    ASSERT_TRUE(WriteMonthlySheet(MonthlySheetFileName(site, 3, 2013), {Posting(4, "E0001", 1, 30)}));
+    DialogHook::QueueModalAction([](QDialog* box) { box->reject(); }); // the read error
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormpSalMen*>(d);
+        w->BtnCalcola->click();
+        EXPECT_EQ(Trimmed(w->StringGrid1->Data(), 1, 3), "30,00");
+        w->BtnChiudi->click();
+    });
+    ShowMonthlyBalances();
+    SiteBalances stored;
+    ReadSiteBalances(site, 2013, stored);
+    EXPECT_FALSE(stored.Unread.Any());
+    EXPECT_EQ(stored.Income[3], 30);
+    EXPECT_EQ(stored.Income[1], 0); // from its (missing) sheet
 }

@@ -124,8 +124,9 @@ TEST_F(PostingSearchTest, ARangeListsItsDaysInDateOrderWithTotalsAndBalance)
                   EXPECT_EQ(w->StringGrid1->Cells(SearchIncome, 8), "160,00");
                   EXPECT_EQ(w->StringGrid1->Cells(SearchNote, 8), "Saldo");
                   EXPECT_TRUE(w->GroupRaggruppa->isVisibleTo(w));
-                  EXPECT_TRUE(w->windowTitle().startsWith("Ricerca dal "));
-                  EXPECT_TRUE(w->windowTitle().endsWith(" sul cantiere " + w->EditCantiere->text()));
+                  // The dates in the program's own short form, never the locale's month names.
+                  EXPECT_EQ(w->windowTitle(), "Ricerca dal " + D("20/01/2013") + " al " + D("10/02/2013") +
+                                                  " sul cantiere " + w->EditCantiere->text());
               });
 }
 

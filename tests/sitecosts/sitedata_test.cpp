@@ -3,6 +3,7 @@
 #include "app/programstate.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
@@ -10,7 +11,11 @@
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
@@ -240,4 +245,53 @@ TEST_F(SiteDataTest, AFailedSaveKeepsTheOldFilesAndSaysSo)
     EXPECT_FALSE(SaveSiteBalances(site, 2013));
     EXPECT_EQ(MessagesShown("error").size(), 1);
     EXPECT_TRUE(MessagesShown("error").value(0).startsWith("Errore: Nel salvataggio saldi"));
+}
+
+// The starter code list in the sources' data folder (this test's source lies two folders below).
+static QString ShippedStarterCodes()
+{
+    const QString source = QString::fromUtf8(__FILE__);
+    for (const QString& base : {QString(), QCoreApplication::applicationDirPath() + "/../",
+                                QCoreApplication::applicationDirPath() + "/"}) {
+        const QString candidate = QFileInfo(base + source).absolutePath() + "/../../data/CodCostiIniziali.dat";
+        if (QFileInfo::exists(candidate))
+            return candidate;
+    }
+    return QString();
+}
+
+TEST_F(SiteDataTest, TheShippedStarterListBecomesTheProgramsListOnlyWhenThereIsNone)
+{
+    const QString shipped = ShippedStarterCodes();
+    ASSERT_FALSE(shipped.isEmpty());
+    const QByteArray starter = ReadWholeFile(shipped);
+    programFolder.WriteFile("CodCostiIniziali.dat", starter);
+    const QString list = CostCodesFileName(site, true);
+    ASSERT_FALSE(QFile::exists(list));
+
+    CostCodes codes;
+    const SiteFileRead read = ReadCostCodes(list, codes);
+    EXPECT_FALSE(read.Unreadable());
+    EXPECT_EQ(ReadWholeFile(list), starter);
+    // Income, expense and comment codes, each well formed and described once.
+    ASSERT_GE(read.Count, 20);
+    QSet<QString> seen;
+    QSet<QChar> kinds;
+    for (const CODM& node : codes) {
+        EXPECT_TRUE(QRegularExpression("^[EUX][0-9]{4}$").match(node.Rec.COD).hasMatch()) << node.Rec.COD.toStdString();
+        EXPECT_FALSE(IsBlank(node.Rec.DESCR)) << node.Rec.COD.toStdString();
+        EXPECT_FALSE(seen.contains(node.Rec.COD)) << node.Rec.COD.toStdString();
+        seen.insert(node.Rec.COD);
+        kinds.insert(node.Rec.COD[0]);
+    }
+    EXPECT_EQ(kinds.size(), 3);
+    EXPECT_TRUE(seen.contains("U0001"));
+
+    // A list of the user's own is never replaced.
+    const QByteArray own = "U0001\r\nMio\r\n\r\n 0.00000000000000E+0000\r\n 0.00000000000000E+0000\r\n";
+    ASSERT_TRUE(WriteWholeFile(list, own));
+    codes.clear();
+    EXPECT_EQ(ReadCostCodes(list, codes).Count, 1);
+    EXPECT_EQ(ReadWholeFile(list), own);
+    EXPECT_FALSE(InstallStarterCostCodes());
 }

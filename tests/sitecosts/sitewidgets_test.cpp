@@ -1,0 +1,123 @@
+#include "sitecosts/sitewidgets.h"
+
+#include "app/programstate.h"
+#include "core/globaldata.h"
+#include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
+#include "sitecosts/balancesheet.h"
+#include "sitecosts/bulkchange.h"
+#include "sitecosts/costcodeseditor.h"
+#include "sitecosts/costsheetwindow.h"
+#include "sitecosts/monthlybalances.h"
+#include "sitecosts/postingsearch.h"
+#include "sitecosts/sitechoosers.h"
+#include "support/programfolder.h"
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+int SumOfWidths(const StringGrid& grid)
+{
+    int sum = 0;
+    for (int col = 0; col < grid.ColCount(); ++col)
+        sum += grid.ColWidths(col);
+    return sum;
+}
+
+} // namespace
+
+// The columns of a shown grid follow its size at every resize, not the size before it.
+TEST(SiteWidgets, ColumnSharesFollowAShownGridsResize)
+{
+    GridData data(5, 10);
+    QWidget window;
+    auto* layout = new QVBoxLayout(&window);
+    auto* grid = new StringGrid(&data, &window);
+    layout->addWidget(grid);
+    KeepColumnShares(grid, {0.1, 0, 0.08, 0.08, 0.1});
+    window.resize(760, 400);
+    window.show();
+    for (int width : {1300, 900, 1500}) {
+        SCOPED_TRACE(width);
+        window.resize(width, 400);
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(SumOfWidths(*grid), grid->ClientWidth(), 8);
+        EXPECT_EQ(grid->ColWidths(0), int(grid->ClientWidth() * 0.1));
+    }
+}
+
+// Typing into the middle of an upper-case box keeps the characters where they were typed.
+TEST(SiteWidgets, UpperCaseBoxesKeepTheCursorWhereTheUserTypes)
+{
+    QLineEdit box;
+    KeepUpperCase(&box);
+    box.show();
+    QTest::keyClicks(&box, "u*1");
+    EXPECT_EQ(box.text(), "U*1");
+    box.setCursorPosition(2);
+    QTest::keyClicks(&box, "x");
+    EXPECT_EQ(box.text(), "U*X1");
+    EXPECT_EQ(box.cursorPosition(), 3);
+    QTest::keyClicks(&box, "e");
+    EXPECT_EQ(box.text(), "U*XE1");
+}
+
+class SiteWindowsTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        ResetProgramState();
+        DialogHook::SetScripted(true);
+        DialogHook::Reset();
+        CurrentSite = programFolder.Path() + "Ponte";
+        SheetMonth = 3;
+        SheetYear = 2013;
+    }
+    void TearDown() override { FreeMonthChooserForm(); }
+};
+
+// Every site window fits a 1366 x 768 screen, title bar and taskbar aside.
+TEST_F(SiteWindowsTest, EveryWindowFitsA1366By768Screen)
+{
+    const std::pair<const char*, std::function<void()>> windows[] = {
+        {"monthly sheet", [] { ShowMonthlySheet(); }},
+        {"monthly balances", [] { ShowMonthlyBalances(); }},
+        {"posting search", [] { ShowPostingSearch(); }},
+        {"balance sheet", [] { ShowBalanceSheet(); }},
+        {"cost codes", [] { ShowCostCodesEditor(); }},
+        {"bulk change",
+         [] {
+             QString result;
+             ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+         }},
+        {"month chooser", [] { ChooseMonthlySheet(); }},
+        {"code picker",
+         [] {
+             QString code;
+             PickCostCode(code);
+         }},
+    };
+    for (const auto& [name, open] : windows) {
+        SCOPED_TRACE(name);
+        QSize minimum;
+        bool shown = false;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            shown = true;
+            minimum = d->minimumSizeHint().expandedTo(d->minimumSize());
+            d->reject();
+        });
+        open();
+        ASSERT_TRUE(shown);
+        EXPECT_LE(minimum.width(), 1366);
+        EXPECT_LE(minimum.height(), 768 - 40);
+    }
+}
