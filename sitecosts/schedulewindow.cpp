@@ -1060,7 +1060,7 @@ void TFormCronoP::CmdPeriodo(int kind)
 void TFormCronoP::CmdImporta(bool fromBill)
 {
     ReadControls();
-    if (PhasesImport(doc_, fromBill)) {
+    if (PhasesImport(doc_, fromBill, [this] { return AskSaveSchedule(); })) {
         SetScheduleCaption(doc_.Modified, false);
         RefreshTotals();
     }

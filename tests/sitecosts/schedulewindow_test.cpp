@@ -16,9 +16,14 @@
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/scheduleoutputs.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
+#include "pricelist/categories.h"
+#include "platform/radiogroup.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -30,7 +35,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +165,29 @@ TEST_F(ScheduleWindowTest, ClosingWithChangesAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_TRUE(QFile::exists(CurrentScheduleFile));
     EXPECT_TRUE(ScheduleSaveOnClose);
     EXPECT_TRUE(form.AskSaveSchedule()); // nothing changed since
+}
+
+// An import that would replace a schedule with unsaved changes asks the save question first; a
+// cancel keeps the phases.
+TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "10000");
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    MeasurementLine* line = AppendLine(lines.Head, lines.Tail);
+    line->ItemCode = "A.1";
+    line->CategoryCode = uint32_t(PackCategoryCode(0, 0, 3));
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+    DialogHook::QueueModalAction([](QDialog* d) { static_cast<TFormCronoPImporta*>(d)->BtnOK->click(); });
+    DialogHook::QueueAnswer(AnswerCancel);
+    form.CmdImporta(true);
+    EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "Scavi");
+    FreeBillLines();
 }
 
 TEST_F(ScheduleWindowTest, PickAndEnsureTheScheduleFile)
