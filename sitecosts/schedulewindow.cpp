@@ -36,6 +36,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -484,6 +485,20 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     layout->addWidget(Pagine);
     BuildTables(Pagine);
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
+    // The settings and notes live in the file like the tables: typing them must not let the
+    // window close without the save question.
+    const auto edited = [this] {
+        if (!writingControls_)
+            MarkModified();
+    };
+    connect(MemoNote, &QPlainTextEdit::textChanged, this, edited);
+    connect(EditTitolo, &QLineEdit::textChanged, this, edited);
+    connect(DateInizioLavori, &QDateEdit::dateChanged, this, edited);
+    connect(RadioAssocia, &RadioGroup::itemIndexChanged, this, edited);
+    connect(RadioEtichette, &RadioGroup::itemIndexChanged, this, edited);
+    connect(SpinLunghezza, &QSpinBox::valueChanged, this, edited);
+    connect(CheckFestivitaAttiva, &QCheckBox::toggled, this, edited);
+    connect(CheckLegamiAttiva, &QCheckBox::toggled, this, edited);
     InstallInterfaceColours(this);
 }
 
@@ -723,6 +738,7 @@ void TFormCronoP::ReadControls()
 
 void TFormCronoP::WriteControls()
 {
+    const QScopedValueRollback writing(writingControls_, true);
     const QSignalBlocker block(RadioAssocia);
     DateInizioLavori->setDate(IsDateInRange(doc_.StartDay, doc_.StartMonth, doc_.StartYear)
                                   ? QDate(doc_.StartYear, doc_.StartMonth, doc_.StartDay)

@@ -165,6 +165,7 @@ private:
     TFormCronoPdati* phaseDialog_ = nullptr;
     bool closing_ = false;
     bool captionModified_ = false;
+    bool writingControls_ = false; // the file's values going into the controls are no edit
 };
 
 // The window kept for the run; FreeScheduleWindow ends it (tests).

@@ -9,17 +9,17 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/scheduleoutputs.h"
-#include "documents/documentstate.h"
-#include "documents/measurementlines.h"
-#include "pricelist/categories.h"
-#include "platform/radiogroup.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
@@ -34,11 +34,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -165,6 +165,56 @@ TEST_F(ScheduleWindowTest, ClosingWithChangesAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_TRUE(QFile::exists(CurrentScheduleFile));
     EXPECT_TRUE(ScheduleSaveOnClose);
     EXPECT_TRUE(form.AskSaveSchedule()); // nothing changed since
+}
+
+// The notes, the title, the works start and the chart settings are kept in the file like the
+// tables: typing any of them makes "Chiudi" ask, and a yes writes what was typed.
+TEST_F(ScheduleWindowTest, TypedSettingsAndNotesAreKept)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TFormCronoP&)> type;
+        std::function<void(const ScheduleDocument&)> check;
+    } const cases[] = {
+        {"notes", [](TFormCronoP& f) { QTest::keyClicks(f.MemoNote, "Consegna il 4"); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Notes, QStringList{"Consegna il 4"}); }},
+        {"title", [](TFormCronoP& f) { QTest::keyClicks(f.EditTitolo, " bis"); },
+         [](const ScheduleDocument& d) { EXPECT_TRUE(d.Title.endsWith(" bis")); }},
+        {"works start", [](TFormCronoP& f) { f.DateInizioLavori->setDate(QDate(2024, 4, 2)); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.StartMonth, 4); }},
+        {"chart labels", [](TFormCronoP& f) { f.RadioEtichette->Button(2)->click(); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.ChartLabels, 2); }},
+        {"label length", [](TFormCronoP& f) { f.SpinLunghezza->setValue(30); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.LabelLength, 30); }},
+        {"links active", [](TFormCronoP& f) { f.CheckLegamiAttiva->click(); },
+         [](const ScheduleDocument& d) { EXPECT_FALSE(d.LinksActive); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(CurrentScheduleFile);
+        DialogHook::Reset();
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* form = static_cast<TFormCronoP*>(d);
+            EXPECT_FALSE(form->Document().Modified);
+            c.type(*form);
+            EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+            DialogHook::QueueAnswer(AnswerYes);
+            form->findChild<QPushButton*>("BtnChiudi")->click();
+            EXPECT_FALSE(form->isVisible());
+        });
+        ShowSchedule();
+        EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+        ScheduleDocument saved;
+        bool failed = false;
+        ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+        c.check(saved);
+    }
+    // Loading a schedule is no edit: closing it at once asks nothing.
+    DialogHook::Reset();
+    DialogHook::QueueModalAction([](QDialog* d) { d->findChild<QPushButton*>("BtnChiudi")->click(); });
+    ShowSchedule();
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
 }
 
 // An import that would replace a schedule with unsaved changes asks the save question first; a
