@@ -117,7 +117,6 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     EditFase = NewEdit(QStringLiteral("EditFase"), this);
     DateInizio = NewDateEdit(QStringLiteral("DateInizio"), this);
     DateFine = NewDateEdit(QStringLiteral("DateFine"), this);
-    DateFine->setReadOnly(true);
     LabelInizio = new QLabel(QStringLiteral("Data inizio"), this);
     LabelFine = new QLabel(QStringLiteral("Data fine"), this);
     EditGiorniTotali = NewEdit(QStringLiteral("EditGiorniTotali"), this);
@@ -196,6 +195,8 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditAggiuntivi, DayCode);
     connect(DateInizio, &QDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
     connect(DateInizio, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
+    connect(DateFine, &QDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });
+    connect(DateFine, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckMaltempo, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckAggiuntivi, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -315,6 +316,8 @@ void TFormCronoPdati::Calculate(bool forced)
 void TFormCronoPdati::UpdateVisibility()
 {
     BtnCalcola->setVisible(!CheckAutomatico->isChecked());
+    // Computed while the computation is automatic; without it the end is the user's to set.
+    DateFine->setReadOnly(CheckAutomatico->isChecked());
     EditMaltempo->setVisible(CheckMaltempo->isChecked());
     EditAggiuntivi->setVisible(CheckAggiuntivi->isChecked());
     EditMotivo->setVisible(CheckAggiuntivi->isChecked());

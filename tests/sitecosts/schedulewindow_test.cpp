@@ -217,6 +217,26 @@ TEST_F(ScheduleWindowTest, TypedSettingsAndNotesAreKept)
     EXPECT_TRUE(MessagesShown("question").isEmpty());
 }
 
+// "Data fine" is the computation's while it is automatic, and the user's to type without it.
+TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "10000");
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        EXPECT_TRUE(dialog->DateFine->isReadOnly());
+        dialog->CheckAutomatico->setChecked(false);
+        EXPECT_FALSE(dialog->DateFine->isReadOnly());
+        dialog->DateFine->setDate(QDate(2024, 3, 29));
+        EXPECT_EQ(dialog->LabelFine->text(), "Data fine");
+        dialog->BtnOK->click();
+    });
+    EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColEnd, FirstPhaseRow), Day(29, 3, 2024));
+    EXPECT_FALSE(form.Document().Options.Automatic);
+}
+
 // An import that would replace a schedule with unsaved changes asks the save question first; a
 // cancel keeps the phases.
 TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
