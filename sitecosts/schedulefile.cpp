@@ -400,7 +400,7 @@ bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSucces
     for (int r = first; r <= last; ++r) {
         if (!PhaseRecompute(doc, calendar, r, failed))
             failed = true;
-        if (r == last && !byLinks)
+        if (r == last)
             break;
         const QString end = doc.Phases.Cells(PhaseColEnd, r);
         if (inSuccession) {
@@ -410,8 +410,10 @@ bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSucces
             const QString number = doc.Phases.Cells(PhaseColNumber, r);
             for (int k = 1; k < doc.Links.RowCount(); ++k)
                 if (doc.Links.Cells(LinkColPrev, k) == number && !number.isEmpty()) {
+                    // Only a successor still to be computed in this run moves: one outside the
+                    // rows, or already done, would keep its old end after a new start.
                     const int next = PhaseRowOfNumber(doc.Phases, doc.Links.Cells(LinkColNext, k));
-                    if (next >= 0)
+                    if (next > r && next <= last)
                         doc.Phases.SetCells(PhaseColStart, next, end);
                     break;
                 }
