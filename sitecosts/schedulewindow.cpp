@@ -37,7 +37,10 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -91,6 +94,16 @@ QPushButton* NewButton(const QString& name, const QString& caption, const QStrin
     button->setToolTip(hint);
     button->setAutoDefault(false);
     return button;
+}
+
+// A tab page that scrolls when the tabs are given less height than it asks.
+QWidget* Scrolled(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
 }
 
 QLabel* NewValueLabel(const QString& name, QWidget* parent)
@@ -481,11 +494,18 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
         if (row >= FirstPhaseRow)
             PhaseEdit(row, 0);
     });
-    layout->addWidget(GridFasi, 1);
+    // The phases are what the window is for: the table keeps room for ten of them under its
+    // headings, and the tabs below take what is left (their pages scroll when it is little).
+    GridFasi->setMinimumHeight(GridFasi->RowHeights(0) + GridFasi->RowHeights(1) + 10 * GridFasi->DefaultRowHeight() +
+                               2 * GridFasi->frameWidth() + GridFasi->horizontalScrollBar()->sizeHint().height() + 4);
+    WidenDateColumns();
+    layout->addWidget(GridFasi, 3);
 
     Pagine = new QTabWidget(this);
     Pagine->setObjectName(QStringLiteral("Pagine"));
-    layout->addWidget(Pagine);
+    Pagine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    Pagine->setMinimumHeight(4 * GridFasi->DefaultRowHeight() + Pagine->tabBar()->sizeHint().height());
+    layout->addWidget(Pagine, 1);
     BuildTables(Pagine);
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
     // The settings and notes live in the file like the tables: typing them must not let the
@@ -503,6 +523,17 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     connect(CheckFestivitaAttiva, &QCheckBox::toggled, this, edited);
     connect(CheckLegamiAttiva, &QCheckBox::toggled, this, edited);
     InstallInterfaceColours(this);
+}
+
+void TFormCronoP::WidenDateColumns()
+{
+    // Wide enough for any weekday's date, including those typed or computed after opening.
+    const QFontMetrics metrics(GridFasi->font());
+    int widest = 0;
+    for (int day = 21; day <= 27; ++day)
+        widest = std::max(widest, metrics.horizontalAdvance(FormatDateWithWeekday(day, 8, 2028)));
+    for (int col : {int(PhaseColStart), int(PhaseColEnd)})
+        GridFasi->SetColWidths(col, std::max(GridFasi->ColWidths(col), widest + 9));
 }
 
 void TFormCronoP::showEvent(QShowEvent* event)
@@ -530,7 +561,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     LabelGiorniContinuativi =
         value(tl, QStringLiteral("Giorni continuativi"), QStringLiteral("LabelGiorniContinuativi"), totals);
     LabelImportoLavori = value(tl, QStringLiteral("Importo lavori"), QStringLiteral("LabelImportoLavori"), totals);
-    Pagine->addTab(totals, QStringLiteral("Totali"));
+    Pagine->addTab(Scrolled(totals), QStringLiteral("Totali"));
 
     auto* detail = new QWidget(parent);
     auto* dl = new QFormLayout(detail);
@@ -548,7 +579,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     LabelSettimane = value(dl, QStringLiteral("Settimane"), QStringLiteral("LabelSettimane"), detail);
     LabelMesi = value(dl, QStringLiteral("Mesi"), QStringLiteral("LabelMesi"), detail);
     LabelAnni = value(dl, QStringLiteral("anni"), QStringLiteral("LabelAnni"), detail);
-    Pagine->addTab(detail, QStringLiteral("Dettaglio"));
+    Pagine->addTab(Scrolled(detail), QStringLiteral("Dettaglio"));
 
     const auto table = [this](GridData& data, const QString& name, QWidget* owner) {
         auto* grid = new StringGrid(&data, owner);
@@ -656,7 +687,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     button(sb, QStringLiteral("BtnTrasla"), QStringLiteral("Trasla"), QStringLiteral("Trasla le date iniziali"),
            [this] { CmdTrasla(); });
     sl->addLayout(sb);
-    Pagine->addTab(shifts, QStringLiteral("Traslazioni"));
+    Pagine->addTab(Scrolled(shifts), QStringLiteral("Traslazioni"));
 
     // Recalculation.
     auto* recalc = new QWidget(parent);
@@ -673,7 +704,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
                              QStringLiteral("Ricalcola tutti i dati"), recalc);
     connect(BtnRicalcola, &QPushButton::clicked, this, [this] { CmdRicalcola(); });
     rl->addWidget(BtnRicalcola);
-    Pagine->addTab(recalc, QStringLiteral("Ricalcola"));
+    Pagine->addTab(Scrolled(recalc), QStringLiteral("Ricalcola"));
 
     // Chart and association settings.
     auto* chart = new QWidget(parent);
@@ -705,7 +736,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     EditTitolo = NewEdit(QStringLiteral("EditTitolo"), chart);
     titleRow->addWidget(EditTitolo);
     cl->addLayout(titleRow);
-    Pagine->addTab(chart, QStringLiteral("Grafico"));
+    Pagine->addTab(Scrolled(chart), QStringLiteral("Grafico"));
 
     MemoNote = new QPlainTextEdit(parent);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
@@ -1142,7 +1173,8 @@ void ShowSchedule()
     form.LoadScheduleWindow();
     form.LoadPhaseNames(true);
     for (StringGrid* grid : form.findChildren<StringGrid*>())
-        WidenColumnsToCells(*grid, 0, 0);
+        WidenColumnsToCells(*grid, 0, std::max(0, grid->FixedRows() - 1));
+    form.WidenDateColumns();
     const FormGeometry loaded = PlaceWindow(&form, form.objectName());
     DialogHook::ExecModal(&form);
     SaveWindowPosition(&form, form.objectName(), loaded);

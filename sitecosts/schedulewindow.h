@@ -92,6 +92,8 @@ public:
     bool SelectedPhaseRows(int& first, int& last) const;
     // Controls back into the document (start date, settings, notes).
     void ReadControls();
+    // The date columns wide enough for any date with its weekday.
+    void WidenDateColumns();
 
     // Commands.
     void CmdApri();

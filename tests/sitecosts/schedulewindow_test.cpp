@@ -260,6 +260,41 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
     FreeBillLines();
 }
 
+// At the sizes it opens at on a 1366x768 screen the window shows ten phases under the headings;
+// maximised, the phase table has more room than the tabs. Its date columns show any date whole.
+TEST_F(ScheduleWindowTest, TheWindowShowsThePhases)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    struct Case
+    {
+        const char* name;
+        QSize size; // inside the frame
+    } const cases[] = {
+        {"beside a main window of 992x645", {962, 615}},
+        {"with no main window", {1024, 668}},
+        {"over a maximised main window", {1336, 708}},
+        {"maximised", {1366, 738}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.resize(c.size);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_LE(form.height(), 768);
+        EXPECT_GE(form.GridFasi->VisibleRowCount(), 10);
+        EXPECT_GE(form.GridFasi->height(), form.Pagine->height());
+        form.hide();
+    }
+    EXPECT_LE(form.minimumSizeHint().height(), 700);
+
+    form.Document().Phases.SetCells(PhaseColStart, FirstPhaseRow, Day(13, 1, 2019));
+    const QFontMetrics metrics(form.GridFasi->font());
+    for (int day = 1; day <= 7; ++day)
+        for (int col : {int(PhaseColStart), int(PhaseColEnd)})
+            EXPECT_GE(form.GridFasi->ColWidths(col), metrics.horizontalAdvance(Day(day, 1, 2024)) + 4) << day;
+}
+
 TEST_F(ScheduleWindowTest, PickAndEnsureTheScheduleFile)
 {
     CurrentScheduleFile.clear();
