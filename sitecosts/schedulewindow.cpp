@@ -1002,8 +1002,11 @@ void TFormCronoP::CmdStampa()
     GridTextColumns text;
     for (int c : {1, 2, 4, 5, 15})
         text.set(c);
-    PrintGridReport(doc_.Phases, 16, 2, 8, 2, std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text,
-                    GridReportColumnMasks[MaskWorksSchedule], CurrentDatePrefix() + windowTitle(), QString(), QString());
+    // The widths of the text print count the two heading rows too (first row 0): measured on the
+    // phases alone, "Giorni totali" over a column of "8" printed as "Gi" / "to".
+    PrintGridReport(doc_.Phases, 16, 2, 8, 0, std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text,
+                    GridReportColumnMasks[MaskWorksSchedule], CurrentDatePrefix() + windowTitle(), QString(),
+                    QString());
 }
 
 void TFormCronoP::CmdOK()

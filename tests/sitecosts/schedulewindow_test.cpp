@@ -422,6 +422,15 @@ TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
     EXPECT_GE(top, 0) << text.toStdString();
     EXPECT_GT(bottom, top) << text.toStdString();
     EXPECT_GT(text.indexOf("Scavi di fondazione"), bottom) << text.toStdString();
+    // Every heading prints whole, over columns of short numbers too.
+    for (const char* heading :
+         {"N.", "ord.", "Fase", "Importo", "lavori", "Data", "inizio", "fine", "Giorni", "totali", "manod.", "utili"})
+        EXPECT_TRUE(QRegularExpression(QString("(^|[ |])") + QRegularExpression::escape(heading) + "($|[ |])",
+                                       QRegularExpression::MultilineOption)
+                        .match(text)
+                        .hasMatch())
+            << heading << "\n"
+            << text.toStdString();
 
     // The same in the graphic mode: the column titles, then the second heading line, then the phase.
     QList<QStringList> rows;
