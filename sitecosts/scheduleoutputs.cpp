@@ -1,8 +1,8 @@
 #include "sitecosts/scheduleoutputs.h"
 
 #include "core/globaldata.h"
-#include "core/interfacecolours.h"
 #include "core/globalhelpers.h"
+#include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -10,13 +10,13 @@
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
-#include "pricelist/categories.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"
-#include "platform/winfs.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "platform/winfs.h"
+#include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartdata.h"
 
@@ -234,14 +234,17 @@ PeriodSummaryResult ComputePeriodSummary(ScheduleDocument& doc, int kind)
             g.SetCells(2, row, sum);
         }
     }
-    double running = 0;
+    // The rounding is carried: each progressive is the rounded running total of the exact
+    // amounts and each period shows the step between two progressives, so the last progressive
+    // is the schedule's total and the periods still add up to it.
+    double exact = 0, shown = 0;
     for (int k = 1; k <= n; ++k) {
         bool bad = false;
-        const double amount =
-            RoundByFormatCode(ScheduleCode, ParseReal(g.Cells(2, k), ThousandthsCode, bad) / 1000.0);
-        running += amount;
-        g.SetCells(2, k, FormatNumber(ScheduleCode, false, amount));
-        g.SetCells(3, k, FormatNumber(ScheduleCode, false, running));
+        exact += ParseReal(g.Cells(2, k), ThousandthsCode, bad) / 1000.0;
+        const double progressive = RoundByFormatCode(ScheduleCode, exact);
+        g.SetCells(2, k, FormatNumber(ScheduleCode, false, RoundByFormatCode(ScheduleCode, progressive - shown)));
+        g.SetCells(3, k, FormatNumber(ScheduleCode, false, progressive));
+        shown = progressive;
     }
     return result;
 }

@@ -170,6 +170,19 @@ TEST_F(ScheduleOutputsTest, PeriodSummariesToTheCent)
     const PeriodSummaryResult s = ComputePeriodSummary(thirds, 1);
     EXPECT_EQ(Column(s.Grid, 2), (QStringList{Amount(166.67), Amount(33.33)}));
     EXPECT_EQ(Column(s.Grid, 3), (QStringList{Amount(166.67), Amount(200)}));
+
+    // A third of 100 in each of three weeks: the rounding is carried, so the last progressive is
+    // the schedule's total and the weeks still add up to each progressive.
+    ScheduleDocument weeks;
+    weeks.StartDay = 1;
+    weeks.StartMonth = 1;
+    weeks.StartYear = 2024;
+    weeks.Phases.SetRows(
+        2, {"", "01", "x", Amount(100), FormatDateWithWeekday(1, 1, 2024), FormatDateWithWeekday(22, 1, 2024)});
+    const PeriodSummaryResult w = ComputePeriodSummary(weeks, 1);
+    EXPECT_EQ(Column(w.Grid, 2), (QStringList{Amount(33.33), Amount(33.34), Amount(33.33)}));
+    EXPECT_EQ(Column(w.Grid, 3), (QStringList{Amount(33.33), Amount(66.67), Amount(100)}));
+    EXPECT_EQ(Column(w.Grid, 3).last(), ScheduleTotals(weeks).Amount.trimmed());
 }
 
 TEST_F(ScheduleOutputsTest, DaysOutsideTheTableAreSaidOnceWithTheirCount)
@@ -371,8 +384,8 @@ TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
     // Added to an existing phase, the lines widen its dates to cover the old and the new ones.
     struct Case
     {
-        QDate start, end;       // of phase 05 before
-        QDate line;             // one more measured line
+        QDate start, end; // of phase 05 before
+        QDate line;       // one more measured line
         QDate wantStart, wantEnd;
     } const cases[] = {
         {{2024, 3, 3}, {2024, 4, 20}, {2024, 5, 2}, {2024, 3, 3}, {2024, 5, 2}},
@@ -417,7 +430,12 @@ TEST_F(ScheduleOutputsTest, ImportNeverWipesTheScheduleSilently)
     } const cases[] = {
         {"missing", [](const QString&) {}, "non trovato"},
         {"a folder", [](const QString& file) { QDir().mkpath(file); }, "non trovato"},
-        {"empty", [](const QString& file) { QFile f(file); f.open(QIODevice::WriteOnly); }, "Nessuna voce"},
+        {"empty",
+         [](const QString& file) {
+             QFile f(file);
+             f.open(QIODevice::WriteOnly);
+         },
+         "Nessuna voce"},
         {"blank lines only",
          [](const QString&) {
              MeasurementLineList blank;
@@ -471,9 +489,9 @@ TEST_F(ScheduleOutputsTest, ImportSaysWhyPhasesAreEmpty)
     CategoryLists[2][5] = "Murature";
     CurrentBillPath = programFolder.FilePath("computo");
     MeasurementLineList lines;
-    AddLine(lines, 0, 10, 300, 0);   // no sub-category, no labour
+    AddLine(lines, 0, 10, 300, 0); // no sub-category, no labour
     AddLine(lines, 0, 1, 1343.03, 0);
-    AddLine(lines, 5, 1, 100, 40);   // a phase with its labour
+    AddLine(lines, 5, 1, 100, 40); // a phase with its labour
     BillLines = lines;
     ASSERT_TRUE(SaveBillLines());
     FreeBillLines();
