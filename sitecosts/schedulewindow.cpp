@@ -724,7 +724,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     cl->addWidget(RadioEtichette);
     SpinLunghezza = new QSpinBox(chart);
     SpinLunghezza->setObjectName(QStringLiteral("SpinLunghezza"));
-    SpinLunghezza->setRange(1, 999);
+    SpinLunghezza->setRange(1, MaxChartLabelLength);
     cl->addWidget(SpinLunghezza);
     RadioRiportare = new RadioGroup(QStringLiteral(" Riportare nel grafico solo: "), chart);
     RadioRiportare->setObjectName(QStringLiteral("RadioRiportare"));

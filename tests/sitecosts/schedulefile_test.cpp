@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -158,6 +159,22 @@ TEST_F(ScheduleFileTest, ReaderSkipsExtraLinesAndSurvivesBadFiles)
     EXPECT_TRUE(failed);
     EXPECT_LE(read.Phases.RowCount(), 64);
     EXPECT_LE(read.Holidays.RowCount(), lines.size() + 30);
+
+    // The largest counts, a works start millions of years on and a label length past any
+    // description: bounded by the lines present and the dates and lengths the program handles.
+    lines = ScheduleFileLines(doc);
+    for (int i : {1, 2, 3, 4, 5, 6, 19, 20})
+        lines[i] = "2147483647";
+    lines[10] = "9000000";
+    lines[13] = "2147483647";
+    ASSERT_TRUE(WriteTextFileLines(path, lines));
+    ASSERT_TRUE(ScheduleLoadFile(read, path, failed));
+    EXPECT_LE(read.Phases.RowCount(), FirstPhaseRow + lines.size() + 60);
+    EXPECT_LE(read.Links.RowCount(), lines.size() + 31);
+    EXPECT_EQ(read.StartYear, 0);
+    EXPECT_EQ(read.LabelLength, MaxChartLabelLength);
+    EXPECT_EQ(ScheduleCalendarRefresh(read, failed).WorksStartDate, 0);
+    EXPECT_EQ(PackDate(31, 12, 2147483647), std::numeric_limits<int>::max());
 
     EXPECT_FALSE(ScheduleLoadFile(read, programFolder.FilePath("manca.CrP"), failed));
 }
