@@ -432,7 +432,9 @@ QString WeekdayNameOfDateText(const QString& text)
 
 int PackDate(int day, int month, int year)
 {
-    return day + 35 * month + 500 * year;
+    // Computed wide and saturated: a year of millions read from a file must not overflow.
+    const qint64 packed = qint64(day) + 35 * qint64(month) + 500 * qint64(year);
+    return int(std::clamp<qint64>(packed, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void UnpackDate(int packed, int& day, int& month, int& year)

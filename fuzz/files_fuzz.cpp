@@ -2,7 +2,10 @@
 // first byte chooses the reader, the rest is the file. Any bytes must read without a crash, a
 // hang, a leak or a sanitizer report, and no table may grow past the lines that fill it.
 //   'w' a work order's text, 'f' a fortnightly list, 'j' a price list's journal, 'l' an import
-//   layout run over a small source.
+//   layout run over a small source, 'c' a works schedule (.CrP) with its totals, 'a' the schedule's
+//   row hand-over file (AppCrono.tmp), 'd' a chart copy (.das) read as one and as several series,
+//   'g' a Gantt copy (.dac), 's' a site's monthly sheet, 'k' a cost-code file, 'b' a site's year
+//   balances.
 #include "core/globaldata.h"
 #include "core/texthelpers.h"
 #include "economy/fortnightlist.h"
@@ -12,6 +15,9 @@
 #include "platform/textfile.h"
 #include "pricelist/articleimport.h"
 #include "pricelist/pricelistfiles.h"
+#include "sitecosts/chartdata.h"
+#include "sitecosts/schedulefile.h"
+#include "sitecosts/sitedata.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -137,6 +143,86 @@ void RunImportLayout(const QByteArray& bytes)
           "the import wrote more articles than its source has lines");
 }
 
+QString WriteInput(const QString& name, const QByteArray& bytes)
+{
+    const QString path = Folder()->filePath(name);
+    QFile file(path);
+    Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size(),
+          "the input cannot be written");
+    return path;
+}
+
+// A schedule received from elsewhere: loaded, totalled and written back. Its tables get at most
+// the rows its lines fill plus the empty rows the reader adds.
+void ReadSchedule(const QByteArray& bytes)
+{
+    const QString path = WriteInput(QStringLiteral("Lavori.CrP"), bytes);
+    const qsizetype lines = SplitTextLines(bytes).size();
+    ScheduleDocument doc;
+    bool failed = false;
+    if (!ScheduleLoadFile(doc, path, failed))
+        return;
+    Check(doc.Phases.RowCount() <= FirstPhaseRow + lines + 60 && doc.Links.RowCount() <= 1 + lines + 30 &&
+              doc.Holidays.RowCount() <= 1 + lines + 30 && doc.Weather.RowCount() == 12,
+          "a schedule's table grew past its lines");
+    ScheduleTotals(doc);
+    // Written back, each line read gives at most a row of a table (17, 4 or 3 lines) or a note.
+    Check(ScheduleFileLines(doc).size() <= 52 + 12 + 4 * 31 + 1 + lines * (17 + 4 + 3 + 1),
+          "a schedule wrote past its lines");
+}
+
+void PasteScheduleRows(const QByteArray& bytes)
+{
+    const QString path = WriteInput(ScheduleHandOverFileName, bytes);
+    ScheduleDocument doc;
+    const int rows = doc.Phases.RowCount();
+    PastePhasesFromHandOver(doc.Phases, FirstPhaseRow, path);
+    Check(doc.Phases.RowCount() == rows && doc.Phases.ColCount() == SchedulePhaseColumns,
+          "pasted rows grew the phase table");
+}
+
+void ReadChartCopies(const QByteArray& bytes, bool gantt)
+{
+    const QString path = WriteInput(gantt ? QStringLiteral("Copia.dac") : QStringLiteral("Copia.das"), bytes);
+    const qsizetype lines = SplitTextLines(bytes).size();
+    if (gantt) {
+        const GanttChartData data = ReadGanttData(path);
+        Check(data.Bars.size() <= lines && data.Links.size() <= lines, "a Gantt copy gave more bars than lines");
+        for (const GanttLink& link : data.Links)
+            Check(link.From >= 0 && link.From < data.Bars.size() && link.To >= 0 && link.To < data.Bars.size(),
+                  "a Gantt link names no bar");
+        return;
+    }
+    const ChartFileContent content = ReadChartData(path);
+    Check(content.Points.size() <= lines, "a chart copy gave more points than lines");
+    for (int perSeries : {0, 3}) {
+        MultiChartState state;
+        state.Clear();
+        MultiChartReadData(state, path, true, perSeries);
+        MultiChartReadData(state, path, false, perSeries);
+    }
+}
+
+void ReadSiteFiles(const QByteArray& bytes, char kind)
+{
+    const qsizetype lines = SplitTextLines(bytes).size();
+    if (kind == 's') {
+        Postings postings;
+        const SiteFileRead read = ReadMonthlySheet(WriteInput(QStringLiteral("Scheda.csm"), bytes), postings);
+        Check(qsizetype(postings.size()) <= lines && read.Count <= lines,
+              "a monthly sheet gave more postings than lines");
+    } else if (kind == 'k') {
+        CostCodes codes;
+        const SiteFileRead read = ReadCostCodes(WriteInput(QStringLiteral("Codici.dat"), bytes), codes);
+        Check(qsizetype(codes.size()) <= lines && read.Count <= lines, "a code file gave more codes than lines");
+    } else {
+        const QString site = Folder()->filePath(QStringLiteral("Cantiere"));
+        WriteInput(QFileInfo(BalancesFileName(site, 2024)).fileName(), bytes);
+        SiteBalances balances;
+        ReadSiteBalances(site, 2024, balances);
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -168,6 +254,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         break;
     case 'l':
         RunImportLayout(input);
+        break;
+    case 'c':
+        ReadSchedule(input);
+        break;
+    case 'a':
+        PasteScheduleRows(input);
+        break;
+    case 'd':
+    case 'g':
+        ReadChartCopies(input, data[0] == 'g');
+        break;
+    case 's':
+    case 'k':
+    case 'b':
+        ReadSiteFiles(input, char(data[0]));
         break;
     default:
         break;

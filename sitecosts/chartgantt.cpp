@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -86,15 +87,21 @@ void DrawGanttChart(Canvas& canvas, const QRect& area, const GanttChartData& dat
     canvas.SetPenColour(RgbColour(128, 128, 128));
     canvas.SetBrushClear(true);
     canvas.Rectangle(plot.left(), plot.top(), plot.right() + 1, plot.bottom() + 1);
+    // Ticks fall on whole days: on a short span several would share a day or come closer than a
+    // label's width, so a date is written only where it clears the one before.
     const int ticks = std::max(1, std::min<int>(int(days), plot.width() / std::max(1, dateWidth + 4 * unit)));
+    int clearFrom = std::numeric_limits<int>::min();
     for (int i = 0; i <= ticks; ++i) {
         const QDate date = first.addDays(qint64(double(days - 1) * i / ticks));
         const int x = dayX(date);
+        const QRect box(x - dateWidth / 2 - unit, plot.bottom() + unit, dateWidth + 2 * unit, textHeight + unit);
+        if (box.left() < clearFrom)
+            continue;
+        clearFrom = box.left() + box.width();
         canvas.SetPenColour(RgbColour(220, 220, 220));
         canvas.Line(x, plot.top(), x, plot.bottom());
         canvas.SetPenColour(0);
         canvas.Line(x, plot.bottom(), x, plot.bottom() + unit);
-        const QRect box(x - dateWidth / 2 - unit, plot.bottom() + unit, dateWidth + 2 * unit, textHeight + unit);
         canvas.TextInBox(box, date.toString(DateFormat), CanvasAlignCentre, CanvasAlignTop);
     }
 
@@ -132,8 +139,11 @@ void DrawGanttChart(Canvas& canvas, const QRect& area, const GanttChartData& dat
         }
     }
 
-    // A link leaves the end of its first bar and reaches the start of its second.
+    // A link leaves the end of its first bar and reaches the start of its second. Its line and
+    // head follow the page's scale, or a printer's fine dots would leave them unseen.
+    const int head = std::max(2 * unit, textHeight / 2);
     canvas.SetPenColour(RgbColour(0, 0, 128));
+    canvas.SetPenWidth(std::max(1, unit / 4));
     for (const GanttLink& link : data.Links) {
         if (!HasDates(data.Bars.at(link.From)) || !HasDates(data.Bars.at(link.To)))
             continue;
@@ -145,10 +155,11 @@ void DrawGanttChart(Canvas& canvas, const QRect& area, const GanttChartData& dat
         const int x2 = std::max(to.left() + unit, x1 + 2 * unit);
         canvas.Line(x1, y1, x2, y1);
         canvas.Line(x2, y1, x2, y2);
-        const int tip = y2 > y1 ? -unit : unit;
-        canvas.Line(x2, y2, x2 - unit, y2 + tip);
-        canvas.Line(x2, y2, x2 + unit, y2 + tip);
+        const int tip = y2 > y1 ? -head : head;
+        canvas.Line(x2, y2, x2 - head / 2, y2 + tip);
+        canvas.Line(x2, y2, x2 + head / 2, y2 + tip);
     }
+    canvas.SetPenWidth(1);
 }
 
 GanttView::GanttView(QWidget* parent) : QWidget(parent)

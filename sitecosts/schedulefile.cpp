@@ -400,7 +400,7 @@ bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSucces
     for (int r = first; r <= last; ++r) {
         if (!PhaseRecompute(doc, calendar, r, failed))
             failed = true;
-        if (r == last && !byLinks)
+        if (r == last)
             break;
         const QString end = doc.Phases.Cells(PhaseColEnd, r);
         if (inSuccession) {
@@ -410,8 +410,10 @@ bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSucces
             const QString number = doc.Phases.Cells(PhaseColNumber, r);
             for (int k = 1; k < doc.Links.RowCount(); ++k)
                 if (doc.Links.Cells(LinkColPrev, k) == number && !number.isEmpty()) {
+                    // Only a successor still to be computed in this run moves: one outside the
+                    // rows, or already done, would keep its old end after a new start.
                     const int next = PhaseRowOfNumber(doc.Phases, doc.Links.Cells(LinkColNext, k));
-                    if (next >= 0)
+                    if (next > r && next <= last)
                         doc.Phases.SetCells(PhaseColStart, next, end);
                     break;
                 }
@@ -604,29 +606,32 @@ bool ScheduleLoadFile(ScheduleDocument& doc, const QString& path, bool& failed)
     // A count can never ask for more rows than the file has lines: a corrupt count must not
     // grow a table without end.
     const int available = int(std::min<qsizetype>(reader.Lines().size(), 1000000));
-    const auto count = [&](int wanted) { return std::clamp(wanted, 0, available); };
+    const auto count = [&](qint64 wanted) { return int(std::clamp<qint64>(wanted, 0, available)); };
     const auto integer = [&] { return ParseInteger(TrimBlanks(reader.ReadLine()), failed); };
     reader.ReadLine(); // version
     int last = count(integer());
-    const int phaseCols = std::max(1, count(integer() + 1));
+    const int phaseCols = std::max(1, count(qint64(integer()) + 1));
     integer(); // bad-weather columns: one days text per month
-    const int weatherRows = std::min(count(integer() + 1), 12);
+    const int weatherRows = std::min(count(qint64(integer()) + 1), 12);
     int linkRows = count(integer());
-    const int linkCols = std::max(1, count(integer() + 1));
+    const int linkCols = std::max(1, count(qint64(integer()) + 1));
     doc.Reserved = reader.ReadLine();
     doc.StartDay = integer();
     doc.StartMonth = integer();
     doc.StartYear = integer();
+    // A works start outside the years a date is written with is no start at all.
+    if (doc.StartYear < 1 || doc.StartYear > 9999 || !IsDateInRange(doc.StartDay, doc.StartMonth, doc.StartYear))
+        doc.StartDay = doc.StartMonth = doc.StartYear = 0;
     doc.Association = Modulo3(integer());
     doc.ChartLabels = Modulo3(integer());
-    doc.LabelLength = integer();
+    doc.LabelLength = std::clamp(integer(), 1, MaxChartLabelLength);
     doc.Options.Automatic = integer() > 0;
     doc.Options.WeatherDays = integer() > 0;
     doc.Title = reader.ReadLine();
     doc.HolidaysActive = integer() > 0;
     doc.LinksActive = integer() > 0;
     int holidayRows = count(integer());
-    const int holidayCols = std::max(1, count(integer() + 1));
+    const int holidayCols = std::max(1, count(qint64(integer()) + 1));
     // No more rows than the file has lines for.
     last = std::min(last, FirstPhaseRow - 1 + available / phaseCols);
     linkRows = std::min(linkRows, available / linkCols);

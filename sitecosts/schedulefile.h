@@ -12,6 +12,9 @@ inline const QString ScheduleFileVersion = QStringLiteral("VersCronoP_6.07_2003"
 inline const QString ScheduleMarker = QStringLiteral("##FineDatiCronoP##");
 inline const QString ScheduleHandOverFileName = QStringLiteral("AppCrono.tmp");
 
+// The longest cut of the descriptions the chart labels may ask for.
+inline constexpr int MaxChartLabelLength = 999;
+
 enum LinkColumn { LinkColPrevName = 0, LinkColNextName = 1, LinkColPrev = 2, LinkColNext = 3 };
 
 struct ScheduleDocument

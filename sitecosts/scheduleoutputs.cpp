@@ -1,8 +1,8 @@
 #include "sitecosts/scheduleoutputs.h"
 
 #include "core/globaldata.h"
-#include "core/interfacecolours.h"
 #include "core/globalhelpers.h"
+#include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -10,17 +10,20 @@
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
-#include "pricelist/categories.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "platform/winfs.h"
+#include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartdata.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -231,14 +234,17 @@ PeriodSummaryResult ComputePeriodSummary(ScheduleDocument& doc, int kind)
             g.SetCells(2, row, sum);
         }
     }
-    double running = 0;
+    // The rounding is carried: each progressive is the rounded running total of the exact
+    // amounts and each period shows the step between two progressives, so the last progressive
+    // is the schedule's total and the periods still add up to it.
+    double exact = 0, shown = 0;
     for (int k = 1; k <= n; ++k) {
         bool bad = false;
-        const double amount =
-            RoundByFormatCode(ScheduleCode, ParseReal(g.Cells(2, k), ThousandthsCode, bad) / 1000.0);
-        running += amount;
-        g.SetCells(2, k, FormatNumber(ScheduleCode, false, amount));
-        g.SetCells(3, k, FormatNumber(ScheduleCode, false, running));
+        exact += ParseReal(g.Cells(2, k), ThousandthsCode, bad) / 1000.0;
+        const double progressive = RoundByFormatCode(ScheduleCode, exact);
+        g.SetCells(2, k, FormatNumber(ScheduleCode, false, RoundByFormatCode(ScheduleCode, progressive - shown)));
+        g.SetCells(3, k, FormatNumber(ScheduleCode, false, progressive));
+        shown = progressive;
     }
     return result;
 }
@@ -392,9 +398,11 @@ void FreePeriodSummaryWindow()
 
 // ---- import ----
 
-void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request, bool fromBill)
+ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request,
+                            bool fromBill)
 {
     bool failed = false;
+    ImportFindings findings;
     GridData& p = doc.Phases;
     int next = FirstPhaseRow;
     if (request.Append) {
@@ -405,6 +413,7 @@ void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const Impo
         RenumberPhaseRows(p);
         doc.Links.ClearRange(0, 1, 3, doc.Links.RowCount() - 1);
     }
+    const int firstNewRow = next;
     const QString start = WithWeekday(request.WorksStart);
     const auto newRow = [&]() -> int {
         if (next >= p.RowCount()) {
@@ -425,9 +434,18 @@ void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const Impo
     }
     const FormatCode amountCode = fromBill ? BillAmountCode : BookAmountCode;
     std::map<int, std::pair<PackedDate, PackedDate>> measured; // row -> earliest, latest
+    QStringList touched;                                       // phase numbers the lines went to
     for (const MeasurementLine* line = head; line; line = line->Next) {
+        // A blank line carries nothing: it would only make an empty phase "00".
+        if (IsBlankLine(*line))
+            continue;
+        ++findings.Lines;
         const int s = SubCategoryOf(int(line->CategoryCode));
+        if (s == 0)
+            ++findings.WithoutSubCategory;
         const QString number = TwoDigitText(s);
+        if (!touched.contains(number))
+            touched << number;
         int r = PhaseRowOfNumber(p, number);
         if (r < FirstPhaseRow) {
             r = newRow();
@@ -452,7 +470,14 @@ void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const Impo
                 it->second = {std::min(it->second.first, date), std::max(it->second.second, date)};
         }
     }
-    for (const auto& [row, dates] : measured) {
+    for (auto [row, dates] : measured) {
+        // A phase that was there before spans its own dates and the new lines' ones: the new
+        // range alone would drop the work it already held.
+        int d = 0, m = 0, y = 0;
+        if (row < firstNewRow && CellDate(p.Cells(PhaseColStart, row), d, m, y))
+            dates.first = std::min(dates.first, PackDate(d, m, y));
+        if (row < firstNewRow && CellDate(p.Cells(PhaseColEnd, row), d, m, y))
+            dates.second = std::max(dates.second, PackDate(d, m, y));
         p.SetCells(PhaseColStart, row, WithWeekday(dates.first));
         p.SetCells(PhaseColEnd, row, WithWeekday(dates.second));
     }
@@ -465,6 +490,8 @@ void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const Impo
         p.SetCells(PhaseColHourlyCost, r, request.HourlyCost);
         p.SetCells(PhaseColWorkers, r, request.Workers);
         p.SetCells(PhaseColDailyHours, r, request.DailyHours);
+        if (touched.contains(p.Cells(PhaseColNumber, r)) && IsZero(labour))
+            findings.PhasesWithoutLabour << p.Cells(PhaseColNumber, r);
     }
     if (request.SortPhases)
         SortPhases(p, PhaseColNumber, true);
@@ -476,6 +503,21 @@ void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const Impo
     } else {
         ShowNumericDataError(failed, QString());
     }
+    findings.PhasesWithoutLabour.sort();
+    return findings;
+}
+
+QString ImportFindingsText(const ImportFindings& findings)
+{
+    QStringList said;
+    if (findings.WithoutSubCategory > 0)
+        said << QStringLiteral("Voci senza sub-categoria: %1 su %2, riunite nella fase 00 senza descrizione.")
+                    .arg(findings.WithoutSubCategory)
+                    .arg(findings.Lines);
+    if (!findings.PhasesWithoutLabour.isEmpty())
+        said << QStringLiteral("Fasi senza incidenza della manodopera, quindi senza ore e senza durata calcolata: ") +
+                    findings.PhasesWithoutLabour.join(QStringLiteral(", ")) + QLatin1Char('.');
+    return said.join(QLatin1Char('\n'));
 }
 
 TFormCronoPImporta::TFormCronoPImporta(QWidget* parent) : QDialog(parent)
@@ -597,7 +639,7 @@ void FreeImportDialog()
     ImportSlot().reset();
 }
 
-bool PhasesImport(ScheduleDocument& doc, bool fromBill)
+bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool()>& confirmReplace)
 {
     // A user without the right to the bills or the books reads none of them through here.
     if (!CheckModuleAccess(fromBill ? ModuleBillOfQuantities : ModuleWorksAccounting, false, true))
@@ -610,12 +652,36 @@ bool PhasesImport(ScheduleDocument& doc, bool fromBill)
     if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
         return false;
     const ImportRequest request = dialog.Request();
-    if (fromBill) {
-        LoadBillLines(false);
-        ImportPhases(doc, BillLines.Head, request, true);
-    } else {
-        LoadBookLines(false);
-        ImportPhases(doc, BookLines.Head, request, false);
+    // The schedule is only touched once the source has given lines: a missing document reads
+    // as one blank line, which would replace every phase with an empty one.
+    LineDocument& source = fromBill ? CurrentBillDocument() : CurrentBookDocument();
+    const QString what = fromBill ? QStringLiteral("computo metrico") : QStringLiteral("libretto delle misure");
+    const QString file = ResolveCaseInsensitive(source.FilePath());
+    const QString unchanged = QStringLiteral("\nIl cronoprogramma non è stato modificato.");
+    if (IsBlank(source.path) || !QFileInfo(file).isFile()) {
+        ReportError(QStringLiteral("File del ") + what + QStringLiteral(" non trovato [") + DisplayPath(file) +
+                    QLatin1Char(']') + unchanged);
+        return false;
     }
+    if (QFile probe(file); !probe.open(QIODevice::ReadOnly)) {
+        ReportError(QStringLiteral("Lettura del ") + what + QStringLiteral(" non riuscita [") + DisplayPath(file) +
+                    QLatin1Char(']') + unchanged);
+        return false;
+    }
+    fromBill ? LoadBillLines(false) : LoadBookLines(false);
+    const MeasurementLine* head = source.lines.Head;
+    bool anyLine = false;
+    for (const MeasurementLine* line = head; line && !anyLine; line = line->Next)
+        anyLine = !IsBlankLine(*line);
+    if (!anyLine) {
+        ReportError(QStringLiteral("Nessuna voce da importare nel ") + what + QStringLiteral(" [") + DisplayPath(file) +
+                    QLatin1Char(']') + unchanged);
+        return false;
+    }
+    if (!request.Append && doc.Modified && confirmReplace && !confirmReplace())
+        return false;
+    const QString notice = ImportFindingsText(ImportPhases(doc, head, request, fromBill));
+    if (!notice.isEmpty())
+        ShowNotice(notice);
     return true;
 }

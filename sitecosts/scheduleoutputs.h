@@ -6,6 +6,7 @@
 #include "sitecosts/schedulefile.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QLabel;
@@ -81,12 +82,25 @@ struct ImportRequest
     bool SiteSetup = true;
     QString SiteSetupDays;
 };
+// What an import met that leaves phases without a name or a duration, for the user to hear.
+struct ImportFindings
+{
+    int Lines = 0;              // lines that carry something (blank lines are passed over)
+    int WithoutSubCategory = 0; // of those, gathered in phase "00"
+    QStringList PhasesWithoutLabour;
+};
 // Builds one phase per sub-category from the lines (amounts, labour, and from a book the
-// measured dates), then sorts and recalculates as asked. Marks the document modified.
-void ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request, bool fromBill);
+// measured dates; a phase added to keeps its own dates too), then sorts and recalculates as
+// asked. Marks the document modified.
+ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request,
+                            bool fromBill);
+// The notice the findings call for; empty when every phase has a name and a labour share.
+QString ImportFindingsText(const ImportFindings& findings);
 // "da Computo Metrico" / "da Libretto delle Misure": the right of the module, the dialog, the
-// document's lines. False when nothing was imported.
-bool PhasesImport(ScheduleDocument& doc, bool fromBill);
+// document's lines. A document that is missing, unreadable or without lines is reported and the
+// schedule stays as it was; replacing a modified schedule first asks `confirmReplace` (the
+// window's save question). False when nothing was imported.
+bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool()>& confirmReplace = {});
 
 class TFormCronoPImporta : public QDialog
 {

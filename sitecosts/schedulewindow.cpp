@@ -36,7 +36,11 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <memory>
@@ -92,6 +96,16 @@ QPushButton* NewButton(const QString& name, const QString& caption, const QStrin
     return button;
 }
 
+// A tab page that scrolls when the tabs are given less height than it asks.
+QWidget* Scrolled(QWidget* page)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setWidget(page);
+    return area;
+}
+
 QLabel* NewValueLabel(const QString& name, QWidget* parent)
 {
     auto* label = new QLabel(parent);
@@ -116,7 +130,6 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     EditFase = NewEdit(QStringLiteral("EditFase"), this);
     DateInizio = NewDateEdit(QStringLiteral("DateInizio"), this);
     DateFine = NewDateEdit(QStringLiteral("DateFine"), this);
-    DateFine->setReadOnly(true);
     LabelInizio = new QLabel(QStringLiteral("Data inizio"), this);
     LabelFine = new QLabel(QStringLiteral("Data fine"), this);
     EditGiorniTotali = NewEdit(QStringLiteral("EditGiorniTotali"), this);
@@ -195,6 +208,8 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditAggiuntivi, DayCode);
     connect(DateInizio, &QDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
     connect(DateInizio, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
+    connect(DateFine, &QDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });
+    connect(DateFine, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckMaltempo, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckAggiuntivi, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -314,6 +329,8 @@ void TFormCronoPdati::Calculate(bool forced)
 void TFormCronoPdati::UpdateVisibility()
 {
     BtnCalcola->setVisible(!CheckAutomatico->isChecked());
+    // Computed while the computation is automatic; without it the end is the user's to set.
+    DateFine->setReadOnly(CheckAutomatico->isChecked());
     EditMaltempo->setVisible(CheckMaltempo->isChecked());
     EditAggiuntivi->setVisible(CheckAggiuntivi->isChecked());
     EditMotivo->setVisible(CheckAggiuntivi->isChecked());
@@ -477,14 +494,46 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
         if (row >= FirstPhaseRow)
             PhaseEdit(row, 0);
     });
-    layout->addWidget(GridFasi, 1);
+    // The phases are what the window is for: the table keeps room for ten of them under its
+    // headings, and the tabs below take what is left (their pages scroll when it is little).
+    GridFasi->setMinimumHeight(GridFasi->RowHeights(0) + GridFasi->RowHeights(1) + 10 * GridFasi->DefaultRowHeight() +
+                               2 * GridFasi->frameWidth() + GridFasi->horizontalScrollBar()->sizeHint().height() + 4);
+    WidenDateColumns();
+    layout->addWidget(GridFasi, 3);
 
     Pagine = new QTabWidget(this);
     Pagine->setObjectName(QStringLiteral("Pagine"));
-    layout->addWidget(Pagine);
+    Pagine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
+    Pagine->setMinimumHeight(4 * GridFasi->DefaultRowHeight() + Pagine->tabBar()->sizeHint().height());
+    layout->addWidget(Pagine, 1);
     BuildTables(Pagine);
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
+    // The settings and notes live in the file like the tables: typing them must not let the
+    // window close without the save question.
+    const auto edited = [this] {
+        if (!writingControls_)
+            MarkModified();
+    };
+    connect(MemoNote, &QPlainTextEdit::textChanged, this, edited);
+    connect(EditTitolo, &QLineEdit::textChanged, this, edited);
+    connect(DateInizioLavori, &QDateEdit::dateChanged, this, edited);
+    connect(RadioAssocia, &RadioGroup::itemIndexChanged, this, edited);
+    connect(RadioEtichette, &RadioGroup::itemIndexChanged, this, edited);
+    connect(SpinLunghezza, &QSpinBox::valueChanged, this, edited);
+    connect(CheckFestivitaAttiva, &QCheckBox::toggled, this, edited);
+    connect(CheckLegamiAttiva, &QCheckBox::toggled, this, edited);
     InstallInterfaceColours(this);
+}
+
+void TFormCronoP::WidenDateColumns()
+{
+    // Wide enough for any weekday's date, including those typed or computed after opening.
+    const QFontMetrics metrics(GridFasi->font());
+    int widest = 0;
+    for (int day = 21; day <= 27; ++day)
+        widest = std::max(widest, metrics.horizontalAdvance(FormatDateWithWeekday(day, 8, 2028)));
+    for (int col : {int(PhaseColStart), int(PhaseColEnd)})
+        GridFasi->SetColWidths(col, std::max(GridFasi->ColWidths(col), widest + 9));
 }
 
 void TFormCronoP::showEvent(QShowEvent* event)
@@ -512,7 +561,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     LabelGiorniContinuativi =
         value(tl, QStringLiteral("Giorni continuativi"), QStringLiteral("LabelGiorniContinuativi"), totals);
     LabelImportoLavori = value(tl, QStringLiteral("Importo lavori"), QStringLiteral("LabelImportoLavori"), totals);
-    Pagine->addTab(totals, QStringLiteral("Totali"));
+    Pagine->addTab(Scrolled(totals), QStringLiteral("Totali"));
 
     auto* detail = new QWidget(parent);
     auto* dl = new QFormLayout(detail);
@@ -530,7 +579,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     LabelSettimane = value(dl, QStringLiteral("Settimane"), QStringLiteral("LabelSettimane"), detail);
     LabelMesi = value(dl, QStringLiteral("Mesi"), QStringLiteral("LabelMesi"), detail);
     LabelAnni = value(dl, QStringLiteral("anni"), QStringLiteral("LabelAnni"), detail);
-    Pagine->addTab(detail, QStringLiteral("Dettaglio"));
+    Pagine->addTab(Scrolled(detail), QStringLiteral("Dettaglio"));
 
     const auto table = [this](GridData& data, const QString& name, QWidget* owner) {
         auto* grid = new StringGrid(&data, owner);
@@ -638,7 +687,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     button(sb, QStringLiteral("BtnTrasla"), QStringLiteral("Trasla"), QStringLiteral("Trasla le date iniziali"),
            [this] { CmdTrasla(); });
     sl->addLayout(sb);
-    Pagine->addTab(shifts, QStringLiteral("Traslazioni"));
+    Pagine->addTab(Scrolled(shifts), QStringLiteral("Traslazioni"));
 
     // Recalculation.
     auto* recalc = new QWidget(parent);
@@ -655,7 +704,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
                              QStringLiteral("Ricalcola tutti i dati"), recalc);
     connect(BtnRicalcola, &QPushButton::clicked, this, [this] { CmdRicalcola(); });
     rl->addWidget(BtnRicalcola);
-    Pagine->addTab(recalc, QStringLiteral("Ricalcola"));
+    Pagine->addTab(Scrolled(recalc), QStringLiteral("Ricalcola"));
 
     // Chart and association settings.
     auto* chart = new QWidget(parent);
@@ -675,7 +724,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     cl->addWidget(RadioEtichette);
     SpinLunghezza = new QSpinBox(chart);
     SpinLunghezza->setObjectName(QStringLiteral("SpinLunghezza"));
-    SpinLunghezza->setRange(1, 999);
+    SpinLunghezza->setRange(1, MaxChartLabelLength);
     cl->addWidget(SpinLunghezza);
     RadioRiportare = new RadioGroup(QStringLiteral(" Riportare nel grafico solo: "), chart);
     RadioRiportare->setObjectName(QStringLiteral("RadioRiportare"));
@@ -687,7 +736,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
     EditTitolo = NewEdit(QStringLiteral("EditTitolo"), chart);
     titleRow->addWidget(EditTitolo);
     cl->addLayout(titleRow);
-    Pagine->addTab(chart, QStringLiteral("Grafico"));
+    Pagine->addTab(Scrolled(chart), QStringLiteral("Grafico"));
 
     MemoNote = new QPlainTextEdit(parent);
     MemoNote->setObjectName(QStringLiteral("MemoNote"));
@@ -723,6 +772,7 @@ void TFormCronoP::ReadControls()
 
 void TFormCronoP::WriteControls()
 {
+    const QScopedValueRollback writing(writingControls_, true);
     const QSignalBlocker block(RadioAssocia);
     DateInizioLavori->setDate(IsDateInRange(doc_.StartDay, doc_.StartMonth, doc_.StartYear)
                                   ? QDate(doc_.StartYear, doc_.StartMonth, doc_.StartDay)
@@ -952,8 +1002,11 @@ void TFormCronoP::CmdStampa()
     GridTextColumns text;
     for (int c : {1, 2, 4, 5, 15})
         text.set(c);
-    PrintGridReport(doc_.Phases, 16, 2, 8, 2, std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text,
-                    GridReportColumnMasks[MaskWorksSchedule], CurrentDatePrefix() + windowTitle(), QString(), QString());
+    // The widths of the text print count the two heading rows too (first row 0): measured on the
+    // phases alone, "Giorni totali" over a column of "8" printed as "Gi" / "to".
+    PrintGridReport(doc_.Phases, 16, 2, 8, 0, std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text,
+                    GridReportColumnMasks[MaskWorksSchedule], CurrentDatePrefix() + windowTitle(), QString(),
+                    QString());
 }
 
 void TFormCronoP::CmdOK()
@@ -1060,7 +1113,7 @@ void TFormCronoP::CmdPeriodo(int kind)
 void TFormCronoP::CmdImporta(bool fromBill)
 {
     ReadControls();
-    if (PhasesImport(doc_, fromBill)) {
+    if (PhasesImport(doc_, fromBill, [this] { return AskSaveSchedule(); })) {
         SetScheduleCaption(doc_.Modified, false);
         RefreshTotals();
     }
@@ -1123,7 +1176,8 @@ void ShowSchedule()
     form.LoadScheduleWindow();
     form.LoadPhaseNames(true);
     for (StringGrid* grid : form.findChildren<StringGrid*>())
-        WidenColumnsToCells(*grid, 0, 0);
+        WidenColumnsToCells(*grid, 0, std::max(0, grid->FixedRows() - 1));
+    form.WidenDateColumns();
     const FormGeometry loaded = PlaceWindow(&form, form.objectName());
     DialogHook::ExecModal(&form);
     SaveWindowPosition(&form, form.objectName(), loaded);

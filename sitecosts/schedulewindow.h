@@ -92,6 +92,8 @@ public:
     bool SelectedPhaseRows(int& first, int& last) const;
     // Controls back into the document (start date, settings, notes).
     void ReadControls();
+    // The date columns wide enough for any date with its weekday.
+    void WidenDateColumns();
 
     // Commands.
     void CmdApri();
@@ -165,6 +167,7 @@ private:
     TFormCronoPdati* phaseDialog_ = nullptr;
     bool closing_ = false;
     bool captionModified_ = false;
+    bool writingControls_ = false; // the file's values going into the controls are no edit
 };
 
 // The window kept for the run; FreeScheduleWindow ends it (tests).

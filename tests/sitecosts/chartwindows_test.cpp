@@ -7,6 +7,7 @@
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
+#include "sitecosts/chartgantt.h"
 #include "sitecosts/chartservices.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
@@ -396,3 +397,69 @@ TEST_F(ChartWindowsTest, PrintingPutsTheChartOnOneLandscapePage)
 }
 
 } // namespace
+
+namespace {
+
+GanttChartData GanttOver(const QDate& first, int days)
+{
+    GanttChartData data;
+    data.Title = QStringLiteral("Cronoprogramma");
+    data.Bars.append(GanttBar{QStringLiteral("Scavi"), first, first.addDays(days / 2), 0x00ff00});
+    data.Bars.append(GanttBar{QStringLiteral("Muri"), first.addDays(days / 2), first.addDays(days - 1), 0x0000ff});
+    data.Links.append(GanttLink{0, 1});
+    return data;
+}
+
+} // namespace
+
+// The dates under the chart never overlap, however short the span and whatever the page; each
+// is written once.
+TEST(GanttDrawing, DateLabelsNeverOverlap)
+{
+    const QRegularExpression date(QStringLiteral("^\\d\\d/\\d\\d/\\d{4}$"));
+    struct Page
+    {
+        const char* name;
+        int width, height;
+        double dpi;
+    } const pages[] = {{"window", 640, 420, 96}, {"small window", 300, 200, 96}, {"print", 14031, 9921, 1200}};
+    for (const Page& page : pages)
+        for (int days : {1, 2, 3, 4, 5, 9, 16, 40, 400}) {
+            SCOPED_TRACE(std::string(page.name) + " " + std::to_string(days));
+            RecordingCanvas canvas(page.width, page.height, page.dpi);
+            DrawGanttChart(canvas, QRect(0, 0, page.width, page.height), GanttOver(QDate(2024, 3, 4), days),
+                           GanttDrawOptions{});
+            QList<QRect> boxes;
+            QStringList texts;
+            for (const CanvasOp& op : canvas.Ops())
+                if (op.kind == CanvasOp::BoxText && date.match(op.text).hasMatch()) {
+                    for (const QRect& other : boxes)
+                        EXPECT_FALSE(other.intersects(op.rect)) << op.text.toStdString();
+                    EXPECT_FALSE(texts.contains(op.text)) << op.text.toStdString();
+                    boxes << op.rect;
+                    texts << op.text;
+                }
+            EXPECT_FALSE(texts.isEmpty());
+            EXPECT_EQ(texts.first(), "04/03/2024");
+        }
+}
+
+// On a printed page (1200 dots an inch) a link's line is at least a quarter of a millimetre
+// wide and its head at least a millimetre long.
+TEST(GanttDrawing, LinkArrowsAreVisibleAtPrintSize)
+{
+    const double dotsPerMm = 1200 / 25.4;
+    RecordingCanvas canvas(14031, 9921, 1200);
+    DrawGanttChart(canvas, QRect(496, 496, 13039, 8929), GanttOver(QDate(2024, 3, 4), 30), GanttDrawOptions{});
+    int linkLines = 0;
+    int longestHead = 0;
+    for (const CanvasOp& op : canvas.Ops())
+        if (op.kind == CanvasOp::Line && op.penColour == RgbColour(0, 0, 128)) {
+            ++linkLines;
+            EXPECT_GE(op.penWidth, 0.25 * dotsPerMm);
+            if (op.p1.x() != op.p2.x() && op.p1.y() != op.p2.y())
+                longestHead = std::max(longestHead, std::abs(op.p2.y() - op.p1.y()));
+        }
+    EXPECT_EQ(linkLines, 4); // across, down, and the two strokes of the head
+    EXPECT_GE(longestHead, 1.0 * dotsPerMm);
+}

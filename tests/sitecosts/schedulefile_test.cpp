@@ -15,6 +15,7 @@
 
 #include <QFile>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -159,6 +160,22 @@ TEST_F(ScheduleFileTest, ReaderSkipsExtraLinesAndSurvivesBadFiles)
     EXPECT_LE(read.Phases.RowCount(), 64);
     EXPECT_LE(read.Holidays.RowCount(), lines.size() + 30);
 
+    // The largest counts, a works start millions of years on and a label length past any
+    // description: bounded by the lines present and the dates and lengths the program handles.
+    lines = ScheduleFileLines(doc);
+    for (int i : {1, 2, 3, 4, 5, 6, 19, 20})
+        lines[i] = "2147483647";
+    lines[10] = "9000000";
+    lines[13] = "2147483647";
+    ASSERT_TRUE(WriteTextFileLines(path, lines));
+    ASSERT_TRUE(ScheduleLoadFile(read, path, failed));
+    EXPECT_LE(read.Phases.RowCount(), FirstPhaseRow + lines.size() + 60);
+    EXPECT_LE(read.Links.RowCount(), lines.size() + 31);
+    EXPECT_EQ(read.StartYear, 0);
+    EXPECT_EQ(read.LabelLength, MaxChartLabelLength);
+    EXPECT_EQ(ScheduleCalendarRefresh(read, failed).WorksStartDate, 0);
+    EXPECT_EQ(PackDate(31, 12, 2147483647), std::numeric_limits<int>::max());
+
     EXPECT_FALSE(ScheduleLoadFile(read, programFolder.FilePath("manca.CrP"), failed));
 }
 
@@ -210,6 +227,47 @@ TEST_F(ScheduleFileTest, LinkAllThenRecalculateByLinks)
     doc.Phases.SetCells(PhaseColStart, 2, "mai");
     EXPECT_FALSE(PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(doc.Phases), true, false, false));
     EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Data inizio errata"));
+}
+
+// On a selection, a recalculation or a shift by links moves no phase it does not compute: the
+// successor of the last selected phase keeps its start and its end together.
+TEST_F(ScheduleFileTest, ByLinksOnASelectionLeavesTheOtherPhasesWhole)
+{
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift ? "Trasla" : "Ricalcola");
+        ScheduleNewDefaults(doc, QString());
+        for (int i = 0; i < 4; ++i)
+            Phase(FirstPhaseRow + i, TwoDigitText(i + 1), QString("F%1").arg(i + 1), 10000, Day(4, 3, 2024),
+                  Day(13, 3, 2024));
+        PhasesLinkAll(doc);
+        // The first phase ends after the second: a link moved forward out of the selection.
+        doc.Phases.SetCells(PhaseColEnd, 2, Day(30, 4, 2024));
+        const QStringList before = doc.Phases.Rows(FirstPhaseRow + 3);
+        const QStringList firstBefore = doc.Phases.Rows(FirstPhaseRow);
+        if (shift) {
+            ShiftRequest request;
+            request.First = FirstPhaseRow + 1;
+            request.Last = FirstPhaseRow + 2;
+            request.Count = 1;
+            request.InSuccession = true;
+            PhasesShift(doc, request);
+        } else {
+            PhasesRecalculate(doc, FirstPhaseRow + 1, FirstPhaseRow + 2, false, true, false);
+        }
+        // 02 computed, 03 started at 02's end and computed; 01 and 04 untouched.
+        EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow + 2), doc.Phases.Cells(PhaseColEnd, FirstPhaseRow + 1));
+        EXPECT_EQ(doc.Phases.Rows(FirstPhaseRow + 3), before);
+        EXPECT_EQ(doc.Phases.Rows(FirstPhaseRow), firstBefore);
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+    }
+    // A link back to a phase already computed in the run moves nothing either.
+    ScheduleNewDefaults(doc, QString());
+    Phase(FirstPhaseRow, "01", "F1", 10000, Day(4, 3, 2024), Day(13, 3, 2024));
+    Phase(FirstPhaseRow + 1, "02", "F2", 10000, Day(4, 3, 2024), Day(13, 3, 2024));
+    doc.Links.SetRows(1, {"", "", "02", "01"});
+    PhasesRecalculate(doc, FirstPhaseRow, FirstPhaseRow + 1, false, true, false);
+    EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow), Day(4, 3, 2024));
+    EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, FirstPhaseRow), Day(14, 3, 2024));
 }
 
 TEST_F(ScheduleFileTest, ShiftByWorkingOrCalendarDays)

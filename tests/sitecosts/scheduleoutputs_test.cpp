@@ -21,11 +21,13 @@
 #include "support/programfolder.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -168,6 +170,19 @@ TEST_F(ScheduleOutputsTest, PeriodSummariesToTheCent)
     const PeriodSummaryResult s = ComputePeriodSummary(thirds, 1);
     EXPECT_EQ(Column(s.Grid, 2), (QStringList{Amount(166.67), Amount(33.33)}));
     EXPECT_EQ(Column(s.Grid, 3), (QStringList{Amount(166.67), Amount(200)}));
+
+    // A third of 100 in each of three weeks: the rounding is carried, so the last progressive is
+    // the schedule's total and the weeks still add up to each progressive.
+    ScheduleDocument weeks;
+    weeks.StartDay = 1;
+    weeks.StartMonth = 1;
+    weeks.StartYear = 2024;
+    weeks.Phases.SetRows(
+        2, {"", "01", "x", Amount(100), FormatDateWithWeekday(1, 1, 2024), FormatDateWithWeekday(22, 1, 2024)});
+    const PeriodSummaryResult w = ComputePeriodSummary(weeks, 1);
+    EXPECT_EQ(Column(w.Grid, 2), (QStringList{Amount(33.33), Amount(33.34), Amount(33.33)}));
+    EXPECT_EQ(Column(w.Grid, 3), (QStringList{Amount(33.33), Amount(66.67), Amount(100)}));
+    EXPECT_EQ(Column(w.Grid, 3).last(), ScheduleTotals(weeks).Amount.trimmed());
 }
 
 TEST_F(ScheduleOutputsTest, DaysOutsideTheTableAreSaidOnceWithTheirCount)
@@ -354,22 +369,148 @@ TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
     doc.StartDay = 1;
     doc.StartMonth = 3;
     doc.StartYear = 2024;
-    Phase(2, "05", "Murature", 1000, QDate(2024, 3, 1), QDate(2024, 3, 1));
-
     ImportRequest request;
-    request.Append = true;
     request.WorksStart = PackDate(1, 3, 2024);
     request.SiteSetup = false;
     request.CalculateDays = false;
     request.InSuccession = false;
     LoadBookLines(false);
     ImportPhases(doc, BookLines.Head, request, false);
-    EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, 2), Amount(1200));
     EXPECT_EQ(doc.Phases.Cells(PhaseColStart, 2), FormatDateWithWeekday(3, 3, 2024));
     EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, 2), FormatDateWithWeekday(20, 4, 2024));
     EXPECT_EQ(doc.Phases.Cells(PhaseColNumber, 3), "06");
-    EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, 3), Amount(50));
     EXPECT_EQ(doc.Phases.Cells(PhaseColStart, 3), FormatDateWithWeekday(1, 3, 2024)); // no dated line
+
+    // Added to an existing phase, the lines widen its dates to cover the old and the new ones.
+    struct Case
+    {
+        QDate start, end; // of phase 05 before
+        QDate line;       // one more measured line
+        QDate wantStart, wantEnd;
+    } const cases[] = {
+        {{2024, 3, 3}, {2024, 4, 20}, {2024, 5, 2}, {2024, 3, 3}, {2024, 5, 2}},
+        {{2024, 3, 3}, {2024, 4, 20}, {2024, 2, 12}, {2024, 2, 12}, {2024, 4, 20}},
+        {{2024, 3, 3}, {2024, 4, 20}, {2024, 3, 15}, {2024, 3, 3}, {2024, 4, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.toString().toStdString());
+        ScheduleNewDefaults(doc, QString());
+        Phase(2, "05", "Murature", 1000, c.start, c.end);
+        MeasurementLineList more;
+        AddLine(more, 5, 1, 100, 0, c.line.day(), c.line.month(), c.line.year());
+        request.Append = true;
+        ImportPhases(doc, more.Head, request, false);
+        FreeLineList(more.Head, more.Tail);
+        EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, 2), Amount(1100));
+        EXPECT_EQ(doc.Phases.Cells(PhaseColStart, 2),
+                  FormatDateWithWeekday(c.wantStart.day(), c.wantStart.month(), c.wantStart.year()));
+        EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, 2),
+                  FormatDateWithWeekday(c.wantEnd.day(), c.wantEnd.month(), c.wantEnd.year()));
+        EXPECT_EQ(LastPhaseRow(doc.Phases), 2);
+    }
+}
+
+// A source that is missing, is no file or holds no line is said by name, and the typed phases
+// stay as they were; so does a replacement the user does not confirm.
+TEST_F(ScheduleOutputsTest, ImportNeverWipesTheScheduleSilently)
+{
+    CategoryLists[2][5] = "Murature";
+    for (int i = 0; i < 5; ++i)
+        Phase(FirstPhaseRow + i, TwoDigitText(i + 1), QString("Fase %1").arg(i + 1), 1000, QDate(2024, 3, 4),
+              QDate(2024, 3, 8));
+    const GridData typed = doc.Phases;
+    const auto importOk = [&] {
+        DialogHook::QueueModalAction([](QDialog* d) { static_cast<TFormCronoPImporta*>(d)->BtnOK->click(); });
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(const QString&)> make; // given the document's file
+        const char* message;
+    } const cases[] = {
+        {"missing", [](const QString&) {}, "non trovato"},
+        {"a folder", [](const QString& file) { QDir().mkpath(file); }, "non trovato"},
+        {"empty",
+         [](const QString& file) {
+             QFile f(file);
+             f.open(QIODevice::WriteOnly);
+         },
+         "Nessuna voce"},
+        {"blank lines only",
+         [](const QString&) {
+             MeasurementLineList blank;
+             AppendLine(blank.Head, blank.Tail);
+             BillLines = blank;
+             ASSERT_TRUE(SaveBillLines());
+             FreeBillLines();
+         },
+         "Nessuna voce"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        CurrentBillPath = programFolder.FilePath(QString("computo_%1").arg(c.name).replace(' ', '_'));
+        const QString file = CurrentBillPath + ".c6d";
+        c.make(file);
+        importOk();
+        EXPECT_FALSE(PhasesImport(doc, true));
+        const QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].contains(c.message)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].contains(DisplayPath(file))) << errors[0].toStdString();
+        for (int r = FirstPhaseRow; r < FirstPhaseRow + 5; ++r)
+            EXPECT_EQ(doc.Phases.Rows(r), typed.Rows(r));
+        EXPECT_FALSE(doc.Modified);
+    }
+
+    // A good bill over a modified schedule asks first; a "no" to going on keeps the phases.
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    AddLine(lines, 5, 1, 100, 0);
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+    doc.Modified = true;
+    int asked = 0;
+    importOk();
+    EXPECT_FALSE(PhasesImport(doc, true, [&] { return ++asked, false; }));
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(doc.Phases.Cells(PhaseColDescription, FirstPhaseRow + 4), "Fase 5");
+    importOk();
+    EXPECT_TRUE(PhasesImport(doc, true, [&] { return ++asked, true; }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(doc.Phases.Cells(PhaseColDescription, FirstPhaseRow + 1), "Murature");
+}
+
+// Lines without a sub-category or a labour share leave phases without a name or a duration: the
+// import says so, naming them.
+TEST_F(ScheduleOutputsTest, ImportSaysWhyPhasesAreEmpty)
+{
+    CategoryLists[2][5] = "Murature";
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    AddLine(lines, 0, 10, 300, 0); // no sub-category, no labour
+    AddLine(lines, 0, 1, 1343.03, 0);
+    AddLine(lines, 5, 1, 100, 40); // a phase with its labour
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPImporta*>(d);
+        dialog->EditCostoOrario->setText("25");
+        dialog->EditOperai->setText("1");
+        dialog->BtnOK->click();
+    });
+    ASSERT_TRUE(PhasesImport(doc, true));
+    EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, FirstPhaseRow + 1), Amount(4343.03));
+    const QStringList notices = MessagesShown("notice");
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices[0].contains("senza sub-categoria: 2 su 3")) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].contains("manodopera")) << notices[0].toStdString();
+    EXPECT_TRUE(notices[0].endsWith(": 00.")) << notices[0].toStdString();
+
+    // Lines that name their sub-category and labour share import without a word.
+    EXPECT_EQ(ImportFindingsText(ImportFindings{3, 0, {}}), QString());
 }
 
 TEST_F(ScheduleOutputsTest, ImportChecksTheRightOfTheModuleFirst)

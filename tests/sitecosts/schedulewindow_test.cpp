@@ -9,16 +9,21 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/documentstate.h"
+#include "documents/measurementlines.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
+#include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/scheduleoutputs.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -29,8 +34,12 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTextEdit>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QSpinBox>
 #include <QTest>
+#include <QTextEdit>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -156,6 +165,134 @@ TEST_F(ScheduleWindowTest, ClosingWithChangesAsksAndAFailedSaveKeepsTheWindow)
     EXPECT_TRUE(QFile::exists(CurrentScheduleFile));
     EXPECT_TRUE(ScheduleSaveOnClose);
     EXPECT_TRUE(form.AskSaveSchedule()); // nothing changed since
+}
+
+// The notes, the title, the works start and the chart settings are kept in the file like the
+// tables: typing any of them makes "Chiudi" ask, and a yes writes what was typed.
+TEST_F(ScheduleWindowTest, TypedSettingsAndNotesAreKept)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TFormCronoP&)> type;
+        std::function<void(const ScheduleDocument&)> check;
+    } const cases[] = {
+        {"notes", [](TFormCronoP& f) { QTest::keyClicks(f.MemoNote, "Consegna il 4"); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Notes, QStringList{"Consegna il 4"}); }},
+        {"title", [](TFormCronoP& f) { QTest::keyClicks(f.EditTitolo, " bis"); },
+         [](const ScheduleDocument& d) { EXPECT_TRUE(d.Title.endsWith(" bis")); }},
+        {"works start", [](TFormCronoP& f) { f.DateInizioLavori->setDate(QDate(2024, 4, 2)); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.StartMonth, 4); }},
+        {"chart labels", [](TFormCronoP& f) { f.RadioEtichette->Button(2)->click(); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.ChartLabels, 2); }},
+        {"label length", [](TFormCronoP& f) { f.SpinLunghezza->setValue(30); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.LabelLength, 30); }},
+        {"links active", [](TFormCronoP& f) { f.CheckLegamiAttiva->click(); },
+         [](const ScheduleDocument& d) { EXPECT_FALSE(d.LinksActive); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(CurrentScheduleFile);
+        DialogHook::Reset();
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* form = static_cast<TFormCronoP*>(d);
+            EXPECT_FALSE(form->Document().Modified);
+            c.type(*form);
+            EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+            DialogHook::QueueAnswer(AnswerYes);
+            form->findChild<QPushButton*>("BtnChiudi")->click();
+            EXPECT_FALSE(form->isVisible());
+        });
+        ShowSchedule();
+        EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+        ScheduleDocument saved;
+        bool failed = false;
+        ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+        c.check(saved);
+    }
+    // Loading a schedule is no edit: closing it at once asks nothing.
+    DialogHook::Reset();
+    DialogHook::QueueModalAction([](QDialog* d) { d->findChild<QPushButton*>("BtnChiudi")->click(); });
+    ShowSchedule();
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
+}
+
+// "Data fine" is the computation's while it is automatic, and the user's to type without it.
+TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "10000");
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        EXPECT_TRUE(dialog->DateFine->isReadOnly());
+        dialog->CheckAutomatico->setChecked(false);
+        EXPECT_FALSE(dialog->DateFine->isReadOnly());
+        dialog->DateFine->setDate(QDate(2024, 3, 29));
+        EXPECT_EQ(dialog->LabelFine->text(), "Data fine");
+        dialog->BtnOK->click();
+    });
+    EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColEnd, FirstPhaseRow), Day(29, 3, 2024));
+    EXPECT_FALSE(form.Document().Options.Automatic);
+}
+
+// An import that would replace a schedule with unsaved changes asks the save question first; a
+// cancel keeps the phases.
+TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "10000");
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    MeasurementLine* line = AppendLine(lines.Head, lines.Tail);
+    line->ItemCode = "A.1";
+    line->CategoryCode = uint32_t(PackCategoryCode(0, 0, 3));
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+    DialogHook::QueueModalAction([](QDialog* d) { static_cast<TFormCronoPImporta*>(d)->BtnOK->click(); });
+    DialogHook::QueueAnswer(AnswerCancel);
+    form.CmdImporta(true);
+    EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColDescription, FirstPhaseRow), "Scavi");
+    FreeBillLines();
+}
+
+// At the sizes it opens at on a 1366x768 screen the window shows ten phases under the headings;
+// maximised, the phase table has more room than the tabs. Its date columns show any date whole.
+TEST_F(ScheduleWindowTest, TheWindowShowsThePhases)
+{
+    TFormCronoP& form = ScheduleWindow();
+    form.LoadScheduleWindow();
+    struct Case
+    {
+        const char* name;
+        QSize size; // inside the frame
+    } const cases[] = {
+        {"beside a main window of 992x645", {962, 615}},
+        {"with no main window", {1024, 668}},
+        {"over a maximised main window", {1336, 708}},
+        {"maximised", {1366, 738}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        form.resize(c.size);
+        form.show();
+        QApplication::processEvents();
+        EXPECT_LE(form.height(), 768);
+        EXPECT_GE(form.GridFasi->VisibleRowCount(), 10);
+        EXPECT_GE(form.GridFasi->height(), form.Pagine->height());
+        form.hide();
+    }
+    EXPECT_LE(form.minimumSizeHint().height(), 700);
+
+    form.Document().Phases.SetCells(PhaseColStart, FirstPhaseRow, Day(13, 1, 2019));
+    const QFontMetrics metrics(form.GridFasi->font());
+    for (int day = 1; day <= 7; ++day)
+        for (int col : {int(PhaseColStart), int(PhaseColEnd)})
+            EXPECT_GE(form.GridFasi->ColWidths(col), metrics.horizontalAdvance(Day(day, 1, 2024)) + 4) << day;
 }
 
 TEST_F(ScheduleWindowTest, PickAndEnsureTheScheduleFile)
@@ -285,6 +422,15 @@ TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
     EXPECT_GE(top, 0) << text.toStdString();
     EXPECT_GT(bottom, top) << text.toStdString();
     EXPECT_GT(text.indexOf("Scavi di fondazione"), bottom) << text.toStdString();
+    // Every heading prints whole, over columns of short numbers too.
+    for (const char* heading :
+         {"N.", "ord.", "Fase", "Importo", "lavori", "Data", "inizio", "fine", "Giorni", "totali", "manod.", "utili"})
+        EXPECT_TRUE(QRegularExpression(QString("(^|[ |])") + QRegularExpression::escape(heading) + "($|[ |])",
+                                       QRegularExpression::MultilineOption)
+                        .match(text)
+                        .hasMatch())
+            << heading << "\n"
+            << text.toStdString();
 
     // The same in the graphic mode: the column titles, then the second heading line, then the phase.
     QList<QStringList> rows;
