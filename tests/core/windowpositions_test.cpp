@@ -206,17 +206,22 @@ TEST_F(WindowPositions, AWindowSavedAfterItClosedComesBackWhereItWas)
     SetFrameMeasure([](const QWidget* w) {
         return w->isVisible() && w->property("framed").toBool() ? kFrame : QMargins();
     });
-    programFolder.WriteFile("FormBilancio.pos", "600\r\n450\r\n80\r\n120\r\n");
-    for (int run = 0; run < 4; ++run) {
-        QDialog dialog;
-        const FormGeometry loaded = PlaceWindow(&dialog, "FormBilancio");
+    // Shows the window modally, framed once it is up; gives its outer geometry while shown.
+    const auto showFramed = [](QDialog& dialog) {
         FormGeometry seen;
-        DialogHook::QueueModalAction([&](QDialog* d) {
+        DialogHook::QueueModalAction([&seen](QDialog* d) {
             FrameNow(d);
             seen = WindowFrameGeometry(d);
             d->reject();
         });
         DialogHook::ExecModal(&dialog);
+        return seen;
+    };
+    programFolder.WriteFile("FormBilancio.pos", "600\r\n450\r\n80\r\n120\r\n");
+    for (int run = 0; run < 4; ++run) {
+        QDialog dialog;
+        const FormGeometry loaded = PlaceWindow(&dialog, "FormBilancio");
+        const FormGeometry seen = showFramed(dialog);
         SaveWindowPosition(&dialog, "FormBilancio", loaded);
         EXPECT_EQ(seen, (FormGeometry{600, 450, 80, 120})) << run;
     }
@@ -227,14 +232,7 @@ TEST_F(WindowPositions, AWindowSavedAfterItClosedComesBackWhereItWas)
     const FormGeometry wanted{500, 400, 30, 40};
     for (int run = 0; run < 3; ++run) {
         SetWindowFrameGeometry(&kept, run == 0 ? wanted : WindowFrameGeometry(&kept));
-        FormGeometry seen;
-        DialogHook::QueueModalAction([&](QDialog* d) {
-            FrameNow(d);
-            seen = WindowFrameGeometry(d);
-            d->accept();
-        });
-        DialogHook::ExecModal(&kept);
-        EXPECT_EQ(seen, wanted) << run;
+        EXPECT_EQ(showFramed(kept), wanted) << run;
         EXPECT_EQ(WindowFrameGeometry(&kept), wanted) << run;
     }
 }
