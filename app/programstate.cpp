@@ -93,8 +93,7 @@ void ResetPriceListState()
     UnitsListChanged = true;
 }
 
-// The works data, summaries and totals of the open documents, and the hooks that app/ fills
-// when the program starts.
+// The works data, summaries and totals of the open documents.
 void ResetDocumentsState()
 {
     EditorBillTotal = 0;

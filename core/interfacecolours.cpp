@@ -7,6 +7,7 @@
 #include "platform/winfs.h"
 
 #include <QEvent>
+#include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
 
@@ -109,6 +110,14 @@ QString ColourSchemeFilePath(int scheme)
     return ProgramFilePath(QStringLiteral("Colori%1.dat").arg(scheme, 2, 10, QLatin1Char('0')));
 }
 
+// The named schemes come with the installation in the folder "Motivi" beside the program, so a
+// scheme the user stored under the same name in the program folder is never overwritten by an
+// update, and is read first.
+static QString ShippedColourSchemeFilePath(int scheme)
+{
+    return ProgramFilePath(QStringLiteral("Motivi/Colori%1.dat").arg(scheme, 2, 10, QLatin1Char('0')));
+}
+
 void ColourSchemeDefaults()
 {
     InterfaceColours = DefaultInterfaceColours();
@@ -119,8 +128,11 @@ void ColourSchemeLoad(int scheme)
     ColourSchemeDefaults();
     if (scheme < FirstColourScheme || scheme > LastColourScheme)
         return;
+    QString path = ResolveCaseInsensitive(ColourSchemeFilePath(scheme));
+    if (!QFileInfo::exists(path))
+        path = ResolveCaseInsensitive(ShippedColourSchemeFilePath(scheme));
     TextFileReader reader;
-    if (!reader.Open(ResolveCaseInsensitive(ColourSchemeFilePath(scheme))))
+    if (!reader.Open(path))
         return;
     bool failed = false;
     for (int entry = 1; entry <= InterfaceColourTable::Count; ++entry) {

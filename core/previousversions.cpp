@@ -77,6 +77,7 @@ public:
     // name for the two named files.
     void CopyFile(const QString& source, bool wholeName = false)
     {
+        ++result_.FilesFound;
         const QString to = FindFile(import_.DestinationFolder, QFileInfo(source).fileName());
         if (!CopyFileBlocks(source, to))
             return;
@@ -398,9 +399,11 @@ void TForm_ImpVers6::ImportOldVersion()
     const OldVersionImport import = Request();
     if (!ImportRightsGranted(import))
         return;
-    if (!QDir(import.DestinationFolder).exists()) {
-        ReportError(QStringLiteral("Cartella inesistente: ") + import.DestinationFolder);
-        return;
+    for (const QString& folder : {import.SourceFolder, import.DestinationFolder}) {
+        if (!QDir(folder).exists()) {
+            ReportError(QStringLiteral("Cartella inesistente: ") + folder);
+            return;
+        }
     }
     ProgressBar1->setValue(0);
     ProgressBar1->show();
@@ -415,10 +418,21 @@ void TForm_ImpVers6::ImportOldVersion()
         first = false;
     };
     sink.Progress = [this](int percent) { ShowImportProgress(percent); };
-    ::ImportOldVersion(import, sink);
+    const OldVersionImportResult result = ::ImportOldVersion(import, sink);
     ProgressBar1->setValue(ProgressBar1->maximum());
-    ShowNotice(QStringLiteral("Importazione terminata."));
     ProgressBar1->hide();
+    // A run that brought nothing over must not read as a success.
+    if (result.PriceListsImported == 0 && result.FilesCopied == 0) {
+        if (import.PriceLists.isEmpty() && result.FilesFound == 0)
+            ReportError(QStringLiteral("Nessun dato importato: la cartella ") + import.SourceFolder +
+                        QStringLiteral(" non contiene elenchi prezzi né elaborati da importare."));
+        else
+            ReportError(QStringLiteral("Nessun dato importato da ") + import.SourceFolder + QStringLiteral("."));
+        return;
+    }
+    ShowNotice(QStringLiteral("Importazione terminata.\nImportati %1 E. P. e %2 file.")
+                   .arg(result.PriceListsImported)
+                   .arg(result.FilesCopied));
 }
 
 void ShowImportOldVersion()

@@ -47,6 +47,7 @@ struct OldVersionImportResult
     int PriceListsImported = 0;
     int PriceListsFailed = 0;
     int FilesCopied = 0;
+    int FilesFound = 0; // files of the chosen groups found in the source folder
 };
 
 // The base names of the price lists of a source folder, as the files are named: the index

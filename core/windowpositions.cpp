@@ -20,6 +20,9 @@ FormGeometry MainWindowGeometry;
 
 namespace {
 
+// The frame a window had when it was last seen framed, kept on the window itself.
+const char* const lastFrameProperty = "vemoLastFrame";
+
 FrameMeasure& InjectedFrameMeasure()
 {
     static FrameMeasure measure;
@@ -261,10 +264,26 @@ void SetFrameMeasure(FrameMeasure measure)
 
 QMargins MeasureFrame(const QWidget* window)
 {
-    if (InjectedFrameMeasure())
-        return InjectedFrameMeasure()(window);
-    const QWindow* handle = window->windowHandle();
-    return handle && window->isVisible() ? handle->frameMargins() : QMargins();
+    QMargins frame;
+    if (InjectedFrameMeasure()) {
+        frame = InjectedFrameMeasure()(window);
+    } else {
+        const QWindow* handle = window->windowHandle();
+        if (handle && window->isVisible())
+            frame = handle->frameMargins();
+    }
+    // A hidden window has no frame to measure, yet it is framed as it was when last shown: a
+    // geometry saved after it closed, or given before it shows again, counts that frame once,
+    // and not zero times, which moved such a window down by its title bar at every opening.
+    if (window->isVisible()) {
+        if (!frame.isNull())
+            const_cast<QWidget*>(window)->setProperty(lastFrameProperty, QRect(frame.left(), frame.top(),
+                                                                                frame.right(), frame.bottom()));
+    } else if (frame.isNull()) {
+        const QRect last = window->property(lastFrameProperty).toRect();
+        frame = QMargins(last.x(), last.y(), last.width(), last.height());
+    }
+    return frame;
 }
 
 FormGeometry WindowFrameGeometry(const QWidget* window)

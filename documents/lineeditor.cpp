@@ -93,7 +93,8 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
 }
 
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
-                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow)
+                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow,
+                                   const std::vector<int>& leftOut)
 {
     const LineColumns& c = kind.Columns;
     const int q = kind.QuantityCode();
@@ -103,8 +104,13 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
     result.RowMap.assign(size_t(std::max(0, grid.RowCount())), 0);
     FreeLineList(lines.Head, lines.Tail);
 
+    std::vector<bool> dropped(size_t(std::max(0, grid.RowCount())), false);
+    for (int r : leftOut)
+        if (r >= 1 && r < grid.RowCount())
+            dropped[size_t(r)] = true;
+    const auto blank = [&](int r) { return dropped[size_t(r)] || rows.IsRowBlank(r); };
     int last = grid.RowCount() - 1;
-    while (last >= 1 && rows.IsRowBlank(last))
+    while (last >= 1 && blank(last))
         --last;
     std::vector<bool> failedColumns(size_t(c.Count), false);
     auto read = [&](int col, int row, int code) {
@@ -118,7 +124,7 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
     const Setter setters[] = {SetLineNumberFormula, SetLineLengthFormula, SetLineWidthFormula, SetLineHeightFormula};
     int made = 0;
     for (int r = 1; r <= last; ++r) {
-        if (!includeBlankRows && rows.IsRowBlank(r)) {
+        if (dropped[size_t(r)] || (!includeBlankRows && rows.IsRowBlank(r))) {
             result.RowMap[size_t(r)] = made + 1; // where the next kept row lands
             continue;
         }

@@ -29,9 +29,11 @@ struct RebuildResult
 };
 
 // Frees the lines and makes one from each row that is not blank (every row up to the last one
-// when includeBlankRows).
+// when includeBlankRows). The rows of leftOut (rows the editor filled ahead that the user never
+// took up) count as blank in either case.
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
-                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow);
+                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow,
+                                   const std::vector<int>& leftOut = {});
 
 // The save of the editor: the grid becomes the document's lines (blank rows dropped, unreadable
 // numbers reported) and they are written through the line-file writer's atomic save. False when

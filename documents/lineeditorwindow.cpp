@@ -529,6 +529,7 @@ QAction* LineEditorWindow::FindAction(const QString& caption) const
 
 void LineEditorWindow::FillGrid(int extraRows)
 {
+    prefilled_.clear();
     const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, std::max(0, extraRows));
     ReportNumbers(failed, QStringLiteral("nella riga attiva"));
     RefreshRow(false);
@@ -538,8 +539,8 @@ void LineEditorWindow::FillGrid(int extraRows)
 RebuildResult LineEditorWindow::RebuildLines(bool includeBlankRows)
 {
     UpdateCaption(false, false);
-    RebuildResult result =
-        RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, includeBlankRows, StringGrid1->Row());
+    RebuildResult result = RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, includeBlankRows,
+                                                StringGrid1->Row(), UntakenPrefills());
     insertionLine_ = result.InsertionLine;
     if (!result.Errors.isEmpty())
         ReportError(policy_.Kind->IsBill ? result.Errors : result.Errors + QStringLiteral("/"));
@@ -897,20 +898,43 @@ void LineEditorWindow::CopyColumns(int fromRow, int toRow, int firstCol, int las
         grid.SetCells(col, toRow, grid.Cells(col, fromRow));
 }
 
+std::vector<QString> LineEditorWindow::TypedCells(int row) const
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    std::vector<QString> cells;
+    for (int col : {codes_.Numeric, codes_.Alpha, c.Comment, c.Factors[0], c.Factors[1], c.Factors[2], c.Factors[3],
+                    c.Quantity, c.MeasureDate, c.RegisterDate, c.FigureNumber, c.BookNumber, c.BookPage})
+        if (col >= 0)
+            cells.push_back(StringGrid1->Cells(col, row));
+    return cells;
+}
+
+std::vector<int> LineEditorWindow::UntakenPrefills() const
+{
+    std::vector<int> rows;
+    for (const auto& [row, cells] : prefilled_)
+        if (row < StringGrid1->RowCount() && !IsRowBlank(row) && TypedCells(row) == cells)
+            rows.push_back(row);
+    return rows;
+}
+
 void LineEditorWindow::PrefillNextRow(int row)
 {
     const LineColumns& c = policy_.Kind->Columns;
     const int next = row + 1;
+    // Moving on from a row's last cell takes it up as it stands, even when it was filled ahead.
+    prefilled_.erase(row);
     if (!IsRowBlank(next))
         return;
     if (repeatLastRow_) {
         CopyColumns(row, next, c.FirstCode, c.Count - 1);
-        return;
+    } else {
+        CopyColumns(row, next, codes_.Numeric, codes_.Numeric);
+        CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
+        for (int col : {c.WorksBody, c.Category, c.SubCategory})
+            CopyColumns(row, next, col, col);
     }
-    CopyColumns(row, next, codes_.Numeric, codes_.Numeric);
-    CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
-    for (int col : {c.WorksBody, c.Category, c.SubCategory})
-        CopyColumns(row, next, col, col);
+    prefilled_[next] = TypedCells(next);
 }
 
 bool LineEditorWindow::GridKey(int key)
@@ -1654,6 +1678,10 @@ void LineEditorWindow::InsertRow()
             grid.ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
         }))
         return;
+    std::map<int, std::vector<QString>> moved;
+    for (auto& [r, cells] : prefilled_)
+        moved[r >= row ? r + 1 : r] = std::move(cells);
+    prefilled_ = std::move(moved);
     RefreshDescriptions();
     StringGrid1->SetCurrentCell(StringGrid1->Col(), row);
 }
@@ -1884,8 +1912,10 @@ void LineEditorWindow::SortCommand()
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
     bool moved = false;
-    if (ChangeRows(1, LastRow(), [&] { moved = SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending); }) && moved)
+    if (ChangeRows(1, LastRow(), [&] { moved = SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending); }) && moved) {
+        prefilled_.clear(); // the rows filled ahead are no longer where they were
         UpdateCaption(true, false);
+    }
     ProgressBar1->setValue(100);
     ProgressBar1->setVisible(false);
     RefreshDescriptions();

@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <functional>
+#include <map>
 #include <vector>
 
 class GridData;
@@ -274,6 +275,8 @@ protected:
     RowComputation Rows() const;
     void EmptyArticleCells(int row);
     void PrefillNextRow(int row);
+    // The rows filled ahead by PrefillNextRow that still hold only what was filled in.
+    std::vector<int> UntakenPrefills() const;
     void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
     bool IsFactorColumn(int col) const;
     TArticleBuffer& Cache() const;
@@ -303,8 +306,12 @@ private:
     QString ScratchFile() const;
     void RemoveScratchFile() const;
     static int Remap(const std::vector<int>& map, int row);
+    std::vector<QString> TypedCells(int row) const;
 
     bool modified_ = false;
+    // Each row filled ahead, with what its typed cells held then; a row still holding just that
+    // is no line of the user's.
+    std::map<int, std::vector<QString>> prefilled_;
     bool repeatLastRow_ = false;
     bool combosLive_ = true;
     int lastReportedRow_ = 0;

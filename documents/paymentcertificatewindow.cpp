@@ -6,6 +6,7 @@
 #include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -306,9 +307,19 @@ bool ShowPaymentCertificateForm()
     const int n = CurrentSalNumber;
     if (n < 1 || n > SalCount)
         return false;
-    TForm28 window;
     WorksDataState& data = CurrentWorksData();
     ReadWorksDataFile(CurrentBookPath, data);
+    // The certificate takes its amounts from the statement's definitive print: without it every
+    // figure would read zero, and a certificate of zero must not look like a composed one.
+    const TRecSAL& statement = data.SalRecords[size_t(n)];
+    if (!statement.StampatoDsal && !IsNonZero(statement.TotSAL2)) {
+        ShowNotice(QStringLiteral("Il SAL n. %1 non è ancora stato stampato in forma definitiva: il certificato non ha "
+                                  "importi da riportare.\nStampare prima lo Stato d'avanzamento lavori n. %1 con "
+                                  "\"Stampa definitiva\", poi il Certificato di pagamento.")
+                       .arg(n));
+        return false;
+    }
+    TForm28 window;
     window.SetHeadings(n, data.SalRecords[size_t(n)], CurrentBookPath);
     TCertificateBook book = CertificateBookOf(CurrentBookDocument(), data);
     window.ComposePaymentCertificate(n, book);

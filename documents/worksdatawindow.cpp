@@ -1299,7 +1299,15 @@ bool TForm30::GridKey(StringGrid* grid, int key)
         else if (col == 3)
             grid->SetCells(col, row, TrimUpperCase(grid->Cells(col, row)));
     }
-    return false;
+    if (key == Qt::Key_Tab || row < 1)
+        return false;
+    // Enter goes on to the next cell, as in the editors, so the next value typed lands there
+    // and not over the one just entered.
+    if (col + 1 < grid->ColCount())
+        grid->SetCurrentCell(col + 1, row);
+    else if (row + 1 < grid->RowCount())
+        grid->SetCurrentCell(grid->FixedCols(), row + 1);
+    return true;
 }
 
 bool TForm30::eventFilter(QObject* watched, QEvent* event)

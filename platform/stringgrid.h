@@ -84,7 +84,7 @@ public:
     void SetColWidths(int col, int width);
     int RowHeights(int row) const;
     void SetRowHeights(int row, int height);
-    // The width inside the frame, scroll bar excluded (what the Parts call the client width).
+    // The width inside the frame, scroll bar excluded: the room the columns have.
     int ClientWidth() const;
     int ClientHeight() const;
 

@@ -41,6 +41,7 @@
 namespace {
 
 constexpr int MinimumGridRows = 30;
+const QString SelectedMark = QStringLiteral("#####");
 const char* const Headers[] = {"Selez.",   "Cod.Num.", "Alfanum.", "Descrizione", "U.M.", "Prezzo 1",
                                "Prezzo 2", "Prezzo 3", "Corpo",    "Categoria",   "Sub"};
 
@@ -91,6 +92,13 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral(
     connect(StringGrid2, &StringGrid::cellRightPressed, this,
             [this](int, int row, const QPoint&) { RightPressed(row); });
     StringGrid2->SetDrawHook([this](CellDraw& cell) {
+        // The cell keeps its mark for the grid's print; on screen a row of hashes reads as a
+        // number too wide for its column, so a check mark stands in for it.
+        if (!cell.fixed && cell.col == 0 && cell.text == SelectedMark) {
+            cell.text = QString(QChar(0x2713));
+            cell.alignment = Qt::AlignHCenter;
+            cell.bold = true;
+        }
         if (cell.fixed || cell.row == StringGrid2->Row())
             return;
         const TArticleIndexNode* node = NodeOfRow(cell.row);
@@ -373,7 +381,7 @@ void TFormSelezMan::FillGrid(bool keepListed, bool all)
     for (int i = 0; i < rows_.size(); ++i) {
         const TArticleIndexNode* node = rows_[i];
         const int row = i + 1;
-        grid.SetCells(0, row, node->Selected ? QStringLiteral("#####") : QString());
+        grid.SetCells(0, row, node->Selected ? SelectedMark : QString());
         grid.SetCells(1, row, FormatNumber(0, false, node->ItemNumber));
         grid.SetCells(2, row, node->ItemCode);
         grid.SetCells(3, row, lower ? SentenceCase(node->DescriptionStart) : node->DescriptionStart);
@@ -533,7 +541,7 @@ void TFormSelezMan::RowPressed(int row)
         for (int r = range.top; r <= range.bottom; ++r)
             if (TArticleIndexNode* node = NodeOfRow(r)) {
                 node->Selected = 1;
-                StringGrid2->SetCells(0, r, QStringLiteral("#####"));
+                StringGrid2->SetCells(0, r, SelectedMark);
             }
     UpdateCounts();
 }
@@ -551,7 +559,7 @@ void TFormSelezMan::ToggleRow(int row, bool fromEnter)
         return;
     }
     node->Selected = !node->Selected;
-    StringGrid2->SetCells(0, row, node->Selected ? QStringLiteral("#####") : QString());
+    StringGrid2->SetCells(0, row, node->Selected ? SelectedMark : QString());
     if (fromEnter && row < RowsShown())
         StringGrid2->SetCurrentCell(StringGrid2->Col(), row + 1);
     UpdateCounts();
@@ -603,7 +611,7 @@ void TFormSelezMan::ToggleSelectAll()
     selectAllNext_ = !selectAllNext_;
     ButtonSelTutti->setText(selectAllNext_ ? QStringLiteral("Seleziona tutti") : QStringLiteral("Togli selez."));
     for (int i = 0; i < rows_.size(); ++i)
-        StringGrid2->SetCells(0, i + 1, rows_[i]->Selected ? QStringLiteral("#####") : QString());
+        StringGrid2->SetCells(0, i + 1, rows_[i]->Selected ? SelectedMark : QString());
     UpdateCounts();
 }
 

@@ -20,13 +20,42 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
 
 int ArticleTableDescriptionChars = 100;
 
 namespace {
+
+// Shows a path in the room the layout gives it, cut in the middle when longer, so that a deep
+// folder never pushes the buttons beside it off the screen; the whole path is its tool tip.
+class PathLabel : public QLabel
+{
+public:
+    using QLabel::QLabel;
+    void SetPath(const QString& path)
+    {
+        path_ = path;
+        setToolTip(path);
+        Elide();
+    }
+    QSize minimumSizeHint() const override { return QSize(0, QLabel::minimumSizeHint().height()); }
+    QSize sizeHint() const override { return QSize(0, QLabel::sizeHint().height()); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        Elide();
+    }
+
+private:
+    void Elide() { setText(fontMetrics().elidedText(path_, Qt::ElideMiddle, std::max(0, contentsRect().width()))); }
+    QString path_;
+};
 
 template <typename T> T* Named(T* widget, const char* name)
 {
@@ -176,7 +205,7 @@ TFormModTab::TFormModTab(int slot, QWidget* parent)
     StringGrid1->SetColumnSizing(true);
 
     auto* parameters = Named(new QGroupBox(QStringLiteral(" Parametri "), this), "GroupBox1");
-    Label2 = Named(new QLabel(parameters), "Label2");
+    Label2 = Named(new PathLabel(parameters), "Label2");
     CheckBox1 = Named(new QCheckBox(QStringLiteral("Prezzi"), parameters), "CheckBox1");
     CheckBox2 = Named(new QCheckBox(QStringLiteral("% Manodopera"), parameters), "CheckBox2");
     CheckBox2->setChecked(true);
@@ -234,7 +263,7 @@ void TFormModTab::FillTable()
 {
     ProgressBar1->setVisible(false);
     ProgressBar1->setValue(0);
-    Label2->setText(PriceListBaseName[slot_]);
+    static_cast<PathLabel*>(Label2)->SetPath(PriceListBaseName[slot_]);
     FillArticleTable(slot_, SpinEdit1->value(), Data, Rows);
     AutoFitGridColumns(*StringGrid1, 0, TableColumnCount - 1, 0, Data.RowCount() - 1, 70);
     UpdateColumns();

@@ -112,8 +112,8 @@ AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
     c.RebarWeightCode = RebarWeightCode;
     if (PrintOwnerFirstLine)
         c.OwnerLine = StudioHeaderLines[0];
-    // While the rebar book prints, its path stands in the book's place but the works data in
-    // memory are the measurement book's: a read from that path would find none and clear them.
+    // A rebar book has no works data file of its own: its note is the measurement book's, already
+    // in memory. Any other book's is read apart, so the works data in memory stay as they are.
     if (printWorkNotes && ReportType == 45)
         c.WorksNote = WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
     else if (printWorkNotes && !CurrentBookPath.trimmed().isEmpty()) {

@@ -214,21 +214,19 @@ void TFormAntpSt::SaveImage(int bits)
 
 void TFormAntpSt::showEvent(QShowEvent* event)
 {
-    int w = 0, h = 0, t = 0, l = 0;
-    LoadFormPosition(FormName, w, h, t, l);
-    loadedWidth_ = w;
-    loadedHeight_ = h;
-    loadedTop_ = t;
-    loadedLeft_ = l;
-    if (w > 0 && h > 0)
-        setGeometry(l, t, w, h);
+    // The file keeps the outer frame: placed and saved through it, the window comes back where it was.
+    const FormGeometry loaded = PlaceWindow(this, FormName);
+    loadedWidth_ = loaded.Width;
+    loadedHeight_ = loaded.Height;
+    loadedTop_ = loaded.Top;
+    loadedLeft_ = loaded.Left;
     QDialog::showEvent(event);
 }
 
 void TFormAntpSt::done(int result)
 {
     if (isVisible())
-        SaveFormPosition(FormName, width(), height(), y(), x(), loadedWidth_, loadedHeight_, loadedTop_, loadedLeft_);
+        SaveWindowPosition(this, FormName, FormGeometry{loadedWidth_, loadedHeight_, loadedTop_, loadedLeft_});
     QDialog::done(result);
 }
 

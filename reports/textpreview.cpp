@@ -14,6 +14,7 @@
 #include "reports/reportdialogs.h"
 #include "reports/richtextpreview.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +37,9 @@
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -65,6 +70,46 @@ bool IsTextFileName(const QString& path)
 }
 
 } // namespace
+
+bool PrintWholeLines(const QTextDocument& document, QPrinter& printer)
+{
+    std::unique_ptr<QTextDocument> doc(document.clone());
+    QPainter painter;
+    if (!painter.begin(&printer))
+        return false;
+    doc->documentLayout()->setPaintDevice(painter.device());
+    QTextOption option = doc->defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    doc->setDefaultTextOption(option);
+    doc->setPageSize(QSizeF());
+    doc->setTextWidth(-1);
+    const double pageWidth = printer.width();
+    const double pageHeight = printer.height();
+    const double widest = std::max(1.0, doc->size().width());
+    constexpr double leastScale = 0.5;
+    double scale = std::min(1.0, pageWidth / widest);
+    if (scale < leastScale) {
+        scale = leastScale;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        doc->setDefaultTextOption(option);
+    }
+    const QSizeF page(pageWidth / scale, pageHeight / scale);
+    doc->setPageSize(page);
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette.setColor(QPalette::Text, Qt::black);
+    for (int i = 0; i < doc->pageCount(); ++i) {
+        if (i > 0)
+            printer.newPage();
+        painter.save();
+        painter.scale(scale, scale);
+        context.clip = QRectF(QPointF(0, i * page.height()), page);
+        painter.translate(0, -context.clip.top());
+        painter.setClipRect(context.clip);
+        doc->documentLayout()->draw(&painter, context);
+        painter.restore();
+    }
+    return painter.end();
+}
 
 TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : PositionedDialog(QStringLiteral("FormAnteprimaSt"), parent)
 {
@@ -278,7 +323,8 @@ void TFormAnteprimaSt::Print()
     if (!reportdialogs::RunPrintDialog(this, printer))
         return;
     printer.setDocName(PathName);
-    Editor->print(&printer);
+    if (!PrintWholeLines(*Editor->document(), printer))
+        ReportError(QStringLiteral("Impossibile avviare la stampa"));
 }
 
 void TFormAnteprimaSt::PrinterSetup()

@@ -6,6 +6,9 @@
 
 #include <QDialog>
 
+class QPrinter;
+class QTextDocument;
+
 class GridData;
 class QAction;
 class QButtonGroup;
@@ -23,6 +26,11 @@ class GradientPanel;
 // The text preview: an editable rich-text editor holding the report's fixed-width lines,
 // with print, save, open, RTF print preview and the parameters of the text report.
 // Created once and kept for the run; callers may fill `Editor` before ShowTextPreview.
+// Prints the document with every line whole, as the preview shows it: lines wider than the
+// printable width are scaled down to it, and wrapped only where that would take the text below
+// half its size. False when the printer could not be started.
+bool PrintWholeLines(const QTextDocument& document, QPrinter& printer);
+
 class TFormAnteprimaSt : public PositionedDialog
 {
     Q_OBJECT

@@ -3,8 +3,11 @@
 #include "attachments/covermodeleditor.h"
 #include "attachments/documenteditor.h"
 #include "core/aboutbox.h"
+#include "core/colourschemes.h"
 #include "core/globaldata.h"
+#include "core/interfacecolours.h"
 #include "core/messages.h"
+#include "core/settings.h"
 #include "core/startup.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
@@ -415,6 +418,30 @@ TEST_F(CommandLayerTest, UtilitiesWorkWithoutAnyModuleRight)
     EXPECT_EQ(DialogHook::Messages()[0].caption, "explore");
     EXPECT_EQ(DialogHook::Messages()[0].text, ProgramFolder());
     EXPECT_EQ(DialogHook::Messages()[1].text, ExtractFolder(ProgramFolder()));
+}
+
+// A named scheme that comes with the program, chosen and tried, recolours the main window at once.
+TEST_F(CommandLayerTest, ATriedColourSchemeRecoloursTheMainWindow)
+{
+    QFile shipped(QStringLiteral(VEMO_DATA_DIR "/Motivi/Colori03.dat"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    folder_.WriteFile(QStringLiteral("Motivi/Colori03.dat"), shipped.readAll());
+    TForm1* form = Start();
+    const QColor before = form->palette().color(QPalette::Window);
+    QColor tried;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* window = static_cast<TFormPerCol*>(dialog);
+        window->ComboBox1->setCurrentIndex(3); // "S m e r a l d o"
+        window->TryButton->click();
+        tried = form->palette().color(QPalette::Window);
+        window->OkButton->click();
+    });
+    form->MenuItem(QStringLiteral("CambiaColori1"))->trigger();
+    Pump();
+    EXPECT_NE(tried, before);
+    EXPECT_EQ(tried, ColourToQColor(InterfaceColours.WindowColour));
+    EXPECT_EQ(form->palette().color(QPalette::Window), tried);
+    EXPECT_EQ(ColourSchemeIndex, 3);
 }
 
 TEST_F(CommandLayerTest, ProductLabelAndStatusBarPressesRunTheirCommands)

@@ -1,6 +1,8 @@
 #include "core/colourschemes.h"
 
+#include "core/globalhelpers.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
@@ -8,10 +10,14 @@
 #include <QCheckBox>
 #include <QColorDialog>
 #include <QComboBox>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
 
 namespace {
 
@@ -249,6 +255,135 @@ TEST_F(ColourSchemesTest, TryRecoloursAtOnceAndIsUndoneWithoutOk)
     EXPECT_EQ(recoloured, 1);
     EXPECT_EQ(seenByMainWindow, Rgb(9, 9, 9));
     EXPECT_EQ(InterfaceColours, DefaultInterfaceColours());
+}
+
+// The named schemes that come with the program, as the build puts them beside it.
+class ShippedColourSchemesTest : public ColourSchemesTest
+{
+protected:
+    void SetUp() override
+    {
+        ColourSchemesTest::SetUp();
+        for (int scheme = 1; scheme <= 11; ++scheme) {
+            const QString name = QStringLiteral("Colori%1.dat").arg(scheme, 2, 10, QLatin1Char('0'));
+            QFile shipped(QStringLiteral(VEMO_DATA_DIR "/Motivi/") + name);
+            ASSERT_TRUE(shipped.open(QIODevice::ReadOnly)) << name.toStdString();
+            programFolder.WriteFile(QStringLiteral("Motivi/") + name, shipped.readAll());
+        }
+    }
+};
+
+double Luminance(qint32 colour)
+{
+    int rgb[3];
+    ColourToRgb(colour, rgb[0], rgb[1], rgb[2]);
+    double l[3];
+    for (int i = 0; i < 3; ++i) {
+        const double v = rgb[i] / 255.0;
+        l[i] = v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    }
+    return 0.2126 * l[0] + 0.7152 * l[1] + 0.0722 * l[2];
+}
+
+double Contrast(qint32 a, qint32 b)
+{
+    const double x = Luminance(a), y = Luminance(b);
+    return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+TEST_F(ShippedColourSchemesTest, EveryNamedSchemeIsItsOwnAndKeepsTextReadable)
+{
+    const qint32 black = 0, white = Rgb(255, 255, 255);
+    std::set<std::vector<qint32>> seen;
+    for (int scheme = 1; scheme <= 11; ++scheme) {
+        SCOPED_TRACE(ColourSchemeNames()[scheme].toStdString());
+        DialogHook::ClearMessages();
+        ColourSchemeLoad(scheme);
+        EXPECT_TRUE(DialogHook::Messages().isEmpty());
+        const InterfaceColourTable& c = InterfaceColours;
+        EXPECT_NE(c, DefaultInterfaceColours());
+        std::vector<qint32> entries;
+        for (int entry = 1; entry <= InterfaceColourTable::Count; ++entry) {
+            EXPECT_GE(c.Entry(entry), 0) << "entry " << entry << " is a system colour";
+            entries.push_back(c.Entry(entry));
+        }
+        EXPECT_TRUE(seen.insert(entries).second) << "the same palette as another scheme";
+
+        // Text and the background it is drawn on: the grids' and panels' black text, the texts'
+        // own colour, the white captions of the side bar's page buttons, and the large product
+        // caption on the light end of the welcome gradient.
+        struct Pair
+        {
+            const char* what;
+            qint32 text, background;
+            double least;
+        };
+        const std::vector<Pair> pairs = {
+            {"window", black, c.WindowColour, 4.5},
+            {"panel", black, c.PanelColour, 4.5},
+            {"light gradient", black, c.GradientLightColour, 4.5},
+            {"fixed cells", black, c.GridFixedColour, 4.5},
+            {"fixed cells 2", black, c.GridFixedColour2, 4.5},
+            {"notes", black, c.MemoColour, 4.5},
+            {"highlighted rows 1", black, c.HighlightRowColour1, 4.5},
+            {"highlighted rows 2", black, c.HighlightRowColour2, 4.5},
+            {"highlighted rows 3", black, c.HighlightRowColour3, 4.5},
+            {"selected rows", black, c.SelectedRowColour, 4.5},
+            {"darkened highlighted rows 1", black, AdjustColourBrightness(c.HighlightRowColour1, -24), 4.5},
+            {"darkened highlighted rows 2", black, AdjustColourBrightness(c.HighlightRowColour2, -24), 4.5},
+            {"darkened selected rows", black, AdjustColourBrightness(c.SelectedRowColour, -24), 4.5},
+            {"menu page light", black, c.MenuPageLightColour, 4.5},
+            {"menu page dark", black, c.MenuPageDarkColour, 4.5},
+            {"texts on the window", c.TextColour, c.WindowColour, 4.5},
+            {"texts on fixed cells", c.TextColour, c.GridFixedColour, 4.5},
+            {"texts on notes", c.TextColour, c.MemoColour, 4.5},
+            {"texts on paper", c.TextColour, white, 4.5},
+            {"menu buttons light", white, c.MenuButtonLightColour, 4.5},
+            {"menu buttons dark", white, c.MenuButtonDarkColour, 4.5},
+            {"product caption", AdjustColourBrightness(c.ProductCaptionColour, 6), c.GradientLightColour, 3.0},
+        };
+        for (const Pair& pair : pairs)
+            EXPECT_GE(Contrast(pair.text, pair.background), pair.least) << pair.what;
+    }
+}
+
+TEST_F(ShippedColourSchemesTest, AUsersOwnSchemeFileComesFirstAndIsWhatIsStored)
+{
+    const auto read = [this](const QString& name) {
+        QFile file(programFolder.FilePath(name));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray shipped = read(QStringLiteral("Motivi/Colori03.dat"));
+    ASSERT_FALSE(shipped.isEmpty());
+    WriteScheme(3, 5000);
+    ColourSchemeLoad(3);
+    EXPECT_EQ(InterfaceColours.WindowColour, 5000);
+    InterfaceColours.WindowColour = 6000;
+    ASSERT_TRUE(ColourSchemeSave(3));
+    ColourSchemeLoad(3);
+    EXPECT_EQ(InterfaceColours.WindowColour, 6000);
+    EXPECT_EQ(read(QStringLiteral("Motivi/Colori03.dat")), shipped);
+}
+
+// Choosing a named scheme and "Prova" shows its colours at once; OK keeps them.
+TEST_F(ShippedColourSchemesTest, ANamedSchemeTriedAndChosenColoursTheWindows)
+{
+    ColourSchemeLoad(3);
+    const InterfaceColourTable emerald = InterfaceColours;
+    ColourSchemeDefaults();
+    qint32 seenByMainWindow = 0;
+    EXPECT_TRUE(Run(
+        [&](TFormPerCol* w) {
+            w->ComboBox1->setCurrentIndex(3);
+            EXPECT_EQ(w->SchemePanel[0]->Colour(), emerald.WindowColour);
+            w->TryButton->click();
+            EXPECT_EQ(seenByMainWindow, emerald.WindowColour);
+            EXPECT_EQ(w->palette().color(QPalette::Window), ColourToQColor(emerald.WindowColour));
+            w->OkButton->click();
+        },
+        [&] { seenByMainWindow = InterfaceColours.WindowColour; }));
+    EXPECT_EQ(ColourSchemeIndex, 3);
+    EXPECT_EQ(InterfaceColours, emerald);
 }
 
 } // namespace

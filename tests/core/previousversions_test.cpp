@@ -461,7 +461,7 @@ TEST_F(PreviousVersionsTest, WindowListsTheOldListsAndRunsTheImport)
     window.CheckBox_dati->setChecked(false);
 
     window.BitBtn2->click();
-    EXPECT_EQ(MessagesShown(QStringLiteral("notice")), QStringList{"Importazione terminata."});
+    EXPECT_EQ(MessagesShown(QStringLiteral("notice")), QStringList{"Importazione terminata.\nImportati 1 E. P. e 1 file."});
     EXPECT_EQ(window.ReportLines(), (QStringList{" > > > > > > Inizio Importazione", "- Importarzione di 1 E. P.",
                                                  "1 - beta", "Importati 1 E. P.", "- Computi metrici", "1 - Casa",
                                                  " > > > > > >   F i n e   < < < < < <"}));
@@ -472,6 +472,41 @@ TEST_F(PreviousVersionsTest, WindowListsTheOldListsAndRunsTheImport)
     // Without either folder nothing can be imported.
     window.Edit_Dest->clear();
     EXPECT_FALSE(window.BitBtn2->isEnabled());
+}
+
+// A run that brings nothing over says why instead of announcing the end of an import.
+TEST_F(PreviousVersionsTest, AnImportOfNothingIsNotReportedAsDone)
+{
+    struct Case
+    {
+        const char* name;
+        QString sourceFolder;
+        bool sameAsDestination;
+        QString error;
+    };
+    WriteOld(QStringLiteral("Casa.c6d"), "righe");
+    const QString missing = programFolder.FilePath(QStringLiteral("Vemo7/Dati/"));
+    const QString empty = programFolder.FilePath(QStringLiteral("vuota/"));
+    QDir(programFolder.Path()).mkpath(QStringLiteral("vuota"));
+    const Case cases[] = {
+        {"missing folder", missing, false, "Errore: Cartella inesistente: " + missing},
+        {"nothing to import", empty, false,
+         "Errore: Nessun dato importato: la cartella " + empty + QString::fromUtf8(" non contiene elenchi prezzi né elaborati da importare.")},
+        {"every copy onto itself", source, true, "Errore: Nessun dato importato da " + source + "."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::ClearMessages();
+        TForm_ImpVers6 window;
+        window.Edit_Dest->setText(c.sameAsDestination ? c.sourceFolder : destination);
+        window.Edit_Orig->setText(c.sourceFolder);
+        window.FillOldPriceLists();
+        ASSERT_TRUE(window.BitBtn2->isEnabled());
+        window.BitBtn2->click();
+        EXPECT_TRUE(MessagesShown(QStringLiteral("notice")).isEmpty());
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")), QStringList{c.error});
+        EXPECT_TRUE(window.ProgressBar1->isHidden() || c.error.contains("Cartella inesistente"));
+    }
 }
 
 TEST_F(PreviousVersionsTest, CommandOpensTheWindowOnTheDataFolder)

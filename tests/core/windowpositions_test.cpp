@@ -7,6 +7,7 @@
 #include "support/qtprint.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QMoveEvent>
 #include <QWidget>
@@ -195,6 +196,45 @@ TEST_F(WindowPositions, DialogReopenedThreeTimesUnderAWindowManagerStaysPut)
         DialogHook::ExecModal(&dialog);
     }
     EXPECT_EQ(ReadWholeFile(file), QByteArray("500\r\n400\r\n30\r\n50\r\n"));
+}
+
+// Windows placed before they show and saved after they closed (the balance sheet, the cost
+// sheet, the editors): the window manager's frame is known only while the window is up, yet the
+// saved place is the one it came back to, opening after opening.
+TEST_F(WindowPositions, AWindowSavedAfterItClosedComesBackWhereItWas)
+{
+    SetFrameMeasure([](const QWidget* w) {
+        return w->isVisible() && w->property("framed").toBool() ? kFrame : QMargins();
+    });
+    // Shows the window modally, framed once it is up; gives its outer geometry while shown.
+    const auto showFramed = [](QDialog& dialog) {
+        FormGeometry seen;
+        DialogHook::QueueModalAction([&seen](QDialog* d) {
+            FrameNow(d);
+            seen = WindowFrameGeometry(d);
+            d->reject();
+        });
+        DialogHook::ExecModal(&dialog);
+        return seen;
+    };
+    programFolder.WriteFile("FormBilancio.pos", "600\r\n450\r\n80\r\n120\r\n");
+    for (int run = 0; run < 4; ++run) {
+        QDialog dialog;
+        const FormGeometry loaded = PlaceWindow(&dialog, "FormBilancio");
+        const FormGeometry seen = showFramed(dialog);
+        SaveWindowPosition(&dialog, "FormBilancio", loaded);
+        EXPECT_EQ(seen, (FormGeometry{600, 450, 80, 120})) << run;
+    }
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("FormBilancio.pos")), QByteArray("600\r\n450\r\n80\r\n120\r\n"));
+
+    // One window shown again and again keeps its outer place through each hiding.
+    QDialog kept;
+    const FormGeometry wanted{500, 400, 30, 40};
+    for (int run = 0; run < 3; ++run) {
+        SetWindowFrameGeometry(&kept, run == 0 ? wanted : WindowFrameGeometry(&kept));
+        EXPECT_EQ(showFramed(kept), wanted) << run;
+        EXPECT_EQ(WindowFrameGeometry(&kept), wanted) << run;
+    }
 }
 
 TEST_F(WindowPositions, DialogKeepingItsDesignGeometryWithoutAFile)

@@ -270,6 +270,75 @@ TEST_F(BillEditorWindowTest, ClosingAsksToSaveOnlyAfterAnEdit)
     EXPECT_TRUE(BillLines.Head == nullptr || GetLineComment(*BillLines.Head).isEmpty());
 }
 
+// Enter on "H/Peso" fills the next row with the codes above; a row the user then leaves with
+// nothing but that is no line of theirs, while one they typed into or walked through is.
+TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
+{
+    struct Case
+    {
+        const char* name;
+        bool repeatLastRow;
+        std::function<void(TForm11*)> onRow3;
+        int lines;
+    };
+    const Case cases[] = {
+        {"left as filled", false, [](TForm11*) {}, 2},
+        {"code and comment passed with Enter",
+         false,
+         [](TForm11* form) {
+             Type(form, 2, 3, Cell(form, 2, 3));
+             Type(form, 3, 3, QString());
+         },
+         2},
+        {"whole row repeated and left", true, [](TForm11*) {}, 2},
+        {"a factor typed", false, [](TForm11* form) { Type(form, 4, 3, QStringLiteral("5")); }, 3},
+        {"walked through to its last factor",
+         false,
+         [](TForm11* form) {
+             for (int col = 4; col <= 7; ++col)
+                 Type(form, col, 3, QString());
+         },
+         3},
+        {"repeated row walked through", true,
+         [](TForm11* form) {
+             for (int col = 4; col <= 7; ++col)
+                 Type(form, col, 3, Cell(form, col, 3));
+         },
+         3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        Show([&c](TForm11* form) {
+            Type(form, 2, 1, QStringLiteral("A.01"));
+            Type(form, 4, 1, QStringLiteral("2"));
+            for (int col = 5; col <= 7; ++col)
+                Type(form, col, 1, QString());
+            Type(form, 2, 2, QStringLiteral("B.02"));
+            if (c.repeatLastRow)
+                form->ToggleRepeatLastRow();
+            ASSERT_EQ(form->ToolButton9->isChecked(), c.repeatLastRow);
+            Type(form, 4, 2, QStringLiteral("3"));
+            for (int col = 5; col <= 7; ++col)
+                Type(form, col, 2, QString());
+            ASSERT_EQ(form->StringGrid1->Row(), 3);
+            ASSERT_EQ(Cell(form, 2, 3), "B.02");
+            c.onRow3(form);
+            form->BitBtn2n->click();
+            EXPECT_FALSE(form->isVisible());
+        });
+        FreeBillLines();
+        LoadBillLines(false);
+        EXPECT_EQ(CountLines(BillLines.Tail), c.lines);
+        Show([&c](TForm11* form) {
+            EXPECT_EQ(form->LastBillRow(), c.lines);
+            EXPECT_EQ(Cell(form, 2, 2), "B.02");
+            EXPECT_EQ(Cell(form, 2, 3), c.lines == 3 ? "B.02" : "");
+        });
+    }
+}
+
 TEST_F(BillEditorWindowTest, NumericCodesPlusRuleRepeatedRowsAndCopiedData)
 {
     CodePrintMode = 0;

@@ -274,6 +274,31 @@ TEST_F(BookEditorWindowTest, DatedLinesLockedRowsEconomyRowsAndASaveUnderAnother
     EXPECT_EQ(CountLines(BookLines.Tail), 5);
 }
 
+// The registration date ends a book row and fills the next one with its codes; saved without
+// another keystroke, the book holds the rows typed and no more.
+TEST_F(BookEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
+{
+    Show([](TForm25* form) {
+        for (int row = 1; row <= 3; ++row) {
+            if (row == 1)
+                Type(form, 2, 1, QStringLiteral("A.01"));
+            Type(form, 4, row, QString::number(row));
+            for (int col = 5; col <= 7; ++col)
+                Type(form, col, row, QString());
+            Type(form, 8, row, QStringLiteral("4/3/2024"));
+            Type(form, 9, row, Cell(form, 9, row));
+        }
+        ASSERT_EQ(form->StringGrid1->Row(), 4);
+        ASSERT_EQ(Cell(form, 2, 4), "A.01");
+        form->SaveCommand();
+        EXPECT_EQ(form->LastBookRow(), 3);
+        EXPECT_TRUE(Cell(form, 2, 4).isEmpty());
+    });
+    FreeBookLines();
+    LoadBookLines(false);
+    EXPECT_EQ(CountLines(BookLines.Tail), 3);
+}
+
 TEST_F(BookEditorWindowTest, ArchivingTakesTheCompanionsAlongAndAFailedCopyKeepsTheBook)
 {
     WriteMarchList();

@@ -504,6 +504,22 @@ TEST_F(PaymentCertificateWindowTest, WithoutAStatementNothingOpens)
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
 }
 
+// A statement not yet printed in definitive form has no amounts: the user is told what to print
+// first, and no certificate of zero is composed.
+TEST_F(PaymentCertificateWindowTest, AStatementNotPrintedDefinitivelyComposesNothing)
+{
+    CurrentSalNumber = 3;
+    DialogHook::ClearMessages();
+    EXPECT_FALSE(ShowPaymentCertificateForm());
+    ASSERT_EQ(DialogHook::Messages().size(), 1);
+    EXPECT_EQ(DialogHook::Messages()[0].kind, "notice");
+    EXPECT_TRUE(DialogHook::Messages()[0].text.startsWith(
+        QString::fromUtf8("Il SAL n. 3 non è ancora stato stampato in forma definitiva")));
+    EXPECT_TRUE(DialogHook::Messages()[0].text.contains("\"Stampa definitiva\""));
+    EXPECT_FALSE(QFile::exists(CertificatePath()));
+    EXPECT_EQ(CertificateTotal, 0);
+}
+
 TEST_F(PaymentCertificateWindowTest, TodayButtonAndDateNormalisation)
 {
     DialogHook::QueueModalAction([](QDialog* dialog) {

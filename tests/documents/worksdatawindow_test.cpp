@@ -212,6 +212,37 @@ TEST_F(WorksDataWindowTest, PlusInTheSalDateCopiesTheRowAboveAndUpdatesIntervals
     });
 }
 
+// Enter in the SAL table goes on to the next cell, so the certificate date typed after the SAL
+// date lands in its own column.
+TEST_F(WorksDataWindowTest, EnterInTheSalTableMovesToTheNextCell)
+{
+    Show(true, [&](TForm30* form) {
+        StringGrid* sal = form->StringGrid3;
+        form->PageControl1->setCurrentWidget(form->TabSheet[5]);
+        // Typed key by key through the cell's editor, as the user does.
+        const auto type = [sal](const QString& text) {
+            QTest::keyClick(sal, text.at(0).toLatin1());
+            QLineEdit* editor = sal->InplaceEditor();
+            ASSERT_NE(editor, nullptr);
+            QTest::keyClicks(editor, text.mid(1));
+            QTest::keyClick(editor, Qt::Key_Return);
+        };
+        sal->SetCurrentCell(2, 1);
+        type(QStringLiteral("01/02/2024"));
+        EXPECT_EQ(sal->Col(), 3);
+        EXPECT_EQ(sal->Row(), 1);
+        type(QStringLiteral("15/02/2024"));
+        EXPECT_EQ(sal->Cells(2, 1), "01/02/2024");
+        EXPECT_EQ(sal->Cells(3, 1), "15/02/2024");
+        EXPECT_EQ(sal->Col(), 4);
+        // The last column goes on to the first of the next row.
+        sal->SetCurrentCell(sal->ColCount() - 1, 1);
+        QTest::keyClick(sal, Qt::Key_Return);
+        EXPECT_EQ(sal->Row(), 2);
+        EXPECT_EQ(sal->Col(), sal->FixedCols());
+    });
+}
+
 TEST_F(WorksDataWindowTest, ClearOnlyTheShownTab)
 {
     Show(true, [&](TForm30* form) {

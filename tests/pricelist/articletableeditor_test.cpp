@@ -8,6 +8,9 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
 #include <QTest>
 
 namespace {
@@ -94,6 +97,33 @@ TEST_F(ArticleTableEditorTest, EachRowSavesIntoItsOwnArticleAndBadCellsKeepTheir
     ASSERT_TRUE(SaveArticleTable(1, grid, rows, {true, true, false}, bad));
     EXPECT_EQ(bad, QStringList{"X: dieci"});
     EXPECT_EQ(Stored(), (QStringList{"10.5/30/1", "11/31/2", "12/22/3"}));
+}
+
+// A list deep in the folders: its path is cut to the room it has, so the buttons stay on a
+// 1366 pixel screen, and the whole path is still one hover away.
+TEST_F(ArticleTableEditorTest, ALongListPathLeavesTheButtonsOnTheScreen)
+{
+    QString folder = QStringLiteral("Archivio");
+    for (int i = 1; i <= 8; ++i)
+        folder += QStringLiteral("/Lavori pubblici del comune lotto %1").arg(i);
+    ASSERT_TRUE(QDir(programFolder.Path()).mkpath(folder));
+    PriceListBaseName[1] = programFolder.FilePath(folder + QStringLiteral("/Prezzi regionali"));
+    MakeList();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormModTab*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_LE(w->minimumSizeHint().width(), 1366);
+        w->resize(1000, 480);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w->Label2->toolTip(), PriceListBaseName[1]);
+        EXPECT_LT(w->Label2->text().size(), PriceListBaseName[1].size());
+        for (QWidget* button : {static_cast<QWidget*>(w->JvXPButton1), static_cast<QWidget*>(w->BitBtn4n)}) {
+            const QRect inWindow(button->mapTo(w, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(w->rect().contains(inWindow)) << button->objectName().toStdString();
+        }
+        w->BitBtn4n->click();
+    });
+    EditArticlesInTable(1);
 }
 
 TEST_F(ArticleTableEditorTest, WindowFillsCopiesWithPlusAndSaves)

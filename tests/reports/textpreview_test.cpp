@@ -7,12 +7,15 @@
 #include "reports/richtextpreview.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/tools.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPageSize>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -125,6 +128,47 @@ TEST_F(TextPreviewTest, PrintsTheEditorThroughThePrintDialog)
     });
     form.Print();
     EXPECT_TRUE(ReadWholeFile(pdf).startsWith("%PDF"));
+}
+
+// The preview shows the lines whole; on an A4 portrait page every word of a line as wide as a
+// price list's description still reaches the paper, whether the line fits once scaled or must wrap.
+TEST_F(TextPreviewTest, PrintedLinesKeepEveryWordOfTheirText)
+{
+    struct Case
+    {
+        const char* name;
+        int words;
+    };
+    const Case cases[] = {{"a line one and a half pages wide", 16}, {"a line five pages wide", 60}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList words;
+        for (int i = 1; i <= c.words; ++i)
+            words << QStringLiteral("voce%1").arg(i, 3, 10, QLatin1Char('0'));
+        const QString line = QStringLiteral("  12  A.01.003  mc  ") + words.join(QLatin1Char(' ')) + QStringLiteral("  15,30");
+        Fill({QStringLiteral("Elenco prezzi"), line, QStringLiteral("totale")});
+        const QString pdf = programFolder.FilePath("elenco.pdf");
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* print = qobject_cast<QPrintDialog*>(d);
+            ASSERT_NE(print, nullptr);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(pdf);
+            print->printer()->setPageSize(QPageSize(QPageSize::A4));
+            print->printer()->setPageOrientation(QPageLayout::Portrait);
+            print->done(QDialog::Accepted);
+        });
+        form.Print();
+        int exitCode = -1;
+        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &exitCode);
+        ASSERT_EQ(exitCode, 0);
+        const QStringList printed = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+        int at = 0;
+        for (const QString& word : words + QStringList{QStringLiteral("15,30"), QStringLiteral("totale")}) {
+            const int found = int(printed.indexOf(word, at));
+            EXPECT_GE(found, at) << word.toStdString() << " missing from:\n" << text.toStdString();
+            at = std::max(at, found + 1);
+        }
+    }
 }
 
 TEST_F(TextPreviewTest, CopyGridToTextPreviewTakesSizeAndCells)
