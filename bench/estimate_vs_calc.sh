@@ -8,6 +8,7 @@
 set -eu
 build=${1:-build}
 runs=${2:-5}
+shift $#
 bench="$build/bench/billreport_bench"
 [ -x "$bench" ] || { echo "no $bench: build the benchmarks first" >&2; exit 1; }
 command -v soffice >/dev/null || { echo "soffice not found (apt-get install libreoffice-calc-nogui)" >&2; exit 1; }
@@ -28,11 +29,8 @@ awk 'BEGIN {
 
 # A profile of its own, warmed once, so the first conversion does not pay for creating it.
 profile="file://$work/profile"
-calc() {
-    soffice -env:UserInstallation="$profile" --headless --convert-to pdf --outdir "$work/out" "$work/estimate.csv" \
-        >/dev/null 2>&1
-}
-calc
+set -- soffice -env:UserInstallation="$profile" --headless --convert-to pdf --outdir "$work/out" "$work/estimate.csv"
+"$@" >/dev/null 2>&1
 
 cpu() { # processor seconds of a command and its children
     /usr/bin/time -f '%U %S' -o "$work/time" "$@" >/dev/null 2>&1
@@ -43,7 +41,7 @@ cpu() { # processor seconds of a command and its children
 i=1
 while [ "$i" -le "$runs" ]; do
     ours=$(cpu "$bench" --benchmark_filter=BM_BillReportPdf)
-    theirs=$(cpu calc)
+    theirs=$(cpu "$@")
     ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
     echo "run $i: estimate $ours s, Calc $theirs s, ratio $ratio"
     echo "$ours $theirs $ratio" >>"$work/ratios"
