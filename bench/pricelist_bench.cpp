@@ -1,7 +1,7 @@
 // Opening a price list of 50,000 articles, looking up the articles of a 10,000-line document
 // by number and by code, and reading descriptions; the look-ups and reads next to a baseline that
 // only reads the same bytes from disk, opening a list and reading it whole next to a plain
-// decoder of the same files. The counter "ratio" is the time of the work over its baseline.
+// decoder of the same files. The counter "ratio" is the processor time of the work over its baseline.
 #include "core/texthelpers.h"
 #include "platform/binaryio.h"
 #include "pricelist/articledescriptions.h"
@@ -14,8 +14,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -23,6 +23,14 @@
 namespace {
 
 constexpr int ArticleCount = 50000;
+
+// Processor seconds of the process: on a shared machine the wall clock measures the neighbours too.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 constexpr int DocumentLines = 10000;
 constexpr int DescriptionReads = 10000;
 
@@ -115,14 +123,14 @@ double BaselineSeconds(const std::vector<QString>& paths)
         if (file.open(QIODevice::ReadOnly))
             benchmark::DoNotOptimize(file.readAll());
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = CpuSeconds();
     for (int i = 0; i < rounds; ++i)
         for (const QString& path : paths) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 benchmark::DoNotOptimize(file.readAll());
         }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return (CpuSeconds() - start) / rounds;
 }
 
 void ReportRatio(benchmark::State& state, double workSeconds, double baselineSeconds)
@@ -136,9 +144,9 @@ template <typename Work> void Measure(benchmark::State& state, double baseline, 
     double total = 0;
     int64_t runs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuSeconds();
         work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += (CpuSeconds() - start);
         ++runs;
     }
     ReportRatio(state, runs ? total / runs : 0, baseline);
@@ -250,10 +258,10 @@ double DecodeIndexSeconds(const QString& path)
 {
     constexpr int rounds = 10;
     benchmark::DoNotOptimize(DecodeIndexFile(path));
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = CpuSeconds();
     for (int i = 0; i < rounds; ++i)
         benchmark::DoNotOptimize(DecodeIndexFile(path));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return (CpuSeconds() - start) / rounds;
 }
 
 // Opening against the plain decoder of the same index (goal: a ratio of 1.5 or less).
@@ -471,16 +479,15 @@ template <class List> void ReadWholeList(benchmark::State& state, List& list, co
     SetProgramFolder(list.dir.path() + QLatin1Char('/'));
     constexpr int baselineRounds = 3;
     qint64 decoded = DecodeWholeFiles(list);
-    const auto baselineStart = std::chrono::steady_clock::now();
+    const auto baselineStart = CpuSeconds();
     for (int i = 0; i < baselineRounds; ++i)
         decoded = DecodeWholeFiles(list);
-    const double baseline =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - baselineStart).count() / baselineRounds;
+    const double baseline = (CpuSeconds() - baselineStart) / baselineRounds;
     qint64 characters = 0;
     double total = 0;
     int64_t runs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuSeconds();
         OpenPriceList(list.base, ActivePriceListSlot);
         if (!OpenArticleFiles(ActivePriceListSlot)) {
             state.SkipWithError("the list could not be opened");
@@ -492,7 +499,7 @@ template <class List> void ReadWholeList(benchmark::State& state, List& list, co
             characters += DescriptionLength(CurrentArticle.FullHead);
         }
         CloseArticleFiles();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += (CpuSeconds() - start);
         ++runs;
     }
     const double seconds = runs ? total / double(runs) : 0;
