@@ -1,9 +1,9 @@
 // Opening a price list of 50,000 articles, looking up the articles of a 10,000-line document
-// by number and by code, and reading descriptions; each next to a baseline that only reads the
-// same bytes from disk. The counter "ratio" is the time of the work over that baseline.
+// by number and by code, and reading descriptions; the look-ups and reads next to a baseline that
+// only reads the same bytes from disk, opening a list and reading it whole next to a plain
+// decoder of the same files. The counter "ratio" is the processor time of the work over its baseline.
 #include "core/texthelpers.h"
 #include "platform/binaryio.h"
-#include "platform/cp1252.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
@@ -14,8 +14,8 @@
 #include <QtEndian>
 #include <algorithm>
 #include <benchmark/benchmark.h>
-#include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <memory>
 #include <random>
 #include <vector>
@@ -23,6 +23,14 @@
 namespace {
 
 constexpr int ArticleCount = 50000;
+
+// Processor seconds of the process: on a shared machine the wall clock measures the neighbours too.
+double CpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + t.tv_nsec / 1e9;
+}
 constexpr int DocumentLines = 10000;
 constexpr int DescriptionReads = 10000;
 
@@ -106,12 +114,6 @@ GeneratedList& List()
     return list;
 }
 
-QByteArray ReadWholeBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 // Average seconds of reading whole files from disk, the floor any opening must pay.
 double BaselineSeconds(const std::vector<QString>& paths)
 {
@@ -121,14 +123,14 @@ double BaselineSeconds(const std::vector<QString>& paths)
         if (file.open(QIODevice::ReadOnly))
             benchmark::DoNotOptimize(file.readAll());
     }
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = CpuSeconds();
     for (int i = 0; i < rounds; ++i)
         for (const QString& path : paths) {
             QFile file(path);
             if (file.open(QIODevice::ReadOnly))
                 benchmark::DoNotOptimize(file.readAll());
         }
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return (CpuSeconds() - start) / rounds;
 }
 
 void ReportRatio(benchmark::State& state, double workSeconds, double baselineSeconds)
@@ -142,9 +144,9 @@ template <typename Work> void Measure(benchmark::State& state, double baseline, 
     double total = 0;
     int64_t runs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuSeconds();
         work();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += (CpuSeconds() - start);
         ++runs;
     }
     ReportRatio(state, runs ? total / runs : 0, baseline);
@@ -161,8 +163,58 @@ void BM_ReadIndexBytes(benchmark::State& state)
 }
 BENCHMARK(BM_ReadIndexBytes)->Unit(benchmark::kMillisecond);
 
-// The plain decoder of an index: the file read whole and every record's fields decoded into a
-// node of its own, texts through the same Windows-1252 decoder the program's reader uses.
+// The plain decoders every ratio is taken against, written apart from the program's readers:
+// each file mapped once, every record decoded where it lies, each text turned from Windows-1252
+// into UTF-16 through a table of its own, straight into the text's reserved buffer.
+struct PlainTable
+{
+    char16_t c[256];
+    PlainTable()
+    {
+        static const char16_t high[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                          0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+                                          0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                          0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+        for (int b = 0; b < 256; ++b)
+            c[b] = b >= 0x80 && b < 0xA0 ? high[b - 0x80] : char16_t(b);
+    }
+};
+const PlainTable plainTable;
+
+// Appends `size` bytes of text to `out`.
+void AppendPlainText(QString& out, const uchar* bytes, int size)
+{
+    const qsizetype at = out.size();
+    out.resize(at + size);
+    char16_t* to = reinterpret_cast<char16_t*>(out.data()) + at;
+    for (int i = 0; i < size; ++i)
+        to[i] = plainTable.c[bytes[i]];
+}
+
+// The length-prefixed text of a field, the length clamped to the field.
+QString PlainText(const uchar* record, int offset, int size)
+{
+    QString text;
+    const int length = std::min<int>(record[offset], size);
+    text.reserve(length);
+    AppendPlainText(text, record + offset + 1, length);
+    return text;
+}
+
+struct MappedFile
+{
+    QFile file;
+    const uchar* data = nullptr;
+    qint64 size = 0;
+    explicit MappedFile(const QString& path) : file(path)
+    {
+        if (file.open(QIODevice::ReadOnly) && (size = file.size()) > 0)
+            data = file.map(0, size);
+        if (!data)
+            size = 0;
+    }
+};
+
 struct PlainIndexNode
 {
     qint32 itemNumber = 0, articleRecNo = 0;
@@ -171,32 +223,33 @@ struct PlainIndexNode
     uint8_t body = 0, category = 0, subCategory = 0;
 };
 
-QString PlainText(const char* record, int offset, int size)
+void DecodeIndexRecord(const uchar* r, PlainIndexNode& node)
 {
-    return FromCp1252(record + offset + 1, std::min<int>(static_cast<unsigned char>(record[offset]), size));
+    namespace I = ArticleIndexRecordOffsets;
+    node.itemNumber = qFromLittleEndian<qint32>(r + I::ItemNumber);
+    node.articleRecNo = qFromLittleEndian<qint32>(r + I::ArticleRecNo);
+    node.code = PlainText(r, I::ItemCode, ArticleRecordOffsets::ItemCodeChars);
+    node.body = r[I::WorksBody];
+    node.category = r[I::Category];
+    node.subCategory = r[I::SubCategory];
+    node.unit = PlainText(r, I::Unit, ArticleRecordOffsets::UnitChars);
+    for (int i = 0; i < 3; ++i)
+        node.prices[i] = qFromLittleEndian<double>(r + I::Prices + 8 * i);
+    node.description = PlainText(r, I::DescriptionStart, I::DescriptionStartChars);
 }
 
 size_t DecodeIndexFile(const QString& path)
 {
     namespace I = ArticleIndexRecordOffsets;
-    const QByteArray k7y = ReadWholeBytes(path);
-    std::vector<std::unique_ptr<PlainIndexNode>> nodes;
-    for (qint64 n = 1; n < k7y.size() / I::Size; ++n) {
-        const char* r = k7y.constData() + n * I::Size;
-        auto node = std::make_unique<PlainIndexNode>();
-        node->itemNumber = qFromLittleEndian<qint32>(r + I::ItemNumber);
-        node->articleRecNo = qFromLittleEndian<qint32>(r + I::ArticleRecNo);
-        if (node->articleRecNo <= 0)
+    const MappedFile k7y(path);
+    const qint64 records = k7y.size / I::Size;
+    std::vector<PlainIndexNode> nodes;
+    nodes.reserve(size_t(std::max<qint64>(records, 1)));
+    for (qint64 n = 1; n < records; ++n) {
+        const uchar* r = k7y.data + n * I::Size;
+        if (qFromLittleEndian<qint32>(r + I::ArticleRecNo) <= 0)
             continue;
-        node->code = PlainText(r, I::ItemCode, ArticleRecordOffsets::ItemCodeChars);
-        node->body = uint8_t(r[I::WorksBody]);
-        node->category = uint8_t(r[I::Category]);
-        node->subCategory = uint8_t(r[I::SubCategory]);
-        node->unit = PlainText(r, I::Unit, ArticleRecordOffsets::UnitChars);
-        for (int i = 0; i < 3; ++i)
-            node->prices[i] = qFromLittleEndian<double>(r + I::Prices + 8 * i);
-        node->description = PlainText(r, I::DescriptionStart, I::DescriptionStartChars);
-        nodes.push_back(std::move(node));
+        DecodeIndexRecord(r, nodes.emplace_back());
     }
     return nodes.size();
 }
@@ -205,10 +258,10 @@ double DecodeIndexSeconds(const QString& path)
 {
     constexpr int rounds = 10;
     benchmark::DoNotOptimize(DecodeIndexFile(path));
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = CpuSeconds();
     for (int i = 0; i < rounds; ++i)
         benchmark::DoNotOptimize(DecodeIndexFile(path));
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / rounds;
+    return (CpuSeconds() - start) / rounds;
 }
 
 // Opening against the plain decoder of the same index (goal: a ratio of 1.5 or less).
@@ -361,69 +414,80 @@ RealisticList& Regional()
     return list;
 }
 
-QByteArray ReadWhole(const QString& path)
+struct PlainArticle
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+    qint32 shortHead = 0, fullHead = 0, itemNumber = 0, category = 0;
+    QString unit, code;
+    double prices[3] = {0, 0, 0};
+    float labour = 0, safety = 0;
+    uint8_t lumpSum = 0, notPrinted = 0;
+};
 
-// The plain decoder: the three files read whole, every index and article record decoded and
-// every description gathered into one text by following its chain in memory, each piece's text
-// decoded as the program's reader decodes it.
-qint64 DecodeWholeFiles(const RealisticList& list)
+// The plain decoder of a whole list: the three files mapped, every index and article record
+// decoded and every description gathered into one text by following its chain in memory.
+template <class List> qint64 DecodeWholeFiles(const List& list)
 {
+    namespace A = ArticleRecordOffsets;
     namespace D = DescriptionPieceOffsets;
-    const QByteArray k7y = ReadWhole(list.Path("k7y"));
-    const QByteArray e7p = ReadWhole(list.Path("e7p"));
-    const QByteArray d7s = ReadWhole(list.Path("d7s"));
-    const int pieces = int(d7s.size() / TDescriptionPiece::Size);
+    const MappedFile k7y(list.Path("k7y"));
+    const MappedFile e7p(list.Path("e7p"));
+    const MappedFile d7s(list.Path("d7s"));
+    const qint64 pieces = d7s.size / TDescriptionPiece::Size;
+    const qint64 articles = e7p.size / TArticleRecord::Size;
     qint64 characters = 0;
     QString text;
-    auto chain = [&](int rec) {
+    text.reserve(16384);
+    auto chain = [&](qint64 rec) {
         text.resize(0);
-        for (int links = 0; rec > 0 && rec < pieces && links < pieces; ++links) {
-            const char* piece = d7s.constData() + qint64(rec) * TDescriptionPiece::Size;
-            text += PlainText(piece, D::Text, D::TextChars);
+        for (qint64 links = 0; rec > 0 && rec < pieces && links < pieces; ++links) {
+            const uchar* piece = d7s.data + rec * TDescriptionPiece::Size;
+            AppendPlainText(text, piece + D::Text + 1, std::min<int>(piece[D::Text], D::TextChars));
             rec = qFromLittleEndian<qint32>(piece + D::Next);
         }
         return text.size();
     };
-    const int articles = int(e7p.size() / TArticleRecord::Size);
-    for (qint64 n = 1; n < k7y.size() / ArticleIndexRecordOffsets::Size; ++n) {
-        TArticleIndexNode node;
-        IndexNodeFromBytes(QByteArray::fromRawData(k7y.constData() + n * ArticleIndexRecordOffsets::Size,
-                                                   ArticleIndexRecordOffsets::Size),
-                           node);
-        if (node.ArticleRecNo <= 0 || node.ArticleRecNo >= articles)
+    PlainIndexNode node;
+    PlainArticle article;
+    for (qint64 n = 1; n < k7y.size / ArticleIndexRecordOffsets::Size; ++n) {
+        DecodeIndexRecord(k7y.data + n * ArticleIndexRecordOffsets::Size, node);
+        if (node.articleRecNo <= 0 || node.articleRecNo >= articles)
             continue;
-        TArticleRecord article;
-        ArticleRecordFromBytes(
-            QByteArray::fromRawData(e7p.constData() + qint64(node.ArticleRecNo) * TArticleRecord::Size,
-                                    TArticleRecord::Size),
-            article);
-        benchmark::DoNotOptimize(chain(article.ShortDescHead));
-        characters += chain(article.FullDescHead);
+        const uchar* r = e7p.data + qint64(node.articleRecNo) * TArticleRecord::Size;
+        article.shortHead = qFromLittleEndian<qint32>(r + A::ShortDescHead);
+        article.fullHead = qFromLittleEndian<qint32>(r + A::FullDescHead);
+        article.unit = PlainText(r, A::Unit, A::UnitChars);
+        article.itemNumber = qFromLittleEndian<qint32>(r + A::ItemNumber);
+        article.code = PlainText(r, A::ItemCode, A::ItemCodeChars);
+        for (int i = 0; i < 3; ++i)
+            article.prices[i] = qFromLittleEndian<double>(r + A::Prices + 8 * i);
+        article.category = qFromLittleEndian<qint32>(r + A::CategoryCode);
+        article.labour = qFromLittleEndian<float>(r + A::LabourPercent);
+        article.safety = qFromLittleEndian<float>(r + A::SafetyPercent);
+        article.lumpSum = r[A::LumpSum];
+        article.notPrinted = r[A::NotPrinted];
+        benchmark::DoNotOptimize(article);
+        benchmark::DoNotOptimize(chain(article.shortHead));
+        characters += chain(article.fullHead);
     }
     return characters;
 }
 
-// Opening the list and reading every article with both descriptions, against the plain decoder.
-void BM_ReadWholeList(benchmark::State& state)
+// Opening a list and reading every article with both descriptions, against the plain decoder
+// (goal: a ratio of 1.5 or less).
+template <class List> void ReadWholeList(benchmark::State& state, List& list, const char* name)
 {
-    RealisticList& list = Regional();
     SetProgramFolder(list.dir.path() + QLatin1Char('/'));
     constexpr int baselineRounds = 3;
     qint64 decoded = DecodeWholeFiles(list);
-    const auto baselineStart = std::chrono::steady_clock::now();
+    const auto baselineStart = CpuSeconds();
     for (int i = 0; i < baselineRounds; ++i)
         decoded = DecodeWholeFiles(list);
-    const double baseline =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - baselineStart).count() / baselineRounds;
+    const double baseline = (CpuSeconds() - baselineStart) / baselineRounds;
     qint64 characters = 0;
     double total = 0;
     int64_t runs = 0;
     for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
+        const auto start = CpuSeconds();
         OpenPriceList(list.base, ActivePriceListSlot);
         if (!OpenArticleFiles(ActivePriceListSlot)) {
             state.SkipWithError("the list could not be opened");
@@ -435,19 +499,38 @@ void BM_ReadWholeList(benchmark::State& state)
             characters += DescriptionLength(CurrentArticle.FullHead);
         }
         CloseArticleFiles();
-        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        total += (CpuSeconds() - start);
         ++runs;
     }
     const double seconds = runs ? total / double(runs) : 0;
     ReportRatio(state, seconds, baseline);
     state.counters["characters"] = double(characters);
-    std::printf("Whole list of %d articles (%.1f M characters): opened and read %.0f ms, plain decoder %.0f ms, "
-                "ratio %.2f (target <= 1.5)\n",
-                ArticleCount, list.characters / 1e6, seconds * 1000, baseline * 1000,
-                baseline > 0 ? seconds / baseline : 0);
+    std::printf("%s of %d articles: opened and read %.0f ms, plain decoder %.0f ms, ratio %.2f (goal <= 1.5)\n", name,
+                ArticleCount, seconds * 1000, baseline * 1000, baseline > 0 ? seconds / baseline : 0);
     benchmark::DoNotOptimize(decoded);
 }
+
+void BM_ReadWholeList(benchmark::State& state)
+{
+    ReadWholeList(state, Regional(), "Regional list");
+}
 BENCHMARK(BM_ReadWholeList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ReadWholeGeneratedList(benchmark::State& state)
+{
+    ReadWholeList(state, List(), "Generated list");
+}
+BENCHMARK(BM_ReadWholeGeneratedList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Opening the regional list against the plain decoder of its index (goal: 1.5 or less).
+void BM_OpenRegionalList(benchmark::State& state)
+{
+    RealisticList& list = Regional();
+    SetProgramFolder(list.dir.path() + QLatin1Char('/'));
+    const double baseline = DecodeIndexSeconds(list.Path("k7y"));
+    Measure(state, baseline, [&] { OpenPriceList(list.base, ActivePriceListSlot); });
+}
+BENCHMARK(BM_OpenRegionalList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

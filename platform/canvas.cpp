@@ -282,6 +282,29 @@ int Canvas::FittingLength(const QString& text, int width) const
     return fits;
 }
 
+int Canvas::SpacesToExceed(const QString& text, int limit, int most) const
+{
+    const QFontMetricsF* fm = Metrics();
+    if (most <= 1)
+        return 1;
+    if (!fm)
+        return most;
+    // Advances are whole 64ths of a device pixel, so base + n * step is the advance of the text
+    // with n more spaces to the last bit, rounded as TextWidth rounds it.
+    const qreal base = fm->horizontalAdvance(text);
+    const qreal step = fm->horizontalAdvance(text + QLatin1Char(' ')) - base;
+    const auto wider = [&](int n) { return std::lround((base + n * step) * scaleX_) > limit; };
+    if (!(step > 0) || !(scaleX_ > 0))
+        return wider(1) ? 1 : most;
+    const double guess = ((limit + 0.5) / scaleX_ - base) / step;
+    int n = guess >= most ? most : guess <= 1 ? 1 : int(guess);
+    while (n > 1 && wider(n - 1))
+        --n;
+    while (n < most && !wider(n))
+        ++n;
+    return n;
+}
+
 int Canvas::TextHeight(const QString&) const
 {
     const QFontMetricsF* fm = Metrics();

@@ -111,6 +111,10 @@ public:
     int TextWidthUpTo(const QString& text, int limit) const;
     // The length of the longest start of the text no wider than `width`.
     int FittingLength(const QString& text, int width) const;
+    // The fewest spaces, 1 to `most`, that set between the words of the text make it wider than
+    // `limit` (`most` when none do). A space widens a text by the same advance wherever it joins
+    // another, so the text is measured once whatever the answer.
+    int SpacesToExceed(const QString& text, int limit, int most) const;
 
     // Text whose top-left corner is at (x, y); clipped to a box; or placed in a box by alignment.
     void TextOut(int x, int y, const QString& text);

@@ -10,6 +10,14 @@ constexpr std::array<char16_t, 32> kHighControls = {0x20AC, 0x0081, 0x201A, 0x01
                                                     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
                                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
 
+// Every byte's character, so decoding a text is one look-up a byte.
+constexpr std::array<char16_t, 256> kToUtf16 = [] {
+    std::array<char16_t, 256> table{};
+    for (int b = 0; b < 256; ++b)
+        table[b] = b >= 0x80 && b < 0xA0 ? kHighControls[b - 0x80] : char16_t(b);
+    return table;
+}();
+
 const std::unordered_map<char16_t, unsigned char>& ReverseHighTable()
 {
     static const auto table = [] {
@@ -35,9 +43,7 @@ int ByteOf(QChar ch)
 
 QChar Cp1252ToChar(unsigned char byte)
 {
-    if (byte >= 0x80 && byte < 0xA0)
-        return QChar(kHighControls[byte - 0x80]);
-    return QChar(static_cast<char16_t>(byte));
+    return QChar(kToUtf16[byte]);
 }
 
 char CharToCp1252(QChar ch)
@@ -49,9 +55,10 @@ char CharToCp1252(QChar ch)
 QString FromCp1252(const char* data, int length)
 {
     QString text(length, Qt::Uninitialized);
-    QChar* out = text.data();
+    char16_t* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(data);
     for (int i = 0; i < length; ++i)
-        out[i] = Cp1252ToChar(static_cast<unsigned char>(data[i]));
+        out[i] = kToUtf16[in[i]];
     return text;
 }
 

@@ -114,8 +114,8 @@ int WritePosition(int number, int count)
 
 // Every index record of the .k7y at `path` that names an article, in file order, each with its
 // record number; stored numbers that were no finite number are reported once for the file.
-// The result is the file's `LastArchiveIoResult`.
-int ReadIndexNodes(const QString& path, const std::function<void(const TArticleIndexNode&)>& take)
+// The result is the file's `LastArchiveIoResult`. `take` may move the node away.
+int ReadIndexNodes(const QString& path, const std::function<void(TArticleIndexNode&)>& take)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
@@ -195,7 +195,10 @@ bool ArticleRecordFromBytes(const QByteArray& r, TArticleRecord& a)
     a.SafetyPercent = GetFiniteSingle(r, O::SafetyPercent, bad);
     a.LumpSum = GetUInt8(r, O::LumpSum);
     a.NotPrinted = GetUInt8(r, O::NotPrinted);
-    a.Reserved = r.mid(O::Reserved, O::ReservedBytes).leftJustified(O::ReservedBytes, '\0', true);
+    if (r.size() >= TArticleRecord::Size)
+        a.Reserved = QByteArray(r.constData() + O::Reserved, O::ReservedBytes);
+    else
+        a.Reserved = r.mid(O::Reserved, O::ReservedBytes).leftJustified(O::ReservedBytes, '\0', true);
     return !bad;
 }
 
@@ -448,8 +451,8 @@ void LoadPriceListIndex(int slot)
 
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     int64_t order = 0;
-    LastArchiveIoResult = ReadIndexNodes(path, [slot, &order](const TArticleIndexNode& read) {
-        auto* node = new TArticleIndexNode(read);
+    LastArchiveIoResult = ReadIndexNodes(path, [slot, &order](TArticleIndexNode& read) {
+        auto* node = new TArticleIndexNode(std::move(read));
         node->LookupOrder = ++order;
         AppendNode(slot, node);
     });
@@ -460,7 +463,7 @@ bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode
 {
     nodes.clear();
     return ReadIndexNodes(PriceListFilePath(base, QStringLiteral("k7y")),
-                          [&nodes](const TArticleIndexNode& node) { nodes.push_back(node); }) == 0;
+                          [&nodes](TArticleIndexNode& node) { nodes.push_back(std::move(node)); }) == 0;
 }
 
 void FreeArticleIndex(int slot)

@@ -181,35 +181,24 @@ QString JustifyReportLine(Canvas& c, const QString& input, int width)
     const QChar last = line.back();
     if (QStringLiteral("!.:;?").contains(last))
         return line;
-    if (!line.contains(QLatin1Char(' ')))
+    const int gaps = int(line.count(QLatin1Char(' ')));
+    if (gaps == 0)
         return line;
-    // Gaps scanned from the right end; each pass widens every gap by one space.
-    std::vector<int> gaps;
-    for (int i = line.size() - 1; i > 0; --i)
-        if (line[i] == QLatin1Char(' ') && line[i - 1] != QLatin1Char(' '))
-            gaps.push_back(i);
-    std::vector<int> extra(gaps.size(), 0);
-    auto build = [&] {
-        QString out;
-        out.reserve(line.size() + 64);
-        size_t g = gaps.size();
-        for (int i = 0; i < line.size(); ++i) {
-            out += line[i];
-            if (g > 0 && i == gaps[g - 1]) {
-                out += QString(extra[g - 1], QLatin1Char(' '));
-                --g;
-            }
+    // The line grows by whole spaces until, with two more at its end, it no longer fits; a line
+    // that never gets there stops past 2000 characters. The spaces go round the gaps from the
+    // right end, so the gaps nearer the end get the one more.
+    const int spaces = c.SpacesToExceed(line + two, width, std::max(1, 2001 - int(line.size())));
+    QString out;
+    out.reserve(line.size() + spaces);
+    int gap = gaps; // gaps still to come, counted from the right end
+    for (const QChar ch : line) {
+        out += ch;
+        if (ch == QLatin1Char(' ')) {
+            --gap;
+            out += QString(spaces / gaps + (gap < spaces % gaps ? 1 : 0), QLatin1Char(' '));
         }
-        return out;
-    };
-    for (size_t k = 0;; k = (k + 1) % gaps.size()) {
-        ++extra[k];
-        const QString out = build();
-        if (c.TextWidthUpTo(out + two, width) > width)
-            return out;
-        if (out.size() > 2000)
-            return out;
     }
+    return out;
 }
 
 QString WrapReportLine(Canvas& c, QString& text, int width, bool justify, bool justifyOn, Tallinea& alignment)
