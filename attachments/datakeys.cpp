@@ -7,6 +7,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/atomicsave.h"

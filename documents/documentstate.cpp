@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
+#include "documents/currentdocuments.h"
 #include "documents/linefiles.h"
 #include "documents/sortoptions.h"
 #include "documents/worksdata.h"

@@ -1,6 +1,7 @@
 #include "attachments/coveritems.h"
 #include "attachments/datakeys.h"
 #include "attachments/jobdataitems.h"
+#include "documents/currentdocuments.h"
 #include "documents/worksdata.h"
 
 #include <QSet>

@@ -8,6 +8,7 @@
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
 #include "sitecosts/chartservices.h"
+#include "sitecosts/currentsite.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"

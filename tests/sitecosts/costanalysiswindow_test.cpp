@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/costanalysiswindow.h"
 
 #include "core/dates.h"
@@ -10,6 +11,7 @@
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartwindows.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
