@@ -29,8 +29,8 @@ const QSet<QString> AllowedUpwardIncludes = {
 };
 
 // The headers naming the program's current documents: a routine takes the document it works on,
-// and only the command layer, the settings file and the entry routines that a command calls reach
-// the current ones.
+// and only the command layer (app/), the settings file and the entry routines that a command calls
+// reach the current ones.
 const QStringList CurrentDocumentHeaders = {"documents/currentdocuments.h", "sitecosts/currentsite.h"};
 
 // Where those names are defined, and the settings file, which keeps the current paths and codes.
@@ -40,11 +40,6 @@ const QSet<QString> CurrentDocumentOwners = {"documents/documentstate.cpp", "doc
 // The other files that still reach the current documents by name; the list shrinks as they take
 // the documents they work on.
 const QSet<QString> CurrentDocumentUsers = {
-    // app/
-    "app/commands.cpp",
-    "app/maincommands.cpp",
-    "app/mainwindow.cpp",
-    "app/programstate.cpp",
     // attachments/
     "attachments/coveritems.cpp",
     "attachments/datakeys.cpp",
@@ -205,7 +200,7 @@ TEST(IncludeDirection, OnlyTheAllowedFilesNameTheCurrentDocuments)
             const QStringList includes = ProjectIncludes(ReadSource(file));
             const bool names = std::any_of(CurrentDocumentHeaders.begin(), CurrentDocumentHeaders.end(),
                                            [&](const QString& header) { return includes.contains(header); });
-            if (!names || CurrentDocumentOwners.contains(file))
+            if (!names || folder.key() == QLatin1String("app") || CurrentDocumentOwners.contains(file))
                 continue;
             if (CurrentDocumentUsers.contains(file))
                 usersSeen.insert(file);
