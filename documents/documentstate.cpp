@@ -420,8 +420,13 @@ void SortBookLines(MeasurementLineList& lines, int key, bool ascending, bool ren
 
 int LastDatedSalNumber()
 {
+    return LastDatedSalNumber(CurrentWorksData());
+}
+
+int LastDatedSalNumber(const WorksDataState& data)
+{
     for (int n = SalCount; n >= 2; --n) {
-        if (SalRecords[n].SGG != 0 && SalRecords[n].SMM != 0)
+        if (data.SalRecords[n].SGG != 0 && data.SalRecords[n].SMM != 0)
             return n;
     }
     return 1;

@@ -40,9 +40,6 @@ const QSet<QString> CurrentDocumentOwners = {"documents/documentstate.cpp", "doc
 // The other files that still reach the current documents by name; the list shrinks as they take
 // the documents they work on.
 const QSet<QString> CurrentDocumentUsers = {
-    // attachments/
-    "attachments/coveritems.cpp",
-    "attachments/datakeys.cpp",
     // core/
     "core/globaldata.cpp",
     "core/systemparams.cpp",
