@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
@@ -99,11 +98,17 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
 
 AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
 {
+    return AccountingReportContextOf(CurrentBookDocument(), CurrentWorksData(), printWorkNotes);
+}
+
+AccountingReportContext AccountingReportContextOf(const LineDocument& book, const WorksDataState& works,
+                                                  bool printWorkNotes)
+{
     AccountingReportContext c;
-    c.CurrencyLabel = CurrencyOfPrice(CurrentBookDocument().priceColumn);
-    c.AmountCode = BookAmountCode;
-    c.QuantityCode = BookQuantityCode;
-    c.UnitPriceCode = BookUnitPriceCode;
+    c.CurrencyLabel = CurrencyOfPrice(book.priceColumn);
+    c.AmountCode = book.amountCode;
+    c.QuantityCode = book.quantityCode;
+    c.UnitPriceCode = book.priceCode;
     c.PercentCode = PercentCode;
     c.LireTotalCode = LireTotalCode;
     c.LirePerEuro = LirePerEuro;
@@ -116,15 +121,15 @@ AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
     // While the rebar book prints, its path stands in the book's place but the works data in
     // memory are the measurement book's: a read from that path would find none and clear them.
     if (printWorkNotes && ReportType == 45)
-        c.WorksNote = WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
-    else if (printWorkNotes && !CurrentBookPath.trimmed().isEmpty()) {
+        c.WorksNote = works.WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
+    else if (printWorkNotes && !book.path.trimmed().isEmpty()) {
         WorksDataState data; // read apart: the works data in memory stay as they are
-        if (ReadWorksDataFile(CurrentBookPath, data))
+        if (ReadWorksDataFile(book.path, data))
             c.WorksNote = WorksNote(data);
     }
     c.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
     c.FinalSal = FinalSal;
-    const TRecSAL& sal = SalRecords[c.SalNumber];
+    const TRecSAL& sal = works.SalRecords[c.SalNumber];
     c.SalDateText = FormatDate(sal.SGG, sal.SMM, sal.SAA);
     c.SettingsTitle = GetReportTitle();
     c.DefaultTitle = DefaultReportTitle();

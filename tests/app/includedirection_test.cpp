@@ -78,7 +78,6 @@ const QSet<QString> CurrentDocumentUsers = {
     "reports/accountingprintchooser.cpp",
     "reports/accountingprintsettings.cpp",
     "reports/accountingreportbuilders.cpp",
-    "reports/accountingreportengine.cpp",
     "reports/accountingreportwindow.cpp",
     "reports/billprintchooser.cpp",
     "reports/billprintsettings.cpp",
