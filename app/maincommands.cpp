@@ -4,6 +4,7 @@
 #include "core/changenotifier.h"
 #include "core/globaldata.h"
 #include "core/useraccess.h"
+#include "documents/currentdocuments.h"
 
 #include <QMap>
 

@@ -16,9 +16,11 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/windowpositions.h"
+#include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/winfs.h"
 #include "pricelist/pricelistfiles.h"
+#include "sitecosts/currentsite.h"
 
 #include <QAction>
 #include <QApplication>

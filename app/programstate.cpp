@@ -26,6 +26,7 @@
 #include "documents/billsummary.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/categorytotals.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbook.h"

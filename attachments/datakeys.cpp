@@ -25,85 +25,49 @@ namespace {
 constexpr int kDocumentReplacementsPerLine = 300;
 constexpr int kFileReplacementsPerLine = 60;
 
-QString Caption(const char* label)
+QString Caption(const JobDataView& job, const char* label)
 {
-    return WorksDataFields.Caption(QString::fromLatin1(label));
+    return job.Works.WorksDataFields.Caption(QString::fromLatin1(label));
 }
 
-QString Edit(const char* control)
+// The label of a key whose value is computed; empty for a key that names none.
+QString ComputedKeyLabel(const JobDataView& job, int key)
 {
-    return WorksDataFields.Value(QString::fromLatin1(control));
+    if (const JobDataItem* item = JobDataItemOfKey(key))
+        return Caption(job, item->Label);
+    if (key >= 831 && key <= 833) {
+        static const char* const labels[] = {"Totale Lavoro in Ec.", "Lavoro in Ec. Dal", "Lavoro in Ec. Al"};
+        return QString::fromLatin1(labels[key - 831]);
+    }
+    return ComputedJobFigureLabel(key);
 }
 
-QString DeedText(const QString& prefix, const RContratti& deed)
+QString FigureText(const JobDataView& job, const JobFigure& figure)
 {
-    if ((deed.NumRep + deed.Data).trimmed().isEmpty())
-        return QString();
-    QString text =
-        prefix + " N. " + deed.NumRep + " del " + deed.Data + " registrato a " + deed.RegLuogo + " il " + deed.RegData;
-    if (!deed.RegNum.trimmed().isEmpty())
-        text += " N. " + deed.RegNum;
-    if (!deed.Serie.trimmed().isEmpty())
-        text += " serie " + deed.Serie;
-    return text;
-}
-
-QString Amount(double value)
-{
-    return FormatNumber(BookAmountCode, true, value);
-}
-
-QString Percent(double value)
-{
-    return FormatNumber(PercentCode, true, value);
+    switch (figure.Type) {
+    case JobFigure::Kind::Amount:
+        return FormatNumber(job.Document.amountCode, true, figure.Number);
+    case JobFigure::Kind::Percent:
+        return FormatNumber(PercentCode, true, figure.Number);
+    case JobFigure::Kind::Text:
+        break;
+    }
+    return figure.Text;
 }
 
 // Label and value of a key; false for a number without a key.
-bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
+bool KeyLabelAndValue(const JobDataView& job, int key, bool wantValue, QString& label, QString& value)
 {
+    const TWorksDataFields& fields = job.Works.WorksDataFields;
     if (const JobDataItem* item = JobDataItemOfKey(key); item && item->Edit) {
-        label = Caption(item->Label);
-        value = Edit(item->Edit);
+        label = Caption(job, item->Label);
+        value = fields.Value(QString::fromLatin1(item->Edit));
         return true;
     }
     if (key == 101 || key == 119) {
-        label = Caption(key == 101 ? "Labeld01" : "Labeld18");
-        value = (key == 101 ? WorksDataFields.Memod01 : WorksDataFields.Memod18).join(QStringLiteral("\r\n"));
+        label = Caption(job, key == 101 ? "Labeld01" : "Labeld18");
+        value = (key == 101 ? fields.Memod01 : fields.Memod18).join(QStringLiteral("\r\n"));
         return true;
-    }
-    if (key >= 201 && key <= 212) {
-        const RContratti& deed = ContractDeed;
-        switch (key) {
-        case 201:
-            label = QStringLiteral("Contratto");
-            value = DeedText(label, deed);
-            return true;
-        case 202:
-            label = Caption("Labeld31"), value = deed.NumRep;
-            return true;
-        case 203:
-            label = Caption("Labeld32"), value = deed.Data;
-            return true;
-        case 204:
-            label = Caption("Labeld33"), value = Amount(deed.Importo);
-            return true;
-        case 205:
-            label = Caption("Labeld36"), value = deed.RegNum;
-            return true;
-        case 206:
-            label = Caption("Labeld35"), value = deed.RegData;
-            return true;
-        case 207:
-            label = Caption("Labeld34"), value = deed.RegLuogo;
-            return true;
-        case 208:
-            label = Caption("Labeld37"), value = deed.Serie;
-            return true;
-        default:
-            label = QStringLiteral("Atto di sottomissione");
-            value = DeedText(label, SubmissionDeeds[key - 208]);
-            return true;
-        }
     }
     if (IsQuestionKey(key)) {
         const int n = key - 300;
@@ -112,114 +76,31 @@ bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
         value = DocumentQuestions.Answers[n];
         return true;
     }
-    switch (key) {
-    case 406:
-        label = Caption("Labeld42b"), value = Amount(WorksContractData.AdvancePayment);
-        return true;
-    case 407:
-        label = Caption("Labeld38"), value = Percent(WorksContractData.AuctionVariationPercent);
-        return true;
-    case 408:
-        label = Caption("Labeld39"), value = Percent(WorksContractData.VatPercent);
-        return true;
-    case 507:
-        // Today's date may warn about the system's date format: only when it is wanted.
-        label = QStringLiteral("Data Odierna");
-        if (wantValue)
-            value = TodayText();
-        return true;
-    default:
-        break;
-    }
-    if (key >= 601 && key <= 627) {
-        const TRecSAL& sal = SalRecords[std::clamp(CurrentSalNumber, 1, SalCount)];
-        switch (key) {
-        case 601:
-            label = QStringLiteral("SAL Numero"), value = QString::number(CurrentSalNumber);
-            return true;
-        case 602:
-            label = QStringLiteral("SAL Data"), value = FormatDate(sal.SGG, sal.SMM, sal.SAA);
-            return true;
-        case 603:
-            label = QStringLiteral("SAL Importo"), value = Amount(sal.TotSAL2);
-            return true;
-        case 604:
-            label = QStringLiteral("Data Certificato"), value = FormatDate(sal.EGG, sal.EMM, sal.EAA);
-            return true;
-        case 605:
-            label = QStringLiteral("Importo Certificato"), value = Amount(sal.TOTCPG);
-            return true;
-        case 606:
-            label = QStringLiteral("N. Libretto"), value = sal.NumLibr == 0 ? QString() : QString::number(sal.NumLibr);
-            return true;
-        case 607:
-            label = QStringLiteral("SAL Sicurezza"), value = Amount(sal.TotSic2);
-            return true;
-        case 608:
-            label = Caption("Labeld92"), value = WorksContractData.InailPolicyPlace;
-            return true;
-        case 609:
-            label = Caption("Labeld89"), value = WorksContractData.InailPolicyNumber;
-            return true;
-        case 610:
-            label = Caption("Labeld90"), value = WorksContractData.InailPolicyDate;
-            return true;
-        case 611:
-            label = Caption("Labeld91"), value = WorksContractData.InailPolicyStart;
-            return true;
-        case 613:
-            label = Caption("Labeld94"), value = WorksContractData.CertifiesText;
-            return true;
-        case 615:
-            label = QStringLiteral("SAL % Manodopera"), value = Percent(sal.PercMan);
-            return true;
-        case 616:
-            label = QStringLiteral("SAL % Manod. Imp."), value = Percent(sal.PercManImpr);
-            return true;
-        case 626:
-            label = QStringLiteral("La Firma");
-            SignatureText(true, value);
-            return true;
-        case 627:
-            label = QStringLiteral("Firma");
-            SignatureText(false, value);
-            return true;
-        default:
-            return false;
-        }
-    }
-    if (key >= 701 && key <= 715) {
-        const int row = key - 700;
-        label = QStringLiteral("Altra data %1").arg(row);
-        const GridData& grid = WorksDataFields.OtherDates;
-        if (row < grid.RowCount() && grid.ColCount() > 2) {
-            value = grid.Cells(1, row);
-            if (!grid.Cells(2, row).trimmed().isEmpty())
-                value += " il " + grid.Cells(2, row);
-        }
-        return true;
-    }
     if (key >= 801 && key <= 808) {
         label = key == 801 ? QStringLiteral("Studio Nome") : QStringLiteral("Studio riga %1").arg(key - 800);
         value = StudioHeaderLines[key - 801];
         return true;
     }
-    if (key >= 831 && key <= 833) {
-        static const char* const labels[] = {"Totale Lavoro in Ec.", "Lavoro in Ec. Dal", "Lavoro in Ec. Al"};
-        label = QString::fromLatin1(labels[key - 831]);
-        value = EconomyListSummary[key - 831];
-        return true;
-    }
     if (key >= 901 && key <= 960) {
         const int row = key - 901;
-        const GridData& grid = WorksDataFields.CustomFields;
+        const GridData& grid = fields.CustomFields;
         if (row < grid.RowCount() && grid.ColCount() > 1) {
             label = grid.Cells(0, row);
             value = grid.Cells(1, row);
         }
         return true;
     }
-    return false;
+    JobFigure figure;
+    // Today's date may warn about the system's date format: only when it is wanted.
+    if (key == 507 && !wantValue) {
+        label = ComputedKeyLabel(job, key);
+        return true;
+    }
+    if (!ComputedJobFigure(job, key, CurrentSalNumber, figure))
+        return false;
+    label = ComputedKeyLabel(job, key);
+    value = FigureText(job, figure);
+    return true;
 }
 
 // The three characters after "[[" as a key number; 0 when they are no number.
@@ -252,8 +133,13 @@ bool IsQuestionKey(int key)
 
 bool DataKeyText(int key, bool wantLabel, bool askQuestion, QString& text)
 {
+    return DataKeyText(CurrentJobData(), key, wantLabel, askQuestion, text);
+}
+
+bool DataKeyText(const JobDataView& job, int key, bool wantLabel, bool askQuestion, QString& text)
+{
     if (CurrentSalNumber < 1 || CurrentSalNumber > SalCount)
-        CurrentSalNumber = LastDatedSalNumber();
+        CurrentSalNumber = LastDatedSalNumber(job.Works);
     if (IsQuestionKey(key) && wantLabel && askQuestion) {
         const int n = key - 300;
         QString answer;
@@ -266,7 +152,7 @@ bool DataKeyText(int key, bool wantLabel, bool askQuestion, QString& text)
     }
     QString label;
     QString value;
-    if (!KeyLabelAndValue(key, !wantLabel, label, value)) {
+    if (!KeyLabelAndValue(job, key, !wantLabel, label, value)) {
         text = wantLabel ? QStringLiteral("***") : BlankKeyValue;
         return true;
     }

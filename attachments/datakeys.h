@@ -9,6 +9,7 @@
 #include <array>
 
 class QTextDocument;
+struct JobDataView;
 
 // The twenty questions of the document and their answers (1..20), kept for the whole run.
 struct TDocumentQuestions
@@ -29,7 +30,8 @@ bool IsQuestionKey(int key);
 
 // The label (wantLabel) or the value of a key. For a question key with wantLabel and
 // askQuestion the question text is asked first; false when that input was cancelled.
-bool DataKeyText(int key, bool wantLabel, bool askQuestion, QString& text);
+bool DataKeyText(int key, bool wantLabel, bool askQuestion, QString& text); // of the current book
+bool DataKeyText(const JobDataView& job, int key, bool wantLabel, bool askQuestion, QString& text);
 // The tag of a key; false when the question of a question key was cancelled.
 bool DataKeyTag(int key, QString& text);
 

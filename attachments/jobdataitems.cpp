@@ -1,5 +1,13 @@
 #include "attachments/jobdataitems.h"
 
+#include "core/dates.h"
+#include "core/globaldata.h"
+#include "core/texthelpers.h"
+#include "documents/documentstate.h"
+#include "documents/worksdata.h"
+
+#include <algorithm>
+
 namespace {
 
 constexpr JobDataItem Items[] = {
@@ -46,4 +54,171 @@ const JobDataItem* JobDataItemOfCoverCode(int coverCode)
         if (item.CoverCode == coverCode)
             return &item;
     return nullptr;
+}
+
+JobDataView CurrentJobData()
+{
+    return {CurrentBookDocument(), CurrentWorksData()};
+}
+
+bool ComputedJobFigure(const JobDataView& job, int dataKey, int salNumber, JobFigure& figure)
+{
+    const auto text = [&figure](const QString& value) {
+        figure = {JobFigure::Kind::Text, value, 0};
+        return true;
+    };
+    const auto amount = [&figure](double value) {
+        figure = {JobFigure::Kind::Amount, QString(), value};
+        return true;
+    };
+    const auto percent = [&figure](double value) {
+        figure = {JobFigure::Kind::Percent, QString(), value};
+        return true;
+    };
+    const WorksDataState& works = job.Works;
+    const RContratti& deed = works.ContractDeed;
+    const TWorksContractData& contract = works.WorksContractData;
+    if (dataKey >= 209 && dataKey <= 212)
+        return text(DeedText(QStringLiteral("Atto di sottomissione"), works.SubmissionDeeds[dataKey - 208]));
+    if (dataKey >= 701 && dataKey <= 715) {
+        const int row = dataKey - 700;
+        const GridData& grid = works.WorksDataFields.OtherDates;
+        QString value;
+        if (row < grid.RowCount() && grid.ColCount() > 2) {
+            value = grid.Cells(1, row);
+            if (IsNotBlank(grid.Cells(2, row)))
+                value += QStringLiteral(" il ") + grid.Cells(2, row);
+        }
+        return text(value);
+    }
+    if (dataKey >= 831 && dataKey <= 833)
+        return text(EconomyListSummary[dataKey - 831]);
+    const TRecSAL& sal = works.SalRecords[std::clamp(salNumber, 1, SalCount)];
+    switch (dataKey) {
+    case 201:
+        return text(DeedText(QStringLiteral("Contratto"), deed));
+    case 202:
+        return text(deed.NumRep);
+    case 203:
+        return text(deed.Data);
+    case 204:
+        return amount(deed.Importo);
+    case 205:
+        return text(deed.RegNum);
+    case 206:
+        return text(deed.RegData);
+    case 207:
+        return text(deed.RegLuogo);
+    case 208:
+        return text(deed.Serie);
+    case 406:
+        return amount(contract.AdvancePayment);
+    case 407:
+        return percent(contract.AuctionVariationPercent);
+    case 408:
+        return percent(contract.VatPercent);
+    case 507:
+        return text(TodayText());
+    case 601:
+        return text(QString::number(salNumber));
+    case 602:
+        return text(FormatDate(sal.SGG, sal.SMM, sal.SAA));
+    case 603:
+        return amount(sal.TotSAL2);
+    case 604:
+        return text(FormatDate(sal.EGG, sal.EMM, sal.EAA));
+    case 605:
+        return amount(sal.TOTCPG);
+    case 606:
+        return text(sal.NumLibr == 0 ? QString() : QString::number(sal.NumLibr));
+    case 607:
+        return amount(sal.TotSic2);
+    case 608:
+        return text(contract.InailPolicyPlace);
+    case 609:
+        return text(contract.InailPolicyNumber);
+    case 610:
+        return text(contract.InailPolicyDate);
+    case 611:
+        return text(contract.InailPolicyStart);
+    case 613:
+        return text(contract.CertifiesText);
+    case 615:
+        return percent(sal.PercMan);
+    case 616:
+        return percent(sal.PercManImpr);
+    case 626:
+    case 627:
+        return text(SignatureText(job.Works, dataKey == 626));
+    default:
+        return false;
+    }
+}
+
+QString ComputedJobFigureLabel(int dataKey)
+{
+    if (dataKey >= 209 && dataKey <= 212)
+        return QStringLiteral("Atto di sottomissione");
+    if (dataKey >= 701 && dataKey <= 715)
+        return QStringLiteral("Altra data %1").arg(dataKey - 700);
+    switch (dataKey) {
+    case 201:
+        return QStringLiteral("Contratto");
+    case 507:
+        return QStringLiteral("Data Odierna");
+    case 601:
+        return QStringLiteral("SAL Numero");
+    case 602:
+        return QStringLiteral("SAL Data");
+    case 603:
+        return QStringLiteral("SAL Importo");
+    case 604:
+        return QStringLiteral("Data Certificato");
+    case 605:
+        return QStringLiteral("Importo Certificato");
+    case 606:
+        return QStringLiteral("N. Libretto");
+    case 607:
+        return QStringLiteral("SAL Sicurezza");
+    case 615:
+        return QStringLiteral("SAL % Manodopera");
+    case 616:
+        return QStringLiteral("SAL % Manod. Imp.");
+    case 626:
+        return QStringLiteral("La Firma");
+    case 627:
+        return QStringLiteral("Firma");
+    default:
+        return QString();
+    }
+}
+
+int ComputedDataKeyOfCoverCode(int coverCode)
+{
+    if (coverCode >= 201 && coverCode <= 212)
+        return coverCode;
+    if (coverCode >= 213 && coverCode <= 215)
+        return coverCode + 618;
+    if (coverCode >= 221 && coverCode <= 223)
+        return coverCode + 185;
+    if (coverCode == 307)
+        return 507;
+    if (coverCode >= 310 && coverCode <= 324)
+        return coverCode + 391;
+    if ((coverCode >= 401 && coverCode <= 416) || coverCode == 426 || coverCode == 427)
+        return coverCode + 200;
+    return 0;
+}
+
+QString DeedText(const QString& prefix, const RContratti& deed)
+{
+    if (IsBlank(deed.NumRep + deed.Data))
+        return QString();
+    QString text = prefix + QStringLiteral(" N. ") + deed.NumRep + QStringLiteral(" del ") + deed.Data +
+                   QStringLiteral(" registrato a ") + deed.RegLuogo + QStringLiteral(" il ") + deed.RegData;
+    if (IsNotBlank(deed.RegNum))
+        text += QStringLiteral(" N. ") + deed.RegNum;
+    if (IsNotBlank(deed.Serie))
+        text += QStringLiteral(" serie ") + deed.Serie;
+    return text;
 }

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "documents/bookeditor.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/linefiles.h"

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/winfs.h"
 

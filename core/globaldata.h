@@ -31,12 +31,8 @@ struct CurrentDocumentsData
     RecentFileList RecentPriceLists;
 };
 extern CurrentDocumentsData CurrentDocuments;
-// The paths of the current bill and book are those of the two current documents
-// (documents/documentstate.h).
-extern QString& CurrentBillPath;
-extern QString& CurrentBookPath;
-extern QString& CurrentRebarBookPath; // the current rebar book's (documents/rebarbook.h)
-extern QString& CurrentSite;          // the current building site's (sitecosts/sitedata.h)
+// The current documents' own paths are their objects' (documents/currentdocuments.h,
+// sitecosts/currentsite.h).
 constinit inline QString& VariantBillPath = CurrentDocuments.VariantBillPath;
 constinit inline QString& CurrentScheduleFile = CurrentDocuments.CurrentScheduleFile;
 constinit inline std::array<QString, 2>& PriceListBaseName = CurrentDocuments.PriceListBaseName;

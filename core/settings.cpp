@@ -5,8 +5,10 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "sitecosts/currentsite.h"
 
 #include <algorithm>
 #include <climits>

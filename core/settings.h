@@ -65,17 +65,8 @@ struct SystemSettingsData
     std::array<int, 4> BackupPeriodDays = {0, 1, 7, 15};
 };
 extern SystemSettingsData SystemSettingsState;
-// The rounding codes and safety flags of the current bill and book: the settings file keeps them
-// as the program's, and a document's header may carry its own (UseLocalRounding). They live in
-// the two current documents (documents/documentstate.h); these are their names.
-extern int& BillQuantityCode;
-extern int& BillAmountCode;
-extern int& BookQuantityCode;
-extern int& BookAmountCode;
-extern int& BillUnitPriceCode;
-extern int& BookUnitPriceCode;
-extern bool& BillSafetyApart;
-extern bool& BookSafetyApart;
+// The rounding codes and safety flags of the current bill and book, which the settings file also
+// keeps, live in the two current documents (documents/currentdocuments.h).
 constinit inline int& RebarNumberCode = SystemSettingsState.RebarNumberCode;
 constinit inline int& RebarLengthCode = SystemSettingsState.RebarLengthCode;
 constinit inline int& RebarWeightCode = SystemSettingsState.RebarWeightCode;

@@ -10,6 +10,7 @@
 #include "core/widgethelpers.h"
 #include "documents/billeditor.h"
 #include "documents/billsummarywindow.h"
+#include "documents/currentdocuments.h"
 
 #include <QFileInfo>
 

@@ -41,7 +41,6 @@ struct TBillSummary
     std::array<RRiepSomme, SumsAtDisposalCount + 1> SumsAtDisposal;      // 1..15
     std::array<RRiepSomme, TechnicalExpenseCount + 1> TechnicalExpenses; // 1..6
 };
-extern TBillSummary& BillSummary; // the current bill's (documents/documentstate.h)
 
 inline constexpr const char* BillSummaryExtension = "c6t";
 inline constexpr int BillSummaryLineCount = 130;

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdatawindow.h"
 #include "platform/dialoghook.h"

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksbodytable.h"
 #include "platform/dialoghook.h"

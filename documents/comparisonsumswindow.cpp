@@ -11,6 +11,7 @@
 #include "core/widgethelpers.h"
 #include "documents/billsummarywindow.h"
 #include "documents/comparisonsums.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"

@@ -4,6 +4,7 @@
 #include "core/globalhelpers.h"
 #include "core/settings.h"
 #include "documents/bookeditor.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "pricelist/articleindex.h"

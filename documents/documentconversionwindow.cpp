@@ -10,6 +10,7 @@
 #include "core/widgethelpers.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/rtfreader.h"

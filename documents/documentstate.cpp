@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
+#include "documents/currentdocuments.h"
 #include "documents/linefiles.h"
 #include "documents/sortoptions.h"
 #include "documents/worksdata.h"
@@ -419,8 +420,13 @@ void SortBookLines(MeasurementLineList& lines, int key, bool ascending, bool ren
 
 int LastDatedSalNumber()
 {
+    return LastDatedSalNumber(CurrentWorksData());
+}
+
+int LastDatedSalNumber(const WorksDataState& data)
+{
     for (int n = SalCount; n >= 2; --n) {
-        if (SalRecords[n].SGG != 0 && SalRecords[n].SMM != 0)
+        if (data.SalRecords[n].SGG != 0 && data.SalRecords[n].SMM != 0)
             return n;
     }
     return 1;

@@ -119,6 +119,7 @@ void SortBookLines(int key);
 void SortBillLines(MeasurementLineList& lines, int key, bool ascending);
 void SortBookLines(MeasurementLineList& lines, int key, bool ascending, bool renumber);
 int LastDatedSalNumber();
+int LastDatedSalNumber(const WorksDataState& data);
 
 // Start-up.
 void ResetBillState();

@@ -7,6 +7,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/cp1252.h"
 #include "pricelist/articleindex.h"
 

@@ -52,11 +52,6 @@ struct MeasurementLineList
     MeasurementLine* Tail = nullptr;
 };
 
-// The lines of the open bill and of the open measurement book (those of the two current
-// documents, documents/documentstate.h).
-extern MeasurementLineList& BillLines;
-extern MeasurementLineList& BookLines;
-
 inline constexpr int LineTextStringChars = 240;
 inline constexpr int LineTextMaxChars = 2 * LineTextStringChars;
 inline constexpr int LineTextPieceMaxChars = 255;

@@ -7,6 +7,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/textfile.h"
 

@@ -12,6 +12,7 @@
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"

@@ -77,12 +77,7 @@ public:
     PrintDiameterTableRows PrintTable{};
 };
 
-// The program's current book and the names its parts are known by (its path is
-// CurrentRebarBookPath, core/globaldata.h).
-extern RebarBookDocument CurrentRebarBook;
-constinit inline RebarLineList& RebarLines = CurrentRebarBook.Lines;
-constinit inline RebarDiameterTableRows& RebarDiameterTable = CurrentRebarBook.DiameterTable;
-constinit inline PrintDiameterTableRows& PrintDiameterTable = CurrentRebarBook.PrintTable;
+// The program's current book and the names its parts are known by: documents/currentdocuments.h.
 
 inline constexpr const char* RebarBookExtension = "LdF";
 

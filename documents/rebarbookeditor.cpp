@@ -15,6 +15,7 @@
 #include "core/valuetables.h"
 #include "core/valuetablewindow.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentdialogs.h"
 #include "documents/rebarbookgrid.h"
 #include "documents/rebarbookwindow.h"

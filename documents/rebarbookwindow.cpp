@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/rebarbook.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
+#include "documents/currentdocuments.h"
 #include "documents/standardreal.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"

@@ -102,15 +102,9 @@ struct WorksDataState
     TWorksDataFields WorksDataFields;
 };
 
-// The works data of the current measurement book, which the program holds; the names below are
-// its members, for the callers that work on the current book.
+// The works data of the current measurement book, which the program holds (its parts' names:
+// documents/currentdocuments.h).
 WorksDataState& CurrentWorksData();
-extern WorksDataState BookWorksData; // the current book document points at it
-extern std::array<TRecSAL, SalCount + 1>& SalRecords;
-extern RContratti& ContractDeed;
-extern std::array<RContratti, 5>& SubmissionDeeds;
-extern TWorksContractData& WorksContractData;
-extern TWorksDataFields& WorksDataFields;
 
 // True when documentPath names the current book's works data file (both blank: no book).
 bool IsCurrentBookWorksData(const QString& documentPath);

@@ -14,6 +14,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
+#include "documents/currentdocuments.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightlistgrid.h"
 #include "economy/workorder.h"

@@ -5,6 +5,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "economy/stafflist.h"
 #include "economy/workorder.h"
 

@@ -11,6 +11,7 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "economy/economyprint.h"
 #include "economy/economyprintsettingsbox.h"
 #include "economy/fortnightlist.h"

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"

@@ -3,6 +3,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "economy/stafflist.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"

@@ -5,6 +5,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightpicker.h"

@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"

@@ -6,6 +6,7 @@
 #include "core/interfacecolours.h"
 #include "core/settings.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/paymentcertificatewindow.h"
 #include "documents/worksdata.h"

@@ -1,6 +1,7 @@
 #include "reports/accountingprintsettings.h"
 
 #include "core/globaldata.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "reports/reportsettings.h"

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/paymentcertificate.h"
@@ -1255,10 +1256,13 @@ void BuildAccountingReport(AccountingReportEngine& engine, Canvas& canvas, Accou
 
 AccountingReportSource CurrentAccountingReportSource()
 {
-    return AccountingReportSourceOf(CurrentBookPath, nullptr);
+    return AccountingReportSourceOf(CurrentBookDocument().path, nullptr);
 }
 
-AccountingReportSource AccountingReportSourceOf(const QString& documentPath, RebarBookDocument* rebarBook)
+namespace {
+
+// What every accounting print reads besides its document.
+AccountingReportSource ReportSourceFor(const QString& documentPath)
 {
     AccountingReportSource src;
     src.DocumentPath = documentPath;
@@ -1268,25 +1272,45 @@ AccountingReportSource AccountingReportSourceOf(const QString& documentPath, Reb
     src.PrintAllSalItems = PrintAllSalItems;
     src.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
     src.CertificateFile = CertificateTextFile();
+    return src;
+}
+
+void ReadBookSource(AccountingReportSource& src, LineDocument& book, WorksDataState& works)
+{
+    src.Lines = &book.lines;
+    src.Sal = &works.SalRecords;
+    src.Contract = &works.WorksContractData;
+    src.LookUp = [&book](int number, const QString& code, bool reduced) {
+        LookUpDocumentArticle(book, number, code);
+        return ArticleInfoFromCache(book.cache, reduced);
+    };
+    LoadCategoryLists(0);
+    src.CategoryName = [](int level, int key) { return CategoryName(level, key); };
+    if (!LoadWorksBodyTable(src.DocumentPath))
+        ClearWorksBodyTable();
+    ComputeWorksBodiesTotal();
+    src.WorksBodiesTotal = WorksBodiesTotal;
+    src.WorksBodyAmount = [](int key) { return WorksBodyAmount(key); };
+    src.SafetyApart = book.safetyApart;
+}
+
+} // namespace
+
+AccountingReportSource AccountingReportSourceOf(const QString& documentPath, RebarBookDocument* rebarBook)
+{
+    AccountingReportSource src = ReportSourceFor(documentPath);
     if (rebarBook) {
         // The rebar book reads nothing of the measurement book, and leaves what is open of it alone.
         src.RebarBook = rebarBook;
         return src;
     }
-    src.Lines = &BookLines;
-    src.Sal = &SalRecords;
-    src.Contract = &WorksContractData;
-    src.LookUp = [](int number, const QString& code, bool reduced) {
-        LookUpBookArticle(number, code);
-        return ArticleInfoFromCache(BookArticleCache, reduced);
-    };
-    LoadCategoryLists(0);
-    src.CategoryName = [](int level, int key) { return CategoryName(level, key); };
-    if (!LoadWorksBodyTable(documentPath))
-        ClearWorksBodyTable();
-    ComputeWorksBodiesTotal();
-    src.WorksBodiesTotal = WorksBodiesTotal;
-    src.WorksBodyAmount = [](int key) { return WorksBodyAmount(key); };
-    src.SafetyApart = BookSafetyApart;
+    ReadBookSource(src, CurrentBookDocument(), CurrentWorksData());
+    return src;
+}
+
+AccountingReportSource AccountingReportSourceOf(LineDocument& book, WorksDataState& works)
+{
+    AccountingReportSource src = ReportSourceFor(book.path);
+    ReadBookSource(src, book, works);
     return src;
 }

@@ -12,11 +12,13 @@
 #include <functional>
 #include <vector>
 
+struct LineDocument;
 struct MeasurementLine;
 struct MeasurementLineList;
 class RebarBookDocument;
 struct TRecSAL;
 struct TWorksContractData;
+struct WorksDataState;
 
 // The page, book number or register row a definitive print gives a printed line; written into
 // the line only once the printer or PDF job has completed.
@@ -58,6 +60,8 @@ AccountingReportSource CurrentAccountingReportSource();
 // The same for the document at documentPath; given a rebar book, the source of its print, which
 // reads nothing of the measurement book.
 AccountingReportSource AccountingReportSourceOf(const QString& documentPath, RebarBookDocument* rebarBook);
+// The source of a book and its works data, the current ones or any other.
+AccountingReportSource AccountingReportSourceOf(LineDocument& book, WorksDataState& works);
 
 // Each builder starts the layout on the canvas and leaves the page count in the engine and in
 // ReportPageCount.

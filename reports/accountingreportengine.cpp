@@ -98,11 +98,17 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
 
 AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
 {
+    return AccountingReportContextOf(CurrentBookDocument(), CurrentWorksData(), printWorkNotes);
+}
+
+AccountingReportContext AccountingReportContextOf(const LineDocument& book, const WorksDataState& works,
+                                                  bool printWorkNotes)
+{
     AccountingReportContext c;
-    c.CurrencyLabel = CurrencyOfPrice(CurrentBookDocument().priceColumn);
-    c.AmountCode = BookAmountCode;
-    c.QuantityCode = BookQuantityCode;
-    c.UnitPriceCode = BookUnitPriceCode;
+    c.CurrencyLabel = CurrencyOfPrice(book.priceColumn);
+    c.AmountCode = book.amountCode;
+    c.QuantityCode = book.quantityCode;
+    c.UnitPriceCode = book.priceCode;
     c.PercentCode = PercentCode;
     c.LireTotalCode = LireTotalCode;
     c.LirePerEuro = LirePerEuro;
@@ -115,15 +121,15 @@ AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes)
     // A rebar book has no works data file of its own: its note is the measurement book's, already
     // in memory. Any other book's is read apart, so the works data in memory stay as they are.
     if (printWorkNotes && ReportType == 45)
-        c.WorksNote = WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
-    else if (printWorkNotes && !CurrentBookPath.trimmed().isEmpty()) {
+        c.WorksNote = works.WorksDataFields.Value(QStringLiteral("Editd97")).trimmed();
+    else if (printWorkNotes && !book.path.trimmed().isEmpty()) {
         WorksDataState data; // read apart: the works data in memory stay as they are
-        if (ReadWorksDataFile(CurrentBookPath, data))
+        if (ReadWorksDataFile(book.path, data))
             c.WorksNote = WorksNote(data);
     }
     c.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
     c.FinalSal = FinalSal;
-    const TRecSAL& sal = SalRecords[c.SalNumber];
+    const TRecSAL& sal = works.SalRecords[c.SalNumber];
     c.SalDateText = FormatDate(sal.SGG, sal.SMM, sal.SAA);
     c.SettingsTitle = GetReportTitle();
     c.DefaultTitle = DefaultReportTitle();

@@ -14,6 +14,8 @@
 
 class Canvas;
 class QPrinter;
+struct LineDocument;
+struct WorksDataState;
 
 // The length columns of the rebar book's table.
 inline constexpr size_t PrintDiameterColumns = 7;
@@ -84,7 +86,9 @@ struct AccountingReportContext : ReportContext
     QString SettingsTitle; // the title of the settings (GetReportTitle)
     QString DefaultTitle;  // DefaultReportTitle of the type
 };
-// The context of the current book, its statement and the program's settings.
+// The context of a book, its statement and the program's settings; Current... is the current book's.
+AccountingReportContext AccountingReportContextOf(const LineDocument& book, const WorksDataState& works,
+                                                  bool printWorkNotes);
 AccountingReportContext CurrentAccountingReportContext(bool printWorkNotes);
 
 class AccountingReportEngine : public ReportRowCursor

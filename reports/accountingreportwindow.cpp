@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/windowpositions.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "platform/bmpwriter.h"

@@ -9,6 +9,7 @@
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "documents/comparisonsumswindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"

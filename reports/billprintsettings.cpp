@@ -1,6 +1,7 @@
 #include "reports/billprintsettings.h"
 
 #include "core/globaldata.h"
+#include "documents/currentdocuments.h"
 #include "platform/radiogroup.h"
 #include "reports/reportsettings.h"
 

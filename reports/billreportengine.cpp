@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"

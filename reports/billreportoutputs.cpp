@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/bmpwriter.h"
 #include "platform/canvas.h"

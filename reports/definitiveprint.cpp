@@ -4,6 +4,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "reports/accountingreportbuilders.h"

@@ -8,6 +8,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 

@@ -16,6 +16,7 @@
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
+#include "documents/currentdocuments.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"

@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"

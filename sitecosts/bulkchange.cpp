@@ -9,6 +9,7 @@
 #include "core/widgethelpers.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 

@@ -12,6 +12,7 @@
 #include "platform/dialoghook.h"
 #include "reports/reportdialogs.h"
 #include "sitecosts/chartservices.h"
+#include "sitecosts/currentsite.h"
 
 #include <QApplication>
 #include <QButtonGroup>

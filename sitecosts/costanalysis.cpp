@@ -5,6 +5,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
 #include "sitecosts/sitedata.h"

@@ -16,6 +16,7 @@
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 

@@ -10,11 +10,13 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/textpreview.h"
 #include "reports/textreportdocument.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 

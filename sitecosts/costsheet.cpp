@@ -6,6 +6,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/griddata.h"
 

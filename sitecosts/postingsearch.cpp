@@ -13,6 +13,7 @@
 #include "core/waitwindow.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
+#include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -20,6 +21,7 @@
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
 #include "sitecosts/costsheet.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 

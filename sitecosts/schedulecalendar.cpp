@@ -3,6 +3,7 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 
 #include <algorithm>
 #include <cmath>

@@ -10,6 +10,7 @@
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"

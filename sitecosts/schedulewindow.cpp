@@ -11,6 +11,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/windowpositions.h"
+#include "documents/currentdocuments.h"
 #include "pricelist/categories.h"
 #include "documents/documentstate.h"
 #include "platform/canvas.h"

@@ -9,9 +9,11 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/sitewidgets.h"
 

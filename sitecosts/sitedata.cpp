@@ -10,6 +10,7 @@
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "sitecosts/currentsite.h"
 
 #include <QFile>
 #include <QFileInfo>

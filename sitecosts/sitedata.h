@@ -125,13 +125,7 @@ public:
     UnreadBalances BalancesUnread; // of the year last loaded
 };
 
-// The program's current site and the names its parts are known by (its path is CurrentSite,
-// core/globaldata.h).
-extern SiteDocument CurrentSiteDocument;
-constinit inline CostCodes& CostCodeList = CurrentSiteDocument.CostCodeList;
-constinit inline Postings& PostingList = CurrentSiteDocument.PostingList;
-constinit inline std::array<double, 13>& MonthlyIncome = CurrentSiteDocument.MonthlyIncome;
-constinit inline std::array<double, 13>& MonthlyExpense = CurrentSiteDocument.MonthlyExpense;
+// The program's current site and the names its parts are known by: sitecosts/currentsite.h.
 
 // What the site-cost windows keep for the run, whatever site they show.
 struct SiteCostState

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -16,6 +17,7 @@
 #include "platform/winfs.h"
 #include "reports/gridreport.h"
 #include "sitecosts/costsheet.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 
 #include <QComboBox>

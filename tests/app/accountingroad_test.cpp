@@ -6,6 +6,7 @@
 #include "attachments/covermodellist.h"
 #include "core/globaldata.h"
 #include "documents/bookeditorwindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/paymentcertificatewindow.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"

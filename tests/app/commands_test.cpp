@@ -15,6 +15,7 @@
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/categorytotalswindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/rebarbookeditor.h"
 #include "documents/worksdatawindow.h"
 #include "economy/fortnightlistwindow.h"

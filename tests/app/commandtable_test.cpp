@@ -7,6 +7,7 @@
 #include "core/globaldata.h"
 #include "core/useraccess.h"
 #include "mainwindowsteps.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "pricelist/pricelistfiles.h"
 #include "support/dialogs.h"

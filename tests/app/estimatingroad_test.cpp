@@ -11,6 +11,7 @@
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
 #include "mainwindowsteps.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"

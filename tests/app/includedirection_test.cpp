@@ -5,6 +5,8 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // The folders from the bottom up: a file may include its own folder and the folders below it.
@@ -14,9 +16,97 @@ const QMap<QString, int> FolderLevels = {
     {"attachments", 5}, {"economy", 5}, {"sitecosts", 5}, {"app", 6},
 };
 
-// Exceptions, each with its reason; none is needed today. A call that must go up goes through an
-// UpwardCall (core/upwardcall.h) declared beside its caller and filled by app/.
-const QSet<QString> AllowedUpwardIncludes = {};
+// Exceptions, each with its reason. A call that must go up goes through an UpwardCall
+// (core/upwardcall.h) declared beside its caller and filled by app/.
+const QSet<QString> AllowedUpwardIncludes = {
+    // The settings file keeps the current documents' paths and rounding codes and the current site.
+    "core/settings.cpp -> documents/currentdocuments.h",
+    "core/settings.cpp -> sitecosts/currentsite.h",
+    // Until they take the document they work on.
+    "core/globaldata.cpp -> documents/currentdocuments.h",
+    "core/systemparams.cpp -> documents/currentdocuments.h",
+    "pricelist/articlesearchwindow.cpp -> documents/currentdocuments.h",
+};
+
+// The headers naming the program's current documents: a routine takes the document it works on,
+// and only the command layer (app/), the settings file and the entry routines that a command calls
+// reach the current ones.
+const QStringList CurrentDocumentHeaders = {"documents/currentdocuments.h", "sitecosts/currentsite.h"};
+
+// Where those names are defined, and the settings file, which keeps the current paths and codes.
+const QSet<QString> CurrentDocumentOwners = {"documents/documentstate.cpp", "documents/worksdata.cpp",
+                                             "documents/rebarbook.cpp", "sitecosts/sitedata.cpp", "core/settings.cpp"};
+
+// The other files that still reach the current documents by name; the list shrinks as they take
+// the documents they work on.
+const QSet<QString> CurrentDocumentUsers = {
+    // core/
+    "core/globaldata.cpp",
+    "core/systemparams.cpp",
+    // documents/
+    "documents/billeditorwindow.cpp",
+    "documents/billsummary.cpp",
+    "documents/billsummarywindow.cpp",
+    "documents/bookeditor.cpp",
+    "documents/bookeditorwindow.cpp",
+    "documents/categorysummarywindow.cpp",
+    "documents/comparisonsumswindow.cpp",
+    "documents/documentconversion.cpp",
+    "documents/documentconversionwindow.cpp",
+    "documents/measurementlines.cpp",
+    "documents/paymentcertificate.cpp",
+    "documents/paymentcertificatewindow.cpp",
+    "documents/rebarbookeditor.cpp",
+    "documents/rebarbookgrid.cpp",
+    "documents/rebarbookwindow.cpp",
+    "documents/rowcomputation.cpp",
+    "documents/salsummary.cpp",
+    "documents/salsummarywindow.cpp",
+    "documents/worksdatawindow.cpp",
+    // economy/
+    "economy/economyprint.cpp",
+    "economy/fortnightlist.cpp",
+    "economy/fortnightlistgrid.cpp",
+    "economy/fortnightlistwindow.cpp",
+    "economy/fortnightpicker.cpp",
+    "economy/stafflist.cpp",
+    "economy/stafflistwindow.cpp",
+    "economy/workorder.cpp",
+    // pricelist/
+    "pricelist/articlesearchwindow.cpp",
+    // reports/
+    "reports/accountingprintchooser.cpp",
+    "reports/accountingprintsettings.cpp",
+    "reports/accountingreportbuilders.cpp",
+    "reports/accountingreportwindow.cpp",
+    "reports/billprintchooser.cpp",
+    "reports/billprintsettings.cpp",
+    "reports/billreportengine.cpp",
+    "reports/billreportoutputs.cpp",
+    "reports/billreportwindow.cpp",
+    "reports/definitiveprint.cpp",
+    "reports/exportwizard.cpp",
+    "reports/listprintsettings.cpp",
+    "reports/printsettings.cpp",
+    "reports/salchooser.cpp",
+    // sitecosts/
+    "sitecosts/balancesheet.cpp",
+    "sitecosts/bulkchange.cpp",
+    "sitecosts/chartwindows.cpp",
+    "sitecosts/costanalysis.cpp",
+    "sitecosts/costanalysiswindow.cpp",
+    "sitecosts/costcodeseditor.cpp",
+    "sitecosts/costsheet.cpp",
+    "sitecosts/costsheetwindow.cpp",
+    "sitecosts/monthlybalances.cpp",
+    "sitecosts/postingsearch.cpp",
+    "sitecosts/schedulecalendar.cpp",
+    "sitecosts/schedulefile.cpp",
+    "sitecosts/scheduleoutputs.cpp",
+    "sitecosts/schedulewindow.cpp",
+    "sitecosts/sitechoosers.cpp",
+    "sitecosts/standardpostings.cpp",
+};
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
 // of the program prints through the grid report; the measurement book reads the fortnightly lists;
@@ -95,6 +185,28 @@ TEST(IncludeDirection, EveryFolderIncludesOnlyItselfAndTheFoldersBelow)
     // An exception nobody needs any more leaves the list.
     for (const QString& edge : AllowedUpwardIncludes)
         EXPECT_TRUE(allowedSeen.contains(edge)) << "unused exception: " << edge.toStdString();
+}
+
+TEST(IncludeDirection, OnlyTheAllowedFilesNameTheCurrentDocuments)
+{
+    QStringList wrong;
+    QSet<QString> usersSeen;
+    for (auto folder = FolderLevels.constBegin(); folder != FolderLevels.constEnd(); ++folder)
+        for (const QString& file : SourcesOf(folder.key())) {
+            const QStringList includes = ProjectIncludes(ReadSource(file));
+            const bool names = std::any_of(CurrentDocumentHeaders.begin(), CurrentDocumentHeaders.end(),
+                                           [&](const QString& header) { return includes.contains(header); });
+            if (!names || folder.key() == QLatin1String("app") || CurrentDocumentOwners.contains(file))
+                continue;
+            if (CurrentDocumentUsers.contains(file))
+                usersSeen.insert(file);
+            else
+                wrong << file;
+        }
+    EXPECT_TRUE(wrong.isEmpty()) << "take the document instead:\n" << wrong.join('\n').toStdString();
+    // A file that no longer names them leaves the list, so that it only shrinks.
+    for (const QString& file : CurrentDocumentUsers)
+        EXPECT_TRUE(usersSeen.contains(file)) << "no longer a user: " << file.toStdString();
 }
 
 TEST(IncludeDirection, ReportLogicIncludesNoWindow)

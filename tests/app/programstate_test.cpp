@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/useraccess.h"
 #include "documents/billsummary.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "documents/sortoptions.h"

@@ -4,6 +4,7 @@
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"

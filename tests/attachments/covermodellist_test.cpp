@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/useraccess.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"

@@ -4,6 +4,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
+#include "documents/currentdocuments.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
 #include "platform/rtfreader.h"

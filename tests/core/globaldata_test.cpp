@@ -1,6 +1,7 @@
 #include "core/globaldata.h"
 
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "support/bytes.h"

@@ -4,6 +4,7 @@
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"

@@ -10,8 +10,10 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/windowpositions.h"
+#include "documents/currentdocuments.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
+#include "sitecosts/currentsite.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 

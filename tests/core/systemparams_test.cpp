@@ -5,6 +5,7 @@
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "support/bytes.h"

@@ -8,6 +8,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "documents/billsummary.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentdialogs.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"

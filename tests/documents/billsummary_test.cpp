@@ -4,6 +4,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/billsummarywindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/atomicsave.h"

@@ -5,6 +5,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/bookeditor.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/measurementlines.h"

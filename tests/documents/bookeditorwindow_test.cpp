@@ -6,6 +6,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/valuetablewindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"

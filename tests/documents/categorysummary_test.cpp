@@ -5,6 +5,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/categorysummarywindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/worksbodytable.h"

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "documents/billsummary.h"
 #include "documents/comparisonsumswindow.h"
+#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"

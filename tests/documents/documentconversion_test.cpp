@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "documents/documentconversion.h"
 
 #include "core/globaldata.h"

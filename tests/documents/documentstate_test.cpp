@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 
 #include "core/globaldata.h"

@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/measurementlines.h"

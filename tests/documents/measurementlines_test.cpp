@@ -3,6 +3,7 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/measurementlines.h"
 
 #include <gtest/gtest.h>

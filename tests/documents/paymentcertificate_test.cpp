@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "documents/paymentcertificate.h"
 
 #include "core/dates.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "documents/rebarbook.h"
 
 #include "core/globaldata.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "documents/rebarbookeditor.h"
 
 #include "app/upwardcalls.h"

@@ -1,5 +1,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/measurementlines.h"
 #include "documents/rowcomputation.h"
 #include "platform/griddata.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "documents/salsummary.h"
 
 #include "core/dates.h"

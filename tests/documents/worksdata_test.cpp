@@ -1,6 +1,7 @@
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/worksdata.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"

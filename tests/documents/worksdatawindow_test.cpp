@@ -4,6 +4,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
+#include "documents/currentdocuments.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"
 #include "platform/atomicsave.h"

@@ -2,6 +2,7 @@
 #include "app/programstate.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 
 // A fresh program with scripted dialogs and every number of works in economy written with two

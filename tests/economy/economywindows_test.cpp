@@ -2,6 +2,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "economy/fortnightpicker.h"
 #include "economy/stafflist.h"
 #include "economy/stafflistwindow.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 
 #include "app/programstate.h"

@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
+#include "documents/currentdocuments.h"
 #include "economy/economyprintsettingsbox.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightlistwindow.h"

@@ -2,6 +2,7 @@
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
+#include "documents/currentdocuments.h"
 #include "economy/stafflist.h"
 #include "economy/workorderwindow.h"
 #include "platform/atomicsave.h"

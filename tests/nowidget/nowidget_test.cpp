@@ -5,6 +5,7 @@
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
+#include "documents/currentdocuments.h"
 #include "documents/linefiles.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"

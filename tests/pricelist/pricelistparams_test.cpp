@@ -1,6 +1,7 @@
 #include "pricelistfixture.h"
 
 #include "core/formatcodeeditor.h"
+#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"

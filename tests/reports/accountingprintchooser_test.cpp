@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/accountingprintchooser.h"
 
 #include "app/programstate.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/accountingprintsettings.h"
 
 #include "app/programstate.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/accountingreportwindow.h"
 
 #include "billfiles.h"

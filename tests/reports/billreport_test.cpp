@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/billreportbuilders.h"
 #include "reports/billreportengine.h"
 

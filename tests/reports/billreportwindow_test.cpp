@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/billreportwindow.h"
 
 #include "reports/billprintchooser.h"

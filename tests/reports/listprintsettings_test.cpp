@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/listprintsettings.h"
 
 #include "core/globaldata.h"

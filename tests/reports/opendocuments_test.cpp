@@ -5,6 +5,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "documents/billeditorwindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"

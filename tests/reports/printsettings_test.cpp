@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/printsettings.h"
 
 #include "app/programstate.h"

@@ -2,6 +2,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/rebarbook.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/salchooser.h"
 #include "reports/stampsheets.h"
 

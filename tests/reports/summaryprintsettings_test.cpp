@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "reports/summaryprintsettings.h"
 
 #include "attachments/documenteditor.h"

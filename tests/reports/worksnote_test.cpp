@@ -1,5 +1,6 @@
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "documents/worksdata.h"
 #include "reports/accountingreportengine.h"
 #include "reports/billreportengine.h"

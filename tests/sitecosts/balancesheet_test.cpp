@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/balancesheet.h"
 
 #include "app/programstate.h"
@@ -7,6 +8,7 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"

@@ -6,6 +6,7 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"

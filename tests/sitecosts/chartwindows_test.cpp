@@ -9,6 +9,7 @@
 #include "platform/textfile.h"
 #include "sitecosts/chartgantt.h"
 #include "sitecosts/chartservices.h"
+#include "sitecosts/currentsite.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"

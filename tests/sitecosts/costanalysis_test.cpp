@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/costanalysis.h"
 
 #include "core/numberformat.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/costanalysiswindow.h"
 
 #include "core/dates.h"
@@ -11,6 +12,7 @@
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/chartwindows.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"

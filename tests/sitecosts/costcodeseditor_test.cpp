@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/costcodeseditor.h"
 
 #include "app/programstate.h"
@@ -9,6 +10,7 @@
 #include "platform/stringgrid.h"
 #include "reports/textpreview.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/costsheetwindow.h"
 
 #include "app/programstate.h"
@@ -14,6 +15,7 @@
 #include "core/numberformat.h"
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/standardpostings.h"

@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/schedulefile.h"
 
 #include "app/programstate.h"

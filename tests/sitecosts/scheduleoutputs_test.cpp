@@ -1,3 +1,4 @@
+#include "documents/currentdocuments.h"
 #include "sitecosts/scheduleoutputs.h"
 
 #include "app/programstate.h"

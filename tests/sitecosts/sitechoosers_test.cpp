@@ -1,3 +1,5 @@
+#include "documents/currentdocuments.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 
 #include "app/programstate.h"

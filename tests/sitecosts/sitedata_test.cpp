@@ -1,3 +1,4 @@
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 
 #include "app/programstate.h"

@@ -2,6 +2,7 @@
 #include "app/programstate.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "sitecosts/sitedata.h"

@@ -14,6 +14,7 @@
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"

@@ -1,4 +1,3 @@
-#include "sitecosts/sitewidgets.h"
 
 #include "app/programstate.h"
 #include "core/globaldata.h"
@@ -8,9 +7,11 @@
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
+#include "sitecosts/sitewidgets.h"
 #include "support/programfolder.h"
 
 #include <QCoreApplication>

@@ -1,3 +1,5 @@
+#include "documents/currentdocuments.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/standardpostings.h"
 
 #include "app/programstate.h"
