@@ -243,6 +243,31 @@ TEST_F(PriceListKills, DescriptionReplacementsAreWholeOrNotMade)
     outcomes.Check("descriptions");
 }
 
+TEST_F(PriceListKills, ARenumberingIsWholeOrNotMade)
+{
+    const ListFiles generated = GeneratedListFiles(300, 500001, "A");
+    Outcomes outcomes;
+    KillSavingChildAtVariedMoments(
+        Kills, [&] { Restore(generated); },
+        [&](int i) {
+            RenumberArticles(1, {i % 2 ? 10001 : 1, 1, true, false});
+        },
+        [&](int) {
+            const std::vector<StoredArticle> articles = StoredArticles(Reopened());
+            ASSERT_EQ(articles.size(), 300u);
+            std::map<int, int> starts; // first number of the run an article belongs to -> articles
+            bool torn = false;
+            for (const StoredArticle& a : articles) {
+                torn = torn || a.node.ItemNumber != a.record.ItemNumber;
+                ++starts[a.record.ItemNumber - a.node.ArticleRecNo + 1];
+            }
+            // Torn: an index record keeps another number than its article.
+            const bool whole = !torn && starts.size() == 1;
+            ++(!whole ? outcomes.mixed : starts.begin()->first == 500001 ? outcomes.old : outcomes.fresh);
+        });
+    outcomes.Check("renumber");
+}
+
 TEST_F(PriceListKills, ChangesOfManyArticlesCutShortAreWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(3, 1, "A");
@@ -278,6 +303,23 @@ TEST_F(PriceListKills, ChangesOfManyArticlesCutShortAreWholeOrNotMade)
         SCOPED_TRACE(save.name);
         ExpectOldOrNewAfterEveryCut(generated, save.save);
     }
+}
+
+TEST_F(PriceListKills, ARenumberingCutShortSaysWhatIsOnDisk)
+{
+    const ListFiles generated = GeneratedListFiles(3, 500001, "A");
+    ExpectOldOrNewAfterEveryCut(
+        generated,
+        [] {
+            return RenumberArticles(1, {1, 1, true, true});
+        },
+        [](bool old) {
+            if (!old)
+                return;
+            const QStringList errors = MessagesShown("error");
+            ASSERT_FALSE(errors.isEmpty());
+            EXPECT_TRUE(errors[0].contains("articoli e indice restano quelli precedenti")) << errors[0].toStdString();
+        });
 }
 
 } // namespace
