@@ -268,6 +268,28 @@ TEST_F(PriceListKills, ARenumberingIsWholeOrNotMade)
     outcomes.Check("renumber");
 }
 
+TEST_F(PriceListKills, AnImportOverAListReplacesItWhole)
+{
+    const QString source[2] = {programFolder.FilePath("v7b/"), programFolder.FilePath("v7c/")};
+    const ListFiles lists[3] = {GeneratedListFiles(300, 1, "A"), GeneratedListFiles(200, 1, "B"),
+                                GeneratedListFiles(400, 1, "C")};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(QDir().mkpath(source[i]));
+        WriteListFiles(source[i] + "Prezzi", lists[i + 1]);
+    }
+    Outcomes outcomes;
+    KillSavingChildAtVariedMoments(
+        Kills, [&] { Restore(lists[0]); },
+        [&](int i) { CopyPriceList7(source[i % 2], programFolder.Path(), "Prezzi"); },
+        [&](int) {
+            const ListFiles now = Reopened();
+            const bool old = now == lists[0];
+            const bool fresh = now == lists[1] || now == lists[2];
+            ++(old ? outcomes.old : fresh ? outcomes.fresh : outcomes.mixed);
+        });
+    outcomes.Check("import");
+}
+
 TEST_F(PriceListKills, ChangesOfManyArticlesCutShortAreWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(3, 1, "A");
@@ -320,6 +342,30 @@ TEST_F(PriceListKills, ARenumberingCutShortSaysWhatIsOnDisk)
             ASSERT_FALSE(errors.isEmpty());
             EXPECT_TRUE(errors[0].contains("articoli e indice restano quelli precedenti")) << errors[0].toStdString();
         });
+}
+
+TEST_F(PriceListKills, AnImportThatCannotPlaceAFileLeavesTheListAsItWas)
+{
+    const ListFiles old = GeneratedListFiles(3, 1, "A");
+    WriteListFiles(base, old);
+    // The index cannot be replaced: the articles and descriptions must not be either.
+    QFile::remove(base + ".k7y");
+    ASSERT_TRUE(QDir().mkpath(base + ".k7y"));
+    const QString source = programFolder.FilePath("v7/");
+    ASSERT_TRUE(QDir().mkpath(source));
+    WriteListFiles(source + "Prezzi", GeneratedListFiles(5, 1, "B"));
+    // A staging copy a killed import of the former kind left behind.
+    const QString staging = programFolder.WriteFile(".Prezzi.e7p.importa", "resto");
+
+    EXPECT_FALSE(CopyPriceList7(source, programFolder.Path(), "Prezzi"));
+    EXPECT_EQ(ReadWholeFile(base + ".e7p"), old.e7p);
+    EXPECT_EQ(ReadWholeFile(base + ".d7s"), old.d7s);
+    EXPECT_EQ(MessagesShown("error").size(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(base + ".k7y"));
+    EXPECT_TRUE(CopyPriceList7(source, programFolder.Path(), "Prezzi"));
+    EXPECT_TRUE(ReadListFiles(base) == ReadListFiles(source + "Prezzi"));
+    EXPECT_FALSE(QFileInfo::exists(staging));
 }
 
 } // namespace
