@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <zlib.h>
 
@@ -159,23 +160,51 @@ void AppendNode(int slot, TArticleIndexNode* node)
 
 // --- Records --------------------------------------------------------------------------------
 
-QByteArray ArticleRecordBytes(const TArticleRecord& a)
+namespace {
+
+// The serializers write a record at `at` of a buffer that holds it, so that a whole file is built
+// or patched without a buffer per record.
+void PutArticleRecord(QByteArray& r, int at, const TArticleRecord& a)
 {
     namespace O = ArticleRecordOffsets;
-    QByteArray r(TArticleRecord::Size, '\0');
-    PutInt32(r, O::ShortDescHead, a.ShortDescHead);
-    PutInt32(r, O::FullDescHead, a.FullDescHead);
-    PutShortString(r, O::Unit, O::UnitChars, a.Unit);
-    PutInt32(r, O::ItemNumber, a.ItemNumber);
-    PutShortString(r, O::ItemCode, O::ItemCodeChars, a.ItemCode);
+    std::memset(r.data() + at, 0, TArticleRecord::Size);
+    PutInt32(r, at + O::ShortDescHead, a.ShortDescHead);
+    PutInt32(r, at + O::FullDescHead, a.FullDescHead);
+    PutShortString(r, at + O::Unit, O::UnitChars, a.Unit);
+    PutInt32(r, at + O::ItemNumber, a.ItemNumber);
+    PutShortString(r, at + O::ItemCode, O::ItemCodeChars, a.ItemCode);
     for (int i = 0; i < 3; ++i)
-        PutDouble(r, O::Prices + 8 * i, a.Prices[i]);
-    PutInt32(r, O::CategoryCode, a.CategoryCode);
-    PutSingle(r, O::LabourPercent, a.LabourPercent);
-    PutSingle(r, O::SafetyPercent, a.SafetyPercent);
-    PutUInt8(r, O::LumpSum, a.LumpSum);
-    PutUInt8(r, O::NotPrinted, a.NotPrinted);
-    r.replace(O::Reserved, O::ReservedBytes, a.Reserved.leftJustified(O::ReservedBytes, '\0', true));
+        PutDouble(r, at + O::Prices + 8 * i, a.Prices[i]);
+    PutInt32(r, at + O::CategoryCode, a.CategoryCode);
+    PutSingle(r, at + O::LabourPercent, a.LabourPercent);
+    PutSingle(r, at + O::SafetyPercent, a.SafetyPercent);
+    PutUInt8(r, at + O::LumpSum, a.LumpSum);
+    PutUInt8(r, at + O::NotPrinted, a.NotPrinted);
+    std::memcpy(r.data() + at + O::Reserved, a.Reserved.constData(), std::min<qsizetype>(a.Reserved.size(), O::ReservedBytes));
+}
+
+void PutIndexRecord(QByteArray& r, int at, const TArticleIndexNode& n)
+{
+    namespace O = ArticleIndexRecordOffsets;
+    std::memset(r.data() + at, 0, O::Size);
+    PutInt32(r, at + O::ItemNumber, n.ItemNumber);
+    PutInt32(r, at + O::ArticleRecNo, n.ArticleRecNo);
+    PutShortString(r, at + O::ItemCode, ArticleRecordOffsets::ItemCodeChars, n.ItemCode);
+    PutUInt8(r, at + O::WorksBody, n.WorksBody);
+    PutUInt8(r, at + O::Category, n.Category);
+    PutUInt8(r, at + O::SubCategory, n.SubCategory);
+    PutShortString(r, at + O::Unit, ArticleRecordOffsets::UnitChars, n.Unit);
+    for (int i = 0; i < 3; ++i)
+        PutDouble(r, at + O::Prices + 8 * i, n.Prices[i]);
+    PutShortString(r, at + O::DescriptionStart, O::DescriptionStartChars, n.DescriptionStart);
+}
+
+} // namespace
+
+QByteArray ArticleRecordBytes(const TArticleRecord& a)
+{
+    QByteArray r(TArticleRecord::Size, '\0');
+    PutArticleRecord(r, 0, a);
     return r;
 }
 
@@ -201,18 +230,8 @@ bool ArticleRecordFromBytes(const QByteArray& r, TArticleRecord& a)
 
 QByteArray IndexRecordBytes(const TArticleIndexNode& n)
 {
-    namespace O = ArticleIndexRecordOffsets;
-    QByteArray r(O::Size, '\0');
-    PutInt32(r, O::ItemNumber, n.ItemNumber);
-    PutInt32(r, O::ArticleRecNo, n.ArticleRecNo);
-    PutShortString(r, O::ItemCode, ArticleRecordOffsets::ItemCodeChars, n.ItemCode);
-    PutUInt8(r, O::WorksBody, n.WorksBody);
-    PutUInt8(r, O::Category, n.Category);
-    PutUInt8(r, O::SubCategory, n.SubCategory);
-    PutShortString(r, O::Unit, ArticleRecordOffsets::UnitChars, n.Unit);
-    for (int i = 0; i < 3; ++i)
-        PutDouble(r, O::Prices + 8 * i, n.Prices[i]);
-    PutShortString(r, O::DescriptionStart, O::DescriptionStartChars, n.DescriptionStart);
+    QByteArray r(ArticleIndexRecordOffsets::Size, '\0');
+    PutIndexRecord(r, 0, n);
     return r;
 }
 
@@ -527,11 +546,10 @@ QByteArray IndexFileBytes(int slot)
     qsizetype count = 1;
     for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         ++count;
-    QByteArray data;
-    data.reserve(count * size);
-    data.append(size, '\0');
-    for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
-        data += IndexRecordBytes(*node);
+    QByteArray data(count * size, '\0');
+    int at = size;
+    for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next, at += size)
+        PutIndexRecord(data, at, *node);
     return data;
 }
 
@@ -660,7 +678,8 @@ void ArticleChangeBatch::ReadArticle(int articleRecNo)
         return;
     const QByteArray record = QByteArray::fromRawData(
         articles_.constData() + qsizetype(articleRecNo) * TArticleRecord::Size, TArticleRecord::Size);
-    ShowNumericDataError(!ArticleRecordFromBytes(record, CurrentArticle), QDir::toNativeSeparators(articlePath_));
+    if (!ArticleRecordFromBytes(record, CurrentArticle))
+        ShowNumericDataError(true, QDir::toNativeSeparators(articlePath_));
 }
 
 void ArticleChangeBatch::WriteArticle(TArticleIndexNode& node)
@@ -668,8 +687,7 @@ void ArticleChangeBatch::WriteArticle(TArticleIndexNode& node)
     constexpr int indexSize = ArticleIndexRecordOffsets::Size;
     const int articleRecNo = node.ArticleRecNo;
     if (articleRecNo >= 1 && articleRecNo < ArticleCount())
-        articles_.replace(qsizetype(articleRecNo) * TArticleRecord::Size, TArticleRecord::Size,
-                          ArticleRecordBytes(CurrentArticle));
+        PutArticleRecord(articles_, articleRecNo * TArticleRecord::Size, CurrentArticle);
     // A partial record at the end is written over, as a record file's append would.
     const int indexCount = static_cast<int>(std::min<qint64>(index_.size() / indexSize, NoValue));
     const int indexRecNo = WritePosition(node.IndexRecNo, indexCount);
@@ -682,7 +700,7 @@ void ArticleChangeBatch::WriteArticle(TArticleIndexNode& node)
         return;
     }
     touched_.push_back({&node, index_.mid(at, indexSize)});
-    index_.replace(at, indexSize, IndexRecordBytes(node));
+    PutIndexRecord(index_, int(at), node);
 }
 
 bool ArticleChangeBatch::Commit()
