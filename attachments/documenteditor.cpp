@@ -1593,8 +1593,12 @@ void TEditorMainForm::OpenLink(const QString& link)
             QDesktopServices::openUrl(url);
         return;
     }
-    if (scheme == QLatin1String("file") && url.isLocalFile()) {
-        const QFileInfo info(url.toLocalFile());
+    const QFileInfo document(documentName_);
+    const QString linked = scheme == QLatin1String("file")
+                               ? LinkedLocalFile(link, document.isAbsolute() ? document.absolutePath() : QString())
+                               : QString();
+    if (!linked.isEmpty()) {
+        const QFileInfo info(linked);
         // A program, launcher or script is never run from a document.
         if (IsRunnableFile(info.absoluteFilePath())) {
             ReportError(QStringLiteral("Il collegamento indica un programma e non viene aperto: ") +

@@ -1,10 +1,13 @@
 // Sorting and renumbering a generated list of 50,000 articles, the index rewritten and reloaded
-// each time, next to a stable sort of the same keys in memory. The counter "ratio" is the time of
-// the work over that in-memory sort; "stable" is 1 when articles of equal keys kept their order.
+// each time, next to a stable sort of the same keys in memory and to the floor of a change of the
+// whole list (pricelistfloor.h), both measured in the same run. The counter "ratio" is the time of
+// the work over that in-memory sort, "floor_ratio" over the floor; "stable" is 1 when articles of
+// equal keys kept their order.
 #include "generatedpricelist.h"
 #include "platform/cp1252.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistsort.h"
+#include "pricelistfloor.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -51,6 +54,15 @@ double InMemorySort(PriceListSortKey key)
     return SecondsSince(start);
 }
 
+void ReportAgainstBaselines(benchmark::State& state, double inMemory, double total, int64_t runs)
+{
+    const double floor = PriceListFloor(ActivePriceListSlot);
+    state.counters["in_memory_ms"] = inMemory * 1000;
+    state.counters["ratio"] = runs && inMemory > 0 ? total / runs / inMemory : 0;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["floor_ratio"] = runs && floor > 0 ? total / runs / floor : 0;
+}
+
 // Equal description starts keep the order of their item numbers, which the generated list
 // stores ascending.
 bool StableByDescription()
@@ -88,8 +100,7 @@ void BM_SortByDescription(benchmark::State& state)
     }
     state.counters["articles"] = CountNodes(ArticleIndex[ActivePriceListSlot].Head);
     state.counters["stable"] = stable ? 1 : 0;
-    state.counters["in_memory_ms"] = baseline * 1000;
-    state.counters["ratio"] = runs && baseline > 0 ? total / runs / baseline : 0;
+    ReportAgainstBaselines(state, baseline, total, runs);
 }
 BENCHMARK(BM_SortByDescription)->Unit(benchmark::kMillisecond);
 
@@ -110,8 +121,7 @@ void BM_SortByCodeAlignedRight(benchmark::State& state)
         total += SecondsSince(start);
         ++runs;
     }
-    state.counters["in_memory_ms"] = baseline * 1000;
-    state.counters["ratio"] = runs && baseline > 0 ? total / runs / baseline : 0;
+    ReportAgainstBaselines(state, baseline, total, runs);
 }
 BENCHMARK(BM_SortByCodeAlignedRight)->Unit(benchmark::kMillisecond);
 
@@ -128,8 +138,7 @@ void BM_Renumber(benchmark::State& state)
         total += SecondsSince(start);
         ++runs;
     }
-    state.counters["in_memory_ms"] = baseline * 1000;
-    state.counters["ratio"] = runs && baseline > 0 ? total / runs / baseline : 0;
+    ReportAgainstBaselines(state, baseline, total, runs);
 }
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond);
 

@@ -13,7 +13,13 @@ void ExploreFolder(const QString& folder);
 // A web page or a mail message opens with the platform's browser or mail program.
 void OpenWebPage(const QUrl& url);
 
-// True when the desktop would run the file rather than show it: the execute bit, a launcher or
-// script by its name, or a program, launcher or script by its detected type. Such a file is
-// never handed to the shell from a document.
+// True when the desktop would run the file rather than show it: the execute bit, a launcher,
+// script, installer, disk image or help file that runs code by its name (read as the desktop of
+// the other family reads it, without trailing dots and blanks), or a program, launcher or script by
+// its detected type. Such a file is never handed to the shell from a document.
 bool IsRunnableFile(const QString& file);
+
+// The local file a document's `file:` link names, or an empty text when it names none. A relative
+// link is read against the document's folder (the program folder for a document never saved),
+// never against the working folder.
+QString LinkedLocalFile(const QString& link, const QString& documentFolder);

@@ -148,22 +148,18 @@ bool SaveArticleTable(int slot, const GridData& grid, const std::vector<TArticle
                       const ArticleTableUpdate& update, QStringList& badCells,
                       const std::function<void(int percent)>& progress)
 {
-    if (slot < 0 || slot >= PriceListSlotCount || !OpenArticleAndIndexFiles(slot))
+    ArticleChangeBatch batch(slot);
+    if (slot < 0 || slot >= PriceListSlotCount || !batch.Open())
         return false;
-    const int size = ArticleFile.RecordCount();
+    const int size = batch.ArticleCount();
     const int total = std::max(1, int(rows.size()) - 1);
-    bool ok = true;
-    int count = 0;
     // Each row stands for the article it was filled from: two articles with one code stay apart.
-    for (int row = 1; ok && row < int(rows.size()) && row < grid.RowCount(); ++row) {
+    for (int row = 1; row < int(rows.size()) && row < grid.RowCount(); ++row) {
         TArticleIndexNode* node = rows[row];
         if (!node || node->ArticleRecNo < 1 || node->ArticleRecNo >= size)
             continue;
         CurrentArticleNode[slot] = node;
-        if (!ReadArticleRecord(node->ArticleRecNo)) {
-            ok = false;
-            break;
-        }
+        batch.ReadArticle(node->ArticleRecNo);
         // A cell that is no number keeps the stored value: reading it as 0 would wipe a price.
         const auto take = [&](bool ticked, int col, auto apply) {
             if (!ticked)
@@ -181,11 +177,11 @@ bool SaveArticleTable(int slot, const GridData& grid, const std::vector<TArticle
         });
         take(update.Labour, TableLabour, [&](double v) { CurrentArticle.LabourPercent = float(v); });
         take(update.Safety, TableSafety, [&](double v) { CurrentArticle.SafetyPercent = float(v); });
-        ok = WriteArticleInPlace(*node, count);
+        batch.WriteArticle(*node);
         if (progress)
-            progress(int(std::lround(count * 100.0 / total)));
+            progress(int(std::lround(batch.Written() * 100.0 / total)));
     }
-    return CloseArticleAndIndexFiles() && ok;
+    return batch.Commit();
 }
 
 // ---- The window ----

@@ -39,7 +39,8 @@ void ArticleTableNextCell(const ArticleTableUpdate& update, int rowCount, int& c
 // rows are then left as they were.
 bool FillArticleTable(int slot, int maxDescriptionChars, GridData& grid, std::vector<TArticleIndexNode*>& rows);
 
-// Writes the ticked columns of each row back to the row's own article and index record. A cell
+// Writes the ticked columns of each row back to the row's own article and index record, all rows
+// as one change. A cell
 // that is no number keeps the article's value and is listed in badCells ("code: text"). False
 // when the files could not be opened or a write failed (reported).
 bool SaveArticleTable(int slot, const GridData& grid, const std::vector<TArticleIndexNode*>& rows,

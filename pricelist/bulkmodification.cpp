@@ -48,8 +48,6 @@ template <typename T> T* Named(T* widget, const char* name)
     return widget;
 }
 
-constexpr int FlushEvery = 1000;
-
 bool ValidSlot(int slot)
 {
     return slot >= 0 && slot < PriceListSlotCount;
@@ -60,29 +58,26 @@ int Percent(int count, int total)
     return total > 0 ? int(std::lround(count * 100.0 / total)) : 100;
 }
 
-// Runs the step on `CurrentArticle` and the node of every selected article that has a record,
-// then writes the record and the node's index record back in place.
+// Runs the step on `CurrentArticle` and the node of every selected article that has a record;
+// the changed records reach the files together at the end.
 bool WalkSelectedArticles(int slot, const std::function<void(TArticleIndexNode&)>& step, const BulkProgress& progress)
 {
-    if (!ValidSlot(slot) || !OpenArticleAndIndexFiles(slot))
+    ArticleChangeBatch batch(slot);
+    if (!ValidSlot(slot) || !batch.Open())
         return false;
-    const int size = ArticleFile.RecordCount();
+    const int size = batch.ArticleCount();
     const int total = CountSelectedNodes(ArticleIndex[slot].Head);
-    int count = 0;
-    bool ok = true;
-    for (TArticleIndexNode* node = ArticleIndex[slot].Head; ok && node; node = node->Next) {
+    for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
         if (!node->Selected || node->ArticleRecNo < 1 || node->ArticleRecNo >= size)
             continue;
         CurrentArticleNode[slot] = node;
-        ok = ReadArticleRecord(node->ArticleRecNo);
-        if (!ok)
-            break;
+        batch.ReadArticle(node->ArticleRecNo);
         step(*node);
-        ok = WriteArticleInPlace(*node, count);
+        batch.WriteArticle(*node);
         if (progress)
-            progress(Percent(count, total));
+            progress(Percent(batch.Written(), total));
     }
-    return CloseArticleAndIndexFiles() && ok;
+    return batch.Commit();
 }
 
 int LevelValue(int level, int code)
@@ -109,36 +104,6 @@ void AddNotFound(QString& notFound, const QString& text, bool limited)
 }
 
 } // namespace
-
-bool OpenArticleAndIndexFiles(int slot)
-{
-    if (!OpenArticleFile(slot))
-        return false;
-    if (!OpenIndexFile(slot)) {
-        CloseArticleFile();
-        return false;
-    }
-    return true;
-}
-
-bool WriteArticleInPlace(TArticleIndexNode& node, int& written)
-{
-    int articleRecNo = node.ArticleRecNo;
-    int indexRecNo = node.IndexRecNo;
-    if (!WriteArticleRecord(articleRecNo) || !WriteIndexRecord(indexRecNo, node))
-        return false;
-    node.IndexRecNo = indexRecNo;
-    ++written;
-    return written % FlushEvery != 0 || (ArticleFile.Sync() && IndexFile.Sync());
-}
-
-bool CloseArticleAndIndexFiles()
-{
-    const bool flushed = ArticleFile.Sync() && IndexFile.Sync();
-    CloseArticleFile();
-    CloseIndexFile();
-    return flushed;
-}
 
 bool ApplyPriceChange(int slot, const PriceChangeRequest& request, const BulkProgress& progress)
 {
@@ -294,10 +259,11 @@ FieldImportResult ImportFieldValues(int slot, int field, const QString& fieldCap
         return result;
     QStringList lines;
     const bool read = ReadTextFileLines(path, lines);
-    if (!OpenArticleAndIndexFiles(slot))
+    ArticleChangeBatch batch(slot);
+    if (!batch.Open())
         return result;
     result.Started = true;
-    const int size = ArticleFile.RecordCount();
+    const int size = batch.ArticleCount();
     result.Total = CountSelectedNodes(ArticleIndex[slot].Head);
     QStringList errors;
     const auto error = [&](const QString& text, const QString& code, const QString& rest) {
@@ -313,10 +279,8 @@ FieldImportResult ImportFieldValues(int slot, int field, const QString& fieldCap
                       QStringLiteral(" * ") + text + QStringLiteral(" (") + code + QLatin1Char('-') + rest +
                       QLatin1Char(')');
     };
-    bool ok = true;
+    std::vector<TArticleIndexNode*> updated;
     for (const QString& line : read ? lines : QStringList()) {
-        if (!ok)
-            break;
         ++result.Lines;
         const qsizetype blank = line.indexOf(QLatin1Char(' '));
         const QString code = UpperCaseAscii((blank < 0 ? line : line.left(blank)).trimmed());
@@ -335,10 +299,7 @@ FieldImportResult ImportFieldValues(int slot, int field, const QString& fieldCap
             continue;
         }
         CurrentArticleNode[slot] = node;
-        if (!ReadArticleRecord(node->ArticleRecNo)) {
-            ok = false;
-            break;
-        }
+        batch.ReadArticle(node->ArticleRecNo);
         TArticleBuffer& a = CurrentArticle;
         switch (field) {
         case SetUnit:
@@ -364,13 +325,20 @@ FieldImportResult ImportFieldValues(int slot, int field, const QString& fieldCap
         node->Unit = a.Unit;
         node->Prices = a.Prices;
         SetNodeCategory(*node, a.CategoryCode);
-        ok = WriteArticleInPlace(*node, result.Updated);
+        batch.WriteArticle(*node);
+        updated.push_back(node);
+        ++result.Updated;
         // Each article is updated at most once; those still selected at the end were not.
         node->Selected = 0;
         if (progress)
             progress(Percent(result.Updated, result.Total));
     }
-    CloseArticleAndIndexFiles();
+    if (!batch.Commit()) {
+        // Nothing was updated: every article taken is still to be done.
+        for (TArticleIndexNode* node : updated)
+            node->Selected = 1;
+        result.Updated = 0;
+    }
 
     QStringList report = errors;
     if (!errors.isEmpty())
@@ -397,30 +365,47 @@ FieldImportResult ImportFieldValues(int slot, int field, const QString& fieldCap
 bool ReplaceInDescriptions(int slot, const QString& find, const QString& replacement, bool rebuildShort,
                            const BulkProgress& progress)
 {
-    if (!ValidSlot(slot) || !OpenPriceListFiles(slot))
+    ArticleChangeBatch batch(slot);
+    if (!ValidSlot(slot) || !batch.Open())
         return false;
-    const int size = ArticleFile.RecordCount();
+    if (!OpenDescriptionFile(slot))
+        return false;
+    const int size = batch.ArticleCount();
     const int total = CountSelectedNodes(ArticleIndex[slot].Head);
-    int count = 0;
+    // The new descriptions go to pieces no stored record points to; the old ones are freed only
+    // once the records pointing at the new ones are in place.
+    std::vector<int> oldHeads;
     bool ok = true;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; ok && node; node = node->Next) {
         if (!node->Selected || node->ArticleRecNo < 1 || node->ArticleRecNo >= size)
             continue;
         CurrentArticleNode[slot] = node;
-        if (!LoadArticle(node->ArticleRecNo)) {
-            ok = false;
+        batch.ReadArticle(node->ArticleRecNo);
+        TArticleBuffer& a = CurrentArticle;
+        ok = ReadDescriptionChain(a.ShortHead, a.ShortTail, a.ShortDescHead) &&
+             ReadDescriptionChain(a.FullHead, a.FullTail, a.FullDescHead);
+        if (!ok)
             break;
-        }
         EditFullDescriptionText(find, replacement, true);
         if (rebuildShort)
             BuildShortDescription();
-        TArticleIndexNode* saved = node;
-        ok = SaveCurrentArticle(saved, slot);
-        ++count;
+        oldHeads.push_back(a.ShortDescHead);
+        oldHeads.push_back(a.FullDescHead);
+        ok = WriteDescriptionChain(a.ShortHead, a.ShortDescHead, 1) &&
+             WriteDescriptionChain(a.FullHead, a.FullDescHead, 0);
+        if (!ok)
+            break;
+        // The index record follows the article, its description start included.
+        FillIndexNode(*node, CurrentArticle);
+        batch.WriteArticle(*node);
         if (progress)
-            progress(Percent(count, total));
+            progress(Percent(batch.Written(), total));
     }
-    ClosePriceListFiles();
+    ok = ok && DescriptionFile.Sync() && batch.Commit();
+    if (ok)
+        for (int head : oldHeads)
+            FreeDescriptionPieces(head);
+    CloseDescriptionFile();
     return ok;
 }
 

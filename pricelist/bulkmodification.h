@@ -19,19 +19,8 @@ class QSpinBox;
 class QTabWidget;
 class RadioGroup;
 
-struct TArticleIndexNode;
-
 // Progress of a walk in percent.
 using BulkProgress = std::function<void(int percent)>;
-
-// Changes written in place to many articles: the article and index files open together (false,
-// reported, when either fails; none stays open then), each article's record and index record
-// written where they are, and the files flushed once per thousand articles and at the close.
-bool OpenArticleAndIndexFiles(int slot);
-// `CurrentArticle` and the node's index record; `written` counts the articles written so far.
-bool WriteArticleInPlace(TArticleIndexNode& node, int& written);
-// Flushes and closes both; false when the flush failed.
-bool CloseArticleAndIndexFiles();
 
 enum PriceOperation { OperationPercent = 0, OperationDivide, OperationMultiply, OperationAdd, OperationSubtract };
 

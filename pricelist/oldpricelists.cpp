@@ -16,62 +16,31 @@
 
 namespace {
 
-// Files written under temporary names beside their destinations and renamed into place
-// together at the end; whatever is not committed is removed.
-class StagedFiles
+// The files of one list, read or built in memory and saved into the destination as one change,
+// so that a failure or a kill leaves there the old list or the new one, never a mixture.
+class ListFilesTogether
 {
 public:
-    StagedFiles() = default;
-    StagedFiles(const StagedFiles&) = delete;
-    StagedFiles& operator=(const StagedFiles&) = delete;
-    ~StagedFiles()
-    {
-        for (const Staged& file : files_)
-            QFile::remove(file.temporary);
-    }
+    explicit ListFilesTogether(const QString& manifestPath) : manifest_(manifestPath) {}
 
     bool Copy(const QString& source, const QString& target)
     {
-        const QString temporary = Add(target);
-        return CopyFileBlocks(source, temporary);
-    }
-    bool Write(const QString& target, const QByteArray& data)
-    {
-        const QString temporary = Add(target);
-        return SaveFileAtomically(temporary, data);
-    }
-
-    // Renames every staged file into place, in the order they were staged. False with the path
-    // that failed.
-    bool Commit(QString& failed)
-    {
-        while (!files_.empty()) {
-            const Staged& file = files_.front();
-            if (::rename(QFile::encodeName(file.temporary).constData(), QFile::encodeName(file.target).constData()) !=
-                0) {
-                failed = file.target;
-                return false;
-            }
-            files_.erase(files_.begin());
-        }
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        QByteArray data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        Write(target, std::move(data));
         return true;
     }
+    void Write(const QString& target, QByteArray data) { files_.push_back({target, QString(), std::move(data)}); }
+
+    ListSaveResult Commit(QString& error) { return SavePriceListFilesTogether(manifest_, std::move(files_), error); }
 
 private:
-    QString Add(const QString& target)
-    {
-        const QFileInfo info(target);
-        const QString temporary =
-            info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".importa");
-        files_.push_back({target, temporary});
-        return temporary;
-    }
-    struct Staged
-    {
-        QString target;
-        QString temporary;
-    };
-    std::vector<Staged> files_;
+    QString manifest_;
+    std::vector<FileSavedTogether> files_;
 };
 
 // The file of that name in the folder, found without regard to case.
@@ -104,6 +73,23 @@ QString DamagedError(const QString& path)
 QString WriteError(const QString& path)
 {
     return QStringLiteral("Nella scrittura del file: ") + path;
+}
+
+// Saves the list's files together, telling how it went.
+bool CommitList(ListFilesTogether& files, const QString& name)
+{
+    QString error;
+    switch (files.Commit(error)) {
+    case ListSaveResult::Saved:
+        return true;
+    case ListSaveResult::Pending:
+        ReportError(QStringLiteral("E.P. \"%1\" importato: i suoi file saranno completati alla prossima apertura.\n%2")
+                        .arg(name, error));
+        return true;
+    case ListSaveResult::NotMade:
+        break;
+    }
+    return ReportListError(name, QStringLiteral("Nella scrittura del file: ") + error);
 }
 
 // Whole records, with a header record: anything else is a damaged record file.
@@ -149,7 +135,7 @@ bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFo
     if (QFileInfo(e6p).size() % TArticleRecord::Size != 0)
         return ReportListError(name, DamagedError(e6p));
 
-    StagedFiles staged;
+    ListFilesTogether staged(FindFile(destinationFolder, name + QStringLiteral(".c7m")));
     // The description pieces, the parameters and the categories travel unchanged; a missing one
     // is left out.
     const struct
@@ -199,12 +185,8 @@ bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFo
         node.DescriptionStart = old.DescriptionStart;
         converted += IndexRecordBytes(node);
     }
-    if (!staged.Write(k7y, converted))
-        return ReportListError(name, WriteError(k7y));
-    QString failed;
-    if (!staged.Commit(failed))
-        return ReportListError(name, WriteError(failed));
-    return true;
+    staged.Write(k7y, std::move(converted));
+    return CommitList(staged, name);
 }
 
 bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolder, const QString& name)
@@ -212,8 +194,7 @@ bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolde
     const QString k7y = FindFile(sourceFolder, name + QStringLiteral(".k7y"));
     if (!IsFile(k7y))
         return false;
-    StagedFiles staged;
-    // The index last, so the list is never seen with an index that runs ahead of its articles.
+    ListFilesTogether staged(FindFile(destinationFolder, name + QStringLiteral(".c7m")));
     static const char* const extensions[] = {"d7s", "d7t", "cat", "tvw", "e7p", "k7y"};
     for (const char* extension : extensions) {
         const QString from = FindFile(sourceFolder, name + QLatin1Char('.') + QLatin1String(extension));
@@ -226,10 +207,7 @@ bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolde
         if (!staged.Copy(from, to))
             return ReportListError(name, WriteError(to));
     }
-    QString failed;
-    if (!staged.Commit(failed))
-        return ReportListError(name, WriteError(failed));
-    return true;
+    return CommitList(staged, name);
 }
 
 bool ImportPriceListOfVersion(int version, const QString& sourceFolder, const QString& destinationFolder,

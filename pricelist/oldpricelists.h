@@ -32,12 +32,12 @@ static_assert(ArticleIndexRecord6Offsets::DescriptionStart + 1 + ArticleIndexRec
 TArticleIndexRecord6 ArticleIndexRecord6FromBytes(const QByteArray& record);
 
 // Converts the version-6 index into a version-7 index beside the copied articles. Both inputs
-// are opened first; the new index and the article file are written under temporary names and
-// renamed into place only when the whole list was written, so a failure replaces nothing.
+// are opened first; the list's files are then saved as one change, so a failure or a kill leaves
+// the destination's old list or the whole new one.
 // An error is reported with the list's name. False for a missing index (no message) or a
 // failure.
 bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFolder, const QString& name);
-// Copies the version-7 files of one price list, under their own names.
+// Copies the version-7 files of one price list, under their own names, as one change.
 bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolder, const QString& name);
 
 // The one of the two that fits the list's version (6 or 7).

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <zlib.h>
 
@@ -159,23 +160,51 @@ void AppendNode(int slot, TArticleIndexNode* node)
 
 // --- Records --------------------------------------------------------------------------------
 
-QByteArray ArticleRecordBytes(const TArticleRecord& a)
+namespace {
+
+// The serializers write a record at `at` of a buffer that holds it, so that a whole file is built
+// or patched without a buffer per record.
+void PutArticleRecord(QByteArray& r, int at, const TArticleRecord& a)
 {
     namespace O = ArticleRecordOffsets;
-    QByteArray r(TArticleRecord::Size, '\0');
-    PutInt32(r, O::ShortDescHead, a.ShortDescHead);
-    PutInt32(r, O::FullDescHead, a.FullDescHead);
-    PutShortString(r, O::Unit, O::UnitChars, a.Unit);
-    PutInt32(r, O::ItemNumber, a.ItemNumber);
-    PutShortString(r, O::ItemCode, O::ItemCodeChars, a.ItemCode);
+    std::memset(r.data() + at, 0, TArticleRecord::Size);
+    PutInt32(r, at + O::ShortDescHead, a.ShortDescHead);
+    PutInt32(r, at + O::FullDescHead, a.FullDescHead);
+    PutShortString(r, at + O::Unit, O::UnitChars, a.Unit);
+    PutInt32(r, at + O::ItemNumber, a.ItemNumber);
+    PutShortString(r, at + O::ItemCode, O::ItemCodeChars, a.ItemCode);
     for (int i = 0; i < 3; ++i)
-        PutDouble(r, O::Prices + 8 * i, a.Prices[i]);
-    PutInt32(r, O::CategoryCode, a.CategoryCode);
-    PutSingle(r, O::LabourPercent, a.LabourPercent);
-    PutSingle(r, O::SafetyPercent, a.SafetyPercent);
-    PutUInt8(r, O::LumpSum, a.LumpSum);
-    PutUInt8(r, O::NotPrinted, a.NotPrinted);
-    r.replace(O::Reserved, O::ReservedBytes, a.Reserved.leftJustified(O::ReservedBytes, '\0', true));
+        PutDouble(r, at + O::Prices + 8 * i, a.Prices[i]);
+    PutInt32(r, at + O::CategoryCode, a.CategoryCode);
+    PutSingle(r, at + O::LabourPercent, a.LabourPercent);
+    PutSingle(r, at + O::SafetyPercent, a.SafetyPercent);
+    PutUInt8(r, at + O::LumpSum, a.LumpSum);
+    PutUInt8(r, at + O::NotPrinted, a.NotPrinted);
+    std::memcpy(r.data() + at + O::Reserved, a.Reserved.constData(), std::min<qsizetype>(a.Reserved.size(), O::ReservedBytes));
+}
+
+void PutIndexRecord(QByteArray& r, int at, const TArticleIndexNode& n)
+{
+    namespace O = ArticleIndexRecordOffsets;
+    std::memset(r.data() + at, 0, O::Size);
+    PutInt32(r, at + O::ItemNumber, n.ItemNumber);
+    PutInt32(r, at + O::ArticleRecNo, n.ArticleRecNo);
+    PutShortString(r, at + O::ItemCode, ArticleRecordOffsets::ItemCodeChars, n.ItemCode);
+    PutUInt8(r, at + O::WorksBody, n.WorksBody);
+    PutUInt8(r, at + O::Category, n.Category);
+    PutUInt8(r, at + O::SubCategory, n.SubCategory);
+    PutShortString(r, at + O::Unit, ArticleRecordOffsets::UnitChars, n.Unit);
+    for (int i = 0; i < 3; ++i)
+        PutDouble(r, at + O::Prices + 8 * i, n.Prices[i]);
+    PutShortString(r, at + O::DescriptionStart, O::DescriptionStartChars, n.DescriptionStart);
+}
+
+} // namespace
+
+QByteArray ArticleRecordBytes(const TArticleRecord& a)
+{
+    QByteArray r(TArticleRecord::Size, '\0');
+    PutArticleRecord(r, 0, a);
     return r;
 }
 
@@ -204,18 +233,8 @@ bool ArticleRecordFromBytes(const QByteArray& r, TArticleRecord& a)
 
 QByteArray IndexRecordBytes(const TArticleIndexNode& n)
 {
-    namespace O = ArticleIndexRecordOffsets;
-    QByteArray r(O::Size, '\0');
-    PutInt32(r, O::ItemNumber, n.ItemNumber);
-    PutInt32(r, O::ArticleRecNo, n.ArticleRecNo);
-    PutShortString(r, O::ItemCode, ArticleRecordOffsets::ItemCodeChars, n.ItemCode);
-    PutUInt8(r, O::WorksBody, n.WorksBody);
-    PutUInt8(r, O::Category, n.Category);
-    PutUInt8(r, O::SubCategory, n.SubCategory);
-    PutShortString(r, O::Unit, ArticleRecordOffsets::UnitChars, n.Unit);
-    for (int i = 0; i < 3; ++i)
-        PutDouble(r, O::Prices + 8 * i, n.Prices[i]);
-    PutShortString(r, O::DescriptionStart, O::DescriptionStartChars, n.DescriptionStart);
+    QByteArray r(ArticleIndexRecordOffsets::Size, '\0');
+    PutIndexRecord(r, 0, n);
     return r;
 }
 
@@ -512,18 +531,214 @@ bool RewriteIndexFile(int slot)
         return false;
     }
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
-    QByteArray data(ArticleIndexRecordOffsets::Size, '\0');
-    for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
-        data += IndexRecordBytes(*node);
-
     QString error;
-    if (!SaveFileKeepingOld(path, data, &error)) {
+    if (!SaveFileKeepingOld(path, IndexFileBytes(slot), &error)) {
         ReportError(QStringLiteral("Indice non riscritto, resta quello precedente [") +
                     QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral("]: ") + error);
         return false;
     }
     IndexRewritten = true;
     return true;
+}
+
+QByteArray IndexFileBytes(int slot)
+{
+    if (!ValidSlot(slot))
+        return QByteArray();
+    constexpr int size = ArticleIndexRecordOffsets::Size;
+    qsizetype count = 1;
+    for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
+        ++count;
+    QByteArray data(count * size, '\0');
+    int at = size;
+    for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next, at += size)
+        PutIndexRecord(data, at, *node);
+    return data;
+}
+
+// --- Files saved together -------------------------------------------------------------------
+
+namespace {
+
+constexpr const char* ListFileExtensions[] = {"d7s", "e7p", "k7y", "d7t", "cat", "tvw"};
+const QLatin1String ManifestExtension(".c7m");
+
+// Whether `target` is one of the files of the list whose manifest is `manifestPath`: beside it,
+// named as the list with one of its extensions (without regard to case, as the list's files are
+// found). The index keeps a backup of its previous content.
+bool IsFileOfList(const QString& manifestPath, const QString& target, QString& backupPath)
+{
+    const QFileInfo manifest(manifestPath);
+    const QFileInfo file(target);
+    if (file.absolutePath() != manifest.absolutePath())
+        return false;
+    const QString stem = manifest.fileName().chopped(ManifestExtension.size());
+    const QString name = file.fileName();
+    if (name.size() != stem.size() + 4 || !name.startsWith(stem, Qt::CaseInsensitive) || name[stem.size()] != '.')
+        return false;
+    const QString extension = name.right(3);
+    for (const char* own : ListFileExtensions)
+        if (extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) {
+            backupPath = extension.compare(QLatin1String("k7y"), Qt::CaseInsensitive) == 0
+                             ? OldBackupPath(file.absoluteFilePath())
+                             : QString();
+            return true;
+        }
+    return false;
+}
+
+} // namespace
+
+QString PriceListSaveManifest(const QString& base)
+{
+    return PriceListFilePath(base, ManifestExtension.mid(1));
+}
+
+bool CompletePriceListFilesSavedTogether(const QString& manifestPath)
+{
+    if (!manifestPath.endsWith(ManifestExtension, Qt::CaseInsensitive))
+        return false;
+    return CompleteFilesSavedTogether(manifestPath, [&](const QString& target, QString& backupPath) {
+        return IsFileOfList(manifestPath, target, backupPath);
+    });
+}
+
+ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vector<FileSavedTogether> files,
+                                          QString& error)
+{
+    for (FileSavedTogether& file : files)
+        if (!manifestPath.endsWith(ManifestExtension, Qt::CaseInsensitive) ||
+            !IsFileOfList(manifestPath, QFileInfo(file.Path).absoluteFilePath(), file.BackupPath)) {
+            error = QStringLiteral("Impossibile scrivere il file %1").arg(QDir::toNativeSeparators(file.Path));
+            return ListSaveResult::NotMade;
+        }
+    // A change an earlier save left is finished first, or this one is not made: the manifest's
+    // name is the list's only one.
+    if (!CompletePriceListFilesSavedTogether(manifestPath)) {
+        error = QStringLiteral("la modifica in sospeso [%1] non può essere completata")
+                    .arg(QDir::toNativeSeparators(manifestPath));
+        return ListSaveResult::NotMade;
+    }
+    // Staging copies an import of an earlier version left when it was killed: none is written
+    // any more, so any there is stale.
+    for (const FileSavedTogether& file : files) {
+        const QFileInfo info(file.Path);
+        QFile::remove(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".importa"));
+    }
+    if (SaveFilesTogether(manifestPath, files, &error))
+        return ListSaveResult::Saved;
+    // Once the manifest has its name the change is made, whatever failed after it.
+    return QFileInfo::exists(manifestPath) ? ListSaveResult::Pending : ListSaveResult::NotMade;
+}
+
+// --- Many articles changed as one -----------------------------------------------------------
+
+bool ArticleChangeBatch::Open()
+{
+    touched_.clear();
+    if (!ValidSlot(slot_))
+        return false;
+    // The open routines complete what is pending, create a missing file and report a failure.
+    if (!OpenArticleFile(slot_))
+        return false;
+    if (!OpenIndexFile(slot_)) {
+        CloseArticleFile();
+        return false;
+    }
+    articlePath_ = ArticleFile.Path();
+    indexPath_ = IndexFile.Path();
+    CloseArticleFile();
+    CloseIndexFile();
+    for (auto [path, data] : {std::pair{&articlePath_, &articles_}, std::pair{&indexPath_, &index_}}) {
+        QFile file(*path);
+        if (file.open(QIODevice::ReadOnly))
+            *data = file.readAll();
+        if (!file.isOpen() || file.error() != QFileDevice::NoError) {
+            ReportError(QStringLiteral("Errore di lettura/scrittura nel file [%1]: %2")
+                            .arg(QDir::toNativeSeparators(*path), file.errorString()));
+            articles_.clear();
+            index_.clear();
+            return false;
+        }
+    }
+    // A file without its header record gets a zeroed one, as EnsureHeader gives it on disk.
+    if (articles_.size() < TArticleRecord::Size)
+        articles_ = QByteArray(TArticleRecord::Size, '\0');
+    if (index_.size() < ArticleIndexRecordOffsets::Size)
+        index_ = QByteArray(ArticleIndexRecordOffsets::Size, '\0');
+    return true;
+}
+
+int ArticleChangeBatch::ArticleCount() const
+{
+    return static_cast<int>(std::min<qint64>(articles_.size() / TArticleRecord::Size, NoValue));
+}
+
+void ArticleChangeBatch::ReadArticle(int articleRecNo)
+{
+    ResetCurrentArticle(false);
+    if (articleRecNo < 1 || articleRecNo >= ArticleCount())
+        return;
+    const QByteArray record = QByteArray::fromRawData(
+        articles_.constData() + qsizetype(articleRecNo) * TArticleRecord::Size, TArticleRecord::Size);
+    if (!ArticleRecordFromBytes(record, CurrentArticle))
+        ShowNumericDataError(true, QDir::toNativeSeparators(articlePath_));
+}
+
+void ArticleChangeBatch::WriteArticle(TArticleIndexNode& node)
+{
+    constexpr int indexSize = ArticleIndexRecordOffsets::Size;
+    const int articleRecNo = node.ArticleRecNo;
+    if (articleRecNo >= 1 && articleRecNo < ArticleCount())
+        PutArticleRecord(articles_, articleRecNo * TArticleRecord::Size, CurrentArticle);
+    // A partial record at the end is written over, as a record file's append would.
+    const int indexCount = static_cast<int>(std::min<qint64>(index_.size() / indexSize, NoValue));
+    const int indexRecNo = WritePosition(node.IndexRecNo, indexCount);
+    const qsizetype at = qsizetype(indexRecNo) * indexSize;
+    if (indexRecNo == indexCount) {
+        index_.truncate(at);
+        index_ += IndexRecordBytes(node);
+        touched_.push_back({&node, QByteArray()}); // a new record: nothing to restore but its number
+        node.IndexRecNo = indexRecNo;
+        return;
+    }
+    touched_.push_back({&node, index_.mid(at, indexSize)});
+    PutIndexRecord(index_, int(at), node);
+}
+
+bool ArticleChangeBatch::Commit()
+{
+    if (touched_.empty())
+        return true;
+    QString error;
+    const ListSaveResult result =
+        SavePriceListFilesTogether(PriceListSaveManifest(PriceListBaseName[slot_]),
+                                   {{articlePath_, QString(), articles_}, {indexPath_, QString(), index_}}, error);
+    if (result == ListSaveResult::Saved) {
+        IndexRewritten = true;
+        touched_.clear();
+        return true;
+    }
+    if (result == ListSaveResult::Pending) {
+        ReportError(QStringLiteral("Le modifiche degli articoli sono salvate e saranno completate alla prossima "
+                                   "apertura della lista [%1]: %2")
+                        .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot_]).absoluteFilePath()), error));
+        IndexRewritten = true;
+        touched_.clear();
+        return false;
+    }
+    ReportError(QStringLiteral("Modifiche degli articoli non salvate, la lista resta quella precedente [%1]: %2")
+                    .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot_]).absoluteFilePath()), error));
+    // Latest first, so a node changed twice ends with what the files still hold.
+    for (auto it = touched_.rbegin(); it != touched_.rend(); ++it) {
+        if (it->stored.isEmpty())
+            it->node->IndexRecNo = NoValue;
+        else
+            IndexNodeFromBytes(it->stored, *it->node);
+    }
+    InvalidateArticleLookup(slot_);
+    touched_.clear();
+    return false;
 }
 
 bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& article, int indexRecNo,
@@ -566,6 +781,10 @@ bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& a
 bool CompletePriceListJournal(int slot)
 {
     if (!ValidSlot(slot))
+        return false;
+    // A change of many records is older than any journalled one: a journal is only written on
+    // files opened after such a change was finished.
+    if (!CompletePriceListFilesSavedTogether(PriceListSaveManifest(PriceListBaseName[slot])))
         return false;
     const QString path = JournalPath(slot);
     if (!QFileInfo(path).isFile())

@@ -2,6 +2,7 @@
 // The record files of a price list (.e7p articles, .d7s description pieces, .k7y index), the
 // two open slots with their in-memory indexes and the one article buffer `CurrentArticle`.
 #include "core/globaldata.h"
+#include "platform/atomicsave.h"
 #include "platform/recordbuffer.h"
 
 #include <QByteArray>
@@ -197,6 +198,61 @@ bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& a
 // completed (the journal is then kept).
 bool CompletePriceListJournal(int slot);
 bool RewriteIndexFile(int slot);
+// The bytes of the slot's index file as RewriteIndexFile writes it: the zeroed header, then one
+// record per node in list order.
+QByteArray IndexFileBytes(int slot);
+
+// Several files of one list saved as one change through the list's manifest (<list>.c7m beside
+// them, `PriceListSaveManifest`): a failure or a kill leaves every file old, or every file new once
+// the next opening of the list (CompletePriceListJournal) has finished what the manifest names.
+// The index keeps its previous content under its backup name. Only the list's own files (its
+// descriptions, articles, index, parameters, categories and view) may be saved so.
+enum class ListSaveResult {
+    Saved,
+    NotMade, // the list is as it was
+    Pending  // the change is made and is finished at the next opening of the list
+};
+QString PriceListSaveManifest(const QString& base);
+ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vector<FileSavedTogether> files,
+                                          QString& error);
+// Finishes what a manifest names; true when nothing is left to finish.
+bool CompletePriceListFilesSavedTogether(const QString& manifestPath);
+
+// Changes to many existing articles of a slot made as one: the article and index files are read
+// whole when the batch opens, each change patches them in memory, and Commit writes each file once
+// and puts both in place together. A failure or a kill leaves the list as it was or with every
+// change; the nodes changed by a batch that failed get their stored fields back.
+class ArticleChangeBatch
+{
+public:
+    explicit ArticleChangeBatch(int slot) : slot_(slot) {}
+    // Opens the files as OpenArticleFile and OpenIndexFile do (a failure is reported there) and
+    // reads them; they are closed again, so no other write reaches them before the commit.
+    bool Open();
+    // Records of the article file, its header included.
+    int ArticleCount() const;
+    // The record into `CurrentArticle` as ReadArticleRecord reads it (descriptions are not read).
+    void ReadArticle(int articleRecNo);
+    // `CurrentArticle` into the node's article record and the node into its index record (a node
+    // without one gets a new record at the end of the index).
+    void WriteArticle(TArticleIndexNode& node);
+    int Written() const { return int(touched_.size()); }
+    // Saves what was written; false (reported) when the list is not wholly changed now.
+    bool Commit();
+
+private:
+    struct Touched
+    {
+        TArticleIndexNode* node;
+        QByteArray stored; // the node's index record before the batch; empty for a new record
+    };
+    int slot_;
+    QString articlePath_;
+    QString indexPath_;
+    QByteArray articles_;
+    QByteArray index_;
+    std::vector<Touched> touched_;
+};
 int NextArticleNumber(int slot);
 void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode);
 // Empties a node that no longer stands for an article; IndexRecNo and the flags stay.

@@ -176,17 +176,24 @@ bool RenumberArticles(int slot, const RenumberRequest& request, const SortProgre
         // Record 0 is the header; a node pointing there or past the end has no record to change.
         if (node->ArticleRecNo >= 1 && node->ArticleRecNo < size) {
             const int offset = node->ArticleRecNo * TArticleRecord::Size;
-            QByteArray record = data.mid(offset, TArticleRecord::Size);
-            PutInt32(record, ArticleRecordOffsets::ItemNumber, node->ItemNumber);
-            PutShortString(record, ArticleRecordOffsets::ItemCode, ArticleRecordOffsets::ItemCodeChars, node->ItemCode);
-            data.replace(offset, TArticleRecord::Size, record);
+            PutInt32(data, offset + ArticleRecordOffsets::ItemNumber, node->ItemNumber);
+            PutShortString(data, offset + ArticleRecordOffsets::ItemCode, ArticleRecordOffsets::ItemCodeChars,
+                           node->ItemCode);
         }
         current += request.Increment;
     }
+    if (data == old)
+        return RewriteAndReloadIndex(slot);
+    // The new numbers reach the records and the index in one change.
+    const QString base = QFileInfo(PriceListBaseName[slot]).absoluteFilePath();
     QString error;
-    if (data != old && !SaveFileAtomically(path, data, &error)) {
-        ReportError(QStringLiteral("Nuova numerazione non eseguita [") + QDir::toNativeSeparators(path) +
-                    QStringLiteral("]: ") + error);
+    const ListSaveResult saved = SavePriceListFilesTogether(
+        PriceListSaveManifest(PriceListBaseName[slot]),
+        {{path, QString(), data}, {PriceListFileName(QStringLiteral("k7y"), slot), QString(), IndexFileBytes(slot)}},
+        error);
+    if (saved == ListSaveResult::NotMade) {
+        ReportError(QStringLiteral("Nuova numerazione non eseguita, articoli e indice restano quelli precedenti [") +
+                    QDir::toNativeSeparators(base) + QStringLiteral("]: ") + error);
         // The index is still written, in its present order with the old numbers.
         for (Previous& p : previous) {
             p.node->ItemNumber = p.number;
@@ -195,14 +202,13 @@ bool RenumberArticles(int slot, const RenumberRequest& request, const SortProgre
         RewriteAndReloadIndex(slot);
         return false;
     }
-    // The index must follow; when it cannot, the records go back to their old numbers, so that
-    // records and the old index agree.
-    const bool written = RewriteIndexFile(slot);
-    if (!written && data != old && !SaveFileAtomically(path, old, &error))
-        ReportError(QStringLiteral("Articoli rinumerati con l'indice precedente [") + QDir::toNativeSeparators(path) +
-                    QStringLiteral("]: ") + error);
+    IndexRewritten = true;
+    if (saved == ListSaveResult::Pending)
+        ReportError(QStringLiteral("Nuova numerazione salvata; articoli e indice saranno completati alla prossima "
+                                   "apertura della lista [") +
+                    QDir::toNativeSeparators(base) + QStringLiteral("]: ") + error);
     LoadPriceListIndex(slot);
-    return written;
+    return saved == ListSaveResult::Saved;
 }
 
 bool RewriteAndReloadIndex(int slot)

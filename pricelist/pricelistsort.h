@@ -36,9 +36,10 @@ struct RenumberRequest
 };
 
 // Gives the articles of the slot new numbers and/or codes in index order, in the article records
-// and the index, then reloads the index. The article file is replaced whole, and the index after
-// it; when either fails (reported) every record keeps its old number and the index its old
-// content. An article file that cannot be opened still has the index rewritten as it stands.
+// and the index, then reloads the index. The article file and the index are replaced whole as one
+// change: a failure (reported) or a kill leaves every record with its old number and the index
+// with its old content, and the index is then rewritten in its present order with the old numbers.
+// An article file that cannot be opened still has the index rewritten as it stands.
 bool RenumberArticles(int slot, const RenumberRequest& request, const SortProgress& progress = {});
 
 // Writes the slot's index in its present node order and reloads it (selections cleared). A

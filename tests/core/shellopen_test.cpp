@@ -1,7 +1,9 @@
 #include "core/shellopen.h"
 
+#include "core/texthelpers.h"
 #include "support/programfolder.h"
 
+#include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -29,8 +31,36 @@ TEST_F(RunnableFileTest, LaunchersScriptsAndProgramsByNameOrContentAreRunnable)
         {"comandi.bat", "echo", true},
         // No telling name: the content says what it is.
         {"leggimi", "#!/bin/sh\necho ciao\n", true},
-        {"programma", QByteArray("\x7f" "ELF\x02\x01\x01") + QByteArray(64, '\0'), true},
+        {"programma",
+         QByteArray("\x7f"
+                    "ELF\x02\x01\x01") +
+             QByteArray(64, '\0'),
+         true},
+        // Trailing dots and blanks do not hide a type from the desktop that drops them.
+        {"setup.exe.", "MZ", true},
+        {"avvia.desktop.", "x", true},
+        {"setup.exe ", "MZ", true},
+        {"fattura.pdf.exe. . ", "MZ", true},
+        // Launchers, installers, disk images and help files that run code.
+        {"app.jnlp", "<jnlp/>", true},
+        {"guida.chm", "ITSF", true},
+        {"script.ws", "x", true},
+        {"app.appref-ms", "x", true},
+        {"impostazioni.settingcontent-ms", "x", true},
+        {"raccolta.library-ms", "x", true},
+        {"pacchetto.msix", "x", true},
+        {"pacchetto.appx", "x", true},
+        {"disco.iso", "x", true},
+        {"disco.img", "x", true},
+        {"disco.vhd", "x", true},
+        {"pagina.xbap", "x", true},
+        {"sito.website", "x", true},
+        {"app.flatpakref", "x", true},
+        {"trasforma.mst", "x", true},
+        {"aiuto.hlp", "x", true},
+        {"comandi.tcl", "x", true},
         {"nota.txt", "testo", false},
+        {"nota.txt.", "testo", false},
         {"relazione.pdf", "%PDF-1.4\n", false},
         {"computo.c6d", "dati", false},
     };
@@ -43,6 +73,27 @@ TEST_F(RunnableFileTest, LaunchersScriptsAndProgramsByNameOrContentAreRunnable)
     marked.setPermissions(marked.permissions() | QFile::ExeOwner);
     EXPECT_TRUE(IsRunnableFile(marked.fileName()));
     EXPECT_FALSE(IsRunnableFile(programFolder.Path()));
+}
+
+TEST_F(RunnableFileTest, RelativeLinksAreReadAgainstTheDocumentsFolder)
+{
+    const struct
+    {
+        const char* link;
+        const char* folder;
+        QString expected;
+    } cases[] = {
+        {"file:allegati/foto.jpg", "/dati/lavori", "/dati/lavori/allegati/foto.jpg"},
+        {"file:../altro.pdf", "/dati/lavori", "/dati/altro.pdf"},
+        {"file:///srv/doc/relazione.pdf", "/dati/lavori", "/srv/doc/relazione.pdf"},
+        {"file:/srv/doc/relazione.pdf", "/dati/lavori", "/srv/doc/relazione.pdf"},
+        {"https://esempio.it/a.pdf", "/dati/lavori", QString()},
+        {"mailto:a@b.it", "/dati/lavori", QString()},
+        // A document never saved has the program folder.
+        {"file:foto.jpg", "", ProgramFolder() + "foto.jpg"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LinkedLocalFile(c.link, c.folder), QDir::cleanPath(c.expected)) << c.link;
 }
 
 } // namespace

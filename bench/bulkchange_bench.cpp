@@ -1,0 +1,91 @@
+// Changes of every article of a generated list of 50,000 articles (a price, the descriptions, the
+// table's columns), each saved as one change, next to the floor of such a change measured in the
+// same run (pricelistfloor.h). The counter "ratio" is the time of the change over the floor.
+#include "benchmain.h"
+#include "core/numberformat.h"
+#include "generatedpricelist.h"
+#include "platform/griddata.h"
+#include "pricelist/articletableeditor.h"
+#include "pricelist/bulkmodification.h"
+#include "pricelistfloor.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <functional>
+
+namespace {
+
+GeneratedList& List()
+{
+    static GeneratedList list;
+    return list;
+}
+
+void RunAgainstFloor(benchmark::State& state, const std::function<bool(int run)>& change,
+                     const std::function<void(int run)>& prepare = {})
+{
+    List();
+    const double floor = PriceListFloor(ActivePriceListSlot);
+    double total = 0;
+    int64_t runs = 0;
+    bool ok = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        SelectAllArticles(true, ActivePriceListSlot);
+        if (prepare)
+            prepare(int(runs));
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        ok = change(int(runs)) && ok;
+        total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        ++runs;
+    }
+    state.counters["ok"] = ok ? 1 : 0;
+    state.counters["floor_ms"] = floor * 1000;
+    state.counters["ratio"] = runs && floor > 0 ? total / runs / floor : 0;
+}
+
+void BM_BulkPriceChange(benchmark::State& state)
+{
+    RunAgainstFloor(state, [](int run) {
+        // Up and down in turn, so the prices stay in range however many runs there are.
+        return ApplyPriceChange(ActivePriceListSlot, {0, 0, OperationPercent, run % 2 ? -10.0 : 10.0});
+    });
+}
+BENCHMARK(BM_BulkPriceChange)->Unit(benchmark::kMillisecond);
+
+void BM_TableSave(benchmark::State& state)
+{
+    GridData grid(TableColumnCount, 1);
+    std::vector<TArticleIndexNode*> rows;
+    bool filled = false;
+    RunAgainstFloor(
+        state,
+        [&](int) {
+            QStringList badCells;
+            return filled && SaveArticleTable(ActivePriceListSlot, grid, rows, {false, true, false}, badCells, {});
+        },
+        [&](int run) {
+            filled = FillArticleTable(ActivePriceListSlot, 100, grid, rows);
+            for (int row = 1; row < grid.RowCount(); ++row)
+                grid.SetCells(TableLabour, row, QString::number(run % 2 ? 12 : 15));
+        });
+}
+BENCHMARK(BM_TableSave)->Unit(benchmark::kMillisecond);
+
+void BM_ReplaceInDescriptions(benchmark::State& state)
+{
+    RunAgainstFloor(state, [](int run) {
+        return ReplaceInDescriptions(ActivePriceListSlot, run % 2 ? "rifinito" : "finito",
+                                     run % 2 ? "finito" : "rifinito", false);
+    });
+}
+BENCHMARK(BM_ReplaceInDescriptions)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+// The description tools work on the article card's text, which needs a widget application.
+int main(int argc, char** argv)
+{
+    return RunBenchmarksInApplication(argc, argv);
+}

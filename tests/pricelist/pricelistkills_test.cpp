@@ -1,0 +1,371 @@
+// Saves of whole price lists killed at varied moments or cut short after every byte: a reopened
+// list is the old one or the new one, never a mixture. The counts of each outcome of the kills are
+// recorded as test properties.
+#include "core/numberformat.h"
+#include "platform/atomicsave.h"
+#include "platform/binaryio.h"
+#include "platform/dialoghook.h"
+#include "platform/griddata.h"
+#include "pricelist/articletableeditor.h"
+#include "pricelist/bulkmodification.h"
+#include "pricelist/oldpricelists.h"
+#include "pricelist/pricelistsort.h"
+#include "pricelistfixture.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
+#include "support/savecuts.h"
+
+#include <QDir>
+#include <QFile>
+#include <cmath>
+#include <map>
+
+namespace {
+
+constexpr int Kills = 40;
+
+struct Outcomes
+{
+    int old = 0;
+    int fresh = 0;
+    int mixed = 0;
+    // Every kill is counted before the test judges: the counts are what the test reports.
+    void Check(const char* what) const
+    {
+        EXPECT_EQ(mixed, 0) << what << ": " << old << " old, " << fresh << " new, " << mixed << " mixed";
+        testing::Test::RecordProperty(std::string(what) + "_old", old);
+        testing::Test::RecordProperty(std::string(what) + "_new", fresh);
+        testing::Test::RecordProperty(std::string(what) + "_mixed", mixed);
+    }
+};
+
+// The three record files of a generated list: `count` articles numbered from `firstNumber`, each
+// with one-piece short and full descriptions, price 1 = 100 + its number and its code and description
+// marked with `tag`, so two lists never share an article.
+struct ListFiles
+{
+    QByteArray d7s, e7p, k7y;
+};
+
+ListFiles GeneratedListFiles(int count, int firstNumber, const QString& tag)
+{
+    ListFiles files{QByteArray(TDescriptionPiece::Size, '\0'), QByteArray(TArticleRecord::Size, '\0'),
+                    QByteArray(ArticleIndexRecordOffsets::Size, '\0')};
+    for (int n = 1; n <= count; ++n) {
+        TDescriptionPiece piece;
+        piece.Next = NoValue;
+        piece.LineEnd = true;
+        piece.Text = QStringLiteral("%1 voce %2").arg(tag).arg(n);
+        for (int kind : {1, 0}) {
+            piece.Kind = kind;
+            files.d7s += DescriptionPieceBytes(piece);
+        }
+        TArticleRecord article;
+        article.ShortDescHead = 2 * n - 1;
+        article.FullDescHead = 2 * n;
+        article.ItemNumber = firstNumber + n - 1;
+        article.ItemCode = QStringLiteral("%1.%2").arg(tag).arg(n, 5, 10, QLatin1Char('0'));
+        article.Unit = QStringLiteral("mq");
+        article.Prices = {100.0 + n, 0, 0};
+        files.e7p += ArticleRecordBytes(article);
+        TArticleIndexNode node;
+        node.ItemNumber = article.ItemNumber;
+        node.ArticleRecNo = n;
+        node.ItemCode = article.ItemCode;
+        node.Unit = article.Unit;
+        node.Prices = article.Prices;
+        node.DescriptionStart = piece.Text.toUpper();
+        files.k7y += IndexRecordBytes(node);
+    }
+    return files;
+}
+
+void WriteListFiles(const QString& base, const ListFiles& files)
+{
+    ASSERT_TRUE(WriteWholeFile(base + ".d7s", files.d7s));
+    ASSERT_TRUE(WriteWholeFile(base + ".e7p", files.e7p));
+    ASSERT_TRUE(WriteWholeFile(base + ".k7y", files.k7y));
+}
+
+ListFiles ReadListFiles(const QString& base)
+{
+    return {ReadWholeFile(base + ".d7s"), ReadWholeFile(base + ".e7p"), ReadWholeFile(base + ".k7y")};
+}
+
+bool operator==(const ListFiles& a, const ListFiles& b)
+{
+    return a.d7s == b.d7s && a.e7p == b.e7p && a.k7y == b.k7y;
+}
+
+// Each article record beside the index record that names it.
+struct StoredArticle
+{
+    TArticleRecord record;
+    TArticleIndexNode node;
+};
+
+std::vector<StoredArticle> StoredArticles(const ListFiles& files)
+{
+    std::vector<StoredArticle> articles;
+    constexpr int indexSize = ArticleIndexRecordOffsets::Size;
+    for (qsizetype at = indexSize; at + indexSize <= files.k7y.size(); at += indexSize) {
+        StoredArticle article;
+        IndexNodeFromBytes(files.k7y.mid(at, indexSize), article.node);
+        const qsizetype recordAt = qsizetype(article.node.ArticleRecNo) * TArticleRecord::Size;
+        if (recordAt > 0 && recordAt + TArticleRecord::Size <= files.e7p.size())
+            ArticleRecordFromBytes(files.e7p.mid(recordAt, TArticleRecord::Size), article.record);
+        articles.push_back(article);
+    }
+    return articles;
+}
+
+class PriceListKills : public PriceListTest
+{
+protected:
+    void SetUp() override
+    {
+        PriceListTest::SetUp();
+        PriceFormatCodes[0] = 12;
+        base = PriceListBaseName[1];
+    }
+    // The list as generated, with nothing an earlier kill left beside it.
+    void Restore(const ListFiles& files)
+    {
+        ClosePriceListFiles();
+        for (const QString& name : QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith('.') || name.endsWith(".old") || name.endsWith("c7m") || name.endsWith("j7p"))
+                QFile::remove(programFolder.FilePath(name));
+        WriteListFiles(base, files);
+        LoadPriceListIndex(1);
+        SelectAllArticles(true, 1);
+    }
+    // The list as the next opening finds it.
+    ListFiles Reopened()
+    {
+        OpenPriceList(base, 1);
+        return ReadListFiles(base);
+    }
+    // Cuts the save short after every byte in turn (the whole save first): the reopened list has
+    // its old articles and index or the new ones. `check` sees each outcome and the messages.
+    void ExpectOldOrNewAfterEveryCut(const ListFiles& generated, const std::function<bool()>& save,
+                                     const std::function<void(bool old)>& check = {})
+    {
+        ListFiles fresh;
+        bool first = true;
+        CutSaveAtEveryByte(
+            [&] {
+                Restore(generated);
+                DialogHook::Reset();
+            },
+            save,
+            [&](qint64 cut) {
+                const QStringList errors = MessagesShown("error");
+                const ListFiles now = Reopened();
+                if (first) {
+                    fresh = now;
+                    first = false;
+                    ASSERT_NE(fresh.e7p + fresh.k7y, generated.e7p + generated.k7y) << "the save changes nothing";
+                    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+                }
+                const bool old = now.e7p == generated.e7p && now.k7y == generated.k7y;
+                ASSERT_TRUE(old || (now.e7p == fresh.e7p && now.k7y == fresh.k7y)) << "cut " << cut;
+                if (old)
+                    EXPECT_FALSE(errors.isEmpty()) << "cut " << cut << ": a failed save told as done";
+                if (check)
+                    check(old);
+            });
+    }
+    QString base;
+};
+
+// How many times price 1 went up by 10% from 100 + n, or -1 when it is no such price.
+int Raises(int n, double price)
+{
+    double expected = 100.0 + n;
+    for (int raises = 0; raises < 500; ++raises) {
+        if (expected == price)
+            return raises;
+        if (expected > price)
+            break;
+        expected = RoundByFormatCode(PriceFormatCodes[0], expected * (1 + 10.0 / 100));
+    }
+    return -1;
+}
+
+TEST_F(PriceListKills, ABulkPriceChangeIsWholeOrNotMade)
+{
+    const ListFiles generated = GeneratedListFiles(2000, 1, "A");
+    Outcomes outcomes;
+    KillSavingChildAtVariedMoments(
+        Kills, [&] { Restore(generated); },
+        [&](int) {
+            ApplyPriceChange(1, {0, 0, OperationPercent, 10});
+        },
+        [&](int) {
+            const std::vector<StoredArticle> articles = StoredArticles(Reopened());
+            ASSERT_EQ(articles.size(), 2000u);
+            std::map<int, int> raises; // raises -> articles
+            bool torn = false;
+            for (const StoredArticle& a : articles) {
+                torn = torn || a.node.Prices != a.record.Prices;
+                ++raises[Raises(a.node.ArticleRecNo, a.record.Prices[0])];
+            }
+            // Torn: an index record disagrees with its article; more than one count of raises: the
+            // change stopped part-way.
+            if (torn || raises.size() != 1 || raises.begin()->first < 0)
+                ++outcomes.mixed;
+            else
+                ++(raises.begin()->first == 0 ? outcomes.old : outcomes.fresh);
+        });
+    outcomes.Check("bulk");
+}
+
+TEST_F(PriceListKills, DescriptionReplacementsAreWholeOrNotMade)
+{
+    const ListFiles generated = GeneratedListFiles(40, 1, "A");
+    Outcomes outcomes;
+    KillSavingChildAtVariedMoments(
+        Kills, [&] { Restore(generated); },
+        [&](int i) { ReplaceInDescriptions(1, i % 2 ? "B voce" : "A voce", i % 2 ? "A voce" : "B voce", false); },
+        [&](int) {
+            const ListFiles files = Reopened();
+            ASSERT_TRUE(OpenArticleFiles(1));
+            int tags[2] = {0, 0};
+            for (const StoredArticle& a : StoredArticles(files)) {
+                ASSERT_TRUE(LoadArticle(a.node.ArticleRecNo));
+                const QString text = DescriptionText(CurrentArticle.FullHead);
+                ++tags[text.startsWith("B voce") ? 1 : 0];
+            }
+            CloseArticleFiles();
+            const bool whole = tags[0] == 0 || tags[1] == 0;
+            ++(!whole ? outcomes.mixed : tags[1] == 0 ? outcomes.old : outcomes.fresh);
+        });
+    outcomes.Check("descriptions");
+}
+
+TEST_F(PriceListKills, ARenumberingIsWholeOrNotMade)
+{
+    const ListFiles generated = GeneratedListFiles(300, 500001, "A");
+    Outcomes outcomes;
+    KillSavingChildAtVariedMoments(
+        Kills, [&] { Restore(generated); },
+        [&](int i) {
+            RenumberArticles(1, {i % 2 ? 10001 : 1, 1, true, false});
+        },
+        [&](int) {
+            const std::vector<StoredArticle> articles = StoredArticles(Reopened());
+            ASSERT_EQ(articles.size(), 300u);
+            std::map<int, int> starts; // first number of the run an article belongs to -> articles
+            bool torn = false;
+            for (const StoredArticle& a : articles) {
+                torn = torn || a.node.ItemNumber != a.record.ItemNumber;
+                ++starts[a.record.ItemNumber - a.node.ArticleRecNo + 1];
+            }
+            // Torn: an index record keeps another number than its article.
+            const bool whole = !torn && starts.size() == 1;
+            ++(!whole ? outcomes.mixed : starts.begin()->first == 500001 ? outcomes.old : outcomes.fresh);
+        });
+    outcomes.Check("renumber");
+}
+
+TEST_F(PriceListKills, AnImportOverAListReplacesItWhole)
+{
+    const QString source[2] = {programFolder.FilePath("v7b/"), programFolder.FilePath("v7c/")};
+    const ListFiles lists[3] = {GeneratedListFiles(300, 1, "A"), GeneratedListFiles(200, 1, "B"),
+                                GeneratedListFiles(400, 1, "C")};
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_TRUE(QDir().mkpath(source[i]));
+        WriteListFiles(source[i] + "Prezzi", lists[i + 1]);
+    }
+    Outcomes outcomes;
+    KillSavingChildAtVariedMoments(
+        Kills, [&] { Restore(lists[0]); },
+        [&](int i) { CopyPriceList7(source[i % 2], programFolder.Path(), "Prezzi"); },
+        [&](int) {
+            const ListFiles now = Reopened();
+            const bool old = now == lists[0];
+            const bool fresh = now == lists[1] || now == lists[2];
+            ++(old ? outcomes.old : fresh ? outcomes.fresh : outcomes.mixed);
+        });
+    outcomes.Check("import");
+}
+
+TEST_F(PriceListKills, ChangesOfManyArticlesCutShortAreWholeOrNotMade)
+{
+    const ListFiles generated = GeneratedListFiles(3, 1, "A");
+    const struct
+    {
+        const char* name;
+        std::function<bool()> save;
+    } saves[] = {
+        {"price",
+         [] {
+             return ApplyPriceChange(1, {0, 1, OperationPercent, 10});
+         }},
+        {"code",
+         [] {
+             return ApplyCodeChange(1, {CodeInsertPrefix, "Z", "", false});
+         }},
+        {"descriptions", [] { return ReplaceInDescriptions(1, "voce", "articolo", true); }},
+        {"table",
+         [] {
+             GridData grid(TableColumnCount, 1);
+             std::vector<TArticleIndexNode*> rows;
+             if (!FillArticleTable(1, 100, grid, rows))
+                 return false;
+             for (int row = 1; row < grid.RowCount(); ++row) {
+                 grid.SetCells(TablePrice, row, QString::number(row) + ",5");
+                 grid.SetCells(TableLabour, row, "12");
+             }
+             QStringList badCells;
+             return SaveArticleTable(1, grid, rows, {true, true, false}, badCells, {});
+         }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        ExpectOldOrNewAfterEveryCut(generated, save.save);
+    }
+}
+
+TEST_F(PriceListKills, ARenumberingCutShortSaysWhatIsOnDisk)
+{
+    const ListFiles generated = GeneratedListFiles(3, 500001, "A");
+    ExpectOldOrNewAfterEveryCut(
+        generated,
+        [] {
+            return RenumberArticles(1, {1, 1, true, true});
+        },
+        [](bool old) {
+            if (!old)
+                return;
+            const QStringList errors = MessagesShown("error");
+            ASSERT_FALSE(errors.isEmpty());
+            EXPECT_TRUE(errors[0].contains("articoli e indice restano quelli precedenti")) << errors[0].toStdString();
+        });
+}
+
+TEST_F(PriceListKills, AnImportThatCannotPlaceAFileLeavesTheListAsItWas)
+{
+    const ListFiles old = GeneratedListFiles(3, 1, "A");
+    WriteListFiles(base, old);
+    // The index cannot be replaced: the articles and descriptions must not be either.
+    QFile::remove(base + ".k7y");
+    ASSERT_TRUE(QDir().mkpath(base + ".k7y"));
+    const QString source = programFolder.FilePath("v7/");
+    ASSERT_TRUE(QDir().mkpath(source));
+    WriteListFiles(source + "Prezzi", GeneratedListFiles(5, 1, "B"));
+    // A staging copy a killed import of the former kind left behind.
+    const QString staging = programFolder.WriteFile(".Prezzi.e7p.importa", "resto");
+
+    EXPECT_FALSE(CopyPriceList7(source, programFolder.Path(), "Prezzi"));
+    EXPECT_EQ(ReadWholeFile(base + ".e7p"), old.e7p);
+    EXPECT_EQ(ReadWholeFile(base + ".d7s"), old.d7s);
+    EXPECT_EQ(MessagesShown("error").size(), 1);
+
+    ASSERT_TRUE(QDir().rmdir(base + ".k7y"));
+    EXPECT_TRUE(CopyPriceList7(source, programFolder.Path(), "Prezzi"));
+    EXPECT_TRUE(ReadListFiles(base) == ReadListFiles(source + "Prezzi"));
+    EXPECT_FALSE(QFileInfo::exists(staging));
+}
+
+} // namespace
