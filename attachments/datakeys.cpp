@@ -35,7 +35,7 @@ QString Edit(const char* control)
     return WorksDataFields.Value(QString::fromLatin1(control));
 }
 
-QString DeedText(const QString& prefix, const RContratti& deed)
+QString KeyDeedText(const QString& prefix, const RContratti& deed)
 {
     if ((deed.NumRep + deed.Data).trimmed().isEmpty())
         return QString();
@@ -48,7 +48,7 @@ QString DeedText(const QString& prefix, const RContratti& deed)
     return text;
 }
 
-QString Amount(double value)
+QString KeyAmount(double value)
 {
     return FormatNumber(BookAmountCode, true, value);
 }
@@ -76,7 +76,7 @@ bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
         switch (key) {
         case 201:
             label = QStringLiteral("Contratto");
-            value = DeedText(label, deed);
+            value = KeyDeedText(label, deed);
             return true;
         case 202:
             label = Caption("Labeld31"), value = deed.NumRep;
@@ -85,7 +85,7 @@ bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
             label = Caption("Labeld32"), value = deed.Data;
             return true;
         case 204:
-            label = Caption("Labeld33"), value = Amount(deed.Importo);
+            label = Caption("Labeld33"), value = KeyAmount(deed.Importo);
             return true;
         case 205:
             label = Caption("Labeld36"), value = deed.RegNum;
@@ -101,7 +101,7 @@ bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
             return true;
         default:
             label = QStringLiteral("Atto di sottomissione");
-            value = DeedText(label, SubmissionDeeds[key - 208]);
+            value = KeyDeedText(label, SubmissionDeeds[key - 208]);
             return true;
         }
     }
@@ -114,7 +114,7 @@ bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
     }
     switch (key) {
     case 406:
-        label = Caption("Labeld42b"), value = Amount(WorksContractData.AdvancePayment);
+        label = Caption("Labeld42b"), value = KeyAmount(WorksContractData.AdvancePayment);
         return true;
     case 407:
         label = Caption("Labeld38"), value = Percent(WorksContractData.AuctionVariationPercent);
@@ -141,19 +141,19 @@ bool KeyLabelAndValue(int key, bool wantValue, QString& label, QString& value)
             label = QStringLiteral("SAL Data"), value = FormatDate(sal.SGG, sal.SMM, sal.SAA);
             return true;
         case 603:
-            label = QStringLiteral("SAL Importo"), value = Amount(sal.TotSAL2);
+            label = QStringLiteral("SAL Importo"), value = KeyAmount(sal.TotSAL2);
             return true;
         case 604:
             label = QStringLiteral("Data Certificato"), value = FormatDate(sal.EGG, sal.EMM, sal.EAA);
             return true;
         case 605:
-            label = QStringLiteral("Importo Certificato"), value = Amount(sal.TOTCPG);
+            label = QStringLiteral("Importo Certificato"), value = KeyAmount(sal.TOTCPG);
             return true;
         case 606:
             label = QStringLiteral("N. Libretto"), value = sal.NumLibr == 0 ? QString() : QString::number(sal.NumLibr);
             return true;
         case 607:
-            label = QStringLiteral("SAL Sicurezza"), value = Amount(sal.TotSic2);
+            label = QStringLiteral("SAL Sicurezza"), value = KeyAmount(sal.TotSic2);
             return true;
         case 608:
             label = Caption("Labeld92"), value = WorksContractData.InailPolicyPlace;

@@ -45,7 +45,7 @@ bool ScheduleSaveOnClose = false;
 
 namespace {
 
-constexpr FormatCode DayCode = 1;
+constexpr FormatCode WindowDayCode = 1;
 const QString ScheduleHelpTopic = QStringLiteral("allegati/scheda_cronoprogramma.html");
 
 QDate ToQDate(PackedDate packed)
@@ -190,9 +190,9 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditCostoOrario, BillUnitPriceCode);
     reformat(EditOre, HoursCode);
     reformat(EditOreGiornaliere, HoursCode);
-    reformat(EditGiorniLavorativi, DayCode);
-    reformat(EditMaltempo, DayCode);
-    reformat(EditAggiuntivi, DayCode);
+    reformat(EditGiorniLavorativi, WindowDayCode);
+    reformat(EditMaltempo, WindowDayCode);
+    reformat(EditAggiuntivi, WindowDayCode);
     connect(DateInizio, &QDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
     connect(DateInizio, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });

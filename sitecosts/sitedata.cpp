@@ -199,7 +199,7 @@ SiteFileRead ParsePostingLines(const QStringList& lines, Postings& postings)
 
 // ---- Reading and writing ----
 
-static bool ReadLines(const QString& path, QStringList& lines)
+static bool ReadSiteLines(const QString& path, QStringList& lines)
 {
     return !path.isEmpty() && ReadTextFileLines(ResolveCaseInsensitive(path), lines);
 }
@@ -207,7 +207,7 @@ static bool ReadLines(const QString& path, QStringList& lines)
 SiteFileRead ReadCostCodes(const QString& path, CostCodes& codes)
 {
     QStringList lines;
-    if (!ReadLines(path, lines))
+    if (!ReadSiteLines(path, lines))
         return {};
     return ParseCostCodeLines(lines, codes);
 }
@@ -215,7 +215,7 @@ SiteFileRead ReadCostCodes(const QString& path, CostCodes& codes)
 SiteFileRead ReadMonthlySheet(const QString& path, Postings& postings)
 {
     QStringList lines;
-    if (!ReadLines(path, lines))
+    if (!ReadSiteLines(path, lines))
         return {};
     return ParsePostingLines(lines, postings);
 }
@@ -224,11 +224,11 @@ SiteFileRead ReadSiteBalances(const QString& site, int year, SiteBalances& balan
 {
     balances = SiteBalances{};
     QStringList header;
-    if (ReadLines(SiteHeaderFileName(site), header))
+    if (ReadSiteLines(SiteHeaderFileName(site), header))
         balances.UseDefaultCodes = header.value(1) == QLatin1String("1");
     SiteFileRead result;
     QStringList lines;
-    if (!ReadLines(BalancesFileName(site, year), lines))
+    if (!ReadSiteLines(BalancesFileName(site, year), lines))
         return result;
     result.Opened = true;
     TextFileReader text(lines);
