@@ -21,7 +21,8 @@ test: build
 # tree; the fuzz target and the benchmarks are left out. Unoptimised with line tables only (-g1):
 # optimising and full debug information under the sanitizers made this tree cost five times the
 # plain one to build, which a small machine cannot afford; the checks see every access at -O0 and
-# reports still name function, file and line.
+# reports still name function, file and line. Its sources compile in batches (a unity build) and
+# each test program runs as a few processes, one per shard of its tests, not one per test.
 # tests/asan.supp names the system libraries whose string calls the strict checks misread.
 SANITIZE_BUILD ?= build-asan
 SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=0:abort_on_error=0:strict_string_checks=1:suppressions=$(CURDIR)/tests/asan.supp \

@@ -39,7 +39,7 @@ constexpr qint32 GradientEndColour = 16577773;  // red 237, green 244, blue 252
 
 QString programFileOverride;
 
-int RoundHalfEven(double value)
+int RoundToPixels(double value)
 {
     return static_cast<int>(std::nearbyint(value));
 }
@@ -94,7 +94,7 @@ QList<QPoint> DrawingPoints(int width, int height)
     for (int i = 1; i <= 24; ++i) {
         const double angle = (i - 1) * std::numbers::pi / 12;
         points.append(
-            QPoint(RoundHalfEven(cx + radius * std::cos(angle)), RoundHalfEven(cy + radius * std::sin(angle))));
+            QPoint(RoundToPixels(cx + radius * std::cos(angle)), RoundToPixels(cy + radius * std::sin(angle))));
     }
     return points;
 }
@@ -117,7 +117,7 @@ QImage PaintChordDrawing(int width, int height, qint32 startColour)
             for (int j = 0; j < points.size(); ++j) {
                 if (i == j)
                     continue;
-                const QColor colour = ColourToQColor(AdjustColourBrightness(startColour, RoundHalfEven(k / 18.0)));
+                const QColor colour = ColourToQColor(AdjustColourBrightness(startColour, RoundToPixels(k / 18.0)));
                 navyChord = navyChord || colour.rgb() == navy;
                 painter.setPen(QPen(colour, 1));
                 ++k;

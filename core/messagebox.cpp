@@ -32,7 +32,7 @@ constexpr int annullaLeft = 245;
 constexpr int messageWidthFactor = 390;
 
 // Halves go to the even neighbour, as the platform's rounding did.
-int RoundHalfEven(double value)
+int RoundMessageMetric(double value)
 {
     return static_cast<int>(std::nearbyint(value));
 }
@@ -119,13 +119,13 @@ void TForm40::PrepareQuestion(bool showAll, bool showCancel)
     }
     // A short text gets the icon right behind it.
     if (Label2->width() < Label1->width())
-        Image1->move(Label1->x() + Label2->width() + RoundHalfEven(0.4 * Image1->width()), Image1->y());
+        Image1->move(Label1->x() + Label2->width() + RoundMessageMetric(0.4 * Image1->width()), Image1->y());
 }
 
 void TForm40::PrepareMessage()
 {
     if (Label2->width() > Label1->width()) {
-        setFixedWidth(RoundHalfEven(double(messageWidthFactor) * Label2->width() / Label1->width()));
+        setFixedWidth(RoundMessageMetric(double(messageWidthFactor) * Label2->width() / Label1->width()));
         LayOut();
     }
     Button1_si->setText(QStringLiteral("&Ok"));

@@ -41,7 +41,7 @@ QString ReplaceText;
 
 namespace {
 
-QPushButton* MakeButton(QWidget* parent, const char* name, const QString& caption)
+QPushButton* MakeTextWindowButton(QWidget* parent, const char* name, const QString& caption)
 {
     auto* button = new QPushButton(caption, parent);
     button->setObjectName(QLatin1String(name));
@@ -221,8 +221,8 @@ TFormLeggiStr::TFormLeggiStr(QWidget* parent) : QDialog(parent)
     layout->addLayout(fields);
     QHBoxLayout* row = nullptr;
     Panel1n = MakeButtonPanel(this, row);
-    BitBtnOK = MakeButton(Panel1n, "BitBtnOK", QStringLiteral("OK"));
-    BitBtnAnnulla = MakeButton(Panel1n, "BitBtnAnnulla", QStringLiteral("Annulla"));
+    BitBtnOK = MakeTextWindowButton(Panel1n, "BitBtnOK", QStringLiteral("OK"));
+    BitBtnAnnulla = MakeTextWindowButton(Panel1n, "BitBtnAnnulla", QStringLiteral("Annulla"));
     row->addStretch();
     row->addWidget(BitBtnOK);
     row->addWidget(BitBtnAnnulla);
@@ -281,8 +281,8 @@ TFormLegSos::TFormLegSos(QWidget* parent) : QDialog(parent)
     layout->addLayout(fields);
     QHBoxLayout* row = nullptr;
     Panel1n = MakeButtonPanel(this, row);
-    BitBtnSostituisci = MakeButton(Panel1n, "BitBtnSostituisci", QStringLiteral("&Sostituisci"));
-    BitBtnAnnulla = MakeButton(Panel1n, "BitBtnAnnulla", QStringLiteral("Annulla"));
+    BitBtnSostituisci = MakeTextWindowButton(Panel1n, "BitBtnSostituisci", QStringLiteral("&Sostituisci"));
+    BitBtnAnnulla = MakeTextWindowButton(Panel1n, "BitBtnAnnulla", QStringLiteral("Annulla"));
     row->addStretch();
     row->addWidget(BitBtnSostituisci);
     row->addWidget(BitBtnAnnulla);
@@ -327,9 +327,9 @@ TFormAgg::TFormAgg(QWidget* parent) : QDialog(parent)
     Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     layout->addWidget(Memo1, 1);
     auto* row = new QHBoxLayout;
-    BitBtn2 = MakeButton(this, "BitBtn2", QStringLiteral("OK"));
-    BitBtn4 = MakeButton(this, "BitBtn4", QStringLiteral("Stampa"));
-    BitBtn1 = MakeButton(this, "BitBtn1", QStringLiteral("Chiudi"));
+    BitBtn2 = MakeTextWindowButton(this, "BitBtn2", QStringLiteral("OK"));
+    BitBtn4 = MakeTextWindowButton(this, "BitBtn4", QStringLiteral("Stampa"));
+    BitBtn1 = MakeTextWindowButton(this, "BitBtn1", QStringLiteral("Chiudi"));
     row->addStretch();
     row->addWidget(BitBtn2);
     row->addWidget(BitBtn4);
@@ -397,11 +397,11 @@ TForm33::TForm33(QWidget* parent) : PositionedDialog(QStringLiteral("Form33"), p
     layout->addWidget(Memo1, 1);
     QHBoxLayout* row = nullptr;
     Panel1n = MakeButtonPanel(this, row);
-    BitBtn2n = MakeButton(Panel1n, "BitBtn2n", QStringLiteral("OK"));
-    BitBtn4n = MakeButton(Panel1n, "BitBtn4n", QStringLiteral("Salva ..."));
-    BitBtn5n = MakeButton(Panel1n, "BitBtn5n", QStringLiteral("Copia da"));
-    BitBtn3n = MakeButton(Panel1n, "BitBtn3n", QStringLiteral("Cancella"));
-    BitBtn1n = MakeButton(Panel1n, "BitBtn1n", QStringLiteral("Annulla"));
+    BitBtn2n = MakeTextWindowButton(Panel1n, "BitBtn2n", QStringLiteral("OK"));
+    BitBtn4n = MakeTextWindowButton(Panel1n, "BitBtn4n", QStringLiteral("Salva ..."));
+    BitBtn5n = MakeTextWindowButton(Panel1n, "BitBtn5n", QStringLiteral("Copia da"));
+    BitBtn3n = MakeTextWindowButton(Panel1n, "BitBtn3n", QStringLiteral("Cancella"));
+    BitBtn1n = MakeTextWindowButton(Panel1n, "BitBtn1n", QStringLiteral("Annulla"));
     for (QPushButton* b : {BitBtn2n, BitBtn4n, BitBtn5n, BitBtn3n, BitBtn1n})
         row->addWidget(b);
     layout->addWidget(Panel1n);
@@ -473,10 +473,10 @@ TFormVisMan::TFormVisMan(QWidget* parent) : PositionedDialog(QStringLiteral("For
     layout->addWidget(RichEdit1, 1);
     QHBoxLayout* row = nullptr;
     Panel1n = MakeButtonPanel(this, row);
-    BitBtn2 = MakeButton(Panel1n, "BitBtn2", QStringLiteral("Stampa"));
-    Button_Ridc = MakeButton(Panel1n, "Button_Ridc", QStringLiteral("Zoom -"));
-    Button_Ingr = MakeButton(Panel1n, "Button_Ingr", QStringLiteral("Zoom +"));
-    BitBtn1 = MakeButton(Panel1n, "BitBtn1", QStringLiteral("Chiudi"));
+    BitBtn2 = MakeTextWindowButton(Panel1n, "BitBtn2", QStringLiteral("Stampa"));
+    Button_Ridc = MakeTextWindowButton(Panel1n, "Button_Ridc", QStringLiteral("Zoom -"));
+    Button_Ingr = MakeTextWindowButton(Panel1n, "Button_Ingr", QStringLiteral("Zoom +"));
+    BitBtn1 = MakeTextWindowButton(Panel1n, "BitBtn1", QStringLiteral("Chiudi"));
     row->addWidget(BitBtn2);
     row->addStretch();
     row->addWidget(Button_Ridc);

@@ -139,7 +139,7 @@ private:
 };
 
 // The platform rounded halves to the even neighbour.
-int RoundHalfEven(double value)
+int RoundPositionMetric(double value)
 {
     return static_cast<int>(std::nearbyint(value));
 }
@@ -222,8 +222,8 @@ FormGeometry PlaceForm(const FormGeometry& file, const FormGeometry& main, QSize
         result.Top = main.Top + 24;
         result.Left = main.Left + 24;
     } else {
-        result.Width = std::min(RoundHalfEven(0.96 * screenWidth), 1024);
-        result.Height = std::min(RoundHalfEven(0.87 * screenHeight), 768);
+        result.Width = std::min(RoundPositionMetric(0.96 * screenWidth), 1024);
+        result.Height = std::min(RoundPositionMetric(0.87 * screenHeight), 768);
         result.Top = Clamp((screenHeight - 30 - result.Height) / 3, 1, 3000);
         result.Left = Clamp((screenWidth - result.Width) / 2, 1, 3000);
     }

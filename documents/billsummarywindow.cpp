@@ -30,9 +30,9 @@
 
 namespace {
 
-constexpr int DescCol = 0;
-constexpr int PercentCol = 1;
-constexpr int AmountCol = 2;
+constexpr int BillSummaryDescCol = 0;
+constexpr int BillSummaryPercentCol = 1;
+constexpr int BillSummaryAmountCol = 2;
 
 bool IsEnterOrTab(int key)
 {
@@ -54,9 +54,9 @@ StringGrid* MakeGrid(QWidget* parent, const char* name, int rows, const char* ti
     grid->SetFixedRows(1);
     grid->SetEditable(true);
     grid->SetTabMovesBetweenCells(true);
-    grid->SetCells(DescCol, 0, QString::fromUtf8(title));
-    grid->SetCells(PercentCol, 0, QStringLiteral("%"));
-    grid->SetCells(AmountCol, 0, QStringLiteral("Importo"));
+    grid->SetCells(BillSummaryDescCol, 0, QString::fromUtf8(title));
+    grid->SetCells(BillSummaryPercentCol, 0, QStringLiteral("%"));
+    grid->SetCells(BillSummaryAmountCol, 0, QStringLiteral("Importo"));
     return grid;
 }
 
@@ -64,9 +64,9 @@ void DrawSummaryCell(CellDraw& cell)
 {
     if (cell.fixed || cell.focused)
         return;
-    DrawAmountTableCell(cell, DescCol,
-                        cell.col == DescCol      ? QColor(0, 0, 128)
-                        : cell.col == PercentCol ? QColor(Qt::black)
+    DrawAmountTableCell(cell, BillSummaryDescCol,
+                        cell.col == BillSummaryDescCol      ? QColor(0, 0, 128)
+                        : cell.col == BillSummaryPercentCol ? QColor(Qt::black)
                                                  : QColor(255, 0, 0));
 }
 
@@ -207,9 +207,9 @@ void TForm22::Fill(const QString& shownPath)
             RRiepSomme& row = rows[i];
             QString percent;
             RoundAndFormatNumber(row.Perc, percentCode, true, percent);
-            grid->SetCells(DescCol, int(i), row.Desc);
-            grid->SetCells(PercentCol, int(i), percent);
-            grid->SetCells(AmountCol, int(i), AmountText(row.Imp));
+            grid->SetCells(BillSummaryDescCol, int(i), row.Desc);
+            grid->SetCells(BillSummaryPercentCol, int(i), percent);
+            grid->SetCells(BillSummaryAmountCol, int(i), AmountText(row.Imp));
         }
     };
     fillRows(StringGrid1, s.SumsAtDisposal, PercentCode);
@@ -223,13 +223,13 @@ void TForm22::Fill(const QString& shownPath)
 
 bool TForm22::RowAmount(StringGrid* grid, int row, double base, bool& failed)
 {
-    const QString percentText = grid->Cells(PercentCol, row);
+    const QString percentText = grid->Cells(BillSummaryPercentCol, row);
     if (IsBlank(percentText))
         return false;
     const double percent = ParseReal(percentText, PercentCode, failed);
     if (!IsNonZero(percent))
         return false;
-    grid->SetCells(AmountCol, row, AmountText(PercentageRowAmount(percent, base)));
+    grid->SetCells(BillSummaryAmountCol, row, AmountText(PercentageRowAmount(percent, base)));
     return true;
 }
 
@@ -242,7 +242,7 @@ void TForm22::RecomputeTechnicalRows(bool firstRow, bool& failed)
         if (row > 1 || firstRow)
             RowAmount(StringGrid2, row, TechnicalExpenseBase(shown, row), failed);
         if (row <= 2)
-            shown.TechnicalExpenses[row].Imp = ParseReal(StringGrid2->Cells(AmountCol, row), BillAmountCode, failed);
+            shown.TechnicalExpenses[row].Imp = ParseReal(StringGrid2->Cells(BillSummaryAmountCol, row), BillAmountCode, failed);
     }
 }
 
@@ -275,7 +275,7 @@ void TForm22::ShowSummaryTotal()
     net_ = total;
     for (StringGrid* grid : {StringGrid1, StringGrid2}) {
         for (int row = 1; row < grid->RowCount(); ++row) {
-            const QString amount = grid->Cells(AmountCol, row);
+            const QString amount = grid->Cells(BillSummaryAmountCol, row);
             if (IsNotBlank(amount))
                 total += ParseReal(amount, BillAmountCode, failed);
         }
@@ -317,7 +317,7 @@ bool TForm22::GridKey(StringGrid* grid, int key)
         return false;
     grid->ApplyPlusRule(col, row);
     bool failed = false;
-    if ((col == PercentCol || col == AmountCol) && CheckBox1->isChecked()) {
+    if ((col == BillSummaryPercentCol || col == BillSummaryAmountCol) && CheckBox1->isChecked()) {
         if (grid == StringGrid1)
             RowAmount(StringGrid1, row, net_, failed);
         else
@@ -325,9 +325,9 @@ bool TForm22::GridKey(StringGrid* grid, int key)
         ShowSummaryTotal();
     }
     bool rowFailed = false;
-    const double amount = ParseReal(grid->Cells(AmountCol, row), BillAmountCode, rowFailed);
+    const double amount = ParseReal(grid->Cells(BillSummaryAmountCol, row), BillAmountCode, rowFailed);
     if (!rowFailed)
-        grid->SetCells(AmountCol, row, AmountText(amount));
+        grid->SetCells(BillSummaryAmountCol, row, AmountText(amount));
     ShowNumericDataError(failed || rowFailed, QStringLiteral("riga attiva"));
     return false;
 }
@@ -344,9 +344,9 @@ void TForm22::TakeBillSummaryForm()
     s.NetAmount = ParseReal(Edit3->text(), BillAmountCode, failed);
     const auto takeRows = [&](StringGrid* grid, auto& rows) {
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            rows[i].Desc = grid->Cells(DescCol, int(i));
-            rows[i].Perc = ParseReal(grid->Cells(PercentCol, int(i)), PercentCode, failed);
-            rows[i].Imp = ParseReal(grid->Cells(AmountCol, int(i)), BillAmountCode, failed);
+            rows[i].Desc = grid->Cells(BillSummaryDescCol, int(i));
+            rows[i].Perc = ParseReal(grid->Cells(BillSummaryPercentCol, int(i)), PercentCode, failed);
+            rows[i].Imp = ParseReal(grid->Cells(BillSummaryAmountCol, int(i)), BillAmountCode, failed);
         }
     };
     takeRows(StringGrid1, s.SumsAtDisposal);
@@ -408,9 +408,9 @@ void TForm22::SizeColumns()
         const int width = grid->ClientWidth();
         const int percent = int(width * 0.08);
         const int amount = int(width * 0.18);
-        grid->SetColWidths(PercentCol, percent);
-        grid->SetColWidths(AmountCol, amount);
-        grid->SetColWidths(DescCol, width - percent - amount);
+        grid->SetColWidths(BillSummaryPercentCol, percent);
+        grid->SetColWidths(BillSummaryAmountCol, amount);
+        grid->SetColWidths(BillSummaryDescCol, width - percent - amount);
     }
     lastGridWidth_ = StringGrid1->width();
 }

@@ -53,7 +53,7 @@ LineColumns BookColumns()
     return c;
 }
 
-bool IsBlankText(const QString& text)
+bool IsBlankBookText(const QString& text)
 {
     return text.trimmed().isEmpty();
 }
@@ -136,7 +136,7 @@ void RegisterLock::Reset()
 bool RegisterLock::IsRowLocked(const GridData& grid, const LineDocumentKind& kind, int row)
 {
     const int col = kind.Columns.RegisterRow;
-    return col >= 0 && row >= 1 && row < grid.RowCount() && !IsBlankText(grid.Cells(col, row));
+    return col >= 0 && row >= 1 && row < grid.RowCount() && !IsBlankBookText(grid.Cells(col, row));
 }
 
 bool RegisterLock::ConfirmRegisterRowEdit(const GridData& grid, const LineDocumentKind& kind, int row)
@@ -221,7 +221,7 @@ void CompleteBookDateCell(GridData& grid, const LineDocumentKind& kind, int col,
         d = m = y = 0;
     const QString text = FormatDate(d, m, y);
     grid.SetCells(col, row, text);
-    if (col == c.MeasureDate && c.RegisterDate >= 0 && IsBlankText(grid.Cells(c.RegisterDate, row)))
+    if (col == c.MeasureDate && c.RegisterDate >= 0 && IsBlankBookText(grid.Cells(c.RegisterDate, row)))
         grid.SetCells(c.RegisterDate, row, text);
 }
 

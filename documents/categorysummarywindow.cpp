@@ -28,7 +28,7 @@ namespace {
 
 constexpr int CategorySummaryReportId = 5;
 
-bool IsEnterOrTab(int key)
+bool IsCategoryEnterOrTab(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
 }
@@ -313,7 +313,7 @@ void TForm23::Recalculate(bool fromPercent)
 
 bool TForm23::GridKey(int key)
 {
-    if (!IsEnterOrTab(key))
+    if (!IsCategoryEnterOrTab(key))
         return false;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();

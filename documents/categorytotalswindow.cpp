@@ -20,7 +20,7 @@ namespace {
 
 constexpr int CategoryTotalsReportId = 9;
 
-StringGrid* MakeGrid(QWidget* page, const char* name, const QString& keyTitle)
+StringGrid* MakeTotalsGrid(QWidget* page, const char* name, const QString& keyTitle)
 {
     auto* layout = new QVBoxLayout(page);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -62,9 +62,9 @@ TFormTotCat::TFormTotCat(QWidget* parent) : PositionedDialog(QStringLiteral("For
     TabSheet2->setObjectName(QStringLiteral("TabSheet2"));
     TabSheet3 = new QWidget;
     TabSheet3->setObjectName(QStringLiteral("TabSheet3"));
-    StringGrid1 = MakeGrid(TabSheet1, "StringGrid1", QStringLiteral("Corpi"));
-    StringGrid2 = MakeGrid(TabSheet2, "StringGrid2", QStringLiteral("Cat"));
-    StringGrid3 = MakeGrid(TabSheet3, "StringGrid3", QStringLiteral("Sub"));
+    StringGrid1 = MakeTotalsGrid(TabSheet1, "StringGrid1", QStringLiteral("Corpi"));
+    StringGrid2 = MakeTotalsGrid(TabSheet2, "StringGrid2", QStringLiteral("Cat"));
+    StringGrid3 = MakeTotalsGrid(TabSheet3, "StringGrid3", QStringLiteral("Sub"));
     PageControl1->addTab(TabSheet1, QString::fromUtf8("Corpi d'opera"));
     PageControl1->addTab(TabSheet2, QStringLiteral("Categorie"));
     PageControl1->addTab(TabSheet3, QStringLiteral("Sub-categorie"));

@@ -30,11 +30,11 @@
 namespace {
 
 constexpr int ComparisonReportId = 4;
-constexpr int DescCol = 1;
+constexpr int ComparisonDescCol = 1;
 constexpr int ProjectCol = 2;
 constexpr int VariantCol = 3;
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedComparisonControl(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -44,12 +44,12 @@ QGroupBox* PercentGroup(QWidget* parent, const char* name, const QString& captio
                         const char* labelName, const QString& labelText, QLineEdit*& edit, const char* editName,
                         QRadioButton*& rise, const char* riseName, QRadioButton*& cut, const char* cutName)
 {
-    auto* group = Named(new QGroupBox(caption, parent), name);
+    auto* group = NamedComparisonControl(new QGroupBox(caption, parent), name);
     auto* row = new QHBoxLayout(group);
-    label = Named(new QLabel(labelText, group), labelName);
-    edit = Named(new QLineEdit(group), editName);
-    rise = Named(new QRadioButton(QStringLiteral("Aumento"), group), riseName);
-    cut = Named(new QRadioButton(QStringLiteral("Riduzione"), group), cutName);
+    label = NamedComparisonControl(new QLabel(labelText, group), labelName);
+    edit = NamedComparisonControl(new QLineEdit(group), editName);
+    rise = NamedComparisonControl(new QRadioButton(QStringLiteral("Aumento"), group), riseName);
+    cut = NamedComparisonControl(new QRadioButton(QStringLiteral("Riduzione"), group), cutName);
     row->addWidget(label);
     row->addWidget(edit);
     row->addWidget(rise);
@@ -59,10 +59,10 @@ QGroupBox* PercentGroup(QWidget* parent, const char* name, const QString& captio
 
 void DrawComparisonCell(CellDraw& cell)
 {
-    if (cell.fixed || cell.focused || cell.col < DescCol)
+    if (cell.fixed || cell.focused || cell.col < ComparisonDescCol)
         return;
-    DrawAmountTableCell(cell, DescCol,
-                        cell.col == DescCol      ? QColor(0, 0, 128)
+    DrawAmountTableCell(cell, ComparisonDescCol,
+                        cell.col == ComparisonDescCol      ? QColor(0, 0, 128)
                         : cell.col == ProjectCol ? QColor(128, 0, 0)
                                                  : QColor(255, 0, 0));
 }
@@ -81,7 +81,7 @@ TForm21::TForm21(const QString& projectBillPath, QWidget* parent) : QDialog(pare
     setWindowTitle(QStringLiteral("Somme a disposizione (quadro comparativo)"));
     auto* layout = new QVBoxLayout(this);
 
-    Label3 = Named(new QLabel(this), "Label3");
+    Label3 = NamedComparisonControl(new QLabel(this), "Label3");
     layout->addWidget(Label3);
     auto* groups = new QHBoxLayout;
     GroupBox1 = PercentGroup(this, "GroupBox1", QStringLiteral(" Progetto "), Label1, "Label1", QStringLiteral(" % "),
@@ -92,7 +92,7 @@ TForm21::TForm21(const QString& projectBillPath, QWidget* parent) : QDialog(pare
     groups->addWidget(GroupBox2);
     layout->addLayout(groups);
 
-    StringGrid1 = Named(new StringGrid(this), "StringGrid1");
+    StringGrid1 = NamedComparisonControl(new StringGrid(this), "StringGrid1");
     StringGrid1->SetColCount(4);
     StringGrid1->SetRowCount(ComparisonRowCount + 1);
     StringGrid1->SetFixedCols(1);
@@ -106,7 +106,7 @@ TForm21::TForm21(const QString& projectBillPath, QWidget* parent) : QDialog(pare
     StringGrid1->SetDrawHook(DrawComparisonCell);
     layout->addWidget(StringGrid1, 1);
 
-    auto* bottom = Named(new GradientPanel(this), "Panel2n");
+    auto* bottom = NamedComparisonControl(new GradientPanel(this), "Panel2n");
     auto* buttons = new QHBoxLayout(bottom);
     // Enter in the percentages only re-formats them: no button becomes the default one.
     BitBtn3n = MakeNamedButton(bottom, "BitBtn3n", QStringLiteral("Copia da ..."));
@@ -143,7 +143,7 @@ void TForm21::Fill(TBillSummary& summary, const QString& billPath)
 {
     for (int row = 1; row <= ComparisonRowCount; ++row) {
         const TComparisonRowTexts texts = ComparisonRowTexts(summary.ComparisonRows[row], BillAmountCode);
-        StringGrid1->SetCells(DescCol, row, texts.Desc);
+        StringGrid1->SetCells(ComparisonDescCol, row, texts.Desc);
         StringGrid1->SetCells(ProjectCol, row, texts.Project);
         StringGrid1->SetCells(VariantCol, row, texts.Variant);
     }
@@ -158,7 +158,7 @@ void TForm21::Take(TBillSummary& summary) const
 {
     for (int row = 1; row <= ComparisonRowCount; ++row) {
         summary.ComparisonRows[row] =
-            ComparisonRowOf({StringGrid1->Cells(DescCol, row), StringGrid1->Cells(ProjectCol, row),
+            ComparisonRowOf({StringGrid1->Cells(ComparisonDescCol, row), StringGrid1->Cells(ProjectCol, row),
                              StringGrid1->Cells(VariantCol, row)},
                             BillAmountCode);
     }
@@ -248,7 +248,7 @@ void TForm21::SizeColumns()
     const int amount = int(width * 0.21);
     StringGrid1->SetColWidths(ProjectCol, amount);
     StringGrid1->SetColWidths(VariantCol, amount);
-    StringGrid1->SetColWidths(DescCol, width - 2 * amount);
+    StringGrid1->SetColWidths(ComparisonDescCol, width - 2 * amount);
     lastGridWidth_ = StringGrid1->width();
 }
 

@@ -65,7 +65,7 @@
 
 namespace {
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedLineControl(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -142,13 +142,13 @@ void LineEditorWindow::BuildWindow()
     setObjectName(QStringLiteral("T") + policy_.FormName);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
-    MainMenu = Named(new QMenuBar(this), "MainMenu1");
+    MainMenu = NamedLineControl(new QMenuBar(this), "MainMenu1");
     layout->setMenuBar(MainMenu);
-    ToolBar1 = Named(new QToolBar(this), "ToolBar1");
+    ToolBar1 = NamedLineControl(new QToolBar(this), "ToolBar1");
     layout->addWidget(ToolBar1);
 
     auto* middle = new QHBoxLayout;
-    StringGrid1 = Named(new StringGrid(this), "StringGrid1");
+    StringGrid1 = NamedLineControl(new StringGrid(this), "StringGrid1");
     StringGrid1->SetColCount(policy_.Kind->Columns.Count);
     StringGrid1->SetRowCount(10);
     StringGrid1->SetFixedCols(2);
@@ -170,39 +170,39 @@ void LineEditorWindow::BuildWindow()
             [this](int col, int row) { GridDoublePressed(col, row); });
     middle->addWidget(StringGrid1, 1);
 
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    PageControl1 = NamedLineControl(new QTabWidget(this), "PageControl1");
     PageControl1->setFixedWidth(300);
-    auto* data = Named(new QWidget, "TabSheet1");
+    auto* data = NamedLineControl(new QWidget, "TabSheet1");
     auto* dataLayout = new QVBoxLayout(data);
-    GroupBox3 = Named(new QGroupBox(data), "GroupBox3");
+    GroupBox3 = NamedLineControl(new QGroupBox(data), "GroupBox3");
     auto* articleLayout = new QVBoxLayout(GroupBox3);
-    Memo1 = Named(new QPlainTextEdit(GroupBox3), "Memo1");
+    Memo1 = NamedLineControl(new QPlainTextEdit(GroupBox3), "Memo1");
     Memo1->setReadOnly(true);
-    Label6 = Named(new QLabel(GroupBox3), "Label6");
+    Label6 = NamedLineControl(new QLabel(GroupBox3), "Label6");
     Button_ModVoce = MakeNamedButton(GroupBox3, "Button_ModVoce", QStringLiteral("Modifica"));
     articleLayout->addWidget(Memo1, 1);
     articleLayout->addWidget(Label6);
     articleLayout->addWidget(Button_ModVoce);
     dataLayout->addWidget(GroupBox3, 1);
-    GroupBox1 = Named(new QGroupBox(QStringLiteral("Parziali"), data), "GroupBox1");
+    GroupBox1 = NamedLineControl(new QGroupBox(QStringLiteral("Parziali"), data), "GroupBox1");
     auto* partial = new QVBoxLayout(GroupBox1);
-    Label7 = Named(new QLabel(GroupBox1), "Label7");
-    Label8 = Named(new QLabel(GroupBox1), "Label8");
-    Label14 = Named(new QLabel(GroupBox1), "Label14");
-    Label15 = Named(new QLabel(GroupBox1), "Label15");
+    Label7 = NamedLineControl(new QLabel(GroupBox1), "Label7");
+    Label8 = NamedLineControl(new QLabel(GroupBox1), "Label8");
+    Label14 = NamedLineControl(new QLabel(GroupBox1), "Label14");
+    Label15 = NamedLineControl(new QLabel(GroupBox1), "Label15");
     for (QLabel* label : {Label7, Label8, Label14, Label15})
         partial->addWidget(label);
     dataLayout->addWidget(GroupBox1);
-    GroupBox2 = Named(new QGroupBox(policy_.DocumentLabel, data), "GroupBox2");
+    GroupBox2 = NamedLineControl(new QGroupBox(policy_.DocumentLabel, data), "GroupBox2");
     auto* totals = new QVBoxLayout(GroupBox2);
-    Label11 = Named(new QLabel(GroupBox2), "Label11");
-    Label12 = Named(new QLabel(GroupBox2), "Label12");
+    Label11 = NamedLineControl(new QLabel(GroupBox2), "Label11");
+    Label12 = NamedLineControl(new QLabel(GroupBox2), "Label12");
     totals->addWidget(Label11);
     totals->addWidget(Label12);
     dataLayout->addWidget(GroupBox2);
-    GroupBox4 = Named(new QGroupBox(QStringLiteral(" Elenco prezzi attivo "), data), "GroupBox4");
+    GroupBox4 = NamedLineControl(new QGroupBox(QStringLiteral(" Elenco prezzi attivo "), data), "GroupBox4");
     auto* list = new QHBoxLayout(GroupBox4);
-    StaticText1 = Named(new QLabel(GroupBox4), "StaticText1");
+    StaticText1 = NamedLineControl(new QLabel(GroupBox4), "StaticText1");
     Button2n = MakeNamedButton(GroupBox4, "Button2n", QStringLiteral("Cambia ..."),
                                QStringLiteral("Consente di cambiare l’elenco prezzi attivo"));
     list->addWidget(StaticText1, 1);
@@ -210,50 +210,50 @@ void LineEditorWindow::BuildWindow()
     dataLayout->addWidget(GroupBox4);
     auto* formula = new QHBoxLayout;
     Button1n = MakeNamedButton(data, "Button1n", QStringLiteral("Formula:"));
-    StaticText5 = Named(new QLabel(data), "StaticText5");
+    StaticText5 = NamedLineControl(new QLabel(data), "StaticText5");
     formula->addWidget(Button1n);
     formula->addWidget(StaticText5, 1);
     dataLayout->addLayout(formula);
     PageControl1->addTab(data, QStringLiteral("Dati"));
 
-    auto* various = Named(new QWidget, "TabSheet2");
+    auto* various = NamedLineControl(new QWidget, "TabSheet2");
     auto* variousLayout = new QVBoxLayout(various);
     variousLayout->addWidget(new QLabel(QStringLiteral("Corpo d'opera"), various));
-    ComboBox3 = Named(new QComboBox(various), "ComboBox3");
+    ComboBox3 = NamedLineControl(new QComboBox(various), "ComboBox3");
     variousLayout->addWidget(ComboBox3);
     variousLayout->addWidget(new QLabel(QStringLiteral("Categoria"), various));
-    ComboBox2 = Named(new QComboBox(various), "ComboBox2");
+    ComboBox2 = NamedLineControl(new QComboBox(various), "ComboBox2");
     variousLayout->addWidget(ComboBox2);
     variousLayout->addWidget(new QLabel(QStringLiteral("Sub-Categoria"), various));
-    ComboBox1 = Named(new QComboBox(various), "ComboBox1");
+    ComboBox1 = NamedLineControl(new QComboBox(various), "ComboBox1");
     variousLayout->addWidget(ComboBox1);
     for (QComboBox* combo : {ComboBox3, ComboBox2, ComboBox1}) {
         combo->setEditable(true);
         combo->setInsertPolicy(QComboBox::NoInsert);
     }
-    RadioGroup1 = Named(new RadioGroup(QStringLiteral(" Voce "), various), "RadioGroup1");
+    RadioGroup1 = NamedLineControl(new RadioGroup(QStringLiteral(" Voce "), various), "RadioGroup1");
     RadioGroup1->SetItems({QStringLiteral("a misura"), QStringLiteral("a corpo")});
     variousLayout->addWidget(RadioGroup1);
-    GroupBox5 = Named(new QGroupBox(QStringLiteral(" Sicurezza "), various), "GroupBox5");
+    GroupBox5 = NamedLineControl(new QGroupBox(QStringLiteral(" Sicurezza "), various), "GroupBox5");
     auto* safety = new QVBoxLayout(GroupBox5);
-    StaticText2 = Named(new QLabel(GroupBox5), "StaticText2");
+    StaticText2 = NamedLineControl(new QLabel(GroupBox5), "StaticText2");
     safety->addWidget(StaticText2);
     variousLayout->addWidget(GroupBox5);
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("Visualizzare percorso E.P. "), various), "CheckBox1");
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("Visualizzare descrizione intera"), various), "CheckBox2");
-    CheckBox3 = Named(new QCheckBox(QStringLiteral("Non applicare ribasso su sicurezza"), various), "CheckBox3");
-    CheckBox_LargCol = Named(new QCheckBox(QStringLiteral("Larghezza colonne auto"), various), "CheckBox_LargCol");
+    CheckBox1 = NamedLineControl(new QCheckBox(QStringLiteral("Visualizzare percorso E.P. "), various), "CheckBox1");
+    CheckBox2 = NamedLineControl(new QCheckBox(QStringLiteral("Visualizzare descrizione intera"), various), "CheckBox2");
+    CheckBox3 = NamedLineControl(new QCheckBox(QStringLiteral("Non applicare ribasso su sicurezza"), various), "CheckBox3");
+    CheckBox_LargCol = NamedLineControl(new QCheckBox(QStringLiteral("Larghezza colonne auto"), various), "CheckBox_LargCol");
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox_LargCol})
         variousLayout->addWidget(box);
-    RadioGroup2 = Named(new RadioGroup(QStringLiteral(" Utilizzare il prezzo "), various), "RadioGroup2");
+    RadioGroup2 = NamedLineControl(new RadioGroup(QStringLiteral(" Utilizzare il prezzo "), various), "RadioGroup2");
     RadioGroup2->SetItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3")});
     RadioGroup2->SetColumns(3);
     RadioGroup2->setEnabled(false);
     variousLayout->addWidget(RadioGroup2);
-    Label5 = Named(new QLabel(various), "Label5");
-    StaticText3 = Named(new QLabel(various), "StaticText3");
-    StaticText4 = Named(new QLabel(various), "StaticText4");
-    StaticText6 = Named(new QLabel(various), "StaticText6");
+    Label5 = NamedLineControl(new QLabel(various), "Label5");
+    StaticText3 = NamedLineControl(new QLabel(various), "StaticText3");
+    StaticText4 = NamedLineControl(new QLabel(various), "StaticText4");
+    StaticText6 = NamedLineControl(new QLabel(various), "StaticText6");
     for (QLabel* label : {Label5, StaticText3, StaticText4, StaticText6}) {
         label->setCursor(Qt::PointingHandCursor);
         variousLayout->addWidget(label);
@@ -265,9 +265,9 @@ void LineEditorWindow::BuildWindow()
     middle->addWidget(PageControl1);
     layout->addLayout(middle, 1);
 
-    auto* bottom = Named(new GradientPanel(this), "Panel1n");
+    auto* bottom = NamedLineControl(new GradientPanel(this), "Panel1n");
     auto* buttons = new QHBoxLayout(bottom);
-    ProgressBar1 = Named(new GradientProgressBar(bottom), "ProgressBar1");
+    ProgressBar1 = NamedLineControl(new GradientProgressBar(bottom), "ProgressBar1");
     ProgressBar1->setVisible(false);
     BitBtn1n = MakeNamedButton(bottom, "BitBtn1n", QStringLiteral("&Annulla"));
     BitBtn3n = MakeNamedButton(bottom, "BitBtn3n", QStringLiteral("&Help"));
@@ -451,7 +451,7 @@ void LineEditorWindow::BuildToolBar()
     ToolBar1->addSeparator();
     ToolButton15 = tool(
         QStringLiteral("Copia dato"), [this] { ToggleCopyDatum(); }, "ToolButton15");
-    Edit1 = Named(new QLineEdit(ToolBar1), "Edit1");
+    Edit1 = NamedLineControl(new QLineEdit(ToolBar1), "Edit1");
     Edit1->setToolTip(QStringLiteral("Dato da copiare"));
     Edit1->setMaximumWidth(120);
     ToolBar1->addWidget(Edit1);
@@ -480,7 +480,7 @@ void LineEditorWindow::BuildToolBar()
 void LineEditorWindow::BuildPopupMenu()
 {
     using W = LineEditorWindow;
-    PopupMenu1 = Named(new QMenu(this), "PopupMenu1");
+    PopupMenu1 = NamedLineControl(new QMenu(this), "PopupMenu1");
     connect(PopupMenu1->addAction(policy_.PopupSearchActiveCaption), &QAction::triggered, this,
             [this] { SearchArticles(ActivePriceListSlot); });
     connect(PopupMenu1->addAction(QStringLiteral("Ricerca Art. su ") + policy_.OwnListName), &QAction::triggered, this,

@@ -31,11 +31,11 @@
 
 namespace {
 
-constexpr int DescCol = 0;
+constexpr int CertificateDescCol = 0;
 constexpr int PartialCol = 1;
 constexpr int TotalCol = 2;
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedCertificateControl(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -56,8 +56,8 @@ void DrawCertificateCell(CellDraw& cell)
 {
     if (cell.fixed || cell.focused)
         return;
-    DrawAmountTableCell(cell, DescCol,
-                        cell.col == DescCol      ? QColor(Qt::black)
+    DrawAmountTableCell(cell, CertificateDescCol,
+                        cell.col == CertificateDescCol      ? QColor(Qt::black)
                         : cell.col == PartialCol ? QColor(128, 0, 0)
                                                  : QColor(255, 0, 0));
 }
@@ -70,24 +70,24 @@ TForm28::TForm28(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Stampa Certificato"));
     auto* layout = new QVBoxLayout(this);
 
-    Memo1 = Named(new QPlainTextEdit(this), "Memo1");
+    Memo1 = NamedCertificateControl(new QPlainTextEdit(this), "Memo1");
     layout->addWidget(Memo1, 2);
 
-    Panel3 = Named(new QWidget(this), "Panel3");
+    Panel3 = NamedCertificateControl(new QWidget(this), "Panel3");
     auto* panel = new QGridLayout(Panel3);
     panel->setContentsMargins(0, 0, 0, 0);
-    Label1 = Named(new QLabel(QStringLiteral("Certif. N. "), Panel3), "Label1");
-    Edit1 = Named(new QLineEdit(Panel3), "Edit1");
-    Label2 = Named(new QLabel(QStringLiteral("del"), Panel3), "Label2");
-    Edit2 = Named(new QLineEdit(Panel3), "Edit2");
+    Label1 = NamedCertificateControl(new QLabel(QStringLiteral("Certif. N. "), Panel3), "Label1");
+    Edit1 = NamedCertificateControl(new QLineEdit(Panel3), "Edit1");
+    Label2 = NamedCertificateControl(new QLabel(QStringLiteral("del"), Panel3), "Label2");
+    Edit2 = NamedCertificateControl(new QLineEdit(Panel3), "Edit2");
     JvXPButton1 =
         MakeNamedButton(Panel3, "JvXPButton1", QStringLiteral("Oggi"), QStringLiteral("Inserisce la data odierna"));
-    Label3 = Named(new QLabel(QStringLiteral("per il pagamento del"), Panel3), "Label3");
-    Edit3 = Named(new QLineEdit(Panel3), "Edit3");
-    Label4 = Named(new QLabel(QStringLiteral("rata relativa"), Panel3), "Label4");
-    Label5 = Named(new QLabel(Panel3), "Label5");
-    Label6 = Named(new QLabel(QStringLiteral("Totale certificato"), Panel3), "Label6");
-    Edit6 = Named(new QLineEdit(Panel3), "Edit6");
+    Label3 = NamedCertificateControl(new QLabel(QStringLiteral("per il pagamento del"), Panel3), "Label3");
+    Edit3 = NamedCertificateControl(new QLineEdit(Panel3), "Edit3");
+    Label4 = NamedCertificateControl(new QLabel(QStringLiteral("rata relativa"), Panel3), "Label4");
+    Label5 = NamedCertificateControl(new QLabel(Panel3), "Label5");
+    Label6 = NamedCertificateControl(new QLabel(QStringLiteral("Totale certificato"), Panel3), "Label6");
+    Edit6 = NamedCertificateControl(new QLineEdit(Panel3), "Edit6");
     panel->addWidget(Label1, 0, 0);
     panel->addWidget(Edit1, 0, 1);
     panel->addWidget(Label2, 0, 2);
@@ -101,10 +101,10 @@ TForm28::TForm28(QWidget* parent) : QDialog(parent)
     panel->addWidget(Edit6, 1, 6);
     layout->addWidget(Panel3);
 
-    Memo2 = Named(new QPlainTextEdit(this), "Memo2");
+    Memo2 = NamedCertificateControl(new QPlainTextEdit(this), "Memo2");
     layout->addWidget(Memo2, 2);
 
-    StringGrid1 = Named(new StringGrid(this), "StringGrid1");
+    StringGrid1 = NamedCertificateControl(new StringGrid(this), "StringGrid1");
     StringGrid1->SetColCount(3);
     StringGrid1->SetRowCount(CertificateTableRows + 1);
     StringGrid1->SetFixedCols(0);
@@ -115,17 +115,17 @@ TForm28::TForm28(QWidget* parent) : QDialog(parent)
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
     layout->addWidget(StringGrid1, 4);
 
-    Memo3 = Named(new QPlainTextEdit(this), "Memo3");
+    Memo3 = NamedCertificateControl(new QPlainTextEdit(this), "Memo3");
     layout->addWidget(Memo3, 2);
     auto* insurance = new QHBoxLayout;
-    Memo4 = Named(new QPlainTextEdit(this), "Memo4");
-    RadioGroup1 = Named(new RadioGroup(QStringLiteral(" Certifica "), this), "RadioGroup1");
+    Memo4 = NamedCertificateControl(new QPlainTextEdit(this), "Memo4");
+    RadioGroup1 = NamedCertificateControl(new RadioGroup(QStringLiteral(" Certifica "), this), "RadioGroup1");
     RadioGroup1->SetItems({QStringLiteral("Ing. Capo"), QStringLiteral("Dir. Lav."), QStringLiteral("Resp. Pr.")});
     insurance->addWidget(Memo4, 1);
     insurance->addWidget(RadioGroup1);
     layout->addLayout(insurance, 1);
 
-    auto* bottom = Named(new GradientPanel(this), "Panel2n");
+    auto* bottom = NamedCertificateControl(new GradientPanel(this), "Panel2n");
     auto* buttons = new QHBoxLayout(bottom);
     BitBtn1n = MakeNamedButton(bottom, "BitBtn1n", QStringLiteral("&OK"));
     BitBtn2n = MakeNamedButton(bottom, "BitBtn2n", QStringLiteral("&Annulla"));
@@ -285,7 +285,7 @@ void TForm28::SizeColumns()
     const int amount = int(width * 0.18);
     StringGrid1->SetColWidths(PartialCol, amount);
     StringGrid1->SetColWidths(TotalCol, amount);
-    StringGrid1->SetColWidths(DescCol, width - 2 * amount);
+    StringGrid1->SetColWidths(CertificateDescCol, width - 2 * amount);
     lastGridWidth_ = StringGrid1->width();
 }
 

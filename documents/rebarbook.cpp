@@ -55,7 +55,7 @@ void TakeFileCode(int& setting, int code)
         setting = code;
 }
 
-bool TextBefore(const QString& a, const QString& b)
+bool RebarTextBefore(const QString& a, const QString& b)
 {
     const QByteArray x = ToCp1252(a);
     const QByteArray y = ToCp1252(b);
@@ -423,7 +423,7 @@ void SortRebarLines(RebarLineList& lines, int key, bool ascending, bool renumber
     // A stable sort with a strict test orders exactly as the bubble sort of the lists does.
     std::stable_sort(contents.begin(), contents.end(), [&](const RLfer& a, const RLfer& b) {
         if (byText)
-            return ascending ? TextBefore(a.CodOrd, b.CodOrd) : TextBefore(b.CodOrd, a.CodOrd);
+            return ascending ? RebarTextBefore(a.CodOrd, b.CodOrd) : RebarTextBefore(b.CodOrd, a.CodOrd);
         return ascending ? a.NumOrd < b.NumOrd : b.NumOrd < a.NumOrd;
     });
     std::size_t i = 0;

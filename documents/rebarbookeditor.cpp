@@ -45,7 +45,7 @@ constexpr const char* Caption = "Libretto dei Ferri";
 constexpr const char* Filter = "Libretto dei Ferri|*.LdF";
 constexpr int DesignWidths[RebarGridColumns] = {36, 260, 40, 64, 72, 72, 40, 80, 72, 80};
 
-bool IsEnterOrTab(int key)
+bool IsRebarEnterOrTab(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
 }
@@ -469,7 +469,7 @@ bool TForm34::GridKey(int key)
 {
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    if (!IsEnterOrTab(key)) {
+    if (!IsRebarEnterOrTab(key)) {
         if (key != Qt::Key_Up && key != Qt::Key_Down && key != Qt::Key_Left && key != Qt::Key_Right)
             MarkModified(true);
         return false;

@@ -25,7 +25,7 @@ namespace {
 
 constexpr int SalSummaryReportId = 25;
 
-void DrawSummaryCell(CellDraw& cell, const GridData& grid)
+void DrawSalSummaryCell(CellDraw& cell, const GridData& grid)
 {
     if (cell.fixed || cell.selected)
         return;
@@ -63,7 +63,7 @@ TFormRplSal::TFormRplSal(WorksDataState* data, QWidget* parent)
     StringGrid1->SetFixedRows(1);
     StringGrid1->SetEditable(false);
     StringGrid1->SetRowSelect(true);
-    StringGrid1->SetDrawHook([this](CellDraw& cell) { DrawSummaryCell(cell, StringGrid1->Data()); });
+    StringGrid1->SetDrawHook([this](CellDraw& cell) { DrawSalSummaryCell(cell, StringGrid1->Data()); });
     layout->addWidget(StringGrid1, 1);
 
     Panel1 = new GradientPanel(this);

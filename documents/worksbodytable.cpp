@@ -12,7 +12,7 @@ double WorksBodiesTotal = 0;
 
 namespace {
 
-QString DiskPath(const QString& path)
+QString BodyDiskPath(const QString& path)
 {
     return ResolveCaseInsensitive(NativePath(path));
 }
@@ -38,8 +38,8 @@ bool LoadWorksBodyTable(const QString& documentPath)
     if (IsBlank(documentPath))
         return false;
     TextFileReader reader;
-    if (!reader.Open(DiskPath(WorksBodyTablePath(documentPath))) &&
-        !reader.Open(DiskPath(ChangeExtension(documentPath, QStringLiteral("TbC")))))
+    if (!reader.Open(BodyDiskPath(WorksBodyTablePath(documentPath))) &&
+        !reader.Open(BodyDiskPath(ChangeExtension(documentPath, QStringLiteral("TbC")))))
         return false;
     for (int i = 1; i <= CategoryCount; ++i) {
         bool failed = false;
@@ -58,7 +58,7 @@ bool SaveWorksBodyTable(const QString& documentPath)
         writer.WriteLine(StandardRealText(WorksBodyTable[i].Amount));
         writer.WriteInt(WorksBodyTable[i].Key);
     }
-    return writer.Save(DiskPath(WorksBodyTablePath(documentPath)));
+    return writer.Save(BodyDiskPath(WorksBodyTablePath(documentPath)));
 }
 
 double WorksBodyAmount(int32_t key)

@@ -107,12 +107,12 @@ const char* const DefaultSumDescriptions[5] = {"Materiali giacenti in cantiere",
                                                "Ritenuta per infortuni 0.5%"};
 const bool DefaultSumAdditions[5] = {true, true, false, false, false};
 
-QString L(const char* s)
+QString WorksText(const char* s)
 {
     return QString::fromUtf8(s);
 }
 
-QString DiskPath(const QString& path)
+QString WorksDiskPath(const QString& path)
 {
     return ResolveCaseInsensitive(NativePath(path));
 }
@@ -149,30 +149,30 @@ int ReadRealIndex(CheckedLineReader& r)
 
 void WriteName(TextFileWriter& w, const TWorksDataFields& f, const char* label)
 {
-    w.WriteLine(f.Captions.value(L(label)));
+    w.WriteLine(f.Captions.value(WorksText(label)));
 }
 
 void ReadName(CheckedLineReader& r, TWorksDataFields& f, const char* label)
 {
     const QString name = TrimBlanks(r.ReadLine());
-    f.Captions[L(label)] = name.isEmpty() ? HiddenFieldMarker : name;
+    f.Captions[WorksText(label)] = name.isEmpty() ? HiddenFieldMarker : name;
 }
 
 void WriteValue(TextFileWriter& w, const TWorksDataFields& f, const char* control)
 {
-    w.WriteLine(f.Values.value(L(control)));
+    w.WriteLine(f.Values.value(WorksText(control)));
 }
 
 void ReadValue(CheckedLineReader& r, TWorksDataFields& f, const char* control)
 {
-    f.Values[L(control)] = r.ReadLine();
+    f.Values[WorksText(control)] = r.ReadLine();
 }
 
 void WriteMemo(TextFileWriter& w, const QStringList& lines)
 {
     for (const QString& line : lines)
         w.WriteLine(line);
-    w.WriteLine(L(MemoEnd));
+    w.WriteLine(WorksText(MemoEnd));
 }
 
 void ReadMemo(CheckedLineReader& r, QStringList& lines)
@@ -180,7 +180,7 @@ void ReadMemo(CheckedLineReader& r, QStringList& lines)
     lines.clear();
     while (!r.AtEnd()) {
         const QString line = r.ReadLine();
-        if (line == L(MemoEnd))
+        if (line == WorksText(MemoEnd))
             break;
         lines.append(line);
     }
@@ -190,13 +190,13 @@ void WriteSectionEnd(TextFileWriter& w)
 {
     for (int i = 0; i < 15; ++i)
         w.WriteLine(QStringLiteral(" "));
-    w.WriteLine(L(MemoEnd));
+    w.WriteLine(WorksText(MemoEnd));
 }
 
 void SkipToSectionEnd(CheckedLineReader& r)
 {
     while (!r.AtEnd())
-        if (r.ReadLine() == L(MemoEnd))
+        if (r.ReadLine() == WorksText(MemoEnd))
             return;
 }
 
@@ -333,7 +333,7 @@ void ResetSal(TRecSAL& s)
         s.DescSommeRit[i].clear();
     }
     for (int i = 0; i < 5; ++i) {
-        s.DescSommeRit[i + 1] = L(DefaultSumDescriptions[i]);
+        s.DescSommeRit[i + 1] = WorksText(DefaultSumDescriptions[i]);
         s.SommeOk[i + 1] = DefaultSumAdditions[i];
     }
 }
@@ -342,10 +342,10 @@ void ResetSal(TRecSAL& s)
 // gave before, so that files written that way are still found.
 QString ExistingWorksDataFile(const QString& documentPath)
 {
-    const QString own = DiskPath(WorksDataFilePath(documentPath));
+    const QString own = WorksDiskPath(WorksDataFilePath(documentPath));
     if (QFileInfo(own).isFile())
         return own;
-    return DiskPath(ChangeExtension(documentPath, QStringLiteral("L6t")));
+    return WorksDiskPath(ChangeExtension(documentPath, QStringLiteral("L6t")));
 }
 
 } // namespace
@@ -366,7 +366,7 @@ void SetDefaultFieldNames(WorksDataState& data)
 {
     const bool on = PublicBodiesAccounting;
     for (const WorksDataFieldDef& def : FieldDefs)
-        data.WorksDataFields.Captions[L(def.Label)] = L(on || !def.CaptionOff ? def.Caption : def.CaptionOff);
+        data.WorksDataFields.Captions[WorksText(def.Label)] = WorksText(on || !def.CaptionOff ? def.Caption : def.CaptionOff);
 }
 
 void DefaultWorksData(WorksDataState& data)
@@ -379,7 +379,7 @@ void DefaultWorksData(WorksDataState& data)
     SetDefaultFieldNames(data);
     TWorksDataFields& f = data.WorksDataFields;
     for (const WorksDataFieldDef& def : FieldDefs)
-        f.Values[L(def.Value)].clear();
+        f.Values[WorksText(def.Value)].clear();
     f.Values[QStringLiteral("Editv96")].clear();
     f.Values[QStringLiteral("Editd97")].clear();
     f.Memod01.clear();
@@ -505,7 +505,7 @@ bool WriteWorksDataFile(const QString& documentPath, const WorksDataState& data)
     TextFileWriter w;
     const TWorksDataFields& f = data.WorksDataFields;
     const TWorksContractData& c = data.WorksContractData;
-    w.WriteLine(L(FileVersion));
+    w.WriteLine(WorksText(FileVersion));
     for (int n = 1; n <= 20; ++n)
         WriteSalRecord(w, data.SalRecords[n]);
     WriteSectionEnd(w);
@@ -547,7 +547,7 @@ bool WriteWorksDataFile(const QString& documentPath, const WorksDataState& data)
         WriteSalRecord(w, data.SalRecords[n]);
     WriteSectionEnd(w);
 
-    const QString path = DiskPath(WorksDataFilePath(documentPath));
+    const QString path = WorksDiskPath(WorksDataFilePath(documentPath));
     QString error;
     if (!SaveFileKeepingOld(path, w.Bytes(), &error)) {
         ReportError(error.isEmpty() ? QStringLiteral("Errore di scrittura: ") + path : error);
@@ -569,7 +569,7 @@ QString SignatureText(TWorksContractData& data, bool withArticle)
         index = 0;
     if (index > 2)
         index = 2;
-    QString text = UpperCaseAscii(L(Items[index]));
+    QString text = UpperCaseAscii(WorksText(Items[index]));
     if (withArticle)
         text = (index == 0 ? QStringLiteral("L'") : QStringLiteral("IL ")) + text;
     return text;

@@ -47,7 +47,7 @@ TForm30* TheWorksDataForm = nullptr;
 
 const char* const ConfigurationEnd = "ScNfilVx9Ukj";
 
-QString L(const char* s)
+QString WorksWindowText(const char* s)
 {
     return QString::fromUtf8(s);
 }
@@ -71,7 +71,7 @@ EditKind KindOfEdit(const QString& name)
     return EditKind::Text;
 }
 
-QString AmountText(double& x)
+QString WorksAmountText(double& x)
 {
     QString text;
     RoundAndFormatNumber(x, BookAmountCode, true, text);
@@ -109,7 +109,7 @@ const QStringList& ConfigurationValues()
     return names;
 }
 
-QStringList MemoLines(const QPlainTextEdit* memo)
+QStringList WorksMemoLines(const QPlainTextEdit* memo)
 {
     const QString text = memo->toPlainText();
     return text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
@@ -198,7 +198,7 @@ void TForm30::AddField(QGridLayout* layout, int row, int column, const QString& 
             if (refreshing_)
                 return;
             (valueName == QLatin1String("Memod01") ? data_->WorksDataFields.Memod01 : data_->WorksDataFields.Memod18) =
-                MemoLines(memo);
+                WorksMemoLines(memo);
         });
         memo->setMaximumHeight(70);
         layout->addWidget(memo, row, column + 1);
@@ -213,10 +213,10 @@ QWidget* TForm30::BuildGeneralTab()
     auto* grid = new QGridLayout(tab);
     int row = 0;
     for (const WorksDataFieldDef& def : WorksDataFieldDefs()) {
-        const QString label = L(def.Label);
+        const QString label = WorksWindowText(def.Label);
         if (label > QLatin1String("Labeld18") && label != QLatin1String("Labeld09b"))
             continue;
-        AddField(grid, row % 10, 2 * (row / 10), label, L(def.Value));
+        AddField(grid, row % 10, 2 * (row / 10), label, WorksWindowText(def.Value));
         ++row;
     }
     Button2n = new QPushButton(QStringLiteral("Riporta intestazione"), tab);
@@ -407,7 +407,7 @@ QWidget* TForm30::BuildSalTab()
                                "modifica"};
     const int numbers[5] = {1, 2, 3, 4, 7};
     for (int i = 0; i < 5; ++i) {
-        CheckBox[numbers[i]] = new QCheckBox(L(captions[i]), group4);
+        CheckBox[numbers[i]] = new QCheckBox(WorksWindowText(captions[i]), group4);
         g4->addWidget(CheckBox[numbers[i]]);
     }
     CheckBox[7]->setToolTip(QStringLiteral("Consente la modifica"));
@@ -452,7 +452,7 @@ QWidget* TForm30::BuildNotesTab()
     memos_.insert(QStringLiteral("MemoAppunti"), memo);
     connect(memo, &QPlainTextEdit::textChanged, this, [this, memo] {
         if (!refreshing_)
-            data_->WorksDataFields.MemoAppunti = MemoLines(memo);
+            data_->WorksDataFields.MemoAppunti = WorksMemoLines(memo);
     });
     layout->addWidget(memo);
     return tab;
@@ -668,7 +668,7 @@ void TForm30::SetHeadings()
     const char* deedTitles[8] = {"",         "N.Rep.",  "Data", "Importo", "Luogo Registrazione",
                                  "Data Reg", "Num.Reg", "Serie"};
     for (int c = 0; c < 8; ++c)
-        StringGrid1->SetCells(c, 0, L(deedTitles[c]));
+        StringGrid1->SetCells(c, 0, WorksWindowText(deedTitles[c]));
     for (int r = 1; r <= 4; ++r)
         StringGrid1->SetCells(0, r, QString::number(r));
     StringGrid2->SetCells(1, 0, QStringLiteral("Descrizione"));
@@ -683,7 +683,7 @@ void TForm30::SetHeadings()
                                  "N.libr",      "Sicurezza",
                                  "Manodopera",  "es. dall'impresa"};
     for (int c = 0; c < 14; ++c)
-        StringGrid3->SetCells(c, 0, L(salTitles[c]));
+        StringGrid3->SetCells(c, 0, WorksWindowText(salTitles[c]));
     StringGrid3->SetCells(1, 0, PeriodUnitName(RadioGroup1->ItemIndex()));
     for (int r = 1; r <= SalCount; ++r)
         StringGrid3->SetCells(0, r, QString::number(r));
@@ -731,9 +731,9 @@ void TForm30::FillWorksDataForm()
 {
     TWorksContractData& c = data_->WorksContractData;
     RContratti& deed = data_->ContractDeed;
-    edits_.value(QStringLiteral("Editv42b"))->setText(AmountText(c.AdvancePayment));
-    edits_.value(QStringLiteral("Editv96"))->setText(AmountText(c.CertificateRoundingStep));
-    edits_.value(QStringLiteral("Editv33"))->setText(AmountText(deed.Importo));
+    edits_.value(QStringLiteral("Editv42b"))->setText(WorksAmountText(c.AdvancePayment));
+    edits_.value(QStringLiteral("Editv96"))->setText(WorksAmountText(c.CertificateRoundingStep));
+    edits_.value(QStringLiteral("Editv33"))->setText(WorksAmountText(deed.Importo));
     if (c.AuctionVariationPercent >= 0)
         RadioButton1->setChecked(true);
     else
@@ -750,10 +750,10 @@ void TForm30::FillWorksDataForm()
         {"Editv89", &c.InailPolicyNumber}, {"Editv90", &c.InailPolicyDate}, {"Editv91", &c.InailPolicyStart},
         {"Editv92", &c.InailPolicyPlace},  {"Editv94", &c.CertifiesText}};
     for (const auto& [name, value] : texts)
-        edits_.value(L(name))->setText(*value);
+        edits_.value(WorksWindowText(name))->setText(*value);
     for (int r = 1; r <= 4; ++r) {
         RContratti& d = data_->SubmissionDeeds[r];
-        const QString cells[7] = {d.NumRep, d.Data, AmountText(d.Importo), d.RegLuogo, d.RegData, d.RegNum, d.Serie};
+        const QString cells[7] = {d.NumRep, d.Data, WorksAmountText(d.Importo), d.RegLuogo, d.RegData, d.RegNum, d.Serie};
         for (int col = 1; col <= 7; ++col)
             StringGrid1->SetCells(col, r, cells[col - 1]);
     }
@@ -767,7 +767,7 @@ void TForm30::TakeWorksDataForm()
     bool failed = false;
     TWorksContractData& c = data_->WorksContractData;
     RContratti& deed = data_->ContractDeed;
-    auto text = [this](const char* name) { return edits_.value(L(name))->text(); };
+    auto text = [this](const char* name) { return edits_.value(WorksWindowText(name))->text(); };
     c.AdvancePayment = ParseReal(text("Editv42b"), BookAmountCode, failed);
     c.CertificateRoundingStep = ParseReal(text("Editv96"), BookAmountCode, failed);
     deed.Importo = ParseReal(text("Editv33"), BookAmountCode, failed);
@@ -810,15 +810,15 @@ void TForm30::FillSalGrid()
         TRecSAL& s = data_->SalRecords[n];
         StringGrid3->SetCells(2, n, DateText(s.SGG, s.SMM, s.SAA));
         StringGrid3->SetCells(3, n, DateText(s.EGG, s.EMM, s.EAA));
-        StringGrid3->SetCells(4, n, AmountText(s.TotSAL2));
+        StringGrid3->SetCells(4, n, WorksAmountText(s.TotSAL2));
         double net = s.TotSAL2 + RoundByFormatCode(BookAmountCode, (s.TotSAL2 - s.TotSic2) * variation / 100);
-        StringGrid3->SetCells(5, n, AmountText(net));
-        StringGrid3->SetCells(6, n, AmountText(s.TOTCPG));
-        StringGrid3->SetCells(7, n, AmountText(s.RITGAR));
+        StringGrid3->SetCells(5, n, WorksAmountText(net));
+        StringGrid3->SetCells(6, n, WorksAmountText(s.TOTCPG));
+        StringGrid3->SetCells(7, n, WorksAmountText(s.RITGAR));
         StringGrid3->SetCells(8, n, s.Polizza);
         StringGrid3->SetCells(9, n, DateText(s.PGG, s.PMM, s.PAA));
         StringGrid3->SetCells(10, n, FormatNumber(0, true, s.NumLibr));
-        StringGrid3->SetCells(11, n, AmountText(s.TotSic2));
+        StringGrid3->SetCells(11, n, WorksAmountText(s.TotSic2));
         StringGrid3->SetCells(12, n, PercentText(s.PercMan));
         StringGrid3->SetCells(13, n, PercentText(s.PercManImpr));
     }
@@ -871,7 +871,7 @@ void TForm30::ShowSalSums(int n)
     TRecSAL& s = data_->SalRecords[n];
     for (int row = 1; row <= 12; ++row) {
         StringGrid4->SetCells(1, row, s.DescSommeRit[row]);
-        StringGrid4->SetCells(2, row, AmountText(s.SommeRit[row]));
+        StringGrid4->SetCells(2, row, WorksAmountText(s.SommeRit[row]));
         StringGrid4->SetCells(3, row, s.SommeOk[row] ? QStringLiteral("S") : QStringLiteral("R"));
     }
     CheckBox[1]->setChecked(s.StampatoLmis);
@@ -929,8 +929,8 @@ void TForm30::UpdateDateCounts()
 {
     const int unit = RadioGroup1->ItemIndex();
     auto count = [this, unit](const char* from, const char* to) {
-        const QString a = edits_.value(L(from))->text();
-        const QString b = edits_.value(L(to))->text();
+        const QString a = edits_.value(WorksWindowText(from))->text();
+        const QString b = edits_.value(WorksWindowText(to))->text();
         if (IsBlank(a) || IsBlank(b))
             return QString();
         QString text;
@@ -961,8 +961,8 @@ void TForm30::ComputeNewCompletionDate()
     double days[2] = {0, 0};
     const char* fields[2][2] = {{"Editd66", "Labeld66"}, {"Editd67", "Labeld67"}};
     for (int i = 0; i < 2; ++i) {
-        if (!ParseNumber(edits_.value(L(fields[i][0]))->text(), days[i], 1)) {
-            ReportError(labels_.value(L(fields[i][1]))->text() + QStringLiteral(" errato"));
+        if (!ParseNumber(edits_.value(WorksWindowText(fields[i][0]))->text(), days[i], 1)) {
+            ReportError(labels_.value(WorksWindowText(fields[i][1]))->text() + QStringLiteral(" errato"));
             return;
         }
     }
@@ -979,10 +979,10 @@ void TForm30::UpdateFieldVisibility()
         return !w || w->isHidden();
     };
     for (const WorksDataFieldDef& def : WorksDataFieldDefs()) {
-        const bool visible = data_->WorksDataFields.Caption(L(def.Label)) != HiddenFieldMarker;
-        if (QLineEdit* e = edits_.value(L(def.Value)))
+        const bool visible = data_->WorksDataFields.Caption(WorksWindowText(def.Label)) != HiddenFieldMarker;
+        if (QLineEdit* e = edits_.value(WorksWindowText(def.Value)))
             e->setVisible(visible);
-        else if (QPlainTextEdit* m = memos_.value(L(def.Value)))
+        else if (QPlainTextEdit* m = memos_.value(WorksWindowText(def.Value)))
             m->setVisible(visible);
     }
     RadioButton1->setVisible(!hidden("Editv38"));
@@ -999,7 +999,7 @@ void TForm30::ClearWorksDataTab()
 {
     auto clearEdits = [this](std::initializer_list<const char*> names) {
         for (const char* n : names)
-            edits_.value(L(n))->clear();
+            edits_.value(WorksWindowText(n))->clear();
     };
     switch (lastTab_) {
     case 1:
@@ -1089,18 +1089,18 @@ void TForm30::SaveWorksDataConfiguration(const QString& path)
     for (QLabel* label : {Label19, Label20, Label49})
         w.WriteLine(TrimPrintable(label->text()));
     for (const WorksDataFieldDef& def : WorksDataFieldDefs())
-        w.WriteLine(TrimPrintable(labels_.value(L(def.Label))->text()));
+        w.WriteLine(TrimPrintable(labels_.value(WorksWindowText(def.Label))->text()));
     w.WriteBool(RadioButton1->isChecked());
     w.WriteBool(RadioButton2->isChecked());
     w.WriteInt(RadioGroup1->ItemIndex());
     w.WriteInt(RadioGroup2->ItemIndex());
     for (int i = 0; i < 120; ++i)
         w.WriteLine();
-    w.WriteLine(L(ConfigurationEnd));
+    w.WriteLine(WorksWindowText(ConfigurationEnd));
     for (const char* memo : {"MemoAppunti", "Memod01", "Memod18"}) {
-        for (const QString& line : MemoLines(memos_.value(L(memo))))
+        for (const QString& line : WorksMemoLines(memos_.value(WorksWindowText(memo))))
             w.WriteLine(TrimPrintable(line));
-        w.WriteLine(L(ConfigurationEnd));
+        w.WriteLine(WorksWindowText(ConfigurationEnd));
     }
     QString error;
     if (!w.Save(path, &error))
@@ -1125,8 +1125,8 @@ void TForm30::LoadWorksDataConfiguration(const QString& path)
         SetLabelText(label, r.ReadLine());
     for (const WorksDataFieldDef& def : WorksDataFieldDefs()) {
         const QString caption = r.ReadLine();
-        labels_.value(L(def.Label))->setText(caption);
-        data_->WorksDataFields.Captions[L(def.Label)] = caption;
+        labels_.value(WorksWindowText(def.Label))->setText(caption);
+        data_->WorksDataFields.Captions[WorksWindowText(def.Label)] = caption;
     }
     const bool up = readBool();
     const bool down = readBool();
@@ -1137,17 +1137,17 @@ void TForm30::LoadWorksDataConfiguration(const QString& path)
     RadioGroup1->SetItemIndex(Clamp(ParseInteger(r.ReadLine(), failed), 0, 2));
     RadioGroup2->SetItemIndex(Clamp(ParseInteger(r.ReadLine(), failed), 0, 2));
     for (int i = 0; i < 1001 && !r.AtEnd(); ++i)
-        if (r.ReadLine() == L(ConfigurationEnd))
+        if (r.ReadLine() == WorksWindowText(ConfigurationEnd))
             break;
     for (const char* memo : {"MemoAppunti", "Memod01", "Memod18"}) {
         QStringList lines;
         while (!r.AtEnd()) {
             const QString line = r.ReadLine();
-            if (line == L(ConfigurationEnd))
+            if (line == WorksWindowText(ConfigurationEnd))
                 break;
             lines << line;
         }
-        memos_.value(L(memo))->setPlainText(lines.join(QLatin1Char('\n')));
+        memos_.value(WorksWindowText(memo))->setPlainText(lines.join(QLatin1Char('\n')));
     }
     UpdateFieldVisibility();
     UpdateDateCounts();

@@ -28,14 +28,14 @@
 namespace {
 
 // The reader's limit on lengths: 22 inches in twips.
-constexpr int kMaxTwips = 22 * 1440;
+constexpr int kMaxWrittenTwips = 22 * 1440;
 constexpr int kDefaultCellTwips = 1440;
 
 int PixelsToTwips(qreal pixels)
 {
     if (!std::isfinite(pixels))
         return 0;
-    return static_cast<int>(std::lround(std::clamp<qreal>(pixels * 15.0, -kMaxTwips, kMaxTwips)));
+    return static_cast<int>(std::lround(std::clamp<qreal>(pixels * 15.0, -kMaxWrittenTwips, kMaxWrittenTwips)));
 }
 
 QByteArray Number(qint64 value)
@@ -488,7 +488,7 @@ private:
             }
             case QTextBlockFormat::ProportionalHeight: {
                 const int twips = std::isfinite(height)
-                                      ? static_cast<int>(std::lround(std::clamp<qreal>(height * 2.4, 0, kMaxTwips)))
+                                      ? static_cast<int>(std::lround(std::clamp<qreal>(height * 2.4, 0, kMaxWrittenTwips)))
                                       : 0;
                 if (twips > 0)
                     body_ += "\\sl" + Number(twips) + "\\slmult1";

@@ -24,7 +24,7 @@ struct SlotLookup
 
 SlotLookup lookups[PriceListSlotCount];
 
-bool ValidSlot(int slot)
+bool ValidIndexSlot(int slot)
 {
     return slot >= 0 && slot < PriceListSlotCount;
 }
@@ -129,7 +129,7 @@ int CountWith(const TArticleIndexNode* first, uint8_t TArticleIndexNode::*flag)
 
 void InvalidateArticleLookup(int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return;
     lookups[slot].numbersValid = false;
     lookups[slot].codesValid = false;
@@ -139,7 +139,7 @@ void InvalidateArticleLookup(int slot)
 
 void NoteIndexNodeAppended(int slot, TArticleIndexNode* node)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return;
     if (node->Prev && node->Prev->LookupOrder >= node->LookupOrder)
         node->LookupOrder = node->Prev->LookupOrder + 1;
@@ -174,7 +174,7 @@ void NoteIndexNodeKeyChanged(TArticleIndexNode* node, int32_t oldNumber, const Q
 
 TArticleIndexNode* LookUpArticle(const QString& itemCode, int itemNumber, int findMode, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return nullptr;
     QString code = TrimBlanks(itemCode);
     const bool numberAbsent = itemNumber == 0 || itemNumber >= NoValue;
@@ -255,7 +255,7 @@ int CountMarkedNodes(const TArticleIndexNode* first)
 
 TArticleIndexNode* NthSelectedNode(int n, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return nullptr;
     n = std::max(n, 1);
     TArticleIndexNode* last = nullptr;
@@ -276,7 +276,7 @@ void SetAllSelected(TArticleIndexNode* first, bool value)
 
 int SelectAllArticles(bool flag, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return 0;
     int count = 0;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next, ++count)
@@ -286,7 +286,7 @@ int SelectAllArticles(bool flag, int slot)
 
 void SelectListedArticles(bool flag, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         node->Selected = flag && node->Listed;
@@ -294,7 +294,7 @@ void SelectListedArticles(bool flag, int slot)
 
 void SetAllMarked(bool flag, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         node->Marked = flag;
@@ -302,7 +302,7 @@ void SetAllMarked(bool flag, int slot)
 
 void SelectMarkedArticles(int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         node->Selected = node->Marked;
@@ -310,7 +310,7 @@ void SelectMarkedArticles(int slot)
 
 void SelectNumberRange(int from, int to, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         node->Selected = from <= node->ItemNumber && node->ItemNumber <= to;
@@ -318,7 +318,7 @@ void SelectNumberRange(int from, int to, int slot)
 
 int SelectByDescriptionStart(const QString& text, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return 0;
     // A text as long as the field can only equal it; what lies beyond the field never matches.
     const QString wanted = UpperCaseAscii(TrimBlanks(text)).left(154);
@@ -335,7 +335,7 @@ int SelectByDescriptionStart(const QString& text, int slot)
 
 int SelectByCodeStart(const QString& code, int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidIndexSlot(slot))
         return 0;
     const QString wanted = UpperCaseAscii(TrimBlanks(code)).left(24);
     const bool whole = wanted.size() >= 24;

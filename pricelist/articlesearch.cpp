@@ -18,7 +18,7 @@ WordSearchSettings SharedSearchSettings;
 
 namespace {
 
-bool ValidSlot(int slot)
+bool ValidSearchSlot(int slot)
 {
     return slot >= 0 && slot < PriceListSlotCount;
 }
@@ -109,7 +109,7 @@ bool NodeMatchesSearch(const TArticleIndexNode& node, const WordSearchSettings& 
 
 int RunWordSearch(int slot, const WordSearchSettings& settings, bool wholeList)
 {
-    if (!ValidSlot(slot))
+    if (!ValidSearchSlot(slot))
         return 0;
     WordSearchSettings used = settings;
     used.WordMode = OfferedWordMode(settings.Relation, settings.WordMode);
@@ -128,7 +128,7 @@ int RunWordSearch(int slot, const WordSearchSettings& settings, bool wholeList)
 
 int SelectByCategoryLevels(int slot, const std::array<int, 3>& levels, bool wholeList)
 {
-    if (!ValidSlot(slot))
+    if (!ValidSearchSlot(slot))
         return 0;
     int count = 0;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
@@ -144,7 +144,7 @@ int SelectByCategoryLevels(int slot, const std::array<int, 3>& levels, bool whol
 
 int SelectDuplicateArticles(int slot, bool byCode, bool wholeList)
 {
-    if (!ValidSlot(slot))
+    if (!ValidSearchSlot(slot))
         return 0;
     // Equivalent to comparing each candidate with every later one, without the square of the list.
     QSet<QString> codes;
@@ -211,7 +211,7 @@ bool DescriptionHasPhrases(const TDescriptionPieceNode* head, const PreparedPhra
 int ScanPhrases(const QString& phrase1, const QString& phrase2, bool ignoreCase, PhraseKind kind, int slot,
                 const std::function<bool(int, int)>& progress)
 {
-    if (!ValidSlot(slot))
+    if (!ValidSearchSlot(slot))
         return 0;
     const PreparedPhrases phrases = PreparePhrases(phrase1, phrase2, ignoreCase);
     SetAllSelected(ArticleIndex[slot].Head, false);

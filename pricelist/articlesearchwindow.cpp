@@ -44,21 +44,21 @@ UpwardCall<void(const QString&, bool, int)> MarkDocumentArticles;
 
 namespace {
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name)
+QLineEdit* MakeSearchEdit(QWidget* parent, const char* name)
 {
     auto* edit = new QLineEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
     return edit;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, const QString& text = QString())
+QLabel* MakeSearchLabel(QWidget* parent, const char* name, const QString& text = QString())
 {
     auto* label = new QLabel(text, parent);
     label->setObjectName(QString::fromLatin1(name));
     return label;
 }
 
-QString LevelText(int level)
+QString SearchLevelText(int level)
 {
     return level ? QString::number(level) : QString();
 }
@@ -151,8 +151,8 @@ TForm6::TForm6(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
         connect(ButtonRicerca[p], &QPushButton::clicked, this, [this, p] { Search(p); });
         PageControl1->addTab(pages[p], QString::fromLatin1(captions[p]));
     }
-    Edit1 = MakeEdit(pages[0], "Edit1");
-    Edit2 = MakeEdit(pages[0], "Edit2");
+    Edit1 = MakeSearchEdit(pages[0], "Edit1");
+    Edit2 = MakeSearchEdit(pages[0], "Edit2");
     connect(Edit2, &QLineEdit::textEdited, this, [this](const QString& t) { Edit2->setText(UpperCaseAscii(t)); });
     CheckBoxParziale = new QCheckBox(QStringLiteral("anche parziale"), pages[0]);
     CheckBoxParziale->setObjectName(QStringLiteral("CheckBoxParziale"));
@@ -162,17 +162,17 @@ TForm6::TForm6(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     layouts[0]->addWidget(new QLabel(QStringLiteral("Codice alfanumerico"), pages[0]), 1, 0);
     layouts[0]->addWidget(Edit2, 1, 1);
     layouts[0]->addWidget(CheckBoxParziale, 2, 0);
-    EditDescrizione = MakeEdit(pages[1], "EditDescrizione");
+    EditDescrizione = MakeSearchEdit(pages[1], "EditDescrizione");
     layouts[1]->addWidget(new QLabel(QStringLiteral("Ricerca descrizioni che iniziano con "), pages[1]), 0, 0);
     layouts[1]->addWidget(EditDescrizione, 0, 1);
-    EditDa = MakeEdit(pages[2], "EditDa");
-    EditA = MakeEdit(pages[2], "EditA");
+    EditDa = MakeSearchEdit(pages[2], "EditDa");
+    EditA = MakeSearchEdit(pages[2], "EditA");
     layouts[2]->addWidget(new QLabel(QStringLiteral("Seleziona articoli da ..."), pages[2]), 0, 0);
     layouts[2]->addWidget(EditDa, 0, 1);
     layouts[2]->addWidget(new QLabel(QStringLiteral("a ..."), pages[2]), 1, 0);
     layouts[2]->addWidget(EditA, 1, 1);
-    EditFrase1 = MakeEdit(pages[3], "EditFrase1");
-    EditFrase2 = MakeEdit(pages[3], "EditFrase2");
+    EditFrase1 = MakeSearchEdit(pages[3], "EditFrase1");
+    EditFrase2 = MakeSearchEdit(pages[3], "EditFrase2");
     CheckBoxMaiuscolo = new QCheckBox(QStringLiteral("controlla Maiuscolo/minuscolo"), pages[3]);
     CheckBoxMaiuscolo->setObjectName(QStringLiteral("CheckBoxMaiuscolo"));
     RadioGroupTipo = new RadioGroup(QStringLiteral(" su descrizione ... "), pages[3]);
@@ -341,9 +341,9 @@ TForm7::TForm7(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("TForm7"));
     setWindowTitle(QStringLiteral("Ricerca frase"));
-    LabelTotali = MakeLabel(this, "LabelTotali");
-    LabelAnalizzati = MakeLabel(this, "LabelAnalizzati");
-    LabelTrovati = MakeLabel(this, "LabelTrovati");
+    LabelTotali = MakeSearchLabel(this, "LabelTotali");
+    LabelAnalizzati = MakeSearchLabel(this, "LabelAnalizzati");
+    LabelTrovati = MakeSearchLabel(this, "LabelTrovati");
     Gauge1 = new GradientProgressBar(this);
     Gauge1->setObjectName(QStringLiteral("Gauge1"));
     ButtonAnnulla = MakeNamedButton(this, "ButtonAnnulla", QStringLiteral("Annulla"));
@@ -426,7 +426,7 @@ TFormAr_Ric::TFormAr_Ric(QWidget* parent) : PositionedDialog(QStringLiteral("TFo
     setObjectName(QStringLiteral("TFormAr_Ric"));
     setWindowTitle(QStringLiteral("Ricerca Articoli"));
     resize(1000, 620);
-    auto* caption = MakeLabel(this, "Panel1", QStringLiteral("Ricerca articoli su più Elenchi Prezzi"));
+    auto* caption = MakeSearchLabel(this, "Panel1", QStringLiteral("Ricerca articoli su più Elenchi Prezzi"));
     ComboBox2 = new QComboBox(this);
     ComboBox2->setObjectName(QStringLiteral("ComboBox2"));
     ComboBox2->setEditable(true);
@@ -488,13 +488,13 @@ TFormAr_Ric::TFormAr_Ric(QWidget* parent) : PositionedDialog(QStringLiteral("TFo
         if (cell.col == 2 || (cell.col >= 5 && cell.col <= 10) || cell.col == 12)
             cell.alignment = Qt::AlignRight;
     });
-    LabelTrovati = MakeLabel(viewPage, "LabelTrovati");
+    LabelTrovati = MakeSearchLabel(viewPage, "LabelTrovati");
     Memo1 = new QPlainTextEdit(viewPage);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
-    LabelPrezzi = MakeLabel(viewPage, "LabelPrezzi");
-    LabelUnita = MakeLabel(viewPage, "LabelUnita");
-    LabelCategorie = MakeLabel(viewPage, "LabelCategorie");
+    LabelPrezzi = MakeSearchLabel(viewPage, "LabelPrezzi");
+    LabelUnita = MakeSearchLabel(viewPage, "LabelUnita");
+    LabelCategorie = MakeSearchLabel(viewPage, "LabelCategorie");
     CheckBoxIntera = new QCheckBox(QStringLiteral("Visualizza descrizione intera"), viewPage);
     CheckBoxIntera->setObjectName(QStringLiteral("CheckBoxIntera"));
     connect(CheckBoxIntera, &QCheckBox::toggled, this, [this] { ShowRow(StringGrid1->Row()); });
@@ -649,7 +649,7 @@ void TFormAr_Ric::RunSearch()
         for (int p = 0; p < 3; ++p)
             grid.SetCells(5 + p, row, FormatNumber(hit.PriceCodes[p], true, hit.Prices[p]));
         for (int l = 0; l < 3; ++l)
-            grid.SetCells(8 + l, row, LevelText(hit.Levels[l]));
+            grid.SetCells(8 + l, row, SearchLevelText(hit.Levels[l]));
         grid.SetCells(11, row, PickerLowerCaseDescriptions ? SentenceCase(hit.DescriptionStart) : hit.DescriptionStart);
         grid.SetCells(12, row, QString::number(hit.ArticleRecNo));
     }

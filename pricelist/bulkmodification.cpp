@@ -42,13 +42,13 @@ BulkModificationState BulkModification;
 
 namespace {
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedModifyControl(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
 }
 
-bool ValidSlot(int slot)
+bool ValidModifySlot(int slot)
 {
     return slot >= 0 && slot < PriceListSlotCount;
 }
@@ -63,7 +63,7 @@ int Percent(int count, int total)
 bool WalkSelectedArticles(int slot, const std::function<void(TArticleIndexNode&)>& step, const BulkProgress& progress)
 {
     ArticleChangeBatch batch(slot);
-    if (!ValidSlot(slot) || !batch.Open())
+    if (!ValidModifySlot(slot) || !batch.Open())
         return false;
     const int size = batch.ArticleCount();
     const int total = CountSelectedNodes(ArticleIndex[slot].Head);
@@ -255,7 +255,7 @@ FieldImportResult ImportFieldValues(int slot, int field, const QString& fieldCap
                                     bool listNotUpdated, const BulkProgress& progress)
 {
     FieldImportResult result;
-    if (!ValidSlot(slot) || path.trimmed().isEmpty() || !QFileInfo(path).isFile())
+    if (!ValidModifySlot(slot) || path.trimmed().isEmpty() || !QFileInfo(path).isFile())
         return result;
     QStringList lines;
     const bool read = ReadTextFileLines(path, lines);
@@ -366,7 +366,7 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
                            const BulkProgress& progress)
 {
     ArticleChangeBatch batch(slot);
-    if (!ValidSlot(slot) || !batch.Open())
+    if (!ValidModifySlot(slot) || !batch.Open())
         return false;
     if (!OpenDescriptionFile(slot))
         return false;
@@ -418,7 +418,7 @@ const char* const LevelItems[] = {"Corpo d'opera", "Categoria", "Sub-Categoria"}
 
 RadioGroup* MakeRadioGroup(QWidget* parent, const char* name, const QString& caption, const QStringList& items)
 {
-    auto* group = Named(new RadioGroup(caption, parent), name);
+    auto* group = NamedModifyControl(new RadioGroup(caption, parent), name);
     group->SetItems(items);
     return group;
 }
@@ -448,28 +448,28 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     setWindowTitle(QStringLiteral("Modifica rapida dei dati degli articoli"));
 
     auto* listBox = new QGroupBox(QStringLiteral(" Elenco prezzi "), this);
-    Label1 = Named(new QLabel(listBox), "Label1");
+    Label1 = NamedModifyControl(new QLabel(listBox), "Label1");
     BitBtn1n = MakeNamedButton(listBox, "BitBtn1n", QStringLiteral("Scegli"));
     auto* listLayout = new QHBoxLayout(listBox);
     listLayout->addWidget(Label1, 1);
     listLayout->addWidget(BitBtn1n);
 
     auto* articlesBox = new QGroupBox(QStringLiteral(" Articoli da variare "), this);
-    Label2 = Named(new QLabel(articlesBox), "Label2");
+    Label2 = NamedModifyControl(new QLabel(articlesBox), "Label2");
     BitBtn2n = MakeNamedButton(articlesBox, "BitBtn2n", QStringLiteral("Seleziona"));
     auto* articlesLayout = new QHBoxLayout(articlesBox);
     articlesLayout->addWidget(Label2, 1);
     articlesLayout->addWidget(BitBtn2n);
 
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    PageControl1 = NamedModifyControl(new QTabWidget(this), "PageControl1");
 
     // "Prezzi"
-    auto* prices = Named(new QWidget, "TabSheet1");
+    auto* prices = NamedModifyControl(new QWidget, "TabSheet1");
     RadioGroup1 = MakeRadioGroup(prices, "RadioGroup1", QStringLiteral(" Partendo dal "),
                                  Items({PriceItems[0], PriceItems[1], PriceItems[2]}));
     auto* applyBox = new QGroupBox(QStringLiteral(" applica "), prices);
-    Edit1 = Named(new QLineEdit(applyBox), "Edit1");
-    ComboBox1 = Named(new QComboBox(applyBox), "ComboBox1");
+    Edit1 = NamedModifyControl(new QLineEdit(applyBox), "Edit1");
+    ComboBox1 = NamedModifyControl(new QComboBox(applyBox), "ComboBox1");
     ComboBox1->addItems(
         Items({"% percentuale", "/  divisione", "*  moltiplicazione", "+ addizione", "-  sottrazione"}));
     auto* applyLayout = new QGridLayout(applyBox);
@@ -486,16 +486,16 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     PageControl1->addTab(prices, QStringLiteral("Prezzi"));
 
     // "Categorie"
-    auto* categories = Named(new QWidget, "TabSheet2");
+    auto* categories = NamedModifyControl(new QWidget, "TabSheet2");
     RadioGroup3 = MakeRadioGroup(categories, "RadioGroup3", QStringLiteral(" Partendo da... "),
                                  Items({LevelItems[0], LevelItems[1], LevelItems[2]}));
     RadioGroup5 =
         MakeRadioGroup(categories, "RadioGroup5", QString(),
                        Items({"Copia", "Imposta a", "Somma il valore", "Inizio cod.alf.= prima parola categ. (A1 B1)",
                               "Prima parola cod.alf. = categ. (A1 B1)", "Ricava dai primi car del cod.alf. (01 02)"}));
-    Edit2 = Named(new QLineEdit(categories), "Edit2");
-    Edit3 = Named(new QLineEdit(categories), "Edit3");
-    SpinEdit1 = Named(new QSpinBox(categories), "SpinEdit1");
+    Edit2 = NamedModifyControl(new QLineEdit(categories), "Edit2");
+    Edit3 = NamedModifyControl(new QLineEdit(categories), "Edit3");
+    SpinEdit1 = NamedModifyControl(new QSpinBox(categories), "SpinEdit1");
     SpinEdit1->setRange(0, 24);
     SpinEdit1->setValue(2);
     RadioGroup4 =
@@ -512,15 +512,15 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     PageControl1->addTab(categories, QStringLiteral("Categorie"));
 
     // "Codice"
-    auto* codes = Named(new QWidget, "TabSheet3");
+    auto* codes = NamedModifyControl(new QWidget, "TabSheet3");
     RadioGroup6 = MakeRadioGroup(
         codes, "RadioGroup6", QStringLiteral(" Nel codice alfanumerico "),
         Items({"inserisci prefisso", "inserisci suffisso", "sostituisci prefisso", "sostituisci caratteri"}));
-    Label4 = Named(new QLabel(codes), "Label4");
-    Edit_Da = Named(new QLineEdit(codes), "Edit_Da");
-    Label6 = Named(new QLabel(QStringLiteral("a  "), codes), "Label6");
-    Edit_A = Named(new QLineEdit(codes), "Edit_A");
-    CheckBox2 = Named(new QCheckBox(QString::fromUtf8("Ripeti sostituzione sullo stesso codice più volte"), codes),
+    Label4 = NamedModifyControl(new QLabel(codes), "Label4");
+    Edit_Da = NamedModifyControl(new QLineEdit(codes), "Edit_Da");
+    Label6 = NamedModifyControl(new QLabel(QStringLiteral("a  "), codes), "Label6");
+    Edit_A = NamedModifyControl(new QLineEdit(codes), "Edit_A");
+    CheckBox2 = NamedModifyControl(new QCheckBox(QString::fromUtf8("Ripeti sostituzione sullo stesso codice più volte"), codes),
                       "CheckBox2");
     for (QLineEdit* edit : {Edit_Da, Edit_A})
         connect(edit, &QLineEdit::textEdited, edit, [edit](const QString& text) {
@@ -540,7 +540,7 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     PageControl1->addTab(codes, QStringLiteral("Codice"));
 
     // "Importa"
-    auto* import = Named(new QWidget, "TabSheet4");
+    auto* import = NamedModifyControl(new QWidget, "TabSheet4");
     RadioGroup7 = MakeRadioGroup(import, "RadioGroup7", QStringLiteral(" Importa il valore del campo "),
                                  Items({"Unità di misura", "Prezzo 1", "Prezzo 2", "Prezzo 3", "Corpo d'opera",
                                         "Categoria", "Sub-Categoria", "% Manodopera", "% Sicurezza"}));
@@ -548,9 +548,9 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     RadioGroup7->SetColumns(2);
     auto* fileBox =
         new QGroupBox(QStringLiteral(" dal file di testo (codifica: CodiceAlfanumerico CampoDaAggiornare)"), import);
-    Edit4 = Named(new QLineEdit(fileBox), "Edit4");
+    Edit4 = NamedModifyControl(new QLineEdit(fileBox), "Edit4");
     JvXPButton1 = MakeNamedButton(fileBox, "JvXPButton1", QStringLiteral("Scegli"));
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("Segnalare gli articoli non aggiornati"), fileBox), "CheckBox1");
+    CheckBox1 = NamedModifyControl(new QCheckBox(QStringLiteral("Segnalare gli articoli non aggiornati"), fileBox), "CheckBox1");
     auto* fileLayout = new QGridLayout(fileBox);
     fileLayout->addWidget(Edit4, 0, 0);
     fileLayout->addWidget(JvXPButton1, 0, 1);
@@ -561,10 +561,10 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     PageControl1->addTab(import, QStringLiteral("Importa"));
 
     // "Descrizione"
-    auto* descriptions = Named(new QWidget, "TabSheet5");
-    Edit5 = Named(new QLineEdit(descriptions), "Edit5");
-    Edit6 = Named(new QLineEdit(descriptions), "Edit6");
-    CheckBox3 = Named(
+    auto* descriptions = NamedModifyControl(new QWidget, "TabSheet5");
+    Edit5 = NamedModifyControl(new QLineEdit(descriptions), "Edit5");
+    Edit6 = NamedModifyControl(new QLineEdit(descriptions), "Edit6");
+    CheckBox3 = NamedModifyControl(
         new QCheckBox(QString::fromUtf8("Crea automaticamente la descrizione ridotta dell’articolo"), descriptions),
         "CheckBox3");
     CheckBox3->setChecked(true);
@@ -578,8 +578,8 @@ TForm41::TForm41(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     descriptionsLayout->addWidget(CheckBox3, 3, 0, 1, 2);
     PageControl1->addTab(descriptions, QStringLiteral("Descrizione"));
 
-    Panel1n = Named(new GradientPanel(this), "Panel1n");
-    ProgressBar1 = Named(new GradientProgressBar(Panel1n), "ProgressBar1");
+    Panel1n = NamedModifyControl(new GradientPanel(this), "Panel1n");
+    ProgressBar1 = NamedModifyControl(new GradientProgressBar(Panel1n), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     BitBtn3n = MakeNamedButton(Panel1n, "BitBtn3n", QStringLiteral("Applica"));
     BitBtn5n = MakeNamedButton(Panel1n, "BitBtn5n", QStringLiteral("&Help"));
@@ -841,7 +841,7 @@ void TForm41::RememberChoices()
 
 void BulkModifyArticles(int slot)
 {
-    if (!ValidSlot(slot))
+    if (!ValidModifySlot(slot))
         return;
     TForm41 form(slot, QApplication::activeWindow());
     form.Prepare();

@@ -26,7 +26,7 @@ CopyArticlePicker& Picker()
     return picker;
 }
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedCopyControl(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -65,27 +65,27 @@ TForm37::TForm37(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("Copia Elenco Prezzi"));
     resize(520, 330);
 
-    auto* sourceBox = Named(new QGroupBox(QStringLiteral(" Origine "), this), "GroupBox1");
-    Label2 = Named(new QLabel(sourceBox), "Label2");
+    auto* sourceBox = NamedCopyControl(new QGroupBox(QStringLiteral(" Origine "), this), "GroupBox1");
+    Label2 = NamedCopyControl(new QLabel(sourceBox), "Label2");
     BitBtn3n = MakeNamedButton(sourceBox, "BitBtn3n", QStringLiteral("Sfoglia"));
     auto* sourceLayout = new QHBoxLayout(sourceBox);
     sourceLayout->addWidget(Label2, 1);
     sourceLayout->addWidget(BitBtn3n);
 
-    auto* destinationBox = Named(new QGroupBox(QStringLiteral(" Destinazione "), this), "GroupBox2");
-    Label4 = Named(new QLabel(destinationBox), "Label4");
+    auto* destinationBox = NamedCopyControl(new QGroupBox(QStringLiteral(" Destinazione "), this), "GroupBox2");
+    Label4 = NamedCopyControl(new QLabel(destinationBox), "Label4");
     BitBtn5n = MakeNamedButton(destinationBox, "BitBtn5n", QStringLiteral("Sfoglia"));
     auto* destinationLayout = new QHBoxLayout(destinationBox);
     destinationLayout->addWidget(Label4, 1);
     destinationLayout->addWidget(BitBtn5n);
 
-    auto* articlesBox = Named(new QGroupBox(QStringLiteral(" Articoli da copiare "), this), "GroupBox3");
+    auto* articlesBox = NamedCopyControl(new QGroupBox(QStringLiteral(" Articoli da copiare "), this), "GroupBox3");
     Button1n = MakeNamedButton(articlesBox, "Button1n", QStringLiteral("Seleziona"));
-    Label1 = Named(new QLabel(articlesBox), "Label1");
+    Label1 = NamedCopyControl(new QLabel(articlesBox), "Label1");
     auto* autoLabel = new QLabel(QStringLiteral("Crea in modo automatico il codice:"), articlesBox);
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("numerico "), articlesBox), "CheckBox1");
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("alfanumerico "), articlesBox), "CheckBox2");
-    CheckBox4 = Named(new QCheckBox(QStringLiteral("descrizione ridotta"), articlesBox), "CheckBox4");
+    CheckBox1 = NamedCopyControl(new QCheckBox(QStringLiteral("numerico "), articlesBox), "CheckBox1");
+    CheckBox2 = NamedCopyControl(new QCheckBox(QStringLiteral("alfanumerico "), articlesBox), "CheckBox2");
+    CheckBox4 = NamedCopyControl(new QCheckBox(QStringLiteral("descrizione ridotta"), articlesBox), "CheckBox4");
     auto* articlesLayout = new QVBoxLayout(articlesBox);
     auto* selectRow = new QHBoxLayout;
     selectRow->addWidget(Button1n);
@@ -100,10 +100,10 @@ TForm37::TForm37(QWidget* parent) : QDialog(parent)
     articlesLayout->addWidget(CheckBox4);
 
     auto* panel = new GradientPanel(this);
-    Panel1n = Named(panel, "Panel1n");
-    auto* gradient = Named(new GradientPanel(panel), "JvGradient1");
+    Panel1n = NamedCopyControl(panel, "Panel1n");
+    auto* gradient = NamedCopyControl(new GradientPanel(panel), "JvGradient1");
     gradient->lower();
-    ProgressBar1 = Named(new GradientProgressBar(panel), "ProgressBar1");
+    ProgressBar1 = NamedCopyControl(new GradientProgressBar(panel), "ProgressBar1");
     ProgressBar1->setRange(0, 100);
     BitBtn1n = MakeNamedButton(panel, "BitBtn1n", QStringLiteral("&Copia"));
     BitBtn4n = MakeNamedButton(panel, "BitBtn4n", QStringLiteral("&Help"));

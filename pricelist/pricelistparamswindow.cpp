@@ -32,7 +32,7 @@ namespace {
 
 const char* const PriceTitles[3] = {"Primo prezzo Elenco", "Secondo prezzo Elenco", "Terzo prezzo Elenco"};
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedParamsControl(T* widget, const char* name)
 {
     widget->setObjectName(QLatin1String(name));
     return widget;
@@ -47,18 +47,18 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     // The help box of a new window is empty: the number another window showed last must not stop its text loading.
     LastHelpTag = -1;
 
-    PageControl1 = Named(new QTabWidget(this), "PageControl1");
+    PageControl1 = NamedParamsControl(new QTabWidget(this), "PageControl1");
 
     // "Prezzi"
-    auto* prices = Named(new QWidget, "TabSheetPrezzi");
-    auto* rounding = Named(new QGroupBox(QStringLiteral(" Arrotondamento Prezzi ... ")), "GroupBoxArrotondamento");
+    auto* prices = NamedParamsControl(new QWidget, "TabSheetPrezzi");
+    auto* rounding = NamedParamsControl(new QGroupBox(QStringLiteral(" Arrotondamento Prezzi ... ")), "GroupBoxArrotondamento");
     auto* roundingLayout = new QGridLayout(rounding);
-    Edit1 = Named(new QLineEdit, "Edit1");
-    Edit2 = Named(new QLineEdit, "Edit2");
-    Edit3 = Named(new QLineEdit, "Edit3");
-    SpeedButton1 = Named(new QToolButton, "SpeedButton1");
-    SpeedButton2 = Named(new QToolButton, "SpeedButton2");
-    SpeedButton3 = Named(new QToolButton, "SpeedButton3");
+    Edit1 = NamedParamsControl(new QLineEdit, "Edit1");
+    Edit2 = NamedParamsControl(new QLineEdit, "Edit2");
+    Edit3 = NamedParamsControl(new QLineEdit, "Edit3");
+    SpeedButton1 = NamedParamsControl(new QToolButton, "SpeedButton1");
+    SpeedButton2 = NamedParamsControl(new QToolButton, "SpeedButton2");
+    SpeedButton3 = NamedParamsControl(new QToolButton, "SpeedButton3");
     QLineEdit* codeEdits[3] = {Edit1, Edit2, Edit3};
     QToolButton* codeButtons[3] = {SpeedButton1, SpeedButton2, SpeedButton3};
     const char* const rowLabels[3] = {"1 ", "2 ", "3 "};
@@ -78,11 +78,11 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     }
     SetHelpTag(rounding, 101);
 
-    auto* currency = Named(new QGroupBox(QStringLiteral(" Moneta utilizzata ... ")), "GroupBoxMoneta");
+    auto* currency = NamedParamsControl(new QGroupBox(QStringLiteral(" Moneta utilizzata ... ")), "GroupBoxMoneta");
     auto* currencyLayout = new QGridLayout(currency);
-    Edit4 = Named(new QLineEdit, "Edit4");
-    Edit5 = Named(new QLineEdit, "Edit5");
-    Edit6 = Named(new QLineEdit, "Edit6");
+    Edit4 = NamedParamsControl(new QLineEdit, "Edit4");
+    Edit5 = NamedParamsControl(new QLineEdit, "Edit5");
+    Edit6 = NamedParamsControl(new QLineEdit, "Edit6");
     QLineEdit* currencyEdits[3] = {Edit4, Edit5, Edit6};
     for (int i = 0; i < 3; ++i) {
         auto* label = new QLabel(QLatin1String(rowLabels[i]));
@@ -98,12 +98,12 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     pricesLayout->addStretch();
 
     // "Vari"
-    auto* various = Named(new QWidget, "TabSheetVari");
-    auto* options = Named(new QGroupBox, "GroupBoxOpzioni");
+    auto* various = NamedParamsControl(new QWidget, "TabSheetVari");
+    auto* options = NamedParamsControl(new QGroupBox, "GroupBoxOpzioni");
     auto* optionsLayout = new QVBoxLayout(options);
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("Riporta dati utimo inserimento")), "CheckBox1");
+    CheckBox1 = NamedParamsControl(new QCheckBox(QStringLiteral("Riporta dati utimo inserimento")), "CheckBox1");
     CheckBox1->setToolTip(QStringLiteral("Riporta i dati dell'ultimo articolo inserito"));
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("Inizializza i codici articolo")), "CheckBox2");
+    CheckBox2 = NamedParamsControl(new QCheckBox(QStringLiteral("Inizializza i codici articolo")), "CheckBox2");
     CheckBox2->setToolTip(QStringLiteral("Inizializza con il progressivo i codici articolo numerico e alfanumerico"));
     optionsLayout->addWidget(CheckBox1);
     optionsLayout->addWidget(CheckBox2);
@@ -111,10 +111,10 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     SetHelpTag(CheckBox1, 302);
     SetHelpTag(CheckBox2, 302);
 
-    auto* budgets = Named(new QGroupBox(QStringLiteral(" Caratteri descrizione ridotta ")), "GroupBoxDescrizione");
+    auto* budgets = NamedParamsControl(new QGroupBox(QStringLiteral(" Caratteri descrizione ridotta ")), "GroupBoxDescrizione");
     auto* budgetsLayout = new QGridLayout(budgets);
-    SpinEdit1 = Named(new QSpinBox, "SpinEdit1");
-    SpinEdit2 = Named(new QSpinBox, "SpinEdit2");
+    SpinEdit1 = NamedParamsControl(new QSpinBox, "SpinEdit1");
+    SpinEdit2 = NamedParamsControl(new QSpinBox, "SpinEdit2");
     SpinEdit1->setRange(0, 10000);
     SpinEdit2->setRange(0, 10000);
     auto* headLabel = new QLabel(QStringLiteral("Iniziali"));
@@ -128,7 +128,7 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
           static_cast<QWidget*>(SpinEdit1), static_cast<QWidget*>(SpinEdit2)})
         SetHelpTag(widget, 303);
 
-    CheckBox3 = Named(new QCheckBox(QStringLiteral("Giustificare le descrizioni")), "CheckBox3");
+    CheckBox3 = NamedParamsControl(new QCheckBox(QStringLiteral("Giustificare le descrizioni")), "CheckBox3");
     CheckBox3->setToolTip(QStringLiteral("Giustifica le descrizioni (ridotta e intera) prima di visualizzarle"));
     SetHelpTag(CheckBox3, 0);
     auto* variousLayout = new QVBoxLayout(various);
@@ -138,8 +138,8 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     variousLayout->addStretch();
 
     // "Note"
-    auto* notesPage = Named(new QWidget, "TabSheetNote");
-    MemoNote = Named(new QPlainTextEdit, "MemoNote");
+    auto* notesPage = NamedParamsControl(new QWidget, "TabSheetNote");
+    MemoNote = NamedParamsControl(new QPlainTextEdit, "MemoNote");
     auto* notesLayout = new QVBoxLayout(notesPage);
     notesLayout->addWidget(MemoNote);
 
@@ -147,15 +147,15 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     PageControl1->addTab(various, QStringLiteral("Vari"));
     PageControl1->addTab(notesPage, QStringLiteral("Note"));
 
-    RichEditHelp = Named(new QTextEdit, "RichEditHelp");
+    RichEditHelp = NamedParamsControl(new QTextEdit, "RichEditHelp");
     RichEditHelp->setReadOnly(true);
     RichEditHelp->setMaximumHeight(90);
 
-    auto* bottom = Named(new GradientPanel, "PanelBottom");
+    auto* bottom = NamedParamsControl(new GradientPanel, "PanelBottom");
     auto* buttons = new QHBoxLayout(bottom);
-    BitBtnOk = Named(new QPushButton(QStringLiteral("&OK")), "BitBtnOk");
-    BitBtnAnnulla = Named(new QPushButton(QStringLiteral("&Annulla")), "BitBtnAnnulla");
-    BitBtnHelp = Named(new QPushButton(QStringLiteral("&Help")), "BitBtnHelp");
+    BitBtnOk = NamedParamsControl(new QPushButton(QStringLiteral("&OK")), "BitBtnOk");
+    BitBtnAnnulla = NamedParamsControl(new QPushButton(QStringLiteral("&Annulla")), "BitBtnAnnulla");
+    BitBtnHelp = NamedParamsControl(new QPushButton(QStringLiteral("&Help")), "BitBtnHelp");
     BitBtnOk->setDefault(true);
     buttons->addStretch();
     buttons->addWidget(BitBtnOk);

@@ -35,7 +35,7 @@ UpwardCall<void(const QStringList&, const QFont&)> PreviewTextLines;
 
 namespace {
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedPrintControl(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -262,10 +262,10 @@ TForm9::TForm9(int slot, QWidget* parent) : QDialog(parent), PrintFont(QStringLi
     setObjectName(QStringLiteral("TForm9"));
     setWindowTitle(QStringLiteral("Stampa Articoli"));
 
-    RadioGroup1 = Named(new RadioGroup(QStringLiteral(" Articoli con descrizione "), this), "RadioGroup1");
+    RadioGroup1 = NamedPrintControl(new RadioGroup(QStringLiteral(" Articoli con descrizione "), this), "RadioGroup1");
     RadioGroup1->SetItems({QStringLiteral("intera"), QStringLiteral("ridotta")});
 
-    auto* optionsBox = Named(new QGroupBox(QStringLiteral(" Stampare "), this), "GroupBox1");
+    auto* optionsBox = NamedPrintControl(new QGroupBox(QStringLiteral(" Stampare "), this), "GroupBox1");
     auto* optionsLayout = new QGridLayout(optionsBox);
     for (int i = 0; i < ArticlePrintOptionCount; ++i) {
         CheckBoxes[i] = new QCheckBox(QString::fromUtf8(OptionCaptions[i]), optionsBox);
@@ -274,11 +274,11 @@ TForm9::TForm9(int slot, QWidget* parent) : QDialog(parent), PrintFont(QStringLi
     }
 
     auto* marginBox = new QGroupBox(QStringLiteral(" Margine sinistro "), this);
-    SpinEdit1 = Named(new QSpinBox(marginBox), "SpinEdit1");
+    SpinEdit1 = NamedPrintControl(new QSpinBox(marginBox), "SpinEdit1");
     SpinEdit1->setRange(0, 300);
     (new QHBoxLayout(marginBox))->addWidget(SpinEdit1);
 
-    Panel1n = Named(new GradientPanel(this), "Panel1n");
+    Panel1n = NamedPrintControl(new GradientPanel(this), "Panel1n");
     BitBtn1n = MakeNamedButton(Panel1n, "BitBtn1n", QStringLiteral("Stampa"));
     JvXPButton1 = MakeNamedButton(Panel1n, "JvXPButton1", QStringLiteral("Anteprima"));
     BitBtn3n = MakeNamedButton(Panel1n, "BitBtn3n", QStringLiteral("&Carattere"));

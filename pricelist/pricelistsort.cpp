@@ -32,7 +32,7 @@
 
 namespace {
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedSortControl(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -226,23 +226,23 @@ TForm4::TForm4(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     setWindowTitle(QStringLiteral("Ordina Prezzario"));
     setWindowFlags(windowFlags() & ~Qt::WindowMaximizeButtonHint);
 
-    RadioGroup1 = Named(new RadioGroup(QStringLiteral("Ordinare per ..."), this), "RadioGroup1");
+    RadioGroup1 = NamedSortControl(new RadioGroup(QStringLiteral("Ordinare per ..."), this), "RadioGroup1");
     RadioGroup1->SetItems({QStringLiteral("codice numerico"), QStringLiteral("codice alfanumerico"),
                            QStringLiteral("descrizione"), QStringLiteral("altro ...")});
     RadioGroup1->SetItemIndex(0);
 
-    GroupBox1 = Named(new QGroupBox(QStringLiteral(" Nuova numerazione codice articolo ..."), this), "GroupBox1");
+    GroupBox1 = NamedSortControl(new QGroupBox(QStringLiteral(" Nuova numerazione codice articolo ..."), this), "GroupBox1");
     auto makeSpin = [this](const char* name) {
-        auto* spin = Named(new QSpinBox(GroupBox1), name);
+        auto* spin = NamedSortControl(new QSpinBox(GroupBox1), name);
         spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         spin->setValue(1);
         return spin;
     };
     SpinEdit1 = makeSpin("SpinEdit1");
     SpinEdit2 = makeSpin("SpinEdit2");
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("numerico"), GroupBox1), "CheckBox1");
+    CheckBox1 = NamedSortControl(new QCheckBox(QStringLiteral("numerico"), GroupBox1), "CheckBox1");
     CheckBox1->setChecked(true);
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("alfanumerico"), GroupBox1), "CheckBox2");
+    CheckBox2 = NamedSortControl(new QCheckBox(QStringLiteral("alfanumerico"), GroupBox1), "CheckBox2");
     auto* groupLayout = new QVBoxLayout(GroupBox1);
     auto* startRow = new QHBoxLayout;
     startRow->addWidget(new QLabel(QStringLiteral("valore iniziale"), GroupBox1));
@@ -255,16 +255,16 @@ TForm4::TForm4(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     groupLayout->addLayout(startRow);
     groupLayout->addLayout(checkRow);
 
-    CheckBox3 = Named(new QCheckBox(QStringLiteral("Allinea codice alfanumerico a destra"), this), "CheckBox3");
+    CheckBox3 = NamedSortControl(new QCheckBox(QStringLiteral("Allinea codice alfanumerico a destra"), this), "CheckBox3");
 
-    Panel1 = Named(new QWidget(this), "Panel1");
-    Gauge1 = Named(new QProgressBar(Panel1), "Gauge1");
-    Label3 = Named(new QLabel(Panel1), "Label3");
+    Panel1 = NamedSortControl(new QWidget(this), "Panel1");
+    Gauge1 = NamedSortControl(new QProgressBar(Panel1), "Gauge1");
+    Label3 = NamedSortControl(new QLabel(Panel1), "Label3");
     auto* progressLayout = new QHBoxLayout(Panel1);
     progressLayout->addWidget(Gauge1, 1);
     progressLayout->addWidget(Label3);
 
-    Panel1n = Named(new GradientPanel(this), "Panel1n");
+    Panel1n = NamedSortControl(new GradientPanel(this), "Panel1n");
     BitBtn1n = MakeNamedButton(Panel1n, "BitBtn1n", QStringLiteral("Ordina"));
     BitBtn2n = MakeNamedButton(Panel1n, "BitBtn2n", QStringLiteral("&Annulla"));
     BitBtn3n = MakeNamedButton(Panel1n, "BitBtn3n", QStringLiteral("&Help"));

@@ -34,7 +34,7 @@ namespace {
 
 constexpr int NodeTextLimit = 9;
 
-template <typename T> T* Named(T* widget, const char* name)
+template <typename T> T* NamedGroupsControl(T* widget, const char* name)
 {
     widget->setObjectName(QString::fromLatin1(name));
     return widget;
@@ -145,7 +145,7 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
     setWindowTitle(QStringLiteral("Gruppi per la Ricerca"));
     resize(620, 520);
 
-    TreeView1 = Named(new SearchGroupTree(this), "TreeView1");
+    TreeView1 = NamedGroupsControl(new SearchGroupTree(this), "TreeView1");
     connect(TreeView1, &QTreeWidget::currentItemChanged, this, [this] { NodeSelected(); });
     connect(TreeView1, &QTreeWidget::itemDoubleClicked, this, [this] {
         if (!EditMode()) {
@@ -155,10 +155,10 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
     });
 
     auto* bottomRow = new QWidget(this);
-    Label1 = Named(new QLabel(bottomRow), "Label1");
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("Selezione con un click"), bottomRow), "CheckBox2");
+    Label1 = NamedGroupsControl(new QLabel(bottomRow), "Label1");
+    CheckBox2 = NamedGroupsControl(new QCheckBox(QStringLiteral("Selezione con un click"), bottomRow), "CheckBox2");
     CheckBox2->setChecked(CategorySearchQuickPick);
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("Modifica Gruppi"), bottomRow), "CheckBox1");
+    CheckBox1 = NamedGroupsControl(new QCheckBox(QStringLiteral("Modifica Gruppi"), bottomRow), "CheckBox1");
     // Editing the tree rewrites the list's groups: only with the right to change price lists.
     CheckBox1->setEnabled(ModuleRightAllowsChanges(ModulePriceList));
     connect(CheckBox1, &QCheckBox::toggled, this, [this] { ApplyEditMode(); });
@@ -167,11 +167,11 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
     rowLayout->addWidget(CheckBox2);
     rowLayout->addWidget(CheckBox1);
 
-    Panel3 = Named(new QWidget(this), "Panel3");
-    Label2 = Named(new QLabel(Panel3), "Label2");
+    Panel3 = NamedGroupsControl(new QWidget(this), "Panel3");
+    Label2 = NamedGroupsControl(new QLabel(Panel3), "Label2");
     BitBtn5 = MakeNamedButton(Panel3, "BitBtn5", QStringLiteral("Cancella"));
-    auto* insertBox = Named(new QGroupBox(QStringLiteral(" Inserisci "), Panel3), "GroupBoxInserisci");
-    Edit1 = Named(new QLineEdit(QStringLiteral("  . . .   "), insertBox), "Edit1");
+    auto* insertBox = NamedGroupsControl(new QGroupBox(QStringLiteral(" Inserisci "), Panel3), "GroupBoxInserisci");
+    Edit1 = NamedGroupsControl(new QLineEdit(QStringLiteral("  . . .   "), insertBox), "Edit1");
     BitBtn3 = MakeNamedButton(insertBox, "BitBtn3", QStringLiteral("Gruppo"));
     BitBtn4 = MakeNamedButton(insertBox, "BitBtn4", QStringLiteral("Sottogruppo"));
     auto* insertLayout = new QHBoxLayout(insertBox);
@@ -182,17 +182,17 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
     connect(BitBtn3, &QPushButton::clicked, this, [this] { InsertGroup(false); });
     connect(BitBtn4, &QPushButton::clicked, this, [this] { InsertGroup(true); });
 
-    CheckBox_crp = Named(new QCheckBox(QStringLiteral("Corpo d'opera"), Panel3), "CheckBox_crp");
-    CheckBox_cat = Named(new QCheckBox(QStringLiteral("Categoria"), Panel3), "CheckBox_cat");
-    CheckBox_sub = Named(new QCheckBox(QStringLiteral("Sub-Categoria"), Panel3), "CheckBox_sub");
-    ComboBox_crp = Named(new QComboBox(Panel3), "ComboBox_crp");
-    ComboBox_cat = Named(new QComboBox(Panel3), "ComboBox_cat");
-    ComboBox_sub = Named(new QComboBox(Panel3), "ComboBox_sub");
+    CheckBox_crp = NamedGroupsControl(new QCheckBox(QStringLiteral("Corpo d'opera"), Panel3), "CheckBox_crp");
+    CheckBox_cat = NamedGroupsControl(new QCheckBox(QStringLiteral("Categoria"), Panel3), "CheckBox_cat");
+    CheckBox_sub = NamedGroupsControl(new QCheckBox(QStringLiteral("Sub-Categoria"), Panel3), "CheckBox_sub");
+    ComboBox_crp = NamedGroupsControl(new QComboBox(Panel3), "ComboBox_crp");
+    ComboBox_cat = NamedGroupsControl(new QComboBox(Panel3), "ComboBox_cat");
+    ComboBox_sub = NamedGroupsControl(new QComboBox(Panel3), "ComboBox_sub");
     Button_crp = MakeNamedButton(Panel3, "Button_crp", QStringLiteral("<<"));
     Button_cat = MakeNamedButton(Panel3, "Button_cat", QStringLiteral("<<"));
     Button_sub = MakeNamedButton(Panel3, "Button_sub", QStringLiteral("<<"));
-    CheckBox_auto = Named(new QCheckBox(QStringLiteral("Rip. cat. in automatico"), Panel3), "CheckBox_auto");
-    CheckBox3 = Named(new QCheckBox(QStringLiteral("Salta prima parola"), Panel3), "CheckBox3");
+    CheckBox_auto = NamedGroupsControl(new QCheckBox(QStringLiteral("Rip. cat. in automatico"), Panel3), "CheckBox_auto");
+    CheckBox3 = NamedGroupsControl(new QCheckBox(QStringLiteral("Salta prima parola"), Panel3), "CheckBox3");
     JvXPButton1 = MakeNamedButton(Panel3, "JvXPButton1", QStringLiteral("Vis. Num + Cat"));
     QCheckBox* boxes[3] = {CheckBox_crp, CheckBox_cat, CheckBox_sub};
     QComboBox* combos[3] = {ComboBox_crp, ComboBox_cat, ComboBox_sub};
@@ -218,7 +218,7 @@ TFormRicCat::TFormRicCat(int slot, QWidget* parent) : QDialog(parent), slot_(slo
     connect(JvXPButton1, &QPushButton::clicked, this, &TFormRicCat::ShowNumberedCategories);
 
     auto* panel1 = new GradientPanel(this);
-    Panel1 = Named(panel1, "Panel1");
+    Panel1 = NamedGroupsControl(panel1, "Panel1");
     BitBtn1 = MakeNamedButton(Panel1, "BitBtn1", QStringLiteral("OK"));
     BitBtn2 = MakeNamedButton(Panel1, "BitBtn2", QStringLiteral("Annulla"));
     connect(BitBtn1, &QPushButton::clicked, this, [this] {

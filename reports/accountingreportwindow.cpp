@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
@@ -41,13 +42,6 @@
 #include <cmath>
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 const QString Form29Name = QStringLiteral("TForm29");
 

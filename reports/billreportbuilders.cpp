@@ -21,17 +21,17 @@ namespace {
 
 constexpr int NoNumber = 999999999;
 
-using Cells = std::array<QString, 9>;
+using BillCells = std::array<QString, 9>;
 using ListCells = std::array<QString, 7>;
 
-struct Builder
+struct BillReportBuilder
 {
     BillReportEngine& e;
     BillReportSource& src;
     const TReportSettings& s;
     const BillReportContext& ctx;
 
-    Builder(BillReportEngine& engine, BillReportSource& source)
+    BillReportBuilder(BillReportEngine& engine, BillReportSource& source)
         : e(engine), src(source), s(engine.Settings()), ctx(engine.Context())
     {
     }
@@ -179,9 +179,9 @@ struct Builder
 
 // ---- the estimate and the price lists ----
 
-struct BillBuilder : Builder
+struct BillBuilder : BillReportBuilder
 {
-    using Builder::Builder;
+    using BillReportBuilder::BillReportBuilder;
     int measuredState = 2, lumpState = 2;
     bool bothSections = false;
     double measuredPartial = 0, lumpPartial = 0;
@@ -202,7 +202,7 @@ struct BillBuilder : Builder
         partial = e.RunningTotal - other;
         if (s.ColumnShown[8]) {
             e.SetTextColour(s.HighlightColour);
-            Cells cells;
+            BillCells cells;
             cells[8] = Amount(partial, false);
             e.AddTextRow(label, Adx, cells);
             e.SetTextColour(s.DefaultFont.Colr);
@@ -214,7 +214,7 @@ struct BillBuilder : Builder
     {
         if (lastKey < NoNumber) {
             e.MarkBillRuleBelow();
-            Cells cells;
+            BillCells cells;
             cells[8] = Amount(categoryTotal, false);
             e.AddParagraphRows(QStringLiteral("TOTALE categoria (") + CategoryNumberText(lastKey) +
                                    QStringLiteral(" - ") + CategoryHeadingText(lastKey) + QLatin1Char(')'),
@@ -294,7 +294,7 @@ struct BillBuilder : Builder
         QString text = s.ReportOptions[5] ? GetLineComment(line) : QString();
         if (s.ReportOptions[4])
             AppendLineFormulaRows(e, line, text);
-        Cells cells;
+        BillCells cells;
         cells[2] = Quantity(line.Parts);
         cells[3] = Quantity(line.Length);
         cells[4] = Quantity(line.Width);
@@ -319,7 +319,7 @@ struct BillBuilder : Builder
                 e.MarkBillRuleAbove();
                 if (s.ReportOptions[10] && negativeSum != 0)
                     AddSignedSumRows(e, s, 6, positiveSum, negativeSum, ctx.QuantityCode, currentUnit);
-                Cells c;
+                BillCells c;
                 c[6] = Quantity(q);
                 c[7] = Price(p);
                 c[8] = Amount(amount);
@@ -341,14 +341,14 @@ struct BillBuilder : Builder
             const QString text =
                 words ? QLatin1Char('(') + Words(ctx.UnitPriceCode, p) + QStringLiteral(") / ") + currentUnit
                       : currentUnit;
-            Cells c;
+            BillCells c;
             c[7] = Price(p);
             e.AddParagraphRows(text, false, Adx, c);
             if (s.ColumnShown[7] && e.Options().PricesAndAmounts && s.ReportOptions[8]) {
                 QString lire = QStringLiteral("in Lire");
                 if (s.ReportOptions[3])
                     lire += QStringLiteral(" (") + Words(ctx.LireTotalCode, p * ctx.LirePerEuro) + QLatin1Char(')');
-                Cells l;
+                BillCells l;
                 l[7] = FormatNumber(ctx.LireTotalCode, true, p * ctx.LirePerEuro);
                 e.AddParagraphRows(lire, false, Adx, l);
             }
@@ -373,7 +373,7 @@ struct BillBuilder : Builder
             e.StartNewBillPage();
         e.AddParagraphRows(QStringLiteral("R I E P I L O G O"), false, Act);
         e.AddEmptyRow();
-        Cells c;
+        BillCells c;
         c[8] = Amount(sum.WorksTotal);
         e.AddParagraphRows(QStringLiteral("Totale Computo Metrico ") + cur, false, Asx, c);
         if (s.LireTotal) {
@@ -386,7 +386,7 @@ struct BillBuilder : Builder
         }
         const bool safety = src.SafetyApart && sum.SafetyTotal != 0;
         if (safety) {
-            Cells sc;
+            BillCells sc;
             sc[8] = Amount(sum.SafetyTotal);
             e.AddParagraphRows(QStringLiteral("di cui per la sicurezza ") + cur, false, Asx, sc);
         }
@@ -397,7 +397,7 @@ struct BillBuilder : Builder
                 text += QStringLiteral("  su ") + cur + QLatin1Char(' ') +
                         Amount(sum.WorksTotal - sum.SafetyTotal, false) +
                         QStringLiteral(" (esclusi dal totale gli oneri per la sicurezza)");
-            Cells nc;
+            BillCells nc;
             nc[8] = Amount(sum.NetAmount);
             e.AddParagraphRows(text, false, Asx, nc);
         }
@@ -415,7 +415,7 @@ struct BillBuilder : Builder
                 if (list[i].Perc != 0)
                     text +=
                         QStringLiteral("  ") + FormatNumber(ctx.PercentCode, false, list[i].Perc) + QLatin1Char('%');
-                Cells rc;
+                BillCells rc;
                 rc[8] = Amount(list[i].Imp);
                 e.AddParagraphRows(text.isEmpty() ? QStringLiteral(" ") : text, false, Asx, rc);
             }
@@ -424,7 +424,7 @@ struct BillBuilder : Builder
         rows(sum.TechnicalExpenses, TechnicalExpenseCount);
         e.AddEmptyRow();
         e.MarkBillRuleAbove();
-        Cells tc;
+        BillCells tc;
         tc[8] = Amount(BillSummaryGrandTotal(sum));
         e.AddParagraphRows(QStringLiteral("T o t a l e "), false, Adx, tc);
     }
@@ -505,9 +505,9 @@ struct BillBuilder : Builder
 
 // ---- the category summaries ----
 
-struct SummaryBuilder : Builder
+struct SummaryBuilder : BillReportBuilder
 {
-    using Builder::Builder;
+    using BillReportBuilder::BillReportBuilder;
     using Node = SummaryNode;
 
     void Build(Canvas& canvas)
@@ -532,9 +532,9 @@ struct SummaryBuilder : Builder
 
 // ---- the offer lists ----
 
-struct OfferListBuilder : Builder
+struct OfferListBuilder : BillReportBuilder
 {
-    using Builder::Builder;
+    using BillReportBuilder::BillReportBuilder;
     struct Node
     {
         int Number = 0;
@@ -735,9 +735,9 @@ struct OfferListBuilder : Builder
 
 // ---- the comparison of a project bill with a variant bill ----
 
-struct ComparisonBuilder : Builder
+struct ComparisonBuilder : BillReportBuilder
 {
-    using Builder::Builder;
+    using BillReportBuilder::BillReportBuilder;
     struct Node
     {
         int Number = 0;
@@ -779,7 +779,7 @@ struct ComparisonBuilder : Builder
         }
     }
     // A comparison row: cells of hidden columns emptied; a paragraph puts the cells on its first row.
-    void Row(const QString& text, Tallinea alignment, Cells cells, bool justify = false)
+    void Row(const QString& text, Tallinea alignment, BillCells cells, bool justify = false)
     {
         for (int c = 0; c < 9; ++c)
             if (!s.ColumnShown[c])
@@ -790,7 +790,7 @@ struct ComparisonBuilder : Builder
             Tallinea a = alignment;
             const QString line = e.WrapBillText(rest, justify, 0, a);
             e.AdvanceBillRow();
-            e.AppendBillRow(first ? cells : Cells{}, line, justify && a == Agf ? Agf : alignment, RowOrdinary);
+            e.AppendBillRow(first ? cells : BillCells{}, line, justify && a == Agf ? Agf : alignment, RowOrdinary);
             first = false;
         } while (!rest.isEmpty());
     }
@@ -807,16 +807,16 @@ struct ComparisonBuilder : Builder
             e.MarkBillRuleAbove();
         const QString& cur = ctx.CurrencyLabel;
         if (s.ReportOptions[2]) {
-            Cells p;
+            BillCells p;
             p[6] = Amount(totalProject);
             Row(label + QStringLiteral(" progetto ") + cur, Asx, p);
-            Cells v;
+            BillCells v;
             v[6] = Amount(totalVariant);
             v[7] = Amount(diffNeg);
             v[8] = Amount(diffPos);
             Row(label + QStringLiteral(" perizia ") + cur, Asx, v);
         } else {
-            Cells c;
+            BillCells c;
             c[5] = Amount(totalProject);
             c[6] = Amount(totalVariant);
             c[7] = Amount(diffNeg);
@@ -830,7 +830,7 @@ struct ComparisonBuilder : Builder
         const BillArticleInfo article = LookUp(n.ItemNumber, n.ItemCode);
         e.AddEmptyRow();
         const QString unit = article.Unit;
-        Cells head;
+        BillCells head;
         head[0] = QString::number(n.Number);
         Row(s.ReportOptions[0] ? ArticleCodeText(article.ItemNumber, article.ItemCode) : QString(), Asx, head);
         Description d(article.Pieces, s.DescriptionLineLimit, s.DescriptionMaxLines);
@@ -866,11 +866,11 @@ struct ComparisonBuilder : Builder
             return t + Price(p, false) + QLatin1Char('/') + unit;
         };
         if (two) {
-            Cells p;
+            BillCells p;
             p[2] = Quantity(qp);
             p[6] = Amount(ap);
             Row(QStringLiteral("- Progetto  ") + priceText(pp), Adx, p);
-            Cells v;
+            BillCells v;
             v[2] = Quantity(qv);
             v[3] = Quantity(qNeg);
             v[4] = Quantity(qPos);
@@ -879,7 +879,7 @@ struct ComparisonBuilder : Builder
             v[8] = Amount(aPos);
             Row(QStringLiteral("- Perizia  ") + priceText(pv), Adx, v);
         } else {
-            Cells c;
+            BillCells c;
             c[1] = Quantity(qp);
             c[2] = Quantity(qv);
             c[3] = Quantity(qNeg);
@@ -910,7 +910,7 @@ struct ComparisonBuilder : Builder
             text += QStringLiteral("% su ") + cur + Amount(total - safe, false);
             const double adjustment = RoundAmount((total - safe) * percent / 100);
             total += adjustment;
-            Cells c;
+            BillCells c;
             c[cell] = Amount(adjustment);
             Row(text, Asx, c);
         };
@@ -941,17 +941,17 @@ struct ComparisonBuilder : Builder
             if (two) {
                 Row(r.Desc.isEmpty() ? QStringLiteral(" ") : r.Desc, Asx, {});
                 if (ap != 0 || av != 0) {
-                    Cells p;
+                    BillCells p;
                     p[6] = Amount(ap);
                     Row(QStringLiteral("Progetto"), Adx, p);
-                    Cells v;
+                    BillCells v;
                     v[6] = Amount(av);
                     v[7] = Amount(neg);
                     v[8] = Amount(pos);
                     Row(QStringLiteral("Perizia"), Adx, v);
                 }
             } else {
-                Cells c;
+                BillCells c;
                 c[5] = Amount(ap);
                 c[6] = Amount(av);
                 c[7] = Amount(neg);
@@ -963,11 +963,11 @@ struct ComparisonBuilder : Builder
         Totals(QStringLiteral("Importo complessivo netto"), false);
         const double d = totalVariant - totalProject;
         if (d < 0) {
-            Cells c;
+            BillCells c;
             c[7] = Amount(-d);
             Row(QStringLiteral("Differenze di progetto ") + cur, Asx, c);
         } else if (d > 0) {
-            Cells c;
+            BillCells c;
             c[8] = Amount(d);
             Row(QStringLiteral("Differenze di perizia ") + cur, Asx, c);
         }

@@ -615,7 +615,7 @@ void BillReportEngine::FreeBillRows()
 }
 
 namespace {
-ReportPages PagesOf(BillReportEngine& engine)
+ReportPages BillPagesOf(BillReportEngine& engine)
 {
     return {[&engine](Canvas& canvas) { engine.PrepareTarget(canvas); },
             [&engine](Canvas& canvas, int page) { engine.DrawBillPage(canvas, page); }, engine.PageCount()};
@@ -624,12 +624,12 @@ ReportPages PagesOf(BillReportEngine& engine)
 
 bool DrawBillReportPdf(BillReportEngine& engine, const QString& fileName, bool insideOpenJob)
 {
-    return DrawReportPdf(PagesOf(engine), fileName, insideOpenJob);
+    return DrawReportPdf(BillPagesOf(engine), fileName, insideOpenJob);
 }
 
 bool DrawBillReportPrinter(BillReportEngine& engine, QPrinter& printer)
 {
-    return DrawReportPrinter(PagesOf(engine), printer);
+    return DrawReportPrinter(BillPagesOf(engine), printer);
 }
 
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, double dotsPerInch)
@@ -649,7 +649,7 @@ double StepBillZoom(double zoom, bool enlarge, bool& limitReached)
 
 QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size, double dotsPerInch)
 {
-    return DrawReportPreviewPage(PagesOf(engine), page, size, dotsPerInch);
+    return DrawReportPreviewPage(BillPagesOf(engine), page, size, dotsPerInch);
 }
 
 QString ReportWorksNote(bool printWorkNotes)

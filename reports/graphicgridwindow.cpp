@@ -12,6 +12,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
+#include "core/widgethelpers.h"
 #include "platform/canvas.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
@@ -46,13 +47,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 QSpinBox* Spin(const char* name, int min, int max)
 {

@@ -7,6 +7,7 @@
 #include "core/namedconfigchooser.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/gridexport.h"
@@ -34,13 +35,6 @@ const QStringList DelimiterItems = {QStringLiteral("niente"),        QStringLite
                                     QStringLiteral("* asterisco"),   QStringLiteral("invio")};
 const QStringList SeparatorItems = {QStringLiteral("   {niente}"), QStringLiteral("'  {singolo apice}"),
                                     QStringLiteral("\" {doppio apice}")};
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 } // namespace
 

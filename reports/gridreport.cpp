@@ -4,6 +4,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "core/widgethelpers.h"
 #include "platform/griddata.h"
 #include "platform/textfile.h"
 #include "reports/textpreview.h"
@@ -57,13 +58,6 @@ QStringList SplitAtBars(const QString& text)
     } while (!rest.isEmpty());
     return lines;
 }
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 struct ReportCall
 {

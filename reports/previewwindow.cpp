@@ -4,6 +4,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
+#include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "platform/bmpwriter.h"
 #include "platform/dialoghook.h"
@@ -30,13 +31,6 @@ int PreviewPointY = 0;
 QString LastPreviewImageName;
 
 namespace {
-
-class WaitCursor
-{
-public:
-    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-};
 
 int PointOf(double pixel, double scale, double offset, double margin)
 {

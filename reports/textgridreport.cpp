@@ -14,7 +14,7 @@ namespace {
 constexpr int MaxLayoutColumn = 100;
 constexpr int MaxContinuationLines = 10;
 
-QString CellOf(const GridRowsText& grid, int col, int row)
+QString TextCellOf(const GridRowsText& grid, int col, int row)
 {
     if (row < 0 || row >= grid.size())
         return QString();
@@ -131,7 +131,7 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
         shrinkable.fill(true);
         for (int row = r0; row <= lastRow; ++row)
             for (int c = qMax(first, 0); c <= lastPrinted; ++c)
-                width[c] = qMax(width[c], int(CellOf(grid, c, row).size()));
+                width[c] = qMax(width[c], int(TextCellOf(grid, c, row).size()));
         sum = 0;
         count = 0;
         for (int c = qMax(first, 0); c <= lastPrinted; ++c)
@@ -205,7 +205,7 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
             auto format = [&](const QString& piece) {
                 return (isText ? PadRight(piece, width[c]) : PadLeft(piece, width[c])) + separator_;
             };
-            QString text = CellOf(grid, c, i);
+            QString text = TextCellOf(grid, c, i);
             if (!split) {
                 Append(format(text));
                 continue;

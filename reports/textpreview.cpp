@@ -47,7 +47,7 @@ const QString FileFilter =
     QStringLiteral("Rich text files (*.rtf)|*.rtf|Files di testo (*.txt)|*.txt|Tutti i files|*.*");
 const QString CaptionPrefix = QStringLiteral("Anteprima di stampa - ");
 
-QPushButton* MakeButton(QWidget* parent, const QString& name, const QString& text)
+QPushButton* MakePreviewButton(QWidget* parent, const QString& name, const QString& text)
 {
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
@@ -181,11 +181,11 @@ TFormAnteprimaSt::TFormAnteprimaSt(QWidget* parent) : PositionedDialog(QStringLi
     connect(&TextReport(), &TextReportDocument::statusChanged, this, showStatus);
     showStatus();
     bottom->addWidget(Label1, 1);
-    ButtonStampa = MakeButton(BottomPanel, "ButtonStampa", QStringLiteral("Stampa"));
-    ButtonSalva = MakeButton(BottomPanel, "ButtonSalva", QStringLiteral("Salva"));
-    ButtonParametri = MakeButton(BottomPanel, "ButtonParametri", QStringLiteral("Parametri"));
-    ButtonAnteprima = MakeButton(BottomPanel, "ButtonAnteprima", QStringLiteral("Anteprima"));
-    ButtonEsci = MakeButton(BottomPanel, "ButtonEsci", QStringLiteral("Esci"));
+    ButtonStampa = MakePreviewButton(BottomPanel, "ButtonStampa", QStringLiteral("Stampa"));
+    ButtonSalva = MakePreviewButton(BottomPanel, "ButtonSalva", QStringLiteral("Salva"));
+    ButtonParametri = MakePreviewButton(BottomPanel, "ButtonParametri", QStringLiteral("Parametri"));
+    ButtonAnteprima = MakePreviewButton(BottomPanel, "ButtonAnteprima", QStringLiteral("Anteprima"));
+    ButtonEsci = MakePreviewButton(BottomPanel, "ButtonEsci", QStringLiteral("Esci"));
     for (QPushButton* b : {ButtonStampa, ButtonSalva, ButtonParametri, ButtonAnteprima, ButtonEsci})
         bottom->addWidget(b);
     layout->addWidget(BottomPanel);

@@ -49,7 +49,7 @@ const QStringList UseItems{"Entrate", "Uscite", "Saldo"};
 const QStringList ModeCaptions{"", "Grafico a valori medi", "Grafico cumulativo", "Grafico + media",
                                "Grafico con media rel."};
 
-QDateEdit* MakeDateEdit(QWidget* parent, const char* name)
+QDateEdit* MakeAnalysisDateEdit(QWidget* parent, const char* name)
 {
     auto* edit = new QDateEdit(parent);
     edit->setObjectName(QString::fromLatin1(name));
@@ -137,8 +137,8 @@ TFormpStat::TFormpStat(QWidget* parent) : PositionedDialog(QStringLiteral("TForm
     auto* data = new QWidget(PageControl1);
     data->setObjectName(QStringLiteral("TabDati"));
     auto* dataLayout = new QGridLayout(data);
-    DateDal = MakeDateEdit(data, "DateDal");
-    DateAl = MakeDateEdit(data, "DateAl");
+    DateDal = MakeAnalysisDateEdit(data, "DateDal");
+    DateAl = MakeAnalysisDateEdit(data, "DateAl");
     dataLayout->addWidget(new QLabel(QStringLiteral("dal"), data), 0, 0);
     dataLayout->addWidget(DateDal, 0, 1);
     dataLayout->addWidget(new QLabel(QStringLiteral("al"), data), 0, 2);

@@ -56,7 +56,7 @@ GridTextColumns SheetTextColumns()
     return columns;
 }
 
-QCheckBox* MakeCheck(QWidget* parent, const char* name, const QString& caption)
+QCheckBox* MakeSheetCheck(QWidget* parent, const char* name, const QString& caption)
 {
     auto* box = new QCheckBox(caption, parent);
     box->setObjectName(QString::fromLatin1(name));
@@ -146,7 +146,7 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, QWidget* p
     totals->addWidget(ComboUscite, 1, 4);
     totals->addWidget(new QLabel(QStringLiteral("Codici entrate"), totalsPage), 2, 4);
     totals->addWidget(ComboEntrate, 3, 4);
-    CheckSomma = MakeCheck(totalsPage, "CheckSomma", QStringLiteral("Somma importi riga attiva"));
+    CheckSomma = MakeSheetCheck(totalsPage, "CheckSomma", QStringLiteral("Somma importi riga attiva"));
     EditSomma = new QLineEdit(totalsPage);
     EditSomma->setObjectName(QStringLiteral("EditSomma"));
     BtnPulisci = MakeNamedButton(totalsPage, "BtnPulisci", QStringLiteral("C"), QStringLiteral("Ripulisce casella somma"));
@@ -163,15 +163,15 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, QWidget* p
 
     auto* prefsPage = new QWidget;
     auto* prefs = new QVBoxLayout(prefsPage);
-    CheckDescrNote = MakeCheck(prefsPage, "CheckDescrNote", QStringLiteral("Riporta nelle annotazioni le descr. dei codici"));
-    CheckBlocca = MakeCheck(prefsPage, "CheckBlocca", QStringLiteral("Blocca modifica accidentale della scheda Costi"));
-    CheckOrdDescr = MakeCheck(prefsPage, "CheckOrdDescr", QStringLiteral("Codici Costo ordinati per descrizione"));
-    CheckEvidenzia = MakeCheck(prefsPage, "CheckEvidenzia", QStringLiteral("Evidenziare le righe entrate / uscite"));
+    CheckDescrNote = MakeSheetCheck(prefsPage, "CheckDescrNote", QStringLiteral("Riporta nelle annotazioni le descr. dei codici"));
+    CheckBlocca = MakeSheetCheck(prefsPage, "CheckBlocca", QStringLiteral("Blocca modifica accidentale della scheda Costi"));
+    CheckOrdDescr = MakeSheetCheck(prefsPage, "CheckOrdDescr", QStringLiteral("Codici Costo ordinati per descrizione"));
+    CheckEvidenzia = MakeSheetCheck(prefsPage, "CheckEvidenzia", QStringLiteral("Evidenziare le righe entrate / uscite"));
     SpinFont = new QSpinBox(prefsPage);
     SpinFont->setObjectName(QStringLiteral("SpinFont"));
     SpinFont->setRange(4, 30);
-    CheckStampaTotali = MakeCheck(prefsPage, "CheckStampaTotali", QStringLiteral("Stampa i totali nella stampa della  scheda Costi"));
-    CheckGrafica = MakeCheck(prefsPage, "CheckGrafica", QStringLiteral("Utilizza Codici Costi di defaut"));
+    CheckStampaTotali = MakeSheetCheck(prefsPage, "CheckStampaTotali", QStringLiteral("Stampa i totali nella stampa della  scheda Costi"));
+    CheckGrafica = MakeSheetCheck(prefsPage, "CheckGrafica", QStringLiteral("Utilizza Codici Costi di defaut"));
     for (QWidget* w : std::initializer_list<QWidget*>{CheckDescrNote, CheckBlocca, CheckOrdDescr, CheckEvidenzia})
         prefs->addWidget(w);
     auto* fontRow = new QHBoxLayout;

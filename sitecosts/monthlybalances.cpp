@@ -41,7 +41,7 @@ QString Cell(const QString& text)
     return PadLeft(text, TitleWidth);
 }
 
-QString Amount(double x)
+QString MonthAmount(double x)
 {
     return Cell(FormatNumber(BillAmountCode, true, x));
 }
@@ -107,11 +107,11 @@ void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly)
         }
         running += balance;
         grid.SetRows(p, {Cell(quarterly ? FormatInteger(p) + QString::fromUtf8("\u00b0") : MonthName(p)), income, expense,
-                         Amount(balance), Amount(running)});
+                         MonthAmount(balance), MonthAmount(running)});
     }
     const double income = SumMonths(monthlyIncome, 12);
     const double expense = SumMonths(monthlyExpense, 12);
-    grid.SetRows(periods + 1, {Cell(QStringLiteral("Totale")), Amount(income), Amount(expense), Amount(income - expense),
+    grid.SetRows(periods + 1, {Cell(QStringLiteral("Totale")), MonthAmount(income), MonthAmount(expense), MonthAmount(income - expense),
                                QString()});
 }
 

@@ -41,7 +41,7 @@ namespace {
 constexpr int SearchReportId = 13;
 const QString SettingsEnd = QStringLiteral("ScNfilVx9Ukj");
 
-QString Amount(double x)
+QString PostingAmount(double x)
 {
     return FormatNumber(BillAmountCode, true, x);
 }
@@ -53,7 +53,7 @@ void WriteRunningBalance(GridData& grid, int count, bool& failed)
     for (int row = 1; row <= count; ++row) {
         balance += ParseReal(grid.Cells(SearchIncome, row), BillAmountCode, failed) -
                    ParseReal(grid.Cells(SearchExpense, row), BillAmountCode, failed);
-        grid.SetCells(SearchBalance, row, Amount(balance));
+        grid.SetCells(SearchBalance, row, PostingAmount(balance));
     }
 }
 
@@ -122,7 +122,7 @@ int FillSearchGrid(GridData& grid, const std::vector<FoundPosting>& found)
         balance += income ? amount : -amount;
         grid.SetRows(row, {FormatDate(p.gg00, f.Month, f.Year), p.CMOV, p.DESCR, p.UM,
                            FormatNumber(BillQuantityCode, true, p.Qta), FormatNumber(BillUnitPriceCode, true, p.Prz),
-                           income ? QString() : Amount(amount), income ? Amount(amount) : QString(), Amount(balance),
+                           income ? QString() : PostingAmount(amount), income ? PostingAmount(amount) : QString(), PostingAmount(balance),
                            FormatIntegerBlankIfZero(row)});
     }
     return row;
@@ -142,8 +142,8 @@ bool WriteSearchTotals(GridData& grid, int count)
     const auto totalRow = [&grid](int row, const QString& label, double in, double out) {
         if (row >= grid.RowCount())
             return;
-        const QString inText = Amount(in);
-        const QString outText = Amount(out);
+        const QString inText = PostingAmount(in);
+        const QString outText = PostingAmount(out);
         grid.SetCells(SearchNote, row, inText.isEmpty() && outText.isEmpty() ? QString() : label);
         grid.SetCells(SearchIncome, row, inText);
         grid.SetCells(SearchExpense, row, outText);

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr FormatCode DayCode = 1;
+constexpr FormatCode FileDayCode = 1;
 constexpr int FillerLines = 30;
 constexpr int InitialPhaseRows = 101;
 constexpr int InitialLinkRows = 10;
@@ -199,7 +199,7 @@ ScheduleCalendar ScheduleCalendarRefresh(ScheduleDocument& doc, bool& failed)
     if (IsDateInRange(doc.StartDay, doc.StartMonth, doc.StartYear))
         calendar.WorksStartDate = PackDate(doc.StartDay, doc.StartMonth, doc.StartYear);
     for (int m = 1; m <= 12; ++m)
-        calendar.WeatherDaysPerMonth[m] = ParseReal(doc.Weather.Cells(1, m - 1), DayCode, failed);
+        calendar.WeatherDaysPerMonth[m] = ParseReal(doc.Weather.Cells(1, m - 1), FileDayCode, failed);
     if (!doc.HolidaysActive)
         return calendar;
     int last = 0;
@@ -497,7 +497,7 @@ ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc)
             lastEnd = end;
             lastEndText = doc.Phases.Cells(PhaseColEnd, r);
         }
-        workingDays += ParseReal(doc.Phases.Cells(PhaseColWorkingDays, r), DayCode, failed);
+        workingDays += ParseReal(doc.Phases.Cells(PhaseColWorkingDays, r), FileDayCode, failed);
         const double h = ParseReal(doc.Phases.Cells(PhaseColHours, r), HoursCode, failed);
         hours += h;
         manDays += SafeDivide(h, ParseReal(doc.Phases.Cells(PhaseColDailyHours, r), HoursCode, failed));
@@ -507,7 +507,7 @@ ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc)
     const QString blank = QStringLiteral(" ");
     t.FirstStart = firstStartText;
     t.LastEnd = lastEndText;
-    t.WorkingDays = FormatNumber(DayCode, false, workingDays) + blank;
+    t.WorkingDays = FormatNumber(FileDayCode, false, workingDays) + blank;
     t.ContinuousDays = DifferenceText(calendar.WorksStartDate, lastEnd, PeriodDays) + blank;
     t.Days = t.ContinuousDays;
     t.Amount = FormatNumber(ScheduleCode, false, amount) + blank;
@@ -515,7 +515,7 @@ ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc)
     t.LabourPercent = FormatNumber(PercentCode, false, SafeDivide(labour * 100, amount)) + blank;
     t.AverageCost = FormatNumber(BillUnitPriceCode, false, SafeDivide(labour, hours)) + blank;
     t.Hours = FormatNumber(HoursCode, false, hours) + blank;
-    t.ManDays = FormatNumber(DayCode, false, manDays + 0.495) + blank;
+    t.ManDays = FormatNumber(FileDayCode, false, manDays + 0.495) + blank;
     const double dailyHours = SafeDivide(hours, manDays);
     t.AverageDailyHours = FormatNumber(HoursCode, false, dailyHours) + blank;
     t.AverageWorkers = FormatNumber(HoursCode, false, SafeDivide(hours, workingDays * dailyHours)) + blank;

@@ -50,7 +50,7 @@ bool ScheduleSaveOnClose = false;
 
 namespace {
 
-constexpr FormatCode DayCode = 1;
+constexpr FormatCode WindowDayCode = 1;
 const QString ScheduleHelpTopic = QStringLiteral("allegati/scheda_cronoprogramma.html");
 
 QDate ToQDate(PackedDate packed)
@@ -204,9 +204,9 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditCostoOrario, BillUnitPriceCode);
     reformat(EditOre, HoursCode);
     reformat(EditOreGiornaliere, HoursCode);
-    reformat(EditGiorniLavorativi, DayCode);
-    reformat(EditMaltempo, DayCode);
-    reformat(EditAggiuntivi, DayCode);
+    reformat(EditGiorniLavorativi, WindowDayCode);
+    reformat(EditMaltempo, WindowDayCode);
+    reformat(EditAggiuntivi, WindowDayCode);
     connect(DateInizio, &QDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
     connect(DateInizio, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
     connect(DateFine, &QDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });

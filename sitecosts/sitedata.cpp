@@ -268,7 +268,7 @@ SiteFileRead ParsePostingLines(const QStringList& lines, Postings& postings)
 
 // ---- Reading and writing ----
 
-static bool ReadLines(const QString& path, QStringList& lines)
+static bool ReadSiteLines(const QString& path, QStringList& lines)
 {
     return !path.isEmpty() && ReadTextFileLines(ResolveCaseInsensitive(path), lines);
 }
@@ -300,7 +300,7 @@ SiteFileRead ReadCostCodes(const QString& path, CostCodes& codes)
     if (QFileInfo(path) == QFileInfo(CostCodesFileName(QString(), true)))
         InstallStarterCostCodes();
     QStringList lines;
-    if (!ReadLines(path, lines))
+    if (!ReadSiteLines(path, lines))
         return {};
     return ParseCostCodeLines(lines, codes);
 }
@@ -312,7 +312,7 @@ SiteFileRead ReadMonthlySheet(const QString& path, Postings& postings)
     if (path.size() > 4 && path[path.size() - 4] == QLatin1Char('.'))
         CompleteSiteSave(path.chopped(4));
     QStringList lines;
-    if (!ReadLines(path, lines))
+    if (!ReadSiteLines(path, lines))
         return {};
     return ParsePostingLines(lines, postings);
 }
@@ -322,11 +322,11 @@ SiteFileRead ReadSiteBalances(const QString& site, int year, SiteBalances& balan
     balances = SiteBalances{};
     CompleteSiteSave(site);
     QStringList header;
-    if (ReadLines(SiteHeaderFileName(site), header))
+    if (ReadSiteLines(SiteHeaderFileName(site), header))
         balances.UseDefaultCodes = header.value(1) == QLatin1String("1");
     SiteFileRead result;
     QStringList lines;
-    if (!ReadLines(BalancesFileName(site, year), lines))
+    if (!ReadSiteLines(BalancesFileName(site, year), lines))
         return result;
     result.Opened = true;
     TextFileReader text(lines);

@@ -20,7 +20,7 @@
 
 namespace {
 
-QString Th(QString text)
+QString WithThousandsSeparator(QString text)
 {
     return SpaceThousandsSeparator ? text.replace('.', ' ') : text;
 }
@@ -158,7 +158,7 @@ TEST(QuickEditColumn, ModesOnAColumn)
          }),
          false,
          {"1234,567", "", "0"},
-         {Th("1.234,57"), "", ""}},
+         {WithThousandsSeparator("1.234,57"), "", ""}},
     };
     for (const Case& c : cases) {
         GridData g = Column(c.before);

@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr qint32 Rgb(int r, int g, int b)
+constexpr qint32 InterfaceRgb(int r, int g, int b)
 {
     return r + 256 * g + 65536 * b;
 }
@@ -47,19 +47,19 @@ TEST_F(InterfaceColoursTest, DefaultsInFileOrder)
     InterfaceColours.WindowColour = 1;
     ColourSchemeDefaults();
     const InterfaceColourTable& t = InterfaceColours;
-    EXPECT_EQ(t.Entry(1), Rgb(235, 235, 241));
-    EXPECT_EQ(t.Entry(2), Rgb(204, 225, 247));
-    EXPECT_EQ(t.Entry(3), Rgb(13, 62, 147));
-    EXPECT_EQ(t.Entry(4), Rgb(101, 135, 193));
-    EXPECT_EQ(t.Entry(5), Rgb(222, 222, 231));
+    EXPECT_EQ(t.Entry(1), InterfaceRgb(235, 235, 241));
+    EXPECT_EQ(t.Entry(2), InterfaceRgb(204, 225, 247));
+    EXPECT_EQ(t.Entry(3), InterfaceRgb(13, 62, 147));
+    EXPECT_EQ(t.Entry(4), InterfaceRgb(101, 135, 193));
+    EXPECT_EQ(t.Entry(5), InterfaceRgb(222, 222, 231));
     EXPECT_EQ(t.Entry(6), static_cast<qint32>(0xFF00000F)); // button face
     EXPECT_EQ(t.Entry(9), static_cast<qint32>(0xFF000018)); // hint background
-    EXPECT_EQ(t.Entry(12), Rgb(0, 0, 128));
-    EXPECT_EQ(t.Entry(13), Rgb(0, 0, 55));
-    EXPECT_EQ(t.Entry(15), Rgb(255, 187, 119));
-    EXPECT_EQ(t.Entry(17), Rgb(255, 255, 255));
-    EXPECT_EQ(t.Entry(21), Rgb(128, 160, 243));
-    EXPECT_EQ(t.Entry(22), Rgb(13, 62, 147));
+    EXPECT_EQ(t.Entry(12), InterfaceRgb(0, 0, 128));
+    EXPECT_EQ(t.Entry(13), InterfaceRgb(0, 0, 55));
+    EXPECT_EQ(t.Entry(15), InterfaceRgb(255, 187, 119));
+    EXPECT_EQ(t.Entry(17), InterfaceRgb(255, 255, 255));
+    EXPECT_EQ(t.Entry(21), InterfaceRgb(128, 160, 243));
+    EXPECT_EQ(t.Entry(22), InterfaceRgb(13, 62, 147));
     EXPECT_EQ(&InterfaceColours.Entry(1), &InterfaceColours.WindowColour);
     EXPECT_EQ(&InterfaceColours.Entry(13), &InterfaceColours.ProgressBarColour);
     EXPECT_EQ(&InterfaceColours.Entry(22), &InterfaceColours.StartDrawingColour);
@@ -124,7 +124,7 @@ TEST_F(InterfaceColoursTest, NumbersOutsideTheRangeNeverTouchAFile)
 TEST_F(InterfaceColoursTest, SaveWritesTwentyTwoLinesAndReadsBack)
 {
     ColourSchemeDefaults();
-    InterfaceColours.PanelColour = Rgb(1, 2, 3);
+    InterfaceColours.PanelColour = InterfaceRgb(1, 2, 3);
     InterfaceColours.MemoColour = static_cast<qint32>(0xFF000005);
     const InterfaceColourTable stored = InterfaceColours;
     ASSERT_TRUE(ColourSchemeSave(25));
@@ -172,11 +172,11 @@ TEST_F(InterfaceColoursTest, WindowsApplyTheTableWhenShown)
     auto* bar = new GradientProgressBar(&window);
     InstallInterfaceColours(&window);
 
-    InterfaceColours.WindowColour = Rgb(10, 20, 30);
-    InterfaceColours.PanelColour = Rgb(40, 50, 60);
-    InterfaceColours.GradientLightColour = Rgb(255, 0, 0);
-    InterfaceColours.GradientDarkColour = Rgb(0, 0, 255);
-    InterfaceColours.ProgressBarColour = Rgb(0, 0, 55);
+    InterfaceColours.WindowColour = InterfaceRgb(10, 20, 30);
+    InterfaceColours.PanelColour = InterfaceRgb(40, 50, 60);
+    InterfaceColours.GradientLightColour = InterfaceRgb(255, 0, 0);
+    InterfaceColours.GradientDarkColour = InterfaceRgb(0, 0, 255);
+    InterfaceColours.ProgressBarColour = InterfaceRgb(0, 0, 55);
     window.show();
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(10, 20, 30));
     EXPECT_TRUE(window.autoFillBackground());
@@ -189,11 +189,11 @@ TEST_F(InterfaceColoursTest, WindowsApplyTheTableWhenShown)
 
     // A new scheme takes effect the next time the window is shown.
     window.hide();
-    InterfaceColours.WindowColour = Rgb(1, 1, 1);
+    InterfaceColours.WindowColour = InterfaceRgb(1, 1, 1);
     window.show();
     EXPECT_EQ(window.palette().color(QPalette::Window), QColor(1, 1, 1));
 
-    InterfaceColours.GridFixedColour = Rgb(9, 8, 7);
+    InterfaceColours.GridFixedColour = InterfaceRgb(9, 8, 7);
     EXPECT_EQ(GridFixedCellColour(), QColor(9, 8, 7));
     EXPECT_EQ(GridFixedCellColour(true), ColourToQColor(InterfaceColours.GridFixedColour2));
 }

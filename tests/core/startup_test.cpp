@@ -59,7 +59,7 @@ void Pump()
 
 // Drives the login dialog: with a name, fills it and presses OK; without one, presses "Annulla".
 // Any other modal window (a refusal message, a viewer) is closed.
-void QueueLogin(const QString& name, const QString& password)
+void QueueStartLogin(const QString& name, const QString& password)
 {
     DialogHook::QueueModalAction([name, password](QDialog* dialog) {
         if (dialog->objectName() != QLatin1String("TFormPassWord") || name.isEmpty()) {
@@ -314,7 +314,7 @@ TEST_F(StartupTest, FailedLoginClosesThroughTheNormalShutdown)
     LastBackupDay = {0, 0, 0, 0};
     ASSERT_TRUE(SaveSessionSettings());
     // Nobody logs in: the dialog is cancelled.
-    QueueLogin(QString(), QString());
+    QueueStartLogin(QString(), QString());
     TForm1* form = Start();
     ASSERT_NE(form, nullptr);
     EXPECT_FALSE(form->LoginSucceeded());
@@ -335,7 +335,7 @@ TEST_F(StartupTest, CommandLineDocumentOpensAfterTheLogin)
 {
     WriteUsers("LLLLLL");
     const QString bill = folder_.WriteFile("scuola.c6d", "");
-    QueueLogin("MARIO", "SEGRETO");
+    QueueStartLogin("MARIO", "SEGRETO");
     TForm1* form = Start({bill});
     ASSERT_TRUE(form->LoginSucceeded());
     ASSERT_EQ(openedBills_.size(), 1);
@@ -367,8 +367,8 @@ TEST_F(StartupTest, CommandLineDocumentChecksTheModuleRight)
 {
     WriteUsers("LBLLLL");
     const QString bill = folder_.WriteFile("scuola.c6d", "");
-    QueueLogin("MARIO", "SEGRETO");
-    QueueLogin(QString(), QString()); // closes the refusal message
+    QueueStartLogin("MARIO", "SEGRETO");
+    QueueStartLogin(QString(), QString()); // closes the refusal message
     TForm1* form = Start({bill});
     ASSERT_TRUE(form->LoginSucceeded());
     EXPECT_TRUE(openedBills_.isEmpty());
@@ -410,7 +410,7 @@ TEST_F(StartupTest, UserDataMarkerOpensTheParametersOnlyWithTheRight)
     };
     WriteUsers("LLLLLL");
     folder_.WriteFile("DatiUtente.txt", "x");
-    QueueLogin("MARIO", "SEGRETO");
+    QueueStartLogin("MARIO", "SEGRETO");
     for (int i = 0; i < 4; ++i)
         DialogHook::QueueModalAction(watch);
     Start();
@@ -423,7 +423,7 @@ TEST_F(StartupTest, UserDataMarkerOpensTheParametersOnlyWithTheRight)
     DialogHook::Reset();
     WriteUsers("LLLLLB");
     folder_.WriteFile("DatiUtente.txt", "x");
-    QueueLogin("MARIO", "SEGRETO");
+    QueueStartLogin("MARIO", "SEGRETO");
     for (int i = 0; i < 4; ++i)
         DialogHook::QueueModalAction(watch);
     Start();
@@ -454,7 +454,7 @@ TEST_F(StartupTest, TheAboutBoxShowsOnceAtStart)
 TEST_F(StartupTest, RecentBillChosenWhileTheModuleIsRefused)
 {
     WriteUsers("LBLLLL");
-    QueueLogin("MARIO", "SEGRETO");
+    QueueStartLogin("MARIO", "SEGRETO");
     TForm1* form = Start();
     RecentBills = {PathOf("a"), PathOf("b"), PathOf("c")};
     form->RecentListsFill(false, true, false);

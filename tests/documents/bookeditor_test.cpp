@@ -22,10 +22,10 @@
 
 namespace {
 
-struct Lines
+struct EditorLineList
 {
     MeasurementLineList list;
-    ~Lines() { FreeLineList(list.Head, list.Tail); }
+    ~EditorLineList() { FreeLineList(list.Head, list.Tail); }
     MeasurementLine& Add(int number, const QString& code)
     {
         MeasurementLine& line = *AppendLine(list.Head, list.Tail);
@@ -174,7 +174,7 @@ TEST_F(BookEditorTest, ATinyFactorIsLeftOutAsTheSavedLineLeavesItOut)
 
 TEST_F(BookEditorTest, DatedLinesGoToTheGridAndComeBackTheSame)
 {
-    Lines lines;
+    EditorLineList lines;
     MeasurementLine& a = lines.Add(12, "A.01");
     SetLineComment(a, "scavo");
     SetLineNumberFormula(a, "2");
@@ -209,7 +209,7 @@ TEST_F(BookEditorTest, DatedLinesGoToTheGridAndComeBackTheSame)
     EXPECT_EQ(grid.Cells(12, 2), "31,50");
 
     grid.SetCells(9, 2, "non una data");
-    Lines back;
+    EditorLineList back;
     RebuildResult result = RebuildLinesFromGrid(grid, BookDocumentKind(), codes_, back.list, false, 1);
     EXPECT_TRUE(result.Errors.isEmpty());
     ASSERT_EQ(CountLines(back.list.Tail), 2);

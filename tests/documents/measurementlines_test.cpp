@@ -12,11 +12,11 @@
 
 namespace {
 
-struct ListHolder
+struct MeasurementList
 {
     MeasurementLine* head = nullptr;
     MeasurementLine* tail = nullptr;
-    ~ListHolder() { FreeLineList(head, tail); }
+    ~MeasurementList() { FreeLineList(head, tail); }
     MeasurementLine& Add(int number = 0, const QString& code = QString())
     {
         MeasurementLine& line = *AppendLine(head, tail);
@@ -93,7 +93,7 @@ TEST(MeasurementLines, BlankLinesAndClear)
 
 TEST(MeasurementLines, NumberLineGroupsCountsArticleChanges)
 {
-    ListHolder list;
+    MeasurementList list;
     list.Add(0);
     list.Add(1, "A");
     list.Add(1, "A");
@@ -112,7 +112,7 @@ TEST(MeasurementLines, QuantityIsTheProductOfNonZeroFactors)
 {
     BillQuantityCode = 10;
     BillUnitPriceCode = 12;
-    ListHolder list;
+    MeasurementList list;
     MeasurementLine& a = list.Add(1, "A");
     a.Parts = 2;
     a.Width = 3;
@@ -135,7 +135,7 @@ TEST(MeasurementLines, QuantityIsTheProductOfNonZeroFactors)
 
 TEST(MeasurementLines, TotalsRoundEachLineAndSumSafetyApart)
 {
-    ListHolder list;
+    MeasurementList list;
     MeasurementLine& a = list.Add(1);
     a.Quantity = 2.004;
     a.UnitPrice = 10.005;
@@ -186,7 +186,7 @@ TEST(MeasurementLines, FactorTexts)
 
 TEST(MeasurementLines, MeasuredAndLumpSumLines)
 {
-    ListHolder list;
+    MeasurementList list;
     MeasurementLine& a = list.Add(1);
     a.Quantity = 1;
     EXPECT_TRUE(HasMeasuredLines(list.head));
@@ -200,7 +200,7 @@ TEST(MeasurementLines, MeasuredAndLumpSumLines)
 
 TEST(MeasurementLines, SortIsStableAndKeepsNodesInPlace)
 {
-    ListHolder list;
+    MeasurementList list;
     list.Add(3).MeasureDate = {1, 2, 2020};
     list.Add(1); // no date: key 0, first
     list.Add(2).MeasureDate = {1, 1, 2020};
@@ -215,7 +215,7 @@ TEST(MeasurementLines, SortIsStableAndKeepsNodesInPlace)
 
 TEST(MeasurementLines, SortByCodeThenNumber)
 {
-    ListHolder list;
+    MeasurementList list;
     list.Add(5, "B");
     list.Add(2, "10");
     list.Add(1, "B");
@@ -230,7 +230,7 @@ TEST(MeasurementLines, SortByCodeThenNumber)
 
     // Texts compare by their code values in the stored code page: the dash (0x96) before the
     // accented letter (0xE9), though its Unicode value is the larger.
-    ListHolder accents;
+    MeasurementList accents;
     accents.Add(1, QString::fromUtf8("A\u00e91"));
     accents.Add(2, QString::fromUtf8("A\u20131"));
     SortLines(2, accents.head, accents.tail, true);

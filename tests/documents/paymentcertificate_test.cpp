@@ -28,7 +28,7 @@
 
 namespace {
 
-QStringList Errors()
+QStringList CertificateErrors()
 {
     QStringList texts;
     for (const auto& message : DialogHook::Messages())
@@ -391,7 +391,7 @@ TEST_F(PaymentCertificateTest, InvalidTotalOrDateWritesNothingAndKeepsTheEarlier
         c.Total = QString::fromLatin1(k.total);
         c.Date = QString::fromLatin1(k.date);
         EXPECT_FALSE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro ")));
-        EXPECT_EQ(Errors(), k.errors);
+        EXPECT_EQ(CertificateErrors(), k.errors);
         QStringList now;
         ASSERT_TRUE(ReadTextFileLines(path, now));
         EXPECT_EQ(now, written);
@@ -406,8 +406,8 @@ TEST_F(PaymentCertificateTest, InvalidTotalOrDateWritesNothingAndKeepsTheEarlier
     SetAtomicSaveFailureAfterBytes(40);
     EXPECT_FALSE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro ")));
     SetAtomicSaveFailureAfterBytes(-1);
-    ASSERT_EQ(Errors().size(), 1);
-    EXPECT_TRUE(Errors()[0].startsWith("Impossibile scrivere il certificato"));
+    ASSERT_EQ(CertificateErrors().size(), 1);
+    EXPECT_TRUE(CertificateErrors()[0].startsWith("Impossibile scrivere il certificato"));
     QStringList now;
     ASSERT_TRUE(ReadTextFileLines(path, now));
     EXPECT_EQ(now, written);
@@ -488,7 +488,7 @@ TEST_F(PaymentCertificateWindowTest, InvalidDateKeepsTheWindowOpen)
         DialogHook::ClearMessages();
         form->BitBtn1n->click();
         stillOpen = form->isVisible();
-        EXPECT_EQ(Errors(), QStringList{"Data certificato errata"});
+        EXPECT_EQ(CertificateErrors(), QStringList{"Data certificato errata"});
         form->BitBtn2n->click();
     });
     EXPECT_FALSE(ShowPaymentCertificateForm());

@@ -23,14 +23,14 @@
 
 namespace {
 
-QString FixturePath(const QString& name)
+QString WriterFixturePath(const QString& name)
 {
     return SourceFixturePath(__FILE__, name);
 }
 
 QByteArray FixtureBytes(const QString& name)
 {
-    QFile file(FixturePath(name));
+    QFile file(WriterFixturePath(name));
     EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << name.toStdString();
     return file.readAll();
 }

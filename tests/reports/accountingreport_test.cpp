@@ -24,8 +24,8 @@
 
 namespace {
 
-constexpr int PageW = 794;
-constexpr int PageH = 1123;
+constexpr int AccountingPageW = 794;
+constexpr int AccountingPageH = 1123;
 
 struct BookLineSpec
 {
@@ -87,7 +87,7 @@ public:
     TWorksContractData contract;
 };
 
-TReportSettings SettingsFor(int type)
+TReportSettings AccountingSettingsFor(int type)
 {
     ReportType = type;
     SetDefaultReportSettings();
@@ -103,7 +103,7 @@ TReportSettings SettingsFor(int type)
     return s;
 }
 
-AccountingReportContext Context()
+AccountingReportContext AccountingContext()
 {
     AccountingReportContext c;
     c.CurrencyLabel = QStringLiteral("Euro ");
@@ -114,7 +114,7 @@ AccountingReportContext Context()
     return c;
 }
 
-QStringList Dump(const AccountingReportEngine& e)
+QStringList AccountingDump(const AccountingReportEngine& e)
 {
     QStringList out;
     for (const RigaStLmis& r : e.LmisRows()) {
@@ -159,9 +159,9 @@ TEST_F(AccountingReportTest, BookPrintsTheBlocksOfItsStatementWithTheirSums)
                       {2, 2, 4, 5, 20, 1},
                       {3, 3, 1, 7},           // no date: in no statement
                       {4, 1, 1, 10, 10, 2}}); // after SAL 1
-    TReportSettings s = SettingsFor(30);
-    AccountingReportEngine e(30, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    TReportSettings s = AccountingSettingsFor(30);
+    AccountingReportEngine e(30, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(1);
     BuildMeasurementBookReport(e, canvas, src);
     // Worked by hand: 5 m2 x 10,00 = 50,00; 3 kg x 5,00 = 15,00; total 65,00.
@@ -176,7 +176,7 @@ TEST_F(AccountingReportTest, BookPrintsTheBlocksOfItsStatementWithTheirSums)
         "1.9 k0 Prezzo Euro 5,00 Sommano kg 7=3 8=15,00",
         "1.9 k4 Totale Euro 8=65,00",
     };
-    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(AccountingDump(e).join('\n').toStdString(), expected.join('\n').toStdString());
     EXPECT_DOUBLE_EQ(e.RunningTotal, 65);
     EXPECT_EQ(ReportPageCount, 1);
     EXPECT_EQ(e.LmisRows()[5].Colore, e.Settings().NegativeColour);
@@ -194,10 +194,10 @@ TEST_F(AccountingReportTest, PageBreaksCarryTheTotalAndADefinitiveBookRecordsOnl
         specs.push_back({i, i, 1, 10.0 * i, i, 1});
     BookFixture book(specs);
     book.sal[1].NumLibr = 3;
-    TReportSettings s = SettingsFor(30);
+    TReportSettings s = AccountingSettingsFor(30);
     s.FirstPageNumber = 11;
-    AccountingReportEngine e(30, s, Context());
-    RecordingCanvas canvas(PageW, 420);
+    AccountingReportEngine e(30, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, 420);
     AccountingReportSource src = book.Source(1);
     src.DefinitivePrint = true;
     BuildMeasurementBookReport(e, canvas, src);
@@ -261,11 +261,11 @@ TEST_F(AccountingReportTest, RegisterOpensWithTheEarlierStatementsAndClosesWithB
     book.contract.AdvancePayment = 100;
     book.sal[1].TOTCPG = 40;
     book.sal[1].EGG = 5, book.sal[1].EMM = 2, book.sal[1].EAA = 2026;
-    TReportSettings s = SettingsFor(33);
+    TReportSettings s = AccountingSettingsFor(33);
     s.ReportOptions[7] = true; // carry rows
     s.ReportOptions[8] = true; // "Totale Precedente"
-    AccountingReportEngine e(33, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportEngine e(33, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(2);
     src.DefinitivePrint = true;
     BuildMeasurementBookReport(e, canvas, src);
@@ -280,7 +280,7 @@ TEST_F(AccountingReportTest, RegisterOpensWithTheEarlierStatementsAndClosesWithB
         "1.8 k0 Sommano kg 5=4 6=5,00 7=20,00",
         "1.8 k4 Totale Euro 7=70,00 8=140,00",
     };
-    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(AccountingDump(e).join('\n').toStdString(), expected.join('\n').toStdString());
     ASSERT_EQ(src.DefinitiveMarks.size(), 1u);
     EXPECT_EQ(src.DefinitiveMarks[0].RegisterRow, 3);
     EXPECT_FALSE(src.DefinitiveMarks[0].Book);
@@ -291,9 +291,9 @@ TEST_F(AccountingReportTest, SalGroupsAnArticleAcrossTheBookAndClosesWithTheNetA
     BookFixture book({{1, 1, 5, 10, 10, 1}, {2, 1, 1, 10, 3, 2}, {3, 2, 4, 5, 4, 2}, {4, 1, 2, 10, 5, 2}});
     book.contract.AuctionVariationPercent = -10.004;
     book.sal[1].TotSAL2 = 50;
-    TReportSettings s = SettingsFor(31);
-    AccountingReportEngine e(31, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    TReportSettings s = AccountingSettingsFor(31);
+    AccountingReportEngine e(31, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(2);
     BuildSalReport(e, canvas, src);
     // Period of SAL 2 only: article 1 is 3 m2 x 10,00 = 30,00 from two lines apart, article 2
@@ -313,7 +313,7 @@ TEST_F(AccountingReportTest, SalGroupsAnArticleAcrossTheBookAndClosesWithTheNetA
         "1.13 k0",
         "1.13 k4",
     };
-    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(AccountingDump(e).join('\n').toStdString(), expected.join('\n').toStdString());
     EXPECT_DOUBLE_EQ(book.contract.AuctionVariationPercent, -10);
     EXPECT_EQ(e.Title(), QStringLiteral("STATO DI AVANZAMENTO DEI LAVORI N. 1  A TUTTO IL "));
 
@@ -327,7 +327,7 @@ TEST_F(AccountingReportTest, SalGroupsAnArticleAcrossTheBookAndClosesWithTheNetA
     EXPECT_EQ(saves, 1);
 
     // With every item up to its date the January line joins article 1.
-    AccountingReportEngine all(31, s, Context());
+    AccountingReportEngine all(31, s, AccountingContext());
     AccountingReportSource allSrc = book.Source(2);
     allSrc.PrintAllSalItems = true;
     BuildSalReport(all, canvas, allSrc);
@@ -340,16 +340,16 @@ TEST_F(AccountingReportTest, FinalSalDeductsTheAdvanceAndTheEarlierCertificates)
     book.contract.AdvancePayment = 20;
     book.sal[1].TOTCPG = 30;
     book.sal[1].EGG = 1, book.sal[1].EMM = 2, book.sal[1].EAA = 2026;
-    TReportSettings s = SettingsFor(31);
-    AccountingReportContext c = Context();
+    TReportSettings s = AccountingSettingsFor(31);
+    AccountingReportContext c = AccountingContext();
     c.FinalSal = true;
     c.SalDateText = QStringLiteral("31/03/2026");
     AccountingReportEngine e(31, s, c);
-    RecordingCanvas canvas(PageW, PageH);
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(2);
     src.PrintAllSalItems = true;
     BuildSalReport(e, canvas, src);
-    const QStringList rows = Dump(e);
+    const QStringList rows = AccountingDump(e);
     // Worked by hand: net 100,00 less the advance 20,00 and certificate 1 of 30,00.
     const QStringList expected = {
         "1.7 k0 Variazione d'Asta 0%",
@@ -372,16 +372,16 @@ TEST_F(AccountingReportTest, SalSplitsMeasuredAndLumpSumWorksWithTheirPartials)
     BookFixture book({{1, 1, 2, 10, 10, 1, 2026, true, 1000000},
                       {2, 2, 3, 10, 11, 1, 2026, false, 2000000},
                       {3, 3, 1, 5, 12, 1, 2026, false, 2000000}});
-    TReportSettings s = SettingsFor(31);
+    TReportSettings s = AccountingSettingsFor(31);
     s.HighlightLumpSum = true;
     s.ReportOptions[9] = s.ReportOptions[10] = s.ReportOptions[11] = true;
-    AccountingReportEngine e(31, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportEngine e(31, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(1);
     src.WorksBodiesTotal = 400;
     src.WorksBodyAmount = [](int key) { return key == 1 ? 200.0 : 0.0; };
     BuildSalReport(e, canvas, src);
-    const QStringList rows = Dump(e);
+    const QStringList rows = AccountingDump(e);
     const QString all = rows.join('\n');
     // Measured works first (30,00 + 5,00), then the lump-sum article of 20,00.
     EXPECT_LT(all.indexOf("LAVORI A MISURA"), all.indexOf("LAVORI A CORPO")) << all.toStdString();
@@ -397,10 +397,10 @@ TEST_F(AccountingReportTest, RegisterSummaryShowsProgressiveTotalsPerStatement)
 {
     BookFixture book({{1, 1, 2, 10, 10, 1}, {2, 1, 3, 10, 10, 2}, {3, 2, 1, 5, 10, 2}});
     book.list.Head->RegisterRow = 7;
-    TReportSettings s = SettingsFor(34);
+    TReportSettings s = AccountingSettingsFor(34);
     s.ReportOptions[7] = true; // "S.A.L. precedenti"
-    AccountingReportEngine e(34, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportEngine e(34, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(2);
     BuildRegisterSummaryReport(e, canvas, src);
     const QStringList expected = {
@@ -414,7 +414,7 @@ TEST_F(AccountingReportTest, RegisterSummaryShowsProgressiveTotalsPerStatement)
         "1.9 k0 Totale al S.A.L. 2 kg 4=1 6=5,00",
         "1.9 k4",
     };
-    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(AccountingDump(e).join('\n').toStdString(), expected.join('\n').toStdString());
     EXPECT_DOUBLE_EQ(e.RunningTotal, 55);
 }
 
@@ -426,17 +426,17 @@ TEST_F(AccountingReportTest, CategorySummariesAddTheWholeBookByKey)
                       {2, 2, 1, 30, 0, 0, 2026, false, wb2},
                       {3, 3, 1, 50, 10, 5, 2026, false, wb1},
                       {4, 4, 1, 20, 10, 5, 2026, false, 0}});
-    TReportSettings s = SettingsFor(36);
+    TReportSettings s = AccountingSettingsFor(36);
     s.ReportOptions[0] = s.ReportOptions[1] = s.ReportOptions[2] = s.ReportOptions[3] = true;
-    AccountingReportEngine e(36, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportEngine e(36, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(1);
     BuildAccountingCategorySummary(e, canvas, src);
     const QStringList expected = {
         "1.2 k0", "1.3 k0 Cat0.1 0=1 1=1 7=70 8=70,00", "1.4 k0", "1.5 k0 Cat0.2 0=2 1=2 7=30 8=30,00",
         "1.6 k0", "1.6 k4 Totale Euro 8=100,00",
     };
-    EXPECT_EQ(Dump(e).join('\n').toStdString(), expected.join('\n').toStdString());
+    EXPECT_EQ(AccountingDump(e).join('\n').toStdString(), expected.join('\n').toStdString());
 }
 
 // Nine diameters: the eighth and ninth go on a continuation of the table with the heading their
@@ -461,12 +461,12 @@ TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
         line->Puguali = 3;
         line->Psimili = 1;
     }
-    TReportSettings s = SettingsFor(45);
+    TReportSettings s = AccountingSettingsFor(45);
     s.DescriptionReduced = false;
     s.ColumnWidths[5] = 4; // per diameter
     s.ReportOptions[2] = true;
-    AccountingReportEngine e(45, s, Context());
-    RecordingCanvas canvas(1123, PageH);
+    AccountingReportEngine e(45, s, AccountingContext());
+    RecordingCanvas canvas(1123, AccountingPageH);
     AccountingReportSource src;
     BuildRebarBookReport(e, canvas, src);
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
@@ -589,9 +589,9 @@ TEST_F(AccountingReportTest, BookAndSalTotalsOfAGeneratedBookFollowTheirRounding
     };
     auto print = [&](const std::vector<BookLineSpec>& lines, int type, bool onPaper) {
         BookFixture book(lines);
-        TReportSettings s = SettingsFor(type);
-        AccountingReportEngine e(type, s, Context());
-        RecordingCanvas canvas(PageW, PageH);
+        TReportSettings s = AccountingSettingsFor(type);
+        AccountingReportEngine e(type, s, AccountingContext());
+        RecordingCanvas canvas(AccountingPageW, AccountingPageH);
         AccountingReportSource src = book.Source(1);
         if (type == 30)
             BuildMeasurementBookReport(e, canvas, src);
@@ -701,11 +701,11 @@ TEST_F(AccountingReportTest, CertificateBoxListsTheLastTwentyAndTotalsEveryEarli
     for (const QString& l : CertificateText(3))
         w.WriteLine(l);
     ASSERT_TRUE(w.Save(path));
-    TReportSettings s = SettingsFor(32);
+    TReportSettings s = AccountingSettingsFor(32);
     s.ReportOptions[0] = true;
     s.ReportOptions[1] = true;
-    AccountingReportEngine e(32, s, Context());
-    RecordingCanvas canvas(PageW, 700);
+    AccountingReportEngine e(32, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, 700);
     AccountingReportSource src = book.Source(25);
     src.CertificateFile = path;
     BuildCertificateReport(e, canvas, src);
@@ -752,8 +752,8 @@ TEST_F(AccountingReportTest, CertificateBoxListsTheLastTwentyAndTotalsEveryEarli
 TEST_F(AccountingReportTest, DefinitiveCertificateNeedsAValidDate)
 {
     BookFixture book({});
-    TReportSettings s = SettingsFor(32);
-    AccountingReportEngine e(32, s, Context());
+    TReportSettings s = AccountingSettingsFor(32);
+    AccountingReportEngine e(32, s, AccountingContext());
     AccountingReportSource src = book.Source(2);
     int saves = 0;
     DefinitivePrintBook target{book.sal, 2, true, false, 1234.5, {31, 2, 2026}, {}, [&] { return ++saves, true; }};
@@ -769,7 +769,7 @@ TEST_F(AccountingReportTest, DefinitiveCertificateNeedsAValidDate)
     EXPECT_EQ(saves, 1);
     // The register summary, the summaries and the rebar book record nothing.
     for (int type : {34, 36, 45}) {
-        AccountingReportEngine other(type, SettingsFor(type), Context());
+        AccountingReportEngine other(type, AccountingSettingsFor(type), AccountingContext());
         EXPECT_FALSE(RecordDefinitivePrint(other, src, target, true));
     }
     EXPECT_EQ(saves, 1);
@@ -778,18 +778,18 @@ TEST_F(AccountingReportTest, DefinitiveCertificateNeedsAValidDate)
 TEST_F(AccountingReportTest, SalColumnsShiftOnceWhateverTheLayoutsThatFollow)
 {
     BookFixture book({{1, 1, 2, 10, 10, 1}});
-    TReportSettings s = SettingsFor(31);
+    TReportSettings s = AccountingSettingsFor(31);
     s.ColumnShown = {true, true, true, true, true, false, false, false, false};
-    AccountingReportEngine e(31, s, Context());
+    AccountingReportEngine e(31, s, AccountingContext());
     const std::array<bool, 9> shifted = {true, true, false, true, true, true, false, false, false};
     EXPECT_EQ(e.Settings().ColumnShown, shifted);
-    RecordingCanvas canvas(PageW, PageH);
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(1);
     BuildSalReport(e, canvas, src);
     EXPECT_EQ(e.Settings().ColumnShown, shifted);
     // A zoom lays the preview out again: the shift is the same.
     EXPECT_TRUE(e.SetZoom(2.0));
-    RecordingCanvas zoomed(PageW * 2, PageH * 2);
+    RecordingCanvas zoomed(AccountingPageW * 2, AccountingPageH * 2);
     e.PrepareTarget(zoomed);
     e.PrepareTarget(zoomed);
     EXPECT_EQ(e.Settings().ColumnShown, shifted);
@@ -819,10 +819,10 @@ TEST_F(AccountingReportTest, SortOrdersMapToTheFieldsOfTheBillReport)
         EXPECT_EQ(LineSortKeyOfSortOrder(k.sortOrder, k.level), k.key) << k.sortOrder << " " << k.level;
     // "data Misura" orders the book by its measure dates.
     BookFixture book({{1, 1, 1, 10, 20, 1}, {2, 2, 1, 10, 5, 1}, {3, 3, 1, 10, 12, 1}});
-    TReportSettings s = SettingsFor(30);
+    TReportSettings s = AccountingSettingsFor(30);
     s.SortOrder = 4;
-    AccountingReportEngine e(30, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportEngine e(30, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(1);
     BuildMeasurementBookReport(e, canvas, src);
     QStringList headings;
@@ -853,16 +853,16 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
     bar->Puguali = 4;
     for (int type : {30, 31, 32, 33, 34, 36, 37, 38, 45}) {
         SCOPED_TRACE(type);
-        TReportSettings s = SettingsFor(type);
+        TReportSettings s = AccountingSettingsFor(type);
         s.PrintTitle = type != 32;
         s.ReportOptions.fill(true);
         if (type == 30)
             s.ReportOptions[8] = false;
         s.HighlightLumpSum = true;
-        AccountingReportContext c = Context();
+        AccountingReportContext c = AccountingContext();
         c.SettingsTitle = QStringLiteral("Documento %1").arg(type);
         AccountingReportEngine e(type, s, c);
-        RecordingCanvas layout(PageW, PageH);
+        RecordingCanvas layout(AccountingPageW, AccountingPageH);
         AccountingReportSource src = book.Source(2);
         src.CertificateFile = cert;
         BuildAccountingReport(e, layout, src);
@@ -884,7 +884,7 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
         if (type == 45) {
             EXPECT_TRUE(text.contains(QStringLiteral("Pilastro")));
         }
-        const QImage page = DrawAccountingReportPreviewPage(e, 1, QSize(PageW, PageH));
+        const QImage page = DrawAccountingReportPreviewPage(e, 1, QSize(AccountingPageW, AccountingPageH));
         EXPECT_FALSE(page.isNull());
     }
     FreeRebarLines();
@@ -909,12 +909,12 @@ TEST_F(AccountingReportTest, CategoryOrderFollowsTheLevelInUse)
         BookFixture book({{1, 1, 1, 10, 10, 1, 2026, false, 1002001},
                           {2, 2, 1, 10, 11, 1, 2026, false, 1001003},
                           {3, 3, 1, 10, 12, 1, 2026, false, 2001002}});
-        TReportSettings s = SettingsFor(30);
+        TReportSettings s = AccountingSettingsFor(30);
         s.SortOrder = 3;
         s.Ascending = true;
         s.PrintCategoryLevel = k.level;
-        AccountingReportEngine e(30, s, Context());
-        RecordingCanvas canvas(PageW, PageH);
+        AccountingReportEngine e(30, s, AccountingContext());
+        RecordingCanvas canvas(AccountingPageW, AccountingPageH);
         AccountingReportSource src = book.Source(1);
         BuildMeasurementBookReport(e, canvas, src);
         QStringList order;
@@ -930,10 +930,10 @@ TEST_F(AccountingReportTest, CategoryOrderFollowsTheLevelInUse)
 TEST_F(AccountingReportTest, DescriptionOfAFifthOrLessIsWidenedToTheNarrowestThatWorks)
 {
     BookFixture book({{1, 1, 2, 10, 10, 1}, {2, 2, 1, 5, 11, 1}, {3, 3, 4, 2, 12, 1}, {4, 4, 1, 1, 13, 1}});
-    TReportSettings s = SettingsFor(33);
+    TReportSettings s = AccountingSettingsFor(33);
     s.ColumnWidths = {10, 10, 10, 10, 10, 10, 10, 10, 10};
-    AccountingReportEngine e(33, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportEngine e(33, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(1);
     BuildMeasurementBookReport(e, canvas, src);
     EXPECT_TRUE(e.LayoutOk());
@@ -945,7 +945,7 @@ TEST_F(AccountingReportTest, DescriptionOfAFifthOrLessIsWidenedToTheNarrowestTha
     const int D = e.Options().DescriptionColumn;
     EXPECT_GT(X[D] - X[D - 1], (X[10] - X[0]) / 5);
     EXPECT_LT(X[D] - X[D - 1], (X[10] - X[0]) / 5 + 12);
-    EXPECT_TRUE(Dump(e).join('\n').contains(QStringLiteral("Sommano"))) << Dump(e).join('\n').toStdString();
+    EXPECT_TRUE(AccountingDump(e).join('\n').contains(QStringLiteral("Sommano"))) << AccountingDump(e).join('\n').toStdString();
 }
 
 } // namespace

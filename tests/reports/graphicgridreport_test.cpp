@@ -65,7 +65,7 @@ GridReportInput MakeInput(int rows, int columns = 3)
     return in;
 }
 
-int PdfPages(const QString& path)
+int GraphicPdfPages(const QString& path)
 {
     const QString info = RunTool("pdfinfo", {path});
     for (const QString& line : info.split('\n'))
@@ -78,7 +78,7 @@ int PdfPages(const QString& path)
 std::map<QString, int> RowPagesOfPdf(const QString& path)
 {
     std::map<QString, int> pages;
-    const int count = PdfPages(path);
+    const int count = GraphicPdfPages(path);
     for (int p = 1; p <= count; ++p) {
         const QString text = RunTool("pdftotext", {"-f", QString::number(p), "-l", QString::number(p), path, "-"});
         for (const QString& word : text.split(QRegularExpression("\\s+"), Qt::SkipEmptyParts))
@@ -135,7 +135,7 @@ TEST_F(GraphicGridReportTest, PreviewPrinterAndPdfBreakThePagesAlike)
     EXPECT_EQ(code, 0);
     const auto pdfPages = RowPagesOfPdf(pdf);
     ASSERT_EQ(pdfPages.size(), 180u);
-    const int pageCount = PdfPages(pdf);
+    const int pageCount = GraphicPdfPages(pdf);
     EXPECT_GE(pageCount, 3);
     EXPECT_EQ(pdfPages.at("R0001"), 1);
     EXPECT_EQ(pdfPages.at("R0180"), pageCount);

@@ -22,7 +22,7 @@
 
 namespace {
 
-GridData MakeGrid(const QList<QStringList>& rows)
+GridData MakeReportGrid(const QList<QStringList>& rows)
 {
     int cols = 0;
     for (const QStringList& r : rows)
@@ -53,16 +53,16 @@ protected:
 
 GridData Small()
 {
-    return MakeGrid({{"Cod", "Descrizione"}, {"A1", "Scavo"}, {"B2", "Muro"}});
+    return MakeReportGrid({{"Cod", "Descrizione"}, {"A1", "Scavo"}, {"B2", "Muro"}});
 }
 
 } // namespace
 
 TEST(GridReport, FindLastFilledRow)
 {
-    EXPECT_EQ(FindLastFilledRow(MakeGrid({{"a", "b"}, {"x", ""}, {"", "y"}, {" ", ""}}), 0, 1), 2);
-    EXPECT_EQ(FindLastFilledRow(MakeGrid({{"a", "b"}, {"", ""}, {"", " "}}), 0, 1), 0);
-    EXPECT_EQ(FindLastFilledRow(MakeGrid({{"a", "b"}}), 0, 1), 0);
+    EXPECT_EQ(FindLastFilledRow(MakeReportGrid({{"a", "b"}, {"x", ""}, {"", "y"}, {" ", ""}}), 0, 1), 2);
+    EXPECT_EQ(FindLastFilledRow(MakeReportGrid({{"a", "b"}, {"", ""}, {"", " "}}), 0, 1), 0);
+    EXPECT_EQ(FindLastFilledRow(MakeReportGrid({{"a", "b"}}), 0, 1), 0);
 }
 
 TEST(GridReport, ModeFlagsPerReportId)
@@ -200,7 +200,7 @@ TEST_F(GridReportTest, ParametersChangeTheLayoutAndTheMask)
         rows[0] << QString(" t%1 ").arg(c);
         rows[1] << QString::number(c);
     }
-    GridData grid = MakeGrid(rows);
+    GridData grid = MakeReportGrid(rows);
     QString mask;
     QStringList firstLines, secondLines;
     DialogHook::QueueModalAction([&](QDialog* d) {

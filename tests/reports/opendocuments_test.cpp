@@ -22,7 +22,7 @@
 
 namespace {
 
-const std::vector<ArticleSpec> Articles = {
+const std::vector<ArticleSpec> OpenArticles = {
     {1, QStringLiteral("A.01"), QStringLiteral("m2"), 10, QStringLiteral("Intonaco civile su pareti interne")},
     {2, QStringLiteral("A.02"), QStringLiteral("m3"), 20, QStringLiteral("Calcestruzzo per fondazioni")},
     {4, QStringLiteral("A.04"), QStringLiteral("m"), 4, QStringLiteral("Cordolo in pietra naturale")},
@@ -57,9 +57,9 @@ TEST_F(OpenDocumentsTest, EditingOneBillAndPrintingAnotherLeavesEveryOpenDocumen
     const QString casa = programFolder.FilePath(QStringLiteral("Casa"));
     const QString scuola = programFolder.FilePath(QStringLiteral("Scuola"));
     const QString ponte = programFolder.FilePath(QStringLiteral("Ponte"));
-    WriteBillPriceList(casa, Articles);
+    WriteBillPriceList(casa, OpenArticles);
     WriteBillFile(casa, {{1, 1, QStringLiteral("A.01"), 5, 10}});
-    WriteBillPriceList(scuola, Articles);
+    WriteBillPriceList(scuola, OpenArticles);
     WriteBillFile(scuola, {{1, 2, QStringLiteral("A.02"), 2, 20}, {2, 4, QStringLiteral("A.04"), 4, 4}});
 
     OpenSameJobInBoth = false;

@@ -17,7 +17,7 @@ protected:
     void TearDown() override { ReportType = 0; }
 };
 
-QStringList FileLines(const QString& path)
+QStringList SettingsFileLines(const QString& path)
 {
     QStringList lines;
     ReadTextFileLines(path, lines);
@@ -98,7 +98,7 @@ TEST_F(ReportSettingsTest, TheFileHas107LinesAndReadsBack)
     ReportSettings.ColumnWidths[8] = 42;
     ReportSettings.DefaultFont.Cart = "Courier New";
     SaveReportSettings(true);
-    const QStringList lines = FileLines(ProgramFilePath("LmisstLd.dat"));
+    const QStringList lines = SettingsFileLines(ProgramFilePath("LmisstLd.dat"));
     ASSERT_EQ(lines.size(), 107);
     EXPECT_EQ(lines[0], "5");
     EXPECT_EQ(lines[12], "42");
@@ -174,7 +174,7 @@ TEST_F(ReportSettingsTest, NotesAreTrimmedAndBlankNotesLeaveNoFile)
 {
     ReportType = 6;
     WriteReportNotes(false, {"  prima riga\t", "", "seconda\x01 riga  "});
-    EXPECT_EQ(FileLines(ProgramFilePath("LcatstDa.dat")), (QStringList{"prima riga", "", "seconda riga"}));
+    EXPECT_EQ(SettingsFileLines(ProgramFilePath("LcatstDa.dat")), (QStringList{"prima riga", "", "seconda riga"}));
     EXPECT_EQ(ReadReportNotes(false), (QStringList{"prima riga", "", "seconda riga"}));
     WriteReportNotes(false, {"  ", "", "\t"});
     EXPECT_FALSE(QFile::exists(ProgramFilePath("LcatstDa.dat")));

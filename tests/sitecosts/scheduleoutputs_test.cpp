@@ -91,7 +91,7 @@ protected:
     ScheduleDocument doc;
 };
 
-QString RunTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
+QString RunScheduleTool(const QString& program, const QStringList& args, int* exitCode = nullptr)
 {
     QProcess process;
     process.start(program, args);
@@ -302,7 +302,7 @@ TEST_F(ScheduleOutputsTest, TwoHundredPhasesRecalculatedAndTheirGanttDrawnToPdf)
         ASSERT_TRUE(canvas.EndDocument());
     }
     int exitCode = -1;
-    RunTool("qpdf", {"--check", pdf}, &exitCode);
+    RunScheduleTool("qpdf", {"--check", pdf}, &exitCode);
     EXPECT_EQ(exitCode, 0);
 }
 
