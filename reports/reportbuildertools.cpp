@@ -7,9 +7,19 @@ void ReportDescription::Refill()
 {
     while (!stopped && next < Pieces->size()) {
         const auto& piece = (*Pieces)[next];
-        if (text.size() + piece.first.size() + 1 >= 250)
+        const qsizetype rest = piece.first.size() - taken;
+        if (text.size() + rest + 1 >= 250) {
+            // A piece that could never fit whole is fed in as room allows, so that the wrap
+            // breaks it like any long word and every character still prints.
+            if (piece.first.size() + 1 >= 250 && text.size() < 248) {
+                const qsizetype room = 248 - text.size();
+                text += piece.first.mid(taken, room);
+                taken += room;
+            }
             break;
-        text += piece.first;
+        }
+        text += QStringView(piece.first).mid(taken);
+        taken = 0;
         ++next;
         if (piece.second) {
             text += QLatin1Char(' ');

@@ -16,7 +16,8 @@
 
 // The working text of a description: pieces are appended while the text stays under 250
 // characters, a blank after each piece that ends a text line; after the line limit the
-// assembly stops, with "..." when pieces remain.
+// assembly stops, with "..." when pieces remain. A piece too long to fit the working text at
+// all goes in part by part (taken counts its characters already in).
 struct ReportDescription
 {
     ReportDescription(const std::vector<std::pair<QString, bool>>& pieces, bool lineLimit, int maxLines)
@@ -30,6 +31,7 @@ struct ReportDescription
     bool LineLimit;
     int MaxLines;
     size_t next = 0;
+    qsizetype taken = 0;
     int lines = 0;
     bool stopped = false;
     QString text;

@@ -187,6 +187,35 @@ TEST_F(AccountingReportTest, BookPrintsTheBlocksOfItsStatementWithTheirSums)
     EXPECT_TRUE(src.DefinitiveMarks.empty());
 }
 
+// A description piece longer than the working text is printed whole in the book's heading rows,
+// broken where no blank falls within the column, with the pieces after it in order.
+TEST_F(AccountingReportTest, ADescriptionPieceLongerThanTheWorkingTextPrintsWhole)
+{
+    QString digits;
+    for (int i = 0; i < 150; ++i)
+        digits += QString::number(1000 + i);
+    const std::vector<std::pair<QString, bool>> pieces = {
+        {QStringLiteral("Articolo"), true}, {digits, false}, {QStringLiteral("fine"), true}};
+    BookFixture book({{1, 1, 2, 10, 10, 1}});
+    TReportSettings s = SettingsFor(30);
+    AccountingReportEngine e(30, s, Context());
+    RecordingCanvas canvas(PageW, PageH);
+    AccountingReportSource src = book.Source(1);
+    src.LookUp = [&](int number, const QString&, bool) {
+        BillArticleInfo a;
+        a.Found = true;
+        a.ItemNumber = number;
+        a.Pieces = pieces;
+        return a;
+    };
+    BuildMeasurementBookReport(e, canvas, src);
+    QString printed;
+    for (const RigaStLmis& r : e.LmisRows())
+        printed += r.Slav.trimmed();
+    EXPECT_TRUE(printed.contains(QStringLiteral("Articolo") + digits + QStringLiteral("fine")))
+        << Dump(e).join('\n').toStdString();
+}
+
 TEST_F(AccountingReportTest, PageBreaksCarryTheTotalAndADefinitiveBookRecordsOnlyAfterTheJob)
 {
     std::vector<BookLineSpec> specs;

@@ -1050,6 +1050,67 @@ TEST_F(BillReportTest, PreviewZoomScalesFontsAndPageButKeepsEveryRowOnItsPage)
     EXPECT_TRUE(seen);
 }
 
+// A description piece longer than the working text (generated data, a hand-made list) is printed
+// whole in every builder: broken where no blank falls within the column, the words of a long
+// piece wrapped at their blanks, and the pieces after it in order.
+TEST_F(BillReportTest, ADescriptionPieceLongerThanTheWorkingTextPrintsWhole)
+{
+    QString digits;
+    for (int i = 0; i < 150; ++i)
+        digits += QString::number(1000 + i);
+    const QString words = QStringLiteral("parola ").repeated(50);
+    const std::vector<std::pair<QString, bool>> pieces = {
+        {QStringLiteral("Articolo"), false}, {digits, true}, {words, false}, {QStringLiteral("fine"), true}};
+    QString expected;
+    for (const auto& piece : pieces)
+        expected += piece.first;
+    expected.remove(QLatin1Char(' '));
+
+    struct Case
+    {
+        const char* name;
+        int type;
+        bool seven;
+        void (*build)(BillReportEngine&, Canvas&, BillReportSource&);
+    };
+    const Case cases[] = {
+        {"estimate", 0, false, BuildBillReport},
+        {"offer list, four columns", 7, false, BuildOfferListReport},
+        {"offer list, seven columns", 7, true, BuildOfferListReport},
+        {"comparison", 8, false, BuildComparisonReport},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BillFixture bill({{1, 1, 2, 10}});
+        TReportSettings s = SettingsFor(c.type);
+        s.LireTotal = c.seven;
+        if (c.seven)
+            s.ColumnWidths = {8, 5, 8, 10, 20, 12, 0, 0, 0};
+        s.NotesPosition = 0;
+        BillReportEngine e(c.type, s, Context());
+        RecordingCanvas canvas(PageW, PageH);
+        BillReportSource src = SourceFor(bill);
+        src.VariantLines = bill.list.Head;
+        src.LookUp = [&](int number, const QString&, bool) {
+            BillArticleInfo a = Article(number);
+            a.Pieces = pieces;
+            return a;
+        };
+        c.build(e, canvas, src);
+        QStringList rows;
+        for (const RigaStCmet& r : e.BillRows())
+            rows << r.Slav.trimmed();
+        for (const RigaStLcat& r : e.ListRows())
+            rows << r.Scol1d.trimmed();
+        QString printed = rows.join(QString());
+        printed.remove(QLatin1Char(' '));
+        EXPECT_TRUE(printed.contains(expected)) << rows.join('\n').toStdString();
+        const QRegularExpression brokenWord(QStringLiteral("(^| )(?!parola( |$))[parol]+( |$)"));
+        for (const QString& row : rows)
+            EXPECT_FALSE(row.contains(brokenWord)) << row.toStdString();
+    }
+}
+
 TEST_F(BillReportTest, ZoomStepsStopAtTheirLimitsWithABeep)
 {
     bool beep = false;

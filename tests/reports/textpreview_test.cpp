@@ -159,7 +159,9 @@ TEST_F(TextPreviewTest, PrintedLinesKeepEveryWordOfTheirText)
         });
         form.Print();
         int exitCode = -1;
-        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}, &exitCode);
+        // In drawing order: a line scaled down beside full-size ones is otherwise read as a column.
+        const QString text =
+            RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}, &exitCode);
         ASSERT_EQ(exitCode, 0);
         const QStringList printed = text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
         int at = 0;
