@@ -19,6 +19,7 @@ namespace {
 
 qint64 failAfterBytes = -1;
 qint64 bytesWritten = 0;
+SaveStepHook saveStepHook = nullptr;
 
 // Temporary files older than this process were left by a save that was killed: none of ours
 // is still writing them.
@@ -59,14 +60,19 @@ QString WriteErrorText(const QString& path)
 bool WriteAll(int fd, const char* data, qint64 size)
 {
     const qint64 allowed = TakeWriteAllowance(size);
+    // A test stopping the save at its steps gets one with half the content on disk.
+    const qint64 half = saveStepHook ? allowed / 2 : 0;
     qint64 done = 0;
     while (done < allowed) {
-        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(allowed - done));
+        const qint64 upTo = done < half ? half : allowed;
+        const ssize_t n = ::write(fd, data + done, static_cast<size_t>(upTo - done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
             return false;
         done += n;
+        if (done == half)
+            ReachSaveStep();
     }
     return allowed == size;
 }
@@ -108,6 +114,7 @@ void KeepBackup(const QByteArray& file, const QString& backupPath)
         ::unlink(temporary.constData());
         return;
     }
+    ReachSaveStep();
     // A backup that already is the same file (a killed save left it so) makes the rename do
     // nothing, and the new name would stay behind.
     ::unlink(temporary.constData());
@@ -180,6 +187,7 @@ bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray&
         ::unlink(temporary.constData());
         return fail(WriteErrorText(path));
     }
+    ReachSaveStep();
     SyncFolder(QFileInfo(target).absolutePath());
     return true;
 }
@@ -194,7 +202,20 @@ void SetAtomicSaveFailureAfterBytes(qint64 bytes)
 
 bool SyncToDisk(int fd)
 {
-    return failAfterBytes >= 0 || ::fsync(fd) == 0;
+    const bool synced = failAfterBytes >= 0 || ::fsync(fd) == 0;
+    ReachSaveStep();
+    return synced;
+}
+
+void SetSaveStepHook(SaveStepHook hook)
+{
+    saveStepHook = hook;
+}
+
+void ReachSaveStep()
+{
+    if (saveStepHook)
+        saveStepHook();
 }
 
 qint64 BytesWrittenSinceHookSet()
@@ -204,6 +225,7 @@ qint64 BytesWrittenSinceHookSet()
 
 qint64 TakeWriteAllowance(qint64 wanted)
 {
+    ReachSaveStep();
     qint64 allowed = wanted;
     if (failAfterBytes >= 0)
         allowed = std::clamp<qint64>(failAfterBytes - bytesWritten, 0, wanted);
@@ -277,6 +299,7 @@ bool CompleteFilesSavedTogether(const QString& manifestPath,
             KeepBackup(targetName, backupPath);
         if (::rename(temporary.constData(), targetName.constData()) != 0)
             return false;
+        ReachSaveStep();
     }
     SyncFolder(folder.absolutePath());
     return QFile::remove(manifestPath);

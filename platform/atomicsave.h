@@ -58,3 +58,11 @@ bool SyncToDisk(int fd);
 // For writers outside this file: how many of `wanted` bytes may be written now (all of them
 // unless the hook limits it); the bytes are counted as written.
 qint64 TakeWriteAllowance(qint64 wanted);
+
+// Test hook: called at every step of a save (before each write and halfway through a write of
+// a whole file, after each flush to disk, after each rename), so that a test can stop a saving
+// process at a chosen step and kill it there, whatever the machine's speed. Null: none is called.
+using SaveStepHook = void (*)();
+void SetSaveStepHook(SaveStepHook hook);
+// For savers outside this file: one step of a save is done.
+void ReachSaveStep();

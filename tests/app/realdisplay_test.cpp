@@ -2,7 +2,7 @@
 // the manager's placement) is checked here, by starting, closing and restarting the program as a user does.
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -50,13 +50,17 @@ protected:
         server_.start(QStringLiteral("Xvfb"),
                       {display_, QStringLiteral("-screen"), QStringLiteral("0"), QStringLiteral("1366x768x24"),
                        QStringLiteral("-nolisten"), QStringLiteral("tcp")});
-        ASSERT_TRUE(server_.waitForStarted(10000));
-        ASSERT_TRUE(WaitFor([this] { return Run({QStringLiteral("getdisplaygeometry")}).ok; }, 15000))
+        ASSERT_TRUE(server_.waitForStarted(Ceiling));
+        ASSERT_TRUE(WaitFor([this] { return Run({QStringLiteral("getdisplaygeometry")}).ok; }))
             << "the virtual display did not come up";
         manager_.setProcessEnvironment(Environment());
         manager_.start(QStringLiteral("openbox"), {});
-        ASSERT_TRUE(manager_.waitForStarted(10000));
-        QThread::msleep(1500);
+        ASSERT_TRUE(manager_.waitForStarted(Ceiling));
+        // The manager is up once it has published its desktops on the display.
+        ASSERT_TRUE(WaitFor([this] {
+            const Result r = Run({QStringLiteral("get_num_desktops")});
+            return r.ok && r.out.trimmed().toInt() > 0;
+        })) << "the window manager did not come up";
 
         // The program runs from a folder of its own, where it writes its settings and window positions.
         program_ = folder_.filePath(QStringLiteral("vemo"));
@@ -69,9 +73,9 @@ protected:
         for (QProcess* p : {&vemo_, &manager_, &server_}) {
             if (p->state() != QProcess::NotRunning) {
                 p->terminate();
-                if (!p->waitForFinished(5000))
+                if (!p->waitForFinished(Ceiling))
                     p->kill();
-                p->waitForFinished(2000);
+                p->waitForFinished(Ceiling);
             }
         }
     }
@@ -95,20 +99,24 @@ protected:
         QProcess tool;
         tool.setProcessEnvironment(Environment());
         tool.start(QStringLiteral("xdotool"), arguments);
-        if (!tool.waitForFinished(10000))
+        if (!tool.waitForFinished(Ceiling))
             return {};
         return {tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0,
                 QString::fromLocal8Bit(tool.readAllStandardOutput())};
     }
 
-    static bool WaitFor(const std::function<bool()>& condition, int milliseconds)
+    // How long anything on the display may take before the test gives up on it: never reached
+    // while things work, however loaded the machine.
+    static constexpr int Ceiling = 60000;
+
+    // Looks at `condition` again and again until it holds, or until the ceiling has passed.
+    static bool WaitFor(const std::function<bool()>& condition)
     {
-        QElapsedTimer timer;
-        timer.start();
+        QDeadlineTimer ceiling(Ceiling);
         while (!condition()) {
-            if (timer.elapsed() > milliseconds)
+            if (ceiling.hasExpired())
                 return false;
-            QThread::msleep(200);
+            QThread::msleep(100);
         }
         return true;
     }
@@ -139,32 +147,40 @@ protected:
         return {p.captured(1).toInt(), p.captured(2).toInt(), s.captured(1).toInt(), s.captured(2).toInt()};
     }
 
-    // Starts the program and gives the main window's id once it is shown; questions of the start (the about box)
-    // are closed as a user would.
+    // Starts the program and gives the main window's id once it is shown and active; the about box, which every
+    // start shows over it, is closed as a user would, with Esc.
     QString Start()
     {
         vemo_.setProcessEnvironment(Environment());
         vemo_.setWorkingDirectory(folder_.path());
         vemo_.start(program_, {});
-        if (!vemo_.waitForStarted(10000))
+        if (!vemo_.waitForStarted(Ceiling))
             return QString();
         QString id;
-        WaitFor(
-            [&] {
+        if (!WaitFor([&] {
                 id = MainWindowId();
                 return !id.isEmpty();
-            },
-            30000);
-        QThread::msleep(1500);
-        // A window of the start other than the main one (the about box) takes the focus: Esc closes it.
-        for (int i = 0; i < 5; ++i) {
-            const Result active = Run({QStringLiteral("getactivewindow")});
-            if (!active.ok || active.out.trimmed() == id)
-                break;
+            }))
+            return QString();
+        const auto aboutBox = [this] { return WindowsNamed(QStringLiteral("^Versione$")).value(0); };
+        if (!WaitFor([&] { return !aboutBox().isEmpty(); }))
+            return QString();
+        const bool closed = WaitFor([&] {
+            const QString about = aboutBox();
+            if (about.isEmpty())
+                return true;
+            Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), about});
             Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
-            QThread::msleep(700);
-        }
-        return id;
+            return false;
+        });
+        const bool active = closed && WaitFor([&] {
+            const Result r = Run({QStringLiteral("getactivewindow")});
+            if (r.ok && r.out.trimmed() == id)
+                return true;
+            Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+            return false;
+        });
+        return active ? id : QString();
     }
 
     // The end of what the program wrote to stderr: why a window did not show (a sanitizer report).
@@ -178,20 +194,18 @@ protected:
     {
         Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
         Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
-        return WaitFor(
-            [&] {
-                if (vemo_.state() == QProcess::NotRunning)
-                    return true;
-                Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
-                if (vemo_.waitForFinished(700))
-                    return true;
-                // On a loaded machine a window of the start (the about box) may open late and take
-                // the first close: close the main window again.
-                Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
-                Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
-                return vemo_.waitForFinished(700);
-            },
-            60000);
+        // A question or dialog still up takes the first close: Esc answers it, and the main window is closed
+        // again, until the program has ended.
+        return WaitFor([&] {
+            if (vemo_.state() == QProcess::NotRunning || vemo_.waitForFinished(500))
+                return true;
+            Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("Escape")});
+            if (vemo_.waitForFinished(500))
+                return true;
+            Run({QStringLiteral("windowactivate"), QStringLiteral("--sync"), id});
+            Run({QStringLiteral("key"), QStringLiteral("--clearmodifiers"), QStringLiteral("alt+F4")});
+            return vemo_.waitForFinished(500);
+        });
     }
 
     QTemporaryDir folder_;
@@ -213,8 +227,13 @@ TEST_F(RealDisplay, MainWindowIsFoundWhereItWasLeftAfterEveryRestart)
     ASSERT_TRUE(
         Run({QStringLiteral("windowmove"), QStringLiteral("--sync"), id, QStringLiteral("150"), QStringLiteral("90")})
             .ok);
-    QThread::msleep(800);
-    const WindowPlace left = Place(id);
+    // "--sync" waited for the move itself; the place is taken once the manager has settled it.
+    WindowPlace left;
+    ASSERT_TRUE(WaitFor([&] {
+        const WindowPlace before = left;
+        left = Place(id);
+        return left.width > 0 && left == before;
+    }));
     ASSERT_GT(left.width, 0);
     ASSERT_TRUE(Close(id)) << "the program did not end on closing its main window";
     const auto readPositionFile = [this] {
@@ -245,32 +264,29 @@ TEST_F(RealDisplay, ARealClickOnAMenuCommandOpensItsWindow)
     // The menu "El. Prezzi", first in the bar, opens under the pointer's click; its first item,
     // "Nuovo", is clicked where the open menu shows it.
     QString menu;
-    const bool menuShown = WaitFor(
-        [&] {
-            Run({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("20"),
-                 QStringLiteral("10"), QStringLiteral("click"), QStringLiteral("1")});
-            QThread::msleep(500);
-            for (const QString& w : WindowsNamed(QStringLiteral(".*"))) {
-                const WindowPlace p = Place(w);
-                if (w != id && p.width > 0 && p.width < 400 && p.height > 100)
-                    menu = w;
-            }
-            return !menu.isEmpty();
-        },
-        10000);
-    ASSERT_TRUE(menuShown) << "the menu did not open";
+    const auto openMenu = [&] {
+        for (const QString& w : WindowsNamed(QStringLiteral(".*"))) {
+            const WindowPlace p = Place(w);
+            if (w != id && p.width > 0 && p.width < 400 && p.height > 100)
+                return w;
+        }
+        return QString();
+    };
+    Run({QStringLiteral("mousemove"), QStringLiteral("--window"), id, QStringLiteral("20"), QStringLiteral("10"),
+         QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(WaitFor([&] {
+        menu = openMenu();
+        return !menu.isEmpty();
+    })) << "the menu did not open";
     const WindowPlace place = Place(menu);
+    // The display hands the program the move before the click, in order, however late it reads them.
     Run({QStringLiteral("mousemove"), QString::number(place.x + 30), QString::number(place.y + 12)});
-    QThread::msleep(300);
     Run({QStringLiteral("click"), QStringLiteral("1")});
     QString dialog;
-    EXPECT_TRUE(WaitFor(
-        [&] {
-            dialog = windowNamed(QStringLiteral("^Nuovo Elenco Prezzi$"));
-            return !dialog.isEmpty();
-        },
-        15000))
-        << "the new price list's dialog did not show";
+    EXPECT_TRUE(WaitFor([&] {
+        dialog = windowNamed(QStringLiteral("^Nuovo Elenco Prezzi$"));
+        return !dialog.isEmpty();
+    })) << "the new price list's dialog did not show";
     // Closing answers the dialog with Escape first.
     ASSERT_TRUE(Close(id));
 }

@@ -126,7 +126,7 @@ TEST_F(AccessControlTest, GridShowsUsersButNeverTheirPasswords)
 
     // Column widths: 5, 35, 24 and 24 percent, the rest twice.
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     const int width = users->ClientWidth();
     EXPECT_GT(width, 400);
     BeginColumnLayout(width);
@@ -196,7 +196,7 @@ TEST_F(AccessControlTest, EnterAppliesThePlusRuleExceptToPasswordsAndUpperCases)
 {
     TFormDatiPassword window;
     window.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
     StringGrid* users = window.StringGridUtente();
     users->setFocus();
     users->SetCells(1, 4, QStringLiteral("Verdi anna"));

@@ -10,13 +10,13 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -396,17 +396,19 @@ TEST_F(BackupTest, FixedTimeBackupRunsOnceAndWaitsForABusyProgram)
         timed.ScheduledBackupTick(QTime(13, 30));
         EXPECT_TRUE(timed.WaitingForIdle());
         EXPECT_FALSE(timed.BackupDue());
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < 600)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        // The poll for the end of the operation looks a few times and finds it still under way.
+        QTimer* idlePoll = nullptr;
+        for (QTimer* timer : timed.findChildren<QTimer*>())
+            if (timer != timed.Timer1())
+                idlePoll = timer;
+        ASSERT_NE(idlePoll, nullptr);
+        int polls = 0;
+        QObject::connect(idlePoll, &QTimer::timeout, [&] { ++polls; });
+        EXPECT_TRUE(QTest::qWaitFor([&] { return polls >= 3; }, 60000));
         EXPECT_EQ(runs, 0);
         EXPECT_FALSE(Exists(QStringLiteral("Salva1"), QStringLiteral("a.txt")));
     }
-    QElapsedTimer clock;
-    clock.start();
-    while (runs == 0 && clock.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return runs > 0; }, 60000));
     EXPECT_EQ(runs, 1);
     EXPECT_TRUE(Exists(QStringLiteral("Salva1"), QStringLiteral("a.txt")));
     timed.ScheduledBackupTick(QTime(15, 0));

@@ -154,7 +154,7 @@ TEST_F(FileDialogsTest, TheQtDialogShowsFilesOfEveryCase)
                 shown << view->model()->index(row, 0, root).data().toString();
             return shown.size() >= 2;
         },
-        5000);
+        60000);
     EXPECT_TRUE(loaded);
     shown.sort();
     EXPECT_EQ(shown, QStringList({"lower.c6d", "upper.C6D"}));

@@ -16,6 +16,7 @@
 #include "sitecosts/currentsite.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "support/startedprogram.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -47,14 +48,6 @@ QString ReadText(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return QString();
     return FromCp1252(file.readAll());
-}
-
-void Pump()
-{
-    for (int i = 0; i < 5; ++i) {
-        QCoreApplication::processEvents();
-        QTest::qWait(5);
-    }
 }
 
 // Drives the login dialog: with a name, fills it and presses OK; without one, presses "Annulla".
@@ -126,7 +119,7 @@ protected:
         options.ProgramFolder = folder_.Path();
         options.Arguments = arguments;
         TForm1* form = qobject_cast<TForm1*>(StartProgram(options));
-        Pump();
+        PumpEvents();
         return form;
     }
 
@@ -134,7 +127,7 @@ protected:
     {
         if (MainForm() && MainForm()->isVisible())
             MainForm()->close();
-        Pump();
+        PumpEvents();
         FinishProgram();
     }
 
@@ -238,7 +231,7 @@ TEST_F(StartupTest, FirstRunWithoutFilesShowsTheWholeWindowAndWritesItsFiles)
     EXPECT_EQ(form->JvOutlookBar1->ActivePageIndex(), 4);
     form->JvOutlookBar1->SetActivePageIndex(3);
     form->BitBtn1->click();
-    Pump();
+    PumpEvents();
     EXPECT_FALSE(form->isVisible());
     FinishProgram();
     EXPECT_EQ(MainForm(), nullptr);
@@ -262,7 +255,7 @@ TEST_F(StartupTest, SecondRunFindsTheFilesOfTheFirst)
     EXPECT_EQ(NotesShown(), 1);
     form->resize(900, 640);
     form->move(40, 30);
-    Pump();
+    PumpEvents();
     const FormGeometry firstGeometry = WindowFrameGeometry(form);
     form->PageControl1->setCurrentIndex(4);
     CurrentBillPath = PathOf("lavori/scuola");
@@ -444,7 +437,7 @@ TEST_F(StartupTest, TheAboutBoxShowsOnceAtStart)
     TForm1* form = Start();
     ASSERT_TRUE(ShowAboutAtStart);
     form->activateWindow();
-    Pump();
+    PumpEvents();
     EXPECT_EQ(windows, QStringList{"TAboutBox"});
     EXPECT_FALSE(form->FirstActivation());
     Finish();
@@ -491,13 +484,13 @@ TEST_F(StartupTest, WelcomePanelLayout)
 {
     TForm1* form = Start();
     form->resize(1000, 800);
-    Pump();
+    PumpEvents();
     const int h = form->Panel4->height();
     EXPECT_EQ(form->Label_vemo->font().pointSize(), WelcomeLabelMetricsFor(h).FontSize);
     EXPECT_EQ(form->BitBtn1->isVisibleTo(form), h >= 330);
     EXPECT_EQ(form->BitBtn1->x(), form->Panel4->width() - form->BitBtn1->width() - 8);
     form->resize(700, 330);
-    Pump();
+    PumpEvents();
     EXPECT_LT(form->Panel4->height(), 330);
     EXPECT_FALSE(form->BitBtn1->isVisibleTo(form));
     // The image is redrawn only when its size changed.
@@ -512,7 +505,7 @@ TEST_F(StartupTest, MenuLayoutFollowsTheCheckMarks)
 {
     TForm1* form = Start();
     form->resize(1000, 700);
-    Pump();
+    PumpEvents();
     QAction* horizontal = form->MenuItem("Mostramenuorizzontale1");
     EXPECT_EQ(horizontal->isChecked(), HorizontalMenu);
     horizontal->setChecked(false);
@@ -606,7 +599,7 @@ QStringList CutCaptions(TForm1* form)
     QStringList cut;
     for (int t = 0; t < 6; ++t) {
         form->PageControl1->setCurrentIndex(t);
-        Pump();
+        PumpEvents();
         QWidget* toolbar = form->ToolBar[t];
         for (QToolButton* button : toolbar->findChildren<QToolButton*>()) {
             if (button->isHidden())
@@ -659,13 +652,13 @@ TEST_F(StartupTest, CaptionsAndRecentListsFitOnEveryTabAtFullAndMinimumSize)
         form->ComboBox[list]->setCurrentIndex(0);
     form->showNormal();
     form->resize(1366, 768 - 60);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(form->width(), 1366);
     EXPECT_EQ(CutCaptions(form), QStringList()) << "at 1366 x 768";
     const QSize minimum(form->minimumWidth(), 480);
     EXPECT_GE(minimum.width(), 640);
     form->resize(minimum);
-    Pump();
+    PumpEvents();
     EXPECT_EQ(CutCaptions(form), QStringList()) << "at the minimum size " << minimum.width() << "x" << minimum.height();
     EXPECT_EQ(form->HeaderControl[3]->SectionText(1), QStringLiteral("Copertine"));
 }
@@ -679,7 +672,7 @@ TEST_F(StartupTest, EverySideBarButtonCanBeScrolledTo)
     TForm1* form = Start();
     ASSERT_NE(form, nullptr);
     form->resize(1366, 768 - 60);
-    Pump();
+    PumpEvents();
     OutlookBar* bar = form->JvOutlookBar1;
     for (int page = 0; page < bar->PageCount(); ++page) {
         SCOPED_TRACE(page);
@@ -703,7 +696,7 @@ TEST_F(StartupTest, EverySideBarButtonCanBeScrolledTo)
     }
     // "Allegati" has more buttons than fit in a short window: its arrow shows.
     form->resize(1024, 500);
-    Pump();
+    PumpEvents();
     bar->SetActivePageIndex(3);
     EXPECT_TRUE(bar->findChild<QToolButton*>(QStringLiteral("SideBarScrollDown"))->isVisible());
 }
@@ -714,7 +707,7 @@ TEST_F(StartupTest, DisabledCommandsSayWhyAndTheExitButtonReads)
     ASSERT_NE(form, nullptr);
     // Every command of the program has its routine: one without stands for a command to come.
     RegisterMainCommand(QStringLiteral("Nuovo3"), 0, nullptr);
-    Pump();
+    PumpEvents();
     int disabled = 0;
     for (QToolButton* button : form->findChildren<QToolButton*>()) {
         const QString name = button->property("command").toString();
@@ -731,7 +724,7 @@ TEST_F(StartupTest, DisabledCommandsSayWhyAndTheExitButtonReads)
 
     // The exit button's text against what is painted behind it.
     form->resize(1024, 700);
-    Pump();
+    PumpEvents();
     QPushButton* exit = form->BitBtn1;
     ASSERT_TRUE(exit->isVisible());
     const QImage image = exit->grab().toImage();
@@ -746,7 +739,7 @@ TEST_F(StartupTest, WelcomeNameIsWholeAndTheTitleNamesTheProgramOnce)
     ASSERT_NE(form, nullptr);
     for (const QSize size : {QSize(800, 520), QSize(1366, 708), QSize(1920, 1040)}) {
         form->resize(size);
-        Pump();
+        PumpEvents();
         const QLabel* name = form->Label_vemo;
         const QFontMetrics metrics(name->font());
         EXPECT_GE(name->width(), metrics.horizontalAdvance(name->text())) << size.width();
@@ -772,7 +765,7 @@ TEST_F(StartupTest, MainWindowComesBackWhereItWasUnderAWindowManager)
         form->setProperty("framed", true);
         QMoveEvent moved(form->pos(), form->pos());
         QCoreApplication::sendEvent(form, &moved);
-        Pump();
+        PumpEvents();
         // The first run may widen the window to its minimum width; from then on it comes back exactly.
         const FormGeometry shown = WindowFrameGeometry(form);
         EXPECT_EQ(shown.Top, 40);

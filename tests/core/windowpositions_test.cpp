@@ -45,6 +45,12 @@ void FrameNow(QWidget* window)
     QCoreApplication::sendEvent(window, &moved);
 }
 
+// What follows the frame of a placed window until the window manager has framed it.
+bool FollowerOf(const QWidget& window)
+{
+    return window.findChild<QObject*>(QStringLiteral("vemoFrameFollower"), Qt::FindDirectChildrenOnly) != nullptr;
+}
+
 } // namespace
 
 TEST(PlaceForm, FollowsTheFileTheMainWindowOrTheScreen)
@@ -263,9 +269,11 @@ TEST_F(WindowPositions, AFrameArrivingWithoutAnEventIsFollowed)
     QWidget quiet;
     SetWindowFrameGeometry(&quiet, {500, 400, 30, 40});
     quiet.show();
-    QTest::qWait(100); // every event of the showing is over
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&quiet, 60000));
+    QCoreApplication::processEvents(); // every event of the showing is over
+    ASSERT_TRUE(FollowerOf(quiet)); // still unframed, so still looking
     quiet.setProperty("framed", true);
-    QTest::qWait(300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FollowerOf(quiet); }, 60000));
     EXPECT_EQ(WindowFrameGeometry(&quiet), (FormGeometry{500, 400, 30, 40}));
 }
 
@@ -298,7 +306,8 @@ TEST_F(WindowPositions, AUsersMoveOrResizeBeforeTheFrameArrivesWins)
         c.act(window);
         QCoreApplication::processEvents();
         FrameNow(&window);
-        QTest::qWait(120); // the follower's own look at the frame too
+        // The follower has taken its look at the frame when it is gone.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !FollowerOf(window); }, 60000));
         EXPECT_EQ(window.geometry(), c.expected);
     }
 }

@@ -286,15 +286,19 @@ TEST_F(LineFileTest, AChildKilledWhileSavingLeavesAWholeDocument)
     for (int n = 1; n <= 400; ++n)
         longer.Add().ItemNumber = n;
     const QString path = programFolder.FilePath("Ucciso.c6d");
-    ASSERT_TRUE(WriteLineFile(path, shorter.head, 0, 24, 12, 10, false, "p"));
-    KillSavingChildAtVariedMoments(
-        30, [] {}, [&](int i) { WriteLineFile(path, (i % 2 ? shorter : longer).head, 0, 24, 12, 10, false, "p"); },
-        [&](int kill) {
+    KillSavingChildAtSpreadSteps(
+        30, [&] { ASSERT_TRUE(WriteLineFile(path, shorter.head, 0, 24, 12, 10, false, "p")); },
+        [&](int i) { WriteLineFile(path, (i % 2 ? shorter : longer).head, 0, 24, 12, 10, false, "p"); },
+        [&](const SaveKill& kill) {
             ListHolder read;
             Outputs out;
             Read(path, read, out);
             const int lines = CountLines(read.tail);
-            EXPECT_TRUE(lines == 1 || lines == 400) << "kill " << kill << ": " << lines << " lines";
+            EXPECT_TRUE(lines == 1 || lines == 400) << lines << " lines";
+            if (kill.BeforeFirstSave())
+                EXPECT_EQ(lines, 1);
+            if (kill.JustAfterFirstSave())
+                EXPECT_EQ(lines, 400);
         });
 }
 

@@ -281,19 +281,28 @@ TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNe
         staffs[v] = ReadWholeFile(staff);
     }
     ASSERT_NE(lists[0], lists[1]);
-    KillSavingChildAtVariedMoments(
-        60, [] {},
+    // Saved first as version 1, each kill starts from the other.
+    KillSavingChildAtSpreadSteps(
+        60,
+        [&] {
+            setVersion(0);
+            ASSERT_TRUE(SaveFortnightList());
+        },
         [&](int i) {
             setVersion(i % 2 ? 0 : 1);
             SaveFortnightList();
         },
-        [&](int kill) {
+        [&](const SaveKill& kill) {
             LoadStaffList(); // a reader finishes a committed save first
             const QByteArray listNow = ReadWholeFile(list);
             const QByteArray staffNow = ReadWholeFile(staff);
             ASSERT_TRUE((listNow == lists[0] && staffNow == staffs[0]) || (listNow == lists[1] && staffNow == staffs[1]))
-                << "kill " << kill << ": list " << (listNow == lists[0] ? "old" : listNow == lists[1] ? "new" : "cut")
-                << ", staff " << (staffNow == staffs[0] ? "old" : staffNow == staffs[1] ? "new" : "cut");
+                << "list " << (listNow == lists[0] ? "old" : listNow == lists[1] ? "new" : "cut") << ", staff "
+                << (staffNow == staffs[0] ? "old" : staffNow == staffs[1] ? "new" : "cut");
+            if (kill.BeforeFirstSave())
+                EXPECT_EQ(listNow, lists[0]);
+            if (kill.JustAfterFirstSave())
+                EXPECT_EQ(listNow, lists[1]);
         });
 
     // A later run of the program removes what the killed saves left with its first save.

@@ -117,17 +117,28 @@ TEST(SaveKeepingOld, AChildKilledWhileSavingLeavesOneWholeVersion)
     const QString backup = dir.filePath("computoc6d.old");
     const QByteArray a = QByteArray("A").repeated(300000);
     const QByteArray b = QByteArray("B").repeated(200000);
-    ASSERT_TRUE(WriteWholeFile(path, a));
-    KillSavingChildAtVariedMoments(
-        40, [] {}, [&](int i) { SaveFileKeepingOld(path, i % 2 ? a : b); },
-        [&](int kill) {
+    KillSavingChildAtSpreadSteps(
+        40,
+        [&] {
+            QFile::remove(backup);
+            ASSERT_TRUE(WriteWholeFile(path, a));
+        },
+        [&](int i) { SaveFileKeepingOld(path, i % 2 ? a : b); },
+        [&](const SaveKill& kill) {
             const QByteArray now = ReadWholeFile(path);
-            ASSERT_TRUE(now == a || now == b) << "kill " << kill << ": " << now.size() << " bytes";
+            ASSERT_TRUE(now == a || now == b) << now.size() << " bytes";
             const QByteArray old = ReadWholeFile(backup);
-            EXPECT_TRUE(!QFileInfo::exists(backup) || old == a || old == b) << "kill " << kill;
+            EXPECT_TRUE(!QFileInfo::exists(backup) || old == a || old == b);
+            if (kill.BeforeFirstSave())
+                EXPECT_EQ(now, a);
+            if (kill.JustAfterFirstSave()) {
+                EXPECT_EQ(now, b);
+                EXPECT_EQ(old, a);
+            }
         });
-    // A later run of the program: what the killed saves left is older than it, and its first
-    // save of the file removes it.
+    // A later run of the program: what the killed saves left (the kills halfway through a write
+    // left a temporary file each) is older than it, and its first save of the file removes it.
+    EXPECT_GT(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
     AgeSaveTemporaries(dir.path());
     ASSERT_TRUE(SaveFileKeepingOld(path, a));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden, QDir::Name),

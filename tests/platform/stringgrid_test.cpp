@@ -29,7 +29,7 @@ protected:
         for (int c = 0; c < 6; ++c)
             grid.SetCells(c, 0, QStringLiteral("T%1").arg(c));
         grid.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid, 60000));
         grid.activateWindow();
         grid.setFocus();
         QApplication::processEvents();

@@ -401,9 +401,9 @@ TEST_F(ArticleImportTest, FailedWriteKeepsTheBatchesWrittenBeforeIt)
     }
 }
 
-// A list with articles of its own, then runs of a generated tariff killed at varied moments:
-// what is left is the old list followed by whole articles of the tariff in order, each with its
-// record and both descriptions.
+// A list with articles of its own, then runs of a generated tariff killed at steps spread over
+// two imports: what is left is the old list followed by whole articles of the tariff in order,
+// each with its record and both descriptions.
 TEST_F(ArticleImportTest, AKilledImportLeavesTheOldListOrAWholePrefix)
 {
     AddArticle(1, 1, "OLD.1", {"Articolo gia' presente"});
@@ -414,8 +414,9 @@ TEST_F(ArticleImportTest, AKilledImportLeavesTheOldListOrAWholePrefix)
     const QList<GeneratedTariffRow> rows = GeneratedTariffRows(120);
     ImportLayout l = FixtureLayout(Source(GeneratedTariffCsv(rows)));
     l.CheckBox[22] = false;
-    int longest = 0;
-    KillSavingChildAtVariedMoments(
+    const int whole = 2 + int(rows.size());
+    bool sawPartOfAnImport = false;
+    KillSavingChildAtSpreadSteps(
         25,
         [&] {
             for (auto it = before.cbegin(); it != before.cend(); ++it)
@@ -426,8 +427,7 @@ TEST_F(ArticleImportTest, AKilledImportLeavesTheOldListOrAWholePrefix)
             UnitConversionTable table;
             ImportArticles(l, table, 1, {}, 16);
         },
-        [&](int kill) {
-            SCOPED_TRACE(kill);
+        [&](const SaveKill& kill) {
             const auto stored = ReadBack();
             ASSERT_GE(stored.size(), 2u);
             EXPECT_EQ(stored[0].code, "OLD.1");
@@ -439,10 +439,15 @@ TEST_F(ArticleImportTest, AKilledImportLeavesTheOldListOrAWholePrefix)
                 EXPECT_FALSE(stored[i].shortText.isEmpty()) << i;
                 EXPECT_DOUBLE_EQ(stored[i].price, row.price) << i;
             }
-            longest = std::max(longest, int(stored.size()));
+            if (kill.BeforeFirstSave())
+                EXPECT_EQ(int(stored.size()), 2);
+            if (kill.JustAfterFirstSave())
+                EXPECT_EQ(int(stored.size()), whole);
+            if (int(stored.size()) > 2 && int(stored.size()) != whole && int(stored.size()) != 2 * whole - 2)
+                sawPartOfAnImport = true;
         });
-    // Some kills came after whole batches, so the check above saw imported articles.
-    EXPECT_GT(longest, 2);
+    // Some kills fell between whole batches of an import.
+    EXPECT_TRUE(sawPartOfAnImport);
 }
 
 TEST_F(ArticleImportTest, AFailedOrStoppedRunSaysSoAndKeepsTheErrorList)

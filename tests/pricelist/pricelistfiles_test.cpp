@@ -744,17 +744,22 @@ TEST_F(PriceListSaves, IndexRewritesCutAfterEveryByteKeepOneWholeIndex)
 TEST_F(PriceListSaves, AChildKilledWhileSavingArticlesLeavesThemWhole)
 {
     ASSERT_TRUE(SaveTwoArticles());
-    KillSavingChildAtVariedMoments(
-        30, [&] { LoadPriceListIndex(1); },
+    const QByteArray before = Files();
+    KillSavingChildAtSpreadSteps(
+        30, [&] { Restore(before); },
         [&](int i) {
             TArticleIndexNode* node = Find(1);
             Fill(i % 2 ? OldVersion : NewVersion);
             Save(node);
         },
-        [&](int kill) {
-            SCOPED_TRACE(kill);
-            EXPECT_NE(Reread(1), nullptr);
+        [&](const SaveKill& kill) {
+            const ArticleVersion* found = Reread(1);
+            EXPECT_NE(found, nullptr);
             EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+            if (kill.BeforeFirstSave())
+                EXPECT_EQ(found, &OldVersion);
+            if (kill.JustAfterFirstSave())
+                EXPECT_EQ(found, &NewVersion);
         });
 }
 

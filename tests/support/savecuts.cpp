@@ -9,8 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
+#include <fcntl.h>
 #include <limits>
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,23 +47,141 @@ qint64 CutSaveAtEveryByte(const std::function<void()>& prepare, const std::funct
     return total;
 }
 
-void KillSavingChildAtVariedMoments(int kills, const std::function<void()>& prepare,
-                                    const std::function<void(int i)>& save, const std::function<void(int kill)>& check)
+namespace {
+
+// A hung child fails the test after this long instead of blocking the run; a working save
+// reaches any of its steps far sooner, however loaded the machine.
+constexpr int ChildCeilingMs = 120000;
+
+// The saving child's side of the kills: set after the fork, so only ever in a child.
+int childSteps = 0;
+int childStopAt = -1;
+int childReportFd = -1;
+int childGoFd = -1;
+
+// Tells the parent the child stands at its step and waits there to be killed or let go.
+void ReportAndWait()
 {
-    for (int kill = 0; kill < kills && !testing::Test::HasFailure(); ++kill) {
+    const char stopped = 's';
+    while (::write(childReportFd, &stopped, 1) < 0 && errno == EINTR) {
+    }
+    char go = 0;
+    while (::read(childGoFd, &go, 1) < 0 && errno == EINTR) {
+    }
+}
+
+void StepInChild()
+{
+    if (++childSteps == childStopAt)
+        ReportAndWait();
+}
+
+// Reads `size` bytes the child sends, waiting for them at most ChildCeilingMs; false when the
+// child ended or hung first.
+bool ReadFromChild(int fd, void* data, size_t size)
+{
+    size_t done = 0;
+    while (done < size) {
+        pollfd wanted{fd, POLLIN, 0};
+        const int ready = ::poll(&wanted, 1, ChildCeilingMs);
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t n = ::read(fd, static_cast<char*>(data) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += size_t(n);
+    }
+    return true;
+}
+
+// The steps of one whole save, counted in a child so that the parent's state stays as it was.
+int CountSaveSteps(const std::function<void()>& prepare, const std::function<void(int i)>& save)
+{
+    prepare();
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return -1;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        childSteps = 0;
+        SetSaveStepHook(StepInChild);
+        save(0);
+        const int steps = childSteps;
+        const bool sent = ::write(report[1], &steps, sizeof steps) == sizeof steps;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    int steps = -1;
+    if (child < 0 || !ReadFromChild(report[0], &steps, sizeof steps))
+        steps = -1;
+    ::close(report[0]);
+    if (child > 0) {
+        if (steps < 0)
+            ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    return steps;
+}
+
+} // namespace
+
+void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepare,
+                                  const std::function<void(int i)>& save,
+                                  const std::function<void(const SaveKill& kill)>& check)
+{
+    ASSERT_GE(kills, 3);
+    const int steps = CountSaveSteps(prepare, save);
+    ASSERT_GT(steps, 0) << "a whole save reached no step";
+    for (int number = 0; number < kills && !testing::Test::HasFailure(); ++number) {
+        SaveKill kill;
+        kill.Number = number;
+        kill.Steps = steps;
+        // Half the kills over the first save, from before its first step, the other half over the
+        // second, from the end of the first save to the end of the second.
+        const int firstHalf = kills / 2;
+        kill.Step = number < firstHalf ? int(qint64(number) * steps / firstHalf)
+                                       : steps + int(qint64(number - firstHalf) * steps / (kills - firstHalf - 1));
+        kill.RanOn = number % 3 == 2 && kill.Step != 0 && kill.Step != steps;
         prepare();
+        int report[2];
+        int go[2];
+        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+        ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
         const pid_t child = ::fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(report[0]);
+            ::close(go[1]);
+            childReportFd = report[1];
+            childGoFd = go[0];
+            childSteps = 0;
+            childStopAt = kill.Step;
+            SetSaveStepHook(StepInChild);
+            if (kill.Step == 0)
+                ReportAndWait();
             for (int i = 0;; ++i)
                 save(i);
         }
-        // Spread over the first few tens of milliseconds: the first saves, and many later ones.
-        ::usleep(static_cast<useconds_t>(500 + (kill * 7919) % 40000));
+        ::close(report[1]);
+        ::close(go[0]);
+        char stopped = 0;
+        const bool reached = ReadFromChild(report[0], &stopped, 1);
+        if (reached && kill.RanOn)
+            EXPECT_EQ(::write(go[1], "g", 1), 1);
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
+        ::close(report[0]);
+        ::close(go[1]);
+        ASSERT_TRUE(reached) << "the saving child did not reach step " << kill.Step << " of " << 2 * steps;
         EXPECT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
+        SCOPED_TRACE(testing::Message() << "kill " << number << " at step " << kill.Step << " of " << steps
+                                        << (kill.RanOn ? ", let go on" : ""));
         check(kill);
     }
 }

@@ -10,11 +10,31 @@
 qint64 CutSaveAtEveryByte(const std::function<void()>& prepare, const std::function<bool()>& save,
                           const std::function<void(qint64 cut)>& check);
 
-// Forks a child that saves in a loop (`save(i)` for i = 0, 1, 2 ...) and kills it with SIGKILL
-// after each of `kills` varied delays, calling `check(kill)` after every kill, and `prepare`
-// before every fork.
-void KillSavingChildAtVariedMoments(int kills, const std::function<void()>& prepare,
-                                    const std::function<void(int i)>& save, const std::function<void(int kill)>& check);
+// Where one kill of a saving child landed. The child saves in a loop and is stopped at `Step`
+// of the steps its saves reach one after the other (see SetSaveStepHook; 0: before the first
+// save starts), where `Steps` is the number of steps of one whole save. It is killed there,
+// or, when `RanOn`, let go on a moment first, so that the kill falls anywhere after that step,
+// mid-write included.
+struct SaveKill
+{
+    int Number = 0;
+    int Step = 0;
+    int Steps = 0;
+    bool RanOn = false;
+    // Killed where the first save had not begun, or had just ended whole.
+    bool BeforeFirstSave() const { return Step == 0; }
+    bool JustAfterFirstSave() const { return Step == Steps; }
+};
+
+// Runs `save(0)` once in a child, unkilled, to count the steps of a whole save; then `kills`
+// times forks a child that saves in a loop (`save(i)` for i = 0, 1, 2 ...) and kills it with
+// SIGKILL at steps spread evenly over its first two saves (step 0, and the step that ends the
+// first save, among them, never let go on), calling `prepare` before every fork and `check`
+// after every kill. Where the kills land depends only on the steps, never on the
+// machine's speed: the child reports each step it is stopped at through a pipe.
+void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepare,
+                                  const std::function<void(int i)>& save,
+                                  const std::function<void(const SaveKill& kill)>& check);
 
 class QString;
 class QByteArray;

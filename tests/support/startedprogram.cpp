@@ -8,13 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QTest>
+#include <QEvent>
 
 void PumpEvents()
 {
+    // Rounds, not time: each round runs what the one before queued (zero-length timers, queued
+    // calls, deferred deletes), however slow the machine.
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents();
-        QTest::qWait(5);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 }
 

@@ -6,7 +6,7 @@
 
 class TForm1;
 
-// Lets pending events run a few times, as the message loop would between two user actions.
+// Lets pending events run a few rounds, as the message loop would between two user actions.
 void PumpEvents();
 
 // Tests that start the real program in a program folder of their own and finish it afterwards.
