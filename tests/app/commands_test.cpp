@@ -222,17 +222,8 @@ QStringList SmallScreenMisfits(QWidget* window, bool opened)
     return misfits;
 }
 
-// Windows being reworked to fit: still opened and looked at by the checks here, their misfits not
-// yet failures. Each leaves this list when its rework lands.
-const QStringList ExpectedToFitOnceReworked = {
-    QStringLiteral("TFormpStat"), // "Analisi dati"
-    QStringLiteral("FormCronoP"), // the works schedule
-};
-
 void ExpectFitsASmallScreen(QWidget* window, bool opened)
 {
-    if (ExpectedToFitOnceReworked.contains(window->objectName()))
-        return;
     const QStringList misfits = SmallScreenMisfits(window, opened);
     EXPECT_TRUE(misfits.isEmpty()) << window->objectName().toStdString() << ": "
                                    << misfits.join(QStringLiteral("; ")).toStdString();
@@ -395,11 +386,11 @@ TEST_F(CommandLayerTest, EveryWindowReachedThroughCommandsAndButtonsFitsASmallLa
     for (const CommandCase& c : WindowCommands)
         EXPECT_TRUE(walk.Seen().contains(QString::fromLatin1(c.window))) << c.item << " opened no " << c.window;
     for (auto it = walk.Seen().cbegin(); it != walk.Seen().cend(); ++it)
-        if (!ExpectedToFitOnceReworked.contains(it.key()))
-            EXPECT_TRUE(it.value().isEmpty())
-                << it.key().toStdString() << ": " << it.value().join(QStringLiteral("; ")).toStdString();
-    for (const QString& name : ExpectedToFitOnceReworked)
-        EXPECT_TRUE(walk.Seen().contains(name)) << name.toStdString() << " was not reached";
+        EXPECT_TRUE(it.value().isEmpty())
+            << it.key().toStdString() << ": " << it.value().join(QStringLiteral("; ")).toStdString();
+    // The two widest windows are looked at too, not only passed by.
+    for (const char* name : {"TFormpStat", "FormCronoP"})
+        EXPECT_TRUE(walk.Seen().contains(QString::fromLatin1(name))) << name << " was not reached";
 }
 
 // The windows kept for the whole run, shown on their own (non-modal, before any data) as well as

@@ -196,12 +196,12 @@ TEST_F(PriceListKills, ABulkPriceChangeIsWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(2000, 1, "A");
     Outcomes outcomes;
-    KillSavingChildAtVariedMoments(
+    KillSavingChildAtSpreadSteps(
         Kills, [&] { Restore(generated); },
         [&](int) {
             ApplyPriceChange(1, {0, 0, OperationPercent, 10});
         },
-        [&](int) {
+        [&](const SaveKill&) {
             const std::vector<StoredArticle> articles = StoredArticles(Reopened());
             ASSERT_EQ(articles.size(), 2000u);
             std::map<int, int> raises; // raises -> articles
@@ -224,10 +224,10 @@ TEST_F(PriceListKills, DescriptionReplacementsAreWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(40, 1, "A");
     Outcomes outcomes;
-    KillSavingChildAtVariedMoments(
+    KillSavingChildAtSpreadSteps(
         Kills, [&] { Restore(generated); },
         [&](int i) { ReplaceInDescriptions(1, i % 2 ? "B voce" : "A voce", i % 2 ? "A voce" : "B voce", false); },
-        [&](int) {
+        [&](const SaveKill&) {
             const ListFiles files = Reopened();
             ASSERT_TRUE(OpenArticleFiles(1));
             int tags[2] = {0, 0};
@@ -247,12 +247,12 @@ TEST_F(PriceListKills, ARenumberingIsWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(300, 500001, "A");
     Outcomes outcomes;
-    KillSavingChildAtVariedMoments(
+    KillSavingChildAtSpreadSteps(
         Kills, [&] { Restore(generated); },
         [&](int i) {
             RenumberArticles(1, {i % 2 ? 10001 : 1, 1, true, false});
         },
-        [&](int) {
+        [&](const SaveKill&) {
             const std::vector<StoredArticle> articles = StoredArticles(Reopened());
             ASSERT_EQ(articles.size(), 300u);
             std::map<int, int> starts; // first number of the run an article belongs to -> articles
@@ -278,10 +278,10 @@ TEST_F(PriceListKills, AnImportOverAListReplacesItWhole)
         WriteListFiles(source[i] + "Prezzi", lists[i + 1]);
     }
     Outcomes outcomes;
-    KillSavingChildAtVariedMoments(
+    KillSavingChildAtSpreadSteps(
         Kills, [&] { Restore(lists[0]); },
         [&](int i) { CopyPriceList7(source[i % 2], programFolder.Path(), "Prezzi"); },
-        [&](int) {
+        [&](const SaveKill&) {
             const ListFiles now = Reopened();
             const bool old = now == lists[0];
             const bool fresh = now == lists[1] || now == lists[2];

@@ -197,9 +197,9 @@ TEST_F(AccountingReportTest, ADescriptionPieceLongerThanTheWorkingTextPrintsWhol
     const std::vector<std::pair<QString, bool>> pieces = {
         {QStringLiteral("Articolo"), true}, {digits, false}, {QStringLiteral("fine"), true}};
     BookFixture book({{1, 1, 2, 10, 10, 1}});
-    TReportSettings s = SettingsFor(30);
-    AccountingReportEngine e(30, s, Context());
-    RecordingCanvas canvas(PageW, PageH);
+    TReportSettings s = AccountingSettingsFor(30);
+    AccountingReportEngine e(30, s, AccountingContext());
+    RecordingCanvas canvas(AccountingPageW, AccountingPageH);
     AccountingReportSource src = book.Source(1);
     src.LookUp = [&](int number, const QString&, bool) {
         BillArticleInfo a;
@@ -213,7 +213,7 @@ TEST_F(AccountingReportTest, ADescriptionPieceLongerThanTheWorkingTextPrintsWhol
     for (const RigaStLmis& r : e.LmisRows())
         printed += r.Slav.trimmed();
     EXPECT_TRUE(printed.contains(QStringLiteral("Articolo") + digits + QStringLiteral("fine")))
-        << Dump(e).join('\n').toStdString();
+        << AccountingDump(e).join('\n').toStdString();
 }
 
 TEST_F(AccountingReportTest, PageBreaksCarryTheTotalAndADefinitiveBookRecordsOnlyAfterTheJob)

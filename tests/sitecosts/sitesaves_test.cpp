@@ -79,9 +79,9 @@ protected:
         const SiteState after = State();
         EXPECT_NE(after, before) << "the save must change the site";
         Kills kills;
-        KillSavingChildAtVariedMoments(
+        KillSavingChildAtSpreadSteps(
             200, [&] { PutOnDisk(before); }, save,
-            [&](int) {
+            [&](const SaveKill&) {
                 const SiteState now = State();
                 (now == before ? kills.Old : now == after ? kills.New : kills.Mixed)++;
             });
