@@ -5,6 +5,7 @@
 #include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
+#include "platform/griddata.h"
 #include "sitecosts/sitedata.h"
 
 #include <QDate>
@@ -33,4 +34,10 @@ inline RecPNCO Posting(int day, const QString& code, double qty, double price, c
     p.Qta = qty;
     p.Prz = price;
     return p;
+}
+
+// A cell's text without the blanks the windows pad it with.
+inline QString TrimmedCell(const GridData& grid, int col, int row)
+{
+    return grid.Cells(col, row).trimmed();
 }

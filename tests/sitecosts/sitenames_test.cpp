@@ -98,11 +98,6 @@ protected:
     }
 };
 
-QString Cell(const GridData& grid, int col, int row)
-{
-    return grid.Cells(col, row).trimmed();
-}
-
 } // namespace
 
 TEST_F(SiteNamesTest, EveryWindowWorksOnTheFilesOfTheWholeName)
@@ -144,8 +139,8 @@ TEST_F(SiteNamesTest, EveryWindowWorksOnTheFilesOfTheWholeName)
         EXPECT_EQ(Run<TFormpSalMen>(ShowMonthlyBalances,
                                     [](TFormpSalMen& w) {
                                         w.BtnCalcola->click();
-                                        return Cell(w.StringGrid1->Data(), 1, 3) + " " +
-                                               Cell(w.StringGrid1->Data(), 2, 3);
+                                        return TrimmedCell(w.StringGrid1->Data(), 1, 3) + " " +
+                                               TrimmedCell(w.StringGrid1->Data(), 2, 3);
                                     }),
                   "100,00 40,00");
         EXPECT_EQ(Run<TFormpRicerc>(ShowPostingSearch,
@@ -157,7 +152,7 @@ TEST_F(SiteNamesTest, EveryWindowWorksOnTheFilesOfTheWholeName)
         EXPECT_EQ(Run<TFormpBilanc>(ShowBalanceSheet,
                                     [](TFormpBilanc& w) {
                                         w.BtnCalcola->click();
-                                        return Cell(w.StringGrid1->Data(), BalanceIncome, 1);
+                                        return TrimmedCell(w.StringGrid1->Data(), BalanceIncome, 1);
                                     }),
                   "100,00");
 

@@ -129,11 +129,6 @@ protected:
     QString altro;
 };
 
-QString Cell(const GridData& grid, int col, int row)
-{
-    return grid.Cells(col, row).trimmed();
-}
-
 } // namespace
 
 TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSite)
@@ -159,8 +154,8 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
                      d->reject();
                  });
                  w.BtnCodici->click();
-                 return Cell(g, BalanceDescription, 1) + " " + Cell(g, BalanceIncome, 1) + " " +
-                        Cell(g, BalanceExpense, 2) + " | " + picker;
+                 return TrimmedCell(g, BalanceDescription, 1) + " " + TrimmedCell(g, BalanceIncome, 1) + " " +
+                        TrimmedCell(g, BalanceExpense, 2) + " | " + picker;
              });
          },
          "Acconto 300,00 100,00 | Codici Costi del Cantiere: " + altro},
@@ -171,7 +166,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
                  w.BtnSfoglia->click();
                  w.EditDescrizione->setText("nolo"); // a description of the chosen site's list only
                  w.BtnRicerca->click();
-                 return w.LabelTrovate->text() + " " + Cell(w.StringGrid1->Data(), SearchExpense, 1);
+                 return w.LabelTrovate->text() + " " + TrimmedCell(w.StringGrid1->Data(), SearchExpense, 1);
              });
          },
          "Trovate 1 reg. 100,00"},
@@ -200,13 +195,13 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
                  DialogHook::QueueFileName(altro + ".csc");
                  w.BtnSfoglia->click();
                  w.BtnCalcola->click();
-                 const QString march = Cell(w.StringGrid1->Data(), 1, 3) + " " + Cell(w.StringGrid1->Data(), 2, 3);
+                 const QString march = TrimmedCell(w.StringGrid1->Data(), 1, 3) + " " + TrimmedCell(w.StringGrid1->Data(), 2, 3);
                  // The sheet opened from a month's row is that month of the window's site.
                  w.StringGrid1->SetRow(3);
                  QString sheet;
                  DialogHook::QueueModalAction([&](QDialog* d) {
                      auto* form = qobject_cast<TFormpScheda*>(d);
-                     sheet = form ? form->windowTitle() + " " + Cell(form->Grid(), ColCode, 1) : QString("none");
+                     sheet = form ? form->windowTitle() + " " + TrimmedCell(form->Grid(), ColCode, 1) : QString("none");
                      d->reject();
                  });
                  w.BtnScheda->click();
