@@ -403,8 +403,10 @@ TEST_F(BackupTest, FixedTimeBackupRunsOnceAndWaitsForABusyProgram)
                 idlePoll = timer;
         ASSERT_NE(idlePoll, nullptr);
         int polls = 0;
-        QObject::connect(idlePoll, &QTimer::timeout, [&] { ++polls; });
+        const QMetaObject::Connection counting = QObject::connect(idlePoll, &QTimer::timeout, [&] { ++polls; });
         EXPECT_TRUE(QTest::qWaitFor([&] { return polls >= 3; }, 60000));
+        // The poll goes on after this block; the count it bumps does not.
+        QObject::disconnect(counting);
         EXPECT_EQ(runs, 0);
         EXPECT_FALSE(Exists(QStringLiteral("Salva1"), QStringLiteral("a.txt")));
     }
