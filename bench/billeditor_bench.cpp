@@ -35,7 +35,7 @@ QString WriteDocument(const QString& name, bool isBill)
     MeasurementLineList lines;
     for (int i = 0; i < LineCount; ++i) {
         MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
-        line.ItemNumber = (i * 7919) % ArticleCount + 1;
+        line.ItemNumber = (i * 7919) % GeneratedArticleCount() + 1;
         line.ItemCode =
             QStringLiteral("%1.%2").arg(line.ItemNumber / 100, 3, 10, QLatin1Char('0')).arg(line.ItemNumber % 100);
         SetLineComment(line, QStringLiteral("Misura della riga %1 con un commento di media lunghezza").arg(i));

@@ -1,5 +1,5 @@
 #pragma once
-// A generated price list of 50,000 articles on disk, opened in the active slot, for the
+// A generated price list of 50,000 articles (see GeneratedArticleCount) on disk, opened in the active slot, for the
 // benchmarks that search it or look articles up in it.
 #include "core/texthelpers.h"
 #include "pricelist/articledescriptions.h"
@@ -9,9 +9,17 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+
 namespace {
 
-constexpr int ArticleCount = 50000;
+// 50,000 articles, or as many as VEMO_BENCH_ARTICLES says, to see how a change grows with the list.
+inline int GeneratedArticleCount()
+{
+    const char* wanted = std::getenv("VEMO_BENCH_ARTICLES");
+    const int count = wanted ? std::atoi(wanted) : 0;
+    return count > 0 ? count : 50000;
+}
 
 const char* const Words[] = {"scavo", "muratura",  "intonaco", "massetto", "laterizio", "cemento",
                              "ferro", "tubazione", "pozzetto", "malta",    "sabbia",    "ghiaia"};
@@ -39,7 +47,8 @@ struct GeneratedList
             d7s += DescriptionPieceBytes(piece);
             return pieces++;
         };
-        for (int n = 1; n <= ArticleCount; ++n) {
+        const int articleCount = GeneratedArticleCount();
+        for (int n = 1; n <= articleCount; ++n) {
             TArticleRecord article;
             article.ItemNumber = n;
             article.ItemCode = QStringLiteral("%1.%2").arg(n / 100, 3, 10, QLatin1Char('0')).arg(n % 100);

@@ -201,18 +201,26 @@ bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordN
 
 void FreeDescriptionPieces(int firstRecordNumber)
 {
+    FreeDescriptionPieces(std::vector<int>{firstRecordNumber});
+}
+
+void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers)
+{
     const int count = DescriptionFile.RecordCount();
     QList<int>& free = FreePieces[DescriptionFile.Path()];
+    // Built once for all the chains: the free list of a whole-list change is as long as the list.
     QSet<int> seen(free.cbegin(), free.cend());
     QByteArray record;
     TDescriptionPiece piece;
-    // A damaged chain may loop or run into pieces already free: each piece is freed once.
-    for (int rec = firstRecordNumber; rec > 0 && rec < count && !seen.contains(rec); rec = piece.Next) {
-        if (!DescriptionFile.ReadRecord(rec, record))
-            return;
-        DescriptionPieceFromBytes(record, piece);
-        seen.insert(rec);
-        free.append(rec);
+    for (const int first : firstRecordNumbers) {
+        // A damaged chain may loop or run into pieces already free: each piece is freed once.
+        for (int rec = first; rec > 0 && rec < count && !seen.contains(rec); rec = piece.Next) {
+            if (!DescriptionFile.ReadRecord(rec, record))
+                break;
+            DescriptionPieceFromBytes(record, piece);
+            seen.insert(rec);
+            free.append(rec);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 #include <cstdint>
+#include <vector>
 
 // One record of <base>.d7s.
 struct TDescriptionPiece
@@ -63,6 +64,8 @@ bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordN
 // The pieces of a chain that no record points to any more, for reuse by later chains of the
 // same file while it stays loaded.
 void FreeDescriptionPieces(int firstRecordNumber);
+// The same for many chains at once, in their order.
+void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers);
 void ForgetFreeDescriptionPieces();
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber);
 // The same from a .d7s file open on a handle of its own.

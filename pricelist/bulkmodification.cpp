@@ -403,8 +403,7 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
     }
     ok = ok && DescriptionFile.Sync() && batch.Commit();
     if (ok)
-        for (int head : oldHeads)
-            FreeDescriptionPieces(head);
+        FreeDescriptionPieces(oldHeads);
     CloseDescriptionFile();
     return ok;
 }

@@ -211,6 +211,29 @@ TEST_F(DescriptionChains, LoopingChainsAreNeitherReadNorFreedForEver)
     EXPECT_EQ(DescriptionText(outside.head), "w  ");
 }
 
+// A whole-list change frees all its old chains in one call; a chain named twice there (or
+// sharing pieces with another) must still give each piece out once.
+TEST_F(DescriptionChains, ChainsFreedTogetherGiveEachPieceOnce)
+{
+    ForgetFreeDescriptionPieces();
+    const Chain two({"p", "q"});
+    int first = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(two.head, first, 0));
+    const Chain one({"o"});
+    int second = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(one.head, second, 0));
+    ASSERT_EQ(DescriptionFile.RecordCount(), 4);
+
+    FreeDescriptionPieces(std::vector<int>{first, second, first});
+    const Chain four({"r", "s", "t", "u"});
+    int again = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(four.head, again, 0));
+    EXPECT_EQ(DescriptionFile.RecordCount(), 5); // three pieces reused, one new
+    Chain read;
+    ASSERT_TRUE(ReadDescriptionChain(read.head, read.tail, again));
+    EXPECT_EQ(DescriptionText(read.head), "r  s  t  u  ");
+}
+
 TEST(DescriptionReflow, JoinsLinesIntoParagraphsOfTheWidth)
 {
     Chain chain({"Scavo di", "sbancamento.", "Muratura"});
