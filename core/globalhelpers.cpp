@@ -73,11 +73,6 @@ int CategoryLevelOf(int level, int code)
 
 // ---- dates ----
 
-int PackedDateOf(int day, int month, int year)
-{
-    return PackDate(day, month, year);
-}
-
 void SplitPackedDate(int packed, int& day, int& month, int& year)
 {
     UnpackDate(packed < 0 ? 0 : packed, day, month, year);
@@ -102,7 +97,7 @@ int ParsePackedDate(const QString& text)
     int d = 0, m = 0, y = 0;
     if (!ParseDate(text, d, m, y))
         return 0;
-    return PackedDateOf(d, m, y);
+    return PackDate(d, m, y);
 }
 
 int CountDaysUntil(int from, int to, int max)
@@ -126,7 +121,7 @@ QString FormatDateWithWeekday(int day, int month, int year)
 {
     if (day == 0 && month == 0)
         return QString();
-    return WeekdayShortName(day, month, year) + QLatin1Char(' ') + TwoDigitText(day) + QLatin1Char('/') +
+    return WeekdayAbbreviation(day, month, year) + QLatin1Char(' ') + TwoDigitText(day) + QLatin1Char('/') +
            TwoDigitText(month) + QLatin1Char('/') + TwoDigitText(year);
 }
 
@@ -162,11 +157,6 @@ QString ReverseDateText(const QString& text)
     if (failed)
         return text;
     return TwoDigitText(third) + QLatin1Char('/') + TwoDigitText(second) + QLatin1Char('/') + TwoDigitText(first);
-}
-
-QString WeekdayShortName(int day, int month, int year)
-{
-    return WeekdayAbbreviations[Weekday(day, month, year)];
 }
 
 QString WeekdayName(int day, int month, int year)
@@ -238,14 +228,9 @@ QString PrependIfNotBlank(const QString& prefix, const QString& text)
     return IsBlank(text) ? QString() : prefix + text;
 }
 
-QString TextOrDefault(const QString& text, const QString& defaultText)
-{
-    return IsBlank(text) ? defaultText : text;
-}
-
 QString TextOrDots(const QString& text)
 {
-    return TextOrDefault(text, QStringLiteral(" . . . . . . "));
+    return DefaultIfBlank(text, QStringLiteral(" . . . . . . "));
 }
 
 QString ModifiedSuffix(bool modified)
@@ -259,16 +244,6 @@ QString ControlCharsToBlanks(const QString& text)
     for (QChar& c : s)
         if (c.unicode() < 32)
             c = QLatin1Char(' ');
-    return s;
-}
-
-QString RemoveControlChars(const QString& text)
-{
-    QString s;
-    s.reserve(text.size());
-    for (QChar c : text)
-        if (c.unicode() >= 32)
-            s.append(c);
     return s;
 }
 

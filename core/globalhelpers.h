@@ -16,7 +16,6 @@ int SubCategoryOf(int code);
 int CategoryLevelOf(int level, int code); // 1 category, 2 sub-category, other works body
 
 // ---- dates ----
-int PackedDateOf(int day, int month, int year);
 void SplitPackedDate(int packed, int& day, int& month, int& year);
 QString PackedDateText(int packed);
 QString PackedDateWithWeekday(int packed);
@@ -27,7 +26,6 @@ QString FormatDateOrDefault(int day, int month, int year);
 QString MonthYearCaption(int month, int year);
 QString PadDateText(const QString& text);
 QString ReverseDateText(const QString& text);
-QString WeekdayShortName(int day, int month, int year);
 QString WeekdayName(int day, int month, int year);
 void GetToday(int& day, int& month, int& year);
 void DecodeToday(int& day, int& month, int& year);
@@ -41,11 +39,9 @@ QString SentenceCase(const QString& text);
 bool TrimmedTextsEqual(const QString& a, const QString& b);
 QString AppendIfNotBlank(const QString& text, const QString& suffix);
 QString PrependIfNotBlank(const QString& prefix, const QString& text);
-QString TextOrDefault(const QString& text, const QString& defaultText);
 QString TextOrDots(const QString& text);
 QString ModifiedSuffix(bool modified);
 QString ControlCharsToBlanks(const QString& text);
-QString RemoveControlChars(const QString& text);
 QString CenterText(const QString& text, int width);
 QString SortableCode(const QString& code);
 QString CodeKey(const QString& code);

@@ -721,7 +721,7 @@ QString ImportRun::ReadField()
         }
         field = ExtractField(articleText_, position_, delimiter_, l_.CheckBox_csv, l_.RadioGroup_Sep).trimmed();
     }
-    field = RemoveControlChars(field.trimmed());
+    field = KeepPrintable(field.trimmed());
     currentField_ = field;
     lastField_ = field;
     if (l_.CheckBox[3] && field.size() > 20 && CountBlanks(field) * 42 <= field.size())

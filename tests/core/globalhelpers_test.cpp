@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 
 #include <gtest/gtest.h>
@@ -46,10 +47,10 @@ TEST_F(GlobalHelpersTest, CategoryCodes)
 
 TEST_F(GlobalHelpersTest, DateTexts)
 {
-    const int from = PackedDateOf(30, 1, 2013);
-    EXPECT_EQ(CountDaysUntil(from, PackedDateOf(2, 2, 2013), 100), 4);
-    EXPECT_EQ(CountDaysUntil(from, PackedDateOf(2, 2, 2013), 2), 2);
-    EXPECT_EQ(CountDaysUntil(PackedDateOf(2, 2, 2013), from, 100), 0);
+    const int from = PackDate(30, 1, 2013);
+    EXPECT_EQ(CountDaysUntil(from, PackDate(2, 2, 2013), 100), 4);
+    EXPECT_EQ(CountDaysUntil(from, PackDate(2, 2, 2013), 2), 2);
+    EXPECT_EQ(CountDaysUntil(PackDate(2, 2, 2013), from, 100), 0);
     EXPECT_EQ(CountDaysUntil(from, from, 100), 1);
 
     EXPECT_EQ(FormatDateWithWeekday(22, 3, 2013), QStringLiteral("Ven 22/03/2013"));
@@ -72,7 +73,7 @@ TEST_F(GlobalHelpersTest, DateTexts)
     EXPECT_EQ(WeekdayName(23, 3, 2013), QStringLiteral("*SABATO*"));
     EXPECT_EQ(WeekdayName(24, 3, 2013), QStringLiteral("*DOMENICA*"));
     EXPECT_EQ(WeekdayName(25, 3, 2013), QStringLiteral("Lunedi"));
-    EXPECT_EQ(WeekdayShortName(25, 3, 2013), QStringLiteral("Lun"));
+    EXPECT_EQ(WeekdayAbbreviation(25, 3, 2013), QStringLiteral("Lun"));
     GetToday(d, m, y);
     EXPECT_EQ(QDate(y, m, d), QDate(2013, 3, 22));
     SetFixedSystemDate(QDate(2014, 1, 2));
@@ -96,7 +97,7 @@ TEST_F(GlobalHelpersTest, TextShaping)
     EXPECT_EQ(ModifiedSuffix(true), QStringLiteral(" [modificato]"));
     EXPECT_EQ(ModifiedSuffix(false), QString());
     EXPECT_EQ(ControlCharsToBlanks(QStringLiteral("a\tb\nc")), QStringLiteral("a b c"));
-    EXPECT_EQ(RemoveControlChars(QStringLiteral("a\tb\nc")), QStringLiteral("abc"));
+    EXPECT_EQ(KeepPrintable(QStringLiteral("a\tb\nc")), QStringLiteral("abc"));
     EXPECT_EQ(CenterText(QStringLiteral("ab"), 6), QStringLiteral("  ab  "));
     EXPECT_EQ(CenterText(QStringLiteral("ab"), 7), QStringLiteral("  ab   "));
     EXPECT_EQ(CenterText(QStringLiteral("abcdefgh"), 4), QStringLiteral("abcd"));
