@@ -293,7 +293,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"RiepilogoSAL1", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
-            ShowSalSummary();
+            ShowSalSummary(CurrentBookDocument(), CurrentWorksData());
     }},
     {"CreaComputo1", ModuleWorksAccounting, false, [] {
         if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
