@@ -54,9 +54,6 @@ const QSet<QString> CurrentDocumentUsers = {
     "documents/documentconversion.cpp",
     "documents/documentconversionwindow.cpp",
     "documents/measurementlines.cpp",
-    "documents/rebarbookeditor.cpp",
-    "documents/rebarbookgrid.cpp",
-    "documents/rebarbookwindow.cpp",
     "documents/rowcomputation.cpp",
     "documents/worksdatawindow.cpp",
     // economy/
