@@ -55,7 +55,6 @@ const QSet<QString> CurrentDocumentUsers = {
     "documents/documentconversionwindow.cpp",
     "documents/measurementlines.cpp",
     "documents/rowcomputation.cpp",
-    "documents/worksdatawindow.cpp",
     // economy/
     "economy/economyprint.cpp",
     "economy/fortnightlist.cpp",
