@@ -94,14 +94,14 @@ void SelectTab(int index)
 // either way, after a warning when it exists (new) or is missing (open).
 void OpenRebarBook(bool isNew)
 {
-    if (!OpenRebarBookDialog(false))
+    if (!OpenRebarBookDialog(CurrentRebarBook, false))
         return;
     const bool exists = QFileInfo::exists(ResolveCaseInsensitive(CurrentRebarBookPath + QStringLiteral(".LdF")));
     if (isNew && exists)
         ShowMessageDialog(QString(), QStringLiteral("Attenzione! Libretto dei ferri esistente"));
     else if (!isNew && !exists)
         ShowMessageDialog(QString(), QStringLiteral("Attenzione! Libretto dei ferri non trovato"));
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
 }
 
 // "Tabella Corpi d'Opera": the works bodies are named first when the user wishes.
@@ -293,7 +293,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"RiepilogoSAL1", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
-            ShowSalSummary();
+            ShowSalSummary(CurrentBookDocument(), CurrentWorksData());
     }},
     {"CreaComputo1", ModuleWorksAccounting, false, [] {
         if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
@@ -327,11 +327,11 @@ const MainCommandRow CommandTable[] = {
     {"Nuovo_librettof", ModuleAttachments, false, [] { OpenRebarBook(true); }},
     {"Apri_librettof", ModuleAttachments, false, [] { OpenRebarBook(false); }},
     {"Visualizza4", ModuleAttachments, false, [] {
-        if (EnsureRebarBookOpen())
-            ShowRebarBookEditor();
+        if (EnsureRebarBookOpen(CurrentRebarBook))
+            ShowRebarBookEditor(CurrentRebarBook);
     }},
     {"Stampa4", ModuleAttachments, false, [] {
-        if (EnsureRebarBookOpen())
+        if (EnsureRebarBookOpen(CurrentRebarBook))
             PrintRebarBook();
     }},
     {"ApriCronoprogramma1", ModuleAttachments, false, [] {

@@ -7,7 +7,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/textfile.h"
 
@@ -252,12 +251,13 @@ QStringList PaymentCertificateLines(const TPaymentCertificate& c, bool finalSal,
     return w.Lines();
 }
 
-bool SavePaymentCertificate(const TPaymentCertificate& c, const QString& path, bool finalSal, const QString& currency)
+bool SavePaymentCertificate(const TPaymentCertificate& c, const QString& path, bool finalSal, const QString& currency,
+                            int amountCode)
 {
     // Both values are checked before anything is written, so a certificate never goes to print
     // with the total or the date of the one before.
     double total = 0;
-    const bool totalValid = TryParseReal(c.Total, BookAmountCode, total);
+    const bool totalValid = TryParseReal(c.Total, amountCode, total);
     if (!totalValid)
         ReportError(QStringLiteral("Totale certificato errato"));
     int day = 0, month = 0, year = 0;
@@ -275,11 +275,6 @@ bool SavePaymentCertificate(const TPaymentCertificate& c, const QString& path, b
     CertificateTotal = total;
     CertificateDate = {uint16_t(day), uint16_t(month), uint16_t(year)};
     return true;
-}
-
-TCertificateBook CertificateBookOf(WorksDataState& data)
-{
-    return TCertificateBook{data, BookSafetyApart, FinalSal, CurrencyOfPriceInUse(), BookAmountCode};
 }
 
 TCertificateBook CertificateBookOf(LineDocument& book, WorksDataState& data)

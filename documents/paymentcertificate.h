@@ -76,18 +76,17 @@ TPaymentCertificate ComposePaymentCertificate(int n, TCertificateBook& book, TCe
 // The lines of the certificate text file.
 QStringList PaymentCertificateLines(const TPaymentCertificate& certificate, bool finalSal, const QString& currency);
 
-// Checks the total and the date (each invalid one is reported by name), then writes the file
-// atomically; only then do CertificateTotal and CertificateDate take the new values. False when
-// a value is invalid or the file could not be written (the user has been told).
+// Checks the total (read by the book's amount code) and the date (each invalid one is reported
+// by name), then writes the file atomically; only then do CertificateTotal and CertificateDate
+// take the new values. False when a value is invalid or the file could not be written (the user
+// has been told).
 bool SavePaymentCertificate(const TPaymentCertificate& certificate, const QString& path, bool finalSal,
-                            const QString& currency);
+                            const QString& currency, int amountCode);
 
 // The notes file of the report in hand in the program folder; with the certificate report
 // "CpagstLa.dat". The reports name it.
 extern UpwardCall<QString()> CertificateTextFile;
 
-// The book of the given works data with the current measurement book's settings.
-TCertificateBook CertificateBookOf(WorksDataState& data);
 // A book's own: its safety flag, price column and amount code, with the works data given.
 TCertificateBook CertificateBookOf(LineDocument& book, WorksDataState& data);
 // The book of the program: the records of the current measurement book and its settings.

@@ -12,7 +12,6 @@
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -163,6 +162,7 @@ void TForm28::ComposePaymentCertificate(int n, TCertificateBook& book)
 {
     finalSal_ = book.FinalSal;
     currency_ = book.Currency;
+    amountCode_ = book.AmountCode;
     Fill(::ComposePaymentCertificate(n, book, &amounts_));
 }
 
@@ -206,7 +206,7 @@ TPaymentCertificate TForm28::Take() const
 bool TForm28::SavePaymentCertificate()
 {
     StringGrid1->SetEditorMode(false);
-    return ::SavePaymentCertificate(Take(), CertificateTextFile(), finalSal_, currency_);
+    return ::SavePaymentCertificate(Take(), CertificateTextFile(), finalSal_, currency_, amountCode_);
 }
 
 void TForm28::Ok()
@@ -226,7 +226,7 @@ bool TForm28::GridKey(int key)
     StringGrid1->ApplyPlusRule(col, row, 2);
     if (col == PartialCol || col == TotalCol) {
         QString text;
-        ReformatNumberText(StringGrid1->Cells(col, row), BookAmountCode, true, text);
+        ReformatNumberText(StringGrid1->Cells(col, row), amountCode_, true, text);
         StringGrid1->SetCells(col, row, text);
     }
     return false;
@@ -270,7 +270,7 @@ bool TForm28::eventFilter(QObject* watched, QEvent* event)
         if (reformat) {
             QString text;
             if (edit == Edit6)
-                ReformatNumberText(edit->text(), BookAmountCode, true, text);
+                ReformatNumberText(edit->text(), amountCode_, true, text);
             else
                 NormalizeDateTextOrWarn(edit->text(), text);
             edit->setText(text);
@@ -305,11 +305,15 @@ void TForm28::showEvent(QShowEvent* event)
 
 bool ShowPaymentCertificateForm()
 {
+    return ShowPaymentCertificateForm(CurrentBookDocument(), CurrentWorksData());
+}
+
+bool ShowPaymentCertificateForm(LineDocument& book, WorksDataState& data)
+{
     const int n = CurrentSalNumber;
     if (n < 1 || n > SalCount)
         return false;
-    WorksDataState& data = CurrentWorksData();
-    ReadWorksDataFile(CurrentBookPath, data);
+    ReadWorksDataFile(book.path, data);
     // The certificate takes its amounts from the statement's definitive print: without it every
     // figure would read zero, and a certificate of zero must not look like a composed one.
     const TRecSAL& statement = data.SalRecords[size_t(n)];
@@ -321,9 +325,9 @@ bool ShowPaymentCertificateForm()
         return false;
     }
     TForm28 window;
-    window.SetHeadings(n, data.SalRecords[size_t(n)], CurrentBookPath);
-    TCertificateBook book = CertificateBookOf(CurrentBookDocument(), data);
-    window.ComposePaymentCertificate(n, book);
+    window.SetHeadings(n, data.SalRecords[size_t(n)], book.path);
+    TCertificateBook certificateBook = CertificateBookOf(book, data);
+    window.ComposePaymentCertificate(n, certificateBook);
     AllowExpressions = true;
     DialogHook::ExecModal(&window);
     AllowExpressions = false;

@@ -13,8 +13,10 @@ class QWidget;
 class RadioGroup;
 class StringGrid;
 
-// Requires CurrentSalNumber in 1..50; reads the current book's works data. True when "OK"
-// wrote the certificate text file.
+// The certificate of statement CurrentSalNumber (1..50) of book, its works data read from the
+// book's file into data. True when "OK" wrote the certificate text file.
+bool ShowPaymentCertificateForm(LineDocument& book, WorksDataState& data);
+// The same of the current measurement book, for the print chooser.
 bool ShowPaymentCertificateForm();
 
 class TForm28 : public QDialog
@@ -69,6 +71,7 @@ private:
     void SizeColumns();
     bool finalSal_ = false;
     QString currency_;
+    int amountCode_ = 12;
     TCertificateAmounts amounts_;
     int lastGridWidth_ = -1;
     bool saved_ = false;

@@ -363,7 +363,12 @@ void ClearPrintDiameters(RebarBookDocument& book, bool all)
 
 void SortDiameterTable()
 {
-    std::stable_sort(RebarDiameterTable.begin() + 1, RebarDiameterTable.end(),
+    SortDiameterTable(RebarDiameterTable);
+}
+
+void SortDiameterTable(RebarDiameterTableRows& table)
+{
+    std::stable_sort(table.begin() + 1, table.end(),
                      [](const TRebarDiameterRow& a, const TRebarDiameterRow& b) { return a.Diameter < b.Diameter; });
 }
 

@@ -124,6 +124,8 @@ void ClearRebarLengths(RebarBookDocument& book);
 void ClearRebarLengths();
 void ClearPrintDiameters(RebarBookDocument& book, bool all);
 void ClearPrintDiameters(bool all);
+// The table ordered by diameter, equal diameters keeping their order.
+void SortDiameterTable(RebarDiameterTableRows& table);
 void SortDiameterTable();
 // The line's total length by the book's codes.
 void ComputeRebarProduct(const RebarBookDocument& book, RLfer& line);

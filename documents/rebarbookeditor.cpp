@@ -15,7 +15,6 @@
 #include "core/valuetables.h"
 #include "core/valuetablewindow.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentdialogs.h"
 #include "documents/rebarbookgrid.h"
 #include "documents/rebarbookwindow.h"
@@ -254,12 +253,12 @@ bool TForm34::Wide() const
 
 QString TForm34::BookName() const
 {
-    return SafeBaseName(CurrentRebarBookPath);
+    return SafeBaseName(Book().Path);
 }
 
 void TForm34::UpdateCaption()
 {
-    setWindowTitle(QStringLiteral("Libretto dei Ferri - ") + CurrentRebarBookPath + ModifiedSuffix(modified_));
+    setWindowTitle(QStringLiteral("Libretto dei Ferri - ") + Book().Path + ModifiedSuffix(modified_));
 }
 
 void TForm34::MarkModified(bool modified)
@@ -275,15 +274,16 @@ void TForm34::SetTitles()
     WidenColumnsToCells(*StringGrid1, 0, 0);
 }
 
-void TForm34::Prepare()
+void TForm34::Prepare(RebarBookDocument& book)
 {
+    book_ = &book;
     autoWidthColumn_ = DefaultIfBelow(autoWidthColumn_, 2, 5);
     deleteWithoutAsking_ = false;
     LarghezzaAuto1->blockSignals(true);
     LarghezzaAuto1->setChecked(AutoColumnWidths[3]);
     LarghezzaAuto1->blockSignals(false);
     ProgressBar1->setVisible(false);
-    LoadRebarBook();
+    LoadRebarBook(Book());
     repeatLastRow_ = false;
     RipetiUltimaRiga1->setChecked(false);
     LoadIntoGrid();
@@ -335,7 +335,7 @@ void TForm34::AfterClose()
 
 void TForm34::LoadIntoGrid()
 {
-    FillRebarGrid(StringGrid1->Data(), RebarLines, 0, Wide());
+    FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(RebarTextCol, 1);
     UpdateSummary();
     UpdateCaption();
@@ -348,30 +348,30 @@ int TForm34::SummaryLastRow() const
 
 void TForm34::UpdateSummary()
 {
-    const TRebarSummary summary = ComputeRebarSummary(StringGrid1->Data(), SummaryLastRow());
-    ShowRebarSummary(summary, StringGrid2->Data());
-    Label2->setText(QStringLiteral("Lunghezza ") + FormatNumber(RebarLengthCode, false, summary.TotalLength) +
+    const TRebarSummary summary = ComputeRebarSummary(Book(), StringGrid1->Data(), SummaryLastRow());
+    ShowRebarSummary(Book(), summary, StringGrid2->Data());
+    Label2->setText(QStringLiteral("Lunghezza ") + FormatNumber(Book().LengthCode, false, summary.TotalLength) +
                     QStringLiteral(" m"));
-    Label3->setText(QStringLiteral("Peso ") + FormatNumber(RebarWeightCode, false, summary.TotalWeight) +
+    Label3->setText(QStringLiteral("Peso ") + FormatNumber(Book().WeightCode, false, summary.TotalWeight) +
                     QStringLiteral(" Kg"));
     ShowNumericDataError(summary.Failed, QString());
 }
 
 void TForm34::ComputeRow(int row, bool reformat)
 {
-    if (!ComputeRebarRow(StringGrid1->Data(), row, reformat))
+    if (!ComputeRebarRow(Book(), StringGrid1->Data(), row, reformat))
         ReportError(QStringLiteral("dati numerici errati"));
 }
 
 bool TForm34::Save()
 {
-    if (CurrentRebarBookPath.isEmpty())
+    if (Book().Path.isEmpty())
         return SaveAs();
     const QString errors =
-        TakeRebarGrid(StringGrid1->Data(), false, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
+        TakeRebarGrid(StringGrid1->Data(), false, Book(), StringGrid1->Row(), &insertionLine_, Wide());
     if (!errors.isEmpty())
         ReportError(QStringLiteral("Dati numerici errati: ") + errors);
-    if (!SaveRebarBook())
+    if (!SaveRebarBook(Book()))
         return false;
     MarkModified(false);
     return true;
@@ -383,14 +383,14 @@ bool TForm34::SaveAs()
     dialog.Title = QStringLiteral("Salva con Nome");
     dialog.Filter = QString::fromLatin1(Filter);
     dialog.DefaultExt = QLatin1String(RebarBookExtension);
-    dialog.FileName = SafeDialogFileName(CurrentRebarBookPath);
-    PrepareSaveDialog(dialog, ExtractFolder(CurrentRebarBookPath));
+    dialog.FileName = SafeDialogFileName(Book().Path);
+    PrepareSaveDialog(dialog, ExtractFolder(Book().Path));
     if (!ExecuteSaveDialog(dialog) || IsBlank(dialog.FileName))
         return false;
     const QString chosen = BookPathOf(dialog.FileName);
     if (!ConfirmOverwrite(BookFile(chosen)))
         return false;
-    CurrentRebarBookPath = chosen;
+    Book().Path = chosen;
     UpdateCaption();
     return Save();
 }
@@ -398,12 +398,12 @@ bool TForm34::SaveAs()
 void TForm34::ReloadKeepingTable()
 {
     // A book saved without lines has no file left; its diameter table stays the one in use.
-    const auto table = RebarDiameterTable;
-    LoadRebarBook();
-    RebarDiameterTable = table;
+    const auto table = Book().DiameterTable;
+    LoadRebarBook(Book());
+    Book().DiameterTable = table;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    FillRebarGrid(StringGrid1->Data(), RebarLines, 0, Wide());
+    FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(col, row);
     UpdateSummary();
 }
@@ -411,23 +411,23 @@ void TForm34::ReloadKeepingTable()
 void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
 {
     if (fromGrid)
-        TakeRebarGrid(StringGrid1->Data(), true, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
+        TakeRebarGrid(StringGrid1->Data(), true, Book(), StringGrid1->Row(), &insertionLine_, Wide());
     // The rows go out to a scratch book and come back as a book of their own, which the current
     // one then takes its lines from: its path, codes and table stay as they are (an empty book
     // leaves no scratch file to read a table back from).
     const QString scratch = ProgramFilePath(QStringLiteral("Lfer_tmp"));
     // A scratch file that cannot be written (its error already shown) leaves the lines in memory
     // as they are: reading it back would empty the grid and the next save would empty the book.
-    if (SaveRebarBookAs(CurrentRebarBook, scratch)) {
+    if (SaveRebarBookAs(Book(), scratch)) {
         RebarBookDocument rebuilt;
         rebuilt.Path = scratch;
         LoadRebarBook(rebuilt);
-        std::swap(RebarLines, rebuilt.Lines);
+        std::swap(Book().Lines, rebuilt.Lines);
     }
     insertionLine_ = nullptr;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    FillRebarGrid(StringGrid1->Data(), RebarLines, extraRows, Wide());
+    FillRebarGrid(StringGrid1->Data(), Book(), extraRows, Wide());
     StringGrid1->SetCurrentCell(col, row);
     const QString scratchFile = BookFile(scratch);
     DeleteFileIfExists(scratchFile);
@@ -560,9 +560,9 @@ void TForm34::ToggleRepeatLastRow()
 
 void TForm34::OpenCommand()
 {
-    if (!OpenRebarBookDialog(true))
+    if (!OpenRebarBookDialog(Book(), true))
         return;
-    LoadRebarBook();
+    LoadRebarBook(Book());
     LoadIntoGrid();
     MarkModified(false);
     StringGrid1->SetCurrentCell(RebarTextCol, 1);
@@ -578,7 +578,7 @@ void TForm34::SaveAndPrint()
 {
     if (!Save())
         return;
-    if (RebarBookPrinter.IsFilled() && EnsureRebarBookOpen())
+    if (RebarBookPrinter.IsFilled() && EnsureRebarBookOpen(Book()))
         RebarBookPrinter();
     ReloadKeepingTable();
 }
@@ -693,7 +693,7 @@ void TForm34::InsertBook()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Libretto da inserire");
     dialog.Filter = QString::fromLatin1(Filter);
-    PrepareOpenDialog(dialog, ExtractFolder(CurrentRebarBookPath));
+    PrepareOpenDialog(dialog, ExtractFolder(Book().Path));
     if (!ExecuteOpenDialog(dialog) || IsBlank(dialog.FileName))
         return;
     RebarLineList other;
@@ -702,11 +702,11 @@ void TForm34::InsertBook()
         return;
     }
     const QString errors =
-        TakeRebarGrid(StringGrid1->Data(), false, RebarLines, StringGrid1->Row(), &insertionLine_, Wide());
+        TakeRebarGrid(StringGrid1->Data(), false, Book(), StringGrid1->Row(), &insertionLine_, Wide());
     if (!errors.isEmpty())
         ReportError(QStringLiteral("Dati numerici errati: ") + errors);
-    SpliceRebarLines(RebarLines, other, insertionLine_);
-    RenumberRebarLines();
+    SpliceRebarLines(Book().Lines, other, insertionLine_);
+    RenumberRebarLines(Book().Lines);
     RebuildThroughScratch(false, 0);
 }
 
@@ -716,7 +716,7 @@ void TForm34::QuickEdit()
     const int last = LastNonBlankRebarRow(StringGrid1->Data());
     GridTextColumns textColumns;
     textColumns.set(RebarTextCol);
-    const FormatCode code = col == RebarLengthCol ? RebarLengthCode : RebarNumberCode;
+    const FormatCode code = col == RebarLengthCol ? Book().LengthCode : Book().NumberCode;
     if (!ApplyColumnQuickEdit(*StringGrid1, code, last, textColumns))
         return;
     if (col >= RebarDiameterCol && col <= RebarEqualCol) {
@@ -746,12 +746,12 @@ void TForm34::SortRows()
 
 void TForm34::SpecificWeights()
 {
-    if (!ShowSpecificWeights())
+    if (!ShowSpecificWeights(Book()))
         return;
     // The weights of the rows follow the new table as the summary does.
     const int last = LastNonBlankRebarRow(StringGrid1->Data());
     for (int row = 1; row <= last; ++row)
-        ComputeRebarRow(StringGrid1->Data(), row, false);
+        ComputeRebarRow(Book(), StringGrid1->Data(), row, false);
     MarkModified(true);
     UpdateSummary();
 }
@@ -775,7 +775,8 @@ void TForm34::RoundingOptions()
         return;
     int priceColumn = 0;
     bool safetyApart = false;
-    if (!ShowDocumentParameters(priceColumn, RebarLengthCode, RebarNumberCode, true, safetyApart, RebarWeightCode))
+    if (!ShowDocumentParameters(priceColumn, Book().LengthCode, Book().NumberCode, true, safetyApart,
+                                Book().WeightCode))
         return;
     if (!UseLocalRounding)
         SaveSystemSettings();
@@ -835,17 +836,17 @@ void FreeRebarBookEditorForm()
     LongLivedWindow<TForm34>::Free();
 }
 
-void ShowRebarBookEditor()
+void ShowRebarBookEditor(RebarBookDocument& book)
 {
     TForm34* form = RebarBookEditorForm();
-    form->Prepare();
+    form->Prepare(book);
     AllowExpressions = true;
     DialogHook::ExecModal(form);
     AllowExpressions = false;
     form->AfterClose();
 }
 
-bool OpenRebarBookDialog(bool askSaveFirst)
+bool OpenRebarBookDialog(RebarBookDocument& book, bool askSaveFirst)
 {
     if (askSaveFirst && !RebarBookEditorForm()->AskSaveChanges())
         return false;
@@ -853,18 +854,18 @@ bool OpenRebarBookDialog(bool askSaveFirst)
     dialog.Title = QStringLiteral("Libretto da aprire");
     dialog.Filter = QString::fromLatin1(Filter);
     dialog.DefaultExt = QLatin1String(RebarBookExtension);
-    dialog.FileName = SafeDialogFileName(CurrentRebarBookPath);
+    dialog.FileName = SafeDialogFileName(book.Path);
     dialog.AllowNewFile = true; // "Nuovo Libretto dei Ferri" names a book not there yet
-    PrepareOpenDialog(dialog, ExtractFolder(CurrentRebarBookPath));
+    PrepareOpenDialog(dialog, ExtractFolder(book.Path));
     if (!ExecuteOpenDialog(dialog) || IsBlank(dialog.FileName))
         return false;
-    CurrentRebarBookPath = BookPathOf(dialog.FileName);
+    book.Path = BookPathOf(dialog.FileName);
     return true;
 }
 
 UpwardCall<void()> RebarBookPrinter;
 
-bool EnsureRebarBookOpen()
+bool EnsureRebarBookOpen(RebarBookDocument& book)
 {
-    return IsNotBlank(CurrentRebarBookPath) || OpenRebarBookDialog(false);
+    return IsNotBlank(book.Path) || OpenRebarBookDialog(book, false);
 }

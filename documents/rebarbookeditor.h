@@ -16,17 +16,18 @@ class GradientProgressBar;
 class RadioGroup;
 class StringGrid;
 
-// The rebar-book editor "Libretto dei ferri" on CurrentRebarBookPath.
-void ShowRebarBookEditor();
+// The rebar-book editor "Libretto dei ferri" on book, read from its file first.
+void ShowRebarBookEditor(RebarBookDocument& book);
 // The open dialog of rebar books; with askSaveFirst the editor's unsaved changes are asked about
-// first (cancel gives false). True when a book was chosen: it is then CurrentRebarBookPath.
-bool OpenRebarBookDialog(bool askSaveFirst);
-// True when a rebar book is current, else the open dialog's answer.
-bool EnsureRebarBookOpen();
-// The rebar book's print, which the accounting reports provide.
+// first (cancel gives false). True when a book was chosen: it is then book's path.
+bool OpenRebarBookDialog(RebarBookDocument& book, bool askSaveFirst);
+// True when book has a path, else the open dialog's answer.
+bool EnsureRebarBookOpen(RebarBookDocument& book);
+// The print of the program's rebar book, which the accounting reports provide.
 extern UpwardCall<void()> RebarBookPrinter;
 
-// The window, created once and kept for the run. Its grid is the working copy of RebarLines.
+// The window, created once and kept for the run. Its grid is the working copy of the lines of
+// the book it was last prepared for.
 class TForm34 : public PositionedDialog
 {
     Q_OBJECT
@@ -34,11 +35,11 @@ public:
     explicit TForm34(QWidget* parent = nullptr);
 
     // The steps of ShowRebarBookEditor before and after the modal run.
-    void Prepare();
+    void Prepare(RebarBookDocument& book);
     void AfterClose();
 
     void LoadIntoGrid();
-    // The non-blank rows into RebarLines and the file; a book without a path asks for one.
+    // The non-blank rows into the book's lines and its file; a book without a path asks for one.
     // False when nothing was saved.
     bool Save();
     bool SaveAs();
@@ -133,7 +134,9 @@ private:
     void ApplyColumnWidths();
     QString BookName() const;
     int SummaryLastRow() const;
+    RebarBookDocument& Book() const { return *book_; }
 
+    RebarBookDocument* book_ = nullptr;
     bool modified_ = false;
     bool deleteWithoutAsking_ = false;
     bool repeatLastRow_ = false;

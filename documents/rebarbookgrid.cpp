@@ -4,7 +4,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/griddata.h"
 
 #include <algorithm>
@@ -73,7 +72,7 @@ int LastNonBlankRebarRow(const GridData& grid)
     return 0;
 }
 
-bool ComputeRebarRow(GridData& grid, int row, bool reformat)
+bool ComputeRebarRow(const RebarBookDocument& book, GridData& grid, int row, bool reformat)
 {
     bool failed = false;
     // A formula's value is rounded by its code as a plain number is, so the row multiplies what
@@ -81,9 +80,9 @@ bool ComputeRebarRow(GridData& grid, int row, bool reformat)
     const auto factor = [&](int col, int code) {
         return RoundByFormatCode(code, ParseReal(grid.Cells(col, row), code, failed));
     };
-    const double similar = factor(RebarSimilarCol, RebarNumberCode);
-    const double length = factor(RebarLengthCol, RebarLengthCode);
-    const double equal = factor(RebarEqualCol, RebarNumberCode);
+    const double similar = factor(RebarSimilarCol, book.NumberCode);
+    const double length = factor(RebarLengthCol, book.LengthCode);
+    const double equal = factor(RebarEqualCol, book.NumberCode);
     double product = 1;
     bool any = false;
     for (const double factor : {similar, length, equal}) {
@@ -93,42 +92,42 @@ bool ComputeRebarRow(GridData& grid, int row, bool reformat)
         }
     }
     if (any) {
-        product = RoundByFormatCode(RebarLengthCode, product);
-        const double weight = RebarUnitWeight(WholeNumber(grid.Cells(RebarDiameterCol, row), failed));
-        grid.SetCells(RebarProductCol, row, Number(RebarLengthCode, product));
-        grid.SetCells(RebarTotalWeightCol, row, Number(RebarWeightCode, product * weight));
-        grid.SetCells(RebarUnitWeightCol, row, Number(RebarWeightCode, length * weight));
+        product = RoundByFormatCode(book.LengthCode, product);
+        const double weight = RebarUnitWeight(book, WholeNumber(grid.Cells(RebarDiameterCol, row), failed));
+        grid.SetCells(RebarProductCol, row, Number(book.LengthCode, product));
+        grid.SetCells(RebarTotalWeightCol, row, Number(book.WeightCode, product * weight));
+        grid.SetCells(RebarUnitWeightCol, row, Number(book.WeightCode, length * weight));
     } else {
         for (int col : {RebarProductCol, RebarUnitWeightCol, RebarTotalWeightCol})
             grid.SetCells(col, row, QString());
     }
     if (reformat) {
-        grid.SetCells(RebarSimilarCol, row, Number(RebarNumberCode, similar));
-        grid.SetCells(RebarLengthCol, row, Number(RebarLengthCode, length));
-        grid.SetCells(RebarEqualCol, row, Number(RebarNumberCode, equal));
+        grid.SetCells(RebarSimilarCol, row, Number(book.NumberCode, similar));
+        grid.SetCells(RebarLengthCol, row, Number(book.LengthCode, length));
+        grid.SetCells(RebarEqualCol, row, Number(book.NumberCode, equal));
     }
     return !failed;
 }
 
-TRebarSummary ComputeRebarSummary(const GridData& grid, int lastRow)
+TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow)
 {
     TRebarSummary summary;
-    ClearRebarLengths();
+    ClearRebarLengths(book);
     lastRow = std::min(lastRow, grid.RowCount() - 1);
     for (int row = 1; row <= lastRow; ++row) {
         const int diameter = WholeNumber(grid.Cells(RebarDiameterCol, row), summary.Failed);
-        const double product = ParseReal(grid.Cells(RebarProductCol, row), RebarLengthCode, summary.Failed);
-        AddRebarLength(diameter, product);
+        const double product = ParseReal(grid.Cells(RebarProductCol, row), book.LengthCode, summary.Failed);
+        AddRebarLength(book, diameter, product);
     }
     for (int i = 1; i <= RebarDiameterRows; ++i) {
-        const TRebarDiameterRow& entry = RebarDiameterTable[i];
+        const TRebarDiameterRow& entry = book.DiameterTable[i];
         if (!IsNonZero(entry.Length) || entry.Diameter < 1)
             continue;
         TRebarSummaryColumn column;
         column.Diameter = entry.Diameter;
         column.UnitWeight = entry.Weight;
         column.Length = entry.Length;
-        column.Weight = RoundByFormatCode(RebarWeightCode, entry.Length * entry.Weight);
+        column.Weight = RoundByFormatCode(book.WeightCode, entry.Length * entry.Weight);
         summary.TotalLength += column.Length;
         summary.TotalWeight += column.Weight;
         summary.Columns.push_back(column);
@@ -136,7 +135,7 @@ TRebarSummary ComputeRebarSummary(const GridData& grid, int lastRow)
     return summary;
 }
 
-void ShowRebarSummary(const TRebarSummary& summary, GridData& summaryGrid)
+void ShowRebarSummary(const RebarBookDocument& book, const TRebarSummary& summary, GridData& summaryGrid)
 {
     for (int row = 0; row < 4 && row < summaryGrid.RowCount(); ++row)
         summaryGrid.SetCells(0, row, QString::fromUtf8(SummaryTitles[row]));
@@ -149,14 +148,15 @@ void ShowRebarSummary(const TRebarSummary& summary, GridData& summaryGrid)
         }
         const TRebarSummaryColumn& column = summary.Columns[i];
         summaryGrid.SetCells(col, 0, QString::number(column.Diameter));
-        summaryGrid.SetCells(col, 1, FormatNumber(RebarWeightCode, false, column.UnitWeight));
-        summaryGrid.SetCells(col, 2, FormatNumber(RebarLengthCode, false, column.Length));
-        summaryGrid.SetCells(col, 3, FormatNumber(RebarWeightCode, false, column.Weight));
+        summaryGrid.SetCells(col, 1, FormatNumber(book.WeightCode, false, column.UnitWeight));
+        summaryGrid.SetCells(col, 2, FormatNumber(book.LengthCode, false, column.Length));
+        summaryGrid.SetCells(col, 3, FormatNumber(book.WeightCode, false, column.Weight));
     }
 }
 
-void FillRebarGrid(GridData& grid, const RebarLineList& lines, int extraRows, bool wide)
+void FillRebarGrid(GridData& grid, const RebarBookDocument& book, int extraRows, bool wide)
 {
+    const RebarLineList& lines = book.Lines;
     const int count = CountRebarLines(lines.Tail);
     grid.SetColCount(RebarGridColumns);
     grid.SetRowCount(count + RebarSpareRows + 1 + std::max(0, extraRows));
@@ -167,11 +167,11 @@ void FillRebarGrid(GridData& grid, const RebarLineList& lines, int extraRows, bo
         grid.SetCells(RebarNumberCol, row, QString::number(line->NumProg));
         grid.SetCells(RebarTextCol, row, line->Struttura6);
         grid.SetCells(RebarDiameterCol, row, FormatIntegerBlankIfZero(line->Diametro));
-        grid.SetCells(RebarSimilarCol, row, Number(RebarNumberCode, line->Psimili));
-        grid.SetCells(RebarLengthCol, row, Number(RebarLengthCode, line->Lungh));
-        grid.SetCells(RebarEqualCol, row, Number(RebarNumberCode, line->Puguali));
+        grid.SetCells(RebarSimilarCol, row, Number(book.NumberCode, line->Psimili));
+        grid.SetCells(RebarLengthCol, row, Number(book.LengthCode, line->Lungh));
+        grid.SetCells(RebarEqualCol, row, Number(book.NumberCode, line->Puguali));
         grid.SetCells(RebarFigureCol, row, FormatIntegerBlankIfZero(line->Figura));
-        ComputeRebarRow(grid, row, false);
+        ComputeRebarRow(book, grid, row, false);
     }
     for (; row < grid.RowCount(); ++row) {
         grid.ClearRow(row);
@@ -179,9 +179,10 @@ void FillRebarGrid(GridData& grid, const RebarLineList& lines, int extraRows, bo
     }
 }
 
-QString TakeRebarGrid(const GridData& grid, bool allRows, RebarLineList& lines, int currentRow, RLfer** currentLine,
+QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& book, int currentRow, RLfer** currentLine,
                       bool wide)
 {
+    RebarLineList& lines = book.Lines;
     FreeRebarLines(lines);
     if (currentLine)
         *currentLine = nullptr;
@@ -194,10 +195,10 @@ QString TakeRebarGrid(const GridData& grid, bool allRows, RebarLineList& lines, 
         line->Struttura6 = grid.Cells(RebarTextCol, row);
         line->Diametro = WholeNumber(grid.Cells(RebarDiameterCol, row), failed[RebarDiameterCol]);
         line->Figura = WholeNumber(grid.Cells(RebarFigureCol, row), failed[RebarFigureCol]);
-        line->Psimili = ParseReal(grid.Cells(RebarSimilarCol, row), RebarNumberCode, failed[RebarSimilarCol]);
-        line->Puguali = ParseReal(grid.Cells(RebarEqualCol, row), RebarNumberCode, failed[RebarEqualCol]);
-        line->Lungh = ParseReal(grid.Cells(RebarLengthCol, row), RebarLengthCode, failed[RebarLengthCol]);
-        line->Quant = ParseReal(grid.Cells(RebarProductCol, row), RebarLengthCode, failed[RebarProductCol]);
+        line->Psimili = ParseReal(grid.Cells(RebarSimilarCol, row), book.NumberCode, failed[RebarSimilarCol]);
+        line->Puguali = ParseReal(grid.Cells(RebarEqualCol, row), book.NumberCode, failed[RebarEqualCol]);
+        line->Lungh = ParseReal(grid.Cells(RebarLengthCol, row), book.LengthCode, failed[RebarLengthCol]);
+        line->Quant = ParseReal(grid.Cells(RebarProductCol, row), book.LengthCode, failed[RebarProductCol]);
         if (row == currentRow && currentLine)
             *currentLine = line;
     }

@@ -1,6 +1,7 @@
 #pragma once
-// The rebar book as its editor shows it: the grid of bar positions with the product and weights
-// of each row, the per-diameter summary, and the passage between the grid and RebarLines.
+// A rebar book as its editor shows it: the grid of bar positions with the product and weights of
+// each row, the per-diameter summary, and the passage between the grid and the book's lines. The
+// numbers are read and shown by the book's codes, the weights taken from its diameter table.
 #include "documents/rebarbook.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ int LastNonBlankRebarRow(const GridData& grid);
 
 // The product of the row's counts and length and its weights; with reformat the three factor
 // cells are rewritten by their codes. False when a number could not be read.
-bool ComputeRebarRow(GridData& grid, int row, bool reformat);
+bool ComputeRebarRow(const RebarBookDocument& book, GridData& grid, int row, bool reformat);
 
 struct TRebarSummaryColumn
 {
@@ -49,17 +50,19 @@ struct TRebarSummary
     double TotalWeight = 0;
     bool Failed = false;
 };
-// Lengths per diameter of rows 1..lastRow, accumulated in RebarDiameterTable, with their weights.
-TRebarSummary ComputeRebarSummary(const GridData& grid, int lastRow);
+// Lengths per diameter of rows 1..lastRow, accumulated in the book's diameter table, with their
+// weights.
+TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow);
 // The summary grid: a heading column and one column per diameter while there are columns.
-void ShowRebarSummary(const TRebarSummary& summary, GridData& summaryGrid);
+void ShowRebarSummary(const RebarBookDocument& book, const TRebarSummary& summary, GridData& summaryGrid);
 
-// The lines, then 100 + extraRows empty rows; each row computed.
-void FillRebarGrid(GridData& grid, const RebarLineList& lines, int extraRows, bool wide);
-// Rows 1 to the last non-blank one into lines (emptied first); blank rows only with allRows.
-// currentLine receives the line of currentRow (none when that row was not taken). Gives the
-// headings of the columns that held a text that is no number ("/" before each), empty when none.
-QString TakeRebarGrid(const GridData& grid, bool allRows, RebarLineList& lines, int currentRow, RLfer** currentLine,
+// The book's lines, then 100 + extraRows empty rows; each row computed.
+void FillRebarGrid(GridData& grid, const RebarBookDocument& book, int extraRows, bool wide);
+// Rows 1 to the last non-blank one into the book's lines (emptied first); blank rows only with
+// allRows. currentLine receives the line of currentRow (none when that row was not taken). Gives
+// the headings of the columns that held a text that is no number ("/" before each), empty when
+// none.
+QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& book, int currentRow, RLfer** currentLine,
                       bool wide);
 
 // The grid column a key of the sort dialog orders by.

@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/rebarbook.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -22,7 +21,7 @@ constexpr int WeightCol = 1;
 
 } // namespace
 
-TForm35::TForm35(QWidget* parent) : QDialog(parent)
+TForm35::TForm35(RebarBookDocument& book, QWidget* parent) : QDialog(parent), book_(book)
 {
     setObjectName(QStringLiteral("Form35"));
     setWindowTitle(QStringLiteral("Pesi Specifici"));
@@ -70,11 +69,11 @@ TForm35::TForm35(QWidget* parent) : QDialog(parent)
 void TForm35::Fill()
 {
     for (int row = 1; row <= RebarDiameterRows; ++row) {
-        const TRebarDiameterRow& entry = RebarDiameterTable[row];
+        const TRebarDiameterRow& entry = book_.DiameterTable[row];
         StringGrid1->SetCells(DiameterCol, row, FormatNumber(0, true, entry.Diameter));
         double weight = entry.Weight;
         QString text;
-        RoundAndFormatNumber(weight, RebarWeightCode, true, text);
+        RoundAndFormatNumber(weight, book_.WeightCode, true, text);
         StringGrid1->SetCells(WeightCol, row, text);
     }
     modified_ = false;
@@ -86,11 +85,11 @@ void TForm35::TakeTable()
         bool failed = false;
         const int diameter = ParseInteger(StringGrid1->Cells(DiameterCol, row), failed);
         failed = false;
-        const double weight = ParseReal(StringGrid1->Cells(WeightCol, row), RebarWeightCode, failed);
-        RebarDiameterTable[row].Diameter = diameter;
-        RebarDiameterTable[row].Weight = failed ? 0 : weight;
+        const double weight = ParseReal(StringGrid1->Cells(WeightCol, row), book_.WeightCode, failed);
+        book_.DiameterTable[row].Diameter = diameter;
+        book_.DiameterTable[row].Weight = failed ? 0 : weight;
     }
-    SortDiameterTable();
+    SortDiameterTable(book_.DiameterTable);
     modified_ = false;
 }
 
@@ -103,7 +102,7 @@ bool TForm35::GridKey(int key)
     const int row = StringGrid1->Row();
     StringGrid1->ApplyPlusRule(col, row);
     QString text;
-    ReformatNumberText(StringGrid1->Cells(col, row), col == WeightCol ? RebarWeightCode : 0, true, text);
+    ReformatNumberText(StringGrid1->Cells(col, row), col == WeightCol ? book_.WeightCode : 0, true, text);
     StringGrid1->SetCells(col, row, text);
     return false;
 }
@@ -166,9 +165,9 @@ void TForm35::showEvent(QShowEvent* event)
     SizeColumns();
 }
 
-bool ShowSpecificWeights()
+bool ShowSpecificWeights(RebarBookDocument& book)
 {
-    TForm35 window;
+    TForm35 window(book);
     window.Fill();
     DialogHook::ExecModal(&window);
     return window.Confirmed();

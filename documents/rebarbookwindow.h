@@ -2,15 +2,16 @@
 #include <QDialog>
 
 class QPushButton;
+class RebarBookDocument;
 class StringGrid;
 
-// The diameter-table editor "Pesi Specifici": diameters and weights per metre of the current
-// rebar book's table.
+// The diameter-table editor "Pesi Specifici": diameters and weights per metre of a rebar book's
+// table.
 class TForm35 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm35(QWidget* parent = nullptr);
+    explicit TForm35(RebarBookDocument& book, QWidget* parent = nullptr);
     // Shows the table.
     void Fill();
     // Takes rows 1..36 back into the table (unreadable numbers become 0) and sorts it.
@@ -36,9 +37,10 @@ private:
     void SizeColumns();
     void Calculator();
     void Confirm();
+    RebarBookDocument& book_;
     bool modified_ = false;
     bool confirmed_ = false;
 };
 
-// True when confirmed with "OK".
-bool ShowSpecificWeights();
+// The table of book; true when confirmed with "OK".
+bool ShowSpecificWeights(RebarBookDocument& book);

@@ -4,7 +4,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/griddata.h"
 
@@ -35,16 +34,14 @@ void SetSalSummaryTitles(GridData& grid)
                      QStringLiteral("Somme"), QStringLiteral("Ritenute")});
 }
 
-int FillSalSummary(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, double auctionVariationPercent,
-                   bool withTotals)
+int FillSalSummary(GridData& grid, WorksDataState& data, int amountCode, bool withTotals)
 {
-    return FillRows(grid, sal, auctionVariationPercent, withTotals, BookAmountCode);
+    return FillRows(grid, data.SalRecords, data.WorksContractData.AuctionVariationPercent, withTotals, amountCode);
 }
 
 int FillSalSummary(GridData& grid, LineDocument& book, bool withTotals)
 {
-    WorksDataState& data = book.works ? *book.works : CurrentWorksData();
-    return FillRows(grid, data.SalRecords, data.WorksContractData.AuctionVariationPercent, withTotals, book.amountCode);
+    return FillSalSummary(grid, book.works ? *book.works : CurrentWorksData(), book.amountCode, withTotals);
 }
 
 namespace {
@@ -117,8 +114,3 @@ int FillRows(GridData& grid, std::array<TRecSAL, SalCount + 1>& sal, double auct
 }
 
 } // namespace
-
-int FillSalSummary(GridData& grid, WorksDataState& data, bool withTotals)
-{
-    return FillSalSummary(grid, data.SalRecords, data.WorksContractData.AuctionVariationPercent, withTotals);
-}

@@ -7,7 +7,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "documents/salsummary.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
@@ -49,8 +49,8 @@ void DrawSalSummaryCell(CellDraw& cell, const GridData& grid)
 
 } // namespace
 
-TFormRplSal::TFormRplSal(WorksDataState* data, QWidget* parent)
-    : PositionedDialog(QStringLiteral("FormRplSal"), parent), data_(data ? *data : CurrentWorksData())
+TFormRplSal::TFormRplSal(LineDocument& book, WorksDataState& data, QWidget* parent)
+    : PositionedDialog(QStringLiteral("FormRplSal"), parent), book_(book), data_(data)
 {
     setObjectName(QStringLiteral("TFormRplSal"));
     setWindowTitle(QStringLiteral("Riepilogo Stati di Avanzamento Lavori"));
@@ -99,7 +99,7 @@ const QString& TFormRplSal::ColumnMask() const
 void TFormRplSal::FillGrid()
 {
     SetSalSummaryTitles(StringGrid1->Data());
-    lastRow_ = FillSalSummary(StringGrid1->Data(), data_, CheckBox3->isChecked());
+    lastRow_ = FillSalSummary(StringGrid1->Data(), data_, book_.amountCode, CheckBox3->isChecked());
     StringGrid1->SetRow(1);
     StringGrid1->viewport()->update();
 }
@@ -139,10 +139,10 @@ void TFormRplSal::showEvent(QShowEvent* event)
     StringGrid1->SetFixedColour(GridFixedCellColour());
 }
 
-void ShowSalSummary()
+void ShowSalSummary(LineDocument& book, WorksDataState& data)
 {
-    ReadWorksDataFile(CurrentBookPath, CurrentWorksData());
-    TFormRplSal window(&CurrentWorksData());
+    ReadWorksDataFile(book.path, data);
+    TFormRplSal window(book, data);
     window.FillGrid();
     window.FitColumns();
     window.StringGrid1->setFocus();

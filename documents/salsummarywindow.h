@@ -1,6 +1,6 @@
 #pragma once
-// The window "Riepilogo Stati di Avanzamento Lavori": the progress statements of the current
-// measurement book, read-only, printed through the grid report.
+// The window "Riepilogo Stati di Avanzamento Lavori": the progress statements of a measurement
+// book, read-only, printed through the grid report.
 #include "core/windowpositions.h"
 
 class QCheckBox;
@@ -8,17 +8,18 @@ class QLabel;
 class QPushButton;
 class QWidget;
 class StringGrid;
+struct LineDocument;
 struct WorksDataState;
 
-// The statements of the current measurement book, read from its file first.
-void ShowSalSummary();
+// The statements of book, read from its file into data first.
+void ShowSalSummary(LineDocument& book, WorksDataState& data);
 
 class TFormRplSal : public PositionedDialog
 {
     Q_OBJECT
 public:
-    // Shows the statements of data (the current book's when none).
-    explicit TFormRplSal(WorksDataState* data = nullptr, QWidget* parent = nullptr);
+    // Shows the statements of data, the works data of book, with the book's amount code.
+    TFormRplSal(LineDocument& book, WorksDataState& data, QWidget* parent = nullptr);
     // Fills the grid from the statements; the last row to print.
     void FillGrid();
     void Print();
@@ -39,6 +40,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    LineDocument& book_;
     WorksDataState& data_;
     int lastRow_ = 0;
 };

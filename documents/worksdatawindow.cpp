@@ -14,7 +14,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -71,10 +71,10 @@ EditKind KindOfEdit(const QString& name)
     return EditKind::Text;
 }
 
-QString WorksAmountText(double& x)
+QString WorksAmountText(double& x, int amountCode)
 {
     QString text;
-    RoundAndFormatNumber(x, BookAmountCode, true, text);
+    RoundAndFormatNumber(x, amountCode, true, text);
     return text;
 }
 
@@ -141,7 +141,14 @@ void FreeWorksDataForm()
 
 bool ShowWorksData(bool allTabs)
 {
-    return WorksDataForm()->ShowWorksDataModal(allTabs);
+    LineDocument& book = CurrentBookDocument();
+    const QString& path = allTabs ? book.path : CurrentBillDocument().path;
+    return ShowWorksData(path, IsCurrentBookWorksData(path) ? book.works : nullptr, book.amountCode, allTabs);
+}
+
+bool ShowWorksData(const QString& documentPath, WorksDataState* data, int amountCode, bool allTabs)
+{
+    return WorksDataForm()->ShowWorksDataModal(documentPath, data, amountCode, allTabs);
 }
 
 TForm30::TForm30(QWidget* parent) : QDialog(parent)
@@ -152,7 +159,8 @@ TForm30::TForm30(QWidget* parent) : QDialog(parent)
     salData_ = new GridData(14, 51);
     sumsData_ = new GridData(4, 13);
     ownData_ = std::make_unique<WorksDataState>();
-    data_ = &CurrentWorksData();
+    DefaultWorksData(*ownData_);
+    data_ = ownData_.get();
     Build();
     InstallInterfaceColours(this);
     RefreshFromStore();
@@ -696,15 +704,13 @@ void TForm30::SetHeadings()
     CopyStudioHeader(true);
 }
 
-bool TForm30::ShowWorksDataModal(bool allTabs)
+bool TForm30::ShowWorksDataModal(const QString& documentPath, WorksDataState* data, int amountCode, bool allTabs)
 {
     CurrentSalRow = 1;
     saved_ = false;
-    // The bill's data when only its tabs show, the measurement book's otherwise.
-    documentPath_ = allTabs ? CurrentBookPath : CurrentBillPath;
-    // The current book's data are edited where the program holds them; another document's (a
-    // bill of another job) apart, so that the open book's data stay as they are.
-    AttachData(IsCurrentBookWorksData(documentPath_) ? CurrentWorksData() : *ownData_);
+    documentPath_ = documentPath;
+    amountCode_ = amountCode;
+    AttachData(data ? *data : *ownData_);
     ReadWorksDataFile(documentPath_, *data_);
     RefreshFromStore();
     SetHeadings();
@@ -731,9 +737,9 @@ void TForm30::FillWorksDataForm()
 {
     TWorksContractData& c = data_->WorksContractData;
     RContratti& deed = data_->ContractDeed;
-    edits_.value(QStringLiteral("Editv42b"))->setText(WorksAmountText(c.AdvancePayment));
-    edits_.value(QStringLiteral("Editv96"))->setText(WorksAmountText(c.CertificateRoundingStep));
-    edits_.value(QStringLiteral("Editv33"))->setText(WorksAmountText(deed.Importo));
+    edits_.value(QStringLiteral("Editv42b"))->setText(WorksAmountText(c.AdvancePayment, amountCode_));
+    edits_.value(QStringLiteral("Editv96"))->setText(WorksAmountText(c.CertificateRoundingStep, amountCode_));
+    edits_.value(QStringLiteral("Editv33"))->setText(WorksAmountText(deed.Importo, amountCode_));
     if (c.AuctionVariationPercent >= 0)
         RadioButton1->setChecked(true);
     else
@@ -753,7 +759,8 @@ void TForm30::FillWorksDataForm()
         edits_.value(WorksWindowText(name))->setText(*value);
     for (int r = 1; r <= 4; ++r) {
         RContratti& d = data_->SubmissionDeeds[r];
-        const QString cells[7] = {d.NumRep, d.Data, WorksAmountText(d.Importo), d.RegLuogo, d.RegData, d.RegNum, d.Serie};
+        const QString cells[7] = {d.NumRep, d.Data, WorksAmountText(d.Importo, amountCode_), d.RegLuogo, d.RegData,
+                                  d.RegNum, d.Serie};
         for (int col = 1; col <= 7; ++col)
             StringGrid1->SetCells(col, r, cells[col - 1]);
     }
@@ -768,9 +775,9 @@ void TForm30::TakeWorksDataForm()
     TWorksContractData& c = data_->WorksContractData;
     RContratti& deed = data_->ContractDeed;
     auto text = [this](const char* name) { return edits_.value(WorksWindowText(name))->text(); };
-    c.AdvancePayment = ParseReal(text("Editv42b"), BookAmountCode, failed);
-    c.CertificateRoundingStep = ParseReal(text("Editv96"), BookAmountCode, failed);
-    deed.Importo = ParseReal(text("Editv33"), BookAmountCode, failed);
+    c.AdvancePayment = ParseReal(text("Editv42b"), amountCode_, failed);
+    c.CertificateRoundingStep = ParseReal(text("Editv96"), amountCode_, failed);
+    deed.Importo = ParseReal(text("Editv33"), amountCode_, failed);
     c.AuctionVariationPercent = std::fabs(ParseReal(text("Editv38"), PercentCode, failed));
     if (RadioButton2->isChecked())
         c.AuctionVariationPercent = -c.AuctionVariationPercent;
@@ -793,7 +800,7 @@ void TForm30::TakeWorksDataForm()
         RContratti& d = data_->SubmissionDeeds[r];
         d.NumRep = StringGrid1->Cells(1, r);
         d.Data = StringGrid1->Cells(2, r);
-        d.Importo = ParseReal(StringGrid1->Cells(3, r), BookAmountCode, failed);
+        d.Importo = ParseReal(StringGrid1->Cells(3, r), amountCode_, failed);
         d.RegLuogo = StringGrid1->Cells(4, r);
         d.RegData = StringGrid1->Cells(5, r);
         d.RegNum = StringGrid1->Cells(6, r);
@@ -810,15 +817,15 @@ void TForm30::FillSalGrid()
         TRecSAL& s = data_->SalRecords[n];
         StringGrid3->SetCells(2, n, DateText(s.SGG, s.SMM, s.SAA));
         StringGrid3->SetCells(3, n, DateText(s.EGG, s.EMM, s.EAA));
-        StringGrid3->SetCells(4, n, WorksAmountText(s.TotSAL2));
-        double net = s.TotSAL2 + RoundByFormatCode(BookAmountCode, (s.TotSAL2 - s.TotSic2) * variation / 100);
-        StringGrid3->SetCells(5, n, WorksAmountText(net));
-        StringGrid3->SetCells(6, n, WorksAmountText(s.TOTCPG));
-        StringGrid3->SetCells(7, n, WorksAmountText(s.RITGAR));
+        StringGrid3->SetCells(4, n, WorksAmountText(s.TotSAL2, amountCode_));
+        double net = s.TotSAL2 + RoundByFormatCode(amountCode_, (s.TotSAL2 - s.TotSic2) * variation / 100);
+        StringGrid3->SetCells(5, n, WorksAmountText(net, amountCode_));
+        StringGrid3->SetCells(6, n, WorksAmountText(s.TOTCPG, amountCode_));
+        StringGrid3->SetCells(7, n, WorksAmountText(s.RITGAR, amountCode_));
         StringGrid3->SetCells(8, n, s.Polizza);
         StringGrid3->SetCells(9, n, DateText(s.PGG, s.PMM, s.PAA));
         StringGrid3->SetCells(10, n, FormatNumber(0, true, s.NumLibr));
-        StringGrid3->SetCells(11, n, WorksAmountText(s.TotSic2));
+        StringGrid3->SetCells(11, n, WorksAmountText(s.TotSic2, amountCode_));
         StringGrid3->SetCells(12, n, PercentText(s.PercMan));
         StringGrid3->SetCells(13, n, PercentText(s.PercManImpr));
     }
@@ -853,10 +860,10 @@ void TForm30::TakeSalGrid(bool& failed)
         } else {
             ReportError(QStringLiteral("Data errata"));
         }
-        s.TotSAL2 = ParseReal(StringGrid3->Cells(4, n), BookAmountCode, failed);
-        s.TOTCPG = ParseReal(StringGrid3->Cells(6, n), BookAmountCode, failed);
-        s.RITGAR = ParseReal(StringGrid3->Cells(7, n), BookAmountCode, failed);
-        s.TotSic2 = ParseReal(StringGrid3->Cells(11, n), BookAmountCode, failed);
+        s.TotSAL2 = ParseReal(StringGrid3->Cells(4, n), amountCode_, failed);
+        s.TOTCPG = ParseReal(StringGrid3->Cells(6, n), amountCode_, failed);
+        s.RITGAR = ParseReal(StringGrid3->Cells(7, n), amountCode_, failed);
+        s.TotSic2 = ParseReal(StringGrid3->Cells(11, n), amountCode_, failed);
         s.Polizza = StringGrid3->Cells(8, n);
         s.NumLibr = static_cast<int32_t>(std::lround(ParseReal(StringGrid3->Cells(10, n), 0, failed)));
         s.PercMan = ParseReal(StringGrid3->Cells(12, n), PercentCode, failed);
@@ -871,7 +878,7 @@ void TForm30::ShowSalSums(int n)
     TRecSAL& s = data_->SalRecords[n];
     for (int row = 1; row <= 12; ++row) {
         StringGrid4->SetCells(1, row, s.DescSommeRit[row]);
-        StringGrid4->SetCells(2, row, WorksAmountText(s.SommeRit[row]));
+        StringGrid4->SetCells(2, row, WorksAmountText(s.SommeRit[row], amountCode_));
         StringGrid4->SetCells(3, row, s.SommeOk[row] ? QStringLiteral("S") : QStringLiteral("R"));
     }
     CheckBox[1]->setChecked(s.StampatoLmis);
@@ -889,7 +896,7 @@ void TForm30::StoreSalSums(int n)
     bool failed = false;
     for (int row = 1; row <= 12; ++row) {
         s.DescSommeRit[row] = StringGrid4->Cells(1, row);
-        s.SommeRit[row] = ParseReal(StringGrid4->Cells(2, row), BookAmountCode, failed);
+        s.SommeRit[row] = ParseReal(StringGrid4->Cells(2, row), amountCode_, failed);
         const QString sr = StringGrid4->Cells(3, row);
         s.SommeOk[row] = sr == QLatin1String("S") || sr == QLatin1String("s");
     }
@@ -1243,7 +1250,7 @@ void TForm30::EditFinished(QLineEdit* edit)
         edit->setText(result);
         break;
     case EditKind::Amount:
-        ReformatNumberText(edit->text(), BookAmountCode, true, result);
+        ReformatNumberText(edit->text(), amountCode_, true, result);
         edit->setText(result);
         break;
     case EditKind::Percent:
@@ -1271,9 +1278,9 @@ bool TForm30::GridKey(StringGrid* grid, int key)
         NormalizeDateTextOrWarn(grid->Cells(col, row), result);
         grid->SetCells(col, row, result);
     };
-    auto asAmount = [grid, col, row] {
+    auto asAmount = [this, grid, col, row] {
         QString result;
-        ReformatNumberText(grid->Cells(col, row), BookAmountCode, true, result);
+        ReformatNumberText(grid->Cells(col, row), amountCode_, true, result);
         grid->SetCells(col, row, result);
     };
     if (grid == StringGrid1) {

@@ -1,9 +1,9 @@
 #pragma once
 // The works data window "Dati": shows and edits the works data (general fields, contract and
 // deeds, dates, signatures and policy, progress statements, custom fields and notes). It is
-// created once and kept for the run. Opened for the current measurement book, the values it
-// shows live in the book's works data (`WorksDataFields` and the records of worksdata.h), which
-// every other subsystem reads; opened for another document, in a state of its own.
+// created once and kept for the run. Opened on a works data state (the current measurement
+// book's, which every other subsystem reads), the values it shows live there; opened without one,
+// in a state of its own.
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -23,8 +23,12 @@ class StringGrid;
 class GridData;
 struct WorksDataState;
 
-// True when OK saved the data. allTabs false works on the current bill's general data (held
-// apart unless the bill and the current book share their works data file).
+// The works data of the document at documentPath (no extension), read from its file into data,
+// or into the window's own state when data is none; amounts by amountCode. allTabs false shows
+// only the general data of a bill. True when OK saved the data.
+bool ShowWorksData(const QString& documentPath, WorksDataState* data, int amountCode, bool allTabs);
+// The same of the current measurement book, or with allTabs false of the current bill (held
+// apart unless the bill and the book share their works data file), amounts by the book's code.
 bool ShowWorksData(bool allTabs);
 
 class TForm30 : public QDialog
@@ -34,7 +38,7 @@ public:
     explicit TForm30(QWidget* parent = nullptr);
     ~TForm30() override;
 
-    bool ShowWorksDataModal(bool allTabs);
+    bool ShowWorksDataModal(const QString& documentPath, WorksDataState* data, int amountCode, bool allTabs);
 
     // The controls by their names (labels, edits and memos of the fields are found with
     // FieldLabel/FieldEdit/FieldMemo or findChild).
@@ -74,7 +78,7 @@ public:
 
     int CurrentSalRow = 1;
     int LastShownTab() const { return lastTab_; }
-    // The works data the window edits: the current book's, or its own for another document.
+    // The works data the window edits: the state it was given, or its own.
     const WorksDataState& Data() const { return *data_; }
     const QString& DocumentPath() const { return documentPath_; }
 
@@ -137,6 +141,7 @@ private:
     bool firstShow_ = true;
     bool saved_ = false;
     QString documentPath_; // the document whose works data the window shows
+    int amountCode_ = 12;
     WorksDataState* data_ = nullptr;
     std::unique_ptr<WorksDataState> ownData_;
     int layoutWidth_ = -1;

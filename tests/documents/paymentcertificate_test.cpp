@@ -172,7 +172,7 @@ TEST_F(PaymentCertificateTest, ComposedFromWorksDataApartLikeFromTheCurrentOnes)
     // The current book's data differ; the certificate and its rounding in place use the given ones.
     DefaultWorksData();
     WorksContractData.AuctionVariationPercent = -3.333;
-    TCertificateBook book = CertificateBookOf(apart);
+    TCertificateBook book = CertificateBookOf(CurrentBookDocument(), apart);
     book.Currency = QStringLiteral("Euro ");
     TCertificateAmounts a;
     const TPaymentCertificate c = ComposePaymentCertificate(2, book, &a);
@@ -367,7 +367,7 @@ TEST_F(PaymentCertificateTest, InvalidTotalOrDateWritesNothingAndKeepsTheEarlier
     const QString path = programFolder.FilePath(QStringLiteral("CpagstLa.dat"));
     TCertificateBook book = Book();
     TPaymentCertificate c = ComposePaymentCertificate(2, book);
-    ASSERT_TRUE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro ")));
+    ASSERT_TRUE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro "), book.AmountCode));
     EXPECT_DOUBLE_EQ(CertificateTotal, 69800.0);
     EXPECT_EQ(CertificateDate, (TCertificateDate{5, 8, 2026}));
     QStringList written;
@@ -390,7 +390,7 @@ TEST_F(PaymentCertificateTest, InvalidTotalOrDateWritesNothingAndKeepsTheEarlier
         DialogHook::ClearMessages();
         c.Total = QString::fromLatin1(k.total);
         c.Date = QString::fromLatin1(k.date);
-        EXPECT_FALSE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro ")));
+        EXPECT_FALSE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro "), book.AmountCode));
         EXPECT_EQ(CertificateErrors(), k.errors);
         QStringList now;
         ASSERT_TRUE(ReadTextFileLines(path, now));
@@ -404,7 +404,7 @@ TEST_F(PaymentCertificateTest, InvalidTotalOrDateWritesNothingAndKeepsTheEarlier
     c.Total = QStringLiteral("1.000,00");
     c.Date = QStringLiteral("07/09/2026");
     SetAtomicSaveFailureAfterBytes(40);
-    EXPECT_FALSE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro ")));
+    EXPECT_FALSE(SavePaymentCertificate(c, path, false, QStringLiteral("Euro "), book.AmountCode));
     SetAtomicSaveFailureAfterBytes(-1);
     ASSERT_EQ(CertificateErrors().size(), 1);
     EXPECT_TRUE(CertificateErrors()[0].startsWith("Impossibile scrivere il certificato"));
@@ -476,6 +476,37 @@ TEST_F(PaymentCertificateWindowTest, OkWritesTheEditedCertificateForItsReport)
     // The table runs to row 16, the copied description.
     const qsizetype tableStart = lines.indexOf("FINE##lista##@", lines.indexOf("FINE##lista##@") + 1) + 1;
     EXPECT_EQ(lines.indexOf("FINE##lista##@", tableStart) - tableStart, 16 * 3);
+}
+
+// The window handed a book that is not the current one: the statement, the deeds and the rounding
+// are that book's, read from its own file; the current book's data stay as they are.
+TEST_F(PaymentCertificateWindowTest, AnotherBookComposesFromItsOwnFileAndCode)
+{
+    WorksDataState otherData;
+    ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath, otherData));
+    LineDocument other(false);
+    other.path = programFolder.FilePath(QStringLiteral("altro"));
+    other.amountCode = 1; // whole units
+    other.safetyApart = true;
+    ASSERT_TRUE(WriteWorksDataFile(other.path, otherData));
+    DefaultWorksData(otherData);
+    ASSERT_TRUE(WriteWorksDataFile()); // the current book's file: no statements
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm28* form = Form(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "Certificato di Pagamento - " + DisplayPath(other.path));
+        EXPECT_EQ(form->Edit6->text(), "69.800");
+        form->StringGrid1->SetCurrentCell(1, 4);
+        form->StringGrid1->SetCells(1, 4, QStringLiteral("1234,6"));
+        QTest::keyClick(form->StringGrid1, Qt::Key_Return);
+        EXPECT_EQ(form->StringGrid1->Cells(1, 4), "1.235");
+        form->BitBtn1n->click();
+    });
+    EXPECT_TRUE(ShowPaymentCertificateForm(other, otherData));
+    EXPECT_DOUBLE_EQ(CertificateTotal, 69800.0);
+    EXPECT_DOUBLE_EQ(otherData.SalRecords[2].TotSAL2, 150000);
+    EXPECT_EQ(SalRecords[2].TotSAL2, 0);
+    EXPECT_EQ(WorksContractData.AuctionVariationPercent, 0);
 }
 
 TEST_F(PaymentCertificateWindowTest, InvalidDateKeepsTheWindowOpen)

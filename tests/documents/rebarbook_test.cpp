@@ -144,7 +144,7 @@ TEST_F(RebarBookTest, FormulaFactorsAreRoundedLikePlainOnes)
         grid.SetCells(RebarSimilarCol, 1, k.similar);
         grid.SetCells(RebarLengthCol, 1, k.length);
         grid.SetCells(RebarEqualCol, 1, k.equal);
-        EXPECT_TRUE(ComputeRebarRow(grid, 1, true));
+        EXPECT_TRUE(ComputeRebarRow(CurrentRebarBook, grid, 1, true));
         EXPECT_EQ(grid.Cells(RebarProductCol, 1), k.product);
         EXPECT_EQ(grid.Cells(RebarUnitWeightCol, 1), k.unitWeight);
         EXPECT_EQ(grid.Cells(RebarTotalWeightCol, 1), k.weight);
@@ -388,7 +388,7 @@ TEST_F(RebarBookTest, SortOfGivenLinesLeavesTheBookAlone)
 
 TEST_F(RebarBookTest, DiameterEditorTakesSortsAndAsks)
 {
-    TForm35 window;
+    TForm35 window(CurrentRebarBook);
     window.Fill();
     StringGrid* grid = window.findChild<StringGrid*>(QStringLiteral("StringGrid1"));
     ASSERT_NE(grid, nullptr);
@@ -420,7 +420,7 @@ TEST_F(RebarBookTest, DiameterEditorTakesSortsAndAsks)
         DialogHook::QueueAnswer(1);
         form->BitBtn2n->click();
     });
-    EXPECT_FALSE(ShowSpecificWeights());
+    EXPECT_FALSE(ShowSpecificWeights(CurrentRebarBook));
     EXPECT_EQ(RebarDiameterTable[1].Diameter, 6); // yes takes the grid, sorted
     EXPECT_EQ(DialogHook::Messages().last().text, QStringLiteral("Salvare le modifiche"));
 }

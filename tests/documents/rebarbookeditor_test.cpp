@@ -151,7 +151,7 @@ TEST_F(RebarBookEditorTest, TypedRowComputesItsProductWeightsAndSummary)
         checked = true;
         form->BitBtn1n->click(); // OK saves and closes
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
     EXPECT_TRUE(checked);
     EXPECT_FALSE(AllowExpressions);
     LoadRebarBook();
@@ -161,6 +161,47 @@ TEST_F(RebarBookEditorTest, TypedRowComputesItsProductWeightsAndSummary)
     EXPECT_EQ(RebarLines.Head->Figura, 7);
     EXPECT_DOUBLE_EQ(RebarLines.Tail->Quant, 1);
     EXPECT_EQ(RebarLines.Tail->Diametro, 8);
+}
+
+// Handed a rebar book that is not the current one, the editor reads, computes by, and writes that
+// book: its own codes and diameter table, its own file; the current book stays as it was.
+TEST_F(RebarBookEditorTest, AnotherBookIsEditedWithItsOwnCodesAndTable)
+{
+    RebarBookDocument other;
+    other.Path = programFolder.FilePath(QStringLiteral("altro"));
+    other.NumberCode = 1; // whole units
+    other.LengthCode = 1;
+    other.WeightCode = 12;
+    SetDefaultDiameterTable(other.DiameterTable);
+    other.DiameterTable[FindRebarDiameter(other.DiameterTable, 12, false)].Weight = 2;
+    Add(other.Lines, QStringLiteral("Trave T1"), 12, 1, 3, 2);
+    ASSERT_TRUE(SaveRebarBook(other));
+    other.Clear();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Libretto dei Ferri - ") + other.Path);
+        EXPECT_EQ(Row(grid, 1), (QStringList{"1", "Trave T1", "12", "1", "3", "2", "", "6", "6,00", "12,00"}));
+        TypeInCell(grid, 1, 2, QStringLiteral("Pilastro"));
+        TypeInCell(grid, 2, 2, QStringLiteral("12"));
+        TypeInCell(grid, 4, 2, QStringLiteral("2,4"));
+        EXPECT_EQ(grid->Cells(RebarProductCol, 2), "2");
+        EXPECT_EQ(form->Label3->text(), "Peso 16,00 Kg");
+        form->BitBtn1n->click();
+    });
+    ShowRebarBookEditor(other);
+    EXPECT_EQ(Texts(other.Lines), (QStringList{"Trave T1", "Pilastro"}));
+    RebarBookDocument written;
+    written.Path = other.Path;
+    LoadRebarBook(written);
+    EXPECT_EQ(Texts(written.Lines), (QStringList{"Trave T1", "Pilastro"}));
+    EXPECT_EQ(written.LengthCode, 1);
+    EXPECT_DOUBLE_EQ(written.DiameterTable[FindRebarDiameter(written.DiameterTable, 12, false)].Weight, 2);
+    EXPECT_EQ(CurrentRebarBookPath, programFolder.FilePath(QStringLiteral("ferri")));
+    EXPECT_EQ(RebarLines.Head, nullptr);
+    EXPECT_EQ(RebarLengthCode, 12);
+    EXPECT_DOUBLE_EQ(RebarDiameterTable[FindRebarDiameter(12, false)].Weight, 0.888);
+    EXPECT_FALSE(QFileInfo::exists(CurrentRebarBookPath + QStringLiteral(".LdF")));
 }
 
 TEST_F(RebarBookEditorTest, EditedBookMergedWithAnotherSavedAndReadBack)
@@ -197,7 +238,7 @@ TEST_F(RebarBookEditorTest, EditedBookMergedWithAnotherSavedAndReadBack)
         EXPECT_FALSE(form->Modified());
         form->reject();
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
     LoadRebarBook();
     EXPECT_EQ(Texts(RebarLines), (QStringList{"Trave T1", "Solaio S1", "Solaio S2", "Trave T2", "Pilastro"}));
     const double products[] = {27, 52, 12, 12, 26};
@@ -259,7 +300,7 @@ TEST_F(RebarBookEditorTest, RowCommandsKeepTheNumberingAndCheckRanges)
         DialogHook::QueueAnswer(AnswerNo);
         form->reject();
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
     LoadRebarBook();
     EXPECT_EQ(Texts(RebarLines), (QStringList{"R1", "R2", "R3", "R4"}));
 }
@@ -283,7 +324,7 @@ TEST_F(RebarBookEditorTest, ACustomDiameterTableSurvivesTheRebuildOfAnEmptyBook)
         DialogHook::QueueAnswer(AnswerNo);
         form->reject();
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
 }
 
 TEST_F(RebarBookEditorTest, ARebuildWhoseScratchBookCannotBeWrittenKeepsTheRows)
@@ -309,7 +350,7 @@ TEST_F(RebarBookEditorTest, ARebuildWhoseScratchBookCannotBeWrittenKeepsTheRows)
         EXPECT_FALSE(form->Modified());
         form->reject();
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
     LoadRebarBook();
     EXPECT_EQ(Texts(RebarLines), (QStringList{"Trave", "Pilastro", "Plinto"}));
     EXPECT_FALSE(QFileInfo::exists(ProgramFilePath(QStringLiteral("Lfer_tmp.LdF"))));
@@ -332,7 +373,7 @@ TEST_F(RebarBookEditorTest, ProgramWideRoundingOptionsNeedTheUtilitiesRight)
         EXPECT_FALSE(QFileInfo::exists(ProgramFilePath(QStringLiteral("vemopsys.dat"))));
         form->reject();
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
 }
 
 TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
@@ -354,7 +395,7 @@ TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
         DialogHook::QueueFileName(chosen);
         form->BitBtn1n->click();
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
     EXPECT_EQ(CurrentRebarBookPath, programFolder.FilePath(QStringLiteral("nuovo")));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].lastRow, 1);
@@ -387,7 +428,7 @@ TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
         EXPECT_EQ(Row(form->StringGrid1, 1).value(1), QStringLiteral("Muro"));
         form->BitBtn1n->click();
     });
-    ShowRebarBookEditor();
+    ShowRebarBookEditor(CurrentRebarBook);
     InstallUpwardCalls(); // the program's print back for the tests after this one
     EXPECT_EQ(linesAtPrint, QList<int>{1});
 }
@@ -395,12 +436,12 @@ TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
 TEST_F(RebarBookEditorTest, OpenDialogSetsTheCurrentBookAndEnsureAsksOnlyWithoutOne)
 {
     DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("Scuola.2024.LdF")));
-    EXPECT_TRUE(OpenRebarBookDialog(false));
+    EXPECT_TRUE(OpenRebarBookDialog(CurrentRebarBook, false));
     EXPECT_EQ(CurrentRebarBookPath, programFolder.FilePath(QStringLiteral("Scuola.2024")));
-    EXPECT_TRUE(EnsureRebarBookOpen());
+    EXPECT_TRUE(EnsureRebarBookOpen(CurrentRebarBook));
     CurrentRebarBookPath.clear();
     DialogHook::QueueFileName(QString());
-    EXPECT_FALSE(EnsureRebarBookOpen());
+    EXPECT_FALSE(EnsureRebarBookOpen(CurrentRebarBook));
 }
 
 } // namespace

@@ -78,7 +78,7 @@ TEST_F(SalSummaryTest, DaysBetweenStatementsAndTotals)
     SetSalSummaryTitles(grid);
     EXPECT_EQ(grid.Cells(1, 0), "Giorni");
     EXPECT_EQ(grid.Cells(15, 0), "Ritenute");
-    const int last = FillSalSummary(grid, SalRecords, WorksContractData.AuctionVariationPercent, true);
+    const int last = FillSalSummary(grid, CurrentWorksData(), BookAmountCode, true);
     EXPECT_EQ(last, 7);
     EXPECT_DOUBLE_EQ(SalRecords[2].TotSAL2, 20000.0); // stored amounts rounded in place
 
@@ -100,12 +100,12 @@ TEST_F(SalSummaryTest, DaysBetweenStatementsAndTotals)
                                          "", "1.100,00", "", "", "200,00", "-30,00"}));
 
     // Without totals the table ends at the last dated statement and a former totals row is cleared.
-    EXPECT_EQ(FillSalSummary(grid, SalRecords, WorksContractData.AuctionVariationPercent, false), 5);
+    EXPECT_EQ(FillSalSummary(grid, CurrentWorksData(), BookAmountCode, false), 5);
     EXPECT_EQ(grid.Cells(2, 7), "");
     EXPECT_EQ(grid.Cells(4, 7), "");
 
     DefaultWorksData();
-    EXPECT_EQ(FillSalSummary(grid, SalRecords, 0, false), 0);
+    EXPECT_EQ(FillSalSummary(grid, CurrentWorksData(), BookAmountCode, false), 0);
     EXPECT_EQ(grid.Cells(0, 1), "");
 }
 
@@ -122,10 +122,15 @@ TEST_F(SalSummaryTest, AnotherBookFillsFromItsOwnStatementsAndCode)
     EXPECT_EQ(SalRecords[1].TotSAL2, 0); // the current book's statements are not read
 }
 
+// The window is handed a book that is not the current one: it shows that book's statements, read
+// from its file, with its amount code.
 TEST_F(SalSummaryTest, WindowShowsTogglesAndPrintsTheTable)
 {
-    CurrentBookPath = programFolder.FilePath(QStringLiteral("scuola"));
-    ASSERT_TRUE(WriteWorksDataFile());
+    WorksDataState works;
+    LineDocument book(false, &works);
+    book.path = programFolder.FilePath(QStringLiteral("scuola"));
+    book.amountCode = BookAmountCode;
+    ASSERT_TRUE(WriteWorksDataFile(book.path, CurrentWorksData()));
     DefaultWorksData();
     GridReportModeFlags = QString(30, QLatin1Char('S'));
     QList<GraphicGridReportRequest> printed;
@@ -147,8 +152,10 @@ TEST_F(SalSummaryTest, WindowShowsTogglesAndPrintsTheTable)
         form->BitBtn1->click();
         form->BitBtn2->click();
     });
-    ShowSalSummary();
+    ShowSalSummary(book, works);
     EXPECT_EQ(title, "Riepilogo Stati di Avanzamento Lavori");
+    EXPECT_DOUBLE_EQ(works.SalRecords[2].TotSAL2, 20000.0);
+    EXPECT_EQ(SalRecords[1].SGG, 0); // the current book's statements stay as they were
     ASSERT_EQ(printed.size(), 2);
     EXPECT_EQ(printed[0].lastRow, 7);
     EXPECT_EQ(printed[1].lastRow, 5);

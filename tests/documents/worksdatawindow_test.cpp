@@ -320,6 +320,40 @@ TEST_F(WorksDataWindowTest, FailedSaveKeepsTheWindowOpen)
     EXPECT_EQ(DialogHook::Messages().last().kind, "error");
 }
 
+// Handed a document that is not the current book, with a state of the caller's, the window reads,
+// shows and writes that document's data with the amount code it was given.
+TEST_F(WorksDataWindowTest, AnotherDocumentIsEditedInTheGivenStateWithTheGivenCode)
+{
+    const QString other = programFolder.FilePath("Altro");
+    WorksDataState otherData;
+    DefaultWorksData(otherData);
+    otherData.ContractDeed.Importo = 1234.56;
+    otherData.WorksDataFields.Values["Editd11"] = "Impresa Altra";
+    ASSERT_TRUE(WriteWorksDataFile(other, otherData));
+    DefaultWorksData(otherData);
+    DefaultWorksData();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm30*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), "Dati " + DisplayPath(other));
+        EXPECT_EQ(form->FieldEdit("Editd11")->text(), "Impresa Altra");
+        EXPECT_EQ(form->FieldEdit("Editv33")->text(), FormatNumber(1, true, 1235)); // whole units
+        form->FieldEdit("Editd13")->setText("Mario Verdi");
+        form->BitBtn2n->click();
+    });
+    EXPECT_TRUE(ShowWorksData(other, &otherData, 1, true));
+    EXPECT_EQ(&WorksDataForm()->Data(), &otherData);
+    EXPECT_EQ(otherData.WorksDataFields.Value("Editd13"), "Mario Verdi");
+    WorksDataState written;
+    ASSERT_TRUE(ReadWorksDataFile(other, written));
+    EXPECT_EQ(written.ContractDeed.Importo, 1235);
+    EXPECT_EQ(written.WorksDataFields.Value("Editd13"), "Mario Verdi");
+    // The current book: neither its data nor its file touched.
+    EXPECT_EQ(WorksDataFields.Value("Editd11"), "");
+    EXPECT_EQ(ContractDeed.Importo, 0);
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("Libro.L6t")));
+}
+
 TEST_F(WorksDataWindowTest, OkWithoutADocumentClosesAndKeepsTheData)
 {
     CurrentBillPath.clear();

@@ -238,7 +238,7 @@ TEST_F(AccountingWindowTest, SalThenItsCertificatePrintedToPdfBehindTheCover)
     TCertificateAmounts amounts;
     TPaymentCertificate certificate = ComposePaymentCertificate(1, book, &amounts);
     certificate.Date = QStringLiteral("15/02/2026");
-    ASSERT_TRUE(SavePaymentCertificate(certificate, CertificateTextFile(), false, QStringLiteral("Euro ")))
+    ASSERT_TRUE(SavePaymentCertificate(certificate, CertificateTextFile(), false, QStringLiteral("Euro "), book.AmountCode))
         << DialogHook::MessageTexts().join("\n").toStdString() << certificate.Total.toStdString();
     ASSERT_DOUBLE_EQ(CertificateTotal, 60);
 
