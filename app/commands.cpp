@@ -113,7 +113,7 @@ void ShowWorksBodyTable(bool isBill)
                                 isBill ? QStringLiteral("computo/categorie_comp.html")
                                        : QStringLiteral("contabilita/categorie_cont.html"),
                                 0);
-    ShowCategorySummary(isBill, true, 0, isBill);
+    ShowCategorySummary(isBill ? CurrentBillDocument() : CurrentBookDocument(), true, 0, isBill);
 }
 
 // A list named in the dialog (which proposes `proposed`) becomes the active one; a cancelled
@@ -240,23 +240,23 @@ const MainCommandRow CommandTable[] = {
     }},
     {"SommeaDisp1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
-            ShowBillSummaryForm(true, 0, 0);
+            ShowBillSummaryForm(CurrentBillDocument(), true, 0, 0);
     }},
     {"RiepxCategorie1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
-            ShowCategorySummary(true, false, 0, true);
+            ShowCategorySummary(CurrentBillDocument(), false, 0, true);
     }},
     {"SommeQuadroComp1", ModuleBillOfQuantities, false, [] {
         if (!CurrentBillPath.trimmed().isEmpty())
-            ShowComparisonSumsForm(CurrentBillPath);
+            ShowComparisonSumsForm(CurrentBillDocument(), CurrentBillPath);
     }},
     // The new document belongs to the other module: its right is needed too.
     {"CreaLibretto1", ModuleBillOfQuantities, false, [] {
         if (CheckModuleAccess(ModuleWorksAccounting, true, true))
-            ShowConvertDocumentDialog(false);
+            ShowConvertDocumentDialog(CurrentBillDocument(), CurrentBookDocument());
     }},
     {"AggiornaDettaglio1", ModuleBillOfQuantities, false,
-     [] { ShowUpdateFromPriceListDialog(true, ActivePriceListSlot); }},
+     [] { ShowUpdateFromPriceListDialog(CurrentBillDocument(), ActivePriceListSlot); }},
     {"Cancella3", ModuleBillOfQuantities, false, [] { DeleteBill(); }},
     {"CorpidOpera1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen()) {
@@ -289,7 +289,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"RiepxCategorie2", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
-            ShowCategorySummary(false, false, 0, false);
+            ShowCategorySummary(CurrentBookDocument(), false, 0, false);
     }},
     {"RiepilogoSAL1", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
@@ -297,10 +297,10 @@ const MainCommandRow CommandTable[] = {
     }},
     {"CreaComputo1", ModuleWorksAccounting, false, [] {
         if (CheckModuleAccess(ModuleBillOfQuantities, true, true))
-            ShowConvertDocumentDialog(true);
+            ShowConvertDocumentDialog(CurrentBookDocument(), CurrentBillDocument());
     }},
     {"AggiornaDettaglio2", ModuleWorksAccounting, false,
-     [] { ShowUpdateFromPriceListDialog(false, ActivePriceListSlot); }},
+     [] { ShowUpdateFromPriceListDialog(CurrentBookDocument(), ActivePriceListSlot); }},
     {"Cancella4", ModuleWorksAccounting, false, [] { DeleteBook(); }},
     {"CorpidOpera2", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())

@@ -101,7 +101,8 @@ void OpenComputeAndSave(const LineDocumentKind& kind, const QString& path)
     ReadLineFile(path, lines.Head, lines.Tail, column, price, amount, quantity, priceList, safety, kind.IsBill);
     GridData grid;
     const CodeColumns codes = CodeColumnsFor(kind, 0);
-    FillLineGrid(grid, kind, codes, lines, 0);
+    const LineRounding rounding{quantity, price, amount, safety};
+    FillLineGrid(grid, kind, codes, rounding, lines, 0);
     for (int r = 1; r <= LineCount; ++r) {
         if (kind.IsBill) {
             LookUpBillArticle(grid.Cells(codes.Numeric, r).toInt(), grid.Cells(codes.Alpha, r));
@@ -111,11 +112,11 @@ void OpenComputeAndSave(const LineDocumentKind& kind, const QString& path)
             grid.SetCells(1, r, BookArticleCache.ItemCode);
         }
     }
-    RowComputation rows(grid, kind, codes);
+    RowComputation rows(grid, kind, codes, rounding);
     for (int r = 1; r <= LineCount; ++r)
         rows.ComputeRow(r, false, 0);
     benchmark::DoNotOptimize(rows.ComputeTotals(1));
-    RebuildLinesFromGrid(grid, kind, codes, lines, false, 1);
+    RebuildLinesFromGrid(grid, kind, codes, rounding, lines, false, 1);
     WriteLineFile(path, lines.Head, column, price, amount, quantity, safety, priceList);
     FreeLineList(lines.Head, lines.Tail);
 }
@@ -162,7 +163,7 @@ void BM_SortAndGuardBook(benchmark::State& state)
     ReadLineFile(BookPath(), lines.Head, lines.Tail, column, price, amount, quantity, priceList, safety, false);
     GridData grid;
     const CodeColumns codes = CodeColumnsFor(BookDocumentKind(), 0);
-    FillLineGrid(grid, BookDocumentKind(), codes, lines, 0);
+    FillLineGrid(grid, BookDocumentKind(), codes, {quantity, price, amount, safety}, lines, 0);
     FreeLineList(lines.Head, lines.Tail);
     for (auto _ : state) {
         SortLineRows(grid, BookDocumentKind(), codes, 2, true);

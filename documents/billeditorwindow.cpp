@@ -10,7 +10,6 @@
 #include "core/widgethelpers.h"
 #include "documents/billeditor.h"
 #include "documents/billsummarywindow.h"
-#include "documents/currentdocuments.h"
 
 #include <QFileInfo>
 
@@ -88,7 +87,9 @@ const LineEditorPolicy& BillEditorPolicy()
         p.DarkenedColumns = {4, 8};
         p.RightAlignedColumns = {4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18};
         p.ArticleCells = {9, 12, 13, 14, 11, 16, 17, 18};
-        p.ShowSummary = [] { ShowBillSummaryForm(false, EditorBillTotal, EditorSafetyTotal); };
+        p.ShowSummary = [](LineDocument& bill) {
+            ShowBillSummaryForm(bill, false, EditorBillTotal, EditorSafetyTotal);
+        };
         p.ShowPrintChooser = [] {
             BillPrintChooser();
         };
@@ -114,7 +115,7 @@ bool OpenBillDialog(const QString& title, bool askSaveFirst)
     if (askSaveFirst && !BillEditorForm()->AskSaveBillChanges())
         return false;
     FileDialogSettings dialog;
-    dialog.FileName = SafeDialogFileName(CurrentBillPath);
+    dialog.FileName = SafeDialogFileName(CurrentBillDocument().path);
     dialog.Title = title.isEmpty() ? QStringLiteral("Computo da aprire") : title;
     dialog.Filter = BillFilter;
     dialog.AllowNewFile = true;
@@ -139,7 +140,7 @@ void AskBillFileName(const QString& title, QString& path)
 
 bool EnsureBillOpen()
 {
-    if (!CurrentBillPath.trimmed().isEmpty())
+    if (!CurrentBillDocument().path.trimmed().isEmpty())
         return true;
     return OpenBillDialog(QString(), false);
 }
@@ -167,7 +168,7 @@ void OpenBillOfQuantities(bool isNew, bool show)
         return;
     if (!OpenBillDialog(QString(), false))
         return;
-    const bool exists = QFileInfo::exists(CurrentBillPath + QStringLiteral(".c6d"));
+    const bool exists = QFileInfo::exists(CurrentBillDocument().path + QStringLiteral(".c6d"));
     if (isNew && exists)
         ShowMessageDialog(QString(), QStringLiteral("Attenzione! Computo metrico esistente"));
     else if (!isNew && !exists)

@@ -5,7 +5,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/standardreal.h"
@@ -45,11 +44,6 @@ QString BillSummaryFile(const QString& billPath)
     return billPath + QLatin1Char('.') + QLatin1String(BillSummaryExtension);
 }
 
-QString BillSummaryFile()
-{
-    return BillSummaryFile(CurrentBillPath);
-}
-
 void DefaultBillSummary(TBillSummary& summary)
 {
     summary = TBillSummary();
@@ -57,16 +51,6 @@ void DefaultBillSummary(TBillSummary& summary)
     summary.TechnicalExpenses[1].Desc = QStringLiteral("Competenze Professionista");
     summary.TechnicalExpenses[2].Desc = QStringLiteral("Contributo Cassa");
     summary.TechnicalExpenses[3].Desc = QStringLiteral("IVA sul compenso");
-}
-
-void DefaultBillSummary()
-{
-    DefaultBillSummary(BillSummary);
-}
-
-bool ReadBillSummary(bool* malformed)
-{
-    return ReadBillSummary(CurrentBillPath, BillSummary, malformed);
 }
 
 bool ReadBillSummary(const QString& billPath, TBillSummary& s, bool* malformed)
@@ -107,11 +91,6 @@ bool ReadBillSummary(const QString& billPath, TBillSummary& s, bool* malformed)
     return true;
 }
 
-QStringList BillSummaryLines()
-{
-    return BillSummaryLines(BillSummary);
-}
-
 QStringList BillSummaryLines(const TBillSummary& s)
 {
     QStringList lines;
@@ -126,11 +105,6 @@ QStringList BillSummaryLines(const TBillSummary& s)
         WriteRow(lines, s.TechnicalExpenses[i].Desc, s.TechnicalExpenses[i].Perc, s.TechnicalExpenses[i].Imp);
     lines << StandardRealText(s.SafetyTotal);
     return lines;
-}
-
-bool WriteBillSummary()
-{
-    return WriteBillSummary(CurrentBillPath, BillSummary);
 }
 
 bool WriteBillSummary(const QString& billPath, const TBillSummary& summary)
@@ -166,15 +140,15 @@ double TechnicalExpenseBase(const TBillSummary& summary, int row)
     return t[1].Imp;
 }
 
-void RecalculateBillSummary()
+void RecalculateBillSummary(LineDocument& bill)
 {
-    RecalculateBillSummary(BillSummary, BillLines.Head);
+    RecalculateBillSummary(bill.summary, bill.lines.Head, RoundingOf(bill));
 }
 
-void RecalculateBillSummary(TBillSummary& s, MeasurementLine* lines)
+void RecalculateBillSummary(TBillSummary& s, MeasurementLine* lines, const LineRounding& rounding)
 {
-    s.WorksTotal =
-        TotalLineAmounts(lines, BillQuantityCode, BillUnitPriceCode, BillAmountCode, s.SafetyTotal, BillSafetyApart);
+    s.WorksTotal = TotalLineAmounts(lines, rounding.Quantity, rounding.Price, rounding.Amount, s.SafetyTotal,
+                                    rounding.SafetyApart);
     s.NetAmount = NetWorksAmount(s.WorksTotal, s.SafetyTotal, s.ProjectPercent);
     for (int i = 1; i <= SumsAtDisposalCount; ++i) {
         RRiepSomme& row = s.SumsAtDisposal[i];
@@ -186,11 +160,6 @@ void RecalculateBillSummary(TBillSummary& s, MeasurementLine* lines)
         if (IsNonZero(row.Perc))
             row.Imp = PercentageRowAmount(row.Perc, TechnicalExpenseBase(s, i));
     }
-}
-
-double BillSummaryGrandTotal()
-{
-    return BillSummaryGrandTotal(BillSummary);
 }
 
 double BillSummaryGrandTotal(const TBillSummary& summary)

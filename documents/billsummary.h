@@ -1,13 +1,13 @@
 #pragma once
+#include "documents/measurementlines.h"
+
 #include <QString>
 #include <QStringList>
 #include <array>
 
-struct MeasurementLine;
-
-// The summary of the current bill: works total and safety costs, the rise or discount that
+// The summary of a bill: works total and safety costs, the rise or discount that
 // gives the net works amount, the sums at the client's disposal, the technical expenses and
-// the comparison rows; kept beside the bill as the text file <CurrentBillPath>.c6t.
+// the comparison rows; kept beside the bill as the text file <bill path>.c6t.
 
 // One summary row: a percentage of a base, or (percentage 0) a typed amount.
 struct RRiepSomme
@@ -45,31 +45,23 @@ struct TBillSummary
 inline constexpr const char* BillSummaryExtension = "c6t";
 inline constexpr int BillSummaryLineCount = 130;
 
-// The routines below without a summary or a bill path work on BillSummary and CurrentBillPath;
-// those with them work on the summary and the bill they are given.
-
-// <CurrentBillPath>.c6t
-QString BillSummaryFile();
+// <billPath>.c6t
 QString BillSummaryFile(const QString& billPath);
-void DefaultBillSummary();
 void DefaultBillSummary(TBillSummary& summary);
-// With a blank CurrentBillPath: false, nothing changed. Otherwise the defaults, then the file
-// when it opens; the result tells whether it opened. A value that is no number stops the read
-// there with a message (the values read stay, the rest keep their defaults) and sets malformed.
-bool ReadBillSummary(bool* malformed = nullptr);
+// With a blank billPath: false, nothing changed. Otherwise the defaults, then the file when it
+// opens; the result tells whether it opened. A value that is no number stops the read there with
+// a message (the values read stay, the rest keep their defaults) and sets malformed.
 bool ReadBillSummary(const QString& billPath, TBillSummary& summary, bool* malformed = nullptr);
-// The 130 lines, the old file moved to its backup name first. False when there is no current
-// bill or the file could not be written (the user has been told; the old file is back).
-bool WriteBillSummary();
+// The 130 lines, the old file moved to its backup name first. False when billPath is blank or
+// the file could not be written (the user has been told; the old file is back).
 bool WriteBillSummary(const QString& billPath, const TBillSummary& summary);
 // The 130 lines as they are written.
-QStringList BillSummaryLines();
 QStringList BillSummaryLines(const TBillSummary& summary);
-// Works total and safety from the bill's lines, then every percentage row. Nothing is rounded.
-void RecalculateBillSummary();
-void RecalculateBillSummary(TBillSummary& summary, MeasurementLine* lines);
+// Works total and safety from the bill's lines with its rounding, then every percentage row.
+// Nothing else is rounded.
+void RecalculateBillSummary(TBillSummary& summary, MeasurementLine* lines, const LineRounding& rounding);
+void RecalculateBillSummary(LineDocument& bill);
 // The net amount plus every non-zero amount of the sums and of the technical expenses.
-double BillSummaryGrandTotal();
 double BillSummaryGrandTotal(const TBillSummary& summary);
 
 // The rules of the percentage rows, kept here once for the recalculation and the window: a row's

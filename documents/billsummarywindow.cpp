@@ -10,7 +10,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdatawindow.h"
 #include "platform/dialoghook.h"
@@ -37,11 +36,6 @@ constexpr int BillSummaryAmountCol = 2;
 bool IsEnterOrTab(int key)
 {
     return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab;
-}
-
-QString AmountText(double x)
-{
-    return FormatNumber(BillAmountCode, true, x);
 }
 
 StringGrid* MakeGrid(QWidget* parent, const char* name, int rows, const char* title)
@@ -72,7 +66,7 @@ void DrawSummaryCell(CellDraw& cell)
 
 } // namespace
 
-TForm22::TForm22(QWidget* parent) : QDialog(parent)
+TForm22::TForm22(LineDocument& bill, QWidget* parent) : QDialog(parent), bill_(bill)
 {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Riepilogo"));
@@ -185,24 +179,29 @@ TForm22::TForm22(QWidget* parent) : QDialog(parent)
     resize(720, 600);
 }
 
+QString TForm22::AmountText(double x) const
+{
+    return FormatNumber(bill_.amountCode, true, x);
+}
+
 void TForm22::Fill(const QString& shownPath)
 {
     filling_ = true;
-    TBillSummary& s = BillSummary;
-    total_ = RoundByFormatCode(BillAmountCode, s.WorksTotal);
-    safety_ = RoundByFormatCode(BillAmountCode, s.SafetyTotal);
-    net_ = RoundByFormatCode(BillAmountCode, s.NetAmount);
+    TBillSummary& s = bill_.summary;
+    total_ = RoundByFormatCode(bill_.amountCode, s.WorksTotal);
+    safety_ = RoundByFormatCode(bill_.amountCode, s.SafetyTotal);
+    net_ = RoundByFormatCode(bill_.amountCode, s.NetAmount);
     Edit1->setText(AmountText(s.WorksTotal));
     Edit4->setText(AmountText(s.SafetyTotal));
     Edit3->setText(AmountText(s.NetAmount));
-    Label4->setVisible(BillSafetyApart);
-    Edit4->setVisible(BillSafetyApart);
+    Label4->setVisible(bill_.safetyApart);
+    Edit4->setVisible(bill_.safetyApart);
     if (s.ProjectPercent >= 0)
         RadioButton1->setChecked(true);
     else
         RadioButton2->setChecked(true);
     Edit2->setText(FormatNumber(PercentCode, true, std::fabs(s.ProjectPercent)));
-    const auto fillRows = [](StringGrid* grid, auto& rows, FormatCode percentCode) {
+    const auto fillRows = [this](StringGrid* grid, auto& rows, FormatCode percentCode) {
         for (std::size_t i = 1; i < rows.size(); ++i) {
             RRiepSomme& row = rows[i];
             QString percent;
@@ -216,8 +215,9 @@ void TForm22::Fill(const QString& shownPath)
     fillRows(StringGrid2, s.TechnicalExpenses, 10);
     CheckBox1->setChecked(s.AutoRecalculate);
     Button1n->setVisible(!s.AutoRecalculate);
-    Label3->setText(QStringLiteral("Totale  ") + FormatNumber(BillAmountCode, false, BillSummaryGrandTotal()));
-    setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(shownPath.isEmpty() ? CurrentBillPath : shownPath));
+    Label3->setText(QStringLiteral("Totale  ") +
+                    FormatNumber(bill_.amountCode, false, BillSummaryGrandTotal(bill_.summary)));
+    setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(shownPath.isEmpty() ? bill_.path : shownPath));
     filling_ = false;
 }
 
@@ -242,18 +242,19 @@ void TForm22::RecomputeTechnicalRows(bool firstRow, bool& failed)
         if (row > 1 || firstRow)
             RowAmount(StringGrid2, row, TechnicalExpenseBase(shown, row), failed);
         if (row <= 2)
-            shown.TechnicalExpenses[row].Imp = ParseReal(StringGrid2->Cells(BillSummaryAmountCol, row), BillAmountCode, failed);
+            shown.TechnicalExpenses[row].Imp =
+                ParseReal(StringGrid2->Cells(BillSummaryAmountCol, row), bill_.amountCode, failed);
     }
 }
 
 void TForm22::RecomputeSummaryForm()
 {
     bool failed = false;
-    total_ = ParseReal(Edit1->text(), BillAmountCode, failed);
+    total_ = ParseReal(Edit1->text(), bill_.amountCode, failed);
     Edit1->setText(AmountText(total_));
     safety_ = 0;
-    if (BillSafetyApart) {
-        safety_ = ParseReal(Edit4->text(), BillAmountCode, failed);
+    if (bill_.safetyApart) {
+        safety_ = ParseReal(Edit4->text(), bill_.amountCode, failed);
         Edit4->setText(AmountText(safety_));
     }
     double percent = std::fabs(ParseReal(Edit2->text(), PercentCode, failed));
@@ -271,17 +272,17 @@ void TForm22::RecomputeSummaryForm()
 void TForm22::ShowSummaryTotal()
 {
     bool failed = false;
-    double total = ParseReal(Edit3->text(), BillAmountCode, failed);
+    double total = ParseReal(Edit3->text(), bill_.amountCode, failed);
     net_ = total;
     for (StringGrid* grid : {StringGrid1, StringGrid2}) {
         for (int row = 1; row < grid->RowCount(); ++row) {
             const QString amount = grid->Cells(BillSummaryAmountCol, row);
             if (IsNotBlank(amount))
-                total += ParseReal(amount, BillAmountCode, failed);
+                total += ParseReal(amount, bill_.amountCode, failed);
         }
     }
     ShowNumericDataError(failed, QStringLiteral("calcolo del totale"));
-    Label3->setText(QStringLiteral("Totale  ") + FormatNumber(BillAmountCode, false, total));
+    Label3->setText(QStringLiteral("Totale  ") + FormatNumber(bill_.amountCode, false, total));
 }
 
 void TForm22::HeaderFieldDone(QLineEdit* edit)
@@ -325,7 +326,7 @@ bool TForm22::GridKey(StringGrid* grid, int key)
         ShowSummaryTotal();
     }
     bool rowFailed = false;
-    const double amount = ParseReal(grid->Cells(BillSummaryAmountCol, row), BillAmountCode, rowFailed);
+    const double amount = ParseReal(grid->Cells(BillSummaryAmountCol, row), bill_.amountCode, rowFailed);
     if (!rowFailed)
         grid->SetCells(BillSummaryAmountCol, row, AmountText(amount));
     ShowNumericDataError(failed || rowFailed, QStringLiteral("riga attiva"));
@@ -335,18 +336,18 @@ bool TForm22::GridKey(StringGrid* grid, int key)
 void TForm22::TakeBillSummaryForm()
 {
     bool failed = false;
-    TBillSummary& s = BillSummary;
-    s.WorksTotal = ParseReal(Edit1->text(), BillAmountCode, failed);
-    s.SafetyTotal = BillSafetyApart ? ParseReal(Edit4->text(), BillAmountCode, failed) : 0;
+    TBillSummary& s = bill_.summary;
+    s.WorksTotal = ParseReal(Edit1->text(), bill_.amountCode, failed);
+    s.SafetyTotal = bill_.safetyApart ? ParseReal(Edit4->text(), bill_.amountCode, failed) : 0;
     s.ProjectPercent = std::fabs(ParseReal(Edit2->text(), PercentCode, failed));
     if (RadioButton2->isChecked())
         s.ProjectPercent = -s.ProjectPercent;
-    s.NetAmount = ParseReal(Edit3->text(), BillAmountCode, failed);
+    s.NetAmount = ParseReal(Edit3->text(), bill_.amountCode, failed);
     const auto takeRows = [&](StringGrid* grid, auto& rows) {
         for (std::size_t i = 1; i < rows.size(); ++i) {
             rows[i].Desc = grid->Cells(BillSummaryDescCol, int(i));
             rows[i].Perc = ParseReal(grid->Cells(BillSummaryPercentCol, int(i)), PercentCode, failed);
-            rows[i].Imp = ParseReal(grid->Cells(BillSummaryAmountCol, int(i)), BillAmountCode, failed);
+            rows[i].Imp = ParseReal(grid->Cells(BillSummaryAmountCol, int(i)), bill_.amountCode, failed);
         }
     };
     takeRows(StringGrid1, s.SumsAtDisposal);
@@ -363,12 +364,12 @@ void TForm22::Confirm()
     }
     TakeBillSummaryForm();
     // Without a current bill there is no file to write: the window closes, nothing saved.
-    if (CurrentBillPath.isEmpty()) {
+    if (bill_.path.isEmpty()) {
         accept();
         return;
     }
     // A summary that could not be written leaves the window open: nothing was saved.
-    if (!WriteBillSummary())
+    if (!WriteBillSummary(bill_.path, bill_.summary))
         return;
     saved_ = true;
     accept();
@@ -392,13 +393,13 @@ void TForm22::CopyFrom()
     const QString chosen = ChooseBillToCopyFrom();
     if (chosen.isEmpty())
         return;
-    TBillSummary copied = BillSummary;
+    TBillSummary copied = bill_.summary;
     bool malformed = false;
     ReadBillSummary(chosen, copied, &malformed);
     // An unreadable summary abandons the copy: the window and the summary stay as they were.
     if (malformed)
         return;
-    BillSummary = copied;
+    bill_.summary = copied;
     Fill(chosen);
 }
 
@@ -430,20 +431,20 @@ void TForm22::showEvent(QShowEvent* event)
     SizeColumns();
 }
 
-bool ShowBillSummaryForm(bool fromMainWindow, double amount, double safety)
+bool ShowBillSummaryForm(LineDocument& bill, bool fromMainWindow, double amount, double safety)
 {
     if (fromMainWindow) {
-        if (!LoadBill(true))
+        if (!LoadBill(bill, true))
             return false;
     } else {
         bool malformed = false;
-        ReadBillSummary(&malformed);
+        ReadBillSummary(bill.path, bill.summary, &malformed);
         if (malformed)
             return false;
-        BillSummary.WorksTotal = amount;
-        BillSummary.SafetyTotal = safety;
+        bill.summary.WorksTotal = amount;
+        bill.summary.SafetyTotal = safety;
     }
-    TForm22 window;
+    TForm22 window(bill);
     window.Fill();
     if (window.CheckBox1->isChecked()) {
         window.RecomputeSummaryForm();

@@ -1,6 +1,8 @@
 #pragma once
 #include <QDialog>
 
+struct LineDocument;
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -8,10 +10,10 @@ class QPushButton;
 class QRadioButton;
 class StringGrid;
 
-// The window "Riepilogo" of the current bill's summary. fromMainWindow: the bill and its summary
-// are loaded from disk; otherwise the summary file is read and the editor's current total and
-// safety replace the stored ones. True when "OK" saved the summary.
-bool ShowBillSummaryForm(bool fromMainWindow, double amount, double safety);
+// The window "Riepilogo" of the bill's summary. fromMainWindow: the bill and its summary are
+// loaded from disk; otherwise the summary file is read and the editor's current total and safety
+// replace the stored ones. True when "OK" saved the summary.
+bool ShowBillSummaryForm(LineDocument& bill, bool fromMainWindow, double amount, double safety);
 // The open dialog of "Copia da ...": the chosen bill without extension, empty when cancelled.
 QString ChooseBillToCopyFrom();
 
@@ -19,14 +21,14 @@ class TForm22 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm22(QWidget* parent = nullptr);
-    // Shows BillSummary (percentages rounded in place).
-    // shownPath: the bill the values come from, named in the title; empty for the current bill.
+    explicit TForm22(LineDocument& bill, QWidget* parent = nullptr);
+    // Shows the bill's summary (percentages rounded in place), amounts with the bill's rounding.
+    // shownPath: the bill the values come from, named in the title; empty for the bill itself.
     void Fill(const QString& shownPath = QString());
     // Recomputes the net amount and the percentage rows from the texts shown.
     void RecomputeSummaryForm();
     void ShowSummaryTotal();
-    // Takes the texts shown into BillSummary.
+    // Takes the texts shown into the bill's summary.
     void TakeBillSummaryForm();
     bool Saved() const { return saved_; }
     double WorkingTotal() const { return total_; }
@@ -67,6 +69,9 @@ private:
     void SizeColumns();
     void Confirm();
     void CopyFrom();
+    QString AmountText(double x) const;
+
+    LineDocument& bill_;
     int lastGridWidth_ = -1;
     double total_ = 0;
     double safety_ = 0;

@@ -5,7 +5,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
@@ -66,12 +65,6 @@ const LineDocumentKind& BookDocumentKind()
         LineDocumentKind k;
         k.IsBill = false;
         k.Columns = BookColumns();
-        k.QuantityCode = [] { return BookQuantityCode; };
-        k.PriceCode = [] { return BookUnitPriceCode; };
-        k.AmountCode = [] { return BookAmountCode; };
-        k.SafetyApart = [] { return BookSafetyApart; };
-        k.Lines = &BookLines;
-        k.SaveLines = SaveBookLines;
         k.ComputeRowShares = false;
         k.SortKeys = {{ClipboardNumericCode},
                       {ClipboardAlphaCode, true},
@@ -350,8 +343,8 @@ bool SaveWithCompanions(const std::vector<CompanionCopy>& copies, const std::fun
     return true;
 }
 
-void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int row,
-                          const std::array<QString, 3>& summary)
+void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,
+                          int row, const std::array<QString, 3>& summary)
 {
     const LineColumns& c = kind.Columns;
     grid.ClearRange(c.Description, row, c.Count - 1, row);
@@ -363,7 +356,7 @@ void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColu
         grid.SetCells(c.MeasureDate, row, summary[2]);
     if (c.RegisterDate >= 0)
         grid.SetCells(c.RegisterDate, row, summary[2]);
-    RowComputation(grid, kind, codes).ComputeRow(row, true, 0);
+    RowComputation(grid, kind, codes, rounding).ComputeRow(row, true, 0);
 }
 
 std::vector<EconomyItem> CollectEconomyItems(GridData& listTable, int lastRow, int quantityCode)
@@ -391,13 +384,14 @@ std::vector<EconomyItem> CollectEconomyItems(GridData& listTable, int lastRow, i
     return items;
 }
 
-int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
-                            const std::vector<EconomyItem>& items, const QString& comment, const QString& lastDay,
+int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
+                            const LineRounding& rounding, int firstRow, const std::vector<EconomyItem>& items,
+                            const QString& comment, const QString& lastDay,
                             const std::function<void(int row)>& applyArticle)
 {
     const LineColumns& c = kind.Columns;
-    const int q = kind.QuantityCode();
-    RowComputation rows(grid, kind, codes);
+    const int q = rounding.Quantity;
+    RowComputation rows(grid, kind, codes, rounding);
     int written = 0;
     for (const EconomyItem& item : items) {
         const int row = firstRow + written;

@@ -84,8 +84,8 @@ bool SaveWithCompanions(const std::vector<CompanionCopy>& copies, const std::fun
 
 // "Totale Lav. in Economia": the row becomes the total of a fortnightly list (summary: total,
 // first day, last day), one "Num." at the list's total, dated its last day, and is computed.
-void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int row,
-                          const std::array<QString, 3>& summary);
+void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,
+                          int row, const std::array<QString, 3>& summary);
 
 // One item of "Riepilogo Lav. in Econ.": the rows of the list with one code, article number and
 // price, their hours added.
@@ -103,8 +103,9 @@ std::vector<EconomyItem> CollectEconomyItems(GridData& listTable, int lastRow, i
 // Writes one row per item from firstRow down (items past the last grid row are dropped): the
 // codes, the comment, the hours as "Num.", the price and the last day as both dates; each row is
 // computed, then given to applyArticle (when set) to take its article. The number of rows written.
-int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
-                            const std::vector<EconomyItem>& items, const QString& comment, const QString& lastDay,
+int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
+                            const LineRounding& rounding, int firstRow, const std::vector<EconomyItem>& items,
+                            const QString& comment, const QString& lastDay,
                             const std::function<void(int row)>& applyArticle = {});
 // The comment of the summary rows: the list's title and number, then its days.
 QString EconomySummaryComment(const QString& listTitle, const QString& listNumber, const QString& firstDay,

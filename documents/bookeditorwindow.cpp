@@ -10,7 +10,6 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "economy/economyservices.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfiles.h"
@@ -219,7 +218,8 @@ void TForm25::AddEconomyTotalRow()
     if (row < 1 || !PickFortnightListSummary())
         return;
     const std::array<QString, 3> summary = EconomyListSummary;
-    if (!ChangeRows(row, row, [&] { WriteEconomyTotalRow(Grid(), *policy_.Kind, codes_, row, summary); }))
+    const LineRounding rounding = RoundingOf(policy_.Document());
+    if (!ChangeRows(row, row, [&] { WriteEconomyTotalRow(Grid(), *policy_.Kind, codes_, rounding, row, summary); }))
         return;
     UpdateCaption(true, false);
     RefreshRow(false);
@@ -236,8 +236,9 @@ void TForm25::AddEconomySummaryRows()
     const QString comment = EconomySummaryComment(FortnightListFieldName(4), FortnightListFieldValue(4),
                                                   EconomyListSummary[1], EconomyListSummary[2]);
     const QString lastDay = EconomyListSummary[2];
+    const LineRounding rounding = RoundingOf(policy_.Document());
     const std::vector<EconomyItem> items =
-        CollectEconomyItems(FortnightListTable(), FortnightListLastRow(), policy_.Kind->QuantityCode());
+        CollectEconomyItems(FortnightListTable(), FortnightListLastRow(), rounding.Quantity);
     FreeFortnightDayOrders();
     const int last = std::min(first + int(items.size()) - 1, Grid().RowCount() - 1);
     const int cursorCol = StringGrid1->Col();
@@ -245,10 +246,11 @@ void TForm25::AddEconomySummaryRows()
     if (!items.empty())
         written = ChangeRows(first, last, [&] {
             // Each row takes its article at once, as the cursor row would.
-            WriteEconomySummaryRows(Grid(), *policy_.Kind, codes_, first, items, comment, lastDay, [&](int row) {
-                StringGrid1->SetCurrentCell(policy_.Kind->Columns.FirstCode, row);
-                RefreshRow(true);
-            });
+            WriteEconomySummaryRows(Grid(), *policy_.Kind, codes_, rounding, first, items, comment, lastDay,
+                                    [&](int row) {
+                                        StringGrid1->SetCurrentCell(policy_.Kind->Columns.FirstCode, row);
+                                        RefreshRow(true);
+                                    });
             StringGrid1->SetCurrentCell(cursorCol, first);
         });
     if (written)
@@ -279,7 +281,7 @@ bool OpenBookDialog(const QString& title, bool askSaveFirst)
     if (askSaveFirst && !BookEditorForm()->AskSaveBookChanges())
         return false;
     FileDialogSettings dialog;
-    dialog.FileName = SafeDialogFileName(CurrentBookPath);
+    dialog.FileName = SafeDialogFileName(CurrentBookDocument().path);
     dialog.Title = title.isEmpty() ? QStringLiteral("Libretto da aprire") : title;
     dialog.Filter = BookFilter;
     dialog.AllowNewFile = true;
@@ -305,7 +307,7 @@ void AskBookFileName(const QString& title, QString& path)
 bool EnsureBookOpen()
 {
     OpenBookLocalPriceList();
-    if (!CurrentBookPath.trimmed().isEmpty())
+    if (!CurrentBookDocument().path.trimmed().isEmpty())
         return true;
     return OpenBookDialog(QString(), false);
 }
@@ -333,7 +335,7 @@ void OpenMeasurementBook(bool isNew, bool show)
         return;
     if (!OpenBookDialog(QString(), false))
         return;
-    const bool exists = QFileInfo::exists(CurrentBookPath + QStringLiteral(".L6d"));
+    const bool exists = QFileInfo::exists(CurrentBookDocument().path + QStringLiteral(".L6d"));
     if (isNew && exists)
         ShowMessageDialog(QString(), QStringLiteral("Attenzione! Libretto delle misure esistente"));
     else if (!isNew && !exists)

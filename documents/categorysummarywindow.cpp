@@ -8,7 +8,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksbodytable.h"
 #include "platform/dialoghook.h"
@@ -47,7 +46,7 @@ QString LevelCaption(CategorySummaryLevel level)
 
 } // namespace
 
-TForm23::TForm23(QWidget* parent) : QDialog(parent)
+TForm23::TForm23(LineDocument& doc, QWidget* parent) : QDialog(parent), doc_(doc)
 {
     setObjectName(QStringLiteral("TForm23"));
     auto* layout = new QVBoxLayout(this);
@@ -199,22 +198,15 @@ TForm23::TForm23(QWidget* parent) : QDialog(parent)
     resize(700, 520);
 }
 
-void TForm23::Open(bool isBill, bool worksBodiesTable, int slot)
+void TForm23::Open(bool worksBodiesTable, int slot)
 {
-    isBill_ = isBill;
     tableMode_ = worksBodiesTable;
     building_ = true;
     entries_.clear();
-    if (isBill) {
-        // Amounts are shown as the documents total them, by the amount code.
-        amountCode_ = BillAmountCode;
-        LoadBillLines(true);
-        documentPath_ = CurrentBillPath;
-    } else {
-        amountCode_ = BookAmountCode;
-        LoadBookLines(true);
-        documentPath_ = CurrentBookPath;
-    }
+    // Amounts are shown as the documents total them, by the amount code.
+    amountCode_ = doc_.amountCode;
+    LoadDocumentLines(doc_, true);
+    documentPath_ = doc_.path;
     LoadCategoryLists(slot);
     RadioGroup1->SetItemIndex(tableMode_ ? -1 : 1);
     RadioGroup1->setVisible(!tableMode_);
@@ -229,16 +221,13 @@ void TForm23::Open(bool isBill, bool worksBodiesTable, int slot)
 void TForm23::Finish()
 {
     entries_.clear();
-    if (isBill_)
-        FreeBillLines();
-    else
-        FreeBookLines();
+    FreeLineList(doc_.lines.Head, doc_.lines.Tail);
     SummaryDescriptionChars = SpinEdit1->value();
 }
 
 const MeasurementLine* TForm23::Lines() const
 {
-    return isBill_ ? BillLines.Head : BookLines.Head;
+    return doc_.lines.Head;
 }
 
 CategorySummaryOrder TForm23::Order() const
@@ -406,10 +395,10 @@ void TForm23::showEvent(QShowEvent* event)
     SizeColumns();
 }
 
-void ShowCategorySummary(bool isBill, bool worksBodiesTable, int slot, bool /*flag*/)
+void ShowCategorySummary(LineDocument& doc, bool worksBodiesTable, int slot, bool /*flag*/)
 {
-    TForm23 window;
-    window.Open(isBill, worksBodiesTable, slot);
+    TForm23 window(doc);
+    window.Open(worksBodiesTable, slot);
     AllowExpressions = true;
     DialogHook::ExecModal(&window);
     AllowExpressions = false;

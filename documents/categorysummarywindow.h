@@ -9,20 +9,21 @@ class QPushButton;
 class QSpinBox;
 class RadioGroup;
 class StringGrid;
+struct LineDocument;
 
-// "Riepilogo x categorie" of the current bill (isBill) or measurement book, or with
-// worksBodiesTable its works-body table; slot names the price list whose category lists name the
-// groups. flag is handed to the grid print.
-void ShowCategorySummary(bool isBill, bool worksBodiesTable, int slot, bool flag);
+// "Riepilogo x categorie" of a bill or measurement book, or with worksBodiesTable its works-body
+// table; slot names the price list whose category lists name the groups. flag is handed to the
+// grid print.
+void ShowCategorySummary(LineDocument& doc, bool worksBodiesTable, int slot, bool flag);
 
 // The summary window, created for each use.
 class TForm23 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm23(QWidget* parent = nullptr);
+    explicit TForm23(LineDocument& doc, QWidget* parent = nullptr);
     // Loads the document's lines and category names and builds the first view.
-    void Open(bool isBill, bool worksBodiesTable, int slot);
+    void Open(bool worksBodiesTable, int slot);
     // Frees the lines and keeps "con max" for the run.
     void Finish();
 
@@ -76,13 +77,13 @@ private:
     CategorySummaryOrder Order() const;
     const MeasurementLine* Lines() const;
 
+    LineDocument& doc_;
     CategorySummaryList entries_;
     CategorySummaryLevel level_ = 1;
     double total_ = 0;
     FormatCode amountCode_ = 12;
     QString documentPath_;
     QString columnMask_;
-    bool isBill_ = true;
     bool tableMode_ = false;
     bool fromPercent_ = false;
     bool building_ = false;

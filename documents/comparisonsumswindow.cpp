@@ -11,7 +11,7 @@
 #include "core/widgethelpers.h"
 #include "documents/billsummarywindow.h"
 #include "documents/comparisonsums.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
@@ -74,7 +74,8 @@ QString CheckedCaption(const QRadioButton* first, const QRadioButton* second)
 
 } // namespace
 
-TForm21::TForm21(const QString& projectBillPath, QWidget* parent) : QDialog(parent), projectBillPath_(projectBillPath)
+TForm21::TForm21(LineDocument& openBill, const QString& projectBillPath, QWidget* parent)
+    : QDialog(parent), openBill_(openBill), projectBillPath_(projectBillPath)
 {
     DefaultBillSummary(summary_);
     setObjectName(QStringLiteral("Form21"));
@@ -142,7 +143,7 @@ TForm21::TForm21(const QString& projectBillPath, QWidget* parent) : QDialog(pare
 void TForm21::Fill(TBillSummary& summary, const QString& billPath)
 {
     for (int row = 1; row <= ComparisonRowCount; ++row) {
-        const TComparisonRowTexts texts = ComparisonRowTexts(summary.ComparisonRows[row], BillAmountCode);
+        const TComparisonRowTexts texts = ComparisonRowTexts(summary.ComparisonRows[row], openBill_.amountCode);
         StringGrid1->SetCells(ComparisonDescCol, row, texts.Desc);
         StringGrid1->SetCells(ProjectCol, row, texts.Project);
         StringGrid1->SetCells(VariantCol, row, texts.Variant);
@@ -160,7 +161,7 @@ void TForm21::Take(TBillSummary& summary) const
         summary.ComparisonRows[row] =
             ComparisonRowOf({StringGrid1->Cells(ComparisonDescCol, row), StringGrid1->Cells(ProjectCol, row),
                              StringGrid1->Cells(VariantCol, row)},
-                            BillAmountCode);
+                            openBill_.amountCode);
     }
     summary.ProjectPercent = ComparisonPercentOf(Edit1->text(), RadioButton2->isChecked());
     summary.VariantPercent = ComparisonPercentOf(Edit2->text(), RadioButton4->isChecked());
@@ -266,9 +267,9 @@ void TForm21::showEvent(QShowEvent* event)
     SizeColumns();
 }
 
-bool ShowComparisonSumsForm(const QString& projectBillPath)
+bool ShowComparisonSumsForm(LineDocument& openBill, const QString& projectBillPath)
 {
-    TForm21 window(projectBillPath);
+    TForm21 window(openBill, projectBillPath);
     bool malformed = false;
     ReadBillSummary(projectBillPath, window.Summary(), &malformed);
     // A summary that cannot be read is not shown: OK would overwrite what could not be read.
@@ -278,7 +279,7 @@ bool ShowComparisonSumsForm(const QString& projectBillPath)
     AllowExpressions = true;
     DialogHook::ExecModal(&window);
     AllowExpressions = false;
-    if (window.Saved() && projectBillPath == CurrentBillPath)
-        BillSummary = window.Summary();
+    if (window.Saved() && projectBillPath == openBill.path)
+        openBill.summary = window.Summary();
     return window.Saved();
 }

@@ -10,18 +10,19 @@ class QLineEdit;
 class QPushButton;
 class QRadioButton;
 class StringGrid;
+struct LineDocument;
 
 // The window "Somme a disposizione (quadro comparativo)" on the summary of the bill
-// projectBillPath (without extension). True when "OK" saved it. The current bill and its
-// summary in memory are left alone, unless projectBillPath is the current bill: then what was
-// saved becomes its summary.
-bool ShowComparisonSumsForm(const QString& projectBillPath);
+// projectBillPath (without extension), its amounts shown with the rounding of openBill. True when
+// "OK" saved it. openBill and its summary in memory are left alone, unless projectBillPath is
+// openBill: then what was saved becomes its summary.
+bool ShowComparisonSumsForm(LineDocument& openBill, const QString& projectBillPath);
 
 class TForm21 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm21(const QString& projectBillPath, QWidget* parent = nullptr);
+    TForm21(LineDocument& openBill, const QString& projectBillPath, QWidget* parent = nullptr);
     // Shows a summary (its comparison amounts rounded in place); billPath names where it came from.
     void Fill(TBillSummary& summary, const QString& billPath);
     // Takes the texts shown into the summary.
@@ -62,6 +63,7 @@ private:
     void Confirm();
     void CopyFrom();
     void SizeColumns();
+    LineDocument& openBill_;
     QString projectBillPath_;
     TBillSummary summary_;
     QString columnMask_ = QStringLiteral("SSSSS");

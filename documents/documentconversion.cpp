@@ -4,7 +4,6 @@
 #include "core/globalhelpers.h"
 #include "core/settings.h"
 #include "documents/bookeditor.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "pricelist/articleindex.h"
@@ -31,22 +30,20 @@ bool FieldsDiffer(const MeasurementLineFields& a, const MeasurementLineFields& b
 
 } // namespace
 
-bool ConvertDocument(bool toBill, const QString& source, const QString& target)
+bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& target)
 {
-    LineDocument& from = toBill ? CurrentBookDocument() : CurrentBillDocument();
-    LineDocument& to = toBill ? CurrentBillDocument() : CurrentBookDocument();
     from.path = source;
-    toBill ? LoadBookLines(true) : LoadBillLines(true);
+    LoadDocumentLines(from, true);
     // The target prices its lines from the column the source used.
     const int priceColumn = from.priceColumn;
-    toBill ? FreeBillLines() : FreeBookLines();
+    FreeLineList(to.lines.Head, to.lines.Tail);
     to.path = target;
     to.priceListPath = from.priceListPath;
     to.lines = from.lines;
     from.lines = MeasurementLineList();
     to.priceColumn = priceColumn;
-    const bool saved = toBill ? SaveBillLines() : SaveBookLines();
-    toBill ? FreeBillLines() : FreeBookLines();
+    const bool saved = SaveDocumentLines(to);
+    FreeLineList(to.lines.Head, to.lines.Tail);
     if (saved)
         CopyPriceListFiles(source, target);
     return saved;
@@ -67,12 +64,14 @@ int UpdateFindMode(const UpdateFromPriceListOptions& options)
     return FindByBoth;
 }
 
-UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, const UpdateFromPriceListOptions& options,
+UpdateFromPriceListResult UpdateDocumentFromPriceList(LineDocument& doc, int slot,
+                                                      const UpdateFromPriceListOptions& options,
                                                       const std::function<void(int)>& progress)
 {
     UpdateFromPriceListResult result;
-    isBill ? LoadBillLines(true) : LoadBookLines(true);
-    MeasurementLineList& lines = isBill ? BillLines : BookLines;
+    const bool isBill = doc.isBill;
+    LoadDocumentLines(doc, true);
+    MeasurementLineList& lines = doc.lines;
     result.Lines = CountLines(lines.Tail);
     for (MeasurementLine* line = lines.Head; line; line = line->Next)
         line->Selected = 1;
@@ -140,9 +139,9 @@ UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, con
         }
         // The document uses the price refreshed; its header records it with this save.
         if (options.PriceColumn >= 0 && options.PriceColumn < 3)
-            SetDocumentPriceColumn(isBill ? CurrentBillDocument() : CurrentBookDocument(), options.PriceColumn);
+            SetDocumentPriceColumn(doc, options.PriceColumn);
         if (result.Found > 0)
-            result.Saved = isBill ? SaveBillLines() : SaveBookLines();
+            result.Saved = SaveDocumentLines(doc);
     }
 
     if (options.DocumentList) {

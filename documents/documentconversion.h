@@ -5,11 +5,13 @@
 
 #include <functional>
 
-// Copies every line of the bill `source` into the book `target` (toBill false), or of the book
-// into the bill (toBill true), and the source's own price list beside the target. Paths without
-// extension. The source stays the current document of its kind, the target becomes the current
-// one of the other kind. False when the target could not be written (the user has been told).
-bool ConvertDocument(bool toBill, const QString& source, const QString& target);
+struct LineDocument;
+
+// Copies every line of the document `source` (read into from) into `target` (written through
+// to, a document of the other kind), and the source's own price list beside the target. Paths
+// without extension. from takes the source's name and to the target's; neither keeps the
+// lines. False when the target could not be written (the user has been told).
+bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& target);
 
 // What "Aggiorna dati dettaglio" takes from the articles.
 struct UpdateFromPriceListOptions
@@ -39,8 +41,9 @@ struct UpdateFromPriceListResult
     bool Saved = false;
 };
 
-// Refreshes the lines of the current bill (isBill) or book from price-list slot `slot`, then,
-// when asked, the document's own list from the active list. A book's lines already in the
-// accounting register change only when the user confirms. progress receives 0..100.
-UpdateFromPriceListResult UpdateDocumentFromPriceList(bool isBill, int slot, const UpdateFromPriceListOptions& options,
+// Refreshes the lines of the bill or book doc (read from its file, saved back) from price-list
+// slot `slot`, then, when asked, the document's own list from the active list. A book's lines
+// already in the accounting register change only when the user confirms. progress receives 0..100.
+UpdateFromPriceListResult UpdateDocumentFromPriceList(LineDocument& doc, int slot,
+                                                      const UpdateFromPriceListOptions& options,
                                                       const std::function<void(int)>& progress = {});

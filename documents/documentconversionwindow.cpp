@@ -10,7 +10,6 @@
 #include "core/widgethelpers.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/rtfreader.h"
@@ -59,8 +58,10 @@ QString DocumentName(const QString& path)
 
 } // namespace
 
-TForm38::TForm38(bool toBill, QWidget* parent) : QDialog(parent), toBill_(toBill)
+TForm38::TForm38(LineDocument& from, LineDocument& to, QWidget* parent)
+    : QDialog(parent), from_(from), to_(to), toBill_(to.isBill)
 {
+    const bool toBill = toBill_;
     setObjectName(QStringLiteral("TForm38"));
     setWindowTitle(toBill ? QStringLiteral("Crea Computo Metrico") : QStringLiteral("Crea Libretto delle Misure"));
     auto* layout = new QVBoxLayout(this);
@@ -99,7 +100,7 @@ TForm38::TForm38(bool toBill, QWidget* parent) : QDialog(parent), toBill_(toBill
     layout->addWidget(bottom);
     MarkButtonPanel(bottom);
 
-    source_ = toBill ? CurrentBookPath : CurrentBillPath;
+    source_ = from_.path;
     target_ = source_;
     ShowPaths();
     connect(Edit1, &QLineEdit::textEdited, this, [this](const QString& text) {
@@ -132,7 +133,7 @@ void TForm38::BrowseSource()
     if (!chosen)
         return;
     const QString previous = source_;
-    source_ = toBill_ ? CurrentBookPath : CurrentBillPath;
+    source_ = from_.path; // the chosen document is now the current one, from
     // A target still named after the source follows it.
     if (target_ == previous)
         target_ = source_;
@@ -156,12 +157,14 @@ void TForm38::Create()
 {
     const QString file = target_ + QLatin1Char('.') + QLatin1String(toBill_ ? BillExtension : BookExtension);
     if (ConfirmOverwrite(file))
-        ConvertDocument(toBill_, source_, target_);
+        ConvertDocument(from_, to_, source_, target_);
     accept();
 }
 
-TForm39::TForm39(bool isBill, int slot, QWidget* parent) : QDialog(parent), isBill_(isBill), slot_(slot)
+TForm39::TForm39(LineDocument& doc, int slot, QWidget* parent)
+    : QDialog(parent), doc_(doc), isBill_(doc.isBill), slot_(slot)
 {
+    const bool isBill = isBill_;
     setObjectName(QStringLiteral("TForm39"));
     setWindowTitle(isBill ? QStringLiteral("Aggiorna dati Computo Metrico")
                           : QStringLiteral("Aggiorna dati Libretto delle Misure"));
@@ -259,7 +262,7 @@ TForm39::TForm39(bool isBill, int slot, QWidget* parent) : QDialog(parent), isBi
 
 void TForm39::ShowDocument()
 {
-    const QString path = isBill_ ? CurrentBillPath : CurrentBookPath;
+    const QString path = doc_.path;
     Label1->setText(path);
     const QString name = DocumentName(path);
     CheckBox11->setText((isBill_ ? QStringLiteral("del dettaglio del Computo Metrico (")
@@ -301,7 +304,7 @@ void TForm39::Update()
 {
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
-    const UpdateFromPriceListResult result = UpdateDocumentFromPriceList(isBill_, slot_, Options(), [this](int percent) {
+    const UpdateFromPriceListResult result = UpdateDocumentFromPriceList(doc_, slot_, Options(), [this](int percent) {
         ProgressBar1->setValue(percent);
         ProgressBar1->repaint();
     });
@@ -313,16 +316,16 @@ void TForm39::Update()
     accept();
 }
 
-void ShowConvertDocumentDialog(bool toBill)
+void ShowConvertDocumentDialog(LineDocument& from, LineDocument& to)
 {
-    TForm38 window(toBill);
+    TForm38 window(from, to);
     DialogHook::ExecModal(&window);
 }
 
-void ShowUpdateFromPriceListDialog(bool isBill, int slot)
+void ShowUpdateFromPriceListDialog(LineDocument& doc, int slot)
 {
-    if (!(isBill ? EnsureBillOpen() : EnsureBookOpen()))
+    if (!(doc.isBill ? EnsureBillOpen() : EnsureBookOpen()))
         return;
-    TForm39 window(isBill, slot);
+    TForm39 window(doc, slot);
     DialogHook::ExecModal(&window);
 }

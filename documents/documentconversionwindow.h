@@ -11,17 +11,18 @@ class QPushButton;
 class QTextEdit;
 class GradientProgressBar;
 
-// "Crea Libretto delle Misure" from the current bill (toBill false) or "Crea Computo Metrico"
-// from the current measurement book.
-void ShowConvertDocumentDialog(bool toBill);
-// "Aggiorna dati dettaglio" of the current bill (isBill) or book from price-list slot `slot`.
-void ShowUpdateFromPriceListDialog(bool isBill, int slot);
+// "Crea Libretto delle Misure" from the bill `from` into the book `to`, or "Crea Computo
+// Metrico" from the book into the bill: the current ones, as the window's browsing opens the
+// document chosen as the current one of its kind.
+void ShowConvertDocumentDialog(LineDocument& from, LineDocument& to);
+// "Aggiorna dati dettaglio" of the current bill or book doc from price-list slot `slot`.
+void ShowUpdateFromPriceListDialog(LineDocument& doc, int slot);
 
 class TForm38 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm38(bool toBill, QWidget* parent = nullptr);
+    TForm38(LineDocument& from, LineDocument& to, QWidget* parent = nullptr);
     QString Source() const { return source_; }
     QString Target() const { return target_; }
     void Create();
@@ -41,6 +42,8 @@ private:
     void BrowseTarget();
     void ShowPaths();
 
+    LineDocument& from_;
+    LineDocument& to_;
     bool toBill_;
     QString source_;
     QString target_;
@@ -50,7 +53,7 @@ class TForm39 : public QDialog
 {
     Q_OBJECT
 public:
-    TForm39(bool isBill, int slot, QWidget* parent = nullptr);
+    TForm39(LineDocument& doc, int slot, QWidget* parent = nullptr);
     UpdateFromPriceListOptions Options() const;
     void Update();
 
@@ -80,6 +83,7 @@ private:
     void ShowDocument();
     void UpdateButtons();
 
+    LineDocument& doc_;
     bool isBill_;
     int slot_;
 };

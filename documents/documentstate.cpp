@@ -234,7 +234,7 @@ void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPric
     const int quantityCode = doc.quantityCode;
     const int priceColumn = doc.priceColumn;
 
-    ComputeAllLineQuantities(doc.lines.Head, doc.isBill);
+    ComputeAllLineQuantities(doc.lines.Head, RoundingOf(doc));
 
     if (openPriceLists && !doc.priceListPath.isEmpty()) {
         if (doc.priceListPath != PriceListBaseName[ActivePriceListSlot] || IndexRewritten)
@@ -330,7 +330,7 @@ bool LoadBill(LineDocument& doc, bool openPriceLists)
         return false;
     LoadDocumentLines(doc, openPriceLists);
     if (summary.AutoRecalculate)
-        RecalculateBillSummary(summary, doc.lines.Head);
+        RecalculateBillSummary(doc);
     return true;
 }
 

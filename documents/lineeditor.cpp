@@ -6,6 +6,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/cp1252.h"
 #include "platform/griddata.h"
@@ -49,15 +50,15 @@ std::array<uint16_t, 3> ReadDateCell(const QString& text)
 
 } // namespace
 
-bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, MeasurementLineList& lines,
-                  int extraRows)
+bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,
+                  MeasurementLineList& lines, int extraRows)
 {
     const LineColumns& c = kind.Columns;
-    const int priceCode = kind.PriceCode();
+    const int priceCode = rounding.Price;
     grid.BeginUpdate();
     grid.SetColCount(c.Count);
     grid.SetRowCount(CountLines(lines.Tail) + 101 + std::max(0, extraRows));
-    RowComputation rows(grid, kind, codes);
+    RowComputation rows(grid, kind, codes, rounding);
     bool failed = false;
     MeasurementLine* line = lines.Head;
     for (int r = 1; r < grid.RowCount(); ++r) {
@@ -66,7 +67,7 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
             grid.ClearRange(kind.IsBill ? c.FirstCode : c.Description, r, c.Count - 1, r);
             continue;
         }
-        ComputeLineQuantity(*line, kind.IsBill, 0);
+        ComputeLineQuantity(*line, rounding, 0);
         grid.SetCells(c.Comment, r, GetLineComment(*line));
         grid.SetCells(codes.Numeric, r, ArticleNumberText(line->ItemNumber));
         grid.SetCells(c.Factors[0], r, GetLineNumberFormula(*line));
@@ -93,13 +94,13 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
 }
 
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
-                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow,
-                                   const std::vector<int>& leftOut)
+                                   const LineRounding& rounding, MeasurementLineList& lines, bool includeBlankRows,
+                                   int cursorRow, const std::vector<int>& leftOut)
 {
     const LineColumns& c = kind.Columns;
-    const int q = kind.QuantityCode();
-    const int priceCode = kind.PriceCode();
-    RowComputation rows(grid, kind, codes);
+    const int q = rounding.Quantity;
+    const int priceCode = rounding.Price;
+    RowComputation rows(grid, kind, codes, rounding);
     RebuildResult result;
     result.RowMap.assign(size_t(std::max(0, grid.RowCount())), 0);
     FreeLineList(lines.Head, lines.Tail);
@@ -175,13 +176,13 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
     return result;
 }
 
-bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int cursorRow,
+bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, LineDocument& doc, int cursorRow,
                   RebuildResult* rebuilt)
 {
-    RebuildResult result = RebuildLinesFromGrid(grid, kind, codes, *kind.Lines, false, cursorRow);
+    RebuildResult result = RebuildLinesFromGrid(grid, kind, codes, RoundingOf(doc), doc.lines, false, cursorRow);
     if (!result.Errors.isEmpty())
         ReportError(kind.IsBill ? result.Errors : result.Errors + QStringLiteral("/"));
-    const bool saved = kind.SaveLines();
+    const bool saved = SaveDocumentLines(doc);
     if (rebuilt)
         *rebuilt = std::move(result);
     return saved;

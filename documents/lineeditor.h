@@ -10,12 +10,13 @@
 class GridData;
 struct MeasurementLine;
 struct MeasurementLineList;
+struct LineDocument;
 
 // Fills rows 1.. of the grid from the lines, one row a line, with 101 spare rows and extraRows
-// more; every filled row is computed. The grid's columns are set to the kind's count. True when
-// a number of a row could not be read.
-bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, MeasurementLineList& lines,
-                  int extraRows);
+// more; every filled row is computed with the document's rounding. The grid's columns are set to
+// the kind's count. True when a number of a row could not be read.
+bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,
+                  MeasurementLineList& lines, int extraRows);
 
 // The result of turning a grid back into lines.
 struct RebuildResult
@@ -32,13 +33,13 @@ struct RebuildResult
 // when includeBlankRows). The rows of leftOut (rows the editor filled ahead that the user never
 // took up) count as blank in either case.
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
-                                   MeasurementLineList& lines, bool includeBlankRows, int cursorRow,
-                                   const std::vector<int>& leftOut = {});
+                                   const LineRounding& rounding, MeasurementLineList& lines, bool includeBlankRows,
+                                   int cursorRow, const std::vector<int>& leftOut = {});
 
-// The save of the editor: the grid becomes the document's lines (blank rows dropped, unreadable
-// numbers reported) and they are written through the line-file writer's atomic save. False when
-// the file could not be written: the user has been told and the editor stays modified.
-bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int cursorRow,
+// The save of the editor: the grid becomes doc's lines (blank rows dropped, unreadable numbers
+// reported) and they are written through the line-file writer's atomic save. False when the file
+// could not be written: the user has been told and the editor stays modified.
+bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, LineDocument& doc, int cursorRow,
                   RebuildResult* rebuilt = nullptr);
 
 // The row clipboard file shared by the editors: 24 lines a row, no header. Rows from..to are

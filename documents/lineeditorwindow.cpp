@@ -102,7 +102,7 @@ GridData& LineEditorWindow::Grid()
 
 RowComputation LineEditorWindow::Rows() const
 {
-    return RowComputation(StringGrid1->Data(), *policy_.Kind, codes_);
+    return RowComputation(StringGrid1->Data(), *policy_.Kind, codes_, RoundingOf(policy_.Document()));
 }
 
 TArticleBuffer& LineEditorWindow::Cache() const
@@ -530,7 +530,8 @@ QAction* LineEditorWindow::FindAction(const QString& caption) const
 void LineEditorWindow::FillGrid(int extraRows)
 {
     prefilled_.clear();
-    const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, std::max(0, extraRows));
+    LineDocument& doc = policy_.Document();
+    const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines, std::max(0, extraRows));
     ReportNumbers(failed, QStringLiteral("nella riga attiva"));
     RefreshRow(false);
     RefreshDescriptions();
@@ -539,8 +540,9 @@ void LineEditorWindow::FillGrid(int extraRows)
 RebuildResult LineEditorWindow::RebuildLines(bool includeBlankRows)
 {
     UpdateCaption(false, false);
-    RebuildResult result = RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, *policy_.Kind->Lines, includeBlankRows,
-                                                StringGrid1->Row(), UntakenPrefills());
+    LineDocument& doc = policy_.Document();
+    RebuildResult result = RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines,
+                                                includeBlankRows, StringGrid1->Row(), UntakenPrefills());
     insertionLine_ = result.InsertionLine;
     if (!result.Errors.isEmpty())
         ReportError(policy_.Kind->IsBill ? result.Errors : result.Errors + QStringLiteral("/"));
@@ -654,7 +656,7 @@ bool LineEditorWindow::RefreshRow(bool force)
             GroupBox3->setTitle(label);
             double price = cache.Prices[size_t(std::clamp(policy_.Document().priceColumn, 0, 2))];
             QString priceText;
-            RoundAndFormatNumber(price, policy_.Kind->PriceCode(), false, priceText);
+            RoundAndFormatNumber(price, policy_.Document().priceCode, false, priceText);
             Label6->setText(priceCaption_ + QLatin1Char(' ') + priceText + QLatin1Char('/') + cache.Unit);
             Memo1->setPlainText(DescriptionOfCache(true));
             Memo1->moveCursor(QTextCursor::Start);
@@ -708,8 +710,8 @@ void LineEditorWindow::UpdateTotals()
 {
     const int cursor = std::max(1, StringGrid1->Row());
     const RowTotals t = Rows().ComputeTotals(cursor);
-    const int q = policy_.Kind->QuantityCode();
-    const int a = policy_.Kind->AmountCode();
+    const int q = policy_.Document().quantityCode;
+    const int a = policy_.Document().amountCode;
     const QString currency = CurrencyOfPrice(policy_.Document().priceColumn);
     const QString unit = Cache().Unit;
     auto quantity = [&](double x) {
@@ -1247,10 +1249,11 @@ bool LineEditorWindow::SaveLines(const QString& scratch)
 {
     // A grid with every row blank still rewrites the file (the writer drops the blank line),
     // so that deleting every line is saved too.
-    MeasurementLineList& lines = *policy_.Kind->Lines;
+    LineDocument& doc = policy_.Document();
+    MeasurementLineList& lines = doc.lines;
     if (!lines.Head)
         AppendLine(lines.Head, lines.Tail);
-    return scratch.isEmpty() ? policy_.Kind->SaveLines() : SaveDocumentLinesTo(policy_.Document(), scratch);
+    return scratch.isEmpty() ? SaveDocumentLines(doc) : SaveDocumentLinesTo(doc, scratch);
 }
 
 QString LineEditorWindow::ScratchFile() const
@@ -1545,12 +1548,12 @@ int LineEditorWindow::QuickEditCode(int col) const
 {
     const LineColumns& c = policy_.Kind->Columns;
     if (col == c.Price)
-        return policy_.Kind->PriceCode();
+        return policy_.Document().priceCode;
     if (col == c.LabourAmount || col == c.SafetyAmount)
-        return policy_.Kind->AmountCode();
+        return policy_.Document().amountCode;
     if (col == c.LabourPercent || col == c.SafetyPercent)
         return PercentCode;
-    return policy_.Kind->QuantityCode();
+    return policy_.Document().quantityCode;
 }
 
 void LineEditorWindow::QuickColumnEdit()
@@ -1758,7 +1761,7 @@ void LineEditorWindow::InsertOtherDocument()
     UpdateCaption(true, false);
 
     RebuildLines(true);
-    MeasurementLineList& lines = *policy_.Kind->Lines;
+    MeasurementLineList& lines = doc.lines;
     MeasurementLine* before = insertionLine_;
     if (inserted.Head) {
         if (!before) {
@@ -1861,13 +1864,13 @@ void LineEditorWindow::SummaryCommand()
 {
     EndCopyDatum();
     if (policy_.ShowSummary)
-        policy_.ShowSummary();
+        policy_.ShowSummary(policy_.Document());
 }
 
 void LineEditorWindow::ComparisonSumsCommand()
 {
     EndCopyDatum();
-    ShowComparisonSumsForm(policy_.Document().path);
+    ShowComparisonSumsForm(policy_.Document(), policy_.Document().path);
 }
 
 void LineEditorWindow::WorksDataCommand()
@@ -1926,7 +1929,7 @@ void LineEditorWindow::CategoryTotalsCommand()
 {
     EndCopyDatum();
     const LineColumns& c = policy_.Kind->Columns;
-    const int a = policy_.Kind->AmountCode();
+    const int a = policy_.Document().amountCode;
     GridData& grid = Grid();
     TotalsByCategoryReset(a);
     bool failed = false;

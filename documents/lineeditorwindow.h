@@ -85,7 +85,7 @@ struct LineEditorPolicy
     bool EvenRowsSecondColour = false; // HighlightRowColour2 in place of HighlightRowColour1
     std::vector<std::pair<int, qint32>> ColumnTextColours; // besides the comment's and the price's
     // The document's summary ("&Riepilogo Somme") and print chooser ("S&tampe ..."); null: none.
-    void (*ShowSummary)() = nullptr;
+    void (*ShowSummary)(LineDocument& doc) = nullptr;
     void (*ShowPrintChooser)() = nullptr;
 
     // Captions that differ between the kinds.

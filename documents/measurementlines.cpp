@@ -7,7 +7,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "platform/cp1252.h"
 #include "pricelist/articleindex.h"
 
@@ -262,10 +262,15 @@ double MultiplyFactors(const std::array<double, 4>& factors, int code, bool& use
     return product;
 }
 
-void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice)
+LineRounding RoundingOf(const LineDocument& doc)
 {
-    const int q = isBill ? BillQuantityCode : BookQuantityCode;
-    const int priceCode = isBill ? BillUnitPriceCode : BookUnitPriceCode;
+    return {doc.quantityCode, doc.priceCode, doc.amountCode, doc.safetyApart};
+}
+
+void ComputeLineQuantity(MeasurementLine& line, const LineRounding& rounding, double defaultPrice)
+{
+    const int q = rounding.Quantity;
+    const int priceCode = rounding.Price;
     bool used = false;
     const double product = MultiplyFactors({line.Parts, line.Length, line.Width, line.HeightWeight}, q, used);
     line.Quantity = used ? RoundByFormatCode(q, product) : 0;
@@ -275,10 +280,10 @@ void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice
     }
 }
 
-void ComputeAllLineQuantities(MeasurementLine* head, bool isBill)
+void ComputeAllLineQuantities(MeasurementLine* head, const LineRounding& rounding)
 {
     for (MeasurementLine* p = head; p; p = p->Next)
-        ComputeLineQuantity(*p, isBill, 0);
+        ComputeLineQuantity(*p, rounding, 0);
 }
 
 double TotalLineAmounts(MeasurementLine* head, int quantityCode, int priceCode, int amountCode, double& safetyTotal,

@@ -92,8 +92,19 @@ QString FormatFactorText(const QString& text, int code, bool blankIfZero);
 // when none is. The editor and the line loader both multiply with it, so that a row shows the
 // quantity its line is saved with.
 double MultiplyFactors(const std::array<double, 4>& factors, int code, bool& used);
-void ComputeLineQuantity(MeasurementLine& line, bool isBill, double defaultPrice);
-void ComputeAllLineQuantities(MeasurementLine* head, bool isBill);
+// The rounding codes and the safety option that a document's lines are computed with: the
+// document's own when it carries them, else the program's (see LineDocument).
+struct LineRounding
+{
+    int Quantity = 10;
+    int Price = 24;
+    int Amount = 12;
+    bool SafetyApart = true;
+};
+struct LineDocument;
+LineRounding RoundingOf(const LineDocument& doc);
+void ComputeLineQuantity(MeasurementLine& line, const LineRounding& rounding, double defaultPrice);
+void ComputeAllLineQuantities(MeasurementLine* head, const LineRounding& rounding);
 double TotalLineAmounts(MeasurementLine* head, int quantityCode, int priceCode, int amountCode, double& safetyTotal,
                         bool safetyApart);
 

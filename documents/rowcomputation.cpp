@@ -2,8 +2,6 @@
 
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
-#include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/griddata.h"
 
@@ -18,16 +16,7 @@ bool IsBlankText(const QString& text)
 
 const LineDocumentKind& BillDocumentKind()
 {
-    static const LineDocumentKind kind{
-        true,
-        LineColumns{},
-        [] { return BillQuantityCode; },
-        [] { return BillUnitPriceCode; },
-        [] { return BillAmountCode; },
-        [] { return BillSafetyApart; },
-        &BillLines,
-        SaveBillLines,
-    };
+    static const LineDocumentKind kind{true, LineColumns{}};
     return kind;
 }
 
@@ -38,8 +27,8 @@ CodeColumns CodeColumnsFor(const LineDocumentKind& kind, int codePrintMode)
     return {kind.Columns.FirstCode, kind.Columns.LastCode};
 }
 
-RowComputation::RowComputation(GridData& grid, const LineDocumentKind& kind, CodeColumns codes)
-    : grid_(grid), kind_(kind), codes_(codes)
+RowComputation::RowComputation(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, LineRounding rounding)
+    : grid_(grid), kind_(kind), codes_(codes), rounding_(rounding)
 {
 }
 
@@ -82,9 +71,9 @@ void RowComputation::ApplyQuantityTypedDirectly(int row)
 bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
 {
     const LineColumns& c = kind_.Columns;
-    const int q = kind_.QuantityCode();
-    const int priceCode = kind_.PriceCode();
-    const int amountCode = kind_.AmountCode();
+    const int q = rounding_.Quantity;
+    const int priceCode = rounding_.Price;
+    const int amountCode = rounding_.Amount;
     bool failed = false;
 
     if (grid_.Cells(c.Price, row).isEmpty()) {
@@ -127,7 +116,7 @@ bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
 void RowComputation::ComputeShares(int row)
 {
     const LineColumns& c = kind_.Columns;
-    const int amountCode = kind_.AmountCode();
+    const int amountCode = rounding_.Amount;
     const double amount = ParseRealOrZero(grid_.Cells(c.Amount, row), amountCode);
     const double labour = amount * ParseRealOrZero(grid_.Cells(c.LabourPercent, row), PercentCode) / 100;
     const double safety = amount * ParseRealOrZero(grid_.Cells(c.SafetyPercent, row), PercentCode) / 100;
@@ -138,10 +127,10 @@ void RowComputation::ComputeShares(int row)
 RowTotals RowComputation::ComputeTotals(int cursorRow)
 {
     const LineColumns& c = kind_.Columns;
-    const int q = kind_.QuantityCode();
-    const int priceCode = kind_.PriceCode();
-    const int amountCode = kind_.AmountCode();
-    const bool safetyApart = kind_.SafetyApart();
+    const int q = rounding_.Quantity;
+    const int priceCode = rounding_.Price;
+    const int amountCode = rounding_.Amount;
+    const bool safetyApart = rounding_.SafetyApart;
     RowTotals t;
     const bool cursorHasCodes =
         !(grid_.Cells(codes_.Numeric, cursorRow) + grid_.Cells(codes_.Alpha, cursorRow)).trimmed().isEmpty();

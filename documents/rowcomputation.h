@@ -2,6 +2,8 @@
 // The computations of one row of a line editor's grid (quantity, amount, labour and safety
 // shares) and of the sums over the rows, kept apart from any window: they read and write the
 // texts of a GridData, so a test or a batch can run them on a grid that is never shown.
+#include "documents/measurementlines.h"
+
 #include <QString>
 
 #include <array>
@@ -48,20 +50,13 @@ inline constexpr int NoClipboardColumn = -1;
 inline constexpr int ClipboardNumericCode = -2;
 inline constexpr int ClipboardAlphaCode = -3;
 
-// What sets one document kind apart in the shared editor: its columns, its rounding codes and
-// its safety option. The bill's is below; another kind adds its own value of this.
-struct MeasurementLineList;
-
+// What sets one document kind apart in the shared editor: its columns and how its rows compute.
+// The rounding codes and the safety option belong to each document (LineRounding). The bill's
+// kind is below; another kind adds its own value of this.
 struct LineDocumentKind
 {
     bool IsBill = true;
     LineColumns Columns;
-    int (*QuantityCode)() = nullptr;
-    int (*PriceCode)() = nullptr;
-    int (*AmountCode)() = nullptr;
-    bool (*SafetyApart)() = nullptr;
-    MeasurementLineList* Lines = nullptr; // the document's line list
-    bool (*SaveLines)() = nullptr;        // writes it atomically; false (user told) on failure
     // The book leaves the labour and safety amounts to the totals, so a row shows them only
     // once the cursor row is refreshed.
     bool ComputeRowShares = true;
@@ -103,7 +98,9 @@ struct RowTotals
 class RowComputation
 {
 public:
-    RowComputation(GridData& grid, const LineDocumentKind& kind, CodeColumns codes);
+    // The rows are computed with the rounding of the document they show; where only blank rows
+    // are asked for, none is needed.
+    RowComputation(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, LineRounding rounding = {});
 
     bool IsRowBlank(int row) const;
     bool IsRowUsed(int row) const;
@@ -126,4 +123,5 @@ private:
     GridData& grid_;
     const LineDocumentKind& kind_;
     CodeColumns codes_;
+    LineRounding rounding_;
 };

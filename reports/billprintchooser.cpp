@@ -216,7 +216,7 @@ void TForm20::BrowseVariant()
 
 void TForm20::ShowSums()
 {
-    ShowComparisonSumsForm(BillPathOf(BillPrintChoice.ComparisonProjectFile));
+    ShowComparisonSumsForm(CurrentBillDocument(), BillPathOf(BillPrintChoice.ComparisonProjectFile));
 }
 
 void TForm20::Confirm()

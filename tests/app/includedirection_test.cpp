@@ -43,18 +43,6 @@ const QSet<QString> CurrentDocumentUsers = {
     // core/
     "core/globaldata.cpp",
     "core/systemparams.cpp",
-    // documents/
-    "documents/billeditorwindow.cpp",
-    "documents/billsummary.cpp",
-    "documents/billsummarywindow.cpp",
-    "documents/bookeditor.cpp",
-    "documents/bookeditorwindow.cpp",
-    "documents/categorysummarywindow.cpp",
-    "documents/comparisonsumswindow.cpp",
-    "documents/documentconversion.cpp",
-    "documents/documentconversionwindow.cpp",
-    "documents/measurementlines.cpp",
-    "documents/rowcomputation.cpp",
     // economy/
     "economy/economyprint.cpp",
     "economy/fortnightlist.cpp",

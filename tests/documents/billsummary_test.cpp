@@ -4,7 +4,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/billsummarywindow.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/atomicsave.h"
@@ -31,38 +30,33 @@ class BillSummaryTest : public ProgramFolderTest
 protected:
     void SetUp() override
     {
-        FreeBillLines();
-        DefaultBillSummary();
-        BillAmountCode = 12;
-        BillQuantityCode = 12;
-        BillUnitPriceCode = 12;
+        DefaultBillSummary(bill.summary);
+        bill.amountCode = 12;
+        bill.quantityCode = 12;
+        bill.priceCode = 12;
         PercentCode = 10;
         SpaceThousandsSeparator = false;
-        BillSafetyApart = true;
-        CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
+        bill.safetyApart = true;
+        bill.path = programFolder.FilePath(QStringLiteral("strada"));
         SetAtomicSaveFailureAfterBytes(-1);
     }
-    void TearDown() override
+    void TearDown() override { SetAtomicSaveFailureAfterBytes(-1); }
+    void AddLine(double quantity, double price, float safetyPercent)
     {
-        FreeBillLines();
-        CurrentBillPath.clear();
-        SetAtomicSaveFailureAfterBytes(-1);
-    }
-    static void AddLine(double quantity, double price, float safetyPercent)
-    {
-        MeasurementLine* line = AppendLine(BillLines.Head, BillLines.Tail);
+        MeasurementLine* line = AppendLine(bill.lines.Head, bill.lines.Tail);
         line->ItemNumber = 1;
         line->Quantity = quantity;
         line->UnitPrice = price;
         line->SafetyPercent = safetyPercent;
     }
+    LineDocument bill{true};
     QString SummaryPath() const { return programFolder.FilePath(QStringLiteral("strada.c6t")); }
     // The example bill: 1000 of works with 100 of safety, a 10 % discount, sums and expenses.
     void ExampleSummary()
     {
         AddLine(10, 60, 10);
         AddLine(4, 100, 10);
-        TBillSummary& s = BillSummary;
+        TBillSummary& s = bill.summary;
         s.ProjectPercent = -10;
         s.SumsAtDisposal[1].Perc = 22;
         s.SumsAtDisposal[2] = {QStringLiteral("Imprevisti"), 0, 50};
@@ -76,8 +70,8 @@ protected:
 TEST_F(BillSummaryTest, ArithmeticToTheCent)
 {
     ExampleSummary();
-    RecalculateBillSummary();
-    const TBillSummary& s = BillSummary;
+    RecalculateBillSummary(bill);
+    const TBillSummary& s = bill.summary;
     EXPECT_DOUBLE_EQ(s.WorksTotal, 1000);
     EXPECT_DOUBLE_EQ(s.SafetyTotal, 100);
     EXPECT_DOUBLE_EQ(s.NetAmount, 910);                   // 100 + 900 x 0.9
@@ -87,7 +81,7 @@ TEST_F(BillSummaryTest, ArithmeticToTheCent)
     EXPECT_NEAR(s.TechnicalExpenses[2].Imp, 4, 1e-9);     // on the fees
     EXPECT_NEAR(s.TechnicalExpenses[3].Imp, 22.88, 1e-9); // VAT on fees and contribution
     EXPECT_NEAR(s.TechnicalExpenses[4].Imp, 2, 1e-9);     // on the fees
-    EXPECT_NEAR(BillSummaryGrandTotal(), 1289.08, 1e-9);
+    EXPECT_NEAR(BillSummaryGrandTotal(bill.summary), 1289.08, 1e-9);
 
     struct Case
     {
@@ -100,20 +94,20 @@ TEST_F(BillSummaryTest, ArithmeticToTheCent)
     for (const auto& c : cases)
         EXPECT_NEAR(NetWorksAmount(c.total, c.safety, c.percent), c.net, 1e-9) << c.percent;
 
-    BillSafetyApart = false;
-    RecalculateBillSummary();
-    EXPECT_DOUBLE_EQ(BillSummary.SafetyTotal, 0);
-    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 900);
+    bill.safetyApart = false;
+    RecalculateBillSummary(bill);
+    EXPECT_DOUBLE_EQ(bill.summary.SafetyTotal, 0);
+    EXPECT_DOUBLE_EQ(bill.summary.NetAmount, 900);
 }
 
 TEST_F(BillSummaryTest, FileLineByLine)
 {
     ExampleSummary();
-    RecalculateBillSummary();
-    BillSummary.ComparisonRows[1] = {QStringLiteral("Lavori"), 1250, 1300.5};
-    BillSummary.VariantPercent = 3.5;
-    BillSummary.AutoRecalculate = false;
-    ASSERT_TRUE(WriteBillSummary());
+    RecalculateBillSummary(bill);
+    bill.summary.ComparisonRows[1] = {QStringLiteral("Lavori"), 1250, 1300.5};
+    bill.summary.VariantPercent = 3.5;
+    bill.summary.AutoRecalculate = false;
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(SummaryPath(), lines));
     ASSERT_EQ(lines.size(), 130);
@@ -130,81 +124,81 @@ TEST_F(BillSummaryTest, FileLineByLine)
     EXPECT_EQ(lines[129], QStringLiteral(" 1.00000000000000E+0002"));
     EXPECT_TRUE(ReadWholeFile(SummaryPath()).endsWith("E+0002\r\n"));
 
-    DefaultBillSummary();
-    ASSERT_TRUE(ReadBillSummary());
-    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, -10);
-    EXPECT_DOUBLE_EQ(BillSummary.ComparisonRows[1].VariantAmount, 1300.5);
-    EXPECT_FALSE(BillSummary.AutoRecalculate);
-    EXPECT_NEAR(BillSummary.SumsAtDisposal[1].Imp, 200.2, 1e-9);
-    EXPECT_EQ(BillSummary.TechnicalExpenses[4].Desc, QStringLiteral("Collaudo"));
-    EXPECT_DOUBLE_EQ(BillSummary.SafetyTotal, 100);
+    DefaultBillSummary(bill.summary);
+    ASSERT_TRUE(ReadBillSummary(bill.path, bill.summary));
+    EXPECT_DOUBLE_EQ(bill.summary.ProjectPercent, -10);
+    EXPECT_DOUBLE_EQ(bill.summary.ComparisonRows[1].VariantAmount, 1300.5);
+    EXPECT_FALSE(bill.summary.AutoRecalculate);
+    EXPECT_NEAR(bill.summary.SumsAtDisposal[1].Imp, 200.2, 1e-9);
+    EXPECT_EQ(bill.summary.TechnicalExpenses[4].Desc, QStringLiteral("Collaudo"));
+    EXPECT_DOUBLE_EQ(bill.summary.SafetyTotal, 100);
 
-    ASSERT_TRUE(WriteBillSummary()); // the second save keeps the first as the backup
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary)); // the second save keeps the first as the backup
     EXPECT_TRUE(QFileInfo::exists(programFolder.FilePath(QStringLiteral("stradac6t.old"))));
 }
 
 TEST_F(BillSummaryTest, MissingBlankAndMalformedFiles)
 {
-    BillSummary.WorksTotal = 7;
-    CurrentBillPath = QStringLiteral("  ");
-    EXPECT_FALSE(ReadBillSummary());
-    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 7); // nothing reset
+    bill.summary.WorksTotal = 7;
+    bill.path = QStringLiteral("  ");
+    EXPECT_FALSE(ReadBillSummary(bill.path, bill.summary));
+    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, 7); // nothing reset
 
-    CurrentBillPath = programFolder.FilePath(QStringLiteral("nessuno"));
-    EXPECT_FALSE(ReadBillSummary());
-    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 0);
-    EXPECT_EQ(BillSummary.SumsAtDisposal[1].Desc, QStringLiteral("IVA sui lavori"));
+    bill.path = programFolder.FilePath(QStringLiteral("nessuno"));
+    EXPECT_FALSE(ReadBillSummary(bill.path, bill.summary));
+    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, 0);
+    EXPECT_EQ(bill.summary.SumsAtDisposal[1].Desc, QStringLiteral("IVA sui lavori"));
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
 
-    CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
+    bill.path = programFolder.FilePath(QStringLiteral("strada"));
     ASSERT_TRUE(WriteTextFileLines(SummaryPath(), {"98", " 5.0E+0000", "0", " 1.5E+0003", "abc", "1", "x"}));
     bool malformed = false;
-    EXPECT_TRUE(ReadBillSummary(&malformed));
+    EXPECT_TRUE(ReadBillSummary(bill.path, bill.summary, &malformed));
     EXPECT_TRUE(malformed);
-    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, 5);
-    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 1500);
-    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 0);
-    EXPECT_TRUE(BillSummary.AutoRecalculate);
+    EXPECT_DOUBLE_EQ(bill.summary.ProjectPercent, 5);
+    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, 1500);
+    EXPECT_DOUBLE_EQ(bill.summary.NetAmount, 0);
+    EXPECT_TRUE(bill.summary.AutoRecalculate);
     ASSERT_EQ(DialogHook::Messages().size(), 1);
     EXPECT_TRUE(DialogHook::Messages().first().text.contains(QStringLiteral("alla riga 5")));
-    EXPECT_FALSE(LoadBill(false)); // the load is abandoned
+    EXPECT_FALSE(LoadBill(bill, false)); // the load is abandoned
 
     // A short file: the lines it lacks read as empty.
     DialogHook::ClearMessages();
     ASSERT_TRUE(WriteTextFileLines(SummaryPath(), {"98", " 5.0E+0000", "0", " 1.5E+0003", "1", "1"}));
-    EXPECT_TRUE(ReadBillSummary(&malformed));
+    EXPECT_TRUE(ReadBillSummary(bill.path, bill.summary, &malformed));
     EXPECT_FALSE(malformed);
-    EXPECT_TRUE(BillSummary.AutoRecalculate);
+    EXPECT_TRUE(bill.summary.AutoRecalculate);
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
 }
 
 TEST_F(BillSummaryTest, FailedWriteKeepsTheOldFile)
 {
-    ASSERT_TRUE(WriteBillSummary());
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     const QByteArray older = ReadWholeFile(SummaryPath());
     ExampleSummary();
-    ASSERT_TRUE(WriteBillSummary());
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     const QByteArray before = ReadWholeFile(SummaryPath());
-    BillSummary.WorksTotal = 123;
+    bill.summary.WorksTotal = 123;
     CutFileSaveAtEveryByte(SummaryPath(), programFolder.FilePath(QStringLiteral("stradac6t.old")), before, older,
-                           [] { return WriteBillSummary(); });
+                           [this] { return WriteBillSummary(bill.path, bill.summary); });
     DialogHook::Reset();
     SetAtomicSaveFailureAfterBytes(20);
-    EXPECT_FALSE(WriteBillSummary());
+    EXPECT_FALSE(WriteBillSummary(bill.path, bill.summary));
     SetAtomicSaveFailureAfterBytes(-1);
     EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
     ASSERT_EQ(DialogHook::Messages().size(), 1);
     EXPECT_EQ(DialogHook::Messages().first().kind, QStringLiteral("error"));
-    CurrentBillPath.clear();
-    EXPECT_FALSE(WriteBillSummary());
+    bill.path.clear();
+    EXPECT_FALSE(WriteBillSummary(bill.path, bill.summary));
 }
 
 TEST_F(BillSummaryTest, WindowFromTheEditorRecomputesAndSaves)
 {
     ExampleSummary();
-    BillSummary.WorksTotal = 5;
-    ASSERT_TRUE(WriteBillSummary());
-    DefaultBillSummary();
+    bill.summary.WorksTotal = 5;
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+    DefaultBillSummary(bill.summary);
     bool checked = false;
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm22*>(dialog);
@@ -239,25 +233,46 @@ TEST_F(BillSummaryTest, WindowFromTheEditorRecomputesAndSaves)
         checked = true;
         form->BitBtn1n->click();
     });
-    EXPECT_TRUE(ShowBillSummaryForm(false, 1000, 100));
+    EXPECT_TRUE(ShowBillSummaryForm(bill, false, 1000, 100));
     EXPECT_TRUE(checked);
-    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, 10);
-    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 1090);
-    EXPECT_NEAR(BillSummary.SumsAtDisposal[2].Imp, 239.8, 1e-9);
+    EXPECT_DOUBLE_EQ(bill.summary.ProjectPercent, 10);
+    EXPECT_DOUBLE_EQ(bill.summary.NetAmount, 1090);
+    EXPECT_NEAR(bill.summary.SumsAtDisposal[2].Imp, 239.8, 1e-9);
     EXPECT_FALSE(AllowExpressions);
-    DefaultBillSummary();
-    ASSERT_TRUE(ReadBillSummary());
-    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 1000);
-    EXPECT_NEAR(BillSummary.SumsAtDisposal[2].Perc, 22, 1e-9);
+    DefaultBillSummary(bill.summary);
+    ASSERT_TRUE(ReadBillSummary(bill.path, bill.summary));
+    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, 1000);
+    EXPECT_NEAR(bill.summary.SumsAtDisposal[2].Perc, 22, 1e-9);
+}
+
+// The window shows and takes the amounts at the rounding of the bill it is handed, which need not
+// be the current bill's.
+TEST_F(BillSummaryTest, WindowUsesTheRoundingOfItsBill)
+{
+    bill.amountCode = 13;
+    bill.summary.AutoRecalculate = false;
+    bill.summary.NetAmount = 1234.5678;
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+    ASSERT_NE(FormatNumber(13, true, 1234.5678), FormatNumber(CurrentBillDocument().amountCode, true, 1234.5678));
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->Edit1->text(), FormatNumber(13, true, 1234.5678));
+        EXPECT_EQ(form->Edit3->text(), FormatNumber(13, true, 1234.5678));
+        form->BitBtn1n->click();
+    });
+    EXPECT_TRUE(ShowBillSummaryForm(bill, false, 1234.5678, 0));
+    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, RoundByFormatCode(13, 1234.5678));
+    EXPECT_EQ(CurrentBillDocument().summary.WorksTotal, 0);
 }
 
 TEST_F(BillSummaryTest, WindowWithoutAutomaticRecalculation)
 {
-    BillSafetyApart = false;
-    BillSummary.AutoRecalculate = false;
-    BillSummary.SumsAtDisposal[1].Perc = 10;
-    BillSummary.SumsAtDisposal[1].Imp = 1;
-    ASSERT_TRUE(WriteBillSummary());
+    bill.safetyApart = false;
+    bill.summary.AutoRecalculate = false;
+    bill.summary.SumsAtDisposal[1].Perc = 10;
+    bill.summary.SumsAtDisposal[1].Imp = 1;
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm22*>(dialog);
         EXPECT_TRUE(form->Edit4->isHidden());
@@ -276,12 +291,12 @@ TEST_F(BillSummaryTest, WindowWithoutAutomaticRecalculation)
         EXPECT_TRUE(form->Button1n->isHidden());
         form->BitBtn2n->click();
     });
-    EXPECT_FALSE(ShowBillSummaryForm(false, 2000, 0));
+    EXPECT_FALSE(ShowBillSummaryForm(bill, false, 2000, 0));
 }
 
 TEST_F(BillSummaryTest, FailedSaveLeavesTheWindowOpen)
 {
-    ASSERT_TRUE(WriteBillSummary());
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     const QByteArray before = ReadWholeFile(SummaryPath());
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm22*>(dialog);
@@ -294,42 +309,42 @@ TEST_F(BillSummaryTest, FailedSaveLeavesTheWindowOpen)
         EXPECT_EQ(DialogHook::Messages().last().kind, QStringLiteral("error"));
         form->BitBtn2n->click();
     });
-    EXPECT_FALSE(ShowBillSummaryForm(false, 300, 0));
+    EXPECT_FALSE(ShowBillSummaryForm(bill, false, 300, 0));
     EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
 }
 
 TEST_F(BillSummaryTest, CopyFromAnotherBill)
 {
-    BillSummary.SumsAtDisposal[1].Desc = QStringLiteral("IVA 10%");
-    BillSummary.SumsAtDisposal[1].Perc = 10;
-    BillSummary.NetAmount = 500;
-    CurrentBillPath = programFolder.FilePath(QStringLiteral("altro"));
-    ASSERT_TRUE(WriteBillSummary());
-    CurrentBillPath = programFolder.FilePath(QStringLiteral("strada"));
-    DefaultBillSummary();
-    ASSERT_TRUE(WriteBillSummary());
+    bill.summary.SumsAtDisposal[1].Desc = QStringLiteral("IVA 10%");
+    bill.summary.SumsAtDisposal[1].Perc = 10;
+    bill.summary.NetAmount = 500;
+    bill.path = programFolder.FilePath(QStringLiteral("altro"));
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+    bill.path = programFolder.FilePath(QStringLiteral("strada"));
+    DefaultBillSummary(bill.summary);
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm22*>(dialog);
         DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("altro.c6d")));
         form->BitBtn3n->click();
-        EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("strada")));
+        EXPECT_EQ(bill.path, programFolder.FilePath(QStringLiteral("strada")));
         EXPECT_EQ(form->StringGrid1->Cells(0, 1), QStringLiteral("IVA 10%"));
         EXPECT_EQ(form->Edit3->text(), QStringLiteral("500,00"));
         EXPECT_TRUE(form->windowTitle().endsWith(QStringLiteral("altro"))); // everything shown is the other bill's
         form->BitBtn1n->click();
     });
-    EXPECT_TRUE(ShowBillSummaryForm(false, 0, 0));
-    DefaultBillSummary();
-    ASSERT_TRUE(ReadBillSummary());
-    EXPECT_EQ(BillSummary.SumsAtDisposal[1].Desc, QStringLiteral("IVA 10%"));
+    EXPECT_TRUE(ShowBillSummaryForm(bill, false, 0, 0));
+    DefaultBillSummary(bill.summary);
+    ASSERT_TRUE(ReadBillSummary(bill.path, bill.summary));
+    EXPECT_EQ(bill.summary.SumsAtDisposal[1].Desc, QStringLiteral("IVA 10%"));
 }
 
 TEST_F(BillSummaryTest, CopyFromAnUnreadableSummaryChangesNothing)
 {
     ASSERT_TRUE(WriteTextFileLines(programFolder.FilePath(QStringLiteral("rotto.c6t")), {"98", " 5.0E+0000", "abc"}));
-    BillSummary.SumsAtDisposal[1].Perc = 10;
-    BillSummary.ComparisonRows[1].Desc = QStringLiteral("Espropri");
-    ASSERT_TRUE(WriteBillSummary());
+    bill.summary.SumsAtDisposal[1].Perc = 10;
+    bill.summary.ComparisonRows[1].Desc = QStringLiteral("Espropri");
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm22*>(dialog);
         const QString title = form->windowTitle();
@@ -341,31 +356,31 @@ TEST_F(BillSummaryTest, CopyFromAnUnreadableSummaryChangesNothing)
         EXPECT_EQ(form->Edit3->text(), QStringLiteral("300,00"));
         form->BitBtn1n->click();
     });
-    EXPECT_TRUE(ShowBillSummaryForm(false, 300, 0));
-    DefaultBillSummary();
-    ASSERT_TRUE(ReadBillSummary());
-    EXPECT_DOUBLE_EQ(BillSummary.ProjectPercent, 0); // nothing of the unreadable file
-    EXPECT_EQ(BillSummary.ComparisonRows[1].Desc, QStringLiteral("Espropri"));
-    EXPECT_NEAR(BillSummary.SumsAtDisposal[1].Imp, 30, 1e-9);
+    EXPECT_TRUE(ShowBillSummaryForm(bill, false, 300, 0));
+    DefaultBillSummary(bill.summary);
+    ASSERT_TRUE(ReadBillSummary(bill.path, bill.summary));
+    EXPECT_DOUBLE_EQ(bill.summary.ProjectPercent, 0); // nothing of the unreadable file
+    EXPECT_EQ(bill.summary.ComparisonRows[1].Desc, QStringLiteral("Espropri"));
+    EXPECT_NEAR(bill.summary.SumsAtDisposal[1].Imp, 30, 1e-9);
 }
 
 TEST_F(BillSummaryTest, OkWithoutACurrentBillClosesWithoutWriting)
 {
-    CurrentBillPath.clear();
+    bill.path.clear();
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm22*>(dialog);
         form->show();
         form->BitBtn1n->click();
         EXPECT_FALSE(form->isVisible());
     });
-    EXPECT_FALSE(ShowBillSummaryForm(false, 300, 0));
-    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 300);
+    EXPECT_FALSE(ShowBillSummaryForm(bill, false, 300, 0));
+    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, 300);
 }
 
 TEST_F(BillSummaryTest, TwoBillsSummariesAtOnceLeaveTheCurrentOneAlone)
 {
     ExampleSummary();
-    ASSERT_TRUE(WriteBillSummary());
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
     TBillSummary variant;
     DefaultBillSummary(variant);
     variant.WorksTotal = 2000;
@@ -376,18 +391,18 @@ TEST_F(BillSummaryTest, TwoBillsSummariesAtOnceLeaveTheCurrentOneAlone)
     const QString variantBill = programFolder.FilePath(QStringLiteral("variante"));
     ASSERT_TRUE(WriteBillSummary(variantBill, variant));
 
-    const TBillSummary current = BillSummary;
+    const TBillSummary current = bill.summary;
     TBillSummary project;
     TBillSummary read;
-    ASSERT_TRUE(ReadBillSummary(CurrentBillPath, project));
+    ASSERT_TRUE(ReadBillSummary(bill.path, project));
     ASSERT_TRUE(ReadBillSummary(variantBill, read));
     EXPECT_EQ(BillSummaryLines(project), BillSummaryLines(current));
     EXPECT_DOUBLE_EQ(read.WorksTotal, 2000);
-    EXPECT_EQ(BillSummaryLines(BillSummary), BillSummaryLines(current));
-    EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("strada")));
+    EXPECT_EQ(BillSummaryLines(bill.summary), BillSummaryLines(current));
+    EXPECT_EQ(bill.path, programFolder.FilePath(QStringLiteral("strada")));
 
     // The percentage rows follow one set of rules, whichever summary they are worked out on.
-    RecalculateBillSummary(read, nullptr);
+    RecalculateBillSummary(read, nullptr, RoundingOf(bill));
     EXPECT_DOUBLE_EQ(read.WorksTotal, 0);
     read.WorksTotal = 2000;
     for (int row = 1; row <= 3; ++row)

@@ -5,7 +5,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/bookeditor.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/measurementlines.h"
@@ -40,14 +39,8 @@ class BookEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved_ = {BookQuantityCode, BookUnitPriceCode, BookAmountCode, PercentCode,
-                  BillQuantityCode, BillUnitPriceCode, BillAmountCode};
-        savedApart_ = BookSafetyApart;
-        BookQuantityCode = BillQuantityCode = 10;
-        BookUnitPriceCode = BillUnitPriceCode = 24;
-        BookAmountCode = BillAmountCode = 12;
+        savedPercent_ = PercentCode;
         PercentCode = 10;
-        BookSafetyApart = false;
         SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
         DetectDateOrder();
         savedFourDigits_ = FourDigitYears;
@@ -58,14 +51,7 @@ protected:
     }
     void TearDown() override
     {
-        BookQuantityCode = saved_[0];
-        BookUnitPriceCode = saved_[1];
-        BookAmountCode = saved_[2];
-        PercentCode = saved_[3];
-        BillQuantityCode = saved_[4];
-        BillUnitPriceCode = saved_[5];
-        BillAmountCode = saved_[6];
-        BookSafetyApart = savedApart_;
+        PercentCode = savedPercent_;
         SetAtomicSaveFailureAfterBytes(-1);
         SetDateLocale(QLocale::system());
         DetectDateOrder();
@@ -87,8 +73,8 @@ protected:
 
     GridData grid_;
     const CodeColumns codes_ = CodeColumnsFor(BookDocumentKind(), 0);
-    std::array<int, 7> saved_{};
-    bool savedApart_ = false;
+    LineRounding rounding_{10, 24, 12, false};
+    int savedPercent_ = 0;
     bool savedFourDigits_ = true;
 };
 
@@ -117,7 +103,7 @@ TEST_F(BookEditorTest, TheBookHasItsOwnColumnsAndTitles)
 // quantities and amounts are the bill's, the shares come with the totals.
 TEST_F(BookEditorTest, BookRowsComputeAsTheBillsAndTheSharesComeWithTheTotals)
 {
-    RowComputation rows(grid_, BookDocumentKind(), codes_);
+    RowComputation rows(grid_, BookDocumentKind(), codes_, rounding_);
     int row = 1;
     for (const RowCase& c : SharedRowCases()) {
         SCOPED_TRACE(c.what);
@@ -145,7 +131,7 @@ TEST_F(BookEditorTest, BookRowsComputeAsTheBillsAndTheSharesComeWithTheTotals)
 // zero is left out in the grid as in the line loader, in the book as in the bill.
 TEST_F(BookEditorTest, ATinyFactorIsLeftOutAsTheSavedLineLeavesItOut)
 {
-    BookQuantityCode = BillQuantityCode = 25; // six decimals
+    rounding_.Quantity = 25; // six decimals
     const struct
     {
         QString factor;
@@ -159,7 +145,7 @@ TEST_F(BookEditorTest, ATinyFactorIsLeftOutAsTheSavedLineLeavesItOut)
     for (const auto& k : cases) {
         SCOPED_TRACE(k.factor.toStdString());
         SetRow(1, "1", "A", {k.factor, "1000", "", ""}, "100");
-        RowComputation(grid_, BookDocumentKind(), codes_).ComputeRow(1, false, 0);
+        RowComputation(grid_, BookDocumentKind(), codes_, rounding_).ComputeRow(1, false, 0);
         EXPECT_DOUBLE_EQ(Value(C().Quantity, 1, 25), k.quantity);
         EXPECT_DOUBLE_EQ(Value(C().Amount, 1, 12), k.amount);
 
@@ -167,7 +153,7 @@ TEST_F(BookEditorTest, ATinyFactorIsLeftOutAsTheSavedLineLeavesItOut)
         line.Parts = ParseRealOrZero(k.factor, 25);
         line.Length = 1000;
         line.UnitPrice = 100;
-        ComputeLineQuantity(line, false, 0);
+        ComputeLineQuantity(line, rounding_, 0);
         EXPECT_DOUBLE_EQ(line.Quantity, k.quantity);
     }
 }
@@ -192,7 +178,7 @@ TEST_F(BookEditorTest, DatedLinesGoToTheGridAndComeBackTheSame)
     b.Parts = 3;
 
     GridData grid;
-    EXPECT_FALSE(FillLineGrid(grid, BookDocumentKind(), codes_, lines.list, 0));
+    EXPECT_FALSE(FillLineGrid(grid, BookDocumentKind(), codes_, rounding_, lines.list, 0));
     EXPECT_EQ(grid.ColCount(), 26);
     EXPECT_EQ(grid.Cells(8, 1), FormatDate(3, 4, 2024));
     EXPECT_EQ(grid.Cells(9, 1), FormatDate(10, 4, 2024));
@@ -210,7 +196,7 @@ TEST_F(BookEditorTest, DatedLinesGoToTheGridAndComeBackTheSame)
 
     grid.SetCells(9, 2, "non una data");
     EditorLineList back;
-    RebuildResult result = RebuildLinesFromGrid(grid, BookDocumentKind(), codes_, back.list, false, 1);
+    RebuildResult result = RebuildLinesFromGrid(grid, BookDocumentKind(), codes_, rounding_, back.list, false, 1);
     EXPECT_TRUE(result.Errors.isEmpty());
     ASSERT_EQ(CountLines(back.list.Tail), 2);
     const MeasurementLine& a2 = *back.list.Head;
@@ -230,16 +216,14 @@ TEST_F(BookEditorTest, DatedLinesGoToTheGridAndComeBackTheSame)
 TEST_F(BookEditorTest, UnreadableNumbersOfABookSaveAreReportedEndingWithASlash)
 {
     TemporaryProgramFolder folder;
-    const QString savedPath = CurrentBookPath;
-    CurrentBookPath = folder.FilePath("lib");
+    LineDocument book(false);
+    book.path = folder.FilePath("lib");
     grid_.SetCells(3, 1, "riga");
     grid_.SetCells(14, 1, "x");
     grid_.SetCells(22, 1, "?");
-    EXPECT_TRUE(SaveLineGrid(grid_, BookDocumentKind(), codes_, 1));
+    EXPECT_TRUE(SaveLineGrid(grid_, BookDocumentKind(), codes_, book, 1));
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: /Fig/R.C./"))
         << DialogHook::MessageTexts().join('|').toStdString();
-    FreeBookLines();
-    CurrentBookPath = savedPath;
 }
 
 TEST_F(BookEditorTest, RowsPastedBetweenBillAndBookKeepWhatBothHave)
@@ -256,7 +240,7 @@ TEST_F(BookEditorTest, RowsPastedBetweenBillAndBookKeepWhatBothHave)
     grid_.SetCells(20, 1, "2");
     grid_.SetCells(21, 1, "4");
     grid_.SetCells(22, 1, "9");
-    RowComputation(grid_, BookDocumentKind(), codes_).ComputeRow(1, true, 0);
+    RowComputation(grid_, BookDocumentKind(), codes_, rounding_).ComputeRow(1, true, 0);
     ASSERT_TRUE(WriteClipboardRows(grid_, BookDocumentKind(), codes_, 1, 1, clipboard));
 
     // Book to book: every column comes back.
@@ -440,7 +424,7 @@ TEST_F(BookEditorTest, TheTotalOfAFortnightReplacesTheRow)
     SetRow(2, "9", "Z.9", {"4", "", "", ""}, "3");
     grid_.SetCells(14, 2, "2");
     const std::array<QString, 3> summary{"1.234,50", FormatDate(1, 3, 2024), FormatDate(15, 3, 2024)};
-    WriteEconomyTotalRow(grid_, BookDocumentKind(), codes_, 2, summary);
+    WriteEconomyTotalRow(grid_, BookDocumentKind(), codes_, rounding_, 2, summary);
     EXPECT_EQ(grid_.Cells(3, 2),
               "Lavori in economia dal " + FormatDate(1, 3, 2024) + "  al " + FormatDate(15, 3, 2024));
     EXPECT_EQ(grid_.Cells(4, 2), "1");
@@ -468,7 +452,7 @@ TEST_F(BookEditorTest, TheSummaryOfAFortnightGivesOneRowPerCodeNumberAndPrice)
     item(5, "OP.1", "101", "27,00", "2");
     item(6, "OP.1", "101", "25,00", "abc");
     item(7, "NO.2", "202", "40,00", "3");
-    const std::vector<EconomyItem> items = CollectEconomyItems(list, 7, BookQuantityCode);
+    const std::vector<EconomyItem> items = CollectEconomyItems(list, 7, rounding_.Quantity);
     ASSERT_EQ(items.size(), 3u);
     EXPECT_DOUBLE_EQ(items[0].Hours, 12.5);
     EXPECT_EQ(items[1].Price, "27,00");
@@ -483,7 +467,7 @@ TEST_F(BookEditorTest, TheSummaryOfAFortnightGivesOneRowPerCodeNumberAndPrice)
     grid_.SetRowCount(11);
     SetRow(9, "1", "X", {"1", "", "", ""}, "1");
     std::vector<int> applied;
-    const int written = WriteEconomySummaryRows(grid_, BookDocumentKind(), codes_, 9, items, comment,
+    const int written = WriteEconomySummaryRows(grid_, BookDocumentKind(), codes_, rounding_, 9, items, comment,
                                                 FormatDate(15, 3, 2024), [&](int row) { applied.push_back(row); });
     EXPECT_EQ(written, 2); // the third does not fit below the cursor
     EXPECT_EQ(applied, (std::vector<int>{9, 10}));

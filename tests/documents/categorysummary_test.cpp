@@ -5,7 +5,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "documents/categorysummarywindow.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/worksbodytable.h"
@@ -39,10 +38,6 @@ protected:
     void SetUp() override
     {
         PercentCode = 10;
-        BillAmountCode = 12;
-        BillUnitPriceCode = 24;
-        BookAmountCode = 12;
-        BillQuantityCode = 10;
         UseLocalRounding = false;
         SpaceThousandsSeparator = false;
         SummaryDescriptionChars = 15;
@@ -59,11 +54,7 @@ protected:
     void TearDown() override
     {
         FreeLineList(lines.Head, lines.Tail);
-        FreeBillLines();
-        FreeBookLines();
         ClearCategoryLists();
-        CurrentBillPath.clear();
-        CurrentBookPath.clear();
         SetGraphicGridReportPass(nullptr);
         GridReportModeFlags.clear();
         DialogHook::Reset();
@@ -79,12 +70,11 @@ protected:
         line->UnitPrice = price;
         return line;
     }
-    // The lines as the current bill "lavoro" of the program folder.
+    // The lines as the bill "lavoro" of the program folder, which the window is handed.
     void SaveAsBill()
     {
-        CurrentBillPath = programFolder.FilePath(QStringLiteral("lavoro"));
-        ASSERT_TRUE(
-            WriteLineFile(CurrentBillPath + QStringLiteral(".c6d"), lines.Head, 0, 24, 12, 10, false, QString()));
+        bill.path = programFolder.FilePath(QStringLiteral("lavoro"));
+        ASSERT_TRUE(WriteLineFile(bill.path + QStringLiteral(".c6d"), lines.Head, 0, 24, 12, 10, false, QString()));
     }
     static QStringList Row(const GridData& grid, int row)
     {
@@ -94,6 +84,8 @@ protected:
         return cells;
     }
     MeasurementLineList lines;
+    LineDocument bill{true};
+    LineDocument book{false};
 };
 
 TEST_F(CategorySummaryTest, CategoriesSummedSortedAndShownWithPercentages)
@@ -148,7 +140,7 @@ TEST_F(CategorySummaryTest, AmountsAreRoundedAndShownByTheAmountCode)
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm23*>(dialog);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Riepilogo Categorie - ") + DisplayPath(CurrentBillPath));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Riepilogo Categorie - ") + DisplayPath(bill.path));
         EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);
         // 20,255 -> 20,26 and 0,333 -> 0,33; 3,333 -> 3,33: the total is 23,92.
         EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Scavi", "86,08", "20,59"}));
@@ -156,15 +148,15 @@ TEST_F(CategorySummaryTest, AmountsAreRoundedAndShownByTheAmountCode)
         EXPECT_EQ(form->Label4->text(), "23,92");
         EXPECT_TRUE(form->Button3n->isHidden()); // the table's buttons belong to the works bodies
         form->RadioGroup1->SetItemIndex(0);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(CurrentBillPath));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(bill.path));
         EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Strutture", "86,08", "20,59"}));
         EXPECT_TRUE(form->Button2n->isVisibleTo(form));
         checked = true;
         form->BitBtn2n->click();
     });
-    ShowCategorySummary(true, false, 0, true);
+    ShowCategorySummary(bill, false, 0, true);
     EXPECT_TRUE(checked);
-    EXPECT_EQ(BillLines.Head, nullptr); // freed on closing
+    EXPECT_EQ(bill.lines.Head, nullptr); // freed on closing
     EXPECT_FALSE(AllowExpressions);
 }
 
@@ -210,7 +202,7 @@ TEST_F(CategorySummaryTest, RetypedPercentagesAndAmountsRecalculate)
         EXPECT_EQ(grid->Cells(0, 1), "1");
         form->reject();
     });
-    ShowCategorySummary(true, false, 0, true);
+    ShowCategorySummary(bill, false, 0, true);
 }
 
 // Only the retyped percentage changes an amount; the others keep theirs to the cent, and so does
@@ -260,7 +252,7 @@ TEST_F(CategorySummaryTest, WorksBodyTableSavedAndReadBackInItsOrder)
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm23*>(dialog);
         ASSERT_NE(form, nullptr);
-        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabella Corpi d'Opera - ") + DisplayPath(CurrentBillPath));
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Tabella Corpi d'Opera - ") + DisplayPath(bill.path));
         EXPECT_TRUE(form->RadioGroup1->isHidden());
         EXPECT_TRUE(form->Button2n->isHidden());
         EXPECT_EQ(form->Button3n->text(), "Aggiorna");
@@ -274,8 +266,8 @@ TEST_F(CategorySummaryTest, WorksBodyTableSavedAndReadBackInItsOrder)
         EXPECT_TRUE(DialogHook::Messages().isEmpty());
         form->reject();
     });
-    ShowCategorySummary(true, true, 0, true);
-    ASSERT_TRUE(LoadWorksBodyTable(CurrentBillPath));
+    ShowCategorySummary(bill, true, 0, true);
+    ASSERT_TRUE(LoadWorksBodyTable(bill.path));
     EXPECT_DOUBLE_EQ(WorksBodyTable[1].Amount, 1000);
     EXPECT_EQ(WorksBodyTable[1].Key, 1);
     EXPECT_DOUBLE_EQ(WorksBodyTable[2].Amount, 3000);
@@ -289,7 +281,7 @@ TEST_F(CategorySummaryTest, WorksBodyTableSavedAndReadBackInItsOrder)
         EXPECT_EQ(form->Label4->text(), "4.000,00");
         form->reject();
     });
-    ShowCategorySummary(true, true, 0, true);
+    ShowCategorySummary(bill, true, 0, true);
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         auto* form = qobject_cast<TForm23*>(dialog);
         form->RadioGroup1->SetItemIndex(0);
@@ -304,8 +296,8 @@ TEST_F(CategorySummaryTest, WorksBodyTableSavedAndReadBackInItsOrder)
         form->Button1n->click();
         form->reject();
     });
-    ShowCategorySummary(true, false, 0, true);
-    ASSERT_TRUE(LoadWorksBodyTable(CurrentBillPath));
+    ShowCategorySummary(bill, false, 0, true);
+    ASSERT_TRUE(LoadWorksBodyTable(bill.path));
     EXPECT_DOUBLE_EQ(WorksBodyTable[1].Amount, 1000);
 }
 
@@ -326,7 +318,7 @@ TEST_F(CategorySummaryTest, ChartFileLineByLine)
         auto* form = qobject_cast<TForm23*>(dialog);
         form->SpinEdit1->setValue(10);
         ASSERT_TRUE(form->WriteChartData());
-        const QString title = QStringLiteral("Riepilogo Categorie - ") + DisplayPath(CurrentBillPath);
+        const QString title = QStringLiteral("Riepilogo Categorie - ") + DisplayPath(bill.path);
         EXPECT_EQ(chartLines(), (QStringList{title, "Scavi", "0,40", "Opere in", "1.234,50", "*", "20,00"}));
         form->RadioGroup3->SetItemIndex(0);
         EXPECT_TRUE(form->SpinEdit1->isHidden());
@@ -334,7 +326,7 @@ TEST_F(CategorySummaryTest, ChartFileLineByLine)
         EXPECT_EQ(chartLines(), (QStringList{title, "1", "0,40", "7", "1.234,50", "9", "20,00"}));
         form->reject();
     });
-    ShowCategorySummary(true, false, 0, true);
+    ShowCategorySummary(bill, false, 0, true);
     EXPECT_EQ(SummaryDescriptionChars, 10);
     QFile file(ChartDataFilePath());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -364,8 +356,8 @@ TEST_F(CategorySummaryTest, ChartButtonsShowTheGridInTheBarAndPieCharts)
         }
         form->reject();
     });
-    ShowCategorySummary(true, false, 0, true);
-    const QString title = QStringLiteral("Riepilogo Categorie - ") + DisplayPath(CurrentBillPath);
+    ShowCategorySummary(bill, false, 0, true);
+    const QString title = QStringLiteral("Riepilogo Categorie - ") + DisplayPath(bill.path);
     // The amounts as the grid shows them, read back as whole units.
     EXPECT_EQ(shown, (QStringList{"TFormGbar: " + title, "Scavi 1235", "Murature portan 20", "TFormGcir: " + title,
                                   "Scavi 1235", "Murature portan 20"}));
@@ -375,8 +367,8 @@ TEST_F(CategorySummaryTest, PrintOfTheShownRowsWithTheTotalAsFooter)
 {
     Add(1, 1, 0, 1, 10);
     Add(2, 1, 0, 1, 5);
-    CurrentBookPath = programFolder.FilePath(QStringLiteral("libretto"));
-    ASSERT_TRUE(WriteLineFile(CurrentBookPath + QStringLiteral(".L6d"), lines.Head, 0, 24, 12, 10, false, QString()));
+    book.path = programFolder.FilePath(QStringLiteral("libretto"));
+    ASSERT_TRUE(WriteLineFile(book.path + QStringLiteral(".L6d"), lines.Head, 0, 24, 12, 10, false, QString()));
     GridReportModeFlags = QString(30, QLatin1Char('S'));
     QList<GraphicGridReportRequest> printed;
     SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) { printed << request; });
@@ -388,12 +380,12 @@ TEST_F(CategorySummaryTest, PrintOfTheShownRowsWithTheTotalAsFooter)
         form->BitBtn1n->click();
         form->reject();
     });
-    ShowCategorySummary(false, false, 0, false);
+    ShowCategorySummary(book, false, 0, false);
     EXPECT_EQ(footer, "Totale 15,00");
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].lastRow, 2);
-    EXPECT_EQ(printed[0].title, QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(CurrentBookPath));
-    EXPECT_EQ(BookLines.Head, nullptr);
+    EXPECT_EQ(printed[0].title, QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(book.path));
+    EXPECT_EQ(book.lines.Head, nullptr);
 }
 
 } // namespace

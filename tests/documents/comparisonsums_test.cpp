@@ -5,7 +5,7 @@
 #include "core/settings.h"
 #include "documents/billsummary.h"
 #include "documents/comparisonsumswindow.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -29,13 +29,12 @@ class ComparisonSumsTest : public ProgramFolderTest
 protected:
     void SetUp() override
     {
-        BillAmountCode = 12;
         PercentCode = 10;
         SpaceThousandsSeparator = false;
         SetAtomicSaveFailureAfterBytes(-1);
-        CurrentBillPath = programFolder.FilePath(QStringLiteral("corrente"));
-        DefaultBillSummary();
-        BillSummary.WorksTotal = 77; // the current bill's summary in memory
+        openBill.path = programFolder.FilePath(QStringLiteral("corrente"));
+        DefaultBillSummary(openBill.summary);
+        openBill.summary.WorksTotal = 77; // the open bill's summary in memory
         projectPath = programFolder.FilePath(QStringLiteral("progetto"));
         TBillSummary s;
         DefaultBillSummary(s);
@@ -57,8 +56,8 @@ protected:
         SetAtomicSaveFailureAfterBytes(-1);
         SetGraphicGridReportPass(nullptr);
         GridReportModeFlags.clear();
-        CurrentBillPath.clear();
     }
+    LineDocument openBill{true};
     QString SummaryPath(const QString& name = QStringLiteral("progetto")) const
     {
         return programFolder.FilePath(name + QStringLiteral(".c6t"));
@@ -87,7 +86,7 @@ TEST_F(ComparisonSumsTest, OkWritesTheComparisonIntoTheFileLineByLine)
         ASSERT_NE(form, nullptr);
         EXPECT_EQ(form->windowTitle(), QStringLiteral("Somme a disposizione (quadro comparativo)"));
         EXPECT_EQ(form->Label3->text(), QStringLiteral("Dati relativi al computo: ") + DisplayPath(projectPath));
-        EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("corrente")));
+        EXPECT_EQ(openBill.path, programFolder.FilePath(QStringLiteral("corrente")));
         EXPECT_TRUE(AllowExpressions);
         EXPECT_EQ(form->StringGrid1->Cells(0, 20), QStringLiteral("20"));
         EXPECT_EQ(form->StringGrid1->Cells(1, 1), QStringLiteral("Espropri"));
@@ -115,12 +114,12 @@ TEST_F(ComparisonSumsTest, OkWritesTheComparisonIntoTheFileLineByLine)
         checked = true;
         form->BitBtn1n->click();
     });
-    EXPECT_TRUE(ShowComparisonSumsForm(projectPath));
+    EXPECT_TRUE(ShowComparisonSumsForm(openBill, projectPath));
     ASSERT_TRUE(checked);
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
     EXPECT_FALSE(AllowExpressions);
-    EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("corrente")));
-    EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 77); // another bill: the current summary is left alone
+    EXPECT_EQ(openBill.path, programFolder.FilePath(QStringLiteral("corrente")));
+    EXPECT_DOUBLE_EQ(openBill.summary.WorksTotal, 77); // another bill: the current summary is left alone
 
     const QStringList lines = SummaryLines();
     ASSERT_EQ(lines.size(), BillSummaryLineCount);
@@ -148,21 +147,21 @@ TEST_F(ComparisonSumsTest, CloseWritesNothingAndTheCurrentBillTakesWhatWasSaved)
         form->StringGrid1->SetCells(1, 1, QStringLiteral("Cambiato"));
         form->BitBtn2n->click();
     });
-    EXPECT_FALSE(ShowComparisonSumsForm(projectPath));
+    EXPECT_FALSE(ShowComparisonSumsForm(openBill, projectPath));
     EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
 
     // On the current bill, what was saved becomes its summary in memory too.
-    CurrentBillPath = projectPath;
+    openBill.path = projectPath;
     DialogHook::QueueModalAction([&](QDialog* dialog) {
         TForm21* form = Form(dialog);
         ASSERT_NE(form, nullptr);
         form->StringGrid1->SetCells(1, 1, QStringLiteral("Cambiato"));
         form->BitBtn1n->click();
     });
-    EXPECT_TRUE(ShowComparisonSumsForm(projectPath));
-    EXPECT_EQ(CurrentBillPath, projectPath);
-    EXPECT_EQ(BillSummary.ComparisonRows[1].Desc, QStringLiteral("Cambiato"));
-    EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 875);
+    EXPECT_TRUE(ShowComparisonSumsForm(openBill, projectPath));
+    EXPECT_EQ(openBill.path, projectPath);
+    EXPECT_EQ(openBill.summary.ComparisonRows[1].Desc, QStringLiteral("Cambiato"));
+    EXPECT_DOUBLE_EQ(openBill.summary.NetAmount, 875);
 }
 
 TEST_F(ComparisonSumsTest, FailedSaveKeepsTheOldFileAndTheWindowOpen)
@@ -179,7 +178,7 @@ TEST_F(ComparisonSumsTest, FailedSaveKeepsTheOldFileAndTheWindowOpen)
         stayedOpen = form->isVisible();
         form->BitBtn2n->click();
     });
-    EXPECT_FALSE(ShowComparisonSumsForm(projectPath));
+    EXPECT_FALSE(ShowComparisonSumsForm(openBill, projectPath));
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
     ASSERT_EQ(DialogHook::Messages().size(), 1);
@@ -190,7 +189,7 @@ TEST_F(ComparisonSumsTest, UnreadableSummaryIsNotOpened)
 {
     ASSERT_TRUE(WriteTextFileLines(SummaryPath(), {"98", " 5.0E+0000", "abc"}));
     const QByteArray before = ReadWholeFile(SummaryPath());
-    EXPECT_FALSE(ShowComparisonSumsForm(projectPath));
+    EXPECT_FALSE(ShowComparisonSumsForm(openBill, projectPath));
     ASSERT_EQ(DialogHook::Messages().size(), 1);
     EXPECT_EQ(DialogHook::Messages().first().kind, QStringLiteral("error"));
     EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
@@ -220,10 +219,10 @@ TEST_F(ComparisonSumsTest, CopyFromAnotherBillThenOkOverwritesTheWholeSummary)
         EXPECT_EQ(form->StringGrid1->Cells(1, 1), QStringLiteral("Altro"));
         EXPECT_EQ(form->Edit1->text(), QString());
         EXPECT_TRUE(form->RadioButton1->isChecked());
-        EXPECT_EQ(CurrentBillPath, programFolder.FilePath(QStringLiteral("corrente")));
+        EXPECT_EQ(openBill.path, programFolder.FilePath(QStringLiteral("corrente")));
         form->BitBtn1n->click();
     });
-    EXPECT_TRUE(ShowComparisonSumsForm(projectPath));
+    EXPECT_TRUE(ShowComparisonSumsForm(openBill, projectPath));
     EXPECT_EQ(SummaryLines(), SummaryLines(QStringLiteral("altro")));
 }
 
@@ -251,7 +250,7 @@ TEST_F(ComparisonSumsTest, PrintedTableAndFooter)
         EXPECT_EQ(form->ColumnMask(), QStringLiteral("SSSSS"));
         form->BitBtn2n->click();
     });
-    EXPECT_FALSE(ShowComparisonSumsForm(projectPath));
+    EXPECT_FALSE(ShowComparisonSumsForm(openBill, projectPath));
     EXPECT_EQ(printed.title, QStringLiteral("Somme a disposizione (quadro comparativo)"));
     EXPECT_EQ(printed.lastRow, 5);
     EXPECT_EQ(printed.settingsName, QStringLiteral("Ds_04"));

@@ -140,7 +140,8 @@ TEST_F(DocumentConversionTest, BillToBookAndBackKeepsEveryLinePriceAndTotal)
     PriceListBaseName[0] = bill;
     Article(0, 1, QStringLiteral("A.01"), {12.25, 13, 14}, 1002003, 30, 2.5f);
 
-    ASSERT_TRUE(ConvertDocument(false, bill, Path(QStringLiteral("lavori/ponte-libretto"))));
+    ASSERT_TRUE(ConvertDocument(CurrentBillDocument(), CurrentBookDocument(), bill,
+                                Path(QStringLiteral("lavori/ponte-libretto"))));
     EXPECT_EQ(CurrentBillPath, bill);
     EXPECT_EQ(CurrentBookPath, Path(QStringLiteral("lavori/ponte-libretto")));
     const QString book = CurrentBookPath + QStringLiteral(".L6d");
@@ -153,7 +154,8 @@ TEST_F(DocumentConversionTest, BillToBookAndBackKeepsEveryLinePriceAndTotal)
     EXPECT_EQ(BillLines.Head, nullptr);
 
     PriceColumnIndex = 0;
-    ASSERT_TRUE(ConvertDocument(true, CurrentBookPath, Path(QStringLiteral("lavori/ponte-ritorno"))));
+    ASSERT_TRUE(ConvertDocument(CurrentBookDocument(), CurrentBillDocument(), CurrentBookPath,
+                                Path(QStringLiteral("lavori/ponte-ritorno"))));
     const QString back = Path(QStringLiteral("lavori/ponte-ritorno.c6d"));
     EXPECT_EQ(Records(back), Records(bill + QStringLiteral(".c6d")));
     EXPECT_EQ(HeaderPriceColumn(back), 1);
@@ -169,6 +171,30 @@ TEST_F(DocumentConversionTest, BillToBookAndBackKeepsEveryLinePriceAndTotal)
     EXPECT_NEAR(original, 2 * 3.5 * 12.25 - 4 * 100 + 5 * 12.25 + 0.5, 1e-9);
 }
 
+// Documents that are not the current ones convert the same, and the current ones stay as they were.
+TEST_F(DocumentConversionTest, OtherDocumentsConvertLeavingTheCurrentOnesAlone)
+{
+    const QString bill = Path(QStringLiteral("lavori/altro"));
+    WriteDocument(bill + QStringLiteral(".c6d"), 2);
+    const QString current = Path(QStringLiteral("lavori/corrente"));
+    CurrentBillPath = current;
+    CurrentBookPath = current;
+    LineDocument from(true);
+    LineDocument to(false);
+    const QString target = Path(QStringLiteral("lavori/altro-libretto"));
+    ASSERT_TRUE(ConvertDocument(from, to, bill, target));
+    EXPECT_EQ(Records(target + QStringLiteral(".L6d")), Records(bill + QStringLiteral(".c6d")));
+    EXPECT_EQ(HeaderPriceColumn(target + QStringLiteral(".L6d")), 2);
+    EXPECT_EQ(from.path, bill);
+    EXPECT_EQ(to.path, target);
+    EXPECT_EQ(from.lines.Head, nullptr);
+    EXPECT_EQ(to.lines.Head, nullptr);
+    EXPECT_EQ(CurrentBillPath, current);
+    EXPECT_EQ(CurrentBookPath, current);
+    EXPECT_EQ(BillLines.Head, nullptr);
+    EXPECT_EQ(BookLines.Head, nullptr);
+}
+
 TEST_F(DocumentConversionTest, WindowProposesTheSameNameAndAsksBeforeOverwriting)
 {
     const QString bill = Path(QStringLiteral("lavori/scuola"));
@@ -182,7 +208,7 @@ TEST_F(DocumentConversionTest, WindowProposesTheSameNameAndAsksBeforeOverwriting
         EXPECT_EQ(form->Edit1->text(), bill);
         form->BitBtn1->click();
     });
-    ShowConvertDocumentDialog(false);
+    ShowConvertDocumentDialog(CurrentBillDocument(), CurrentBookDocument());
     EXPECT_EQ(Records(bill + QStringLiteral(".L6d")), Records(bill + QStringLiteral(".c6d")));
 
     // The book exists now: a refused overwrite writes nothing.
@@ -198,7 +224,7 @@ TEST_F(DocumentConversionTest, WindowProposesTheSameNameAndAsksBeforeOverwriting
         DialogHook::QueueAnswer(AnswerNo);
         form->BitBtn1->click();
     });
-    ShowConvertDocumentDialog(false);
+    ShowConvertDocumentDialog(CurrentBillDocument(), CurrentBookDocument());
     QFile f(bill + QStringLiteral(".L6d"));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(f.readAll(), before);
@@ -220,7 +246,7 @@ TEST_F(DocumentConversionTest, RefreshTakesPricesCategoriesAndPercentagesFromThe
     options.Category = true;
     options.LabourPercent = true;
     options.SafetyPercent = true;
-    const UpdateFromPriceListResult result = UpdateDocumentFromPriceList(true, 1, options);
+    const UpdateFromPriceListResult result = UpdateDocumentFromPriceList(CurrentBillDocument(), 1, options);
     EXPECT_EQ(result.Found, 3);
     EXPECT_TRUE(result.Saved);
     EXPECT_EQ(PriceColumnIndex, 1);
@@ -251,7 +277,7 @@ TEST_F(DocumentConversionTest, RefreshTakesPricesCategoriesAndPercentagesFromThe
     Article(1, 3, QStringLiteral("C.03-nuovo"), {1, 1, 1}, 0, 0, 0);
     UpdateFromPriceListOptions codes;
     codes.AlphaCode = true;
-    UpdateDocumentFromPriceList(true, 1, codes);
+    UpdateDocumentFromPriceList(CurrentBillDocument(), 1, codes);
     FreeBillLines();
     LoadBillLines(true);
     EXPECT_EQ(BillLines.Tail->ItemCode, "C.03-nuovo");
@@ -269,7 +295,7 @@ TEST_F(DocumentConversionTest, BookLinesInTheRegisterChangeOnlyWithConsent)
     options.PriceColumn = 0;
 
     DialogHook::QueueAnswer(AnswerNo);
-    UpdateFromPriceListResult result = UpdateDocumentFromPriceList(false, 1, options);
+    UpdateFromPriceListResult result = UpdateDocumentFromPriceList(CurrentBookDocument(), 1, options);
     EXPECT_EQ(DialogHook::Messages().last().caption, "ATTENZIONE");
     EXPECT_EQ(result.KeptInRegister, 1);
     EXPECT_EQ(result.Changed, 2);
@@ -280,7 +306,7 @@ TEST_F(DocumentConversionTest, BookLinesInTheRegisterChangeOnlyWithConsent)
 
     FreeBookLines();
     DialogHook::QueueAnswer(AnswerYes);
-    result = UpdateDocumentFromPriceList(false, 1, options);
+    result = UpdateDocumentFromPriceList(CurrentBookDocument(), 1, options);
     EXPECT_EQ(result.Changed, 1);
     FreeBookLines();
     LoadBookLines(true);
@@ -289,7 +315,7 @@ TEST_F(DocumentConversionTest, BookLinesInTheRegisterChangeOnlyWithConsent)
     // Nothing to change in the register: no question.
     FreeBookLines();
     DialogHook::ClearMessages();
-    UpdateDocumentFromPriceList(false, 1, options);
+    UpdateDocumentFromPriceList(CurrentBookDocument(), 1, options);
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
 }
 
@@ -323,7 +349,7 @@ TEST_F(DocumentConversionTest, RefreshWindowChoicesAndItsListOption)
         EXPECT_TRUE(options.DocumentList);
         form->BitBtn1->click();
     });
-    ShowUpdateFromPriceListDialog(true, 1);
+    ShowUpdateFromPriceListDialog(CurrentBillDocument(), 1);
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Aggiornamento terminato"));
     EXPECT_DOUBLE_EQ(BillLines.Head->UnitPrice, 22);
     // The document's own list took the article of the active list.
@@ -337,14 +363,14 @@ TEST_F(DocumentConversionTest, RefreshWindowChoicesAndItsListOption)
         EXPECT_FALSE(form->Options().DocumentList);
         form->reject();
     });
-    ShowUpdateFromPriceListDialog(true, 0);
+    ShowUpdateFromPriceListDialog(CurrentBillDocument(), 0);
 }
 
 TEST_F(DocumentConversionTest, RefreshNeedsAnOpenDocumentAndSaysWhenItsSaveFailed)
 {
     // No bill open: the refresh asks for one first and, cancelled, shows nothing.
     DialogHook::QueueFileName(QString());
-    ShowUpdateFromPriceListDialog(true, 1);
+    ShowUpdateFromPriceListDialog(CurrentBillDocument(), 1);
     EXPECT_FALSE(DialogHook::MessageTexts().contains("Aggiornamento terminato"));
     EXPECT_TRUE(ModalWindowsShown().isEmpty());
 
@@ -365,7 +391,7 @@ TEST_F(DocumentConversionTest, RefreshNeedsAnOpenDocumentAndSaysWhenItsSaveFaile
         stayed = form->isVisible();
         form->reject();
     });
-    ShowUpdateFromPriceListDialog(true, 1);
+    ShowUpdateFromPriceListDialog(CurrentBillDocument(), 1);
     EXPECT_TRUE(stayed);
     EXPECT_FALSE(MessagesShown(QStringLiteral("error")).isEmpty());
     EXPECT_FALSE(DialogHook::MessageTexts().contains("Aggiornamento terminato"));

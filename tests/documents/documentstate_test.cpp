@@ -352,7 +352,7 @@ TEST_F(DocumentStateTest, BillAndBookOfAnotherDocumentWithTheirCompanionFiles)
     written.ProjectPercent = -10;
     written.AutoRecalculate = true;
     ASSERT_TRUE(WriteBillSummary(bill, written));
-    DefaultBillSummary();
+    DefaultBillSummary(BillSummary);
     const TBillSummary current = BillSummary;
 
     LineDocument other(true);
@@ -414,10 +414,10 @@ TEST_F(DocumentStateTest, StartUpResetAndLoadBillWithItsSummary)
     const QString bill = Path(QStringLiteral("strada"));
     WriteBill(bill + QStringLiteral(".c6d"), QString(), {1, 2}, 12, 0, false);
     CurrentBillPath = bill;
-    DefaultBillSummary();
+    DefaultBillSummary(BillSummary);
     BillSummary.ProjectPercent = -10;
-    ASSERT_TRUE(WriteBillSummary());
-    DefaultBillSummary();
+    ASSERT_TRUE(WriteBillSummary(CurrentBillPath, BillSummary));
+    DefaultBillSummary(BillSummary);
     ASSERT_TRUE(LoadBill(false));
     EXPECT_DOUBLE_EQ(BillSummary.WorksTotal, 20);
     EXPECT_DOUBLE_EQ(BillSummary.NetAmount, 18);

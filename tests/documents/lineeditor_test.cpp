@@ -3,7 +3,6 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/measurementlines.h"
@@ -34,20 +33,12 @@ class LineEditorTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved_ = {BillQuantityCode, BillUnitPriceCode, BillAmountCode, PercentCode};
-        BillQuantityCode = 10;
-        BillUnitPriceCode = 24;
-        BillAmountCode = 12;
+        savedPercent_ = PercentCode;
         PercentCode = 10;
     }
-    void TearDown() override
-    {
-        BillQuantityCode = saved_[0];
-        BillUnitPriceCode = saved_[1];
-        BillAmountCode = saved_[2];
-        PercentCode = saved_[3];
-    }
-    std::array<int, 4> saved_{};
+    void TearDown() override { PercentCode = savedPercent_; }
+    const LineRounding rounding_{10, 24, 12, true};
+    int savedPercent_ = 0;
 };
 
 TEST_F(LineEditorTest, LinesGoToTheGridAndComeBackTheSame)
@@ -70,7 +61,7 @@ TEST_F(LineEditorTest, LinesGoToTheGridAndComeBackTheSame)
 
     GridData grid;
     const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
-    EXPECT_FALSE(FillLineGrid(grid, BillDocumentKind(), codes, lines.list, 3));
+    EXPECT_FALSE(FillLineGrid(grid, BillDocumentKind(), codes, rounding_, lines.list, 3));
     EXPECT_EQ(grid.RowCount(), 2 + 101 + 3);
     EXPECT_EQ(grid.Cells(8, 1), "9");
     EXPECT_EQ(grid.Cells(10, 1), "92,25");
@@ -80,7 +71,7 @@ TEST_F(LineEditorTest, LinesGoToTheGridAndComeBackTheSame)
     EXPECT_EQ(grid.Cells(10, 2), "-10,25");
 
     Lines back;
-    RebuildResult result = RebuildLinesFromGrid(grid, BillDocumentKind(), codes, back.list, false, 2);
+    RebuildResult result = RebuildLinesFromGrid(grid, BillDocumentKind(), codes, rounding_, back.list, false, 2);
     EXPECT_TRUE(result.Errors.isEmpty());
     ASSERT_EQ(CountLines(back.list.Tail), 2);
     const MeasurementLine& a2 = *back.list.Head;
@@ -111,7 +102,7 @@ TEST_F(LineEditorTest, RowsKeptByACommandAreRemappedWhenBlankRowsAreDropped)
     grid.SetCells(4, 4, "2*(3");
     grid.SetCells(3, 6, "tre");
     Lines back;
-    RebuildResult result = RebuildLinesFromGrid(grid, BillDocumentKind(), codes, back.list, false, 3);
+    RebuildResult result = RebuildLinesFromGrid(grid, BillDocumentKind(), codes, rounding_, back.list, false, 3);
     EXPECT_EQ(CountLines(back.list.Tail), 3);
     EXPECT_EQ(result.RowMap[1], 1);
     EXPECT_EQ(result.RowMap[2], 2); // blank: the row of "due" after the rebuild
@@ -125,7 +116,6 @@ TEST_F(LineEditorTest, RowsKeptByACommandAreRemappedWhenBlankRowsAreDropped)
 TEST_F(LineEditorTest, SavingWritesTheGridAndAFailedSaveIsReported)
 {
     TemporaryProgramFolder folder;
-    ResetBillState();
     GridData grid(20, 8);
     const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
     grid.SetCells(2, 1, "7");
@@ -133,25 +123,27 @@ TEST_F(LineEditorTest, SavingWritesTheGridAndAFailedSaveIsReported)
     grid.SetCells(4, 1, "3");
     grid.SetCells(9, 1, "2,5");
     grid.SetCells(3, 3, "nota");
-    RowComputation(grid, BillDocumentKind(), codes).ComputeRow(1, false, 0);
+    RowComputation(grid, BillDocumentKind(), codes, rounding_).ComputeRow(1, false, 0);
 
-    CurrentBillPath = folder.FilePath("computo");
-    ASSERT_TRUE(SaveLineGrid(grid, BillDocumentKind(), codes, 1));
-    FreeBillLines();
-    LoadBillLines(false);
-    ASSERT_EQ(CountLines(BillLines.Tail), 2);
-    EXPECT_EQ(BillLines.Head->ItemCode, "B.07");
-    EXPECT_DOUBLE_EQ(BillLines.Head->Quantity, 3);
-    EXPECT_DOUBLE_EQ(BillLines.Head->UnitPrice, 2.5);
-    EXPECT_EQ(GetLineComment(*BillLines.Tail), "nota");
+    // A bill that is not the current one: the grid goes to its lines and its file.
+    LineDocument bill(true);
+    bill.path = folder.FilePath("computo");
+    ASSERT_TRUE(SaveLineGrid(grid, BillDocumentKind(), codes, bill, 1));
+    EXPECT_EQ(CurrentBillDocument().lines.Head, nullptr);
+    LineDocument back(true);
+    back.path = bill.path;
+    LoadDocumentLines(back, false);
+    ASSERT_EQ(CountLines(back.lines.Tail), 2);
+    EXPECT_EQ(back.lines.Head->ItemCode, "B.07");
+    EXPECT_DOUBLE_EQ(back.lines.Head->Quantity, 3);
+    EXPECT_DOUBLE_EQ(back.lines.Head->UnitPrice, 2.5);
+    EXPECT_EQ(GetLineComment(*back.lines.Tail), "nota");
 
     // A folder that does not exist cannot take the file: the save says so and fails.
-    CurrentBillPath = folder.FilePath("manca/computo");
+    bill.path = folder.FilePath("manca/computo");
     const int shown = int(DialogHook::Messages().size());
-    EXPECT_FALSE(SaveLineGrid(grid, BillDocumentKind(), codes, 1));
+    EXPECT_FALSE(SaveLineGrid(grid, BillDocumentKind(), codes, bill, 1));
     EXPECT_GT(int(DialogHook::Messages().size()), shown);
-    CurrentBillPath.clear();
-    ResetBillState();
 }
 
 TEST_F(LineEditorTest, RowsGoThroughTheClipboardFileAndStopAtTheGridEnd)

@@ -3,7 +3,6 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/measurementlines.h"
 
 #include <gtest/gtest.h>
@@ -110,8 +109,9 @@ TEST(MeasurementLines, NumberLineGroupsCountsArticleChanges)
 
 TEST(MeasurementLines, QuantityIsTheProductOfNonZeroFactors)
 {
-    BillQuantityCode = 10;
-    BillUnitPriceCode = 12;
+    LineRounding rounding;
+    rounding.Quantity = 10;
+    rounding.Price = 12;
     MeasurementList list;
     MeasurementLine& a = list.Add(1, "A");
     a.Parts = 2;
@@ -120,7 +120,7 @@ TEST(MeasurementLines, QuantityIsTheProductOfNonZeroFactors)
     MeasurementLine& b = list.Add(1, "A");
     MeasurementLine& c = list.Add(2, "B");
     c.Length = 1.234;
-    ComputeAllLineQuantities(list.head, true);
+    ComputeAllLineQuantities(list.head, rounding);
     EXPECT_DOUBLE_EQ(a.Quantity, 6);
     EXPECT_EQ(b.Quantity, 0);         // no factor: 0, not 1
     EXPECT_DOUBLE_EQ(b.UnitPrice, 5); // from the line above of the same article
@@ -129,7 +129,7 @@ TEST(MeasurementLines, QuantityIsTheProductOfNonZeroFactors)
 
     MeasurementLine d;
     d.Parts = 2;
-    ComputeLineQuantity(d, true, 7.456);
+    ComputeLineQuantity(d, rounding, 7.456);
     EXPECT_DOUBLE_EQ(d.UnitPrice, 7.46);
 }
 

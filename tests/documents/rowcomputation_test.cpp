@@ -1,6 +1,5 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/measurementlines.h"
 #include "documents/rowcomputation.h"
 #include "platform/griddata.h"
@@ -15,24 +14,12 @@ class RowComputationTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        saved_ = {BillQuantityCode, BillUnitPriceCode, BillAmountCode, PercentCode};
-        savedApart_ = BillSafetyApart;
-        BillQuantityCode = 10;
-        BillUnitPriceCode = 24;
-        BillAmountCode = 12;
+        savedPercent_ = PercentCode;
         PercentCode = 10;
-        BillSafetyApart = false;
         grid_.SetColCount(20);
         grid_.SetRowCount(12);
     }
-    void TearDown() override
-    {
-        BillQuantityCode = saved_[0];
-        BillUnitPriceCode = saved_[1];
-        BillAmountCode = saved_[2];
-        PercentCode = saved_[3];
-        BillSafetyApart = savedApart_;
-    }
+    void TearDown() override { PercentCode = savedPercent_; }
     // A row: numeric code, alphanumeric code, the four factors, price and percentages.
     void SetRow(int row, const QString& number, const QString& code, const std::array<QString, 4>& factors,
                 const QString& price, const QString& labour = {}, const QString& safety = {})
@@ -48,13 +35,13 @@ protected:
     double Value(int col, int row, int code) const { return ParseRealOrZero(grid_.Cells(col, row), code); }
 
     GridData grid_;
-    std::array<int, 4> saved_{};
-    bool savedApart_ = false;
+    LineRounding rounding_{10, 24, 12, false};
+    int savedPercent_ = 0;
 };
 
 TEST_F(RowComputationTest, RowsComputeToTheCent)
 {
-    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{});
+    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{}, rounding_);
     int row = 1;
     for (const RowCase& c : SharedRowCases()) {
         SCOPED_TRACE(c.what);
@@ -81,7 +68,7 @@ TEST_F(RowComputationTest, TheRowShowsTheQuantityItsLineIsLoadedWith)
         {"-0,00004", "2", "1,5", ""},
         {"2,345", "1,111", "", ""},
     }};
-    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{});
+    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{}, rounding_);
     for (size_t i = 0; i < factorRows.size(); ++i) {
         const int row = int(i) + 1;
         SetRow(row, "1", "A", factorRows[i], "1");
@@ -91,14 +78,14 @@ TEST_F(RowComputationTest, TheRowShowsTheQuantityItsLineIsLoadedWith)
         for (int f = 0; f < 4; ++f)
             *targets[f] = ParseRealOrZero(factorRows[i][size_t(f)], 10);
         line.UnitPrice = 1;
-        ComputeLineQuantity(line, true, 0);
+        ComputeLineQuantity(line, rounding_, 0);
         EXPECT_DOUBLE_EQ(Value(8, row, 10), line.Quantity) << row;
     }
 }
 
 TEST_F(RowComputationTest, NewRowsTakeTheirPriceFromTheRowAboveOrTheArticle)
 {
-    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{});
+    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{}, rounding_);
     SetRow(1, "5", "A.5", {"2", "", "", ""}, "7,25");
     SetRow(2, "5", "A.5", {"3", "", "", ""}, "");
     SetRow(3, "6", "A.6", {"1", "", "", ""}, "");
@@ -112,7 +99,7 @@ TEST_F(RowComputationTest, NewRowsTakeTheirPriceFromTheRowAboveOrTheArticle)
 
 TEST_F(RowComputationTest, AQuantityTypedWithoutFactorsBecomesTheNumberFactor)
 {
-    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{});
+    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{}, rounding_);
     SetRow(1, "1", "A.1", {"", "", "", ""}, "2");
     grid_.SetCells(8, 1, "12,5");
     rows.ComputeRow(1, false, 0);
@@ -128,7 +115,7 @@ TEST_F(RowComputationTest, AQuantityTypedWithoutFactorsBecomesTheNumberFactor)
 
 TEST_F(RowComputationTest, UnreadableNumbersAreReportedAndCountAsZero)
 {
-    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{});
+    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{}, rounding_);
     SetRow(1, "1", "A", {"2*(3", "4", "", ""}, "abc");
     EXPECT_TRUE(rows.ComputeRow(1, false, 0));
     EXPECT_DOUBLE_EQ(Value(8, 1, 10), 4);
@@ -137,8 +124,8 @@ TEST_F(RowComputationTest, UnreadableNumbersAreReportedAndCountAsZero)
 
 TEST_F(RowComputationTest, TotalsSumTheArticleAroundTheCursorAndKeepSafetyApart)
 {
-    BillSafetyApart = true;
-    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{});
+    rounding_.SafetyApart = true;
+    RowComputation rows(grid_, BillDocumentKind(), CodeColumns{}, rounding_);
     SetRow(1, "1", "A", {"2", "", "", ""}, "10", "", "10");
     SetRow(2, "1", "A", {"3", "", "", ""}, "10");
     SetRow(3, "2", "B", {"1", "", "", ""}, "5");

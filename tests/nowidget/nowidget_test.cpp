@@ -83,9 +83,10 @@ TEST_F(NoWidgetTest, PriceListAndLineFilesReportTheirErrors)
 TEST_F(NoWidgetTest, SummaryReportsAMalformedFile)
 {
     CurrentBillPath = PathOf("strada");
-    ASSERT_TRUE(WriteTextFileLines(BillSummaryFile(), {"98", " 5.0E+0000", "0", " 1.5E+0003", "abc", "1", "x"}));
+    ASSERT_TRUE(
+        WriteTextFileLines(BillSummaryFile(CurrentBillPath), {"98", " 5.0E+0000", "0", " 1.5E+0003", "abc", "1", "x"}));
     bool malformed = false;
-    EXPECT_TRUE(ReadBillSummary(&malformed));
+    EXPECT_TRUE(ReadBillSummary(CurrentBillPath, BillSummary, &malformed));
     EXPECT_TRUE(malformed);
     ASSERT_EQ(DialogHook::Messages().size(), 1);
     EXPECT_TRUE(DialogHook::Messages().first().text.contains("alla riga 5"));
