@@ -236,7 +236,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"Stampa2", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
-            ShowBillPrintChooser();
+            ShowBillPrintChooser(CurrentBillPath);
     }},
     {"SommeaDisp1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
@@ -285,7 +285,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"Stampa3", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
-            ShowAccountingPrintChooser();
+            ShowAccountingPrintChooser(CurrentBookDocument());
     }},
     {"RiepxCategorie2", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
@@ -332,7 +332,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"Stampa4", ModuleAttachments, false, [] {
         if (EnsureRebarBookOpen())
-            PrintRebarBook();
+            PrintRebarBook(CurrentRebarBookPath, CurrentBookDocument());
     }},
     {"ApriCronoprogramma1", ModuleAttachments, false, [] {
         if (PickScheduleFile(false))
@@ -451,12 +451,8 @@ QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
                              QUrl::StrictMode);
 }
 
-// The print settings dialogs of the works accounting end in its report engine.
 static void InstallReportServices()
 {
-    PrintSettingsEngines.Accounting = [](bool preview, const QString& document) {
-        RunAccountingReport(preview, document);
-    };
     // The copy selects its articles with the article picker.
     SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }

@@ -156,7 +156,9 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
         EXPECT_EQ(f->LabelPerizia->text(), QStringLiteral("Variante"));
         f->BitBtnStampa->click();
     });
-    ASSERT_TRUE(ChooseComparisonBills());
+    QString billPath = bill_;
+    ASSERT_TRUE(ChooseComparisonBills(billPath));
+    EXPECT_EQ(billPath, bill_);
     EXPECT_TRUE(shown);
     EXPECT_EQ(VariantBillPath, variant);
     EXPECT_EQ(CurrentBillPath, bill_);
@@ -201,7 +203,8 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
         EXPECT_EQ(CurrentBillPath, bill_); // the project is taken only by "Stampa"
         f->BitBtnAnnulla->click();
     });
-    EXPECT_FALSE(ChooseComparisonBills());
+    EXPECT_FALSE(ChooseComparisonBills(billPath));
+    EXPECT_EQ(billPath, bill_);
     EXPECT_EQ(CurrentBillPath, bill_);
 }
 
@@ -229,7 +232,9 @@ TEST_F(BillReportWindowTest, SumsOfABrowsedProjectLeaveTheOpenBillsSummaryAlone)
         f->BitBtnSomme->click();
         f->BitBtnAnnulla->click();
     });
-    EXPECT_FALSE(ChooseComparisonBills());
+    QString billPath = bill_;
+    EXPECT_FALSE(ChooseComparisonBills(billPath));
+    EXPECT_EQ(billPath, bill_);
     TBillSummary written;
     ASSERT_TRUE(ReadBillSummary(other, written));
     EXPECT_DOUBLE_EQ(written.ProjectPercent, 7.5);
@@ -391,7 +396,7 @@ TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCo
         f->CheckCopertina->setChecked(false);
         f->ToolEsci->trigger();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     EXPECT_TRUE(shown);
     EXPECT_FALSE(BillCoverChecked);
     EXPECT_EQ(BillLines.Head, nullptr);
@@ -412,12 +417,12 @@ TEST_F(BillReportWindowTest, WithoutDocumentCoversTheNavigatorStartsAtPageOne)
         EXPECT_EQ(f->LabelPagine->text(), QStringLiteral("1/1"));
         f->reject();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     EXPECT_TRUE(shown);
 
     // No open bill: no window.
     CurrentBillPath.clear();
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
 }
 
@@ -465,14 +470,14 @@ TEST_F(BillReportWindowTest, PrintingAllPagesPrintsTheCoverAndPagesOneToTheLast)
         f->ToolStampaTutto->trigger();
         f->reject();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     const int pages = ReportPageCount;
     ASSERT_GE(pages, 3);
     ASSERT_EQ(PdfPages(out).size(), pages + 1);
     EXPECT_TRUE(PdfPages(out)[0].contains(QStringLiteral("COPERTINA DI PROVA")));
     QFile::remove(out);
     DialogHook::QueueModalAction(acceptAll);
-    RunBillReport(false);
+    RunBillReport(false, CurrentBillDocument());
     EXPECT_EQ(PdfPages(out).size(), pages + 1);
 
     // "Stampa la sola copertina": the print dialog, then one page.
@@ -490,7 +495,7 @@ TEST_F(BillReportWindowTest, PrintingAllPagesPrintsTheCoverAndPagesOneToTheLast)
         f->ToolStampaCopertina->trigger();
         f->reject();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     const QStringList cover = PdfPages(out);
     ASSERT_EQ(cover.size(), 1);
     EXPECT_TRUE(cover[0].contains(QStringLiteral("COPERTINA DI PROVA")));
@@ -542,7 +547,7 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
         EXPECT_TRUE(printDialog);
         f->BitBtnChiudi->click();
     });
-    ShowBillPrintChooser();
+    ShowBillPrintChooser(bill_);
     EXPECT_EQ(previewType, 3);
     // The windows left without a scripted answer: the settings dialogs of "&Dati di St.".
     EXPECT_EQ(ModalWindowsShown(), (QStringList{"TFormDtStCmet", "TFormDtStLcat", "TFormDtStRiep"}));
@@ -553,13 +558,13 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
         EXPECT_EQ(qobject_cast<TForm17*>(d)->RadioGroup1->ItemIndex(), 3);
         d->reject();
     });
-    ShowBillPrintChooser();
+    ShowBillPrintChooser(bill_);
     ResetBillPrintChooserState();
     DialogHook::QueueModalAction([](QDialog* d) {
         EXPECT_EQ(qobject_cast<TForm17*>(d)->RadioGroup1->ItemIndex(), 0);
         d->reject();
     });
-    ShowBillPrintChooser();
+    ShowBillPrintChooser(bill_);
 }
 
 TEST_F(BillReportWindowTest, ChangingTheCoverModelFromThePreviewNeedsTheAttachmentsRight)
@@ -584,7 +589,7 @@ TEST_F(BillReportWindowTest, ChangingTheCoverModelFromThePreviewNeedsTheAttachme
             f->ToolVediCopertina->trigger();
             f->reject();
         });
-        RunBillReport(true);
+        RunBillReport(true, CurrentBillDocument());
         const bool allowed = rights[3] == 'L';
         EXPECT_EQ(MessagesShown("notice").size(), allowed ? 0 : 1);
         EXPECT_EQ(ModalWindowsShown().contains(QStringLiteral("TFormModPdP")), allowed)
