@@ -5,6 +5,7 @@
 
 #include "app/programstate.h"
 #include "billfiles.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -90,6 +91,8 @@ protected:
         FreeBillLines();
         ClosePriceListFiles();
         SharedPreviewBitmap.reset();
+        SetDateLocale(QLocale::system());
+        DetectDateOrder();
         ResetProgramState();
     }
     // The saved configuration (defaults unless a test saved one) becomes the last-used one.
@@ -206,6 +209,44 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
     EXPECT_FALSE(ChooseComparisonBills(billPath));
     EXPECT_EQ(billPath, bill_);
     EXPECT_EQ(CurrentBillPath, bill_);
+}
+
+// A comparison confirmed on another project makes it the open bill, and the chooser's settings
+// dialog then prints that project against the variant.
+TEST_F(BillReportWindowTest, AComparisonOnAnotherProjectPrintsThatProject)
+{
+    const QString project = programFolder.FilePath(QStringLiteral("Scuola"));
+    WriteBillFile(project, {{1, 1, QStringLiteral("A.01"), 4, 10}});
+    const QString variant = programFolder.FilePath(QStringLiteral("Variante"));
+    WriteBillFile(variant, {{1, 1, QStringLiteral("A.01"), 6, 10}});
+    // The settings dialog shows today's date, which it checks in the program's date format.
+    SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    DetectDateOrder();
+    QString settingsTitle;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* chooser = qobject_cast<TForm17*>(d);
+        ASSERT_TRUE(chooser);
+        chooser->RadioGroup1->SetItemIndex(8);
+        DialogHook::QueueModalAction([&](QDialog* c) {
+            auto* f = qobject_cast<TForm20*>(c);
+            ASSERT_TRUE(f);
+            DialogHook::QueueFileName(project + QStringLiteral(".c6d"));
+            f->SfogliaProgetto->click();
+            DialogHook::QueueFileName(variant + QStringLiteral(".c6d"));
+            f->SfogliaPerizia->click();
+            f->BitBtnStampa->click();
+        });
+        DialogHook::QueueModalAction([&](QDialog* settings) {
+            settingsTitle = settings->windowTitle();
+            settings->reject();
+        });
+        chooser->BitBtnDati->click();
+        chooser->BitBtnChiudi->click();
+    });
+    ShowBillPrintChooser(bill_);
+    EXPECT_EQ(CurrentBillPath, project);
+    EXPECT_EQ(settingsTitle, QStringLiteral("Dati Stampa Quadro comparativo - ") + DisplayPath(project) +
+                                 QStringLiteral(" - ") + variant);
 }
 
 // The sums at disposal of a project browsed to and then given up are written to that project's
