@@ -60,9 +60,7 @@
 #include "pricelist/unitsofmeasure.h"
 #include "pricelist/unitsofmeasurewindow.h"
 #include "reports/accountingprintchooser.h"
-#include "reports/accountingreportwindow.h"
 #include "reports/billprintchooser.h"
-#include "reports/printsettings.h"
 #include "reports/textpreview.h"
 #include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
@@ -236,7 +234,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"Stampa2", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
-            ShowBillPrintChooser();
+            ShowBillPrintChooser(CurrentBillPath);
     }},
     {"SommeaDisp1", ModuleBillOfQuantities, false, [] {
         if (EnsureBillOpen())
@@ -285,7 +283,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"Stampa3", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
-            ShowAccountingPrintChooser();
+            ShowAccountingPrintChooser(CurrentBookDocument());
     }},
     {"RiepxCategorie2", ModuleWorksAccounting, false, [] {
         if (EnsureBookOpen())
@@ -332,7 +330,7 @@ const MainCommandRow CommandTable[] = {
     }},
     {"Stampa4", ModuleAttachments, false, [] {
         if (EnsureRebarBookOpen(CurrentRebarBook))
-            PrintRebarBook();
+            PrintRebarBook(CurrentRebarBookPath, CurrentBookDocument());
     }},
     {"ApriCronoprogramma1", ModuleAttachments, false, [] {
         if (PickScheduleFile(false))
@@ -451,12 +449,8 @@ QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
                              QUrl::StrictMode);
 }
 
-// The print settings dialogs of the works accounting end in its report engine.
 static void InstallReportServices()
 {
-    PrintSettingsEngines.Accounting = [](bool preview, const QString& document) {
-        RunAccountingReport(preview, document);
-    };
     // The copy selects its articles with the article picker.
     SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }

@@ -116,7 +116,6 @@ void ResetReportsState()
     CurrentGridReportId = 0;
     GridReportGraphicMode = false;
     GridReportPassMode = false;
-    PrintSettingsEngines = PrintSettingsEngineEntries{};
     AccountingChooserIndex = 0;
     GridReportSettings = TGridReportSettings{};
     PreviewModifyRequested = false;

@@ -5,6 +5,8 @@
 #include "core/previousversions.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
+#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbookeditor.h"
@@ -12,7 +14,9 @@
 #include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistprint.h"
 #include "reports/accountingprintchooser.h"
+#include "reports/accountingreportwindow.h"
 #include "reports/billprintchooser.h"
+#include "reports/billreportwindow.h"
 #include "reports/printsettings.h"
 #include "reports/reportsettings.h"
 #include "reports/textpreview.h"
@@ -26,7 +30,11 @@ void InstallUpwardCalls()
     OpenCoverDocument.Fill([](const QString& fileName) { OpenDocumentEditor(fileName, 0); });
     ImportOldPriceList.Fill(ImportPriceListOfVersion);
     // The editors' print commands open the same choosers as the menus.
-    BillPrintChooser.Fill(ShowBillPrintChooser);
-    BookPrintChooser.Fill(ShowAccountingPrintChooser);
-    RebarBookPrinter.Fill(PrintRebarBook);
+    BillPrintChooser.Fill([] { ShowBillPrintChooser(CurrentBillPath); });
+    BookPrintChooser.Fill([] { ShowAccountingPrintChooser(CurrentBookDocument()); });
+    RebarBookPrinter.Fill([] { PrintRebarBook(CurrentRebarBookPath, CurrentBookDocument()); });
+    // The print settings dialogs end in the report engines of the open bill and book.
+    BillPrintEngine.Fill([](bool preview) { RunBillReport(preview, CurrentBillDocument()); });
+    AccountingPrintEngine.Fill(
+        [](bool preview, const QString& document) { RunAccountingReport(preview, CurrentBookDocument(), document); });
 }

@@ -6,7 +6,6 @@
 #include "core/interfacecolours.h"
 #include "core/settings.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/paymentcertificatewindow.h"
 #include "documents/worksdata.h"
@@ -30,7 +29,8 @@
 
 int AccountingChooserIndex = 0;
 
-TForm48::TForm48(QWidget* parent) : PositionedDialog(QStringLiteral("Form48"), parent)
+TForm48::TForm48(LineDocument& book, QWidget* parent)
+    : PositionedDialog(QStringLiteral("Form48"), parent), book_(book), sal_(book.works->SalRecords)
 {
     setObjectName(QStringLiteral("TForm48"));
     setWindowTitle(QStringLiteral("Stampa:"));
@@ -112,7 +112,7 @@ TForm48::TForm48(QWidget* parent) : PositionedDialog(QStringLiteral("Form48"), p
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
 
     RadioGroup1->SetItemIndex(std::clamp(AccountingChooserIndex, 0, 8));
-    SpinEdit1->setValue(LastDatedSalNumber());
+    SpinEdit1->setValue(LastDatedSalNumber(*book_.works));
     CheckBox3->setChecked(PrintAllSalItems);
     InstallInterfaceColours(this);
     UpdateControls();
@@ -136,8 +136,8 @@ void TForm48::UpdateControls()
     CheckBox3->setVisible(index == 1 && n > 1);
     PanelSal->setVisible(index >= 0 && index <= 4);
     GroupStampate->setVisible(index >= 0 && index <= 4);
-    const TRecSAL& sal = SalRecords[size_t(n)];
-    const TRecSAL& previous = SalRecords[size_t(std::max(1, n - 1))];
+    const TRecSAL& sal = sal_[size_t(n)];
+    const TRecSAL& previous = sal_[size_t(std::max(1, n - 1))];
     QString first, second;
     SalPeriodTexts(n, FormatDate(sal.SGG, sal.SMM, sal.SAA), FormatDate(previous.SGG, previous.SMM, previous.SAA),
                    CheckBox3->isChecked() && CheckBox3->isVisibleTo(this), first, second);
@@ -148,7 +148,7 @@ void TForm48::UpdateControls()
 
 void TForm48::ShowPrinted()
 {
-    GroupStampate->Show(SalRecords[size_t(std::clamp(SpinEdit1->value(), 1, SalCount))]);
+    GroupStampate->Show(sal_[size_t(std::clamp(SpinEdit1->value(), 1, SalCount))]);
 }
 
 void TForm48::TakeChooserValues()
@@ -167,15 +167,15 @@ void TForm48::PrintWithMode(int mode)
     if (ReportType == 32) {
         TakeChooserValues();
         if (CurrentSalNumber > 0 && ShowPaymentCertificateForm())
-            ShowCertificatePrintSettings(mode);
+            ShowCertificatePrintSettings(mode, book_.path);
     } else if (ReportType == 35) {
         PrintSheetsToStamp();
     } else if (ReportType >= 36 && ReportType <= 38) {
-        ShowCategorySummaryPrintSettings(mode, false);
+        ShowCategorySummaryPrintSettings(mode, false, book_.path);
     } else {
         TakeChooserValues();
         if (CurrentSalNumber > 0)
-            ShowAccountingPrintSettings(mode);
+            ShowAccountingPrintSettings(mode, book_.path);
     }
     ShowPrinted();
 }
@@ -183,7 +183,7 @@ void TForm48::PrintWithMode(int mode)
 void TForm48::ChooseSalFromTable()
 {
     ReportType = RadioGroup1->ItemIndex() + 30;
-    const int n = ChooseSal();
+    const int n = ChooseSal(book_);
     if (n > 0) {
         SpinEdit1->setValue(n);
         CheckBox1->setChecked(DefinitivePrint);
@@ -198,20 +198,20 @@ void TForm48::done(int result)
     PositionedDialog::done(result);
 }
 
-void ShowAccountingPrintChooser()
+void ShowAccountingPrintChooser(LineDocument& book)
 {
-    LoadMeasurementBook(true);
-    TForm48 form;
-    form.setWindowTitle(QStringLiteral("Stampa - ") + DisplayPath(CurrentBookPath));
+    LoadMeasurementBook(book, true);
+    TForm48 form(book);
+    form.setWindowTitle(QStringLiteral("Stampa - ") + DisplayPath(book.path));
     DialogHook::ExecModal(&form);
 }
 
-void PrintRebarBook()
+void PrintRebarBook(const QString& rebarBookPath, LineDocument& book)
 {
     CurrentSalNumber = 1;
-    ReadWorksDataFile();
+    ReadWorksDataFile(book.path, *book.works);
     ReportType = 45;
     // The settings window, its caption and covers, the preview's default names and the loading
     // all follow the rebar book; the measurement book stays the current one.
-    ShowAccountingPrintSettings(1, CurrentRebarBookPath);
+    ShowAccountingPrintSettings(1, rebarBookPath);
 }

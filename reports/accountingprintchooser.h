@@ -2,6 +2,9 @@
 // "Stampa:": the accounting print chooser, from which every works-accounting document is printed
 // through its print settings dialog, and the entry of the rebar-book print.
 #include "core/windowpositions.h"
+#include "documents/worksdata.h"
+
+#include <array>
 
 class QCheckBox;
 class QLabel;
@@ -9,6 +12,7 @@ class QPushButton;
 class QSpinBox;
 class RadioGroup;
 class PrintedFlagsBox;
+struct LineDocument;
 
 // The document chosen last in the chooser, for the run of the program.
 extern int AccountingChooserIndex;
@@ -17,7 +21,8 @@ class TForm48 : public PositionedDialog
 {
     Q_OBJECT
 public:
-    explicit TForm48(QWidget* parent = nullptr);
+    // On a measurement book with its works data.
+    explicit TForm48(LineDocument& book, QWidget* parent = nullptr);
     // The visibility rules and the period labels for the document, SAL and flags shown.
     void UpdateControls();
     // "&Dati st.", "&Anteprima", "&Stampa": modes 1, 2, 3.
@@ -48,9 +53,12 @@ protected:
 
 private:
     void ShowPrinted();
+    LineDocument& book_;
+    std::array<TRecSAL, SalCount + 1>& sal_;
 };
 
-void ShowAccountingPrintChooser();
-// The rebar book (CurrentRebarBookPath) printed through "Stampa Libretto", with the measurement
-// book's works data read for its headings.
-void PrintRebarBook();
+// The chooser on a measurement book with its works data (loaded first).
+void ShowAccountingPrintChooser(LineDocument& book);
+// The rebar book at rebarBookPath (without extension) printed through "Stampa Libretto", with the
+// works data of the measurement book read for its headings.
+void PrintRebarBook(const QString& rebarBookPath, LineDocument& book);

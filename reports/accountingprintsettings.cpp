@@ -1,7 +1,6 @@
 #include "reports/accountingprintsettings.h"
 
 #include "core/globaldata.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "reports/reportsettings.h"
@@ -55,12 +54,10 @@ QSpinBox* WidthSpin(const std::vector<std::pair<int, QSpinBox*>>& spins, int fie
 
 } // namespace
 
-TFormDtStLmis::TFormDtStLmis(QWidget* parent) : TFormDtStLmis(CurrentBookPath, parent) {}
-
 TFormDtStLmis::TFormDtStLmis(const QString& documentPath, QWidget* parent)
-    : PrintSettingsDialog("TFormDtStLmis", QStringLiteral("Stampa Libretto"), QStringLiteral("~07"), false, parent)
+    : PrintSettingsDialog("TFormDtStLmis", QStringLiteral("Stampa Libretto"), QStringLiteral("~07"), false,
+                          documentPath, parent)
 {
-    SetDocumentPath(documentPath);
     QTabWidget* pages = BuildPages();
 
     auto* articles = new QGridLayout(AddPage(TabArticoli, QStringLiteral("Articoli")));
@@ -266,19 +263,15 @@ void TFormDtStLmis::PreparePrintSettingsDialog()
     setWindowTitle(caption);
 }
 
-void ShowAccountingPrintSettings(PrintSettingsMode mode)
-{
-    ShowAccountingPrintSettings(mode, CurrentBookPath);
-}
-
 void ShowAccountingPrintSettings(PrintSettingsMode mode, const QString& documentPath)
 {
     TFormDtStLmis form(documentPath);
     RunPrintSettingsDialog(form, mode, form.TabDati, AccountingEngineFor(documentPath));
 }
 
-TFormDtStCert::TFormDtStCert(QWidget* parent)
-    : PrintSettingsDialog("TFormDtStCert", QStringLiteral("Stampa Certificato"), QStringLiteral("~08"), false, parent)
+TFormDtStCert::TFormDtStCert(const QString& bookPath, QWidget* parent)
+    : PrintSettingsDialog("TFormDtStCert", QStringLiteral("Stampa Certificato"), QStringLiteral("~08"), false, bookPath,
+                          parent)
 {
     QTabWidget* pages = BuildPages();
     auto* data = new QVBoxLayout(AddPage(TabDati, QStringLiteral("Dati")));
@@ -351,15 +344,15 @@ void TFormDtStCert::PrintFromDialog(bool preview)
     AccountingEngineFor(DocumentPath())(preview);
 }
 
-void ShowCertificatePrintSettings(PrintSettingsMode mode)
+void ShowCertificatePrintSettings(PrintSettingsMode mode, const QString& bookPath)
 {
     LoadReportSettings(false);
     if (mode != 1) {
         SaveReportSettings(true);
-        AccountingEngineFor(CurrentBookPath)(mode == 2);
+        AccountingEngineFor(bookPath)(mode == 2);
         return;
     }
-    TFormDtStCert form;
+    TFormDtStCert form(bookPath);
     form.PrintConfirmed = false;
     form.FillPrintSettingsDialog();
     form.PageControl1->setCurrentWidget(form.TabDimensioni);

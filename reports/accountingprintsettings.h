@@ -8,8 +8,8 @@ class TFormDtStLmis : public PrintSettingsDialog
 {
     Q_OBJECT
 public:
-    // On the current measurement book, or on the document given (the rebar book for 45).
-    explicit TFormDtStLmis(QWidget* parent = nullptr);
+    // On the document at documentPath (without extension): the measurement book, or the rebar
+    // book for 45.
     explicit TFormDtStLmis(const QString& documentPath, QWidget* parent = nullptr);
     // Lists, captions and visible controls by ReportType (30, 31, 33, 34, 45).
     void PreparePrintSettingsDialog() override;
@@ -22,7 +22,8 @@ class TFormDtStCert : public PrintSettingsDialog
 {
     Q_OBJECT
 public:
-    explicit TFormDtStCert(QWidget* parent = nullptr);
+    // On the measurement book at bookPath (without extension).
+    explicit TFormDtStCert(const QString& bookPath, QWidget* parent = nullptr);
     // "&Anteprima" and "&Stampa": the settings stored as the last-used ones, the window closed and
     // the engine started from here.
     void PrintFromDialog(bool preview);
@@ -35,9 +36,8 @@ protected:
     void TakeMemberControls() override;
 };
 
-// The caller has set ReportType (30, 31, 33, 34, or 45). The document printed is the current
-// measurement book, or the one at documentPath (without extension): the rebar book for 45.
-void ShowAccountingPrintSettings(PrintSettingsMode mode);
+// The caller has set ReportType (30, 31, 33, 34, or 45). The document printed is the one at
+// documentPath (without extension): the measurement book, or the rebar book for 45.
 void ShowAccountingPrintSettings(PrintSettingsMode mode, const QString& documentPath);
-// ReportType 32, once the certificate text has been composed.
-void ShowCertificatePrintSettings(PrintSettingsMode mode);
+// ReportType 32 of the book at bookPath, once the certificate text has been composed.
+void ShowCertificatePrintSettings(PrintSettingsMode mode, const QString& bookPath);

@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "documents/paymentcertificate.h"
@@ -864,8 +863,7 @@ struct CategorySummaryBuilder : Builder
 struct RebarBuilder : Builder
 {
     RebarBuilder(AccountingReportEngine& engine, Canvas& c, AccountingReportSource& source)
-        : Builder(engine, c, source), book(source.RebarBook ? *source.RebarBook : CurrentRebarBook),
-          table(book.DiameterTable)
+        : Builder(engine, c, source), book(*source.RebarBook), table(book.DiameterTable)
     {
     }
 
@@ -1220,7 +1218,15 @@ void BuildAccountingCategorySummary(AccountingReportEngine& engine, Canvas& canv
 
 void BuildRebarBookReport(AccountingReportEngine& engine, Canvas& canvas, AccountingReportSource& source)
 {
+    if (source.RebarBook) {
+        RebarBuilder(engine, canvas, source).Build();
+        return;
+    }
+    // A source without a rebar book prints an empty one.
+    RebarBookDocument none;
+    source.RebarBook = &none;
     RebarBuilder(engine, canvas, source).Build();
+    source.RebarBook = nullptr;
 }
 
 void BuildCertificateReport(AccountingReportEngine& engine, Canvas& canvas, AccountingReportSource& source)
@@ -1256,7 +1262,7 @@ void BuildAccountingReport(AccountingReportEngine& engine, Canvas& canvas, Accou
 
 AccountingReportSource CurrentAccountingReportSource()
 {
-    return AccountingReportSourceOf(CurrentBookDocument().path, nullptr);
+    return AccountingReportSourceOf(CurrentBookDocument(), CurrentWorksData());
 }
 
 namespace {
@@ -1296,15 +1302,11 @@ void ReadBookSource(AccountingReportSource& src, LineDocument& book, WorksDataSt
 
 } // namespace
 
-AccountingReportSource AccountingReportSourceOf(const QString& documentPath, RebarBookDocument* rebarBook)
+AccountingReportSource AccountingReportSourceOf(RebarBookDocument& rebarBook)
 {
-    AccountingReportSource src = ReportSourceFor(documentPath);
-    if (rebarBook) {
-        // The rebar book reads nothing of the measurement book, and leaves what is open of it alone.
-        src.RebarBook = rebarBook;
-        return src;
-    }
-    ReadBookSource(src, CurrentBookDocument(), CurrentWorksData());
+    // The rebar book reads nothing of the measurement book, and leaves what is open of it alone.
+    AccountingReportSource src = ReportSourceFor(rebarBook.Path);
+    src.RebarBook = &rebarBook;
     return src;
 }
 

@@ -48,7 +48,7 @@ struct AccountingReportSource
     bool DefinitivePrint = false;
     bool PrintAllSalItems = false;
     int SalNumber = 1;
-    RebarBookDocument* RebarBook = nullptr; // the rebar book printed; none: the current one
+    RebarBookDocument* RebarBook = nullptr; // the rebar book printed; none: an empty one
     QString CertificateFile;                // the certificate text
     // Filled by the book and register builders of a definitive print.
     std::vector<DefinitiveLineMark> DefinitiveMarks;
@@ -57,11 +57,10 @@ struct AccountingReportSource
 // The current book's lines, statements, contract data, articles, categories and works bodies,
 // and the notes and certificate text of the report type.
 AccountingReportSource CurrentAccountingReportSource();
-// The same for the document at documentPath; given a rebar book, the source of its print, which
-// reads nothing of the measurement book.
-AccountingReportSource AccountingReportSourceOf(const QString& documentPath, RebarBookDocument* rebarBook);
 // The source of a book and its works data, the current ones or any other.
 AccountingReportSource AccountingReportSourceOf(LineDocument& book, WorksDataState& works);
+// The source of a rebar book's print, which reads nothing of the measurement book.
+AccountingReportSource AccountingReportSourceOf(RebarBookDocument& rebarBook);
 
 // Each builder starts the layout on the canvas and leaves the page count in the engine and in
 // ReportPageCount.

@@ -10,7 +10,6 @@
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/rebarbook.h"
 #include "platform/bmpwriter.h"
@@ -508,7 +507,8 @@ void TForm29::ExportRows()
     for (int r = 0; r < grid.size(); ++r)
         for (int c = 0; c < grid[r].size(); ++c)
             SetExportCell(c, r, grid[r][c]);
-    RunExportWizard();
+    // The wizard starts in the open bill's folder while a bill is open, whatever the report.
+    RunExportWizard(CurrentDocumentFolder(!CurrentBillDocument().path.isEmpty()));
 }
 
 void TForm29::SavePageBitmap(int kind)
@@ -535,12 +535,12 @@ void TForm29::done(int result)
     PositionedDialog::done(result);
 }
 
-void RunAccountingReport(bool preview)
+void RunAccountingReport(bool preview, LineDocument& book)
 {
-    RunAccountingReport(preview, CurrentBookPath);
+    RunAccountingReport(preview, book, book.path);
 }
 
-void RunAccountingReport(bool preview, const QString& documentPath)
+void RunAccountingReport(bool preview, LineDocument& book, const QString& documentPath)
 {
     if (documentPath.trimmed().isEmpty())
         return;
@@ -555,24 +555,25 @@ void RunAccountingReport(bool preview, const QString& documentPath)
             rebarBook.Path = documentPath;
             LoadRebarBook(rebarBook);
         } else {
-            LoadMeasurementBook(true);
+            LoadMeasurementBook(book, true);
         }
         LoadReportSettings(true);
-        AccountingReportContext context = CurrentAccountingReportContext(ReportSettings.PrintWorkNotes);
+        AccountingReportContext context = AccountingReportContextOf(book, *book.works, ReportSettings.PrintWorkNotes);
         if (rebar) {
             context.RebarNumberCode = rebarBook.NumberCode;
             context.RebarLengthCode = rebarBook.LengthCode;
             context.RebarWeightCode = rebarBook.WeightCode;
         }
-        run = std::make_unique<AccountingReportRun>(
-            ReportType, ReportSettings, context, AccountingReportSourceOf(documentPath, rebar ? &rebarBook : nullptr));
+        run = std::make_unique<AccountingReportRun>(ReportType, ReportSettings, context,
+                                                    rebar ? AccountingReportSourceOf(rebarBook)
+                                                          : AccountingReportSourceOf(book, *book.works));
         run->Build();
     }
     if (!run->Engine().LayoutOk()) {
         // The columns leave no room for the description: said once, nothing to show or record.
         run->Engine().FreeAccountingRows();
         if (!rebar)
-            FreeBookLines();
+            FreeLineList(book.lines.Head, book.lines.Tail);
         return;
     }
     if (preview) {
@@ -587,8 +588,8 @@ void RunAccountingReport(bool preview, const QString& documentPath)
             run->PrintPages(first, last, 1, 2, AccountingCoverChecked, &printer);
         }
     }
-    DefinitivePrintBook book = CurrentDefinitivePrintBook();
-    run->Finish(book);
+    DefinitivePrintBook definitive = DefinitivePrintBookOf(book);
+    run->Finish(definitive);
     if (!rebar)
-        FreeBookLines();
+        FreeLineList(book.lines.Head, book.lines.Tail);
 }

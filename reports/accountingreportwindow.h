@@ -113,9 +113,9 @@ private:
     bool pageScrollReady_ = false;
 };
 
-// RunAccountingReport: the report of ReportType on the current book, with the last-used
-// settings; shown in the preview window, or sent to the printer at once.
-void RunAccountingReport(bool preview);
-// The same on the document at documentPath (without extension): the measurement book, or for
-// ReportType 45 the rebar book.
-void RunAccountingReport(bool preview, const QString& documentPath);
+// RunAccountingReport: the report of ReportType on a measurement book with its works data, with
+// the last-used settings; shown in the preview window, or sent to the printer at once.
+void RunAccountingReport(bool preview, LineDocument& book);
+// The same on the document at documentPath (without extension): the book's own path, or for
+// ReportType 45 a rebar book's, printed with the book's works data in its headings.
+void RunAccountingReport(bool preview, LineDocument& book, const QString& documentPath);

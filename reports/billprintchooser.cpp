@@ -9,7 +9,6 @@
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "documents/comparisonsumswindow.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -65,7 +64,7 @@ GradientPanel* ButtonPanel(QWidget* parent, const char* name)
 
 } // namespace
 
-TForm17::TForm17(QWidget* parent) : QDialog(parent)
+TForm17::TForm17(const QString& billPath, QWidget* parent) : QDialog(parent), billPath_(billPath)
 {
     setObjectName(QStringLiteral("Form17"));
     setWindowTitle(QStringLiteral("Stampa:"));
@@ -104,21 +103,21 @@ void TForm17::RunAction(int mode)
     BillPrintChoice.LastBillReportChoice = choice;
     ReportType = choice;
     if (choice >= 4 && choice <= 7)
-        ShowListPrintSettings(mode);
+        ShowListPrintSettings(mode, billPath_);
     else if (choice == 8) {
-        if (ChooseComparisonBills())
-            ShowBillPrintSettings(mode);
+        if (ChooseComparisonBills(billPath_))
+            ShowBillPrintSettings(mode, billPath_);
     } else if (choice >= 9)
-        ShowCategorySummaryPrintSettings(mode, true);
+        ShowCategorySummaryPrintSettings(mode, true, billPath_);
     else
-        ShowBillPrintSettings(mode);
+        ShowBillPrintSettings(mode, billPath_);
 }
 
-void ShowBillPrintChooser()
+void ShowBillPrintChooser(const QString& billPath)
 {
-    TForm17 form;
+    TForm17 form(billPath);
     form.RadioGroup1->SetItemIndex(BillPrintChoice.LastBillReportChoice);
-    form.setWindowTitle(QStringLiteral("Stampa - ") + DisplayPath(CurrentBillPath));
+    form.setWindowTitle(QStringLiteral("Stampa - ") + DisplayPath(billPath));
     DialogHook::ExecModal(&form);
 }
 
@@ -228,16 +227,19 @@ void TForm20::Confirm()
     result_ = true;
     SetCurrentBill(BillPathOf(BillPrintChoice.ComparisonProjectFile) + QStringLiteral(".") +
                    QString::fromLatin1(BillExtension));
+    projectPath_ = CurrentBillDocument().path;
     VariantBillPath = BillPathOf(BillPrintChoice.ComparisonVariantFile);
     accept();
 }
 
-bool ChooseComparisonBills()
+bool ChooseComparisonBills(QString& billPath)
 {
     TForm20 form;
-    BillPrintChoice.ComparisonProjectFile = CurrentBillPath;
+    BillPrintChoice.ComparisonProjectFile = billPath;
     BillPrintChoice.ComparisonVariantFile = VariantBillPath;
     form.ShowNames();
     DialogHook::ExecModal(&form);
+    if (form.Result())
+        billPath = form.ProjectPath();
     return form.Result();
 }

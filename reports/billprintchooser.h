@@ -23,7 +23,8 @@ class TForm17 : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TForm17(QWidget* parent = nullptr);
+    // On the bill at billPath (without extension).
+    explicit TForm17(const QString& billPath, QWidget* parent = nullptr);
 
     // An action button: mode 1 the settings dialog, 2 preview, 3 print.
     void RunAction(int mode);
@@ -34,6 +35,9 @@ public:
     QPushButton* BitBtnStampa = nullptr;
     QPushButton* BitBtnHelp = nullptr;
     QPushButton* BitBtnChiudi = nullptr;
+
+private:
+    QString billPath_; // a confirmed comparison replaces it with its project bill
 };
 
 class TForm20 : public QDialog
@@ -48,6 +52,8 @@ public:
     void ShowSums();
     void ShowNames();
     bool Result() const { return result_; }
+    // The project bill confirmed, now the open bill (without extension).
+    const QString& ProjectPath() const { return projectPath_; }
 
     QGroupBox* GroupBoxProgetto = nullptr;
     QLabel* LabelProgetto = nullptr;
@@ -66,10 +72,11 @@ private:
     // The open dialog on the group's file; true and the file replaced when one was chosen.
     bool Browse(QString& file);
     bool result_ = false;
+    QString projectPath_;
 };
 
-// Opens the chooser on the open bill; returns when the user closes it.
-void ShowBillPrintChooser();
-// The comparison window; true when the user confirmed two bills (the project bill is then the
-// open bill and VariantBillPath the variant).
-bool ChooseComparisonBills();
+// Opens the chooser on the open bill (billPath, without extension); returns when the user closes it.
+void ShowBillPrintChooser(const QString& billPath);
+// The comparison window, starting from the open bill at billPath; true when the user confirmed two
+// bills: the project bill is then the open bill, billPath its path, and VariantBillPath the variant.
+bool ChooseComparisonBills(QString& billPath);

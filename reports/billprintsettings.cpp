@@ -1,7 +1,6 @@
 #include "reports/billprintsettings.h"
 
 #include "core/globaldata.h"
-#include "documents/currentdocuments.h"
 #include "platform/radiogroup.h"
 #include "reports/reportsettings.h"
 
@@ -23,8 +22,9 @@ const QStringList BillSortItems = {QStringLiteral("Nessuno"), QStringLiteral("Co
 
 } // namespace
 
-TFormDtStCmet::TFormDtStCmet(QWidget* parent)
-    : PrintSettingsDialog("TFormDtStCmet", QStringLiteral("Dati Stampa Computo"), QStringLiteral("~04"), true, parent)
+TFormDtStCmet::TFormDtStCmet(const QString& billPath, QWidget* parent)
+    : PrintSettingsDialog("TFormDtStCmet", QStringLiteral("Dati Stampa Computo"), QStringLiteral("~04"), true, billPath,
+                          parent)
 {
     QTabWidget* pages = BuildPages();
 
@@ -114,19 +114,19 @@ void TFormDtStCmet::PreparePrintSettingsDialog()
         WidthLabels[i]->setText(widths.at(qsizetype(i)));
     switch (ReportType) {
     case 0:
-        setWindowTitle(QStringLiteral("Stampa Computo Metrico - ") + DisplayPath(CurrentBillPath));
+        setWindowTitle(QStringLiteral("Stampa Computo Metrico - ") + DisplayPath(DocumentPath()));
         break;
     case 1:
-        setWindowTitle(QStringLiteral("Stampa Computo con le sole quantità - ") + DisplayPath(CurrentBillPath));
+        setWindowTitle(QStringLiteral("Stampa Computo con le sole quantità - ") + DisplayPath(DocumentPath()));
         break;
     case 2:
-        setWindowTitle(QStringLiteral("Stampa Sommario del Computo - ") + DisplayPath(CurrentBillPath));
+        setWindowTitle(QStringLiteral("Stampa Sommario del Computo - ") + DisplayPath(DocumentPath()));
         break;
     case 3:
-        setWindowTitle(QStringLiteral("Stampa Stima Lavori - ") + DisplayPath(CurrentBillPath));
+        setWindowTitle(QStringLiteral("Stampa Stima Lavori - ") + DisplayPath(DocumentPath()));
         break;
     case 8:
-        setWindowTitle(QStringLiteral("Dati Stampa Quadro comparativo - ") + DisplayPath(CurrentBillPath) +
+        setWindowTitle(QStringLiteral("Dati Stampa Quadro comparativo - ") + DisplayPath(DocumentPath()) +
                        QStringLiteral(" - ") + VariantBillPath);
         break;
     default:
@@ -134,8 +134,8 @@ void TFormDtStCmet::PreparePrintSettingsDialog()
     }
 }
 
-void ShowBillPrintSettings(PrintSettingsMode mode)
+void ShowBillPrintSettings(PrintSettingsMode mode, const QString& billPath)
 {
-    TFormDtStCmet form;
-    RunPrintSettingsDialog(form, mode, form.TabDati, PrintSettingsEngines.Bill);
+    TFormDtStCmet form(billPath);
+    RunPrintSettingsDialog(form, mode, form.TabDati, BillEngine());
 }

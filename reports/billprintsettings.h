@@ -7,10 +7,11 @@ class TFormDtStCmet : public PrintSettingsDialog
 {
     Q_OBJECT
 public:
-    explicit TFormDtStCmet(QWidget* parent = nullptr);
+    // On the bill at billPath (without extension).
+    explicit TFormDtStCmet(const QString& billPath, QWidget* parent = nullptr);
     // Lists, captions and the window caption by ReportType.
     void PreparePrintSettingsDialog() override;
 };
 
 // Ends in RunBillReport; the caller has set ReportType (0-3, or 8 with both bills chosen).
-void ShowBillPrintSettings(PrintSettingsMode mode);
+void ShowBillPrintSettings(PrintSettingsMode mode, const QString& billPath);

@@ -5,7 +5,6 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
@@ -656,7 +655,8 @@ QString ReportWorksNote(bool printWorkNotes)
 {
     if (!printWorkNotes)
         return {};
-    const QString path = OpenSameJobInBoth || CurrentBookPath.trimmed().isEmpty() ? CurrentBillPath : CurrentBookPath;
+    const QString& bookPath = CurrentBookDocument().path;
+    const QString path = OpenSameJobInBoth || bookPath.trimmed().isEmpty() ? CurrentBillDocument().path : bookPath;
     return ReportWorksNote(printWorkNotes, path);
 }
 

@@ -7,7 +7,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/bmpwriter.h"
 #include "platform/canvas.h"
@@ -44,6 +43,7 @@ bool BuildBillReportRun(BillReportRun& run)
 
 bool BuildBillReportRun(BillReportRun& run, LineDocument& bill)
 {
+    run.DocumentPath = bill.path;
     if (IsBlank(bill.path))
         return false;
     WaitCursor wait;
@@ -183,7 +183,7 @@ QString AskReportPdfName(const QString& documentPath, const QString& documentFol
 
 bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode)
 {
-    const QString name = AskReportPdfName(CurrentBillPath, CurrentDocumentFolder(true));
+    const QString name = AskReportPdfName(run.DocumentPath, FileFolderOrProgramFolder(run.DocumentPath));
     PdfOutputFile = name;
     if (name.isEmpty())
         return false;
@@ -201,11 +201,6 @@ QString PreviousImageFolder;
 QString ReportPageImageFolder()
 {
     return PreviousImageFolder;
-}
-
-void SaveBillPageImage(const QImage& shown, int page, int kind)
-{
-    SaveReportPageImage(shown, CurrentBillPath, true, page, kind);
 }
 
 void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool bill, int page, int kind)
@@ -321,8 +316,8 @@ void FillBillExportGrid(const BillReportEngine& engine)
     }
 }
 
-void ExportBillReportRows(const BillReportEngine& engine)
+void ExportBillReportRows(const BillReportRun& run)
 {
-    FillBillExportGrid(engine);
-    RunExportWizard();
+    FillBillExportGrid(*run.Engine);
+    RunExportWizard(FileFolderOrProgramFolder(run.DocumentPath));
 }

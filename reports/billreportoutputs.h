@@ -19,6 +19,7 @@ struct BillReportRun
     BillReportRun& operator=(const BillReportRun&) = delete;
 
     std::unique_ptr<BillReportEngine> Engine;
+    QString DocumentPath; // the bill printed, without extension
     // The comparison's variant bill, read beside the open bill.
     MeasurementLineList VariantLines;
     // The report printer's page in its own pixels and resolution, and the preview page at zoom
@@ -58,11 +59,10 @@ bool PrintBillPages(BillReportRun& run, int from, int to, int rangeMode, int tar
 QString AskReportPdfName(const QString& documentPath, const QString& documentFolder);
 // Asks the PDF file name and prints to it; "File <name> creato" only after a completed job.
 bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode);
-// The shown page image as a BMP file: kind 1 one bit per pixel, 2 eight.
-void SaveBillPageImage(const QImage& shown, int page, int kind);
-// The same for a page of any report: the save dialog starts where the last page image went.
+// The shown page image of a report of a document as a BMP file: kind 1 one bit per pixel, 2 eight;
+// the save dialog starts where the last page image went.
 void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool bill, int page, int kind);
 QString ReportPageImageFolder();
 // The export grid of the rows in print order (heading rows first), then the export wizard.
 void FillBillExportGrid(const BillReportEngine& engine);
-void ExportBillReportRows(const BillReportEngine& engine);
+void ExportBillReportRows(const BillReportRun& run);

@@ -8,7 +8,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
 #include "reports/reportdialogs.h"
@@ -49,7 +48,7 @@ QAction* MakeMenuAction(QMenu* menu, const char* name, const QString& text)
 TForm16::TForm16(BillReportRun& run, QWidget* parent) : PositionedDialog(QStringLiteral("Form16"), parent), run_(run)
 {
     SetKeepDesignGeometryWithoutFile(true);
-    setWindowTitle(QStringLiteral("Anteprima di Stampa - ") + DisplayPath(CurrentBillPath));
+    setWindowTitle(QStringLiteral("Anteprima di Stampa - ") + DisplayPath(run.DocumentPath));
     resize(900, 700);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -286,13 +285,13 @@ void TForm16::CopyToClipboard()
 
 void TForm16::SaveImage(int kind)
 {
-    SaveBillPageImage(shown_, PageShown(), kind);
+    SaveReportPageImage(shown_, run_.DocumentPath, true, PageShown(), kind);
 }
 
 void TForm16::ExportRows()
 {
     if (run_.Engine)
-        ExportBillReportRows(*run_.Engine);
+        ExportBillReportRows(run_);
 }
 
 void TForm16::ShowCover()
@@ -308,14 +307,15 @@ void TForm16::PrintCoverAlone()
         PrintReportCoverAlone(GetReportTitle());
 }
 
-void RunBillReport(bool preview)
+void RunBillReport(bool preview, LineDocument& bill)
 {
-    if (IsBlank(CurrentBillPath))
+    if (IsBlank(bill.path))
         return;
     BillReportRun run;
+    run.DocumentPath = bill.path;
     {
         TForm16 form(run);
-        if (BuildBillReportRun(run)) {
+        if (BuildBillReportRun(run, bill)) {
             if (preview) {
                 form.StartPreview();
                 DialogHook::ExecModal(&form);
@@ -328,5 +328,5 @@ void RunBillReport(bool preview)
         if (run.Engine)
             run.Engine->FreeBillRows();
     }
-    FreeBillLines();
+    FreeLineList(bill.lines.Head, bill.lines.Tail);
 }

@@ -76,6 +76,6 @@ private:
     QAction* coverSeparator_ = nullptr;
 };
 
-// Builds the report of ReportType on the open bill and previews it (true) or prints it on the
-// printer after its dialog (false). Nothing happens without an open bill.
-void RunBillReport(bool preview);
+// Builds the report of ReportType on a bill (loaded first, its lines freed after) and previews it
+// (true) or prints it on the printer after its dialog (false). Nothing happens without a path.
+void RunBillReport(bool preview, LineDocument& bill);

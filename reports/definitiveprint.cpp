@@ -4,7 +4,6 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "reports/accountingreportbuilders.h"
@@ -12,16 +11,17 @@
 
 #include <algorithm>
 
-DefinitivePrintBook CurrentDefinitivePrintBook()
+DefinitivePrintBook DefinitivePrintBookOf(LineDocument& document)
 {
-    DefinitivePrintBook book{SalRecords, 1, false, false, 0, {}, {}, {}};
+    WorksDataState& works = *document.works;
+    DefinitivePrintBook book{works.SalRecords, 1, false, false, 0, {}, {}, {}};
     book.SalNumber = std::clamp(CurrentSalNumber, 1, SalCount);
     book.DefinitivePrint = DefinitivePrint;
     book.PrintAllSalItems = PrintAllSalItems;
     book.CertificateAmount = CertificateTotal;
     book.CertificateDate = CertificateDate;
-    book.SaveBook = [] { return SaveMeasurementBook(); };
-    book.SaveWorksData = [] { return WriteWorksDataFile(); };
+    book.SaveBook = [&document] { return SaveMeasurementBook(document); };
+    book.SaveWorksData = [&document, &works] { return WriteWorksDataFile(document.path, works); };
     return book;
 }
 

@@ -9,6 +9,7 @@
 
 class AccountingReportEngine;
 struct AccountingReportSource;
+struct LineDocument;
 
 // The works data a definitive print writes and how it saves them.
 struct DefinitivePrintBook
@@ -22,8 +23,8 @@ struct DefinitivePrintBook
     std::function<bool()> SaveBook;      // works data and lines
     std::function<bool()> SaveWorksData; // works data only
 };
-// The current book's.
-DefinitivePrintBook CurrentDefinitivePrintBook();
+// Those of a measurement book with its works data, which must outlive the result.
+DefinitivePrintBook DefinitivePrintBookOf(LineDocument& document);
 
 // RecordDefinitivePrint: nothing unless the print is definitive and its job completed (a
 // preview, a cancelled or a failed job record nothing). A certificate whose date is no valid

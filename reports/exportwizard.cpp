@@ -8,7 +8,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 
@@ -399,7 +398,7 @@ void TFormExpoSt::BrowseOutputFile()
     dialog.Title = QStringLiteral("Nome file su cui esportare i dati:");
     dialog.Filter = QStringLiteral("File testo   (*.txt)|*.txt|File csv   (*.csv)|*.csv|Tutti   (*.*)|*.*");
     dialog.FileName = OutputFileEdit->text();
-    PrepareOpenDialog(dialog, CurrentDocumentFolder(!CurrentBillPath.isEmpty()));
+    PrepareOpenDialog(dialog, DocumentFolder);
     if (!ExecuteOpenDialog(dialog))
         return;
     OutputFileEdit->setText(AddDefaultExtension(dialog.FileName, QStringLiteral("txt")));
@@ -428,9 +427,10 @@ void SetExportCell(int column, int row, const QString& text)
         data.SetCells(column, row, text);
 }
 
-void RunExportWizard()
+void RunExportWizard(const QString& documentFolder)
 {
     TFormExpoSt& w = ExportWizardForm();
+    w.DocumentFolder = documentFolder;
     w.Pages->setCurrentIndex(0);
     w.UpdateControls();
     w.MeasureExportColumns();

@@ -38,6 +38,7 @@ public:
     QLineEdit* OtherDelimiterEdit = nullptr;
     QButtonGroup* QualifierGroup = nullptr; // ids 0-2
     QCheckBox* AllCheck = nullptr;          // "tutti"
+    QString DocumentFolder;                 // of the document exported
     QCheckBox* AnyLengthCheck = nullptr;    // "qualsiasi"
     QCheckBox* NamesInFirstRowCheck = nullptr;
     QCheckBox* DropEmptyRowsCheck = nullptr;
@@ -85,4 +86,6 @@ TFormExpoSt& ExportWizardForm();
 
 void SetExportGridSize(int columns, int rows, int fixedRows);
 void SetExportCell(int column, int row, const QString& text);
-void RunExportWizard();
+// documentFolder: the folder of the document exported, where the output file's dialog starts when
+// the dialogs follow the document.
+void RunExportWizard(const QString& documentFolder);

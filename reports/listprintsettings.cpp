@@ -1,7 +1,6 @@
 #include "reports/listprintsettings.h"
 
 #include "core/globaldata.h"
-#include "documents/currentdocuments.h"
 #include "platform/radiogroup.h"
 #include "reports/reportsettings.h"
 
@@ -25,9 +24,9 @@ bool CategoryList()
 
 } // namespace
 
-TFormDtStLcat::TFormDtStLcat(QWidget* parent)
+TFormDtStLcat::TFormDtStLcat(const QString& billPath, QWidget* parent)
     : PrintSettingsDialog("TFormDtStLcat", QStringLiteral("Dati Stampa Lista Categorie ..."), QStringLiteral("~05"),
-                          true, parent)
+                          true, billPath, parent)
 {
     LineThicknessModulo = false;
     QTabWidget* pages = BuildPages();
@@ -97,7 +96,7 @@ void TFormDtStLcat::PreparePrintSettingsDialog()
                                      : QStringList{"Numero d'ordine", "Codice articolo", "Prezzo in cifre",
                                                    "Prezzo in lettere", "Codici in Lav.", "Codici Categorie",
                                                    "Descriz. Categorie", "% Manodopera", "Prezzi in Lire"});
-    const QString path = DisplayPath(CurrentBillPath);
+    const QString path = DisplayPath(DocumentPath());
     switch (ReportType) {
     case 4:
         setWindowTitle(QStringLiteral("Stampa Elenco Prezzi - ") + path);
@@ -134,8 +133,8 @@ void TFormDtStLcat::UpdateListColumnLabels()
         WidthLabels[size_t(i)]->setText(captions.at(i));
 }
 
-void ShowListPrintSettings(PrintSettingsMode mode)
+void ShowListPrintSettings(PrintSettingsMode mode, const QString& billPath)
 {
-    TFormDtStLcat form;
-    RunPrintSettingsDialog(form, mode, form.TabDati, PrintSettingsEngines.Bill);
+    TFormDtStLcat form(billPath);
+    RunPrintSettingsDialog(form, mode, form.TabDati, BillEngine());
 }

@@ -8,7 +8,8 @@ class TFormDtStLcat : public PrintSettingsDialog
 {
     Q_OBJECT
 public:
-    explicit TFormDtStLcat(QWidget* parent = nullptr);
+    // On the bill at billPath (without extension).
+    explicit TFormDtStLcat(const QString& billPath, QWidget* parent = nullptr);
     void PreparePrintSettingsDialog() override;
     // The width captions and the last three widths by the seven-column box and ReportType.
     void UpdateListColumnLabels();
@@ -18,4 +19,4 @@ protected:
 };
 
 // Ends in RunBillReport; the caller has set ReportType (4-7).
-void ShowListPrintSettings(PrintSettingsMode mode);
+void ShowListPrintSettings(PrintSettingsMode mode, const QString& billPath);

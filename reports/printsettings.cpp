@@ -16,7 +16,6 @@
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/currentdocuments.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -43,14 +42,17 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-PrintSettingsEngineEntries PrintSettingsEngines;
+UpwardCall<void(bool)> BillPrintEngine;
+UpwardCall<void(bool, const QString&)> AccountingPrintEngine;
+
+ReportEngineEntry BillEngine()
+{
+    return [](bool preview) { BillPrintEngine(preview); };
+}
 
 ReportEngineEntry AccountingEngineFor(const QString& documentPath)
 {
-    return [documentPath](bool preview) {
-        if (PrintSettingsEngines.Accounting)
-            PrintSettingsEngines.Accounting(preview, documentPath);
-    };
+    return [documentPath](bool preview) { AccountingPrintEngine(preview, documentPath); };
 }
 UpwardCall<void(bool)> OpenCoverModels;
 UpwardCall<void(const QString&)> OpenCoverDocument;
@@ -192,8 +194,8 @@ void SetCheckListItems(QListWidget* list, const QStringList& items)
 }
 
 PrintSettingsDialog::PrintSettingsDialog(const char* name, const QString& caption, const QString& extension, bool bill,
-                                         QWidget* parent)
-    : QDialog(parent), extension_(extension), bill_(bill), documentPath_(bill ? CurrentBillPath : CurrentBookPath)
+                                         const QString& documentPath, QWidget* parent)
+    : QDialog(parent), extension_(extension), bill_(bill), documentPath_(documentPath)
 {
     setObjectName(QString::fromLatin1(name));
     setWindowTitle(caption);

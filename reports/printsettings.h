@@ -30,19 +30,15 @@ struct TReportSettings;
 // What a chooser asks of a dialog: 1 show it, 2 preview at once, any other value print at once.
 using PrintSettingsMode = int;
 
-// The report engines the dialogs end in (RunBillReport, RunAccountingReport), called with the
-// preview flag; tests put recorders in their place. The accounting engine is also told the
-// document it prints (without extension): the measurement book, or the rebar book.
+// The report engines the dialogs end in, called with the preview flag: the bill's (RunBillReport
+// on the open bill), and the accounting one, told the document it prints (without extension): the
+// measurement book, or the rebar book. Tests put recorders in their place.
 using ReportEngineEntry = std::function<void(bool preview)>;
-using DocumentReportEngineEntry = std::function<void(bool preview, const QString& documentPath)>;
-void RunBillReport(bool preview); // reports/billreportwindow.h
-struct PrintSettingsEngineEntries
-{
-    ReportEngineEntry Bill = RunBillReport;
-    DocumentReportEngineEntry Accounting;
-};
-extern PrintSettingsEngineEntries PrintSettingsEngines;
-// The accounting engine on the document at documentPath, as the entry a dialog ends in.
+extern UpwardCall<void(bool preview)> BillPrintEngine;
+extern UpwardCall<void(bool preview, const QString& documentPath)> AccountingPrintEngine;
+// The engines as the entries a dialog ends in: the bill's, and the accounting one on the document
+// at documentPath.
+ReportEngineEntry BillEngine();
 ReportEngineEntry AccountingEngineFor(const QString& documentPath);
 
 // "Copertine" of a print: the default cover models of an estimate (true) or of the accounting, or
@@ -84,20 +80,18 @@ class PrintSettingsDialog : public QDialog
 {
     Q_OBJECT
 public:
-    // The member's extension of named configurations ("~04" ...); bill tells which document the
-    // covers and the notes dialogs follow (the bill, else the measurement book).
+    // The member's extension of named configurations ("~04" ...); bill tells whether the document
+    // printed (documentPath, without extension), whose covers and folder the dialog follows, is a
+    // bill or a works-accounting document.
     PrintSettingsDialog(const char* name, const QString& caption, const QString& extension, bool bill,
-                        QWidget* parent = nullptr);
+                        const QString& documentPath, QWidget* parent = nullptr);
 
     bool PrintConfirmed = false;
     bool PreviewChosen = false;
 
     QString NamedConfigExtension() const { return extension_; }
     bool ForBill() const { return bill_; }
-    // The document printed (without extension), whose covers and folder the dialog follows: the
-    // current bill or measurement book unless another is set.
     const QString& DocumentPath() const { return documentPath_; }
-    void SetDocumentPath(const QString& path) { documentPath_ = path; }
 
     virtual void PreparePrintSettingsDialog() {}
     void FillPrintSettingsDialog();

@@ -10,7 +10,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"
@@ -112,7 +111,8 @@ void SalPeriodTexts(int n, const QString& date, const QString& previousDate, boo
         second = QStringLiteral("successiva al ") + previousDate + QStringLiteral(" e precedente o uguale al ") + date;
 }
 
-TForm31::TForm31(QWidget* parent) : PositionedDialog(QStringLiteral("Form31"), parent)
+TForm31::TForm31(LineDocument& book, QWidget* parent)
+    : PositionedDialog(QStringLiteral("Form31"), parent), book_(book), works_(*book.works)
 {
     setObjectName(QStringLiteral("TForm31"));
     QString what;
@@ -234,18 +234,18 @@ void TForm31::FillRows()
     for (int c = 0; c < 5; ++c)
         g.SetCells(c, 0, heads[c]);
     for (int i = 1; i <= SalCount; ++i) {
-        TRecSAL& r = SalRecords[size_t(i)];
-        r.TotSAL2 = RoundByFormatCode(BookAmountCode, r.TotSAL2);
-        r.TOTCPG = RoundByFormatCode(BookAmountCode, r.TOTCPG);
+        TRecSAL& r = works_.SalRecords[size_t(i)];
+        r.TotSAL2 = RoundByFormatCode(book_.amountCode, r.TotSAL2);
+        r.TOTCPG = RoundByFormatCode(book_.amountCode, r.TOTCPG);
         g.SetCells(0, i, QString::number(i));
         g.SetCells(1, i, SalDate(r));
         g.SetCells(2, i, FormatDate(r.EGG, r.EMM, r.EAA));
-        g.SetCells(3, i, FormatNumber(BookAmountCode, true, r.TotSAL2));
-        g.SetCells(4, i, FormatNumber(BookAmountCode, true, r.TOTCPG));
+        g.SetCells(3, i, FormatNumber(book_.amountCode, true, r.TotSAL2));
+        g.SetCells(4, i, FormatNumber(book_.amountCode, true, r.TOTCPG));
     }
     int row = std::max(1, selected_);
-    if (row > LastDatedSalNumber())
-        row = LastDatedSalNumber();
+    if (row > LastDatedSalNumber(works_))
+        row = LastDatedSalNumber(works_);
     selected_ = 0;
     StringGrid1->SetRow(row);
     SelectSal(row);
@@ -263,20 +263,20 @@ void TForm31::SelectSal(int n)
         Label2->setText(QStringLiteral("successiva al ") + g.Cells(1, selected_ - 1) +
                         QStringLiteral(" e precedente o uguale al ") + g.Cells(1, selected_));
     Label1->setText(QStringLiteral("Verranno considerate le voci del Libretto delle Misure la cui data è"));
-    SpinEdit1->setValue(SalRecords[size_t(selected_)].NumLibr);
+    SpinEdit1->setValue(works_.SalRecords[size_t(selected_)].NumLibr);
     ShowPrinted();
 }
 
 void TForm31::ShowPrinted()
 {
-    printed_->Show(SalRecords[size_t(std::clamp(selected_, 1, SalCount))]);
+    printed_->Show(works_.SalRecords[size_t(std::clamp(selected_, 1, SalCount))]);
 }
 
 void TForm31::Warn()
 {
     if (!CheckBox1->isChecked() || selected_ < 1)
         return;
-    const TRecSAL& r = SalRecords[size_t(selected_)];
+    const TRecSAL& r = works_.SalRecords[size_t(selected_)];
     const bool printed = (ReportType == 30 && r.StampatoLmis) || (ReportType == 31 && r.StampatoDsal) ||
                          (ReportType == 32 && r.StampatoCpag) || (ReportType == 33 && r.StampatoRcon);
     if (printed)
@@ -286,7 +286,7 @@ void TForm31::Warn()
 void TForm31::WorksData()
 {
     ShowWorksData(true);
-    ReadWorksDataFile();
+    ReadWorksDataFile(book_.path, works_);
     FillRows();
 }
 
@@ -304,10 +304,10 @@ void TForm31::Confirm()
     confirmed_ = true;
     DefinitivePrint = CheckBox1->isChecked();
     FinalSal = CheckBox2->isChecked();
-    TRecSAL& r = SalRecords[size_t(std::clamp(selected_, 1, SalCount))];
+    TRecSAL& r = works_.SalRecords[size_t(std::clamp(selected_, 1, SalCount))];
     if (DefinitivePrint && SpinEdit1->isVisible() && SpinEdit1->value() != r.NumLibr) {
         r.NumLibr = SpinEdit1->value();
-        WriteWorksDataFile();
+        WriteWorksDataFile(book_.path, works_);
     }
     accept();
 }
@@ -334,10 +334,10 @@ void TForm31::resizeEvent(QResizeEvent* event)
     FitColumns();
 }
 
-int ChooseSal()
+int ChooseSal(LineDocument& book)
 {
-    TForm31 form;
-    ReadWorksDataFile();
+    TForm31 form(book);
+    ReadWorksDataFile(book.path, *book.works);
     form.FillRows();
     DialogHook::ExecModal(&form);
     return form.Confirmed() ? form.SelectedSal() : 0;

@@ -12,6 +12,8 @@ class QLabel;
 class QPushButton;
 class QSpinBox;
 class StringGrid;
+struct LineDocument;
+struct WorksDataState;
 
 // The period wording of statement n from the dates of n and n - 1 (as the choosers show it):
 // the first line, and the second; allItems prints everything up to the date.
@@ -45,7 +47,8 @@ class TForm31 : public PositionedDialog
 {
     Q_OBJECT
 public:
-    explicit TForm31(QWidget* parent = nullptr);
+    // On a measurement book with its works data.
+    explicit TForm31(LineDocument& book, QWidget* parent = nullptr);
     // Steps 5 to 7 of the opening: rows, selection, period, flags, warning.
     void FillRows();
     void SelectSal(int n);
@@ -76,12 +79,14 @@ private:
     void FitColumns();
     void Warn();
     void ShowPrinted();
+    LineDocument& book_;
+    WorksDataState& works_;
     PrintedFlagsBox* printed_ = nullptr;
     int selected_ = 0;
     bool confirmed_ = false;
     int fittedWidth_ = -1;
 };
 
-// ChooseSal: the statement chosen (0 when cancelled); DefinitivePrint and FinalSal set when
-// confirmed.
-int ChooseSal();
+// ChooseSal: the statement of the book chosen (0 when cancelled); DefinitivePrint and FinalSal set
+// when confirmed.
+int ChooseSal(LineDocument& book);

@@ -10,9 +10,9 @@
 #include <QSpinBox>
 #include <QTabWidget>
 
-TFormDtStRiep::TFormDtStRiep(bool summaryForBill, QWidget* parent)
+TFormDtStRiep::TFormDtStRiep(bool summaryForBill, const QString& documentPath, QWidget* parent)
     : PrintSettingsDialog("TFormDtStRiep", QStringLiteral("Stampa Riepilogo x Categorie"), QStringLiteral("~06"),
-                          summaryForBill, parent),
+                          summaryForBill, documentPath, parent),
       SummaryForBill(summaryForBill)
 {
     LineThicknessModulo = false;
@@ -67,9 +67,9 @@ TFormDtStRiep::TFormDtStRiep(bool summaryForBill, QWidget* parent)
                    SpinInizioPag, width0,     width1,     width7,       SpinMargSup, SpinMargInf};
 }
 
-void ShowCategorySummaryPrintSettings(PrintSettingsMode mode, bool summaryForBill)
+void ShowCategorySummaryPrintSettings(PrintSettingsMode mode, bool summaryForBill, const QString& documentPath)
 {
-    TFormDtStRiep form(summaryForBill);
+    TFormDtStRiep form(summaryForBill, documentPath);
     RunPrintSettingsDialog(form, mode, form.TabDataFirme,
-                           summaryForBill ? PrintSettingsEngines.Bill : AccountingEngineFor(form.DocumentPath()));
+                           summaryForBill ? BillEngine() : AccountingEngineFor(documentPath));
 }

@@ -7,11 +7,12 @@ class TFormDtStRiep : public PrintSettingsDialog
 {
     Q_OBJECT
 public:
-    explicit TFormDtStRiep(bool summaryForBill, QWidget* parent = nullptr);
+    // On the document at documentPath (without extension): the bill, or the measurement book.
+    TFormDtStRiep(bool summaryForBill, const QString& documentPath, QWidget* parent = nullptr);
 
     const bool SummaryForBill;
 };
 
 // Ends in RunBillReport when summaryForBill, else in RunAccountingReport; the caller has set
 // ReportType (9-11 or 36-38).
-void ShowCategorySummaryPrintSettings(PrintSettingsMode mode, bool summaryForBill);
+void ShowCategorySummaryPrintSettings(PrintSettingsMode mode, bool summaryForBill, const QString& documentPath);

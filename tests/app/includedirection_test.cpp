@@ -54,21 +54,6 @@ const QSet<QString> CurrentDocumentUsers = {
     "economy/workorder.cpp",
     // pricelist/
     "pricelist/articlesearchwindow.cpp",
-    // reports/
-    "reports/accountingprintchooser.cpp",
-    "reports/accountingprintsettings.cpp",
-    "reports/accountingreportbuilders.cpp",
-    "reports/accountingreportwindow.cpp",
-    "reports/billprintchooser.cpp",
-    "reports/billprintsettings.cpp",
-    "reports/billreportengine.cpp",
-    "reports/billreportoutputs.cpp",
-    "reports/billreportwindow.cpp",
-    "reports/definitiveprint.cpp",
-    "reports/exportwizard.cpp",
-    "reports/listprintsettings.cpp",
-    "reports/printsettings.cpp",
-    "reports/salchooser.cpp",
     // sitecosts/
     "sitecosts/balancesheet.cpp",
     "sitecosts/bulkchange.cpp",

@@ -28,6 +28,8 @@ TEST(UpwardCalls, EveryCallIsFilledOnceTheLayersAreInstalled)
     EXPECT_TRUE(BillPrintChooser.IsFilled());
     EXPECT_TRUE(BookPrintChooser.IsFilled());
     EXPECT_TRUE(RebarBookPrinter.IsFilled());
+    EXPECT_TRUE(BillPrintEngine.IsFilled());
+    EXPECT_TRUE(AccountingPrintEngine.IsFilled());
 
     TemporaryProgramFolder folder;
     EXPECT_EQ(CertificateTextFile(), ReportNotesFilePath(true));

@@ -2,6 +2,7 @@
 #include "reports/accountingprintchooser.h"
 
 #include "app/programstate.h"
+#include "app/upwardcalls.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
@@ -44,14 +45,14 @@ protected:
         SalRecords[3].StampatoLmis = true;
         ASSERT_TRUE(SaveMeasurementBook());
         AccountingChooserIndex = 0;
-        PrintSettingsEngines.Accounting = [this](bool preview, const QString& document) {
+        AccountingPrintEngine.Fill([this](bool preview, const QString& document) {
             calls << preview;
             books << document;
-        };
+        });
     }
     void TearDown() override
     {
-        PrintSettingsEngines = PrintSettingsEngineEntries();
+        InstallUpwardCalls();
         AccountingChooserIndex = 0;
         ResetProgramState();
     }
@@ -83,7 +84,7 @@ TEST_F(AccountingChooserTest, OpensOnTheLastDatedStatementWithItsPeriod)
         form->RadioGroup1->SetItemIndex(1);
         dialog->reject();
     });
-    ShowAccountingPrintChooser();
+    ShowAccountingPrintChooser(CurrentBookDocument());
     // "Stampa tutte le voci" is kept when the chooser closes.
     EXPECT_TRUE(PrintAllSalItems);
 }
@@ -98,13 +99,44 @@ TEST_F(AccountingChooserTest, PreviewTakesTheStatementAndFlagsAndRunsTheEngine)
         form->ButtonAnteprima->click();
         dialog->reject();
     });
-    ShowAccountingPrintChooser();
+    ShowAccountingPrintChooser(CurrentBookDocument());
     EXPECT_EQ(calls, QList<bool>{true});
     EXPECT_EQ(books, QStringList{CurrentBookPath});
     EXPECT_EQ(ReportType, 33);
     EXPECT_EQ(CurrentSalNumber, 2);
     EXPECT_TRUE(DefinitivePrint);
     EXPECT_EQ(AccountingChooserIndex, 3);
+}
+
+// Statements, title and the document handed to the engine are those of the book given, here not the
+// current one.
+TEST_F(AccountingChooserTest, ShowsAndPrintsTheBookItIsGiven)
+{
+    WorksDataState works;
+    LineDocument other{false, &works};
+    other.path = programFolder.FilePath(QStringLiteral("altro"));
+    DefaultWorksData(works);
+    works.SalRecords[1].SGG = 31, works.SalRecords[1].SMM = 5, works.SalRecords[1].SAA = 2026;
+    works.SalRecords[1].StampatoDsal = true;
+    ASSERT_TRUE(SaveMeasurementBook(other));
+    DefaultWorksData(works);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm48*>(dialog);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(form->windowTitle(), QStringLiteral("Stampa - ") + DisplayPath(other.path));
+        EXPECT_EQ(form->SpinEdit1->value(), 1);
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("precedente o uguale al 31/05/2026"));
+        EXPECT_FALSE(form->CheckLmis->isChecked());
+        EXPECT_TRUE(form->CheckDsal->isChecked());
+        form->RadioGroup1->SetItemIndex(0);
+        form->ButtonAnteprima->click();
+        dialog->reject();
+    });
+    ShowAccountingPrintChooser(other);
+    EXPECT_EQ(books, QStringList{other.path});
+    EXPECT_EQ(CurrentSalNumber, 1);
+    EXPECT_EQ(SalRecords[3].SMM, 3);
+    EXPECT_FALSE(SalRecords[1].StampatoDsal);
 }
 
 TEST_F(AccountingChooserTest, RebarBookPrintsItsOwnPathAndLeavesTheBookCurrent)
@@ -117,7 +149,7 @@ TEST_F(AccountingChooserTest, RebarBookPrintsItsOwnPathAndLeavesTheBookCurrent)
         EXPECT_TRUE(form->windowTitle().startsWith(QStringLiteral("Libretto dei Ferri - ")));
         form->ButtonStampa->click();
     });
-    PrintRebarBook();
+    PrintRebarBook(CurrentRebarBookPath, CurrentBookDocument());
     EXPECT_EQ(calls, QList<bool>{false});
     EXPECT_EQ(books, QStringList{CurrentRebarBookPath});
     EXPECT_EQ(ReportType, 45);
@@ -139,7 +171,7 @@ TEST_F(AccountingChooserTest, CategorySummariesOpenTheirSettingsDialogForTheBook
         form->ButtonDati->click();
         dialog->reject();
     });
-    ShowAccountingPrintChooser();
+    ShowAccountingPrintChooser(CurrentBookDocument());
     EXPECT_EQ(shown, QStringLiteral("TFormDtStRiep"));
     EXPECT_EQ(ReportType, 37);
     EXPECT_EQ(calls, QList<bool>{true});

@@ -1,7 +1,7 @@
-#include "documents/currentdocuments.h"
 #include "reports/accountingprintsettings.h"
 
 #include "app/programstate.h"
+#include "app/upwardcalls.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
@@ -36,15 +36,19 @@ protected:
         SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
         DetectDateOrder();
         FourDigitYears = true;
-        CurrentBookPath = programFolder.FilePath(QStringLiteral("lavori"));
-        PrintSettingsEngines.Accounting = [this](bool preview, const QString&) { calls << preview; };
+        AccountingPrintEngine.Fill([this](bool preview, const QString& document) {
+            calls << preview;
+            documents << document;
+        });
     }
     void TearDown() override
     {
-        PrintSettingsEngines = PrintSettingsEngineEntries();
+        InstallUpwardCalls();
         ResetProgramState();
     }
+    const QString bookPath = programFolder.FilePath(QStringLiteral("lavori"));
     QList<bool> calls;
+    QStringList documents;
 };
 
 QStringList Items(const QListWidget* list)
@@ -76,7 +80,7 @@ TEST_F(AccountingPrintSettingsTest, ListsCaptionsAndWidthsFollowTheDocument)
         SCOPED_TRACE(c.type);
         ReportType = c.type;
         SetDefaultReportSettings();
-        TFormDtStLmis form;
+        TFormDtStLmis form(bookPath);
         form.PreparePrintSettingsDialog();
         form.FillPrintSettingsDialog();
         EXPECT_TRUE(form.windowTitle().startsWith(c.caption));
@@ -123,7 +127,7 @@ TEST_F(AccountingPrintSettingsTest, NamedConfigurationHasItsOrderAndCarriesHidde
 {
     ReportType = 45;
     SetDefaultReportSettings();
-    TFormDtStLmis form;
+    TFormDtStLmis form(bookPath);
     form.PreparePrintSettingsDialog();
     form.FillPrintSettingsDialog();
     form.SpinDiamDa->setValue(6);
@@ -141,7 +145,7 @@ TEST_F(AccountingPrintSettingsTest, NamedConfigurationHasItsOrderAndCarriesHidde
     for (const QString& l : lines)
         w.WriteLine(l);
     ASSERT_TRUE(w.Save(path));
-    TFormDtStLmis other;
+    TFormDtStLmis other(bookPath);
     other.PreparePrintSettingsDialog();
     other.ReadNamedPrintConfig(path);
     EXPECT_EQ(other.SpinDiamDa->value(), 6);
@@ -161,8 +165,8 @@ TEST_F(AccountingPrintSettingsTest, ColourPanelsShowTheirOwnSettingsColour)
                                                     {QStringLiteral("PanelLinee"), 0x002200},
                                                     {QStringLiteral("PanelNegativi"), 0x330000},
                                                     {QStringLiteral("PanelEvidenza"), 0x440044}};
-    TFormDtStLmis book;
-    TFormDtStCert certificate;
+    TFormDtStLmis book(bookPath);
+    TFormDtStCert certificate(bookPath);
     for (PrintSettingsDialog* form :
          {static_cast<PrintSettingsDialog*>(&book), static_cast<PrintSettingsDialog*>(&certificate)}) {
         form->PreparePrintSettingsDialog();
@@ -185,13 +189,14 @@ TEST_F(AccountingPrintSettingsTest, PreviewStoresTheLastUsedSettingsAndStartsThe
         form->CheckListOpzioni->item(7)->setCheckState(Qt::Checked); // "Riporto"
         form->ButtonAnteprima->click();
     });
-    ShowAccountingPrintSettings(1);
+    ShowAccountingPrintSettings(1, bookPath);
     EXPECT_EQ(calls, QList<bool>{true});
     LoadReportSettings(true);
     EXPECT_TRUE(ReportSettings.ReportOptions[7]);
     // Mode 3 prints the saved configuration at once.
-    ShowAccountingPrintSettings(3);
+    ShowAccountingPrintSettings(3, bookPath);
     EXPECT_EQ(calls, (QList<bool>{true, false}));
+    EXPECT_EQ(documents, (QStringList{bookPath, bookPath}));
 }
 
 TEST_F(AccountingPrintSettingsTest, CertificateDialogPrintsFromItsButtonsAndNeverWritesTheText)
@@ -215,7 +220,7 @@ TEST_F(AccountingPrintSettingsTest, CertificateDialogPrintsFromItsButtonsAndNeve
         form->ButtonStampa->click();
         EXPECT_EQ(calls, QList<bool>{false});
     });
-    ShowCertificatePrintSettings(1);
+    ShowCertificatePrintSettings(1, bookPath);
     EXPECT_EQ(calls, QList<bool>{false});
     LoadReportSettings(true);
     EXPECT_FALSE(ReportSettings.ReportOptions[0]);
@@ -224,8 +229,9 @@ TEST_F(AccountingPrintSettingsTest, CertificateDialogPrintsFromItsButtonsAndNeve
     ASSERT_TRUE(text.Open(programFolder.FilePath(QStringLiteral("CpagstLa.dat"))));
     EXPECT_EQ(text.ReadLine(), QStringLiteral("testo del certificato"));
     // Mode 2 previews the saved configuration without a window.
-    ShowCertificatePrintSettings(2);
+    ShowCertificatePrintSettings(2, bookPath);
     EXPECT_EQ(calls, (QList<bool>{false, true}));
+    EXPECT_EQ(documents, (QStringList{bookPath, bookPath}));
 }
 
 } // namespace

@@ -473,16 +473,16 @@ TEST_F(AccountingReportTest, CategorySummariesAddTheWholeBookByKey)
 // the total weight is that of every row.
 TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
 {
-    ResetRebarBookState();
-    SetDefaultDiameterTable();
+    RebarBookDocument rebar;
+    SetDefaultDiameterTable(rebar.DiameterTable);
     const int diameters[] = {6, 8, 10, 12, 14, 16, 18, 20, 22};
     int number = 0;
     for (int i = 0; i < 9; ++i) {
         if (i == 7) {
-            RLfer* heading = AppendRebarLine();
+            RLfer* heading = AppendRebarLine(rebar.Lines);
             heading->Struttura6 = QStringLiteral("Solaio");
         }
-        RLfer* line = AppendRebarLine();
+        RLfer* line = AppendRebarLine(rebar.Lines);
         line->NumProg = ++number;
         line->Struttura6 = QStringLiteral("Trave %1").arg(i + 1);
         line->Diametro = diameters[i];
@@ -497,6 +497,7 @@ TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
     AccountingReportEngine e(45, s, AccountingContext());
     RecordingCanvas canvas(1123, AccountingPageH);
     AccountingReportSource src;
+    src.RebarBook = &rebar;
     BuildRebarBookReport(e, canvas, src);
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
     ASSERT_EQ(e.DiameterSetCount(), 2);
@@ -559,7 +560,6 @@ TEST_F(AccountingReportTest, RebarBookBeyondSevenDiametersPrintsEveryBar)
     EXPECT_TRUE(pages[0].contains(QStringLiteral("d 18")));
     EXPECT_FALSE(pages[0].contains(QStringLiteral("d 20")));
     EXPECT_TRUE(pages[firstOfSecond->Npag - 1].contains(QStringLiteral("d 22")));
-    FreeRebarLines();
 }
 
 // A generated book of 10,000 lines: 300 articles with four-decimal prices, measured in runs of a
@@ -873,9 +873,9 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
     for (const QString& l : CertificateText(2))
         w.WriteLine(l);
     ASSERT_TRUE(w.Save(cert));
-    ResetRebarBookState();
-    SetDefaultDiameterTable();
-    RLfer* bar = AppendRebarLine();
+    RebarBookDocument rebar;
+    SetDefaultDiameterTable(rebar.DiameterTable);
+    RLfer* bar = AppendRebarLine(rebar.Lines);
     bar->Struttura6 = QStringLiteral("Pilastro");
     bar->Diametro = 12;
     bar->Lungh = 3;
@@ -893,6 +893,7 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
         AccountingReportEngine e(type, s, c);
         RecordingCanvas layout(AccountingPageW, AccountingPageH);
         AccountingReportSource src = book.Source(2);
+        src.RebarBook = &rebar;
         src.CertificateFile = cert;
         BuildAccountingReport(e, layout, src);
         ASSERT_GE(e.PageCount(), 1);
@@ -916,7 +917,6 @@ TEST_F(AccountingReportTest, EveryDocumentRendersToAValidPdf)
         const QImage page = DrawAccountingReportPreviewPage(e, 1, QSize(AccountingPageW, AccountingPageH));
         EXPECT_FALSE(page.isNull());
     }
-    FreeRebarLines();
 }
 
 // "Categoria" orders the book by the key of the category level in use: three articles whose

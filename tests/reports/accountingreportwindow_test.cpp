@@ -17,6 +17,7 @@
 #include "reports/pdfbox.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
+#include "support/bytes.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
 
@@ -111,7 +112,7 @@ TEST_F(AccountingWindowTest, DefinitiveBookWrittenAsPdfRecordsItsPagesOnce)
         form->MakePdf(true);
         dialog->reject();
     });
-    RunAccountingReport(true);
+    RunAccountingReport(true, CurrentBookDocument());
     ASSERT_GT(pages, 1);
     ASSERT_TRUE(QFileInfo::exists(pdf));
     int code = -1;
@@ -128,6 +129,64 @@ TEST_F(AccountingWindowTest, DefinitiveBookWrittenAsPdfRecordsItsPagesOnce)
     EXPECT_EQ(BookLines.Tail->BookPage, pages);
 }
 
+// A book that is not the current one is loaded, printed and recorded on its own files: its figures
+// in the PDF, its statement and lines marked by the definitive print; the current book, with
+// lines of its own in memory, keeps them and its works data.
+TEST_F(AccountingWindowTest, DefinitivePrintOfAnotherBookRecordsIntoThatBook)
+{
+    WriteBook(QStringLiteral("corrente"), 2);
+    WorksDataState works;
+    LineDocument other{false, &works};
+    other.path = programFolder.FilePath(QStringLiteral("altro"));
+    DefaultWorksData(works);
+    works.SalRecords[1].SGG = 31, works.SalRecords[1].SMM = 1, works.SalRecords[1].SAA = 2026;
+    works.SalRecords[1].NumLibr = 7;
+    MeasurementLine* line = AppendLine(other.lines.Head, other.lines.Tail);
+    line->OrderNumber = 1;
+    line->ItemNumber = 1;
+    line->Parts = 3;
+    line->Quantity = 3;
+    line->UnitPrice = 10;
+    line->MeasureDate = line->RegisterDate = {15, 1, 2026};
+    SetLineComment(*line, QStringLiteral("Misura del lotto altro"));
+    ASSERT_TRUE(SaveMeasurementBook(other));
+    FreeLineList(other.lines.Head, other.lines.Tail);
+    DefaultWorksData(works);
+
+    LoadBookLines(false);
+    ASSERT_NE(BookLines.Head, nullptr);
+    const QByteArray currentWorksFile = ReadWholeFile(WorksDataFilePath(CurrentBookPath));
+    DefinitivePrint = true;
+    const QString pdf = programFolder.FilePath(QStringLiteral("altro.pdf"));
+    QString title;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        title = dialog->windowTitle();
+        DialogHook::QueueFileName(pdf);
+        qobject_cast<TForm29*>(dialog)->MakePdf(true);
+        dialog->reject();
+    });
+    RunAccountingReport(true, other);
+
+    EXPECT_EQ(title, QStringLiteral("Anteprima di Stampa - ") + DisplayPath(other.path));
+    const QString text = RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    EXPECT_TRUE(text.contains(QStringLiteral("Misura del lotto altro"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Misura 1"))) << text.toStdString();
+    EXPECT_EQ(other.lines.Head, nullptr); // freed after the print, as the current book's are
+    WorksDataState written;
+    ASSERT_TRUE(ReadWorksDataFile(other.path, written));
+    EXPECT_TRUE(written.SalRecords[1].StampatoLmis);
+    LoadDocumentLines(other, false);
+    ASSERT_NE(other.lines.Head, nullptr);
+    EXPECT_EQ(other.lines.Head->BookPage, 1);
+    EXPECT_EQ(other.lines.Head->BookNumber, 7);
+    FreeLineList(other.lines.Head, other.lines.Tail);
+
+    EXPECT_EQ(ReadWholeFile(WorksDataFilePath(CurrentBookPath)), currentWorksFile);
+    ASSERT_NE(BookLines.Head, nullptr);
+    EXPECT_EQ(BookLines.Head->BookPage, 0);
+    EXPECT_FALSE(SalRecords[1].StampatoLmis);
+}
+
 TEST_F(AccountingWindowTest, PreviewCancelledOrFailedJobsRecordNothing)
 {
     WriteBook(QStringLiteral("annullato"), 5);
@@ -142,7 +201,7 @@ TEST_F(AccountingWindowTest, PreviewCancelledOrFailedJobsRecordNothing)
         form->MakePdf(true);
         dialog->reject();
     });
-    RunAccountingReport(true);
+    RunAccountingReport(true, CurrentBookDocument());
     EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QStringLiteral("Durante la stampa")));
     ReadWorksDataFile();
     EXPECT_FALSE(SalRecords[1].StampatoLmis);
@@ -175,7 +234,7 @@ TEST_F(AccountingWindowTest, PreviewPagesZoomAndNumbersItsPages)
         scroll->setValue(0);
         dialog->reject();
     });
-    RunAccountingReport(true);
+    RunAccountingReport(true, CurrentBookDocument());
 }
 
 TEST_F(AccountingWindowTest, ExportGivesTheRowsBuiltUnderTheirHeadings)
@@ -220,7 +279,7 @@ TEST_F(AccountingWindowTest, SalThenItsCertificatePrintedToPdfBehindTheCover)
         });
     };
     pdfOfAll(salPdf);
-    RunAccountingReport(true);
+    RunAccountingReport(true, CurrentBookDocument());
     const QString salText =
         RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), salPdf, QStringLiteral("-")});
     EXPECT_TRUE(salText.contains(QStringLiteral("IMPORTO NETTO S.A.L."))) << salText.toStdString();
@@ -248,7 +307,7 @@ TEST_F(AccountingWindowTest, SalThenItsCertificatePrintedToPdfBehindTheCover)
     AccountingCoverChecked = true;
     const QString certPdf = programFolder.FilePath(QStringLiteral("certificato.pdf"));
     pdfOfAll(certPdf);
-    RunAccountingReport(true);
+    RunAccountingReport(true, CurrentBookDocument());
     int code = -1;
     RunTool(QStringLiteral("qpdf"), {QStringLiteral("--check"), certPdf}, &code);
     EXPECT_EQ(code, 0);
@@ -298,7 +357,7 @@ TEST_F(AccountingWindowTest, PrintAllPutsTheCoverFirstWhateverTheRangeButTheCurr
         form->PrintCurrentPage();
         dialog->reject();
     });
-    RunAccountingReport(true);
+    RunAccountingReport(true, CurrentBookDocument());
     EXPECT_GT(pages, 2);
     const auto text = [](const QString& file) {
         return RunTool(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).split(QChar('\f'));
@@ -347,10 +406,10 @@ TEST_F(AccountingWindowTest, ExportOfTheCertificateAndOfTheRebarBook)
         }
     EXPECT_TRUE(amountRow);
 
-    ResetRebarBookState();
-    SetDefaultDiameterTable();
+    RebarBookDocument rebar;
+    SetDefaultDiameterTable(rebar.DiameterTable);
     for (int d : {12, 8}) {
-        RLfer* line = AppendRebarLine();
+        RLfer* line = AppendRebarLine(rebar.Lines);
         line->Struttura6 = QStringLiteral("Trave");
         line->Diametro = d;
         line->Lungh = 2;
@@ -358,15 +417,16 @@ TEST_F(AccountingWindowTest, ExportOfTheCertificateAndOfTheRebarBook)
     }
     ReportType = 45;
     SetDefaultReportSettings();
-    AccountingReportRun rebar(45, ReportSettings, AccountingReportContext(), AccountingReportSource());
-    rebar.Build();
-    const QList<QStringList> bars = rebar.ExportRows();
+    AccountingReportSource rebarSource;
+    rebarSource.RebarBook = &rebar;
+    AccountingReportRun rebarRun(45, ReportSettings, AccountingReportContext(), rebarSource);
+    rebarRun.Build();
+    const QList<QStringList> bars = rebarRun.ExportRows();
     ASSERT_GE(bars.size(), 2);
     // "P.Simili + N.Ferri Ug." of the defaults leaves the similar parts out; one column per diameter.
     EXPECT_EQ(bars[0].mid(0, 8), QStringList({"N.", "STRUTTURA", "d.", "Lung.", "N.ferri", "d 8", "d 12", "Peso"}));
     EXPECT_EQ(bars[1].value(6), QStringLiteral("2"));
     EXPECT_EQ(bars[2].value(5), QStringLiteral("2"));
-    FreeRebarLines();
 }
 
 // The rebar book prints the note of the measurement book's works data and leaves those data as
@@ -378,9 +438,9 @@ TEST_F(AccountingWindowTest, RebarBookPrintsTheBooksWorksNoteAndKeepsItsWorksDat
     WorksDataFields.Values[QStringLiteral("Editd97")] = QStringLiteral("Scuola media, ala nord");
     ASSERT_TRUE(WriteWorksDataFile());
     ReadWorksDataFile();
-    ResetRebarBookState();
-    SetDefaultDiameterTable();
-    RLfer* line = AppendRebarLine();
+    RebarBookDocument rebar;
+    SetDefaultDiameterTable(rebar.DiameterTable);
+    RLfer* line = AppendRebarLine(rebar.Lines);
     line->Struttura6 = QStringLiteral("Trave");
     line->Diametro = 12;
     line->Lungh = 2;
@@ -395,12 +455,13 @@ TEST_F(AccountingWindowTest, RebarBookPrintsTheBooksWorksNoteAndKeepsItsWorksDat
     EXPECT_EQ(SalRecords[1].NumLibr, 4);
     EXPECT_EQ(WorksDataFields.Value(QStringLiteral("Editd97")), QStringLiteral("Scuola media, ala nord"));
 
-    AccountingReportRun rebar(45, ReportSettings, context, AccountingReportSource());
-    rebar.Build();
+    AccountingReportSource rebarSource;
+    rebarSource.RebarBook = &rebar;
+    AccountingReportRun rebarRun(45, ReportSettings, context, rebarSource);
+    rebarRun.Build();
     RecordingCanvas canvas(794, 1123);
-    rebar.Engine().DrawAccountingPage(canvas, 1);
+    rebarRun.Engine().DrawAccountingPage(canvas, 1);
     EXPECT_TRUE(canvas.Texts().join(QLatin1Char('\n')).contains(QStringLiteral("Scuola media, ala nord")));
-    FreeRebarLines();
 }
 
 // The preview is a page of the report printer, whatever its size, as the bill's is; the cover
@@ -431,7 +492,7 @@ TEST_F(AccountingWindowTest, PreviewFollowsThePrinterAndTheCoverTheZoom)
             form->SavePageBitmap(1);
             dialog->reject();
         });
-        RunAccountingReport(true);
+        RunAccountingReport(true, CurrentBookDocument());
         EXPECT_TRUE(QFileInfo::exists(pictures + QStringLiteral("/pagina.bmp")));
         EXPECT_EQ(ReportPageImageFolder(), QFileInfo(pictures).absoluteFilePath());
     }

@@ -5,6 +5,7 @@
 
 #include "app/programstate.h"
 #include "billfiles.h"
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -90,6 +91,8 @@ protected:
         FreeBillLines();
         ClosePriceListFiles();
         SharedPreviewBitmap.reset();
+        SetDateLocale(QLocale::system());
+        DetectDateOrder();
         ResetProgramState();
     }
     // The saved configuration (defaults unless a test saved one) becomes the last-used one.
@@ -156,7 +159,9 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
         EXPECT_EQ(f->LabelPerizia->text(), QStringLiteral("Variante"));
         f->BitBtnStampa->click();
     });
-    ASSERT_TRUE(ChooseComparisonBills());
+    QString billPath = bill_;
+    ASSERT_TRUE(ChooseComparisonBills(billPath));
+    EXPECT_EQ(billPath, bill_);
     EXPECT_TRUE(shown);
     EXPECT_EQ(VariantBillPath, variant);
     EXPECT_EQ(CurrentBillPath, bill_);
@@ -201,8 +206,47 @@ TEST_F(BillReportWindowTest, ComparisonShowsChangedAddedAndRemovedLines)
         EXPECT_EQ(CurrentBillPath, bill_); // the project is taken only by "Stampa"
         f->BitBtnAnnulla->click();
     });
-    EXPECT_FALSE(ChooseComparisonBills());
+    EXPECT_FALSE(ChooseComparisonBills(billPath));
+    EXPECT_EQ(billPath, bill_);
     EXPECT_EQ(CurrentBillPath, bill_);
+}
+
+// A comparison confirmed on another project makes it the open bill, and the chooser's settings
+// dialog then prints that project against the variant.
+TEST_F(BillReportWindowTest, AComparisonOnAnotherProjectPrintsThatProject)
+{
+    const QString project = programFolder.FilePath(QStringLiteral("Scuola"));
+    WriteBillFile(project, {{1, 1, QStringLiteral("A.01"), 4, 10}});
+    const QString variant = programFolder.FilePath(QStringLiteral("Variante"));
+    WriteBillFile(variant, {{1, 1, QStringLiteral("A.01"), 6, 10}});
+    // The settings dialog shows today's date, which it checks in the program's date format.
+    SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
+    DetectDateOrder();
+    QString settingsTitle;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* chooser = qobject_cast<TForm17*>(d);
+        ASSERT_TRUE(chooser);
+        chooser->RadioGroup1->SetItemIndex(8);
+        DialogHook::QueueModalAction([&](QDialog* c) {
+            auto* f = qobject_cast<TForm20*>(c);
+            ASSERT_TRUE(f);
+            DialogHook::QueueFileName(project + QStringLiteral(".c6d"));
+            f->SfogliaProgetto->click();
+            DialogHook::QueueFileName(variant + QStringLiteral(".c6d"));
+            f->SfogliaPerizia->click();
+            f->BitBtnStampa->click();
+        });
+        DialogHook::QueueModalAction([&](QDialog* settings) {
+            settingsTitle = settings->windowTitle();
+            settings->reject();
+        });
+        chooser->BitBtnDati->click();
+        chooser->BitBtnChiudi->click();
+    });
+    ShowBillPrintChooser(bill_);
+    EXPECT_EQ(CurrentBillPath, project);
+    EXPECT_EQ(settingsTitle, QStringLiteral("Dati Stampa Quadro comparativo - ") + DisplayPath(project) +
+                                 QStringLiteral(" - ") + variant);
 }
 
 // The sums at disposal of a project browsed to and then given up are written to that project's
@@ -229,7 +273,9 @@ TEST_F(BillReportWindowTest, SumsOfABrowsedProjectLeaveTheOpenBillsSummaryAlone)
         f->BitBtnSomme->click();
         f->BitBtnAnnulla->click();
     });
-    EXPECT_FALSE(ChooseComparisonBills());
+    QString billPath = bill_;
+    EXPECT_FALSE(ChooseComparisonBills(billPath));
+    EXPECT_EQ(billPath, bill_);
     TBillSummary written;
     ASSERT_TRUE(ReadBillSummary(other, written));
     EXPECT_DOUBLE_EQ(written.ProjectPercent, 7.5);
@@ -391,7 +437,7 @@ TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCo
         f->CheckCopertina->setChecked(false);
         f->ToolEsci->trigger();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     EXPECT_TRUE(shown);
     EXPECT_FALSE(BillCoverChecked);
     EXPECT_EQ(BillLines.Head, nullptr);
@@ -412,12 +458,12 @@ TEST_F(BillReportWindowTest, WithoutDocumentCoversTheNavigatorStartsAtPageOne)
         EXPECT_EQ(f->LabelPagine->text(), QStringLiteral("1/1"));
         f->reject();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     EXPECT_TRUE(shown);
 
     // No open bill: no window.
     CurrentBillPath.clear();
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     EXPECT_TRUE(DialogHook::Messages().isEmpty());
 }
 
@@ -465,14 +511,14 @@ TEST_F(BillReportWindowTest, PrintingAllPagesPrintsTheCoverAndPagesOneToTheLast)
         f->ToolStampaTutto->trigger();
         f->reject();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     const int pages = ReportPageCount;
     ASSERT_GE(pages, 3);
     ASSERT_EQ(PdfPages(out).size(), pages + 1);
     EXPECT_TRUE(PdfPages(out)[0].contains(QStringLiteral("COPERTINA DI PROVA")));
     QFile::remove(out);
     DialogHook::QueueModalAction(acceptAll);
-    RunBillReport(false);
+    RunBillReport(false, CurrentBillDocument());
     EXPECT_EQ(PdfPages(out).size(), pages + 1);
 
     // "Stampa la sola copertina": the print dialog, then one page.
@@ -490,7 +536,7 @@ TEST_F(BillReportWindowTest, PrintingAllPagesPrintsTheCoverAndPagesOneToTheLast)
         f->ToolStampaCopertina->trigger();
         f->reject();
     });
-    RunBillReport(true);
+    RunBillReport(true, CurrentBillDocument());
     const QStringList cover = PdfPages(out);
     ASSERT_EQ(cover.size(), 1);
     EXPECT_TRUE(cover[0].contains(QStringLiteral("COPERTINA DI PROVA")));
@@ -542,7 +588,7 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
         EXPECT_TRUE(printDialog);
         f->BitBtnChiudi->click();
     });
-    ShowBillPrintChooser();
+    ShowBillPrintChooser(bill_);
     EXPECT_EQ(previewType, 3);
     // The windows left without a scripted answer: the settings dialogs of "&Dati di St.".
     EXPECT_EQ(ModalWindowsShown(), (QStringList{"TFormDtStCmet", "TFormDtStLcat", "TFormDtStRiep"}));
@@ -553,13 +599,13 @@ TEST_F(BillReportWindowTest, ChooserRunsTheChosenDocumentAndRemembersTheChoiceWh
         EXPECT_EQ(qobject_cast<TForm17*>(d)->RadioGroup1->ItemIndex(), 3);
         d->reject();
     });
-    ShowBillPrintChooser();
+    ShowBillPrintChooser(bill_);
     ResetBillPrintChooserState();
     DialogHook::QueueModalAction([](QDialog* d) {
         EXPECT_EQ(qobject_cast<TForm17*>(d)->RadioGroup1->ItemIndex(), 0);
         d->reject();
     });
-    ShowBillPrintChooser();
+    ShowBillPrintChooser(bill_);
 }
 
 TEST_F(BillReportWindowTest, ChangingTheCoverModelFromThePreviewNeedsTheAttachmentsRight)
@@ -584,7 +630,7 @@ TEST_F(BillReportWindowTest, ChangingTheCoverModelFromThePreviewNeedsTheAttachme
             f->ToolVediCopertina->trigger();
             f->reject();
         });
-        RunBillReport(true);
+        RunBillReport(true, CurrentBillDocument());
         const bool allowed = rights[3] == 'L';
         EXPECT_EQ(MessagesShown("notice").size(), allowed ? 0 : 1);
         EXPECT_EQ(ModalWindowsShown().contains(QStringLiteral("TFormModPdP")), allowed)

@@ -135,7 +135,7 @@ TEST_F(GridExportWindowTest, WizardExportsWithItsFieldsAndSavesItsParameters)
         EXPECT_FALSE(w->ButtonAvanti->isVisible());
         w->ButtonEsporta->click();
     });
-    RunExportWizard();
+    RunExportWizard(programFolder.Path());
     EXPECT_EQ(ReadWholeFile(out), QByteArray("'  A.01';\"x;y\";\r\n'B.0002';'zz';\r\n'      ';'';\r\n"));
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
     ASSERT_TRUE(QFile::exists(programFolder.FilePath("Mio.fpe")));
@@ -152,7 +152,7 @@ TEST_F(GridExportWindowTest, WizardExportsWithItsFieldsAndSavesItsParameters)
         w->AutoSaveCheck->setChecked(false);
         w->ButtonChiudi->click();
     });
-    RunExportWizard();
+    RunExportWizard(programFolder.Path());
 }
 
 TEST_F(GridExportWindowTest, WizardReadsAChosenParameterFile)
@@ -171,7 +171,7 @@ TEST_F(GridExportWindowTest, WizardReadsAChosenParameterFile)
         EXPECT_EQ(w->FieldLengths[1]->value(), 9);
         w->reject();
     });
-    RunExportWizard();
+    RunExportWizard(programFolder.Path());
 }
 
 TEST_F(GridExportWindowTest, EsportaBrowseSplitsNameAndFolder)

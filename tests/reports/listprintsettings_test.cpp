@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "reports/listprintsettings.h"
 
 #include "core/globaldata.h"
@@ -36,7 +35,7 @@ TEST_F(ListPrintSettingsTest, NamedConfigurationIsWrittenLineByLineInTheListOrde
     ReportType = 6;
     SetDefaultReportSettings();
     ReportSettings.PlaceText = "Roma";
-    TFormDtStLcat form;
+    TFormDtStLcat form(billPath);
     form.FillPrintSettingsDialog();
     form.SetNotesLines({"nota"});
     ChooseConfigName("lista");
@@ -67,7 +66,7 @@ TEST_F(ListPrintSettingsTest, NamedConfigurationIsWrittenLineByLineInTheListOrde
     // Read back into a list of another kind: the controls take the lines in the same order.
     ReportType = 4;
     SetDefaultReportSettings();
-    TFormDtStLcat prices;
+    TFormDtStLcat prices(billPath);
     prices.FillPrintSettingsDialog();
     ChooseConfigEntry("Lista");
     prices.ButtonCarica->click();
@@ -82,7 +81,7 @@ TEST_F(ListPrintSettingsTest, SevenColumnBoxChangesTheWidthCaptionsAtOnce)
     ReportType = 6;
     SetDefaultReportSettings();
     ReportSettings.ColumnWidths = {10, 20, 30, 40, 50, 60, 70, 80, 90};
-    TFormDtStLcat form;
+    TFormDtStLcat form(billPath);
     form.FillPrintSettingsDialog();
     EXPECT_EQ(WidthCaptions(form).mid(0, 3), (QStringList{"Quantità", "Prezzo", "Importo"}));
     EXPECT_TRUE(form.WidthSpins[4].second->isHidden());
@@ -98,7 +97,7 @@ TEST_F(ListPrintSettingsTest, SevenColumnBoxChangesTheWidthCaptionsAtOnce)
     EXPECT_EQ(ReportSettings.ColumnWidths, (std::array<int, 9>{10, 20, 30, 40, 50, 60, 70, 80, 90}));
 
     ReportType = 5;
-    TFormDtStLcat descriptive;
+    TFormDtStLcat descriptive(billPath);
     descriptive.FillPrintSettingsDialog();
     EXPECT_EQ(WidthCaptions(descriptive).mid(0, 3), (QStringList{"N° d'ordine", "Codice Articolo", "Prezzo"}));
 }
@@ -112,7 +111,7 @@ TEST_F(ListPrintSettingsTest, LineThicknessIsStoredAsTypedAndShownModulo21)
         f->ButtonSalvaConf->click();
         d->reject();
     });
-    ShowListPrintSettings(1);
+    ShowListPrintSettings(1, billPath);
     LoadReportSettings(false);
     EXPECT_EQ(ReportSettings.LineThickness, 25);
     int shown = -1;
@@ -120,7 +119,7 @@ TEST_F(ListPrintSettingsTest, LineThicknessIsStoredAsTypedAndShownModulo21)
         shown = qobject_cast<TFormDtStLcat*>(d)->SpinSpessore->value();
         d->reject();
     });
-    ShowListPrintSettings(1);
+    ShowListPrintSettings(1, billPath);
     EXPECT_EQ(shown, 4);
 }
 
@@ -128,7 +127,7 @@ TEST_F(ListPrintSettingsTest, CategoryListsHaveTheirOwnItemsAndKeepTheOtherOptio
 {
     ReportType = 7;
     SetDefaultReportSettings();
-    CurrentBillPath = "/lavori/strada";
+    billPath = "/lavori/strada";
     ReportSettings.ReportOptions.fill(true);
     bool seen = false;
     DialogHook::QueueModalAction([&](QDialog* d) {
@@ -142,7 +141,7 @@ TEST_F(ListPrintSettingsTest, CategoryListsHaveTheirOwnItemsAndKeepTheOtherOptio
         f->ButtonStampa->click();
     });
     SaveReportSettings(false);
-    ShowListPrintSettings(1);
+    ShowListPrintSettings(1, billPath);
     ASSERT_TRUE(seen);
     EXPECT_EQ(engineCalls, QList<bool>{false});
     LoadReportSettings(true);

@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "reports/printsettings.h"
 
 #include "app/programstate.h"
@@ -73,7 +72,7 @@ QStringList DefaultBillConfigLines()
 TEST_F(PrintSettingsTest, NamedConfigurationIsWrittenLineByLineInTheBillOrder)
 {
     ReportSettings.PlaceText = "Roma";
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     EXPECT_EQ(ReportSettings.DateText, "09/03/2026"); // an empty date becomes today, in the settings too
     form.SetNotesLines({"  prima riga ", "", "terza\t"});
@@ -94,7 +93,7 @@ TEST_F(PrintSettingsTest, NamedConfigurationIsWrittenLineByLineInTheBillOrder)
 
 TEST_F(PrintSettingsTest, NamedConfigurationLoadsTheControlsAndOnlyTheColoursIntoTheSettings)
 {
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     QStringList lines = DefaultBillConfigLines();
     lines[0] = "";            // an empty boolean line ticks the box
@@ -136,7 +135,7 @@ TEST_F(PrintSettingsTest, NamedConfigurationLoadsTheControlsAndOnlyTheColoursInt
 
 TEST_F(PrintSettingsTest, ACutShortConfigurationLoadsItsControlsAndLeavesTheMemoEmpty)
 {
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     form.SetNotesLines({"vecchia nota"});
     QStringList lines = DefaultBillConfigLines().mid(0, 67);
@@ -159,7 +158,7 @@ TEST_F(PrintSettingsTest, ACutShortConfigurationLoadsItsControlsAndLeavesTheMemo
 
 TEST_F(PrintSettingsTest, NamedConfigurationsAreSavedLoadedAndDeletedPerMember)
 {
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     form.EditLuogo->setText("Milano");
     form.SpinSpessore->setValue(7);
@@ -219,10 +218,10 @@ TEST_F(PrintSettingsTest, ShowingTheDialogFillsTheControlsByTheCommonRules)
         EXPECT_EQ(f->ComboInterlinea->currentText(), "1,50");
         EXPECT_EQ(f->PageControl1->currentWidget(), f->TabDati);
         EXPECT_EQ(f->PageControl1->tabText(f->PageControl1->currentIndex()), "Dati ");
-        EXPECT_EQ(f->windowTitle(), "Stampa Computo Metrico - " + DisplayPath(CurrentBillPath));
+        EXPECT_EQ(f->windowTitle(), "Stampa Computo Metrico - " + DisplayPath(billPath));
         f->ButtonAnteprima->click();
     });
-    ShowBillPrintSettings(1);
+    ShowBillPrintSettings(1, billPath);
     ASSERT_TRUE(seen);
     EXPECT_EQ(engineCalls, QList<bool>{true});
     LoadReportSettings(true);
@@ -248,7 +247,7 @@ TEST_F(PrintSettingsTest, InterlineTextsAreParsedOrReported)
     for (const Case& c : cases) {
         DialogHook::ClearMessages();
         ReportSettings.Interline = 1.1;
-        TFormDtStCmet form;
+        TFormDtStCmet form(billPath);
         form.FillPrintSettingsDialog();
         form.ComboInterlinea->setCurrentText(c.text);
         form.TakePrintSettingsDialog();
@@ -261,7 +260,7 @@ TEST_F(PrintSettingsTest, InterlineTextsAreParsedOrReported)
         f->ComboInterlinea->setCurrentText("abc");
         f->ButtonAnteprima->click();
     });
-    ShowBillPrintSettings(1);
+    ShowBillPrintSettings(1, billPath);
     EXPECT_EQ(engineCalls, QList<bool>{true});
     EXPECT_TRUE(QFile::exists(ReportSettingsFilePath(true)));
 }
@@ -269,7 +268,7 @@ TEST_F(PrintSettingsTest, InterlineTextsAreParsedOrReported)
 TEST_F(PrintSettingsTest, ModesTwoAndThreeUseTheSavedConfigurationWithoutShowing)
 {
     // No saved configuration: the defaults become the last-used ones and the preview starts.
-    ShowBillPrintSettings(2);
+    ShowBillPrintSettings(2, billPath);
     EXPECT_EQ(engineCalls, QList<bool>{true});
     EXPECT_TRUE(DialogHook::Messages().isEmpty()); // no window shown
     SetDefaultReportSettings();
@@ -282,7 +281,7 @@ TEST_F(PrintSettingsTest, ModesTwoAndThreeUseTheSavedConfigurationWithoutShowing
     programFolder.WriteFile("CmetstLa.dat", "vecchia\r\n");
     ReportSettings.LeftMargin = 9;
     SaveReportSettings(false);
-    ShowBillPrintSettings(3);
+    ShowBillPrintSettings(3, billPath);
     EXPECT_EQ(engineCalls, (QList<bool>{true, false}));
     EXPECT_FALSE(QFile::exists(ProgramFilePath("CmetstLa.dat")));
     LoadReportSettings(true);
@@ -290,7 +289,7 @@ TEST_F(PrintSettingsTest, ModesTwoAndThreeUseTheSavedConfigurationWithoutShowing
 
     // With saved notes, they are copied as they are.
     programFolder.WriteFile("CmetstDa.dat", "nota salvata\r\n");
-    ShowBillPrintSettings(3);
+    ShowBillPrintSettings(3, billPath);
     EXPECT_EQ(ReadWholeFile(ProgramFilePath("CmetstLa.dat")), QByteArray("nota salvata\r\n"));
 }
 
@@ -310,7 +309,7 @@ TEST_F(PrintSettingsTest, CancelWritesNothingAndForgetsAPickedColour)
         EXPECT_EQ(ReportSettings.LineColour, 255 * 65536);
         f->ButtonAnnulla->click();
     });
-    ShowBillPrintSettings(1);
+    ShowBillPrintSettings(1, billPath);
     EXPECT_TRUE(engineCalls.isEmpty());
     EXPECT_FALSE(QFile::exists(ReportSettingsFilePath(true)));
     EXPECT_EQ(ReadWholeFile(ReportSettingsFilePath(false)), saved);
@@ -319,7 +318,7 @@ TEST_F(PrintSettingsTest, CancelWritesNothingAndForgetsAPickedColour)
         shownColour = qobject_cast<TFormDtStCmet*>(d)->ColourPanels[1]->Colour();
         d->reject();
     });
-    ShowBillPrintSettings(1);
+    ShowBillPrintSettings(1, billPath);
     EXPECT_EQ(shownColour, 111);
 }
 
@@ -340,7 +339,7 @@ TEST_F(PrintSettingsTest, SaveConfigurationWritesTheSavedPairAndStaysOpen)
         EXPECT_EQ(ReadWholeFile(ReportSettingsFilePath(false)), written);
         f->ButtonAnnulla->click();
     });
-    ShowBillPrintSettings(1);
+    ShowBillPrintSettings(1, billPath);
     EXPECT_TRUE(stillOpen);
     EXPECT_TRUE(engineCalls.isEmpty());
     EXPECT_EQ(ReadWholeFile(ProgramFilePath("CmetstDa.dat")), QByteArray("nota 1\r\n\r\nnota 3\r\n"));
@@ -355,7 +354,7 @@ TEST_F(PrintSettingsTest, SaveConfigurationWritesTheSavedPairAndStaysOpen)
         f->ButtonCancellaNote->click();
         f->ButtonStampa->click();
     });
-    ShowBillPrintSettings(1);
+    ShowBillPrintSettings(1, billPath);
     EXPECT_EQ(engineCalls, QList<bool>{false});
     EXPECT_FALSE(QFile::exists(ProgramFilePath("CmetstLa.dat")));
     EXPECT_TRUE(QFile::exists(ProgramFilePath("CmetstDa.dat")));
@@ -363,7 +362,7 @@ TEST_F(PrintSettingsTest, SaveConfigurationWritesTheSavedPairAndStaysOpen)
 
 TEST_F(PrintSettingsTest, EnablingAndVisibilityFollowTheControls)
 {
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     EXPECT_FALSE(form.SpinDaN->isEnabled());
     EXPECT_FALSE(form.SpinAN->isEnabled());
@@ -385,10 +384,10 @@ TEST_F(PrintSettingsTest, ComparisonListsTakeBackOnlyTheirOptions)
 {
     ReportType = 8;
     SetDefaultReportSettings();
-    CurrentBillPath = "/lavori/progetto";
+    billPath = "/lavori/progetto";
     VariantBillPath = "/lavori/variante";
     ReportSettings.ReportOptions.fill(false);
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     EXPECT_EQ(form.CheckListOpzioni->count(), 4);
     EXPECT_EQ(form.RadioOrdinamento->Items().mid(4), (QStringList{"Diff. Quantità", "Diff. Importi"}));
@@ -406,7 +405,7 @@ TEST_F(PrintSettingsTest, ComparisonListsTakeBackOnlyTheirOptions)
     ChooseConfigName("confronto");
     form.ButtonMemorizza->click();
     ReportType = 0;
-    TFormDtStCmet bill;
+    TFormDtStCmet bill(billPath);
     bill.FillPrintSettingsDialog();
     ChooseConfigEntry("Confronto");
     bill.ButtonCarica->click();
@@ -415,13 +414,13 @@ TEST_F(PrintSettingsTest, ComparisonListsTakeBackOnlyTheirOptions)
 
 TEST_F(PrintSettingsTest, CoversNeedTheAttachmentsRight)
 {
-    CurrentBillPath = programFolder.FilePath("lavoro");
+    billPath = programFolder.FilePath("lavoro");
     UserAccounts.AccessControlOn = true;
     UserAccounts.Slots[1].UserName = "MARIO";
     UserAccounts.Slots[1].Active = true;
     UserAccounts.Slots[1].Rights = "LLLBLL";
     CurrentUserName = "MARIO";
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.ButtonCopertine->click();
     EXPECT_FALSE(DialogHook::MessageTexts().filter("Utente non autorizzato").isEmpty());
     for (const auto& m : DialogHook::Messages())
@@ -446,14 +445,14 @@ TEST_F(PrintSettingsTest, CoversNeedTheAttachmentsRight)
         d->reject();
     });
     form.ButtonCopertine->click();
-    EXPECT_EQ(document, CurrentBillPath + "Cmet.cop");
+    EXPECT_EQ(document, billPath + "Cmet.cop");
 }
 
 TEST_F(PrintSettingsTest, NotesAreClearedSavedAndCopiedFromTextFiles)
 {
-    CurrentBillPath = programFolder.FilePath("lavori/computo");
+    billPath = programFolder.FilePath("lavori/computo");
     programFolder.WriteFile("lavori/esistente.txt", "vecchio\r\n");
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.SetNotesLines({" a ", "b"});
 
     // A name without extension that exists with ".txt": refused overwrite changes nothing.
@@ -482,7 +481,7 @@ TEST_F(PrintSettingsTest, NotesAreClearedSavedAndCopiedFromTextFiles)
 
 TEST_F(PrintSettingsTest, DateEditIsNormalisedWhenTheFocusLeaves)
 {
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     form.EditData->setText("9-3-26");
     QFocusEvent out(QEvent::FocusOut);
@@ -503,7 +502,7 @@ TEST_F(PrintSettingsTest, DateEditIsNormalisedWhenTheFocusLeaves)
 TEST_F(PrintSettingsTest, FontDialogStartsOnTheRecordAndChangesTheSettingsAtOnce)
 {
     ReportSettings.TitleFont = {"Arial", 0, 200, 5};
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     form.FillPrintSettingsDialog();
     QFont started;
     DialogHook::QueueModalAction([&](QDialog* d) {
@@ -527,7 +526,7 @@ TEST_F(PrintSettingsTest, FontDialogStartsOnTheRecordAndChangesTheSettingsAtOnce
 
 TEST_F(PrintSettingsTest, PrinterSetupAndHelpOpenTheirWindows)
 {
-    TFormDtStCmet form;
+    TFormDtStCmet form(billPath);
     QStringList opened;
     DialogHook::QueueModalAction([&](QDialog* d) {
         opened << d->metaObject()->className();

@@ -28,17 +28,23 @@ protected:
         FourDigitYears = true;
         ReportType = 0;
         SetDefaultReportSettings();
-        installedEngines = PrintSettingsEngines;
-        PrintSettingsEngines.Bill = [this](bool preview) { engineCalls << preview; };
-        PrintSettingsEngines.Accounting = [this](bool preview, const QString&) { accountingCalls << preview; };
+        installedBill = BillPrintEngine;
+        installedAccounting = AccountingPrintEngine;
+        BillPrintEngine.Fill([this](bool preview) { engineCalls << preview; });
+        AccountingPrintEngine.Fill([this](bool preview, const QString&) { accountingCalls << preview; });
     }
     void TearDown() override
     {
-        PrintSettingsEngines = installedEngines;
+        BillPrintEngine = installedBill;
+        AccountingPrintEngine = installedAccounting;
         ResetProgramState();
     }
 
-    PrintSettingsEngineEntries installedEngines;
+    // The documents the dialogs are opened on: none unless a test names one.
+    QString billPath;
+    QString bookPath;
+    UpwardCall<void(bool)> installedBill;
+    UpwardCall<void(bool, const QString&)> installedAccounting;
     QList<bool> engineCalls;
     QList<bool> accountingCalls;
 };

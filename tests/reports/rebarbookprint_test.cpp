@@ -34,9 +34,6 @@ protected:
         DialogHook::SetScripted(true);
         SetDateLocale(QLocale(QLocale::Italian, QLocale::Italy));
         DetectDateOrder();
-        PrintSettingsEngines.Accounting = [](bool preview, const QString& document) {
-            RunAccountingReport(preview, document);
-        };
     }
     void TearDown() override { ResetProgramState(); }
 
@@ -99,7 +96,7 @@ TEST_F(RebarBookPrintTest, PrintingARebarBookLeavesTheOpenBookAndTheEditedRebarB
         preview->MakePdf(true);
         dialog->reject();
     });
-    PrintRebarBook();
+    PrintRebarBook(CurrentRebarBookPath, CurrentBookDocument());
 
     EXPECT_EQ(settingsCaption, QStringLiteral("Libretto dei Ferri - ") + rebarPath);
     EXPECT_EQ(previewCaption, QStringLiteral("Anteprima di Stampa - ") + DisplayPath(rebarPath));

@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "reports/salchooser.h"
 #include "reports/stampsheets.h"
 
@@ -33,17 +32,17 @@ protected:
         DialogHook::Reset();
         DialogHook::SetScripted(true);
         ResetBookState();
-        DefaultWorksData();
-        SetCurrentBook(programFolder.FilePath(QStringLiteral("lavori")));
+        DefaultWorksData(works);
+        book.path = programFolder.FilePath(QStringLiteral("lavori"));
         for (int i = 1; i <= 3; ++i) {
-            SalRecords[size_t(i)].SGG = 28;
-            SalRecords[size_t(i)].SMM = uint16_t(i);
-            SalRecords[size_t(i)].SAA = 2026;
-            SalRecords[size_t(i)].TotSAL2 = 1000.004 * i;
+            works.SalRecords[size_t(i)].SGG = 28;
+            works.SalRecords[size_t(i)].SMM = uint16_t(i);
+            works.SalRecords[size_t(i)].SAA = 2026;
+            works.SalRecords[size_t(i)].TotSAL2 = 1000.004 * i;
         }
-        SalRecords[2].StampatoDsal = true;
-        SalRecords[3].NumLibr = 2;
-        ASSERT_TRUE(WriteWorksDataFile());
+        works.SalRecords[2].StampatoDsal = true;
+        works.SalRecords[3].NumLibr = 2;
+        ASSERT_TRUE(WriteWorksDataFile(book.path, works));
         DefinitivePrint = FinalSal = false;
     }
     void TearDown() override
@@ -51,6 +50,10 @@ protected:
         DefinitivePrint = FinalSal = false;
         ResetBookState();
     }
+
+    // A book of its own, not the program's current one.
+    WorksDataState works;
+    LineDocument book{false, &works};
 };
 
 TEST_F(SalChooserTest, PeriodWordingFollowsTheStatement)
@@ -68,18 +71,21 @@ TEST_F(SalChooserTest, PeriodWordingFollowsTheStatement)
     EXPECT_TRUE(second.isEmpty());
 }
 
+// The statements, the rounding and the file are the book's: the current book is left alone.
 TEST_F(SalChooserTest, ChosenStatementSetsTheFlagsAndSavesANewBookNumber)
 {
     ReportType = 30;
-    DialogHook::QueueModalAction([](QDialog* dialog) {
+    book.amountCode = 13; // three decimals where the program keeps two
+    const int currentBookNumber = CurrentWorksData().SalRecords[3].NumLibr;
+    DialogHook::QueueModalAction([this](QDialog* dialog) {
         auto* form = qobject_cast<TForm31*>(dialog);
         ASSERT_NE(form, nullptr);
         // The window opens on SAL 1 with its rounded totals.
         EXPECT_EQ(form->SelectedSal(), 1);
-        EXPECT_EQ(form->StringGrid1->Data().Cells(3, 2), FormatNumber(BookAmountCode, true, 2000.01))
+        EXPECT_EQ(form->StringGrid1->Data().Cells(3, 2), FormatNumber(13, true, 2000.008))
             << form->StringGrid1->Data().Cells(0, 2).toStdString() << "|"
             << form->StringGrid1->Data().Cells(1, 2).toStdString();
-        EXPECT_DOUBLE_EQ(SalRecords[2].TotSAL2, 2000.01);
+        EXPECT_DOUBLE_EQ(works.SalRecords[2].TotSAL2, 2000.008);
         form->StringGrid1->SetRow(3);
         EXPECT_EQ(form->SelectedSal(), 3);
         EXPECT_EQ(form->SpinEdit1->value(), 2);
@@ -88,12 +94,13 @@ TEST_F(SalChooserTest, ChosenStatementSetsTheFlagsAndSavesANewBookNumber)
         form->SpinEdit1->setValue(5);
         form->Confirm();
     });
-    EXPECT_EQ(ChooseSal(), 3);
+    EXPECT_EQ(ChooseSal(book), 3);
     EXPECT_TRUE(DefinitivePrint);
     EXPECT_FALSE(FinalSal);
-    DefaultWorksData();
-    ReadWorksDataFile();
-    EXPECT_EQ(SalRecords[3].NumLibr, 5);
+    WorksDataState written;
+    ASSERT_TRUE(ReadWorksDataFile(book.path, written));
+    EXPECT_EQ(written.SalRecords[3].NumLibr, 5);
+    EXPECT_EQ(CurrentWorksData().SalRecords[3].NumLibr, currentBookNumber);
 }
 
 TEST_F(SalChooserTest, DefinitiveReprintOnlyWarnsAndCancelChoosesNothing)
@@ -112,7 +119,7 @@ TEST_F(SalChooserTest, DefinitiveReprintOnlyWarnsAndCancelChoosesNothing)
         EXPECT_TRUE(form->CheckDsal->isChecked());
         dialog->reject();
     });
-    EXPECT_EQ(ChooseSal(), 0);
+    EXPECT_EQ(ChooseSal(book), 0);
     EXPECT_TRUE(
         DialogHook::MessageTexts().join('\n').contains(QStringLiteral("ATTENZIONE: stampa definitiva già effettuata")));
     EXPECT_FALSE(DefinitivePrint);
@@ -132,7 +139,7 @@ TEST_F(SalChooserTest, TypingADateSaysWhereDatesAreEntered)
         dialog->reject();
     });
     DialogHook::ClearMessages();
-    EXPECT_EQ(ChooseSal(), 0);
+    EXPECT_EQ(ChooseSal(book), 0);
     EXPECT_TRUE(DialogHook::MessageTexts().contains(SalDateEntryNotice())) << DialogHook::MessageTexts().join("|").toStdString();
 }
 

@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "reports/summaryprintsettings.h"
 
 #include "attachments/documenteditor.h"
@@ -25,7 +24,7 @@ TEST_F(SummaryPrintSettingsTest, NamedConfigurationIsWrittenLineByLineInTheSumma
     ReportType = 10;
     SetDefaultReportSettings();
     ReportSettings.PlaceText = "Roma";
-    TFormDtStRiep form(true);
+    TFormDtStRiep form(true, billPath);
     form.FillPrintSettingsDialog();
     ChooseConfigName("riepilogo");
     form.ButtonMemorizza->click();
@@ -54,7 +53,7 @@ TEST_F(SummaryPrintSettingsTest, NamedConfigurationIsWrittenLineByLineInTheSumma
 TEST_F(SummaryPrintSettingsTest, BillAndAccountingSummariesUseTheirOwnFilesAndEngines)
 {
     ReportType = 10;
-    ShowCategorySummaryPrintSettings(2, true);
+    ShowCategorySummaryPrintSettings(2, true, billPath);
     EXPECT_EQ(engineCalls, QList<bool>{true});
     EXPECT_TRUE(QFile::exists(ProgramFilePath("RxncstLd.dat")));
     EXPECT_TRUE(accountingCalls.isEmpty());
@@ -73,7 +72,7 @@ TEST_F(SummaryPrintSettingsTest, BillAndAccountingSummariesUseTheirOwnFilesAndEn
         f->findChild<QSpinBox*>("SpinLarghezza7")->setValue(44);
         f->ButtonAnteprima->click();
     });
-    ShowCategorySummaryPrintSettings(1, false);
+    ShowCategorySummaryPrintSettings(1, false, bookPath);
     ASSERT_TRUE(seen);
     EXPECT_EQ(accountingCalls, QList<bool>{true});
     EXPECT_EQ(engineCalls, QList<bool>{true});
@@ -86,22 +85,22 @@ TEST_F(SummaryPrintSettingsTest, BillAndAccountingSummariesUseTheirOwnFilesAndEn
 
 TEST_F(SummaryPrintSettingsTest, TextCoversFollowTheDocumentOfTheSummary)
 {
-    CurrentBillPath = programFolder.FilePath("computo");
-    CurrentBookPath = programFolder.FilePath("libretto");
+    billPath = programFolder.FilePath("computo");
+    bookPath = programFolder.FilePath("libretto");
     ShowDocumentCovers = false;
-    const auto coverOpened = [](bool forBill) {
+    const auto coverOpened = [this](bool forBill) {
         QString document;
         DialogHook::QueueModalAction([&](QDialog* d) {
             if (auto* editor = qobject_cast<TEditorMainForm*>(d))
                 document = editor->DocumentName();
             d->reject();
         });
-        TFormDtStRiep form(forBill);
+        TFormDtStRiep form(forBill, forBill ? billPath : bookPath);
         form.ButtonCopertine->click();
         return document;
     };
     ReportType = 37;
-    EXPECT_EQ(coverOpened(false), CurrentBookPath + "Rxnl.cop");
+    EXPECT_EQ(coverOpened(false), bookPath + "Rxnl.cop");
     ReportType = 10;
-    EXPECT_EQ(coverOpened(true), CurrentBillPath + "Rxnc.cop");
+    EXPECT_EQ(coverOpened(true), billPath + "Rxnc.cop");
 }
