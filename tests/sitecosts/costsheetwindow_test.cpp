@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "sitecosts/costsheetwindow.h"
 
 #include "app/programstate.h"
@@ -15,7 +14,6 @@
 #include "core/numberformat.h"
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/standardpostings.h"
@@ -46,9 +44,7 @@ protected:
         StartSiteWindowTest();
         CodeDescriptionToNote = false;
         site = programFolder.Path() + "Ponte";
-        CurrentSite = site;
-        SheetMonth = 3;
-        SheetYear = 2013;
+        document.Path = site;
         CostCodes codes;
         for (const RecCODM& r : {RecCODM{"E0001", "Vendita", "", 0, 0}, RecCODM{"U0001", "Nolo gru [a caldo]", "ore", 8, 45},
                                  RecCODM{"X0001", "Commento", "", 0, 0}}) {
@@ -82,7 +78,7 @@ protected:
     void RunSheet(const std::function<void(TFormpScheda*)>& action)
     {
         DialogHook::QueueModalAction([action](QDialog* d) { action(static_cast<TFormpScheda*>(d)); });
-        ShowMonthlySheet();
+        ShowMonthlySheet(document, month, year, TwoDecimals);
     }
     static QList<QStringList> UsedRows(TFormpScheda* w)
     {
@@ -92,6 +88,9 @@ protected:
         return rows;
     }
     QString site;
+    SiteDocument document;
+    int month = 3;
+    int year = 2013;
 };
 
 } // namespace
@@ -502,7 +501,7 @@ TEST_F(CostSheetTest, ImpossibleDaysAreRefusedWithTheRowNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1/%2").arg(c.day).arg(c.month).toStdString());
         DialogHook::Reset();
-        SheetMonth = c.month;
+        month = c.month;
         QFile::remove(SheetPath(c.month));
         QFile::remove(site + ".S13");
         bool stillOpen = false;

@@ -24,6 +24,9 @@ inline void StartSiteWindowTest()
     SpaceThousandsSeparator = false;
 }
 
+// What the site windows' tests show and read their numbers with: two decimals.
+inline constexpr SiteNumberCodes TwoDecimals{12, 12, 12};
+
 // A posting of the test sheets.
 inline RecPNCO Posting(int day, const QString& code, double qty, double price, const QString& note = QString())
 {
