@@ -234,26 +234,8 @@ QString CostCodeDescription(const SiteDocument& site, const QString& code);
 QString CostCodeOfDescription(const SiteDocument& site, const QString& description);
 double SumMonths(const std::array<double, 13>& months, int n);
 
-// ---- The same over the current site ----
-void SetCurrentSite(const QString& path, bool reload);
-// The balances of `site`'s year into the current site's figures and UseDefaultCostCodes; with
-// loadCodes also its code list.
-bool LoadSiteBalances(const QString& site, int year, bool loadCodes);
-bool SaveSiteBalances(const QString& site, int year);
-int LoadCostCodes(const QString& path, bool clearFirst);
-void FreeCostCodes();
-int LoadMonthlySheet(const QString& path, bool clearFirst, SiteFileRead* read = nullptr);
-bool SaveMonthlySheetList(const QString& path);
-void FreePostings();
-void SortCostCodes(bool byCode);
 void SortCostCodes(CostCodes& codes, bool byCode);
-void SortPostingsByDay();
 void SortPostingsByDay(Postings& postings);
-QString CostCodeDescription(const QString& code);
-const CODM* FindCostCode(const QString& code);
-QString CostCodeOfDescription(const QString& description);
-double SumIncomeMonths(int n);
-double SumExpenseMonths(int n);
 
 // ---- Ranges of dates and code patterns ----
 struct SheetMonthSpan

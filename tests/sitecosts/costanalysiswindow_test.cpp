@@ -146,7 +146,7 @@ TEST_F(CostAnalysisWindowTest, TwoSitesByMonthIntoTheGridAndTheBarChart)
         EXPECT_EQ(chart.value(1), window.Title());
     });
     EXPECT_EQ(chart.value(0), "TFormGbarCostiC");
-    // The site current at opening is current again.
+    // The site the window was opened on is left as it was.
     EXPECT_EQ(site.Path, siteA);
     // The dates stay for the next opening.
     WithWindow([](TFormpStat& window) {

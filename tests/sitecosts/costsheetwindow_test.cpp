@@ -95,6 +95,30 @@ protected:
 
 } // namespace
 
+// The sheet reads and writes every number with the rounding it was handed, each kind with its own.
+TEST_F(CostSheetTest, QuantitiesPricesAndAmountsFollowTheCodesTheSheetIsGiven)
+{
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {Posting(4, "U0001", 2.5, 40.3333), Posting(5, "E0001", 1, 1000.04)}));
+    const SiteNumberCodes codes{FormatThreeDecimalsAlways, FormatSixDecimalsAlways, 22};
+    QStringList shown;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormpScheda*>(d);
+        StringGrid* g = w->StringGrid1;
+        shown << g->Data().Rows(1).mid(ColQuantity) << g->Data().Rows(2).mid(ColQuantity) << Box(w, 0, 0)
+              << Box(w, 1, 0);
+        // A code typed takes its unit's defaults in the same forms.
+        TypeInCell(g, ColDay, 3, "6");
+        TypeInCell(g, ColCode, 3, "-1");
+        w->Refresh();
+        shown << g->Data().Rows(3).mid(ColQuantity);
+        w->SheetModified = false;
+        w->reject();
+    });
+    ShowMonthlySheet(document, month, year, codes);
+    EXPECT_EQ(shown, (QStringList{"2,500", "40,333300", "100,8", "", "1,000", "1.000,040000", "", "1.000,0", "1.000,0",
+                                  "100,8", "8,000", "45,000000", "", ""}));
+}
+
 TEST_F(CostSheetTest, AMonthTypedSavedAndReopenedIsEqual)
 {
     WritePreviousMonths(1000, 400);

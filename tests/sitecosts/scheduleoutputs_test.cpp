@@ -18,6 +18,7 @@
 #include "platform/textfile.h"
 #include "sitecosts/chartdata.h"
 #include "sitecosts/chartgantt.h"
+#include "sitecosts/chartwindows.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
@@ -230,6 +231,20 @@ TEST_F(ScheduleOutputsTest, DaysOutsideTheTableAreSaidOnceWithTheirCount)
     EXPECT_DOUBLE_EQ(chart.Points[1].Value, 300);
     ASSERT_TRUE(form.WritePeriodChartData(false));
     EXPECT_EQ(ReadChartData(ChartDataFilePath()).Points.size(), 1);
+
+    // Its charts keep their saved copies beside the schedule's site.
+    doc.Sources.Site = programFolder.FilePath("cantieri/Casa");
+    QString copies;
+    DialogHook::QueueModalAction([&](QDialog* summary) {
+        DialogHook::QueueModalAction([&](QDialog* chart) {
+            copies = static_cast<ChartWindow*>(chart)->CopyFolder();
+            chart->reject();
+        });
+        summary->findChild<QToolButton*>("BtnBarre")->click();
+        summary->reject();
+    });
+    SchedulePeriodSummary(doc, 2);
+    EXPECT_EQ(copies, programFolder.FilePath("cantieri/"));
 }
 
 TEST_F(ScheduleOutputsTest, GanttDataKeepsOnlyLinksBetweenChartedPhases)
