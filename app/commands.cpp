@@ -143,6 +143,20 @@ void AccountingCovers()
         ShowDefaultCoverModels(false);
 }
 
+// The site windows show their numbers with the current bill's rounding codes.
+SiteNumberCodes SiteCodes()
+{
+    return SiteNumberCodesOf(CurrentBillDocument());
+}
+
+// The schedule imports from the current bill and book and keeps its chart copies beside the
+// current site.
+void ShowCurrentSchedule()
+{
+    OpenBookLocalPriceList();
+    ShowSchedule({&CurrentBillDocument(), &CurrentBookDocument(), CurrentSite});
+}
+
 void SiteCaptions()
 {
     if (TForm1* form = MainForm())
@@ -153,12 +167,12 @@ void SiteCaptions()
 // site when none is current.
 void ShowMonthSheet(bool previous)
 {
-    if (IsBlank(CurrentSite) && !ChooseMonthlySheet())
+    if (IsBlank(CurrentSite) && !ChooseMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear))
         return;
     const QDate today = ProgramToday();
     SheetMonth = previous ? PreviousMonth(today.month()) : today.month();
     SheetYear = previous && SheetMonth == 12 ? today.year() - 1 : today.year();
-    ShowMonthlySheet();
+    ShowMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear, SiteCodes());
     SiteCaptions();
 }
 
@@ -334,32 +348,32 @@ const MainCommandRow CommandTable[] = {
     }},
     {"ApriCronoprogramma1", ModuleAttachments, false, [] {
         if (PickScheduleFile(false))
-            ShowSchedule();
+            ShowCurrentSchedule();
     }},
     {"Cronoprogramma1", ModuleAttachments, false, [] {
         if (EnsureScheduleFile())
-            ShowSchedule();
+            ShowCurrentSchedule();
     }},
     {"CopertineElaboratitesto1", ModuleAttachments, false, [] { OpenDocumentEditor(QString(), 0); }},
 
     // "Costi": after the sheet and site commands the site captions follow.
     {"Aprischeda1", ModuleSiteCosts, false, [] {
-        if (ChooseMonthlySheet())
-            ShowMonthlySheet();
+        if (ChooseMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear))
+            ShowMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear, SiteCodes());
         SiteCaptions();
     }},
     {"Meseprec1", ModuleSiteCosts, false, [] { ShowMonthSheet(true); }},
     {"Meseatt1", ModuleSiteCosts, false, [] { ShowMonthSheet(false); }},
-    {"Bilancio1", ModuleSiteCosts, false, ShowBalanceSheet},
-    {"Grafici1", ModuleSiteCosts, false, ShowCostAnalysis},
-    {"Ricerca1", ModuleSiteCosts, false, ShowPostingSearch},
-    {"Saldimensili1", ModuleSiteCosts, false, ShowMonthlyBalances},
-    {"CodiciCosti1", ModuleSiteCosts, false, ShowCostCodesEditor},
+    {"Bilancio1", ModuleSiteCosts, false, [] { ShowBalanceSheet(CurrentSiteDocument, SiteCodes()); }},
+    {"Grafici1", ModuleSiteCosts, false, [] { ShowCostAnalysis(CurrentSiteDocument, SiteCodes()); }},
+    {"Ricerca1", ModuleSiteCosts, false, [] { ShowPostingSearch(CurrentSiteDocument, SiteCodes()); }},
+    {"Saldimensili1", ModuleSiteCosts, false, [] { ShowMonthlyBalances(CurrentSiteDocument, SiteCodes()); }},
+    {"CodiciCosti1", ModuleSiteCosts, false, [] { ShowCostCodesEditor(CurrentSiteDocument, SiteCodes()); }},
     {"SceltaCantiere1", ModuleSiteCosts, false, PickSite},
     {"NuovoCantiere1", ModuleSiteCosts, false, PickSite},
     {"ModificaCancella1", ModuleSiteCosts, false, [] {
         QString result;
-        ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+        ShowBulkPostingEdit(CurrentSiteDocument, QString(), true, result);
     }},
 
     // "Utilità"

@@ -12,14 +12,12 @@
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
 #include "sitecosts/costsheet.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
@@ -38,11 +36,6 @@
 namespace {
 
 constexpr int BalanceReportId = 14;
-
-QString Amount(double x)
-{
-    return FormatNumber(BillAmountCode, true, x);
-}
 
 } // namespace
 
@@ -82,8 +75,9 @@ bool SameCostCodeGroup(const QString& first, const QString& code, const std::arr
     return true;
 }
 
-QList<QStringList> BalanceSheetRows(CostCodes& codes, bool group, const std::array<bool, 5>& ignored)
+QList<QStringList> BalanceSheetRows(CostCodes& codes, bool group, const std::array<bool, 5>& ignored, int amountCode)
 {
+    const auto amount = [amountCode](double x) { return FormatNumber(amountCode, true, x); };
     double income = 0;
     double expense = 0;
     for (const CODM& node : codes)
@@ -102,16 +96,16 @@ QList<QStringList> BalanceSheetRows(CostCodes& codes, bool group, const std::arr
             const bool isIncome = IsIncomeCode(node.Rec.COD);
             (isIncome ? groupIncome : groupExpense) += node.IMP;
             const QString share = FormatNumber(PercentCode, true, SafeDivide(node.IMP * 100, isIncome ? income : expense));
-            rows << QStringList{node.Rec.COD, node.Rec.DESCR, share, isIncome ? Amount(node.IMP) : QString(),
-                                isIncome ? QString() : Amount(node.IMP), QString()};
+            rows << QStringList{node.Rec.COD, node.Rec.DESCR, share, isIncome ? amount(node.IMP) : QString(),
+                                isIncome ? QString() : amount(node.IMP), QString()};
             node.IMP = 0;
         }
         if (group)
-            rows << QStringList{QString(), QStringLiteral("Sommano"), QString(), Amount(groupIncome), Amount(groupExpense),
-                                Amount(groupIncome - groupExpense)};
+            rows << QStringList{QString(), QStringLiteral("Sommano"), QString(), amount(groupIncome), amount(groupExpense),
+                                amount(groupIncome - groupExpense)};
     }
-    rows << QStringList{QString(), QStringLiteral("Totali"), QString(), Amount(income), Amount(expense),
-                        Amount(income - expense)};
+    rows << QStringList{QString(), QStringLiteral("Totali"), QString(), amount(income), amount(expense),
+                        amount(income - expense)};
     return rows;
 }
 
@@ -132,9 +126,10 @@ bool ParseBalanceSettingsLines(const QStringList& lines, BalanceSettings& s, int
 
 // ---- Window ----
 
-TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
+TFormpBilanc::TFormpBilanc(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent)
+    : QDialog(parent), codes_(codes)
 {
-    site_.CopyFrom(CurrentSiteDocument);
+    site_.CopyFrom(site);
     setObjectName(QStringLiteral("TFormpBilanc"));
     setWindowTitle(QStringLiteral("Bilancio"));
     auto* layout = new QVBoxLayout(this);
@@ -244,10 +239,10 @@ TFormpBilanc::TFormpBilanc(QWidget* parent) : QDialog(parent)
     connect(BtnChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(StringGrid1, &StringGrid::cellPressed, this, [this](int, int row) {
         if (CheckSomma->isChecked()) {
-            const double sum = ParseRealOrWarn(EditSomma->text(), BillAmountCode) +
-                               ParseRealOrWarn(grid_.Cells(BalanceIncome, row), BillAmountCode) -
-                               ParseRealOrWarn(grid_.Cells(BalanceExpense, row), BillAmountCode);
-            EditSomma->setText(FormatNumber(BillAmountCode, true, sum));
+            const double sum = ParseRealOrWarn(EditSomma->text(), codes_.Amount) +
+                               ParseRealOrWarn(grid_.Cells(BalanceIncome, row), codes_.Amount) -
+                               ParseRealOrWarn(grid_.Cells(BalanceExpense, row), codes_.Amount);
+            EditSomma->setText(FormatNumber(codes_.Amount, true, sum));
         }
         StringGrid1->viewport()->update();
     });
@@ -319,7 +314,7 @@ void TFormpBilanc::PickCode()
     SetSite(site_, EditCantiere[0]->text(), true);
     ApplyButtonRule();
     QString code;
-    PickCostCode(site_, code);
+    PickCostCode(site_, codes_, code);
     if (EditFiltro->isVisible() && !code.isEmpty())
         EditFiltro->setText(code);
 }
@@ -360,7 +355,7 @@ void TFormpBilanc::ComputeBalance(bool opening)
     std::array<bool, 5> ignored{};
     for (int i = 0; i < 5; ++i)
         ignored[i] = CheckPosizione[i]->isChecked();
-    const QList<QStringList> rows = BalanceSheetRows(codes, CheckRaggruppa->isChecked(), ignored);
+    const QList<QStringList> rows = BalanceSheetRows(codes, CheckRaggruppa->isChecked(), ignored, codes_.Amount);
     // The grid takes every row produced, so no group or total row is ever cut off.
     grid_.SetRowCount(qMax(qMax(2 * int(codes.size()), 40), int(rows.size()) + 1));
     grid_.ClearRange(0, 1, grid_.ColCount() - 1, grid_.RowCount() - 1);
@@ -444,15 +439,15 @@ void TFormpBilanc::LoadConfiguration()
     ShowNumericDataError(!ok, FileNameOfPath(path));
 }
 
-void ShowBalanceSheet()
+void ShowBalanceSheet(const SiteDocument& site, const SiteNumberCodes& codes)
 {
     RememberedRange& dates = PresetRange(SiteCosts.BalanceSheetDates, QDate(SheetYear, 1, 1), QDate(SheetYear, 12, 31));
     {
-        TFormpBilanc form;
+        TFormpBilanc form(site, codes);
         form.StringGrid1->setFocus();
         form.DateDal->setDate(dates.From);
         form.DateAl->setDate(dates.To);
-        form.EditCantiere[0]->setText(CurrentSite);
+        form.EditCantiere[0]->setText(site.Path);
         form.ApplyVisibility();
         form.ComputeBalance(true);
         form.ApplyButtonRule();

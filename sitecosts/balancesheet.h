@@ -25,8 +25,8 @@ void AccumulateSiteAmounts(const QString& site, const QDate& from, const QDate& 
 // Whether `code` belongs to the group opened by `first`: the positions not ignored agree.
 bool SameCostCodeGroup(const QString& first, const QString& code, const std::array<bool, 5>& ignored);
 // The result rows in list order from the codes' IMP (which are zeroed): code rows, "Sommano" rows
-// when grouping, and the "Totali" row last.
-QList<QStringList> BalanceSheetRows(CostCodes& codes, bool group, const std::array<bool, 5>& ignored);
+// when grouping, and the "Totali" row last; amounts by amountCode.
+QList<QStringList> BalanceSheetRows(CostCodes& codes, bool group, const std::array<bool, 5>& ignored, int amountCode);
 
 // The configuration of the window (extension "~02").
 struct BalanceSettings
@@ -49,13 +49,14 @@ struct BalanceSettings
 QStringList BalanceSettingsLines(const BalanceSettings& settings);
 bool ParseBalanceSettingsLines(const QStringList& lines, BalanceSettings& settings, int& badLine);
 
-void ShowBalanceSheet();
+// The window opens on `site`, which it copies.
+void ShowBalanceSheet(const SiteDocument& site, const SiteNumberCodes& codes);
 
 class TFormpBilanc : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormpBilanc(QWidget* parent = nullptr);
+    TFormpBilanc(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent = nullptr);
     ~TFormpBilanc() override;
 
     void ComputeBalance(bool opening);
@@ -91,10 +92,11 @@ public:
     QPushButton* BtnCarica = nullptr;
     StringGrid* StringGrid1 = nullptr;
 
-    // The site the window works on: the current one at opening, then the first site box's.
+    // The site the window works on: the one it was opened on, then the first site box's.
     SiteDocument& Site() { return site_; }
 
 private:
     GridData grid_{6, 40};
     SiteDocument site_;
+    const SiteNumberCodes codes_;
 };

@@ -9,7 +9,6 @@
 #include "core/widgethelpers.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 
@@ -90,10 +89,10 @@ int RunBulkPostingChange(const BulkChangeRequest& request, SiteDocument& site)
     return count;
 }
 
-TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEditable, QWidget* parent)
-    : QDialog(parent), site_(site), presetCode_(code), resultCode_(code), siteEditable_(siteEditable)
+TFormpModDaa::TFormpModDaa(const SiteDocument& site, const QString& code, bool siteEditable, QWidget* parent)
+    : QDialog(parent), site_(site.Path), presetCode_(code), resultCode_(code), siteEditable_(siteEditable)
 {
-    document_.CopyFrom(CurrentSiteDocument);
+    document_.CopyFrom(site);
     setObjectName(QStringLiteral("TFormpModDaa"));
     setWindowTitle(QStringLiteral("Modifica / Cancel. rapida delle registrazioni"));
     auto* layout = new QVBoxLayout(this);
@@ -159,9 +158,9 @@ TFormpModDaa::TFormpModDaa(const QString& site, const QString& code, bool siteEd
 
     if (siteEditable) {
         LabelCantiere->setText(QStringLiteral("Sul Cantiere"));
-        EditCantiere->setText(site);
+        EditCantiere->setText(site_);
     } else {
-        LabelCantiere->setText(QStringLiteral("Sul Cantiere ") + site);
+        LabelCantiere->setText(QStringLiteral("Sul Cantiere ") + site_);
         EditCantiere->setVisible(false);
         BtnSfoglia->setVisible(false);
         EditCodiceA->setText(code);
@@ -205,7 +204,7 @@ void TFormpModDaa::Run()
                                              QStringLiteral(" reg."));
 }
 
-void ShowBulkPostingEdit(const QString& site, const QString& code, bool siteEditable, QString& resultCode)
+void ShowBulkPostingEdit(const SiteDocument& site, const QString& code, bool siteEditable, QString& resultCode)
 {
     TFormpModDaa form(site, code, siteEditable);
     DialogHook::ExecModal(&form);

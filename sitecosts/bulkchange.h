@@ -31,17 +31,18 @@ int RunBulkPostingChange(const BulkChangeRequest& request, SiteDocument& site);
 // The same through a site of its own.
 int RunBulkPostingChange(const BulkChangeRequest& request);
 
-void ShowBulkPostingEdit(const QString& site, const QString& code, bool siteEditable, QString& resultCode);
+// On `site`, which the window copies: its path is the one changed unless the site box names another.
+void ShowBulkPostingEdit(const SiteDocument& site, const QString& code, bool siteEditable, QString& resultCode);
 
 class TFormpModDaa : public QDialog
 {
     Q_OBJECT
 public:
-    TFormpModDaa(const QString& site, const QString& code, bool siteEditable, QWidget* parent = nullptr);
+    TFormpModDaa(const SiteDocument& site, const QString& code, bool siteEditable, QWidget* parent = nullptr);
     void Run();
     void UpdateMode();
     QString ResultCode() const { return resultCode_; }
-    // The site the window works on: the current one at opening, then the site box's.
+    // The site the window works on: the one it was opened on, then the site box's.
     SiteDocument& Site() { return document_; }
 
     QLabel* LabelCantiere = nullptr;

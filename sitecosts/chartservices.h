@@ -23,16 +23,16 @@ bool WriteChartData(const QString& path, const QString& title, const QList<Chart
 void ShowBarChart();
 void ShowPieChart();
 
-// The site-cost charts (saved copies kept beside the current site).
-void ShowCostsBarChart();
-void ShowCostsPieChart();
-void ShowLineChart();
-void ShowHorizontalBarChart();
-void ShowAreaChart();
-void ShowPointChart();
+// The site-cost charts; saved copies are kept beside `site` (a site's path without extension).
+void ShowCostsBarChart(const QString& site);
+void ShowCostsPieChart(const QString& site);
+void ShowLineChart(const QString& site);
+void ShowHorizontalBarChart(const QString& site);
+void ShowAreaChart(const QString& site);
+void ShowPointChart(const QString& site);
 // Ten series cut from the file in runs of pointsPerSeries points (0: the whole file one series).
-void ShowMultiBarChart(int pointsPerSeries);
-void ShowMultiLineChart(int pointsPerSeries);
+void ShowMultiBarChart(const QString& site, int pointsPerSeries);
+void ShowMultiLineChart(const QString& site, int pointsPerSeries);
 
 // The works schedule's bars and links, from the Gantt form of the file.
 void ShowGanttChart();

@@ -12,7 +12,6 @@
 #include "platform/dialoghook.h"
 #include "reports/reportdialogs.h"
 #include "sitecosts/chartservices.h"
-#include "sitecosts/currentsite.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -749,7 +748,7 @@ void ChartWindow::Print()
 
 QString ChartWindow::CopyFolder() const
 {
-    return setup_.ProgramFolderCopies ? ProgramFolder() : FileFolderOrProgramFolder(CurrentSite);
+    return setup_.ProgramFolderCopies ? ProgramFolder() : FileFolderOrProgramFolder(copySite_);
 }
 
 bool ChartWindow::AskCopyName(bool save, const QString& title, QString& path)
@@ -809,9 +808,10 @@ void ChartWindow::ClearAll()
 
 namespace {
 
-void RunChartWindow(const QString& formName, int pointsPerSeries = 0)
+void RunChartWindow(const QString& formName, const QString& copySite = QString(), int pointsPerSeries = 0)
 {
     ChartWindow window(ChartSetupFor(formName), pointsPerSeries, QApplication::activeWindow());
+    window.SetCopySite(copySite);
     window.LoadChart();
     DialogHook::ExecModal(&window);
 }
@@ -828,44 +828,44 @@ void ShowPieChart()
     RunChartWindow(QStringLiteral("TFormGcir"));
 }
 
-void ShowCostsBarChart()
+void ShowCostsBarChart(const QString& site)
 {
-    RunChartWindow(QStringLiteral("TFormGbarCostiC"));
+    RunChartWindow(QStringLiteral("TFormGbarCostiC"), site);
 }
 
-void ShowCostsPieChart()
+void ShowCostsPieChart(const QString& site)
 {
-    RunChartWindow(QStringLiteral("TFormGcirCostiC"));
+    RunChartWindow(QStringLiteral("TFormGcirCostiC"), site);
 }
 
-void ShowLineChart()
+void ShowLineChart(const QString& site)
 {
-    RunChartWindow(QStringLiteral("TFormGlin"));
+    RunChartWindow(QStringLiteral("TFormGlin"), site);
 }
 
-void ShowHorizontalBarChart()
+void ShowHorizontalBarChart(const QString& site)
 {
-    RunChartWindow(QStringLiteral("TFormGorz"));
+    RunChartWindow(QStringLiteral("TFormGorz"), site);
 }
 
-void ShowAreaChart()
+void ShowAreaChart(const QString& site)
 {
-    RunChartWindow(QStringLiteral("TFormGvol"));
+    RunChartWindow(QStringLiteral("TFormGvol"), site);
 }
 
-void ShowPointChart()
+void ShowPointChart(const QString& site)
 {
-    RunChartWindow(QStringLiteral("TFormGpun"));
+    RunChartWindow(QStringLiteral("TFormGpun"), site);
 }
 
-void ShowMultiBarChart(int pointsPerSeries)
+void ShowMultiBarChart(const QString& site, int pointsPerSeries)
 {
-    RunChartWindow(QStringLiteral("TFormGtot"), pointsPerSeries);
+    RunChartWindow(QStringLiteral("TFormGtot"), site, pointsPerSeries);
 }
 
-void ShowMultiLineChart(int pointsPerSeries)
+void ShowMultiLineChart(const QString& site, int pointsPerSeries)
 {
-    RunChartWindow(QStringLiteral("TFormGtli"), pointsPerSeries);
+    RunChartWindow(QStringLiteral("TFormGtli"), site, pointsPerSeries);
 }
 
 void ShowGanttChart()

@@ -37,7 +37,7 @@ struct ChartWindowSetup
     QString FormName; // the window class, also its object name and position file
     QString Caption;
     ChartKind Kind = ChartKind::Bar;
-    bool ProgramFolderCopies = false; // saved copies in the program folder, else beside CurrentSite
+    bool ProgramFolderCopies = false; // saved copies in the program folder, else beside the copy site
     bool OfferLabelPercent = false;   // "tit.%"
     bool LabelsAtStart = false;       // "Etichette"
     ChartMarkStyle StyleAtStart = ChartMarkStyle::Value;
@@ -56,6 +56,10 @@ public:
     ~ChartWindow() override;
 
     const ChartWindowSetup& Setup() const { return setup_; }
+    // The site (a path without extension) in whose folder the saved copies are kept.
+    void SetCopySite(const QString& site) { copySite_ = site; }
+    // Where "Salva" and "Apri" look for saved copies.
+    QString CopyFolder() const;
     // The first load from the hand-over file.
     void LoadChart();
     // The chart drawn into an image of the given size; on one landscape page of a canvas.
@@ -104,12 +108,12 @@ private:
     void BuildCartesian();
     void ApplyOptions();
     void UpdateNote();
-    QString CopyFolder() const;
     bool IsMulti() const;
     bool AskCopyName(bool save, const QString& title, QString& path);
 
     ChartWindowSetup setup_;
     int pointsPerSeries_ = 0;
+    QString copySite_;
     QChartView* view_ = nullptr;
     QChart* chart_ = nullptr;
     ChartDecoration* backDecoration_ = nullptr;

@@ -5,7 +5,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
 #include "sitecosts/sitedata.h"
@@ -320,7 +319,7 @@ const QString TotalLabel = QString(38, QLatin1Char(' ')) + QStringLiteral("Total
 
 } // namespace
 
-int FillAnalysisGrid(GridData& grid, const AnalysisTableData& table, int grouping, int use)
+int FillAnalysisGrid(GridData& grid, const AnalysisTableData& table, int grouping, int use, int amountCode)
 {
     grid.SetColCount(5);
     grid.SetRowCount(AnalysisSlotCount + 2);
@@ -340,18 +339,18 @@ int FillAnalysisGrid(GridData& grid, const AnalysisTableData& table, int groupin
     const int used = any ? table.UsedLength() : 0;
     double total = 0;
     for (int i = 1; i <= used; ++i)
-        total += RoundByFormatCode(BillAmountCode, table.Slots[size_t(i)].Amount);
+        total += RoundByFormatCode(amountCode, table.Slots[size_t(i)].Amount);
     for (int i = 1; i <= used; ++i) {
-        const double amount = RoundByFormatCode(BillAmountCode, table.Slots[size_t(i)].Amount);
+        const double amount = RoundByFormatCode(amountCode, table.Slots[size_t(i)].Amount);
         grid.SetCells(AnalysisLabelCol, i, table.Slots[size_t(i)].Label);
-        grid.SetCells(AnalysisValueCol, i, FormatNumber(BillAmountCode, true, amount));
+        grid.SetCells(AnalysisValueCol, i, FormatNumber(amountCode, true, amount));
         grid.SetCells(AnalysisPercentCol, i, FormatNumber(PercentCode, true, SafeDivide(amount * 100, total)));
         grid.SetCells(AnalysisActiveCol, i, QStringLiteral("Si"));
         grid.SetCells(AnalysisNumberCol, i, QString::number(i));
     }
     const int totalRow = used + 1;
     grid.SetCells(AnalysisLabelCol, totalRow, TotalLabel);
-    grid.SetCells(AnalysisValueCol, totalRow, FormatNumber(BillAmountCode, true, total));
+    grid.SetCells(AnalysisValueCol, totalRow, FormatNumber(amountCode, true, total));
     grid.SetCells(AnalysisPercentCol, totalRow, total == 0 ? QString() : FormatNumber(PercentCode, true, 100));
     return totalRow;
 }

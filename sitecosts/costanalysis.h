@@ -114,9 +114,9 @@ enum AnalysisColumn {
 };
 QString AnalysisGroupingHeading(int grouping);
 QString AnalysisUseHeading(int use);
-// Heading, one row per used slot (none when no slot has a label), the total row, the rest empty;
-// the number of the total row.
-int FillAnalysisGrid(GridData& grid, const AnalysisTableData& table, int grouping, int use);
+// Heading, one row per used slot (none when no slot has a label), the total row, the rest empty,
+// amounts by amountCode; the number of the total row.
+int FillAnalysisGrid(GridData& grid, const AnalysisTableData& table, int grouping, int use, int amountCode);
 // The row of the grid's total ("Totale" after 38 blanks); 0 when there is none.
 int AnalysisTotalRow(const GridData& grid);
 

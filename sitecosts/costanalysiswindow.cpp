@@ -16,7 +16,6 @@
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 
@@ -86,9 +85,10 @@ void ResetCostAnalysisState()
     AnalysisLastGrouping = GroupMonth;
 }
 
-TFormpStat::TFormpStat(QWidget* parent) : PositionedDialog(QStringLiteral("TFormpStat"), parent)
+TFormpStat::TFormpStat(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent)
+    : PositionedDialog(QStringLiteral("TFormpStat"), parent), openedOn_(site.Path), codes_(codes)
 {
-    site_.CopyFrom(CurrentSiteDocument);
+    site_.CopyFrom(site);
     setObjectName(QStringLiteral("TFormpStat"));
     SetKeepDesignGeometryWithoutFile(true);
     setWindowTitle(QStringLiteral("Analisi dati"));
@@ -327,7 +327,7 @@ void TFormpStat::Prepare()
 {
     AnalysisTableData empty;
     empty.Clear();
-    FillAnalysisGrid(grid_, empty, GroupMonth, -1);
+    FillAnalysisGrid(grid_, empty, GroupMonth, -1, codes_.Amount);
     grid_.SetCells(AnalysisLabelCol, 0, QString());
     for (int col = 0; col < 5; ++col)
         grid_.SetCells(col, 1, QString());
@@ -344,7 +344,7 @@ void TFormpStat::Prepare()
     CheckDividi->setChecked(AnalysisDivideAmounts);
     EditDivisore->setText(FormatNumber(10, false, AnalysisDivisor));
     setWindowTitle(QStringLiteral("Analisi"));
-    EditSite[0]->setText(CurrentSite);
+    EditSite[0]->setText(openedOn_);
     CheckSite[0]->setChecked(true);
     grouping_ = AnalysisLastGrouping;
     RadioGruppo->SetItemIndex(grouping_);
@@ -494,7 +494,7 @@ void TFormpStat::RunAnalysis()
             });
         }
     }
-    FillAnalysisGrid(grid_, shown, grouping_, request.Use);
+    FillAnalysisGrid(grid_, shown, grouping_, request.Use, codes_.Amount);
     StringGrid1->SetRow(1);
     LabelMovimenti->setText(QStringLiteral("Movimenti analizzati: %1").arg(movements_.size()));
     if (CheckOrdinaSucc->isChecked() && RadioOrdina->ItemIndex() != 3)
@@ -523,28 +523,28 @@ bool TFormpStat::ShowChart(AnalysisChart chart)
         return false;
     switch (chart) {
     case AnalysisChart::Bars:
-        ShowCostsBarChart();
+        ShowCostsBarChart(openedOn_);
         break;
     case AnalysisChart::Pie:
-        ShowCostsPieChart();
+        ShowCostsPieChart(openedOn_);
         break;
     case AnalysisChart::Line:
-        ShowLineChart();
+        ShowLineChart(openedOn_);
         break;
     case AnalysisChart::Horizontal:
-        ShowHorizontalBarChart();
+        ShowHorizontalBarChart(openedOn_);
         break;
     case AnalysisChart::Area:
-        ShowAreaChart();
+        ShowAreaChart(openedOn_);
         break;
     case AnalysisChart::Points:
-        ShowPointChart();
+        ShowPointChart(openedOn_);
         break;
     case AnalysisChart::MultiBars:
-        ShowMultiBarChart(AnalysisPointsPerSeries(grouping_, request.Mode, data.ActiveRows));
+        ShowMultiBarChart(openedOn_, AnalysisPointsPerSeries(grouping_, request.Mode, data.ActiveRows));
         break;
     case AnalysisChart::MultiLines:
-        ShowMultiLineChart(AnalysisPointsPerSeries(grouping_, request.Mode, data.ActiveRows));
+        ShowMultiLineChart(openedOn_, AnalysisPointsPerSeries(grouping_, request.Mode, data.ActiveRows));
         break;
     }
     return true;
@@ -585,7 +585,7 @@ void TFormpStat::PickSite(int index)
 void TFormpStat::PickCode()
 {
     QString code;
-    PickCostCode(site_, code);
+    PickCostCode(site_, codes_, code);
     if (CheckFiltro->isChecked() && !code.isEmpty())
         EditFiltro->setText(code);
 }
@@ -702,10 +702,10 @@ void TFormpStat::resizeEvent(QResizeEvent* event)
     SizeColumns();
 }
 
-void ShowCostAnalysis()
+void ShowCostAnalysis(const SiteDocument& site, const SiteNumberCodes& codes)
 {
     {
-        TFormpStat window(QApplication::activeWindow());
+        TFormpStat window(site, codes, QApplication::activeWindow());
         window.Prepare();
         window.PageControl1->setCurrentIndex(0);
         DialogHook::ExecModal(&window);

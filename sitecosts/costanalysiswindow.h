@@ -19,8 +19,8 @@ class QTabWidget;
 class RadioGroup;
 class StringGrid;
 
-// Shows the window; the site current at its opening is current again when it closes.
-void ShowCostAnalysis();
+// Shows the window on `site`, which it copies; saved chart copies are kept beside that site.
+void ShowCostAnalysis(const SiteDocument& site, const SiteNumberCodes& codes);
 // The dates kept for the run and the table, back to their start.
 void ResetCostAnalysisState();
 
@@ -30,7 +30,7 @@ class TFormpStat : public PositionedDialog
 {
     Q_OBJECT
 public:
-    explicit TFormpStat(QWidget* parent = nullptr);
+    TFormpStat(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent = nullptr);
     ~TFormpStat() override;
 
     void Prepare();
@@ -49,7 +49,7 @@ public:
     void ApplySettings(const AnalysisSettings& settings);
 
     GridData& Grid() { return grid_; }
-    // The site the window works on: the current one at opening, then the last one read or chosen.
+    // The site the window works on: the one it was opened on, then the last one read or chosen.
     SiteDocument& Site() { return site_; }
     int TotalRow() const { return AnalysisTotalRow(grid_); }
     int MovementCount() const { return int(movements_.size()); }
@@ -123,4 +123,6 @@ private:
     QDate readTo_;
     std::array<QString, 4> readSites_; // the ticked sites' paths the list was read from
     SiteDocument site_;
+    const QString openedOn_; // the path of the site the window was opened on
+    const SiteNumberCodes codes_;
 };

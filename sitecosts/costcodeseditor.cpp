@@ -10,13 +10,11 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/textpreview.h"
 #include "reports/textreportdocument.h"
 #include "sitecosts/bulkchange.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 
@@ -67,7 +65,8 @@ QString CheckTypedCostCode(const QString& text, QStringList& errors)
     return code;
 }
 
-CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, bool& numberError)
+CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, const SiteNumberCodes& numberCodes,
+                             bool& numberError)
 {
     CostCodes codes;
     for (const GridData* grid : {&income, &expense}) {
@@ -79,8 +78,8 @@ CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, bo
             node.Rec.COD = CheckTypedCostCode(grid->Cells(CodeCol, row), ignored);
             node.Rec.DESCR = TrimPrintable(grid->Cells(DescriptionCol, row));
             node.Rec.UM = TrimPrintable(grid->Cells(UnitCol, row));
-            node.Rec.Qta = ParseReal(grid->Cells(QuantityCol, row), BillQuantityCode, numberError);
-            node.Rec.Prz = ParseReal(grid->Cells(PriceCol, row), BillUnitPriceCode, numberError);
+            node.Rec.Qta = ParseReal(grid->Cells(QuantityCol, row), numberCodes.Quantity, numberError);
+            node.Rec.Prz = ParseReal(grid->Cells(PriceCol, row), numberCodes.UnitPrice, numberError);
             codes.push_back(node);
         }
     }
@@ -97,7 +96,8 @@ void SortCostCodeGrid(GridData& grid, int col, bool ascending)
     });
 }
 
-TFormpCodMov::TFormpCodMov(QWidget* parent) : QDialog(parent)
+TFormpCodMov::TFormpCodMov(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent)
+    : QDialog(parent), site_(site), codes_(codes)
 {
     setObjectName(QStringLiteral("TFormpCodMov"));
     auto* layout = new QVBoxLayout(this);
@@ -196,7 +196,7 @@ void TFormpCodMov::FillGrids(const QString& path)
 {
     WaitCursor wait;
     SiteFileRead read;
-    FillCostCodeGrids(income_, expense_, path, &read);
+    FillCostCodeGrids(income_, expense_, path, codes_, &read);
     // A list read only in part is shown but never saved over: its OK would drop every code
     // after the bad line, for every site that shares it.
     unreadablePath_ = read.Unreadable() ? path : QString();
@@ -229,7 +229,7 @@ void TFormpCodMov::EnterCell(StringGrid* grid)
     }
     QString text;
     if (col == QuantityCol || col == PriceCol) {
-        ReformatNumberTextOrWarn(data.Cells(col, row), col == QuantityCol ? BillQuantityCode : BillUnitPriceCode, text);
+        ReformatNumberTextOrWarn(data.Cells(col, row), col == QuantityCol ? codes_.Quantity : codes_.UnitPrice, text);
         data.SetCells(col, row, text);
     }
     if (col == PriceCol) {
@@ -250,13 +250,13 @@ bool TFormpCodMov::SaveCodes()
                     QStringLiteral(" non è stato letto per intero e non viene riscritto"));
         return false;
     }
-    if (!UseDefaultCostCodes && !CheckSiteName(CurrentSite))
+    if (!site_.UseDefaultCodes && !CheckSiteName(site_.Path))
         return false;
     bool numberError = false;
     CostCodes codes;
     {
         WaitCursor wait;
-        codes = CostCodesFromGrids(income_, expense_, numberError);
+        codes = CostCodesFromGrids(income_, expense_, codes_, numberError);
     }
     for (const GridData* grid : {&income_, &expense_}) {
         for (int row = 1; row < grid->RowCount(); ++row) {
@@ -267,7 +267,7 @@ bool TFormpCodMov::SaveCodes()
         }
     }
     QString error;
-    if (!WriteCostCodes(CostCodesFileName(CurrentSite, UseDefaultCostCodes), codes, &error)) {
+    if (!WriteCostCodes(SiteCostCodesFileName(site_), codes, &error)) {
         ReportError(QStringLiteral("Nel salvataggio codici costi") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         return false;
     }
@@ -293,9 +293,9 @@ void TFormpCodMov::Import()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Copia da ...");
     dialog.Filter = QStringLiteral("Codici Costi |*.cdc");
-    PrepareOpenDialog(dialog, FileFolderOrProgramFolder(CurrentSite));
+    PrepareOpenDialog(dialog, FileFolderOrProgramFolder(site_.Path));
     if (dialog.InitialDir.isEmpty())
-        dialog.InitialDir = FileFolderOrProgramFolder(CurrentSite);
+        dialog.InitialDir = FileFolderOrProgramFolder(site_.Path);
     if (ExecuteOpenDialog(dialog))
         FillGrids(dialog.FileName);
 }
@@ -305,7 +305,7 @@ void TFormpCodMov::BulkChange()
     StringGrid* grid = active_;
     const int row = grid->Row();
     QString result;
-    ShowBulkPostingEdit(CurrentSite, grid->Cells(CodeCol, row), false, result);
+    ShowBulkPostingEdit(site_, grid->Cells(CodeCol, row), false, result);
     grid->SetCells(CodeCol, row, result);
     Modified = true;
 }
@@ -357,14 +357,14 @@ void TFormpCodMov::reject()
         QDialog::reject();
 }
 
-void ShowCostCodesEditor()
+void ShowCostCodesEditor(const SiteDocument& site, const SiteNumberCodes& codes)
 {
-    TFormpCodMov form;
-    form.setWindowTitle(QStringLiteral("Codici Costi ") + DisplayPath(CurrentSite));
+    TFormpCodMov form(site, codes);
+    form.setWindowTitle(QStringLiteral("Codici Costi ") + DisplayPath(site.Path));
     form.FlipSortDirection();
-    form.FillGrids(CostCodesFileName(CurrentSite, UseDefaultCostCodes));
-    form.LabelCodici->setText((UseDefaultCostCodes ? QStringLiteral("   Codici Costi di Default ")
-                                                   : QStringLiteral("   Codici Cantiere: ") + DisplayPath(CurrentSite)) +
+    form.FillGrids(SiteCostCodesFileName(site));
+    form.LabelCodici->setText((site.UseDefaultCodes ? QStringLiteral("   Codici Costi di Default ")
+                                                    : QStringLiteral("   Codici Cantiere: ") + DisplayPath(site.Path)) +
                               (form.Unreadable() ? QStringLiteral("  -  ILLEGGIBILE") : QString()));
     form.Modified = false;
     DialogHook::ExecModal(&form);

@@ -1,7 +1,6 @@
 #pragma once
-// "Codici Movimento": the code list of the current site (the program's CodCosti.dat or the site's
-// own list) typed, imported, sorted, printed and saved; it also opens the bulk change for the
-// code of its current row.
+// "Codici Movimento": the code list of a site (the program's CodCosti.dat or the site's own list) typed, imported,
+// sorted, printed and saved; it also opens the bulk change for the code of its current row.
 #include "platform/griddata.h"
 #include "sitecosts/sitedata.h"
 
@@ -17,17 +16,18 @@ class StringGrid;
 QString CheckTypedCostCode(const QString& text, QStringList& errors);
 // The rows of both grids (income first) whose code is not blank, as records; numbers that cannot
 // be read count 0 and set numberError.
-CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, bool& numberError);
+CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, const SiteNumberCodes& numberCodes,
+                             bool& numberError);
 // Rows 1..last in use (code or description) by one column's text, by character value; stable.
 void SortCostCodeGrid(GridData& grid, int col, bool ascending);
 
-void ShowCostCodesEditor();
+void ShowCostCodesEditor(const SiteDocument& site, const SiteNumberCodes& codes);
 
 class TFormpCodMov : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormpCodMov(QWidget* parent = nullptr);
+    TFormpCodMov(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent = nullptr);
     ~TFormpCodMov() override;
 
     void FillGrids(const QString& path);
@@ -71,4 +71,6 @@ private:
     GridData expense_{5, 100};
     StringGrid* active_ = nullptr;
     QString unreadablePath_;
+    const SiteDocument& site_;
+    const SiteNumberCodes codes_;
 };

@@ -6,7 +6,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/griddata.h"
 
@@ -27,20 +26,20 @@ int SheetLastUsedRow(const GridData& grid)
     return 0;
 }
 
-void ComputePostingAmount(GridData& grid, int row, double quantity, double price)
+void ComputePostingAmount(GridData& grid, int row, double quantity, double price, const SiteNumberCodes& codes)
 {
     QString text;
     if (quantity == 0) {
-        quantity = ParseRealOrZero(grid.Cells(ColQuantity, row), BillQuantityCode);
-        RoundAndFormatNumber(quantity, BillQuantityCode, true, text);
+        quantity = ParseRealOrZero(grid.Cells(ColQuantity, row), codes.Quantity);
+        RoundAndFormatNumber(quantity, codes.Quantity, true, text);
         grid.SetCells(ColQuantity, row, text);
     }
     if (price == 0) {
-        price = ParseRealOrZero(grid.Cells(ColPrice, row), BillUnitPriceCode);
-        RoundAndFormatNumber(price, BillUnitPriceCode, true, text);
+        price = ParseRealOrZero(grid.Cells(ColPrice, row), codes.UnitPrice);
+        RoundAndFormatNumber(price, codes.UnitPrice, true, text);
         grid.SetCells(ColPrice, row, text);
     }
-    const QString amount = FormatNumber(BillAmountCode, true, quantity * price);
+    const QString amount = FormatNumber(codes.Amount, true, quantity * price);
     const QString code = grid.Cells(ColCode, row);
     if (IsIncomeCode(code)) {
         grid.SetCells(ColExpense, row, QString());
@@ -51,12 +50,12 @@ void ComputePostingAmount(GridData& grid, int row, double quantity, double price
     }
 }
 
-SheetSums SumSheetRows(const GridData& grid, int lastRow)
+SheetSums SumSheetRows(const GridData& grid, int lastRow, int amountCode)
 {
     SheetSums sums;
     for (int row = 1; row <= lastRow && row < grid.RowCount(); ++row) {
-        sums.Income += ParseReal(grid.Cells(ColIncome, row), BillAmountCode, sums.BadNumber);
-        sums.Expense += ParseReal(grid.Cells(ColExpense, row), BillAmountCode, sums.BadNumber);
+        sums.Income += ParseReal(grid.Cells(ColIncome, row), amountCode, sums.BadNumber);
+        sums.Expense += ParseReal(grid.Cells(ColExpense, row), amountCode, sums.BadNumber);
     }
     return sums;
 }
@@ -72,7 +71,7 @@ QString NormalizeDayText(const QString& text, bool& bad)
     return TwoDigitText(day < 1 ? ProgramToday().day() : day);
 }
 
-int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest)
+int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest, const SiteNumberCodes& codes)
 {
     int placed = 0;
     for (int row = firstRow; row < grid.RowCount(); ++row) {
@@ -83,14 +82,15 @@ int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool c
             continue;
         }
         const RecPNCO& p = postings[placed++];
-        grid.SetRows(row, {TwoDigitText(p.gg00), p.CMOV, p.DESCR, p.UM, FormatNumber(BillQuantityCode, true, p.Qta),
-                           FormatNumber(BillUnitPriceCode, true, p.Prz), QString(), QString()});
-        ComputePostingAmount(grid, row, p.Qta, p.Prz);
+        grid.SetRows(row, {TwoDigitText(p.gg00), p.CMOV, p.DESCR, p.UM, FormatNumber(codes.Quantity, true, p.Qta),
+                           FormatNumber(codes.UnitPrice, true, p.Prz), QString(), QString()});
+        ComputePostingAmount(grid, row, p.Qta, p.Prz, codes);
     }
     return placed;
 }
 
-SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, int month, int year)
+SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, const SiteNumberCodes& codes, int month,
+                            int year)
 {
     const int lastDay = month >= 1 && month <= 12 ? QDate(year, month, 1).daysInMonth() : 31;
     SheetRowsRead read;
@@ -107,8 +107,8 @@ SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, int
         p.CMOV = TrimPrintable(code.left(CostCodeWidth));
         p.DESCR = TrimPrintable(note);
         p.UM = TrimPrintable(grid.Cells(ColUnit, row).left(UnitWidth));
-        p.Qta = ParseReal(grid.Cells(ColQuantity, row), BillQuantityCode, read.NumberError);
-        p.Prz = ParseReal(grid.Cells(ColPrice, row), BillUnitPriceCode, read.NumberError);
+        p.Qta = ParseReal(grid.Cells(ColQuantity, row), codes.Quantity, read.NumberError);
+        p.Prz = ParseReal(grid.Cells(ColPrice, row), codes.UnitPrice, read.NumberError);
         (IsIncomeCode(p.CMOV) ? read.Income : read.Expense) += p.Qta * p.Prz;
         read.Rows.push_back(p);
     }
@@ -139,7 +139,7 @@ QString StandardPostingLine(const GridData& grid, int row)
     return TrimPrintable(line);
 }
 
-void FillCodeDefaults(GridData& grid, int row, const RecCODM& code)
+void FillCodeDefaults(GridData& grid, int row, const RecCODM& code, const SiteNumberCodes& codes)
 {
     QString text;
     double x = 0;
@@ -147,12 +147,12 @@ void FillCodeDefaults(GridData& grid, int row, const RecCODM& code)
         grid.SetCells(ColUnit, row, code.UM);
     if (IsBlank(grid.Cells(ColQuantity, row))) {
         x = code.Qta;
-        RoundAndFormatNumber(x, BillQuantityCode, true, text);
+        RoundAndFormatNumber(x, codes.Quantity, true, text);
         grid.SetCells(ColQuantity, row, text);
     }
     if (IsBlank(grid.Cells(ColPrice, row))) {
         x = code.Prz;
-        RoundAndFormatNumber(x, BillUnitPriceCode, true, text);
+        RoundAndFormatNumber(x, codes.UnitPrice, true, text);
         grid.SetCells(ColPrice, row, text);
     }
 }

@@ -31,7 +31,7 @@ int SheetLastUsedRow(const GridData& grid);
 // The amount of a row from quantity x price: a quantity (price) of 0 is read from its cell,
 // rounded and written back. Income codes fill "Entrate", "X" codes neither column, every other
 // code "Uscite".
-void ComputePostingAmount(GridData& grid, int row, double quantity, double price);
+void ComputePostingAmount(GridData& grid, int row, double quantity, double price, const SiteNumberCodes& codes);
 
 struct SheetSums
 {
@@ -40,7 +40,7 @@ struct SheetSums
     bool BadNumber = false;
 };
 // Sums of "Entrate" and "Uscite" over rows 1..lastRow.
-SheetSums SumSheetRows(const GridData& grid, int lastRow);
+SheetSums SumSheetRows(const GridData& grid, int lastRow, int amountCode);
 
 // The nine values of the totals panel.
 struct SheetTotals
@@ -60,7 +60,7 @@ QString NormalizeDayText(const QString& text, bool& bad);
 
 // Places postings into rows from firstRow while rows remain (the rest of the rows emptied when
 // clearRest); the number of postings placed.
-int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest);
+int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest, const SiteNumberCodes& codes);
 
 // The rows to save: every row of first..last whose code or note is not blank. With a month
 // (1..12) of `year` a day must be one of its days; without, one of 1..31.
@@ -72,7 +72,8 @@ struct SheetRowsRead
     int BadDayRow = 0; // the first row whose day is not a day of the month (0: none)
     bool NumberError = false;
 };
-SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, int month = 0, int year = 2000);
+SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, const SiteNumberCodes& codes,
+                            int month = 0, int year = 2000);
 
 // "Copia riga": the current row stands twice and the rows below move down by one. The grid grows
 // by a row first when its last row holds anything, so nothing falls off the end. False when
@@ -80,7 +81,7 @@ SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, int
 bool CopySheetRowDown(GridData& grid, int currentRow);
 
 // An empty unit, quantity or price of the row takes the code's default.
-void FillCodeDefaults(GridData& grid, int row, const RecCODM& code);
+void FillCodeDefaults(GridData& grid, int row, const RecCODM& code, const SiteNumberCodes& codes);
 
 // The background of a row of the site-cost grids: the current row's colour, white on odd rows,
 // the second highlight colour on even rows, made darker by `darken` (0: as it is).

@@ -12,13 +12,11 @@
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
 #include "reports/textreportdocument.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/sitewidgets.h"
@@ -65,10 +63,8 @@ QCheckBox* MakeSheetCheck(QWidget* parent, const char* name, const QString& capt
 
 } // namespace
 
-TFormpScheda::TFormpScheda(QWidget* parent) : TFormpScheda(CurrentSiteDocument, SheetMonth, SheetYear, parent) {}
-
-TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, QWidget* parent)
-    : QDialog(parent), site_(site), month_(month), year_(year)
+TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, const SiteNumberCodes& codes, QWidget* parent)
+    : QDialog(parent), site_(site), month_(month), year_(year), codes_(codes)
 {
     setObjectName(QStringLiteral("TFormpScheda"));
     auto* layout = new QVBoxLayout(this);
@@ -308,7 +304,7 @@ void TFormpScheda::LoadSheetIntoGrid(bool fromClipboard)
             --last;
         firstRow = qMax(last, SheetLastUsedRow(grid_)) + 1;
     }
-    const int placed = PlacePostings(grid_, firstRow, site_.PostingList, !fromClipboard);
+    const int placed = PlacePostings(grid_, firstRow, site_.PostingList, !fromClipboard, codes_);
     if (!fromClipboard && n > 0)
         StringGrid1->SetRow(qMin(n + 1, grid_.RowCount() - 1));
     site_.PostingList.clear();
@@ -327,12 +323,12 @@ void TFormpScheda::ShowTotals()
     };
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
-            TotalBoxes[r][c]->setText(FormatNumber(BillAmountCode, true, values[r][c]));
+            TotalBoxes[r][c]->setText(FormatNumber(codes_.Amount, true, values[r][c]));
 }
 
 void TFormpScheda::ComputeSheetTotals(int lastRow)
 {
-    const SheetSums sums = SumSheetRows(grid_, lastRow);
+    const SheetSums sums = SumSheetRows(grid_, lastRow, codes_.Amount);
     Totals.MonthIncome = sums.Income;
     Totals.MonthExpense = sums.Expense;
     Totals.PreviousIncome = PreviousMonthsIncome;
@@ -347,7 +343,7 @@ void TFormpScheda::FillRowFromCode()
     const QString code = grid_.Cells(ColCode, row);
     QString description;
     if (const CODM* node = FindCostCode(site_, code)) {
-        FillCodeDefaults(grid_, row, node->Rec);
+        FillCodeDefaults(grid_, row, node->Rec, codes_);
         description = node->Rec.DESCR;
     }
     if (CheckDescrNote->isChecked() && IsBlank(grid_.Cells(ColNote, row)))
@@ -393,10 +389,10 @@ void TFormpScheda::Refresh()
 void TFormpScheda::AddRowToSum()
 {
     const int row = StringGrid1->Row();
-    const double sum = ParseRealOrWarn(EditSomma->text(), BillUnitPriceCode) +
-                       ParseRealOrWarn(grid_.Cells(ColIncome, row), BillUnitPriceCode) -
-                       ParseRealOrWarn(grid_.Cells(ColExpense, row), BillUnitPriceCode);
-    EditSomma->setText(FormatNumber(BillUnitPriceCode, true, sum));
+    const double sum = ParseRealOrWarn(EditSomma->text(), codes_.UnitPrice) +
+                       ParseRealOrWarn(grid_.Cells(ColIncome, row), codes_.UnitPrice) -
+                       ParseRealOrWarn(grid_.Cells(ColExpense, row), codes_.UnitPrice);
+    EditSomma->setText(FormatNumber(codes_.UnitPrice, true, sum));
 }
 
 void TFormpScheda::EnterCell()
@@ -419,11 +415,11 @@ void TFormpScheda::EnterCell()
             grid_.SetCells(ColCode, row, grid_.Cells(ColCode, row - 1));
         grid_.SetCells(ColCode, row, NormalizeCostCode(grid_.Cells(ColCode, row), true));
     } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? BillQuantityCode : BillUnitPriceCode, text);
+        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.UnitPrice, text);
         grid_.SetCells(col, row, text);
     }
     if (col >= ColQuantity && col <= ColIncome)
-        ComputePostingAmount(grid_, row, 0, 0);
+        ComputePostingAmount(grid_, row, 0, 0, codes_);
     SheetModified = true;
     if (col >= ColPrice) {
         StringGrid1->SetCurrentCell(ColDay, qMin(row + 1, grid_.RowCount() - 1));
@@ -463,7 +459,7 @@ void TFormpScheda::ChooseDescription(QComboBox* combo)
     const int row = StringGrid1->Row();
     grid_.SetCells(ColCode, row, code);
     FillRowFromCode();
-    ComputePostingAmount(grid_, row, 0, 0);
+    ComputePostingAmount(grid_, row, 0, 0, codes_);
     SheetModified = true;
     StringGrid1->setFocus();
 }
@@ -476,8 +472,8 @@ void TFormpScheda::TakeStandardPosting()
     StringGrid1->SetEditorMode(false);
     const QString line = StandardPostingLine(grid_, row);
     QString result;
-    ShowStandardPostings(site_, QStringLiteral("Tabella relativa al cantiere: ") + SafeBaseName(site_.Path), site_.Path, line,
-                         result);
+    ShowStandardPostings(site_, codes_, QStringLiteral("Tabella relativa al cantiere: ") + SafeBaseName(site_.Path),
+                         site_.Path, line, result);
     if (result != line) {
         PutStandardPostingLine(grid_, row, result);
         bool bad = false;
@@ -488,7 +484,7 @@ void TFormpScheda::TakeStandardPosting()
             grid_.SetCells(ColDay, row, day);
         for (int col : {ColExpense, ColIncome}) {
             QString text;
-            ReformatNumberTextOrWarn(grid_.Cells(col, row), BillAmountCode, text);
+            ReformatNumberTextOrWarn(grid_.Cells(col, row), codes_.Amount, text);
             grid_.SetCells(col, row, text);
         }
     }
@@ -496,7 +492,7 @@ void TFormpScheda::TakeStandardPosting()
     for (int col : {ColQuantity, ColPrice, ColExpense, ColIncome})
         numbers = numbers || IsNotBlank(grid_.Cells(col, row));
     if (numbers) {
-        ComputePostingAmount(grid_, row, 0, 0);
+        ComputePostingAmount(grid_, row, 0, 0, codes_);
         if (row + 1 < grid_.RowCount())
             StringGrid1->SetRow(row + 1);
     } else if (IsBlank(grid_.Cells(ColNote, row))) {
@@ -539,8 +535,8 @@ bool TFormpScheda::SaveMonthlySheet(bool toClipboard, bool currentRowOnly)
         WaitCursor wait;
         const int row = StringGrid1->Row();
         const int month = toClipboard ? 0 : month_;
-        read = toClipboard && currentRowOnly ? ReadSheetRows(grid_, row, row, month, year_)
-                                             : ReadSheetRows(grid_, 1, grid_.RowCount() - 1, month, year_);
+        read = toClipboard && currentRowOnly ? ReadSheetRows(grid_, row, row, codes_, month, year_)
+                                             : ReadSheetRows(grid_, 1, grid_.RowCount() - 1, codes_, month, year_);
     }
     if (!toClipboard && read.BadDayRow > 0) {
         // An impossible day would be counted in the wrong place by every reader of the month.
@@ -707,14 +703,9 @@ void TFormpScheda::TextPrint(const QString& title)
     }
 }
 
-void ShowMonthlySheet()
+void ShowMonthlySheet(SiteDocument& site, int& month, int& year, const SiteNumberCodes& codes)
 {
-    ShowMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear);
-}
-
-void ShowMonthlySheet(SiteDocument& site, int& month, int& year)
-{
-    TFormpScheda form(site, month, year);
+    TFormpScheda form(site, month, year, codes);
     form.InitSheet(true);
     const FormGeometry loaded = PlaceWindow(&form, form.objectName());
     DialogHook::ExecModal(&form);

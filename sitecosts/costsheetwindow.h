@@ -18,17 +18,14 @@ class QSpinBox;
 class QTabWidget;
 class StringGrid;
 
-// The sheet of the current site for SheetMonth and SheetYear; "Apri" may make another current.
-void ShowMonthlySheet();
 // The sheet of `site` for month and year; "Apri" changes those three.
-void ShowMonthlySheet(SiteDocument& site, int& month, int& year);
+void ShowMonthlySheet(SiteDocument& site, int& month, int& year, const SiteNumberCodes& codes);
 
 class TFormpScheda : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormpScheda(QWidget* parent = nullptr);
-    TFormpScheda(SiteDocument& site, int& month, int& year, QWidget* parent = nullptr);
+    TFormpScheda(SiteDocument& site, int& month, int& year, const SiteNumberCodes& codes, QWidget* parent = nullptr);
     ~TFormpScheda() override;
 
     // Initialising at opening and after "Apri".
@@ -110,4 +107,5 @@ private:
     SiteDocument& site_;
     int& month_;
     int& year_;
+    const SiteNumberCodes codes_;
 };

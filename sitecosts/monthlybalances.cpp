@@ -1,9 +1,9 @@
 #include "sitecosts/monthlybalances.h"
 
 #include "core/dates.h"
-#include "core/gridtools.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
@@ -11,14 +11,12 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
 #include "sitecosts/costsheet.h"
 #include "sitecosts/costsheetwindow.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 
@@ -41,15 +39,15 @@ QString Cell(const QString& text)
     return PadLeft(text, TitleWidth);
 }
 
-QString MonthAmount(double x)
+QString MonthAmount(double x, int amountCode)
 {
-    return Cell(FormatNumber(BillAmountCode, true, x));
+    return Cell(FormatNumber(amountCode, true, x));
 }
 
-QString RoundedAmount(double& x)
+QString RoundedAmount(double& x, int amountCode)
 {
     QString text;
-    RoundAndFormatNumber(x, BillAmountCode, true, text);
+    RoundAndFormatNumber(x, amountCode, true, text);
     return Cell(text);
 }
 
@@ -75,7 +73,7 @@ SiteBalances ComputeSiteBalancesFromSheets(const QString& site, int year, const 
     return balances;
 }
 
-void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly)
+void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly, int amountCode)
 {
     std::array<double, 13>& monthlyIncome = site.MonthlyIncome;
     std::array<double, 13>& monthlyExpense = site.MonthlyExpense;
@@ -98,26 +96,27 @@ void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly)
                 e += monthlyExpense[m];
             }
             balance = i - e;
-            income = RoundedAmount(i);
-            expense = RoundedAmount(e);
+            income = RoundedAmount(i, amountCode);
+            expense = RoundedAmount(e, amountCode);
         } else {
-            income = RoundedAmount(monthlyIncome[p]);
-            expense = RoundedAmount(monthlyExpense[p]);
+            income = RoundedAmount(monthlyIncome[p], amountCode);
+            expense = RoundedAmount(monthlyExpense[p], amountCode);
             balance = monthlyIncome[p] - monthlyExpense[p];
         }
         running += balance;
-        grid.SetRows(p, {Cell(quarterly ? FormatInteger(p) + QString::fromUtf8("\u00b0") : MonthName(p)), income, expense,
-                         MonthAmount(balance), MonthAmount(running)});
+        grid.SetRows(p, {Cell(quarterly ? FormatInteger(p) + QString::fromUtf8("\u00b0") : MonthName(p)), income,
+                         expense, MonthAmount(balance, amountCode), MonthAmount(running, amountCode)});
     }
     const double income = SumMonths(monthlyIncome, 12);
     const double expense = SumMonths(monthlyExpense, 12);
-    grid.SetRows(periods + 1, {Cell(QStringLiteral("Totale")), MonthAmount(income), MonthAmount(expense), MonthAmount(income - expense),
-                               QString()});
+    grid.SetRows(periods + 1, {Cell(QStringLiteral("Totale")), MonthAmount(income, amountCode),
+                               MonthAmount(expense, amountCode), MonthAmount(income - expense, amountCode), QString()});
 }
 
-TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent), month_(SheetMonth), year_(SheetYear)
+TFormpSalMen::TFormpSalMen(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent)
+    : QDialog(parent), codes_(codes), month_(SheetMonth), year_(SheetYear)
 {
-    site_.CopyFrom(CurrentSiteDocument);
+    site_.CopyFrom(site);
     setObjectName(QStringLiteral("TFormpSalMen"));
     setWindowTitle(QStringLiteral("Saldi Mensili"));
     auto* layout = new QVBoxLayout(this);
@@ -182,10 +181,10 @@ TFormpSalMen::TFormpSalMen(QWidget* parent) : QDialog(parent), month_(SheetMonth
     });
     connect(StringGrid1, &StringGrid::currentCellChanged, this, [this] { ApplySheetButtonRule(); });
     connect(StringGrid1, &StringGrid::cellDoublePressed, this, [this] {
-        ShowMonthlySheet(site_, month_, year_);
+        ShowMonthlySheet(site_, month_, year_, codes_);
         RecalcMonthlyBalances();
     });
-    connect(BtnScheda, &QPushButton::clicked, this, [this] { ShowMonthlySheet(site_, month_, year_); });
+    connect(BtnScheda, &QPushButton::clicked, this, [this] { ShowMonthlySheet(site_, month_, year_, codes_); });
     connect(BtnStampa, &QPushButton::clicked, this, [this] { Print(); });
     connect(BtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QStringLiteral("costi/saldi_mensili.html")); });
     connect(BtnChiudi, &QPushButton::clicked, this, &QDialog::reject);
@@ -228,7 +227,7 @@ void TFormpSalMen::FillGrid()
 {
     SetSite(site_, SitePathOf(EditCantiere->text()), false);
     LoadSiteBalances(site_, SpinAnno->value(), false);
-    FillMonthlyBalancesGrid(grid_, site_, Quarterly());
+    FillMonthlyBalancesGrid(grid_, site_, Quarterly(), codes_.Amount);
 }
 
 void TFormpSalMen::RecalcMonthlyBalances()
@@ -245,7 +244,7 @@ void TFormpSalMen::RecalcMonthlyBalances()
     site_.BalancesUnread = balances.Unread;
     SaveSiteBalances(site_, year);
     site_.PostingList.clear();
-    FillMonthlyBalancesGrid(grid_, site_, Quarterly());
+    FillMonthlyBalancesGrid(grid_, site_, Quarterly(), codes_.Amount);
 }
 
 void TFormpSalMen::ApplySheetButtonRule()
@@ -279,11 +278,11 @@ void TFormpSalMen::Print()
                     QString(), QString());
 }
 
-void ShowMonthlyBalances()
+void ShowMonthlyBalances(const SiteDocument& site, const SiteNumberCodes& codes)
 {
     {
-        TFormpSalMen form;
-        form.EditCantiere->setText(CurrentSite);
+        TFormpSalMen form(site, codes);
+        form.EditCantiere->setText(site.Path);
         form.ComboVista->blockSignals(true);
         form.ComboVista->setCurrentIndex(0);
         form.ComboVista->blockSignals(false);

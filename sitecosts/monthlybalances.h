@@ -17,17 +17,17 @@ class StringGrid;
 // is reported by the read).
 SiteBalances ComputeSiteBalancesFromSheets(const QString& site, int year, const SiteBalances& stored);
 // The grid of the window from the site's monthly income and expense: 14 rows by month or 6 by
-// quarter, the total last. The month values are rounded in place by BillAmountCode, as they are
-// shown.
-void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly);
+// quarter, the total last. The month values are rounded in place by amountCode, as they are shown.
+void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly, int amountCode);
 
-void ShowMonthlyBalances();
+// The window opens on `site` (which it copies), SheetMonth and SheetYear.
+void ShowMonthlyBalances(const SiteDocument& site, const SiteNumberCodes& codes);
 
 class TFormpSalMen : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormpSalMen(QWidget* parent = nullptr);
+    TFormpSalMen(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent = nullptr);
     ~TFormpSalMen() override;
 
     void FillGrid();
@@ -37,8 +37,8 @@ public:
     void Browse();
     void Print();
     bool Quarterly() const;
-    // The site, month and year the window works on and opens sheets of: the current site,
-    // SheetMonth and SheetYear at opening, then the site box's and the selected month's.
+    // The site, month and year the window works on and opens sheets of: the site it was opened
+    // on, SheetMonth and SheetYear at opening, then the site box's and the selected month's.
     SiteDocument& Site() { return site_; }
     int Month() const { return month_; }
     int Year() const { return year_; }
@@ -57,6 +57,7 @@ public:
 private:
     GridData grid_{5, 14};
     SiteDocument site_;
+    const SiteNumberCodes codes_;
     int month_ = 0;
     int year_ = 0;
 };

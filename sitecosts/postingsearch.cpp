@@ -13,7 +13,6 @@
 #include "core/waitwindow.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
-#include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -21,7 +20,6 @@
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
 #include "sitecosts/costsheet.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 
@@ -41,19 +39,19 @@ namespace {
 constexpr int SearchReportId = 13;
 const QString SettingsEnd = QStringLiteral("ScNfilVx9Ukj");
 
-QString PostingAmount(double x)
+QString PostingAmount(double x, int amountCode)
 {
-    return FormatNumber(BillAmountCode, true, x);
+    return FormatNumber(amountCode, true, x);
 }
 
 // The running balance down the found rows.
-void WriteRunningBalance(GridData& grid, int count, bool& failed)
+void WriteRunningBalance(GridData& grid, int count, int amountCode, bool& failed)
 {
     double balance = 0;
     for (int row = 1; row <= count; ++row) {
-        balance += ParseReal(grid.Cells(SearchIncome, row), BillAmountCode, failed) -
-                   ParseReal(grid.Cells(SearchExpense, row), BillAmountCode, failed);
-        grid.SetCells(SearchBalance, row, PostingAmount(balance));
+        balance += ParseReal(grid.Cells(SearchIncome, row), amountCode, failed) -
+                   ParseReal(grid.Cells(SearchExpense, row), amountCode, failed);
+        grid.SetCells(SearchBalance, row, PostingAmount(balance, amountCode));
     }
 }
 
@@ -106,7 +104,7 @@ void SetSearchTitles(GridData& grid)
                      QStringLiteral("Entrate"), QStringLiteral("Saldo"), QStringLiteral("N.")});
 }
 
-int FillSearchGrid(GridData& grid, const std::vector<FoundPosting>& found)
+int FillSearchGrid(GridData& grid, const std::vector<FoundPosting>& found, const SiteNumberCodes& codes)
 {
     SetSearchTitles(grid);
     grid.ClearRange(0, 1, grid.ColCount() - 1, grid.RowCount() - 1);
@@ -121,29 +119,30 @@ int FillSearchGrid(GridData& grid, const std::vector<FoundPosting>& found)
         const bool income = IsIncomeCode(p.CMOV);
         balance += income ? amount : -amount;
         grid.SetRows(row, {FormatDate(p.gg00, f.Month, f.Year), p.CMOV, p.DESCR, p.UM,
-                           FormatNumber(BillQuantityCode, true, p.Qta), FormatNumber(BillUnitPriceCode, true, p.Prz),
-                           income ? QString() : PostingAmount(amount), income ? PostingAmount(amount) : QString(), PostingAmount(balance),
-                           FormatIntegerBlankIfZero(row)});
+                           FormatNumber(codes.Quantity, true, p.Qta), FormatNumber(codes.UnitPrice, true, p.Prz),
+                           income ? QString() : PostingAmount(amount, codes.Amount),
+                           income ? PostingAmount(amount, codes.Amount) : QString(),
+                           PostingAmount(balance, codes.Amount), FormatIntegerBlankIfZero(row)});
     }
     return row;
 }
 
-bool WriteSearchTotals(GridData& grid, int count)
+bool WriteSearchTotals(GridData& grid, int count, int amountCode)
 {
     bool failed = false;
     double income = 0;
     double expense = 0;
     for (int row = 1; row <= count && row < grid.RowCount(); ++row) {
-        income += ParseReal(grid.Cells(SearchIncome, row), BillAmountCode, failed);
-        expense += ParseReal(grid.Cells(SearchExpense, row), BillAmountCode, failed);
+        income += ParseReal(grid.Cells(SearchIncome, row), amountCode, failed);
+        expense += ParseReal(grid.Cells(SearchExpense, row), amountCode, failed);
     }
     if (count + 1 < grid.RowCount())
         grid.ClearRange(0, count + 1, grid.ColCount() - 1, grid.RowCount() - 1);
-    const auto totalRow = [&grid](int row, const QString& label, double in, double out) {
+    const auto totalRow = [&grid, amountCode](int row, const QString& label, double in, double out) {
         if (row >= grid.RowCount())
             return;
-        const QString inText = PostingAmount(in);
-        const QString outText = PostingAmount(out);
+        const QString inText = PostingAmount(in, amountCode);
+        const QString outText = PostingAmount(out, amountCode);
         grid.SetCells(SearchNote, row, inText.isEmpty() && outText.isEmpty() ? QString() : label);
         grid.SetCells(SearchIncome, row, inText);
         grid.SetCells(SearchExpense, row, outText);
@@ -173,7 +172,7 @@ void DeleteSearchRow(GridData& grid, int row, int& count)
         --count;
 }
 
-bool GroupSearchRows(GridData& grid, int& count, int mode)
+bool GroupSearchRows(GridData& grid, int& count, int mode, int amountCode)
 {
     bool failed = false;
     ShowWaitWindow(QStringLiteral("Calcolo totali giornalieri "), true);
@@ -192,7 +191,7 @@ bool GroupSearchRows(GridData& grid, int& count, int mode)
                 continue;
             QString sum;
             for (int col : {SearchIncome, SearchExpense}) {
-                AddNumberTexts(grid.Cells(col, row), grid.Cells(col, other), BillAmountCode, failed, sum);
+                AddNumberTexts(grid.Cells(col, row), grid.Cells(col, other), amountCode, failed, sum);
                 grid.SetCells(col, row, sum);
             }
             grid.SetCells(SearchDate, other, QString());
@@ -212,7 +211,7 @@ bool GroupSearchRows(GridData& grid, int& count, int mode)
     }
     if (target + 1 < grid.RowCount())
         grid.ClearRange(0, target + 1, grid.ColCount() - 1, grid.RowCount() - 1);
-    WriteRunningBalance(grid, target, failed);
+    WriteRunningBalance(grid, target, amountCode, failed);
     count = qMax(SearchLastUsedRow(grid), 1);
     CloseWaitWindow();
     return !failed;
@@ -290,9 +289,10 @@ bool ParseSearchSettingsLines(const QStringList& lines, SearchSettings& s, int& 
 
 // ---- Window ----
 
-TFormpRicerc::TFormpRicerc(QWidget* parent) : QDialog(parent)
+TFormpRicerc::TFormpRicerc(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent)
+    : QDialog(parent), codes_(codes)
 {
-    site_.CopyFrom(CurrentSiteDocument);
+    site_.CopyFrom(site);
     setObjectName(QStringLiteral("TFormpRicerc"));
     setWindowTitle(QStringLiteral("Ricerca"));
     auto* layout = new QVBoxLayout(this);
@@ -495,7 +495,7 @@ void TFormpRicerc::Search()
     {
         WaitCursor wait;
         LoadCostCodes(site_, SiteCostCodesFileName(site_), true);
-        Count = FillSearchGrid(grid_, FindPostings(site_, from, to, filter));
+        Count = FillSearchGrid(grid_, FindPostings(site_, from, to, filter), codes_);
         Totals();
         site_.CostCodeList.clear();
     }
@@ -505,7 +505,7 @@ void TFormpRicerc::Search()
 
 void TFormpRicerc::Totals()
 {
-    const bool ok = WriteSearchTotals(grid_, Count);
+    const bool ok = WriteSearchTotals(grid_, Count, codes_.Amount);
     LabelTrovate->setText(QStringLiteral("Trovate ") + QString::number(Count) + QStringLiteral(" reg."));
     if (!ok)
         ReportError(QStringLiteral("Importo errato"));
@@ -528,7 +528,7 @@ void TFormpRicerc::DeleteCode()
 
 void TFormpRicerc::Group(int mode)
 {
-    const bool ok = GroupSearchRows(grid_, Count, mode);
+    const bool ok = GroupSearchRows(grid_, Count, mode, codes_.Amount);
     Totals();
     ShowNumericDataError(!ok, QString());
     GroupRaggruppa->setVisible(false);
@@ -567,7 +567,7 @@ void TFormpRicerc::PickCode(QLineEdit* box, bool withDescription)
 {
     SetSite(site_, EditCantiere->text(), true);
     QString code;
-    PickCostCode(site_, code);
+    PickCostCode(site_, codes_, code);
     if (withDescription) {
         if (code.isEmpty())
             return;
@@ -596,10 +596,10 @@ void TFormpRicerc::GridPressed(int col, int row, Qt::MouseButton button)
             EditNota->setText(grid_.Cells(col, row));
     }
     if (CheckSomma->isChecked()) {
-        const double sum = ParseRealOrWarn(EditSomma->text(), BillAmountCode) +
-                           ParseRealOrWarn(grid_.Cells(SearchIncome, row), BillAmountCode) -
-                           ParseRealOrWarn(grid_.Cells(SearchExpense, row), BillAmountCode);
-        EditSomma->setText(FormatNumber(BillAmountCode, true, sum));
+        const double sum = ParseRealOrWarn(EditSomma->text(), codes_.Amount) +
+                           ParseRealOrWarn(grid_.Cells(SearchIncome, row), codes_.Amount) -
+                           ParseRealOrWarn(grid_.Cells(SearchExpense, row), codes_.Amount);
+        EditSomma->setText(FormatNumber(codes_.Amount, true, sum));
     } else {
         EditElimina->setText(grid_.Cells(SearchCode, row));
     }
@@ -665,12 +665,12 @@ void TFormpRicerc::LoadConfiguration()
     ShowNumericDataError(!ok, FileNameOfPath(path));
 }
 
-void ShowPostingSearch()
+void ShowPostingSearch(const SiteDocument& site, const SiteNumberCodes& codes)
 {
     RememberedRange& dates = PresetRange(SiteCosts.SearchDates, QDate(SheetYear, 1, 1), ProgramToday());
     {
-        TFormpRicerc form;
-        form.EditCantiere->setText(CurrentSite);
+        TFormpRicerc form(site, codes);
+        form.EditCantiere->setText(site.Path);
         form.DateDal->setDate(dates.From);
         form.DateAl->setDate(dates.To);
         const FormGeometry loaded = PlaceWindow(&form, form.objectName());

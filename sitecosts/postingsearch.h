@@ -53,15 +53,15 @@ std::vector<FoundPosting> FindPostings(SiteDocument& site, const QDate& from, co
 
 // The result grid: titles, one row per posting with the running balance; the number of rows.
 void SetSearchTitles(GridData& grid);
-int FillSearchGrid(GridData& grid, const std::vector<FoundPosting>& found);
+int FillSearchGrid(GridData& grid, const std::vector<FoundPosting>& found, const SiteNumberCodes& codes);
 // Empties what lies below the found rows and writes the "Totale" and "Saldo" rows. False when an
 // amount could not be read.
-bool WriteSearchTotals(GridData& grid, int count);
+bool WriteSearchTotals(GridData& grid, int count, int amountCode);
 // The last row whose date or code is not blank; 0 when none.
 int SearchLastUsedRow(const GridData& grid);
 void DeleteSearchRow(GridData& grid, int row, int& count);
 // Groups the found rows by day (0), month (1) or year (2); false when an amount could not be read.
-bool GroupSearchRows(GridData& grid, int& count, int mode);
+bool GroupSearchRows(GridData& grid, int& count, int mode, int amountCode);
 void SortSearchRows(GridData& grid, int col, bool ascending);
 
 // The configuration of the window (extension "~01").
@@ -96,13 +96,14 @@ QStringList ConfigurationLines(std::initializer_list<bool> flags, const QDate& f
 bool ParseConfigurationLines(const QStringList& lines, std::initializer_list<bool*> flags, QDate& from, QDate& to,
                              std::initializer_list<QString*> texts, int& badLine);
 
-void ShowPostingSearch();
+// The window opens on `site`, which it copies.
+void ShowPostingSearch(const SiteDocument& site, const SiteNumberCodes& codes);
 
 class TFormpRicerc : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormpRicerc(QWidget* parent = nullptr);
+    TFormpRicerc(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent = nullptr);
     ~TFormpRicerc() override;
 
     void Search();
@@ -159,12 +160,13 @@ protected:
     // A double press on the code box or on the " Elimina cod. " box picks a code.
     bool eventFilter(QObject* watched, QEvent* event) override;
 
-    // The site the window works on: the current one at opening, then the site box's.
+    // The site the window works on: the one it was opened on, then the site box's.
     SiteDocument& Site() { return site_; }
 
 private:
     void ShowGroups();
     SiteDocument site_;
+    const SiteNumberCodes codes_;
     GridData grid_{SearchColumnCount, 30};
     int sortCol_ = -1;
     bool ascending_ = true;

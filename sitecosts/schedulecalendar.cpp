@@ -3,7 +3,6 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 
 #include <algorithm>
 #include <cmath>
@@ -56,7 +55,7 @@ void PhaseDates(PhaseFields& fields, const ScheduleCalendar& calendar, bool weat
 }
 
 PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& calendar, const PhaseOptions& options,
-                                bool forced)
+                                bool forced, int costCode)
 {
     PhaseCalculation result;
     if (!forced && !options.Automatic)
@@ -76,7 +75,7 @@ PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& cal
     };
     const double labour = computedOrTyped(amount * percent / 100.0, ScheduleCode, fields.LabourAmount);
     result.LabourAmountZero = IsZero(labour);
-    const double cost = ParseReal(fields.HourlyCost, BillUnitPriceCode, failed);
+    const double cost = ParseReal(fields.HourlyCost, costCode, failed);
     result.HourlyCostZero = IsZero(cost);
     const double hours = computedOrTyped(SafeDivide(labour, cost), HoursCode, fields.Hours);
     result.HoursZero = IsZero(hours);

@@ -85,9 +85,10 @@ struct PhaseCalculation
 void PhaseDates(PhaseFields& fields, const ScheduleCalendar& calendar, bool weatherDays, int n);
 // The bad-weather days between two dates (a fraction; the caller rounds it).
 double WeatherDaysBetween(const ScheduleCalendar& calendar, int d1, int m1, int y1, int d2, int m2, int y2);
-// The whole computation of a phase. Without `forced` it does nothing while automatic is off.
+// The whole computation of a phase, the hourly cost read by costCode. Without `forced` it does
+// nothing while automatic is off.
 PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& calendar, const PhaseOptions& options,
-                                bool forced);
+                                bool forced, int costCode);
 // The message a phase's dates call for, empty when they are in order.
 QString CheckPhaseDates(const PhaseFields& fields, const ScheduleCalendar& calendar);
 

@@ -6,7 +6,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
 
@@ -120,6 +120,11 @@ void ClearBelowHeading(GridData& grid, int headingRows)
 }
 
 } // namespace
+
+int ScheduleCostCode(const ScheduleDocument& doc)
+{
+    return doc.Sources.Bill ? doc.Sources.Bill->priceCode : LineDocument(true).priceCode;
+}
 
 ScheduleDocument::ScheduleDocument()
     : Phases(SchedulePhaseColumns, InitialPhaseRows), Links(4, InitialLinkRows), Weather(2, 12),
@@ -371,7 +376,7 @@ bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int
         ReportError(QStringLiteral("Data fine errata"));
         return false;
     }
-    const PhaseCalculation calc = PhaseCalculate(f, calendar, doc.Options, false);
+    const PhaseCalculation calc = PhaseCalculate(f, calendar, doc.Options, false, ScheduleCostCode(doc));
     failed = failed || calc.NumericFailure;
     PhaseFieldsToRow(doc.Phases, row, f);
     doc.Modified = true;
@@ -513,7 +518,7 @@ ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc)
     t.Amount = FormatNumber(ScheduleCode, false, amount) + blank;
     t.LabourAmount = FormatNumber(ScheduleCode, false, labour) + blank;
     t.LabourPercent = FormatNumber(PercentCode, false, SafeDivide(labour * 100, amount)) + blank;
-    t.AverageCost = FormatNumber(BillUnitPriceCode, false, SafeDivide(labour, hours)) + blank;
+    t.AverageCost = FormatNumber(ScheduleCostCode(doc), false, SafeDivide(labour, hours)) + blank;
     t.Hours = FormatNumber(HoursCode, false, hours) + blank;
     t.ManDays = FormatNumber(FileDayCode, false, manDays + 0.495) + blank;
     const double dailyHours = SafeDivide(hours, manDays);

@@ -17,6 +17,17 @@ inline constexpr int MaxChartLabelLength = 999;
 
 enum LinkColumn { LinkColPrevName = 0, LinkColNextName = 1, LinkColPrev = 2, LinkColNext = 3 };
 
+struct LineDocument;
+// What a schedule works with besides its own file, given by whoever opens it and never stored:
+// the bill and the book its phases are imported from (the bill's unit-price rounding is that of
+// the hourly costs) and the site beside which its charts keep their saved copies.
+struct ScheduleSources
+{
+    LineDocument* Bill = nullptr;
+    LineDocument* Book = nullptr;
+    QString Site;
+};
+
 struct ScheduleDocument
 {
     ScheduleDocument();
@@ -37,7 +48,10 @@ struct ScheduleDocument
     bool LinksActive = true;
     QStringList Notes;
     bool Modified = false;
+    ScheduleSources Sources;
 };
+// The rounding code of the schedule's hourly and average labour costs.
+int ScheduleCostCode(const ScheduleDocument& doc);
 
 // The schedule as a new one is: today as the works start, the August closure among the holidays.
 void ScheduleNewDefaults(ScheduleDocument& doc, const QString& path);

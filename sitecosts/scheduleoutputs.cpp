@@ -10,7 +10,6 @@
 #include "core/useraccess.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"
@@ -260,6 +259,7 @@ void SchedulePeriodSummary(ScheduleDocument& doc, int kind)
     ShowNumericDataError(summary.NumericFailure, QString());
     TFormCrRiepil& form = PeriodSummaryWindow();
     form.SetSummary(summary, kind);
+    form.ChartSite = doc.Sources.Site;
     DialogHook::ExecModal(&form);
 }
 
@@ -268,14 +268,15 @@ TFormCrRiepil::TFormCrRiepil(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("FormCrRiepil"));
     auto* layout = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
-    const auto tool = [this, bar](const QString& name, const QString& hint, bool leadingZero, void (*show)()) {
+    const auto tool = [this, bar](const QString& name, const QString& hint, bool leadingZero,
+                                  void (*show)(const QString&)) {
         auto* button = new QToolButton(this);
         button->setObjectName(name);
         button->setText(hint);
         button->setToolTip(hint);
         connect(button, &QToolButton::clicked, this, [this, leadingZero, show] {
             if (WritePeriodChartData(leadingZero))
-                show();
+                show(ChartSite);
         });
         bar->addWidget(button);
         return button;
@@ -400,7 +401,7 @@ void FreePeriodSummaryWindow()
 // ---- import ----
 
 ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request,
-                            bool fromBill)
+                            bool fromBill, int amountCode)
 {
     bool failed = false;
     ImportFindings findings;
@@ -433,7 +434,6 @@ ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, 
         p.SetCells(PhaseColEnd, r, start);
         p.SetCells(PhaseColWorkingDays, r, request.SiteSetupDays);
     }
-    const FormatCode amountCode = fromBill ? BillAmountCode : BookAmountCode;
     std::map<int, std::pair<PackedDate, PackedDate>> measured; // row -> earliest, latest
     QStringList touched;                                       // phase numbers the lines went to
     for (const MeasurementLine* line = head; line; line = line->Next) {
@@ -591,18 +591,19 @@ TFormCronoPImporta::TFormCronoPImporta(QWidget* parent) : QDialog(parent)
     connect(BtnSfoglia, &QPushButton::clicked, this, [this] {
         const bool chosen = fromBill_ ? OpenBillDialog(LabelElaborato->text(), false)
                                       : OpenBookDialog(LabelElaborato->text(), false);
-        if (chosen)
-            EditElaborato->setText(fromBill_ ? CurrentBillPath : CurrentBookPath);
+        if (chosen && source_)
+            EditElaborato->setText(source_->path);
     });
 }
 
-void TFormCronoPImporta::Preset(bool fromBill, PackedDate worksStart)
+void TFormCronoPImporta::Preset(bool fromBill, const LineDocument& source, PackedDate worksStart)
 {
     fromBill_ = fromBill;
+    source_ = &source;
     setWindowTitle(fromBill ? QStringLiteral("Importa da Computo Metrico") : QStringLiteral("Importa da Libretto delle Misure"));
     LabelElaborato->setText(fromBill ? QStringLiteral("Computo Metrico Origine")
                                      : QStringLiteral("Libretto delle Misure Origine"));
-    EditElaborato->setText(fromBill ? CurrentBillPath : CurrentBookPath);
+    EditElaborato->setText(source.path);
     if (IsBlank(EditOreGiornaliere->text()))
         EditOreGiornaliere->setText(FormatNumber(HoursCode, false, DefaultDailyHours));
     int d = 0, m = 0, y = 0;
@@ -645,17 +646,20 @@ bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool
     // A user without the right to the bills or the books reads none of them through here.
     if (!CheckModuleAccess(fromBill ? ModuleBillOfQuantities : ModuleWorksAccounting, false, true))
         return false;
+    LineDocument* const sourceDocument = fromBill ? doc.Sources.Bill : doc.Sources.Book;
+    if (!sourceDocument)
+        return false;
+    LineDocument& source = *sourceDocument;
     TFormCronoPImporta& dialog = ImportDialog();
     const PackedDate start = IsDateInRange(doc.StartDay, doc.StartMonth, doc.StartYear)
                                  ? PackDate(doc.StartDay, doc.StartMonth, doc.StartYear)
                                  : 0;
-    dialog.Preset(fromBill, start);
+    dialog.Preset(fromBill, source, start);
     if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
         return false;
     const ImportRequest request = dialog.Request();
     // The schedule is only touched once the source has given lines: a missing document reads
     // as one blank line, which would replace every phase with an empty one.
-    LineDocument& source = fromBill ? CurrentBillDocument() : CurrentBookDocument();
     const QString what = fromBill ? QStringLiteral("computo metrico") : QStringLiteral("libretto delle misure");
     const QString file = ResolveCaseInsensitive(source.FilePath());
     const QString unchanged = QStringLiteral("\nIl cronoprogramma non è stato modificato.");
@@ -669,7 +673,7 @@ bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool
                     QLatin1Char(']') + unchanged);
         return false;
     }
-    fromBill ? LoadBillLines(false) : LoadBookLines(false);
+    LoadDocumentLines(source, false);
     const MeasurementLine* head = source.lines.Head;
     bool anyLine = false;
     for (const MeasurementLine* line = head; line && !anyLine; line = line->Next)
@@ -681,7 +685,7 @@ bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool
     }
     if (!request.Append && doc.Modified && confirmReplace && !confirmReplace())
         return false;
-    const QString notice = ImportFindingsText(ImportPhases(doc, head, request, fromBill));
+    const QString notice = ImportFindingsText(ImportPhases(doc, head, request, fromBill, source.amountCode));
     if (!notice.isEmpty())
         ShowNotice(notice);
     return true;

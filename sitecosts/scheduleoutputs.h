@@ -36,7 +36,8 @@ struct PeriodSummaryResult
 };
 // The amounts of the phases spread evenly over their calendar days, summed by period.
 PeriodSummaryResult ComputePeriodSummary(ScheduleDocument& doc, int kind);
-// Computes, reports and shows the summary window.
+// Computes, reports and shows the summary window; its charts keep their copies beside the
+// schedule's site.
 void SchedulePeriodSummary(ScheduleDocument& doc, int kind);
 
 class TFormCrRiepil : public QDialog
@@ -45,6 +46,7 @@ class TFormCrRiepil : public QDialog
 public:
     explicit TFormCrRiepil(QWidget* parent = nullptr);
     void SetSummary(const PeriodSummaryResult& summary, int kind);
+    QString ChartSite; // the site beside which the charts keep their saved copies
     // The chart file of the chosen column; false when it could not be written.
     bool WritePeriodChartData(bool leadingZero);
 
@@ -93,11 +95,11 @@ struct ImportFindings
 // measured dates; a phase added to keeps its own dates too), then sorts and recalculates as
 // asked. Marks the document modified.
 ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request,
-                            bool fromBill);
+                            bool fromBill, int amountCode);
 // The notice the findings call for; empty when every phase has a name and a labour share.
 QString ImportFindingsText(const ImportFindings& findings);
 // "da Computo Metrico" / "da Libretto delle Misure": the right of the module, the dialog, the
-// document's lines. A document that is missing, unreadable or without lines is reported and the
+// lines of the schedule's bill or book. A document that is missing, unreadable or without lines is reported and the
 // schedule stays as it was; replacing a modified schedule first asks `confirmReplace` (the
 // window's save question). False when nothing was imported.
 bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool()>& confirmReplace = {});
@@ -107,7 +109,8 @@ class TFormCronoPImporta : public QDialog
     Q_OBJECT
 public:
     explicit TFormCronoPImporta(QWidget* parent = nullptr);
-    void Preset(bool fromBill, PackedDate worksStart);
+    // The source shown is `source`'s path, also after "Sfoglia" opened another one into it.
+    void Preset(bool fromBill, const LineDocument& source, PackedDate worksStart);
     ImportRequest Request() const;
 
     QLabel* LabelElaborato = nullptr;
@@ -128,6 +131,7 @@ public:
 
 private:
     bool fromBill_ = true;
+    const LineDocument* source_ = nullptr;
 };
 TFormCronoPImporta& ImportDialog();
 void FreeImportDialog();

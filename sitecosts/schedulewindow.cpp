@@ -11,14 +11,13 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/windowpositions.h"
-#include "documents/currentdocuments.h"
-#include "pricelist/categories.h"
 #include "documents/documentstate.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/winfs.h"
+#include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/scheduleoutputs.h"
 
@@ -44,6 +43,7 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <functional>
 #include <memory>
 
 bool ScheduleSaveOnClose = false;
@@ -187,21 +187,25 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     layout->addWidget(labourBox);
     layout->addLayout(buttons);
 
-    const auto reformat = [this](QLineEdit* edit, FormatCode code) {
-        connect(edit, &QLineEdit::editingFinished, this, [this, edit, code] {
+    const auto reformatBy = [this](QLineEdit* edit, const std::function<FormatCode()>& codeOf) {
+        connect(edit, &QLineEdit::editingFinished, this, [this, edit, codeOf] {
             if (!isVisible())
                 return;
+            const FormatCode code = codeOf();
             double x = 0;
             if (ParseNumber(edit->text(), x, code))
                 edit->setText(FormatNumber(code, true, x));
             Calculate(false);
         });
     };
+    const auto reformat = [&reformatBy](QLineEdit* edit, FormatCode code) {
+        reformatBy(edit, [code] { return code; });
+    };
     reformat(EditImporto, ScheduleCode);
     reformat(EditImportoManodopera, ScheduleCode);
     reformat(EditPercentuale, PercentCode);
     reformat(EditOperai, PercentCode);
-    reformat(EditCostoOrario, BillUnitPriceCode);
+    reformatBy(EditCostoOrario, [this] { return CostCode; });
     reformat(EditOre, HoursCode);
     reformat(EditOreGiornaliere, HoursCode);
     reformat(EditGiorniLavorativi, WindowDayCode);
@@ -301,7 +305,7 @@ void TFormCronoPdati::Colour(QLineEdit* edit, bool hint)
 void TFormCronoPdati::Calculate(bool forced)
 {
     PhaseFields f = Fields();
-    const PhaseCalculation calc = PhaseCalculate(f, calendar_, Options(), forced);
+    const PhaseCalculation calc = PhaseCalculate(f, calendar_, Options(), forced, CostCode);
     if (!calc.Done)
         return;
     EditImportoManodopera->setText(f.LabourAmount);
@@ -837,6 +841,7 @@ bool TFormCronoP::PhaseEdit(int row, int mode)
     bool startOk = false, endOk = false;
     const PhaseFields fields = PhaseFieldsFromRow(doc_.Phases, row, startOk, endOk);
     LoadPhaseNames(false);
+    phaseDialog_->CostCode = ScheduleCostCode(doc_);
     phaseDialog_->Load(fields, doc_.Options, calendar);
     phaseDialog_->Calculate(false);
     if (DialogHook::ExecModal(phaseDialog_) != QDialog::Accepted) {
@@ -1169,11 +1174,11 @@ bool EnsureScheduleFile()
     return PickScheduleFile(false);
 }
 
-void ShowSchedule()
+void ShowSchedule(const ScheduleSources& sources)
 {
     ScheduleSaveOnClose = false;
-    OpenBookLocalPriceList();
     TFormCronoP& form = ScheduleWindow();
+    form.Document().Sources = sources;
     form.LoadScheduleWindow();
     form.LoadPhaseNames(true);
     for (StringGrid* grid : form.findChildren<StringGrid*>())

@@ -20,7 +20,8 @@ class StringGrid;
 // Entries of the main window.
 bool PickScheduleFile(bool saveFirst);
 bool EnsureScheduleFile();
-void ShowSchedule();
+// The schedule works with `sources` (its bill, book and site) while it is shown.
+void ShowSchedule(const ScheduleSources& sources);
 
 // Set by "OK" (and by a yes to the save question): the schedule is written after the window.
 extern bool ScheduleSaveOnClose;
@@ -37,6 +38,7 @@ public:
     PhaseOptions Options() const;
     void SetPhaseNames(const QStringList& names);
     void Calculate(bool forced);
+    int CostCode = 24; // the rounding of the hourly cost, the schedule's
 
     QComboBox* ComboDescrizione = nullptr;
     QLineEdit* EditImporto = nullptr;

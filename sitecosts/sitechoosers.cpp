@@ -9,11 +9,9 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/sitewidgets.h"
 
@@ -174,11 +172,6 @@ bool ChooseMonthlySheet(SiteDocument& site, int& month, int& year)
     return true;
 }
 
-bool ChooseMonthlySheet()
-{
-    return ChooseMonthlySheet(CurrentSiteDocument, SheetMonth, SheetYear);
-}
-
 bool PickSiteFile(QString& site)
 {
     FileDialogSettings dialog;
@@ -282,22 +275,23 @@ TFormpScCmov::~TFormpScCmov()
     delete GridUscite;
 }
 
-void TFormpScCmov::FillGrids(const SiteDocument& site)
+void TFormpScCmov::FillGrids(const SiteDocument& site, const SiteNumberCodes& codes)
 {
     setWindowTitle(site.UseDefaultCodes ? QStringLiteral("Codici Costi di Default ")
                                         : QStringLiteral("Codici Costi del Cantiere: ") + site.Path);
     WaitCursor wait;
-    FillCostCodeGrids(income_, expense_, SiteCostCodesFileName(site));
+    FillCostCodeGrids(income_, expense_, SiteCostCodesFileName(site), codes);
     GridEntrate->SetRow(1);
     GridUscite->SetRow(1);
     GridEntrate->setFocus();
     active_ = GridEntrate;
 }
 
-int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, SiteFileRead* read)
+int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, const SiteNumberCodes& codes,
+                      SiteFileRead* read)
 {
-    SiteDocument codes;
-    const int count = LoadCostCodes(codes, path, true, read);
+    SiteDocument list;
+    const int count = LoadCostCodes(list, path, true, read);
     for (GridData* data : {&income, &expense}) {
         data->ClearRange(0, 1, data->ColCount() - 1, data->RowCount() - 1);
         if (count > 60)
@@ -305,32 +299,26 @@ int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, 
     }
     int incomeRow = 1;
     int expenseRow = 1;
-    for (const CODM& node : codes.CostCodeList) {
+    for (const CODM& node : list.CostCodeList) {
         const RecCODM& r = node.Rec;
         const bool isIncome = IsIncomeCode(r.COD);
         GridData& data = isIncome ? income : expense;
         int& row = isIncome ? incomeRow : expenseRow;
         if (row >= data.RowCount())
             continue;
-        data.SetRows(row, {r.COD, r.DESCR, r.UM, FormatNumber(BillQuantityCode, true, r.Qta),
-                           FormatNumber(BillUnitPriceCode, true, r.Prz)});
+        data.SetRows(row, {r.COD, r.DESCR, r.UM, FormatNumber(codes.Quantity, true, r.Qta),
+                           FormatNumber(codes.UnitPrice, true, r.Prz)});
         ++row;
     }
     return count;
 }
 
-void PickCostCode(QString& code)
-{
-    PickCostCode(CurrentSiteDocument, code);
-    FreeCostCodes();
-}
-
-void PickCostCode(const SiteDocument& site, QString& code)
+void PickCostCode(const SiteDocument& site, const SiteNumberCodes& codes, QString& code)
 {
     PickedCostCodeDescription.clear();
     code.clear();
     TFormpScCmov form;
-    form.FillGrids(site);
+    form.FillGrids(site, codes);
     DialogHook::ExecModal(&form);
     if (!form.Chosen)
         return;

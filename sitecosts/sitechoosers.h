@@ -17,21 +17,18 @@ class StringGrid;
 
 // On OK sets month, year and the site's path (without extension) and gives true; preset with them.
 bool ChooseMonthlySheet(SiteDocument& site, int& month, int& year);
-// The same on SheetMonth, SheetYear and the current site.
-bool ChooseMonthlySheet();
 // The open dialog "Costi Cantiere" (*.csc) starting in the site's folder; a name typed need not
 // exist (that names a new site). site := the chosen path without extension.
 bool PickSiteFile(QString& site);
 // Picks a code of the site's list, read from its file; code and PickedCostCodeDescription are
 // empty when nothing was chosen. The site's lists are left as they were.
-void PickCostCode(const SiteDocument& site, QString& code);
-// The same on the current site; CostCodeList is empty when it returns.
-void PickCostCode(QString& code);
+void PickCostCode(const SiteDocument& site, const SiteNumberCodes& codes, QString& code);
 extern QString PickedCostCodeDescription;
 
 // Loads a code file and puts income codes into one grid and all others into the other, from row
 // 1 (each grid gets count + 100 rows past 60 codes); no site's list is touched. The count.
-int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, SiteFileRead* read = nullptr);
+int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, const SiteNumberCodes& codes,
+                      SiteFileRead* read = nullptr);
 
 class TFormpScSche : public QDialog
 {
@@ -69,7 +66,7 @@ public:
     explicit TFormpScCmov(QWidget* parent = nullptr);
     ~TFormpScCmov() override;
     // The site's codes into the two grids.
-    void FillGrids(const SiteDocument& site);
+    void FillGrids(const SiteDocument& site, const SiteNumberCodes& codes);
     StringGrid* ActiveGrid() const { return active_; }
     void SetActiveGrid(StringGrid* grid) { active_ = grid; }
 

@@ -6,6 +6,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/documentstate.h"
 #include "documents/standardreal.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
@@ -43,6 +44,11 @@ void SiteDocument::Clear()
     MonthlyIncome = {};
     MonthlyExpense = {};
     BalancesUnread = {};
+}
+
+SiteNumberCodes SiteNumberCodesOf(const LineDocument& bill)
+{
+    return {bill.quantityCode, bill.priceCode, bill.amountCode};
 }
 
 bool UnreadBalances::Any() const

@@ -127,6 +127,17 @@ public:
 
 // The program's current site and the names its parts are known by: sitecosts/currentsite.h.
 
+// The rounding codes the site windows read and show their numbers with: those of the bill the
+// program works with, handed to each window by the command that opens it.
+struct SiteNumberCodes
+{
+    int Quantity = 10;
+    int UnitPrice = 24;
+    int Amount = 12;
+};
+struct LineDocument;
+SiteNumberCodes SiteNumberCodesOf(const LineDocument& bill);
+
 // What the site-cost windows keep for the run, whatever site they show.
 struct SiteCostState
 {
@@ -223,26 +234,8 @@ QString CostCodeDescription(const SiteDocument& site, const QString& code);
 QString CostCodeOfDescription(const SiteDocument& site, const QString& description);
 double SumMonths(const std::array<double, 13>& months, int n);
 
-// ---- The same over the current site ----
-void SetCurrentSite(const QString& path, bool reload);
-// The balances of `site`'s year into the current site's figures and UseDefaultCostCodes; with
-// loadCodes also its code list.
-bool LoadSiteBalances(const QString& site, int year, bool loadCodes);
-bool SaveSiteBalances(const QString& site, int year);
-int LoadCostCodes(const QString& path, bool clearFirst);
-void FreeCostCodes();
-int LoadMonthlySheet(const QString& path, bool clearFirst, SiteFileRead* read = nullptr);
-bool SaveMonthlySheetList(const QString& path);
-void FreePostings();
-void SortCostCodes(bool byCode);
 void SortCostCodes(CostCodes& codes, bool byCode);
-void SortPostingsByDay();
 void SortPostingsByDay(Postings& postings);
-QString CostCodeDescription(const QString& code);
-const CODM* FindCostCode(const QString& code);
-QString CostCodeOfDescription(const QString& description);
-double SumIncomeMonths(int n);
-double SumExpenseMonths(int n);
 
 // ---- Ranges of dates and code patterns ----
 struct SheetMonthSpan

@@ -9,7 +9,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -17,7 +16,6 @@
 #include "platform/winfs.h"
 #include "reports/gridreport.h"
 #include "sitecosts/costsheet.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 
 #include <QComboBox>
@@ -135,13 +133,8 @@ void SortStandardPostings(GridData& grid, int col)
 
 // ---- Window ----
 
-TFormTabSch::TFormTabSch(const QString& tablePath, QWidget* parent)
-    : TFormTabSch(tablePath, CurrentSiteDocument, parent)
-{
-}
-
-TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, QWidget* parent)
-    : QDialog(parent), path_(tablePath), site_(site)
+TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent)
+    : QDialog(parent), path_(tablePath), site_(site), codes_(codes)
 {
     setObjectName(QStringLiteral("TFormTabSch"));
     auto* layout = new QVBoxLayout(this);
@@ -298,7 +291,7 @@ void TFormTabSch::Import()
 void TFormTabSch::FillFromCode()
 {
     QString code;
-    PickCostCode(site_, code);
+    PickCostCode(site_, codes_, code);
     LoadCostCodes(site_, SiteCostCodesFileName(site_), true);
     if (!code.isEmpty()) {
         const int row = StringGrid1->Row();
@@ -306,7 +299,7 @@ void TFormTabSch::FillFromCode()
         QString description;
         if (const CODM* node = FindCostCode(site_, code)) {
             description = node->Rec.DESCR;
-            FillCodeDefaults(grid_, row, node->Rec);
+            FillCodeDefaults(grid_, row, node->Rec, codes_);
         }
         grid_.SetCells(ColNote, row, StripBracketedText(description));
     }
@@ -367,11 +360,11 @@ void TFormTabSch::EnterCell()
         if (IsBlank(grid_.Cells(ColNote, row)))
             grid_.SetCells(ColNote, row, StripBracketedText(CostCodeDescription(site_, code)));
     } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? BillQuantityCode : BillUnitPriceCode, text);
+        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.UnitPrice, text);
         grid_.SetCells(col, row, text);
     }
     if (col >= ColQuantity && col <= ColIncome)
-        ComputePostingAmount(grid_, row, 0, 0);
+        ComputePostingAmount(grid_, row, 0, 0, codes_);
     if (col < StandardCommentColumn)
         StringGrid1->SetCol(col + 1);
     else if (row + 1 < grid_.RowCount())
@@ -397,20 +390,14 @@ void TFormTabSch::Accept()
     accept();
 }
 
-void ShowStandardPostings(const QString& caption, const QString& sitePath, const QString& currentLine,
-                          QString& resultLine)
-{
-    ShowStandardPostings(CurrentSiteDocument, caption, sitePath, currentLine, resultLine);
-}
-
-void ShowStandardPostings(SiteDocument& siteData, const QString& caption, const QString& sitePath,
-                          const QString& currentLine, QString& resultLine)
+void ShowStandardPostings(SiteDocument& siteData, const SiteNumberCodes& codes, const QString& caption,
+                          const QString& sitePath, const QString& currentLine, QString& resultLine)
 {
     resultLine = currentLine;
     const QString site = TrimBlanks(sitePath);
     if (site.isEmpty() || site.startsWith(QLatin1Char('.')))
         return;
-    TFormTabSch form(StandardPostingsFileName(site), siteData);
+    TFormTabSch form(StandardPostingsFileName(site), siteData, codes);
     form.setWindowTitle(caption);
     form.FitHeight();
     form.StringGrid1->SetRow(1);

@@ -32,18 +32,15 @@ void SortStandardPostings(GridData& grid, int col);
 void PutStandardPostingLine(GridData& grid, int row, const QString& line);
 
 // result := current line; when the window is left by a choice, the chosen row's line. Codes come
-// from `site`'s list (the current site's in the first form).
-void ShowStandardPostings(const QString& caption, const QString& sitePath, const QString& currentLine,
-                          QString& resultLine);
-void ShowStandardPostings(SiteDocument& site, const QString& caption, const QString& sitePath,
-                          const QString& currentLine, QString& resultLine);
+// from `site`'s list.
+void ShowStandardPostings(SiteDocument& site, const SiteNumberCodes& codes, const QString& caption,
+                          const QString& sitePath, const QString& currentLine, QString& resultLine);
 
 class TFormTabSch : public QDialog
 {
     Q_OBJECT
 public:
-    TFormTabSch(const QString& tablePath, QWidget* parent = nullptr);
-    TFormTabSch(const QString& tablePath, SiteDocument& site, QWidget* parent = nullptr);
+    TFormTabSch(const QString& tablePath, SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent = nullptr);
     ~TFormTabSch() override;
 
     void LoadTable(const QString& path);
@@ -90,6 +87,7 @@ private:
     GridData copy_{9, 301};
     QString path_;
     SiteDocument& site_;
+    const SiteNumberCodes codes_;
     bool editMode_ = false;
     int searchCol_ = 0;
 };

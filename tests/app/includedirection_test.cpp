@@ -54,23 +54,6 @@ const QSet<QString> CurrentDocumentUsers = {
     "economy/workorder.cpp",
     // pricelist/
     "pricelist/articlesearchwindow.cpp",
-    // sitecosts/
-    "sitecosts/balancesheet.cpp",
-    "sitecosts/bulkchange.cpp",
-    "sitecosts/chartwindows.cpp",
-    "sitecosts/costanalysis.cpp",
-    "sitecosts/costanalysiswindow.cpp",
-    "sitecosts/costcodeseditor.cpp",
-    "sitecosts/costsheet.cpp",
-    "sitecosts/costsheetwindow.cpp",
-    "sitecosts/monthlybalances.cpp",
-    "sitecosts/postingsearch.cpp",
-    "sitecosts/schedulecalendar.cpp",
-    "sitecosts/schedulefile.cpp",
-    "sitecosts/scheduleoutputs.cpp",
-    "sitecosts/schedulewindow.cpp",
-    "sitecosts/sitechoosers.cpp",
-    "sitecosts/standardpostings.cpp",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table

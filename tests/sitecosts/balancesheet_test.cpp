@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "sitecosts/balancesheet.h"
 
 #include "app/programstate.h"
@@ -8,7 +7,6 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
@@ -31,13 +29,12 @@ protected:
         DialogHook::SetScripted(true);
         DialogHook::Reset();
         PinProgramDate(QDate(2013, 6, 1));
-        BillAmountCode = 12;
         PercentCode = 10;
         SheetYear = 2013;
         CostCodesByDescription = false;
         for (const char* name : {"A", "B", "C"})
             sites << programFolder.Path() + name;
-        CurrentSite = sites[0];
+        site.Path = sites[0];
     }
     void WriteCodes(const QList<RecCODM>& records)
     {
@@ -62,6 +59,7 @@ protected:
         return rows;
     }
     QStringList sites;
+    SiteDocument site;
 };
 
 } // namespace
@@ -109,7 +107,7 @@ TEST_F(BalanceSheetTest, ThreeSitesWithGroupedCodesRowByRow)
         ungrouped = Rows(w);
         w->BtnChiudi->click();
     });
-    ShowBalanceSheet();
+    ShowBalanceSheet(site, TwoDecimals);
     const QList<QStringList> expected{
         {"E0011", "Acconto ", "25", "100,00", "", ""},
         {"E0012", "Saldo", "75", "300,00", "", ""},
@@ -131,7 +129,7 @@ TEST_F(BalanceSheetTest, ThreeSitesWithGroupedCodesRowByRow)
     EXPECT_EQ(MessagesShown("error"), (QStringList{"Errore: Codice \"Z9999\" non trovato", "Errore: Codice \"Z9999\" non trovato",
                                                    "Errore: Codice \"Z9999\" non trovato",
                                                    "Errore: Codice \"Z9999\" non trovato"}));
-    EXPECT_EQ(CurrentSite, sites[0]);
+    EXPECT_EQ(site.Path, sites[0]);
 }
 
 TEST_F(BalanceSheetTest, PatternsFilterCodesAndTheGridHoldsEveryRow)
@@ -173,7 +171,7 @@ TEST_F(BalanceSheetTest, PatternsFilterCodesAndTheGridHoldsEveryRow)
         EXPECT_EQ(filtered.last()[4], "3,00");
         w->BtnChiudi->click();
     });
-    ShowBalanceSheet();
+    ShowBalanceSheet(site, TwoDecimals);
 }
 
 TEST_F(BalanceSheetTest, AWideRangeWaitsForCalcolaAndTheSettingsRoundTrip)
@@ -190,7 +188,7 @@ TEST_F(BalanceSheetTest, AWideRangeWaitsForCalcolaAndTheSettingsRoundTrip)
         EXPECT_FALSE(w->BtnCalcola->isEnabled());
         w->BtnChiudi->click();
     });
-    ShowBalanceSheet();
+    ShowBalanceSheet(site, TwoDecimals);
 
     BalanceSettings s;
     s.Site3 = true;

@@ -6,7 +6,6 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
@@ -34,7 +33,7 @@ protected:
         PinProgramDate(QDate(2013, 6, 1));
         SheetYear = 2013;
         site = programFolder.Path() + "Strada";
-        CurrentSite = site;
+        document.Path = site;
         // November 2012 to March 2013: an income posting on days 19, 20 and 5, 6, an expense on 10.
         for (const auto& [month, year] : {std::pair{11, 2012}, {12, 2012}, {1, 2013}, {2, 2013}, {3, 2013}}) {
             Postings postings{Posting(5, "E0001", 1, 100, "g5"), Posting(6, "E0001", 1, 10, "g6"), Posting(10, "U0003", 2, 7, "g10"),
@@ -56,6 +55,7 @@ protected:
         return codes;
     }
     QString site;
+    SiteDocument document;
 };
 
 } // namespace
@@ -80,7 +80,7 @@ TEST_F(BulkChangeTest, AChangeAcrossTheYearsEndTouchesOnlyTheRangeAndItsBalances
         EXPECT_EQ(w->LabelRisultato->text(), "Modificate 10 reg.");
         w->BtnChiudi->click();
     });
-    ShowBulkPostingEdit(site, QString(), true, result);
+    ShowBulkPostingEdit(document, QString(), true, result);
     EXPECT_EQ(Codes(11, 2012), (QStringList{"5:E0001", "6:E0001", "10:U0003", "19:E0001", "20:U0001"}));
     EXPECT_EQ(Codes(12, 2012), (QStringList{"5:U0001", "6:U0001", "10:U0003", "19:U0001", "20:U0001"}));
     EXPECT_EQ(Codes(1, 2013), (QStringList{"5:U0001", "6:U0001", "10:U0003", "19:U0001", "20:U0001"}));
@@ -106,7 +106,7 @@ TEST_F(BulkChangeTest, AChangeAcrossTheYearsEndTouchesOnlyTheRangeAndItsBalances
         EXPECT_EQ(static_cast<TFormpModDaa*>(d)->DateDal->date(), QDate(2012, 11, 20));
         d->reject();
     });
-    ShowBulkPostingEdit(site, QString(), true, result);
+    ShowBulkPostingEdit(document, QString(), true, result);
 }
 
 TEST_F(BulkChangeTest, DeletingAMonthRemovesItsFileAndZeroesItsBalances)
@@ -173,7 +173,7 @@ TEST_F(BulkChangeTest, FromTheCodeEditorTheSiteIsFixedAndTheCodeComesBack)
         EXPECT_EQ(w->LabelRisultato->text(), "Modificate 3 reg.");
         w->BtnChiudi->click();
     });
-    ShowBulkPostingEdit(site, "U0003", false, result);
+    ShowBulkPostingEdit(document, "U0003", false, result);
     EXPECT_EQ(result, "U0009");
 
     // A delete run leaves the code as it was, and the mode hides the codes.
@@ -188,6 +188,6 @@ TEST_F(BulkChangeTest, FromTheCodeEditorTheSiteIsFixedAndTheCodeComesBack)
         EXPECT_EQ(w->LabelRisultato->text(), "Nessuna reg. trovata");
         w->BtnChiudi->click();
     });
-    ShowBulkPostingEdit(site, "U0009", false, result);
+    ShowBulkPostingEdit(document, "U0009", false, result);
     EXPECT_EQ(result, "U0009");
 }

@@ -9,7 +9,6 @@
 #include "platform/textfile.h"
 #include "sitecosts/chartgantt.h"
 #include "sitecosts/chartservices.h"
-#include "sitecosts/currentsite.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
@@ -43,13 +42,8 @@ protected:
     {
         SpaceThousandsSeparator = false;
         ChartColourIndex = 0;
-        CurrentSite.clear();
     }
-    void TearDown() override
-    {
-        ChartColourIndex = 0;
-        CurrentSite.clear();
-    }
+    void TearDown() override { ChartColourIndex = 0; }
     void WriteHandOver(const QStringList& lines)
     {
         programFolder.WriteFile("DGrafico.Tmp", (lines.join("\r\n") + "\r\n").toLatin1());
@@ -117,14 +111,14 @@ struct EntryCase
 const EntryCase Entries[] = {
     {"TFormGbar", "Grafico a barre", ShowBarChart, false},
     {"TFormGcir", "Grafico circolare", ShowPieChart, false},
-    {"TFormGbarCostiC", "Grafico a barre", ShowCostsBarChart, false},
-    {"TFormGcirCostiC", "Grafico circolare", ShowCostsPieChart, false},
-    {"TFormGlin", "Grafico Lineare", ShowLineChart, false},
-    {"TFormGorz", "Grafico orizzontale", ShowHorizontalBarChart, false},
-    {"TFormGvol", "Grafico Volumetrico", ShowAreaChart, false},
-    {"TFormGpun", "Grafico a Punti", ShowPointChart, false},
-    {"TFormGtot", "Grafico multi barre", [] { ShowMultiBarChart(2); }, false},
-    {"TFormGtli", "Grafico multi barre", [] { ShowMultiLineChart(2); }, false},
+    {"TFormGbarCostiC", "Grafico a barre", [] { ShowCostsBarChart(QString()); }, false},
+    {"TFormGcirCostiC", "Grafico circolare", [] { ShowCostsPieChart(QString()); }, false},
+    {"TFormGlin", "Grafico Lineare", [] { ShowLineChart(QString()); }, false},
+    {"TFormGorz", "Grafico orizzontale", [] { ShowHorizontalBarChart(QString()); }, false},
+    {"TFormGvol", "Grafico Volumetrico", [] { ShowAreaChart(QString()); }, false},
+    {"TFormGpun", "Grafico a Punti", [] { ShowPointChart(QString()); }, false},
+    {"TFormGtot", "Grafico multi barre", [] { ShowMultiBarChart(QString(), 2); }, false},
+    {"TFormGtli", "Grafico multi barre", [] { ShowMultiLineChart(QString(), 2); }, false},
     {"TFormCrGraf", "Diagramma di Gantt", ShowGanttChart, true},
 };
 
@@ -232,8 +226,8 @@ TEST_F(ChartWindowsTest, PieMarksFollowTheChosenStyleAndTheLegendNamesThePoints)
 TEST_F(ChartWindowsTest, ThreeDimensionalViewDrawsThinLinesAndFlatViewThickOnes)
 {
     WriteHandOver({"T", "A.1", "1", "B.1", "2", "A.2", "3", "B.2", "4"});
-    for (const auto& entry :
-         {std::function<void()>(ShowLineChart), std::function<void()>([] { ShowMultiLineChart(2); })})
+    for (const auto& entry : {std::function<void()>([] { ShowLineChart(QString()); }),
+                              std::function<void()>([] { ShowMultiLineChart(QString(), 2); })})
         WithWindow(entry, [](ChartWindow& window) {
             auto widths = [&window] {
                 QList<qreal> list;
@@ -266,7 +260,7 @@ TEST_F(ChartWindowsTest, GanttCopiesAreKeptInTheProgramFolder)
 
 TEST_F(ChartWindowsTest, NoFileGivesAnEmptyChartWithoutAMessage)
 {
-    WithWindow(ShowCostsBarChart, [](ChartWindow& window) {
+    WithWindow([] { ShowCostsBarChart(QString()); }, [](ChartWindow& window) {
         EXPECT_TRUE(window.Points().isEmpty());
         EXPECT_TRUE(window.ChartTitle().isEmpty());
         EXPECT_FALSE(window.RenderImage(QSize(400, 300)).isNull());
@@ -277,7 +271,7 @@ TEST_F(ChartWindowsTest, NoFileGivesAnEmptyChartWithoutAMessage)
 TEST_F(ChartWindowsTest, ANegativeValueDrawsTheVerticalBarsPlain)
 {
     WriteHandOver({"T", "A", "5", "B", "-3"});
-    WithWindow(ShowCostsBarChart, [](ChartWindow& window) { EXPECT_TRUE(window.PlainBars()); });
+    WithWindow([] { ShowCostsBarChart(QString()); }, [](ChartWindow& window) { EXPECT_TRUE(window.PlainBars()); });
     WriteHandOver({"T", "A", "5", "B", "3"});
     WithWindow(ShowBarChart, [](ChartWindow& window) { EXPECT_FALSE(window.PlainBars()); });
 }
@@ -285,7 +279,7 @@ TEST_F(ChartWindowsTest, ANegativeValueDrawsTheVerticalBarsPlain)
 TEST_F(ChartWindowsTest, ColoursOffMakeEveryPointRedAndOnAgainTakeTheNextColours)
 {
     WriteHandOver({"T", "A", "5", "B", "3"});
-    WithWindow(ShowPointChart, [](ChartWindow& window) {
+    WithWindow([] { ShowPointChart(QString()); }, [](ChartWindow& window) {
         EXPECT_EQ(window.Points().at(0).Colour, RgbColour(0, 255, 0));
         EXPECT_EQ(window.Points().at(1).Colour, RgbColour(0, 0, 255));
         window.CheckColori->setChecked(false);
@@ -299,11 +293,12 @@ TEST_F(ChartWindowsTest, ColoursOffMakeEveryPointRedAndOnAgainTakeTheNextColours
 
 TEST_F(ChartWindowsTest, SaveAndOpenCopies)
 {
-    CurrentSite = programFolder.FilePath("cantieri/Casa");
+    const QString site = programFolder.FilePath("cantieri/Casa");
     ASSERT_TRUE(QDir().mkpath(programFolder.FilePath("cantieri")));
     WriteHandOver({"Prima", "A", "1"});
     const QString copy = programFolder.FilePath("cantieri/analisi.das");
-    WithWindow(ShowLineChart, [&](ChartWindow& window) {
+    WithWindow([&] { ShowLineChart(site); }, [&](ChartWindow& window) {
+        EXPECT_EQ(window.CopyFolder(), programFolder.FilePath("cantieri/"));
         // Any extension becomes das.
         DialogHook::QueueFileName(programFolder.FilePath("cantieri/analisi.txt"));
         window.ButtonSalva->click();
@@ -338,7 +333,7 @@ TEST_F(ChartWindowsTest, MultiBarWindowAddsCopiesAsSeriesAndClears)
     WriteHandOver(lines);
     const QString copy = programFolder.Path() + "vecchia.das";
     programFolder.WriteFile("vecchia.das", "Anno prima\r\nM1\r\n5\r\n");
-    WithWindow([] { ShowMultiBarChart(12); },
+    WithWindow([] { ShowMultiBarChart(QString(), 12); },
                [&](ChartWindow& window) {
                    EXPECT_EQ(window.Multi().SeriesLoaded, 3);
                    EXPECT_EQ(window.Multi().Series[2].Points.size(), 12);
@@ -363,7 +358,7 @@ TEST_F(ChartWindowsTest, AFileTooLargeIsCutWithANote)
     for (int i = 0; i < MaxChartPoints + 1; ++i)
         lines << "P" + QString::number(i) << "1";
     WriteHandOver(lines);
-    WithWindow(ShowHorizontalBarChart, [](ChartWindow& window) {
+    WithWindow([] { ShowHorizontalBarChart(QString()); }, [](ChartWindow& window) {
         EXPECT_EQ(window.Points().size(), MaxChartPoints);
         EXPECT_TRUE(window.NoteLabel->isVisibleTo(&window));
         EXPECT_TRUE(window.NoteLabel->text().contains("1 dati"));
@@ -375,7 +370,7 @@ TEST_F(ChartWindowsTest, PrintingPutsTheChartOnOneLandscapePage)
 {
     WriteHandOver(SingleSeriesFile);
     const QString pdf = programFolder.FilePath("stampa.pdf");
-    WithWindow(ShowCostsPieChart, [&](ChartWindow& window) {
+    WithWindow([] { ShowCostsPieChart(QString()); }, [&](ChartWindow& window) {
         DialogHook::QueueModalAction([&](QDialog* dialog) {
             auto* print = qobject_cast<QPrintDialog*>(dialog);
             ASSERT_NE(print, nullptr);

@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "sitecosts/costanalysis.h"
 
 #include "core/numberformat.h"
@@ -18,13 +17,14 @@
 
 namespace {
 
+constexpr int TwoDecimalsCode = 12;
+
 class CostAnalysisTest : public ProgramFolderTest
 {
 protected:
     void SetUp() override
     {
         SpaceThousandsSeparator = false;
-        BillAmountCode = 12;
         PercentCode = 10;
         AnalysisTable.Clear();
     }
@@ -180,7 +180,7 @@ TEST_F(CostAnalysisTest, EveryGroupingToTheCentOverFourSitesAndTwoYears)
         SpreadMovements(table, movements, Request(c.use, c.grouping), errors);
         DropEmptyLeadingSlots(table);
         GridData grid;
-        const int totalRow = FillAnalysisGrid(grid, table, c.grouping, c.use);
+        const int totalRow = FillAnalysisGrid(grid, table, c.grouping, c.use, TwoDecimalsCode);
         EXPECT_EQ(LabelledRows(grid, totalRow), rows);
         EXPECT_EQ(totalRow, rows.last().section(' ', 0, 0).toInt() + 1);
         EXPECT_EQ(grid.Cells(AnalysisValueCol, totalRow), c.total);
@@ -197,7 +197,7 @@ TEST_F(CostAnalysisTest, IncomeOnlyAndSharesOfTheTotal)
     AnalysisRunErrors errors;
     SpreadMovements(table, Fixture(), Request(UseIncome, GroupYear), errors);
     GridData grid;
-    const int totalRow = FillAnalysisGrid(grid, table, GroupYear, UseIncome);
+    const int totalRow = FillAnalysisGrid(grid, table, GroupYear, UseIncome, TwoDecimalsCode);
     EXPECT_EQ(LabelledRows(grid, totalRow), (QStringList{"1 2008=1.000,00", "2 2009=300,00"}));
     EXPECT_EQ(grid.Cells(AnalysisPercentCol, 1), "76,92");
     EXPECT_EQ(grid.Cells(AnalysisPercentCol, 2), "23,08");
@@ -298,7 +298,7 @@ TEST_F(CostAnalysisTest, ChartModes)
     const double amounts[] = {100, 200, 0, 600};
     for (int i = 0; i < 4; ++i)
         table.Slots[size_t(i + 1)] = {labels[i], amounts[i]};
-    const int totalRow = FillAnalysisGrid(grid, table, GroupMonth, UseExpense);
+    const int totalRow = FillAnalysisGrid(grid, table, GroupMonth, UseExpense, TwoDecimalsCode);
     ASSERT_EQ(totalRow, 5);
     struct Case
     {
@@ -363,7 +363,7 @@ TEST_F(CostAnalysisTest, SortingMovesWholeRowsAboveTheTotalAndNoneRestoresTheRun
     table.Slots[2] = {"Alfa", 5};
     table.Slots[3] = {"gamma", 300};
     GridData grid;
-    const int totalRow = FillAnalysisGrid(grid, table, GroupCodes, UseExpense);
+    const int totalRow = FillAnalysisGrid(grid, table, GroupCodes, UseExpense, TwoDecimalsCode);
     auto labels = [&] {
         QStringList list;
         for (int row = 1; row <= totalRow; ++row)

@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "sitecosts/costanalysiswindow.h"
 
 #include "core/dates.h"
@@ -12,11 +11,11 @@
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/chartwindows.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -37,7 +36,6 @@ protected:
     void SetUp() override
     {
         SpaceThousandsSeparator = false;
-        BillAmountCode = 12;
         PercentCode = 10;
         SheetYear = 2009;
         AnalysisLabelMode = 0;
@@ -53,14 +51,13 @@ protected:
         Sheet(siteA, 1, 2009, {{31, "U0001", 10.25}});
         Sheet(siteB, 2, 2008, {{14, "U0001", 7}});
         Sheet(siteB, 12, 2009, {{31, "U0003", 3}});
-        CurrentSite = siteA;
+        site.Path = siteA;
     }
     void TearDown() override
     {
         ResetCostAnalysisState();
         SetGraphicGridReportPass(nullptr);
         GridReportModeFlags.clear();
-        CurrentSite.clear();
     }
     struct Line
     {
@@ -75,7 +72,7 @@ protected:
             postings.push_back(RecPNCO{line.day, line.code, "nota", "a corpo", 1, line.amount});
         ASSERT_TRUE(WriteMonthlySheet(MonthlySheetFileName(site, month, year), postings));
     }
-    static void WithWindow(const std::function<void(TFormpStat&)>& check)
+    void WithWindow(const std::function<void(TFormpStat&)>& check)
     {
         bool ran = false;
         DialogHook::QueueModalAction([&](QDialog* dialog) {
@@ -85,7 +82,7 @@ protected:
             check(*window);
             window->reject();
         });
-        ShowCostAnalysis();
+        ShowCostAnalysis(site, TwoDecimals);
         EXPECT_TRUE(ran);
     }
     static QStringList Rows(TFormpStat& window)
@@ -102,6 +99,7 @@ protected:
         window.DateAl->setDate(to);
     }
     QString siteA;
+    SiteDocument site;
     QString siteB;
 };
 
@@ -148,8 +146,8 @@ TEST_F(CostAnalysisWindowTest, TwoSitesByMonthIntoTheGridAndTheBarChart)
         EXPECT_EQ(chart.value(1), window.Title());
     });
     EXPECT_EQ(chart.value(0), "TFormGbarCostiC");
-    // The site current at opening is current again.
-    EXPECT_EQ(CurrentSite, siteA);
+    // The site the window was opened on is left as it was.
+    EXPECT_EQ(site.Path, siteA);
     // The dates stay for the next opening.
     WithWindow([](TFormpStat& window) {
         EXPECT_EQ(window.DateDal->date(), QDate(2008, 1, 10));
@@ -195,7 +193,7 @@ TEST_F(CostAnalysisWindowTest, AnotherSiteInATickedBoxIsReadAgain)
         EXPECT_EQ(Rows(window), (QStringList{"2008=7,00", "2009=3,00", "Totale=10,00"}));
         EXPECT_EQ(window.MovementCount(), 2);
     });
-    EXPECT_EQ(CurrentSite, siteA);
+    EXPECT_EQ(site.Path, siteA);
 }
 
 TEST_F(CostAnalysisWindowTest, WrongRangesAreRefused)

@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "sitecosts/costcodeseditor.h"
 
 #include "app/programstate.h"
@@ -10,12 +9,12 @@
 #include "platform/stringgrid.h"
 #include "reports/textpreview.h"
 #include "sitecosts/bulkchange.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
@@ -36,10 +35,8 @@ protected:
         ResetProgramState();
         DialogHook::SetScripted(true);
         DialogHook::Reset();
-        BillQuantityCode = 12;
-        BillUnitPriceCode = 12;
         site = programFolder.Path() + "Ponte";
-        CurrentSite = site;
+        document.Path = site;
     }
     void TearDown() override { FreeTextPreviewForm(); }
     void WriteCodes(const QString& path, const QList<RecCODM>& records)
@@ -55,9 +52,10 @@ protected:
     void RunEditor(const std::function<void(TFormpCodMov*)>& action)
     {
         DialogHook::QueueModalAction([action](QDialog* d) { action(static_cast<TFormpCodMov*>(d)); });
-        ShowCostCodesEditor();
+        ShowCostCodesEditor(document, TwoDecimals);
     }
     QString site;
+    SiteDocument document;
 };
 
 } // namespace
@@ -136,7 +134,7 @@ TEST_F(CostCodesEditorTest, ASiteWithItsOwnListSavesThereAndAsksBeforeDroppingCh
 {
     programFolder.WriteFile("Ponte.csc", "Costi Cantieri\r\n0\r\n");
     WriteCodes(site + ".cdc", {{"E0001", "Vendita", "", 0, 0}, {"U0001", "Nolo", "", 0, 0}});
-    UseDefaultCostCodes = false;
+    document.UseDefaultCodes = false;
     const QByteArray before = ReadWholeFile(site + ".cdc");
     bool stillOpen = false;
     RunEditor([&](TFormpCodMov* w) {
@@ -224,7 +222,7 @@ TEST_F(CostCodesEditorTest, AListThatCannotBeReadWholeIsNeverRewritten)
     for (const Case& c : {Case{true, programFolder.FilePath("CodCosti.dat")}, Case{false, site + ".cdc"}}) {
         SCOPED_TRACE(c.path.toStdString());
         DialogHook::Reset();
-        UseDefaultCostCodes = c.useDefault;
+        document.UseDefaultCodes = c.useDefault;
         ASSERT_TRUE(WriteWholeFile(c.path, threeCodes));
         bool stillOpen = false;
         DialogHook::QueueModalAction([](QDialog* box) { box->reject(); }); // the read error

@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "sitecosts/costsheetwindow.h"
 
 #include "app/programstate.h"
@@ -15,7 +14,6 @@
 #include "core/numberformat.h"
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/standardpostings.h"
@@ -46,9 +44,7 @@ protected:
         StartSiteWindowTest();
         CodeDescriptionToNote = false;
         site = programFolder.Path() + "Ponte";
-        CurrentSite = site;
-        SheetMonth = 3;
-        SheetYear = 2013;
+        document.Path = site;
         CostCodes codes;
         for (const RecCODM& r : {RecCODM{"E0001", "Vendita", "", 0, 0}, RecCODM{"U0001", "Nolo gru [a caldo]", "ore", 8, 45},
                                  RecCODM{"X0001", "Commento", "", 0, 0}}) {
@@ -82,7 +78,7 @@ protected:
     void RunSheet(const std::function<void(TFormpScheda*)>& action)
     {
         DialogHook::QueueModalAction([action](QDialog* d) { action(static_cast<TFormpScheda*>(d)); });
-        ShowMonthlySheet();
+        ShowMonthlySheet(document, month, year, TwoDecimals);
     }
     static QList<QStringList> UsedRows(TFormpScheda* w)
     {
@@ -92,9 +88,36 @@ protected:
         return rows;
     }
     QString site;
+    SiteDocument document;
+    int month = 3;
+    int year = 2013;
 };
 
 } // namespace
+
+// The sheet reads and writes every number with the rounding it was handed, each kind with its own.
+TEST_F(CostSheetTest, QuantitiesPricesAndAmountsFollowTheCodesTheSheetIsGiven)
+{
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {Posting(4, "U0001", 2.5, 40.3333), Posting(5, "E0001", 1, 1000.04)}));
+    const SiteNumberCodes codes{FormatThreeDecimalsAlways, FormatSixDecimalsAlways, 22};
+    QStringList shown;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormpScheda*>(d);
+        StringGrid* g = w->StringGrid1;
+        shown << g->Data().Rows(1).mid(ColQuantity) << g->Data().Rows(2).mid(ColQuantity) << Box(w, 0, 0)
+              << Box(w, 1, 0);
+        // A code typed takes its unit's defaults in the same forms.
+        TypeInCell(g, ColDay, 3, "6");
+        TypeInCell(g, ColCode, 3, "-1");
+        w->Refresh();
+        shown << g->Data().Rows(3).mid(ColQuantity);
+        w->SheetModified = false;
+        w->reject();
+    });
+    ShowMonthlySheet(document, month, year, codes);
+    EXPECT_EQ(shown, (QStringList{"2,500", "40,333300", "100,8", "", "1,000", "1.000,040000", "", "1.000,0", "1.000,0",
+                                  "100,8", "8,000", "45,000000", "", ""}));
+}
 
 TEST_F(CostSheetTest, AMonthTypedSavedAndReopenedIsEqual)
 {
@@ -502,7 +525,7 @@ TEST_F(CostSheetTest, ImpossibleDaysAreRefusedWithTheRowNamed)
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1/%2").arg(c.day).arg(c.month).toStdString());
         DialogHook::Reset();
-        SheetMonth = c.month;
+        month = c.month;
         QFile::remove(SheetPath(c.month));
         QFile::remove(site + ".S13");
         bool stillOpen = false;

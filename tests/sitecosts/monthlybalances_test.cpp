@@ -1,5 +1,3 @@
-#include "documents/currentdocuments.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/monthlybalances.h"
 
 #include "app/programstate.h"
@@ -34,16 +32,16 @@ protected:
         ResetProgramState();
         DialogHook::SetScripted(true);
         DialogHook::Reset();
-        BillAmountCode = 12;
         SpaceThousandsSeparator = false;
         site = programFolder.Path() + "Diga";
-        CurrentSite = site;
+        document.Path = site;
         SheetMonth = 7;
         SheetYear = 2013;
     }
     void TearDown() override { SpaceThousandsSeparator = true; }
     static QString Trimmed(const GridData& grid, int col, int row) { return TrimBlanks(grid.Cells(col, row)); }
     QString site;
+    SiteDocument document;
 };
 
 } // namespace
@@ -67,7 +65,7 @@ TEST_F(MonthlyBalancesTest, TwelveSheetsRecomputeTheYearToTheCent)
         quarterly = w->StringGrid1->Data();
         w->BtnChiudi->click();
     });
-    ShowMonthlyBalances();
+    ShowMonthlyBalances(document, TwoDecimals);
     SiteBalances stored;
     ReadSiteBalances(site, 2013, stored);
     for (int m = 1; m <= 12; ++m) {
@@ -125,15 +123,15 @@ TEST_F(MonthlyBalancesTest, RunningBalanceAndTheSheetButtonFollowTheMonth)
         DialogHook::QueueFileName(programFolder.Path() + "Altro.csc");
         w->BtnSfoglia->click();
         EXPECT_EQ(w->Site().Path, programFolder.Path() + "Altro");
-        EXPECT_EQ(CurrentSite, site);
+        EXPECT_EQ(document.Path, site);
         w->ComboVista->setCurrentIndex(1);
         EXPECT_EQ(Trimmed(g, 0, 1), QString::fromUtf8("1\u00b0"));
         w->StringGrid1->SetRow(1);
         EXPECT_FALSE(w->BtnScheda->isVisibleTo(w));
         w->BtnChiudi->click();
     });
-    ShowMonthlyBalances();
-    EXPECT_EQ(CurrentSite, site);
+    ShowMonthlyBalances(document, TwoDecimals);
+    EXPECT_EQ(document.Path, site);
     EXPECT_EQ(SheetMonth, 7);
     EXPECT_EQ(SheetYear, 2013);
 }
@@ -148,7 +146,7 @@ TEST_F(MonthlyBalancesTest, PrintsTheGridWithARuleAboveTheTotal)
         w->BtnStampa->click();
         w->BtnChiudi->click();
     });
-    ShowMonthlyBalances();
+    ShowMonthlyBalances(document, TwoDecimals);
     SetGraphicGridReportPass(nullptr);
     EXPECT_EQ(printed.lastRow, 13);
     EXPECT_EQ(printed.ruleRow, 12);
@@ -176,7 +174,7 @@ TEST_F(MonthlyBalancesTest, TheQuarterlyViewHidesTheSheetButtonAndColumnsShareTh
         }
         w->BtnChiudi->click();
     });
-    ShowMonthlyBalances();
+    ShowMonthlyBalances(document, TwoDecimals);
 }
 
 // "Calcola" rebuilds from the sheets the months a damaged balances file could not give.
@@ -194,7 +192,7 @@ TEST_F(MonthlyBalancesTest, CalcolaRebuildsTheMonthsADamagedFileCouldNotGive)
         EXPECT_EQ(Trimmed(w->StringGrid1->Data(), 1, 3), "30,00");
         w->BtnChiudi->click();
     });
-    ShowMonthlyBalances();
+    ShowMonthlyBalances(document, TwoDecimals);
     SiteBalances stored;
     ReadSiteBalances(site, 2013, stored);
     EXPECT_FALSE(stored.Unread.Any());

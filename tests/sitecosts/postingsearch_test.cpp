@@ -1,5 +1,3 @@
-#include "documents/currentdocuments.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/postingsearch.h"
 
 #include "app/programstate.h"
@@ -45,12 +43,9 @@ protected:
         // Dates written day first, as an Italian system writes them.
         savedOrder = DayMonthYearOrder;
         DayMonthYearOrder = true;
-        BillAmountCode = 12;
-        BillQuantityCode = 12;
-        BillUnitPriceCode = 12;
         SheetYear = 2013;
         site = programFolder.Path() + "Scuola";
-        CurrentSite = site;
+        document.Path = site;
         CostCodes codes;
         for (const RecCODM& r : {RecCODM{"E0012", "Acconti lavori", "", 0, 0}, RecCODM{"E1012", "Saldo", "", 0, 0},
                                  RecCODM{"U0001", "Nolo escavatore", "", 0, 0}, RecCODM{"U1101", "Cemento", "", 0, 0},
@@ -79,7 +74,7 @@ protected:
             check(w);
             w->BtnChiudi->click();
         });
-        ShowPostingSearch();
+        ShowPostingSearch(document, TwoDecimals);
     }
     static QStringList Column(TFormpRicerc* w, int col, int rows)
     {
@@ -87,6 +82,7 @@ protected:
     }
     void TearDown() override { DayMonthYearOrder = savedOrder; }
     QString site;
+    SiteDocument document;
     bool savedOrder = false;
 };
 
@@ -248,8 +244,8 @@ TEST_F(PostingSearchTest, SettingsLinesRoundTripAndTheDatesComeBack)
         EXPECT_EQ(static_cast<TFormpRicerc*>(d)->DateDal->date(), QDate(2013, 1, 20));
         d->reject();
     });
-    ShowPostingSearch();
-    EXPECT_EQ(CurrentSite, site);
+    ShowPostingSearch(document, TwoDecimals);
+    EXPECT_EQ(document.Path, site);
 }
 
 TEST_F(PostingSearchTest, ADoublePressOnACodeBoxPicksACode)

@@ -146,7 +146,7 @@ TEST_F(ScheduleCalendarTest, BadWeatherDaysAreMonthFactorsInThirtyFirsts)
 TEST_F(ScheduleCalendarTest, LabourHoursAndWorkingDaysOfAPhase)
 {
     PhaseFields f = LabourPhase("2", 4, 3, 2024);
-    const PhaseCalculation calc = PhaseCalculate(f, DefaultCalendar(), PhaseOptions{}, false);
+    const PhaseCalculation calc = PhaseCalculate(f, DefaultCalendar(), PhaseOptions{}, false, FormatFourDecimalsMinTwo);
     EXPECT_TRUE(calc.Done);
     EXPECT_FALSE(calc.NumericFailure);
     EXPECT_EQ(f.LabourAmount, FormatNumber(ScheduleCode, false, 3000));
@@ -165,7 +165,7 @@ TEST_F(ScheduleCalendarTest, BadWeatherRepeatsUntilTheShownDaysStay)
     PhaseFields f = LabourPhase("1", 15, 1, 2024);
     // 15 working days end on Monday 5 February: 3 x 16/31 + 2 x 4/31 = 1.8, shown as 2; 17 days end
     // on Wednesday 7 February: 3 x 16/31 + 2 x 6/31 = 1.9, still 2.
-    PhaseCalculate(f, calendar, PhaseOptions{}, false);
+    PhaseCalculate(f, calendar, PhaseOptions{}, false, FormatFourDecimalsMinTwo);
     EXPECT_EQ(f.WeatherDays, "2");
     EXPECT_EQ(f.WorkingDays, "17");
     EXPECT_EQ(f.End, PackDate(7, 2, 2024));
@@ -174,7 +174,7 @@ TEST_F(ScheduleCalendarTest, BadWeatherRepeatsUntilTheShownDaysStay)
     // With "gg maltempo" off the box empties and the days are not added.
     PhaseOptions noWeather;
     noWeather.WeatherDays = false;
-    PhaseCalculate(f, calendar, noWeather, false);
+    PhaseCalculate(f, calendar, noWeather, false, FormatFourDecimalsMinTwo);
     EXPECT_TRUE(f.WeatherDays.isEmpty());
     EXPECT_EQ(f.WorkingDays, "15");
     EXPECT_EQ(f.End, PackDate(5, 2, 2024));
@@ -189,7 +189,7 @@ TEST_F(ScheduleCalendarTest, TypedValuesFillTheHolesAndBadNumbersAreFlagged)
     f.WorkingDays = "4";
     f.ExtraDays = "";
     f.Start = PackDate(4, 3, 2024);
-    PhaseCalculation calc = PhaseCalculate(f, ScheduleCalendar{}, PhaseOptions{}, false);
+    PhaseCalculation calc = PhaseCalculate(f, ScheduleCalendar{}, PhaseOptions{}, false, FormatFourDecimalsMinTwo);
     EXPECT_EQ(f.Hours, FormatNumber(HoursCode, false, 20)); // from the typed labour amount
     // No crew: 20 h give 0 + 0.491, rounded to 0: the typed working days stand.
     EXPECT_TRUE(calc.WorkingDaysTyped);
@@ -198,7 +198,7 @@ TEST_F(ScheduleCalendarTest, TypedValuesFillTheHolesAndBadNumbersAreFlagged)
     EXPECT_FALSE(calc.NumericFailure);
 
     f.Workers = "due";
-    calc = PhaseCalculate(f, ScheduleCalendar{}, PhaseOptions{}, false);
+    calc = PhaseCalculate(f, ScheduleCalendar{}, PhaseOptions{}, false, FormatFourDecimalsMinTwo);
     EXPECT_TRUE(calc.NumericFailure);
 
     // Automatic off: nothing unless forced; additional days count even when added by hand.
@@ -207,9 +207,9 @@ TEST_F(ScheduleCalendarTest, TypedValuesFillTheHolesAndBadNumbersAreFlagged)
     f.Workers = "1";
     f.DailyHours = "8";
     f.ExtraDays = "2";
-    EXPECT_FALSE(PhaseCalculate(f, ScheduleCalendar{}, manual, false).Done);
+    EXPECT_FALSE(PhaseCalculate(f, ScheduleCalendar{}, manual, false, FormatFourDecimalsMinTwo).Done);
     EXPECT_EQ(f.WorkingDays, "4");
-    EXPECT_TRUE(PhaseCalculate(f, ScheduleCalendar{}, manual, true).Done);
+    EXPECT_TRUE(PhaseCalculate(f, ScheduleCalendar{}, manual, true, FormatFourDecimalsMinTwo).Done);
     EXPECT_EQ(f.WorkingDays, "5"); // 20 / 8 + 0.491 = 2.991 -> 3, + 2
 }
 

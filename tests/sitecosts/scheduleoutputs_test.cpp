@@ -18,6 +18,7 @@
 #include "platform/textfile.h"
 #include "sitecosts/chartdata.h"
 #include "sitecosts/chartgantt.h"
+#include "sitecosts/chartwindows.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
@@ -46,6 +47,8 @@ protected:
         DayMonthYearOrder = true;
         ScheduleNewDefaults(doc, programFolder.FilePath("lavori.CrP"));
         CurrentScheduleFile = programFolder.FilePath("lavori.CrP");
+        // "Sfoglia" opens the chosen document as the program's: the schedule works with those.
+        doc.Sources = {&CurrentBillDocument(), &CurrentBookDocument(), QString()};
     }
     void TearDown() override
     {
@@ -228,6 +231,20 @@ TEST_F(ScheduleOutputsTest, DaysOutsideTheTableAreSaidOnceWithTheirCount)
     EXPECT_DOUBLE_EQ(chart.Points[1].Value, 300);
     ASSERT_TRUE(form.WritePeriodChartData(false));
     EXPECT_EQ(ReadChartData(ChartDataFilePath()).Points.size(), 1);
+
+    // Its charts keep their saved copies beside the schedule's site.
+    doc.Sources.Site = programFolder.FilePath("cantieri/Casa");
+    QString copies;
+    DialogHook::QueueModalAction([&](QDialog* summary) {
+        DialogHook::QueueModalAction([&](QDialog* chart) {
+            copies = static_cast<ChartWindow*>(chart)->CopyFolder();
+            chart->reject();
+        });
+        summary->findChild<QToolButton*>("BtnBarre")->click();
+        summary->reject();
+    });
+    SchedulePeriodSummary(doc, 2);
+    EXPECT_EQ(copies, programFolder.FilePath("cantieri/"));
 }
 
 TEST_F(ScheduleOutputsTest, GanttDataKeepsOnlyLinksBetweenChartedPhases)
@@ -310,22 +327,23 @@ TEST_F(ScheduleOutputsTest, ImportFromABillMakesOnePhasePerSubCategory)
 {
     CategoryLists[2][5] = "Murature";
     CategoryLists[2][7] = "Intonaci";
-    CurrentBillPath = programFolder.FilePath("computo");
-    MeasurementLineList lines;
-    AddLine(lines, 7, 10, 12.5, 20);  // 125, labour 25
-    AddLine(lines, 5, 4, 100, 50);    // 400, labour 200
-    AddLine(lines, 7, 2, 37.5, 0);    // 75
-    BillLines = lines;
-    ASSERT_TRUE(SaveBillLines());
-    FreeBillLines();
+    // A bill that is not the program's current one.
+    LineDocument bill(true);
+    bill.path = programFolder.FilePath("computo");
+    AddLine(bill.lines, 7, 10, 12.5, 20); // 125, labour 25
+    AddLine(bill.lines, 5, 4, 100, 50);   // 400, labour 200
+    AddLine(bill.lines, 7, 2, 37.5, 0);   // 75
+    ASSERT_TRUE(SaveDocumentLines(bill));
+    FreeLineList(bill.lines.Head, bill.lines.Tail);
+    doc.Sources.Bill = &bill;
 
     doc.StartDay = 4;
     doc.StartMonth = 3;
     doc.StartYear = 2024;
-    DialogHook::QueueModalAction([](QDialog* d) {
+    DialogHook::QueueModalAction([&bill](QDialog* d) {
         auto* dialog = static_cast<TFormCronoPImporta*>(d);
         EXPECT_EQ(dialog->windowTitle(), "Importa da Computo Metrico");
-        EXPECT_EQ(dialog->EditElaborato->text(), CurrentBillPath);
+        EXPECT_EQ(dialog->EditElaborato->text(), bill.path);
         EXPECT_TRUE(dialog->CheckSuccessione->isChecked()); // ticked for a bill
         dialog->EditCostoOrario->setText("25");
         dialog->EditOperai->setText("1");
@@ -353,6 +371,8 @@ TEST_F(ScheduleOutputsTest, ImportFromABillMakesOnePhasePerSubCategory)
     EXPECT_EQ(doc.Links.Cells(LinkColNext, 2), "07");
     EXPECT_TRUE(doc.Modified);
     EXPECT_TRUE(MessagesShown("error").isEmpty());
+    EXPECT_NE(CurrentBillPath, bill.path);
+    EXPECT_EQ(BillLines.Head, nullptr);
 }
 
 TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
@@ -376,7 +396,7 @@ TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
     request.CalculateDays = false;
     request.InSuccession = false;
     LoadBookLines(false);
-    ImportPhases(doc, BookLines.Head, request, false);
+    ImportPhases(doc, BookLines.Head, request, false, BookAmountCode);
     EXPECT_EQ(doc.Phases.Cells(PhaseColStart, 2), FormatDateWithWeekday(3, 3, 2024));
     EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, 2), FormatDateWithWeekday(20, 4, 2024));
     EXPECT_EQ(doc.Phases.Cells(PhaseColNumber, 3), "06");
@@ -400,7 +420,7 @@ TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
         MeasurementLineList more;
         AddLine(more, 5, 1, 100, 0, c.line.day(), c.line.month(), c.line.year());
         request.Append = true;
-        ImportPhases(doc, more.Head, request, false);
+        ImportPhases(doc, more.Head, request, false, BookAmountCode);
         FreeLineList(more.Head, more.Tail);
         EXPECT_EQ(doc.Phases.Cells(PhaseColAmount, 2), Amount(1100));
         EXPECT_EQ(doc.Phases.Cells(PhaseColStart, 2),

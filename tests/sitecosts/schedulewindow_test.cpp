@@ -56,6 +56,7 @@ protected:
         SetFixedSystemDate(QDate(2024, 3, 1));
         StoreToday();
         CurrentScheduleFile = programFolder.FilePath("lavori.CrP");
+        sources = {&CurrentBillDocument(), &CurrentBookDocument(), QString()};
     }
     void TearDown() override
     {
@@ -67,6 +68,15 @@ protected:
         StoreToday();
     }
     static QString Day(int d, int m, int y) { return FormatDateWithWeekday(d, m, y); }
+    ScheduleSources sources;
+    // The window for the run on the current schedule file, as its entry shows it.
+    TFormCronoP& LoadedWindow()
+    {
+        TFormCronoP& form = ScheduleWindow();
+        form.Document().Sources = sources;
+        form.LoadScheduleWindow();
+        return form;
+    }
 
     // A phase typed through the dialog into `row`, then "OK".
     static void TypePhase(TFormCronoP& form, int row, const QString& description, const QString& amount)
@@ -119,7 +129,7 @@ TEST_F(ScheduleWindowTest, PhaseTypedThroughTheDialogThenOkSavesTheSchedule)
         form->findChild<QPushButton*>("BtnOKFinestra")->click();
         EXPECT_FALSE(form->isVisible());
     });
-    ShowSchedule();
+    ShowSchedule(sources);
     EXPECT_TRUE(ScheduleSaveOnClose);
     ScheduleDocument saved;
     bool failed = false;
@@ -132,8 +142,7 @@ TEST_F(ScheduleWindowTest, PhaseTypedThroughTheDialogThenOkSavesTheSchedule)
 
 TEST_F(ScheduleWindowTest, ClosingWithChangesAsksAndAFailedSaveKeepsTheWindow)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     TypePhase(form, FirstPhaseRow, "Scavi", "1000");
     ASSERT_TRUE(form.Document().Modified);
 
@@ -204,7 +213,7 @@ TEST_F(ScheduleWindowTest, TypedSettingsAndNotesAreKept)
             form->findChild<QPushButton*>("BtnChiudi")->click();
             EXPECT_FALSE(form->isVisible());
         });
-        ShowSchedule();
+        ShowSchedule(sources);
         EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
         ScheduleDocument saved;
         bool failed = false;
@@ -214,15 +223,14 @@ TEST_F(ScheduleWindowTest, TypedSettingsAndNotesAreKept)
     // Loading a schedule is no edit: closing it at once asks nothing.
     DialogHook::Reset();
     DialogHook::QueueModalAction([](QDialog* d) { d->findChild<QPushButton*>("BtnChiudi")->click(); });
-    ShowSchedule();
+    ShowSchedule(sources);
     EXPECT_TRUE(MessagesShown("question").isEmpty());
 }
 
 // "Data fine" is the computation's while it is automatic, and the user's to type without it.
 TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     TypePhase(form, FirstPhaseRow, "Scavi", "10000");
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* dialog = static_cast<TFormCronoPdati*>(d);
@@ -242,8 +250,7 @@ TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
 // cancel keeps the phases.
 TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     TypePhase(form, FirstPhaseRow, "Scavi", "10000");
     CurrentBillPath = programFolder.FilePath("computo");
     MeasurementLineList lines;
@@ -265,8 +272,7 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
 // maximised, the phase table has more room than the tabs. Its date columns show any date whole.
 TEST_F(ScheduleWindowTest, TheWindowShowsThePhases)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     struct Case
     {
         const char* name;
@@ -318,8 +324,7 @@ TEST_F(ScheduleWindowTest, PickAndEnsureTheScheduleFile)
 
 TEST_F(ScheduleWindowTest, TablesTakeThePlusRuleAndMoveOn)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     form.Pagine->setCurrentWidget(form.GridFestivita->parentWidget());
     form.show();
     StringGrid* holidays = form.GridFestivita;
@@ -353,8 +358,7 @@ TEST_F(ScheduleWindowTest, TablesTakeThePlusRuleAndMoveOn)
 
 TEST_F(ScheduleWindowTest, RecalculateButtonFollowsAutomaticComputation)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     EXPECT_TRUE(form.BtnRicalcola->isEnabled());
     form.PhaseDialog().CheckAutomatico->setChecked(false);
     EXPECT_FALSE(form.BtnRicalcola->isEnabled());
@@ -363,8 +367,7 @@ TEST_F(ScheduleWindowTest, RecalculateButtonFollowsAutomaticComputation)
 // The window's output and import commands reach their windows; a cancelled import changes nothing.
 TEST_F(ScheduleWindowTest, OutputCommandsOpenTheirWindows)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     TypePhase(form, FirstPhaseRow, "Scavi", "1000");
     TypePhase(form, FirstPhaseRow + 1, "Muri", "2000");
     DialogHook::ClearMessages();
@@ -403,8 +406,7 @@ TEST_F(ScheduleWindowTest, OutputCommandsOpenTheirWindows)
 
 TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
     QString text;
     DialogHook::QueueModalAction([&](QDialog* d) {
@@ -454,8 +456,7 @@ TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
 // The menu items run the routines of their buttons.
 TEST_F(ScheduleWindowTest, MenuItemsRunTheirCommands)
 {
-    TFormCronoP& form = ScheduleWindow();
-    form.LoadScheduleWindow();
+    TFormCronoP& form = LoadedWindow();
     auto* menuBar = form.findChild<QMenuBar*>("MainMenu1");
     ASSERT_NE(menuBar, nullptr);
     const auto action = [&](const QString& menu, const QString& text) -> QAction* {
@@ -534,7 +535,7 @@ TEST_F(ScheduleWindowTest, WindowsTakeTheInterfaceColoursWhenShown)
             EXPECT_EQ(grid->FixedColour(), fixed) << grid->objectName().toStdString();
         form->findChild<QPushButton*>("BtnChiudi")->click();
     });
-    ShowSchedule();
+    ShowSchedule(sources);
     DialogHook::QueueModalAction([&](QDialog* d) {
         auto* form = static_cast<TFormCrRiepil*>(d);
         EXPECT_EQ(form->palette().color(QPalette::Window), window);

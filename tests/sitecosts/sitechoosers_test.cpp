@@ -1,5 +1,3 @@
-#include "documents/currentdocuments.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
 
 #include "app/programstate.h"
@@ -10,6 +8,7 @@
 #include "platform/stringgrid.h"
 #include "sitecosts/sitedata.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -26,8 +25,6 @@ protected:
         ResetProgramState();
         DialogHook::SetScripted(true);
         DialogHook::Reset();
-        BillQuantityCode = 12;
-        BillUnitPriceCode = 12;
     }
     void TearDown() override { FreeMonthChooserForm(); }
 
@@ -50,16 +47,17 @@ protected:
 
 } // namespace
 
-TEST_F(SiteChoosersTest, MonthButtonsWrapTheYearAndOkSetsTheGlobals)
+TEST_F(SiteChoosersTest, MonthButtonsWrapTheYearAndOkSetsMonthYearAndSite)
 {
-    SheetMonth = 1;
-    SheetYear = 2013;
-    CurrentSite = programFolder.Path() + "Ponte";
+    int month = 1;
+    int year = 2013;
+    SiteDocument site;
+    site.Path = programFolder.Path() + "Ponte";
     bool okEnabled = false;
     DialogHook::QueueModalAction([&](QDialog* d) {
         auto* w = static_cast<TFormpScSche*>(d);
         okEnabled = w->BtnOK->isEnabled();
-        EXPECT_EQ(w->Edit1->text(), CurrentSite);
+        EXPECT_EQ(w->Edit1->text(), site.Path);
         w->BtnMesePrec->click();
         EXPECT_EQ(w->RadioGroup1->ItemIndex(), 11);
         EXPECT_EQ(w->SpinEdit1->value(), 2012);
@@ -73,17 +71,18 @@ TEST_F(SiteChoosersTest, MonthButtonsWrapTheYearAndOkSetsTheGlobals)
         w->Edit1->setText(programFolder.Path() + "Diga.csc");
         w->BtnOK->click();
     });
-    EXPECT_TRUE(ChooseMonthlySheet());
+    EXPECT_TRUE(ChooseMonthlySheet(site, month, year));
     EXPECT_TRUE(okEnabled);
-    EXPECT_EQ(SheetMonth, 1);
-    EXPECT_EQ(SheetYear, 2014);
-    EXPECT_EQ(CurrentSite, programFolder.Path() + "Diga");
+    EXPECT_EQ(month, 1);
+    EXPECT_EQ(year, 2014);
+    EXPECT_EQ(site.Path, programFolder.Path() + "Diga");
 }
 
 TEST_F(SiteChoosersTest, ABlankSiteKeepsOkDisabledAndCancelChangesNothing)
 {
-    SheetMonth = 5;
-    SheetYear = 2013;
+    int month = 5;
+    int year = 2013;
+    SiteDocument site;
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormpScSche*>(d);
         EXPECT_FALSE(w->BtnOK->isEnabled());
@@ -97,9 +96,9 @@ TEST_F(SiteChoosersTest, ABlankSiteKeepsOkDisabledAndCancelChangesNothing)
         w->RadioGroup1->SetItemIndex(0);
         w->BtnAnnulla->click();
     });
-    EXPECT_FALSE(ChooseMonthlySheet());
-    EXPECT_EQ(SheetMonth, 5);
-    EXPECT_TRUE(CurrentSite.isEmpty());
+    EXPECT_FALSE(ChooseMonthlySheet(site, month, year));
+    EXPECT_EQ(month, 5);
+    EXPECT_TRUE(site.Path.isEmpty());
 }
 
 TEST_F(SiteChoosersTest, PickSiteFileDropsTheExtensionOrLeavesThePath)
@@ -113,7 +112,7 @@ TEST_F(SiteChoosersTest, PickSiteFileDropsTheExtensionOrLeavesThePath)
     EXPECT_EQ(site, programFolder.Path() + "Nuovo");
 }
 
-TEST_F(SiteChoosersTest, PickerSplitsIncomeAndExpenseAndFreesTheList)
+TEST_F(SiteChoosersTest, PickerSplitsIncomeAndExpenseAndLeavesTheSiteListAlone)
 {
     WriteDefaultCodes(31, 30);
     int incomeRows = 0;
@@ -134,13 +133,14 @@ TEST_F(SiteChoosersTest, PickerSplitsIncomeAndExpenseAndFreesTheList)
         w->BtnOK->click();
     });
     QString code;
-    PickCostCode(code);
+    SiteDocument site;
+    PickCostCode(site, TwoDecimals, code);
     EXPECT_EQ(incomeRows, 161);
     EXPECT_EQ(firstQuantity, ""); // zero shows blank
     EXPECT_EQ(secondPrice, "2,50");
     EXPECT_EQ(code, "U1032");
     EXPECT_EQ(PickedCostCodeDescription, "Voce 1032");
-    EXPECT_TRUE(CostCodeList.empty());
+    EXPECT_TRUE(site.CostCodeList.empty());
 }
 
 TEST_F(SiteChoosersTest, PickerOnAnEmptyRowOrCancelGivesNothing)
@@ -153,11 +153,12 @@ TEST_F(SiteChoosersTest, PickerOnAnEmptyRowOrCancelGivesNothing)
         w->BtnOK->click();
     });
     QString code = "U0001";
-    PickCostCode(code);
+    const SiteDocument site;
+    PickCostCode(site, TwoDecimals, code);
     EXPECT_EQ(code, "");
     EXPECT_EQ(PickedCostCodeDescription, "");
 
     DialogHook::QueueModalAction([](QDialog* d) { static_cast<TFormpScCmov*>(d)->BtnAnnulla->click(); });
-    PickCostCode(code);
+    PickCostCode(site, TwoDecimals, code);
     EXPECT_EQ(code, "");
 }

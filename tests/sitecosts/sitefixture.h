@@ -2,7 +2,6 @@
 #include "app/programstate.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -10,19 +9,19 @@
 
 #include <QDate>
 
-// The whole program state reset, answers scripted, today 15 March 2013 and amounts with two
-// decimals and no thousands separator: what the site windows' tests start from.
+// The whole program state reset, answers scripted, today 15 March 2013 and no thousands
+// separator: what the site windows' tests start from.
 inline void StartSiteWindowTest()
 {
     ResetProgramState();
     DialogHook::SetScripted(true);
     DialogHook::Reset();
     PinProgramDate(QDate(2013, 3, 15));
-    BillQuantityCode = 12;
-    BillUnitPriceCode = 12;
-    BillAmountCode = 12;
     SpaceThousandsSeparator = false;
 }
+
+// What the site windows' tests show and read their numbers with: two decimals.
+inline constexpr SiteNumberCodes TwoDecimals{12, 12, 12};
 
 // A posting of the test sheets.
 inline RecPNCO Posting(int day, const QString& code, double qty, double price, const QString& note = QString())

@@ -14,7 +14,6 @@
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
@@ -82,6 +81,7 @@ protected:
             files[name] = ReadWholeFile(dir.filePath(name));
         return files;
     }
+    SiteDocument document;
 
     template <typename Window>
     static QString Run(const std::function<void()>& open, const std::function<QString(Window&)>& script)
@@ -114,42 +114,43 @@ TEST_F(SiteNamesTest, EveryWindowWorksOnTheFilesOfTheWholeName)
         WriteSite(site, 100, 40);
 
         // The month chooser keeps the whole name, ".csc" aside.
-        CurrentSite = folder + "Cantiere";
+        document.Path = folder + "Cantiere";
         DialogHook::QueueModalAction([&](QDialog* d) {
             auto* chooser = qobject_cast<TFormpScSche*>(d);
             ASSERT_NE(chooser, nullptr);
             chooser->Edit1->setText(site + ".csc");
             chooser->BtnOK->click();
         });
-        ASSERT_TRUE(ChooseMonthlySheet());
-        EXPECT_EQ(CurrentSite.toStdString(), site.toStdString());
+        ASSERT_TRUE(ChooseMonthlySheet(document, SheetMonth, SheetYear));
+        EXPECT_EQ(document.Path.toStdString(), site.toStdString());
 
-        const QString sheet = Run<TFormpScheda>([] { ShowMonthlySheet(); }, [](TFormpScheda& w) {
-            const QString shown = w.TotalBoxes[0][0]->text();
-            TypeInCell(w.StringGrid1, ColNote, 1, "cambiata");
-            w.SaveMonthlySheet(false, false);
-            return shown;
-        });
+        const QString sheet = Run<TFormpScheda>([&] { ShowMonthlySheet(document, SheetMonth, SheetYear, TwoDecimals); },
+                                                [](TFormpScheda& w) {
+                                                    const QString shown = w.TotalBoxes[0][0]->text();
+                                                    TypeInCell(w.StringGrid1, ColNote, 1, "cambiata");
+                                                    w.SaveMonthlySheet(false, false);
+                                                    return shown;
+                                                });
         EXPECT_EQ(sheet, "100,00");
         Postings postings;
         ReadMonthlySheet(MonthlySheetFileName(site, 3, 2013), postings);
         ASSERT_EQ(postings.size(), 2u);
         EXPECT_EQ(postings[0].DESCR, "cambiata");
 
-        EXPECT_EQ(Run<TFormpSalMen>(ShowMonthlyBalances,
+        EXPECT_EQ(Run<TFormpSalMen>([&] { ShowMonthlyBalances(document, TwoDecimals); },
                                     [](TFormpSalMen& w) {
                                         w.BtnCalcola->click();
                                         return TrimmedCell(w.StringGrid1->Data(), 1, 3) + " " +
                                                TrimmedCell(w.StringGrid1->Data(), 2, 3);
                                     }),
                   "100,00 40,00");
-        EXPECT_EQ(Run<TFormpRicerc>(ShowPostingSearch,
+        EXPECT_EQ(Run<TFormpRicerc>([&] { ShowPostingSearch(document, TwoDecimals); },
                                     [](TFormpRicerc& w) {
                                         w.BtnRicerca->click();
                                         return w.LabelTrovate->text();
                                     }),
                   "Trovate 2 reg.");
-        EXPECT_EQ(Run<TFormpBilanc>(ShowBalanceSheet,
+        EXPECT_EQ(Run<TFormpBilanc>([&] { ShowBalanceSheet(document, TwoDecimals); },
                                     [](TFormpBilanc& w) {
                                         w.BtnCalcola->click();
                                         return TrimmedCell(w.StringGrid1->Data(), BalanceIncome, 1);
@@ -161,7 +162,7 @@ TEST_F(SiteNamesTest, EveryWindowWorksOnTheFilesOfTheWholeName)
             return Run<TFormpModDaa>(
                 [&] {
                     QString result;
-                    ShowBulkPostingEdit(CurrentSite, "U0001", editable, result);
+                    ShowBulkPostingEdit(document, "U0001", editable, result);
                 },
                 [&](TFormpModDaa& w) {
                     if (erase)
@@ -226,7 +227,7 @@ TEST_F(SiteNamesTest, ANameThatIsNoPlainFileNameIsRefused)
         EXPECT_FALSE(SaveSiteChange(c.site, 2013, SiteBalances{}, nullptr, &error));
         EXPECT_FALSE(error.isEmpty());
         DialogHook::Reset();
-        CurrentSite = folder + "Ponte";
+        document.Path = folder + "Ponte";
         bool confirmed = true;
         DialogHook::QueueModalAction([&](QDialog* d) {
             auto* chooser = qobject_cast<TFormpScSche*>(d);
@@ -236,7 +237,7 @@ TEST_F(SiteNamesTest, ANameThatIsNoPlainFileNameIsRefused)
             confirmed = chooser->Confirmed;
             chooser->reject();
         });
-        EXPECT_FALSE(ChooseMonthlySheet());
+        EXPECT_FALSE(ChooseMonthlySheet(document, SheetMonth, SheetYear));
         EXPECT_FALSE(confirmed);
         EXPECT_EQ(MessagesShown("error").size(), 1u);
         QString picked = folder + "Ponte";
@@ -251,11 +252,12 @@ TEST_F(SiteNamesTest, CalcolaWithoutASiteSaysSoAndWritesNothing)
 {
     const QString before = QDir::current().entryList(QDir::Files | QDir::Hidden).join('|');
     const std::map<QString, QByteArray> programFiles = FilesOf(programFolder.Path());
-    CurrentSite.clear();
-    Run<TFormpSalMen>(ShowMonthlyBalances, [](TFormpSalMen& w) {
-        w.BtnCalcola->click();
-        return QString();
-    });
+    document.Path.clear();
+    Run<TFormpSalMen>([&] { ShowMonthlyBalances(document, TwoDecimals); },
+                      [](TFormpSalMen& w) {
+                          w.BtnCalcola->click();
+                          return QString();
+                      });
     EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Nessun cantiere selezionato"});
     EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden).join('|'), before);
     EXPECT_EQ(FilesOf(programFolder.Path()), programFiles);

@@ -158,7 +158,7 @@ TEST_F(SiteSavesTest, KilledSheetBulkAndBalancesSavesNeverLeaveAMonthApartFromIt
     document.Path = site;
     int month = 3;
     int year = 2013;
-    TFormpScheda sheet(document, month, year);
+    TFormpScheda sheet(document, month, year, TwoDecimals);
     sheet.InitSheet(false);
     const Kills sheetKills = CountKills(before, [&](int i) {
         GridData& grid = sheet.StringGrid1->Data();

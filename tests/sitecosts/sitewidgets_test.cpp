@@ -7,12 +7,12 @@
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QCoreApplication>
 #include <QDialog>
@@ -79,32 +79,33 @@ protected:
         ResetProgramState();
         DialogHook::SetScripted(true);
         DialogHook::Reset();
-        CurrentSite = programFolder.Path() + "Ponte";
+        site.Path = programFolder.Path() + "Ponte";
         SheetMonth = 3;
         SheetYear = 2013;
     }
     void TearDown() override { FreeMonthChooserForm(); }
+    SiteDocument site;
 };
 
 // Every site window fits a 1366 x 768 screen, title bar and taskbar aside.
 TEST_F(SiteWindowsTest, EveryWindowFitsA1366By768Screen)
 {
     const std::pair<const char*, std::function<void()>> windows[] = {
-        {"monthly sheet", [] { ShowMonthlySheet(); }},
-        {"monthly balances", [] { ShowMonthlyBalances(); }},
-        {"posting search", [] { ShowPostingSearch(); }},
-        {"balance sheet", [] { ShowBalanceSheet(); }},
-        {"cost codes", [] { ShowCostCodesEditor(); }},
+        {"monthly sheet", [&] { ShowMonthlySheet(site, SheetMonth, SheetYear, TwoDecimals); }},
+        {"monthly balances", [&] { ShowMonthlyBalances(site, TwoDecimals); }},
+        {"posting search", [&] { ShowPostingSearch(site, TwoDecimals); }},
+        {"balance sheet", [&] { ShowBalanceSheet(site, TwoDecimals); }},
+        {"cost codes", [&] { ShowCostCodesEditor(site, TwoDecimals); }},
         {"bulk change",
-         [] {
+         [&] {
              QString result;
-             ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+             ShowBulkPostingEdit(site, QString(), true, result);
          }},
-        {"month chooser", [] { ChooseMonthlySheet(); }},
+        {"month chooser", [&] { ChooseMonthlySheet(site, SheetMonth, SheetYear); }},
         {"code picker",
-         [] {
+         [&] {
              QString code;
-             PickCostCode(code);
+             PickCostCode(site, TwoDecimals, code);
          }},
     };
     for (const auto& [name, open] : windows) {

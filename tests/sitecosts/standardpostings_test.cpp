@@ -1,5 +1,3 @@
-#include "documents/currentdocuments.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/standardpostings.h"
 
 #include "app/programstate.h"
@@ -14,6 +12,7 @@
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
+#include "tests/sitecosts/sitefixture.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -31,13 +30,11 @@ protected:
         ResetProgramState();
         DialogHook::SetScripted(true);
         DialogHook::Reset();
-        BillQuantityCode = 12;
-        BillUnitPriceCode = 12;
-        BillAmountCode = 12;
         site = programFolder.Path() + "Ponte";
     }
     QString TablePath() const { return site + ".tab"; }
     QString site;
+    SiteDocument document;
 };
 
 } // namespace
@@ -101,7 +98,7 @@ TEST_F(StandardPostingsTest, EditModeTypesSavesAndReturnsTheChosenRow)
 {
     CostCodes codes(1);
     codes[0].Rec = {"U0007", "Nolo gru [a caldo]", "ore", 0, 0};
-    CostCodeList = codes;
+    document.CostCodeList = codes;
     QString result;
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormTabSch*>(d);
@@ -126,7 +123,7 @@ TEST_F(StandardPostingsTest, EditModeTypesSavesAndReturnsTheChosenRow)
         w->StringGrid1->SetRow(1);
         w->BtnOK->click();
     });
-    ShowStandardPostings("Tabella", site, "riga||||||||", result);
+    ShowStandardPostings(document, TwoDecimals, "Tabella", site, "riga||||||||", result);
     EXPECT_EQ(result, "Nolo gru ||U0007||4,00|12,50|50,00||");
     EXPECT_EQ(ReadWholeFile(TablePath()), QByteArray("Nolo gru ||U0007||4,00|12,50|50,00||\r\nfisso\r\n"));
 }
@@ -142,7 +139,7 @@ TEST_F(StandardPostingsTest, CancelOrViewModeLeaveTheFileAndNoSiteOpensNothing)
         w->BtnAzzera->click();
         w->BtnAnnulla->click();
     });
-    ShowStandardPostings("T", site, "mia|", result);
+    ShowStandardPostings(document, TwoDecimals, "T", site, "mia|", result);
     EXPECT_EQ(result, "mia|");
     EXPECT_EQ(ReadWholeFile(TablePath()), before);
 
@@ -153,12 +150,12 @@ TEST_F(StandardPostingsTest, CancelOrViewModeLeaveTheFileAndNoSiteOpensNothing)
         w->StringGrid1->SetRow(1);
         w->BtnOK->click();
     });
-    ShowStandardPostings("T", site, "mia|", result);
+    ShowStandardPostings(document, TwoDecimals, "T", site, "mia|", result);
     EXPECT_EQ(result, "Affitto||U0001||1,00|500,00|500,00||");
     EXPECT_EQ(ReadWholeFile(TablePath()), before);
 
     for (const QString& path : {QString("  "), QString(".tab")}) {
-        ShowStandardPostings("T", path, "mia|", result);
+        ShowStandardPostings(document, TwoDecimals, "T", path, "mia|", result);
         EXPECT_EQ(result, "mia|");
     }
     EXPECT_TRUE(ModalWindowsShown().isEmpty());
@@ -170,7 +167,7 @@ TEST_F(StandardPostingsTest, ImportAndCodesFillTheTableSavedOnOk)
     CostCodes codes(1);
     codes[0].Rec = {"E0004", "Rimborso [spese]", "corpo", 1, 250};
     ASSERT_TRUE(WriteCostCodes(programFolder.FilePath("CodCosti.dat"), codes));
-    CurrentSite = site;
+    document.Path = site;
     QString result;
     DialogHook::QueueModalAction([this](QDialog* d) {
         auto* w = static_cast<TFormTabSch*>(d);
@@ -189,11 +186,11 @@ TEST_F(StandardPostingsTest, ImportAndCodesFillTheTableSavedOnOk)
         w->BtnCodici->click();
         EXPECT_EQ(w->StringGrid1->Data().Rows(2).mid(0, 6),
                   (QStringList{"", "E0004", "Rimborso ", "corpo", "1,00", "250,00"}));
-        EXPECT_EQ(CostCodeList.size(), 1u); // loaded again after the picker
+        EXPECT_EQ(document.CostCodeList.size(), 1u); // loaded again after the picker
         w->StringGrid1->SetRow(2);
         w->BtnOK->click();
     });
-    ShowStandardPostings("T", site, "", result);
+    ShowStandardPostings(document, TwoDecimals, "T", site, "", result);
     EXPECT_EQ(result, "Rimborso ||E0004|corpo|1,00|250,00|||");
     EXPECT_EQ(ReadWholeFile(TablePath()), QByteArray("Gru||U0001|ore|8,00|45,00|360,00||\r\nda altro cantiere\r\n"
                                                      "Rimborso ||E0004|corpo|1,00|250,00|||\r\n\r\n"));

@@ -1,11 +1,10 @@
 // The site-cost windows work on a site of their own: picking another site in one computes that
-// site's figures and leaves the program's current site, its data in memory and the sheet's month
-// and year as they were.
+// site's figures and leaves the site the window was opened on, its data in memory and the sheet's
+// month and year as they were.
 #include "app/programstate.h"
 #include "core/globaldata.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
@@ -13,7 +12,6 @@
 #include "sitecosts/bulkchange.h"
 #include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costsheetwindow.h"
-#include "sitecosts/currentsite.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
@@ -56,7 +54,6 @@ protected:
         ResetProgramState();
         DialogHook::SetScripted(true);
         DialogHook::Reset();
-        BillAmountCode = 12;
         SpaceThousandsSeparator = false;
         diga = programFolder.Path() + "Diga";
         altro = programFolder.Path() + "Altro";
@@ -74,34 +71,34 @@ protected:
         SiteCosts.SearchDates = year2013;
         SiteCosts.BulkChangeDates = year2013;
 
-        // The current site, with data in memory that no file holds.
-        CurrentSite = diga;
-        UseDefaultCostCodes = true;
-        CostCodeList = CodeList({Code("E0009", "in memoria")});
-        PostingList = {Posting(9, "U0009", 1, 1)};
-        MonthlyIncome = {};
-        MonthlyExpense = {};
-        MonthlyIncome[1] = 111;
-        MonthlyExpense[2] = 222;
+        // The site the windows are opened on, with data in memory that no file holds.
+        site.Path = diga;
+        site.UseDefaultCodes = true;
+        site.CostCodeList = CodeList({Code("E0009", "in memoria")});
+        site.PostingList = {Posting(9, "U0009", 1, 1)};
+        site.MonthlyIncome = {};
+        site.MonthlyExpense = {};
+        site.MonthlyIncome[1] = 111;
+        site.MonthlyExpense[2] = 222;
         SheetMonth = 7;
         SheetYear = 2013;
     }
     void TearDown() override { SpaceThousandsSeparator = true; }
 
-    void ExpectCurrentSiteUntouched() const
+    void ExpectSiteUntouched() const
     {
-        EXPECT_EQ(CurrentSite, diga);
-        EXPECT_TRUE(UseDefaultCostCodes);
-        ASSERT_EQ(CostCodeList.size(), 1u);
-        EXPECT_EQ(CostCodeList[0].Rec.COD, "E0009");
-        ASSERT_EQ(PostingList.size(), 1u);
-        EXPECT_EQ(PostingList[0].CMOV, "U0009");
+        EXPECT_EQ(site.Path, diga);
+        EXPECT_TRUE(site.UseDefaultCodes);
+        ASSERT_EQ(site.CostCodeList.size(), 1u);
+        EXPECT_EQ(site.CostCodeList[0].Rec.COD, "E0009");
+        ASSERT_EQ(site.PostingList.size(), 1u);
+        EXPECT_EQ(site.PostingList[0].CMOV, "U0009");
         std::array<double, 13> income{};
         std::array<double, 13> expense{};
         income[1] = 111;
         expense[2] = 222;
-        EXPECT_EQ(MonthlyIncome, income);
-        EXPECT_EQ(MonthlyExpense, expense);
+        EXPECT_EQ(site.MonthlyIncome, income);
+        EXPECT_EQ(site.MonthlyExpense, expense);
         EXPECT_EQ(SheetMonth, 7);
         EXPECT_EQ(SheetYear, 2013);
     }
@@ -127,11 +124,12 @@ protected:
 
     QString diga;
     QString altro;
+    SiteDocument site;
 };
 
 } // namespace
 
-TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSite)
+TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheSiteItWasOpenedOn)
 {
     struct Case
     {
@@ -142,7 +140,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
     const Case cases[] = {
         {"balance sheet",
          [&] {
-             return Run<TFormpBilanc>(ShowBalanceSheet, [&](TFormpBilanc& w) {
+             return Run<TFormpBilanc>([&] { ShowBalanceSheet(site, TwoDecimals); }, [&](TFormpBilanc& w) {
                  DialogHook::QueueFileName(altro + ".csc");
                  w.BtnSfoglia[0]->click();
                  w.BtnCalcola->click();
@@ -161,7 +159,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
          "Acconto 300,00 100,00 | Codici Costi del Cantiere: " + altro},
         {"posting search",
          [&] {
-             return Run<TFormpRicerc>(ShowPostingSearch, [&](TFormpRicerc& w) {
+             return Run<TFormpRicerc>([&] { ShowPostingSearch(site, TwoDecimals); }, [&](TFormpRicerc& w) {
                  DialogHook::QueueFileName(altro + ".csc");
                  w.BtnSfoglia->click();
                  w.EditDescrizione->setText("nolo"); // a description of the chosen site's list only
@@ -175,7 +173,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
              return Run<TFormpModDaa>(
                  [&] {
                      QString result;
-                     ShowBulkPostingEdit(CurrentSite, QString(), true, result);
+                     ShowBulkPostingEdit(site, QString(), true, result);
                  },
                  [&](TFormpModDaa& w) {
                      DialogHook::QueueFileName(altro + ".csc");
@@ -191,7 +189,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
          "Modificate 1 reg. 400"},
         {"monthly balances",
          [&] {
-             return Run<TFormpSalMen>(ShowMonthlyBalances, [&](TFormpSalMen& w) {
+             return Run<TFormpSalMen>([&] { ShowMonthlyBalances(site, TwoDecimals); }, [&](TFormpSalMen& w) {
                  DialogHook::QueueFileName(altro + ".csc");
                  w.BtnSfoglia->click();
                  w.BtnCalcola->click();
@@ -211,7 +209,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
          "300,00 100,00 | Scheda di Marzo 2013  -  " + DisplayPath(altro) + " E0001"},
         {"cost analysis",
          [&] {
-             return Run<TFormpStat>(ShowCostAnalysis, [&](TFormpStat& w) {
+             return Run<TFormpStat>([&] { ShowCostAnalysis(site, TwoDecimals); }, [&](TFormpStat& w) {
                  w.EditSite[0]->setText(altro);
                  w.BtnElabora->click();
                  return w.LabelMovimenti->text();
@@ -223,7 +221,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
         SCOPED_TRACE(c.window);
         SetUp();
         EXPECT_EQ(c.run().toStdString(), c.expected.toStdString());
-        ExpectCurrentSiteUntouched();
+        ExpectSiteUntouched();
         // The current site's files are not the window's.
         Postings postings;
         ReadMonthlySheet(MonthlySheetFileName(diga, 3, 2013), postings);
@@ -232,8 +230,8 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheCurrentSi
     }
 }
 
-// "Apri" in a sheet opened from the program names a site, month and year for the program; opened
-// from the monthly balances it names them for that window alone.
+// "Apri" in a sheet names a site, month and year for whoever opened it: opened from the monthly
+// balances, for that window alone.
 TEST_F(WindowSiteTest, OpeningAnotherSheetChangesOnlyTheSiteItWasOpenedFor)
 {
     const auto openAltroInMay = [&](QDialog* d) {
@@ -259,16 +257,16 @@ TEST_F(WindowSiteTest, OpeningAnotherSheetChangesOnlyTheSiteItWasOpenedFor)
         EXPECT_EQ(w->Month(), 5);
         w->reject();
     });
-    ShowMonthlyBalances();
+    ShowMonthlyBalances(site, TwoDecimals);
     EXPECT_EQ(title, "Scheda di Maggio 2013  -  " + DisplayPath(altro));
-    ExpectCurrentSiteUntouched();
+    ExpectSiteUntouched();
 
     DialogHook::QueueModalAction([&](QDialog* sheet) {
         DialogHook::QueueModalAction(openAltroInMay);
         static_cast<TFormpScheda*>(sheet)->OpenOther();
         sheet->reject();
     });
-    ShowMonthlySheet();
-    EXPECT_EQ(CurrentSite, altro);
+    ShowMonthlySheet(site, SheetMonth, SheetYear, TwoDecimals);
+    EXPECT_EQ(site.Path, altro);
     EXPECT_EQ(SheetMonth, 5);
 }
