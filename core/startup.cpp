@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/dates.h"
+#include "core/firstframe.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -12,7 +13,6 @@
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
 #include <QTranslator>
 #include <cstdlib>
 #include <ctime>
@@ -130,6 +130,7 @@ QMainWindow* StartProgram(const StartupOptions& startup)
     mainWindow = commandLayer.CreateMainWindow(options.Arguments);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     CreateLongLivedWindows();
+    QuitWhenFirstPainted(mainWindow);
     mainWindow->show();
     mainWindow->activateWindow();
     return mainWindow;
@@ -166,10 +167,9 @@ int RunVemo(QApplication& application)
     startup.Arguments = arguments.mid(1);
     application.setQuitOnLastWindowClosed(true);
     StartProgram(startup);
-    // For timing the start: the run ends as soon as the main window is up, before anything is
-    // asked or written.
+    // For timing the start: the run ends once the main window's first frame is painted, without
+    // the closing steps.
     if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &application, [] { QCoreApplication::exit(0); });
         const int result = application.exec();
         delete mainWindow.data();
         FreeLongLivedWindows();
