@@ -4,6 +4,7 @@
 #include "core/backups.h"
 #include "core/changenotifier.h"
 #include "core/dates.h"
+#include "core/firstframe.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/helpwindow.h"
@@ -192,6 +193,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     BuildBody();
     BuildStatusBar();
     FormCreate();
+    WhenFirstPainted(this, [this] { FirstFramePainted(); });
 }
 
 TForm1::~TForm1()
@@ -973,6 +975,9 @@ void TForm1::RefreshBackgroundImage(bool force)
     }
     if (size == BackgroundImageSize())
         return;
+    // The window shows its first frame without the drawing, which follows at once.
+    if (!firstFramePainted_)
+        return;
     // Setting up or dragging the window resizes the panel several times in a row: the drawing is
     // made once, at the size it comes to rest at, before the next paint.
     if (!backgroundTimer_) {
@@ -1152,8 +1157,25 @@ void TForm1::changeEvent(QEvent* event)
         FormActivate();
 }
 
+void TForm1::FirstFramePainted()
+{
+    firstFramePainted_ = true;
+    // Started first, so that the drawing also comes behind an about box of the first activation.
+    RefreshBackgroundImage(false);
+    if (activationWaiting_ && !closed_) {
+        activationWaiting_ = false;
+        FormActivate();
+    }
+}
+
 void TForm1::FormActivate()
 {
+    // What the first activation shows (the about box, the welcome drawing) waits for the window's first frame, so
+    // that the window itself shows without waiting for them.
+    if (firstActivation_ && !firstFramePainted_) {
+        activationWaiting_ = true;
+        return;
+    }
     // Closing the about box gives the activation back to this window: that is no first activation.
     const bool first = firstActivation_;
     firstActivation_ = false;

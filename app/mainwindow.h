@@ -174,6 +174,7 @@ private:
     void RunCommandLineDocument();
     bool IsOwnCommand(const QString& itemName) const;
     void PaintBackgroundImage();
+    void FirstFramePainted();
 
     QStringList arguments_;
     std::array<QMenu*, 7> topMenus_{};
@@ -187,6 +188,8 @@ private:
     int backgroundImageWidth_ = 0;
     int backgroundImageHeight_ = 0;
     bool shown_ = false;
+    bool firstFramePainted_ = false;
+    bool activationWaiting_ = false;
     bool loginDone_ = false;
     bool loginSucceeded_ = false;
     bool closed_ = false;
