@@ -10,9 +10,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFontDatabase>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
+#include <QThread>
 #include <QTranslator>
 #include <cstdlib>
 #include <ctime>
@@ -161,6 +163,15 @@ QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
 
 int RunVemo(QApplication& application)
 {
+    // The font database (the font configuration and the list of installed fonts) is read on a thread of its own
+    // while the settings are loaded and the main window is built; the window's first text measurement waits for
+    // it, under the database's own lock, instead of reading it itself.
+    QThread* fontReader = QThread::create([] { QFontDatabase::families(); });
+    fontReader->start();
+    const auto joinFontReader = [fontReader] {
+        fontReader->wait();
+        delete fontReader;
+    };
     InstallQtItalianTranslations(application);
     StartupOptions startup;
     const QStringList arguments = application.arguments();
@@ -173,9 +184,11 @@ int RunVemo(QApplication& application)
         const int result = application.exec();
         delete mainWindow.data();
         FreeLongLivedWindows();
+        joinFontReader();
         return result;
     }
     const int result = application.exec();
     FinishProgram();
+    joinFontReader();
     return result;
 }
