@@ -416,7 +416,7 @@ void TForm1::BuildBody()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* bodyLayout = new QHBoxLayout(Panel2);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = new QSplitter(Qt::Horizontal, Panel2);
+    Splitter1 = new GradientSplitter(Qt::Horizontal, Panel2);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     bodyLayout->addWidget(Splitter1);
 
@@ -901,9 +901,7 @@ void TForm1::ApplyMainColours()
     palette.setColor(QPalette::Window, Colour(c.WindowColour));
     setPalette(palette);
     JvGradient1->SetColours(Colour(c.GradientDarkColour), Colour(c.GradientLightColour));
-    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                            "stop:0 %1, stop:1 %2); }")
-                                 .arg(Colour(c.MenuButtonLightColour).name(), Colour(c.MenuButtonDarkColour).name()));
+    Splitter1->SetHandleColours(Colour(c.MenuButtonLightColour), Colour(c.MenuButtonDarkColour));
     QPalette labelPalette = Label_vemo->palette();
     labelPalette.setColor(QPalette::WindowText, Colour(AdjustColourBrightness(c.ProductCaptionColour, 6)));
     Label_vemo->setPalette(labelPalette);

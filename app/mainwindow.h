@@ -23,7 +23,6 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QPushButton;
-class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -119,7 +118,7 @@ public:
     QWidget* Panel2 = nullptr;
     QWidget* PanelMenuVert = nullptr;
     OutlookBar* JvOutlookBar1 = nullptr;
-    QSplitter* Splitter1 = nullptr;
+    GradientSplitter* Splitter1 = nullptr;
     QWidget* Panel4 = nullptr;
     GradientPanel* JvGradient1 = nullptr;
     QLabel* Image1 = nullptr;
