@@ -779,6 +779,9 @@ void TForm1::SizeHiddenTabPages()
 
 void TForm1::SizeRecentCombos()
 {
+    // Until the window shows, its pages have no size of their own to measure; showing it sizes the combos.
+    if (!isVisible())
+        return;
     SizeHiddenTabPages();
     FitToolbarCaptions();
     SizeHiddenTabPages();

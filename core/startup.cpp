@@ -10,7 +10,8 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
@@ -163,10 +164,11 @@ QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
 
 int RunVemo(QApplication& application)
 {
-    // The font database (the font configuration and the list of installed fonts) is read on a thread of its own
-    // while the settings are loaded and the main window is built; the window's first text measurement waits for
-    // it, under the database's own lock, instead of reading it itself.
-    QThread* fontReader = QThread::create([] { QFontDatabase::families(); });
+    // The font database (the font configuration, the list of installed fonts and the fallbacks of the standard
+    // font, which all threads share) is read on a thread of its own while the settings are loaded and the main
+    // window is built; the window's first text measurement waits for it, under the database's own lock, instead of
+    // reading it itself.
+    QThread* fontReader = QThread::create([] { QFontMetrics(QFont()).height(); });
     fontReader->start();
     const auto joinFontReader = [fontReader] {
         fontReader->wait();
