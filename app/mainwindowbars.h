@@ -1,7 +1,7 @@
 #pragma once
 #include <QColor>
-#include <QSplitter>
 #include <QList>
+#include <QSplitter>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
