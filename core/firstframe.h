@@ -36,8 +36,9 @@ inline void WhenFirstPainted(QWidget* window, std::function<void()> done)
 }
 
 // For timing a start: with the environment variable VEMO_QUIT_WHEN_SHOWN set, the run ends once the
-// first frame of `window` is painted; when its value is a file descriptor's number, one byte is
-// written there at that moment, so that the timing stops before the program's end.
+// first frame of `window` is painted; when its value is the number of a file descriptor above 2 (an
+// inherited pipe), one byte is written there at that moment, so that the timing stops before the
+// program's end.
 inline bool QuitWhenFirstPainted(QWidget* window)
 {
     if (!qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_SHOWN"))
