@@ -4,6 +4,7 @@
 #include "core/backups.h"
 #include "core/changenotifier.h"
 #include "core/dates.h"
+#include "core/firstframe.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/helpwindow.h"
@@ -192,6 +193,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     BuildBody();
     BuildStatusBar();
     FormCreate();
+    WhenFirstPainted(this, [this] { FirstFramePainted(); });
 }
 
 TForm1::~TForm1()
@@ -414,7 +416,7 @@ void TForm1::BuildBody()
     Panel2->setObjectName(QStringLiteral("Panel2"));
     auto* bodyLayout = new QHBoxLayout(Panel2);
     bodyLayout->setContentsMargins(0, 0, 0, 0);
-    Splitter1 = new QSplitter(Qt::Horizontal, Panel2);
+    Splitter1 = new GradientSplitter(Qt::Horizontal, Panel2);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     bodyLayout->addWidget(Splitter1);
 
@@ -777,6 +779,9 @@ void TForm1::SizeHiddenTabPages()
 
 void TForm1::SizeRecentCombos()
 {
+    // Until the window shows, its pages have no size of their own to measure; showing it sizes the combos.
+    if (!isVisible())
+        return;
     SizeHiddenTabPages();
     FitToolbarCaptions();
     SizeHiddenTabPages();
@@ -899,9 +904,7 @@ void TForm1::ApplyMainColours()
     palette.setColor(QPalette::Window, Colour(c.WindowColour));
     setPalette(palette);
     JvGradient1->SetColours(Colour(c.GradientDarkColour), Colour(c.GradientLightColour));
-    Splitter1->setStyleSheet(QStringLiteral("QSplitter::handle { background: qlineargradient(x1:0, y1:0, x2:1, y2:0, "
-                                            "stop:0 %1, stop:1 %2); }")
-                                 .arg(Colour(c.MenuButtonLightColour).name(), Colour(c.MenuButtonDarkColour).name()));
+    Splitter1->SetHandleColours(Colour(c.MenuButtonLightColour), Colour(c.MenuButtonDarkColour));
     QPalette labelPalette = Label_vemo->palette();
     labelPalette.setColor(QPalette::WindowText, Colour(AdjustColourBrightness(c.ProductCaptionColour, 6)));
     Label_vemo->setPalette(labelPalette);
@@ -972,6 +975,9 @@ void TForm1::RefreshBackgroundImage(bool force)
         return;
     }
     if (size == BackgroundImageSize())
+        return;
+    // The window shows its first frame without the drawing, which follows at once.
+    if (!firstFramePainted_)
         return;
     // Setting up or dragging the window resizes the panel several times in a row: the drawing is
     // made once, at the size it comes to rest at, before the next paint.
@@ -1152,8 +1158,25 @@ void TForm1::changeEvent(QEvent* event)
         FormActivate();
 }
 
+void TForm1::FirstFramePainted()
+{
+    firstFramePainted_ = true;
+    // Started first, so that the drawing also comes behind an about box of the first activation.
+    RefreshBackgroundImage(false);
+    if (activationWaiting_ && !closed_) {
+        activationWaiting_ = false;
+        FormActivate();
+    }
+}
+
 void TForm1::FormActivate()
 {
+    // What the first activation shows (the about box, the welcome drawing) waits for the window's first frame, so
+    // that the window itself shows without waiting for them.
+    if (firstActivation_ && !firstFramePainted_) {
+        activationWaiting_ = true;
+        return;
+    }
     // Closing the about box gives the activation back to this window: that is no first activation.
     const bool first = firstActivation_;
     firstActivation_ = false;

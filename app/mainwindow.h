@@ -23,7 +23,6 @@ class QLabel;
 class QMenu;
 class QPainter;
 class QPushButton;
-class QSplitter;
 class QStatusBar;
 class QTabWidget;
 class QTimer;
@@ -119,7 +118,7 @@ public:
     QWidget* Panel2 = nullptr;
     QWidget* PanelMenuVert = nullptr;
     OutlookBar* JvOutlookBar1 = nullptr;
-    QSplitter* Splitter1 = nullptr;
+    GradientSplitter* Splitter1 = nullptr;
     QWidget* Panel4 = nullptr;
     GradientPanel* JvGradient1 = nullptr;
     QLabel* Image1 = nullptr;
@@ -174,6 +173,7 @@ private:
     void RunCommandLineDocument();
     bool IsOwnCommand(const QString& itemName) const;
     void PaintBackgroundImage();
+    void FirstFramePainted();
 
     QStringList arguments_;
     std::array<QMenu*, 7> topMenus_{};
@@ -187,6 +187,8 @@ private:
     int backgroundImageWidth_ = 0;
     int backgroundImageHeight_ = 0;
     bool shown_ = false;
+    bool firstFramePainted_ = false;
+    bool activationWaiting_ = false;
     bool loginDone_ = false;
     bool loginSucceeded_ = false;
     bool closed_ = false;

@@ -3,6 +3,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 
+#include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
@@ -188,6 +189,46 @@ void OutlookBar::paintEvent(QPaintEvent*)
 }
 
 // ---- HeaderStrip ----
+
+namespace {
+
+class GradientSplitterHandle : public QSplitterHandle
+{
+public:
+    GradientSplitterHandle(Qt::Orientation orientation, GradientSplitter* parent)
+        : QSplitterHandle(orientation, parent), splitter_(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        gradient.setColorAt(0, splitter_->HandleColourFrom());
+        gradient.setColorAt(1, splitter_->HandleColourTo());
+        painter.fillRect(rect(), gradient);
+    }
+
+private:
+    GradientSplitter* splitter_;
+};
+
+} // namespace
+
+void GradientSplitter::SetHandleColours(const QColor& from, const QColor& to)
+{
+    from_ = from;
+    to_ = to;
+    for (int i = 0; i < count(); ++i)
+        handle(i)->update();
+}
+
+QSplitterHandle* GradientSplitter::createHandle()
+{
+    return new GradientSplitterHandle(orientation(), this);
+}
 
 HeaderStrip::HeaderStrip(int sections, QWidget* parent) : QWidget(parent)
 {

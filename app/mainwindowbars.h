@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QList>
+#include <QSplitter>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -64,6 +65,25 @@ private:
     int scroll_ = 0; // pixels the active page's buttons are scrolled by
     std::array<QToolButton*, 2> scrollArrows_{};
     StageDrawer drawer_;
+};
+
+// A splitter whose handles are filled with a gradient across them, from the first colour to the second. Painted by
+// the handle itself rather than through a style sheet, which would restyle every widget inside the splitter.
+class GradientSplitter : public QSplitter
+{
+    Q_OBJECT
+public:
+    using QSplitter::QSplitter;
+    void SetHandleColours(const QColor& from, const QColor& to);
+    QColor HandleColourFrom() const { return from_; }
+    QColor HandleColourTo() const { return to_; }
+
+protected:
+    QSplitterHandle* createHandle() override;
+
+private:
+    QColor from_;
+    QColor to_;
 };
 
 // A strip of sections with captions under each toolbar.

@@ -1,19 +1,20 @@
-// Time from launching the program to its main window shown, against a minimal Qt program that
-// shows one empty window, both on the offscreen platform. The program runs from a copy in a
-// temporary folder, so its files go there; with VEMO_QUIT_WHEN_SHOWN it ends once its main
-// window is up. The minimal program is this executable itself, started with
-// VEMO_BENCH_MINIMAL_WINDOW set.
-#include <QApplication>
+// Time from launching the program to its main window's first painted frame, against a minimal Qt
+// program (startup_minimal_window, Qt Widgets alone) from launch to its empty window's first painted
+// frame, both on the offscreen platform. Both end through the same code (core/firstframe.h): with
+// VEMO_QUIT_WHEN_SHOWN naming a pipe, they write one byte there once the frame is painted, and the
+// clock stops at that byte, so neither's shutdown is counted. Both run from copies in one temporary
+// folder, the program's files go there, and launches alternate between the two (each pair in turn
+// order) so that a change of the machine's load falls on both alike. The ratio is of the medians.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
-#include <QWidget>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
+#include <fcntl.h>
+#include <poll.h>
 #include <spawn.h>
 #include <string>
 #include <sys/wait.h>
@@ -24,118 +25,125 @@ extern char** environ;
 
 namespace {
 
-// The minimal program: one empty window, shown, then the loop ends.
-int RunMinimalWindow(int argc, char** argv)
-{
-    QApplication application(argc, argv);
-    QWidget window;
-    window.resize(1024, 700);
-    window.show();
-    QTimer::singleShot(0, &application, [] { QCoreApplication::exit(0); });
-    return application.exec();
-}
+// The pipe's end in the launched program.
+constexpr int ShownDescriptor = 3;
 
-std::string SelfPath()
+std::string SelfFolder()
 {
     char buffer[4096];
     const ssize_t n = readlink("/proc/self/exe", buffer, sizeof buffer - 1);
-    return n > 0 ? std::string(buffer, size_t(n)) : std::string();
+    const std::string self = n > 0 ? std::string(buffer, size_t(n)) : std::string();
+    return self.substr(0, self.rfind('/'));
 }
 
-// Runs the program with the extra environment entries and waits for its end; false on failure.
-bool Launch(const std::string& program, const std::vector<std::string>& extra)
+// Seconds from the launch of `program` to the byte it writes once its window is painted; negative
+// when it ends without writing it or fails.
+double SecondsToFirstFrame(const std::string& program)
 {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e)
         entries.emplace_back(*e);
-    entries.insert(entries.end(), extra.begin(), extra.end());
+    entries.emplace_back("QT_QPA_PLATFORM=offscreen");
+    entries.emplace_back("QT_LOGGING_RULES=qt.qpa.*=false");
+    entries.emplace_back("VEMO_QUIT_WHEN_SHOWN=" + std::to_string(ShownDescriptor));
     std::vector<char*> env;
     for (auto& entry : entries)
         env.push_back(entry.data());
     env.push_back(nullptr);
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, ends[1], ShownDescriptor);
     std::string programCopy = program;
     char* argv[] = {programCopy.data(), nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, env.data()) != 0)
-        return false;
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid)
-        return false;
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double minimalSeconds = 0;
-double programSeconds = 0;
-
-double TimeLaunches(benchmark::State& state, const std::string& program, const std::vector<std::string>& extra)
-{
-    double total = 0;
-    std::int64_t runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!Launch(program, extra)) {
-            state.SkipWithError("the program did not run to its end");
-            return 0;
-        }
-        const std::chrono::duration<double> elapsed = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(elapsed.count());
-        total += elapsed.count();
-        ++runs;
+    const auto start = std::chrono::steady_clock::now();
+    const bool launched = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    close(ends[1]);
+    double seconds = -1;
+    if (launched) {
+        char shown = 0;
+        if (read(ends[0], &shown, 1) == 1)
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        int status = 0;
+        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            seconds = -1;
     }
-    return runs > 0 ? total / double(runs) : 0;
+    close(ends[0]);
+    return seconds;
 }
 
-const std::vector<std::string> Offscreen = {"QT_QPA_PLATFORM=offscreen", "QT_LOGGING_RULES=qt.qpa.*=false"};
-
-void BM_MinimalQtWindow(benchmark::State& state)
+double Median(std::vector<double> values)
 {
-    auto extra = Offscreen;
-    extra.emplace_back("VEMO_BENCH_MINIMAL_WINDOW=1");
-    minimalSeconds = TimeLaunches(state, SelfPath(), extra);
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
-BENCHMARK(BM_MinimalQtWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
 
-void BM_ProgramToMainWindow(benchmark::State& state)
+bool CopyExecutable(const QString& from, const QString& to)
 {
-    // The built program sits one folder above this benchmark.
-    const std::string self = SelfPath();
-    const std::string built = self.substr(0, self.rfind('/')) + "/../vemo";
+    if (!QFile::copy(from, to))
+        return false;
+    return QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::ExeOwner);
+}
+
+// Each iteration is one launch of each; the time of an iteration is the program's.
+void BM_ProgramAgainstMinimalWindow(benchmark::State& state)
+{
+    const QString built = QString::fromStdString(SelfFolder());
     QTemporaryDir folder;
-    const QString copy = QDir(folder.path()).filePath(QStringLiteral("vemo"));
-    if (!folder.isValid() || !QFile::copy(QString::fromStdString(built), copy)) {
-        state.SkipWithError("the built program was not found beside the benchmarks");
+    const QString minimal = QDir(folder.path()).filePath(QStringLiteral("startup_minimal_window"));
+    const QString program = QDir(folder.path()).filePath(QStringLiteral("vemo"));
+    if (!folder.isValid() || !CopyExecutable(built + QStringLiteral("/startup_minimal_window"), minimal) ||
+        !CopyExecutable(built + QStringLiteral("/../vemo"), program)) {
+        state.SkipWithError("the program or the minimal window was not found beside the benchmarks");
         return;
     }
-    QFile::setPermissions(copy, QFile::permissions(copy) | QFileDevice::ExeOwner);
-    auto extra = Offscreen;
-    extra.emplace_back("VEMO_QUIT_WHEN_SHOWN=1");
-    programSeconds = TimeLaunches(state, copy.toStdString(), extra);
-}
-BENCHMARK(BM_ProgramToMainWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-
-void BM_StartupRatio(benchmark::State& state)
-{
-    for (auto _ : state)
-        benchmark::DoNotOptimize(programSeconds);
-    const double ratio = minimalSeconds > 0 ? programSeconds / minimalSeconds : 0;
+    // One unmeasured launch of each: the first run of the program writes its files, and both
+    // executables come into the page cache.
+    if (SecondsToFirstFrame(minimal.toStdString()) < 0 || SecondsToFirstFrame(program.toStdString()) < 0) {
+        state.SkipWithError("a launch did not report its first frame");
+        return;
+    }
+    std::vector<double> minimalSeconds;
+    std::vector<double> programSeconds;
+    bool programFirst = false;
+    for (auto _ : state) {
+        double m = 0;
+        double p = 0;
+        if (programFirst) {
+            p = SecondsToFirstFrame(program.toStdString());
+            m = SecondsToFirstFrame(minimal.toStdString());
+        } else {
+            m = SecondsToFirstFrame(minimal.toStdString());
+            p = SecondsToFirstFrame(program.toStdString());
+        }
+        programFirst = !programFirst;
+        if (m < 0 || p < 0) {
+            state.SkipWithError("a launch did not report its first frame");
+            return;
+        }
+        minimalSeconds.push_back(m);
+        programSeconds.push_back(p);
+        state.SetIterationTime(p);
+    }
+    const double minimalMedian = Median(minimalSeconds);
+    const double programMedian = Median(programSeconds);
+    const double ratio = minimalMedian > 0 ? programMedian / minimalMedian : 0;
+    state.counters["minimal_ms"] = minimalMedian * 1000;
+    state.counters["program_ms"] = programMedian * 1000;
     state.counters["ratio"] = ratio;
-    std::printf("Start-up: program %.1f ms, minimal Qt window %.1f ms, ratio %.2f\n", programSeconds * 1000,
-                minimalSeconds * 1000, ratio);
+    std::printf("Start-up to the first painted frame, medians of %zu launches each: program %.1f ms, minimal Qt "
+                "window %.1f ms, ratio %.2f\n",
+                programSeconds.size(), programMedian * 1000, minimalMedian * 1000, ratio);
 }
-BENCHMARK(BM_StartupRatio)->Iterations(1);
+BENCHMARK(BM_ProgramAgainstMinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 
 } // namespace
 
-// BENCHMARK_MAIN's body, with the branch that makes this executable the comparison program (a
-// QApplication cannot be made before main()).
-int main(int argc, char** argv)
-{
-    if (std::getenv("VEMO_BENCH_MINIMAL_WINDOW") != nullptr)
-        return RunMinimalWindow(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+BENCHMARK_MAIN();

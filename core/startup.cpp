@@ -1,6 +1,7 @@
 #include "core/startup.h"
 
 #include "core/dates.h"
+#include "core/firstframe.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -9,10 +10,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFont>
+#include <QFontMetrics>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
-#include <QTimer>
+#include <QThread>
 #include <QTranslator>
 #include <cstdlib>
 #include <ctime>
@@ -130,6 +133,7 @@ QMainWindow* StartProgram(const StartupOptions& startup)
     mainWindow = commandLayer.CreateMainWindow(options.Arguments);
     mainWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     CreateLongLivedWindows();
+    QuitWhenFirstPainted(mainWindow);
     mainWindow->show();
     mainWindow->activateWindow();
     return mainWindow;
@@ -160,22 +164,33 @@ QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
 
 int RunVemo(QApplication& application)
 {
+    // The font database (the font configuration, the list of installed fonts and the fallbacks of the standard
+    // font, which all threads share) is read on a thread of its own while the settings are loaded and the main
+    // window is built; the window's first text measurement waits for it, under the database's own lock, instead of
+    // reading it itself.
+    QThread* fontReader = QThread::create([] { QFontMetrics(QFont()).height(); });
+    fontReader->start();
+    const auto joinFontReader = [fontReader] {
+        fontReader->wait();
+        delete fontReader;
+    };
     InstallQtItalianTranslations(application);
     StartupOptions startup;
     const QStringList arguments = application.arguments();
     startup.Arguments = arguments.mid(1);
     application.setQuitOnLastWindowClosed(true);
     StartProgram(startup);
-    // For timing the start: the run ends as soon as the main window is up, before anything is
-    // asked or written.
+    // For timing the start: the run ends once the main window's first frame is painted, without
+    // the closing steps.
     if (qEnvironmentVariableIsSet("VEMO_QUIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &application, [] { QCoreApplication::exit(0); });
         const int result = application.exec();
         delete mainWindow.data();
         FreeLongLivedWindows();
+        joinFontReader();
         return result;
     }
     const int result = application.exec();
     FinishProgram();
+    joinFontReader();
     return result;
 }

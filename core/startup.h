@@ -60,6 +60,6 @@ void FinishProgram();
 // the system's language: the program speaks only Italian. Null when the translation files are missing.
 QTranslator* InstallQtItalianTranslations(QCoreApplication& application);
 // The whole run for the entry point: start, message loop, finish. Its result is the exit code.
-// With the environment variable VEMO_QUIT_WHEN_SHOWN set the run ends once the main window is
-// shown (for timing the start).
+// With the environment variable VEMO_QUIT_WHEN_SHOWN set the run ends once the main window's
+// first frame is painted (for timing the start; core/firstframe.h).
 int RunVemo(QApplication& application);

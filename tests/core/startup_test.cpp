@@ -31,6 +31,7 @@
 #include <QMoveEvent>
 #include <QPushButton>
 #include <QSet>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -442,6 +443,67 @@ TEST_F(StartupTest, TheAboutBoxShowsOnceAtStart)
     EXPECT_FALSE(form->FirstActivation());
     Finish();
     DialogHook::Reset();
+}
+
+// The about box of the start does not hold the main window back: the window's first frame is painted before the box
+// shows.
+TEST_F(StartupTest, TheAboutBoxOfTheStartFollowsTheMainWindowsFirstFrame)
+{
+    class ShowOrder : public QObject
+    {
+    public:
+        bool mainPainted = false;
+        int aboutShown = 0;
+        bool mainPaintedBeforeAbout = false;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint && watched->objectName() == QLatin1String("Form1"))
+                mainPainted = true;
+            if (event->type() == QEvent::Show && watched->objectName() == QLatin1String("TAboutBox") &&
+                aboutShown++ == 0)
+                mainPaintedBeforeAbout = mainPainted;
+            return false;
+        }
+    };
+    ShowOrder order;
+    qApp->installEventFilter(&order);
+    DialogHook::QueueModalAction([](QDialog* dialog) { dialog->reject(); });
+    TForm1* form = Start();
+    qApp->removeEventFilter(&order);
+    ASSERT_TRUE(ShowAboutAtStart);
+    EXPECT_EQ(order.aboutShown, 1);
+    EXPECT_TRUE(order.mainPaintedBeforeAbout);
+    EXPECT_FALSE(form->FirstActivation());
+    EXPECT_EQ(form->BackgroundImageSize(), form->Image1->size());
+    Finish();
+    DialogHook::Reset();
+}
+
+// The splitter beside the side bar paints its handle from the light to the dark menu-button colour of the scheme,
+// and follows a change of scheme.
+TEST_F(StartupTest, SplitterHandleFollowsTheColourScheme)
+{
+    TForm1* form = Start();
+    const auto edges = [form] {
+        const QImage image = form->Splitter1->handle(1)->grab().toImage();
+        const int y = image.height() / 2;
+        return std::pair{image.pixelColor(0, y), image.pixelColor(image.width() - 1, y)};
+    };
+    const auto distance = [](const QColor& a, qint32 b) {
+        const QColor c = ColourToQColor(b);
+        return std::abs(a.red() - c.red()) + std::abs(a.green() - c.green()) + std::abs(a.blue() - c.blue());
+    };
+    ASSERT_GE(form->Splitter1->handle(1)->width(), 2);
+    // The handle is a few pixels wide: its edges lean to their own colour.
+    for (const auto& [light, dark] : {std::pair{0x00FFC080, 0x00402000}, std::pair{0x000000FF, 0x0000FF00}}) {
+        InterfaceColours.MenuButtonLightColour = light;
+        InterfaceColours.MenuButtonDarkColour = dark;
+        form->ApplyMainColours();
+        const auto [left, right] = edges();
+        EXPECT_LT(distance(left, light), distance(left, dark)) << left.name().toStdString();
+        EXPECT_LT(distance(right, dark), distance(right, light)) << right.name().toStdString();
+    }
+    Finish();
 }
 
 TEST_F(StartupTest, RecentBillChosenWhileTheModuleIsRefused)
