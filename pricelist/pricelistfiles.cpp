@@ -309,7 +309,6 @@ bool PriceListRecordFile::ReadRecord(int number, QByteArray& record)
     return buffer_.Read(file_, size_, static_cast<qint64>(number) * recordSize_, recordSize_, record);
 }
 
-
 bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
 {
     if (!file_.isOpen() || number < 0 || number > RecordCount() || record.size() != recordSize_)

@@ -245,13 +245,13 @@ TEST_F(DescriptionChains, StoredPiecesReadAsTheListsAppendThem)
         bool lineEnd;
         int length; // the length byte; -1 for the text's own
     } cases[] = {
-        {"Scavo", true, -1},         // a line end gets its blank
-        {"Scavo", false, -1},        // a piece inside a line does not
-        {"Scavo ", true, -1},        // nor one that ends with a blank
-        {"Scavo\t", true, -1},      // or with any character below 33
-        {"", true, -1},              // an empty line stays empty
+        {"Scavo", true, -1},   // a line end gets its blank
+        {"Scavo", false, -1},  // a piece inside a line does not
+        {"Scavo ", true, -1},  // nor one that ends with a blank
+        {"Scavo\t", true, -1}, // or with any character below 33
+        {"", true, -1},        // an empty line stays empty
         {QByteArray(41, 'a'), true, -1},
-        {QByteArray(42, 'b'), true, -1}, // a full piece has no room for the blank
+        {QByteArray(42, 'b'), true, -1},  // a full piece has no room for the blank
         {QByteArray(42, 'c'), true, 250}, // a length byte beyond the field reads 42
         {"\x80 \x92\x93virgolette\x94 \x96 citt\xe0 m\xb2", true, -1},
     };
