@@ -264,7 +264,8 @@ double DecodeIndexSeconds(const QString& path)
     return (CpuSeconds() - start) / rounds;
 }
 
-// Opening against the plain decoder of the same index (goal: a ratio of 1.5 or less).
+// Opening against the plain decoder of the same index (goal: a ratio of 1.5 or less). The slot
+// held the list before, as it does when a tool opens its list again.
 void BM_OpenPriceList(benchmark::State& state)
 {
     const double baseline = DecodeIndexSeconds(List().Path("k7y"));
@@ -272,6 +273,25 @@ void BM_OpenPriceList(benchmark::State& state)
     state.counters["articles"] = CountNodes(ArticleIndex[ActivePriceListSlot].Head);
 }
 BENCHMARK(BM_OpenPriceList)->Unit(benchmark::kMillisecond);
+
+// The same into an empty slot, as the first opening of a list: every node is made anew.
+void BM_OpenPriceListIntoEmptySlot(benchmark::State& state)
+{
+    const double baseline = DecodeIndexSeconds(List().Path("k7y"));
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FreeArticleIndex(ActivePriceListSlot);
+        state.ResumeTiming();
+        const auto start = CpuSeconds();
+        OpenPriceList(List().base, ActivePriceListSlot);
+        total += CpuSeconds() - start;
+        ++runs;
+    }
+    ReportRatio(state, runs ? total / double(runs) : 0, baseline);
+}
+BENCHMARK(BM_OpenPriceListIntoEmptySlot)->Unit(benchmark::kMillisecond);
 
 // A fresh index for every round, so the cost of building the lookup tables is counted.
 void BM_LookupByNumber(benchmark::State& state)
@@ -477,36 +497,51 @@ template <class List> qint64 DecodeWholeFiles(const List& list)
 template <class List> void ReadWholeList(benchmark::State& state, List& list, const char* name)
 {
     SetProgramFolder(list.dir.path() + QLatin1Char('/'));
-    constexpr int baselineRounds = 3;
-    qint64 decoded = DecodeWholeFiles(list);
-    const auto baselineStart = CpuSeconds();
-    for (int i = 0; i < baselineRounds; ++i)
-        decoded = DecodeWholeFiles(list);
-    const double baseline = (CpuSeconds() - baselineStart) / baselineRounds;
     qint64 characters = 0;
-    double total = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        const auto start = CpuSeconds();
+    const auto readAll = [&] {
         OpenPriceList(list.base, ActivePriceListSlot);
-        if (!OpenArticleFiles(ActivePriceListSlot)) {
-            state.SkipWithError("the list could not be opened");
-            return;
-        }
+        if (!OpenArticleFiles(ActivePriceListSlot))
+            return false;
         characters = 0;
         for (const TArticleIndexNode* node = ArticleIndex[ActivePriceListSlot].Head; node; node = node->Next) {
             LoadArticle(node->ArticleRecNo);
             characters += DescriptionLength(CurrentArticle.FullHead);
         }
         CloseArticleFiles();
+        return true;
+    };
+    // Both run once untimed first, and that run is shown apart: after the list was generated in this
+    // process, its cost is mostly the allocator's and the first touches of memory, not reading.
+    auto start = CpuSeconds();
+    qint64 decoded = DecodeWholeFiles(list);
+    const double firstBaseline = CpuSeconds() - start;
+    start = CpuSeconds();
+    if (!readAll()) {
+        state.SkipWithError("the list could not be opened");
+        return;
+    }
+    const double firstRead = CpuSeconds() - start;
+    constexpr int baselineRounds = 3;
+    start = CpuSeconds();
+    for (int i = 0; i < baselineRounds; ++i)
+        decoded = DecodeWholeFiles(list);
+    const double baseline = (CpuSeconds() - start) / baselineRounds;
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        start = CpuSeconds();
+        readAll();
         total += (CpuSeconds() - start);
         ++runs;
     }
     const double seconds = runs ? total / double(runs) : 0;
     ReportRatio(state, seconds, baseline);
     state.counters["characters"] = double(characters);
-    std::printf("%s of %d articles: opened and read %.0f ms, plain decoder %.0f ms, ratio %.2f (goal <= 1.5)\n", name,
-                ArticleCount, seconds * 1000, baseline * 1000, baseline > 0 ? seconds / baseline : 0);
+    state.counters["first_ratio"] = firstBaseline > 0 ? firstRead / firstBaseline : 0;
+    std::printf("%s of %d articles: opened and read %.0f ms, plain decoder %.0f ms, ratio %.2f (goal <= 1.5); "
+                "first runs %.0f and %.0f ms\n",
+                name, ArticleCount, seconds * 1000, baseline * 1000, baseline > 0 ? seconds / baseline : 0,
+                firstRead * 1000, firstBaseline * 1000);
     benchmark::DoNotOptimize(decoded);
 }
 

@@ -5,7 +5,7 @@
 //   layout run over a small source, 'c' a works schedule (.CrP) with its totals, 'a' the schedule's
 //   row hand-over file (AppCrono.tmp), 'd' a chart copy (.das) read as one and as several series,
 //   'g' a Gantt copy (.dac), 's' a site's monthly sheet, 'k' a cost-code file, 'b' a site's year
-//   balances.
+//   balances, 'p' a price list's index, article and description files read whole.
 #include "core/globaldata.h"
 #include "core/texthelpers.h"
 #include "economy/fortnightlist.h"
@@ -13,7 +13,9 @@
 #include "economy/workorder.h"
 #include "platform/dialoghook.h"
 #include "platform/textfile.h"
+#include "pricelist/articledescriptions.h"
 #include "pricelist/articleimport.h"
+#include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
 #include "sitecosts/chartdata.h"
 #include "sitecosts/schedulefile.h"
@@ -143,6 +145,55 @@ void RunImportLayout(const QByteArray& bytes)
           "the import wrote more articles than its source has lines");
 }
 
+// A price list received whole: two length bytes each give the sizes of the index and the article
+// file, the rest is the description file. Every article of the index is read, then a chain from
+// every record; no piece may hold more than a piece's characters nor a chain more pieces than the
+// file has records.
+void ReadPriceList(const QByteArray& bytes)
+{
+    if (bytes.size() < 4)
+        return;
+    const auto length = [&](int at) { return (uchar(bytes[at]) | uchar(bytes[at + 1]) << 8); };
+    const QByteArray k7y = bytes.mid(4, length(0));
+    const QByteArray e7p = bytes.mid(4 + k7y.size(), length(2));
+    const QByteArray d7s = bytes.mid(4 + k7y.size() + e7p.size());
+    const QString base = Folder()->filePath(QStringLiteral("Ricevuto"));
+    for (const auto& [ext, content] : {std::pair{"k7y", &k7y}, std::pair{"e7p", &e7p}, std::pair{"d7s", &d7s}}) {
+        QFile file(base + QLatin1Char('.') + QLatin1String(ext));
+        Check(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(*content) == content->size(),
+              "the list cannot be written");
+    }
+    QFile::remove(base + QStringLiteral(".j7p"));
+    const int pieces = int(d7s.size() / TDescriptionPiece::Size);
+    const auto within = [&](const TDescriptionPieceNode* head) {
+        int count = 0;
+        for (const TDescriptionPieceNode* node = head; node; node = node->Next, ++count)
+            Check(node->Text.size() <= DescriptionPieceChars, "a piece read longer than a piece");
+        Check(count <= pieces, "a chain read more pieces than the file has");
+    };
+    PriceListBaseName[1] = base;
+    LoadPriceListIndex(1);
+    Check(CountNodes(ArticleIndex[1].Head) <= int(k7y.size() / ArticleIndexRecordOffsets::Size),
+          "the index gave more nodes than records");
+    if (OpenArticleFilesForLookup(1)) {
+        for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            LoadArticle(node->ArticleRecNo);
+            within(CurrentArticle.ShortHead);
+            within(CurrentArticle.FullHead);
+        }
+        for (int first = -1; first <= pieces + 1; ++first) {
+            TDescriptionPieceNode* head = nullptr;
+            TDescriptionPieceNode* tail = nullptr;
+            ReadDescriptionChain(head, tail, first);
+            within(head);
+            FreeDescriptionChain(head);
+        }
+        CloseArticleFiles();
+    }
+    FreeArticleIndex(1);
+    ResetCurrentArticle(false);
+}
+
 QString WriteInput(const QString& name, const QByteArray& bytes)
 {
     const QString path = Folder()->filePath(name);
@@ -264,6 +315,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 'd':
     case 'g':
         ReadChartCopies(input, data[0] == 'g');
+        break;
+    case 'p':
+        ReadPriceList(input);
         break;
     case 's':
     case 'k':

@@ -96,13 +96,32 @@ float GetSingle(const QByteArray& record, int offset)
     return value;
 }
 
-QString GetShortString(const QByteArray& record, int offset, int size)
+namespace {
+
+// The length of a field's text clamped to the field and the buffer; -1 for a field outside it.
+int ShortStringLength(const QByteArray& record, int offset, int size)
 {
     if (offset < 0 || offset >= record.size() || size <= 0)
-        return QString();
-    int length = static_cast<unsigned char>(record.at(offset));
-    length = std::min({length, size, static_cast<int>(record.size()) - offset - 1});
-    return FromCp1252(record.constData() + offset + 1, length);
+        return -1;
+    const int length = static_cast<unsigned char>(record.at(offset));
+    return std::min({length, size, static_cast<int>(record.size()) - offset - 1});
+}
+
+} // namespace
+
+QString GetShortString(const QByteArray& record, int offset, int size)
+{
+    const int length = ShortStringLength(record, offset, size);
+    return length < 0 ? QString() : FromCp1252(record.constData() + offset + 1, length);
+}
+
+void GetShortString(const QByteArray& record, int offset, int size, QString& text)
+{
+    const int length = ShortStringLength(record, offset, size);
+    if (length < 0)
+        text.clear();
+    else
+        AssignFromCp1252(text, record.constData() + offset + 1, length);
 }
 
 double GetFiniteDouble(const QByteArray& record, int offset, bool& bad)

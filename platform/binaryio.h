@@ -26,3 +26,5 @@ double GetFiniteDouble(const QByteArray& record, int offset, bool& bad);
 float GetFiniteSingle(const QByteArray& record, int offset, bool& bad);
 // The length byte is clamped to the field's size (and to the buffer).
 QString GetShortString(const QByteArray& record, int offset, int size);
+// The same into `text`, in the storage it has when that is its own and large enough.
+void GetShortString(const QByteArray& record, int offset, int size, QString& text);

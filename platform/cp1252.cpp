@@ -1,7 +1,12 @@
 #include "platform/cp1252.h"
 
 #include <array>
+#include <bit>
 #include <unordered_map>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -52,14 +57,58 @@ char CharToCp1252(QChar ch)
     return static_cast<char>(b < 0 ? '?' : b);
 }
 
+namespace {
+
+// Bytes below 0x80 and from 0xA0 up are the same codes in UTF-16, so texts are widened sixteen or
+// eight bytes at a time and only the bytes 0x80..0x9F go through the table.
+void DecodeCp1252(char16_t* out, const unsigned char* in, qsizetype length)
+{
+    qsizetype i = 0;
+#ifdef __SSE2__
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i topBits = _mm_set1_epi8(static_cast<char>(0xE0));
+    const __m128i highControls = _mm_set1_epi8(static_cast<char>(0x80));
+    const auto patch = [&](unsigned special, qsizetype at) {
+        for (; special; special &= special - 1) {
+            const qsizetype k = at + std::countr_zero(special);
+            out[k] = kToUtf16[in[k]];
+        }
+    };
+    for (; i + 16 <= length; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i + 8), _mm_unpackhi_epi8(bytes, zero));
+        patch(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, topBits), highControls))), i);
+    }
+    if (i + 8 <= length) {
+        const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(in + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_unpacklo_epi8(bytes, zero));
+        patch(unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(_mm_and_si128(bytes, topBits), highControls))) & 0xFFu, i);
+        i += 8;
+    }
+#endif
+    for (; i < length; ++i)
+        out[i] = kToUtf16[in[i]];
+}
+
+} // namespace
+
 QString FromCp1252(const char* data, int length)
 {
     QString text(length, Qt::Uninitialized);
-    char16_t* out = reinterpret_cast<char16_t*>(text.data());
-    const auto* in = reinterpret_cast<const unsigned char*>(data);
-    for (int i = 0; i < length; ++i)
-        out[i] = kToUtf16[in[i]];
+    DecodeCp1252(reinterpret_cast<char16_t*>(text.data()), reinterpret_cast<const unsigned char*>(data), length);
     return text;
+}
+
+void AssignFromCp1252(QString& text, const char* data, int length)
+{
+    if (length <= 0) {
+        if (!text.isNull())
+            text.resize(0);
+        return;
+    }
+    text.resize(length);
+    DecodeCp1252(reinterpret_cast<char16_t*>(text.data()), reinterpret_cast<const unsigned char*>(data), length);
 }
 
 QString FromCp1252(const QByteArray& bytes)

@@ -12,6 +12,8 @@ QChar Cp1252ToChar(unsigned char byte);
 char CharToCp1252(QChar ch);
 QString FromCp1252(const QByteArray& bytes);
 QString FromCp1252(const char* data, int length);
+// The same into `text`, in the storage it has when that is its own and large enough.
+void AssignFromCp1252(QString& text, const char* data, int length);
 QByteArray ToCp1252(const QString& text);
 // True when every character of the text has a byte of its own in the code page.
 bool IsCp1252Representable(const QString& text);

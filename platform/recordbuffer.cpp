@@ -4,31 +4,32 @@
 #include <algorithm>
 #include <cstring>
 
-bool RecordReadBuffer::Read(QIODevice& file, qint64 fileSize, qint64 position, int size, QByteArray& out)
+const char* RecordReadBuffer::Load(QIODevice& file, qint64 fileSize, qint64 position, int size)
 {
     if (position < 0 || size <= 0 || position + size > fileSize)
-        return false;
-    const qint64 end = start_ + bytes_.size();
-    if (position < start_ || position + size > end) {
-        // Windows are whole records from a multiple of the window, so runs read forwards or
-        // backwards stay inside one.
-        const qint64 records = std::max(1, windowBytes_ / size);
-        span_ = records * size;
-        start_ = position / span_ * span_;
-        const qint64 length = std::min(span_, fileSize - start_);
-        bytes_.resize(length);
-        if (!file.seek(start_) || file.read(bytes_.data(), length) != length) {
-            Clear();
-            return false;
-        }
-        if (position + size > start_ + length) {
-            Clear();
-            return false;
-        }
+        return nullptr;
+    // Windows are whole records from a multiple of the window, so runs read forwards or backwards
+    // stay inside one.
+    const qint64 records = std::max(1, windowBytes_ / size);
+    span_ = records * size;
+    start_ = position / span_ * span_;
+    const qint64 length = std::min(span_, fileSize - start_);
+    bytes_.resize(length);
+    if (!file.seek(start_) || file.read(bytes_.data(), length) != length || position + size > start_ + length) {
+        Clear();
+        return nullptr;
     }
+    return bytes_.constData() + (position - start_);
+}
+
+bool RecordReadBuffer::Read(QIODevice& file, qint64 fileSize, qint64 position, int size, QByteArray& out)
+{
+    const char* bytes = Peek(file, fileSize, position, size);
+    if (!bytes)
+        return false;
     if (out.size() != size)
         out.resize(size);
-    std::memcpy(out.data(), bytes_.constData() + (position - start_), size_t(size));
+    std::memcpy(out.data(), bytes, size_t(size));
     return true;
 }
 

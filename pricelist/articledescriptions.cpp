@@ -3,6 +3,7 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 #include "platform/binaryio.h"
+#include "platform/cp1252.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparams.h"
 
@@ -10,6 +11,8 @@
 #include <QHash>
 #include <QList>
 #include <QSet>
+#include <QtEndian>
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +29,53 @@ void ReportPieceIoError(const PriceListRecordFile& file = DescriptionFile)
 
 // Pieces no record points to, by file; they are handed out again from the end of the list.
 QHash<QString, QList<int>> FreePieces;
+
+// Nodes of freed descriptions, kept with the storage of their texts for the next descriptions
+// built: reading a whole list frees and builds one description after another, and a node and a
+// text allocated for every piece were most of that work. Never destroyed, so buffers freed at
+// exit may still return their pieces.
+struct SparePieceNodes
+{
+    TDescriptionPieceNode* head = nullptr;
+    int count = 0;
+};
+constinit SparePieceNodes SparePieces;
+constexpr int SparePiecesKept = 4096;
+
+TDescriptionPieceNode* NewPieceNode()
+{
+    TDescriptionPieceNode* node = SparePieces.head;
+    if (!node)
+        return new TDescriptionPieceNode;
+    SparePieces.head = node->Next;
+    --SparePieces.count;
+    node->Next = nullptr;
+    return node;
+}
+
+void ReleasePieceNode(TDescriptionPieceNode* node)
+{
+    if (SparePieces.count >= SparePiecesKept) {
+        delete node;
+        return;
+    }
+    // Only a text of the node's own and of a piece's size is worth keeping.
+    if (!node->Text.isDetached() || node->Text.capacity() > 2 * DescriptionPieceChars)
+        node->Text = QString();
+    node->LineEnd = 0;
+    node->Next = SparePieces.head;
+    SparePieces.head = node;
+    ++SparePieces.count;
+}
+
+void LinkPieceNode(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, TDescriptionPieceNode* node)
+{
+    if (tail)
+        tail->Next = node;
+    else
+        head = node;
+    tail = node;
+}
 
 } // namespace
 
@@ -56,18 +106,14 @@ void DescriptionPieceFromBytes(const QByteArray& r, TDescriptionPiece& piece)
 void AppendDescriptionPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text,
                             bool lineEnd)
 {
-    auto* node = new TDescriptionPieceNode;
+    TDescriptionPieceNode* node = NewPieceNode();
     node->Text = text.left(DescriptionPieceChars);
     node->LineEnd = lineEnd ? 1 : 0;
     // Every line ends with a blank, so that lines joined for display stay apart.
     if (lineEnd && !node->Text.isEmpty() && !IsBlankChar(node->Text.back()) &&
         node->Text.size() < DescriptionPieceChars)
         node->Text += QLatin1Char(' ');
-    if (tail)
-        tail->Next = node;
-    else
-        head = node;
-    tail = node;
+    LinkPieceNode(head, tail, node);
 }
 
 void CopyDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail,
@@ -81,7 +127,7 @@ void FreeDescriptionChain(TDescriptionPieceNode*& head)
 {
     while (head) {
         TDescriptionPieceNode* next = head->Next;
-        delete head;
+        ReleasePieceNode(head);
         head = next;
     }
 }
@@ -234,23 +280,45 @@ bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& 
     return ReadDescriptionChain(DescriptionFile, head, tail, firstRecordNumber);
 }
 
+namespace {
+
+// A stored piece appended as AppendDescriptionPiece appends its text, decoded straight into the
+// node's own text.
+void AppendStoredPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const uchar* record)
+{
+    namespace O = DescriptionPieceOffsets;
+    const int length = std::min<int>(record[O::Text], O::TextChars);
+    const char* text = reinterpret_cast<const char*>(record + O::Text + 1);
+    const bool lineEnd = record[O::LineEnd] != 0;
+    // The bytes below 33 are the same characters in the code page, so the blank test reads the byte.
+    const bool addBlank = lineEnd && length > 0 && length < DescriptionPieceChars && uchar(text[length - 1]) >= 33;
+    TDescriptionPieceNode* node = NewPieceNode();
+    // Room for any piece, so the node's text is never allocated again while it is reused.
+    if (node->Text.capacity() < DescriptionPieceChars)
+        node->Text.reserve(DescriptionPieceChars);
+    AssignFromCp1252(node->Text, text, length);
+    if (addBlank)
+        node->Text += QLatin1Char(' ');
+    node->LineEnd = lineEnd ? 1 : 0;
+    LinkPieceNode(head, tail, node);
+}
+
+} // namespace
+
 bool ReadDescriptionChain(PriceListRecordFile& file, TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail,
                           int firstRecordNumber)
 {
-    namespace O = DescriptionPieceOffsets;
     const int count = file.RecordCount();
     int rec = firstRecordNumber;
-    QByteArray record;
     // A damaged file may link a chain into a loop: no more links than records are followed.
     for (int links = 0; rec > 0 && rec < count && links < count; ++links) {
-        if (!file.ReadRecord(rec, record)) {
+        const uchar* record = file.RecordData(rec);
+        if (!record) {
             ReportPieceIoError(file);
             return false;
         }
-        // Only the fields a chain keeps: a whole list is read piece by piece.
-        AppendDescriptionPiece(head, tail, GetShortString(record, O::Text, O::TextChars),
-                               GetUInt8(record, O::LineEnd) != 0);
-        rec = GetInt32(record, O::Next);
+        AppendStoredPiece(head, tail, record);
+        rec = qFromLittleEndian<qint32>(record + DescriptionPieceOffsets::Next);
     }
     return true;
 }

@@ -113,32 +113,47 @@ int WritePosition(int number, int count)
     return (number <= 0 || number > count) ? count : number;
 }
 
-// Every index record of the .k7y at `path` that names an article, in file order, each with its
-// record number; stored numbers that were no finite number are reported once for the file.
-// The result is the file's `LastArchiveIoResult`. `take` may move the node away.
-int ReadIndexNodes(const QString& path, const std::function<void(TArticleIndexNode&)>& take)
+// Every index record of the .k7y at `path` that names an article, in file order, decoded into
+// the node `nextNode` gives, with its record number; stored numbers that were no finite number are
+// reported once for the file. The result is the file's `LastArchiveIoResult`.
+int ReadIndexNodes(const QString& path, const std::function<TArticleIndexNode&()>& nextNode)
 {
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
         return QFileInfo::exists(path) ? AccessDenied : FileNotFound;
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return AccessDenied;
-    file.close();
-
     constexpr int size = ArticleIndexRecordOffsets::Size;
-    const qint64 count = data.size() / size;
+    // Read a run of records at a time into one buffer: a copy of the whole file would cost more
+    // in fresh memory than in reading.
+    constexpr int runRecords = 256;
+    QByteArray run(runRecords * size, Qt::Uninitialized);
     bool badNumbers = false;
-    for (qint64 number = 1; number < count && number < NoValue; ++number) {
-        const QByteArray record = QByteArray::fromRawData(data.constData() + number * size, size);
-        const int32_t articleRecNo = GetInt32(record, ArticleIndexRecordOffsets::ArticleRecNo);
-        if (articleRecNo <= 0 || articleRecNo >= NoValue)
-            continue;
-        TArticleIndexNode node;
-        if (!IndexNodeFromBytes(record, node))
-            badNumbers = true;
-        node.IndexRecNo = static_cast<int32_t>(number);
-        take(node);
+    int64_t number = 0;
+    for (;;) {
+        qint64 got = 0;
+        while (got < run.size()) {
+            const qint64 read = file.read(run.data() + got, run.size() - got);
+            if (read < 0)
+                return AccessDenied;
+            if (read == 0)
+                break;
+            got += read;
+        }
+        const int64_t records = got / size;
+        for (int64_t i = 0; i < records && number < NoValue; ++i, ++number) {
+            if (number == 0)
+                continue;
+            const QByteArray record = QByteArray::fromRawData(run.constData() + i * size, size);
+            const int32_t articleRecNo = GetInt32(record, ArticleIndexRecordOffsets::ArticleRecNo);
+            if (articleRecNo <= 0 || articleRecNo >= NoValue)
+                continue;
+            TArticleIndexNode& node = nextNode();
+            if (!IndexNodeFromBytes(record, node))
+                badNumbers = true;
+            node.IndexRecNo = static_cast<int32_t>(number);
+        }
+        // A partial record ends the file, as it does for the record files.
+        if (got < run.size() || number >= NoValue)
+            break;
     }
     ShowNumericDataError(badNumbers, QDir::toNativeSeparators(path));
     return 0;
@@ -214,9 +229,9 @@ bool ArticleRecordFromBytes(const QByteArray& r, TArticleRecord& a)
     bool bad = false;
     a.ShortDescHead = GetInt32(r, O::ShortDescHead);
     a.FullDescHead = GetInt32(r, O::FullDescHead);
-    a.Unit = GetShortString(r, O::Unit, O::UnitChars);
+    GetShortString(r, O::Unit, O::UnitChars, a.Unit);
     a.ItemNumber = GetInt32(r, O::ItemNumber);
-    a.ItemCode = GetShortString(r, O::ItemCode, O::ItemCodeChars);
+    GetShortString(r, O::ItemCode, O::ItemCodeChars, a.ItemCode);
     for (int i = 0; i < 3; ++i)
         a.Prices[i] = GetFiniteDouble(r, O::Prices + 8 * i, bad);
     a.CategoryCode = GetInt32(r, O::CategoryCode);
@@ -224,10 +239,12 @@ bool ArticleRecordFromBytes(const QByteArray& r, TArticleRecord& a)
     a.SafetyPercent = GetFiniteSingle(r, O::SafetyPercent, bad);
     a.LumpSum = GetUInt8(r, O::LumpSum);
     a.NotPrinted = GetUInt8(r, O::NotPrinted);
-    if (r.size() >= TArticleRecord::Size)
-        a.Reserved = QByteArray(r.constData() + O::Reserved, O::ReservedBytes);
-    else
+    if (r.size() >= TArticleRecord::Size) {
+        a.Reserved.resize(O::ReservedBytes);
+        std::memcpy(a.Reserved.data(), r.constData() + O::Reserved, O::ReservedBytes);
+    } else {
         a.Reserved = r.mid(O::Reserved, O::ReservedBytes).leftJustified(O::ReservedBytes, '\0', true);
+    }
     return !bad;
 }
 
@@ -244,14 +261,14 @@ bool IndexNodeFromBytes(const QByteArray& r, TArticleIndexNode& n)
     bool bad = false;
     n.ItemNumber = GetInt32(r, O::ItemNumber);
     n.ArticleRecNo = GetInt32(r, O::ArticleRecNo);
-    n.ItemCode = GetShortString(r, O::ItemCode, ArticleRecordOffsets::ItemCodeChars);
+    GetShortString(r, O::ItemCode, ArticleRecordOffsets::ItemCodeChars, n.ItemCode);
     n.WorksBody = GetUInt8(r, O::WorksBody);
     n.Category = GetUInt8(r, O::Category);
     n.SubCategory = GetUInt8(r, O::SubCategory);
-    n.Unit = GetShortString(r, O::Unit, ArticleRecordOffsets::UnitChars);
+    GetShortString(r, O::Unit, ArticleRecordOffsets::UnitChars, n.Unit);
     for (int i = 0; i < 3; ++i)
         n.Prices[i] = GetFiniteDouble(r, O::Prices + 8 * i, bad);
-    n.DescriptionStart = GetShortString(r, O::DescriptionStart, O::DescriptionStartChars);
+    GetShortString(r, O::DescriptionStart, O::DescriptionStartChars, n.DescriptionStart);
     return !bad;
 }
 
@@ -458,11 +475,40 @@ void OpenPriceList(const QString& basePath, int slot)
     LoadPriceListIndex(slot);
 }
 
+namespace {
+
+// A node of a list loaded before, emptied for the next load with the storage of its texts.
+void EmptyNodeForReuse(TArticleIndexNode& node)
+{
+    QString itemCode = std::move(node.ItemCode);
+    QString unit = std::move(node.Unit);
+    QString descriptionStart = std::move(node.DescriptionStart);
+    node = TArticleIndexNode();
+    node.ItemCode = std::move(itemCode);
+    node.Unit = std::move(unit);
+    node.DescriptionStart = std::move(descriptionStart);
+}
+
+void DeleteNodes(TArticleIndexNode* node)
+{
+    while (node) {
+        TArticleIndexNode* next = node->Next;
+        delete node;
+        node = next;
+    }
+}
+
+} // namespace
+
 void LoadPriceListIndex(int slot)
 {
     if (!ValidSlot(slot))
         return;
     LoadParametriArch(false, slot);
+    // The nodes of the list loaded before are filled again, texts and all, so that loading a list
+    // again (the tools that change many articles do) allocates next to nothing.
+    TArticleIndexNode* spare = ArticleIndex[slot].Head;
+    ArticleIndex[slot] = TArticleIndexList();
     FreeArticleIndex(slot);
     IndexRewritten = false;
     CompletePriceListJournal(slot);
@@ -470,31 +516,40 @@ void LoadPriceListIndex(int slot)
 
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     int64_t order = 0;
-    LastArchiveIoResult = ReadIndexNodes(path, [slot, &order](TArticleIndexNode& read) {
-        auto* node = new TArticleIndexNode(std::move(read));
+    LastArchiveIoResult = ReadIndexNodes(path, [slot, &order, &spare]() -> TArticleIndexNode& {
+        TArticleIndexNode* node = spare;
+        if (node) {
+            spare = node->Next;
+            EmptyNodeForReuse(*node);
+        } else {
+            node = new TArticleIndexNode;
+        }
         node->LookupOrder = ++order;
         AppendNode(slot, node);
+        return *node;
     });
+    DeleteNodes(spare);
+    // An index that could not be read whole leaves the list empty.
+    if (LastArchiveIoResult != 0)
+        FreeArticleIndex(slot);
     CurrentArticleNode[slot] = ArticleIndex[slot].Head;
 }
 
 bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes)
 {
     nodes.clear();
-    return ReadIndexNodes(PriceListFilePath(base, QStringLiteral("k7y")),
-                          [&nodes](TArticleIndexNode& node) { nodes.push_back(std::move(node)); }) == 0;
+    if (ReadIndexNodes(PriceListFilePath(base, QStringLiteral("k7y")),
+                       [&nodes]() -> TArticleIndexNode& { return nodes.emplace_back(); }) == 0)
+        return true;
+    nodes.clear();
+    return false;
 }
 
 void FreeArticleIndex(int slot)
 {
     if (!ValidSlot(slot))
         return;
-    TArticleIndexNode* node = ArticleIndex[slot].Head;
-    while (node) {
-        TArticleIndexNode* next = node->Next;
-        delete node;
-        node = next;
-    }
+    DeleteNodes(ArticleIndex[slot].Head);
     ArticleIndex[slot] = TArticleIndexList();
     CurrentArticleNode[slot] = nullptr;
     InvalidateArticleLookup(slot);
@@ -922,8 +977,13 @@ void ResetCurrentArticle(bool keepText)
     if (keepText)
         return;
     FreeCurrentArticleChains();
-    CurrentArticle.Unit.clear();
-    CurrentArticle.ItemCode.clear();
+    // Emptied in the storage they have, which the next article read fills again.
+    for (QString* text : {&CurrentArticle.Unit, &CurrentArticle.ItemCode}) {
+        if (text->isDetached())
+            text->resize(0);
+        else
+            text->clear();
+    }
     CurrentArticle.ItemNumber = NoValue;
     CurrentArticle.Prices = {0, 0, 0};
     CurrentArticle.CategoryCode = 0;
@@ -937,12 +997,14 @@ bool ReadArticleRecordFrom(PriceListRecordFile& file, int recordNumber, TArticle
 {
     if (recordNumber < 1 || recordNumber >= file.RecordCount())
         return true;
-    QByteArray record;
-    if (!file.ReadRecord(recordNumber, record)) {
+    const uchar* bytes = file.RecordData(recordNumber);
+    if (!bytes) {
         ReportIoError(file);
         return false;
     }
-    ShowNumericDataError(!ArticleRecordFromBytes(record, article), QDir::toNativeSeparators(file.Path()));
+    if (!ArticleRecordFromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), TArticleRecord::Size),
+                                article))
+        ShowNumericDataError(true, QDir::toNativeSeparators(file.Path()));
     return true;
 }
 

@@ -128,6 +128,16 @@ public:
     // Whole records in the file; a partial record at the end does not count.
     int RecordCount() const;
     bool ReadRecord(int number, QByteArray& record);
+    // The bytes of a record where the read window holds them, valid until the next read or write
+    // through this file; null when the record cannot be read.
+    const uchar* RecordData(int number)
+    {
+        // A closed file has no size, so the window refuses every record of it.
+        if (number < 0)
+            return nullptr;
+        return reinterpret_cast<const uchar*>(
+            buffer_.Peek(file_, size_, static_cast<qint64>(number) * recordSize_, recordSize_));
+    }
     // Writes at `number` (the end when number equals RecordCount) in one call.
     bool WriteRecord(int number, const QByteArray& record);
     // Whole records (a multiple of the record size) written after the last whole record, in one

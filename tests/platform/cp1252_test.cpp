@@ -31,3 +31,34 @@ TEST(Cp1252, UnrepresentableBecomesQuestionMark)
     EXPECT_TRUE(IsCp1252Representable(QStringLiteral("Contabilità € 5°")));
     EXPECT_EQ(FromCp1252(ToCp1252(QStringLiteral("Contabilità € 5°"))), QStringLiteral("Contabilità € 5°"));
 }
+
+// Texts are widened in blocks of sixteen and eight bytes with a tail byte by byte: every length
+// and every place of a byte of the table's range must give the character of the byte.
+TEST(Cp1252, TextsDecodeAsTheirBytesAtEveryLengthAndPlace)
+{
+    QByteArray bytes;
+    for (int i = 0; i < 300; ++i)
+        bytes += char((i * 37 + 11) % 256);
+    QString reused;
+    for (int at = 0; at < 40; ++at) {
+        for (int length = 0; length <= 60; ++length) {
+            QString expected;
+            for (int i = 0; i < length; ++i)
+                expected += Cp1252ToChar(static_cast<unsigned char>(bytes[at + i]));
+            ASSERT_EQ(FromCp1252(bytes.constData() + at, length), expected) << at << " " << length;
+            AssignFromCp1252(reused, bytes.constData() + at, length);
+            ASSERT_EQ(reused, expected) << at << " " << length;
+        }
+    }
+}
+
+TEST(Cp1252, DecodingIntoATextLeavesItsCopiesAsTheyWere)
+{
+    QString text = FromCp1252("prima", 5);
+    const QString copy = text;
+    AssignFromCp1252(text, "\x80 dopo", 6);
+    EXPECT_EQ(text, QString::fromUtf8("€ dopo"));
+    EXPECT_EQ(copy, "prima");
+    AssignFromCp1252(text, "", 0);
+    EXPECT_TRUE(text.isEmpty());
+}

@@ -1,6 +1,7 @@
 #include "pricelistfixture.h"
 
 #include "platform/binaryio.h"
+#include "platform/cp1252.h"
 #include "support/bytes.h"
 
 #include <gtest/gtest.h>
@@ -232,6 +233,66 @@ TEST_F(DescriptionChains, ChainsFreedTogetherGiveEachPieceOnce)
     Chain read;
     ASSERT_TRUE(ReadDescriptionChain(read.head, read.tail, again));
     EXPECT_EQ(DescriptionText(read.head), "r  s  t  u  ");
+}
+
+// Pieces are decoded from the file straight into their nodes: each must read as the same text
+// appended through AppendDescriptionPiece, line-end blank and all.
+TEST_F(DescriptionChains, StoredPiecesReadAsTheListsAppendThem)
+{
+    struct Case
+    {
+        QByteArray text; // the stored bytes
+        bool lineEnd;
+        int length; // the length byte; -1 for the text's own
+    } cases[] = {
+        {"Scavo", true, -1},   // a line end gets its blank
+        {"Scavo", false, -1},  // a piece inside a line does not
+        {"Scavo ", true, -1},  // nor one that ends with a blank
+        {"Scavo\t", true, -1}, // or with any character below 33
+        {"", true, -1},        // an empty line stays empty
+        {QByteArray(41, 'a'), true, -1},
+        {QByteArray(42, 'b'), true, -1},  // a full piece has no room for the blank
+        {QByteArray(42, 'c'), true, 250}, // a length byte beyond the field reads 42
+        {"\x80 \x92\x93virgolette\x94 \x96 citt\xe0 m\xb2", true, -1},
+    };
+    QByteArray record(TDescriptionPiece::Size, '\0');
+    for (const Case& c : cases) {
+        record.fill('\0');
+        PutInt32(record, DescriptionPieceOffsets::Next, NoValue);
+        record[DescriptionPieceOffsets::LineEnd] = c.lineEnd ? 1 : 0;
+        record[DescriptionPieceOffsets::Text] = char(c.length < 0 ? c.text.size() : c.length);
+        record.replace(DescriptionPieceOffsets::Text + 1, c.text.size(), c.text);
+        ASSERT_TRUE(DescriptionFile.WriteRecord(1, record.left(TDescriptionPiece::Size)));
+        Chain read;
+        ASSERT_TRUE(ReadDescriptionChain(read.head, read.tail, 1));
+        Chain appended;
+        AppendDescriptionPiece(appended.head, appended.tail, FromCp1252(c.text), c.lineEnd);
+        EXPECT_EQ(read.Pieces(), appended.Pieces()) << c.text.toStdString();
+    }
+}
+
+// Freed pieces are handed out again with their texts' storage: a text taken from a piece before
+// must keep what it said.
+TEST_F(DescriptionChains, TextsTakenFromPiecesOutliveTheirPieces)
+{
+    const Chain first({QString(100, 'a')});
+    int firstRecord = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(first.head, firstRecord, 0));
+    const Chain second({QString(100, 'b')});
+    int secondRecord = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(second.head, secondRecord, 0));
+
+    QStringList taken;
+    {
+        Chain read;
+        ASSERT_TRUE(ReadDescriptionChain(read.head, read.tail, firstRecord));
+        for (const TDescriptionPieceNode* node = read.head; node; node = node->Next)
+            taken << node->Text;
+    }
+    Chain again;
+    ASSERT_TRUE(ReadDescriptionChain(again.head, again.tail, secondRecord));
+    EXPECT_EQ(DescriptionText(again.head), QString(100, 'b') + "  ");
+    EXPECT_EQ(taken.join(QString()), QString(100, 'a') + " ");
 }
 
 TEST(DescriptionReflow, JoinsLinesIntoParagraphsOfTheWidth)

@@ -210,6 +210,70 @@ TEST_F(PriceListFiles, LoadingTheIndexSkipsDeletedRecordsAndKeepsRecordNumbers)
     EXPECT_EQ(CurrentArticleNode[1], ArticleIndex[1].Head);
 }
 
+// The index is read a run of records at a time, and loading it again fills the nodes of the list
+// loaded before: every node must come out as its record says, whatever the previous list held.
+TEST_F(PriceListFiles, LoadingTheIndexAgainGivesEveryNodeItsOwnRecord)
+{
+    const QString path = programFolder.FilePath("Prezzi.k7y");
+    // Record n (deleted when n is a multiple of 7) with texts whose lengths change from list to list.
+    const auto writeIndex = [&](int records, const QString& tag) {
+        QByteArray k7y(253, '\0');
+        for (int n = 1; n <= records; ++n) {
+            TArticleIndexNode node;
+            node.ItemNumber = n;
+            node.ArticleRecNo = n % 7 == 0 ? 0 : n;
+            node.ItemCode = QString("%1.%2").arg(tag).arg(n);
+            node.Unit = n % 2 ? "m" : "cad";
+            node.Prices = {n * 0.5, 0, 0};
+            node.Category = uint8_t(n % 180);
+            node.DescriptionStart = QString(n % 154, QChar('A' + n % 26));
+            k7y += IndexRecordBytes(node);
+        }
+        ASSERT_TRUE(WriteWholeFile(path, k7y));
+    };
+    const auto expectLoaded = [&](int records, const QString& tag) {
+        int n = 0;
+        int count = 0;
+        for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next, ++count) {
+            do
+                ++n;
+            while (n % 7 == 0);
+            ASSERT_EQ(node->IndexRecNo, n);
+            EXPECT_EQ(node->ItemNumber, n);
+            EXPECT_EQ(node->ArticleRecNo, n);
+            EXPECT_EQ(node->ItemCode, QString("%1.%2").arg(tag).arg(n));
+            EXPECT_EQ(node->Unit, n % 2 ? "m" : "cad");
+            EXPECT_EQ(node->Prices[0], n * 0.5);
+            EXPECT_EQ(node->Category, n % 180);
+            EXPECT_EQ(node->DescriptionStart, QString(n % 154, QChar('A' + n % 26)));
+            EXPECT_EQ(node->Selected + node->Marked + node->Listed + node->Duplicate, 0);
+            if (node->Next)
+                EXPECT_EQ(node->Next->Prev, node);
+        }
+        EXPECT_EQ(count, records - records / 7);
+        EXPECT_EQ(ArticleIndex[1].Tail->IndexRecNo, n);
+    };
+
+    writeIndex(600, "LUNGO.CODICE");
+    LoadPriceListIndex(1);
+    expectLoaded(600, "LUNGO.CODICE");
+    SelectAllArticles(true, 1);
+    SetAllMarked(true, 1);
+    const QString heldCode = ArticleIndex[1].Head->ItemCode;
+
+    writeIndex(300, "C");
+    LoadPriceListIndex(1);
+    expectLoaded(300, "C");
+    EXPECT_EQ(heldCode, "LUNGO.CODICE.1");
+    EXPECT_TRUE(FindArticle("c.299", 0, FindByCode, 1));
+
+    writeIndex(700, "DI.NUOVO");
+    LoadPriceListIndex(1);
+    expectLoaded(700, "DI.NUOVO");
+    EXPECT_TRUE(FindArticle(QString(), 699, FindByNumber, 1));
+    EXPECT_EQ(CurrentArticleNode[1]->ItemCode, "DI.NUOVO.699");
+}
+
 TEST_F(PriceListFiles, AMissingIndexGivesAnEmptyListWithoutMessage)
 {
     LoadPriceListIndex(1);
