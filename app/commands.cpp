@@ -315,7 +315,7 @@ const MainCommandRow CommandTable[] = {
         if (!EnsureBookOpen())
             return;
         SetCurrentBook(CurrentBookPath);
-        ShowFortnightList();
+        ShowFortnightList(CurrentBookDocument());
     }},
 
     // "Allegati"

@@ -63,15 +63,6 @@ const QSet<QString> CurrentDocumentUsers = {
     "documents/salsummary.cpp",
     "documents/salsummarywindow.cpp",
     "documents/worksdatawindow.cpp",
-    // economy/
-    "economy/economyprint.cpp",
-    "economy/fortnightlist.cpp",
-    "economy/fortnightlistgrid.cpp",
-    "economy/fortnightlistwindow.cpp",
-    "economy/fortnightpicker.cpp",
-    "economy/stafflist.cpp",
-    "economy/stafflistwindow.cpp",
-    "economy/workorder.cpp",
     // pricelist/
     "pricelist/articlesearchwindow.cpp",
     // reports/
