@@ -457,8 +457,6 @@ static void InstallReportServices()
     PrintSettingsEngines.Accounting = [](bool preview, const QString& document) {
         RunAccountingReport(preview, document);
     };
-    // The copy selects its articles with the article picker.
-    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
 }
 
 void RegisterMainCommands()

@@ -4,12 +4,15 @@
 #include "attachments/documenteditor.h"
 #include "core/previousversions.h"
 #include "documents/billeditorwindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/linefiles.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbookeditor.h"
+#include "pricelist/articlepicker.h"
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/oldpricelists.h"
+#include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistprint.h"
 #include "reports/accountingprintchooser.h"
 #include "reports/billprintchooser.h"
@@ -20,11 +23,13 @@
 void InstallUpwardCalls()
 {
     MarkDocumentArticles.Fill(MarkArticlesUsedByDocument);
+    CurrentDocumentPath.Fill([](bool isBill) { return isBill ? CurrentBillPath : CurrentBookPath; });
     PreviewTextLines.Fill(PreviewLinesInFont);
     CertificateTextFile.Fill([] { return ReportNotesFilePath(true); });
     OpenCoverModels.Fill(ShowDefaultCoverModels);
     OpenCoverDocument.Fill([](const QString& fileName) { OpenDocumentEditor(fileName, 0); });
     ImportOldPriceList.Fill(ImportPriceListOfVersion);
+    CopyArticlePicker.Fill(PickArticles);
     // The editors' print commands open the same choosers as the menus.
     BillPrintChooser.Fill(ShowBillPrintChooser);
     BookPrintChooser.Fill(ShowAccountingPrintChooser);

@@ -24,8 +24,6 @@ const QSet<QString> AllowedUpwardIncludes = {
     "core/settings.cpp -> sitecosts/currentsite.h",
     // Until they take the document they work on.
     "core/globaldata.cpp -> documents/currentdocuments.h",
-    "core/systemparams.cpp -> documents/currentdocuments.h",
-    "pricelist/articlesearchwindow.cpp -> documents/currentdocuments.h",
 };
 
 // The headers naming the program's current documents: a routine takes the document it works on,
@@ -42,7 +40,6 @@ const QSet<QString> CurrentDocumentOwners = {"documents/documentstate.cpp", "doc
 const QSet<QString> CurrentDocumentUsers = {
     // core/
     "core/globaldata.cpp",
-    "core/systemparams.cpp",
     // documents/
     "documents/billeditorwindow.cpp",
     "documents/billsummary.cpp",
@@ -63,8 +60,6 @@ const QSet<QString> CurrentDocumentUsers = {
     "documents/salsummary.cpp",
     "documents/salsummarywindow.cpp",
     "documents/worksdatawindow.cpp",
-    // pricelist/
-    "pricelist/articlesearchwindow.cpp",
     // reports/
     "reports/accountingprintchooser.cpp",
     "reports/accountingprintsettings.cpp",
