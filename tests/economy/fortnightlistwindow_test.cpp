@@ -332,6 +332,23 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
     FreeFortnightDayOrders();
 }
 
+// A list of a book that is not the program's current one: its file and its rounding are that
+// book's, whatever the current book holds.
+TEST_F(FortnightListWindowTest, AListOfAnotherBookTakesThatBooksFileAndRounding)
+{
+    WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+    CurrentBookDocument().path = programFolder.Path() + "Altro";
+    CurrentBookDocument().amountCode = TwoDecimalCodes.Amount;
+    book.amountCode = 10;
+    ASSERT_NE(FormatNumber(10, false, 400), FormatNumber(TwoDecimalCodes.Amount, false, 400));
+    QueueFortnightPick(3, 2013, true);
+    ASSERT_TRUE(PickAndLoadFortnightList(book));
+    // 8 ordinary hours at 25 and 2 of concrete at 100.
+    EXPECT_EQ(FortnightListForm()->View.Figures[4], FormatNumber(10, false, 400));
+    EXPECT_EQ(FortnightListFieldName(4), "Lavoro in Economia - Lista N.");
+    FreeFortnightDayOrders();
+}
+
 TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
 {
     WriteList({{4, Day({{"Mario Rossi", "10"}, {"Anna Verdi", "10"}})}});
