@@ -327,7 +327,7 @@ const MainCommandRow CommandTable[] = {
         if (!EnsureBookOpen())
             return;
         SetCurrentBook(CurrentBookPath);
-        ShowFortnightList();
+        ShowFortnightList(CurrentBookDocument());
     }},
 
     // "Allegati"
@@ -463,15 +463,8 @@ QUrl SupportMailUrl(const QString& address, const QString& firstHeaderLine)
                              QUrl::StrictMode);
 }
 
-static void InstallReportServices()
-{
-    // The copy selects its articles with the article picker.
-    SetCopyArticlePicker([](bool singlePick, int slot) { return PickArticles(singlePick, slot); });
-}
-
 void RegisterMainCommands()
 {
-    InstallReportServices();
     for (const MainCommandRow& row : CommandTable) {
         if (!row.run)
             continue;

@@ -4,14 +4,17 @@
 #include "attachments/documenteditor.h"
 #include "core/previousversions.h"
 #include "documents/billeditorwindow.h"
+#include "documents/currentdocuments.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbookeditor.h"
+#include "pricelist/articlepicker.h"
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/oldpricelists.h"
+#include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistprint.h"
 #include "reports/accountingprintchooser.h"
 #include "reports/accountingreportwindow.h"
@@ -24,11 +27,13 @@
 void InstallUpwardCalls()
 {
     MarkDocumentArticles.Fill(MarkArticlesUsedByDocument);
+    CurrentDocumentPath.Fill([](bool isBill) { return isBill ? CurrentBillPath : CurrentBookPath; });
     PreviewTextLines.Fill(PreviewLinesInFont);
     CertificateTextFile.Fill([] { return ReportNotesFilePath(true); });
     OpenCoverModels.Fill(ShowDefaultCoverModels);
     OpenCoverDocument.Fill([](const QString& fileName) { OpenDocumentEditor(fileName, 0); });
     ImportOldPriceList.Fill(ImportPriceListOfVersion);
+    CopyArticlePicker.Fill(PickArticles);
     // The editors' print commands open the same choosers as the menus.
     BillPrintChooser.Fill([] { ShowBillPrintChooser(CurrentBillPath); });
     BookPrintChooser.Fill([] { ShowAccountingPrintChooser(CurrentBookDocument()); });

@@ -8,7 +8,6 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "documents/bookeditor.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/linefiles.h"
@@ -54,9 +53,8 @@ QString WriteDocument(const QString& name, bool isBill)
             line.RegisterRow = i % 3 == 0 ? i + 1 : 0;
         }
     }
-    WriteLineFile(file, lines.Head, 0, isBill ? BillUnitPriceCode : BookUnitPriceCode,
-                  isBill ? BillAmountCode : BookAmountCode, isBill ? BillQuantityCode : BookQuantityCode, true,
-                  List().base);
+    const LineDocument& doc = isBill ? CurrentBillDocument() : CurrentBookDocument();
+    WriteLineFile(file, lines.Head, 0, doc.priceCode, doc.amountCode, doc.quantityCode, true, List().base);
     FreeLineList(lines.Head, lines.Tail);
     return file;
 }

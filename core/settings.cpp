@@ -426,6 +426,15 @@ bool IsAcceptedFormatCode(int code)
     return (code >= 0 && code <= 4) || (code >= 10 && code <= 28 && code != 19) || code <= -2;
 }
 
+int& SystemRoundingCode(int index)
+{
+    static int* const codes[SystemRoundingCodeCount] = {
+        &BillUnitPriceCode, &BillAmountCode,   &BookUnitPriceCode, &BookAmountCode,  &ScheduleCode,
+        &LireTotalCode,     &BillQuantityCode, &BookQuantityCode,  &RebarNumberCode, &RebarLengthCode,
+        &RebarWeightCode,   &PercentCode,      &HoursCode};
+    return *codes[index];
+}
+
 void ValidateFormatCodes()
 {
     ApplyFormatCodeDefault(BillAmountCode, 12);

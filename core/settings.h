@@ -396,6 +396,11 @@ bool SaveSystemSettings();
 // A code is accepted when it is 0..4, 10..18, 20..28 or a multiple -n with n >= 2.
 bool IsAcceptedFormatCode(int code);
 void ValidateFormatCodes();
+// The thirteen rounding codes that the system parameters edit, in the order of its fields: bill
+// and book unit prices and amounts, schedule, lire total, bill and book quantities, rebar numbers,
+// lengths and weights, percentages, hours. The bill's and the book's are the current documents'.
+inline constexpr int SystemRoundingCodeCount = 13;
+int& SystemRoundingCode(int index);
 void SetSessionDefaults();
 void LoadSessionSettings();
 bool SaveSessionSettings();

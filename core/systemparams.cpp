@@ -9,7 +9,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/rtfreader.h"
@@ -42,15 +41,7 @@ namespace {
 const char* const HelpTagProperty = "helpTag";
 const char* const CodeIndexProperty = "codeIndex";
 
-// The thirteen rounding codes in the order the dialog keeps its working copies.
-int* RoundingCodeSetting(int index)
-{
-    static int* const settings[TFormDatSys::CodeCount] = {
-        &BillUnitPriceCode, &BillAmountCode,   &BookUnitPriceCode, &BookAmountCode,  &ScheduleCode,
-        &LireTotalCode,     &BillQuantityCode, &BookQuantityCode,  &RebarNumberCode, &RebarLengthCode,
-        &RebarWeightCode,   &PercentCode,      &HoursCode};
-    return settings[index];
-}
+static_assert(TFormDatSys::CodeCount == SystemRoundingCodeCount);
 
 struct CodeRow
 {
@@ -472,7 +463,7 @@ void TFormDatSys::FillSystemParameters()
 {
     filling_ = true;
     for (int i = 0; i < CodeCount; ++i) {
-        codes_[i] = *RoundingCodeSetting(i);
+        codes_[i] = SystemRoundingCode(i);
         CodeEdits[i]->setText(DescribeFormatCode(codes_[i]));
     }
     RadioGroup1->SetItemIndex(CodePriority);
@@ -602,7 +593,7 @@ void TFormDatSys::EditCode(int index)
 void TFormDatSys::StoreSystemParameters()
 {
     for (int i = 0; i < CodeCount; ++i)
-        *RoundingCodeSetting(i) = codes_[i];
+        SystemRoundingCode(i) = codes_[i];
     CodePriority = RadioGroup1->ItemIndex();
     CodePrintMode = RadioGroup2->ItemIndex();
     ReportCodePrintMode = CodePrintMode;

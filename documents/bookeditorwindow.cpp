@@ -215,7 +215,7 @@ void TForm25::AddEconomyTotalRow()
 {
     EndCopyDatum();
     const int row = StringGrid1->Row();
-    if (row < 1 || !PickFortnightListSummary())
+    if (row < 1 || !PickFortnightListSummary(policy_.Document()))
         return;
     const std::array<QString, 3> summary = EconomyListSummary;
     const LineRounding rounding = RoundingOf(policy_.Document());
@@ -229,7 +229,7 @@ void TForm25::AddEconomySummaryRows()
 {
     EndCopyDatum();
     const int first = StringGrid1->Row();
-    if (first < 1 || !PickAndLoadFortnightList()) {
+    if (first < 1 || !PickAndLoadFortnightList(policy_.Document())) {
         RefreshDescriptions();
         return;
     }

@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightlistgrid.h"
 #include "economy/workorder.h"
@@ -312,9 +311,9 @@ void WorkOrderBlocks(const WorkOrder& order)
         b.Edges = LayoutPrintColumns({&order.Materials}, b.Columns, 0, {materials}, 45);
         b.TotalLabel = 1;
         b.TotalValue = 5;
-        const double sum = SumColumn(order.Materials, 6, 1, materials, BookAmountCode);
+        const double sum = SumColumn(order.Materials, 6, 1, materials, order.Codes.Amount);
         grand += sum;
-        b.TotalText = FormatNumber(BookAmountCode, false, sum);
+        b.TotalText = FormatNumber(order.Codes.Amount, false, sum);
         PrintTableBlock(b);
     }
 
@@ -338,9 +337,9 @@ void WorkOrderBlocks(const WorkOrder& order)
         b.Edges = labourEdges;
         b.TotalLabel = 1;
         b.TotalValue = 5;
-        const double sum = SumColumn(table, 6, 1, rows, BookAmountCode);
+        const double sum = SumColumn(table, 6, 1, rows, order.Codes.Amount);
         grand += sum;
-        b.TotalText = FormatNumber(BookAmountCode, false, sum);
+        b.TotalText = FormatNumber(order.Codes.Amount, false, sum);
         PrintTableBlock(b);
     };
     if (labourRows > 0)
@@ -361,7 +360,7 @@ void WorkOrderBlocks(const WorkOrder& order)
     }
     DrawSheetRect(1, y0, W(), bottom);
     DrawSheetLine(1, y0 + 1.6 * h, W(), y0 + 1.6 * h);
-    Text(QStringLiteral("Totale Complessivo:      ") + FormatNumber(BookAmountCode, false, grand), Right, 2,
+    Text(QStringLiteral("Totale Complessivo:      ") + FormatNumber(order.Codes.Amount, false, grand), Right, 2,
          y0 + 0.6 * h, W() - 2.5, true, S());
     const double half = W() / 2;
     const double ys = y0 + 0.6 * h + 4 * h * I();
@@ -421,7 +420,7 @@ void FortnightListBlocks(const FortnightListView& view, const QStringList& works
         b.Edges = LayoutPrintColumns({&t}, b.Columns, 2, {last}, 24);
         b.TotalLabel = 2;
         b.TotalValue = 23;
-        b.TotalText = FormatNumber(BookAmountCode, false, SumColumn(t, 23, 2, last, BookAmountCode));
+        b.TotalText = FormatNumber(view.Codes.Amount, false, SumColumn(t, 23, 2, last, view.Codes.Amount));
         const QList<double> x = b.Edges;
         b.ListDecoration = [x](double y0, double h, double) {
             const double L = 1.05 * h * I();
@@ -476,7 +475,7 @@ void FortnightListBlocks(const FortnightListView& view, const QStringList& works
         b.Edges = LayoutPrintColumns({&totals}, b.Columns, 0, {rows}, 50);
         b.TotalLabel = 1;
         b.TotalValue = 5;
-        b.TotalText = FormatNumber(BookAmountCode, false, SumColumn(totals, 5, 1, rows, BookAmountCode));
+        b.TotalText = FormatNumber(view.Codes.Amount, false, SumColumn(totals, 5, 1, rows, view.Codes.Amount));
         PrintTableBlock(b);
     }
 }

@@ -7,13 +7,15 @@
 #include <QList>
 #include <QString>
 
-// Picks a fortnight of the current book, shows its list and saves it when asked to.
-void ShowFortnightList();
+struct LineDocument;
+
+// Picks a fortnight of the measurement book, shows its list and saves it when asked to.
+void ShowFortnightList(LineDocument& book);
 // Picks a fortnight and reads only its list's summary into EconomyListSummary; false when cancelled.
-bool PickFortnightListSummary();
+bool PickFortnightListSummary(LineDocument& book);
 // Picks a fortnight and loads its whole list into the window without showing it; false when
 // cancelled. The caller reads the table and then calls FreeFortnightDayOrders.
-bool PickAndLoadFortnightList();
+bool PickAndLoadFortnightList(LineDocument& book);
 // The last row of the list table from 2 on whose column 1 is not blank; 1 when none.
 int FortnightListLastRow();
 void FreeFortnightDayOrders();

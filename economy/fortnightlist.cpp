@@ -6,7 +6,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "economy/stafflist.h"
@@ -47,11 +46,6 @@ QString FortnightListFileName(const QString& bookPath, const Fortnight& f)
            TwoDigitText(f.Year) + QLatin1Char('.') + QLatin1String(FortnightListExtension);
 }
 
-QString FortnightListFileName()
-{
-    return FortnightListFileName(CurrentBookPath, CurrentFortnight);
-}
-
 std::array<QString, 3> FortnightSummary(const QString& total, const Fortnight& f)
 {
     return {total, FormatDate(FirstDayOfFortnight(f), f.Month, f.Year),
@@ -69,7 +63,7 @@ QString BuiltInListFieldName(int field)
     return field >= 1 && field <= 6 ? QString::fromLatin1(names[field]) : QString();
 }
 
-void ApplyEconomyFieldDefaults(bool force)
+void ApplyEconomyFieldDefaults(bool force, const QString& bookPath)
 {
     for (int k = 1; k <= 6; ++k) {
         if (IsBlank(EconomyFieldNames[k]))
@@ -88,9 +82,9 @@ void ApplyEconomyFieldDefaults(bool force)
         EconomyFieldValues[1] = StudioHeaderLines[0];
     if (IsBlank(EconomyFieldValues[2]))
         EconomyFieldValues[2] = StudioHeaderLines[1];
-    if (IsBlank(EconomyFieldValues[3]) && !CurrentBookPath.isEmpty()) {
+    if (IsBlank(EconomyFieldValues[3]) && !bookPath.isEmpty()) {
         WorksDataState data; // only the contractor's name: the book's data in memory stay as they are
-        if (ReadWorksDataFile(CurrentBookPath, data))
+        if (ReadWorksDataFile(bookPath, data))
             EconomyFieldValues[3] = data.WorksDataFields.Value(QStringLiteral("Editd11"));
     }
 }
@@ -212,23 +206,23 @@ bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool
     return failed;
 }
 
-bool ReadFortnightList(bool withBodies)
+bool ReadFortnightList(const QString& bookPath, bool withBodies)
 {
     EconomyListSummary = {};
     if (withBodies)
         for (int k = 1; k <= 6; ++k)
             EconomyFieldNames[k].clear();
-    if (IsBlank(CurrentBookPath))
+    if (IsBlank(bookPath))
         return false;
-    CompleteFortnightSave(CurrentBookPath);
+    CompleteFortnightSave(bookPath);
     QStringList lines;
-    const bool opened = ReadTextFileLines(FortnightListFileName(), lines);
+    const bool opened = ReadTextFileLines(FortnightListFileName(bookPath, CurrentFortnight), lines);
     bool failed = false;
     if (opened)
         failed = ParseFortnightListLines(lines, FortnightDayOrders, withBodies);
     if (withBodies) {
         ShowNumericDataError(failed, QString());
-        ApplyEconomyFieldDefaults(false);
+        ApplyEconomyFieldDefaults(false, bookPath);
     }
     return opened;
 }
@@ -247,11 +241,11 @@ QByteArray CurrentFortnightListBytes()
 
 } // namespace
 
-bool WriteFortnightList()
+bool WriteFortnightList(const QString& bookPath)
 {
-    if (CurrentBookPath.isEmpty())
+    if (bookPath.isEmpty())
         return true;
-    return SaveDocumentFile(FortnightListFileName(), CurrentFortnightListBytes());
+    return SaveDocumentFile(FortnightListFileName(bookPath, CurrentFortnight), CurrentFortnightListBytes());
 }
 
 namespace {
@@ -284,14 +278,14 @@ bool CompleteFortnightSave(const QString& bookPath)
     });
 }
 
-bool SaveFortnightList()
+bool SaveFortnightList(const QString& bookPath)
 {
-    if (CurrentBookPath.isEmpty())
+    if (bookPath.isEmpty())
         return true;
-    const QString list = ResolveCaseInsensitive(NativePath(FortnightListFileName()));
-    const QString staff = ResolveCaseInsensitive(NativePath(StaffListFileName(CurrentBookPath)));
+    const QString list = ResolveCaseInsensitive(NativePath(FortnightListFileName(bookPath, CurrentFortnight)));
+    const QString staff = ResolveCaseInsensitive(NativePath(StaffListFileName(bookPath)));
     QString error;
-    if (!SaveFilesTogether(FortnightSaveManifest(CurrentBookPath),
+    if (!SaveFilesTogether(FortnightSaveManifest(bookPath),
                            {{list, OldBackupPath(list), CurrentFortnightListBytes()},
                             {staff, QString(), StaffFileBytes(StaffList)}},
                            &error)) {

@@ -42,7 +42,6 @@ int FortnightDayNumber(const Fortnight& f, int index);
 
 // "<book>" + half ("1" first, "0" second) + month (2 digits) + year (4 digits) + ".L6e".
 QString FortnightListFileName(const QString& bookPath, const Fortnight& f);
-QString FortnightListFileName();
 
 // The summary of a fortnight: total, first day, last day.
 std::array<QString, 3> FortnightSummary(const QString& total, const Fortnight& f);
@@ -55,20 +54,22 @@ QStringList FortnightListLines(const FortnightList& list, const Fortnight& f);
 // file does not reach keep their current values. Returns whether a numeric error occurred.
 bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool withBodies);
 
-bool ReadFortnightList(bool withBodies);
+// The list of CurrentFortnight of the book at bookPath (no extension); a blank path reads nothing.
+bool ReadFortnightList(const QString& bookPath, bool withBodies);
 // Writes atomically after moving the previous file to its backup name. False (the user told)
 // when it could not be written.
-bool WriteFortnightList();
+bool WriteFortnightList(const QString& bookPath);
 // Writes the list and the staff list as one change (a kill leaves both old or both new); the
 // changed flag is cleared only when both were written.
-bool SaveFortnightList();
+bool SaveFortnightList(const QString& bookPath);
 // Finishes a save of a list and the staff list of the book that a kill cut short after it was
 // committed; the readers of both call it first.
 bool CompleteFortnightSave(const QString& bookPath);
 
-// Field defaults of the list (names and values 1..6).
+// Field defaults of the list (names and values 1..6); the contractor's name comes from the works
+// data file of the book at bookPath.
 QString BuiltInListFieldName(int field);
-void ApplyEconomyFieldDefaults(bool force);
+void ApplyEconomyFieldDefaults(bool force, const QString& bookPath);
 
 // The picker's "Elenco" table (9 columns, row 0 the headings), sorted by year, month, half.
 void ListFortnightFiles(GridData& grid, const QString& bookPath);

@@ -5,7 +5,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "economy/stafflist.h"
 #include "economy/workorder.h"
 
@@ -104,6 +103,7 @@ void SortListRows(GridData& t)
 void ComputeListRowTotals(FortnightListView& view, bool& failed)
 {
     GridData& t = view.Table;
+    const EconomyCodes& codes = view.Codes;
     view.GrandTotal = 0;
     const int last = FortnightListLastRow(t);
     for (int r = 2; r <= last; ++r) {
@@ -118,8 +118,8 @@ void ComputeListRowTotals(FortnightListView& view, bool& failed)
         t.SetCells(ListHoursCol, r, FormatNumber(HoursCode, true, sum));
         t.SetCells(ListDaysCol, r, count ? QString::number(count) : QString());
         const double amount =
-            RoundByFormatCode(BookAmountCode, ParseReal(t.Cells(ListPriceCol, r), BookUnitPriceCode, failed) * sum);
-        t.SetCells(ListAmountCol, r, FormatNumber(BookAmountCode, true, amount));
+            RoundByFormatCode(codes.Amount, ParseReal(t.Cells(ListPriceCol, r), codes.UnitPrice, failed) * sum);
+        t.SetCells(ListAmountCol, r, FormatNumber(codes.Amount, true, amount));
         view.GrandTotal += amount;
     }
 }
@@ -128,6 +128,7 @@ void EconomyListTotals(FortnightListView& view, bool& failed)
 {
     GridData& t = view.Table;
     GridData& totals = view.Totals;
+    const EconomyCodes& codes = view.Codes;
     totals.ClearRange(0, 1, totals.ColCount() - 1, totals.RowCount() - 1);
     double labour[3] = {0, 0, 0};
     const int last = FortnightListLastRow(t);
@@ -144,7 +145,7 @@ void EconomyListTotals(FortnightListView& view, bool& failed)
         if (row >= totals.RowCount())
             totals.SetRowCount(row + 1);
         const double hours = ParseReal(t.Cells(ListHoursCol, r), HoursCode, failed);
-        const double price = ParseReal(t.Cells(ListPriceCol, r), BookUnitPriceCode, failed);
+        const double price = ParseReal(t.Cells(ListPriceCol, r), codes.UnitPrice, failed);
         const double amount = hours * price;
         totals.SetCells(0, row, bare);
         totals.SetCells(1, row, t.Cells(ListArticleDescCol, r));
@@ -154,18 +155,18 @@ void EconomyListTotals(FortnightListView& view, bool& failed)
         totals.SetCells(4, row, t.Cells(ListPriceCol, r));
         totals.SetCells(
             5, row,
-            FormatNumber(BookAmountCode, true, ParseReal(totals.Cells(5, row), BookAmountCode, failed) + amount));
+            FormatNumber(codes.Amount, true, ParseReal(totals.Cells(5, row), codes.Amount, failed) + amount));
         labour[kind] += amount;
     }
     double labourSum = 0;
     for (int k = 0; k < 3; ++k) {
-        labour[k] = RoundByFormatCode(BookAmountCode, labour[k]);
+        labour[k] = RoundByFormatCode(codes.Amount, labour[k]);
         labourSum += labour[k];
-        view.Figures[size_t(k)] = FormatNumber(BookAmountCode, false, labour[k]);
+        view.Figures[size_t(k)] = FormatNumber(codes.Amount, false, labour[k]);
     }
-    const double total = RoundByFormatCode(BookAmountCode, view.GrandTotal);
-    view.Figures[3] = FormatNumber(BookAmountCode, false, total - labourSum);
-    view.Figures[4] = FormatNumber(BookAmountCode, false, total);
+    const double total = RoundByFormatCode(codes.Amount, view.GrandTotal);
+    view.Figures[3] = FormatNumber(codes.Amount, false, total - labourSum);
+    view.Figures[4] = FormatNumber(codes.Amount, false, total);
     for (int r = 2; r < t.RowCount(); ++r)
         if (!t.Cells(1, r).isEmpty())
             t.SetCells(1, r, TrimBlanks(t.Cells(1, r).mid(5)));
@@ -232,6 +233,7 @@ void BuildFortnightListGrid(FortnightListView& view, const FortnightList& list, 
         const int d = FortnightDayNumber(f, i);
         const int col = 3 + i;
         WorkOrder order;
+        order.Codes = view.Codes;
         order.Day = d;
         order.Month = f.Month;
         order.Year = f.Year;

@@ -1,5 +1,6 @@
 #pragma once
 #include "economy/fortnightlist.h"
+#include "economy/workorder.h"
 #include "platform/griddata.h"
 
 #include <QStringList>
@@ -29,6 +30,7 @@ struct FortnightListView
     QStringList WorksDone;
     int LastDayColumn = 18;
     double GrandTotal = 0;
+    EconomyCodes Codes; // of the book the list belongs to
 };
 
 void SetFortnightListHeadings(FortnightListView& view, const Fortnight& f);

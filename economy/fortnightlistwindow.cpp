@@ -11,7 +11,7 @@
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "economy/economyprint.h"
 #include "economy/economyprintsettingsbox.h"
 #include "economy/fortnightlist.h"
@@ -314,7 +314,7 @@ void TFormListQu::ShowFortnightHeadings()
     LabelPeriodo->setText(QString::number(FirstDayOfFortnight(f)) + "-" + QString::number(LastDayOfFortnight(f)) +
                           "  " + month + "  " + year);
     GroupGiorni->setTitle("  Visualizza Buono Lavoro del ... " + month + "  " + year + " ");
-    setWindowTitle("Lavoro in Economia :" + DisplayPath(CurrentBookPath));
+    setWindowTitle("Lavoro in Economia :" + DisplayPath(BookPath()));
     const int days = DaysInFortnight(f);
     for (int i = 1; i <= 16; ++i) {
         QPushButton* b = DayButtons[size_t(i - 1)];
@@ -324,8 +324,15 @@ void TFormListQu::ShowFortnightHeadings()
     }
 }
 
-void TFormListQu::LoadFortnightListWindow()
+QString TFormListQu::BookPath() const
 {
+    return book_ ? book_->path : QString();
+}
+
+void TFormListQu::LoadFortnightListWindow(LineDocument& book)
+{
+    book_ = &book;
+    View.Codes = EconomyCodesOf(book);
     loading_ = true;
     StoreDataTab();
     FortnightDayOrders.Notes.clear();
@@ -333,13 +340,13 @@ void TFormListQu::LoadFortnightListWindow()
     ShowStaffNamesInOvertime = CheckNomi->isChecked();
     ShowFortnightHeadings();
     FortnightDayOrders.DayOrders = {};
-    ReadFortnightList(true);
+    ReadFortnightList(book.path, true);
     // The box shows the setting the table is built with: the list's own once it is read.
     {
         const QSignalBlocker block(CheckNetto);
         CheckNetto->setChecked(NetOrdinaryHours);
     }
-    LoadStaffList();
+    LoadStaffList(book.path);
     MemoAppunti->setPlainText(FortnightDayOrders.Notes.join('\n'));
     ShowDataTab();
     BuildFortnightListGrid();
@@ -373,11 +380,11 @@ void TFormListQu::ShowTable()
 
 void TFormListQu::EditDayOfList(int index)
 {
-    if (index < 1 || index > DaysInFortnight(CurrentFortnight))
+    if (!book_ || index < 1 || index > DaysInFortnight(CurrentFortnight))
         return;
     StoreDataTab();
     const int day = FortnightDayNumber(CurrentFortnight, index);
-    if (!EditWorkOrder(day, CurrentFortnight.Month, CurrentFortnight.Year,
+    if (!EditWorkOrder(*book_, day, CurrentFortnight.Month, CurrentFortnight.Year,
                        FortnightDayOrders.DayOrders[size_t(index - 1)]))
         return;
     BuildFortnightListGrid();
@@ -430,7 +437,7 @@ void TFormListQu::SetFieldDefaults()
         EconomyFieldNames[size_t(k)] = DefaultEconomyFieldNames[size_t(k)];
         EconomyFieldValues[size_t(k)] = DefaultEconomyFieldValues[size_t(k)];
     }
-    ApplyEconomyFieldDefaults(true);
+    ApplyEconomyFieldDefaults(true, BookPath());
     ShowDataTab();
     FortnightDayOrders.Changed = true;
 }
@@ -464,7 +471,7 @@ void TFormListQu::TakeNotes()
 void TFormListQu::SaveUnderOtherFortnight()
 {
     Fortnight chosen = CurrentFortnight;
-    if (!PickFortnight(chosen.Month, chosen.Year, chosen.FirstHalf))
+    if (!PickFortnight(BookPath(), chosen.Month, chosen.Year, chosen.FirstHalf))
         return;
     CurrentFortnight = chosen;
     FortnightDayOrders.SaveOnClose = true;
@@ -491,7 +498,7 @@ void TFormListQu::OpenCovers()
     if (ShowDocumentCovers)
         OpenCoverModels(false);
     else
-        OpenCoverDocument(CurrentBookPath + QStringLiteral("LvEc"));
+        OpenCoverDocument(BookPath() + QStringLiteral("LvEc"));
 }
 
 void TFormListQu::ShowCellInfo()
@@ -530,13 +537,13 @@ void CloseFortnightList()
     FortnightListForm()->StoreListWindowSettings();
 }
 
-void ShowFortnightList()
+void ShowFortnightList(LineDocument& book)
 {
     FortnightDayOrders.SaveOnClose = false;
-    if (!PickFortnight(CurrentFortnight.Month, CurrentFortnight.Year, CurrentFortnight.FirstHalf))
+    if (!PickFortnight(book.path, CurrentFortnight.Month, CurrentFortnight.Year, CurrentFortnight.FirstHalf))
         return;
     TFormListQu* w = FortnightListForm();
-    w->LoadFortnightListWindow();
+    w->LoadFortnightListWindow(book);
     w->PageControl1->setCurrentIndex(0);
     w->StringGrid1->setFocus();
     for (;;) {
@@ -545,7 +552,7 @@ void ShowFortnightList()
             break;
         w->StoreDataTab();
         w->TakeNotes();
-        if (SaveFortnightList())
+        if (SaveFortnightList(book.path))
             break;
         // The failure was reported: the list stays open and modified, so nothing typed is lost.
         FortnightDayOrders.SaveOnClose = false;
@@ -556,20 +563,20 @@ void ShowFortnightList()
     CloseFortnightList();
 }
 
-bool PickFortnightListSummary()
+bool PickFortnightListSummary(LineDocument& book)
 {
-    if (!PickFortnight(CurrentFortnight.Month, CurrentFortnight.Year, CurrentFortnight.FirstHalf))
+    if (!PickFortnight(book.path, CurrentFortnight.Month, CurrentFortnight.Year, CurrentFortnight.FirstHalf))
         return false;
-    ReadFortnightList(false);
+    ReadFortnightList(book.path, false);
     return true;
 }
 
-bool PickAndLoadFortnightList()
+bool PickAndLoadFortnightList(LineDocument& book)
 {
     FortnightDayOrders.SaveOnClose = false;
-    if (!PickFortnight(CurrentFortnight.Month, CurrentFortnight.Year, CurrentFortnight.FirstHalf))
+    if (!PickFortnight(book.path, CurrentFortnight.Month, CurrentFortnight.Year, CurrentFortnight.FirstHalf))
         return false;
-    FortnightListForm()->LoadFortnightListWindow();
+    FortnightListForm()->LoadFortnightListWindow(book);
     UpdateEconomyListSummary();
     return true;
 }

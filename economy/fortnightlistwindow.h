@@ -28,8 +28,9 @@ public:
 
     FortnightListView View;
 
-    // Headings for CurrentFortnight, the day lists read from the file, the staff list, the table.
-    void LoadFortnightListWindow();
+    // The list of CurrentFortnight of the book: headings, the day lists read from the file, the
+    // staff list, the table. The window works on that book until the next load.
+    void LoadFortnightListWindow(LineDocument& book);
     // The table rebuilt from the day lists with the current settings and the names check box.
     void BuildFortnightListGrid();
     // Edits day `index` (1..16) through the work order window; on OK the table is rebuilt and the
@@ -78,7 +79,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString BookPath() const;
     void ShowTable();
+    LineDocument* book_ = nullptr;
     std::array<QString, 7> fieldNames_;
     bool loading_ = false;
 };

@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -37,7 +36,7 @@ void ResetFortnightPickerMemory()
     pickerColumnMask.clear();
 }
 
-TFormLeggimmaa::TFormLeggimmaa(QWidget* parent) : QDialog(parent)
+TFormLeggimmaa::TFormLeggimmaa(const QString& bookPath, QWidget* parent) : QDialog(parent), bookPath_(bookPath)
 {
     setObjectName(QStringLiteral("TFormLeggimmaa"));
     auto* layout = new QVBoxLayout(this);
@@ -114,7 +113,7 @@ TFormLeggimmaa::~TFormLeggimmaa()
 
 void TFormLeggimmaa::ListFiles()
 {
-    ListFortnightFiles(grid_, CurrentBookPath);
+    ListFortnightFiles(grid_, bookPath_);
     int found = 0;
     while (found + 1 < grid_.RowCount() && !grid_.Cells(7, found + 1).isEmpty())
         ++found;
@@ -134,7 +133,7 @@ void TFormLeggimmaa::CopyRowToControls(int row)
 
 void TFormLeggimmaa::DeleteCurrent()
 {
-    if (DeleteFortnightListFile(grid_, StringGrid1->Row(), true, CurrentBookPath))
+    if (DeleteFortnightListFile(grid_, StringGrid1->Row(), true, bookPath_))
         ListFiles();
 }
 
@@ -144,7 +143,7 @@ void TFormLeggimmaa::DeleteAll()
         return;
     bool any = false;
     for (int r = 1; r < grid_.RowCount(); ++r)
-        if (DeleteFortnightListFile(grid_, r, false, CurrentBookPath))
+        if (DeleteFortnightListFile(grid_, r, false, bookPath_))
             any = true;
     ShowNotice(any ? QStringLiteral("Tutte le liste in economia sono state cancellate")
                    : QString::fromUtf8("Nessuna lista è stata trovata"));
@@ -160,7 +159,7 @@ void TFormLeggimmaa::Print()
                     windowTitle(), QString(), QString());
 }
 
-bool PickFortnight(int& month, int& year, bool& firstHalf)
+bool PickFortnight(const QString& bookPath, int& month, int& year, bool& firstHalf)
 {
     if (!remembered) {
         const QDate today = SystemDate();
@@ -169,8 +168,8 @@ bool PickFortnight(int& month, int& year, bool& firstHalf)
         rememberedFirstHalf = today.day() < 16;
         remembered = true;
     }
-    TFormLeggimmaa window;
-    window.setWindowTitle(QStringLiteral("Lavori: ") + DisplayPath(CurrentBookPath));
+    TFormLeggimmaa window(bookPath);
+    window.setWindowTitle(QStringLiteral("Lavori: ") + DisplayPath(bookPath));
     window.ComboMese->setCurrentIndex(rememberedMonth - 1);
     window.SpinAnno->setValue(rememberedYear);
     window.ComboPeriodo->setCurrentIndex(rememberedFirstHalf ? 0 : 1);

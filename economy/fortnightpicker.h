@@ -1,6 +1,6 @@
 #pragma once
 // The fortnight picker "Lavori: <book>": a month, year and half of month, or one of the lists of
-// the current measurement book, which it can also print and delete.
+// a measurement book, which it can also print and delete.
 #include "platform/griddata.h"
 
 #include <QDialog>
@@ -11,15 +11,16 @@ class QSpinBox;
 class QTabWidget;
 class StringGrid;
 
-// On OK the three values are set and remembered for the next use while the program runs.
-bool PickFortnight(int& month, int& year, bool& firstHalf);
+// Among the lists of the book at bookPath (no extension). On OK the three values are set and
+// remembered for the next use while the program runs.
+bool PickFortnight(const QString& bookPath, int& month, int& year, bool& firstHalf);
 void ResetFortnightPickerMemory();
 
 class TFormLeggimmaa : public QDialog
 {
     Q_OBJECT
 public:
-    explicit TFormLeggimmaa(QWidget* parent = nullptr);
+    explicit TFormLeggimmaa(const QString& bookPath, QWidget* parent = nullptr);
     ~TFormLeggimmaa() override;
     void ListFiles();
     void CopyRowToControls(int row);
@@ -40,5 +41,6 @@ public:
     QPushButton* BtnCancTutte = nullptr;
 
 private:
+    const QString bookPath_;
     GridData grid_{9, 11};
 };

@@ -3,7 +3,6 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
@@ -25,14 +24,14 @@ void SetStaffListHeadings(GridData& table)
     table.SetCells(1, 0, QStringLiteral("Nome"));
 }
 
-void LoadStaffList()
+void LoadStaffList(const QString& bookPath)
 {
     StaffList.ClearRange(0, 1, StaffList.ColCount() - 1, StaffList.RowCount() - 1);
     SetStaffListHeadings(StaffList);
-    if (CurrentBookPath.isEmpty())
+    if (bookPath.isEmpty())
         return;
-    CompleteFortnightSave(CurrentBookPath);
-    ReadStaffFile(StaffList, StaffListFileName(CurrentBookPath), 1);
+    CompleteFortnightSave(bookPath);
+    ReadStaffFile(StaffList, StaffListFileName(bookPath), 1);
 }
 
 void ReadStaffFile(GridData& table, const QString& path, int firstRow)
@@ -72,11 +71,11 @@ bool WriteStaffFile(const GridData& table, const QString& path)
     return false;
 }
 
-bool SaveStaffList()
+bool SaveStaffList(const QString& bookPath)
 {
-    if (CurrentBookPath.isEmpty())
+    if (bookPath.isEmpty())
         return true;
-    return WriteStaffFile(StaffList, StaffListFileName(CurrentBookPath));
+    return WriteStaffFile(StaffList, StaffListFileName(bookPath));
 }
 
 void AddStaffMemberIfMissing(GridData& table, const QString& article, const QString& name)

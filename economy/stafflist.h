@@ -11,12 +11,12 @@ extern GridData StaffList;
 
 QString StaffListFileName(const QString& bookPath);
 void SetStaffListHeadings(GridData& table);
-// Blanks the table, then reads the book's file.
-void LoadStaffList();
+// Blanks the table, then reads the file of the book at bookPath (no extension).
+void LoadStaffList(const QString& bookPath);
 // Reads pairs of lines from firstRow on; a missing file reads nothing.
 void ReadStaffFile(GridData& table, const QString& path, int firstRow);
 // Every row with a non-blank name, written atomically. False (the user told) when it fails.
-bool SaveStaffList();
+bool SaveStaffList(const QString& bookPath);
 bool WriteStaffFile(const GridData& table, const QString& path);
 QByteArray StaffFileBytes(const GridData& table);
 void AddStaffMemberIfMissing(GridData& table, const QString& article, const QString& name);

@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "economy/stafflist.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -57,12 +56,12 @@ TFormElencoPers::TFormElencoPers(QWidget* parent) : QDialog(parent)
             StaffList.SetCells(1, row, QString());
         }
     });
-    connect(BtnSalva, &QPushButton::clicked, this, [] { SaveStaffList(); });
+    connect(BtnSalva, &QPushButton::clicked, this, [this] { SaveStaffList(BookPath); });
     connect(BtnAzzera, &QPushButton::clicked, this, [] {
         if (AskYesNo(QStringLiteral("Confermi azzeramento tabella elenco del Personale")))
             StaffList.ClearRange(0, 1, StaffList.ColCount() - 1, StaffList.RowCount() - 1);
     });
-    connect(BtnImporta, &QPushButton::clicked, this, [] { ImportStaffList(); });
+    connect(BtnImporta, &QPushButton::clicked, this, [this] { ImportStaffList(BookPath); });
     connect(BtnStampa, &QPushButton::clicked, this, [this] { Print(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] { Choose(); });
     connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
@@ -104,13 +103,14 @@ void TFormElencoPers::Print()
                     staffColumnMask, windowTitle(), QString(), QString());
 }
 
-bool PickStaffMember(QString& article, QString& name)
+bool PickStaffMember(const QString& bookPath, QString& article, QString& name)
 {
     article.clear();
     name.clear();
     SetStaffListHeadings(StaffList);
     SortStaffList(StaffList, 1);
     TFormElencoPers* window = LongLivedWindow<TFormElencoPers>::Get();
+    window->BookPath = bookPath;
     window->Chosen = false;
     window->SetEditMode(false);
     window->StringGrid1->setFocus();
@@ -125,13 +125,13 @@ bool PickStaffMember(QString& article, QString& name)
     return true;
 }
 
-void ImportStaffList()
+void ImportStaffList(const QString& bookPath)
 {
     FileDialogSettings dialog;
     dialog.Title = QString::fromUtf8("Contabilità di cui importare l’elenco del Personale");
     dialog.Filter = QString::fromUtf8("Contabilità|*.TbP");
-    dialog.InitialDir = ExtractFolder(CurrentBookPath);
-    dialog.FileName = FileNameOfPath(CurrentBookPath);
+    dialog.InitialDir = ExtractFolder(bookPath);
+    dialog.FileName = FileNameOfPath(bookPath);
     if (!ExecuteOpenDialog(dialog))
         return;
     ReadStaffFile(StaffList, AddDefaultExtension(dialog.FileName, QStringLiteral("TbP")),

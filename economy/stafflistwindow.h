@@ -1,15 +1,17 @@
 #pragma once
-// The window "Elenco nominativi Personale": the staff list of the current measurement book,
-// shown to pick a worker and edited in place.
+// The window "Elenco nominativi Personale": the staff list of a measurement book, shown to pick a
+// worker and edited in place.
 #include <QDialog>
+#include <QString>
 
 class QPushButton;
 class StringGrid;
 
-// Sorts the list by name and shows it in view mode; true when the user chose (the row's article
-// and name may be blank).
-bool PickStaffMember(QString& article, QString& name);
-void ImportStaffList(); // "Importa"
+// Sorts the list by name and shows it in view mode, saved to the book at bookPath (no extension);
+// true when the user chose (the row's article and name may be blank).
+bool PickStaffMember(const QString& bookPath, QString& article, QString& name);
+// "Importa": the dialog opens on the book's folder.
+void ImportStaffList(const QString& bookPath);
 
 class TFormElencoPers : public QDialog
 {
@@ -31,6 +33,7 @@ public:
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAnnulla = nullptr;
     bool Chosen = false;
+    QString BookPath; // the book whose list is shown
 
 private:
     bool editMode_ = false;

@@ -5,7 +5,6 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightpicker.h"
@@ -27,6 +26,11 @@ void ResetEconomyState()
     StaffList = GridData(2, 13);
     SetStaffListHeadings(StaffList);
     ResetFortnightPickerMemory();
+}
+
+EconomyCodes EconomyCodesOf(const LineDocument& book)
+{
+    return {book.quantityCode, book.priceCode, book.amountCode};
 }
 
 WorkOrder::WorkOrder()
@@ -416,8 +420,8 @@ void PostWorkerHours(WorkOrder& order, const QString& labourRowText, const QStri
         AddToCell(table, 3, r, 1, 1, failed);
         AddToCell(table, 4, r, HoursCode, x, failed);
         const double amount =
-            Number(table.Cells(4, r), HoursCode, failed) * Number(table.Cells(5, r), BookUnitPriceCode, failed);
-        table.SetCells(6, r, FormatNumber(BookAmountCode, true, amount));
+            Number(table.Cells(4, r), HoursCode, failed) * Number(table.Cells(5, r), order.Codes.UnitPrice, failed);
+        table.SetCells(6, r, FormatNumber(order.Codes.Amount, true, amount));
     };
     if (IsNonZero(hours))
         post(order.Labour[OrdinaryLabour], hours);
@@ -464,26 +468,26 @@ void FillCell(GridData& table, int col, int row, const QString& text, bool force
         table.SetCells(col, row, text);
 }
 
-void LookUpRowArticle(const GridData& table, int numberCol, int row)
+const TArticleBuffer& LookUpRowArticle(LineDocument& book, const GridData& table, int numberCol, int row)
 {
     bool failed = false;
     const QString numberText = RemoveDots(TrimBlanks(table.Cells(numberCol, row)));
     int number = numberText.isEmpty() ? NoValue : ParseInteger(numberText, failed);
     if (failed || number <= 0)
         number = NoValue;
-    LookUpBookArticle(number, TrimBlanks(table.Cells(1, row)));
+    LookUpDocumentArticle(book, number, TrimBlanks(table.Cells(1, row)));
+    return book.cache;
 }
 
 } // namespace
 
-void FillMaterialRowFromArticle(WorkOrder& order, int row, bool force)
+void FillMaterialRowFromArticle(LineDocument& book, WorkOrder& order, int row, bool force)
 {
     GridData& t = order.Materials;
-    LookUpRowArticle(t, 7, row);
-    const TArticleBuffer& a = BookArticleCache;
+    const TArticleBuffer& a = LookUpRowArticle(book, t, 7, row);
     const double price = a.Prices[qBound(0, PriceColumnIndex, 2)];
     FillCell(t, 3, row, a.Unit, force);
-    FillCell(t, 5, row, FormatNumber(BookUnitPriceCode, true, price), force);
+    FillCell(t, 5, row, FormatNumber(order.Codes.UnitPrice, true, price), force);
     FillCell(t, 2, row, DescriptionText(a.ShortHead), force);
     FillCell(t, 7, row, ArticleNumberText(a.ItemNumber), force);
     FillCell(t, 1, row, a.ItemCode, force);
@@ -495,18 +499,17 @@ void RecalculateMaterialAmount(WorkOrder& order, int row)
     GridData& t = order.Materials;
     bool ignored = false;
     const double amount =
-        Number(t.Cells(4, row), BookQuantityCode, ignored) * Number(t.Cells(5, row), BookUnitPriceCode, ignored);
-    t.SetCells(6, row, FormatNumber(BookAmountCode, true, amount));
+        Number(t.Cells(4, row), order.Codes.Quantity, ignored) * Number(t.Cells(5, row), order.Codes.UnitPrice, ignored);
+    t.SetCells(6, row, FormatNumber(order.Codes.Amount, true, amount));
 }
 
-void FillLabourRowFromArticle(WorkOrder& order, int kind, int row, bool force)
+void FillLabourRowFromArticle(LineDocument& book, WorkOrder& order, int kind, int row, bool force)
 {
     GridData& t = order.Labour[kind];
-    LookUpRowArticle(t, 8, row);
-    const TArticleBuffer& a = BookArticleCache;
+    const TArticleBuffer& a = LookUpRowArticle(book, t, 8, row);
     const double price = a.Prices[qBound(0, PriceColumnIndex, 2)];
     FillCell(t, 2, row, DescriptionText(a.ShortHead), force);
-    FillCell(t, 5, row, FormatNumber(BookUnitPriceCode, true, price), force);
+    FillCell(t, 5, row, FormatNumber(order.Codes.UnitPrice, true, price), force);
     FillCell(t, 7, row, a.Unit, force);
     FillCell(t, 8, row, ArticleNumberText(a.ItemNumber), force);
     FillCell(t, 1, row, a.ItemCode, force);
@@ -521,7 +524,7 @@ bool LabourTableHasNumber(const WorkOrder& order, int kind)
     return false;
 }
 
-void LoadDefaultLabourArticles(WorkOrder& order, int kind, bool force)
+void LoadDefaultLabourArticles(LineDocument& book, WorkOrder& order, int kind, bool force)
 {
     if (!force && LabourTableHasNumber(order, kind))
         return;
@@ -529,7 +532,7 @@ void LoadDefaultLabourArticles(WorkOrder& order, int kind, bool force)
     for (int r = 1; r <= LabourRowsMinimum; ++r) {
         t.SetCells(8, r, DefaultLabourCodes[r][kind]);
         if (IsNotBlank(t.Cells(8, r)))
-            FillLabourRowFromArticle(order, kind, r, true);
+            FillLabourRowFromArticle(book, order, kind, r, true);
     }
 }
 

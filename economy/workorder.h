@@ -22,6 +22,19 @@ inline constexpr int LabourRowsMinimum = 6;
 inline constexpr const char* WorkOrderVersion = "VersioneBuonoLav60";
 inline constexpr const char* WorkOrderMarker = "##FineListaBuoLav##";
 
+struct LineDocument;
+
+// The rounding codes of the measurement book that works in economy are posted to: quantities,
+// unit prices and amounts of its work orders and lists are written with them. The defaults are
+// those of a new book.
+struct EconomyCodes
+{
+    int Quantity = 10;
+    int UnitPrice = 24;
+    int Amount = 12;
+};
+EconomyCodes EconomyCodesOf(const LineDocument& book);
+
 struct WorkOrder
 {
     // Column 0 of the tables holds the row labels, row 0 the headings; data from row 1, column 1.
@@ -39,6 +52,7 @@ struct WorkOrder
     int Day = 1;
     int Month = 1;
     int Year = 2000;
+    EconomyCodes Codes;
 
     WorkOrder();
 };
@@ -83,13 +97,13 @@ void RebuildLabourRows(WorkOrder& order, bool& failed);
 void RecalculateWorkOrder(WorkOrder& order, bool force);
 void RecalculateOneWorker(WorkOrder& order, int row);
 
-// Rows from the book's price list.
-void FillMaterialRowFromArticle(WorkOrder& order, int row, bool force);
+// Rows from the price lists of the book the order is posted to.
+void FillMaterialRowFromArticle(LineDocument& book, WorkOrder& order, int row, bool force);
 void RecalculateMaterialAmount(WorkOrder& order, int row);
-void FillLabourRowFromArticle(WorkOrder& order, int kind, int row, bool force);
+void FillLabourRowFromArticle(LineDocument& book, WorkOrder& order, int kind, int row, bool force);
 // The six default labour articles of a kind; unless forced nothing happens when the kind's
 // table already holds an article number.
-void LoadDefaultLabourArticles(WorkOrder& order, int kind, bool force);
+void LoadDefaultLabourArticles(LineDocument& book, WorkOrder& order, int kind, bool force);
 void StoreDefaultLabourCodes(const WorkOrder& order, int kind);
 bool LabourTableHasNumber(const WorkOrder& order, int kind);
 

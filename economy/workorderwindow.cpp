@@ -12,6 +12,7 @@
 #include "core/textwindows.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
+#include "documents/documentstate.h"
 #include "economy/economyprint.h"
 #include "economy/economyprintsettingsbox.h"
 #include "economy/stafflist.h"
@@ -302,7 +303,7 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
         ShowOrder();
     });
     connect(BtnCaricaDefault, &QPushButton::clicked, this, [this] {
-        LoadDefaultLabourArticles(Order, ShownLabourKind, true);
+        LoadDefaultLabourArticles(*Book, Order, ShownLabourKind, true);
         ShowOrder();
         SelectLabourKind(ShownLabourKind);
     });
@@ -396,7 +397,7 @@ bool TFormBuonoLav::TableKey(StringGrid* grid, int)
     int nextRow = row;
     if (grid == GridMateriali) {
         if (col == 1)
-            FillMaterialRowFromArticle(Order, row, false);
+            FillMaterialRowFromArticle(*Book, Order, row, false);
         else if (col >= 4 && col <= 6)
             RecalculateMaterialAmount(Order, row);
         if (col == 1)
@@ -417,7 +418,7 @@ bool TFormBuonoLav::TableKey(StringGrid* grid, int)
     } else {
         const int kind = grid == GridLavoro[0] ? 0 : grid == GridLavoro[1] ? 1 : 2;
         if (col == 1)
-            FillLabourRowFromArticle(Order, kind, row, false);
+            FillLabourRowFromArticle(*Book, Order, kind, row, false);
         if (col == 1 || col > 6) {
             nextCol = 1;
             nextRow = row + 1;
@@ -519,7 +520,7 @@ void TFormBuonoLav::SearchArticle(int target)
     const int row = grid->Row();
     if (row < 1)
         return;
-    PickArticleForRow(Order, target, row, grid->Data().Cells(1, row));
+    PickArticleForRow(*Book, Order, target, row, grid->Data().Cells(1, row));
     grid->viewport()->update();
     ShowRowInfo();
 }
@@ -604,7 +605,7 @@ void TFormBuonoLav::PickWorker()
         return;
     AddWorkersToStaff(Order);
     QString article, name;
-    if (!PickStaffMember(article, name) || (IsBlank(article) && IsBlank(name)))
+    if (!PickStaffMember(Book->path, article, name) || (IsBlank(article) && IsBlank(name)))
         return;
     Order.Workers.SetCells(1, row, article);
     Order.Workers.SetCells(2, row, name);
@@ -671,7 +672,7 @@ void TFormBuonoLav::PrintWorkOrder(bool preview)
     PrintWorkOrderPages(Order, WorkOrderPrintSettings, false, &canvas);
 }
 
-void PickArticleForRow(WorkOrder& order, int target, int row, const QString& searchText)
+void PickArticleForRow(LineDocument& book, WorkOrder& order, int target, int row, const QString& searchText)
 {
     constexpr int slot = ActivePriceListSlot;
     if (!PickArticlesWithSearch(true, slot, 2, searchText))
@@ -690,9 +691,9 @@ void PickArticleForRow(WorkOrder& order, int target, int row, const QString& sea
     t.SetCells(target == MaterialsTarget ? 7 : 8, row, ArticleNumberText(node->ItemNumber));
     t.SetCells(1, row, node->ItemCode);
     if (target == MaterialsTarget)
-        FillMaterialRowFromArticle(order, row, true);
+        FillMaterialRowFromArticle(book, order, row, true);
     else
-        FillLabourRowFromArticle(order, target, row, true);
+        FillLabourRowFromArticle(book, order, target, row, true);
 }
 
 TFormBuonoLav* WorkOrderForm()
@@ -705,9 +706,11 @@ void FreeWorkOrderForm()
     LongLivedWindow<TFormBuonoLav>::Free();
 }
 
-bool EditWorkOrder(int day, int month, int year, QStringList& dayList)
+bool EditWorkOrder(LineDocument& book, int day, int month, int year, QStringList& dayList)
 {
     TFormBuonoLav* w = WorkOrderForm();
+    w->Book = &book;
+    w->Order.Codes = EconomyCodesOf(book);
     w->Order.Day = day;
     w->Order.Month = month;
     w->Order.Year = year;
@@ -717,7 +720,7 @@ bool EditWorkOrder(int day, int month, int year, QStringList& dayList)
     w->LoadWorkOrderParameters();
     ParseWorkOrder(w->Order, dayList);
     for (int kind = 0; kind < 3; ++kind)
-        LoadDefaultLabourArticles(w->Order, kind, false);
+        LoadDefaultLabourArticles(book, w->Order, kind, false);
     w->ShowOrder();
     w->PageControl->setCurrentIndex(1);
     w->LabourTabs->setCurrentIndex(0);

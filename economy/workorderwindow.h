@@ -22,6 +22,7 @@ public:
     explicit TFormBuonoLav(QWidget* parent = nullptr);
 
     WorkOrder Order;
+    LineDocument* Book = nullptr; // the book the order is posted to: its price lists and codes
     int ShownLabourKind = OrdinaryLabour;
 
     void LoadWorkOrderParameters();
@@ -88,10 +89,10 @@ inline constexpr int MaterialsTarget = -1;
 // The article picker on the active list, searching item codes that begin with `searchText`; the
 // article chosen (confirmed on the card when several were picked or AlwaysShowSearchedItem is on)
 // gives the row of the target table its number and code, then fills it from the price list.
-void PickArticleForRow(WorkOrder& order, int target, int row, const QString& searchText);
+void PickArticleForRow(LineDocument& book, WorkOrder& order, int target, int row, const QString& searchText);
 
-// Edits the work order of the day held in `dayList`; true when closed with "OK" (the text is
-// then replaced by the edited order).
-bool EditWorkOrder(int day, int month, int year, QStringList& dayList);
+// Edits the work order of the day held in `dayList`, posted to `book`; true when closed with "OK"
+// (the text is then replaced by the edited order).
+bool EditWorkOrder(LineDocument& book, int day, int month, int year, QStringList& dayList);
 TFormBuonoLav* WorkOrderForm();
 void FreeWorkOrderForm();

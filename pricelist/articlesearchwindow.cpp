@@ -11,7 +11,6 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -41,6 +40,7 @@
 #include <QVBoxLayout>
 
 UpwardCall<void(const QString&, bool, int)> MarkDocumentArticles;
+UpwardCall<QString(bool)> CurrentDocumentPath;
 
 namespace {
 
@@ -183,9 +183,9 @@ TForm6::TForm6(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     layouts[3]->addWidget(EditFrase2, 1, 0);
     layouts[3]->addWidget(CheckBoxMaiuscolo, 2, 0);
     layouts[3]->addWidget(RadioGroupTipo, 0, 1, 3, 1);
-    CheckBoxComputo = new QCheckBox(CurrentBillPath, pages[4]);
+    CheckBoxComputo = new QCheckBox(CurrentDocumentPath(true), pages[4]);
     CheckBoxComputo->setObjectName(QStringLiteral("CheckBoxComputo"));
-    CheckBoxLibretto = new QCheckBox(CurrentBookPath, pages[4]);
+    CheckBoxLibretto = new QCheckBox(CurrentDocumentPath(false), pages[4]);
     CheckBoxLibretto->setObjectName(QStringLiteral("CheckBoxLibretto"));
     ButtonComputo = MakeNamedButton(pages[4], "ButtonComputo", QStringLiteral("Computo metrico"));
     ButtonLibretto = MakeNamedButton(pages[4], "ButtonLibretto", QStringLiteral("Libretto delle mis."));
@@ -194,7 +194,7 @@ TForm6::TForm6(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
         dialog.Title = bill ? QStringLiteral("Computo Metrico") : QStringLiteral("Libretto delle Misure");
         dialog.Filter = bill ? QStringLiteral("Computo Metrico|*.c6d") : QStringLiteral("Libretto delle Misure|*.L6d");
         dialog.FileName = SafeDialogFileName(box->text());
-        dialog.InitialDir = CurrentDocumentFolder(bill);
+        dialog.InitialDir = FileFolderOrProgramFolder(CurrentDocumentPath(bill));
         if (ExecuteOpenDialog(dialog)) {
             box->setText(dialog.FileName);
             box->setChecked(true);

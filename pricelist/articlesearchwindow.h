@@ -156,3 +156,6 @@ void FreeMultiListSearchForm();
 // Marks the articles of the list in `slot` that the bill or book at documentPath uses, for "Usati
 // nel computo" and "Usati nel libretto"; the documents read their own lines.
 extern UpwardCall<void(const QString& documentPath, bool isBill, int slot)> MarkDocumentArticles;
+// The path (without extension) of the program's current bill or book, which the search offers
+// before the user picks another.
+extern UpwardCall<QString(bool isBill)> CurrentDocumentPath;

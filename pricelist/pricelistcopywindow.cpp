@@ -18,13 +18,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+UpwardCall<bool(bool, int)> CopyArticlePicker;
 
-CopyArticlePicker& Picker()
-{
-    static CopyArticlePicker picker;
-    return picker;
-}
+namespace {
 
 template <typename T> T* NamedCopyControl(T* widget, const char* name)
 {
@@ -33,16 +29,6 @@ template <typename T> T* NamedCopyControl(T* widget, const char* name)
 }
 
 } // namespace
-
-void SetCopyArticlePicker(CopyArticlePicker picker)
-{
-    Picker() = std::move(picker);
-}
-
-bool HasCopyArticlePicker()
-{
-    return bool(Picker());
-}
 
 TForm37* CopyPriceListForm()
 {
@@ -179,7 +165,7 @@ bool TForm37::SelectArticles()
 {
     if (!IsSamePriceListBase(PriceListBaseName[ActivePriceListSlot], SourceBase))
         OpenPriceList(SourceBase, ActivePriceListSlot);
-    if (!Picker() || !Picker()(false, ActivePriceListSlot))
+    if (!CopyArticlePicker(false, ActivePriceListSlot))
         return false;
     BuildSelectionLabel();
     return true;

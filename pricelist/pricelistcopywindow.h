@@ -1,22 +1,20 @@
 #pragma once
 // The window "Copia Elenco Prezzi" (`TForm37`): source, destination and selection of a copy of
 // articles. Created once and kept for the run, so its check boxes keep their state.
+#include "core/upwardcall.h"
 #include "pricelist/pricelistcopy.h"
 
 #include <QDialog>
 #include <QString>
-#include <functional>
 
 class GradientProgressBar;
 class QCheckBox;
 class QLabel;
 class QPushButton;
 
-// The article picker the copy selects with (single pick, slot) -> confirmed. The picker's own
-// unit plugs itself in here; without one no article can be selected.
-using CopyArticlePicker = std::function<bool(bool singlePick, int slot)>;
-void SetCopyArticlePicker(CopyArticlePicker picker);
-bool HasCopyArticlePicker();
+// The article picker the copy selects with: (single pick, slot) -> confirmed. Unfilled, no
+// article can be selected.
+extern UpwardCall<bool(bool singlePick, int slot)> CopyArticlePicker;
 
 // The main window's "Copia": asks source and destination, lets the user select the articles,
 // shows the window, and finally reopens the list that was active.

@@ -172,7 +172,7 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
     }
     // The copy of price lists selects its articles through the article picker.
     EXPECT_TRUE(form->MenuItem(QStringLiteral("Copia1"))->isEnabled());
-    EXPECT_TRUE(HasCopyArticlePicker());
+    EXPECT_TRUE(CopyArticlePicker.IsFilled());
 }
 
 // What the smallest common laptop screen asks of a window: it fits, with the scroll bars of its

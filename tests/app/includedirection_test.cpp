@@ -24,8 +24,6 @@ const QSet<QString> AllowedUpwardIncludes = {
     "core/settings.cpp -> sitecosts/currentsite.h",
     // Until they take the document they work on.
     "core/globaldata.cpp -> documents/currentdocuments.h",
-    "core/systemparams.cpp -> documents/currentdocuments.h",
-    "pricelist/articlesearchwindow.cpp -> documents/currentdocuments.h",
 };
 
 // The headers naming the program's current documents: a routine takes the document it works on,
@@ -42,18 +40,6 @@ const QSet<QString> CurrentDocumentOwners = {"documents/documentstate.cpp", "doc
 const QSet<QString> CurrentDocumentUsers = {
     // core/
     "core/globaldata.cpp",
-    "core/systemparams.cpp",
-    // economy/
-    "economy/economyprint.cpp",
-    "economy/fortnightlist.cpp",
-    "economy/fortnightlistgrid.cpp",
-    "economy/fortnightlistwindow.cpp",
-    "economy/fortnightpicker.cpp",
-    "economy/stafflist.cpp",
-    "economy/stafflistwindow.cpp",
-    "economy/workorder.cpp",
-    // pricelist/
-    "pricelist/articlesearchwindow.cpp",
 };
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table

@@ -6,6 +6,7 @@
 #include "core/upwardcall.h"
 #include "documents/paymentcertificate.h"
 #include "pricelist/articlesearchwindow.h"
+#include "pricelist/pricelistcopywindow.h"
 #include "pricelist/pricelistprint.h"
 #include "reports/printsettings.h"
 #include "reports/reportsettings.h"
@@ -20,11 +21,13 @@ TEST(UpwardCalls, EveryCallIsFilledOnceTheLayersAreInstalled)
 {
     InstallUpwardCalls();
     EXPECT_TRUE(MarkDocumentArticles.IsFilled());
+    EXPECT_TRUE(CurrentDocumentPath.IsFilled());
     EXPECT_TRUE(PreviewTextLines.IsFilled());
     EXPECT_TRUE(CertificateTextFile.IsFilled());
     EXPECT_TRUE(OpenCoverModels.IsFilled());
     EXPECT_TRUE(OpenCoverDocument.IsFilled());
     EXPECT_TRUE(ImportOldPriceList.IsFilled());
+    EXPECT_TRUE(CopyArticlePicker.IsFilled());
     EXPECT_TRUE(BillPrintChooser.IsFilled());
     EXPECT_TRUE(BookPrintChooser.IsFilled());
     EXPECT_TRUE(RebarBookPrinter.IsFilled());

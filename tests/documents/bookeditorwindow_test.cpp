@@ -107,7 +107,7 @@ protected:
             FortnightDayOrders.DayOrders[size_t(day - 1)] = SerializeWorkOrder(order);
         }
         FortnightDayOrders.GrandTotal = QStringLiteral("600,00");
-        ASSERT_TRUE(WriteFortnightList());
+        ASSERT_TRUE(WriteFortnightList(CurrentBookPath));
         FortnightDayOrders = FortnightList{};
     }
 

@@ -32,7 +32,7 @@ protected:
     }
     static QStringList Day(int d, int workers, int materials)
     {
-        WorkOrder order;
+        WorkOrder order = TwoDecimalOrder();
         order.Day = d;
         order.Month = 3;
         order.Year = 2013;
@@ -66,6 +66,7 @@ TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
     list.DayOrders[2] = Day(18, 1, 0);
     const Fortnight f{3, 2013, false};
     FortnightListView view;
+    view.Codes = TwoDecimalCodes;
     BuildFortnightListGrid(view, list, f, false);
     const QString pdf = programFolder.FilePath("lista.pdf");
     {
@@ -89,7 +90,7 @@ TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
 
 TEST_F(EconomyPrintTest, LongWorkOrderPreviewCountsEveryPage)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     order.Day = 16;
     order.Month = 3;
     order.Year = 2013;
@@ -115,7 +116,7 @@ TEST_F(EconomyPrintTest, LongWorkOrderPreviewCountsEveryPage)
 
 TEST_F(EconomyPrintTest, AFontTooLargeForThePageEndsTheJob)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     ParseWorkOrder(order, Day(16, 2, 3));
     TEconomyPrintSettings settings = WorkOrderPrintSettings;
     settings.PrinterFontSize = 300;
@@ -136,6 +137,7 @@ TEST_F(EconomyPrintTest, ListRowsAreDottedAndWorkersHeadingsUnderlined)
     list.DayOrders[2] = Day(18, 1, 2);
     const Fortnight f{3, 2013, false};
     FortnightListView view;
+    view.Codes = TwoDecimalCodes;
     BuildFortnightListGrid(view, list, f, false);
     const int rows = FortnightListLastRow(view.Table) - 1; // rows 2..last
     ASSERT_GT(rows, 2);
@@ -155,7 +157,7 @@ TEST_F(EconomyPrintTest, ListRowsAreDottedAndWorkersHeadingsUnderlined)
     EXPECT_GT(dotted.front().p2.x() - dotted.front().p1.x(), canvas.PageWidth() / 2);
 
     // The work order: a solid line across the width between the workers' headings and their first row.
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     ParseWorkOrder(order, Day(16, 2, 0));
     RecordingCanvas sheet(2100, 2970);
     ASSERT_TRUE(PrintWorkOrderPages(order, WorkOrderPrintSettings, false, &sheet));

@@ -2,7 +2,8 @@
 #include "app/programstate.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
+#include "economy/workorder.h"
 #include "platform/dialoghook.h"
 
 // A fresh program with scripted dialogs and every number of works in economy written with two
@@ -13,9 +14,25 @@ inline void ResetEconomyTestState()
     DialogHook::SetScripted(true);
     DialogHook::Reset();
     HoursCode = 12;
-    BookAmountCode = 12;
-    BookUnitPriceCode = 12;
-    BookQuantityCode = 12;
+}
+
+inline constexpr EconomyCodes TwoDecimalCodes{12, 12, 12};
+
+// The measurement book at path, its figures in two decimals. The tests hand the economy a book
+// of their own, so the program's current book stays blank and nothing can lean on it.
+inline void SetUpEconomyBook(LineDocument& book, const QString& path)
+{
+    book.path = path;
+    book.quantityCode = TwoDecimalCodes.Quantity;
+    book.priceCode = TwoDecimalCodes.UnitPrice;
+    book.amountCode = TwoDecimalCodes.Amount;
+}
+
+inline WorkOrder TwoDecimalOrder()
+{
+    WorkOrder order;
+    order.Codes = TwoDecimalCodes;
+    return order;
 }
 
 // The hours window, lunch break and maximum of the program's defaults, hours always recomputed.

@@ -2,7 +2,6 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
-#include "documents/currentdocuments.h"
 #include "economy/fortnightpicker.h"
 #include "economy/stafflist.h"
 #include "economy/stafflistwindow.h"
@@ -29,15 +28,16 @@ protected:
         ResetProgramState();
         DialogHook::SetScripted(true);
         DialogHook::Reset();
-        CurrentBookPath = programFolder.Path() + "Ponte";
+        bookPath = programFolder.Path() + "Ponte";
         PinProgramDate(QDate(2014, 1, 20));
     }
+    QString bookPath; // not the program's current book, which stays blank
 };
 
 TEST_F(EconomyWindowsTest, StaffPickerChoosesInViewModeOnly)
 {
     programFolder.WriteFile("Ponte.TbP", "2\r\nVerdi Anna\r\n1\r\nBianchi Luca\r\n");
-    LoadStaffList();
+    LoadStaffList(bookPath);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = static_cast<TFormElencoPers*>(d);
         EXPECT_FALSE(w->findChild<QPushButton*>("BtnSalva")->isVisibleTo(w));
@@ -46,7 +46,7 @@ TEST_F(EconomyWindowsTest, StaffPickerChoosesInViewModeOnly)
         emit w->StringGrid1->cellDoublePressed(1, 2);
     });
     QString article, name;
-    EXPECT_TRUE(PickStaffMember(article, name));
+    EXPECT_TRUE(PickStaffMember(bookPath, article, name));
     EXPECT_EQ(article, "2");
     EXPECT_EQ(name, "Verdi Anna");
 
@@ -60,7 +60,7 @@ TEST_F(EconomyWindowsTest, StaffPickerChoosesInViewModeOnly)
         w->findChild<QPushButton*>("BtnSalva")->click();
         w->findChild<QPushButton*>("BtnAnnulla")->click();
     });
-    EXPECT_FALSE(PickStaffMember(article, name));
+    EXPECT_FALSE(PickStaffMember(bookPath, article, name));
     EXPECT_TRUE(article.isEmpty());
     QStringList lines;
     QFile file(programFolder.FilePath("Ponte.TbP"));
@@ -71,18 +71,18 @@ TEST_F(EconomyWindowsTest, StaffPickerChoosesInViewModeOnly)
 TEST_F(EconomyWindowsTest, StaffImportAppendsAfterTheLastRow)
 {
     programFolder.WriteFile("Ponte.TbP", "1\r\nRossi\r\n");
-    LoadStaffList();
+    LoadStaffList(bookPath);
     DialogHook::QueueFileName(programFolder.FilePath("Ponte"));
-    ImportStaffList();
+    ImportStaffList(bookPath);
     EXPECT_EQ(StaffList.Cells(1, 2), "Rossi");
 }
 
 TEST_F(EconomyWindowsTest, FortnightPickerRemembersAndPicksFromTheList)
 {
     // First use: today's month, first half before the 16th.
-    DialogHook::QueueModalAction([](QDialog* d) {
+    DialogHook::QueueModalAction([this](QDialog* d) {
         auto* w = static_cast<TFormLeggimmaa*>(d);
-        EXPECT_EQ(w->windowTitle(), "Lavori: " + DisplayPath(CurrentBookPath));
+        EXPECT_EQ(w->windowTitle(), "Lavori: " + DisplayPath(bookPath));
         EXPECT_EQ(w->ComboMese->currentIndex(), 0);
         EXPECT_EQ(w->SpinAnno->value(), 2014);
         EXPECT_EQ(w->ComboPeriodo->currentIndex(), 1);
@@ -91,7 +91,7 @@ TEST_F(EconomyWindowsTest, FortnightPickerRemembersAndPicksFromTheList)
     });
     int month = 0, year = 0;
     bool first = true;
-    ASSERT_TRUE(PickFortnight(month, year, first));
+    ASSERT_TRUE(PickFortnight(bookPath, month, year, first));
     EXPECT_EQ(month, 3);
     EXPECT_EQ(year, 2014);
     EXPECT_FALSE(first);
@@ -107,7 +107,7 @@ TEST_F(EconomyWindowsTest, FortnightPickerRemembersAndPicksFromTheList)
         w->StringGrid1->SetRow(2);
         emit w->StringGrid1->cellDoublePressed(1, 2);
     });
-    ASSERT_TRUE(PickFortnight(month, year, first));
+    ASSERT_TRUE(PickFortnight(bookPath, month, year, first));
     EXPECT_EQ(month, 5);
     EXPECT_EQ(year, 2013);
     EXPECT_TRUE(first);
@@ -121,7 +121,7 @@ TEST_F(EconomyWindowsTest, FortnightPickerRemembersAndPicksFromTheList)
         w->BtnCancTutte->click();
         w->BtnAnnulla->click();
     });
-    EXPECT_FALSE(PickFortnight(month, year, first));
+    EXPECT_FALSE(PickFortnight(bookPath, month, year, first));
     EXPECT_EQ(month, 5);
     EXPECT_EQ(DialogHook::MessageTexts().last(), "Tutte le liste in economia sono state cancellate");
     EXPECT_FALSE(QFile::exists(programFolder.FilePath("Ponte1052013.L6e")));

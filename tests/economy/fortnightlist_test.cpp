@@ -1,4 +1,3 @@
-#include "documents/currentdocuments.h"
 #include "economy/fortnightlist.h"
 
 #include "app/programstate.h"
@@ -33,9 +32,10 @@ protected:
         DialogHook::SetScripted(true);
         DialogHook::Reset();
         FortnightDayOrders = FortnightList();
-        CurrentBookPath = programFolder.Path() + "Ponte";
+        bookPath = programFolder.Path() + "Ponte";
     }
     void TearDown() override { SetAtomicSaveFailureAfterBytes(-1); }
+    QString bookPath; // not the program's current book, which stays blank
 };
 
 TEST_F(FortnightListTest, FileNameAndSummary)
@@ -68,7 +68,7 @@ TEST_F(FortnightListTest, FileLineByLineAndBack)
     }
     NetOrdinaryHours = false;
     ShowStaffNamesInOvertime = true;
-    ASSERT_TRUE(WriteFortnightList());
+    ASSERT_TRUE(WriteFortnightList(bookPath));
 
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("Ponte1012014.L6e"), lines));
@@ -114,10 +114,9 @@ TEST_F(FortnightListTest, FileLineByLineAndBack)
 
     // Back: everything returns, the settings take the list's values.
     ResetProgramState();
-    CurrentBookPath = programFolder.Path() + "Ponte";
     CurrentFortnight = {1, 2014, true};
     FortnightDayOrders = FortnightList();
-    ASSERT_TRUE(ReadFortnightList(true));
+    ASSERT_TRUE(ReadFortnightList(bookPath, true));
     EXPECT_EQ(FortnightDayOrders.DayOrders[0], QStringList({"VersioneBuonoLav60", "  indented"}));
     EXPECT_EQ(FortnightDayOrders.DayOrders[15], QStringList({"last"}));
     EXPECT_EQ(FortnightDayOrders.Notes, QStringList({"nota 1", "nota 2"}));
@@ -140,7 +139,7 @@ TEST_F(FortnightListTest, VersionLineAloneKeepsTheCurrentSettings)
     OrdinaryHoursFrom = 6;
     LunchBreakTo = 14;
     DefaultLabourCodes[2][0] = "7";
-    ASSERT_TRUE(ReadFortnightList(true));
+    ASSERT_TRUE(ReadFortnightList(bookPath, true));
     EXPECT_TRUE(FortnightDayOrders.DayOrders[3].isEmpty());
     EXPECT_EQ(EconomyListSummary, (std::array<QString, 3>{}));
     EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 6);
@@ -155,19 +154,19 @@ TEST_F(FortnightListTest, OldFilesAndSummaryOnlyReads)
     // No version line: no summary, the days start at line 2.
     programFolder.WriteFile("Ponte0022014.L6e", "old\r\nday1\r\n##FineListaListQu##\r\nday2\r\n");
     CurrentFortnight = {2, 2014, false};
-    ReadFortnightList(true);
+    ReadFortnightList(bookPath, true);
     EXPECT_EQ(FortnightDayOrders.DayOrders[0], QStringList({"day1"}));
     // A last section without its marker loses its last line.
     EXPECT_TRUE(FortnightDayOrders.DayOrders[1].isEmpty());
 
     FortnightDayOrders.DayOrders[0] = {"kept"};
     programFolder.WriteFile("Ponte0022014.L6e", "VersListQu_6.07_2003\r\n5,00\r\na\r\nb\r\n##FineListaListQu##\r\n");
-    EXPECT_TRUE(ReadFortnightList(false));
+    EXPECT_TRUE(ReadFortnightList(bookPath, false));
     EXPECT_EQ(EconomyListSummary[0], "5,00");
     EXPECT_EQ(FortnightDayOrders.DayOrders[0], QStringList({"kept"}));
 
     CurrentFortnight = {5, 2014, false};
-    EXPECT_FALSE(ReadFortnightList(false));
+    EXPECT_FALSE(ReadFortnightList(bookPath, false));
     EXPECT_TRUE(EconomyListSummary[0].isEmpty());
 }
 
@@ -178,14 +177,14 @@ TEST_F(FortnightListTest, ASaveThatFailsIsReportedAndLeavesTheListModifiedAndThe
     programFolder.WriteFile("Ponte1012014.L6e", old);
     FortnightDayOrders.Changed = true;
     SetAtomicSaveFailureAfterBytes(10);
-    EXPECT_FALSE(SaveFortnightList());
+    EXPECT_FALSE(SaveFortnightList(bookPath));
     SetAtomicSaveFailureAfterBytes(-1);
     EXPECT_TRUE(FortnightDayOrders.Changed);
     EXPECT_FALSE(DialogHook::MessageTexts().isEmpty());
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte1012014.L6e")), old);
 
     DialogHook::ClearMessages();
-    EXPECT_TRUE(SaveFortnightList());
+    EXPECT_TRUE(SaveFortnightList(bookPath));
     EXPECT_FALSE(FortnightDayOrders.Changed);
     EXPECT_TRUE(QFile::exists(OldBackupPath(programFolder.FilePath("Ponte1012014.L6e"))));
 }
@@ -230,7 +229,7 @@ TEST_F(FortnightListTest, DeletingAsksAndTells)
 TEST_F(FortnightListTest, StaffFileReadsPairsAndSavesNamedRows)
 {
     programFolder.WriteFile("Ponte.TbP", "1\r\nrossi mario\r\n2\r\nBianchi Luca\r\n1\r\nVerdi\r\n3\r\n");
-    LoadStaffList();
+    LoadStaffList(bookPath);
     EXPECT_EQ(StaffList.Cells(1, 1), "Rossi Mario");
     EXPECT_EQ(StaffList.Cells(0, 4), "3");
     EXPECT_TRUE(StaffList.Cells(1, 4).isEmpty());
@@ -243,7 +242,7 @@ TEST_F(FortnightListTest, StaffFileReadsPairsAndSavesNamedRows)
     AddStaffMemberIfMissing(StaffList, "4", "neri paolo");
     EXPECT_EQ(StaffList.Cells(1, 2), "Neri Paolo");
 
-    ASSERT_TRUE(SaveStaffList());
+    ASSERT_TRUE(SaveStaffList(bookPath));
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.TbP")),
               QByteArray("1\r\nRossi Mario\r\n4\r\nNeri Paolo\r\n1\r\nVerdi\r\n"));
 
@@ -276,7 +275,7 @@ TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNe
     QByteArray staffs[2];
     for (int v : {1, 0}) {
         setVersion(v);
-        ASSERT_TRUE(SaveFortnightList());
+        ASSERT_TRUE(SaveFortnightList(bookPath));
         lists[v] = ReadWholeFile(list);
         staffs[v] = ReadWholeFile(staff);
     }
@@ -286,14 +285,14 @@ TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNe
         60,
         [&] {
             setVersion(0);
-            ASSERT_TRUE(SaveFortnightList());
+            ASSERT_TRUE(SaveFortnightList(bookPath));
         },
         [&](int i) {
             setVersion(i % 2 ? 0 : 1);
-            SaveFortnightList();
+            SaveFortnightList(bookPath);
         },
         [&](const SaveKill& kill) {
-            LoadStaffList(); // a reader finishes a committed save first
+            LoadStaffList(bookPath); // a reader finishes a committed save first
             const QByteArray listNow = ReadWholeFile(list);
             const QByteArray staffNow = ReadWholeFile(staff);
             ASSERT_TRUE((listNow == lists[0] && staffNow == staffs[0]) || (listNow == lists[1] && staffNow == staffs[1]))
@@ -314,7 +313,7 @@ TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNe
             file.setFileTime(QFileInfo(file).lastModified().addSecs(-3600), QFileDevice::FileModificationTime);
         }
     setVersion(0);
-    ASSERT_TRUE(SaveFortnightList());
+    ASSERT_TRUE(SaveFortnightList(bookPath));
     QStringList left;
     for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden))
         if (IsSaveTemporaryName(name) || name.endsWith(".conferma"))

@@ -24,7 +24,7 @@ protected:
     static QStringList Day(int d, int kind, const QList<QStringList>& workers, const QList<QStringList>& materials = {},
                            const QStringList& worksDone = {})
     {
-        WorkOrder order;
+        WorkOrder order = TwoDecimalOrder();
         order.Day = d;
         order.Month = 1;
         order.Year = 2014;
@@ -67,6 +67,7 @@ TEST_F(FortnightListGridTest, DaysAcrossTheFortnightAddUp)
     // Mon 6 (a holiday): Bianchi 4 hours.
     list.DayOrders[5] = Day(6, HolidayKind, {{"1", "Bianchi Luca", "4"}});
     FortnightListView view;
+    view.Codes = TwoDecimalCodes;
     BuildFortnightListGrid(view, list, {1, 2014, true}, false);
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty()) << DialogHook::MessageTexts().join("|").toStdString();
     const GridData& t = view.Table;
@@ -119,6 +120,7 @@ TEST_F(FortnightListGridTest, ThirteenLabourArticlesAllReachTheTotals)
         list.DayOrders[size_t(d - 1)] = day;
     }
     FortnightListView view;
+    view.Codes = TwoDecimalCodes;
     BuildFortnightListGrid(view, list, {1, 2014, true}, false);
     EXPECT_EQ(view.Totals.Cells(0, 13), "ART13");
     EXPECT_EQ(view.Figures[0], "520,00");
@@ -129,6 +131,7 @@ TEST_F(FortnightListGridTest, EmptyFortnightAndBadLabourRow)
 {
     FortnightList list;
     FortnightListView view;
+    view.Codes = TwoDecimalCodes;
     BuildFortnightListGrid(view, list, {2, 2014, false}, false);
     EXPECT_EQ(FortnightListLastRow(view.Table), 1);
     EXPECT_EQ(view.Figures[4], "0,00");
@@ -149,6 +152,7 @@ TEST_F(FortnightListGridTest, HugeRowCountsOfADayOrderDoNotSizeTheList)
     list.DayOrders[0][1] = "50000000"; // material rows
     list.DayOrders[0][3] = "50000000"; // worker rows
     FortnightListView view;
+    view.Codes = TwoDecimalCodes;
     BuildFortnightListGrid(view, list, {1, 2014, true}, false);
     EXPECT_LE(view.Table.RowCount(), 10 + 3 * list.DayOrders[0].size());
 }

@@ -5,7 +5,6 @@
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
-#include "documents/currentdocuments.h"
 #include "economy/economyprintsettingsbox.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightlistwindow.h"
@@ -51,7 +50,7 @@ namespace {
 // (labour row, name, hours).
 QStringList Day(const QList<QStringList>& workers, int dayKind = WeekdayKind)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     order.Labour[0].SetRows(1, {"Art. 1", "OP.ORD", "Operaio", "", "", "25,00", "", "h", "11"});
     order.Labour[1].SetRows(1, {"Art. 1", "OP.STR", "Operaio str.", "", "", "30,00", "", "h", "12"});
     order.Labour[2].SetRows(1, {"Art. 1", "OP.FES", "Operaio fest.", "", "", "40,00", "", "h", "13"});
@@ -78,7 +77,7 @@ protected:
         ResetEconomyTestState();
         ResetFortnightPickerMemory();
         FortnightDayOrders = FortnightList();
-        CurrentBookPath = programFolder.Path() + "Ponte";
+        SetUpEconomyBook(book, programFolder.Path() + "Ponte");
         PinProgramDate(QDate(2013, 3, 20));
         UseStandardWorkingHours();
         NetOrdinaryHours = true;
@@ -89,6 +88,7 @@ protected:
         FreeFortnightListForm();
         FreeWorkOrderForm();
     }
+    LineDocument book{false}; // not the program's current book, which stays blank
     // The first half of March 2013 of book Ponte, written with the days given (index 1..16).
     void WriteList(const QMap<int, QStringList>& days, const Fortnight& f = {3, 2013, true})
     {
@@ -97,9 +97,10 @@ protected:
         for (auto it = days.begin(); it != days.end(); ++it)
             FortnightDayOrders.DayOrders[size_t(it.key() - 1)] = it.value();
         FortnightListView view;
+        view.Codes = TwoDecimalCodes;
         BuildFortnightListGrid(view, FortnightDayOrders, f, false);
         FortnightDayOrders.GrandTotal = view.Figures[4];
-        ASSERT_TRUE(WriteFortnightList());
+        ASSERT_TRUE(WriteFortnightList(book.path));
         FortnightDayOrders = FortnightList();
     }
     QString ListFile(const QString& code) const { return programFolder.FilePath("Ponte" + code + ".L6e"); }
@@ -114,9 +115,9 @@ protected:
 TEST_F(FortnightListWindowTest, ADayEditedThroughItsWorkOrderIsSavedAndFoundAgain)
 {
     QueueFortnightPick(3, 2013, true);
-    DialogHook::QueueModalAction([](QDialog* d) {
+    DialogHook::QueueModalAction([this](QDialog* d) {
         auto* w = static_cast<TFormListQu*>(d);
-        EXPECT_EQ(w->windowTitle(), "Lavoro in Economia :" + DisplayPath(CurrentBookPath));
+        EXPECT_EQ(w->windowTitle(), "Lavoro in Economia :" + DisplayPath(book.path));
         EXPECT_EQ(w->PageControl1->currentIndex(), 0);
         EXPECT_EQ(w->PageControl1->tabText(0), "Totali");
         EXPECT_EQ(w->LabelPeriodo->text(), "1-15  Marzo  2013");
@@ -162,7 +163,7 @@ TEST_F(FortnightListWindowTest, ADayEditedThroughItsWorkOrderIsSavedAndFoundAgai
         QTest::keyClicks(w->Editd04, "7");
         w->BtnOK->click();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     EXPECT_FALSE(DialogHook::HasModalAction());
     ASSERT_TRUE(QFile::exists(ListFile("1032013")));
     EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
@@ -187,7 +188,7 @@ TEST_F(FortnightListWindowTest, ADayEditedThroughItsWorkOrderIsSavedAndFoundAgai
         EXPECT_FALSE(FortnightDayOrders.Changed);
         w->BtnAnnulla->click(); // unchanged: no question
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     EXPECT_TRUE(DialogHook::MessageTexts().filter("Salvare").isEmpty());
     EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
 }
@@ -207,7 +208,7 @@ TEST_F(FortnightListWindowTest, ClosingAChangedListAsksAndYesSavesItOnce)
         DialogHook::QueueAnswer(AnswerYes);
         w->BtnAnnulla->click();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 2);
     EXPECT_EQ(ReadWholeFile(OldBackupPath(ListFile("1032013"))), before);
     EXPECT_TRUE(ListLines("1032013").contains("12"));
@@ -221,7 +222,7 @@ TEST_F(FortnightListWindowTest, ClosingAChangedListAsksAndYesSavesItOnce)
         DialogHook::QueueAnswer(AnswerNo);
         w->BtnAnnulla->click();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     EXPECT_EQ(ReadWholeFile(ListFile("1032013")), saved);
 }
 
@@ -256,7 +257,7 @@ TEST_F(FortnightListWindowTest, AFailedSaveKeepsTheListOpenAndModified)
         w->BtnOK->click();
     };
     DialogHook::QueueModalAction(afterFailure);
-    ShowFortnightList();
+    ShowFortnightList(book);
     EXPECT_GE(errorBoxes, 1);
     EXPECT_EQ(listShown, 1);
     EXPECT_FALSE(DialogHook::HasModalAction());
@@ -273,7 +274,7 @@ TEST_F(FortnightListWindowTest, SaveUnderAnotherFortnightWritesTheSameDaysThere)
         QueueFortnightPick(3, 2013, false);
         d->findChild<QPushButton*>("BtnSalvaCon")->click();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     ASSERT_TRUE(QFile::exists(ListFile("0032013")));
     EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
     EXPECT_EQ(EconomyListSummary[1], FormatDate(16, 3, 2013));
@@ -287,19 +288,19 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
     FortnightDayOrders.DayOrders[5] = {"in memoria"};
     // The summary alone leaves the days in memory alone and shows no list.
     QueueFortnightPick(3, 2013, true);
-    ASSERT_TRUE(PickFortnightListSummary());
+    ASSERT_TRUE(PickFortnightListSummary(book));
     EXPECT_EQ(EconomyListSummary[1], FormatDate(1, 3, 2013));
     EXPECT_FALSE(EconomyListSummary[0].isEmpty());
     EXPECT_EQ(FortnightDayOrders.DayOrders[5], QStringList{"in memoria"});
     const QString total = EconomyListSummary[0];
     DialogHook::QueueModalAction([](QDialog* d) { d->reject(); });
-    EXPECT_FALSE(PickFortnightListSummary());
-    EXPECT_FALSE(PickAndLoadFortnightList());
+    EXPECT_FALSE(PickFortnightListSummary(book));
+    EXPECT_FALSE(PickAndLoadFortnightList(book));
 
     // The whole table, loaded unseen.
     DialogHook::ClearMessages();
     QueueFortnightPick(3, 2013, true);
-    ASSERT_TRUE(PickAndLoadFortnightList());
+    ASSERT_TRUE(PickAndLoadFortnightList(book));
     EXPECT_FALSE(FortnightListForm()->isVisible());
     EXPECT_EQ(EconomyListSummary[0], total);
     EXPECT_EQ(FortnightListFieldName(4), "Lavoro in Economia - Lista N.");
@@ -326,8 +327,25 @@ TEST_F(FortnightListWindowTest, TheBookEditorReadsASummaryOrTheWholeTable)
     // Nothing was saved, and the next load rebuilds the table from the file.
     EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("1032013"))));
     QueueFortnightPick(3, 2013, true);
-    ASSERT_TRUE(PickAndLoadFortnightList());
+    ASSERT_TRUE(PickAndLoadFortnightList(book));
     EXPECT_EQ(t.Cells(1, material), "CLS");
+    FreeFortnightDayOrders();
+}
+
+// A list of a book that is not the program's current one: its file and its rounding are that
+// book's, whatever the current book holds.
+TEST_F(FortnightListWindowTest, AListOfAnotherBookTakesThatBooksFileAndRounding)
+{
+    WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+    CurrentBookDocument().path = programFolder.Path() + "Altro";
+    CurrentBookDocument().amountCode = TwoDecimalCodes.Amount;
+    book.amountCode = 10;
+    ASSERT_NE(FormatNumber(10, false, 400), FormatNumber(TwoDecimalCodes.Amount, false, 400));
+    QueueFortnightPick(3, 2013, true);
+    ASSERT_TRUE(PickAndLoadFortnightList(book));
+    // 8 ordinary hours at 25 and 2 of concrete at 100.
+    EXPECT_EQ(FortnightListForm()->View.Figures[4], FormatNumber(10, false, 400));
+    EXPECT_EQ(FortnightListFieldName(4), "Lavoro in Economia - Lista N.");
     FreeFortnightDayOrders();
 }
 
@@ -353,7 +371,7 @@ TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
         EXPECT_EQ(t.Cells(7, RowWithCode(t, "OP.ORD")), "10,00");
         w->reject();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     EXPECT_TRUE(ShowStaffNamesInOvertime); // the box is kept while the program runs
 }
 
@@ -385,7 +403,7 @@ TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
         DialogHook::QueueAnswer(AnswerNo);
         w->reject();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     EXPECT_EQ(DefaultEconomyFieldNames[2], "Committente");
     EXPECT_EQ(DefaultEconomyFieldValues[2], "Ufficio tecnico");
 
@@ -401,7 +419,7 @@ TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
         DialogHook::QueueAnswer(AnswerNo);
         w->reject();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
 }
 
 TEST_F(FortnightListWindowTest, CoversNeedTheAttachmentsRight)
@@ -435,7 +453,7 @@ TEST_F(FortnightListWindowTest, CoversNeedTheAttachmentsRight)
         UserAccounts = UserAccountTable();
         d->reject();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
 }
 
 TEST_F(FortnightListWindowTest, PreviewAndPrintUseTheParametersTab)
@@ -461,7 +479,7 @@ TEST_F(FortnightListWindowTest, PreviewAndPrintUseTheParametersTab)
         w->findChild<QPushButton*>("BtnStampa")->click();
         w->reject();
     });
-    ShowFortnightList();
+    ShowFortnightList(book);
     printer.setOutputFileName(QString());
     printer.setOutputFormat(QPrinter::NativeFormat);
     EXPECT_DOUBLE_EQ(FortnightListPrintSettings.Interline, 1.5);

@@ -84,7 +84,7 @@ TEST_F(WorkOrderTest, LunchLargerThanNormalHoursLeavesOvertimeNegative)
 
 TEST_F(WorkOrderTest, WorkersArePostedToPricedLabourRows)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     PriceLabourRows(order, 2);
     AddWorker(order, 1, "1", "Rossi Mario", "", "6", "19"); // 8 normal, 4 overtime
     AddWorker(order, 2, "1", "Bianchi Luca", "10");         // 8 normal, 2 overtime
@@ -114,7 +114,7 @@ TEST_F(WorkOrderTest, WorkersArePostedToPricedLabourRows)
 
 TEST_F(WorkOrderTest, HolidayOvertimeGoesToTheHolidayTableAndGrossHoursWithoutNet)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     PriceLabourRows(order, 1);
     order.DayKind = HolidayKind;
     AddWorker(order, 1, "1", "Rossi Mario", "5");
@@ -123,7 +123,7 @@ TEST_F(WorkOrderTest, HolidayOvertimeGoesToTheHolidayTableAndGrossHoursWithoutNe
     EXPECT_TRUE(order.Labour[OvertimeLabour].Cells(4, 1).isEmpty());
     EXPECT_TRUE(order.Labour[OrdinaryLabour].Cells(4, 1).isEmpty());
 
-    WorkOrder gross;
+    WorkOrder gross = TwoDecimalOrder();
     PriceLabourRows(gross, 1);
     NetOrdinaryHours = false;
     AddWorker(gross, 1, "1", "Rossi Mario", "10");
@@ -134,7 +134,7 @@ TEST_F(WorkOrderTest, HolidayOvertimeGoesToTheHolidayTableAndGrossHoursWithoutNe
 
 TEST_F(WorkOrderTest, AWorkerOfAMissingLabourRowIsReportedAndLeftOut)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     PriceLabourRows(order, 2);
     AddWorker(order, 1, "3", "Rossi Mario", "4");
     AddWorker(order, 3, "1", "Bianchi Luca", "4"); // row 2 blank
@@ -147,7 +147,7 @@ TEST_F(WorkOrderTest, AWorkerOfAMissingLabourRowIsReportedAndLeftOut)
 TEST_F(WorkOrderTest, WithoutAutomaticRecalculationTypedHoursStay)
 {
     AutoRecalculateHours = false;
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     PriceLabourRows(order, 1);
     AddWorker(order, 1, "1", "Rossi Mario", "10");
     order.Workers.SetCells(6, 1, "9,00");
@@ -161,7 +161,7 @@ TEST_F(WorkOrderTest, WithoutAutomaticRecalculationTypedHoursStay)
 
 TEST_F(WorkOrderTest, SerialisationLineByLine)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     order.Materials.SetCells(1, 1, "M1");
     order.Materials.SetCells(2, 1, "Sabbia");
     order.Materials.SetCells(3, 1, "mc");
@@ -227,7 +227,7 @@ TEST_F(WorkOrderTest, SerialisationLineByLine)
     expected << "##FineListaBuoLav##";
     EXPECT_EQ(lines, expected);
 
-    WorkOrder back;
+    WorkOrder back = TwoDecimalOrder();
     ParseWorkOrder(back, lines);
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
     EXPECT_EQ(SerializeWorkOrder(back), expected);
@@ -235,10 +235,10 @@ TEST_F(WorkOrderTest, SerialisationLineByLine)
 
 TEST_F(WorkOrderTest, EmptyWorkOrderWritesEmptyCountsAndReadsBackQuietly)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     const QStringList lines = SerializeWorkOrder(order);
     EXPECT_EQ(lines.mid(0, 7), QStringList({"VersioneBuonoLav60", "", "7", "", "7", "", "8"}));
-    WorkOrder back;
+    WorkOrder back = TwoDecimalOrder();
     back.Day = 5; // a Sunday in January 2014
     back.Month = 1;
     back.Year = 2014;
@@ -279,7 +279,7 @@ TEST_F(WorkOrderTest, ReaderSkipsNewerLinesAndReadsTwelveLabourRowsAsSix)
           << ""
           << ""
           << "";
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     ParseWorkOrder(order, lines);
     EXPECT_EQ(order.Materials.Cells(2, 1), "Sabbia");
     EXPECT_EQ(order.Materials.Cells(7, 1), "");
@@ -297,7 +297,7 @@ TEST_F(WorkOrderTest, ReaderSkipsNewerLinesAndReadsTwelveLabourRowsAsSix)
 
 TEST_F(WorkOrderTest, ShortTextLeavesTheRestEmptyAndBadNumbersReportOnce)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     order.WorksDone = {"old"};
     ParseWorkOrder(order, {"VersioneBuonoLav60", "x", "7", "y"});
     EXPECT_TRUE(order.WorksDone.isEmpty());
@@ -317,7 +317,7 @@ TEST_F(WorkOrderTest, CountsReadFromTheTextNeverSizeATableBeyondItsLines)
               << "Sabbia"
               << "##FineListaBuoLav##"
               << "##FineListaBuoLav##";
-        WorkOrder order;
+        WorkOrder order = TwoDecimalOrder();
         ParseWorkOrder(order, lines);
         const int bound = int(lines.size()) + 52;
         for (const GridData* table : {&order.Materials, &order.Workers, &order.Labour[0], &order.Labour[2]}) {
@@ -332,7 +332,7 @@ TEST_F(WorkOrderTest, CountsReadFromTheTextNeverSizeATableBeyondItsLines)
 
 TEST_F(WorkOrderTest, OvertimeRowsBelowTheOrdinaryTableAreNotStored)
 {
-    WorkOrder order;
+    WorkOrder order = TwoDecimalOrder();
     order.Labour[OrdinaryLabour].SetCells(1, 1, "O1");
     order.Labour[OvertimeLabour].SetCells(1, 3, "S3");
     const QStringList lines = SerializeWorkOrder(order);

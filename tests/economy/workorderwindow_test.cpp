@@ -2,7 +2,6 @@
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
-#include "documents/currentdocuments.h"
 #include "economy/stafflist.h"
 #include "economy/workorderwindow.h"
 #include "platform/atomicsave.h"
@@ -43,10 +42,11 @@ protected:
     void SetUp() override
     {
         ResetEconomyTestState();
-        CurrentBookPath = programFolder.Path() + "Ponte";
+        SetUpEconomyBook(book, programFolder.Path() + "Ponte");
         UseStandardWorkingHours();
     }
     void TearDown() override { FreeWorkOrderForm(); }
+    LineDocument book{false}; // not the program's current book, which stays blank
 
     static void Enter(StringGrid* grid, int col, int row, const QString& text)
     {
@@ -57,7 +57,7 @@ protected:
     }
     static QStringList DayWithLabour()
     {
-        WorkOrder order;
+        WorkOrder order = TwoDecimalOrder();
         order.Labour[0].SetCells(1, 1, "OP.ORD");
         order.Labour[0].SetCells(5, 1, "25,00");
         order.Labour[1].SetCells(1, 1, "OP.STR");
@@ -99,8 +99,8 @@ TEST_F(WorkOrderWindowTest, TypedWorkersPostTheirHoursAndOkSavesTheDay)
         w->MemoLavori->setPlainText("Scavo a mano");
         w->findChild<QPushButton*>("BtnOK")->click();
     });
-    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
-    WorkOrder back;
+    ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+    WorkOrder back = TwoDecimalOrder();
     ParseWorkOrder(back, day);
     EXPECT_EQ(back.Workers.Cells(2, 1), "Mario Rossi");
     EXPECT_EQ(back.Workers.Cells(2, 2), "Anna Verdi");
@@ -113,7 +113,7 @@ TEST_F(WorkOrderWindowTest, TypedWorkersPostTheirHoursAndOkSavesTheDay)
         w->ClearTable(w->GridOperai);
         w->findChild<QPushButton*>("BtnChiudi")->click();
     });
-    EXPECT_FALSE(EditWorkOrder(18, 3, 2013, day));
+    EXPECT_FALSE(EditWorkOrder(book, 18, 3, 2013, day));
     EXPECT_EQ(day, before);
 }
 
@@ -133,7 +133,7 @@ TEST_F(WorkOrderWindowTest, HolidayRecalculationPostsEveryHourToTheHolidayTable)
         EXPECT_TRUE(w->Order.Labour[0].Cells(4, 1).isEmpty() || w->Order.Labour[0].Cells(4, 1) == FormatHours(0));
         w->reject();
     });
-    EXPECT_FALSE(EditWorkOrder(17, 3, 2013, day));
+    EXPECT_FALSE(EditWorkOrder(book, 17, 3, 2013, day));
 }
 
 TEST_F(WorkOrderWindowTest, CopyAndPasteGoThroughTheClipboardFile)
@@ -150,7 +150,7 @@ TEST_F(WorkOrderWindowTest, CopyAndPasteGoThroughTheClipboardFile)
         EXPECT_TRUE(w->BtnIncolla->isEnabled());
         w->reject();
     });
-    EditWorkOrder(16, 3, 2013, day);
+    EditWorkOrder(book, 16, 3, 2013, day);
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(clip, lines));
     EXPECT_TRUE(lines.contains("Rossi"));
@@ -168,8 +168,8 @@ TEST_F(WorkOrderWindowTest, CopyAndPasteGoThroughTheClipboardFile)
         EXPECT_FALSE(w->BtnIncolla->isEnabled());
         w->accept();
     });
-    ASSERT_TRUE(EditWorkOrder(20, 3, 2013, other));
-    WorkOrder back;
+    ASSERT_TRUE(EditWorkOrder(book, 20, 3, 2013, other));
+    WorkOrder back = TwoDecimalOrder();
     ParseWorkOrder(back, other);
     EXPECT_EQ(back.DayKind, SaturdayKind);
     EXPECT_EQ(back.Workers.Cells(2, 1), "Rossi");
@@ -187,7 +187,7 @@ TEST_F(WorkOrderWindowTest, AFailedCopyIsReportedAndKeepsTheOldClipboard)
         SetAtomicSaveFailureAfterBytes(-1);
         w->reject();
     });
-    EditWorkOrder(18, 3, 2013, day);
+    EditWorkOrder(book, 18, 3, 2013, day);
     EXPECT_EQ(DialogHook::MessageTexts().size(), 1);
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("MemoApp.tmp"), lines));
@@ -235,7 +235,7 @@ TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
         EXPECT_TRUE(t.Cells(2, 1).isEmpty());
         w->reject();
     });
-    EditWorkOrder(18, 3, 2013, day);
+    EditWorkOrder(book, 18, 3, 2013, day);
 }
 
 TEST_F(WorkOrderWindowTest, NamedFieldsAreRenamedAndStoredAsDefaults)
@@ -258,10 +258,10 @@ TEST_F(WorkOrderWindowTest, NamedFieldsAreRenamedAndStoredAsDefaults)
         w->findChild<QPushButton*>("BtnSalvaDefault")->click();
         w->accept();
     });
-    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
     EXPECT_EQ(DefaultEconomyFieldNames[7], "Cantiere");
     EXPECT_EQ(DefaultEconomyFieldValues[7], "Via Roma");
-    WorkOrder back;
+    WorkOrder back = TwoDecimalOrder();
     ParseWorkOrder(back, day);
     EXPECT_EQ(back.FieldNames[0], "Cantiere");
     EXPECT_EQ(back.FieldValues[0], "Via Roma");
@@ -278,7 +278,7 @@ TEST_F(WorkOrderWindowTest, AWrongParameterWarnsAndBecomesZero)
         w->ReadWorkOrderParameters();
         w->reject();
     });
-    EditWorkOrder(18, 3, 2013, day);
+    EditWorkOrder(book, 18, 3, 2013, day);
     EXPECT_EQ(MaxHoursPerDay, 0);
     EXPECT_EQ(PriceColumnIndex, 2);
     EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Valore numerico errato"));
@@ -304,7 +304,7 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
         EXPECT_TRUE(SharedPreviewBitmap);
         w->reject();
     });
-    EditWorkOrder(18, 3, 2013, day);
+    EditWorkOrder(book, 18, 3, 2013, day);
     printer.setOutputFileName(QString());
     printer.setOutputFormat(QPrinter::NativeFormat);
     EXPECT_FALSE(DialogHook::MessageTexts().join("|").contains("Errore"))
@@ -330,7 +330,7 @@ TEST_F(WorkOrderWindowTest, PrintSettingsAreShownAndStoredOnOk)
         w->PrintSettingsBox->ComboInterlinea->setEditText(" 1,50");
         w->accept();
     });
-    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
     EXPECT_EQ(WorkOrderPrintSettings.Copies, 3);
     EXPECT_DOUBLE_EQ(WorkOrderPrintSettings.Interline, 1.5);
     EXPECT_EQ(WorkOrderPrintSettings.ScreenFontSize, 9);
@@ -340,7 +340,7 @@ TEST_F(WorkOrderWindowTest, PrintSettingsAreShownAndStoredOnOk)
         static_cast<TFormBuonoLav*>(d)->PrintSettingsBox->ComboInterlinea->setEditText("largo");
         d->accept();
     });
-    ASSERT_TRUE(EditWorkOrder(18, 3, 2013, day));
+    ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
     EXPECT_DOUBLE_EQ(WorkOrderPrintSettings.Interline, 1.5);
     EXPECT_EQ(DialogHook::MessageTexts().filter("interlinea errata").size(), 1);
 }
@@ -352,7 +352,8 @@ protected:
     {
         ResetEconomyTestState();
         PriceListTest::SetUp();
-        CurrentBookPath = programFolder.Path() + "Ponte";
+        // The command hands the program's current book to the list and its work orders.
+        SetUpEconomyBook(CurrentBookDocument(), programFolder.Path() + "Ponte");
         AdvancedSearchOnly = false;
         AlwaysShowSearchedItem = false;
         AddArticle(1, 7, "B.07", {"Blocchi di laterizio forato"}, {"Blocchi forati"});
@@ -420,7 +421,7 @@ TEST_F(WorkOrderArticleSearchTest, RicercaArticoloFillsTheCurrentRowFromThePicke
         EXPECT_TRUE(l.Cells(8, 3).isEmpty());
         w->reject();
     });
-    EditWorkOrder(18, 3, 2013, day);
+    EditWorkOrder(CurrentBookDocument(), 18, 3, 2013, day);
     EXPECT_FALSE(DialogHook::HasModalAction());
 }
 

@@ -1,3 +1,4 @@
+#include "app/upwardcalls.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
@@ -23,12 +24,12 @@ protected:
     {
         PriceListTest::SetUp();
         FreeCopyPriceListForm();
-        SetCopyArticlePicker({});
+        CopyArticlePicker.Fill({});
     }
     void TearDown() override
     {
         FreeCopyPriceListForm();
-        SetCopyArticlePicker({});
+        InstallUpwardCalls(); // the program's picker back for the tests after this one
         PriceListTest::TearDown();
     }
     QString Base(const char* name) const { return programFolder.FilePath(name); }
@@ -209,7 +210,7 @@ TEST_F(PriceListCopyTest, WindowCopiesTheSelectionAndTellsHowMany)
 {
     MakeSource();
     const QString active = Base("Prezzi");
-    SetCopyArticlePicker([](bool single, int slot) {
+    CopyArticlePicker.Fill([](bool single, int slot) {
         EXPECT_FALSE(single);
         SelectCodes({"A.02", "A.03"});
         return slot == 1;
@@ -237,7 +238,7 @@ TEST_F(PriceListCopyTest, WindowCopiesTheSelectionAndTellsHowMany)
 TEST_F(PriceListCopyTest, ChangingTheDestinationDropsTheSelection)
 {
     MakeSource();
-    SetCopyArticlePicker([](bool, int) {
+    CopyArticlePicker.Fill([](bool, int) {
         SelectCodes({"A.01"});
         return true;
     });
