@@ -134,13 +134,14 @@ QString SaveTarget(const QString& path)
     return info.absoluteFilePath();
 }
 
-// Writes the new content of `target` to a hidden temporary file beside it, flushed to disk,
-// with the permissions of the file it will replace; `temporary` receives its name.
-bool WriteTemporaryBeside(const QString& target, const QByteArray& data, QByteArray& temporary)
+// Writes the new content of `target` to a hidden temporary file beside it, with the permissions
+// of the file it will replace; `temporary` receives its name and `fd` the file, still open and
+// not yet flushed to disk (FlushTemporary does both).
+bool WriteTemporaryUnflushed(const QString& target, const QByteArray& data, QByteArray& temporary, int& fd)
 {
     const QFileInfo info(target);
     temporary = QFile::encodeName(info.absolutePath() + QStringLiteral("/.") + info.fileName()) + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
+    fd = ::mkstemp(temporary.data());
     if (fd < 0)
         return false;
     // The new file gets the permissions of the one it replaces, or the usual ones.
@@ -156,12 +157,29 @@ bool WriteTemporaryBeside(const QString& target, const QByteArray& data, QByteAr
         mode = 0666 & ~mask;
     }
     ::fchmod(fd, mode);
-    const bool written = WriteAll(fd, data.constData(), data.size()) && SyncToDisk(fd);
-    if (::close(fd) != 0 || !written) {
+    if (!WriteAll(fd, data.constData(), data.size())) {
+        ::close(fd);
         ::unlink(temporary.constData());
         return false;
     }
     return true;
+}
+
+bool FlushTemporary(int fd, const QByteArray& temporary)
+{
+    const bool synced = SyncToDisk(fd);
+    if (::close(fd) != 0 || !synced) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    return true;
+}
+
+// The same, flushed to disk and closed.
+bool WriteTemporaryBeside(const QString& target, const QByteArray& data, QByteArray& temporary)
+{
+    int fd = -1;
+    return WriteTemporaryUnflushed(target, data, temporary, fd) && FlushTemporary(fd, temporary);
 }
 
 bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray& data, QString* error)
@@ -324,7 +342,11 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
     if (!CompleteFilesSavedTogether(manifestPath, accept))
         return fail(WriteErrorText(manifestPath));
     std::vector<QByteArray> temporaries;
+    std::vector<int> unflushed; // the open temporaries, in the order written
     const auto removeTemporaries = [&] {
+        for (const int fd : unflushed)
+            ::close(fd);
+        unflushed.clear();
         for (const QByteArray& name : temporaries)
             ::unlink(name.constData());
     };
@@ -337,13 +359,27 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
         }
         RemoveStaleTemporaries(target, file.BackupPath);
         QByteArray temporary;
-        if (!WriteTemporaryBeside(target, file.Data, temporary)) {
+        int fd = -1;
+        if (!WriteTemporaryUnflushed(target, file.Data, temporary, fd)) {
             removeTemporaries();
             return fail(WriteErrorText(file.Path));
         }
+        // The disk starts on this file while the next is written: the flushes below then wait
+        // for the slowest file, not for the sum of them.
+        if (failAfterBytes < 0)
+            ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         temporaries.push_back(temporary);
+        unflushed.push_back(fd);
         names += QFileInfo(QFile::decodeName(temporary)).fileName().toUtf8() + '\n';
     }
+    // Every new content is on disk before the manifest names it.
+    for (size_t i = 0; i < unflushed.size(); ++i)
+        if (!FlushTemporary(unflushed[i], temporaries[i])) {
+            unflushed.erase(unflushed.begin(), unflushed.begin() + qsizetype(i) + 1);
+            removeTemporaries();
+            return fail(WriteErrorText(files[i].Path));
+        }
+    unflushed.clear();
     // From the moment the manifest has its name the change is made.
     if (!SaveBytes(manifestPath, QString(), names, error)) {
         removeTemporaries();

@@ -61,10 +61,23 @@ void PutShortString(QByteArray& record, int offset, int size, const QString& tex
 {
     if (size < 0 || size > 255 || !Fits(record, offset, size + 1))
         return;
-    const QByteArray bytes = ToCp1252(text.left(size));
-    std::memset(record.data() + offset, 0, size + 1);
-    record[offset] = static_cast<char>(bytes.size());
-    std::memcpy(record.data() + offset + 1, bytes.constData(), bytes.size());
+    // Encoded straight into the record: whole files of records are built field by field.
+    const int length = static_cast<int>(std::min<qsizetype>(text.size(), size));
+    char* out = record.data() + offset;
+    out[0] = static_cast<char>(length);
+    EncodeCp1252(text, length, out + 1);
+    std::memset(out + 1 + length, 0, size_t(size - length));
+}
+
+void EncodeCp1252(const QString& text, qsizetype length, char* out)
+{
+    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    length = std::min(length, text.size());
+    for (qsizetype i = 0; i < length; ++i) {
+        // Most characters are their own byte; the rest go through the code page's table.
+        const char16_t u = in[i];
+        out[i] = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? static_cast<char>(u) : CharToCp1252(QChar(u));
+    }
 }
 
 uint8_t GetUInt8(const QByteArray& record, int offset)

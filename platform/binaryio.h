@@ -11,6 +11,8 @@ void PutInt16(QByteArray& record, int offset, int16_t value);
 void PutInt32(QByteArray& record, int offset, int32_t value);
 void PutDouble(QByteArray& record, int offset, double value); // 64-bit IEEE
 void PutSingle(QByteArray& record, int offset, float value);  // 32-bit IEEE
+// The first `length` characters of `text` (at most its size) as Windows-1252 bytes at `out`.
+void EncodeCp1252(const QString& text, qsizetype length, char* out);
 // A length byte then `size` bytes of Windows-1252 text, always written at full width and
 // zero-filled; a longer text is cut to the field.
 void PutShortString(QByteArray& record, int offset, int size, const QString& text);

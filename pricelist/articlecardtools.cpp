@@ -11,6 +11,7 @@
 
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <algorithm>
 #include <climits>
 
 QStringList ShortDescriptionLines(const QStringList& fullLines, int headChars, int tailChars, bool& cut)
@@ -147,17 +148,62 @@ bool ReplaceInFullDescription(QPlainTextEdit* fullMemo, const QString& find, con
     return true;
 }
 
+namespace {
+
+// The text a plain-text memo gives back after it was given `text`: CR LF, a lone CR and the
+// paragraph and frame marks start a new line, a line separator reads as a line break and a
+// no-break space as a space. The bulk edits work on this text without a widget, so that they
+// store what the card's memo would have.
+QString AsMemoText(const QString& text)
+{
+    const auto special = [](QChar c) {
+        const char16_t ch = c.unicode();
+        return ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == 0xFDD0 ||
+               ch == 0xFDD1 || ch == QChar::Nbsp;
+    };
+    const qsizetype first = std::find_if(text.cbegin(), text.cend(), special) - text.cbegin();
+    if (first == text.size())
+        return text;
+    QString out = text.left(first);
+    out.reserve(text.size());
+    for (qsizetype i = first; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        switch (ch) {
+        case u'\r':
+            if (i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+                ++i;
+            out += QLatin1Char('\n');
+            break;
+        case QChar::ParagraphSeparator:
+        case QChar::LineSeparator:
+        case 0xFDD0: // a frame's start and end
+        case 0xFDD1:
+            out += QLatin1Char('\n');
+            break;
+        case QChar::Nbsp:
+            out += QLatin1Char(' ');
+            break;
+        default:
+            out += QChar(ch);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 void EditFullDescriptionText(const QString& find, const QString& replacement, bool replace)
 {
-    QPlainTextEdit* memo = ArticleCardForm()->Memo2;
-    memo->setPlainText(DescriptionLines(CurrentArticle.FullHead).join(QLatin1Char('\n')));
-    if (replace)
-        ReplaceInFullDescription(memo, find, replacement);
-    else
-        memo->appendPlainText(QLatin1Char(' ') + find);
-    QTextCursor cursor = memo->textCursor();
-    cursor.setPosition(std::min(3, memo->document()->characterCount() - 1));
-    memo->setTextCursor(cursor);
-    JoinMemoLines(memo);
-    SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, MemoTextLines(memo));
+    QString text = AsMemoText(DescriptionLines(CurrentArticle.FullHead).join(QLatin1Char('\n')));
+    if (replace) {
+        QString replaced;
+        if (ReplaceInDescriptionLines(MemoLines(text), find, replacement, replaced) > 0)
+            text = AsMemoText(replaced);
+    } else {
+        // An empty memo takes the line as its first; any other gets it as a new last line.
+        const QString line = AsMemoText(QLatin1Char(' ') + find);
+        text = text.isEmpty() ? line : text + QLatin1Char('\n') + line;
+    }
+    text = AsMemoText(ReflowLines(text.split(QLatin1Char('\n')), NoValue).join(QLatin1Char('\n')));
+    SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, MemoLines(text));
 }

@@ -370,6 +370,8 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
         return false;
     if (!OpenDescriptionFile(slot))
         return false;
+    // The new pieces reach the file together before the records point at them.
+    DescriptionFile.HoldWrites();
     const int size = batch.ArticleCount();
     const int total = CountSelectedNodes(ArticleIndex[slot].Head);
     // The new descriptions go to pieces no stored record points to; the old ones are freed only
@@ -401,7 +403,11 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
         if (progress)
             progress(Percent(batch.Written(), total));
     }
-    ok = ok && DescriptionFile.Sync() && batch.Commit();
+    if (ok && !DescriptionFile.Sync()) {
+        ReportPriceListFileError(DescriptionFile);
+        ok = false;
+    }
+    ok = ok && batch.Commit();
     if (ok)
         FreeDescriptionPieces(oldHeads);
     CloseDescriptionFile();

@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -35,12 +36,6 @@ constexpr int AccessDenied = 5;
 bool ValidSlot(int slot)
 {
     return slot >= 0 && slot < PriceListSlotCount;
-}
-
-void ReportIoError(const PriceListRecordFile& file)
-{
-    ReportError(QStringLiteral("Errore di lettura/scrittura nel file [%1]: %2")
-                    .arg(QDir::toNativeSeparators(file.Path()), file.ErrorText()));
 }
 
 // Two attempts; a missing file is created with its zeroed record 0 in between.
@@ -173,6 +168,12 @@ void AppendNode(int slot, TArticleIndexNode* node)
 
 } // namespace
 
+void ReportPriceListFileError(const PriceListRecordFile& file)
+{
+    ReportError(QStringLiteral("Errore di lettura/scrittura nel file [%1]: %2")
+                    .arg(QDir::toNativeSeparators(file.Path()), file.ErrorText()));
+}
+
 // --- Records --------------------------------------------------------------------------------
 
 namespace {
@@ -289,6 +290,8 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
 
 void PriceListRecordFile::Close()
 {
+    if (holding_)
+        WriteHeld();
     if (file_.isOpen())
         file_.close();
     size_ = 0;
@@ -299,20 +302,87 @@ int PriceListRecordFile::RecordCount() const
 {
     if (!file_.isOpen())
         return 0;
-    return static_cast<int>(std::min<qint64>(size_ / recordSize_, NoValue));
+    return static_cast<int>(std::min<qint64>(std::max<qint64>(size_ / recordSize_, heldCount_), NoValue));
 }
 
 bool PriceListRecordFile::ReadRecord(int number, QByteArray& record)
 {
     if (!file_.isOpen() || number < 0 || number >= RecordCount())
         return false;
+    if (holding_ && size_t(number) < heldPlace_.size() && heldPlace_[number] > 0) {
+        record.resize(recordSize_);
+        std::memcpy(record.data(), heldBytes_.data() + qsizetype(heldPlace_[number] - 1) * recordSize_,
+                    size_t(recordSize_));
+        return true;
+    }
     return buffer_.Read(file_, size_, static_cast<qint64>(number) * recordSize_, recordSize_, record);
+}
+
+void PriceListRecordFile::HoldWrites()
+{
+    holding_ = file_.isOpen();
+}
+
+bool PriceListRecordFile::WriteHeld()
+{
+    holding_ = false;
+    std::vector<int> order(heldNumbers_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = int(i);
+    const auto byNumber = [this](int a, int b) { return heldNumbers_[a] < heldNumbers_[b]; };
+    // New records come in rising order, reused ones mostly falling (they are handed out from the
+    // end of their list): both are sorted without a sort.
+    if (!std::is_sorted(order.begin(), order.end(), byNumber)) {
+        std::reverse(order.begin(), order.end());
+        if (!std::is_sorted(order.begin(), order.end(), byNumber))
+            std::sort(order.begin(), order.end(), byNumber);
+    }
+    bool ok = true;
+    QByteArray run;
+    for (size_t i = 0; ok && i < order.size();) {
+        // One write for every run of adjacent records.
+        size_t end = i + 1;
+        while (end < order.size() && heldNumbers_[order[end]] == heldNumbers_[order[end - 1]] + 1)
+            ++end;
+        run.resize(qsizetype(end - i) * recordSize_);
+        for (size_t k = i; k < end; ++k)
+            std::memcpy(run.data() + qsizetype(k - i) * recordSize_,
+                        heldBytes_.data() + qsizetype(order[k]) * recordSize_, size_t(recordSize_));
+        const qint64 position = static_cast<qint64>(heldNumbers_[order[i]]) * recordSize_;
+        const qint64 allowed = TakeWriteAllowance(run.size());
+        const qint64 written = file_.seek(position) && allowed > 0 ? file_.write(run.constData(), allowed) : 0;
+        if (written > 0)
+            size_ = std::max(size_, position + written);
+        ok = written == run.size();
+        i = end;
+    }
+    heldNumbers_ = {};
+    heldBytes_ = {};
+    heldPlace_ = {};
+    heldCount_ = 0;
+    buffer_.Clear();
+    return ok;
 }
 
 bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
 {
     if (!file_.isOpen() || number < 0 || number > RecordCount() || record.size() != recordSize_)
         return false;
+    if (holding_) {
+        if (size_t(number) >= heldPlace_.size())
+            heldPlace_.resize(std::max(size_t(number) + 1, heldPlace_.size() * 2));
+        int& place = heldPlace_[number];
+        if (place == 0) {
+            heldNumbers_.push_back(number);
+            place = int(heldNumbers_.size());
+            heldBytes_.insert(heldBytes_.end(), record.cbegin(), record.cend());
+        } else {
+            std::memcpy(heldBytes_.data() + qsizetype(place - 1) * recordSize_, record.constData(),
+                        size_t(recordSize_));
+        }
+        heldCount_ = std::max(heldCount_, number + 1);
+        return true;
+    }
     const qint64 position = static_cast<qint64>(number) * recordSize_;
     if (file_.pos() != position && !file_.seek(position)) {
         buffer_.Clear();
@@ -332,7 +402,7 @@ bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
 
 bool PriceListRecordFile::AppendRecords(const QByteArray& records, int& firstNumber)
 {
-    if (!file_.isOpen() || records.size() % recordSize_ != 0)
+    if (!file_.isOpen() || records.size() % recordSize_ != 0 || (holding_ && !WriteHeld()))
         return false;
     firstNumber = RecordCount();
     // A partial record left at the end by an earlier failure is written over.
@@ -351,7 +421,7 @@ bool PriceListRecordFile::EnsureHeader()
 {
     if (!file_.isOpen())
         return false;
-    if (size_ >= recordSize_)
+    if (size_ >= recordSize_ || heldCount_ >= 1)
         return true;
     // A partial record at the start is no header: it is replaced by a whole one.
     size_ = 0;
@@ -360,7 +430,8 @@ bool PriceListRecordFile::EnsureHeader()
 
 bool PriceListRecordFile::Sync()
 {
-    return file_.isOpen() && file_.flush() && SyncToDisk(file_.handle());
+    const bool held = !holding_ || WriteHeld();
+    return held && file_.isOpen() && file_.flush() && SyncToDisk(file_.handle());
 }
 
 // --- File names and handles -----------------------------------------------------------------
@@ -558,12 +629,12 @@ void FreeArticleIndex(int slot)
 bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node)
 {
     if (!IndexFile.EnsureHeader()) {
-        ReportIoError(IndexFile);
+        ReportPriceListFileError(IndexFile);
         return false;
     }
     const int number = WritePosition(recordNumber, IndexFile.RecordCount());
     if (!IndexFile.WriteRecord(number, IndexRecordBytes(node))) {
-        ReportIoError(IndexFile);
+        ReportPriceListFileError(IndexFile);
         return false;
     }
     recordNumber = number;
@@ -999,7 +1070,7 @@ bool ReadArticleRecordFrom(PriceListRecordFile& file, int recordNumber, TArticle
         return true;
     const uchar* bytes = file.RecordData(recordNumber);
     if (!bytes) {
-        ReportIoError(file);
+        ReportPriceListFileError(file);
         return false;
     }
     if (!ArticleRecordFromBytes(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), TArticleRecord::Size),
@@ -1025,12 +1096,12 @@ bool ReadArticleRecord(int recordNumber)
 bool WriteArticleRecord(int& recordNumber)
 {
     if (!ArticleFile.EnsureHeader()) {
-        ReportIoError(ArticleFile);
+        ReportPriceListFileError(ArticleFile);
         return false;
     }
     const int number = WritePosition(recordNumber, ArticleFile.RecordCount());
     if (!ArticleFile.WriteRecord(number, ArticleRecordBytes(CurrentArticle))) {
-        ReportIoError(ArticleFile);
+        ReportPriceListFileError(ArticleFile);
         return false;
     }
     recordNumber = number;
@@ -1088,11 +1159,11 @@ bool SaveCurrentArticle(TArticleIndexNode*& node, int slot)
     if (!node)
         return false;
     if (!ArticleFile.EnsureHeader()) {
-        ReportIoError(ArticleFile);
+        ReportPriceListFileError(ArticleFile);
         return false;
     }
     if (!IndexFile.EnsureHeader()) {
-        ReportIoError(IndexFile);
+        ReportPriceListFileError(IndexFile);
         return false;
     }
     const int articleRecNo = WritePosition(node->ArticleRecNo, ArticleFile.RecordCount());
@@ -1161,7 +1232,7 @@ bool PriceListAppender::Prepare()
         return false;
     for (PriceListRecordFile* file : {&DescriptionFile, &ArticleFile, &IndexFile})
         if (!file->EnsureHeader()) {
-            ReportIoError(*file);
+            ReportPriceListFileError(*file);
             return false;
         }
     descriptionBase_ = DescriptionFile.RecordCount();
@@ -1211,17 +1282,17 @@ bool PriceListAppender::Commit()
     int first = 0;
     // Records that no index record points to yet: a failure or a kill here leaves them unused.
     if (!DescriptionFile.AppendRecords(descriptions_, first) || !DescriptionFile.Sync()) {
-        ReportIoError(DescriptionFile);
+        ReportPriceListFileError(DescriptionFile);
         DropQueued();
         return false;
     }
     if (!ArticleFile.AppendRecords(articles_, first) || !ArticleFile.Sync()) {
-        ReportIoError(ArticleFile);
+        ReportPriceListFileError(ArticleFile);
         DropQueued();
         return false;
     }
     if (!IndexFile.AppendRecords(indexRecords_, first) || !IndexFile.Sync()) {
-        ReportIoError(IndexFile);
+        ReportPriceListFileError(IndexFile);
         // Index records that did reach the file name whole articles; the next load finds them.
         DropQueued();
         return false;

@@ -135,6 +135,10 @@ public:
         // A closed file has no size, so the window refuses every record of it.
         if (number < 0)
             return nullptr;
+        // Held records are newer than the file's.
+        if (holding_ && size_t(number) < heldPlace_.size() && heldPlace_[number] > 0)
+            return reinterpret_cast<const uchar*>(heldBytes_.data() +
+                                                  qsizetype(heldPlace_[number] - 1) * recordSize_);
         return reinterpret_cast<const uchar*>(
             buffer_.Peek(file_, size_, static_cast<qint64>(number) * recordSize_, recordSize_));
     }
@@ -148,15 +152,31 @@ public:
     bool EnsureHeader();
     // What was written reaches the disk.
     bool Sync();
+    // From now until the next Sync or Close, records written are held in memory (reads see them)
+    // and reach the file together at that Sync, in few large writes: for a long run of records
+    // that nothing points to until they are all on disk. A failed write then shows at the Sync.
+    void HoldWrites();
     QString Path() const { return file_.fileName(); }
     QString ErrorText() const { return file_.errorString(); }
 
 private:
+    bool WriteHeld();
+
     int recordSize_;
     qint64 size_ = 0; // this handle is the only writer while the file is open
     QFile file_;
     RecordReadBuffer buffer_;
+    // Records held by HoldWrites: their numbers in the order written, their bytes one after the
+    // other, and for every record number the place of its bytes plus one (0: not held).
+    bool holding_ = false;
+    std::vector<int> heldNumbers_;
+    std::vector<char> heldBytes_;
+    std::vector<int> heldPlace_;
+    int heldCount_ = 0; // records counted by RecordCount while held records lie past the end
 };
+
+// The message of a failed read or write of a record file.
+void ReportPriceListFileError(const PriceListRecordFile& file);
 
 // Globals of the price lists (their base names, `PriceListBaseName`, are in core/globaldata.h).
 extern TArticleIndexList ArticleIndex[PriceListSlotCount];

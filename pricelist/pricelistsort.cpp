@@ -27,6 +27,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -50,10 +51,12 @@ struct IndexContent
     QString DescriptionStart;
 };
 
-IndexContent ContentOf(const TArticleIndexNode& node)
+// Each node's content is taken once, so it moves out rather than being copied.
+IndexContent TakeContent(TArticleIndexNode& node)
 {
-    return {node.ItemNumber,  node.ArticleRecNo, node.ItemCode, node.WorksBody,       node.Category,
-            node.SubCategory, node.Unit,         node.Prices,   node.DescriptionStart};
+    return {node.ItemNumber,      node.ArticleRecNo, std::move(node.ItemCode),
+            node.WorksBody,       node.Category,     node.SubCategory,
+            std::move(node.Unit), node.Prices,       std::move(node.DescriptionStart)};
 }
 
 void PutContent(TArticleIndexNode& node, IndexContent&& content)
@@ -71,7 +74,9 @@ void PutContent(TArticleIndexNode& node, IndexContent&& content)
 
 struct SortEntry
 {
-    QByteArray text; // codes and descriptions as stored bytes: memcmp order is the 8-bit order
+    // Codes and descriptions as stored bytes, in one buffer for all: memcmp order is the 8-bit order.
+    qsizetype at = 0;
+    qsizetype length = 0;
     int32_t number = 0;
     int position = 0;
 };
@@ -87,18 +92,25 @@ void SortIndexNodes(int slot, PriceListSortKey key, bool alignRight, const SortP
         nodes.push_back(node);
     const int count = int(nodes.size());
     std::vector<SortEntry> entries(count);
+    std::vector<char> texts;
     for (int i = 0; i < count; ++i) {
         SortEntry& entry = entries[i];
         entry.position = i;
+        const auto addText = [&](const QString& text) {
+            entry.at = qsizetype(texts.size());
+            entry.length = text.size();
+            texts.resize(texts.size() + size_t(text.size()));
+            EncodeCp1252(text, text.size(), texts.data() + entry.at);
+        };
         switch (key) {
         case SortByItemNumber:
             entry.number = nodes[i]->ItemNumber;
             break;
         case SortByItemCode:
-            entry.text = ToCp1252(alignRight ? SortableCode(nodes[i]->ItemCode) : nodes[i]->ItemCode);
+            addText(alignRight ? SortableCode(nodes[i]->ItemCode) : nodes[i]->ItemCode);
             break;
         case SortByDescription:
-            entry.text = ToCp1252(nodes[i]->DescriptionStart);
+            addText(nodes[i]->DescriptionStart);
             break;
         }
     }
@@ -106,13 +118,16 @@ void SortIndexNodes(int slot, PriceListSortKey key, bool alignRight, const SortP
         std::stable_sort(entries.begin(), entries.end(),
                          [](const SortEntry& a, const SortEntry& b) { return a.number < b.number; });
     else
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const SortEntry& a, const SortEntry& b) { return a.text < b.text; });
+        std::stable_sort(entries.begin(), entries.end(), [&texts](const SortEntry& a, const SortEntry& b) {
+            const auto common = size_t(std::min(a.length, b.length));
+            const int order = common ? std::memcmp(texts.data() + a.at, texts.data() + b.at, common) : 0;
+            return order != 0 ? order < 0 : a.length < b.length;
+        });
 
     std::vector<IndexContent> contents;
     contents.reserve(count);
     for (const SortEntry& entry : entries)
-        contents.push_back(ContentOf(*nodes[entry.position]));
+        contents.push_back(TakeContent(*nodes[entry.position]));
     for (int i = 0; i < count; ++i) {
         PutContent(*nodes[i], std::move(contents[i]));
         if (progress)

@@ -5,6 +5,8 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/textfile.h"
+#include "pricelist/articlecardtools.h"
+#include "pricelist/articledescriptions.h"
 #include "pricelist/bulkmodification.h"
 #include "pricelistfixture.h"
 #include "support/dialogs.h"
@@ -248,6 +250,48 @@ TEST_F(BulkModificationTest, DescriptionWordsAreReplaced)
     EXPECT_EQ(texts.value(0).section('|', 0, 0), "Scavo in tufo dura");
     EXPECT_TRUE(texts.value(0).section('|', 1).contains("tufo")) << texts.value(0).toStdString();
     EXPECT_EQ(texts.value(1), "Muro in roccia|Muro");
+}
+
+TEST_F(BulkModificationTest, EditedDescriptionsStoreWhatTheCardWould)
+{
+    // The card's memo reads breaks of every kind as new lines and a no-break space as a space;
+    // the joined lines are then flowed into one paragraph up to a full stop.
+    struct Case
+    {
+        QStringList lines;
+        QString find;
+        QString replacement;
+        bool replace;
+        QStringList pieces; // text, then "|" and whether it ends its line
+    };
+    const QString nbsp(QChar(0xA0));
+    const Case cases[] = {
+        // A line read back ends in a blank, so a word is not found across two lines.
+        {{"Scavo in roc", "cia dura."}, "roccia", "tufo", true, {"Scavo in roc cia dura. |1"}},
+        {{"Scavo in roccia", "dura."}, "roccia", "tufo", true, {"Scavo in tufo dura. |1"}},
+        {{"muro" + nbsp + "in" + nbsp + "pietra"}, "pietra", "tufo", true, {"muro in tufo |1"}},
+        // No match still gives back the memo's text.
+        {{"muro" + nbsp + "a secco"}, "tufo", "pietra", true, {"muro a secco |1"}},
+        {{"a X b"}, "X", "1\r\n2", true, {"a 1 2 b |1"}},
+        {{"a X b"}, "X", "fine.\raltro", true, {"a fine. |1", "altro b |1"}},
+        {{"a X b"}, "X", QString("1") + QChar(0x2028) + "2", true, {"a 1 2 b |1"}},
+        {{QString(30, 'a') + " X " + QString(30, 'b')}, "X", "y", true,
+         {QString(30, 'a') + " y " + QString(8, 'b') + "|0", QString(22, 'b') + " |1"}},
+        // Without replacing, the text is added as a last line.
+        {{}, "nuova", QString(), false, {"nuova |1"}},
+        {{"prima."}, "nuova", QString(), false, {"prima. |1", "nuova |1"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join("/").toStdString() + " " + c.replacement.toStdString());
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, c.lines);
+        EditFullDescriptionText(c.find, c.replacement, c.replace);
+        QStringList pieces;
+        for (const TDescriptionPieceNode* node = CurrentArticle.FullHead; node; node = node->Next)
+            pieces << node->Text + "|" + QString::number(node->LineEnd);
+        EXPECT_EQ(pieces, c.pieces);
+    }
 }
 
 TEST_F(BulkModificationTest, WindowRemembersThePercentageAndChecksTheValue)

@@ -1,5 +1,6 @@
 #include "pricelistfixture.h"
 
+#include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/dialoghook.h"
@@ -307,6 +308,58 @@ TEST_F(PriceListFiles, WritingARecordBeyondTheEndAppends)
     EXPECT_EQ(CurrentArticle.ShortDescHead, NoValue);
     EXPECT_TRUE(CurrentArticle.ItemCode.isEmpty());
     CloseArticleFile();
+}
+
+TEST_F(PriceListFiles, HeldWritesReachTheFileTogetherAtTheSync)
+{
+    const QString path = ProgramFilePath("held.dat");
+    const QByteArray old = "0000aaaabbbbcccc";
+    const QByteArray expected = "0000AAAABBBBccccDDDDEEEE";
+    // Records come in any order, and one written twice keeps its last bytes.
+    const std::vector<std::vector<std::pair<int, QByteArray>>> orders = {
+        {{1, "AAAA"}, {2, "BBBB"}, {4, "DDDD"}, {5, "EEEE"}},
+        {{4, "DDDD"}, {2, "BBBB"}, {1, "AAAA"}, {5, "EEEE"}},
+        {{4, "dddd"}, {2, "xxxx"}, {5, "EEEE"}, {1, "AAAA"}, {2, "BBBB"}, {4, "DDDD"}},
+    };
+    for (const auto& order : orders) {
+        ASSERT_TRUE(WriteWholeFile(path, old));
+        PriceListRecordFile file(4);
+        ASSERT_TRUE(file.Open(path));
+        file.HoldWrites();
+        QByteArray record;
+        for (const auto& [number, bytes] : order) {
+            ASSERT_TRUE(file.WriteRecord(number, bytes)) << number;
+            ASSERT_TRUE(file.ReadRecord(number, record));
+            EXPECT_EQ(record, bytes);
+            // The in-place view the description reader uses sees them too.
+            const uchar* data = file.RecordData(number);
+            ASSERT_NE(data, nullptr) << number;
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data), 4), bytes);
+        }
+        EXPECT_EQ(file.RecordCount(), 6);
+        ASSERT_TRUE(file.ReadRecord(3, record));
+        EXPECT_EQ(record, "cccc");
+        EXPECT_EQ(ReadWholeFile(path), old);
+        ASSERT_TRUE(file.Sync());
+        EXPECT_EQ(ReadWholeFile(path), expected);
+        // Later writes go straight to the file again.
+        ASSERT_TRUE(file.WriteRecord(3, "CCCC"));
+        file.Close();
+        EXPECT_EQ(ReadWholeFile(path), QByteArray(expected).replace(12, 4, "CCCC"));
+    }
+
+    // A write that fails shows at the Sync, with what fitted on disk.
+    ASSERT_TRUE(WriteWholeFile(path, old));
+    PriceListRecordFile file(4);
+    ASSERT_TRUE(file.Open(path));
+    file.HoldWrites();
+    ASSERT_TRUE(file.WriteRecord(4, "DDDD"));
+    ASSERT_TRUE(file.WriteRecord(5, "EEEE"));
+    SetAtomicSaveFailureAfterBytes(6);
+    EXPECT_FALSE(file.Sync());
+    SetAtomicSaveFailureAfterBytes(-1);
+    file.Close();
+    EXPECT_EQ(ReadWholeFile(path), old + "DDDDEE");
 }
 
 TEST_F(PriceListFiles, ArticlesRoundTripWithTheirDescriptions)
