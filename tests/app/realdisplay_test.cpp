@@ -247,7 +247,13 @@ TEST_F(RealDisplay, MainWindowIsFoundWhereItWasLeftAfterEveryRestart)
         SCOPED_TRACE(run);
         id = Start();
         ASSERT_FALSE(id.isEmpty()) << "the main window did not show:\n" << ProgramErrors();
-        EXPECT_EQ(Place(id), left);
+        // The manager may show the window before it settles it where it was left.
+        WindowPlace place;
+        WaitFor([&] {
+            place = Place(id);
+            return place == left;
+        });
+        EXPECT_EQ(place, left);
         const QString title = Run({QStringLiteral("getwindowname"), id}).out.trimmed();
         EXPECT_EQ(title.count(QStringLiteral("Vemo 8")), 1) << title.toStdString(); // as the title bar shows it
         ASSERT_TRUE(Close(id));
