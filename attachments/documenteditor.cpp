@@ -10,6 +10,7 @@
 #include "core/shellopen.h"
 #include "core/textwindows.h"
 #include "core/windowpositions.h"
+#include "documents/documentstate.h"
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"

@@ -3,7 +3,6 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
-#include "documents/currentdocuments.h"
 #include "platform/atomicsave.h"
 #include "platform/winfs.h"
 
@@ -38,13 +37,6 @@ QString DocumentsFolder()
             return folder;
     }
     return ProgramFolder();
-}
-
-QString CurrentDocumentFolder(bool bill)
-{
-    const QString& path = bill ? CurrentBillPath : CurrentBookPath;
-    const QString folder = ExtractFolder(path);
-    return IsBlank(folder) ? ProgramFolder() : folder;
 }
 
 QString FileFolderOrProgramFolder(const QString& path)

@@ -84,7 +84,6 @@ constinit inline int& SheetYear = SharedValues.SheetYear;
 
 // Folders and dialogs.
 QString DocumentsFolder();
-QString CurrentDocumentFolder(bool bill);
 QString FileFolderOrProgramFolder(const QString& path);
 QString DialogInitialFolder(const QString& fileName, const QString& initialFolder, const QString& documentFolder);
 QString SafeDialogFileName(const QString& path);

@@ -10,6 +10,7 @@
 #include "core/widgethelpers.h"
 #include "documents/billeditor.h"
 #include "documents/billsummarywindow.h"
+#include "documents/documentstate.h"
 
 #include <QFileInfo>
 

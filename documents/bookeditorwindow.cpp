@@ -10,6 +10,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
+#include "documents/documentstate.h"
 #include "economy/economyservices.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfiles.h"

@@ -211,6 +211,13 @@ LineDocument& CurrentBookDocument()
     return Book();
 }
 
+QString CurrentDocumentFolder(bool bill)
+{
+    const QString& path = bill ? CurrentBillPath : CurrentBookPath;
+    const QString folder = ExtractFolder(path);
+    return IsBlank(folder) ? ProgramFolder() : folder;
+}
+
 void LoadDocumentLines(LineDocument& doc, bool openPriceLists)
 {
     LoadDocumentLinesFrom(doc, doc.FilePath(), openPriceLists);

@@ -70,6 +70,8 @@ struct LineDocument
 };
 LineDocument& CurrentBillDocument();
 LineDocument& CurrentBookDocument();
+// The folder of the current bill or book, or the program folder while it has none.
+QString CurrentDocumentFolder(bool bill);
 // Reads the lines of doc (freeing none: doc.lines should be empty). With openPriceLists the
 // lists the document names are opened into the program's slots.
 void LoadDocumentLines(LineDocument& doc, bool openPriceLists);

@@ -24,6 +24,7 @@
 #include "documents/categorytotals.h"
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
+#include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdatawindow.h"

@@ -22,8 +22,6 @@ const QSet<QString> AllowedUpwardIncludes = {
     // The settings file keeps the current documents' paths and rounding codes and the current site.
     "core/settings.cpp -> documents/currentdocuments.h",
     "core/settings.cpp -> sitecosts/currentsite.h",
-    // Until they take the document they work on.
-    "core/globaldata.cpp -> documents/currentdocuments.h",
 };
 
 // The headers naming the program's current documents: a routine takes the document it works on,
@@ -36,11 +34,8 @@ const QSet<QString> CurrentDocumentOwners = {"documents/documentstate.cpp", "doc
                                              "documents/rebarbook.cpp", "sitecosts/sitedata.cpp", "core/settings.cpp"};
 
 // The other files that still reach the current documents by name; the list shrinks as they take
-// the documents they work on.
-const QSet<QString> CurrentDocumentUsers = {
-    // core/
-    "core/globaldata.cpp",
-};
+// the documents they work on. None is left: a new one needs a reason.
+const QSet<QString> CurrentDocumentUsers = {};
 
 // Entry-routine headers of a higher subsystem's service, which any folder may call: every table
 // of the program prints through the grid report; the measurement book reads the fortnightly lists;

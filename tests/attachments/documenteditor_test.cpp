@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"

@@ -2,6 +2,7 @@
 
 #include "core/texthelpers.h"
 #include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
