@@ -73,10 +73,24 @@ void EncodeCp1252(const QString& text, qsizetype length, char* out)
 {
     const auto* in = reinterpret_cast<const char16_t*>(text.constData());
     length = std::min(length, text.size());
-    for (qsizetype i = 0; i < length; ++i) {
+    qsizetype i = 0;
+    while (i < length) {
+        // Eight ASCII characters at a time are narrowed in one go: most texts are all ASCII.
+        if (length - i >= 8) {
+            uint64_t first, second;
+            std::memcpy(&first, in + i, 8);
+            std::memcpy(&second, in + i + 4, 8);
+            if (((first | second) & 0xFF80FF80FF80FF80ull) == 0) {
+                for (int k = 0; k < 8; ++k)
+                    out[i + k] = static_cast<char>(in[i + k]);
+                i += 8;
+                continue;
+            }
+        }
         // Most characters are their own byte; the rest go through the code page's table.
         const char16_t u = in[i];
         out[i] = u < 0x80 || (u >= 0xA0 && u <= 0xFF) ? static_cast<char>(u) : CharToCp1252(QChar(u));
+        ++i;
     }
 }
 

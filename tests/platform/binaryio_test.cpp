@@ -1,5 +1,6 @@
 #include "platform/binaryio.h"
 
+#include "platform/cp1252.h"
 #include "support/bytes.h"
 
 #include <gtest/gtest.h>
@@ -42,4 +43,26 @@ TEST(BinaryIo, CorruptLengthsAndShortBuffersNeverReadOutside)
     EXPECT_EQ(GetShortString(record, 50, 4), QString());
     PutInt32(record, 5, 7); // outside: ignored
     EXPECT_EQ(record.size(), 7);
+}
+
+// Texts are narrowed eight ASCII characters at a time with the rest one by one: every length, and
+// every place of a character outside ASCII, must give the code page's byte of each character.
+TEST(BinaryIo, TextsEncodeAsTheirCharactersAtEveryLengthAndPlace)
+{
+    const QString others = QString::fromUtf8("€àè°’–Ÿ\u00A0\u4e2d\u0080");
+    for (int length = 0; length <= 40; ++length)
+        for (int at = -1; at < length; ++at)
+            for (const QChar other : others) {
+                QString text;
+                for (int i = 0; i < length; ++i)
+                    text += i == at ? other : QChar(u'!' + (i * 7) % 90);
+                QByteArray expected;
+                for (const QChar ch : text)
+                    expected += CharToCp1252(ch);
+                QByteArray out(length, '\x7f');
+                EncodeCp1252(text, length, out.data());
+                ASSERT_EQ(out, expected) << length << " " << at;
+                if (at < 0)
+                    break;
+            }
 }
