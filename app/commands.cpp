@@ -146,7 +146,7 @@ void AccountingCovers()
 // The site windows show their numbers with the current bill's rounding codes.
 SiteNumberCodes SiteCodes()
 {
-    return SiteNumberCodesOf(CurrentBillDocument());
+    return RoundingOf(CurrentBillDocument());
 }
 
 // The schedule imports from the current bill and book and keeps its chart copies beside the

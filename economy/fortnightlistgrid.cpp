@@ -118,7 +118,7 @@ void ComputeListRowTotals(FortnightListView& view, bool& failed)
         t.SetCells(ListHoursCol, r, FormatNumber(HoursCode, true, sum));
         t.SetCells(ListDaysCol, r, count ? QString::number(count) : QString());
         const double amount =
-            RoundByFormatCode(codes.Amount, ParseReal(t.Cells(ListPriceCol, r), codes.UnitPrice, failed) * sum);
+            RoundByFormatCode(codes.Amount, ParseReal(t.Cells(ListPriceCol, r), codes.Price, failed) * sum);
         t.SetCells(ListAmountCol, r, FormatNumber(codes.Amount, true, amount));
         view.GrandTotal += amount;
     }
@@ -145,7 +145,7 @@ void EconomyListTotals(FortnightListView& view, bool& failed)
         if (row >= totals.RowCount())
             totals.SetRowCount(row + 1);
         const double hours = ParseReal(t.Cells(ListHoursCol, r), HoursCode, failed);
-        const double price = ParseReal(t.Cells(ListPriceCol, r), codes.UnitPrice, failed);
+        const double price = ParseReal(t.Cells(ListPriceCol, r), codes.Price, failed);
         const double amount = hours * price;
         totals.SetCells(0, row, bare);
         totals.SetCells(1, row, t.Cells(ListArticleDescCol, r));

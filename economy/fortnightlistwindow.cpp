@@ -332,7 +332,7 @@ QString TFormListQu::BookPath() const
 void TFormListQu::LoadFortnightListWindow(LineDocument& book)
 {
     book_ = &book;
-    View.Codes = EconomyCodesOf(book);
+    View.Codes = RoundingOf(book);
     loading_ = true;
     StoreDataTab();
     FortnightDayOrders.Notes.clear();

@@ -28,11 +28,6 @@ void ResetEconomyState()
     ResetFortnightPickerMemory();
 }
 
-EconomyCodes EconomyCodesOf(const LineDocument& book)
-{
-    return {book.quantityCode, book.priceCode, book.amountCode};
-}
-
 WorkOrder::WorkOrder()
 {
     SetWorkOrderHeadings(*this);
@@ -420,7 +415,7 @@ void PostWorkerHours(WorkOrder& order, const QString& labourRowText, const QStri
         AddToCell(table, 3, r, 1, 1, failed);
         AddToCell(table, 4, r, HoursCode, x, failed);
         const double amount =
-            Number(table.Cells(4, r), HoursCode, failed) * Number(table.Cells(5, r), order.Codes.UnitPrice, failed);
+            Number(table.Cells(4, r), HoursCode, failed) * Number(table.Cells(5, r), order.Codes.Price, failed);
         table.SetCells(6, r, FormatNumber(order.Codes.Amount, true, amount));
     };
     if (IsNonZero(hours))
@@ -487,7 +482,7 @@ void FillMaterialRowFromArticle(LineDocument& book, WorkOrder& order, int row, b
     const TArticleBuffer& a = LookUpRowArticle(book, t, 7, row);
     const double price = a.Prices[qBound(0, PriceColumnIndex, 2)];
     FillCell(t, 3, row, a.Unit, force);
-    FillCell(t, 5, row, FormatNumber(order.Codes.UnitPrice, true, price), force);
+    FillCell(t, 5, row, FormatNumber(order.Codes.Price, true, price), force);
     FillCell(t, 2, row, DescriptionText(a.ShortHead), force);
     FillCell(t, 7, row, ArticleNumberText(a.ItemNumber), force);
     FillCell(t, 1, row, a.ItemCode, force);
@@ -499,7 +494,7 @@ void RecalculateMaterialAmount(WorkOrder& order, int row)
     GridData& t = order.Materials;
     bool ignored = false;
     const double amount =
-        Number(t.Cells(4, row), order.Codes.Quantity, ignored) * Number(t.Cells(5, row), order.Codes.UnitPrice, ignored);
+        Number(t.Cells(4, row), order.Codes.Quantity, ignored) * Number(t.Cells(5, row), order.Codes.Price, ignored);
     t.SetCells(6, row, FormatNumber(order.Codes.Amount, true, amount));
 }
 
@@ -509,7 +504,7 @@ void FillLabourRowFromArticle(LineDocument& book, WorkOrder& order, int kind, in
     const TArticleBuffer& a = LookUpRowArticle(book, t, 8, row);
     const double price = a.Prices[qBound(0, PriceColumnIndex, 2)];
     FillCell(t, 2, row, DescriptionText(a.ShortHead), force);
-    FillCell(t, 5, row, FormatNumber(order.Codes.UnitPrice, true, price), force);
+    FillCell(t, 5, row, FormatNumber(order.Codes.Price, true, price), force);
     FillCell(t, 7, row, a.Unit, force);
     FillCell(t, 8, row, ArticleNumberText(a.ItemNumber), force);
     FillCell(t, 1, row, a.ItemCode, force);

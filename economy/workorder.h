@@ -1,4 +1,5 @@
 #pragma once
+#include "documents/measurementlines.h"
 #include "platform/griddata.h"
 
 #include <QString>
@@ -26,14 +27,8 @@ struct LineDocument;
 
 // The rounding codes of the measurement book that works in economy are posted to: quantities,
 // unit prices and amounts of its work orders and lists are written with them. The defaults are
-// those of a new book.
-struct EconomyCodes
-{
-    int Quantity = 10;
-    int UnitPrice = 24;
-    int Amount = 12;
-};
-EconomyCodes EconomyCodesOf(const LineDocument& book);
+// those of a new book (RoundingOf gives a book's).
+using EconomyCodes = LineRounding;
 
 struct WorkOrder
 {

@@ -710,7 +710,7 @@ bool EditWorkOrder(LineDocument& book, int day, int month, int year, QStringList
 {
     TFormBuonoLav* w = WorkOrderForm();
     w->Book = &book;
-    w->Order.Codes = EconomyCodesOf(book);
+    w->Order.Codes = RoundingOf(book);
     w->Order.Day = day;
     w->Order.Month = month;
     w->Order.Year = year;

@@ -79,7 +79,7 @@ CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, co
             node.Rec.DESCR = TrimPrintable(grid->Cells(DescriptionCol, row));
             node.Rec.UM = TrimPrintable(grid->Cells(UnitCol, row));
             node.Rec.Qta = ParseReal(grid->Cells(QuantityCol, row), numberCodes.Quantity, numberError);
-            node.Rec.Prz = ParseReal(grid->Cells(PriceCol, row), numberCodes.UnitPrice, numberError);
+            node.Rec.Prz = ParseReal(grid->Cells(PriceCol, row), numberCodes.Price, numberError);
             codes.push_back(node);
         }
     }
@@ -229,7 +229,7 @@ void TFormpCodMov::EnterCell(StringGrid* grid)
     }
     QString text;
     if (col == QuantityCol || col == PriceCol) {
-        ReformatNumberTextOrWarn(data.Cells(col, row), col == QuantityCol ? codes_.Quantity : codes_.UnitPrice, text);
+        ReformatNumberTextOrWarn(data.Cells(col, row), col == QuantityCol ? codes_.Quantity : codes_.Price, text);
         data.SetCells(col, row, text);
     }
     if (col == PriceCol) {

@@ -35,8 +35,8 @@ void ComputePostingAmount(GridData& grid, int row, double quantity, double price
         grid.SetCells(ColQuantity, row, text);
     }
     if (price == 0) {
-        price = ParseRealOrZero(grid.Cells(ColPrice, row), codes.UnitPrice);
-        RoundAndFormatNumber(price, codes.UnitPrice, true, text);
+        price = ParseRealOrZero(grid.Cells(ColPrice, row), codes.Price);
+        RoundAndFormatNumber(price, codes.Price, true, text);
         grid.SetCells(ColPrice, row, text);
     }
     const QString amount = FormatNumber(codes.Amount, true, quantity * price);
@@ -83,7 +83,7 @@ int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool c
         }
         const RecPNCO& p = postings[placed++];
         grid.SetRows(row, {TwoDigitText(p.gg00), p.CMOV, p.DESCR, p.UM, FormatNumber(codes.Quantity, true, p.Qta),
-                           FormatNumber(codes.UnitPrice, true, p.Prz), QString(), QString()});
+                           FormatNumber(codes.Price, true, p.Prz), QString(), QString()});
         ComputePostingAmount(grid, row, p.Qta, p.Prz, codes);
     }
     return placed;
@@ -108,7 +108,7 @@ SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, con
         p.DESCR = TrimPrintable(note);
         p.UM = TrimPrintable(grid.Cells(ColUnit, row).left(UnitWidth));
         p.Qta = ParseReal(grid.Cells(ColQuantity, row), codes.Quantity, read.NumberError);
-        p.Prz = ParseReal(grid.Cells(ColPrice, row), codes.UnitPrice, read.NumberError);
+        p.Prz = ParseReal(grid.Cells(ColPrice, row), codes.Price, read.NumberError);
         (IsIncomeCode(p.CMOV) ? read.Income : read.Expense) += p.Qta * p.Prz;
         read.Rows.push_back(p);
     }
@@ -152,7 +152,7 @@ void FillCodeDefaults(GridData& grid, int row, const RecCODM& code, const SiteNu
     }
     if (IsBlank(grid.Cells(ColPrice, row))) {
         x = code.Prz;
-        RoundAndFormatNumber(x, codes.UnitPrice, true, text);
+        RoundAndFormatNumber(x, codes.Price, true, text);
         grid.SetCells(ColPrice, row, text);
     }
 }

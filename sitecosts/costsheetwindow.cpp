@@ -389,10 +389,10 @@ void TFormpScheda::Refresh()
 void TFormpScheda::AddRowToSum()
 {
     const int row = StringGrid1->Row();
-    const double sum = ParseRealOrWarn(EditSomma->text(), codes_.UnitPrice) +
-                       ParseRealOrWarn(grid_.Cells(ColIncome, row), codes_.UnitPrice) -
-                       ParseRealOrWarn(grid_.Cells(ColExpense, row), codes_.UnitPrice);
-    EditSomma->setText(FormatNumber(codes_.UnitPrice, true, sum));
+    const double sum = ParseRealOrWarn(EditSomma->text(), codes_.Price) +
+                       ParseRealOrWarn(grid_.Cells(ColIncome, row), codes_.Price) -
+                       ParseRealOrWarn(grid_.Cells(ColExpense, row), codes_.Price);
+    EditSomma->setText(FormatNumber(codes_.Price, true, sum));
 }
 
 void TFormpScheda::EnterCell()
@@ -415,7 +415,7 @@ void TFormpScheda::EnterCell()
             grid_.SetCells(ColCode, row, grid_.Cells(ColCode, row - 1));
         grid_.SetCells(ColCode, row, NormalizeCostCode(grid_.Cells(ColCode, row), true));
     } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.UnitPrice, text);
+        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.Price, text);
         grid_.SetCells(col, row, text);
     }
     if (col >= ColQuantity && col <= ColIncome)

@@ -119,7 +119,7 @@ int FillSearchGrid(GridData& grid, const std::vector<FoundPosting>& found, const
         const bool income = IsIncomeCode(p.CMOV);
         balance += income ? amount : -amount;
         grid.SetRows(row, {FormatDate(p.gg00, f.Month, f.Year), p.CMOV, p.DESCR, p.UM,
-                           FormatNumber(codes.Quantity, true, p.Qta), FormatNumber(codes.UnitPrice, true, p.Prz),
+                           FormatNumber(codes.Quantity, true, p.Qta), FormatNumber(codes.Price, true, p.Prz),
                            income ? QString() : PostingAmount(amount, codes.Amount),
                            income ? PostingAmount(amount, codes.Amount) : QString(),
                            PostingAmount(balance, codes.Amount), FormatIntegerBlankIfZero(row)});

@@ -307,7 +307,7 @@ int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, 
         if (row >= data.RowCount())
             continue;
         data.SetRows(row, {r.COD, r.DESCR, r.UM, FormatNumber(codes.Quantity, true, r.Qta),
-                           FormatNumber(codes.UnitPrice, true, r.Prz)});
+                           FormatNumber(codes.Price, true, r.Prz)});
         ++row;
     }
     return count;

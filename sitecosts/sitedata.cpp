@@ -46,11 +46,6 @@ void SiteDocument::Clear()
     BalancesUnread = {};
 }
 
-SiteNumberCodes SiteNumberCodesOf(const LineDocument& bill)
-{
-    return {bill.quantityCode, bill.priceCode, bill.amountCode};
-}
-
 bool UnreadBalances::Any() const
 {
     return std::find(NotRead.begin(), NotRead.end(), true) != NotRead.end();

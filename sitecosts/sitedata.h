@@ -1,4 +1,6 @@
 #pragma once
+#include "documents/measurementlines.h"
+
 #include <QColor>
 #include <QDate>
 #include <QString>
@@ -128,15 +130,8 @@ public:
 // The program's current site and the names its parts are known by: sitecosts/currentsite.h.
 
 // The rounding codes the site windows read and show their numbers with: those of the bill the
-// program works with, handed to each window by the command that opens it.
-struct SiteNumberCodes
-{
-    int Quantity = 10;
-    int UnitPrice = 24;
-    int Amount = 12;
-};
-struct LineDocument;
-SiteNumberCodes SiteNumberCodesOf(const LineDocument& bill);
+// program works with, handed to each window by the command that opens it (RoundingOf gives a bill's).
+using SiteNumberCodes = LineRounding;
 
 // What the site-cost windows keep for the run, whatever site they show.
 struct SiteCostState

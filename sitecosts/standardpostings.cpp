@@ -360,7 +360,7 @@ void TFormTabSch::EnterCell()
         if (IsBlank(grid_.Cells(ColNote, row)))
             grid_.SetCells(ColNote, row, StripBracketedText(CostCodeDescription(site_, code)));
     } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.UnitPrice, text);
+        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.Price, text);
         grid_.SetCells(col, row, text);
     }
     if (col >= ColQuantity && col <= ColIncome)

@@ -24,7 +24,7 @@ inline void SetUpEconomyBook(LineDocument& book, const QString& path)
 {
     book.path = path;
     book.quantityCode = TwoDecimalCodes.Quantity;
-    book.priceCode = TwoDecimalCodes.UnitPrice;
+    book.priceCode = TwoDecimalCodes.Price;
     book.amountCode = TwoDecimalCodes.Amount;
 }
 
