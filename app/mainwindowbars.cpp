@@ -188,7 +188,7 @@ void OutlookBar::paintEvent(QPaintEvent*)
     }
 }
 
-// ---- HeaderStrip ----
+// ---- GradientSplitter ----
 
 namespace {
 
@@ -229,6 +229,8 @@ QSplitterHandle* GradientSplitter::createHandle()
 {
     return new GradientSplitterHandle(orientation(), this);
 }
+
+// ---- HeaderStrip ----
 
 HeaderStrip::HeaderStrip(int sections, QWidget* parent) : QWidget(parent)
 {

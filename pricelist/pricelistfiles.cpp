@@ -309,10 +309,9 @@ bool PriceListRecordFile::ReadRecord(int number, QByteArray& record)
 {
     if (!file_.isOpen() || number < 0 || number >= RecordCount())
         return false;
-    if (holding_ && size_t(number) < heldPlace_.size() && heldPlace_[number] > 0) {
+    if (const char* held = HeldRecord(number)) {
         record.resize(recordSize_);
-        std::memcpy(record.data(), heldBytes_.data() + qsizetype(heldPlace_[number] - 1) * recordSize_,
-                    size_t(recordSize_));
+        std::memcpy(record.data(), held, size_t(recordSize_));
         return true;
     }
     return buffer_.Read(file_, size_, static_cast<qint64>(number) * recordSize_, recordSize_, record);

@@ -136,9 +136,8 @@ public:
         if (number < 0)
             return nullptr;
         // Held records are newer than the file's.
-        if (holding_ && size_t(number) < heldPlace_.size() && heldPlace_[number] > 0)
-            return reinterpret_cast<const uchar*>(heldBytes_.data() +
-                                                  qsizetype(heldPlace_[number] - 1) * recordSize_);
+        if (const char* held = HeldRecord(number))
+            return reinterpret_cast<const uchar*>(held);
         return reinterpret_cast<const uchar*>(
             buffer_.Peek(file_, size_, static_cast<qint64>(number) * recordSize_, recordSize_));
     }
@@ -161,6 +160,13 @@ public:
 
 private:
     bool WriteHeld();
+    // The bytes of record `number` while it is held, or null.
+    const char* HeldRecord(int number) const
+    {
+        return holding_ && size_t(number) < heldPlace_.size() && heldPlace_[number] > 0
+                   ? heldBytes_.data() + qsizetype(heldPlace_[number] - 1) * recordSize_
+                   : nullptr;
+    }
 
     int recordSize_;
     qint64 size_ = 0; // this handle is the only writer while the file is open
