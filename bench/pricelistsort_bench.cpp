@@ -133,8 +133,9 @@ void BM_Renumber(benchmark::State& state)
     double total = 0;
     int64_t runs = 0;
     for (auto _ : state) {
+        // Starts that alternate, so that every run gives every article a new number and code.
         const auto start = std::chrono::steady_clock::now();
-        RenumberArticles(ActivePriceListSlot, {1, 1, true, true});
+        RenumberArticles(ActivePriceListSlot, {runs % 2 ? 1 : 2, 1, true, true});
         total += SecondsSince(start);
         ++runs;
     }

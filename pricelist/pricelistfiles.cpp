@@ -674,7 +674,9 @@ QByteArray IndexFileBytes(int slot)
     qsizetype count = 1;
     for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         ++count;
-    QByteArray data(count * size, '\0');
+    // Each record clears its own bytes; only the header is cleared here.
+    QByteArray data(count * size, Qt::Uninitialized);
+    std::memset(data.data(), 0, size);
     int at = size;
     for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next, at += size)
         PutIndexRecord(data, at, *node);

@@ -4,7 +4,6 @@
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
-#include "core/numberformat.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
 #include "platform/atomicsave.h"
@@ -27,11 +26,24 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <vector>
 
 namespace {
+
+// A whole number's text (digits after a minus, no separators), cut to `limit` characters and
+// written into the text's own storage.
+void SetDigitsText(QString& text, int32_t value, int limit)
+{
+    char digits[16];
+    const int length = std::min<int>(int(std::to_chars(digits, digits + sizeof digits, value).ptr - digits), limit);
+    text.resize(length);
+    QChar* out = text.data();
+    for (int i = 0; i < length; ++i)
+        out[i] = QLatin1Char(digits[i]);
+}
 
 template <typename T> T* NamedSortControl(T* widget, const char* name)
 {
@@ -162,42 +174,55 @@ bool RenumberArticles(int slot, const RenumberRequest& request, const SortProgre
         return false;
     }
     file.close();
-    const QByteArray old = data;
 
     // Numbers stay below 999999: a start that would pass it is lowered by what the file could
     // need. 64 bits, since the spin boxes have no limits.
     const int64_t span = int64_t(size) * request.Increment;
     int64_t current = request.Start + span > 999999 ? 999999 - span : request.Start;
 
-    struct Previous
-    {
-        TArticleIndexNode* node;
-        int32_t number;
-        QString code;
-    };
-    std::vector<Previous> previous;
+    // What the nodes held, to give it back if the change cannot be saved: the old codes go one
+    // after the other into one buffer, so that a whole list is renumbered without a text
+    // allocated or freed per article.
+    std::vector<int32_t> oldNumbers;
+    std::vector<char16_t> oldCodes;
+    std::vector<qsizetype> oldCodeEnds;
     int count = 0;
-    for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
+    for (const TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next)
         ++count;
+    oldNumbers.reserve(count);
+    oldCodeEnds.reserve(count);
+    // The number and code fields lie side by side in the record.
+    constexpr int fieldsAt = ArticleRecordOffsets::ItemNumber;
+    constexpr int fieldsSize = ArticleRecordOffsets::Prices - fieldsAt;
+    static_assert(ArticleRecordOffsets::ItemCode == fieldsAt + 4);
+    bool changed = false;
+    int done = 0;
+    for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next) {
+        ++done;
         if (progress)
-            progress(count, size);
+            progress(done, size);
         const auto value = static_cast<int32_t>(
             std::clamp<int64_t>(current, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
-        previous.push_back({node, node->ItemNumber, node->ItemCode});
+        oldNumbers.push_back(node->ItemNumber);
+        oldCodes.insert(oldCodes.end(), node->ItemCode.utf16(), node->ItemCode.utf16() + node->ItemCode.size());
+        oldCodeEnds.push_back(qsizetype(oldCodes.size()));
         if (request.Numeric)
             node->ItemNumber = value;
         if (request.Alphanumeric)
-            node->ItemCode = FormatNumber(0, false, value).left(ArticleRecordOffsets::ItemCodeChars);
+            SetDigitsText(node->ItemCode, value, ArticleRecordOffsets::ItemCodeChars);
         // Record 0 is the header; a node pointing there or past the end has no record to change.
         if (node->ArticleRecNo >= 1 && node->ArticleRecNo < size) {
             const int offset = node->ArticleRecNo * TArticleRecord::Size;
+            char before[fieldsSize];
+            std::memcpy(before, data.constData() + offset + fieldsAt, fieldsSize);
             PutInt32(data, offset + ArticleRecordOffsets::ItemNumber, node->ItemNumber);
             PutShortString(data, offset + ArticleRecordOffsets::ItemCode, ArticleRecordOffsets::ItemCodeChars,
                            node->ItemCode);
+            changed = changed || std::memcmp(before, data.constData() + offset + fieldsAt, fieldsSize) != 0;
         }
         current += request.Increment;
     }
-    if (data == old)
+    if (!changed)
         return RewriteAndReloadIndex(slot);
     // The new numbers reach the records and the index in one change.
     const QString base = QFileInfo(PriceListBaseName[slot]).absoluteFilePath();
@@ -210,9 +235,11 @@ bool RenumberArticles(int slot, const RenumberRequest& request, const SortProgre
         ReportError(QStringLiteral("Nuova numerazione non eseguita, articoli e indice restano quelli precedenti [") +
                     QDir::toNativeSeparators(base) + QStringLiteral("]: ") + error);
         // The index is still written, in its present order with the old numbers.
-        for (Previous& p : previous) {
-            p.node->ItemNumber = p.number;
-            p.node->ItemCode = p.code;
+        size_t i = 0;
+        for (TArticleIndexNode* node = ArticleIndex[slot].Head; node; node = node->Next, ++i) {
+            const qsizetype from = i ? oldCodeEnds[i - 1] : 0;
+            node->ItemNumber = oldNumbers[i];
+            node->ItemCode = QString(reinterpret_cast<const QChar*>(oldCodes.data() + from), oldCodeEnds[i] - from);
         }
         RewriteAndReloadIndex(slot);
         return false;
