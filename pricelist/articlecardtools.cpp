@@ -232,8 +232,12 @@ bool ReplaceInPlainFullDescription(const QString& find, const QString& replaceme
         if (node->LineEnd && node->Next)
             breaks.push_back(joined.size());
     }
-    // A line break inside a text would start a line of the memo too.
-    const auto breaksLine = [](QChar c) { return c == QLatin1Char('\n') || IsMemoSpecial(c); };
+    // A line break inside a text would start a line of the memo too. Nearly every character is
+    // printable ASCII, which one comparison clears.
+    const auto breaksLine = [](QChar c) {
+        const char16_t ch = c.unicode();
+        return (ch < 0x20 || ch > 0x7E) && (ch == u'\n' || IsMemoSpecial(c));
+    };
     if (std::any_of(joined.cbegin(), joined.cend(), breaksLine) ||
         std::any_of(replacement.cbegin(), replacement.cend(), breaksLine))
         return false;
