@@ -1,6 +1,8 @@
 // Changes of every article of a generated list of 50,000 articles (a price, the descriptions, the
 // table's columns), each saved as one change, next to the floor of such a change measured in the
-// same run (pricelistfloor.h). The counter "ratio" is the time of the change over the floor.
+// same run (pricelistfloor.h). The counter "ratio" is the time of the change over the floor of the
+// files it must write; a change that writes more than the article file and the index also reports
+// "list_ratio", its time over the floor of those two alone.
 #include "benchmain.h"
 #include "core/numberformat.h"
 #include "generatedpricelist.h"
@@ -12,6 +14,7 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -22,10 +25,12 @@ GeneratedList& List()
 }
 
 void RunAgainstFloor(benchmark::State& state, const std::function<bool(int run)>& change,
-                     const std::function<void(int run)>& prepare = {})
+                     const std::function<void(int run)>& prepare = {},
+                     const std::vector<FloorFile>& written = {ArticleFloorFile, IndexFloorFile})
 {
     List();
-    const double floor = PriceListFloor(ActivePriceListSlot);
+    const double floor = PriceListFloor(ActivePriceListSlot, written);
+    const double listFloor = written.size() > 2 ? PriceListFloor(ActivePriceListSlot) : floor;
     double total = 0;
     int64_t runs = 0;
     bool ok = true;
@@ -43,6 +48,10 @@ void RunAgainstFloor(benchmark::State& state, const std::function<bool(int run)>
     state.counters["ok"] = ok ? 1 : 0;
     state.counters["floor_ms"] = floor * 1000;
     state.counters["ratio"] = runs && floor > 0 ? total / runs / floor : 0;
+    if (written.size() > 2) {
+        state.counters["list_floor_ms"] = listFloor * 1000;
+        state.counters["list_ratio"] = runs && listFloor > 0 ? total / runs / listFloor : 0;
+    }
 }
 
 void BM_BulkPriceChange(benchmark::State& state)
@@ -75,10 +84,14 @@ BENCHMARK(BM_TableSave)->Unit(benchmark::kMillisecond);
 
 void BM_ReplaceInDescriptions(benchmark::State& state)
 {
-    RunAgainstFloor(state, [](int run) {
-        return ReplaceInDescriptions(ActivePriceListSlot, run % 2 ? "rifinito" : "finito",
-                                     run % 2 ? "finito" : "rifinito", false);
-    });
+    // A change of descriptions cannot help writing the descriptions file: its floor writes it too.
+    RunAgainstFloor(
+        state,
+        [](int run) {
+            return ReplaceInDescriptions(ActivePriceListSlot, run % 2 ? "rifinito" : "finito",
+                                         run % 2 ? "finito" : "rifinito", false);
+        },
+        {}, {ArticleFloorFile, IndexFloorFile, DescriptionFloorFile});
 }
 BENCHMARK(BM_ReplaceInDescriptions)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -13,6 +13,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 QStringList ShortDescriptionLines(const QStringList& fullLines, int headChars, int tailChars, bool& cut)
 {
@@ -150,18 +151,21 @@ bool ReplaceInFullDescription(QPlainTextEdit* fullMemo, const QString& find, con
 
 namespace {
 
+// The characters AsMemoText changes.
+bool IsMemoSpecial(QChar c)
+{
+    const char16_t ch = c.unicode();
+    return ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == 0xFDD0 ||
+           ch == 0xFDD1 || ch == QChar::Nbsp;
+}
+
 // The text a plain-text memo gives back after it was given `text`: CR LF, a lone CR and the
 // paragraph and frame marks start a new line, a line separator reads as a line break and a
 // no-break space as a space. The bulk edits work on this text without a widget, so that they
 // store what the card's memo would have.
 QString AsMemoText(const QString& text)
 {
-    const auto special = [](QChar c) {
-        const char16_t ch = c.unicode();
-        return ch == u'\r' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator || ch == 0xFDD0 ||
-               ch == 0xFDD1 || ch == QChar::Nbsp;
-    };
-    const qsizetype first = std::find_if(text.cbegin(), text.cend(), special) - text.cbegin();
+    const qsizetype first = std::find_if(text.cbegin(), text.cend(), IsMemoSpecial) - text.cbegin();
     if (first == text.size())
         return text;
     QString out = text.left(first);
@@ -190,10 +194,115 @@ QString AsMemoText(const QString& text)
     return out;
 }
 
+bool IsBlankChar(QChar c)
+{
+    return c.unicode() < 33;
+}
+
+// The part of a line that TrimBlanks keeps on its right.
+QStringView RightTrimmed(QStringView line)
+{
+    while (!line.isEmpty() && IsBlankChar(line.back()))
+        line.chop(1);
+    return line;
+}
+
+// A replace in `CurrentArticle`'s full description as the general path below makes it, when neither
+// the description nor the replacement holds a line break or a character the memo would change:
+// then the memo's text is the lines joined by line breaks, and the replace and the flowing work
+// straight on the pieces' text. False, with nothing changed, when the general path is needed. A
+// bulk replace makes this for every article, so the texts keep their storage from one to the next.
+bool ReplaceInPlainFullDescription(const QString& find, const QString& replacement)
+{
+    static QString joined;    // the lines without their breaks, as the replace searches them
+    static QString replaced;  // `joined` after the replace
+    static QString paragraph; // the paragraph being flowed
+    static std::vector<qsizetype> breaks;
+    // A description as long as a book leaves no storage that large behind.
+    constexpr qsizetype keptCapacity = 1 << 16;
+    for (QString* text : {&joined, &replaced, &paragraph})
+        if (text->capacity() > keptCapacity)
+            *text = QString();
+    joined.resize(0);
+    breaks.clear();
+    // The lines as DescriptionLines reads them: a piece that ends its line ends it, unless it is
+    // the last.
+    for (const TDescriptionPieceNode* node = CurrentArticle.FullHead; node; node = node->Next) {
+        joined += node->Text;
+        if (node->LineEnd && node->Next)
+            breaks.push_back(joined.size());
+    }
+    // A line break inside a text would start a line of the memo too. Nearly every character is
+    // printable ASCII, which one comparison clears.
+    const auto breaksLine = [](QChar c) {
+        const char16_t ch = c.unicode();
+        return (ch < 0x20 || ch > 0x7E) && (ch == u'\n' || IsMemoSpecial(c));
+    };
+    if (std::any_of(joined.cbegin(), joined.cend(), breaksLine) ||
+        std::any_of(replacement.cbegin(), replacement.cend(), breaksLine))
+        return false;
+
+    // ReplaceInDescriptionLines over the memo's lines: a match leaves them as one line.
+    const QString* text = &joined;
+    qsizetype at = find.isEmpty() ? -1 : joined.indexOf(find);
+    if (at >= 0) {
+        replaced.resize(0);
+        qsizetype from = 0;
+        for (; at >= 0; at = joined.indexOf(find, from)) {
+            replaced.append(QStringView(joined).mid(from, at - from)).append(replacement);
+            from = at + find.size();
+        }
+        replaced.append(QStringView(joined).mid(from));
+        text = &replaced;
+        breaks.clear();
+    }
+
+    // ReflowLines with no width, then SetDescriptionFromLines: lines flow into a paragraph until
+    // a blank line or a line whose paragraph ends a sentence, and each paragraph is stored as one
+    // line of pieces.
+    FreeDescriptionChain(CurrentArticle.FullHead);
+    CurrentArticle.FullTail = nullptr;
+    paragraph.resize(0);
+    const auto store = [&] {
+        for (qsizetype cut = 0; cut < paragraph.size(); cut += DescriptionCutChars)
+            AppendDescriptionPiece(CurrentArticle.FullHead, CurrentArticle.FullTail,
+                                   QStringView(paragraph).mid(cut, DescriptionCutChars),
+                                   cut + DescriptionCutChars >= paragraph.size());
+        paragraph.resize(0);
+    };
+    qsizetype start = 0;
+    for (size_t b = 0; b <= breaks.size(); ++b) {
+        const qsizetype end = b < breaks.size() ? breaks[b] : text->size();
+        const QStringView line = RightTrimmed(QStringView(*text).mid(start, end - start));
+        start = end;
+        if (line.isEmpty()) {
+            if (!paragraph.isEmpty())
+                store();
+            continue;
+        }
+        if (paragraph.isEmpty()) {
+            qsizetype first = 0;
+            while (IsBlankChar(line[first]))
+                ++first;
+            paragraph.append(line.mid(first));
+        } else {
+            paragraph.append(QLatin1Char(' ')).append(line);
+        }
+        const char16_t last = paragraph.back().unicode();
+        if (last == u'!' || last == u'.' || last == u':' || last == u';' || last == u'?')
+            store();
+    }
+    if (!paragraph.isEmpty())
+        store();
+    return true;
+}
+
 } // namespace
 
 void EditFullDescriptionText(const QString& find, const QString& replacement, bool replace)
 {
+    if (replace && ReplaceInPlainFullDescription(find, replacement))
+        return;
     QString text = AsMemoText(DescriptionLines(CurrentArticle.FullHead).join(QLatin1Char('\n')));
     if (replace) {
         QString replaced;

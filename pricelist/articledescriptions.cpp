@@ -10,9 +10,9 @@
 #include <QDir>
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <QtEndian>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -79,14 +79,29 @@ void LinkPieceNode(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, T
 
 } // namespace
 
+namespace {
+
+// A piece's record at `out`, its reserved bytes zero: chains are written one record after another
+// through one buffer.
+void EncodeDescriptionPiece(char* out, int32_t next, uint8_t lineEnd, uint8_t kind, const QString& text)
+{
+    namespace O = DescriptionPieceOffsets;
+    qToLittleEndian<qint32>(next, out + O::Next);
+    out[O::LineEnd] = static_cast<char>(lineEnd);
+    out[O::Kind] = static_cast<char>(kind);
+    const int length = static_cast<int>(std::min<qsizetype>(text.size(), O::TextChars));
+    out[O::Text] = static_cast<char>(length);
+    EncodeCp1252(text, length, out + O::Text + 1);
+    std::memset(out + O::Text + 1 + length, 0, size_t(TDescriptionPiece::Size - (O::Text + 1 + length)));
+}
+
+} // namespace
+
 QByteArray DescriptionPieceBytes(const TDescriptionPiece& piece)
 {
     namespace O = DescriptionPieceOffsets;
     QByteArray r(TDescriptionPiece::Size, '\0');
-    PutInt32(r, O::Next, piece.Next);
-    PutUInt8(r, O::LineEnd, piece.LineEnd);
-    PutUInt8(r, O::Kind, piece.Kind);
-    PutShortString(r, O::Text, O::TextChars, piece.Text);
+    EncodeDescriptionPiece(r.data(), piece.Next, piece.LineEnd, piece.Kind, piece.Text);
     r.replace(O::Reserved, O::ReservedBytes, piece.Reserved.leftJustified(O::ReservedBytes, '\0', true));
     return r;
 }
@@ -103,11 +118,17 @@ void DescriptionPieceFromBytes(const QByteArray& r, TDescriptionPiece& piece)
 
 // --- Lists ----------------------------------------------------------------------------------
 
-void AppendDescriptionPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text,
+void AppendDescriptionPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, QStringView text,
                             bool lineEnd)
 {
     TDescriptionPieceNode* node = NewPieceNode();
-    node->Text = text.left(DescriptionPieceChars);
+    text = text.left(DescriptionPieceChars);
+    // A spare node's own text keeps its storage.
+    if (node->Text.isDetached())
+        node->Text.resize(0);
+    else
+        node->Text = QString();
+    node->Text.append(text);
     node->LineEnd = lineEnd ? 1 : 0;
     // Every line ends with a blank, so that lines joined for display stay apart.
     if (lineEnd && !node->Text.isEmpty() && !IsBlankChar(node->Text.back()) &&
@@ -227,20 +248,38 @@ bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordN
     // Every piece knows the next one before it is written, so each is written once.
     int rec = take();
     firstRecordNumber = rec;
+    char bytes[TDescriptionPiece::Size];
     for (const TDescriptionPieceNode* node = first; node; node = node->Next) {
         if (rec == count)
             ++count;
         const int following = node->Next ? take() : NoValue;
-        TDescriptionPiece piece;
-        piece.Next = following;
-        piece.LineEnd = node->LineEnd;
-        piece.Kind = static_cast<uint8_t>(kind);
-        piece.Text = node->Text;
-        if (!DescriptionFile.WriteRecord(rec, DescriptionPieceBytes(piece))) {
+        EncodeDescriptionPiece(bytes, following, node->LineEnd, static_cast<uint8_t>(kind), node->Text);
+        if (!DescriptionFile.WriteRecord(rec, bytes)) {
             ReportPieceIoError();
             return false;
         }
         rec = following;
+    }
+    return true;
+}
+
+bool DescriptionChainHolds(const TDescriptionPieceNode* first, int rec, int kind)
+{
+    if (!first)
+        return rec == NoValue;
+    const int count = DescriptionFile.RecordCount();
+    char bytes[TDescriptionPiece::Size];
+    for (const TDescriptionPieceNode* node = first; node; node = node->Next) {
+        if (rec <= 0 || rec >= count)
+            return false;
+        const uchar* stored = DescriptionFile.RecordData(rec);
+        if (!stored)
+            return false;
+        const int next = node->Next ? qFromLittleEndian<qint32>(stored + DescriptionPieceOffsets::Next) : NoValue;
+        EncodeDescriptionPiece(bytes, next, node->LineEnd, static_cast<uint8_t>(kind), node->Text);
+        if (std::memcmp(bytes, stored, sizeof bytes) != 0)
+            return false;
+        rec = next;
     }
     return true;
 }
@@ -250,24 +289,36 @@ void FreeDescriptionPieces(int firstRecordNumber)
     FreeDescriptionPieces(std::vector<int>{firstRecordNumber});
 }
 
-void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers)
+void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers, const std::vector<int>& chainsInUse)
 {
     const int count = DescriptionFile.RecordCount();
     QList<int>& free = FreePieces[DescriptionFile.Path()];
-    // Built once for all the chains: the free list of a whole-list change is as long as the list.
-    QSet<int> seen(free.cbegin(), free.cend());
-    QByteArray record;
-    TDescriptionPiece piece;
-    for (const int first : firstRecordNumbers) {
-        // A damaged chain may loop or run into pieces already free: each piece is freed once.
-        for (int rec = first; rec > 0 && rec < count && !seen.contains(rec); rec = piece.Next) {
-            if (!DescriptionFile.ReadRecord(rec, record))
+    enum : char { Unseen, Free, InUse };
+    std::vector<char> state(size_t(std::max(count, 0)), Unseen);
+    // A damaged chain may loop or run into pieces already seen: each piece is looked at once.
+    const auto walk = [&](int first, char mark) {
+        for (int rec = first; rec > 0 && rec < count && state[size_t(rec)] == Unseen;) {
+            const uchar* record = DescriptionFile.RecordData(rec);
+            if (!record)
                 break;
-            DescriptionPieceFromBytes(record, piece);
-            seen.insert(rec);
-            free.append(rec);
+            state[size_t(rec)] = mark;
+            rec = qFromLittleEndian<qint32>(record + DescriptionPieceOffsets::Next);
         }
-    }
+    };
+    // Pieces a damaged file shares with a chain still in use are never handed out.
+    for (const int first : chainsInUse)
+        walk(first, InUse);
+    for (const int rec : free)
+        if (rec > 0 && rec < count && state[size_t(rec)] == Unseen)
+            state[size_t(rec)] = Free;
+    for (const int first : firstRecordNumbers)
+        walk(first, Free);
+    // Handed out from the end of the list, so lowest first: the pieces of a long change are then
+    // written in the file's order.
+    free.clear();
+    for (int rec = count - 1; rec > 0; --rec)
+        if (state[size_t(rec)] == Free)
+            free.append(rec);
 }
 
 void ForgetFreeDescriptionPieces()

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <cstdint>
 #include <vector>
 
@@ -42,7 +43,7 @@ constexpr int DescriptionCutChars = 41;
 constexpr int IndexDescriptionChars = 154;
 
 // Lists.
-void AppendDescriptionPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, const QString& text,
+void AppendDescriptionPiece(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, QStringView text,
                             bool lineEnd);
 void CopyDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail,
                           const TDescriptionPieceNode* first);
@@ -61,11 +62,16 @@ QString IndexDescriptionText(const TDescriptionPieceNode* first);
 // readable until the article record is pointed at the new one. `firstRecordNumber` receives
 // the first piece.
 bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordNumber, int kind);
+// Whether the chain at `firstRecordNumber` already holds, byte for byte, what WriteDescriptionChain
+// would write for the list (where the pieces lie aside); a chain that loops or ends early never
+// does. Such a chain need not be written again.
+bool DescriptionChainHolds(const TDescriptionPieceNode* first, int firstRecordNumber, int kind);
 // The pieces of a chain that no record points to any more, for reuse by later chains of the
 // same file while it stays loaded.
 void FreeDescriptionPieces(int firstRecordNumber);
-// The same for many chains at once, in their order.
-void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers);
+// The same for many chains at once; no piece of a chain in `chainsInUse` is freed, even where a
+// damaged file shares it with a chain freed.
+void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers, const std::vector<int>& chainsInUse = {});
 void ForgetFreeDescriptionPieces();
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber);
 // The same from a .d7s file open on a handle of its own.

@@ -377,6 +377,7 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
     // The new descriptions go to pieces no stored record points to; the old ones are freed only
     // once the records pointing at the new ones are in place.
     std::vector<int> oldHeads;
+    std::vector<int> keptHeads;
     bool ok = true;
     for (TArticleIndexNode* node = ArticleIndex[slot].Head; ok && node; node = node->Next) {
         if (!node->Selected || node->ArticleRecNo < 1 || node->ArticleRecNo >= size)
@@ -391,10 +392,16 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
         EditFullDescriptionText(find, replacement, true);
         if (rebuildShort)
             BuildShortDescription();
-        oldHeads.push_back(a.ShortDescHead);
-        oldHeads.push_back(a.FullDescHead);
-        ok = WriteDescriptionChain(a.ShortHead, a.ShortDescHead, 1) &&
-             WriteDescriptionChain(a.FullHead, a.FullDescHead, 0);
+        // Descriptions the change leaves as they were stay where they are. Otherwise both move
+        // together, as every save writes them: an article's pieces kept side by side are read in
+        // one stream by whatever reads the whole list.
+        const bool unchanged = DescriptionChainHolds(a.ShortHead, a.ShortDescHead, 1) &&
+                               DescriptionChainHolds(a.FullHead, a.FullDescHead, 0);
+        std::vector<int>& heads = unchanged ? keptHeads : oldHeads;
+        heads.push_back(a.ShortDescHead);
+        heads.push_back(a.FullDescHead);
+        ok = unchanged || (WriteDescriptionChain(a.ShortHead, a.ShortDescHead, 1) &&
+                           WriteDescriptionChain(a.FullHead, a.FullDescHead, 0));
         if (!ok)
             break;
         // The index record follows the article, its description start included.
@@ -409,7 +416,7 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
     }
     ok = ok && batch.Commit();
     if (ok)
-        FreeDescriptionPieces(oldHeads);
+        FreeDescriptionPieces(oldHeads, keptHeads);
     CloseDescriptionFile();
     return ok;
 }

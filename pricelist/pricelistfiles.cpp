@@ -322,41 +322,59 @@ void PriceListRecordFile::HoldWrites()
     holding_ = file_.isOpen();
 }
 
+bool PriceListRecordFile::WriteAt(qint64 position, const char* bytes, qint64 size)
+{
+    const qint64 allowed = TakeWriteAllowance(size);
+    const qint64 written = file_.seek(position) && allowed > 0 ? file_.write(bytes, allowed) : 0;
+    if (written > 0)
+        size_ = std::max(size_, position + written);
+    return written == size;
+}
+
 bool PriceListRecordFile::WriteHeld()
 {
     holding_ = false;
-    std::vector<int> order(heldNumbers_.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = int(i);
-    const auto byNumber = [this](int a, int b) { return heldNumbers_[a] < heldNumbers_[b]; };
-    // New records come in rising order, reused ones mostly falling (they are handed out from the
-    // end of their list): both are sorted without a sort.
-    if (!std::is_sorted(order.begin(), order.end(), byNumber)) {
-        std::reverse(order.begin(), order.end());
-        if (!std::is_sorted(order.begin(), order.end(), byNumber))
-            std::sort(order.begin(), order.end(), byNumber);
+    const size_t count = heldNumbers_.size();
+    // Records written in the file's order (new ones at the end, freed ones handed out lowest
+    // first) go straight from their blocks; others are put in order through a small buffer.
+    const bool inOrder = std::is_sorted(heldNumbers_.begin(), heldNumbers_.end());
+    std::vector<int> order;
+    if (!inOrder) {
+        order.resize(count);
+        for (size_t i = 0; i < count; ++i)
+            order[i] = int(i);
+        std::sort(order.begin(), order.end(), [this](int a, int b) { return heldNumbers_[a] < heldNumbers_[b]; });
     }
+    const auto place = [&](size_t k) { return inOrder ? int(k) : order[k]; };
+    const int stagedRecords = std::max(1, (256 << 10) / recordSize_);
+    std::vector<char> staging;
     bool ok = true;
-    QByteArray run;
-    for (size_t i = 0; ok && i < order.size();) {
-        // One write for every run of adjacent records.
+    for (size_t i = 0; ok && i < count;) {
+        // One run of adjacent records, written in as few calls as its blocks allow.
         size_t end = i + 1;
-        while (end < order.size() && heldNumbers_[order[end]] == heldNumbers_[order[end - 1]] + 1)
+        while (end < count && heldNumbers_[size_t(place(end))] == heldNumbers_[size_t(place(end - 1))] + 1)
             ++end;
-        run.resize(qsizetype(end - i) * recordSize_);
-        for (size_t k = i; k < end; ++k)
-            std::memcpy(run.data() + qsizetype(k - i) * recordSize_,
-                        heldBytes_.data() + qsizetype(order[k]) * recordSize_, size_t(recordSize_));
-        const qint64 position = static_cast<qint64>(heldNumbers_[order[i]]) * recordSize_;
-        const qint64 allowed = TakeWriteAllowance(run.size());
-        const qint64 written = file_.seek(position) && allowed > 0 ? file_.write(run.constData(), allowed) : 0;
-        if (written > 0)
-            size_ = std::max(size_, position + written);
-        ok = written == run.size();
+        for (size_t k = i; ok && k < end;) {
+            const qint64 position = static_cast<qint64>(heldNumbers_[size_t(place(k))]) * recordSize_;
+            size_t next;
+            if (inOrder) {
+                next = std::min(end, (k / HeldBlockRecords + 1) * HeldBlockRecords);
+                ok = WriteAt(position, HeldBytes(int(k)), qint64(next - k) * recordSize_);
+            } else {
+                next = std::min(end, k + size_t(stagedRecords));
+                staging.resize((next - k) * size_t(recordSize_));
+                for (size_t j = k; j < next; ++j)
+                    std::memcpy(staging.data() + (j - k) * size_t(recordSize_), HeldBytes(place(j)),
+                                size_t(recordSize_));
+                ok = WriteAt(position, staging.data(), qint64(staging.size()));
+            }
+            k = next;
+        }
         i = end;
     }
     heldNumbers_ = {};
-    heldBytes_ = {};
+    heldBlocks_.clear();
+    heldBlocks_.shrink_to_fit();
     heldPlace_ = {};
     heldCount_ = 0;
     buffer_.Clear();
@@ -365,20 +383,25 @@ bool PriceListRecordFile::WriteHeld()
 
 bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
 {
-    if (!file_.isOpen() || number < 0 || number > RecordCount() || record.size() != recordSize_)
+    return record.size() == recordSize_ && WriteRecord(number, record.constData());
+}
+
+bool PriceListRecordFile::WriteRecord(int number, const char* record)
+{
+    if (!file_.isOpen() || number < 0 || number > RecordCount())
         return false;
     if (holding_) {
         if (size_t(number) >= heldPlace_.size())
-            heldPlace_.resize(std::max(size_t(number) + 1, heldPlace_.size() * 2));
+            heldPlace_.resize(std::max({size_t(number) + 1, heldPlace_.size() * 2, size_t(RecordCount()) + 1}));
         int& place = heldPlace_[number];
         if (place == 0) {
+            const size_t held = heldNumbers_.size();
+            if (held % HeldBlockRecords == 0)
+                heldBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(HeldBlockRecords) * recordSize_));
             heldNumbers_.push_back(number);
-            place = int(heldNumbers_.size());
-            heldBytes_.insert(heldBytes_.end(), record.cbegin(), record.cend());
-        } else {
-            std::memcpy(heldBytes_.data() + qsizetype(place - 1) * recordSize_, record.constData(),
-                        size_t(recordSize_));
+            place = int(held + 1);
         }
+        std::memcpy(HeldBytes(place - 1), record, size_t(recordSize_));
         heldCount_ = std::max(heldCount_, number + 1);
         return true;
     }
@@ -388,14 +411,14 @@ bool PriceListRecordFile::WriteRecord(int number, const QByteArray& record)
         return false;
     }
     const qint64 allowed = TakeWriteAllowance(recordSize_);
-    const qint64 written = allowed > 0 ? file_.write(record.constData(), allowed) : 0;
+    const qint64 written = allowed > 0 ? file_.write(record, allowed) : 0;
     if (written > 0)
         size_ = std::max(size_, position + written);
     if (written != recordSize_) {
         buffer_.Clear();
         return false;
     }
-    buffer_.Store(position, record);
+    buffer_.Store(position, QByteArray::fromRawData(record, recordSize_));
     return true;
 }
 

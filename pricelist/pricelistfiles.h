@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // `NoValue` (no record, end of a chain, number not set) comes with the global data.
@@ -143,6 +144,8 @@ public:
     }
     // Writes at `number` (the end when number equals RecordCount) in one call.
     bool WriteRecord(int number, const QByteArray& record);
+    // The same from the record's bytes (RecordSize of them).
+    bool WriteRecord(int number, const char* record);
     // Whole records (a multiple of the record size) written after the last whole record, in one
     // call; `firstNumber` receives the number of the first.
     bool AppendRecords(const QByteArray& records, int& firstNumber);
@@ -160,11 +163,16 @@ public:
 
 private:
     bool WriteHeld();
+    bool WriteAt(qint64 position, const char* bytes, qint64 size);
+    char* HeldBytes(int place) const
+    {
+        return heldBlocks_[size_t(place / HeldBlockRecords)].get() + qsizetype(place % HeldBlockRecords) * recordSize_;
+    }
     // The bytes of record `number` while it is held, or null.
     const char* HeldRecord(int number) const
     {
         return holding_ && size_t(number) < heldPlace_.size() && heldPlace_[number] > 0
-                   ? heldBytes_.data() + qsizetype(heldPlace_[number] - 1) * recordSize_
+                   ? HeldBytes(heldPlace_[number] - 1)
                    : nullptr;
     }
 
@@ -173,10 +181,12 @@ private:
     QFile file_;
     RecordReadBuffer buffer_;
     // Records held by HoldWrites: their numbers in the order written, their bytes one after the
-    // other, and for every record number the place of its bytes plus one (0: not held).
+    // other in blocks (a long run grows without copying what it holds), and for every record
+    // number the place of its bytes plus one (0: not held).
+    static constexpr int HeldBlockRecords = 1024;
     bool holding_ = false;
     std::vector<int> heldNumbers_;
-    std::vector<char> heldBytes_;
+    std::vector<std::unique_ptr<char[]>> heldBlocks_;
     std::vector<int> heldPlace_;
     int heldCount_ = 0; // records counted by RecordCount while held records lie past the end
 };

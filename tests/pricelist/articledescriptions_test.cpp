@@ -5,6 +5,7 @@
 #include "support/bytes.h"
 
 #include <gtest/gtest.h>
+#include <functional>
 
 namespace {
 
@@ -136,8 +137,12 @@ protected:
     }
     void Link(int number, int next)
     {
+        Rewrite(number, [next](TDescriptionPiece& piece) { piece.Next = next; });
+    }
+    void Rewrite(int number, const std::function<void(TDescriptionPiece&)>& change)
+    {
         TDescriptionPiece piece = Piece(number);
-        piece.Next = next;
+        change(piece);
         ASSERT_TRUE(DescriptionFile.WriteRecord(number, DescriptionPieceBytes(piece)));
     }
 };
@@ -233,6 +238,76 @@ TEST_F(DescriptionChains, ChainsFreedTogetherGiveEachPieceOnce)
     Chain read;
     ASSERT_TRUE(ReadDescriptionChain(read.head, read.tail, again));
     EXPECT_EQ(DescriptionText(read.head), "r  s  t  u  ");
+}
+
+// A whole-list change leaves a description where it is when its stored pieces already hold, byte
+// for byte, what would be written for it; anything else a save would change must be written anew.
+TEST_F(DescriptionChains, AChainHoldsAListOnlyWhenItsPiecesAreWhatWouldBeWritten)
+{
+    ForgetFreeDescriptionPieces();
+    const Chain three({"Scavo di", QString(50, 's'), ""});
+    int first = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(three.head, first, 0));
+    const int last = DescriptionFile.RecordCount() - 1;
+    const Chain other({"z"});
+    int otherFirst = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(other.head, otherFirst, 0));
+    EXPECT_TRUE(DescriptionChainHolds(three.head, first, 0));
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> damage;
+        int kind = 0;
+    } cases[] = {
+        {"another kind", [] {}, 1},
+        {"a text", [&] { Rewrite(first, [](TDescriptionPiece& p) { p.Text = "Scavo da "; }); }},
+        {"a line end", [&] { Rewrite(first, [](TDescriptionPiece& p) { p.LineEnd = 2; }); }},
+        {"a reserved byte", [&] { Rewrite(last, [](TDescriptionPiece& p) { p.Reserved[3] = 1; }); }},
+        {"a piece more", [&] { Link(last, otherFirst); }},
+        {"a piece less", [&] { Link(last - 1, NoValue); }},
+        {"a loop", [&] { Link(last, first); }},
+        {"an end outside the file", [&] { Link(last - 1, 5000); }},
+    };
+    const QByteArray stored = ReadWholeFile(DescriptionFile.Path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.damage();
+        EXPECT_FALSE(DescriptionChainHolds(three.head, first, c.kind));
+        for (int rec = 1; rec < DescriptionFile.RecordCount(); ++rec)
+            ASSERT_TRUE(DescriptionFile.WriteRecord(
+                rec, stored.mid(rec * TDescriptionPiece::Size, TDescriptionPiece::Size)));
+        EXPECT_TRUE(DescriptionChainHolds(three.head, first, 0));
+    }
+
+    // An empty list is held only by no chain at all, as an empty description is written.
+    EXPECT_TRUE(DescriptionChainHolds(nullptr, NoValue, 0));
+    EXPECT_FALSE(DescriptionChainHolds(nullptr, 0, 0));
+    EXPECT_FALSE(DescriptionChainHolds(nullptr, first, 0));
+    EXPECT_FALSE(DescriptionChainHolds(three.head, NoValue, 0));
+}
+
+// The pieces of a chain still in use are never handed out, even where a damaged file shares them
+// with a chain that is freed.
+TEST_F(DescriptionChains, PiecesSharedWithAChainInUseAreNotFreed)
+{
+    ForgetFreeDescriptionPieces();
+    const Chain kept({"a", "b"});
+    int keptFirst = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(kept.head, keptFirst, 0));
+    const Chain freed({"c", "d"});
+    int freedFirst = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(freed.head, freedFirst, 0));
+    Link(freedFirst, keptFirst + 1); // damaged: the freed chain runs into the kept one's last piece
+
+    FreeDescriptionPieces(std::vector<int>{freedFirst}, std::vector<int>{keptFirst});
+    const Chain four({"w", "x", "y", "z"});
+    int again = NoValue;
+    ASSERT_TRUE(WriteDescriptionChain(four.head, again, 0));
+    EXPECT_EQ(DescriptionFile.RecordCount(), 5 + 3); // only the freed chain's own piece is reused
+    Chain read;
+    ASSERT_TRUE(ReadDescriptionChain(read.head, read.tail, keptFirst));
+    EXPECT_EQ(DescriptionText(read.head), "a  b  ");
 }
 
 // Pieces are decoded from the file straight into their nodes: each must read as the same text

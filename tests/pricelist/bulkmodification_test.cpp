@@ -1,7 +1,9 @@
 #include "core/globaldata.h"
+#include "core/gridtools.h"
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "core/textwindows.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/textfile.h"
@@ -12,6 +14,7 @@
 #include "support/dialogs.h"
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -250,6 +253,93 @@ TEST_F(BulkModificationTest, DescriptionWordsAreReplaced)
     EXPECT_EQ(texts.value(0).section('|', 0, 0), "Scavo in tufo dura");
     EXPECT_TRUE(texts.value(0).section('|', 1).contains("tufo")) << texts.value(0).toStdString();
     EXPECT_EQ(texts.value(1), "Muro in roccia|Muro");
+}
+
+// A description the replace leaves as it was is not written again; the pieces of one it changes are
+// handed to the next change once no record points to them.
+TEST_F(BulkModificationTest, AReplaceWritesOnlyTheDescriptionsItChanges)
+{
+    AddArticle(1, 1, "A", {"Scavo in roccia dura"}, {"Scavo"});
+    AddArticle(1, 2, "B", {"Muro in mattoni"}, {"Muro"});
+    SelectAllArticles(true, 1);
+    const auto heads = [] {
+        std::vector<std::pair<int, int>> result;
+        EXPECT_TRUE(OpenArticleFile(1));
+        for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            ReadArticleRecord(node->ArticleRecNo);
+            result.push_back({CurrentArticle.ShortDescHead, CurrentArticle.FullDescHead});
+        }
+        CloseArticleFile();
+        return result;
+    };
+    const auto descriptionFileSize = [] { return QFileInfo(PriceListFileName("d7s", 1)).size(); };
+    const auto before = heads();
+
+    ASSERT_TRUE(ReplaceInDescriptions(1, "roccia", "tufo", false));
+    const auto changed = heads();
+    EXPECT_NE(changed[0], before[0]);
+    EXPECT_EQ(changed[1], before[1]);
+    const qint64 grown = descriptionFileSize();
+    EXPECT_GT(grown, 0);
+
+    ASSERT_TRUE(ReplaceInDescriptions(1, "tufo", "granito", false));
+    EXPECT_EQ(descriptionFileSize(), grown); // A's new pieces took those its first change freed
+    EXPECT_EQ(heads()[1], before[1]);
+    QStringList texts;
+    for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        texts << DescriptionText(CurrentArticle.FullHead) + "|" + DescriptionText(CurrentArticle.ShortHead);
+    }
+    EXPECT_EQ(texts, (QStringList{"Scavo in granito dura  |Scavo  ", "Muro in mattoni  |Muro  "}));
+}
+
+// A replace over text the memo keeps as it is goes straight through the pieces: it must store what
+// the card's own tools give, step by step.
+TEST_F(BulkModificationTest, ReplacedDescriptionsMatchTheCardsToolsStepByStep)
+{
+    struct Case
+    {
+        QStringList lines;
+        QString find;
+        QString replacement;
+    } cases[] = {
+        {{"Scavo in roccia", "", "  dura; ", "altro", "  "}, "roccia", "tufo"},
+        {{"Scavo in roccia", "", "  dura; ", "altro", "  "}, "assente", "tufo"},
+        {{"uno! due", "tre? quattro:", "\tcinque.", "sei"}, "", "x"},
+        {{QString(100, 'a') + " fini", "to " + QString(60, 'b')}, "finito", "rifinito"},
+        {{QString(39, 'c') + "finito finito"}, "finito", "finito finito"},
+        {{"a b", "", "", "c"}, "a", ""},
+        {{QString::fromUtf8("città “virgolette” € m²")}, QString::fromUtf8("“"), "\""},
+        {{"  ", "", " "}, "x", "y"},
+        {{}, "x", "y"},
+        {{"a\nb finito", "c"}, "finito", "x"}, // a break inside a piece's text breaks the line
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.join("/").toStdString() + " " + c.find.toStdString());
+        TDescriptionPieceNode* expectedHead = nullptr;
+        TDescriptionPieceNode* expectedTail = nullptr;
+        SetDescriptionFromLines(expectedHead, expectedTail, c.lines);
+        QString text = DescriptionLines(expectedHead).join('\n');
+        QString replaced;
+        if (ReplaceInDescriptionLines(MemoLines(text), c.find, c.replacement, replaced) > 0)
+            text = replaced;
+        SetDescriptionFromLines(expectedHead, expectedTail,
+                                MemoLines(ReflowLines(text.split('\n'), NoValue).join('\n')));
+        QStringList expected;
+        for (const TDescriptionPieceNode* node = expectedHead; node; node = node->Next)
+            expected << node->Text + "|" + QString::number(node->LineEnd);
+        FreeDescriptionChain(expectedHead);
+
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, c.lines);
+        EditFullDescriptionText(c.find, c.replacement, true);
+        QStringList pieces;
+        for (const TDescriptionPieceNode* node = CurrentArticle.FullHead; node; node = node->Next)
+            pieces << node->Text + "|" + QString::number(node->LineEnd);
+        EXPECT_EQ(pieces, expected);
+    }
 }
 
 TEST_F(BulkModificationTest, EditedDescriptionsStoreWhatTheCardWould)

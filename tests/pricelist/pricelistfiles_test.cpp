@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <algorithm>
 
 #include <limits>
 #include <zlib.h>
@@ -360,6 +361,35 @@ TEST_F(PriceListFiles, HeldWritesReachTheFileTogetherAtTheSync)
     SetAtomicSaveFailureAfterBytes(-1);
     file.Close();
     EXPECT_EQ(ReadWholeFile(path), old + "DDDDEE");
+}
+
+// A long change holds thousands of records: written in the file's order or in any other, with gaps,
+// each must land at its own place.
+TEST_F(PriceListFiles, ManyHeldRecordsLandInTheirPlaces)
+{
+    const QString path = ProgramFilePath("held.dat");
+    constexpr int count = 3000;
+    const auto bytes = [](int number) { return QByteArray::number(number % 10000).rightJustified(4, '0'); };
+    std::vector<int> rising;
+    for (int number = 1; number <= count; ++number)
+        if (number % 700 != 0) // gaps keep the old records
+            rising.push_back(number);
+    std::vector<int> shuffled = rising;
+    std::reverse(shuffled.begin(), shuffled.begin() + 1500);
+    for (const std::vector<int>& order : {rising, shuffled}) {
+        ASSERT_TRUE(WriteWholeFile(path, QByteArray(4 * (count + 1), 'o')));
+        PriceListRecordFile file(4);
+        ASSERT_TRUE(file.Open(path));
+        file.HoldWrites();
+        for (const int number : order)
+            ASSERT_TRUE(file.WriteRecord(number, bytes(number).constData()));
+        ASSERT_TRUE(file.Sync());
+        file.Close();
+        QByteArray expected(4, 'o');
+        for (int number = 1; number <= count; ++number)
+            expected += number % 700 != 0 ? bytes(number) : QByteArray(4, 'o');
+        EXPECT_EQ(FirstDifference(ReadWholeFile(path), expected), "");
+    }
 }
 
 TEST_F(PriceListFiles, ArticlesRoundTripWithTheirDescriptions)
