@@ -1,8 +1,9 @@
 // Changes of every article of a generated list of 50,000 articles (a price, the descriptions, the
 // table's columns), each saved as one change, next to the floor of such a change measured in the
 // same run (pricelistfloor.h). The counter "ratio" is the time of the change over the floor of the
-// files it must write; a change that writes more than the article file and the index also reports
-// "list_ratio", its time over the floor of those two alone.
+// article file and the index; a change that also writes other files reports "files_ratio", its time
+// over the floor of all the files it writes. That floor grows with those files: the descriptions
+// file, for one, holds the replaced pieces as free ones after the first replace.
 #include "benchmain.h"
 #include "core/numberformat.h"
 #include "generatedpricelist.h"
@@ -46,11 +47,11 @@ void RunAgainstFloor(benchmark::State& state, const std::function<bool(int run)>
         ++runs;
     }
     state.counters["ok"] = ok ? 1 : 0;
-    state.counters["floor_ms"] = floor * 1000;
-    state.counters["ratio"] = runs && floor > 0 ? total / runs / floor : 0;
+    state.counters["floor_ms"] = listFloor * 1000;
+    state.counters["ratio"] = runs && listFloor > 0 ? total / runs / listFloor : 0;
     if (written.size() > 2) {
-        state.counters["list_floor_ms"] = listFloor * 1000;
-        state.counters["list_ratio"] = runs && listFloor > 0 ? total / runs / listFloor : 0;
+        state.counters["files_floor_ms"] = floor * 1000;
+        state.counters["files_ratio"] = runs && floor > 0 ? total / runs / floor : 0;
     }
 }
 
