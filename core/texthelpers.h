@@ -6,6 +6,11 @@
 // are 1-based where a routine returns one (0 = none). No routine throws.
 
 // ---- Blank tests, trimming and case ----
+// A blank is any character below code 33, as TrimBlanks drops them.
+inline bool IsBlankChar(QChar ch)
+{
+    return ch.unicode() < 33;
+}
 QString TrimBlanks(const QString& text); // drops leading/trailing characters below code 33
 bool IsBlank(const QString& text);       // empty or only characters below code 33
 bool IsNotBlank(const QString& text);

@@ -194,11 +194,6 @@ QString AsMemoText(const QString& text)
     return out;
 }
 
-bool IsBlankChar(QChar c)
-{
-    return c.unicode() < 33;
-}
-
 // The part of a line that TrimBlanks keeps on its right.
 QStringView RightTrimmed(QStringView line)
 {

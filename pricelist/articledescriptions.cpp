@@ -16,11 +16,6 @@
 
 namespace {
 
-bool IsBlankChar(QChar ch)
-{
-    return ch.unicode() < 33;
-}
-
 void ReportPieceIoError(const PriceListRecordFile& file = DescriptionFile)
 {
     ReportError(QStringLiteral("Errore di lettura/scrittura nel file [%1]: %2")
