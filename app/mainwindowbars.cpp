@@ -1,5 +1,7 @@
 #include "app/mainwindowbars.h"
 
+#include "core/interfacecolours.h"
+
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -204,11 +206,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        // Across the handle, whatever part of it a band covers.
         QLinearGradient gradient(0, 0, 1, 0);
         gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
         gradient.setColorAt(0, splitter_->HandleColourFrom());
         gradient.setColorAt(1, splitter_->HandleColourTo());
-        painter.fillRect(rect(), gradient);
+        FillRectInBands(painter, rect(), gradient);
     }
 
 private:
