@@ -330,6 +330,9 @@ void TForm1::BuildTabs()
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(TabPages[t].name));
         page->setProperty("Tag", TabPages[t].tag);
+        // Added while still empty: the first page added becomes the current one and is laid out at once, which
+        // would measure its buttons' captions (and wait for the font database) long before the window shows.
+        PageControl1->addTab(page, QString::fromUtf8(TabPages[t].caption));
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->setSpacing(0);
@@ -394,7 +397,6 @@ void TForm1::BuildTabs()
                 HeaderControl[t]->SetSectionText(k, QString::fromLatin1(sections[k]));
         }
         pageLayout->addWidget(HeaderControl[t]);
-        PageControl1->addTab(page, QString::fromUtf8(TabPages[t].caption));
     }
     connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::TabShow);
 
@@ -935,7 +937,7 @@ void TForm1::ApplyMenuLayout(bool takeCheckMarks)
     }
     Bevel1->setVisible(Panel1->isVisibleTo(this));
     RefreshBackgroundImage(false);
-    LayoutWelcomePanel();
+    RequestWelcomeLayout();
 }
 
 void TForm1::OpenSystemParametersFromMain(bool onMenuTab)
@@ -1016,6 +1018,7 @@ void TForm1::ShowBackgroundImage()
 
 void TForm1::LayoutWelcomePanel()
 {
+    welcomeLayoutPending_ = false;
     const int w = Panel4->width();
     const int h = Panel4->height();
     JvGradient1->setGeometry(0, 0, w, h);
@@ -1036,6 +1039,33 @@ void TForm1::LayoutWelcomePanel()
     StatusPanel[0]->setFixedWidth(std::max(0, (width() - StatusPanel[1]->width() - 18) / 2));
     SizeRecentCombos();
     LayoutHeaderSections();
+}
+
+// Posted behind the window's own pending layout (normal priority), ahead of the first frame.
+static const QEvent::Type WelcomeLayoutEvent = QEvent::Type(QEvent::registerEventType());
+
+void TForm1::RequestWelcomeLayout()
+{
+    // Before its first frame the window is laid out several times in a row (shown, put back where it was, its menus
+    // arranged), and each size would measure the welcome name in a font of its own: only the last one counts.
+    if (firstFramePainted_) {
+        LayoutWelcomePanel();
+        return;
+    }
+    if (welcomeLayoutPending_)
+        return;
+    welcomeLayoutPending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(WelcomeLayoutEvent), Qt::LowEventPriority);
+}
+
+void TForm1::customEvent(QEvent* event)
+{
+    if (event->type() != WelcomeLayoutEvent) {
+        QMainWindow::customEvent(event);
+        return;
+    }
+    if (welcomeLayoutPending_)
+        LayoutWelcomePanel();
 }
 
 void TForm1::LayoutHeaderSections()
@@ -1262,7 +1292,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Panel4 && event->type() == QEvent::Resize) {
         // FormResize: the welcome panel follows the window.
-        LayoutWelcomePanel();
+        RequestWelcomeLayout();
         ShowBackgroundImage();
     }
     return QMainWindow::eventFilter(watched, event);

@@ -106,6 +106,8 @@ public:
     void RefreshBackgroundImage(bool force);
     void ShowBackgroundImage();
     void LayoutWelcomePanel();
+    // Lays the welcome panel out now, or once the layouts before the first frame have settled.
+    void RequestWelcomeLayout();
     void DrawSideBar(QPainter& canvas, const QRect& rect, OutlookBar::Stage stage, int pageIndex, bool pressed,
                      bool& defaultDrawing);
 
@@ -159,6 +161,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -189,6 +192,7 @@ private:
     bool shown_ = false;
     bool firstFramePainted_ = false;
     bool activationWaiting_ = false;
+    bool welcomeLayoutPending_ = false;
     bool loginDone_ = false;
     bool loginSucceeded_ = false;
     bool closed_ = false;
