@@ -188,10 +188,12 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     setObjectName(QStringLiteral("Form1"));
     resize(1024, 700);
     backup_ = new FixedTimeBackup(this);
-    BuildMenus();
     BuildTabs();
     BuildBody();
     BuildStatusBar();
+    // Last of the parts: the menu bar's first icon waits for the image plugins, which a thread of the start loads
+    // meanwhile.
+    BuildMenus();
     FormCreate();
     WhenFirstPainted(this, [this] { FirstFramePainted(); });
 }
