@@ -465,7 +465,7 @@ void TForm1::BuildBody()
     Label_vemo->setFont(font);
     Label_vemo->resize(286, 145);
     Label_vemo->installEventFilter(this);
-    BitBtn1 = new QPushButton(QStringLiteral("F   i   n   e"), Panel4);
+    BitBtn1 = new CaptionButton(QStringLiteral("F   i   n   e"), Panel4);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setToolTip(QStringLiteral("Uscita dal programma vemo"));
     BitBtn1->resize(120, 30);
@@ -914,10 +914,7 @@ void TForm1::ApplyMainColours()
     Label_vemo->setPalette(labelPalette);
     const QColor exitText = Colour(c.ExitCaptionColour);
     const QColor exitBack = ReadableBackground(exitText, Colour(c.GradientDarkColour));
-    BitBtn1->setStyleSheet(QStringLiteral("QPushButton#BitBtn1 { color: %1; background-color: %2; font-weight: bold; "
-                                          "border: 1px solid %3; border-radius: 4px; padding: 4px 10px; }"
-                                          "QPushButton#BitBtn1:hover { border: 2px solid %1; }")
-                               .arg(exitText.name(), exitBack.name(), exitText.darker(160).name()));
+    BitBtn1->SetColours(exitText, exitBack);
     JvOutlookBar1->HeaderColourFrom = Colour(c.ReservedCaptionColour);
     JvOutlookBar1->HeaderColourTo = Colour(c.ExitCaptionColour);
     JvOutlookBar1->update();

@@ -125,7 +125,7 @@ public:
     GradientPanel* JvGradient1 = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* Label_vemo = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    CaptionButton* BitBtn1 = nullptr;
     QLabel* Label5 = nullptr;
     std::array<QComboBox*, 3> ComboBox{};        // ComboBox1..ComboBox3
     std::array<HeaderStrip*, 6> HeaderControl{}; // HeaderControl0..HeaderControl5

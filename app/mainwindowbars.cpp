@@ -273,3 +273,35 @@ void HeaderStrip::paintEvent(QPaintEvent*)
         x += widths_[i];
     }
 }
+
+// ---- CaptionButton ----
+
+CaptionButton::CaptionButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    // Repainted as the mouse comes and goes, for the frame.
+    setAttribute(Qt::WA_Hover);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+}
+
+void CaptionButton::SetColours(const QColor& text, const QColor& background)
+{
+    text_ = text;
+    background_ = background;
+    update();
+}
+
+void CaptionButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool hovered = underMouse();
+    const int frame = hovered ? 2 : 1;
+    const qreal inset = frame / 2.0;
+    painter.setPen(QPen(hovered ? text_ : text_.darker(160), frame));
+    painter.setBrush(background_);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 4, 4);
+    painter.setPen(text_);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
+}
