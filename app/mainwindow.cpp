@@ -188,12 +188,14 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     setObjectName(QStringLiteral("Form1"));
     resize(1024, 700);
     backup_ = new FixedTimeBackup(this);
+    // The parts that measure text come last, so that the font database, which a thread of the start reads
+    // meanwhile, is there when they do: the status bar and the tabs' captions. The menu bar's first icon waits in
+    // the same way for the image plugins.
     BuildTabs();
     BuildBody();
-    BuildStatusBar();
-    // Last of the parts: the menu bar's first icon waits for the image plugins, which a thread of the start loads
-    // meanwhile.
     BuildMenus();
+    BuildStatusBar();
+    AddTabPages();
     FormCreate();
     WhenFirstPainted(this, [this] { FirstFramePainted(); });
 }
@@ -332,9 +334,6 @@ void TForm1::BuildTabs()
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(TabPages[t].name));
         page->setProperty("Tag", TabPages[t].tag);
-        // Added while still empty: the first page added becomes the current one and is laid out at once, which
-        // would measure its buttons' captions (and wait for the font database) long before the window shows.
-        PageControl1->addTab(page, QString::fromUtf8(TabPages[t].caption));
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(0, 0, 0, 0);
         pageLayout->setSpacing(0);
@@ -400,11 +399,18 @@ void TForm1::BuildTabs()
         }
         pageLayout->addWidget(HeaderControl[t]);
     }
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::TabShow);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::HLine);
+}
+
+void TForm1::AddTabPages()
+{
+    // The first page added becomes the current one, and its caption is measured at once.
+    for (int t = 0; t < 6; ++t)
+        PageControl1->addTab(ToolBar[t]->parentWidget(), QString::fromUtf8(TabPages[t].caption));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::TabShow);
 }
 
 void TForm1::BuildBody()

@@ -169,6 +169,7 @@ private:
     void BuildTabs();
     void BuildBody();
     void BuildStatusBar();
+    void AddTabPages();
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
     void RecentMenuItemClick(QAction* item);
     void ComboChange(int list, int index);
