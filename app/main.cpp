@@ -6,6 +6,7 @@
 
 int main(int argc, char** argv)
 {
+    StartReadingFontConfiguration();
     QApplication application(argc, argv);
     UseMessageBoxes();
     InstallCommandLayer();

@@ -188,10 +188,14 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     setObjectName(QStringLiteral("Form1"));
     resize(1024, 700);
     backup_ = new FixedTimeBackup(this);
-    BuildMenus();
+    // The parts that measure text come last, so that the font database, which a thread of the start reads
+    // meanwhile, is there when they do: the status bar and the tabs' captions. The menu bar's first icon waits in
+    // the same way for the image plugins.
     BuildTabs();
     BuildBody();
+    BuildMenus();
     BuildStatusBar();
+    AddTabPages();
     FormCreate();
     WhenFirstPainted(this, [this] { FirstFramePainted(); });
 }
@@ -394,13 +398,19 @@ void TForm1::BuildTabs()
                 HeaderControl[t]->SetSectionText(k, QString::fromLatin1(sections[k]));
         }
         pageLayout->addWidget(HeaderControl[t]);
-        PageControl1->addTab(page, QString::fromUtf8(TabPages[t].caption));
     }
-    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::TabShow);
 
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::HLine);
+}
+
+void TForm1::AddTabPages()
+{
+    // The first page added becomes the current one, and its caption is measured at once.
+    for (int t = 0; t < 6; ++t)
+        PageControl1->addTab(ToolBar[t]->parentWidget(), QString::fromUtf8(TabPages[t].caption));
+    connect(PageControl1, &QTabWidget::currentChanged, this, &TForm1::TabShow);
 }
 
 void TForm1::BuildBody()
@@ -461,7 +471,7 @@ void TForm1::BuildBody()
     Label_vemo->setFont(font);
     Label_vemo->resize(286, 145);
     Label_vemo->installEventFilter(this);
-    BitBtn1 = new QPushButton(QStringLiteral("F   i   n   e"), Panel4);
+    BitBtn1 = new CaptionButton(QStringLiteral("F   i   n   e"), Panel4);
     BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
     BitBtn1->setToolTip(QStringLiteral("Uscita dal programma vemo"));
     BitBtn1->resize(120, 30);
@@ -910,10 +920,7 @@ void TForm1::ApplyMainColours()
     Label_vemo->setPalette(labelPalette);
     const QColor exitText = Colour(c.ExitCaptionColour);
     const QColor exitBack = ReadableBackground(exitText, Colour(c.GradientDarkColour));
-    BitBtn1->setStyleSheet(QStringLiteral("QPushButton#BitBtn1 { color: %1; background-color: %2; font-weight: bold; "
-                                          "border: 1px solid %3; border-radius: 4px; padding: 4px 10px; }"
-                                          "QPushButton#BitBtn1:hover { border: 2px solid %1; }")
-                               .arg(exitText.name(), exitBack.name(), exitText.darker(160).name()));
+    BitBtn1->SetColours(exitText, exitBack);
     JvOutlookBar1->HeaderColourFrom = Colour(c.ReservedCaptionColour);
     JvOutlookBar1->HeaderColourTo = Colour(c.ExitCaptionColour);
     JvOutlookBar1->update();
@@ -935,7 +942,7 @@ void TForm1::ApplyMenuLayout(bool takeCheckMarks)
     }
     Bevel1->setVisible(Panel1->isVisibleTo(this));
     RefreshBackgroundImage(false);
-    LayoutWelcomePanel();
+    RequestWelcomeLayout();
 }
 
 void TForm1::OpenSystemParametersFromMain(bool onMenuTab)
@@ -1016,6 +1023,7 @@ void TForm1::ShowBackgroundImage()
 
 void TForm1::LayoutWelcomePanel()
 {
+    welcomeLayoutPending_ = false;
     const int w = Panel4->width();
     const int h = Panel4->height();
     JvGradient1->setGeometry(0, 0, w, h);
@@ -1036,6 +1044,33 @@ void TForm1::LayoutWelcomePanel()
     StatusPanel[0]->setFixedWidth(std::max(0, (width() - StatusPanel[1]->width() - 18) / 2));
     SizeRecentCombos();
     LayoutHeaderSections();
+}
+
+// Posted behind the window's own pending layout (normal priority), ahead of the first frame.
+static const QEvent::Type WelcomeLayoutEvent = QEvent::Type(QEvent::registerEventType());
+
+void TForm1::RequestWelcomeLayout()
+{
+    // Before its first frame the window is laid out several times in a row (shown, put back where it was, its menus
+    // arranged), and each size would measure the welcome name in a font of its own: only the last one counts.
+    if (firstFramePainted_) {
+        LayoutWelcomePanel();
+        return;
+    }
+    if (welcomeLayoutPending_)
+        return;
+    welcomeLayoutPending_ = true;
+    QCoreApplication::postEvent(this, new QEvent(WelcomeLayoutEvent), Qt::LowEventPriority);
+}
+
+void TForm1::customEvent(QEvent* event)
+{
+    if (event->type() != WelcomeLayoutEvent) {
+        QMainWindow::customEvent(event);
+        return;
+    }
+    if (welcomeLayoutPending_)
+        LayoutWelcomePanel();
 }
 
 void TForm1::LayoutHeaderSections()
@@ -1262,7 +1297,7 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == Panel4 && event->type() == QEvent::Resize) {
         // FormResize: the welcome panel follows the window.
-        LayoutWelcomePanel();
+        RequestWelcomeLayout();
         ShowBackgroundImage();
     }
     return QMainWindow::eventFilter(watched, event);

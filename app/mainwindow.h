@@ -106,6 +106,8 @@ public:
     void RefreshBackgroundImage(bool force);
     void ShowBackgroundImage();
     void LayoutWelcomePanel();
+    // Lays the welcome panel out now, or once the layouts before the first frame have settled.
+    void RequestWelcomeLayout();
     void DrawSideBar(QPainter& canvas, const QRect& rect, OutlookBar::Stage stage, int pageIndex, bool pressed,
                      bool& defaultDrawing);
 
@@ -123,7 +125,7 @@ public:
     GradientPanel* JvGradient1 = nullptr;
     QLabel* Image1 = nullptr;
     QLabel* Label_vemo = nullptr;
-    QPushButton* BitBtn1 = nullptr;
+    CaptionButton* BitBtn1 = nullptr;
     QLabel* Label5 = nullptr;
     std::array<QComboBox*, 3> ComboBox{};        // ComboBox1..ComboBox3
     std::array<HeaderStrip*, 6> HeaderControl{}; // HeaderControl0..HeaderControl5
@@ -159,6 +161,7 @@ protected:
     void moveEvent(QMoveEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void customEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -166,6 +169,7 @@ private:
     void BuildTabs();
     void BuildBody();
     void BuildStatusBar();
+    void AddTabPages();
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
     void RecentMenuItemClick(QAction* item);
     void ComboChange(int list, int index);
@@ -189,6 +193,7 @@ private:
     bool shown_ = false;
     bool firstFramePainted_ = false;
     bool activationWaiting_ = false;
+    bool welcomeLayoutPending_ = false;
     bool loginDone_ = false;
     bool loginSucceeded_ = false;
     bool closed_ = false;

@@ -1,5 +1,7 @@
 #include "app/mainwindowbars.h"
 
+#include "core/interfacecolours.h"
+
 #include <QWheelEvent>
 #include <algorithm>
 
@@ -204,11 +206,12 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
+        // Across the handle, whatever part of it a band covers.
         QLinearGradient gradient(0, 0, 1, 0);
         gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
         gradient.setColorAt(0, splitter_->HandleColourFrom());
         gradient.setColorAt(1, splitter_->HandleColourTo());
-        painter.fillRect(rect(), gradient);
+        FillRectInBands(painter, rect(), gradient);
     }
 
 private:
@@ -269,4 +272,36 @@ void HeaderStrip::paintEvent(QPaintEvent*)
         canvas.drawText(r.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, texts_[i]);
         x += widths_[i];
     }
+}
+
+// ---- CaptionButton ----
+
+CaptionButton::CaptionButton(const QString& text, QWidget* parent) : QPushButton(text, parent)
+{
+    // Repainted as the mouse comes and goes, for the frame.
+    setAttribute(Qt::WA_Hover);
+    QFont bold = font();
+    bold.setBold(true);
+    setFont(bold);
+}
+
+void CaptionButton::SetColours(const QColor& text, const QColor& background)
+{
+    text_ = text;
+    background_ = background;
+    update();
+}
+
+void CaptionButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool hovered = underMouse();
+    const int frame = hovered ? 2 : 1;
+    const qreal inset = frame / 2.0;
+    painter.setPen(QPen(hovered ? text_ : text_.darker(160), frame));
+    painter.setBrush(background_);
+    painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), 4, 4);
+    painter.setPen(text_);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextShowMnemonic, text());
 }

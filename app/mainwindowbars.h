@@ -1,6 +1,7 @@
 #pragma once
 #include <QColor>
 #include <QList>
+#include <QPushButton>
 #include <QSplitter>
 #include <QString>
 #include <QStringList>
@@ -104,4 +105,24 @@ protected:
 private:
     QStringList texts_;
     QList<int> widths_;
+};
+
+// A push button in two colours of its own with a rounded frame and a bold caption, whose frame thickens under the
+// mouse. Painted by the button itself rather than through a style sheet, which would give it a style of its own to
+// polish and match rules against at every paint.
+class CaptionButton : public QPushButton
+{
+    Q_OBJECT
+public:
+    explicit CaptionButton(const QString& text, QWidget* parent = nullptr);
+    void SetColours(const QColor& text, const QColor& background);
+    QColor TextColour() const { return text_; }
+    QColor BackgroundColour() const { return background_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QColor text_;
+    QColor background_;
 };

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QLinearGradient>
 #include <QPainter>
+#include <algorithm>
 
 namespace {
 
@@ -161,6 +162,14 @@ bool ColourSchemeSave(int scheme)
     return false;
 }
 
+void FillRectInBands(QPainter& painter, const QRect& rect, const QBrush& brush)
+{
+    // Below Qt's threshold for sharing a fill out (96 lines).
+    constexpr int BandLines = 64;
+    for (int top = rect.top(); top <= rect.bottom(); top += BandLines)
+        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(BandLines, rect.bottom() + 1 - top)), brush);
+}
+
 GradientPanel::GradientPanel(QWidget* parent) : QWidget(parent)
 {
     top_ = ColourToQColor(InterfaceColours.GradientLightColour);
@@ -180,7 +189,7 @@ void GradientPanel::paintEvent(QPaintEvent*)
     QLinearGradient gradient(0, 0, 0, height());
     gradient.setColorAt(0, top_);
     gradient.setColorAt(1, bottom_);
-    painter.fillRect(rect(), gradient);
+    FillRectInBands(painter, rect(), gradient);
 }
 
 GradientProgressBar::GradientProgressBar(QWidget* parent) : QProgressBar(parent)

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QWidget>
 
+class QPainter;
+
 // The table of interface colours that every window applies to itself when shown, and the
 // numbered scheme files that fill it (Colori01.dat .. Colori25.dat in the program folder).
 // Colours are colour values (red + 256 * green + 65536 * blue, or a system colour).
@@ -60,6 +62,12 @@ void ColourSchemeLoad(int scheme);
 bool ColourSchemeSave(int scheme);
 
 // ---- Painting windows with the table ----
+
+// Fills `rect` with `brush` as QPainter::fillRect does, in bands of a few lines: Qt spreads a gradient fill of many
+// lines over its global thread pool, whose threads the first such fill starts (at start-up, in the first frame),
+// while the same pixels drawn band by band stay on the painting thread. Each band is a fill of its own, so a
+// gradient in object-bounding mode must run across the bands (left to right), never along them.
+void FillRectInBands(QPainter& painter, const QRect& rect, const QBrush& brush);
 
 // A vertical gradient filling its area: the bottom panels of the windows.
 class GradientPanel : public QWidget

@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFont>
 #include <QFontMetrics>
+#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
@@ -19,6 +20,8 @@
 #include <QTranslator>
 #include <cstdlib>
 #include <ctime>
+#include <fontconfig/fontconfig.h>
+#include <thread>
 
 QDateTime SessionStartTime;
 
@@ -33,6 +36,14 @@ QString WithFinalSeparator(const QString& folder)
 }
 
 CommandLayer commandLayer;
+
+std::thread fontConfigurationReader;
+
+void WaitForFontConfiguration()
+{
+    if (fontConfigurationReader.joinable())
+        fontConfigurationReader.join();
+}
 
 QString ElapsedTimeText(qint64 seconds)
 {
@@ -162,17 +173,32 @@ QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
     return translator;
 }
 
+void StartReadingFontConfiguration()
+{
+    if (!fontConfigurationReader.joinable())
+        fontConfigurationReader = std::thread([] { FcInit(); });
+}
+
 int RunVemo(QApplication& application)
 {
-    // The font database (the font configuration, the list of installed fonts and the fallbacks of the standard
-    // font, which all threads share) is read on a thread of its own while the settings are loaded and the main
-    // window is built; the window's first text measurement waits for it, under the database's own lock, instead of
-    // reading it itself.
-    QThread* fontReader = QThread::create([] { QFontMetrics(QFont()).height(); });
+    // The font database (the list of installed fonts and the fallbacks of the standard font, which all threads
+    // share, over the configuration read since the start) is read on a thread of its own while the settings are
+    // loaded and the main window is built; the window's first text measurement waits for it, under the database's
+    // own lock, instead of reading it itself.
+    QThread* fontReader = QThread::create([] {
+        WaitForFontConfiguration();
+        QFontMetrics(QFont()).height();
+    });
     fontReader->start();
-    const auto joinFontReader = [fontReader] {
+    // The first image read by name (any one) loads every image-format plugin to ask which one reads it: the menu
+    // bar's first icon would do that on the main thread while the window is being built.
+    QThread* imagePluginLoader = QThread::create([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
+    imagePluginLoader->start();
+    const auto joinStartReaders = [fontReader, imagePluginLoader] {
         fontReader->wait();
         delete fontReader;
+        imagePluginLoader->wait();
+        delete imagePluginLoader;
     };
     InstallQtItalianTranslations(application);
     StartupOptions startup;
@@ -186,11 +212,11 @@ int RunVemo(QApplication& application)
         const int result = application.exec();
         delete mainWindow.data();
         FreeLongLivedWindows();
-        joinFontReader();
+        joinStartReaders();
         return result;
     }
     const int result = application.exec();
     FinishProgram();
-    joinFontReader();
+    joinStartReaders();
     return result;
 }

@@ -59,6 +59,9 @@ void FinishProgram();
 // Qt's own Italian texts (the buttons and labels of the file, font, colour and print dialogs), installed whatever
 // the system's language: the program speaks only Italian. Null when the translation files are missing.
 QTranslator* InstallQtItalianTranslations(QCoreApplication& application);
+// Reads the system's font configuration (the longest single step of a start) on a thread of its own, from before
+// the application object exists; the first use of a font takes the configuration read there instead of reading it.
+void StartReadingFontConfiguration();
 // The whole run for the entry point: start, message loop, finish. Its result is the exit code.
 // With the environment variable VEMO_QUIT_WHEN_SHOWN set the run ends once the main window's
 // first frame is painted (for timing the start; core/firstframe.h).

@@ -1,6 +1,7 @@
 #include "app/mainwindow.h"
 #include "core/aboutbox.h"
 
+#include <QImage>
 #include <QLocale>
 #include <gtest/gtest.h>
 
@@ -59,4 +60,27 @@ TEST(MainWindowLogic, WelcomeDrawingPoints)
     EXPECT_EQ(p[0], QPoint(500, 200));
     EXPECT_EQ(p[6], QPoint(300, 400));
     EXPECT_EQ(p[12], QPoint(100, 200));
+}
+
+// The exit button of the welcome panel: its own background behind a bold caption, a thin dark frame that becomes
+// a thicker one in the caption's colour under the mouse.
+TEST(CaptionButton, FramesItsCaptionAndThickensTheFrameUnderTheMouse)
+{
+    const QColor text(255, 255, 0);
+    const QColor background(0, 0, 120);
+    CaptionButton button(QStringLiteral("F   i   n   e"));
+    button.resize(120, 30);
+    button.SetColours(text, background);
+    EXPECT_TRUE(button.font().bold());
+    const int y = button.height() / 2;
+    QImage image = button.grab().toImage();
+    EXPECT_EQ(image.pixel(0, y), text.darker(160).rgb());
+    EXPECT_EQ(image.pixel(1, y), background.rgb());
+    EXPECT_EQ(image.pixel(5, y), background.rgb());
+
+    button.setAttribute(Qt::WA_UnderMouse);
+    image = button.grab().toImage();
+    EXPECT_EQ(image.pixel(0, y), text.rgb());
+    EXPECT_EQ(image.pixel(1, y), text.rgb());
+    EXPECT_EQ(image.pixel(5, y), background.rgb());
 }

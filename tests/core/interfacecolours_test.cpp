@@ -8,6 +8,8 @@
 #include "support/qtprint.h"
 
 #include <QFileInfo>
+#include <QLinearGradient>
+#include <QPainter>
 #include <QWidget>
 #include <gtest/gtest.h>
 
@@ -196,6 +198,42 @@ TEST_F(InterfaceColoursTest, WindowsApplyTheTableWhenShown)
     InterfaceColours.GridFixedColour = InterfaceRgb(9, 8, 7);
     EXPECT_EQ(GridFixedCellColour(), QColor(9, 8, 7));
     EXPECT_EQ(GridFixedCellColour(true), ColourToQColor(InterfaceColours.GridFixedColour2));
+}
+
+// Painting a tall gradient band by band gives the pixels of one fill, seams and the last short band included.
+TEST(GradientFill, BandsPaintWhatOneFillPaints)
+{
+    QLinearGradient down(0, 5, 0, 305); // along the bands
+    down.setColorAt(0, QColor(250, 10, 40));
+    down.setColorAt(1, QColor(5, 90, 200));
+    QLinearGradient across(0, 0, 1, 0); // across them, in the filled rect's own coordinates
+    across.setCoordinateMode(QGradient::ObjectBoundingMode);
+    across.setColorAt(0, QColor(200, 200, 255));
+    across.setColorAt(1, QColor(0, 0, 80));
+    const struct
+    {
+        const char* name;
+        QBrush brush;
+        QRect rect;
+    } cases[] = {
+        {"vertical", down, QRect(3, 5, 40, 300)},
+        {"horizontal", across, QRect(2, 1, 7, 257)},
+        {"one band", down, QRect(0, 0, 40, 64)},
+    };
+    for (const auto& c : cases) {
+        QImage once(50, 320, QImage::Format_ARGB32_Premultiplied);
+        once.fill(Qt::white);
+        QImage bands = once;
+        {
+            QPainter painter(&once);
+            painter.fillRect(c.rect, c.brush);
+        }
+        {
+            QPainter painter(&bands);
+            FillRectInBands(painter, c.rect, c.brush);
+        }
+        EXPECT_EQ(bands, once) << c.name;
+    }
 }
 
 } // namespace

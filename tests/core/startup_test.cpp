@@ -479,6 +479,51 @@ TEST_F(StartupTest, TheAboutBoxOfTheStartFollowsTheMainWindowsFirstFrame)
     DialogHook::Reset();
 }
 
+// Before its first frame the window is laid out several times (shown, put back in place, its menus arranged): the
+// welcome name is sized once, for the panel it is painted on, not in every passing size's font.
+TEST_F(StartupTest, TheFirstFrameShowsTheWelcomeNameSizedForItsPanel)
+{
+    class FirstPaint : public QObject
+    {
+    public:
+        QList<int> sizes; // the name's point size at each change of its font
+        bool painted = false;
+        int panelWidth = 0;
+        int panelHeight = 0;
+        int pointSize = 0;
+        int textWidth = 0;
+        QRect label;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (painted || watched->objectName() != QLatin1String("Label_vemo"))
+                return false;
+            auto* name = static_cast<QLabel*>(watched);
+            if (event->type() == QEvent::FontChange)
+                sizes.append(name->font().pointSize());
+            if (event->type() == QEvent::Paint) {
+                painted = true;
+                panelWidth = name->parentWidget()->width();
+                panelHeight = name->parentWidget()->height();
+                pointSize = name->font().pointSize();
+                textWidth = QFontMetrics(name->font()).horizontalAdvance(name->text());
+                label = name->geometry();
+            }
+            return false;
+        }
+    };
+    FirstPaint first;
+    qApp->installEventFilter(&first);
+    Start();
+    qApp->removeEventFilter(&first);
+    ASSERT_TRUE(first.painted);
+    // Its font of the window's making, then the one of the panel it is painted on: none in between.
+    EXPECT_LE(first.sizes.size(), 2);
+    EXPECT_EQ(first.sizes.value(first.sizes.size() - 1), first.pointSize);
+    EXPECT_EQ(first.pointSize, WelcomeLabelMetricsFor(first.panelHeight).FontSize);
+    EXPECT_EQ(first.label.x(), std::clamp((first.panelWidth - first.label.width() - 2) / 2, 0, first.panelWidth));
+    EXPECT_GE(first.label.width(), first.textWidth);
+}
+
 // The splitter beside the side bar paints its handle from the light to the dark menu-button colour of the scheme,
 // and follows a change of scheme.
 TEST_F(StartupTest, SplitterHandleFollowsTheColourScheme)
