@@ -2,8 +2,9 @@
 // table's columns), each saved as one change, next to the floor of such a change measured in the
 // same run (pricelistfloor.h). The counter "ratio" is the time of the change over the floor of the
 // article file and the index; a change that also writes other files reports "files_ratio", its time
-// over the floor of all the files it writes. That floor grows with those files: the descriptions
-// file, for one, holds the replaced pieces as free ones after the first replace.
+// over the floor of all the files it writes. After a replace the descriptions file also holds the
+// replaced pieces, free for the next change: the floor rewrites only as much of it as the list's
+// live pieces fill, its size as generated, since a rewrite of the whole list need carry no more.
 #include "benchmain.h"
 #include "core/numberformat.h"
 #include "generatedpricelist.h"
@@ -12,6 +13,7 @@
 #include "pricelist/bulkmodification.h"
 #include "pricelistfloor.h"
 
+#include <QFileInfo>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <functional>
@@ -30,7 +32,13 @@ void RunAgainstFloor(benchmark::State& state, const std::function<bool(int run)>
                      const std::vector<FloorFile>& written = {ArticleFloorFile, IndexFloorFile})
 {
     List();
-    const double floor = PriceListFloor(ActivePriceListSlot, written);
+    static const qint64 liveDescriptionBytes =
+        QFileInfo(PriceListFileName(QStringLiteral("d7s"), ActivePriceListSlot)).size();
+    std::vector<FloorFile> live = written;
+    for (FloorFile& file : live)
+        if (file.extension == DescriptionFloorFile.extension)
+            file.liveBytes = liveDescriptionBytes;
+    const double floor = PriceListFloor(ActivePriceListSlot, live);
     const double listFloor = written.size() > 2 ? PriceListFloor(ActivePriceListSlot) : floor;
     double total = 0;
     int64_t runs = 0;

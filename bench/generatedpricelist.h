@@ -74,7 +74,8 @@ struct GeneratedList
             node.ArticleRecNo = n;
             node.ItemCode = article.ItemCode;
             node.Unit = article.Unit;
-            node.DescriptionStart = UpperCaseAscii(shortText);
+            // As the program makes it: the short description's line ends with a blank.
+            node.DescriptionStart = UpperCaseAscii(shortText + QLatin1Char(' '));
             k7y += IndexRecordBytes(node);
         }
         for (const auto& [extension, bytes] :

@@ -19,6 +19,7 @@ struct FloorFile
     const char* extension;
     int recordSize;
     int patchedOffset; // the byte changed in every record
+    qint64 liveBytes = -1; // how much of the file a rewrite must carry; the whole file when negative
 };
 
 const FloorFile ArticleFloorFile{"e7p", TArticleRecord::Size, ArticleRecordOffsets::Prices};
@@ -34,7 +35,7 @@ inline double PriceListFloorSeconds(int slot, const std::vector<FloorFile>& file
         QFile in(path);
         if (!in.open(QIODevice::ReadOnly))
             return 0;
-        QByteArray data = in.readAll();
+        QByteArray data = file.liveBytes < 0 ? in.readAll() : in.read(file.liveBytes);
         const int size = file.recordSize;
         for (qsizetype at = size; at + size <= data.size(); at += size)
             ++data[at + file.patchedOffset];

@@ -117,9 +117,14 @@ QString KeepPrintable(const QString& text)
 QString UpperCaseAscii(const QString& text)
 {
     QString result = text;
-    for (QChar& c : result)
-        c = ToUpperAscii(c);
+    UpperCaseAsciiInPlace(result);
     return result;
+}
+
+void UpperCaseAsciiInPlace(QString& text)
+{
+    for (QChar& c : text)
+        c = ToUpperAscii(c);
 }
 
 QString LowerCaseAscii(const QString& text)

@@ -17,6 +17,7 @@ bool IsNotBlank(const QString& text);
 QString TrimPrintable(const QString& text);  // KeepPrintable(TrimBlanks(text))
 QString KeepPrintable(const QString& text);  // drops characters below code 32
 QString UpperCaseAscii(const QString& text); // only "a".."z" change
+void UpperCaseAsciiInPlace(QString& text);
 QString LowerCaseAscii(const QString& text); // only "A".."Z" change
 QString TrimUpperCase(const QString& text);
 QString CapitalizeFirst(const QString& text);

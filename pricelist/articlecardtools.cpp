@@ -207,7 +207,7 @@ QStringView RightTrimmed(QStringView line)
 // then the memo's text is the lines joined by line breaks, and the replace and the flowing work
 // straight on the pieces' text. False, with nothing changed, when the general path is needed. A
 // bulk replace makes this for every article, so the texts keep their storage from one to the next.
-bool ReplaceInPlainFullDescription(const QString& find, const QString& replacement)
+bool ReplaceInPlainFullDescription(const QString& find, const QString& replacement, bool& found)
 {
     static QString joined;    // the lines without their breaks, as the replace searches them
     static QString replaced;  // `joined` after the replace
@@ -240,7 +240,8 @@ bool ReplaceInPlainFullDescription(const QString& find, const QString& replaceme
     // ReplaceInDescriptionLines over the memo's lines: a match leaves them as one line.
     const QString* text = &joined;
     qsizetype at = find.isEmpty() ? -1 : joined.indexOf(find);
-    if (at >= 0) {
+    found = at >= 0;
+    if (found) {
         replaced.resize(0);
         qsizetype from = 0;
         for (; at >= 0; at = joined.indexOf(find, from)) {
@@ -294,14 +295,16 @@ bool ReplaceInPlainFullDescription(const QString& find, const QString& replaceme
 
 } // namespace
 
-void EditFullDescriptionText(const QString& find, const QString& replacement, bool replace)
+bool EditFullDescriptionText(const QString& find, const QString& replacement, bool replace)
 {
-    if (replace && ReplaceInPlainFullDescription(find, replacement))
-        return;
+    bool found = true;
+    if (replace && ReplaceInPlainFullDescription(find, replacement, found))
+        return found;
     QString text = AsMemoText(DescriptionLines(CurrentArticle.FullHead).join(QLatin1Char('\n')));
     if (replace) {
         QString replaced;
-        if (ReplaceInDescriptionLines(MemoLines(text), find, replacement, replaced) > 0)
+        found = ReplaceInDescriptionLines(MemoLines(text), find, replacement, replaced) > 0;
+        if (found)
             text = AsMemoText(replaced);
     } else {
         // An empty memo takes the line as its first; any other gets it as a new last line.
@@ -310,4 +313,5 @@ void EditFullDescriptionText(const QString& find, const QString& replacement, bo
     }
     text = AsMemoText(ReflowLines(text.split(QLatin1Char('\n')), NoValue).join(QLatin1Char('\n')));
     SetDescriptionFromLines(CurrentArticle.FullHead, CurrentArticle.FullTail, MemoLines(text));
+    return found;
 }

@@ -33,5 +33,5 @@ bool ReplaceInFullDescription(QPlainTextEdit* fullMemo, const QString& find, con
 
 // `CurrentArticle`'s full description edited through the card's full-description memo: with
 // `replace` every `find` becomes `replacement`, without it " " + find is added as a last line.
-// The article is not saved.
-void EditFullDescriptionText(const QString& find, const QString& replacement, bool replace);
+// The article is not saved. Whether a replace found `find` (an addition always changes the text).
+bool EditFullDescriptionText(const QString& find, const QString& replacement, bool replace);

@@ -24,6 +24,19 @@ void ReportPieceIoError(const PriceListRecordFile& file = DescriptionFile)
 
 // Pieces no record points to, by file; they are handed out again from the end of the list.
 QHash<QString, QList<int>> FreePieces;
+// The list last looked up: a change of many descriptions takes pieces of one file all along.
+QString lastFreePiecesPath;
+QList<int>* lastFreePieces = nullptr;
+
+QList<int>& FreePiecesOfOpenFile()
+{
+    const QString& path = DescriptionFile.Path();
+    if (!lastFreePieces || path != lastFreePiecesPath) {
+        lastFreePieces = &FreePieces[path];
+        lastFreePiecesPath = path;
+    }
+    return *lastFreePieces;
+}
 
 // Nodes of freed descriptions, kept with the storage of their texts for the next descriptions
 // built: reading a whole list frees and builds one description after another, and a node and a
@@ -208,15 +221,37 @@ int DescriptionLength(const TDescriptionPieceNode* first)
     return length;
 }
 
-QString IndexDescriptionText(const TDescriptionPieceNode* first)
+namespace {
+
+void BuildIndexDescriptionText(QString& text, const TDescriptionPieceNode* first)
 {
-    QString text;
+    text.resize(0);
     for (const TDescriptionPieceNode* node = first; node && text.size() < IndexDescriptionChars; node = node->Next) {
         text += node->Text;
         if (node->LineEnd)
             text += QLatin1Char(' ');
     }
-    return UpperCaseAscii(text);
+    text.truncate(IndexDescriptionChars);
+    UpperCaseAsciiInPlace(text);
+}
+
+} // namespace
+
+void SetIndexDescriptionText(QString& text, const TDescriptionPieceNode* first)
+{
+    // Made in storage kept from one call to the next, and copied only when it differs: refilling
+    // every node of a list whose descriptions keep their start then allocates nothing.
+    static QString made;
+    BuildIndexDescriptionText(made, first);
+    if (text != made)
+        text = QString(made.constData(), made.size());
+}
+
+QString IndexDescriptionText(const TDescriptionPieceNode* first)
+{
+    QString text;
+    BuildIndexDescriptionText(text, first);
+    return text;
 }
 
 // --- Chains in the file ---------------------------------------------------------------------
@@ -231,7 +266,7 @@ bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordN
         return false;
     }
     int count = DescriptionFile.RecordCount();
-    QList<int>& free = FreePieces[DescriptionFile.Path()];
+    QList<int>& free = FreePiecesOfOpenFile();
     auto take = [&]() {
         while (!free.isEmpty()) {
             const int number = free.takeLast();
@@ -287,7 +322,7 @@ void FreeDescriptionPieces(int firstRecordNumber)
 void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers, const std::vector<int>& chainsInUse)
 {
     const int count = DescriptionFile.RecordCount();
-    QList<int>& free = FreePieces[DescriptionFile.Path()];
+    QList<int>& free = FreePiecesOfOpenFile();
     enum : char { Unseen, Free, InUse };
     std::vector<char> state(size_t(std::max(count, 0)), Unseen);
     // A damaged chain may loop or run into pieces already seen: each piece is looked at once.
@@ -319,6 +354,7 @@ void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers, const std
 void ForgetFreeDescriptionPieces()
 {
     FreePieces.clear();
+    lastFreePieces = nullptr;
 }
 
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber)

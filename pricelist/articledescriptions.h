@@ -54,7 +54,9 @@ void AppendDescriptionText(TDescriptionPieceNode*& head, TDescriptionPieceNode*&
 void ReadDescriptionLine(const TDescriptionPieceNode*& node, int limit, QString& text);
 QString DescriptionText(const TDescriptionPieceNode* first);
 int DescriptionLength(const TDescriptionPieceNode* first);
+// The start of a description as the index holds it: upper-cased ASCII, at most IndexDescriptionChars.
 QString IndexDescriptionText(const TDescriptionPieceNode* first);
+void SetIndexDescriptionText(QString& text, const TDescriptionPieceNode* first);
 
 // Chains in the open .d7s file (`DescriptionFile`). False on an input/output error, which
 // has then been reported. A chain is always written to pieces no record points to (pieces

@@ -389,13 +389,15 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
              ReadDescriptionChain(a.FullHead, a.FullTail, a.FullDescHead);
         if (!ok)
             break;
-        EditFullDescriptionText(find, replacement, true);
+        // A description where nothing was found may still be stored apart from how the change
+        // lays it out; one where something was replaced is written anew without looking.
+        const bool found = EditFullDescriptionText(find, replacement, true) && find != replacement;
         if (rebuildShort)
             BuildShortDescription();
         // Descriptions the change leaves as they were stay where they are. Otherwise both move
         // together, as every save writes them: an article's pieces kept side by side are read in
         // one stream by whatever reads the whole list.
-        const bool unchanged = DescriptionChainHolds(a.ShortHead, a.ShortDescHead, 1) &&
+        const bool unchanged = !found && DescriptionChainHolds(a.ShortHead, a.ShortDescHead, 1) &&
                                DescriptionChainHolds(a.FullHead, a.FullDescHead, 0);
         std::vector<int>& heads = unchanged ? keptHeads : oldHeads;
         heads.push_back(a.ShortDescHead);

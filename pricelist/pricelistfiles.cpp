@@ -278,6 +278,7 @@ bool IndexNodeFromBytes(const QByteArray& r, TArticleIndexNode& n)
 bool PriceListRecordFile::Open(const QString& path, bool readOnly)
 {
     Close();
+    path_ = path;
     file_.setFileName(path);
     if (!QFileInfo(path).isFile())
         return false;
@@ -334,6 +335,18 @@ bool PriceListRecordFile::WriteAt(qint64 position, const char* bytes, qint64 siz
 bool PriceListRecordFile::WriteHeld()
 {
     holding_ = false;
+    const bool ok = WriteOutHeld() && !heldFailed_;
+    heldFailed_ = false;
+    heldNumbers_ = {};
+    heldBlocks_.clear();
+    heldBlocks_.shrink_to_fit();
+    heldPlace_ = {};
+    heldCount_ = 0;
+    return ok;
+}
+
+bool PriceListRecordFile::WriteOutHeld()
+{
     const size_t count = heldNumbers_.size();
     // Records written in the file's order (new ones at the end, freed ones handed out lowest
     // first) go straight from their blocks; others are put in order through a small buffer.
@@ -372,11 +385,11 @@ bool PriceListRecordFile::WriteHeld()
         }
         i = end;
     }
-    heldNumbers_ = {};
-    heldBlocks_.clear();
-    heldBlocks_.shrink_to_fit();
-    heldPlace_ = {};
-    heldCount_ = 0;
+    heldFailed_ = heldFailed_ || !ok;
+    // The blocks stay for what is held next.
+    for (const int number : heldNumbers_)
+        heldPlace_[size_t(number)] = 0;
+    heldNumbers_.clear();
     buffer_.Clear();
     return ok;
 }
@@ -396,14 +409,16 @@ bool PriceListRecordFile::WriteRecord(int number, const char* record)
         int& place = heldPlace_[number];
         if (place == 0) {
             const size_t held = heldNumbers_.size();
-            if (held % HeldBlockRecords == 0)
+            if (held / HeldBlockRecords == heldBlocks_.size())
                 heldBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(HeldBlockRecords) * recordSize_));
             heldNumbers_.push_back(number);
             place = int(held + 1);
         }
         std::memcpy(HeldBytes(place - 1), record, size_t(recordSize_));
         heldCount_ = std::max(heldCount_, number + 1);
-        return true;
+        // A long run goes out in parts: what it writes is pointed to by nothing until the Sync, and
+        // holding all of it would touch as much fresh memory as it writes.
+        return qint64(heldNumbers_.size()) * recordSize_ < HeldWriteBytes || WriteOutHeld();
     }
     const qint64 position = static_cast<qint64>(number) * recordSize_;
     if (file_.pos() != position && !file_.seek(position)) {
@@ -785,7 +800,7 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
 
 bool ArticleChangeBatch::Open()
 {
-    touched_.clear();
+    ForgetTouched();
     if (!ValidSlot(slot_))
         return false;
     // The open routines complete what is pending, create a missing file and report a failure.
@@ -848,12 +863,33 @@ void ArticleChangeBatch::WriteArticle(TArticleIndexNode& node)
     if (indexRecNo == indexCount) {
         index_.truncate(at);
         index_ += IndexRecordBytes(node);
-        touched_.push_back({&node, QByteArray()}); // a new record: nothing to restore but its number
+        touched_.push_back({&node, New}); // nothing to restore but its number
         node.IndexRecNo = indexRecNo;
         return;
     }
-    touched_.push_back({&node, index_.mid(at, indexSize)});
-    PutIndexRecord(index_, int(at), node);
+    // A record the change leaves as it was needs no copy to restore: a change of descriptions
+    // leaves most so.
+    scratch_.resize(indexSize);
+    PutIndexRecord(scratch_, 0, node);
+    if (std::memcmp(scratch_.constData(), index_.constData() + at, indexSize) == 0) {
+        touched_.push_back({&node, Unchanged});
+        return;
+    }
+    // Kept in blocks small enough for the heap to hand the same memory out again at the next
+    // change, where one growing buffer would take fresh pages from the system every time.
+    const qsizetype kept = storedCount_++;
+    if (kept / StoredBlockRecords == qsizetype(storedBlocks_.size()))
+        storedBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(StoredBlockRecords) * indexSize));
+    touched_.push_back({&node, kept});
+    std::memcpy(StoredRecord(kept), index_.constData() + at, indexSize);
+    std::memcpy(index_.data() + at, scratch_.constData(), indexSize);
+}
+
+void ArticleChangeBatch::ForgetTouched()
+{
+    touched_.clear();
+    storedBlocks_.clear();
+    storedCount_ = 0;
 }
 
 bool ArticleChangeBatch::Commit()
@@ -866,7 +902,7 @@ bool ArticleChangeBatch::Commit()
                                    {{articlePath_, QString(), articles_}, {indexPath_, QString(), index_}}, error);
     if (result == ListSaveResult::Saved) {
         IndexRewritten = true;
-        touched_.clear();
+        ForgetTouched();
         return true;
     }
     if (result == ListSaveResult::Pending) {
@@ -874,20 +910,21 @@ bool ArticleChangeBatch::Commit()
                                    "apertura della lista [%1]: %2")
                         .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot_]).absoluteFilePath()), error));
         IndexRewritten = true;
-        touched_.clear();
+        ForgetTouched();
         return false;
     }
     ReportError(QStringLiteral("Modifiche degli articoli non salvate, la lista resta quella precedente [%1]: %2")
                     .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot_]).absoluteFilePath()), error));
     // Latest first, so a node changed twice ends with what the files still hold.
     for (auto it = touched_.rbegin(); it != touched_.rend(); ++it) {
-        if (it->stored.isEmpty())
+        if (it->stored == New)
             it->node->IndexRecNo = NoValue;
-        else
-            IndexNodeFromBytes(it->stored, *it->node);
+        else if (it->stored != Unchanged)
+            IndexNodeFromBytes(QByteArray::fromRawData(StoredRecord(it->stored), ArticleIndexRecordOffsets::Size),
+                               *it->node);
     }
     InvalidateArticleLookup(slot_);
-    touched_.clear();
+    ForgetTouched();
     return false;
 }
 
@@ -1033,7 +1070,7 @@ void FillDetachedIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer
     SetNodeCategory(node, buffer.CategoryCode);
     node.Unit = buffer.Unit;
     node.Prices = buffer.Prices;
-    node.DescriptionStart = IndexDescriptionText(buffer.ShortHead).left(IndexDescriptionChars);
+    SetIndexDescriptionText(node.DescriptionStart, buffer.ShortHead);
 }
 
 void FillIndexNode(TArticleIndexNode& node, const TArticleBuffer& buffer)

@@ -155,14 +155,16 @@ public:
     // What was written reaches the disk.
     bool Sync();
     // From now until the next Sync or Close, records written are held in memory (reads see them)
-    // and reach the file together at that Sync, in few large writes: for a long run of records
-    // that nothing points to until they are all on disk. A failed write then shows at the Sync.
+    // and reach the file in few large writes: for a long run of records that nothing points to
+    // until they are all on disk. They go out whenever a megabyte of them is held, and the rest at
+    // the Sync; a failed write shows at the write that sent them out, or at the Sync.
     void HoldWrites();
-    QString Path() const { return file_.fileName(); }
+    const QString& Path() const { return path_; }
     QString ErrorText() const { return file_.errorString(); }
 
 private:
     bool WriteHeld();
+    bool WriteOutHeld(); // what is held goes to the file, and holding goes on
     bool WriteAt(qint64 position, const char* bytes, qint64 size);
     char* HeldBytes(int place) const
     {
@@ -178,17 +180,20 @@ private:
 
     int recordSize_;
     qint64 size_ = 0; // this handle is the only writer while the file is open
+    QString path_;    // as given to Open: asked for at every piece a change of descriptions writes
     QFile file_;
     RecordReadBuffer buffer_;
     // Records held by HoldWrites: their numbers in the order written, their bytes one after the
     // other in blocks (a long run grows without copying what it holds), and for every record
     // number the place of its bytes plus one (0: not held).
     static constexpr int HeldBlockRecords = 1024;
+    static constexpr qint64 HeldWriteBytes = 1 << 20;
     bool holding_ = false;
     std::vector<int> heldNumbers_;
     std::vector<std::unique_ptr<char[]>> heldBlocks_;
     std::vector<int> heldPlace_;
     int heldCount_ = 0; // records counted by RecordCount while held records lie past the end
+    bool heldFailed_ = false; // a part sent out failed: the Sync that ends the run fails too
 };
 
 // The message of a failed read or write of a record file.
@@ -287,16 +292,31 @@ public:
     bool Commit();
 
 private:
+    enum : qsizetype { Unchanged = -2, New = -1 };
     struct Touched
     {
         TArticleIndexNode* node;
-        QByteArray stored; // the node's index record before the batch; empty for a new record
+        // Which of the kept records is the node's index record before the batch; Unchanged for a
+        // record the batch wrote as it was, New for a new record.
+        qsizetype stored;
     };
     int slot_;
     QString articlePath_;
     QString indexPath_;
     QByteArray articles_;
     QByteArray index_;
+    void ForgetTouched();
+    char* StoredRecord(qsizetype kept) const
+    {
+        return storedBlocks_[size_t(kept / StoredBlockRecords)].get() +
+               (kept % StoredBlockRecords) * ArticleIndexRecordOffsets::Size;
+    }
+
+    static constexpr qsizetype StoredBlockRecords = 256;
+    // The index records the batch changed, as they were, in the order changed.
+    std::vector<std::unique_ptr<char[]>> storedBlocks_;
+    qsizetype storedCount_ = 0;
+    QByteArray scratch_; // one index record being made
     std::vector<Touched> touched_;
 };
 int NextArticleNumber(int slot);

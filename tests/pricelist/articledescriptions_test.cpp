@@ -114,8 +114,9 @@ TEST(DescriptionLists, IndexTextStopsOnceLongEnoughAndUpperCasesAscii)
     const Chain chain({"città di mare", QString(150, 'q'), "resto"});
     const QString text = IndexDescriptionText(chain.head);
     EXPECT_TRUE(text.startsWith(QString::fromUtf8("CITTà DI MARE  ")));
-    // 15 + 41 + 41 + 41 = 138 < 154, so one more piece (27 q's + blank + line blank) is added.
-    EXPECT_EQ(text.size(), 15 + 150 + 2);
+    // 15 + 41 + 41 + 41 = 138 < 154, so one more piece (27 q's + blank + line blank) is added, and
+    // the text is cut to the index's 154 characters.
+    EXPECT_EQ(text, QString::fromUtf8("CITTà DI MARE  ") + QString(139, 'Q'));
     EXPECT_FALSE(text.contains("RESTO"));
 }
 

@@ -392,6 +392,58 @@ TEST_F(PriceListFiles, ManyHeldRecordsLandInTheirPlaces)
     }
 }
 
+// A run longer than what is held at once goes to the file in parts: records already sent out read
+// back from the file, and one written again after it went out gets its last bytes.
+TEST_F(PriceListFiles, LongHeldRunsGoOutInPartsAndStayReadable)
+{
+    const QString path = ProgramFilePath("held.dat");
+    constexpr int size = 256;
+    constexpr int count = 10000; // 2.5 MB: more than one part
+    const auto bytes = [](int number, char tag) {
+        QByteArray record = QByteArray::number(number).rightJustified(8, '0') + tag;
+        return record.leftJustified(size, '.');
+    };
+    ASSERT_TRUE(WriteWholeFile(path, QByteArray(size, 'h')));
+    PriceListRecordFile file(size);
+    ASSERT_TRUE(file.Open(path));
+    file.HoldWrites();
+    QByteArray record;
+    for (int number = 1; number <= count; ++number) {
+        ASSERT_TRUE(file.WriteRecord(number, bytes(number, 'a').constData())) << number;
+        if (number % 2500 == 0) {
+            // The first records went out long ago; rewritten, they are held again.
+            ASSERT_TRUE(file.WriteRecord(number / 2500, bytes(number / 2500, 'b').constData()));
+            const uchar* data = file.RecordData(number - 1);
+            ASSERT_NE(data, nullptr);
+            EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(data), size), bytes(number - 1, 'a'));
+        }
+    }
+    EXPECT_EQ(file.RecordCount(), count + 1);
+    ASSERT_TRUE(file.ReadRecord(1, record));
+    EXPECT_EQ(record, bytes(1, 'b'));
+    ASSERT_TRUE(file.ReadRecord(5, record));
+    EXPECT_EQ(record, bytes(5, 'a'));
+    ASSERT_TRUE(file.Sync());
+    file.Close();
+    QByteArray expected(size, 'h');
+    for (int number = 1; number <= count; ++number)
+        expected += bytes(number, number <= 4 ? 'b' : 'a');
+    EXPECT_EQ(FirstDifference(ReadWholeFile(path), expected), "");
+
+    // A part that cannot be written fails the write that sent it out, and the Sync after it.
+    ASSERT_TRUE(WriteWholeFile(path, QByteArray(size, 'h')));
+    ASSERT_TRUE(file.Open(path));
+    file.HoldWrites();
+    SetAtomicSaveFailureAfterBytes(size * 100);
+    bool failed = false;
+    for (int number = 1; number <= count && !failed; ++number)
+        failed = !file.WriteRecord(number, bytes(number, 'a').constData());
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_TRUE(failed);
+    EXPECT_FALSE(file.Sync());
+    file.Close();
+}
+
 TEST_F(PriceListFiles, ArticlesRoundTripWithTheirDescriptions)
 {
     AddArticle(1, 1, "A", {"prima riga", "seconda"}, {"breve"});
