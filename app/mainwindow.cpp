@@ -194,6 +194,7 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     BuildTabs();
     BuildBody();
     BuildMenus();
+    WaitForFontConfiguration();
     BuildStatusBar();
     AddTabPages();
     FormCreate();

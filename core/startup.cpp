@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <fontconfig/fontconfig.h>
+#include <future>
 #include <thread>
 
 QDateTime SessionStartTime;
@@ -38,12 +39,8 @@ QString WithFinalSeparator(const QString& folder)
 CommandLayer commandLayer;
 
 std::thread fontConfigurationReader;
-
-void WaitForFontConfiguration()
-{
-    if (fontConfigurationReader.joinable())
-        fontConfigurationReader.join();
-}
+std::promise<void> fontConfigurationRead;
+std::shared_future<void> fontConfigurationReady;
 
 QString ElapsedTimeText(qint64 seconds)
 {
@@ -175,8 +172,19 @@ QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
 
 void StartReadingFontConfiguration()
 {
-    if (!fontConfigurationReader.joinable())
-        fontConfigurationReader = std::thread([] { FcInit(); });
+    if (fontConfigurationReady.valid())
+        return;
+    fontConfigurationReady = fontConfigurationRead.get_future().share();
+    fontConfigurationReader = std::thread([] {
+        FcInit();
+        fontConfigurationRead.set_value();
+    });
+}
+
+void WaitForFontConfiguration()
+{
+    if (fontConfigurationReady.valid())
+        fontConfigurationReady.wait();
 }
 
 int RunVemo(QApplication& application)
@@ -195,6 +203,8 @@ int RunVemo(QApplication& application)
     QThread* imagePluginLoader = QThread::create([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
     imagePluginLoader->start();
     const auto joinStartReaders = [fontReader, imagePluginLoader] {
+        if (fontConfigurationReader.joinable())
+            fontConfigurationReader.join();
         fontReader->wait();
         delete fontReader;
         imagePluginLoader->wait();
