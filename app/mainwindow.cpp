@@ -33,7 +33,6 @@
 #include <QFrame>
 #include <QLabel>
 #include <QLocale>
-#include <QMap>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -180,6 +179,15 @@ TForm1* MainForm()
     return mainForm;
 }
 
+int StartTabPage()
+{
+    int page = 0;
+    for (int t = 0; t < 6; ++t)
+        if (TabPages[t].tag == MainTabTag && MainTabTag != 1)
+            page = t;
+    return page;
+}
+
 // ---- TForm1 ----
 
 TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(parent), arguments_(arguments)
@@ -190,10 +198,15 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     backup_ = new FixedTimeBackup(this);
     // The parts that measure text come last, so that the font database, which a thread of the start reads
     // meanwhile, is there when they do: the status bar and the tabs' captions. The menu bar's first icon waits in
-    // the same way for the image plugins.
+    // the same way for the image plugins, and the settings and documents load before the wait.
     BuildTabs();
     BuildBody();
     BuildMenus();
+    sessionStartTime_ = ProgramNow();
+    ::SessionStartTime = sessionStartTime_;
+    InitializeProgram();
+    // The page shown at first is filled while the font configuration may still be being read.
+    EnsureTabPage(StartTabPage());
     WaitForFontConfiguration();
     BuildStatusBar();
     AddTabPages();
@@ -313,24 +326,8 @@ void TForm1::BuildTabs()
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     panelLayout->addWidget(PageControl1);
 
-    auto commandButton = [this](QWidget* toolbar, QBoxLayout* layout, const MainCommandSpec& spec) {
-        auto* button = new QToolButton(toolbar);
-        button->setObjectName(QString::fromLatin1(spec.toolButton));
-        button->setText(QString::fromUtf8(spec.toolCaption));
-        button->setAutoRaise(true);
-        const QString name = QString::fromLatin1(spec.item);
-        button->setProperty("command", name);
-        connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
-        layout->addWidget(button);
-        return button;
-    };
-    const int recentListOfTab[] = {0, 1, 2, -1, -1, -1};
-    // The "Allegati" toolbar is divided in groups by separators, which its header follows.
-    const QMap<QString, int> attachmentSeparatorBefore = {{QStringLiteral("ToolButton50"), 0},
-                                                          {QStringLiteral("ToolButton55"), 1},
-                                                          {QStringLiteral("ToolButton54"), 2},
-                                                          {QStringLiteral("ToolButton44"), 3},
-                                                          {QStringLiteral("ToolButton37"), 4}};
+    // The pages' toolbars stay empty here: each is filled when its page is first shown, the others once the window
+    // has shown its first frame.
     for (int t = 0; t < 6; ++t) {
         auto* page = new QWidget;
         page->setObjectName(QString::fromLatin1(TabPages[t].name));
@@ -346,48 +343,6 @@ void TForm1::BuildTabs()
         auto* layout = new QHBoxLayout(toolbar);
         layout->setContentsMargins(2, 2, 2, 2);
         layout->setSpacing(2);
-        auto separator = [toolbar, layout](int k) {
-            auto* s = new QFrame(toolbar);
-            s->setObjectName(QStringLiteral("ToolButton_s") + QString::number(k));
-            s->setFrameShape(QFrame::VLine);
-            s->setFixedWidth(8);
-            layout->addWidget(s);
-        };
-        // Which toolbar a command's button sits on follows its menu.
-        for (const MainCommandGroup& group : MainCommandGroups()) {
-            if (group.menu != t)
-                continue;
-            for (const MainCommandSpec& spec : group.commands) {
-                if (!*spec.toolButton)
-                    continue;
-                if (t == 3 && attachmentSeparatorBefore.contains(QString::fromLatin1(spec.toolButton)))
-                    separator(attachmentSeparatorBefore.value(QString::fromLatin1(spec.toolButton)));
-                commandButton(toolbar, layout, spec);
-            }
-        }
-        if (t == 3)
-            separator(5);
-        if (recentListOfTab[t] >= 0) {
-            const int list = recentListOfTab[t];
-            auto* combo = new QComboBox(toolbar);
-            combo->setObjectName(QStringLiteral("ComboBox") + QString::number(list + 1));
-            combo->setProperty("Tag", list + 1);
-            if (list == 0)
-                combo->setToolTip(QStringLiteral("Ultimo elenco prezzi utilizzato"));
-            for (int i = 0; i < 10; ++i)
-                combo->addItem(QString());
-            connect(combo, &QComboBox::currentIndexChanged, this,
-                    [this, list](int index) { ComboChange(list, index); });
-            layout->addWidget(combo);
-            ComboBox[list] = combo;
-        }
-        if (t == 4) {
-            Label5 = new QLabel(toolbar);
-            Label5->setObjectName(QStringLiteral("Label5"));
-            Label5->hide();
-            layout->addWidget(Label5);
-        }
-        layout->addStretch(1);
         pageLayout->addWidget(toolbar);
         HeaderControl[t] = new HeaderStrip(t == 3 ? 6 : 2, page);
         HeaderControl[t]->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -404,6 +359,78 @@ void TForm1::BuildTabs()
     Bevel1 = new QFrame(this);
     Bevel1->setObjectName(QStringLiteral("Bevel1"));
     Bevel1->setFrameShape(QFrame::HLine);
+}
+
+bool TForm1::FillToolBar(int t)
+{
+    if (toolBarFilled_[t])
+        return false;
+    toolBarFilled_[t] = true;
+    QWidget* toolbar = ToolBar[t];
+    auto* layout = static_cast<QBoxLayout*>(toolbar->layout());
+    auto commandButton = [this, toolbar, layout](const MainCommandSpec& spec) {
+        auto* button = new QToolButton(toolbar);
+        button->setObjectName(QString::fromLatin1(spec.toolButton));
+        button->setText(QString::fromUtf8(spec.toolCaption));
+        button->setAutoRaise(true);
+        const QString name = QString::fromLatin1(spec.item);
+        button->setProperty("command", name);
+        connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
+        layout->addWidget(button);
+    };
+    auto separator = [toolbar, layout](int k) {
+        auto* s = new QFrame(toolbar);
+        s->setObjectName(QStringLiteral("ToolButton_s") + QString::number(k));
+        s->setFrameShape(QFrame::VLine);
+        s->setFixedWidth(8);
+        layout->addWidget(s);
+    };
+    // The "Allegati" toolbar is divided in groups by separators, which its header follows.
+    static const std::pair<const char*, int> attachmentSeparatorBefore[] = {
+        {"ToolButton50", 0}, {"ToolButton55", 1}, {"ToolButton54", 2}, {"ToolButton44", 3}, {"ToolButton37", 4}};
+    // Which toolbar a command's button sits on follows its menu.
+    for (const MainCommandGroup& group : MainCommandGroups()) {
+        if (group.menu != t)
+            continue;
+        for (const MainCommandSpec& spec : group.commands) {
+            if (!*spec.toolButton)
+                continue;
+            if (t == 3)
+                for (const auto& [button, k] : attachmentSeparatorBefore)
+                    if (qstrcmp(spec.toolButton, button) == 0)
+                        separator(k);
+            commandButton(spec);
+        }
+    }
+    if (t == 3)
+        separator(5);
+    const int recentListOfTab[] = {0, 1, 2, -1, -1, -1};
+    if (recentListOfTab[t] >= 0) {
+        const int list = recentListOfTab[t];
+        auto* combo = new QComboBox(toolbar);
+        combo->setObjectName(QStringLiteral("ComboBox") + QString::number(list + 1));
+        combo->setProperty("Tag", list + 1);
+        if (list == 0)
+            combo->setToolTip(QStringLiteral("Ultimo elenco prezzi utilizzato"));
+        for (int i = 0; i < 10; ++i)
+            combo->addItem(QString());
+        connect(combo, &QComboBox::currentIndexChanged, this, [this, list](int index) { ComboChange(list, index); });
+        layout->addWidget(combo);
+        ComboBox[list] = combo;
+    }
+    if (t == 4) {
+        Label5 = new QLabel(toolbar);
+        Label5->setObjectName(QStringLiteral("Label5"));
+        Label5->hide();
+        layout->addWidget(Label5);
+    }
+    layout->addStretch(1);
+    // Children added to a shown widget wait for the next pass of the event loop to show: this page is measured now.
+    if (toolbar->isVisible())
+        for (QWidget* child : toolbar->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+            if (child != Label5)
+                child->show();
+    return true;
 }
 
 void TForm1::AddTabPages()
@@ -438,19 +465,9 @@ void TForm1::BuildBody()
     JvOutlookBar1 = new OutlookBar(PanelMenuVert);
     JvOutlookBar1->setObjectName(QStringLiteral("JvOutlookBar1"));
     sideLayout->addWidget(JvOutlookBar1);
+    // The pages' buttons come with the page, as the toolbars do.
     for (const char* caption : SideBarCaptions)
         JvOutlookBar1->AddPage(QString::fromUtf8(caption));
-    for (const MainCommandSpec* spec : AllMainCommandSpecs()) {
-        if (spec->sideBarPage < 0)
-            continue;
-        QToolButton* button = JvOutlookBar1->AddButton(spec->sideBarPage,
-                                                       QStringLiteral("SideBar") + QString::number(spec->sideBarPage) +
-                                                           QLatin1Char('_') + QString::fromLatin1(spec->item),
-                                                       QString::fromUtf8(spec->sideBarCaption));
-        const QString name = QString::fromLatin1(spec->item);
-        button->setProperty("command", name);
-        connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
-    }
     Splitter1->addWidget(PanelMenuVert);
 
     Panel4 = new QWidget(Splitter1);
@@ -482,7 +499,29 @@ void TForm1::BuildBody()
     Splitter1->setSizes({200, 800});
     centralLayout->addWidget(Panel2, 1);
     setCentralWidget(central);
-    connect(JvOutlookBar1, &OutlookBar::pageChanged, this, [this] { JvOutlookBar1->update(); });
+    connect(JvOutlookBar1, &OutlookBar::pageChanged, this, [this](int page) {
+        EnsureSideBarPage(page);
+        JvOutlookBar1->update();
+    });
+}
+
+bool TForm1::FillSideBarPage(int page)
+{
+    if (sideBarPageFilled_[page])
+        return false;
+    sideBarPageFilled_[page] = true;
+    for (const MainCommandSpec* spec : AllMainCommandSpecs()) {
+        if (spec->sideBarPage != page)
+            continue;
+        QToolButton* button = JvOutlookBar1->AddButton(page,
+                                                       QStringLiteral("SideBar") + QString::number(page) +
+                                                           QLatin1Char('_') + QString::fromLatin1(spec->item),
+                                                       QString::fromUtf8(spec->sideBarCaption));
+        const QString name = QString::fromLatin1(spec->item);
+        button->setProperty("command", name);
+        connect(button, &QToolButton::clicked, this, [this, name] { RunCommand(name); });
+    }
+    return true;
 }
 
 void TForm1::BuildStatusBar()
@@ -522,37 +561,82 @@ void TForm1::RefreshCommandAvailability()
             enabled = enabled && IsHtmlManualPresent();
         item->setEnabled(enabled);
     }
-    for (QToolButton* button : findChildren<QToolButton*>()) {
-        const QString name = button->property("command").toString();
-        if (name.isEmpty())
-            continue;
-        const bool enabled = IsOwnCommand(name) || IsMainCommandAvailable(name);
-        button->setEnabled(enabled);
-        // A disabled button says why, where the user looks: on the button itself.
-        button->setToolTip(enabled ? QString() : QString::fromLatin1(UnavailableCommandHint));
+    for (QToolButton* button : findChildren<QToolButton*>())
+        RefreshButtonAvailability(button);
+}
+
+void TForm1::RefreshButtonAvailability(QToolButton* button) const
+{
+    const QString name = button->property("command").toString();
+    if (name.isEmpty())
+        return;
+    const bool enabled = IsOwnCommand(name) || IsMainCommandAvailable(name);
+    button->setEnabled(enabled);
+    // A disabled button says why, where the user looks: on the button itself.
+    button->setToolTip(enabled ? QString() : QString::fromLatin1(UnavailableCommandHint));
+}
+
+void TForm1::EnsureTabPage(int t)
+{
+    if (!FillToolBar(t) || !stateApplied_)
+        return;
+    for (QToolButton* button : ToolBar[t]->findChildren<QToolButton*>())
+        RefreshButtonAvailability(button);
+    if (t < 3)
+        RecentListsFill(t == 0, t == 1, t == 2);
+    if (t == 4)
+        MonthCaptions();
+    if (isVisible())
+        UpdateMinimumSize();
+}
+
+void TForm1::EnsureSideBarPage(int page)
+{
+    if (page < 0 || page >= JvOutlookBar1->PageCount() || !FillSideBarPage(page) || !stateApplied_)
+        return;
+    for (int i = 0; i < JvOutlookBar1->ButtonCount(page); ++i)
+        RefreshButtonAvailability(JvOutlookBar1->Button(page, i));
+    if (page == 4)
+        MonthCaptions();
+}
+
+void TForm1::CompleteWindow()
+{
+    std::array<bool, 6> filled{};
+    bool any = false;
+    for (int t = 0; t < 6; ++t) {
+        filled[t] = FillToolBar(t);
+        any = any || filled[t];
+    }
+    for (int page = 0; page < JvOutlookBar1->PageCount(); ++page)
+        any = FillSideBarPage(page) || any;
+    if (!any || !stateApplied_)
+        return;
+    RefreshCommandAvailability();
+    MonthCaptions();
+    RecentListsFill(filled[0], filled[1], filled[2]);
+    if (isVisible()) {
+        UpdateMinimumSize();
+        SizeRecentCombos();
+        LayoutHeaderSections();
     }
 }
 
 void TForm1::FormCreate()
 {
-    sessionStartTime_ = ProgramNow();
-    ::SessionStartTime = sessionStartTime_;
-    InitializeProgram();
     if (BackupAtStart)
         RunPeriodicBackup();
     backup_->ArmAtStart(ProgramTimeOfDay());
     ColourSchemeLoad(ColourSchemeIndex);
     ApplyMainColours();
     MonthCaptions();
-    int page = 0;
-    for (int t = 0; t < 6; ++t)
-        if (TabPages[t].tag == MainTabTag && MainTabTag != 1)
-            page = t;
+    const int page = StartTabPage();
     PageControl1->setCurrentIndex(page);
     TabShow(page);
     if (SideBarPage < 0 || SideBarPage >= JvOutlookBar1->PageCount())
         SideBarPage = 1;
     JvOutlookBar1->SetActivePageIndex(SideBarPage);
+    EnsureSideBarPage(SideBarPage);
     RecentListsFill(true, true, true);
     SizeRecentCombos();
     Panel4->setAttribute(Qt::WA_NoSystemBackground, false);
@@ -564,6 +648,7 @@ void TForm1::FormCreate()
     MenuItem(QStringLiteral("ManualeinPDF1"))->setVisible(QFileInfo::exists(ResolveCaseInsensitive(ManualPdfPath())));
     MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(false);
     RefreshCommandAvailability();
+    stateApplied_ = true;
     MainCaptions();
     // Captions and recent lists follow the current documents whatever command changed them.
     changeFollower_ = FollowChanges([this](const ChangeNote& note) { FollowChange(note); });
@@ -625,22 +710,26 @@ void TForm1::MonthCaptions()
         SheetYear = today.year();
     const QString m = MonthName(today.month());
     MenuItem(QStringLiteral("Meseatt1"))->setText(QStringLiteral("&Scheda di ") + m);
-    auto* current = findChild<QToolButton*>(QStringLiteral("ToolButton17"));
-    current->setToolTip(QStringLiteral("Visualizza i costi cantieri del mese di ") + m);
-    current->setText(m.left(7));
+    if (auto* current = findChild<QToolButton*>(QStringLiteral("ToolButton17"))) {
+        current->setToolTip(QStringLiteral("Visualizza i costi cantieri del mese di ") + m);
+        current->setText(m.left(7));
+    }
     if (QToolButton* button = JvOutlookBar1->Button(4, 2))
         button->setText(m);
     const QString p = MonthName(PreviousMonth(today.month()));
     MenuItem(QStringLiteral("Meseprec1"))->setText(QStringLiteral("Sc&heda di ") + p);
-    auto* previous = findChild<QToolButton*>(QStringLiteral("ToolButton16"));
-    previous->setToolTip(QStringLiteral("Visualizza i costi cantieri del mese di ") + p);
-    previous->setText(p.left(7));
+    if (auto* previous = findChild<QToolButton*>(QStringLiteral("ToolButton16"))) {
+        previous->setToolTip(QStringLiteral("Visualizza i costi cantieri del mese di ") + p);
+        previous->setText(p.left(7));
+    }
     if (QToolButton* button = JvOutlookBar1->Button(4, 1))
         button->setText(p);
 }
 
 void TForm1::SiteCaptions()
 {
+    EnsureTabPage(4);
+    EnsureSideBarPage(4);
     const QString site = DisplayPath(CurrentSite);
     Label5->setText(QStringLiteral("  ") + site);
     if (QToolButton* button = JvOutlookBar1->Button(4, 0))
@@ -688,10 +777,12 @@ void TForm1::RecentListsFill(bool prices, bool bills, bool books)
         const QList<QAction*> items = recentMenus_[list]->actions();
         for (int i = 0; i < 10; ++i) {
             const QString text = ShortDisplayPath((*lists[list])[i]);
-            combo->setItemText(i, text);
+            if (combo)
+                combo->setItemText(i, text);
             items[i]->setText(text);
         }
-        combo->setCurrentIndex(0);
+        if (combo)
+            combo->setCurrentIndex(0);
     }
     recentCombosReady_ = true;
 }
@@ -798,6 +889,8 @@ void TForm1::SizeRecentCombos()
     SizeHiddenTabPages();
     for (int list = 0; list < 3; ++list) {
         QComboBox* combo = ComboBox[list];
+        if (!combo)
+            continue;
         QWidget* toolbar = ToolBar[list];
         if (auto* layout = toolbar->layout())
             layout->activate();
@@ -888,7 +981,8 @@ void TForm1::RecentMenuItemClick(QAction* item)
         AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books);
     }
     recentCombosReady_ = false;
-    ComboBox[tag - 1]->setCurrentIndex(0);
+    if (ComboBox[tag - 1])
+        ComboBox[tag - 1]->setCurrentIndex(0);
     recentCombosReady_ = true;
     if (tag == 2)
         RunMainCommand(QStringLiteral("Visualizza2"));
@@ -900,6 +994,9 @@ void TForm1::RecentMenuItemClick(QAction* item)
 
 void TForm1::TabShow(int index)
 {
+    EnsureTabPage(index);
+    if (index < 5)
+        EnsureSideBarPage(index);
     SizeRecentCombos();
     LayoutHeaderSections();
     if (index == 4)
@@ -1197,6 +1294,7 @@ void TForm1::changeEvent(QEvent* event)
 void TForm1::FirstFramePainted()
 {
     firstFramePainted_ = true;
+    CompleteWindow();
     // Started first, so that the drawing also comes behind an about box of the first activation.
     RefreshBackgroundImage(false);
     if (activationWaiting_ && !closed_) {

@@ -70,7 +70,7 @@ class TForm1 : public QMainWindow
 {
     Q_OBJECT
 public:
-    // Runs FormCreate: the program's settings and documents are loaded here.
+    // Loads the program's settings and documents, then runs FormCreate.
     explicit TForm1(const QStringList& arguments, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -144,6 +144,12 @@ public:
     bool LoginSucceeded() const { return loginSucceeded_; }
     // Enables the command items that have an entry routine.
     void RefreshCommandAvailability();
+    // The toolbar of a tab page and the buttons of a side-bar page are built when the page is first shown, and the
+    // rest once the window has shown its first frame: each is filled here if still empty and brought up to date.
+    void EnsureTabPage(int index);
+    void EnsureSideBarPage(int page);
+    // Builds every page still empty.
+    void CompleteWindow();
     // Runs a command of the menus, toolbars or side bar by its menu item's name.
     void RunCommand(const QString& itemName);
 
@@ -170,6 +176,10 @@ private:
     void BuildBody();
     void BuildStatusBar();
     void AddTabPages();
+    // False when already filled.
+    bool FillToolBar(int index);
+    bool FillSideBarPage(int page);
+    void RefreshButtonAvailability(QToolButton* button) const;
     QAction* AddItem(QMenu* menu, const QString& name, const QString& caption);
     void RecentMenuItemClick(QAction* item);
     void ComboChange(int list, int index);
@@ -194,11 +204,18 @@ private:
     bool firstFramePainted_ = false;
     bool activationWaiting_ = false;
     bool welcomeLayoutPending_ = false;
+    // The window's state (availability, captions, recent lists) has been applied, so what is built later needs it.
+    bool stateApplied_ = false;
+    std::array<bool, 6> toolBarFilled_{};
+    std::array<bool, 5> sideBarPageFilled_{};
     bool loginDone_ = false;
     bool loginSucceeded_ = false;
     bool closed_ = false;
     int changeFollower_ = 0;
 };
+
+// The tab page the window opens on: the one of the last run's tab (MainTabTag).
+int StartTabPage();
 
 // The main window of the run (null before start-up and after the end).
 TForm1* MainForm();

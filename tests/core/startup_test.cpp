@@ -683,6 +683,46 @@ TEST_F(StartupTest, SiteCaptionsOnTheCostsTab)
     EXPECT_EQ(SheetYear, today.year());
 }
 
+// The pages not shown at first are built later: one brought forward before the window's first frame has come is
+// whole at once, with its commands' availability, its recent list and its captions.
+TEST_F(StartupTest, PagesShownBeforeTheFirstFrameAreWholeAndCurrent)
+{
+    StartupOptions options;
+    options.ProgramFolder = folder_.Path();
+    TForm1* form = qobject_cast<TForm1*>(StartProgram(options));
+    ASSERT_NE(form, nullptr);
+    RegisterMainCommand(QStringLiteral("Nuovo_Lmis"), 0, nullptr);
+    RecentMeasurementBooks[0] = PathOf("lavori/ponte");
+    CurrentSite = PathOf("cantieri/VIA VERDI");
+
+    form->PageControl1->setCurrentIndex(2); // "Contabilità"
+    ASSERT_NE(form->ComboBox[2], nullptr);
+    EXPECT_EQ(form->ComboBox[2]->count(), 10);
+    EXPECT_EQ(form->ComboBox[2]->itemText(0), ShortDisplayPath(PathOf("lavori/ponte")));
+    auto* newBook = form->ToolBar[2]->findChild<QToolButton*>("ToolButton34");
+    ASSERT_NE(newBook, nullptr);
+    EXPECT_FALSE(newBook->isEnabled());
+    EXPECT_EQ(newBook->toolTip(), QString::fromLatin1(UnavailableCommandHint));
+    EXPECT_EQ(form->JvOutlookBar1->ActivePageIndex(), 2);
+    EXPECT_GT(form->JvOutlookBar1->ButtonCount(2), 0);
+
+    form->PageControl1->setCurrentIndex(4); // "Costi"
+    const QDate today = QDate::currentDate();
+    ASSERT_NE(form->findChild<QToolButton*>("ToolButton17"), nullptr);
+    EXPECT_EQ(form->findChild<QToolButton*>("ToolButton17")->text(), MonthName(today.month()).left(7));
+    ASSERT_NE(form->JvOutlookBar1->Button(4, 2), nullptr);
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 2)->text(), MonthName(today.month()));
+    EXPECT_EQ(form->JvOutlookBar1->Button(4, 0)->text(), "Cantiere: Via verdi");
+    EXPECT_EQ(form->Label5->text(), "  " + DisplayPath(CurrentSite));
+
+    // Once the first frame is painted every page is there.
+    PumpEvents();
+    for (int t = 0; t < 6; ++t)
+        EXPECT_FALSE(form->ToolBar[t]->findChildren<QToolButton*>().isEmpty()) << t;
+    for (int page = 0; page < form->JvOutlookBar1->PageCount(); ++page)
+        EXPECT_GT(form->JvOutlookBar1->ButtonCount(page), 0) << page;
+}
+
 } // namespace
 
 TEST(QtTranslations, StandardDialogsSpeakItalianWhateverTheSystemLanguage)
