@@ -41,6 +41,7 @@ CommandLayer commandLayer;
 std::thread fontConfigurationReader;
 std::promise<void> fontConfigurationRead;
 std::shared_future<void> fontConfigurationReady;
+std::promise<void> applicationCreated;
 
 QString ElapsedTimeText(qint64 seconds)
 {
@@ -175,9 +176,14 @@ void StartReadingFontConfiguration()
     if (fontConfigurationReady.valid())
         return;
     fontConfigurationReady = fontConfigurationRead.get_future().share();
-    fontConfigurationReader = std::thread([] {
+    fontConfigurationReader = std::thread([application = applicationCreated.get_future()] {
         FcInit();
         fontConfigurationRead.set_value();
+        // Then the font database (the list of installed fonts and the fallbacks of the standard font, which all
+        // threads share), once the application object it belongs to exists: the same thread goes on, rather than
+        // handing over to another and waiting for it to be woken.
+        application.wait();
+        QFontMetrics(QFont()).height();
     });
 }
 
@@ -189,24 +195,18 @@ void WaitForFontConfiguration()
 
 int RunVemo(QApplication& application)
 {
-    // The font database (the list of installed fonts and the fallbacks of the standard font, which all threads
-    // share, over the configuration read since the start) is read on a thread of its own while the settings are
-    // loaded and the main window is built; the window's first text measurement waits for it, under the database's
-    // own lock, instead of reading it itself.
-    QThread* fontReader = QThread::create([] {
-        WaitForFontConfiguration();
-        QFontMetrics(QFont()).height();
-    });
-    fontReader->start();
+    // The font database is read on the configuration's thread while the settings are loaded and the main window is
+    // built; the window's first text measurement waits for it, under the database's own lock, instead of reading it
+    // itself.
+    if (fontConfigurationReader.joinable())
+        applicationCreated.set_value();
     // The first image read by name (any one) loads every image-format plugin to ask which one reads it: the menu
     // bar's first icon would do that on the main thread while the window is being built.
     QThread* imagePluginLoader = QThread::create([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
     imagePluginLoader->start();
-    const auto joinStartReaders = [fontReader, imagePluginLoader] {
+    const auto joinStartReaders = [imagePluginLoader] {
         if (fontConfigurationReader.joinable())
             fontConfigurationReader.join();
-        fontReader->wait();
-        delete fontReader;
         imagePluginLoader->wait();
         delete imagePluginLoader;
     };
