@@ -86,6 +86,11 @@ protected:
         env.insert(QStringLiteral("DISPLAY"), display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        // A bus that is not there, rather than none: without an address the bus library forks to look
+        // for one on the display, and a child forked beside the start's threads can wait forever on
+        // a lock one of them held (the sanitizers' allocator does not take its locks across a fork).
+        env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
+                   QStringLiteral("unix:path=") + folder_.filePath(QStringLiteral("no-session-bus")));
         return env;
     }
 
