@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QtGlobal>
 
+#include <memory>
+#include <vector>
+
 class QIODevice;
 
 // A window of a fixed-record file held in memory, so that reading a run of records costs one
@@ -36,4 +39,41 @@ private:
     qint64 start_ = 0; // file position of bytes_[0]
     qint64 span_ = 0;  // the positions this window may hold: start_ .. start_ + span_
     QByteArray bytes_;
+};
+
+// Records of one size kept one after another in blocks: a long run grows without copying what it
+// holds, and each block is small enough for the heap to hand the same memory out again.
+class RecordBlocks
+{
+public:
+    RecordBlocks(int recordSize, int blockRecords) : recordSize_(recordSize), blockRecords_(blockRecords) {}
+    // Room for one more record, whose place is Count() - 1.
+    char* Add()
+    {
+        if (count_ / blockRecords_ == qsizetype(blocks_.size()))
+            blocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(blockRecords_) * size_t(recordSize_)));
+        return At(count_++);
+    }
+    char* At(qsizetype place) const
+    {
+        return blocks_[size_t(place / blockRecords_)].get() + (place % blockRecords_) * recordSize_;
+    }
+    qsizetype Count() const { return count_; }
+    // The first place after `place` that lies in another block.
+    qsizetype BlockEnd(qsizetype place) const { return (place / blockRecords_ + 1) * blockRecords_; }
+    // No records; the blocks stay for the next ones.
+    void Rewind() { count_ = 0; }
+    // No records and no blocks.
+    void Clear()
+    {
+        blocks_.clear();
+        blocks_.shrink_to_fit();
+        count_ = 0;
+    }
+
+private:
+    int recordSize_;
+    int blockRecords_;
+    qsizetype count_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;
 };

@@ -85,10 +85,6 @@ void LinkPieceNode(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, T
     tail = node;
 }
 
-} // namespace
-
-namespace {
-
 // A piece's record at `out`, its reserved bytes zero: chains are written one record after another
 // through one buffer.
 void EncodeDescriptionPiece(char* out, int32_t next, uint8_t lineEnd, uint8_t kind, const QString& text)

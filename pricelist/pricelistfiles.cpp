@@ -338,8 +338,7 @@ bool PriceListRecordFile::WriteHeld()
     const bool ok = WriteOutHeld() && !heldFailed_;
     heldFailed_ = false;
     heldNumbers_ = {};
-    heldBlocks_.clear();
-    heldBlocks_.shrink_to_fit();
+    heldBytes_.Clear();
     heldPlace_ = {};
     heldCount_ = 0;
     return ok;
@@ -371,13 +370,13 @@ bool PriceListRecordFile::WriteOutHeld()
             const qint64 position = static_cast<qint64>(heldNumbers_[size_t(place(k))]) * recordSize_;
             size_t next;
             if (inOrder) {
-                next = std::min(end, (k / HeldBlockRecords + 1) * HeldBlockRecords);
-                ok = WriteAt(position, HeldBytes(int(k)), qint64(next - k) * recordSize_);
+                next = std::min(end, size_t(heldBytes_.BlockEnd(qsizetype(k))));
+                ok = WriteAt(position, heldBytes_.At(qsizetype(k)), qint64(next - k) * recordSize_);
             } else {
                 next = std::min(end, k + size_t(stagedRecords));
                 staging.resize((next - k) * size_t(recordSize_));
                 for (size_t j = k; j < next; ++j)
-                    std::memcpy(staging.data() + (j - k) * size_t(recordSize_), HeldBytes(place(j)),
+                    std::memcpy(staging.data() + (j - k) * size_t(recordSize_), heldBytes_.At(place(j)),
                                 size_t(recordSize_));
                 ok = WriteAt(position, staging.data(), qint64(staging.size()));
             }
@@ -390,6 +389,7 @@ bool PriceListRecordFile::WriteOutHeld()
     for (const int number : heldNumbers_)
         heldPlace_[size_t(number)] = 0;
     heldNumbers_.clear();
+    heldBytes_.Rewind();
     buffer_.Clear();
     return ok;
 }
@@ -408,13 +408,11 @@ bool PriceListRecordFile::WriteRecord(int number, const char* record)
             heldPlace_.resize(std::max({size_t(number) + 1, heldPlace_.size() * 2, size_t(RecordCount()) + 1}));
         int& place = heldPlace_[number];
         if (place == 0) {
-            const size_t held = heldNumbers_.size();
-            if (held / HeldBlockRecords == heldBlocks_.size())
-                heldBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(HeldBlockRecords) * recordSize_));
+            heldBytes_.Add();
             heldNumbers_.push_back(number);
-            place = int(held + 1);
+            place = int(heldNumbers_.size());
         }
-        std::memcpy(HeldBytes(place - 1), record, size_t(recordSize_));
+        std::memcpy(heldBytes_.At(place - 1), record, size_t(recordSize_));
         heldCount_ = std::max(heldCount_, number + 1);
         // A long run goes out in parts: what it writes is pointed to by nothing until the Sync, and
         // holding all of it would touch as much fresh memory as it writes.
@@ -875,21 +873,17 @@ void ArticleChangeBatch::WriteArticle(TArticleIndexNode& node)
         touched_.push_back({&node, Unchanged});
         return;
     }
-    // Kept in blocks small enough for the heap to hand the same memory out again at the next
-    // change, where one growing buffer would take fresh pages from the system every time.
-    const qsizetype kept = storedCount_++;
-    if (kept / StoredBlockRecords == qsizetype(storedBlocks_.size()))
-        storedBlocks_.push_back(std::make_unique_for_overwrite<char[]>(size_t(StoredBlockRecords) * indexSize));
-    touched_.push_back({&node, kept});
-    std::memcpy(StoredRecord(kept), index_.constData() + at, indexSize);
+    // In blocks the heap hands out again at the next change, where one growing buffer would take
+    // fresh pages from the system every time.
+    touched_.push_back({&node, stored_.Count()});
+    std::memcpy(stored_.Add(), index_.constData() + at, indexSize);
     std::memcpy(index_.data() + at, scratch_.constData(), indexSize);
 }
 
 void ArticleChangeBatch::ForgetTouched()
 {
     touched_.clear();
-    storedBlocks_.clear();
-    storedCount_ = 0;
+    stored_.Clear();
 }
 
 bool ArticleChangeBatch::Commit()
@@ -920,7 +914,7 @@ bool ArticleChangeBatch::Commit()
         if (it->stored == New)
             it->node->IndexRecNo = NoValue;
         else if (it->stored != Unchanged)
-            IndexNodeFromBytes(QByteArray::fromRawData(StoredRecord(it->stored), ArticleIndexRecordOffsets::Size),
+            IndexNodeFromBytes(QByteArray::fromRawData(stored_.At(it->stored), ArticleIndexRecordOffsets::Size),
                                *it->node);
     }
     InvalidateArticleLookup(slot_);

@@ -11,7 +11,6 @@
 #include <QString>
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <vector>
 
 // `NoValue` (no record, end of a chain, number not set) comes with the global data.
@@ -121,7 +120,7 @@ bool IndexNodeFromBytes(const QByteArray& record, TArticleIndexNode& node);
 class PriceListRecordFile
 {
 public:
-    explicit PriceListRecordFile(int recordSize) : recordSize_(recordSize) {}
+    explicit PriceListRecordFile(int recordSize) : recordSize_(recordSize), heldBytes_(recordSize, HeldBlockRecords) {}
     bool Open(const QString& path, bool readOnly = false);
     void Close();
     bool IsOpen() const { return file_.isOpen(); }
@@ -166,15 +165,11 @@ private:
     bool WriteHeld();
     bool WriteOutHeld(); // what is held goes to the file, and holding goes on
     bool WriteAt(qint64 position, const char* bytes, qint64 size);
-    char* HeldBytes(int place) const
-    {
-        return heldBlocks_[size_t(place / HeldBlockRecords)].get() + qsizetype(place % HeldBlockRecords) * recordSize_;
-    }
     // The bytes of record `number` while it is held, or null.
     const char* HeldRecord(int number) const
     {
         return holding_ && size_t(number) < heldPlace_.size() && heldPlace_[number] > 0
-                   ? HeldBytes(heldPlace_[number] - 1)
+                   ? heldBytes_.At(heldPlace_[number] - 1)
                    : nullptr;
     }
 
@@ -183,14 +178,13 @@ private:
     QString path_;    // as given to Open: asked for at every piece a change of descriptions writes
     QFile file_;
     RecordReadBuffer buffer_;
-    // Records held by HoldWrites: their numbers in the order written, their bytes one after the
-    // other in blocks (a long run grows without copying what it holds), and for every record
-    // number the place of its bytes plus one (0: not held).
+    // Records held by HoldWrites: their numbers in the order written, their bytes in the same
+    // order, and for every record number the place of its bytes plus one (0: not held).
     static constexpr int HeldBlockRecords = 1024;
     static constexpr qint64 HeldWriteBytes = 1 << 20;
     bool holding_ = false;
     std::vector<int> heldNumbers_;
-    std::vector<std::unique_ptr<char[]>> heldBlocks_;
+    RecordBlocks heldBytes_;
     std::vector<int> heldPlace_;
     int heldCount_ = 0; // records counted by RecordCount while held records lie past the end
     bool heldFailed_ = false; // a part sent out failed: the Sync that ends the run fails too
@@ -305,19 +299,12 @@ private:
     QString indexPath_;
     QByteArray articles_;
     QByteArray index_;
-    void ForgetTouched();
-    char* StoredRecord(qsizetype kept) const
-    {
-        return storedBlocks_[size_t(kept / StoredBlockRecords)].get() +
-               (kept % StoredBlockRecords) * ArticleIndexRecordOffsets::Size;
-    }
-
-    static constexpr qsizetype StoredBlockRecords = 256;
     // The index records the batch changed, as they were, in the order changed.
-    std::vector<std::unique_ptr<char[]>> storedBlocks_;
-    qsizetype storedCount_ = 0;
+    RecordBlocks stored_{ArticleIndexRecordOffsets::Size, 256};
     QByteArray scratch_; // one index record being made
     std::vector<Touched> touched_;
+
+    void ForgetTouched();
 };
 int NextArticleNumber(int slot);
 void SetNodeCategory(TArticleIndexNode& node, int packedCategoryCode);
