@@ -197,8 +197,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     resize(1024, 700);
     backup_ = new FixedTimeBackup(this);
     // The parts that measure text come last, so that the font database, which a thread of the start reads
-    // meanwhile, is there when they do: the status bar and the tabs' captions. The menu bar's first icon waits in
-    // the same way for the image plugins, and the settings and documents load before the wait.
+    // meanwhile, is there when they do: the status bar and the tabs' captions. The settings and documents load
+    // before the wait.
     BuildTabs();
     BuildBody();
     BuildMenus();

@@ -3,8 +3,9 @@
 // frame, both on the offscreen platform. Both end through the same code (core/firstframe.h): with
 // VEMO_QUIT_WHEN_SHOWN naming a pipe, they write one byte there once the frame is painted, and the
 // clock stops at that byte, so neither's shutdown is counted. Both run from copies in one temporary
-// folder, the program's files go there, and launches alternate between the two (each pair in turn
-// order) so that a change of the machine's load falls on both alike. The ratio is of the medians.
+// folder (the program's with its chart module beside it), the program's files go there, and launches
+// alternate between the two (each pair in turn order) so that a change of the machine's load falls on
+// both alike. The ratio is of the medians.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -100,7 +101,8 @@ void BM_ProgramAgainstMinimalWindow(benchmark::State& state)
     const QString minimal = QDir(folder.path()).filePath(QStringLiteral("startup_minimal_window"));
     const QString program = QDir(folder.path()).filePath(QStringLiteral("vemo"));
     if (!folder.isValid() || !CopyExecutable(built + QStringLiteral("/startup_minimal_window"), minimal) ||
-        !CopyExecutable(built + QStringLiteral("/../vemo"), program)) {
+        !CopyExecutable(built + QStringLiteral("/../vemo"), program) ||
+        !QFile::copy(built + QStringLiteral("/../vemocharts.so"), QDir(folder.path()).filePath(QStringLiteral("vemocharts.so")))) {
         state.SkipWithError("the program or the minimal window was not found beside the benchmarks");
         return;
     }

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/firstframe.h"
 #include "core/globaldata.h"
+#include "core/programstyle.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
@@ -16,6 +17,7 @@
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
+#include <QStyle>
 #include <QThread>
 #include <QTranslator>
 #include <cstdlib>
@@ -200,8 +202,8 @@ int RunVemo(QApplication& application)
     // itself.
     if (fontConfigurationReader.joinable())
         applicationCreated.set_value();
-    // The first image read by name (any one) loads every image-format plugin to ask which one reads it: the menu
-    // bar's first icon would do that on the main thread while the window is being built.
+    // The first image read by name (any one) loads every image-format plugin to ask which one reads it: the about box
+    // and the background picture, just after the first frame, would do that on the main thread.
     QThread* imagePluginLoader = QThread::create([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
     imagePluginLoader->start();
     const auto joinStartReaders = [imagePluginLoader] {
@@ -211,6 +213,7 @@ int RunVemo(QApplication& application)
         delete imagePluginLoader;
     };
     InstallQtItalianTranslations(application);
+    application.setStyle(NewProgramStyle(QApplication::style()->name()));
     StartupOptions startup;
     const QStringList arguments = application.arguments();
     startup.Arguments = arguments.mid(1);

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cstring>
+
+#include <dirent.h>
 
 QString NativePath(const QString& storedPath)
 {
@@ -11,6 +14,31 @@ QString NativePath(const QString& storedPath)
     path.replace(QLatin1Char('\\'), QLatin1Char('/'));
     return path;
 }
+
+namespace {
+
+// The entry of `folder` named `wanted` but for case, empty when there is none. Read with the plain directory calls:
+// a program start looks for many files that are not there yet, and no entry's details are needed to match a name.
+QString EntryMatchingCase(const QString& folder, const QString& wanted)
+{
+    DIR* listing = opendir(QFile::encodeName(folder).constData());
+    if (!listing)
+        return QString();
+    QString found;
+    while (const dirent* entry = readdir(listing)) {
+        if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
+            continue;
+        const QString name = QFile::decodeName(entry->d_name);
+        if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
+            found = name;
+            break;
+        }
+    }
+    closedir(listing);
+    return found;
+}
+
+} // namespace
 
 QString ResolveCaseInsensitive(const QString& path)
 {
@@ -26,11 +54,8 @@ QString ResolveCaseInsensitive(const QString& path)
         dir = QDir(parent);
     }
     const QString wanted = info.fileName();
-    const QStringList entries = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-    for (const QString& entry : entries)
-        if (entry.compare(wanted, Qt::CaseInsensitive) == 0)
-            return dir.filePath(entry);
-    return dir.filePath(wanted);
+    const QString entry = EntryMatchingCase(dir.path(), wanted);
+    return dir.filePath(entry.isEmpty() ? wanted : entry);
 }
 
 bool IsSameFile(const QString& a, const QString& b)

@@ -11,6 +11,7 @@
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "reports/reportdialogs.h"
+#include "sitecosts/chartmodule.h"
 #include "sitecosts/chartservices.h"
 
 #include <QApplication>
@@ -808,7 +809,7 @@ void ChartWindow::ClearAll()
 
 namespace {
 
-void RunChartWindow(const QString& formName, const QString& copySite = QString(), int pointsPerSeries = 0)
+void ShowChartWindow(const QString& formName, const QString& copySite, int pointsPerSeries)
 {
     ChartWindow window(ChartSetupFor(formName), pointsPerSeries, QApplication::activeWindow());
     window.SetCopySite(copySite);
@@ -816,59 +817,7 @@ void RunChartWindow(const QString& formName, const QString& copySite = QString()
     DialogHook::ExecModal(&window);
 }
 
+// Runs when the module is loaded, or at the start of a binary that links the windows in.
+[[maybe_unused]] const bool chartWindowsRegistered = (RegisterChartWindows(ShowChartWindow), true);
+
 } // namespace
-
-void ShowBarChart()
-{
-    RunChartWindow(QStringLiteral("TFormGbar"));
-}
-
-void ShowPieChart()
-{
-    RunChartWindow(QStringLiteral("TFormGcir"));
-}
-
-void ShowCostsBarChart(const QString& site)
-{
-    RunChartWindow(QStringLiteral("TFormGbarCostiC"), site);
-}
-
-void ShowCostsPieChart(const QString& site)
-{
-    RunChartWindow(QStringLiteral("TFormGcirCostiC"), site);
-}
-
-void ShowLineChart(const QString& site)
-{
-    RunChartWindow(QStringLiteral("TFormGlin"), site);
-}
-
-void ShowHorizontalBarChart(const QString& site)
-{
-    RunChartWindow(QStringLiteral("TFormGorz"), site);
-}
-
-void ShowAreaChart(const QString& site)
-{
-    RunChartWindow(QStringLiteral("TFormGvol"), site);
-}
-
-void ShowPointChart(const QString& site)
-{
-    RunChartWindow(QStringLiteral("TFormGpun"), site);
-}
-
-void ShowMultiBarChart(const QString& site, int pointsPerSeries)
-{
-    RunChartWindow(QStringLiteral("TFormGtot"), site, pointsPerSeries);
-}
-
-void ShowMultiLineChart(const QString& site, int pointsPerSeries)
-{
-    RunChartWindow(QStringLiteral("TFormGtli"), site, pointsPerSeries);
-}
-
-void ShowGanttChart()
-{
-    RunChartWindow(QStringLiteral("TFormCrGraf"));
-}

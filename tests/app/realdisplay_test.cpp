@@ -65,6 +65,7 @@ protected:
         // The program runs from a folder of its own, where it writes its settings and window positions.
         program_ = folder_.filePath(QStringLiteral("vemo"));
         ASSERT_TRUE(QFile::copy(QStringLiteral(VEMO_PROGRAM), program_));
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VEMO_CHART_MODULE), folder_.filePath(QStringLiteral("vemocharts.so"))));
         QFile::setPermissions(program_, QFileDevice::ExeOwner | QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
 

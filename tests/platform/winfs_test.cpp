@@ -15,6 +15,13 @@ TEST(WinFs, FixedNamesResolveWithoutRegardToCase)
     EXPECT_EQ(ResolveCaseInsensitive(dir.path() + "\\MANUALE"), dir.filePath("Manuale"));
     EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("MANUALE/index.htm")), dir.filePath("Manuale/index.htm"));
     EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("[a]*.dat")), dir.filePath("[a]*.dat")); // no wildcard
+    // Hidden entries and names beyond ASCII match too; a name found nowhere stays as asked.
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(".Vemo.ini"), "x"));
+    ASSERT_TRUE(WriteWholeFile(dir.filePath(QString::fromUtf8("Contabilità.TXT")), "x"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath(".vemo.INI")), dir.filePath(".Vemo.ini"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath(QString::fromUtf8("CONTABILITÀ.txt"))),
+              dir.filePath(QString::fromUtf8("Contabilità.TXT")));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("Manca.dat")), dir.filePath("Manca.dat"));
     EXPECT_EQ(NativePath("Help\\Manuale.pdf"), QStringLiteral("Help/Manuale.pdf"));
     EXPECT_TRUE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.path() + "/./VemoPsys.DAT"));
     EXPECT_FALSE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.filePath("vemopsys.dat")));
