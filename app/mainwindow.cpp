@@ -231,8 +231,15 @@ bool TForm1::BackupDue() const
     return backup_->BackupDue();
 }
 
+QMenu* TForm1::TopMenu(int index) const
+{
+    const_cast<TForm1*>(this)->EnsureMenuItems();
+    return topMenus_[index];
+}
+
 QAction* TForm1::MenuItem(const QString& name) const
 {
+    const_cast<TForm1*>(this)->EnsureMenuItems();
     return findChild<QAction*>(name);
 }
 
@@ -254,10 +261,36 @@ void TForm1::BuildMenus()
         topMenus_[i]->setObjectName(QString::fromLatin1(TopMenuNames[i]));
         // Opening a module's menu brings its tab page (and side-bar page) forward.
         connect(topMenus_[i], &QMenu::aboutToShow, this, [this, i] {
+            EnsureMenuItems();
             if (i < 6 && PageControl1)
                 PageControl1->setCurrentIndex(i);
         });
     }
+}
+
+void TForm1::EnsureMenuItems()
+{
+    if (menuItemsBuilt_ || !topMenus_[0])
+        return;
+    menuItemsBuilt_ = true;
+    BuildMenuItems();
+    if (stateApplied_)
+        ApplyMenuItemState();
+}
+
+void TForm1::ApplyMenuItemState()
+{
+    MenuItem(QStringLiteral("Mostramenuorizzontale1"))->setChecked(HorizontalMenu);
+    MenuItem(QStringLiteral("Mostramenuverticale1"))->setChecked(VerticalMenu);
+    MenuItem(QStringLiteral("ManualeinPDF1"))->setVisible(QFileInfo::exists(ResolveCaseInsensitive(ManualPdfPath())));
+    MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(loginSucceeded_ && IsAccessControlActive());
+    MonthCaptions();
+    RecentListsFill(true, true, true);
+    RefreshCommandAvailability();
+}
+
+void TForm1::BuildMenuItems()
+{
     auto addCommands = [this](QMenu* menu, const auto& specs) {
         for (const MainCommandSpec& spec : specs) {
             QAction* item = AddItem(menu, QString::fromLatin1(spec.item), QString::fromUtf8(spec.caption));
@@ -643,10 +676,13 @@ void TForm1::FormCreate()
     JvOutlookBar1->SetStageDrawer(
         [this](QPainter& canvas, const QRect& rect, OutlookBar::Stage stage, int page, bool pressed,
                bool& defaultDrawing) { DrawSideBar(canvas, rect, stage, page, pressed, defaultDrawing); });
-    MenuItem(QStringLiteral("Mostramenuorizzontale1"))->setChecked(HorizontalMenu);
-    MenuItem(QStringLiteral("Mostramenuverticale1"))->setChecked(VerticalMenu);
-    MenuItem(QStringLiteral("ManualeinPDF1"))->setVisible(QFileInfo::exists(ResolveCaseInsensitive(ManualPdfPath())));
-    MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(false);
+    if (menuItemsBuilt_) {
+        MenuItem(QStringLiteral("Mostramenuorizzontale1"))->setChecked(HorizontalMenu);
+        MenuItem(QStringLiteral("Mostramenuverticale1"))->setChecked(VerticalMenu);
+        MenuItem(QStringLiteral("ManualeinPDF1"))
+            ->setVisible(QFileInfo::exists(ResolveCaseInsensitive(ManualPdfPath())));
+        MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(false);
+    }
     RefreshCommandAvailability();
     stateApplied_ = true;
     MainCaptions();
@@ -709,7 +745,8 @@ void TForm1::MonthCaptions()
     if (SheetYear <= 0)
         SheetYear = today.year();
     const QString m = MonthName(today.month());
-    MenuItem(QStringLiteral("Meseatt1"))->setText(QStringLiteral("&Scheda di ") + m);
+    if (menuItemsBuilt_)
+        MenuItem(QStringLiteral("Meseatt1"))->setText(QStringLiteral("&Scheda di ") + m);
     if (auto* current = findChild<QToolButton*>(QStringLiteral("ToolButton17"))) {
         current->setToolTip(QStringLiteral("Visualizza i costi cantieri del mese di ") + m);
         current->setText(m.left(7));
@@ -717,7 +754,8 @@ void TForm1::MonthCaptions()
     if (QToolButton* button = JvOutlookBar1->Button(4, 2))
         button->setText(m);
     const QString p = MonthName(PreviousMonth(today.month()));
-    MenuItem(QStringLiteral("Meseprec1"))->setText(QStringLiteral("Sc&heda di ") + p);
+    if (menuItemsBuilt_)
+        MenuItem(QStringLiteral("Meseprec1"))->setText(QStringLiteral("Sc&heda di ") + p);
     if (auto* previous = findChild<QToolButton*>(QStringLiteral("ToolButton16"))) {
         previous->setToolTip(QStringLiteral("Visualizza i costi cantieri del mese di ") + p);
         previous->setText(p.left(7));
@@ -774,12 +812,13 @@ void TForm1::RecentListsFill(bool prices, bool bills, bool books)
         if (!chosen[list])
             continue;
         QComboBox* combo = ComboBox[list];
-        const QList<QAction*> items = recentMenus_[list]->actions();
+        const QList<QAction*> items = menuItemsBuilt_ ? recentMenus_[list]->actions() : QList<QAction*>();
         for (int i = 0; i < 10; ++i) {
             const QString text = ShortDisplayPath((*lists[list])[i]);
             if (combo)
                 combo->setItemText(i, text);
-            items[i]->setText(text);
+            if (!items.isEmpty())
+                items[i]->setText(text);
         }
         if (combo)
             combo->setCurrentIndex(0);
@@ -1238,8 +1277,9 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::FormShow()
 {
     LoadMainWindowPosition();
-    MenuItem(QStringLiteral("Manuale1"))
-        ->setEnabled(IsHtmlManualPresent() && IsMainCommandAvailable(QStringLiteral("Manuale1")));
+    if (menuItemsBuilt_)
+        MenuItem(QStringLiteral("Manuale1"))
+            ->setEnabled(IsHtmlManualPresent() && IsMainCommandAvailable(QStringLiteral("Manuale1")));
     // The document of the command line waits for the login, so that it opens under the user who
     // logged in and with that user's rights.
     loginSucceeded_ = LoginUser(false);
@@ -1251,7 +1291,8 @@ void TForm1::FormShow()
         return;
     }
     ApplyMenuLayout(false);
-    MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(IsAccessControlActive());
+    if (menuItemsBuilt_)
+        MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(IsAccessControlActive());
     CheckUpdateNotes();
     RunCommandLineDocument();
 }
@@ -1294,6 +1335,7 @@ void TForm1::changeEvent(QEvent* event)
 void TForm1::FirstFramePainted()
 {
     firstFramePainted_ = true;
+    EnsureMenuItems();
     CompleteWindow();
     // Started first, so that the drawing also comes behind an about box of the first activation.
     RefreshBackgroundImage(false);

@@ -112,7 +112,8 @@ public:
                      bool& defaultDrawing);
 
     // Parts, by their component names.
-    QMenu* TopMenu(int index) const { return topMenus_[index]; }
+    // Both build the menus' items first when they are not built yet.
+    QMenu* TopMenu(int index) const;
     QAction* MenuItem(const QString& name) const;
     QTabWidget* PageControl1 = nullptr;
     QWidget* Panel1 = nullptr;
@@ -172,6 +173,12 @@ protected:
 private:
     void FormCreate();
     void BuildMenus();
+    // The menus' items, built after the first frame (or before, for whoever asks for one): nobody can open a menu or
+    // press a shortcut earlier, and some three hundred items took a tenth of the start. The items' state is applied
+    // as they are built.
+    void EnsureMenuItems();
+    void BuildMenuItems();
+    void ApplyMenuItemState();
     void BuildTabs();
     void BuildBody();
     void BuildStatusBar();
@@ -191,6 +198,7 @@ private:
 
     QStringList arguments_;
     std::array<QMenu*, 7> topMenus_{};
+    bool menuItemsBuilt_ = false;
     std::array<QMenu*, 3> recentMenus_{};
     FixedTimeBackup* backup_ = nullptr;
     QImage backgroundImage_;

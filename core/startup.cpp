@@ -11,8 +11,7 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFont>
-#include <QFontMetrics>
+#include <QFontDatabase>
 #include <QImageReader>
 #include <QLibraryInfo>
 #include <QMainWindow>
@@ -40,10 +39,21 @@ QString WithFinalSeparator(const QString& folder)
 
 CommandLayer commandLayer;
 
-std::thread fontConfigurationReader;
-std::promise<void> fontConfigurationRead;
-std::shared_future<void> fontConfigurationReady;
-std::promise<void> applicationCreated;
+// The font configuration's reading starts before the static data of this file is set up (it begins with the program's
+// own): its state is made at its first use.
+struct FontConfigurationStart
+{
+    std::thread Reader;
+    std::promise<void> Read;
+    std::shared_future<void> Ready;
+    std::promise<void> ApplicationCreated;
+};
+
+FontConfigurationStart& FontStart()
+{
+    static FontConfigurationStart start;
+    return start;
+}
 
 QString ElapsedTimeText(qint64 seconds)
 {
@@ -175,24 +185,25 @@ QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
 
 void StartReadingFontConfiguration()
 {
-    if (fontConfigurationReady.valid())
+    FontConfigurationStart& start = FontStart();
+    if (start.Ready.valid())
         return;
-    fontConfigurationReady = fontConfigurationRead.get_future().share();
-    fontConfigurationReader = std::thread([application = applicationCreated.get_future()] {
+    start.Ready = start.Read.get_future().share();
+    start.Reader = std::thread([&start, application = start.ApplicationCreated.get_future()] {
         FcInit();
-        fontConfigurationRead.set_value();
-        // Then the font database (the list of installed fonts and the fallbacks of the standard font, which all
-        // threads share), once the application object it belongs to exists: the same thread goes on, rather than
-        // handing over to another and waiting for it to be woken.
+        start.Read.set_value();
+        // Then the font database (the list of installed fonts, which all threads share), once the application object
+        // it belongs to exists: the same thread goes on, rather than handing over to another and waiting for it to be
+        // woken. No font is loaded here: a loaded font belongs to the thread that loads it.
         application.wait();
-        QFontMetrics(QFont()).height();
+        QFontDatabase::families();
     });
 }
 
 void WaitForFontConfiguration()
 {
-    if (fontConfigurationReady.valid())
-        fontConfigurationReady.wait();
+    if (FontStart().Ready.valid())
+        FontStart().Ready.wait();
 }
 
 int RunVemo(QApplication& application)
@@ -200,15 +211,15 @@ int RunVemo(QApplication& application)
     // The font database is read on the configuration's thread while the settings are loaded and the main window is
     // built; the window's first text measurement waits for it, under the database's own lock, instead of reading it
     // itself.
-    if (fontConfigurationReader.joinable())
-        applicationCreated.set_value();
+    if (FontStart().Reader.joinable())
+        FontStart().ApplicationCreated.set_value();
     // The first image read by name (any one) loads every image-format plugin to ask which one reads it: the about box
     // and the background picture, just after the first frame, would do that on the main thread.
     QThread* imagePluginLoader = QThread::create([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
     imagePluginLoader->start();
     const auto joinStartReaders = [imagePluginLoader] {
-        if (fontConfigurationReader.joinable())
-            fontConfigurationReader.join();
+        if (FontStart().Reader.joinable())
+            FontStart().Reader.join();
         imagePluginLoader->wait();
         delete imagePluginLoader;
     };

@@ -725,6 +725,37 @@ TEST_F(StartupTest, PagesShownBeforeTheFirstFrameAreWholeAndCurrent)
 
 } // namespace
 
+TEST_F(StartupTest, MenuItemsBuiltAfterTheFirstFrameCarryTheStateOfTheStart)
+{
+    for (const bool askedEarly : {false, true}) {
+        SCOPED_TRACE(askedEarly ? "an item asked for before the first frame" : "items built after the first frame");
+        StartupOptions options;
+        options.ProgramFolder = folder_.Path();
+        TForm1* form = qobject_cast<TForm1*>(StartProgram(options));
+        ASSERT_NE(form, nullptr);
+        RecentMeasurementBooks[0] = PathOf("lavori/ponte");
+        if (askedEarly)
+            ASSERT_NE(form->MenuItem(QStringLiteral("Meseatt1")), nullptr);
+        PumpEvents();
+
+        const QDate today = QDate::currentDate();
+        EXPECT_EQ(form->MenuItem(QStringLiteral("Meseatt1"))->text(), "&Scheda di " + MonthName(today.month()));
+        EXPECT_EQ(form->MenuItem(QStringLiteral("Mostramenuorizzontale1"))->isChecked(), HorizontalMenu);
+        EXPECT_EQ(form->MenuItem(QStringLiteral("Mostramenuverticale1"))->isChecked(), VerticalMenu);
+        EXPECT_FALSE(form->MenuItem(QStringLiteral("MettiinPausa1"))->isVisible()); // no access control
+        EXPECT_FALSE(form->MenuItem(QStringLiteral("ManualeinPDF1"))->isVisible()); // no manual in the folder
+        EXPECT_FALSE(form->MenuItem(QStringLiteral("Manuale1"))->isEnabled());
+        ASSERT_NE(form->MenuItem(QStringLiteral("Nuovo_Lmis")), nullptr);
+        EXPECT_EQ(form->MenuItem(QStringLiteral("Nuovo_Lmis"))->text(), "Nuovo");
+        auto* recentBooks = form->findChild<QMenu*>(QStringLiteral("Recenti3"));
+        ASSERT_NE(recentBooks, nullptr);
+        ASSERT_EQ(recentBooks->actions().size(), 10);
+        EXPECT_EQ(recentBooks->actions()[0]->text(), ShortDisplayPath(PathOf("lavori/ponte")));
+        Finish();
+        RecentMeasurementBooks[0].clear();
+    }
+}
+
 TEST(QtTranslations, StandardDialogsSpeakItalianWhateverTheSystemLanguage)
 {
     QTranslator* translator = InstallQtItalianTranslations(*QCoreApplication::instance());
