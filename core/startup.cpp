@@ -25,6 +25,9 @@
 #include <future>
 #include <thread>
 
+#include <pthread.h>
+#include <sched.h>
+
 QDateTime SessionStartTime;
 
 namespace {
@@ -53,6 +56,21 @@ FontConfigurationStart& FontStart()
 {
     static FontConfigurationStart start;
     return start;
+}
+
+// Left to the scheduler, a thread made while the main thread runs often waits on the main thread's core, or takes it
+// over, until one of them is moved; the font configuration's reader is kept to the other cores from the start. With
+// a single core allowed nothing changes.
+void KeepOffTheCurrentCore(std::thread& thread)
+{
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    const int current = sched_getcpu();
+    if (current < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2 ||
+        !CPU_ISSET(current, &allowed))
+        return;
+    CPU_CLR(current, &allowed);
+    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
 }
 
 QString ElapsedTimeText(qint64 seconds)
@@ -198,6 +216,7 @@ void StartReadingFontConfiguration()
         application.wait();
         QFontDatabase::families();
     });
+    KeepOffTheCurrentCore(start.Reader);
 }
 
 void WaitForFontConfiguration()
