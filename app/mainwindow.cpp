@@ -206,7 +206,8 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     ::SessionStartTime = sessionStartTime_;
     InitializeProgram();
     // The page shown at first is filled while the font configuration may still be being read.
-    EnsureTabPage(StartTabPage());
+    if (HorizontalMenu)
+        EnsureTabPage(StartTabPage());
     WaitForFontConfiguration();
     BuildStatusBar();
     AddTabPages();
@@ -1033,7 +1034,10 @@ void TForm1::RecentMenuItemClick(QAction* item)
 
 void TForm1::TabShow(int index)
 {
-    EnsureTabPage(index);
+    // Without the tab toolbars (the default) no page shows before the first frame, and every page is filled right
+    // after it.
+    if (HorizontalMenu || firstFramePainted_)
+        EnsureTabPage(index);
     if (index < 5)
         EnsureSideBarPage(index);
     SizeRecentCombos();

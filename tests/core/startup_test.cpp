@@ -694,6 +694,13 @@ TEST_F(StartupTest, PagesShownBeforeTheFirstFrameAreWholeAndCurrent)
     RegisterMainCommand(QStringLiteral("Nuovo_Lmis"), 0, nullptr);
     RecentMeasurementBooks[0] = PathOf("lavori/ponte");
     CurrentSite = PathOf("cantieri/VIA VERDI");
+    // Pages show before the first frame only with the tab toolbars on.
+    struct RestoreMenuLayout
+    {
+        bool horizontal = HorizontalMenu;
+        ~RestoreMenuLayout() { HorizontalMenu = horizontal; }
+    } restoreMenuLayout;
+    HorizontalMenu = true;
 
     form->PageControl1->setCurrentIndex(2); // "Contabilità"
     ASSERT_NE(form->ComboBox[2], nullptr);
@@ -721,6 +728,29 @@ TEST_F(StartupTest, PagesShownBeforeTheFirstFrameAreWholeAndCurrent)
         EXPECT_FALSE(form->ToolBar[t]->findChildren<QToolButton*>().isEmpty()) << t;
     for (int page = 0; page < form->JvOutlookBar1->PageCount(); ++page)
         EXPECT_GT(form->JvOutlookBar1->ButtonCount(page), 0) << page;
+}
+
+TEST_F(StartupTest, WithoutTheTabToolbarsThePagesComeWholeAfterTheFirstFrame)
+{
+    StartupOptions options;
+    options.ProgramFolder = folder_.Path();
+    TForm1* form = qobject_cast<TForm1*>(StartProgram(options));
+    ASSERT_NE(form, nullptr);
+    ASSERT_FALSE(HorizontalMenu); // the default
+    RegisterMainCommand(QStringLiteral("Nuovo_Lmis"), 0, nullptr);
+    RecentMeasurementBooks[0] = PathOf("lavori/ponte");
+    form->PageControl1->setCurrentIndex(2); // "Contabilità", as a command could before the first frame
+
+    PumpEvents();
+    for (int t = 0; t < 6; ++t)
+        EXPECT_FALSE(form->ToolBar[t]->findChildren<QToolButton*>().isEmpty()) << t;
+    ASSERT_NE(form->ComboBox[2], nullptr);
+    EXPECT_EQ(form->ComboBox[2]->itemText(0), ShortDisplayPath(PathOf("lavori/ponte")));
+    auto* newBook = form->ToolBar[2]->findChild<QToolButton*>("ToolButton34");
+    ASSERT_NE(newBook, nullptr);
+    EXPECT_FALSE(newBook->isEnabled());
+    EXPECT_EQ(newBook->toolTip(), QString::fromLatin1(UnavailableCommandHint));
+    RecentMeasurementBooks[0].clear();
 }
 
 } // namespace
