@@ -279,12 +279,17 @@ void TForm1::EnsureMenuItems()
         ApplyMenuItemState();
 }
 
-void TForm1::ApplyMenuItemState()
+void TForm1::ApplyMenuItemMarks()
 {
     MenuItem(QStringLiteral("Mostramenuorizzontale1"))->setChecked(HorizontalMenu);
     MenuItem(QStringLiteral("Mostramenuverticale1"))->setChecked(VerticalMenu);
     MenuItem(QStringLiteral("ManualeinPDF1"))->setVisible(QFileInfo::exists(ResolveCaseInsensitive(ManualPdfPath())));
     MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(loginSucceeded_ && IsAccessControlActive());
+}
+
+void TForm1::ApplyMenuItemState()
+{
+    ApplyMenuItemMarks();
     MonthCaptions();
     RecentListsFill(true, true, true);
     RefreshCommandAvailability();
@@ -677,13 +682,8 @@ void TForm1::FormCreate()
     JvOutlookBar1->SetStageDrawer(
         [this](QPainter& canvas, const QRect& rect, OutlookBar::Stage stage, int page, bool pressed,
                bool& defaultDrawing) { DrawSideBar(canvas, rect, stage, page, pressed, defaultDrawing); });
-    if (menuItemsBuilt_) {
-        MenuItem(QStringLiteral("Mostramenuorizzontale1"))->setChecked(HorizontalMenu);
-        MenuItem(QStringLiteral("Mostramenuverticale1"))->setChecked(VerticalMenu);
-        MenuItem(QStringLiteral("ManualeinPDF1"))
-            ->setVisible(QFileInfo::exists(ResolveCaseInsensitive(ManualPdfPath())));
-        MenuItem(QStringLiteral("MettiinPausa1"))->setVisible(false);
-    }
+    if (menuItemsBuilt_)
+        ApplyMenuItemMarks(); // before the login: the pause item stays hidden
     RefreshCommandAvailability();
     stateApplied_ = true;
     MainCaptions();

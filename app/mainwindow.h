@@ -179,6 +179,7 @@ private:
     void EnsureMenuItems();
     void BuildMenuItems();
     void ApplyMenuItemState();
+    void ApplyMenuItemMarks(); // check marks, and the manual's and pause items' visibility
     void BuildTabs();
     void BuildBody();
     void BuildStatusBar();

@@ -15,19 +15,20 @@ bool LoadChartModule()
 {
     if (chartWindowRunner)
         return true;
-    // Loaded once and kept: its windows' classes must outlive any window the user opened.
-    QLibrary module(ChartModulePath());
+    // Beside the executable; loaded once and kept: its windows' classes must outlive any window the user opened.
+    const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vemocharts.so"));
+    QLibrary module(path);
     // Every symbol resolved at load, so that a module that does not fit this program fails here, with a message,
     // not later in the middle of a window.
     module.setLoadHints(QLibrary::ResolveAllSymbolsHint);
     if (!module.load()) {
         ReportError(QStringLiteral("impossibile caricare i grafici (%1): %2")
-                        .arg(QDir::toNativeSeparators(ChartModulePath()), module.errorString()));
+                        .arg(QDir::toNativeSeparators(path), module.errorString()));
         return false;
     }
     if (!chartWindowRunner) {
         ReportError(QStringLiteral("impossibile caricare i grafici (%1): il modulo non li contiene")
-                        .arg(QDir::toNativeSeparators(ChartModulePath())));
+                        .arg(QDir::toNativeSeparators(path)));
         return false;
     }
     return true;
@@ -38,11 +39,6 @@ bool LoadChartModule()
 void RegisterChartWindows(ChartWindowRunner runner)
 {
     chartWindowRunner = runner;
-}
-
-QString ChartModulePath()
-{
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("vemocharts.so"));
 }
 
 void RunChartWindow(const QString& formName, const QString& copySite, int pointsPerSeries)

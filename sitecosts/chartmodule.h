@@ -9,9 +9,6 @@ using ChartWindowRunner = void (*)(const QString& formName, const QString& copyS
 // Called by the chart windows' code as it is loaded.
 void RegisterChartWindows(ChartWindowRunner runner);
 
-// The module's file: beside the executable.
-QString ChartModulePath();
-
 // Shows the chart window of the given form modally, loading the module first if needed; on a failed load the user
 // is told why and nothing is shown.
 void RunChartWindow(const QString& formName, const QString& copySite = QString(), int pointsPerSeries = 0);
