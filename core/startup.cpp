@@ -17,13 +17,12 @@
 #include <QMainWindow>
 #include <QPointer>
 #include <QStyle>
-#include <QThread>
 #include <QTranslator>
 #include <cstdlib>
 #include <ctime>
 #include <fontconfig/fontconfig.h>
 #include <future>
-#include <thread>
+#include <functional>
 
 #include <pthread.h>
 #include <sched.h>
@@ -42,11 +41,53 @@ QString WithFinalSeparator(const QString& folder)
 
 CommandLayer commandLayer;
 
+// A thread of the start, made on the other cores than the calling thread's. Made anywhere, it can start on the
+// caller's core and keep the caller waiting there for a few milliseconds before either is moved; moving it once it
+// runs comes too late. With a single core allowed it runs wherever the scheduler puts it.
+class StartThread
+{
+public:
+    bool Start(std::function<void()> run)
+    {
+        run_ = std::move(run);
+        pthread_attr_t attributes;
+        pthread_attr_init(&attributes);
+        cpu_set_t allowed;
+        CPU_ZERO(&allowed);
+        const int current = sched_getcpu();
+        if (current >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2 &&
+            CPU_ISSET(current, &allowed)) {
+            CPU_CLR(current, &allowed);
+            pthread_attr_setaffinity_np(&attributes, sizeof allowed, &allowed);
+        }
+        started_ = pthread_create(&thread_, &attributes, &StartThread::Run, this) == 0;
+        pthread_attr_destroy(&attributes);
+        return started_;
+    }
+    bool Joinable() const { return started_; }
+    void Join()
+    {
+        if (started_)
+            pthread_join(thread_, nullptr);
+        started_ = false;
+    }
+
+private:
+    static void* Run(void* self)
+    {
+        static_cast<StartThread*>(self)->run_();
+        return nullptr;
+    }
+    std::function<void()> run_;
+    pthread_t thread_{};
+    bool started_ = false;
+};
+
 // The font configuration's reading starts before the static data of this file is set up (it begins with the program's
 // own): its state is made at its first use.
 struct FontConfigurationStart
 {
-    std::thread Reader;
+    StartThread Reader;
     std::promise<void> Read;
     std::shared_future<void> Ready;
     std::promise<void> ApplicationCreated;
@@ -56,21 +97,6 @@ FontConfigurationStart& FontStart()
 {
     static FontConfigurationStart start;
     return start;
-}
-
-// Left to the scheduler, a thread made while the main thread runs often waits on the main thread's core, or takes it
-// over, until one of them is moved; the font configuration's reader is kept to the other cores from the start. With
-// a single core allowed nothing changes.
-void KeepOffTheCurrentCore(std::thread& thread)
-{
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    const int current = sched_getcpu();
-    if (current < 0 || sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < 2 ||
-        !CPU_ISSET(current, &allowed))
-        return;
-    CPU_CLR(current, &allowed);
-    pthread_setaffinity_np(thread.native_handle(), sizeof allowed, &allowed);
 }
 
 QString ElapsedTimeText(qint64 seconds)
@@ -207,7 +233,7 @@ void StartReadingFontConfiguration()
     if (start.Ready.valid())
         return;
     start.Ready = start.Read.get_future().share();
-    start.Reader = std::thread([&start, application = start.ApplicationCreated.get_future()] {
+    const bool started = start.Reader.Start([&start, application = start.ApplicationCreated.get_future().share()] {
         FcInit();
         start.Read.set_value();
         // Then the font database (the list of installed fonts, which all threads share), once the application object
@@ -216,7 +242,9 @@ void StartReadingFontConfiguration()
         application.wait();
         QFontDatabase::families();
     });
-    KeepOffTheCurrentCore(start.Reader);
+    // Without a thread to spare, Qt reads the configuration itself when it first needs it.
+    if (!started)
+        start.Read.set_value();
 }
 
 void WaitForFontConfiguration()
@@ -230,17 +258,17 @@ int RunVemo(QApplication& application)
     // The font database is read on the configuration's thread while the settings are loaded and the main window is
     // built; the window's first text measurement waits for it, under the database's own lock, instead of reading it
     // itself.
-    if (FontStart().Reader.joinable())
+    if (FontStart().Reader.Joinable())
         FontStart().ApplicationCreated.set_value();
     // The first image read by name (any one) loads every image-format plugin to ask which one reads it: the about box
     // and the background picture, just after the first frame, would do that on the main thread.
-    QThread* imagePluginLoader = QThread::create([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
-    imagePluginLoader->start();
-    const auto joinStartReaders = [imagePluginLoader] {
-        if (FontStart().Reader.joinable())
-            FontStart().Reader.join();
-        imagePluginLoader->wait();
-        delete imagePluginLoader;
+    // Without a thread to spare, the first image read loads them.
+    StartThread imagePluginLoader;
+    imagePluginLoader.Start([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
+    const auto joinStartReaders = [&imagePluginLoader] {
+        if (FontStart().Reader.Joinable())
+            FontStart().Reader.Join();
+        imagePluginLoader.Join();
     };
     InstallQtItalianTranslations(application);
     application.setStyle(NewProgramStyle(QApplication::style()->name()));
