@@ -24,6 +24,8 @@
 #include <future>
 #include <functional>
 
+#include <clocale>
+#include <locale.h>
 #include <pthread.h>
 #include <sched.h>
 
@@ -234,7 +236,16 @@ void StartReadingFontConfiguration()
         return;
     start.Ready = start.Read.get_future().share();
     const bool started = start.Reader.Start([&start, application = start.ApplicationCreated.get_future().share()] {
+        // The configuration's numbers are read through the C library's locale, which the application object sets
+        // meanwhile on the main thread: read between the two, "7.5" could come out as 7. The thread reads them in a
+        // locale of its own.
+        const locale_t numbers = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+        const locale_t previous = numbers ? uselocale(numbers) : locale_t(nullptr);
         FcInit();
+        if (numbers) {
+            uselocale(previous);
+            freelocale(numbers);
+        }
         start.Read.set_value();
         // Then the font database (the list of installed fonts, which all threads share), once the application object
         // it belongs to exists: the same thread goes on, rather than handing over to another and waiting for it to be
