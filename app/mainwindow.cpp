@@ -18,6 +18,7 @@
 #include "core/useraccess.h"
 #include "core/windowpositions.h"
 #include "documents/currentdocuments.h"
+#include "platform/canvas.h"
 #include "platform/clock.h"
 #include "platform/winfs.h"
 #include "pricelist/pricelistfiles.h"
@@ -521,7 +522,9 @@ void TForm1::BuildBody()
     Label_vemo = new QLabel(SpaceOutLetters(QStringLiteral("vemo"), QStringLiteral(" ")), Panel4);
     Label_vemo->setObjectName(QStringLiteral("Label_vemo"));
     Label_vemo->setAlignment(Qt::AlignCenter);
-    QFont font(QStringLiteral("Times New Roman"));
+    // The platform's stand-in for the font, named at once: asking for the original name would have the font
+    // library look the alias up at the start, for the same font.
+    QFont font(CanvasFontFamily(QStringLiteral("Times New Roman")));
     font.setBold(true);
     font.setItalic(true);
     font.setPointSize(96);
