@@ -24,7 +24,6 @@
 #include <future>
 #include <functional>
 
-#include <clocale>
 #include <locale.h>
 #include <pthread.h>
 #include <sched.h>
@@ -85,8 +84,8 @@ private:
     bool started_ = false;
 };
 
-// The font configuration's reading starts before the static data of this file is set up (it begins with the program's
-// own): its state is made at its first use.
+// The font configuration's reading starts before any static data is set up (it begins with the program's first
+// instruction): its state is made at its first use.
 struct FontConfigurationStart
 {
     StartThread Reader;
