@@ -111,7 +111,7 @@ public:
     void DrawSideBar(QPainter& canvas, const QRect& rect, OutlookBar::Stage stage, int pageIndex, bool pressed,
                      bool& defaultDrawing);
 
-    // Parts, by their component names.
+    // Controls, by their component names.
     // Both build the menus' items first when they are not built yet.
     QMenu* TopMenu(int index) const;
     QAction* MenuItem(const QString& name) const;

@@ -728,8 +728,9 @@ TEST_F(CommandLayerTest, NewPriceListFromAnEmptyFolderOpensTheCardOnIt)
     EXPECT_EQ(form->ComboBox[0]->itemText(0), ShortDisplayPath(RecentPriceLists[0]));
     EXPECT_EQ(MessagesShown(QStringLiteral("opendialog")).size(), 1);
     for (const auto& message : DialogHook::Messages())
-        if (message.kind == QLatin1String("opendialog"))
+        if (message.kind == QLatin1String("opendialog")) {
             EXPECT_EQ(message.caption, "Nuovo Elenco Prezzi");
+        }
 }
 
 // Cancelling the dialog of "Nuovo", "Crea e Importa E.P." or "Seleziona" leaves the active list

@@ -188,8 +188,9 @@ TEST_F(CommandTableTest, TheTableHoldsEveryCommandOfTheMenusOnce)
         EXPECT_NE(form->MenuItem(item), nullptr) << row.item;
         // Disabled exactly while its routine has not landed.
         EXPECT_EQ(IsMainCommandAvailable(item), row.run != nullptr) << row.item;
-        if (row.run)
+        if (row.run) {
             EXPECT_NE(RoutineOf(item), nullptr) << row.item << " has no case below";
+        }
     }
     for (const MainCommandSpec* spec : AllMainCommandSpecs())
         EXPECT_TRUE(inTable.contains(QString::fromLatin1(spec->item))) << spec->item;

@@ -141,7 +141,7 @@ TEST(IncludeDirection, OnlyTheAllowedFilesNameTheCurrentDocuments)
 TEST(IncludeDirection, ReportLogicIncludesNoWindow)
 {
     for (const QString& unit : ReportLogicUnits)
-        for (const QString& suffix : {".h", ".cpp"}) {
+        for (const char* suffix : {".h", ".cpp"}) {
             const QString file = "reports/" + unit + suffix;
             const QString text = ReadSource(file);
             if (text.isEmpty())
@@ -161,12 +161,13 @@ TEST(IncludeDirection, CoreBasicsFormNoCycle)
                                        {"core/formula", 3},
                                        {"core/interfacecolours", 4}};
     for (auto unit = levels.constBegin(); unit != levels.constEnd(); ++unit)
-        for (const QString& suffix : {".h", ".cpp"})
+        for (const char* suffix : {".h", ".cpp"})
             for (const QString& header : ProjectIncludes(ReadSource(unit.key() + suffix))) {
                 const QString included = header.chopped(2);
-                if (levels.contains(included))
+                if (levels.contains(included)) {
                     EXPECT_LE(levels.value(included), unit.value())
                         << (unit.key() + suffix).toStdString() << " includes " << header.toStdString();
+                }
             }
 }
 

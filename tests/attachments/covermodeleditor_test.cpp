@@ -262,11 +262,13 @@ TEST_F(CoverModelEditorTest, RowToolsAndClipboard)
     FillCoverEditorGrid(1, TCoverModel(), general);
     general.SetCells(2, 1, "40");
     general.SetCells(19, 1, "a|b");
+    const QString label = general.Cells(1, 3);
+    ASSERT_NE(label, general.Cells(1, 1));
     CopyRowToClipboard(general, 1, 1, false);
     PasteRowsFromClipboard(general, 1, 3);
     EXPECT_EQ(general.Cells(2, 3), "40");
     EXPECT_EQ(general.Cells(19, 3), "a b");
-    EXPECT_EQ(general.Cells(1, 3), general.Cells(1, 3));
+    EXPECT_EQ(general.Cells(1, 3), label);
     DuplicateEditorRow(general, 1, 3);
     EXPECT_EQ(general.Cells(2, 4), "40");
     ClearEditorRow(general, 1, 4);

@@ -764,8 +764,9 @@ TEST_F(StartupTest, MenuItemsBuiltAfterTheFirstFrameCarryTheStateOfTheStart)
         TForm1* form = qobject_cast<TForm1*>(StartProgram(options));
         ASSERT_NE(form, nullptr);
         RecentMeasurementBooks[0] = PathOf("lavori/ponte");
-        if (askedEarly)
+        if (askedEarly) {
             ASSERT_NE(form->MenuItem(QStringLiteral("Meseatt1")), nullptr);
+        }
         PumpEvents();
 
         const QDate today = QDate::currentDate();

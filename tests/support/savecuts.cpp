@@ -171,8 +171,9 @@ void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepar
         ::close(go[0]);
         char stopped = 0;
         const bool reached = ReadFromChild(report[0], &stopped, 1);
-        if (reached && kill.RanOn)
+        if (reached && kill.RanOn) {
             EXPECT_EQ(::write(go[1], "g", 1), 1);
+        }
         ::kill(child, SIGKILL);
         int status = 0;
         ::waitpid(child, &status, 0);
@@ -194,8 +195,9 @@ QByteArray CutFileSaveAtEveryByte(const QString& path, const QString& backupPath
     CutSaveAtEveryByte(
         [&] {
             ASSERT_TRUE(WriteWholeFile(path, old));
-            if (!backupPath.isEmpty())
+            if (!backupPath.isEmpty()) {
                 ASSERT_TRUE(WriteWholeFile(backupPath, older));
+            }
         },
         save,
         [&](qint64 cut) {
@@ -206,8 +208,9 @@ QByteArray CutFileSaveAtEveryByte(const QString& path, const QString& backupPath
                 EXPECT_NE(fresh, old) << "the save must change the file";
             }
             ASSERT_TRUE(now == old || now == fresh) << "cut " << cut << ": " << now.size() << " bytes";
-            if (!backupPath.isEmpty())
+            if (!backupPath.isEmpty()) {
                 EXPECT_EQ(ReadWholeFile(backupPath), now == fresh ? old : older) << "cut " << cut;
+            }
         });
     return fresh;
 }
