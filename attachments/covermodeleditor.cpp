@@ -676,7 +676,8 @@ void TFormModPdP::Build()
             accept();
     });
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString()); });
+    connect(BitBtnHelp, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("allegati\\modifica_modello.html")); });
     connect(PageControl1, &QTabWidget::currentChanged, this, [this](int index) { TabChanged(index); });
     resize(1000, 640);
 }

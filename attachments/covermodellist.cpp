@@ -388,7 +388,8 @@ TFormLeggiPdp::TFormLeggiPdp(const QString& initialName, bool estimating, QWidge
     connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
     connect(ButtonOkNav, &QPushButton::clicked, this, &QDialog::accept);
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnHelp, &QPushButton::clicked, this, [] { ShowHelpTopic(QString()); });
+    connect(BitBtnHelp, &QPushButton::clicked, this,
+            [] { ShowHelpTopic(QStringLiteral("allegati\\modelli_copertina.html")); });
     connect(ButtonIngrandisci, &QPushButton::clicked, this, [this] { ApplyListPreviewMode(true); });
     connect(ButtonRiduci, &QPushButton::clicked, this, [this] { ApplyListPreviewMode(false); });
     connect(ButtonModifica, &QPushButton::clicked, this, [this] { ModifyCurrent(); });
