@@ -78,23 +78,8 @@ bool PrintWholeLines(const QTextDocument& document, QPrinter& printer)
     if (!painter.begin(&printer))
         return false;
     doc->documentLayout()->setPaintDevice(painter.device());
-    QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    doc->setDefaultTextOption(option);
-    doc->setPageSize(QSizeF());
-    doc->setTextWidth(-1);
-    const double pageWidth = printer.width();
-    const double pageHeight = printer.height();
-    const double widest = std::max(1.0, doc->size().width());
-    constexpr double leastScale = 0.5;
-    double scale = std::min(1.0, pageWidth / widest);
-    if (scale < leastScale) {
-        scale = leastScale;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        doc->setDefaultTextOption(option);
-    }
-    const QSizeF page(pageWidth / scale, pageHeight / scale);
-    doc->setPageSize(page);
+    const double scale = LayOutWholeLines(*doc, QSizeF(printer.width(), printer.height()));
+    const QSizeF page = doc->pageSize();
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     for (int i = 0; i < doc->pageCount(); ++i) {
