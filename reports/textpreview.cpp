@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -62,6 +63,17 @@ QAction* MakeAction(QMenu* menu, const QString& name, const QString& text, const
     if (!keys.isEmpty())
         a->setShortcut(keys);
     return a;
+}
+
+// A report names itself in its first line that is not blank: the title every text report starts with.
+QString ReportTitle(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString line = CollapseDoubleSpaces(TrimBlanks(block.text()));
+        if (!line.isEmpty())
+            return line;
+    }
+    return QString();
 }
 
 bool IsTextFileName(const QString& path)
@@ -240,7 +252,11 @@ void TFormAnteprimaSt::UpdateEditMenu()
 
 bool TFormAnteprimaSt::RunPreview(bool withParameters)
 {
-    setWindowTitle(CaptionPrefix);
+    // Each showing holds a new text, with no file of its own yet: "Salva" asks for a name rather
+    // than write over the file an earlier report was saved to. The caption names the report.
+    PathName = QStringLiteral("SenzaNome");
+    const QString title = ReportTitle(*Editor->document());
+    setWindowTitle(CaptionPrefix + (title.isEmpty() ? PathName : title));
     ButtonParametri->setVisible(withParameters);
     MenuParametri->setVisible(withParameters);
     ButtonSalva->setVisible(false);

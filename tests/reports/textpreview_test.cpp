@@ -238,6 +238,36 @@ TEST_F(TextPreviewTest, RichPreviewOfAWideReportOpensFittedAndPrintsEveryLineWho
         EXPECT_TRUE(printed.contains(line)) << line.toStdString() << " not whole in:\n" << text.toStdString();
 }
 
+// The caption names the report shown; each showing holds a new text, so "Salva" asks for a name
+// instead of writing over the file an earlier report was saved to.
+TEST_F(TextPreviewTest, CaptionNamesTheReportAndEachShowingStartsWithoutAFile)
+{
+    const QString earlier = programFolder.WriteFile("bilancio.rtf", "{\\rtf1 gennaio}");
+    Fill({"", "  Bilancio   del cantiere ", "  01  Scavo"});
+    form.PathName = earlier;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormAnteprimaSt*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anteprima di stampa - Bilancio del cantiere"));
+        EXPECT_EQ(w->PathName, QStringLiteral("SenzaNome"));
+        DialogHook::QueueFileName(programFolder.FilePath("marzo"));
+        w->MenuSalva->trigger();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anteprima di stampa - marzo.rtf"));
+        w->ButtonEsci->click();
+    });
+    ShowTextPreview();
+    EXPECT_EQ(ReadWholeFile(earlier), QByteArray("{\\rtf1 gennaio}"));
+    EXPECT_TRUE(QFile::exists(programFolder.FilePath("marzo.rtf")));
+
+    // A text without a line to name it shows its file's name.
+    Fill({});
+    DialogHook::QueueModalAction([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Anteprima di stampa - SenzaNome"));
+        d->reject();
+    });
+    ShowTextPreview();
+}
+
 TEST_F(TextPreviewTest, CopyGridToTextPreviewTakesSizeAndCells)
 {
     GridData grid(3, 4);
