@@ -25,7 +25,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDoubleSpinBox>
 #include <QFile>
@@ -1591,7 +1590,7 @@ void TEditorMainForm::OpenLink(const QString& link)
     const QString scheme = url.scheme().toLower();
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto")) {
         if (AskYesNo(QStringLiteral("Aprire il collegamento ") + url.toDisplayString() + " ?"))
-            QDesktopServices::openUrl(url);
+            OpenWebPage(url);
         return;
     }
     const QFileInfo document(documentName_);
@@ -1599,15 +1598,21 @@ void TEditorMainForm::OpenLink(const QString& link)
                                ? LinkedLocalFile(link, document.isAbsolute() ? document.absolutePath() : QString())
                                : QString();
     if (!linked.isEmpty()) {
-        const QFileInfo info(linked);
-        // A program, launcher or script is never run from a document.
-        if (IsRunnableFile(info.absoluteFilePath())) {
-            ReportError(QStringLiteral("Il collegamento indica un programma e non viene aperto: ") +
-                        info.absoluteFilePath());
+        // Judged and opened as the file the shell is handed: a link written in another case or
+        // with "\" names the file found on disk, and that file is the one checked.
+        const QString target = ShellTargetPath(linked);
+        if (!QFileInfo::exists(target)) {
+            ReportError(QStringLiteral("Il file del collegamento non esiste: ") + target);
             return;
         }
-        if (AskYesNo(QStringLiteral("Aprire il file ") + info.absoluteFilePath() + " ?"))
-            OpenWithShell(info.absoluteFilePath());
+        // A program, launcher or script is never run from a document.
+        if (IsRunnableFile(target)) {
+            ReportError(QStringLiteral("Il collegamento indica un programma o uno script e non viene aperto: ") +
+                        target);
+            return;
+        }
+        if (AskYesNo(QStringLiteral("Aprire il file ") + target + " ?"))
+            OpenWithShell(target);
         return;
     }
     ReportError(QStringLiteral("Collegamento non consentito: ") + link);

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QSet>
 #include <QUrl>
 
 namespace {
@@ -24,9 +25,17 @@ void OpenPath(const QString& verb, const QString& path)
 
 } // namespace
 
+QString ShellTargetPath(const QString& file)
+{
+    if (file.trimmed().isEmpty())
+        return file;
+    // ".." is read by its text before the name is looked up, as the other family's shell does.
+    return ResolveCaseInsensitive(QDir::cleanPath(NativePath(file)));
+}
+
 void OpenWithShell(const QString& file)
 {
-    OpenPath(QStringLiteral("open"), ResolveCaseInsensitive(file));
+    OpenPath(QStringLiteral("open"), ShellTargetPath(file));
 }
 
 void ExploreFolder(const QString& folder)
@@ -56,42 +65,124 @@ QString NameAsOpened(const QString& name)
     return name.left(end);
 }
 
+// The names the desktops may go by: the whole name, and the file part and each stream part of a
+// name such as "setup.exe::$DATA", which the other family opens as "setup.exe".
+QStringList NamesAsOpened(const QString& name)
+{
+    QStringList names{NameAsOpened(name)};
+    if (name.contains(QLatin1Char(':')))
+        for (const QString& part : name.split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            names << NameAsOpened(part);
+    return names;
+}
+
+// Launchers, scripts, installers, packages, disk images that mount and run, documents that carry
+// macros, and help or web files that carry code: what the desktops of either family run, install or
+// hand to an interpreter when they are "opened".
+bool HasRunnableSuffix(const QString& name)
+{
+    static const QSet<QString> runnableSuffixes = {
+        // programs, libraries and packages
+        "exe", "com", "scr", "pif", "cpl", "dll", "ocx", "sys", "drv", "elf", "bin", "run", "so", "ko", "appimage",
+        "msi", "msp", "mst", "msu", "msix", "msixbundle", "appx", "appxbundle", "appinstaller", "cab", "diagcab", "deb",
+        "rpm", "apk", "snap", "flatpak", "flatpakref", "flatpakrepo", "pkg", "dmg", "app", "jar", "jnlp", "xbap",
+        "application", "appref-ms", "gadget", "vsto", "xll", "wll",
+        // launchers and shortcuts
+        "desktop", "kdelnk", "lnk", "url", "website", "webpnp", "scf", "settingcontent-ms", "library-ms",
+        "searchconnector-ms", "xnk", "shb", "shs", "printerexport", "theme", "themepack", "wsb",
+        // scripts
+        "sh", "bash", "csh", "tcsh", "ksh", "zsh", "fish", "command", "bat", "cmd", "btm", "ps1", "ps1xml", "ps2",
+        "ps2xml", "psc1", "psc2", "psd1", "psdm1", "psm1", "pssc", "cdxml", "msh", "msh1", "msh2", "mshxml", "msh1xml",
+        "msh2xml", "vb", "vbe", "vbs", "vbp", "vbscript", "js", "jse", "mjs", "wsf", "wsh", "wsc", "ws", "sct", "hta",
+        "htc", "py", "pyw", "pyz", "pyzw", "pyc", "pyo", "pyd", "pl", "pm", "rb", "php", "tcl", "lua", "awk", "inf",
+        "ins", "isp", "reg", "msc", "mcf", "ops", "plg", "prf", "prg", "vsmacros", "vsw",
+        // documents and databases that run their macros
+        "docm", "dotm", "xlsm", "xltm", "xlsb", "xlam", "xla", "xlm", "pptm", "potm", "ppam", "ppsm", "sldm", "ade",
+        "adp", "accde", "mda", "mdb", "mde", "mdt", "mdw", "mdz", "mad", "maf", "mag", "mam", "maq", "mar", "mas",
+        "mat", "mau", "mav", "maw", "fxp", "bas", "crt", "cer", "der", "grp", "cnt", "hpj", "its", "pcd", "osd",
+        // disk images that mount and run, and help files that carry code
+        "iso", "img", "vhd", "vhdx", "chm", "hlp"};
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot >= 0 && runnableSuffixes.contains(name.mid(dot + 1).toLower());
+}
+
+bool HasRunnableType(const QMimeType& type)
+{
+    static const QStringList runnableTypes = {"application/x-executable",
+                                              "application/x-sharedlib",
+                                              "application/x-pie-executable",
+                                              "application/x-shellscript",
+                                              "application/x-desktop",
+                                              "application/x-ms-dos-executable",
+                                              "application/x-msdownload",
+                                              "application/x-msi",
+                                              "application/x-ms-shortcut",
+                                              "application/x-perl",
+                                              "text/x-python",
+                                              "text/x-python3",
+                                              "application/x-python-code",
+                                              "application/x-ruby",
+                                              "application/x-php",
+                                              "application/javascript",
+                                              "text/javascript",
+                                              "text/vbscript",
+                                              "text/vbscript.encode",
+                                              "application/hta",
+                                              "application/java-archive",
+                                              "application/x-java-archive",
+                                              "application/x-executable-script",
+                                              "text/x-script",
+                                              "application/vnd.ms-cab-compressed",
+                                              "application/x-cd-image",
+                                              "application/vnd.ms-word.document.macroenabled.12",
+                                              "application/vnd.ms-excel.sheet.macroenabled.12",
+                                              "application/vnd.ms-excel.addin.macroenabled.12",
+                                              "application/vnd.ms-powerpoint.presentation.macroenabled.12"};
+    for (const QString& runnable : runnableTypes)
+        if (type.inherits(runnable))
+            return true;
+    return false;
+}
+
+// A program or a script by its first bytes, whatever its name: an interpreter line, the headers of
+// the programs of either family, a launcher's group.
+bool HasRunnableContent(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray head = file.read(512);
+    if (head.startsWith("\xef\xbb\xbf"))
+        head.remove(0, 3);
+    if (head.startsWith("#!") || head.startsWith("\x7f\x45LF") || head.startsWith("MZ"))
+        return true;
+    return head.trimmed().startsWith("[Desktop Entry]");
+}
+
 } // namespace
 
 bool IsRunnableFile(const QString& file)
 {
-    const QFileInfo info(file);
+    // Judged on the file the shell is handed, and for a link on the file it leads to as well.
+    const QString target = ShellTargetPath(file);
+    const QFileInfo info(target);
     if (info.isDir())
         return false;
-    if (info.isExecutable())
-        return true;
-    const QString name = NameAsOpened(info.fileName());
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    const QString suffix = dot < 0 ? QString() : name.mid(dot + 1).toLower();
-    // Launchers, scripts, installers, disk images that mount and run, and help or web files that
-    // carry code: what the desktops of either family run when they are "opened".
-    static const QStringList runnableSuffixes = {
-        "desktop", "sh",  "bash", "csh", "ksh", "zsh",  "fish", "command", "py",  "pyw", "pl",  "rb",
-        "php",     "js",  "jse",  "vbs", "vbe", "wsf",  "wsh",  "hta",     "scr", "lnk", "msi", "msp",
-        "exe",     "com", "bat",  "cmd", "ps1", "psm1", "jar",  "appimage", "run", "bin", "reg", "pif",
-        "cpl",     "inf", "msc",  "scf", "url", "application", "gadget", "elf", "so", "apk", "deb", "rpm",
-        "jnlp",    "chm", "ws",   "appref-ms", "settingcontent-ms", "library-ms", "msix", "appx", "iso",
-        "img",     "vhd", "xbap", "website", "flatpakref", "mst", "hlp", "tcl"};
-    if (runnableSuffixes.contains(suffix))
-        return true;
-    static const QStringList runnableTypes = {
-        "application/x-executable", "application/x-sharedlib", "application/x-pie-executable",
-        "application/x-shellscript", "application/x-desktop", "application/x-ms-dos-executable",
-        "application/x-msdownload", "application/x-msi", "application/x-ms-shortcut", "application/x-perl",
-        "text/x-python", "text/x-python3", "application/x-ruby", "application/x-php", "application/javascript",
-        "text/javascript", "text/vbscript", "text/vbscript.encode", "application/hta", "application/java-archive",
-        "application/x-java-archive", "application/x-executable-script", "text/x-script"};
+    QStringList paths{target};
+    if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
+        paths << info.canonicalFilePath();
     const QMimeDatabase types;
-    for (const QMimeType& type : {types.mimeTypeForFile(name, QMimeDatabase::MatchExtension),
-                                  types.mimeTypeForFile(info, QMimeDatabase::MatchContent)})
-        for (const QString& runnable : runnableTypes)
-            if (type.inherits(runnable))
+    for (const QString& path : paths) {
+        const QFileInfo each(path);
+        if (each.exists() &&
+            (each.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther)))
+            return true;
+        for (const QString& name : NamesAsOpened(each.fileName()))
+            if (HasRunnableSuffix(name) || HasRunnableType(types.mimeTypeForFile(name, QMimeDatabase::MatchExtension)))
                 return true;
+        if (HasRunnableContent(path) || HasRunnableType(types.mimeTypeForFile(each, QMimeDatabase::MatchContent)))
+            return true;
+    }
     return false;
 }
 

@@ -5,7 +5,10 @@
 // Files and folders handed to the platform's shell. In scripted mode nothing is opened: the
 // request is recorded through the dialog hook (kind "shell", caption the verb, text the path).
 
-// The file opens with its associated program.
+// The file the shell opens for a path: "\" read as "/", and the name as found on disk whatever its
+// case (the program's reading of Windows names).
+QString ShellTargetPath(const QString& file);
+// The file (ShellTargetPath) opens with its associated program.
 void OpenWithShell(const QString& file);
 // The folder opens in the file explorer; a blank folder means ProgramFolder, any other is read
 // against the program folder.
@@ -13,10 +16,13 @@ void ExploreFolder(const QString& folder);
 // A web page or a mail message opens with the platform's browser or mail program.
 void OpenWebPage(const QUrl& url);
 
-// True when the desktop would run the file rather than show it: the execute bit, a launcher,
-// script, installer, disk image or help file that runs code by its name (read as the desktop of
-// the other family reads it, without trailing dots and blanks), or a program, launcher or script by
-// its detected type. Such a file is never handed to the shell from a document.
+// True when the desktop would run the file rather than show it, judged on the file the shell would
+// be handed (ShellTargetPath) and, for a symbolic link, on the file it leads to: an execute bit; a
+// launcher, script, installer, package, disk image, macro document or help file that runs code by
+// its name (read as the desktop of the other family reads it, without trailing dots and blanks or
+// a stream part such as "::$DATA", in any case); or a program, launcher or script by its content
+// (an interpreter line, a program header) or detected type. Such a file is never handed to the
+// shell from a document.
 bool IsRunnableFile(const QString& file);
 
 // The local file a document's `file:` link names, or an empty text when it names none. A relative

@@ -21,6 +21,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextEdit>
@@ -39,6 +40,26 @@ QMarginsF RtfPreviewMargins(const QMarginsF& own)
 {
     return QMarginsF(qMax(HalfInch, own.left()), qMax(HalfInch, own.top()), qMax(HalfInch, own.right()),
                      qMax(HalfInch, own.bottom()));
+}
+
+double LayOutWholeLines(QTextDocument& document, const QSizeF& content)
+{
+    QTextOption option = document.defaultTextOption();
+    option.setWrapMode(QTextOption::NoWrap);
+    document.setDefaultTextOption(option);
+    document.setPageSize(QSizeF());
+    document.setTextWidth(-1);
+    const double widest = std::max(1.0, document.size().width());
+    // Below half size the type is no longer readable on paper: the lines wrap instead.
+    constexpr double leastScale = 0.5;
+    double scale = std::min(1.0, content.width() / widest);
+    if (scale < leastScale) {
+        scale = leastScale;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        document.setDefaultTextOption(option);
+    }
+    document.setPageSize(QSizeF(content.width() / scale, content.height() / scale));
+    return scale;
 }
 
 RtfPreviewControl::RtfPreviewControl(QWidget* parent) : QWidget(parent)
@@ -70,7 +91,7 @@ void RtfPreviewControl::BuildPages(const QTextDocument& source, const QSizeF& pa
     document_->setDocumentMargin(0);
     const QSizeF content(qMax(1.0, paper_.width() - margins_.left() - margins_.right()),
                          qMax(1.0, paper_.height() - margins_.top() - margins_.bottom()));
-    document_->setPageSize(content);
+    scale_ = LayOutWholeLines(*document_, content);
     pageCount_ = document_->isEmpty() ? 0 : document_->pageCount();
     Relayout();
 }
@@ -137,7 +158,9 @@ void RtfPreviewControl::Relayout()
     case ScaleMode::Zoom:
         break;
     }
-    zoom_ = std::clamp(int(std::lround(scale * 100)), 1, 500);
+    // A fitted scale goes down to whole per cent, so the fitted pages never outgrow their room.
+    if (mode_ != ScaleMode::Zoom)
+        zoom_ = std::clamp(int(std::floor(scale * 100 + 1e-9)), 1, 500);
     const int cols = mode_ == ScaleMode::MultiPage ? columns_ : 1;
     const double s = zoom_ / 100.0;
     const int pages = qMax(1, pageCount_);
@@ -151,9 +174,10 @@ void RtfPreviewControl::Relayout()
 
 void RtfPreviewControl::DrawPageContent(QPainter& painter, int page) const
 {
-    const QSizeF content = document_->pageSize();
+    const QSizeF content = document_->pageSize(); // in the document's own, scaled, units
     painter.save();
     painter.translate(margins_.left(), margins_.top());
+    painter.scale(scale_, scale_);
     painter.setClipRect(QRectF(QPointF(0, 0), content));
     painter.translate(0, -page * content.height());
     document_->drawContents(&painter, QRectF(0, page * content.height(), content.width(), content.height()));
@@ -240,6 +264,10 @@ TFormAnteprimaSt3::TFormAnteprimaSt3(QWidget* parent) : PositionedDialog(QString
     JvPreviewDoc1 = new RtfPreviewControl;
     PreviewScroll->setWidget(JvPreviewDoc1);
     PreviewScroll->setWidgetResizable(false);
+    // The pages are fitted to the room the scroll area offers with its vertical bar, so that the
+    // bars a fitted page brings never change the room it was fitted to.
+    PreviewScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    PreviewScroll->installEventFilter(this);
     previewLayout->addWidget(PreviewScroll);
     Pages->addTab(editorPage, QString());
     Pages->addTab(tabPreview, QString());
@@ -390,14 +418,14 @@ void TFormAnteprimaSt3::Print()
     JvPreviewDoc1->PrintPages(printer, first, last);
 }
 
-void TFormAnteprimaSt3::resizeEvent(QResizeEvent* event)
-{
-    PositionedDialog::resizeEvent(event);
-    JvPreviewDoc1->FitTo(PreviewScroll->viewport()->size());
-}
-
 bool TFormAnteprimaSt3::eventFilter(QObject* watched, QEvent* event)
 {
+    // The scroll area has its size only once the window is laid out and shown, after the window's
+    // own first resize: the pages follow the scroll area itself.
+    if (watched == PreviewScroll && event->type() == QEvent::Resize) {
+        const int bar = PreviewScroll->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, PreviewScroll);
+        JvPreviewDoc1->FitTo(PreviewScroll->contentsRect().size() - QSize(bar, 0));
+    }
     if (watched == LabelMargini && event->type() == QEvent::MouseButtonPress)
         MarginsCheck->toggle();
     return PositionedDialog::eventFilter(watched, event);

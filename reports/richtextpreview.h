@@ -22,8 +22,14 @@ class QTextEdit;
 // (all in points).
 QMarginsF RtfPreviewMargins(const QMarginsF& printerMargins);
 
-// Lays a rich-text document out into printer-sized pages and shows them at a scale; the same
-// layout prints, so preview and paper paginate alike.
+// Lays the document out for pages of `content` size keeping every line whole, as a text report's
+// fixed-width lines must be: lines wider than the page are set in smaller type, down to half size,
+// and wrapped only beyond that. Gives the scale of the type; the document's page size is then in
+// its own units (content / scale).
+double LayOutWholeLines(QTextDocument& document, const QSizeF& content);
+
+// Lays a rich-text document out into printer-sized pages, every line whole (LayOutWholeLines), and
+// shows them at a scale; the same layout prints, so preview and paper paginate alike.
 class RtfPreviewControl : public QWidget
 {
     Q_OBJECT
@@ -67,6 +73,7 @@ private:
     std::unique_ptr<QTextDocument> document_;
     QSizeF paper_;      // layout units
     QMarginsF margins_; // layout units
+    double scale_ = 1.0; // of the type on the page
     int pageCount_ = 0;
     ScaleMode mode_ = ScaleMode::FitWidth;
     int zoom_ = 100;
@@ -111,7 +118,6 @@ public:
     void Print();
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

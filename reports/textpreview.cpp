@@ -34,6 +34,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
 #include <QVBoxLayout>
@@ -64,6 +65,17 @@ QAction* MakeAction(QMenu* menu, const QString& name, const QString& text, const
     return a;
 }
 
+// A report names itself in its first line that is not blank: the title every text report starts with.
+QString ReportTitle(const QTextDocument& document)
+{
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QString line = CollapseDoubleSpaces(TrimBlanks(block.text()));
+        if (!line.isEmpty())
+            return line;
+    }
+    return QString();
+}
+
 bool IsTextFileName(const QString& path)
 {
     return QFileInfo(path).suffix().compare("txt", Qt::CaseInsensitive) == 0;
@@ -78,23 +90,8 @@ bool PrintWholeLines(const QTextDocument& document, QPrinter& printer)
     if (!painter.begin(&printer))
         return false;
     doc->documentLayout()->setPaintDevice(painter.device());
-    QTextOption option = doc->defaultTextOption();
-    option.setWrapMode(QTextOption::NoWrap);
-    doc->setDefaultTextOption(option);
-    doc->setPageSize(QSizeF());
-    doc->setTextWidth(-1);
-    const double pageWidth = printer.width();
-    const double pageHeight = printer.height();
-    const double widest = std::max(1.0, doc->size().width());
-    constexpr double leastScale = 0.5;
-    double scale = std::min(1.0, pageWidth / widest);
-    if (scale < leastScale) {
-        scale = leastScale;
-        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-        doc->setDefaultTextOption(option);
-    }
-    const QSizeF page(pageWidth / scale, pageHeight / scale);
-    doc->setPageSize(page);
+    const double scale = LayOutWholeLines(*doc, QSizeF(printer.width(), printer.height()));
+    const QSizeF page = doc->pageSize();
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette.setColor(QPalette::Text, Qt::black);
     for (int i = 0; i < doc->pageCount(); ++i) {
@@ -255,7 +252,11 @@ void TFormAnteprimaSt::UpdateEditMenu()
 
 bool TFormAnteprimaSt::RunPreview(bool withParameters)
 {
-    setWindowTitle(CaptionPrefix);
+    // Each showing holds a new text, with no file of its own yet: "Salva" asks for a name rather
+    // than write over the file an earlier report was saved to. The caption names the report.
+    PathName = QStringLiteral("SenzaNome");
+    const QString title = ReportTitle(*Editor->document());
+    setWindowTitle(CaptionPrefix + (title.isEmpty() ? PathName : title));
     ButtonParametri->setVisible(withParameters);
     MenuParametri->setVisible(withParameters);
     ButtonSalva->setVisible(false);

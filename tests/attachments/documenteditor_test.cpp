@@ -276,6 +276,55 @@ TEST_F(DocumentEditorTest, LinksOpenOnlyAfterConfirmationAndNeverRunPrograms)
     });
 }
 
+// Each link is judged on the file the shell would be handed: the name found on disk whatever the
+// case the link is written in, "\" read as "/", and a symbolic link's target.
+TEST_F(DocumentEditorTest, LinksAreJudgedOnTheFileTheShellWouldOpen)
+{
+    QFile program(programFolder.WriteFile("Strumento", QByteArray("\x7f\x45LF\x02\x01\x01", 7) + QByteArray(64, '\0')));
+    program.setPermissions(program.permissions() | QFile::ExeOwner);
+    programFolder.WriteFile("Leggimi", "#!/bin/sh\necho ciao\n");
+    programFolder.WriteFile("Avvia.Sh", "echo ciao\n");
+    programFolder.WriteFile("setup.exe::$DATA", "x");
+    programFolder.WriteFile("Macro.XLSM", "PK");
+    programFolder.WriteFile("Nota.txt", "testo");
+    programFolder.WriteFile("allegati/Relazione.pdf", "%PDF-1.4\n");
+    QFile::link(program.fileName(), programFolder.FilePath("innocuo.txt"));
+    const struct
+    {
+        const char* link;
+        const char* opened; // the file handed to the shell; empty when the link is refused
+        const char* message;
+    } cases[] = {
+        {"file:strumento", "", "programma o uno script"},
+        {"file:STRUMENTO", "", "programma o uno script"},
+        {"file:leggimi", "", "programma o uno script"},
+        {"file:avvia.sh", "", "programma o uno script"},
+        {"file:setup.exe::$DATA", "", "programma o uno script"},
+        {"file:macro.xlsm", "", "programma o uno script"},
+        {"file:innocuo.txt", "", "programma o uno script"},
+        {"file:allegati\\..\\strumento", "", "programma o uno script"},
+        {"file:manca.pdf", "", "non esiste"},
+        {"file:nota.TXT", "Nota.txt", "Aprire il file"},
+        {"file:allegati\\relazione.pdf", "allegati/Relazione.pdf", "Aprire il file"},
+    };
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.link);
+            DialogHook::ClearMessages();
+            // A "yes" stands ready: a refused link must not even ask.
+            DialogHook::QueueAnswer(AnswerYes);
+            form->OpenLink(QString::fromLatin1(c.link));
+            const bool asked = !DialogHook::TakeAnswer().has_value();
+            EXPECT_EQ(asked, *c.opened != '\0');
+            const QStringList expected = *c.opened ? QStringList{programFolder.FilePath(c.opened)} : QStringList();
+            EXPECT_EQ(Opened(), expected);
+            ASSERT_EQ(DialogHook::Messages().size(), 1 + expected.size());
+            EXPECT_TRUE(DialogHook::Messages().at(0).text.contains(QString::fromLatin1(c.message)))
+                << DialogHook::Messages().at(0).text.toStdString();
+        }
+    });
+}
+
 TEST_F(DocumentEditorTest, FileReplacementOffersTheOutput)
 {
     const QString model = programFolder.WriteFile("modello.rtf", "{\\rtf1 Prot. [[102x]] [[301_Luogo]]}");

@@ -59,6 +59,27 @@ TEST_F(RunnableFileTest, LaunchersScriptsAndProgramsByNameOrContentAreRunnable)
         {"trasforma.mst", "x", true},
         {"aiuto.hlp", "x", true},
         {"comandi.tcl", "x", true},
+        // Scripts, packages, add-ins and macro documents, whatever the case of their name.
+        {"modulo.vb", "x", true},
+        {"componente.SCT", "x", true},
+        {"componente.wsc", "x", true},
+        {"aggiunta.xll", "x", true},
+        {"formato.ps1xml", "x", true},
+        {"dati.Psd1", "x", true},
+        {"console.psc1", "x", true},
+        {"archivio.cab", "MSCF", true},
+        {"pacchetto.appxbundle", "x", true},
+        {"pacchetto.MSIXBUNDLE", "x", true},
+        {"lettera.docm", "PK", true},
+        {"conti.xlsm", "PK", true},
+        {"aggiunta.xlam", "PK", true},
+        {"programma.pyz", "PK", true},
+        {"modulo.pyc", "x", true},
+        {"setup.exe::$DATA", "x", true},
+        {"SETUP.EXE::$data", "x", true},
+        // An interpreter line or a program header makes a script or a program of any name.
+        {"leggimi.txt", "#!/usr/bin/python3\nprint(1)\n", true},
+        {"relazione.doc", "MZ\x90\0", true},
         {"nota.txt", "testo", false},
         {"nota.txt.", "testo", false},
         {"relazione.pdf", "%PDF-1.4\n", false},
@@ -73,6 +94,30 @@ TEST_F(RunnableFileTest, LaunchersScriptsAndProgramsByNameOrContentAreRunnable)
     marked.setPermissions(marked.permissions() | QFile::ExeOwner);
     EXPECT_TRUE(IsRunnableFile(marked.fileName()));
     EXPECT_FALSE(IsRunnableFile(programFolder.Path()));
+}
+
+TEST_F(RunnableFileTest, TheFileJudgedIsTheOneTheShellOpens)
+{
+    QFile program(programFolder.WriteFile("Strumento", "echo ciao\n"));
+    program.setPermissions(program.permissions() | QFile::ExeOwner);
+    programFolder.WriteFile("Avvia.SH", "echo ciao\n");
+    programFolder.WriteFile("Nota.txt", "testo");
+    QFile::link(program.fileName(), programFolder.FilePath("innocuo.pdf"));
+    const struct
+    {
+        const char* asked;
+        const char* opened;
+        bool runnable;
+    } cases[] = {
+        {"strumento", "Strumento", true},     {"STRUMENTO", "Strumento", true},
+        {"avvia.sh", "Avvia.SH", true},       {"sotto\\..\\avvia.sh", "Avvia.SH", true},
+        {"innocuo.pdf", "innocuo.pdf", true}, {"NOTA.TXT", "Nota.txt", false},
+    };
+    for (const auto& c : cases) {
+        const QString asked = programFolder.Path() + QString::fromLatin1(c.asked);
+        EXPECT_EQ(ShellTargetPath(asked), programFolder.FilePath(QString::fromLatin1(c.opened))) << c.asked;
+        EXPECT_EQ(IsRunnableFile(asked), c.runnable) << c.asked;
+    }
 }
 
 TEST_F(RunnableFileTest, RelativeLinksAreReadAgainstTheDocumentsFolder)

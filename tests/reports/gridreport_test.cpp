@@ -105,7 +105,7 @@ TEST_F(GridReportTest, TextPassWritesTitleNotesTableAndFooter)
         ASSERT_NE(w, nullptr);
         EXPECT_TRUE(w->ButtonParametri->isVisibleTo(w));
         EXPECT_FALSE(w->ButtonSalva->isVisibleTo(w));
-        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anteprima di stampa - "));
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anteprima di stampa - Titolo"));
         lines = EditorLines();
         label = w->Label1->text();
         notesExisted = QFile::exists(ChartNoteFile("1")) && QFile::exists(ChartNoteFile("2"));

@@ -4,18 +4,21 @@
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/rtfreader.h"
+#include "reports/reportdialogs.h"
 #include "reports/richtextpreview.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/qtprint.h"
 #include "support/tools.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QPageSize>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
 #include <QTextDocument>
 #include <QTextEdit>
 #include <gtest/gtest.h>
@@ -171,6 +174,98 @@ TEST_F(TextPreviewTest, PrintedLinesKeepEveryWordOfTheirText)
             at = std::max(at, found + 1);
         }
     }
+}
+
+// A table as wide as the text report makes it for an A4 portrait sheet, previewed as rich text and
+// printed from there: the rich preview opens fitted to its window, and the paper shows every line of
+// the report whole (figures such as "3 260,00" never split over two lines).
+TEST_F(TextPreviewTest, RichPreviewOfAWideReportOpensFittedAndPrintsEveryLineWhole)
+{
+    TextReportSettings = TTextReportSettings();
+    GridData grid(5, 5);
+    grid.SetRows(0, {"Codice", "Descrizione", "Entrate", "Uscite", "Somma"});
+    grid.SetRows(1, {"01.02", "Calcestruzzo e ferro per le fondazioni", "1 200,00", "", "1 200,00"});
+    grid.SetRows(2, {"03.01", "Mano d'opera del mese di marzo", "", "2 060,00", "3 260,00"});
+    grid.SetRows(3, {"", "Totale", "1 200,00", "2 060,00", "3 260,00"});
+    GridTextColumns textColumns;
+    textColumns.set(0);
+    textColumns.set(1);
+    QString mask = "SSSSS";
+    BeginTextReport();
+    WriteTextReportLine("Bilancio del cantiere");
+    WriteTextReportLine(QString());
+    WriteGridAsText(grid, 0, 4, 0, 3, 2, textColumns, mask);
+    QStringList lines;
+    for (const QString& line : form.Editor->toPlainText().split('\n'))
+        if (!line.simplified().isEmpty())
+            lines << line.simplified();
+    ASSERT_GE(form.Editor->toPlainText().split('\n').value(2).size(), 100); // as wide as the sheet allows
+
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    const QString pdf = programFolder.FilePath("bilancio.pdf");
+    int pageWidth = 0, roomWidth = 0;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormAnteprimaSt3*>(d);
+        ASSERT_NE(w, nullptr);
+        pageWidth = w->JvPreviewDoc1->width();
+        roomWidth = w->PreviewScroll->viewport()->width();
+        DialogHook::QueueModalAction([&](QDialog* p) {
+            auto* print = qobject_cast<QPrintDialog*>(p);
+            ASSERT_NE(print, nullptr);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(pdf);
+            print->done(QDialog::Accepted);
+        });
+        w->ButtonStampa->click();
+        w->ButtonEsci->click();
+    });
+    form.PreviewAsRtf();
+    form.ClearEditor();
+    // "Larghezza": the page takes the window's width from the start, without a horizontal bar.
+    EXPECT_GT(roomWidth, 300);
+    EXPECT_GE(pageWidth, roomWidth * 0.97);
+    EXPECT_LE(pageWidth, roomWidth);
+
+    int exitCode = -1;
+    const QString text = RunTool("pdftotext", {"-layout", pdf, "-"}, &exitCode);
+    ASSERT_EQ(exitCode, 0);
+    QStringList printed;
+    for (const QString& line : text.split('\n'))
+        printed << line.simplified();
+    for (const QString& line : lines)
+        EXPECT_TRUE(printed.contains(line)) << line.toStdString() << " not whole in:\n" << text.toStdString();
+}
+
+// The caption names the report shown; each showing holds a new text, so "Salva" asks for a name
+// instead of writing over the file an earlier report was saved to.
+TEST_F(TextPreviewTest, CaptionNamesTheReportAndEachShowingStartsWithoutAFile)
+{
+    const QString earlier = programFolder.WriteFile("bilancio.rtf", "{\\rtf1 gennaio}");
+    Fill({"", "  Bilancio   del cantiere ", "  01  Scavo"});
+    form.PathName = earlier;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormAnteprimaSt*>(d);
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anteprima di stampa - Bilancio del cantiere"));
+        EXPECT_EQ(w->PathName, QStringLiteral("SenzaNome"));
+        DialogHook::QueueFileName(programFolder.FilePath("marzo"));
+        w->MenuSalva->trigger();
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Anteprima di stampa - marzo.rtf"));
+        w->ButtonEsci->click();
+    });
+    ShowTextPreview();
+    EXPECT_EQ(ReadWholeFile(earlier), QByteArray("{\\rtf1 gennaio}"));
+    EXPECT_TRUE(QFile::exists(programFolder.FilePath("marzo.rtf")));
+
+    // A text without a line to name it shows its file's name.
+    Fill({});
+    DialogHook::QueueModalAction([](QDialog* d) {
+        EXPECT_EQ(d->windowTitle(), QStringLiteral("Anteprima di stampa - SenzaNome"));
+        d->reject();
+    });
+    ShowTextPreview();
 }
 
 TEST_F(TextPreviewTest, CopyGridToTextPreviewTakesSizeAndCells)
