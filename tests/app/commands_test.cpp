@@ -30,7 +30,10 @@
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/unitsofmeasurewindow.h"
 #include "reports/textpreview.h"
+#include "sitecosts/costcodeseditor.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/startedprogram.h"
@@ -823,6 +826,77 @@ TEST_F(CommandLayerTest, CaptionsAndRecentListsFollowTheDocumentsTheCommandsChan
     RegisterMainCommand(QStringLiteral("RiepilogoSAL1"), 0, nullptr);
     EXPECT_EQ(form->StatusPanel[2]->text(), " Libretto: " + DisplayPath(book));
     EXPECT_EQ(RecentMeasurementBooks[0], book);
+}
+
+// "Scelta Cantiere" makes the chosen site's code list the one the code editor shows and saves, the
+// program's shared list or the site's own, whichever list the site before it kept.
+TEST_F(CommandLayerTest, TheCodeEditorEditsTheListOfTheSiteChosen)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const auto list = [](const char* code, const char* description) {
+        CostCodes codes;
+        codes.push_back(CODM{RecCODM{code, description, "", 0, 0}, 0});
+        return codes;
+    };
+    const QString shared = folder_.FilePath(QStringLiteral("CodCosti.dat"));
+    ASSERT_TRUE(WriteCostCodes(shared, list("U0001", "Comune")));
+    const QString own = folder_.FilePath(QStringLiteral("Proprio"));
+    const QString common = folder_.FilePath(QStringLiteral("Comune"));
+    ASSERT_TRUE(WriteSiteHeader(own, false));
+    ASSERT_TRUE(WriteCostCodes(own + QStringLiteral(".cdc"), list("U0002", "Propria")));
+    ASSERT_TRUE(WriteSiteHeader(common, true));
+
+    struct Step
+    {
+        QString from;
+        QString to;
+        const char* shown;
+        QString saved;
+        QString untouched;
+    };
+    const Step steps[] = {
+        {common, own, "Propria", own + QStringLiteral(".cdc"), shared},
+        {own, common, "Comune", shared, own + QStringLiteral(".cdc")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.to.toStdString());
+        CurrentSite = step.from;
+        UseDefaultCostCodes = step.from == common;
+        DialogHook::QueueFileName(step.to + QStringLiteral(".csc"));
+        form->MenuItem(QStringLiteral("SceltaCantiere1"))->trigger();
+        Pump();
+        ASSERT_EQ(CurrentSite, step.to);
+        const QByteArray untouched = ReadWholeFile(step.untouched);
+        QString shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* editor = qobject_cast<TFormpCodMov*>(dialog);
+            ASSERT_NE(editor, nullptr);
+            shown = editor->GridUscite->Cells(1, 1);
+            editor->GridUscite->SetCells(1, 1, shown + QStringLiteral(" nuova"));
+            editor->Modified = true;
+            editor->BtnOK->click();
+        });
+        form->MenuItem(QStringLiteral("CodiciCosti1"))->trigger();
+        Pump();
+        EXPECT_EQ(shown, QString::fromLatin1(step.shown));
+        CostCodes saved;
+        ReadCostCodes(step.saved, saved);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].Rec.DESCR, QString::fromLatin1(step.shown) + QStringLiteral(" nuova"));
+        EXPECT_EQ(ReadWholeFile(step.untouched), untouched);
+    }
+    // However the site became current, the editor takes the choice the site itself keeps.
+    CurrentSite = own;
+    UseDefaultCostCodes = true;
+    QString shown;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        shown = dialog->findChild<StringGrid*>(QStringLiteral("GridUscite"))->Cells(1, 1);
+        dialog->reject();
+    });
+    form->MenuItem(QStringLiteral("CodiciCosti1"))->trigger();
+    Pump();
+    EXPECT_EQ(shown, "Propria nuova");
 }
 
 TEST(SupportMailUrl, TheOwnerLineStaysInsideTheSubject)
