@@ -568,7 +568,7 @@ void TFormpStat::Print()
     QString header;
     for (size_t i = 0; i < 4; ++i)
         if (CheckSite[i]->isChecked())
-            header += QStringLiteral("| - Cantiere: \"") + DisplayPath(EditSite[i]->text()) + QLatin1Char('"');
+            header += QStringLiteral("| - Cantiere: \"") + SiteDisplayName(EditSite[i]->text()) + QLatin1Char('"');
     PrintGridReport(grid_, 15, 0, 2, 0, totalRow, totalRow - 1, textColumns, GridReportColumnMasks[MaskCostAnalysis],
                     CurrentDatePrefix() + QStringLiteral("Analisi ") + Title(), header, QString());
 }

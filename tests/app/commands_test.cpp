@@ -57,6 +57,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -897,6 +898,26 @@ TEST_F(CommandLayerTest, TheCodeEditorEditsTheListOfTheSiteChosen)
     form->MenuItem(QStringLiteral("CodiciCosti1"))->trigger();
     Pump();
     EXPECT_EQ(shown, "Propria nuova");
+}
+
+// The site chosen shows on the "Costi" tab and the side bar by its whole name, a dot inside it
+// included, so two sites never look alike.
+TEST_F(CommandLayerTest, TheChosenSiteShowsByItsWholeName)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const std::pair<QString, QString> sites[] = {{"Lotto 3.A", "Cantiere: Lotto 3.a"},
+                                                 {"Cantiere.Nord", "Cantiere: Cantiere.nord"}};
+    for (const auto& [name, button] : sites) {
+        SCOPED_TRACE(name.toStdString());
+        DialogHook::QueueFileName(folder_.FilePath(name + QStringLiteral(".csc")));
+        form->MenuItem(QStringLiteral("SceltaCantiere1"))->trigger();
+        Pump();
+        ASSERT_EQ(CurrentSite, folder_.FilePath(name));
+        EXPECT_EQ(form->Label5->text(), "  " + name);
+        EXPECT_EQ(form->HeaderControl[4]->SectionText(1), "Cantiere:" + name);
+        EXPECT_EQ(form->JvOutlookBar1->Button(4, 0)->text(), button);
+    }
 }
 
 TEST(SupportMailUrl, TheOwnerLineStaysInsideTheSubject)

@@ -126,7 +126,7 @@ TEST_F(CostSheetTest, AMonthTypedSavedAndReopenedIsEqual)
     QList<QStringList> typed;
     RunSheet([&](TFormpScheda* w) {
         StringGrid* g = w->StringGrid1;
-        EXPECT_EQ(w->windowTitle(), "Scheda di Marzo 2013  -  " + DisplayPath(site));
+        EXPECT_EQ(w->windowTitle(), "Scheda di Marzo 2013  -  " + SiteDisplayName(site));
         EXPECT_EQ(Box(w, 0, 1), "1.000,00");
         EXPECT_EQ(Box(w, 1, 1), "400,00");
         EXPECT_EQ(Box(w, 2, 1), "600,00");
@@ -297,7 +297,7 @@ TEST_F(CostSheetTest, ARowCopiedToTheClipboardIsPastedIntoAnotherMonth)
             c->BtnOK->click();
         });
         w->BtnApri->click();
-        EXPECT_EQ(w->windowTitle(), "Scheda di Aprile 2013  -  " + DisplayPath(site));
+        EXPECT_EQ(w->windowTitle(), "Scheda di Aprile 2013  -  " + SiteDisplayName(site));
         EXPECT_EQ(SheetLastUsedRow(w->Grid()), 1);
         w->BtnIncolla->click();
         EXPECT_EQ(w->Grid().Rows(2), (QStringList{"06", "E0001", "SAL", "", "1,00", "900,00", "", "900,00"}));
@@ -456,7 +456,7 @@ TEST_F(CostSheetTest, PrintsInTextAndGraphicModeWithTheTotals)
         w->BtnAnnulla->click();
     });
     ASSERT_GE(textLines.size(), 12);
-    EXPECT_TRUE(textLines[0].endsWith("Scheda di Marzo 2013  -  " + DisplayPath(site) + " - Studio Rossi"));
+    EXPECT_TRUE(textLines[0].endsWith("Scheda di Marzo 2013  -  " + SiteDisplayName(site) + " - Studio Rossi"));
     EXPECT_TRUE(textLines.join("\n").contains("gru"));
     const qsizetype totals = textLines.indexOf(QRegularExpression("^\\s*Totali:\\s*$"));
     ASSERT_GT(totals, 0) << textLines.join("\n").toStdString();
