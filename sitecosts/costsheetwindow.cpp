@@ -405,7 +405,7 @@ void TFormpScheda::EnterCell()
     QString text;
     if (col == ColDay) {
         bool bad = false;
-        text = NormalizeDayText(grid_.Cells(ColDay, row), bad);
+        text = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
         if (bad)
             ReportError(QStringLiteral("Giorno errato"));
         else
@@ -477,7 +477,7 @@ void TFormpScheda::TakeStandardPosting()
     if (result != line) {
         PutStandardPostingLine(grid_, row, result);
         bool bad = false;
-        const QString day = NormalizeDayText(grid_.Cells(ColDay, row), bad);
+        const QString day = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
         if (bad)
             ReportError(QStringLiteral("Giorno errato"));
         else
