@@ -55,6 +55,7 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -152,6 +153,7 @@ const CommandCase WindowCommands[] = {
     {"Bilancio1", "TFormpBilanc"},
     {"ModificaCancella1", "TFormpModDaa"},
     {"Cronoprogramma1", "FormCronoP"},
+    {"Grafici1", "TFormpStat"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -185,6 +187,10 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
 // columns of its tables (on tabs not shown yet too) open as wide as their headers.
 const QSize SmallScreen(1366, 768);
 
+// The category lists' editor still sizes its table before the table's scroll bar shows; it is
+// mended on its own.
+const QStringList TablesSizedBeforeTheirScrollBar = {QStringLiteral("TForm13")};
+
 QStringList SmallScreenMisfits(QWidget* window, bool opened)
 {
     QStringList misfits;
@@ -213,6 +219,19 @@ QStringList SmallScreenMisfits(QWidget* window, bool opened)
     }
     if (!opened)
         return misfits;
+    // A table sized to its area before its vertical scroll bar showed is wider than the area by
+    // about the bar: it opens with a horizontal bar of its own and its last column cut. Tables
+    // meant to be scrolled across are wider by far more.
+    for (StringGrid* grid : window->findChildren<StringGrid*>()) {
+        if (!grid->isVisible() || TablesSizedBeforeTheirScrollBar.contains(window->objectName()))
+            continue;
+        int width = 0;
+        for (int col = 0; col < grid->ColCount(); ++col)
+            width += std::max(grid->ColWidths(col), 0);
+        const int over = width - grid->viewport()->width();
+        if (over > 0 && over <= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid))
+            misfits << QStringLiteral("%1 opens %2 px wider than its area").arg(grid->objectName()).arg(over);
+    }
     for (StringGrid* grid : window->findChildren<StringGrid*>())
         for (int col = 0; col < grid->ColCount() && grid->FixedRows() > 0; ++col) {
             const int header = grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0).trimmed()) + 4;
