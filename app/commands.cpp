@@ -176,10 +176,27 @@ void ShowMonthSheet(bool previous)
     SiteCaptions();
 }
 
+// The chosen site becomes current with its balances, so its code-list choice (its header's) is
+// what the windows opened next work with, not the one the previous site left.
 void PickSite()
 {
-    if (PickSiteFile(CurrentSite))
-        SiteCaptions();
+    QString site = CurrentSite;
+    if (!PickSiteFile(site))
+        return;
+    SetCurrentSite(site, true);
+    SiteCaptions();
+}
+
+// The editor edits the list the site's header names: the program's list, which every site using
+// it shares, is never rewritten with one site's own codes, nor the other way round.
+void ShowSiteCostCodes()
+{
+    if (IsNotBlank(CurrentSite)) {
+        SiteBalances balances;
+        ReadSiteBalances(CurrentSite, SheetYear, balances);
+        UseDefaultCostCodes = balances.UseDefaultCodes;
+    }
+    ShowCostCodesEditor(CurrentSiteDocument, SiteCodes());
 }
 
 // The maker's pages and mail box.
@@ -368,7 +385,7 @@ const MainCommandRow CommandTable[] = {
     {"Grafici1", ModuleSiteCosts, false, [] { ShowCostAnalysis(CurrentSiteDocument, SiteCodes()); }},
     {"Ricerca1", ModuleSiteCosts, false, [] { ShowPostingSearch(CurrentSiteDocument, SiteCodes()); }},
     {"Saldimensili1", ModuleSiteCosts, false, [] { ShowMonthlyBalances(CurrentSiteDocument, SiteCodes()); }},
-    {"CodiciCosti1", ModuleSiteCosts, false, [] { ShowCostCodesEditor(CurrentSiteDocument, SiteCodes()); }},
+    {"CodiciCosti1", ModuleSiteCosts, false, ShowSiteCostCodes},
     {"SceltaCantiere1", ModuleSiteCosts, false, PickSite},
     {"NuovoCantiere1", ModuleSiteCosts, false, PickSite},
     {"ModificaCancella1", ModuleSiteCosts, false, [] {

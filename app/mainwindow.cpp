@@ -139,7 +139,7 @@ QSize WelcomeLabelBox(const QFont& font, const QString& text)
 
 QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, const QString& text)
 {
-    const QString name = TrimBlanks(SafeBaseName(text));
+    const QString name = TrimBlanks(SiteName(text));
     if (name.isEmpty())
         return defaultCaption;
     return TruncateWithEllipsis(prefix + QStringLiteral(": ") + SentenceCase(name), 27);
@@ -772,7 +772,7 @@ void TForm1::SiteCaptions()
 {
     EnsureTabPage(4);
     EnsureSideBarPage(4);
-    const QString site = DisplayPath(CurrentSite);
+    const QString site = SiteDisplayName(CurrentSite);
     Label5->setText(QStringLiteral("  ") + site);
     if (QToolButton* button = JvOutlookBar1->Button(4, 0))
         button->setText(SiteButtonCaption(QStringLiteral("Apri Scheda"), QStringLiteral("Cantiere"), site));

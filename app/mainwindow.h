@@ -53,7 +53,7 @@ QColor ReadableBackground(const QColor& text, const QColor& preferred);
 // What a disabled command's button says.
 extern const char* const UnavailableCommandHint;
 
-// Caption of a side-bar button named after a file: prefix + ": " + the file's name, or the default.
+// Caption of a side-bar button named after a site: prefix + ": " + the site's whole name, or the default.
 QString SiteButtonCaption(const QString& defaultCaption, const QString& prefix, const QString& text);
 
 // The document named by the first command-line argument: 2 a bill ("c6d"), 3 a measurement book

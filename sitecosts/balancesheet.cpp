@@ -373,7 +373,7 @@ void TFormpBilanc::Print()
     QString header;
     for (int i = 0; i < 3; ++i)
         if (CheckCantiere[i]->isChecked() && IsNotBlank(EditCantiere[i]->text()))
-            header += QStringLiteral("| - Cantiere: \"") + DisplayPath(EditCantiere[i]->text()) + QLatin1Char('"');
+            header += QStringLiteral("| - Cantiere: \"") + SiteDisplayName(EditCantiere[i]->text()) + QLatin1Char('"');
     GridTextColumns textColumns;
     textColumns.set(BalanceCode);
     textColumns.set(BalanceDescription);

@@ -18,6 +18,7 @@
 #include "sitecosts/chartservices.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
+#include "sitecosts/sitewidgets.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -234,6 +235,9 @@ TFormpStat::TFormpStat(const SiteDocument& site, const SiteNumberCodes& codes, Q
     StringGrid1->SetEditable(true);
     StringGrid1->SetFixedColour(GridFixedCellColour());
     right->addWidget(StringGrid1, 1);
+    // The shares follow the table's own area, which its vertical scroll bar narrows only once the
+    // window shows: sized from the window's size, the columns opened wider than the area.
+    KeepColumnShares(StringGrid1, {0, 0.20, 0.10, 0.08, 0.08});
     LabelMovimenti = new QLabel(this);
     LabelMovimenti->setObjectName(QStringLiteral("LabelMovimenti"));
     right->addWidget(LabelMovimenti);
@@ -350,7 +354,6 @@ void TFormpStat::Prepare()
     RadioGruppo->SetItemIndex(grouping_);
     UpdateVisibility();
     UpdateModeLabel();
-    SizeColumns();
 }
 
 void TFormpStat::StoreSettings()
@@ -568,7 +571,7 @@ void TFormpStat::Print()
     QString header;
     for (size_t i = 0; i < 4; ++i)
         if (CheckSite[i]->isChecked())
-            header += QStringLiteral("| - Cantiere: \"") + DisplayPath(EditSite[i]->text()) + QLatin1Char('"');
+            header += QStringLiteral("| - Cantiere: \"") + SiteDisplayName(EditSite[i]->text()) + QLatin1Char('"');
     PrintGridReport(grid_, 15, 0, 2, 0, totalRow, totalRow - 1, textColumns, GridReportColumnMasks[MaskCostAnalysis],
                     CurrentDatePrefix() + QStringLiteral("Analisi ") + Title(), header, QString());
 }
@@ -681,25 +684,6 @@ void TFormpStat::LoadSettingsFile()
     ApplySettings(settings);
     if (bad)
         ShowNumericDataError(true, path);
-}
-
-void TFormpStat::SizeColumns()
-{
-    const int width = StringGrid1->ClientWidth();
-    const int value = width * 20 / 100;
-    const int percent = width * 10 / 100;
-    const int small = width * 8 / 100;
-    StringGrid1->SetColWidths(AnalysisValueCol, value);
-    StringGrid1->SetColWidths(AnalysisPercentCol, percent);
-    StringGrid1->SetColWidths(AnalysisActiveCol, small);
-    StringGrid1->SetColWidths(AnalysisNumberCol, small);
-    StringGrid1->SetColWidths(AnalysisLabelCol, std::max(20, width - value - percent - 2 * small - 4));
-}
-
-void TFormpStat::resizeEvent(QResizeEvent* event)
-{
-    PositionedDialog::resizeEvent(event);
-    SizeColumns();
 }
 
 void ShowCostAnalysis(const SiteDocument& site, const SiteNumberCodes& codes)

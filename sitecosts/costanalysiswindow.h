@@ -102,9 +102,6 @@ public:
     QPushButton* BtnHelp = nullptr;
     QPushButton* BtnChiudi = nullptr;
 
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-
 private:
     void UpdateVisibility();
     // "Differenza valore - media" counts only in the chart modes that draw a mean.
@@ -112,7 +109,6 @@ private:
     void UpdateModeLabel();
     void MakeTitle();
     QString RangeText() const;
-    void SizeColumns();
 
     GridData grid_{5, AnalysisSlotCount + 2};
     int grouping_ = GroupMonth;

@@ -360,11 +360,12 @@ void TFormpCodMov::reject()
 void ShowCostCodesEditor(const SiteDocument& site, const SiteNumberCodes& codes)
 {
     TFormpCodMov form(site, codes);
-    form.setWindowTitle(QStringLiteral("Codici Costi ") + DisplayPath(site.Path));
+    form.setWindowTitle(QStringLiteral("Codici Costi ") + SiteDisplayName(site.Path));
     form.FlipSortDirection();
     form.FillGrids(SiteCostCodesFileName(site));
-    form.LabelCodici->setText((site.UseDefaultCodes ? QStringLiteral("   Codici Costi di Default ")
-                                                    : QStringLiteral("   Codici Cantiere: ") + DisplayPath(site.Path)) +
+    form.LabelCodici->setText((site.UseDefaultCodes
+                                   ? QStringLiteral("   Codici Costi di Default ")
+                                   : QStringLiteral("   Codici Cantiere: ") + SiteDisplayName(site.Path)) +
                               (form.Unreadable() ? QStringLiteral("  -  ILLEGGIBILE") : QString()));
     form.Modified = false;
     DialogHook::ExecModal(&form);

@@ -60,15 +60,22 @@ SheetSums SumSheetRows(const GridData& grid, int lastRow, int amountCode)
     return sums;
 }
 
-QString NormalizeDayText(const QString& text, bool& bad)
+QString NormalizeDayText(const QString& text, bool& bad, int lastDay)
 {
     bool failed = false;
-    const int day = IsBlank(text) ? 0 : ParseInteger(text, failed);
-    if (failed || day > 31) {
+    int day = IsBlank(text) ? 0 : ParseInteger(text, failed);
+    if (!failed && day < 1)
+        day = ProgramToday().day();
+    if (failed || day > lastDay) {
         bad = true;
         return text;
     }
-    return TwoDigitText(day < 1 ? ProgramToday().day() : day);
+    return TwoDigitText(day);
+}
+
+int SheetMonthLastDay(int month, int year)
+{
+    return month >= 1 && month <= 12 ? QDate(year, month, 1).daysInMonth() : 31;
 }
 
 int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest, const SiteNumberCodes& codes)
@@ -92,7 +99,7 @@ int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool c
 SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, const SiteNumberCodes& codes, int month,
                             int year)
 {
-    const int lastDay = month >= 1 && month <= 12 ? QDate(year, month, 1).daysInMonth() : 31;
+    const int lastDay = SheetMonthLastDay(month, year);
     SheetRowsRead read;
     for (int row = qMax(firstRow, 1); row <= lastRow && row < grid.RowCount(); ++row) {
         const QString code = grid.Cells(ColCode, row);

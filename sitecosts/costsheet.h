@@ -54,9 +54,12 @@ struct SheetTotals
     double TotalBalance() const { return TotalIncome() - TotalExpense(); }
 };
 
-// The day typed: blank or below 1 gives today's day, 1..31 two digits; bad is set (and the
-// text returned unchanged) for a text that is no integer or a day above 31.
-QString NormalizeDayText(const QString& text, bool& bad);
+// The day typed: blank or below 1 gives today's day, 1..lastDay two digits; bad is set (and the
+// text returned unchanged) for a text that is no integer or a day the month does not have
+// (lastDay: its last day, 31 when no month is known).
+QString NormalizeDayText(const QString& text, bool& bad, int lastDay = 31);
+// The last day of a sheet's month: 31 for a month outside 1..12.
+int SheetMonthLastDay(int month, int year);
 
 // Places postings into rows from firstRow while rows remain (the rest of the rows emptied when
 // clearRest); the number of postings placed.

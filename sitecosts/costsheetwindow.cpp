@@ -261,7 +261,7 @@ TFormpScheda::~TFormpScheda()
 
 void TFormpScheda::InitSheet(bool opening)
 {
-    const QString site = DisplayPath(site_.Path);
+    const QString site = SiteDisplayName(site_.Path);
     LabelCantiere->setText(site);
     PageControl1->setCurrentIndex(0);
     SetSheetTitles(grid_);
@@ -405,7 +405,7 @@ void TFormpScheda::EnterCell()
     QString text;
     if (col == ColDay) {
         bool bad = false;
-        text = NormalizeDayText(grid_.Cells(ColDay, row), bad);
+        text = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
         if (bad)
             ReportError(QStringLiteral("Giorno errato"));
         else
@@ -472,12 +472,12 @@ void TFormpScheda::TakeStandardPosting()
     StringGrid1->SetEditorMode(false);
     const QString line = StandardPostingLine(grid_, row);
     QString result;
-    ShowStandardPostings(site_, codes_, QStringLiteral("Tabella relativa al cantiere: ") + SafeBaseName(site_.Path),
+    ShowStandardPostings(site_, codes_, QStringLiteral("Tabella relativa al cantiere: ") + SiteName(site_.Path),
                          site_.Path, line, result);
     if (result != line) {
         PutStandardPostingLine(grid_, row, result);
         bool bad = false;
-        const QString day = NormalizeDayText(grid_.Cells(ColDay, row), bad);
+        const QString day = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
         if (bad)
             ReportError(QStringLiteral("Giorno errato"));
         else

@@ -789,3 +789,15 @@ QColor CostCodeRowColor(const QString& code)
     }
     return QColor(0, 0, 0);
 }
+
+QString SiteName(const QString& site)
+{
+    const QString path = SitePathOf(site);
+    const qsizetype separator = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));
+    return path.mid(separator + 1);
+}
+
+QString SiteDisplayName(const QString& site)
+{
+    return ShowFilePath ? SitePathOf(site) : SiteName(site);
+}

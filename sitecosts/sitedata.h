@@ -256,3 +256,11 @@ bool IsIncomeCode(const QString& code);
 QString NormalizeCostCode(const QString& text, bool pad);
 QString StripBracketedText(const QString& text);
 QColor CostCodeRowColor(const QString& code);
+
+// ---- The name a site is shown by ----
+// The site's whole name: the last part of its path, ".csc" aside, dots and every other character
+// kept, so that "Lotto 3.A" and "Lotto 3.B" never look alike.
+QString SiteName(const QString& site);
+// What captions, labels and printed headings show for a site: its whole path when file paths are
+// shown, else its whole name.
+QString SiteDisplayName(const QString& site);

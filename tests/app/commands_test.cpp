@@ -30,7 +30,10 @@
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/unitsofmeasurewindow.h"
 #include "reports/textpreview.h"
+#include "sitecosts/costcodeseditor.h"
+#include "sitecosts/currentsite.h"
 #include "sitecosts/sitechoosers.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/startedprogram.h"
@@ -52,8 +55,10 @@
 #include <QRadioButton>
 #include <QSet>
 #include <QStatusBar>
+#include <QStyle>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -148,6 +153,7 @@ const CommandCase WindowCommands[] = {
     {"Bilancio1", "TFormpBilanc"},
     {"ModificaCancella1", "TFormpModDaa"},
     {"Cronoprogramma1", "FormCronoP"},
+    {"Grafici1", "TFormpStat"},
 };
 
 TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
@@ -181,6 +187,10 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
 // columns of its tables (on tabs not shown yet too) open as wide as their headers.
 const QSize SmallScreen(1366, 768);
 
+// The category lists' editor still sizes its table before the table's scroll bar shows; it is
+// mended on its own.
+const QStringList TablesSizedBeforeTheirScrollBar = {QStringLiteral("TForm13")};
+
 QStringList SmallScreenMisfits(QWidget* window, bool opened)
 {
     QStringList misfits;
@@ -209,6 +219,19 @@ QStringList SmallScreenMisfits(QWidget* window, bool opened)
     }
     if (!opened)
         return misfits;
+    // A table sized to its area before its vertical scroll bar showed is wider than the area by
+    // about the bar: it opens with a horizontal bar of its own and its last column cut. Tables
+    // meant to be scrolled across are wider by far more.
+    for (StringGrid* grid : window->findChildren<StringGrid*>()) {
+        if (!grid->isVisible() || TablesSizedBeforeTheirScrollBar.contains(window->objectName()))
+            continue;
+        int width = 0;
+        for (int col = 0; col < grid->ColCount(); ++col)
+            width += std::max(grid->ColWidths(col), 0);
+        const int over = width - grid->viewport()->width();
+        if (over > 0 && over <= grid->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid))
+            misfits << QStringLiteral("%1 opens %2 px wider than its area").arg(grid->objectName()).arg(over);
+    }
     for (StringGrid* grid : window->findChildren<StringGrid*>())
         for (int col = 0; col < grid->ColCount() && grid->FixedRows() > 0; ++col) {
             const int header = grid->fontMetrics().horizontalAdvance(grid->Cells(col, 0).trimmed()) + 4;
@@ -824,6 +847,97 @@ TEST_F(CommandLayerTest, CaptionsAndRecentListsFollowTheDocumentsTheCommandsChan
     RegisterMainCommand(QStringLiteral("RiepilogoSAL1"), 0, nullptr);
     EXPECT_EQ(form->StatusPanel[2]->text(), " Libretto: " + DisplayPath(book));
     EXPECT_EQ(RecentMeasurementBooks[0], book);
+}
+
+// "Scelta Cantiere" makes the chosen site's code list the one the code editor shows and saves, the
+// program's shared list or the site's own, whichever list the site before it kept.
+TEST_F(CommandLayerTest, TheCodeEditorEditsTheListOfTheSiteChosen)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const auto list = [](const char* code, const char* description) {
+        CostCodes codes;
+        codes.push_back(CODM{RecCODM{code, description, "", 0, 0}, 0});
+        return codes;
+    };
+    const QString shared = folder_.FilePath(QStringLiteral("CodCosti.dat"));
+    ASSERT_TRUE(WriteCostCodes(shared, list("U0001", "Comune")));
+    const QString own = folder_.FilePath(QStringLiteral("Proprio"));
+    const QString common = folder_.FilePath(QStringLiteral("Comune"));
+    ASSERT_TRUE(WriteSiteHeader(own, false));
+    ASSERT_TRUE(WriteCostCodes(own + QStringLiteral(".cdc"), list("U0002", "Propria")));
+    ASSERT_TRUE(WriteSiteHeader(common, true));
+
+    struct Step
+    {
+        QString from;
+        QString to;
+        const char* shown;
+        QString saved;
+        QString untouched;
+    };
+    const Step steps[] = {
+        {common, own, "Propria", own + QStringLiteral(".cdc"), shared},
+        {own, common, "Comune", shared, own + QStringLiteral(".cdc")},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.to.toStdString());
+        CurrentSite = step.from;
+        UseDefaultCostCodes = step.from == common;
+        DialogHook::QueueFileName(step.to + QStringLiteral(".csc"));
+        form->MenuItem(QStringLiteral("SceltaCantiere1"))->trigger();
+        Pump();
+        ASSERT_EQ(CurrentSite, step.to);
+        const QByteArray untouched = ReadWholeFile(step.untouched);
+        QString shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* editor = qobject_cast<TFormpCodMov*>(dialog);
+            ASSERT_NE(editor, nullptr);
+            shown = editor->GridUscite->Cells(1, 1);
+            editor->GridUscite->SetCells(1, 1, shown + QStringLiteral(" nuova"));
+            editor->Modified = true;
+            editor->BtnOK->click();
+        });
+        form->MenuItem(QStringLiteral("CodiciCosti1"))->trigger();
+        Pump();
+        EXPECT_EQ(shown, QString::fromLatin1(step.shown));
+        CostCodes saved;
+        ReadCostCodes(step.saved, saved);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].Rec.DESCR, QString::fromLatin1(step.shown) + QStringLiteral(" nuova"));
+        EXPECT_EQ(ReadWholeFile(step.untouched), untouched);
+    }
+    // However the site became current, the editor takes the choice the site itself keeps.
+    CurrentSite = own;
+    UseDefaultCostCodes = true;
+    QString shown;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        shown = dialog->findChild<StringGrid*>(QStringLiteral("GridUscite"))->Cells(1, 1);
+        dialog->reject();
+    });
+    form->MenuItem(QStringLiteral("CodiciCosti1"))->trigger();
+    Pump();
+    EXPECT_EQ(shown, "Propria nuova");
+}
+
+// The site chosen shows on the "Costi" tab and the side bar by its whole name, a dot inside it
+// included, so two sites never look alike.
+TEST_F(CommandLayerTest, TheChosenSiteShowsByItsWholeName)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    const std::pair<QString, QString> sites[] = {{"Lotto 3.A", "Cantiere: Lotto 3.a"},
+                                                 {"Cantiere.Nord", "Cantiere: Cantiere.nord"}};
+    for (const auto& [name, button] : sites) {
+        SCOPED_TRACE(name.toStdString());
+        DialogHook::QueueFileName(folder_.FilePath(name + QStringLiteral(".csc")));
+        form->MenuItem(QStringLiteral("SceltaCantiere1"))->trigger();
+        Pump();
+        ASSERT_EQ(CurrentSite, folder_.FilePath(name));
+        EXPECT_EQ(form->Label5->text(), "  " + name);
+        EXPECT_EQ(form->HeaderControl[4]->SectionText(1), "Cantiere:" + name);
+        EXPECT_EQ(form->JvOutlookBar1->Button(4, 0)->text(), button);
+    }
 }
 
 TEST(SupportMailUrl, TheOwnerLineStaysInsideTheSubject)

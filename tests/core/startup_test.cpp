@@ -672,8 +672,8 @@ TEST_F(StartupTest, SiteCaptionsOnTheCostsTab)
     TForm1* form = Start();
     CurrentSite = PathOf("cantieri/VIA VERDI");
     form->PageControl1->setCurrentIndex(4);
-    EXPECT_EQ(form->Label5->text(), "  " + DisplayPath(CurrentSite));
-    EXPECT_EQ(form->HeaderControl[4]->SectionText(1), "Cantiere:" + DisplayPath(CurrentSite));
+    EXPECT_EQ(form->Label5->text(), "  " + SiteDisplayName(CurrentSite));
+    EXPECT_EQ(form->HeaderControl[4]->SectionText(1), "Cantiere:" + SiteDisplayName(CurrentSite));
     EXPECT_EQ(form->JvOutlookBar1->Button(4, 0)->text(), "Cantiere: Via verdi");
     const QDate today = QDate::currentDate();
     EXPECT_EQ(form->JvOutlookBar1->Button(4, 2)->text(), MonthName(today.month()));
@@ -720,7 +720,7 @@ TEST_F(StartupTest, PagesShownBeforeTheFirstFrameAreWholeAndCurrent)
     ASSERT_NE(form->JvOutlookBar1->Button(4, 2), nullptr);
     EXPECT_EQ(form->JvOutlookBar1->Button(4, 2)->text(), MonthName(today.month()));
     EXPECT_EQ(form->JvOutlookBar1->Button(4, 0)->text(), "Cantiere: Via verdi");
-    EXPECT_EQ(form->Label5->text(), "  " + DisplayPath(CurrentSite));
+    EXPECT_EQ(form->Label5->text(), "  " + SiteDisplayName(CurrentSite));
 
     // Once the first frame is painted every page is there.
     PumpEvents();

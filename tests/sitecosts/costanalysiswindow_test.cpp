@@ -18,6 +18,7 @@
 #include "tests/sitecosts/sitefixture.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
@@ -258,6 +259,29 @@ TEST_F(CostAnalysisWindowTest, PrintTitleAndSitesInTheHeader)
     EXPECT_EQ(printed[0].ruleRow, 1);
     EXPECT_EQ(printed[0].headerNotes, 2); // the ticked site
     EXPECT_EQ(firstValue, "140,50");
+}
+
+// The table opens within its area, beside its vertical scroll bar, and keeps its shares of it
+// as the window is resized.
+TEST_F(CostAnalysisWindowTest, TheColumnsShareTheTablesAreaFromTheStart)
+{
+    WithWindow([&](TFormpStat& window) {
+        StringGrid* grid = window.StringGrid1;
+        for (const int windowWidth : {0, 1200, 900}) {
+            SCOPED_TRACE(windowWidth);
+            if (windowWidth > 0)
+                window.resize(windowWidth, window.height());
+            QCoreApplication::processEvents();
+            const int area = grid->viewport()->width();
+            int width = 0;
+            for (int col = 0; col < grid->ColCount(); ++col)
+                width += grid->ColWidths(col);
+            EXPECT_LE(width, area);
+            EXPECT_GE(width, area - 10);
+            EXPECT_NEAR(grid->ColWidths(AnalysisValueCol), area * 0.20, 1);
+            EXPECT_NEAR(grid->ColWidths(AnalysisNumberCol), area * 0.08, 1);
+        }
+    });
 }
 
 TEST_F(CostAnalysisWindowTest, SettingsStoredUnderANameAndLoadedBack)

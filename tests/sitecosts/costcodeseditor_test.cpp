@@ -97,7 +97,7 @@ TEST_F(CostCodesEditorTest, TypedCodesAreSavedIntoTheDefaultListIncomeFirst)
 {
     WriteCodes(programFolder.FilePath("CodCosti.dat"), {{"U0001", "Nolo", "ore", 0, 45}});
     RunEditor([&](TFormpCodMov* w) {
-        EXPECT_EQ(w->windowTitle(), "Codici Costi " + DisplayPath(site));
+        EXPECT_EQ(w->windowTitle(), "Codici Costi " + SiteDisplayName(site));
         EXPECT_EQ(w->LabelCodici->text(), "   Codici Costi di Default ");
         EXPECT_EQ(w->GridUscite->Cells(4, 1), "45,00");
         EXPECT_FALSE(w->Modified);
@@ -138,7 +138,7 @@ TEST_F(CostCodesEditorTest, ASiteWithItsOwnListSavesThereAndAsksBeforeDroppingCh
     const QByteArray before = ReadWholeFile(site + ".cdc");
     bool stillOpen = false;
     RunEditor([&](TFormpCodMov* w) {
-        EXPECT_EQ(w->LabelCodici->text(), "   Codici Cantiere: " + DisplayPath(site));
+        EXPECT_EQ(w->LabelCodici->text(), "   Codici Cantiere: " + SiteDisplayName(site));
         w->SetActiveGrid(w->GridUscite);
         w->GridUscite->SetRow(1);
         w->BtnCancRiga->click();

@@ -126,7 +126,7 @@ TEST_F(CostSheetTest, AMonthTypedSavedAndReopenedIsEqual)
     QList<QStringList> typed;
     RunSheet([&](TFormpScheda* w) {
         StringGrid* g = w->StringGrid1;
-        EXPECT_EQ(w->windowTitle(), "Scheda di Marzo 2013  -  " + DisplayPath(site));
+        EXPECT_EQ(w->windowTitle(), "Scheda di Marzo 2013  -  " + SiteDisplayName(site));
         EXPECT_EQ(Box(w, 0, 1), "1.000,00");
         EXPECT_EQ(Box(w, 1, 1), "400,00");
         EXPECT_EQ(Box(w, 2, 1), "600,00");
@@ -297,7 +297,7 @@ TEST_F(CostSheetTest, ARowCopiedToTheClipboardIsPastedIntoAnotherMonth)
             c->BtnOK->click();
         });
         w->BtnApri->click();
-        EXPECT_EQ(w->windowTitle(), "Scheda di Aprile 2013  -  " + DisplayPath(site));
+        EXPECT_EQ(w->windowTitle(), "Scheda di Aprile 2013  -  " + SiteDisplayName(site));
         EXPECT_EQ(SheetLastUsedRow(w->Grid()), 1);
         w->BtnIncolla->click();
         EXPECT_EQ(w->Grid().Rows(2), (QStringList{"06", "E0001", "SAL", "", "1,00", "900,00", "", "900,00"}));
@@ -456,7 +456,7 @@ TEST_F(CostSheetTest, PrintsInTextAndGraphicModeWithTheTotals)
         w->BtnAnnulla->click();
     });
     ASSERT_GE(textLines.size(), 12);
-    EXPECT_TRUE(textLines[0].endsWith("Scheda di Marzo 2013  -  " + DisplayPath(site) + " - Studio Rossi"));
+    EXPECT_TRUE(textLines[0].endsWith("Scheda di Marzo 2013  -  " + SiteDisplayName(site) + " - Studio Rossi"));
     EXPECT_TRUE(textLines.join("\n").contains("gru"));
     const qsizetype totals = textLines.indexOf(QRegularExpression("^\\s*Totali:\\s*$"));
     ASSERT_GT(totals, 0) << textLines.join("\n").toStdString();
@@ -548,6 +548,65 @@ TEST_F(CostSheetTest, ImpossibleDaysAreRefusedWithTheRowNamed)
         EXPECT_EQ(MessagesShown("error"),
                   c.saved ? QStringList{} : QStringList{"Errore: data errata alla riga 2: la scheda non è stata salvata"});
     }
+}
+
+// A day the sheet's month does not have is refused as it is typed, or as a standard posting
+// brings it, with the message of a day above 31; the text stays for the user to mend.
+TEST_F(CostSheetTest, ADayTheMonthDoesNotHaveIsRefusedWhenTheCellIsLeft)
+{
+    struct Case
+    {
+        int month;
+        int year;
+        QString typed;
+        QString shown;
+        bool refused;
+    };
+    const Case cases[] = {{11, 2013, "31", "31", true},
+                          {11, 2013, "30", "30", false},
+                          {2, 2013, "29", "29", true},
+                          {2, 2012, "29", "29", false},
+                          {2, 2013, "28", "28", false},
+                          {4, 2013, "31", "31", true},
+                          {3, 2013, "31", "31", false},
+                          {3, 2013, "32", "32", true},
+                          {3, 2013, "7", "07", false},
+                          // Today, 31 March, is no day of February: the blank stays blank.
+                          {2, 2013, "", "", true}};
+    PinProgramDate(QDate(2013, 3, 31));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QString("%1/%2/%3").arg(c.typed).arg(c.month).arg(c.year).toStdString());
+        DialogHook::Reset();
+        month = c.month;
+        year = c.year;
+        RunSheet([&](TFormpScheda* w) {
+            StringGrid* g = w->StringGrid1;
+            TypeInCell(g, ColDay, 1, c.typed);
+            EXPECT_EQ(g->Cells(ColDay, 1), c.shown);
+            EXPECT_EQ(MessagesShown("error"), c.refused ? QStringList{"Errore: Giorno errato"} : QStringList{});
+            w->SheetModified = false;
+            w->BtnAnnulla->click();
+        });
+    }
+
+    // The day of a standard posting is checked the same way.
+    programFolder.WriteFile("Ponte.tab", "Affitto ponteggio|31|U0002|mese|1,00|300,00|300,00||\r\nfisso\r\n");
+    DialogHook::Reset();
+    month = 11;
+    year = 2013;
+    RunSheet([&](TFormpScheda* w) {
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* t = static_cast<TFormTabSch*>(d);
+            t->StringGrid1->SetRow(1);
+            t->BtnOK->click();
+        });
+        w->StringGrid1->SetRow(1);
+        w->BtnTabella->click();
+        EXPECT_EQ(w->StringGrid1->Cells(ColDay, 1), "31");
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Giorno errato"});
+        w->SheetModified = false;
+        w->BtnAnnulla->click();
+    });
 }
 
 TEST_F(CostSheetTest, StampaTotaliKeepsItsTickAcrossApri)

@@ -206,7 +206,7 @@ TEST_F(WindowSiteTest, PickingAnotherSiteComputesItsFiguresAndLeavesTheSiteItWas
                  return march + " | " + sheet;
              });
          },
-         "300,00 100,00 | Scheda di Marzo 2013  -  " + DisplayPath(altro) + " E0001"},
+         "300,00 100,00 | Scheda di Marzo 2013  -  " + SiteDisplayName(altro) + " E0001"},
         {"cost analysis",
          [&] {
              return Run<TFormpStat>([&] { ShowCostAnalysis(site, TwoDecimals); }, [&](TFormpStat& w) {
@@ -258,7 +258,7 @@ TEST_F(WindowSiteTest, OpeningAnotherSheetChangesOnlyTheSiteItWasOpenedFor)
         w->reject();
     });
     ShowMonthlyBalances(site, TwoDecimals);
-    EXPECT_EQ(title, "Scheda di Maggio 2013  -  " + DisplayPath(altro));
+    EXPECT_EQ(title, "Scheda di Maggio 2013  -  " + SiteDisplayName(altro));
     ExpectSiteUntouched();
 
     DialogHook::QueueModalAction([&](QDialog* sheet) {
