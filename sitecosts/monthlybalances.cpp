@@ -83,26 +83,26 @@ void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly,
     grid.SetFixedRows(1);
     grid.SetRows(0, {Cell(quarterly ? QStringLiteral("Trimestre") : QStringLiteral("Mese")), Cell(QStringLiteral("Entrate")),
                      Cell(QStringLiteral("Uscite")), Cell(QStringLiteral("Saldo")), Cell(QStringLiteral("Progressivo"))});
-    // The months are rounded in place as the monthly view shows them, in both views: the quarters
-    // and the year are sums of those month figures, so the window gives a year one figure whichever
-    // view shows it.
-    for (int m = 1; m <= 12; ++m) {
-        monthlyIncome[m] = RoundByFormatCode(amountCode, monthlyIncome[m]);
-        monthlyExpense[m] = RoundByFormatCode(amountCode, monthlyExpense[m]);
-    }
     double running = 0;
     for (int p = 1; p <= periods; ++p) {
-        const int first = quarterly ? 3 * p - 2 : p;
-        const int last = quarterly ? 3 * p : p;
-        double i = 0;
-        double e = 0;
-        for (int m = first; m <= last; ++m) {
-            i += monthlyIncome[m];
-            e += monthlyExpense[m];
+        QString income;
+        QString expense;
+        double balance = 0;
+        if (quarterly) {
+            double i = 0;
+            double e = 0;
+            for (int m = 3 * p - 2; m <= 3 * p; ++m) {
+                i += monthlyIncome[m];
+                e += monthlyExpense[m];
+            }
+            balance = i - e;
+            income = RoundedAmount(i, amountCode);
+            expense = RoundedAmount(e, amountCode);
+        } else {
+            income = RoundedAmount(monthlyIncome[p], amountCode);
+            expense = RoundedAmount(monthlyExpense[p], amountCode);
+            balance = monthlyIncome[p] - monthlyExpense[p];
         }
-        const double balance = i - e;
-        const QString income = RoundedAmount(i, amountCode);
-        const QString expense = RoundedAmount(e, amountCode);
         running += balance;
         grid.SetRows(p, {Cell(quarterly ? FormatInteger(p) + QString::fromUtf8("\u00b0") : MonthName(p)), income,
                          expense, MonthAmount(balance, amountCode), MonthAmount(running, amountCode)});

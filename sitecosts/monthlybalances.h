@@ -17,8 +17,7 @@ class StringGrid;
 // is reported by the read).
 SiteBalances ComputeSiteBalancesFromSheets(const QString& site, int year, const SiteBalances& stored);
 // The grid of the window from the site's monthly income and expense: 14 rows by month or 6 by
-// quarter, the total last. The month values are rounded in place by amountCode, as the monthly
-// view shows them; quarters and the year add up those rounded months in either view.
+// quarter, the total last. The month values are rounded in place by amountCode, as they are shown.
 void FillMonthlyBalancesGrid(GridData& grid, SiteDocument& site, bool quarterly, int amountCode);
 
 // The window opens on `site` (which it copies), SheetMonth and SheetYear.

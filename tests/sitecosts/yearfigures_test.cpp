@@ -1,7 +1,7 @@
-// One year's expense in the windows that total it. The monthly balances add up the month figures
-// as they show them, rounded to the cent, in both of their views; the balance sheet and the
-// statistics total the postings themselves and round once. Two months whose third decimals both
-// round up show the difference.
+// One year's expense in the windows that total it. The monthly view of the balances adds up the
+// month figures as it shows them, rounded to the cent in place, as that window always has; its
+// quarterly view, the balance sheet and the statistics add the amounts themselves and round once.
+// Two months whose third decimals both round up show the difference.
 #include "app/programstate.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
@@ -71,7 +71,7 @@ protected:
 
 } // namespace
 
-TEST_F(YearFiguresTest, TheBalancesAddTheMonthsAsShownTheOtherTotalsThePostings)
+TEST_F(YearFiguresTest, TheMonthlyViewAddsTheMonthsAsShownTheOtherTotalsRoundOnce)
 {
     GridData monthly;
     GridData quarterly;
@@ -87,12 +87,12 @@ TEST_F(YearFiguresTest, TheBalancesAddTheMonthsAsShownTheOtherTotalsThePostings)
     EXPECT_EQ(Cell(monthly, 4, 2), "-1.898,69");
     EXPECT_EQ(Cell(monthly, 2, 13), "1.898,69");
     EXPECT_EQ(Cell(monthly, 3, 13), "-1.898,69");
-    // The quarters and their year are those of the months shown.
-    EXPECT_EQ(Cell(quarterly, 2, 1), "1.898,69");
-    EXPECT_EQ(Cell(quarterly, 3, 1), "-1.898,69");
-    EXPECT_EQ(Cell(quarterly, 4, 4), "-1.898,69");
-    EXPECT_EQ(Cell(quarterly, 2, 5), "1.898,69");
-    EXPECT_EQ(Cell(quarterly, 3, 5), "-1.898,69");
+    // The quarterly view reads the months again from the sheets and rounds each quarter once.
+    EXPECT_EQ(Cell(quarterly, 2, 1), "1.898,68");
+    EXPECT_EQ(Cell(quarterly, 3, 1), "-1.898,68");
+    EXPECT_EQ(Cell(quarterly, 4, 4), "-1.898,68");
+    EXPECT_EQ(Cell(quarterly, 2, 5), "1.898,68");
+    EXPECT_EQ(Cell(quarterly, 3, 5), "-1.898,68");
     // The stored balances keep the months as the postings make them.
     SiteBalances stored;
     ReadSiteBalances(site.Path, 2013, stored);
