@@ -14,6 +14,7 @@
 #include "pricelist/pricelistfiles.h"
 #include "reports/gridreport.h"
 
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -60,6 +61,9 @@ TForm13::TForm13(int slot, const QString& helpTopic, int level, QWidget* parent)
     StringGrid1->SetRowCount(CategoryCount + 1);
     StringGrid1->SetFixedRows(1);
     StringGrid1->SetFixedCols(1);
+    // The columns share the table's own area, which its vertical scroll bar narrows only once the
+    // window shows; sized from the window's, they opened wider than the area.
+    StringGrid1->viewport()->installEventFilter(this);
     StringGrid1->SetEditable(true);
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
     connect(StringGrid1, &StringGrid::cellEdited, this, [this] { modified_ = true; });
@@ -157,10 +161,11 @@ void TForm13::SizeColumns()
     StringGrid1->SetColWidths(1, std::max(20, width - number));
 }
 
-void TForm13::resizeEvent(QResizeEvent* event)
+bool TForm13::eventFilter(QObject* watched, QEvent* event)
 {
-    QDialog::resizeEvent(event);
-    SizeColumns();
+    if (watched == StringGrid1->viewport() && event->type() == QEvent::Resize)
+        SizeColumns();
+    return QDialog::eventFilter(watched, event);
 }
 
 void TForm13::CategoryEditorLevel()

@@ -52,7 +52,7 @@ public slots:
     void done(int r) override;
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     bool GridKey(int key);

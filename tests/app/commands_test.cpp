@@ -187,10 +187,6 @@ TEST_F(CommandLayerTest, RealStartRegistersEveryWindowOfTheProgram)
 // columns of its tables (on tabs not shown yet too) open as wide as their headers.
 const QSize SmallScreen(1366, 768);
 
-// The category lists' editor still sizes its table before the table's scroll bar shows; it is
-// mended on its own.
-const QStringList TablesSizedBeforeTheirScrollBar = {QStringLiteral("TForm13")};
-
 QStringList SmallScreenMisfits(QWidget* window, bool opened)
 {
     QStringList misfits;
@@ -223,7 +219,7 @@ QStringList SmallScreenMisfits(QWidget* window, bool opened)
     // about the bar: it opens with a horizontal bar of its own and its last column cut. Tables
     // meant to be scrolled across are wider by far more.
     for (StringGrid* grid : window->findChildren<StringGrid*>()) {
-        if (!grid->isVisible() || TablesSizedBeforeTheirScrollBar.contains(window->objectName()))
+        if (!grid->isVisible())
             continue;
         int width = 0;
         for (int col = 0; col < grid->ColCount(); ++col)
