@@ -242,6 +242,8 @@ bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& a
 // Completes a change left in the slot's journal; false when it is there and could not be
 // completed (the journal is then kept).
 bool CompletePriceListJournal(int slot);
+// The same for the list at `base`: first the change its manifest names, then its journal.
+bool CompletePendingPriceListChanges(const QString& base);
 bool RewriteIndexFile(int slot);
 // The bytes of the slot's index file as RewriteIndexFile writes it: the zeroed header, then one
 // record per node in list order.

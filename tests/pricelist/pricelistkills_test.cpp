@@ -97,6 +97,48 @@ bool operator==(const ListFiles& a, const ListFiles& b)
     return a.d7s == b.d7s && a.e7p == b.e7p && a.k7y == b.k7y;
 }
 
+// The same list as version 6 kept it: the articles and pieces as they are, the index in its
+// 150-byte records.
+void WriteVersion6ListFiles(const QString& base, const ListFiles& files)
+{
+    namespace O = ArticleIndexRecord6Offsets;
+    constexpr int indexSize = ArticleIndexRecordOffsets::Size;
+    QByteArray k6y(TArticleIndexRecord6::Size, '\0');
+    for (qsizetype at = indexSize; at + indexSize <= files.k7y.size(); at += indexSize) {
+        TArticleIndexNode node;
+        IndexNodeFromBytes(files.k7y.mid(at, indexSize), node);
+        QByteArray record(TArticleIndexRecord6::Size, '\0');
+        PutInt32(record, O::ItemNumber, node.ItemNumber);
+        PutInt32(record, O::ArticleRecNo, node.ArticleRecNo);
+        PutShortString(record, O::ItemCode, O::ItemCodeChars, node.ItemCode);
+        PutShortString(record, O::DescriptionStart, O::DescriptionStartChars, node.DescriptionStart);
+        k6y += record;
+    }
+    ASSERT_TRUE(WriteWholeFile(base + ".k6y", k6y));
+    ASSERT_TRUE(WriteWholeFile(base + ".e6p", files.e7p));
+    ASSERT_TRUE(WriteWholeFile(base + ".d6s", files.d7s));
+}
+
+// Every file of a folder (not its subfolders), hidden ones included.
+std::map<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files[name] = ReadWholeFile(folder + "/" + name);
+    return files;
+}
+
+void RestoreFolderFiles(const QString& folder, const std::map<QString, QByteArray>& files)
+{
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (!files.count(name)) {
+            ASSERT_TRUE(QFile::remove(folder + "/" + name));
+        }
+    }
+    for (const auto& [name, data] : files)
+        ASSERT_TRUE(WriteWholeFile(folder + "/" + name, data));
+}
+
 // Each article record beside the index record that names it.
 struct StoredArticle
 {
@@ -174,6 +216,24 @@ protected:
                 if (check)
                     check(old);
             });
+    }
+    // Article `number` of the slot-1 list saved from the card with a price and a full description
+    // of its own for `i`.
+    static void SaveArticle(int number, int i)
+    {
+        TArticleIndexNode* node = ArticleIndex[1].Head;
+        while (node && node->ItemNumber != number)
+            node = node->Next;
+        ASSERT_NE(node, nullptr);
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        CurrentArticle.Prices[0] = 1000 + i;
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, QString("modifica %1").arg(i));
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        SaveCurrentArticle(node, 1);
+        ClosePriceListFiles();
     }
     QString base;
 };
@@ -288,6 +348,45 @@ TEST_F(PriceListKills, AnImportOverAListReplacesItWhole)
             ++(old ? outcomes.old : fresh ? outcomes.fresh : outcomes.mixed);
         });
     outcomes.Check("import");
+}
+
+// An article save of the destination list cut short after its journal was written belongs to the
+// list it was made on: an import over the list, of either version, leaves the imported list alone,
+// as an import over a list with nothing pending does.
+TEST_F(PriceListKills, AnImportOverAListTakesNothingOfItsArticleSaveCutShort)
+{
+    const ListFiles old = GeneratedListFiles(5, 1, "A");
+    const ListFiles imported = GeneratedListFiles(5, 1, "B");
+    const QString source[2] = {programFolder.FilePath("v6/"), programFolder.FilePath("v7/")};
+    ListFiles expected[2];
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(QDir().mkpath(source[v]));
+        if (v == 0)
+            WriteVersion6ListFiles(source[v] + "Prezzi", imported);
+        else
+            WriteListFiles(source[v] + "Prezzi", imported);
+        const QString clean = programFolder.FilePath(QString("pulita%1/").arg(v));
+        ASSERT_TRUE(QDir().mkpath(clean));
+        ASSERT_TRUE(ImportPriceListOfVersion(6 + v, source[v], clean, "Prezzi"));
+        expected[v] = ReadListFiles(clean + "Prezzi");
+    }
+    int journalled = 0;
+    KillSavingChildAtSpreadSteps(
+        20, [&] { Restore(old); }, [&](int i) { SaveArticle(3, i); },
+        [&](const SaveKill&) {
+            journalled += QFileInfo::exists(base + ".j7p") ? 1 : 0;
+            const std::map<QString, QByteArray> killed = FolderFiles(programFolder.Path());
+            for (int v = 0; v < 2; ++v) {
+                SCOPED_TRACE(6 + v);
+                RestoreFolderFiles(programFolder.Path(), killed);
+                DialogHook::Reset();
+                ASSERT_TRUE(ImportPriceListOfVersion(6 + v, source[v], programFolder.Path(), "Prezzi"));
+                EXPECT_TRUE(Reopened() == expected[v]);
+                EXPECT_EQ(MessagesShown("error"), QStringList());
+                EXPECT_FALSE(QFileInfo::exists(base + ".j7p"));
+            }
+        });
+    EXPECT_GT(journalled, 0) << "no kill left the save in its journal";
 }
 
 TEST_F(PriceListKills, ChangesOfManyArticlesCutShortAreWholeOrNotMade)
