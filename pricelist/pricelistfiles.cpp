@@ -644,6 +644,9 @@ void LoadPriceListIndex(int slot)
 bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes)
 {
     nodes.clear();
+    // Read as the opening reads it: a change cut short is finished first, or its index would name
+    // articles it does not hold. One that cannot be finished leaves what is there to read.
+    CompletePendingPriceListChanges(base);
     if (ReadIndexNodes(PriceListFilePath(base, QStringLiteral("k7y")),
                        [&nodes]() -> TArticleIndexNode& { return nodes.emplace_back(); }) == 0)
         return true;
@@ -1195,6 +1198,7 @@ bool ReadArticleOfList(const QString& base, int recordNumber, TArticleBuffer& ar
     static_cast<TArticleRecord&>(article) = TArticleRecord();
     if (recordNumber <= 0)
         return false;
+    CompletePendingPriceListChanges(base);
     PriceListRecordFile articles(TArticleRecord::Size);
     PriceListRecordFile descriptions(TDescriptionPiece::Size);
     if (!descriptions.Open(PriceListFilePath(base, QStringLiteral("d7s")), true) ||

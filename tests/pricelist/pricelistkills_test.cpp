@@ -389,6 +389,61 @@ TEST_F(PriceListKills, AnImportOverAListTakesNothingOfItsArticleSaveCutShort)
     EXPECT_GT(journalled, 0) << "no kill left the save in its journal";
 }
 
+// Right after a change of the list was killed, the readers that work beside the slots (the search
+// across lists, the insertion of another document) find every article as its index record names
+// it, and as the opening of the list then finds it.
+TEST_F(PriceListKills, ReadersBesideTheSlotsSeeAListLeftMidChangeAsTheOpeningDoes)
+{
+    const ListFiles generated = GeneratedListFiles(80, 500001, "A");
+    const QString source = programFolder.FilePath("v7/");
+    ASSERT_TRUE(QDir().mkpath(source));
+    WriteListFiles(source + "Prezzi", GeneratedListFiles(50, 1, "B"));
+    const struct
+    {
+        const char* name;
+        std::function<void(int i)> save;
+    } saves[] = {
+        {"renumber", [](int i) { RenumberArticles(1, {i % 2 ? 10001 : 1, 1, true, false}); }},
+        {"price", [](int i) { ApplyPriceChange(1, {0, 0, OperationPercent, i % 2 ? -10.0 : 10.0}); }},
+        {"import", [&](int) { CopyPriceList7(source, programFolder.Path(), "Prezzi"); }},
+        {"article", [](int i) { SaveArticle(500003, i); }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        int torn = 0;
+        KillSavingChildAtSpreadSteps(
+            Kills, [&] { Restore(generated); }, save.save,
+            [&](const SaveKill&) {
+                std::vector<TArticleIndexNode> nodes;
+                ASSERT_TRUE(ReadPriceListIndexOfList(base, nodes));
+                bool agree = true;
+                std::vector<TArticleRecord> read;
+                for (const TArticleIndexNode& node : nodes) {
+                    TArticleBuffer article;
+                    ASSERT_TRUE(ReadArticleOfList(base, node.ArticleRecNo, article));
+                    agree = agree && article.ItemNumber == node.ItemNumber && article.ItemCode == node.ItemCode &&
+                            article.Prices == node.Prices;
+                    read.push_back(article);
+                }
+                torn += agree ? 0 : 1;
+                // What the opening finds.
+                OpenPriceList(base, 1);
+                ASSERT_TRUE(OpenArticleFile(1));
+                size_t i = 0;
+                for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next, ++i) {
+                    ASSERT_LT(i, nodes.size());
+                    EXPECT_EQ(node->ItemNumber, nodes[i].ItemNumber);
+                    EXPECT_EQ(node->ItemCode, nodes[i].ItemCode);
+                    ReadArticleRecord(node->ArticleRecNo);
+                    EXPECT_EQ(CurrentArticle.Prices, read[i].Prices);
+                }
+                CloseArticleFile();
+                EXPECT_EQ(i, nodes.size());
+            });
+        EXPECT_EQ(torn, 0);
+    }
+}
+
 TEST_F(PriceListKills, ChangesOfManyArticlesCutShortAreWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(3, 1, "A");
