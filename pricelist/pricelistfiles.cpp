@@ -793,6 +793,9 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
     for (const FileSavedTogether& file : files) {
         const QFileInfo info(file.Path);
         QFile::remove(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".importa"));
+        // Pieces known to be free in the descriptions replaced may be in use in the new ones.
+        if (info.suffix().compare(QLatin1String("d7s"), Qt::CaseInsensitive) == 0)
+            ForgetFreeDescriptionPieces();
     }
     if (SaveFilesTogether(manifestPath, files, &error))
         return ListSaveResult::Saved;

@@ -303,6 +303,49 @@ TEST_F(PriceListKills, DescriptionReplacementsAreWholeOrNotMade)
     outcomes.Check("descriptions");
 }
 
+// The same where the new pieces take those no article points to, found when the list is opened:
+// the pieces an earlier replacement left, and a run of them at the end of the file.
+TEST_F(PriceListKills, DescriptionReplacementsIntoFreedPiecesAreWholeOrNotMade)
+{
+    ListFiles generated = GeneratedListFiles(40, 1, "A");
+    TDescriptionPiece loose;
+    loose.LineEnd = true;
+    loose.Text = "pezzo libero";
+    // As many as one replacement writes (both descriptions of every article).
+    for (int n = 0; n < 80; ++n) {
+        loose.Next = n % 3 ? int(generated.d7s.size() / TDescriptionPiece::Size) + 1 : NoValue;
+        generated.d7s += DescriptionPieceBytes(loose);
+    }
+    Outcomes outcomes;
+    KillSavingChildAtSpreadSteps(
+        Kills, [&] { Restore(generated); },
+        [&](int i) {
+            LoadPriceListIndex(1);
+            SelectAllArticles(true, 1);
+            ReplaceInDescriptions(1, i % 2 ? "B voce" : "A voce", i % 2 ? "A voce" : "B voce", false);
+        },
+        [&](const SaveKill&) {
+            const ListFiles files = Reopened();
+            ASSERT_TRUE(OpenArticleFiles(1));
+            int tags[2] = {0, 0};
+            for (const StoredArticle& a : StoredArticles(files)) {
+                ASSERT_TRUE(LoadArticle(a.node.ArticleRecNo));
+                const QString text = DescriptionText(CurrentArticle.FullHead);
+                const QString tag = text.left(6);
+                const QString number = QString(" %1  ").arg(a.node.ArticleRecNo);
+                EXPECT_TRUE(text == "A voce" + number || text == "B voce" + number) << text.toStdString();
+                EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "A voce" + number);
+                ++tags[tag == "B voce" ? 1 : 0];
+            }
+            CloseArticleFiles();
+            // The new pieces went where no article pointed: the file never grows.
+            EXPECT_EQ(files.d7s.size(), generated.d7s.size());
+            const bool whole = tags[0] == 0 || tags[1] == 0;
+            ++(!whole ? outcomes.mixed : tags[1] == 0 ? outcomes.old : outcomes.fresh);
+        });
+    outcomes.Check("freed_descriptions");
+}
+
 TEST_F(PriceListKills, ARenumberingIsWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(300, 500001, "A");
