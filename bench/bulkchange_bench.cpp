@@ -104,6 +104,31 @@ void BM_ReplaceInDescriptions(benchmark::State& state)
 }
 BENCHMARK(BM_ReplaceInDescriptions)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same with the list opened again before each replace, as a user does between two: the
+// pieces the last one freed are then looked for in the files, and the descriptions file keeps the
+// size the first replace left ("d7s_growth_kb": its growth over the runs after the first).
+void BM_ReplaceInDescriptionsAfterReopening(benchmark::State& state)
+{
+    const QString path = PriceListFileName(QStringLiteral("d7s"), ActivePriceListSlot);
+    qint64 afterFirst = 0;
+    RunAgainstFloor(
+        state,
+        [&](int run) {
+            const bool ok = ReplaceInDescriptions(ActivePriceListSlot, run % 2 ? "rifinito" : "finito",
+                                                  run % 2 ? "finito" : "rifinito", false);
+            if (run == 0)
+                afterFirst = QFileInfo(path).size();
+            return ok;
+        },
+        [](int) {
+            LoadPriceListIndex(ActivePriceListSlot);
+            SelectAllArticles(true, ActivePriceListSlot);
+        },
+        {ArticleFloorFile, IndexFloorFile, DescriptionFloorFile});
+    state.counters["d7s_growth_kb"] = double(QFileInfo(path).size() - afterFirst) / 1024;
+}
+BENCHMARK(BM_ReplaceInDescriptionsAfterReopening)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 } // namespace
 
 // The description tools work on the article card's text, which needs a widget application.

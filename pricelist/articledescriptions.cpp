@@ -8,6 +8,7 @@
 #include "pricelist/pricelistparams.h"
 
 #include <QDir>
+#include <QFile>
 #include <QHash>
 #include <QList>
 #include <QtEndian>
@@ -28,11 +29,65 @@ QHash<QString, QList<int>> FreePieces;
 QString lastFreePiecesPath;
 QList<int>* lastFreePieces = nullptr;
 
+// The pieces of the open .d7s that no record of the article file beside it points to, lowest
+// last. The files hold no list of their own: what no article reaches is free, and once the list's
+// pending change is finished (opening the file finishes it) that is what the next save may reuse,
+// however the pieces were left (replaced, deleted, a save cut short). Nothing is free when the
+// articles cannot be read whole.
+QList<int> UnreferencedPieces()
+{
+    const int count = DescriptionFile.RecordCount();
+    if (count <= 1)
+        return {};
+    // Every link, read in the file's order: the chains are then followed in memory.
+    std::vector<int32_t> next(size_t(count), NoValue);
+    for (int rec = 1; rec < count; ++rec) {
+        const uchar* record = DescriptionFile.RecordData(rec);
+        if (!record)
+            return {};
+        next[size_t(rec)] = qFromLittleEndian<qint32>(record + DescriptionPieceOffsets::Next);
+    }
+    QFile articles(PriceListFilePath(DescriptionFile.Path(), QStringLiteral("e7p")));
+    if (!articles.open(QIODevice::ReadOnly))
+        return {};
+    std::vector<char> used(size_t(count), 0);
+    const auto walk = [&](int rec) {
+        // A damaged chain may loop or run into pieces already seen: each piece is looked at once.
+        for (; rec > 0 && rec < count && !used[size_t(rec)]; rec = next[size_t(rec)])
+            used[size_t(rec)] = 1;
+    };
+    constexpr int runRecords = 1024;
+    QByteArray run(runRecords * TArticleRecord::Size, Qt::Uninitialized);
+    for (qint64 number = 0;;) {
+        const qint64 got = articles.read(run.data(), run.size());
+        if (got < 0)
+            return {};
+        for (qint64 at = 0; at + TArticleRecord::Size <= got; at += TArticleRecord::Size, ++number) {
+            if (number == 0)
+                continue;
+            const char* record = run.constData() + at;
+            walk(qFromLittleEndian<qint32>(record + ArticleRecordOffsets::ShortDescHead));
+            walk(qFromLittleEndian<qint32>(record + ArticleRecordOffsets::FullDescHead));
+        }
+        // Runs are whole records until the end of the file.
+        if (got < run.size())
+            break;
+    }
+    QList<int> free;
+    for (int rec = count - 1; rec > 0; --rec)
+        if (!used[size_t(rec)])
+            free.append(rec);
+    return free;
+}
+
 QList<int>& FreePiecesOfOpenFile()
 {
     const QString& path = DescriptionFile.Path();
     if (!lastFreePieces || path != lastFreePiecesPath) {
-        lastFreePieces = &FreePieces[path];
+        auto found = FreePieces.find(path);
+        if (found == FreePieces.end())
+            found = FreePieces.insert(path, UnreferencedPieces());
+        lastFreePieces = &found.value();
         lastFreePiecesPath = path;
     }
     return *lastFreePieces;

@@ -59,21 +59,22 @@ QString IndexDescriptionText(const TDescriptionPieceNode* first);
 void SetIndexDescriptionText(QString& text, const TDescriptionPieceNode* first);
 
 // Chains in the open .d7s file (`DescriptionFile`). False on an input/output error, which
-// has then been reported. A chain is always written to pieces no record points to (pieces
-// freed earlier in this session, else new ones at the end): the description it replaces stays
-// readable until the article record is pointed at the new one. `firstRecordNumber` receives
-// the first piece.
+// has then been reported. A chain is always written to pieces no record points to (pieces no
+// article of the list pointed to when the file was first written since the list was loaded, or
+// freed since, else new ones at the end): the description it replaces stays readable until the
+// article record is pointed at the new one. `firstRecordNumber` receives the first piece.
 bool WriteDescriptionChain(const TDescriptionPieceNode* first, int& firstRecordNumber, int kind);
 // Whether the chain at `firstRecordNumber` already holds, byte for byte, what WriteDescriptionChain
 // would write for the list (where the pieces lie aside); a chain that loops or ends early never
 // does. Such a chain need not be written again.
 bool DescriptionChainHolds(const TDescriptionPieceNode* first, int firstRecordNumber, int kind);
 // The pieces of a chain that no record points to any more, for reuse by later chains of the
-// same file while it stays loaded.
+// same file while it stays loaded (a list loaded again finds them in its files).
 void FreeDescriptionPieces(int firstRecordNumber);
 // The same for many chains at once; no piece of a chain in `chainsInUse` is freed, even where a
 // damaged file shares it with a chain freed.
 void FreeDescriptionPieces(const std::vector<int>& firstRecordNumbers, const std::vector<int>& chainsInUse = {});
+// Drops what is known of free pieces: they are looked for again in the files at the next write.
 void ForgetFreeDescriptionPieces();
 bool ReadDescriptionChain(TDescriptionPieceNode*& head, TDescriptionPieceNode*& tail, int firstRecordNumber);
 // The same from a .d7s file open on a handle of its own.

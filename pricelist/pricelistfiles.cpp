@@ -644,6 +644,9 @@ void LoadPriceListIndex(int slot)
 bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes)
 {
     nodes.clear();
+    // Read as the opening reads it: a change cut short is finished first, or its index would name
+    // articles it does not hold. One that cannot be finished leaves what is there to read.
+    CompletePendingPriceListChanges(base);
     if (ReadIndexNodes(PriceListFilePath(base, QStringLiteral("k7y")),
                        [&nodes]() -> TArticleIndexNode& { return nodes.emplace_back(); }) == 0)
         return true;
@@ -776,10 +779,13 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
             return ListSaveResult::NotMade;
         }
     // A change an earlier save left is finished first, or this one is not made: the manifest's
-    // name is the list's only one.
-    if (!CompletePriceListFilesSavedTogether(manifestPath)) {
+    // name is the list's only one, and a journalled article belongs to the files it was written
+    // for, never to the ones that replace them.
+    const QString base = manifestPath.chopped(ManifestExtension.size());
+    if (!CompletePendingPriceListChanges(base)) {
+        const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
         error = QStringLiteral("la modifica in sospeso [%1] non può essere completata")
-                    .arg(QDir::toNativeSeparators(manifestPath));
+                    .arg(QDir::toNativeSeparators(QFileInfo::exists(manifestPath) ? manifestPath : journal));
         return ListSaveResult::NotMade;
     }
     // Staging copies an import of an earlier version left when it was killed: none is written
@@ -787,6 +793,9 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
     for (const FileSavedTogether& file : files) {
         const QFileInfo info(file.Path);
         QFile::remove(info.absolutePath() + QStringLiteral("/.") + info.fileName() + QStringLiteral(".importa"));
+        // Pieces known to be free in the descriptions replaced may be in use in the new ones.
+        if (info.suffix().compare(QLatin1String("d7s"), Qt::CaseInsensitive) == 0)
+            ForgetFreeDescriptionPieces();
     }
     if (SaveFilesTogether(manifestPath, files, &error))
         return ListSaveResult::Saved;
@@ -963,11 +972,16 @@ bool CompletePriceListJournal(int slot)
 {
     if (!ValidSlot(slot))
         return false;
+    return CompletePendingPriceListChanges(PriceListBaseName[slot]);
+}
+
+bool CompletePendingPriceListChanges(const QString& base)
+{
     // A change of many records is older than any journalled one: a journal is only written on
     // files opened after such a change was finished.
-    if (!CompletePriceListFilesSavedTogether(PriceListSaveManifest(PriceListBaseName[slot])))
+    if (!CompletePriceListFilesSavedTogether(PriceListSaveManifest(base)))
         return false;
-    const QString path = JournalPath(slot);
+    const QString path = PriceListFilePath(base, QStringLiteral("j7p"));
     if (!QFileInfo(path).isFile())
         return true;
     QFile file(path);
@@ -983,8 +997,8 @@ bool CompletePriceListJournal(int slot)
     }
     const int articleRecNo = GetInt32(journal, 4);
     const int indexRecNo = GetInt32(journal, 8 + TArticleRecord::Size);
-    QFile articles(PriceListFileName(QStringLiteral("e7p"), slot));
-    QFile index(PriceListFileName(QStringLiteral("k7y"), slot));
+    QFile articles(PriceListFilePath(base, QStringLiteral("e7p")));
+    QFile index(PriceListFilePath(base, QStringLiteral("k7y")));
     if (!QFileInfo(articles.fileName()).isFile() || !QFileInfo(index.fileName()).isFile()) {
         // The list it belonged to is gone.
         QFile::remove(path);
@@ -1001,9 +1015,10 @@ bool CompletePriceListJournal(int slot)
         const QString aside = path + QStringLiteral(".rifiutato");
         QFile::remove(aside);
         const bool setAside = QFile::rename(path, aside);
+        const QString list = base.isEmpty() ? DefaultPriceListBase() : base;
         ReportError(QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: indica articoli fuori dai "
                                    "suoi file. La lista resta com'era; il file [%2] %3")
-                        .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath()),
+                        .arg(QDir::toNativeSeparators(QFileInfo(list).absoluteFilePath()),
                              QDir::toNativeSeparators(path),
                              setAside
                                  ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
@@ -1186,6 +1201,7 @@ bool ReadArticleOfList(const QString& base, int recordNumber, TArticleBuffer& ar
     static_cast<TArticleRecord&>(article) = TArticleRecord();
     if (recordNumber <= 0)
         return false;
+    CompletePendingPriceListChanges(base);
     PriceListRecordFile articles(TArticleRecord::Size);
     PriceListRecordFile descriptions(TDescriptionPiece::Size);
     if (!descriptions.Open(PriceListFilePath(base, QStringLiteral("d7s")), true) ||

@@ -227,8 +227,9 @@ void CloseArticleFiles();
 // Slots and index.
 void OpenPriceList(const QString& basePath, int slot);
 void LoadPriceListIndex(int slot);
-// The index of the list at `base` as `LoadPriceListIndex` reads it (nodes unlinked), read only and
-// beside the slots: no slot, file or journal is touched. False when the file cannot be read.
+// The index of the list at `base` as `LoadPriceListIndex` reads it (nodes unlinked), beside the
+// slots: no slot or open file is touched. A change left pending on the list is finished first, as
+// opening it does, so what is read is what the list holds. False when the file cannot be read.
 bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes);
 void FreeArticleIndex(int slot);
 bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node);
@@ -242,6 +243,8 @@ bool WriteArticleAndIndexRecords(int slot, int articleRecNo, const QByteArray& a
 // Completes a change left in the slot's journal; false when it is there and could not be
 // completed (the journal is then kept).
 bool CompletePriceListJournal(int slot);
+// The same for the list at `base`: first the change its manifest names, then its journal.
+bool CompletePendingPriceListChanges(const QString& base);
 bool RewriteIndexFile(int slot);
 // The bytes of the slot's index file as RewriteIndexFile writes it: the zeroed header, then one
 // record per node in list order.
@@ -322,9 +325,10 @@ bool WriteArticleRecord(int& recordNumber);
 bool LoadArticle(int recordNumber);
 void LoadCurrentArticle(int slot);
 void LoadArticleOfSlot(int recordNumber, int slot);
-// Reads an article of the list at `base` into `article` on handles of its own, read only: no
-// slot, open file or `CurrentArticle` is touched. False (the buffer then empty) when the files
-// cannot be opened or a read failed; a record past the end reads as an empty article.
+// Reads an article of the list at `base` into `article` on handles of its own: no slot, open
+// file or `CurrentArticle` is touched. A change left pending on the list is finished
+// first, as for ReadPriceListIndexOfList. False (the buffer then empty) when the files cannot be
+// opened or a read failed; a record past the end reads as an empty article.
 bool ReadArticleOfList(const QString& base, int recordNumber, TArticleBuffer& article);
 bool SaveCurrentArticle(TArticleIndexNode*& node, int slot);
 void CopyArticleBuffer(TArticleBuffer& destination, const TArticleBuffer& source);

@@ -10,10 +10,13 @@
 #include "pricelist/articlecardtools.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/bulkmodification.h"
+#include "pricelist/oldpricelists.h"
 #include "pricelistfixture.h"
 #include "support/dialogs.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -292,6 +295,100 @@ TEST_F(BulkModificationTest, AReplaceWritesOnlyTheDescriptionsItChanges)
         texts << DescriptionText(CurrentArticle.FullHead) + "|" + DescriptionText(CurrentArticle.ShortHead);
     }
     EXPECT_EQ(texts, (QStringList{"Scavo in granito dura  |Scavo  ", "Muro in mattoni  |Muro  "}));
+}
+
+// The pieces a change frees are found again once the list is reopened: replacements and article
+// saves made one after another, the list reopened before each, keep the descriptions file at the
+// size the first one left, and never hand out a piece another article still reads.
+TEST_F(BulkModificationTest, ChangesAfterAReopeningReuseThePiecesFreedBefore)
+{
+    constexpr int count = 20;
+    const auto fullText = [](int n, const QString& word) {
+        return QString("%1 lavoro %2 con una descrizione lunga abbastanza da stare in tre pezzi, e ancora un po'")
+            .arg(word)
+            .arg(n);
+    };
+    for (int n = 1; n <= count; ++n)
+        AddArticle(1, n, QString("V.%1").arg(n), {fullText(n, "Primo")}, {QString("Ridotta %1").arg(n)});
+    const auto descriptionFileSize = [] { return QFileInfo(PriceListFileName("d7s", 1)).size(); };
+    // Every article reads as it should: the odd ones with the word of the last replacement (the
+    // first one with its own), the even ones, never selected, as they were saved.
+    const auto expectTexts = [&](const QString& word, const QString& firstWord) {
+        LoadPriceListIndex(1);
+        int n = 0;
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            ++n;
+            CurrentArticleNode[1] = node;
+            LoadCurrentArticle(1);
+            EXPECT_EQ(DescriptionText(CurrentArticle.FullHead),
+                      fullText(n, n == 1 ? firstWord : n % 2 ? word : "Primo") + "  ")
+                << n;
+            EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), QString("Ridotta %1  ").arg(n)) << n;
+        }
+        EXPECT_EQ(n, count);
+    };
+
+    const char* const words[] = {"Primo", "Secondo"};
+    QList<qint64> sizes;
+    for (int round = 0; round < 6; ++round) {
+        SCOPED_TRACE(round);
+        LoadPriceListIndex(1);
+        int n = 0;
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next)
+            node->Selected = ++n % 2;
+        ASSERT_TRUE(ReplaceInDescriptions(1, words[round % 2], words[(round + 1) % 2], false));
+        sizes << descriptionFileSize();
+        expectTexts(words[(round + 1) % 2], words[(round + 1) % 2]);
+    }
+    for (int round = 1; round < sizes.size(); ++round)
+        EXPECT_EQ(sizes[round], sizes[0]) << "after replacement " << round;
+
+    // The same for one article saved from the card, the list reopened before each save.
+    QList<qint64> saved;
+    for (int round = 0; round < 4; ++round) {
+        SCOPED_TRACE(round);
+        LoadPriceListIndex(1);
+        TArticleIndexNode* node = ArticleIndex[1].Head;
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        FreeCurrentArticleChains();
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, fullText(1, words[round % 2]));
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, "Ridotta 1");
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ASSERT_TRUE(SaveCurrentArticle(node, 1));
+        ClosePriceListFiles();
+        saved << descriptionFileSize();
+        expectTexts("Primo", words[round % 2]);
+    }
+    for (int round = 0; round < saved.size(); ++round)
+        EXPECT_EQ(saved[round], sizes[0]) << "after save " << round;
+}
+
+// Pieces a replacement freed are free in that descriptions file only: once an import has put
+// other files in place of the list's, the next save takes none of them, reloaded or not.
+TEST_F(BulkModificationTest, PiecesFreedBeforeAnImportAreNotHandedOutAfterIt)
+{
+    for (int n = 1; n <= 3; ++n)
+        AddArticle(1, n, QString("V.%1").arg(n), {QString("Scavo in roccia numero %1").arg(n)}, {"Scavo"});
+    const QString source = programFolder.FilePath("v7/");
+    ASSERT_TRUE(QDir().mkpath(source));
+    for (const char* extension : {"d7s", "e7p", "k7y"})
+        ASSERT_TRUE(QFile::copy(PriceListFileName(extension, 1), source + "Prezzi." + extension));
+    SelectAllArticles(true, 1);
+    ASSERT_TRUE(ReplaceInDescriptions(1, "roccia", "tufo", false));
+    // The list as it was before the replacement comes back, its pieces where the freed ones were.
+    ASSERT_TRUE(ImportPriceListOfVersion(7, source, programFolder.Path(), "Prezzi"));
+    AddArticle(1, 4, "V.4", {"Un articolo nuovo dopo l'importazione"}, {"Nuovo"});
+    LoadPriceListIndex(1);
+    QStringList texts;
+    for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        texts << DescriptionText(CurrentArticle.FullHead) + "|" + DescriptionText(CurrentArticle.ShortHead);
+    }
+    EXPECT_EQ(texts, (QStringList{"Scavo in roccia numero 1  |Scavo  ", "Scavo in roccia numero 2  |Scavo  ",
+                                  "Scavo in roccia numero 3  |Scavo  ",
+                                  "Un articolo nuovo dopo l'importazione  |Nuovo  "}));
 }
 
 // A replace over text the memo keeps as it is goes straight through the pieces: it must store what

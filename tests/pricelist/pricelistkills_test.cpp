@@ -97,6 +97,48 @@ bool operator==(const ListFiles& a, const ListFiles& b)
     return a.d7s == b.d7s && a.e7p == b.e7p && a.k7y == b.k7y;
 }
 
+// The same list as version 6 kept it: the articles and pieces as they are, the index in its
+// 150-byte records.
+void WriteVersion6ListFiles(const QString& base, const ListFiles& files)
+{
+    namespace O = ArticleIndexRecord6Offsets;
+    constexpr int indexSize = ArticleIndexRecordOffsets::Size;
+    QByteArray k6y(TArticleIndexRecord6::Size, '\0');
+    for (qsizetype at = indexSize; at + indexSize <= files.k7y.size(); at += indexSize) {
+        TArticleIndexNode node;
+        IndexNodeFromBytes(files.k7y.mid(at, indexSize), node);
+        QByteArray record(TArticleIndexRecord6::Size, '\0');
+        PutInt32(record, O::ItemNumber, node.ItemNumber);
+        PutInt32(record, O::ArticleRecNo, node.ArticleRecNo);
+        PutShortString(record, O::ItemCode, O::ItemCodeChars, node.ItemCode);
+        PutShortString(record, O::DescriptionStart, O::DescriptionStartChars, node.DescriptionStart);
+        k6y += record;
+    }
+    ASSERT_TRUE(WriteWholeFile(base + ".k6y", k6y));
+    ASSERT_TRUE(WriteWholeFile(base + ".e6p", files.e7p));
+    ASSERT_TRUE(WriteWholeFile(base + ".d6s", files.d7s));
+}
+
+// Every file of a folder (not its subfolders), hidden ones included.
+std::map<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        files[name] = ReadWholeFile(folder + "/" + name);
+    return files;
+}
+
+void RestoreFolderFiles(const QString& folder, const std::map<QString, QByteArray>& files)
+{
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden)) {
+        if (!files.count(name)) {
+            ASSERT_TRUE(QFile::remove(folder + "/" + name));
+        }
+    }
+    for (const auto& [name, data] : files)
+        ASSERT_TRUE(WriteWholeFile(folder + "/" + name, data));
+}
+
 // Each article record beside the index record that names it.
 struct StoredArticle
 {
@@ -175,6 +217,24 @@ protected:
                     check(old);
             });
     }
+    // Article `number` of the slot-1 list saved from the card with a price and a full description
+    // of its own for `i`.
+    static void SaveArticle(int number, int i)
+    {
+        TArticleIndexNode* node = ArticleIndex[1].Head;
+        while (node && node->ItemNumber != number)
+            node = node->Next;
+        ASSERT_NE(node, nullptr);
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        CurrentArticle.Prices[0] = 1000 + i;
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, QString("modifica %1").arg(i));
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        SaveCurrentArticle(node, 1);
+        ClosePriceListFiles();
+    }
     QString base;
 };
 
@@ -243,6 +303,49 @@ TEST_F(PriceListKills, DescriptionReplacementsAreWholeOrNotMade)
     outcomes.Check("descriptions");
 }
 
+// The same where the new pieces take those no article points to, found when the list is opened:
+// the pieces an earlier replacement left, and a run of them at the end of the file.
+TEST_F(PriceListKills, DescriptionReplacementsIntoFreedPiecesAreWholeOrNotMade)
+{
+    ListFiles generated = GeneratedListFiles(40, 1, "A");
+    TDescriptionPiece loose;
+    loose.LineEnd = true;
+    loose.Text = "pezzo libero";
+    // As many as one replacement writes (both descriptions of every article).
+    for (int n = 0; n < 80; ++n) {
+        loose.Next = n % 3 ? int(generated.d7s.size() / TDescriptionPiece::Size) + 1 : NoValue;
+        generated.d7s += DescriptionPieceBytes(loose);
+    }
+    Outcomes outcomes;
+    KillSavingChildAtSpreadSteps(
+        Kills, [&] { Restore(generated); },
+        [&](int i) {
+            LoadPriceListIndex(1);
+            SelectAllArticles(true, 1);
+            ReplaceInDescriptions(1, i % 2 ? "B voce" : "A voce", i % 2 ? "A voce" : "B voce", false);
+        },
+        [&](const SaveKill&) {
+            const ListFiles files = Reopened();
+            ASSERT_TRUE(OpenArticleFiles(1));
+            int tags[2] = {0, 0};
+            for (const StoredArticle& a : StoredArticles(files)) {
+                ASSERT_TRUE(LoadArticle(a.node.ArticleRecNo));
+                const QString text = DescriptionText(CurrentArticle.FullHead);
+                const QString tag = text.left(6);
+                const QString number = QString(" %1  ").arg(a.node.ArticleRecNo);
+                EXPECT_TRUE(text == "A voce" + number || text == "B voce" + number) << text.toStdString();
+                EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "A voce" + number);
+                ++tags[tag == "B voce" ? 1 : 0];
+            }
+            CloseArticleFiles();
+            // The new pieces went where no article pointed: the file never grows.
+            EXPECT_EQ(files.d7s.size(), generated.d7s.size());
+            const bool whole = tags[0] == 0 || tags[1] == 0;
+            ++(!whole ? outcomes.mixed : tags[1] == 0 ? outcomes.old : outcomes.fresh);
+        });
+    outcomes.Check("freed_descriptions");
+}
+
 TEST_F(PriceListKills, ARenumberingIsWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(300, 500001, "A");
@@ -288,6 +391,100 @@ TEST_F(PriceListKills, AnImportOverAListReplacesItWhole)
             ++(old ? outcomes.old : fresh ? outcomes.fresh : outcomes.mixed);
         });
     outcomes.Check("import");
+}
+
+// An article save of the destination list cut short after its journal was written belongs to the
+// list it was made on: an import over the list, of either version, leaves the imported list alone,
+// as an import over a list with nothing pending does.
+TEST_F(PriceListKills, AnImportOverAListTakesNothingOfItsArticleSaveCutShort)
+{
+    const ListFiles old = GeneratedListFiles(5, 1, "A");
+    const ListFiles imported = GeneratedListFiles(5, 1, "B");
+    const QString source[2] = {programFolder.FilePath("v6/"), programFolder.FilePath("v7/")};
+    ListFiles expected[2];
+    for (int v = 0; v < 2; ++v) {
+        ASSERT_TRUE(QDir().mkpath(source[v]));
+        if (v == 0)
+            WriteVersion6ListFiles(source[v] + "Prezzi", imported);
+        else
+            WriteListFiles(source[v] + "Prezzi", imported);
+        const QString clean = programFolder.FilePath(QString("pulita%1/").arg(v));
+        ASSERT_TRUE(QDir().mkpath(clean));
+        ASSERT_TRUE(ImportPriceListOfVersion(6 + v, source[v], clean, "Prezzi"));
+        expected[v] = ReadListFiles(clean + "Prezzi");
+    }
+    int journalled = 0;
+    KillSavingChildAtSpreadSteps(
+        20, [&] { Restore(old); }, [&](int i) { SaveArticle(3, i); },
+        [&](const SaveKill&) {
+            journalled += QFileInfo::exists(base + ".j7p") ? 1 : 0;
+            const std::map<QString, QByteArray> killed = FolderFiles(programFolder.Path());
+            for (int v = 0; v < 2; ++v) {
+                SCOPED_TRACE(6 + v);
+                RestoreFolderFiles(programFolder.Path(), killed);
+                DialogHook::Reset();
+                ASSERT_TRUE(ImportPriceListOfVersion(6 + v, source[v], programFolder.Path(), "Prezzi"));
+                EXPECT_TRUE(Reopened() == expected[v]);
+                EXPECT_EQ(MessagesShown("error"), QStringList());
+                EXPECT_FALSE(QFileInfo::exists(base + ".j7p"));
+            }
+        });
+    EXPECT_GT(journalled, 0) << "no kill left the save in its journal";
+}
+
+// Right after a change of the list was killed, the readers that work beside the slots (the search
+// across lists, the insertion of another document) find every article as its index record names
+// it, and as the opening of the list then finds it.
+TEST_F(PriceListKills, ReadersBesideTheSlotsSeeAListLeftMidChangeAsTheOpeningDoes)
+{
+    const ListFiles generated = GeneratedListFiles(80, 500001, "A");
+    const QString source = programFolder.FilePath("v7/");
+    ASSERT_TRUE(QDir().mkpath(source));
+    WriteListFiles(source + "Prezzi", GeneratedListFiles(50, 1, "B"));
+    const struct
+    {
+        const char* name;
+        std::function<void(int i)> save;
+    } saves[] = {
+        {"renumber", [](int i) { RenumberArticles(1, {i % 2 ? 10001 : 1, 1, true, false}); }},
+        {"price", [](int i) { ApplyPriceChange(1, {0, 0, OperationPercent, i % 2 ? -10.0 : 10.0}); }},
+        {"import", [&](int) { CopyPriceList7(source, programFolder.Path(), "Prezzi"); }},
+        {"article", [](int i) { SaveArticle(500003, i); }},
+    };
+    for (const auto& save : saves) {
+        SCOPED_TRACE(save.name);
+        int torn = 0;
+        KillSavingChildAtSpreadSteps(
+            Kills, [&] { Restore(generated); }, save.save,
+            [&](const SaveKill&) {
+                std::vector<TArticleIndexNode> nodes;
+                ASSERT_TRUE(ReadPriceListIndexOfList(base, nodes));
+                bool agree = true;
+                std::vector<TArticleRecord> read;
+                for (const TArticleIndexNode& node : nodes) {
+                    TArticleBuffer article;
+                    ASSERT_TRUE(ReadArticleOfList(base, node.ArticleRecNo, article));
+                    agree = agree && article.ItemNumber == node.ItemNumber && article.ItemCode == node.ItemCode &&
+                            article.Prices == node.Prices;
+                    read.push_back(article);
+                }
+                torn += agree ? 0 : 1;
+                // What the opening finds.
+                OpenPriceList(base, 1);
+                ASSERT_TRUE(OpenArticleFile(1));
+                size_t i = 0;
+                for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next, ++i) {
+                    ASSERT_LT(i, nodes.size());
+                    EXPECT_EQ(node->ItemNumber, nodes[i].ItemNumber);
+                    EXPECT_EQ(node->ItemCode, nodes[i].ItemCode);
+                    ReadArticleRecord(node->ArticleRecNo);
+                    EXPECT_EQ(CurrentArticle.Prices, read[i].Prices);
+                }
+                CloseArticleFile();
+                EXPECT_EQ(i, nodes.size());
+            });
+        EXPECT_EQ(torn, 0);
+    }
 }
 
 TEST_F(PriceListKills, ChangesOfManyArticlesCutShortAreWholeOrNotMade)
