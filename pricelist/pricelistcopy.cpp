@@ -245,7 +245,9 @@ void DeletePriceList()
                   QStringLiteral("comporta l'annullamento di di tutti gli articoli degli ") +
                   QStringLiteral("elaborati ad esso associati. Confermi cancellazione?")))
         return;
-    QStringList files;
+    // The list's pending change goes first: left behind, it would be finished into a new list
+    // made later under the same name.
+    QStringList files = {PriceListSaveManifest(path), PriceListFilePath(path, QStringLiteral("j7p"))};
     for (const char* extension : {"k7y", "e7p", "d7s", "d7t"})
         files.append(PriceListFilePath(path, QString::fromLatin1(extension)));
     ClosePriceListFiles();

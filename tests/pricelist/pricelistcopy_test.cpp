@@ -295,4 +295,53 @@ TEST_F(PriceListCopyTest, DeleteRemovesTheRecordFilesAndEmptiesTheActiveSlot)
     EXPECT_EQ(PriceListBaseName[1], Base("Prezzi"));
 }
 
+// A list deleted while an article save of it was cut short leaves nothing behind that a new list
+// of the same name would take on when it is opened.
+TEST_F(PriceListCopyTest, DeleteTakesTheListsUnfinishedSaveWithIt)
+{
+    MakeSource();
+    TArticleIndexNode* node = ArticleIndex[1].Head;
+    CurrentArticleNode[1] = node;
+    LoadCurrentArticle(1);
+    // A whole save tells how many bytes come before its two records, whose journal precedes them.
+    CurrentArticle.Prices[0] = 98;
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    SetAtomicSaveFailureAfterBytes(1 << 30);
+    ASSERT_TRUE(SaveCurrentArticle(node, 1));
+    const qint64 whole = BytesWrittenSinceHookSet();
+    ClosePriceListFiles();
+    CurrentArticle.Prices[0] = 99;
+    ASSERT_TRUE(OpenPriceListFiles(1));
+    SetAtomicSaveFailureAfterBytes(whole - TArticleRecord::Size - ArticleIndexRecordOffsets::Size);
+    SaveCurrentArticle(node, 1);
+    SetAtomicSaveFailureAfterBytes(-1);
+    ClosePriceListFiles();
+    ASSERT_TRUE(QFile::exists(Base("Prezzi.j7p")));
+    OpenPriceList(Base("Altro"), 1); // no slot holds the list when it is deleted
+    DialogHook::ClearMessages();
+
+    DialogHook::QueueFileName(Base("Prezzi.e7p"));
+    DialogHook::QueueAnswer(AnswerYes);
+    DeletePriceList();
+    EXPECT_FALSE(QFile::exists(Base("Prezzi.j7p")));
+    EXPECT_FALSE(QFile::exists(Base("Prezzi.c7m")));
+    for (const char* ext : {"k7y", "e7p", "d7s", "d7t"})
+        EXPECT_FALSE(QFile::exists(Base("Prezzi.") + ext)) << ext;
+
+    OpenPriceList(Base("Prezzi"), 1); // a new list under the same name
+    for (int number = 1; number <= 3; ++number)
+        AddArticle(1, number, "N.0" + QString::number(number));
+    OpenPriceList(Base("Prezzi"), 1);
+    QStringList codes;
+    for (TArticleIndexNode* n = ArticleIndex[1].Head; n; n = n->Next) {
+        codes << n->ItemCode;
+        CurrentArticleNode[1] = n;
+        LoadCurrentArticle(1);
+        EXPECT_EQ(CurrentArticle.ItemCode, n->ItemCode);
+        EXPECT_EQ(CurrentArticle.Prices[0], 1.5) << n->ItemCode.toStdString();
+    }
+    EXPECT_EQ(codes, QStringList({"N.01", "N.02", "N.03"}));
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 0) << DialogHook::MessageTexts().join("\n").toStdString();
+}
+
 } // namespace
