@@ -15,6 +15,10 @@ constexpr FormatCode DayCode = 1;
 // A stored month count can be anything; a schedule spans a few years at most.
 constexpr int MaxWeatherMonths = 1200;
 
+// The most working days a phase may take (some 380 years): amounts typed or received beyond
+// any works would otherwise give days no calendar can hold.
+constexpr double MaxPhaseWorkingDays = 100000;
+
 } // namespace
 
 QString HolidayListEntry(int day, int month)
@@ -98,7 +102,9 @@ PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& cal
             result.WorkingDaysTyped = true;
             last = true;
         }
-        PhaseDates(fields, calendar, options.WeatherDays, int(std::clamp(n, -100000.0, 100000.0)));
+        // The days shown are the days the end date was counted with.
+        n = std::isnan(n) ? 0 : std::clamp(n, -MaxPhaseWorkingDays, MaxPhaseWorkingDays);
+        PhaseDates(fields, calendar, options.WeatherDays, int(n));
         if (last || fields.WeatherDays == before || !options.WeatherDays)
             break;
     }
