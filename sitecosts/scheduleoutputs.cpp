@@ -501,7 +501,9 @@ ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, 
     if (request.CalculateDays) {
         if (request.InSuccession)
             PhasesLinkAll(doc);
-        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(p), request.InSuccession, false, failed);
+        // The import's own "Calcola i giorni lavorativi" asks for the days, whatever the phase
+        // dialog's automatic computation says.
+        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(p), request.InSuccession, false, failed, true);
     } else {
         ShowNumericDataError(failed, QString());
     }

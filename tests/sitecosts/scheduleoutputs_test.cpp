@@ -435,6 +435,44 @@ TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
     }
 }
 
+// The import's "Calcola i giorni lavorativi" decides whether the phases get their working days,
+// also while the phase dialog's automatic computation is off.
+TEST_F(ScheduleOutputsTest, ImportCalculatesTheDaysAsItsOwnChoiceSays)
+{
+    CategoryLists[2][5] = "Murature";
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    AddLine(lines, 5, 10, 100, 40); // 1,000, labour 400: 16 hours at 25
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+    for (const bool automatic : {true, false})
+        for (const bool calculate : {true, false}) {
+            SCOPED_TRACE(std::string(automatic ? "automatic" : "not automatic") + (calculate ? ", days" : ", no days"));
+            ScheduleNewDefaults(doc, CurrentScheduleFile);
+            doc.StartDay = 4; // Monday 4 March 2024
+            doc.StartMonth = 3;
+            doc.StartYear = 2024;
+            doc.Options.Automatic = automatic;
+            DialogHook::QueueModalAction([calculate](QDialog* d) {
+                auto* dialog = static_cast<TFormCronoPImporta*>(d);
+                dialog->EditCostoOrario->setText("25");
+                dialog->EditOperai->setText("1");
+                dialog->CheckIncantieramento->setChecked(false);
+                dialog->CheckCalcola->setChecked(calculate);
+                dialog->BtnOK->click();
+            });
+            ASSERT_TRUE(PhasesImport(doc, true));
+            const GridData& p = doc.Phases;
+            ASSERT_EQ(p.Cells(PhaseColNumber, FirstPhaseRow), "05");
+            // 16 h / 8 h + 0.491 = 2.491: two days, Monday and Tuesday.
+            EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), calculate ? "2" : "");
+            EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow),
+                      calculate ? FormatDateWithWeekday(6, 3, 2024) : FormatDateWithWeekday(4, 3, 2024));
+            EXPECT_EQ(doc.Options.Automatic, automatic);
+        }
+}
+
 // A source that is missing, is no file or holds no line is said by name, and the typed phases
 // stay as they were; so does a replacement the user does not confirm.
 TEST_F(ScheduleOutputsTest, ImportNeverWipesTheScheduleSilently)
