@@ -21,6 +21,7 @@
 #include "reports/gridreport.h"
 #include "sitecosts/scheduleoutputs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -45,6 +46,7 @@
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <utility>
 
 bool ScheduleSaveOnClose = false;
 
@@ -527,6 +529,12 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     connect(SpinLunghezza, &QSpinBox::valueChanged, this, edited);
     connect(CheckFestivitaAttiva, &QCheckBox::toggled, this, edited);
     connect(CheckLegamiAttiva, &QCheckBox::toggled, this, edited);
+    // A table cell typed into is left too when the focus goes to another control.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (typedGrid_ && old && (old == typedGrid_ || typedGrid_->isAncestorOf(old)) &&
+            !(now && (now == typedGrid_ || typedGrid_->isAncestorOf(now))))
+            TakeTypedCell();
+    });
     InstallInterfaceColours(this);
 }
 
@@ -591,6 +599,20 @@ void TFormCronoP::BuildTables(QWidget* parent)
         grid->setObjectName(name);
         grid->SetEditable(true);
         grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return TableKey(grid, key); });
+        // A typed value is an edit at once, like the notes; the cell is taken when it is left,
+        // whether by Enter or Tab, by a click elsewhere in the table or outside it.
+        connect(grid, &StringGrid::cellEdited, this, [this, grid](int col, int row) {
+            if (typedGrid_ && (typedGrid_ != grid || typedCol_ != col || typedRow_ != row))
+                TakeTypedCell();
+            typedGrid_ = grid;
+            typedCol_ = col;
+            typedRow_ = row;
+            MarkModified();
+        });
+        connect(grid, &StringGrid::currentCellChanged, this, [this, grid] {
+            if (typedGrid_ == grid)
+                TakeTypedCell();
+        });
         return grid;
     };
     const auto button = [this](QBoxLayout* l, const QString& name, const QString& caption, const QString& hint,
@@ -759,6 +781,7 @@ ScheduleCalendar TFormCronoP::Calendar()
 
 void TFormCronoP::ReadControls()
 {
+    TakeTypedCell();
     const QDate start = DateInizioLavori->date();
     doc_.StartDay = start.day();
     doc_.StartMonth = start.month();
@@ -795,6 +818,7 @@ void TFormCronoP::WriteControls()
 
 void TFormCronoP::LoadScheduleWindow()
 {
+    typedGrid_ = nullptr; // a cell typed into the schedule that was there
     bool failed = false;
     if (!ScheduleLoadFile(doc_, CurrentScheduleFile, failed))
         ScheduleNewDefaults(doc_, CurrentScheduleFile);
@@ -955,17 +979,30 @@ void TFormCronoP::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TFormCronoP::TakeCell(StringGrid* grid, int col, int row)
+{
+    grid->ApplyPlusRule(col, row, grid == GridMaltempo ? 1 : 2);
+    MarkModified();
+    if (grid == GridLegami && (col == LinkColPrev || col == LinkColNext))
+        RefreshLinkNames(doc_, row);
+}
+
+void TFormCronoP::TakeTypedCell()
+{
+    StringGrid* grid = std::exchange(typedGrid_, nullptr);
+    if (grid)
+        TakeCell(grid, typedCol_, typedRow_);
+}
+
 bool TFormCronoP::TableKey(StringGrid* grid, int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
         return false;
     const int col = grid->Col();
     const int row = grid->Row();
-    grid->ApplyPlusRule(col, row, grid == GridMaltempo ? 1 : 2);
-    MarkModified();
+    typedGrid_ = nullptr;
+    TakeCell(grid, col, row);
     if (grid == GridLegami) {
-        if (col == LinkColPrev || col == LinkColNext)
-            RefreshLinkNames(doc_, row);
         if (col == LinkColNext && row + 1 < grid->RowCount())
             grid->SetCurrentCell(LinkColPrev, row + 1);
         else if (col < LinkColNext)

@@ -162,6 +162,10 @@ private:
     void BuildTables(QWidget* parent);
     void WriteControls();
     bool TableKey(StringGrid* grid, int key);
+    // A typed cell of the link, bad-weather or holiday table counts once it is left, by any
+    // means: the "+" rule, the link's descriptions.
+    void TakeCell(StringGrid* grid, int col, int row);
+    void TakeTypedCell();
     void MarkModified();
     ScheduleCalendar Calendar();
 
@@ -170,6 +174,10 @@ private:
     bool closing_ = false;
     bool captionModified_ = false;
     bool writingControls_ = false; // the file's values going into the controls are no edit
+    // The table cell typed into and not yet left.
+    StringGrid* typedGrid_ = nullptr;
+    int typedCol_ = 0;
+    int typedRow_ = 0;
 };
 
 // The window kept for the run; FreeScheduleWindow ends it (tests).

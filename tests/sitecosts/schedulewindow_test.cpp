@@ -356,6 +356,77 @@ TEST_F(ScheduleWindowTest, TablesTakeThePlusRuleAndMoveOn)
     form.hide();
 }
 
+// A value typed into a cell of the link, bad-weather or holiday table counts when the cell is left
+// by a click, in the table or outside it, as when it is left by Enter: the "+" rule and the
+// link's descriptions follow, and "Chiudi" asks to save.
+TEST_F(ScheduleWindowTest, ATypedTableCellCountsWhenLeftWithTheMouse)
+{
+    TFormCronoP& form = LoadedWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "1000");
+    ASSERT_TRUE(form.Save());
+    form.show();
+    const auto type = [](StringGrid* grid, int col, int row, const QString& text) {
+        grid->SetCurrentCell(col, row);
+        grid->SetEditorMode(true);
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        grid->InplaceEditor()->selectAll();
+        QTest::keyClicks(grid->InplaceEditor(), text);
+    };
+    const auto click = [](StringGrid* grid, int col, int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->viewport()->mapFrom(grid, grid->CellRect(col, row).center()));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<StringGrid*(TFormCronoP&)> grid;
+        int col, row;
+        const char* typed;
+        std::function<void(TFormCronoP&)> leave;
+        std::function<void(const ScheduleDocument&)> check;
+    } const cases[] = {
+        {"a link, left by a click on another of its cells",
+         [](TFormCronoP& f) { return f.GridLegami; }, LinkColNext, 1, "02",
+         [&](TFormCronoP& f) { click(f.GridLegami, LinkColPrev, 3); },
+         [](const ScheduleDocument& d) {
+             EXPECT_EQ(d.Links.Cells(LinkColNext, 1), "02");
+             EXPECT_EQ(d.Links.Cells(LinkColNextName, 1), "Muri");
+         }},
+        {"bad weather, left by a click on the phases",
+         [](TFormCronoP& f) { return f.GridMaltempo; }, 1, 2, "4",
+         [&](TFormCronoP& f) { click(f.GridFasi, PhaseColDescription, FirstPhaseRow); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Weather.Cells(1, 2), "4"); }},
+        {"a holiday copied from above, left by a click on another cell",
+         [](TFormCronoP& f) { return f.GridFestivita; }, 1, 22, "+",
+         [&](TFormCronoP& f) { click(f.GridFestivita, 2, 5); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(1, 22), d.Holidays.Cells(1, 21)); }},
+        {"a holiday copied from above, the window closed at once",
+         [](TFormCronoP& f) { return f.GridFestivita; }, 2, 22, "+", [](TFormCronoP&) {},
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(2, 22), d.Holidays.Cells(2, 21)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        ASSERT_FALSE(form.Document().Modified);
+        StringGrid* grid = c.grid(form);
+        form.Pagine->setCurrentWidget(form.Pagine->indexOf(grid) >= 0 ? grid : grid->parentWidget());
+        QApplication::processEvents();
+        type(grid, c.col, c.row, c.typed);
+        c.leave(form);
+        EXPECT_TRUE(form.windowTitle().endsWith(ModifiedSuffix(true)));
+        DialogHook::QueueAnswer(AnswerYes);
+        form.findChild<QPushButton*>("BtnChiudi")->click();
+        EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+        ScheduleDocument saved;
+        bool failed = false;
+        ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+        c.check(saved);
+        form.show();
+    }
+    form.hide();
+}
+
 TEST_F(ScheduleWindowTest, RecalculateButtonFollowsAutomaticComputation)
 {
     TFormCronoP& form = LoadedWindow();
