@@ -41,6 +41,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -397,6 +398,12 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     QPushButton* daLibretto = command(QStringLiteral("BtnDaLibretto"), QStringLiteral("da Libretto delle Misure"),
                                       QString(), [this] { CmdImporta(false); });
     bar = rows[0];
+    // The works start sits in the first row, beside the file commands: a row of its own would
+    // take the height the tabs need.
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("Inizio lavori"), this));
+    DateInizioLavori = NewDateEdit(QStringLiteral("DateInizioLavori"), this);
+    bar->addWidget(DateInizioLavori);
     bar->addStretch();
     command(QStringLiteral("BtnOKFinestra"), QStringLiteral("OK"), QString(), [this] { CmdOK(); });
     QPushButton* esci = command(QStringLiteral("BtnEsci"), QStringLiteral("Esci"), QString(), [this] { close(); });
@@ -445,12 +452,6 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
         layout->addLayout(row);
     }
 
-    auto* startRow = new QHBoxLayout;
-    startRow->addWidget(new QLabel(QStringLiteral("Inizio lavori"), this));
-    DateInizioLavori = NewDateEdit(QStringLiteral("DateInizioLavori"), this);
-    startRow->addWidget(DateInizioLavori);
-    startRow->addStretch();
-    layout->addLayout(startRow);
     connect(DateInizioLavori, &QDateEdit::editingFinished, this, [this] {
         ReadControls();
         bool failed = false;
@@ -502,7 +503,8 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
             PhaseEdit(row, 0);
     });
     // The phases are what the window is for: the table keeps room for ten of them under its
-    // headings, and the tabs below take what is left (their pages scroll when it is little).
+    // headings, and the tabs below take what is left (their pages scroll when it is little), at
+    // least five rows of a table.
     GridFasi->setMinimumHeight(GridFasi->RowHeights(0) + GridFasi->RowHeights(1) + 10 * GridFasi->DefaultRowHeight() +
                                2 * GridFasi->frameWidth() + GridFasi->horizontalScrollBar()->sizeHint().height() + 4);
     WidenDateColumns();
@@ -511,9 +513,11 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     Pagine = new QTabWidget(this);
     Pagine->setObjectName(QStringLiteral("Pagine"));
     Pagine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    Pagine->setMinimumHeight(4 * GridFasi->DefaultRowHeight() + Pagine->tabBar()->sizeHint().height());
     layout->addWidget(Pagine, 1);
     BuildTables(Pagine);
+    Pagine->setMinimumHeight(Pagine->tabBar()->sizeHint().height() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
+                             GridLegami->RowHeights(0) + 5 * GridLegami->DefaultRowHeight() +
+                             2 * GridLegami->frameWidth());
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
     // The settings and notes live in the file like the tables: typing them must not let the
     // window close without the save question.
@@ -622,12 +626,21 @@ void TFormCronoP::BuildTables(QWidget* parent)
         connect(b, &QPushButton::clicked, this, slot);
     };
 
+    // A table with its commands in a column beside it, so that its rows get the tab's height.
+    const auto tablePage = [parent](QWidget*& page, QBoxLayout*& commands) {
+        page = new QWidget(parent);
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 0, 0, 0);
+        commands = new QVBoxLayout;
+        return row;
+    };
+
     // Links.
-    auto* links = new QWidget(parent);
-    auto* ll = new QVBoxLayout(links);
+    QWidget* links = nullptr;
+    QBoxLayout* lb = nullptr;
+    QBoxLayout* ll = tablePage(links, lb);
     GridLegami = table(doc_.Links, QStringLiteral("GridLegami"), links);
-    ll->addWidget(GridLegami);
-    auto* lb = new QHBoxLayout;
+    ll->addWidget(GridLegami, 1);
     CheckLegamiAttiva = new QCheckBox(QStringLiteral("Attiva "), links);
     CheckLegamiAttiva->setObjectName(QStringLiteral("CheckLegamiAttiva"));
     CheckLegamiAttiva->setToolTip(QStringLiteral("Se attiva viene utilizzata nel diagramma di Gantt"));
@@ -644,6 +657,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
                if (AskYesNo(QStringLiteral("Confermi azzeramento legami tra fasi")))
                    doc_.Links.ClearRange(0, 1, 3, doc_.Links.RowCount() - 1);
            });
+    lb->addStretch();
     ll->addLayout(lb);
     Pagine->addTab(links, QStringLiteral(" Legami tra fasi "));
 
@@ -652,11 +666,11 @@ void TFormCronoP::BuildTables(QWidget* parent)
     Pagine->addTab(GridMaltempo, QStringLiteral(" Giorni di maltempo "));
 
     // Holidays.
-    auto* holidays = new QWidget(parent);
-    auto* hl = new QVBoxLayout(holidays);
+    QWidget* holidays = nullptr;
+    QBoxLayout* hb = nullptr;
+    QBoxLayout* hl = tablePage(holidays, hb);
     GridFestivita = table(doc_.Holidays, QStringLiteral("GridFestivita"), holidays);
-    hl->addWidget(GridFestivita);
-    auto* hb = new QHBoxLayout;
+    hl->addWidget(GridFestivita, 1);
     CheckFestivitaAttiva = new QCheckBox(QStringLiteral("Attiva "), holidays);
     CheckFestivitaAttiva->setObjectName(QStringLiteral("CheckFestivitaAttiva"));
     CheckFestivitaAttiva->setToolTip(QStringLiteral("Se attiva viene utilizzata nel calcolo delle date"));
@@ -678,6 +692,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
                for (int r = 1; r < doc_.Holidays.RowCount(); ++r)
                    doc_.Holidays.SetCells(0, r, QString::number(r));
            });
+    hb->addStretch();
     hl->addLayout(hb);
     Pagine->addTab(holidays, QStringLiteral(" Tabella festività e ferie "));
 

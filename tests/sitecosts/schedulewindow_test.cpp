@@ -268,11 +268,13 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
     FreeBillLines();
 }
 
-// At the sizes it opens at on a 1366x768 screen the window shows ten phases under the headings;
-// maximised, the phase table has more room than the tabs. Its date columns show any date whole.
+// At the sizes it opens at on a 1366x768 screen the window shows ten phases under the headings
+// and five links in their tab; maximised, the phase table has more room than the tabs. Its date
+// columns show any date whole.
 TEST_F(ScheduleWindowTest, TheWindowShowsThePhases)
 {
     TFormCronoP& form = LoadedWindow();
+    form.Pagine->setCurrentWidget(form.GridLegami->parentWidget());
     struct Case
     {
         const char* name;
@@ -290,6 +292,8 @@ TEST_F(ScheduleWindowTest, TheWindowShowsThePhases)
         QApplication::processEvents();
         EXPECT_LE(form.height(), 768);
         EXPECT_GE(form.GridFasi->VisibleRowCount(), 10);
+        EXPECT_EQ(form.size(), c.size);
+        EXPECT_GE(form.GridLegami->VisibleRowCount(), 5);
         EXPECT_GE(form.GridFasi->height(), form.Pagine->height());
         form.hide();
     }
