@@ -20,9 +20,9 @@
 #include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartdata.h"
+#include "sitecosts/scheduledateedit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -548,9 +548,8 @@ TFormCronoPImporta::TFormCronoPImporta(QWidget* parent) : QDialog(parent)
     EditCostoOrario = edit(QStringLiteral("Costo orario manodopera"), QStringLiteral("EditCostoOrario"));
     EditOperai = edit(QStringLiteral("N. operai"), QStringLiteral("EditOperai"));
     EditOreGiornaliere = edit(QStringLiteral("Ore lav.gior."), QStringLiteral("EditOreGiornaliere"));
-    DateInizioLavori = new QDateEdit(this);
+    DateInizioLavori = new ScheduleDateEdit(this);
     DateInizioLavori->setObjectName(QStringLiteral("DateInizioLavori"));
-    DateInizioLavori->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(QStringLiteral("Data inizio lavori"), DateInizioLavori);
     layout->addLayout(form);
     RadioRaggruppa = new RadioGroup(QStringLiteral(" Raggruppare le voci dell'elaborato per: "), this);

@@ -25,7 +25,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -75,12 +74,10 @@ QDate TodayDate()
     return QDate(y, m, d);
 }
 
-QDateEdit* NewDateEdit(const QString& name, QWidget* parent)
+ScheduleDateEdit* NewDateEdit(const QString& name, QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ScheduleDateEdit(parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setCalendarPopup(true);
     return edit;
 }
 
@@ -214,10 +211,10 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditGiorniLavorativi, WindowDayCode);
     reformat(EditMaltempo, WindowDayCode);
     reformat(EditAggiuntivi, WindowDayCode);
-    connect(DateInizio, &QDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
-    connect(DateInizio, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
-    connect(DateFine, &QDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });
-    connect(DateFine, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
+    connect(DateInizio, &ScheduleDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
+    connect(DateInizio, &ScheduleDateEdit::editingFinished, this, [this] { Calculate(false); });
+    connect(DateFine, &ScheduleDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });
+    connect(DateFine, &ScheduleDateEdit::editingFinished, this, [this] { Calculate(false); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckMaltempo, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckAggiuntivi, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -452,7 +449,7 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
         layout->addLayout(row);
     }
 
-    connect(DateInizioLavori, &QDateEdit::editingFinished, this, [this] {
+    connect(DateInizioLavori, &ScheduleDateEdit::editingFinished, this, [this] {
         ReadControls();
         bool failed = false;
         ScheduleCalendarRefresh(doc_, failed);
@@ -527,7 +524,7 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     };
     connect(MemoNote, &QPlainTextEdit::textChanged, this, edited);
     connect(EditTitolo, &QLineEdit::textChanged, this, edited);
-    connect(DateInizioLavori, &QDateEdit::dateChanged, this, edited);
+    connect(DateInizioLavori, &ScheduleDateEdit::dateChanged, this, edited);
     connect(RadioAssocia, &RadioGroup::itemIndexChanged, this, edited);
     connect(RadioEtichette, &RadioGroup::itemIndexChanged, this, edited);
     connect(SpinLunghezza, &QSpinBox::valueChanged, this, edited);

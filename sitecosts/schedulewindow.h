@@ -1,13 +1,13 @@
 #pragma once
 // The works schedule window "Cronoprogramma" and its phase dialog "Dati cronoprogramma", with
 // the entries the main window calls. The schedule itself is a ScheduleDocument the window shows.
+#include "sitecosts/scheduledateedit.h"
 #include "sitecosts/schedulefile.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -43,8 +43,8 @@ public:
     QComboBox* ComboDescrizione = nullptr;
     QLineEdit* EditImporto = nullptr;
     QLineEdit* EditFase = nullptr;
-    QDateEdit* DateInizio = nullptr;
-    QDateEdit* DateFine = nullptr;
+    ScheduleDateEdit* DateInizio = nullptr;
+    ScheduleDateEdit* DateFine = nullptr;
     QLabel* LabelInizio = nullptr;
     QLabel* LabelFine = nullptr;
     QLineEdit* EditGiorniTotali = nullptr;
@@ -117,7 +117,7 @@ public:
     StringGrid* GridLegami = nullptr;
     StringGrid* GridMaltempo = nullptr;
     StringGrid* GridFestivita = nullptr;
-    QDateEdit* DateInizioLavori = nullptr;
+    ScheduleDateEdit* DateInizioLavori = nullptr;
     QTabWidget* Pagine = nullptr;
     QCheckBox* CheckFestivitaAttiva = nullptr;
     QCheckBox* CheckLegamiAttiva = nullptr;

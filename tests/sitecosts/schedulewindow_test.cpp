@@ -55,6 +55,8 @@ protected:
         DialogHook::Reset();
         SetFixedSystemDate(QDate(2024, 3, 1));
         StoreToday();
+        savedOrder = DayMonthYearOrder;
+        DayMonthYearOrder = true;
         CurrentScheduleFile = programFolder.FilePath("lavori.CrP");
         sources = {&CurrentBillDocument(), &CurrentBookDocument(), QString()};
     }
@@ -66,9 +68,18 @@ protected:
         FreeImportDialog();
         SetFixedSystemDate(QDate());
         StoreToday();
+        DayMonthYearOrder = savedOrder;
     }
     static QString Day(int d, int m, int y) { return FormatDateWithWeekday(d, m, y); }
+    // A date typed over the whole box, as a user selects it and types, then left with Enter.
+    template <typename DateBox> static void TypeDate(DateBox* box, const QString& text)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
     ScheduleSources sources;
+    bool savedOrder = false;
     // The window for the run on the current schedule file, as its entry shows it.
     TFormCronoP& LoadedWindow()
     {
@@ -244,6 +255,58 @@ TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
     EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
     EXPECT_EQ(form.Document().Phases.Cells(PhaseColEnd, FirstPhaseRow), Day(29, 3, 2024));
     EXPECT_FALSE(form.Document().Options.Automatic);
+}
+
+// The dates of the schedule are typed as in the program's other date boxes: over the selection,
+// in any form the date reader takes, read when the box is left; what is no date is said and the
+// box keeps its date.
+TEST_F(ScheduleWindowTest, DatesAreTypedAsInEveryDateBox)
+{
+    TFormCronoP& form = LoadedWindow();
+    struct Case
+    {
+        const char* typed;
+        QDate date;
+    } const cases[] = {
+        {"11/3/24", {2024, 3, 11}},      {"12 marzo 2024", {2024, 3, 12}}, {"Mer 13/03/2024", {2024, 3, 13}},
+        {"14.03.2024", {2024, 3, 14}},   {"18/3", {2024, 3, 18}}, // this year
+    };
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        dialog->EditImporto->setText("10000");
+        dialog->EditPercentuale->setText("30");
+        dialog->EditCostoOrario->setText("25");
+        dialog->EditOperai->setText("2");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            TypeDate(dialog->DateInizio, c.typed);
+            EXPECT_EQ(dialog->DateInizio->date(), c.date);
+            EXPECT_EQ(dialog->DateInizio->text(), FormatDate(c.date.day(), c.date.month(), c.date.year()));
+            // Left, the start gives the phase its end: eight working days on.
+            int d = c.date.day(), m = c.date.month(), y = c.date.year();
+            AddWorkingDays(d, m, y, QString(), 8);
+            EXPECT_EQ(dialog->DateFine->date(), QDate(y, m, d));
+        }
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+        TypeDate(dialog->DateInizio, "45/13");
+        const QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].endsWith("Data \"45/13\" errata")) << errors[0].toStdString();
+        EXPECT_EQ(dialog->DateInizio->date(), QDate(2024, 3, 18));
+        EXPECT_EQ(dialog->DateInizio->text(), FormatDate(18, 3, 2024));
+        dialog->BtnOK->click();
+    });
+    EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColStart, FirstPhaseRow), Day(18, 3, 2024));
+
+    // The works start of the window and of the import take typing the same way.
+    form.Document().Modified = false;
+    TypeDate(form.DateInizioLavori, "2 aprile 2024");
+    form.ReadControls();
+    EXPECT_EQ(QDate(form.Document().StartYear, form.Document().StartMonth, form.Document().StartDay), QDate(2024, 4, 2));
+    EXPECT_TRUE(form.Document().Modified);
+    TypeDate(ImportDialog().DateInizioLavori, "3/4/2024");
+    EXPECT_EQ(ImportDialog().Request().WorksStart, PackDate(3, 4, 2024));
 }
 
 // An import that would replace a schedule with unsaved changes asks the save question first; a
