@@ -112,6 +112,30 @@ PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& cal
     return result;
 }
 
+void PhaseCountsToEnd(PhaseFields& fields, const ScheduleCalendar& calendar)
+{
+    if (fields.Start <= 0 || fields.End < fields.Start)
+        return;
+    int sd = 0, sm = 0, sy = 0, ed = 0, em = 0, ey = 0;
+    UnpackDate(fields.Start, sd, sm, sy);
+    UnpackDate(fields.End, ed, em, ey);
+    const int days = DaysBetween(sd, sm, sy, ed, em, ey);
+    fields.TotalDays = FormatNumber(DayCode, true, days);
+    // The most working days whose count from the start ends by the end.
+    int low = 0;
+    int high = std::min(days, int(MaxPhaseWorkingDays));
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        int d = sd, m = sm, y = sy;
+        AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, mid);
+        if (PackDate(d, m, y) <= fields.End)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    fields.WorkingDays = FormatNumber(DayCode, true, low);
+}
+
 QString CheckPhaseDates(const PhaseFields& fields, const ScheduleCalendar& calendar)
 {
     if (fields.End < fields.Start)

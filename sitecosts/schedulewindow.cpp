@@ -212,9 +212,9 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditMaltempo, WindowDayCode);
     reformat(EditAggiuntivi, WindowDayCode);
     connect(DateInizio, &ScheduleDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
-    connect(DateInizio, &ScheduleDateEdit::editingFinished, this, [this] { Calculate(false); });
+    connect(DateInizio, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
     connect(DateFine, &ScheduleDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });
-    connect(DateFine, &ScheduleDateEdit::editingFinished, this, [this] { Calculate(false); });
+    connect(DateFine, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckMaltempo, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckAggiuntivi, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -329,6 +329,22 @@ void TFormCronoPdati::Calculate(bool forced)
     if (!message.isEmpty())
         ReportError(message);
     ShowNumericDataError(calc.NumericFailure, QString());
+}
+
+void TFormCronoPdati::DateLeft()
+{
+    if (CheckAutomatico->isChecked()) {
+        Calculate(false);
+        return;
+    }
+    // The end is the user's: the days shown are those between the two dates.
+    PhaseFields f = Fields();
+    PhaseCountsToEnd(f, calendar_);
+    EditGiorniTotali->setText(f.TotalDays);
+    EditGiorniLavorativi->setText(f.WorkingDays);
+    const QString message = CheckPhaseDates(f, calendar_);
+    if (!message.isEmpty())
+        ReportError(message);
 }
 
 void TFormCronoPdati::UpdateVisibility()

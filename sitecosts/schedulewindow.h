@@ -68,6 +68,8 @@ public:
 private:
     void UpdateVisibility();
     void Colour(QLineEdit* edit, bool hint);
+    // A date left by the user: computed while automatic, else the days counted to the end.
+    void DateLeft();
     ScheduleCalendar calendar_;
 };
 

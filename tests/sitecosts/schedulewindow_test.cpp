@@ -257,6 +257,33 @@ TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
     EXPECT_FALSE(form.Document().Options.Automatic);
 }
 
+// Typed by hand while the computation is not automatic, the end date gives the phase the days
+// between its two dates.
+TEST_F(ScheduleWindowTest, ATypedEndCountsTheDaysToIt)
+{
+    TFormCronoP& form = LoadedWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "10000"); // Monday 4 to Thursday 14 March: 8 days
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        dialog->CheckAutomatico->setChecked(false);
+        TypeDate(dialog->DateFine, "1/4/2024");
+        // 28 days to Monday 1 April: the weekdays of 5 to 29 March and 1 April.
+        EXPECT_EQ(dialog->EditGiorniTotali->text(), "28");
+        EXPECT_EQ(dialog->EditGiorniLavorativi->text(), "20");
+        // Counted to a Sunday: the working days up to the Friday before.
+        TypeDate(dialog->DateFine, "17/3/2024");
+        EXPECT_EQ(dialog->EditGiorniTotali->text(), "13");
+        EXPECT_EQ(dialog->EditGiorniLavorativi->text(), "9");
+        dialog->BtnOK->click();
+    });
+    EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
+    const GridData& p = form.Document().Phases;
+    EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow), Day(17, 3, 2024));
+    EXPECT_EQ(p.Cells(PhaseColTotalDays, FirstPhaseRow), "13");
+    EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), "9");
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+}
+
 // The dates of the schedule are typed as in the program's other date boxes: over the selection,
 // in any form the date reader takes, read when the box is left; what is no date is said and the
 // box keeps its date.
