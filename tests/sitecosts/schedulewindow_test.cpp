@@ -25,6 +25,7 @@
 #include "support/programfolder.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -321,6 +322,18 @@ TEST_F(ScheduleWindowTest, DatesAreTypedAsInEveryDateBox)
         EXPECT_TRUE(errors[0].endsWith("Data \"45/13\" errata")) << errors[0].toStdString();
         EXPECT_EQ(dialog->DateInizio->date(), QDate(2024, 3, 18));
         EXPECT_EQ(dialog->DateInizio->text(), FormatDate(18, 3, 2024));
+        // The calendar behind the button enters its date as typing does; a box the user may not
+        // change opens none.
+        dialog->DateInizio->ShowCalendar();
+        ASSERT_NE(dialog->DateInizio->Calendar(), nullptr);
+        EXPECT_EQ(dialog->DateInizio->Calendar()->selectedDate(), QDate(2024, 3, 18));
+        emit dialog->DateInizio->Calendar()->clicked(QDate(2024, 3, 25));
+        EXPECT_EQ(dialog->DateInizio->date(), QDate(2024, 3, 25));
+        EXPECT_EQ(dialog->DateFine->date(), QDate(2024, 4, 4));
+        EXPECT_TRUE(dialog->DateFine->isReadOnly());
+        dialog->DateFine->ShowCalendar();
+        EXPECT_EQ(dialog->DateFine->Calendar(), nullptr);
+        TypeDate(dialog->DateInizio, "18/3/2024");
         dialog->BtnOK->click();
     });
     EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
