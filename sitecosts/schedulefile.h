@@ -85,7 +85,8 @@ void PresetNewPhase(GridData& phases, int row);
 // Recomputes one row without the dialog (false when a date cannot be read; the message for it
 // is shown). A numeric failure sets `failed`. Without `forced` nothing is computed while the
 // schedule's computation is not automatic.
-bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int row, bool& failed, bool forced = false);
+bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int row, bool& failed,
+                    bool forced = false);
 void RefreshLinkNames(ScheduleDocument& doc, int linkRow);
 int LastLinkRow(const GridData& links); // 0 when there is none
 

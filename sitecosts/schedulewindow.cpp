@@ -211,9 +211,11 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditGiorniLavorativi, WindowDayCode);
     reformat(EditMaltempo, WindowDayCode);
     reformat(EditAggiuntivi, WindowDayCode);
-    connect(DateInizio, &ScheduleDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
+    connect(DateInizio, &ScheduleDateEdit::dateChanged, this,
+            [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
     connect(DateInizio, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
-    connect(DateFine, &ScheduleDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });
+    connect(DateFine, &ScheduleDateEdit::dateChanged, this,
+            [this] { LabelFine->setText(QStringLiteral("Data fine")); });
     connect(DateFine, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckMaltempo, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -528,9 +530,9 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     Pagine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
     layout->addWidget(Pagine, 1);
     BuildTables(Pagine);
-    Pagine->setMinimumHeight(Pagine->tabBar()->sizeHint().height() + 2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) +
-                             GridLegami->RowHeights(0) + 5 * GridLegami->DefaultRowHeight() +
-                             2 * GridLegami->frameWidth());
+    Pagine->setMinimumHeight(Pagine->tabBar()->sizeHint().height() +
+                             2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + GridLegami->RowHeights(0) +
+                             5 * GridLegami->DefaultRowHeight() + 2 * GridLegami->frameWidth());
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
     // The settings and notes live in the file like the tables: typing them must not let the
     // window close without the save question.

@@ -366,8 +366,8 @@ TEST_F(DatesTest, LongWorkingDayCountsLandWhereSingleStepsLand)
         "29/02 31/04 01/011/12", // a leap day, a day no month has, and "01/01" and "11/12" run together
         crowded,
     };
-    const QDate starts[] = {{1, 1, 1}, {1580, 12, 20}, {1582, 9, 28}, {1582, 10, 9}, {1599, 12, 30},
-                            {1699, 12, 31}, {2024, 2, 28}, {2024, 12, 31}, {2899, 12, 24}, {3000, 1, 1}};
+    const QDate starts[] = {{1, 1, 1},      {1580, 12, 20}, {1582, 9, 28},  {1582, 10, 9},  {1599, 12, 30},
+                            {1699, 12, 31}, {2024, 2, 28},  {2024, 12, 31}, {2899, 12, 24}, {3000, 1, 1}};
     for (const QString& list : lists)
         for (const QDate& start : starts)
             for (const int n : {-800, -1, 0, 1, 300, 1200}) {

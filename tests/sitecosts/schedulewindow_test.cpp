@@ -296,8 +296,8 @@ TEST_F(ScheduleWindowTest, DatesAreTypedAsInEveryDateBox)
         const char* typed;
         QDate date;
     } const cases[] = {
-        {"11/3/24", {2024, 3, 11}},      {"12 marzo 2024", {2024, 3, 12}}, {"Mer 13/03/2024", {2024, 3, 13}},
-        {"14.03.2024", {2024, 3, 14}},   {"18/3", {2024, 3, 18}}, // this year
+        {"11/3/24", {2024, 3, 11}},    {"12 marzo 2024", {2024, 3, 12}}, {"Mer 13/03/2024", {2024, 3, 13}},
+        {"14.03.2024", {2024, 3, 14}}, {"18/3", {2024, 3, 18}}, // this year
     };
     DialogHook::QueueModalAction([&](QDialog* d) {
         auto* dialog = static_cast<TFormCronoPdati*>(d);
@@ -343,7 +343,8 @@ TEST_F(ScheduleWindowTest, DatesAreTypedAsInEveryDateBox)
     form.Document().Modified = false;
     TypeDate(form.DateInizioLavori, "2 aprile 2024");
     form.ReadControls();
-    EXPECT_EQ(QDate(form.Document().StartYear, form.Document().StartMonth, form.Document().StartDay), QDate(2024, 4, 2));
+    EXPECT_EQ(QDate(form.Document().StartYear, form.Document().StartMonth, form.Document().StartDay),
+              QDate(2024, 4, 2));
     EXPECT_TRUE(form.Document().Modified);
     TypeDate(ImportDialog().DateInizioLavori, "3/4/2024");
     EXPECT_EQ(ImportDialog().Request().WorksStart, PackDate(3, 4, 2024));
@@ -493,23 +494,20 @@ TEST_F(ScheduleWindowTest, ATypedTableCellCountsWhenLeftWithTheMouse)
         std::function<void(TFormCronoP&)> leave;
         std::function<void(const ScheduleDocument&)> check;
     } const cases[] = {
-        {"a link, left by a click on another of its cells",
-         [](TFormCronoP& f) { return f.GridLegami; }, LinkColNext, 1, "02",
-         [&](TFormCronoP& f) { click(f.GridLegami, LinkColPrev, 3); },
+        {"a link, left by a click on another of its cells", [](TFormCronoP& f) { return f.GridLegami; }, LinkColNext, 1,
+         "02", [&](TFormCronoP& f) { click(f.GridLegami, LinkColPrev, 3); },
          [](const ScheduleDocument& d) {
              EXPECT_EQ(d.Links.Cells(LinkColNext, 1), "02");
              EXPECT_EQ(d.Links.Cells(LinkColNextName, 1), "Muri");
          }},
-        {"bad weather, left by a click on the phases",
-         [](TFormCronoP& f) { return f.GridMaltempo; }, 1, 2, "4",
+        {"bad weather, left by a click on the phases", [](TFormCronoP& f) { return f.GridMaltempo; }, 1, 2, "4",
          [&](TFormCronoP& f) { click(f.GridFasi, PhaseColDescription, FirstPhaseRow); },
          [](const ScheduleDocument& d) { EXPECT_EQ(d.Weather.Cells(1, 2), "4"); }},
-        {"a holiday copied from above, left by a click on another cell",
-         [](TFormCronoP& f) { return f.GridFestivita; }, 1, 22, "+",
-         [&](TFormCronoP& f) { click(f.GridFestivita, 2, 5); },
+        {"a holiday copied from above, left by a click on another cell", [](TFormCronoP& f) { return f.GridFestivita; },
+         1, 22, "+", [&](TFormCronoP& f) { click(f.GridFestivita, 2, 5); },
          [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(1, 22), d.Holidays.Cells(1, 21)); }},
-        {"a holiday copied from above, the window closed at once",
-         [](TFormCronoP& f) { return f.GridFestivita; }, 2, 22, "+", [](TFormCronoP&) {},
+        {"a holiday copied from above, the window closed at once", [](TFormCronoP& f) { return f.GridFestivita; }, 2,
+         22, "+", [](TFormCronoP&) {},
          [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(2, 22), d.Holidays.Cells(2, 21)); }},
     };
     for (const Case& c : cases) {
