@@ -48,6 +48,24 @@ void BM_RecalculateInSuccession(benchmark::State& state)
 }
 BENCHMARK(BM_RecalculateInSuccession)->Arg(200)->Arg(800)->Unit(benchmark::kMillisecond)->Complexity();
 
+// A received schedule whose amounts are beyond any works: every phase takes the most working
+// days a phase may have, and "Ricalcola" must still answer at once.
+void BM_RecalculateHugePhases(benchmark::State& state)
+{
+    DialogHook::SetScripted(true);
+    ScheduleDocument doc;
+    for (auto _ : state) {
+        state.PauseTiming();
+        FillSchedule(doc, int(state.range(0)));
+        for (int r = FirstPhaseRow; r <= LastPhaseRow(doc.Phases); ++r)
+            doc.Phases.SetCells(PhaseColAmount, r, QStringLiteral("999999999999999"));
+        state.ResumeTiming();
+        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(doc.Phases), false, false, false);
+    }
+    state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_RecalculateHugePhases)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
+
 void BM_GanttAndWeeklySummary(benchmark::State& state)
 {
     DialogHook::SetScripted(true);

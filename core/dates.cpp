@@ -8,6 +8,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
+#include <vector>
 
 int TodayDay = 0;
 int TodayMonth = 0;
@@ -147,16 +149,87 @@ bool IsSteppable(int day, int month, int year)
     return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
 }
 
-bool IsWorkingDay(int day, int month, int year, const QString& holidays)
+// The days a holiday list names, as the calendar compares them: "dd/mm" found anywhere in the
+// text. Looked up in a table, as a count of working days may check a great many days.
+struct HolidayDays
+{
+    QString list;
+    std::array<std::array<bool, 32>, 13> named{};
+    std::vector<std::pair<int, int>> days; // day, month of every named day
+    bool Named(int day, int month) const
+    {
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
+            return named[size_t(month)][size_t(day)];
+        return list.contains(TwoDigitText(day) + QLatin1Char('/') + TwoDigitText(month));
+    }
+};
+
+const HolidayDays& HolidayDaysOf(const QString& list)
+{
+    thread_local HolidayDays cached;
+    thread_local bool ready = false;
+    if (ready && cached.list == list)
+        return cached;
+    cached = HolidayDays();
+    cached.list = list;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= 31; ++day)
+            if (list.contains(TwoDigitText(day) + QLatin1Char('/') + TwoDigitText(month))) {
+                cached.named[size_t(month)][size_t(day)] = true;
+                cached.days.emplace_back(day, month);
+            }
+    ready = true;
+    return cached;
+}
+
+bool IsWorkingDay(int day, int month, int year, const HolidayDays& holidays)
 {
     const int wd = Weekday(day, month, year);
     if (wd == 6 || wd == 7)
         return false;
-    return !holidays.contains(TwoDigitText(day) + QLatin1Char('/') + TwoDigitText(month));
+    return !holidays.Named(day, month);
 }
 
 // A list naming every day of the year would never let a skip end.
 constexpr int MaxSkippedDays = 800;
+
+// With fewer named days than a year has weekdays no run of days off lasts a year, so no skip
+// ever reaches its limit and whole stretches of days may be counted at once.
+constexpr size_t MaxNamedDaysForStretches = 250;
+
+// Within one year other than 1582 the perpetual calendar gives each day the weekday after the
+// day before's.
+bool WeekdaysRunOn(int year)
+{
+    return year >= 1 && year != 1582;
+}
+
+// The day of the year of a day within its month (1 for 1 January).
+int DayOfYear(int day, int month, int year)
+{
+    static constexpr int before[13] = {0, 0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+    return before[month] + (month > 2 && IsLeapYear(year) ? 1 : 0) + day;
+}
+
+// The working days among the days first..last of `year` (days of the year, where the weekdays
+// run on), 1 January being of weekday `newYear`.
+int WorkingDaysIn(int first, int last, int newYear, int year, const HolidayDays& holidays)
+{
+    const auto weekday = [newYear](int dayOfYear) { return (newYear + dayOfYear - 2) % 7 + 1; };
+    const int length = last - first + 1;
+    int n = length / 7 * 5;
+    for (int k = 0; k < length % 7; ++k)
+        if (weekday(first + k) <= 5)
+            ++n;
+    for (const auto& [day, month] : holidays.days) {
+        if (day > DaysInMonth(month, year))
+            continue;
+        const int x = DayOfYear(day, month, year);
+        if (x >= first && x <= last && weekday(x) <= 5)
+            --n;
+    }
+    return n;
+}
 
 // A weekday abbreviation at this position that only begins a month name ("Mar" of "Marzo").
 bool BeginsMonthName(const QString& text, qsizetype pos)
@@ -575,7 +648,7 @@ void AddDaysToDate(int& day, int& month, int& year, int n)
 
 int AddWorkingDays(int& day, int& month, int& year, const QString& holidays, int n)
 {
-    const QString list = TrimBlanks(holidays);
+    const HolidayDays& named = HolidayDaysOf(TrimBlanks(holidays));
     const bool forward = n >= 0;
     int count = 0;
     auto step = [&] {
@@ -586,14 +659,34 @@ int AddWorkingDays(int& day, int& month, int& year, const QString& holidays, int
         ++count;
     };
     auto skip = [&] {
-        for (int i = 0; i < MaxSkippedDays && !IsWorkingDay(day, month, year, list); ++i)
+        for (int i = 0; i < MaxSkippedDays && !IsWorkingDay(day, month, year, named); ++i)
             step();
     };
     skip();
-    const int times = forward ? n : -n;
-    for (int i = 0; i < times; ++i) {
+    // The rest of a year is passed at once while the count goes beyond it: a count the size a
+    // received schedule may hold would otherwise walk for minutes. It lands where the single
+    // steps land.
+    bool stretches = named.days.size() < MaxNamedDaysForStretches;
+    for (int times = forward ? n : -n; times > 0;) {
+        if (stretches && IsSteppable(day, month, year) && WeekdaysRunOn(year)) {
+            const int here = DayOfYear(day, month, year);
+            const int first = forward ? here + 1 : 1;
+            const int last = forward ? DayOfYear(31, 12, year) : here - 1;
+            if (first <= last) {
+                const int working = WorkingDaysIn(first, last, Weekday(1, 1, year), year, named);
+                if (working < times) {
+                    times -= working;
+                    count += last - first + 1;
+                    day = forward ? 31 : 1;
+                    month = forward ? 12 : 1;
+                    continue;
+                }
+                stretches = false; // the last day lies within this year
+            }
+        }
         step();
         skip();
+        --times;
     }
     return count;
 }

@@ -15,6 +15,10 @@ constexpr FormatCode DayCode = 1;
 // A stored month count can be anything; a schedule spans a few years at most.
 constexpr int MaxWeatherMonths = 1200;
 
+// The most working days a phase may take (some 380 years): amounts typed or received beyond
+// any works would otherwise give days no calendar can hold.
+constexpr double MaxPhaseWorkingDays = 100000;
+
 } // namespace
 
 QString HolidayListEntry(int day, int month)
@@ -98,12 +102,38 @@ PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& cal
             result.WorkingDaysTyped = true;
             last = true;
         }
-        PhaseDates(fields, calendar, options.WeatherDays, int(std::clamp(n, -100000.0, 100000.0)));
+        // The days shown are the days the end date was counted with.
+        n = std::isnan(n) ? 0 : std::clamp(n, -MaxPhaseWorkingDays, MaxPhaseWorkingDays);
+        PhaseDates(fields, calendar, options.WeatherDays, int(n));
         if (last || fields.WeatherDays == before || !options.WeatherDays)
             break;
     }
     fields.WorkingDays = FormatNumber(DayCode, true, n);
     return result;
+}
+
+void PhaseCountsToEnd(PhaseFields& fields, const ScheduleCalendar& calendar)
+{
+    if (fields.Start <= 0 || fields.End < fields.Start)
+        return;
+    int sd = 0, sm = 0, sy = 0, ed = 0, em = 0, ey = 0;
+    UnpackDate(fields.Start, sd, sm, sy);
+    UnpackDate(fields.End, ed, em, ey);
+    const int days = DaysBetween(sd, sm, sy, ed, em, ey);
+    fields.TotalDays = FormatNumber(DayCode, true, days);
+    // The most working days whose count from the start ends by the end.
+    int low = 0;
+    int high = std::min(days, int(MaxPhaseWorkingDays));
+    while (low < high) {
+        const int mid = low + (high - low + 1) / 2;
+        int d = sd, m = sm, y = sy;
+        AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, mid);
+        if (PackDate(d, m, y) <= fields.End)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    fields.WorkingDays = FormatNumber(DayCode, true, low);
 }
 
 QString CheckPhaseDates(const PhaseFields& fields, const ScheduleCalendar& calendar)

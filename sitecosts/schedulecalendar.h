@@ -89,6 +89,9 @@ double WeatherDaysBetween(const ScheduleCalendar& calendar, int d1, int m1, int 
 // nothing while automatic is off.
 PhaseCalculation PhaseCalculate(PhaseFields& fields, const ScheduleCalendar& calendar, const PhaseOptions& options,
                                 bool forced, int costCode);
+// The consecutive days and the working days from the start to a typed end (while the
+// computation is not automatic); nothing when the end is before the start.
+void PhaseCountsToEnd(PhaseFields& fields, const ScheduleCalendar& calendar);
 // The message a phase's dates call for, empty when they are in order.
 QString CheckPhaseDates(const PhaseFields& fields, const ScheduleCalendar& calendar);
 

@@ -364,7 +364,7 @@ void PresetNewPhase(GridData& phases, int row)
     phases.SetCells(PhaseColDailyHours, row, FormatNumber(HoursCode, false, DefaultDailyHours));
 }
 
-bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int row, bool& failed)
+bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int row, bool& failed, bool forced)
 {
     bool startOk = false, endOk = false;
     PhaseFields f = PhaseFieldsFromRow(doc.Phases, row, startOk, endOk);
@@ -376,7 +376,7 @@ bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int
         ReportError(QStringLiteral("Data fine errata"));
         return false;
     }
-    const PhaseCalculation calc = PhaseCalculate(f, calendar, doc.Options, false, ScheduleCostCode(doc));
+    const PhaseCalculation calc = PhaseCalculate(f, calendar, doc.Options, forced, ScheduleCostCode(doc));
     failed = failed || calc.NumericFailure;
     PhaseFieldsToRow(doc.Phases, row, f);
     doc.Modified = true;
@@ -399,12 +399,13 @@ int LastLinkRow(const GridData& links)
     return 0;
 }
 
-bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar)
+bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar,
+                       bool forced)
 {
     bool failed = errorSoFar;
     const ScheduleCalendar calendar = ScheduleCalendarRefresh(doc, failed);
     for (int r = first; r <= last; ++r) {
-        if (!PhaseRecompute(doc, calendar, r, failed))
+        if (!PhaseRecompute(doc, calendar, r, failed, forced))
             failed = true;
         if (r == last)
             break;

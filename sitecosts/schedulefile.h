@@ -83,15 +83,19 @@ void PhaseFieldsToRow(GridData& phases, int row, const PhaseFields& fields);
 // The values an empty row gets when it is opened for a new phase.
 void PresetNewPhase(GridData& phases, int row);
 // Recomputes one row without the dialog (false when a date cannot be read; the message for it
-// is shown). A numeric failure sets `failed`.
-bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int row, bool& failed);
+// is shown). A numeric failure sets `failed`. Without `forced` nothing is computed while the
+// schedule's computation is not automatic.
+bool PhaseRecompute(ScheduleDocument& doc, const ScheduleCalendar& calendar, int row, bool& failed,
+                    bool forced = false);
 void RefreshLinkNames(ScheduleDocument& doc, int linkRow);
 int LastLinkRow(const GridData& links); // 0 when there is none
 
 // Recalculates the rows first..last in order; in succession the next row starts when a row ends,
 // by links the first link's successor does. Marks the document modified; false when an error
-// was met (reported once, at the end).
-bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar);
+// was met (reported once, at the end). `forced` computes also while the computation is not
+// automatic (a command that asks for the working days by a choice of its own).
+bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar,
+                       bool forced = false);
 // Moves the starts of rows first..last by `count` calendar or working days.
 struct ShiftRequest
 {

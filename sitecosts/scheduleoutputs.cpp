@@ -11,6 +11,7 @@
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/documentstate.h"
+#include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -19,9 +20,9 @@
 #include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartdata.h"
+#include "sitecosts/scheduledateedit.h"
 
 #include <QCheckBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -500,7 +501,9 @@ ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, 
     if (request.CalculateDays) {
         if (request.InSuccession)
             PhasesLinkAll(doc);
-        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(p), request.InSuccession, false, failed);
+        // The import's own "Calcola i giorni lavorativi" asks for the days, whatever the phase
+        // dialog's automatic computation says.
+        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(p), request.InSuccession, false, failed, true);
     } else {
         ShowNumericDataError(failed, QString());
     }
@@ -545,9 +548,8 @@ TFormCronoPImporta::TFormCronoPImporta(QWidget* parent) : QDialog(parent)
     EditCostoOrario = edit(QStringLiteral("Costo orario manodopera"), QStringLiteral("EditCostoOrario"));
     EditOperai = edit(QStringLiteral("N. operai"), QStringLiteral("EditOperai"));
     EditOreGiornaliere = edit(QStringLiteral("Ore lav.gior."), QStringLiteral("EditOreGiornaliere"));
-    DateInizioLavori = new QDateEdit(this);
+    DateInizioLavori = new ScheduleDateEdit(this);
     DateInizioLavori->setObjectName(QStringLiteral("DateInizioLavori"));
-    DateInizioLavori->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     form->addRow(QStringLiteral("Data inizio lavori"), DateInizioLavori);
     layout->addLayout(form);
     RadioRaggruppa = new RadioGroup(QStringLiteral(" Raggruppare le voci dell'elaborato per: "), this);
@@ -641,6 +643,53 @@ void FreeImportDialog()
     ImportSlot().reset();
 }
 
+namespace {
+
+// The largest category code a line can carry: works body, category and sub-category of three
+// digits each.
+constexpr uint32_t MaxCategoryCode = 999999999;
+
+// Why a bill's or a book's lines cannot be made into phases, read from its records before they
+// are loaded (the loading would mend them quietly): a stored real that is no number or a category
+// code no line can carry. Empty when the records are sound.
+QString DamageOfLineRecords(const QString& file)
+{
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    QByteArray record(MeasurementRecordSize, '\0');
+    for (int n = 0; f.read(record.data(), MeasurementRecordSize) == MeasurementRecordSize; ++n) {
+        if (n == 0)
+            continue; // the header
+        MeasurementLineFields line;
+        if (!MeasurementLineFromRecord(record, line))
+            return QStringLiteral("dati numerici errati (voce %1)").arg(n);
+        if (line.CategoryCode > MaxCategoryCode)
+            return QStringLiteral("codice di categoria impossibile (voce %1)").arg(n);
+    }
+    return QString();
+}
+
+// The same for the loaded lines, whose quantities come from their factors: an amount that is no
+// number would leave every phase it reaches without one.
+QString DamageOfLoadedLines(const MeasurementLine* head)
+{
+    double total = 0;
+    int n = 0;
+    for (const MeasurementLine* line = head; line; line = line->Next) {
+        ++n;
+        if (IsBlankLine(*line))
+            continue;
+        const double amount = line->Quantity * line->UnitPrice;
+        total += std::fabs(amount) + std::fabs(amount * line->LabourPercent / 100.0);
+        if (!std::isfinite(total))
+            return QStringLiteral("dati numerici errati (voce %1)").arg(n);
+    }
+    return QString();
+}
+
+} // namespace
+
 bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool()>& confirmReplace)
 {
     // A user without the right to the bills or the books reads none of them through here.
@@ -673,8 +722,19 @@ bool PhasesImport(ScheduleDocument& doc, bool fromBill, const std::function<bool
                     QLatin1Char(']') + unchanged);
         return false;
     }
+    const auto damaged = [&](const QString& why) {
+        if (why.isEmpty())
+            return false;
+        ReportError(QStringLiteral("File del ") + what + QStringLiteral(" danneggiato [") + DisplayPath(file) +
+                    QStringLiteral("]: ") + why + unchanged);
+        return true;
+    };
+    if (damaged(DamageOfLineRecords(file)))
+        return false;
     LoadDocumentLines(source, false);
     const MeasurementLine* head = source.lines.Head;
+    if (damaged(DamageOfLoadedLines(head)))
+        return false;
     bool anyLine = false;
     for (const MeasurementLine* line = head; line && !anyLine; line = line->Next)
         anyLine = !IsBlankLine(*line);

@@ -11,7 +11,7 @@
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class QDateEdit;
+class ScheduleDateEdit;
 class QPushButton;
 class QToolButton;
 class RadioGroup;
@@ -119,7 +119,7 @@ public:
     QLineEdit* EditCostoOrario = nullptr;
     QLineEdit* EditOperai = nullptr;
     QLineEdit* EditOreGiornaliere = nullptr;
-    QDateEdit* DateInizioLavori = nullptr;
+    ScheduleDateEdit* DateInizioLavori = nullptr;
     RadioGroup* RadioRaggruppa = nullptr;
     QCheckBox* CheckCalcola = nullptr;
     QCheckBox* CheckSuccessione = nullptr;

@@ -21,10 +21,10 @@
 #include "reports/gridreport.h"
 #include "sitecosts/scheduleoutputs.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QFile>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -40,11 +40,13 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
 #include <functional>
 #include <memory>
+#include <utility>
 
 bool ScheduleSaveOnClose = false;
 
@@ -72,12 +74,10 @@ QDate TodayDate()
     return QDate(y, m, d);
 }
 
-QDateEdit* NewDateEdit(const QString& name, QWidget* parent)
+ScheduleDateEdit* NewDateEdit(const QString& name, QWidget* parent)
 {
-    auto* edit = new QDateEdit(parent);
+    auto* edit = new ScheduleDateEdit(parent);
     edit->setObjectName(name);
-    edit->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edit->setCalendarPopup(true);
     return edit;
 }
 
@@ -211,10 +211,12 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditGiorniLavorativi, WindowDayCode);
     reformat(EditMaltempo, WindowDayCode);
     reformat(EditAggiuntivi, WindowDayCode);
-    connect(DateInizio, &QDateEdit::dateChanged, this, [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
-    connect(DateInizio, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
-    connect(DateFine, &QDateEdit::dateChanged, this, [this] { LabelFine->setText(QStringLiteral("Data fine")); });
-    connect(DateFine, &QDateEdit::editingFinished, this, [this] { Calculate(false); });
+    connect(DateInizio, &ScheduleDateEdit::dateChanged, this,
+            [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
+    connect(DateInizio, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
+    connect(DateFine, &ScheduleDateEdit::dateChanged, this,
+            [this] { LabelFine->setText(QStringLiteral("Data fine")); });
+    connect(DateFine, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckMaltempo, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckAggiuntivi, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -331,6 +333,22 @@ void TFormCronoPdati::Calculate(bool forced)
     ShowNumericDataError(calc.NumericFailure, QString());
 }
 
+void TFormCronoPdati::DateLeft()
+{
+    if (CheckAutomatico->isChecked()) {
+        Calculate(false);
+        return;
+    }
+    // The end is the user's: the days shown are those between the two dates.
+    PhaseFields f = Fields();
+    PhaseCountsToEnd(f, calendar_);
+    EditGiorniTotali->setText(f.TotalDays);
+    EditGiorniLavorativi->setText(f.WorkingDays);
+    const QString message = CheckPhaseDates(f, calendar_);
+    if (!message.isEmpty())
+        ReportError(message);
+}
+
 void TFormCronoPdati::UpdateVisibility()
 {
     BtnCalcola->setVisible(!CheckAutomatico->isChecked());
@@ -395,6 +413,12 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     QPushButton* daLibretto = command(QStringLiteral("BtnDaLibretto"), QStringLiteral("da Libretto delle Misure"),
                                       QString(), [this] { CmdImporta(false); });
     bar = rows[0];
+    // The works start sits in the first row, beside the file commands: a row of its own would
+    // take the height the tabs need.
+    bar->addSpacing(12);
+    bar->addWidget(new QLabel(QStringLiteral("Inizio lavori"), this));
+    DateInizioLavori = NewDateEdit(QStringLiteral("DateInizioLavori"), this);
+    bar->addWidget(DateInizioLavori);
     bar->addStretch();
     command(QStringLiteral("BtnOKFinestra"), QStringLiteral("OK"), QString(), [this] { CmdOK(); });
     QPushButton* esci = command(QStringLiteral("BtnEsci"), QStringLiteral("Esci"), QString(), [this] { close(); });
@@ -443,13 +467,7 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
         layout->addLayout(row);
     }
 
-    auto* startRow = new QHBoxLayout;
-    startRow->addWidget(new QLabel(QStringLiteral("Inizio lavori"), this));
-    DateInizioLavori = NewDateEdit(QStringLiteral("DateInizioLavori"), this);
-    startRow->addWidget(DateInizioLavori);
-    startRow->addStretch();
-    layout->addLayout(startRow);
-    connect(DateInizioLavori, &QDateEdit::editingFinished, this, [this] {
+    connect(DateInizioLavori, &ScheduleDateEdit::editingFinished, this, [this] {
         ReadControls();
         bool failed = false;
         ScheduleCalendarRefresh(doc_, failed);
@@ -500,7 +518,8 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
             PhaseEdit(row, 0);
     });
     // The phases are what the window is for: the table keeps room for ten of them under its
-    // headings, and the tabs below take what is left (their pages scroll when it is little).
+    // headings, and the tabs below take what is left (their pages scroll when it is little), at
+    // least five rows of a table.
     GridFasi->setMinimumHeight(GridFasi->RowHeights(0) + GridFasi->RowHeights(1) + 10 * GridFasi->DefaultRowHeight() +
                                2 * GridFasi->frameWidth() + GridFasi->horizontalScrollBar()->sizeHint().height() + 4);
     WidenDateColumns();
@@ -509,9 +528,11 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     Pagine = new QTabWidget(this);
     Pagine->setObjectName(QStringLiteral("Pagine"));
     Pagine->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Ignored);
-    Pagine->setMinimumHeight(4 * GridFasi->DefaultRowHeight() + Pagine->tabBar()->sizeHint().height());
     layout->addWidget(Pagine, 1);
     BuildTables(Pagine);
+    Pagine->setMinimumHeight(Pagine->tabBar()->sizeHint().height() +
+                             2 * style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + GridLegami->RowHeights(0) +
+                             5 * GridLegami->DefaultRowHeight() + 2 * GridLegami->frameWidth());
     connect(phaseDialog_->CheckAutomatico, &QCheckBox::toggled, this, [this] { RefreshButtons(); });
     // The settings and notes live in the file like the tables: typing them must not let the
     // window close without the save question.
@@ -521,12 +542,18 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     };
     connect(MemoNote, &QPlainTextEdit::textChanged, this, edited);
     connect(EditTitolo, &QLineEdit::textChanged, this, edited);
-    connect(DateInizioLavori, &QDateEdit::dateChanged, this, edited);
+    connect(DateInizioLavori, &ScheduleDateEdit::dateChanged, this, edited);
     connect(RadioAssocia, &RadioGroup::itemIndexChanged, this, edited);
     connect(RadioEtichette, &RadioGroup::itemIndexChanged, this, edited);
     connect(SpinLunghezza, &QSpinBox::valueChanged, this, edited);
     connect(CheckFestivitaAttiva, &QCheckBox::toggled, this, edited);
     connect(CheckLegamiAttiva, &QCheckBox::toggled, this, edited);
+    // A table cell typed into is left too when the focus goes to another control.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (typedGrid_ && old && (old == typedGrid_ || typedGrid_->isAncestorOf(old)) &&
+            !(now && (now == typedGrid_ || typedGrid_->isAncestorOf(now))))
+            TakeTypedCell();
+    });
     InstallInterfaceColours(this);
 }
 
@@ -591,6 +618,20 @@ void TFormCronoP::BuildTables(QWidget* parent)
         grid->setObjectName(name);
         grid->SetEditable(true);
         grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return TableKey(grid, key); });
+        // A typed value is an edit at once, like the notes; the cell is taken when it is left,
+        // whether by Enter or Tab, by a click elsewhere in the table or outside it.
+        connect(grid, &StringGrid::cellEdited, this, [this, grid](int col, int row) {
+            if (typedGrid_ && (typedGrid_ != grid || typedCol_ != col || typedRow_ != row))
+                TakeTypedCell();
+            typedGrid_ = grid;
+            typedCol_ = col;
+            typedRow_ = row;
+            MarkModified();
+        });
+        connect(grid, &StringGrid::currentCellChanged, this, [this, grid] {
+            if (typedGrid_ == grid)
+                TakeTypedCell();
+        });
         return grid;
     };
     const auto button = [this](QBoxLayout* l, const QString& name, const QString& caption, const QString& hint,
@@ -600,12 +641,21 @@ void TFormCronoP::BuildTables(QWidget* parent)
         connect(b, &QPushButton::clicked, this, slot);
     };
 
+    // A table with its commands in a column beside it, so that its rows get the tab's height.
+    const auto tablePage = [parent](QWidget*& page, QBoxLayout*& commands) {
+        page = new QWidget(parent);
+        auto* row = new QHBoxLayout(page);
+        row->setContentsMargins(0, 0, 0, 0);
+        commands = new QVBoxLayout;
+        return row;
+    };
+
     // Links.
-    auto* links = new QWidget(parent);
-    auto* ll = new QVBoxLayout(links);
+    QWidget* links = nullptr;
+    QBoxLayout* lb = nullptr;
+    QBoxLayout* ll = tablePage(links, lb);
     GridLegami = table(doc_.Links, QStringLiteral("GridLegami"), links);
-    ll->addWidget(GridLegami);
-    auto* lb = new QHBoxLayout;
+    ll->addWidget(GridLegami, 1);
     CheckLegamiAttiva = new QCheckBox(QStringLiteral("Attiva "), links);
     CheckLegamiAttiva->setObjectName(QStringLiteral("CheckLegamiAttiva"));
     CheckLegamiAttiva->setToolTip(QStringLiteral("Se attiva viene utilizzata nel diagramma di Gantt"));
@@ -622,6 +672,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
                if (AskYesNo(QStringLiteral("Confermi azzeramento legami tra fasi")))
                    doc_.Links.ClearRange(0, 1, 3, doc_.Links.RowCount() - 1);
            });
+    lb->addStretch();
     ll->addLayout(lb);
     Pagine->addTab(links, QStringLiteral(" Legami tra fasi "));
 
@@ -630,11 +681,11 @@ void TFormCronoP::BuildTables(QWidget* parent)
     Pagine->addTab(GridMaltempo, QStringLiteral(" Giorni di maltempo "));
 
     // Holidays.
-    auto* holidays = new QWidget(parent);
-    auto* hl = new QVBoxLayout(holidays);
+    QWidget* holidays = nullptr;
+    QBoxLayout* hb = nullptr;
+    QBoxLayout* hl = tablePage(holidays, hb);
     GridFestivita = table(doc_.Holidays, QStringLiteral("GridFestivita"), holidays);
-    hl->addWidget(GridFestivita);
-    auto* hb = new QHBoxLayout;
+    hl->addWidget(GridFestivita, 1);
     CheckFestivitaAttiva = new QCheckBox(QStringLiteral("Attiva "), holidays);
     CheckFestivitaAttiva->setObjectName(QStringLiteral("CheckFestivitaAttiva"));
     CheckFestivitaAttiva->setToolTip(QStringLiteral("Se attiva viene utilizzata nel calcolo delle date"));
@@ -656,6 +707,7 @@ void TFormCronoP::BuildTables(QWidget* parent)
                for (int r = 1; r < doc_.Holidays.RowCount(); ++r)
                    doc_.Holidays.SetCells(0, r, QString::number(r));
            });
+    hb->addStretch();
     hl->addLayout(hb);
     Pagine->addTab(holidays, QStringLiteral(" Tabella festività e ferie "));
 
@@ -759,6 +811,7 @@ ScheduleCalendar TFormCronoP::Calendar()
 
 void TFormCronoP::ReadControls()
 {
+    TakeTypedCell();
     const QDate start = DateInizioLavori->date();
     doc_.StartDay = start.day();
     doc_.StartMonth = start.month();
@@ -795,6 +848,7 @@ void TFormCronoP::WriteControls()
 
 void TFormCronoP::LoadScheduleWindow()
 {
+    typedGrid_ = nullptr; // a cell typed into the schedule that was there
     bool failed = false;
     if (!ScheduleLoadFile(doc_, CurrentScheduleFile, failed))
         ScheduleNewDefaults(doc_, CurrentScheduleFile);
@@ -955,17 +1009,30 @@ void TFormCronoP::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+void TFormCronoP::TakeCell(StringGrid* grid, int col, int row)
+{
+    grid->ApplyPlusRule(col, row, grid == GridMaltempo ? 1 : 2);
+    MarkModified();
+    if (grid == GridLegami && (col == LinkColPrev || col == LinkColNext))
+        RefreshLinkNames(doc_, row);
+}
+
+void TFormCronoP::TakeTypedCell()
+{
+    StringGrid* grid = std::exchange(typedGrid_, nullptr);
+    if (grid)
+        TakeCell(grid, typedCol_, typedRow_);
+}
+
 bool TFormCronoP::TableKey(StringGrid* grid, int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
         return false;
     const int col = grid->Col();
     const int row = grid->Row();
-    grid->ApplyPlusRule(col, row, grid == GridMaltempo ? 1 : 2);
-    MarkModified();
+    typedGrid_ = nullptr;
+    TakeCell(grid, col, row);
     if (grid == GridLegami) {
-        if (col == LinkColPrev || col == LinkColNext)
-            RefreshLinkNames(doc_, row);
         if (col == LinkColNext && row + 1 < grid->RowCount())
             grid->SetCurrentCell(LinkColPrev, row + 1);
         else if (col < LinkColNext)

@@ -1,13 +1,13 @@
 #pragma once
 // The works schedule window "Cronoprogramma" and its phase dialog "Dati cronoprogramma", with
 // the entries the main window calls. The schedule itself is a ScheduleDocument the window shows.
+#include "sitecosts/scheduledateedit.h"
 #include "sitecosts/schedulefile.h"
 
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
@@ -43,8 +43,8 @@ public:
     QComboBox* ComboDescrizione = nullptr;
     QLineEdit* EditImporto = nullptr;
     QLineEdit* EditFase = nullptr;
-    QDateEdit* DateInizio = nullptr;
-    QDateEdit* DateFine = nullptr;
+    ScheduleDateEdit* DateInizio = nullptr;
+    ScheduleDateEdit* DateFine = nullptr;
     QLabel* LabelInizio = nullptr;
     QLabel* LabelFine = nullptr;
     QLineEdit* EditGiorniTotali = nullptr;
@@ -68,6 +68,8 @@ public:
 private:
     void UpdateVisibility();
     void Colour(QLineEdit* edit, bool hint);
+    // A date left by the user: computed while automatic, else the days counted to the end.
+    void DateLeft();
     ScheduleCalendar calendar_;
 };
 
@@ -117,7 +119,7 @@ public:
     StringGrid* GridLegami = nullptr;
     StringGrid* GridMaltempo = nullptr;
     StringGrid* GridFestivita = nullptr;
-    QDateEdit* DateInizioLavori = nullptr;
+    ScheduleDateEdit* DateInizioLavori = nullptr;
     QTabWidget* Pagine = nullptr;
     QCheckBox* CheckFestivitaAttiva = nullptr;
     QCheckBox* CheckLegamiAttiva = nullptr;
@@ -162,6 +164,10 @@ private:
     void BuildTables(QWidget* parent);
     void WriteControls();
     bool TableKey(StringGrid* grid, int key);
+    // A typed cell of the link, bad-weather or holiday table counts once it is left, by any
+    // means: the "+" rule, the link's descriptions.
+    void TakeCell(StringGrid* grid, int col, int row);
+    void TakeTypedCell();
     void MarkModified();
     ScheduleCalendar Calendar();
 
@@ -170,6 +176,10 @@ private:
     bool closing_ = false;
     bool captionModified_ = false;
     bool writingControls_ = false; // the file's values going into the controls are no edit
+    // The table cell typed into and not yet left.
+    StringGrid* typedGrid_ = nullptr;
+    int typedCol_ = 0;
+    int typedRow_ = 0;
 };
 
 // The window kept for the run; FreeScheduleWindow ends it (tests).

@@ -322,6 +322,69 @@ TEST_F(DatesTest, AddWorkingDaysCountsEveryDayMoved)
     }
 }
 
+// The working days counted one by one, as the rule reads: whole stretches counted at once must
+// land on the same day with the same count, across century changes, 1582 and odd lists.
+int WorkingDaysStepByStep(int& day, int& month, int& year, const QString& holidays, int n)
+{
+    const QString list = holidays.trimmed();
+    int count = 0;
+    const auto off = [&] {
+        const int wd = Weekday(day, month, year);
+        return wd >= 6 || list.contains(QString::asprintf("%02d/%02d", day, month));
+    };
+    const auto step = [&] {
+        if (n >= 0)
+            NextDay(day, month, year);
+        else
+            PreviousDay(day, month, year);
+        ++count;
+    };
+    const auto skip = [&] {
+        for (int i = 0; i < 800 && off(); ++i)
+            step();
+    };
+    skip();
+    for (int i = 0; i < std::abs(n); ++i) {
+        step();
+        skip();
+    }
+    return count;
+}
+
+TEST_F(DatesTest, LongWorkingDayCountsLandWhereSingleStepsLand)
+{
+    QString closure;
+    for (int d = 1; d <= 16; ++d)
+        closure += QString::asprintf("%02d/08 ", d);
+    QString crowded; // more named days than a year has weekdays: counted one by one
+    for (int m = 1; m <= 12; ++m)
+        for (int d = 1; d <= 25; ++d)
+            crowded += QString::asprintf("%02d/%02d ", d, m);
+    const QString lists[] = {
+        QString(),
+        "01/01 06/01 25/04 01/05 02/06 15/08 01/11 08/12 25/12 26/12 " + closure,
+        "29/02 31/04 01/011/12", // a leap day, a day no month has, and "01/01" and "11/12" run together
+        crowded,
+    };
+    const QDate starts[] = {{1, 1, 1},      {1580, 12, 20}, {1582, 9, 28},  {1582, 10, 9},  {1599, 12, 30},
+                            {1699, 12, 31}, {2024, 2, 28},  {2024, 12, 31}, {2899, 12, 24}, {3000, 1, 1}};
+    for (const QString& list : lists)
+        for (const QDate& start : starts)
+            for (const int n : {-800, -1, 0, 1, 300, 1200}) {
+                int d = start.day(), m = start.month(), y = start.year();
+                int rd = d, rm = m, ry = y;
+                const int count = AddWorkingDays(d, m, y, list, n);
+                ASSERT_EQ(count, WorkingDaysStepByStep(rd, rm, ry, list, n))
+                    << start.toString().toStdString() << " " << n << " " << list.size();
+                ASSERT_EQ(PackDate(d, m, y), PackDate(rd, rm, ry))
+                    << start.toString().toStdString() << " " << n << " " << list.size();
+            }
+    // The largest count a phase may ask for.
+    int d = 4, m = 3, y = 2024, rd = 4, rm = 3, ry = 2024;
+    EXPECT_EQ(AddWorkingDays(d, m, y, lists[1], 100000), WorkingDaysStepByStep(rd, rm, ry, lists[1], 100000));
+    EXPECT_EQ(PackDate(d, m, y), PackDate(rd, rm, ry));
+}
+
 TEST_F(DatesTest, AddMonths)
 {
     struct Case

@@ -213,6 +213,41 @@ TEST_F(ScheduleCalendarTest, TypedValuesFillTheHolesAndBadNumbersAreFlagged)
     EXPECT_EQ(f.WorkingDays, "5"); // 20 / 8 + 0.491 = 2.991 -> 3, + 2
 }
 
+// Amounts or typed days beyond any works (a received file) give at most 100,000 working days,
+// and the days shown are those the end date and the consecutive days were counted with.
+TEST_F(ScheduleCalendarTest, WorkingDaysBeyondAnyWorksStopAtTheirLimitAndAgreeWithTheEnd)
+{
+    ScheduleCalendar calendar = DefaultCalendar();
+    calendar.WeatherDaysPerMonth[1] = 3;
+    struct Case
+    {
+        const char* name;
+        const char* amount;
+        const char* workers;
+        const char* typedDays;
+        int days;
+    } const cases[] = {
+        {"huge amount", "999999999999999", "1", "", 100000},
+        {"negative huge amount", "-999999999999999", "1", "", -100000},
+        {"typed days, no crew", "0", "0", "999999999", 100000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhaseFields f = LabourPhase(c.workers, 4, 3, 2024);
+        f.Amount = c.amount;
+        f.LabourPercent = "100";
+        f.HourlyCost = "1";
+        f.DailyHours = "1";
+        f.WorkingDays = c.typedDays;
+        PhaseCalculate(f, calendar, PhaseOptions{}, false, FormatFourDecimalsMinTwo);
+        EXPECT_EQ(f.WorkingDays, FormatNumber(1, true, c.days));
+        int d = 4, m = 3, y = 2024;
+        const int consecutive = AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, c.days);
+        EXPECT_EQ(f.End, PackDate(d, m, y));
+        EXPECT_EQ(f.TotalDays, FormatNumber(1, true, consecutive));
+    }
+}
+
 TEST_F(ScheduleCalendarTest, DateChecks)
 {
     ScheduleCalendar calendar;

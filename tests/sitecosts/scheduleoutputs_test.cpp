@@ -10,6 +10,7 @@
 #include "core/useraccess.h"
 #include "pricelist/categories.h"
 #include "documents/documentstate.h"
+#include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
@@ -29,8 +30,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QToolButton>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -431,6 +435,44 @@ TEST_F(ScheduleOutputsTest, ImportFromABookTakesTheMeasuredDatesAndAddsToPhases)
     }
 }
 
+// The import's "Calcola i giorni lavorativi" decides whether the phases get their working days,
+// also while the phase dialog's automatic computation is off.
+TEST_F(ScheduleOutputsTest, ImportCalculatesTheDaysAsItsOwnChoiceSays)
+{
+    CategoryLists[2][5] = "Murature";
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    AddLine(lines, 5, 10, 100, 40); // 1,000, labour 400: 16 hours at 25
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+    for (const bool automatic : {true, false})
+        for (const bool calculate : {true, false}) {
+            SCOPED_TRACE(std::string(automatic ? "automatic" : "not automatic") + (calculate ? ", days" : ", no days"));
+            ScheduleNewDefaults(doc, CurrentScheduleFile);
+            doc.StartDay = 4; // Monday 4 March 2024
+            doc.StartMonth = 3;
+            doc.StartYear = 2024;
+            doc.Options.Automatic = automatic;
+            DialogHook::QueueModalAction([calculate](QDialog* d) {
+                auto* dialog = static_cast<TFormCronoPImporta*>(d);
+                dialog->EditCostoOrario->setText("25");
+                dialog->EditOperai->setText("1");
+                dialog->CheckIncantieramento->setChecked(false);
+                dialog->CheckCalcola->setChecked(calculate);
+                dialog->BtnOK->click();
+            });
+            ASSERT_TRUE(PhasesImport(doc, true));
+            const GridData& p = doc.Phases;
+            ASSERT_EQ(p.Cells(PhaseColNumber, FirstPhaseRow), "05");
+            // 16 h / 8 h + 0.491 = 2.491: two days, Monday and Tuesday.
+            EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), calculate ? "2" : "");
+            EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow),
+                      calculate ? FormatDateWithWeekday(6, 3, 2024) : FormatDateWithWeekday(4, 3, 2024));
+            EXPECT_EQ(doc.Options.Automatic, automatic);
+        }
+}
+
 // A source that is missing, is no file or holds no line is said by name, and the typed phases
 // stay as they were; so does a replacement the user does not confirm.
 TEST_F(ScheduleOutputsTest, ImportNeverWipesTheScheduleSilently)
@@ -501,6 +543,82 @@ TEST_F(ScheduleOutputsTest, ImportNeverWipesTheScheduleSilently)
     EXPECT_TRUE(PhasesImport(doc, true, [&] { return ++asked, true; }));
     EXPECT_EQ(asked, 2);
     EXPECT_EQ(doc.Phases.Cells(PhaseColDescription, FirstPhaseRow + 1), "Murature");
+}
+
+// A source whose records are damaged (reals that are no numbers, category codes no line can
+// carry, amounts beyond any number) stops the import with its name, and the typed phases stay.
+TEST_F(ScheduleOutputsTest, ImportStopsOnADamagedSource)
+{
+    for (int i = 0; i < 3; ++i)
+        Phase(FirstPhaseRow + i, TwoDigitText(i + 1), QString("Fase %1").arg(i + 1), 1000, QDate(2024, 3, 4),
+              QDate(2024, 3, 8));
+    const GridData typed = doc.Phases;
+    // A sound line, then one made unsound by `spoil` in its stored record.
+    const auto write = [](const QString& file, const std::function<void(QByteArray&)>& spoil) {
+        MeasurementLineList lines;
+        AddLine(lines, 5, 2, 100, 30);
+        AddLine(lines, 6, 3, 50, 20);
+        QByteArray data(MeasurementRecordSize, '\0');
+        data[0] = 1;
+        for (const MeasurementLine* line = lines.Head; line; line = line->Next)
+            data += MeasurementLineRecordBytes(*line);
+        FreeLineList(lines.Head, lines.Tail);
+        spoil(data);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    };
+    const auto putDouble = [](QByteArray& data, int offset, double x) {
+        std::memcpy(data.data() + 2 * MeasurementRecordSize + offset, &x, sizeof x);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(QByteArray&)> spoil;
+        const char* why;
+    } const cases[] = {
+        {"4,096 random bytes",
+         [](QByteArray& data) {
+             std::mt19937 rng(2024);
+             data.resize(4096);
+             for (char& c : data)
+                 c = char(rng() & 0xFF);
+         },
+         ""},
+        {"a price that is no number",
+         [&](QByteArray& data) { putDouble(data, MeasurementFileRecord::UnitPrice, std::nan("")); },
+         "dati numerici errati (voce 2)"},
+        {"an impossible category code",
+         [](QByteArray& data) {
+             const uint32_t code = 0xF0000217;
+             std::memcpy(data.data() + 2 * MeasurementRecordSize + MeasurementFileRecord::CategoryCode, &code, 4);
+         },
+         "codice di categoria impossibile (voce 2)"},
+        {"factors whose quantity is beyond any number",
+         [&](QByteArray& data) {
+             putDouble(data, MeasurementFileRecord::Parts, 1e300);
+             putDouble(data, MeasurementFileRecord::Length, 1e300);
+         },
+         "dati numerici errati (voce 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        CurrentBillPath = programFolder.FilePath("danneggiato");
+        const QString file = CurrentBillPath + ".c6d";
+        write(file, c.spoil);
+        DialogHook::QueueModalAction([](QDialog* d) { static_cast<TFormCronoPImporta*>(d)->BtnOK->click(); });
+        EXPECT_FALSE(PhasesImport(doc, true));
+        const QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 1) << errors.join(" | ").toStdString();
+        EXPECT_TRUE(errors[0].contains("danneggiato [" + DisplayPath(file) + "]: " + c.why)) << errors[0].toStdString();
+        EXPECT_TRUE(errors[0].endsWith("\nIl cronoprogramma non è stato modificato.")) << errors[0].toStdString();
+        ASSERT_EQ(doc.Phases.RowCount(), typed.RowCount());
+        for (int r = FirstPhaseRow; r < typed.RowCount(); ++r)
+            ASSERT_EQ(doc.Phases.Rows(r), typed.Rows(r)) << r;
+        EXPECT_FALSE(doc.Modified);
+        FreeBillLines();
+    }
 }
 
 // Lines without a sub-category or a labour share leave phases without a name or a duration: the

@@ -25,6 +25,7 @@
 #include "support/programfolder.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -55,6 +56,8 @@ protected:
         DialogHook::Reset();
         SetFixedSystemDate(QDate(2024, 3, 1));
         StoreToday();
+        savedOrder = DayMonthYearOrder;
+        DayMonthYearOrder = true;
         CurrentScheduleFile = programFolder.FilePath("lavori.CrP");
         sources = {&CurrentBillDocument(), &CurrentBookDocument(), QString()};
     }
@@ -66,9 +69,18 @@ protected:
         FreeImportDialog();
         SetFixedSystemDate(QDate());
         StoreToday();
+        DayMonthYearOrder = savedOrder;
     }
     static QString Day(int d, int m, int y) { return FormatDateWithWeekday(d, m, y); }
+    // A date typed over the whole box, as a user selects it and types, then left with Enter.
+    template <typename DateBox> static void TypeDate(DateBox* box, const QString& text)
+    {
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
     ScheduleSources sources;
+    bool savedOrder = false;
     // The window for the run on the current schedule file, as its entry shows it.
     TFormCronoP& LoadedWindow()
     {
@@ -246,6 +258,98 @@ TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
     EXPECT_FALSE(form.Document().Options.Automatic);
 }
 
+// Typed by hand while the computation is not automatic, the end date gives the phase the days
+// between its two dates.
+TEST_F(ScheduleWindowTest, ATypedEndCountsTheDaysToIt)
+{
+    TFormCronoP& form = LoadedWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "10000"); // Monday 4 to Thursday 14 March: 8 days
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        dialog->CheckAutomatico->setChecked(false);
+        TypeDate(dialog->DateFine, "1/4/2024");
+        // 28 days to Monday 1 April: the weekdays of 5 to 29 March and 1 April.
+        EXPECT_EQ(dialog->EditGiorniTotali->text(), "28");
+        EXPECT_EQ(dialog->EditGiorniLavorativi->text(), "20");
+        // Counted to a Sunday: the working days up to the Friday before.
+        TypeDate(dialog->DateFine, "17/3/2024");
+        EXPECT_EQ(dialog->EditGiorniTotali->text(), "13");
+        EXPECT_EQ(dialog->EditGiorniLavorativi->text(), "9");
+        dialog->BtnOK->click();
+    });
+    EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
+    const GridData& p = form.Document().Phases;
+    EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow), Day(17, 3, 2024));
+    EXPECT_EQ(p.Cells(PhaseColTotalDays, FirstPhaseRow), "13");
+    EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), "9");
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+}
+
+// The dates of the schedule are typed as in the program's other date boxes: over the selection,
+// in any form the date reader takes, read when the box is left; what is no date is said and the
+// box keeps its date.
+TEST_F(ScheduleWindowTest, DatesAreTypedAsInEveryDateBox)
+{
+    TFormCronoP& form = LoadedWindow();
+    struct Case
+    {
+        const char* typed;
+        QDate date;
+    } const cases[] = {
+        {"11/3/24", {2024, 3, 11}},    {"12 marzo 2024", {2024, 3, 12}}, {"Mer 13/03/2024", {2024, 3, 13}},
+        {"14.03.2024", {2024, 3, 14}}, {"18/3", {2024, 3, 18}}, // this year
+    };
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        dialog->EditImporto->setText("10000");
+        dialog->EditPercentuale->setText("30");
+        dialog->EditCostoOrario->setText("25");
+        dialog->EditOperai->setText("2");
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.typed);
+            TypeDate(dialog->DateInizio, c.typed);
+            EXPECT_EQ(dialog->DateInizio->date(), c.date);
+            EXPECT_EQ(dialog->DateInizio->text(), FormatDate(c.date.day(), c.date.month(), c.date.year()));
+            // Left, the start gives the phase its end: eight working days on.
+            int d = c.date.day(), m = c.date.month(), y = c.date.year();
+            AddWorkingDays(d, m, y, QString(), 8);
+            EXPECT_EQ(dialog->DateFine->date(), QDate(y, m, d));
+        }
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+        TypeDate(dialog->DateInizio, "45/13");
+        const QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors[0].endsWith("Data \"45/13\" errata")) << errors[0].toStdString();
+        EXPECT_EQ(dialog->DateInizio->date(), QDate(2024, 3, 18));
+        EXPECT_EQ(dialog->DateInizio->text(), FormatDate(18, 3, 2024));
+        // The calendar behind the button enters its date as typing does; a box the user may not
+        // change opens none.
+        dialog->DateInizio->ShowCalendar();
+        ASSERT_NE(dialog->DateInizio->Calendar(), nullptr);
+        EXPECT_EQ(dialog->DateInizio->Calendar()->selectedDate(), QDate(2024, 3, 18));
+        emit dialog->DateInizio->Calendar()->clicked(QDate(2024, 3, 25));
+        EXPECT_EQ(dialog->DateInizio->date(), QDate(2024, 3, 25));
+        EXPECT_EQ(dialog->DateFine->date(), QDate(2024, 4, 4));
+        EXPECT_TRUE(dialog->DateFine->isReadOnly());
+        dialog->DateFine->ShowCalendar();
+        EXPECT_EQ(dialog->DateFine->Calendar(), nullptr);
+        TypeDate(dialog->DateInizio, "18/3/2024");
+        dialog->BtnOK->click();
+    });
+    EXPECT_TRUE(form.PhaseEdit(FirstPhaseRow, 0));
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColStart, FirstPhaseRow), Day(18, 3, 2024));
+
+    // The works start of the window and of the import take typing the same way.
+    form.Document().Modified = false;
+    TypeDate(form.DateInizioLavori, "2 aprile 2024");
+    form.ReadControls();
+    EXPECT_EQ(QDate(form.Document().StartYear, form.Document().StartMonth, form.Document().StartDay),
+              QDate(2024, 4, 2));
+    EXPECT_TRUE(form.Document().Modified);
+    TypeDate(ImportDialog().DateInizioLavori, "3/4/2024");
+    EXPECT_EQ(ImportDialog().Request().WorksStart, PackDate(3, 4, 2024));
+}
+
 // An import that would replace a schedule with unsaved changes asks the save question first; a
 // cancel keeps the phases.
 TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
@@ -268,11 +372,13 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
     FreeBillLines();
 }
 
-// At the sizes it opens at on a 1366x768 screen the window shows ten phases under the headings;
-// maximised, the phase table has more room than the tabs. Its date columns show any date whole.
+// At the sizes it opens at on a 1366x768 screen the window shows ten phases under the headings
+// and five links in their tab; maximised, the phase table has more room than the tabs. Its date
+// columns show any date whole.
 TEST_F(ScheduleWindowTest, TheWindowShowsThePhases)
 {
     TFormCronoP& form = LoadedWindow();
+    form.Pagine->setCurrentWidget(form.GridLegami->parentWidget());
     struct Case
     {
         const char* name;
@@ -290,6 +396,8 @@ TEST_F(ScheduleWindowTest, TheWindowShowsThePhases)
         QApplication::processEvents();
         EXPECT_LE(form.height(), 768);
         EXPECT_GE(form.GridFasi->VisibleRowCount(), 10);
+        EXPECT_EQ(form.size(), c.size);
+        EXPECT_GE(form.GridLegami->VisibleRowCount(), 5);
         EXPECT_GE(form.GridFasi->height(), form.Pagine->height());
         form.hide();
     }
@@ -353,6 +461,74 @@ TEST_F(ScheduleWindowTest, TablesTakeThePlusRuleAndMoveOn)
     EXPECT_EQ(links->Row(), 2);
     EXPECT_EQ(links->Col(), LinkColPrev);
     form.Document().Modified = false;
+    form.hide();
+}
+
+// A value typed into a cell of the link, bad-weather or holiday table counts when the cell is left
+// by a click, in the table or outside it, as when it is left by Enter: the "+" rule and the
+// link's descriptions follow, and "Chiudi" asks to save.
+TEST_F(ScheduleWindowTest, ATypedTableCellCountsWhenLeftWithTheMouse)
+{
+    TFormCronoP& form = LoadedWindow();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "1000");
+    ASSERT_TRUE(form.Save());
+    form.show();
+    const auto type = [](StringGrid* grid, int col, int row, const QString& text) {
+        grid->SetCurrentCell(col, row);
+        grid->SetEditorMode(true);
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        grid->InplaceEditor()->selectAll();
+        QTest::keyClicks(grid->InplaceEditor(), text);
+    };
+    const auto click = [](StringGrid* grid, int col, int row) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->viewport()->mapFrom(grid, grid->CellRect(col, row).center()));
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<StringGrid*(TFormCronoP&)> grid;
+        int col, row;
+        const char* typed;
+        std::function<void(TFormCronoP&)> leave;
+        std::function<void(const ScheduleDocument&)> check;
+    } const cases[] = {
+        {"a link, left by a click on another of its cells", [](TFormCronoP& f) { return f.GridLegami; }, LinkColNext, 1,
+         "02", [&](TFormCronoP& f) { click(f.GridLegami, LinkColPrev, 3); },
+         [](const ScheduleDocument& d) {
+             EXPECT_EQ(d.Links.Cells(LinkColNext, 1), "02");
+             EXPECT_EQ(d.Links.Cells(LinkColNextName, 1), "Muri");
+         }},
+        {"bad weather, left by a click on the phases", [](TFormCronoP& f) { return f.GridMaltempo; }, 1, 2, "4",
+         [&](TFormCronoP& f) { click(f.GridFasi, PhaseColDescription, FirstPhaseRow); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Weather.Cells(1, 2), "4"); }},
+        {"a holiday copied from above, left by a click on another cell", [](TFormCronoP& f) { return f.GridFestivita; },
+         1, 22, "+", [&](TFormCronoP& f) { click(f.GridFestivita, 2, 5); },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(1, 22), d.Holidays.Cells(1, 21)); }},
+        {"a holiday copied from above, the window closed at once", [](TFormCronoP& f) { return f.GridFestivita; }, 2,
+         22, "+", [](TFormCronoP&) {},
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(2, 22), d.Holidays.Cells(2, 21)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        ASSERT_FALSE(form.Document().Modified);
+        StringGrid* grid = c.grid(form);
+        form.Pagine->setCurrentWidget(form.Pagine->indexOf(grid) >= 0 ? grid : grid->parentWidget());
+        QApplication::processEvents();
+        type(grid, c.col, c.row, c.typed);
+        c.leave(form);
+        EXPECT_TRUE(form.windowTitle().endsWith(ModifiedSuffix(true)));
+        DialogHook::QueueAnswer(AnswerYes);
+        form.findChild<QPushButton*>("BtnChiudi")->click();
+        EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+        ScheduleDocument saved;
+        bool failed = false;
+        ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+        c.check(saved);
+        form.show();
+    }
     form.hide();
 }
 
