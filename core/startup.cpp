@@ -32,11 +32,12 @@
 //    settings is read, the program folder made current before any of its files is read, the settings and the
 //    documents' state before FormCreate applies them (colours, the tab and side-bar page of the last run, the recent
 //    lists). Only what the first frame shows is filled now.
-// 5. The first text measured (the first font looked up) has Qt read the font configuration and the list of
-//    installed fonts, the longest single step of a start. It must come after step 1, since the font database is the
-//    application's and the configuration's numbers ("7.5") are parsed through the C library's locale. Nothing reads
-//    the configuration off the main thread; a thread that did would have to read it in a C locale of its own
-//    (newlocale, uselocale), since the main thread may set the process's locale meanwhile.
+// 5. The first text measured (the first font looked up, in the main window's creation once the settings are in) has
+//    Qt read the font configuration and the list of installed fonts, the longest single step of a start. It comes
+//    after step 1: the font database is the application's, and the configuration's numbers ("7.5") are parsed
+//    through the C library's locale. Nothing reads the configuration off the main thread; a thread that did would
+//    have to read it in a C locale of its own (newlocale, uselocale), since a setlocale on any thread changes the
+//    locale under it.
 // 6. The windows the command layer keeps for the run, then the main window is shown, its first frame watched for
 //    from before (core/firstframe.h).
 // 7. After the first frame is painted: the menus' items (built at once when one is asked for earlier), the tab and
