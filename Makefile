@@ -2,7 +2,7 @@
 BUILD ?= build
 JOBS ?= $(shell nproc)
 PACKAGES = g++ cmake ninja-build pkg-config ccache qt6-base-dev qt6-charts-dev qt6-translations-l10n libgl-dev \
-           zlib1g-dev libjpeg-dev libsodium-dev libfontconfig-dev fonts-liberation2 libgtest-dev libgmock-dev \
+           zlib1g-dev libjpeg-dev libsodium-dev fonts-liberation2 libgtest-dev libgmock-dev \
            libbenchmark-dev qpdf poppler-utils clang libclang-rt-14-dev xvfb openbox xdotool
 SUDO = $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 

@@ -197,19 +197,15 @@ TForm1::TForm1(const QStringList& arguments, QWidget* parent) : QMainWindow(pare
     setObjectName(QStringLiteral("Form1"));
     resize(1024, 700);
     backup_ = new FixedTimeBackup(this);
-    // The parts that measure text come last, so that the font database, which a thread of the start reads
-    // meanwhile, is there when they do: the status bar and the tabs' captions. The settings and documents load
-    // before the wait.
     BuildTabs();
     BuildBody();
     BuildMenus();
     sessionStartTime_ = ProgramNow();
     ::SessionStartTime = sessionStartTime_;
     InitializeProgram();
-    // The page shown at first is filled while the font configuration may still be being read.
+    // Without the tab toolbars no page shows in the first frame: all are filled after it.
     if (HorizontalMenu)
         EnsureTabPage(StartTabPage());
-    WaitForFontConfiguration();
     BuildStatusBar();
     AddTabPages();
     FormCreate();

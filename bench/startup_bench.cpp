@@ -5,7 +5,8 @@
 // clock stops at that byte, so neither's shutdown is counted. Both run from copies in one temporary
 // folder (the program's with its chart module beside it), the program's files go there, and launches
 // alternate between the two (each pair in turn order) so that a change of the machine's load falls on
-// both alike. The ratio is of the medians.
+// both alike. The ratio is of the medians. The processor time of each launch (user and system, to its
+// end) is reported beside: a start that reaches its frame sooner by keeping more cores busy shows there.
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -37,9 +39,16 @@ std::string SelfFolder()
     return self.substr(0, self.rfind('/'));
 }
 
-// Seconds from the launch of `program` to the byte it writes once its window is painted; negative
-// when it ends without writing it or fails.
-double SecondsToFirstFrame(const std::string& program)
+struct Launch
+{
+    // To the first frame; negative when the launch ended without it or failed.
+    double seconds = -1;
+    // User and system time of the whole launch.
+    double processorSeconds = 0;
+};
+
+// From the launch of `program` to the byte it writes once its window is painted.
+Launch LaunchToFirstFrame(const std::string& program)
 {
     std::vector<std::string> entries;
     for (char** e = environ; *e; ++e)
@@ -53,7 +62,7 @@ double SecondsToFirstFrame(const std::string& program)
     env.push_back(nullptr);
     int ends[2];
     if (pipe2(ends, O_CLOEXEC) != 0)
-        return -1;
+        return {};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, ends[1], ShownDescriptor);
@@ -64,17 +73,20 @@ double SecondsToFirstFrame(const std::string& program)
     const bool launched = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, env.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     close(ends[1]);
-    double seconds = -1;
+    Launch launch;
     if (launched) {
         char shown = 0;
         if (read(ends[0], &shown, 1) == 1)
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            launch.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         int status = 0;
-        if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            seconds = -1;
+        rusage usage{};
+        if (wait4(pid, &status, 0, &usage) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            launch.seconds = -1;
+        launch.processorSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                                  double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     }
     close(ends[0]);
-    return seconds;
+    return launch;
 }
 
 double Median(std::vector<double> values)
@@ -102,37 +114,43 @@ void BM_ProgramAgainstMinimalWindow(benchmark::State& state)
     const QString program = QDir(folder.path()).filePath(QStringLiteral("vemo"));
     if (!folder.isValid() || !CopyExecutable(built + QStringLiteral("/startup_minimal_window"), minimal) ||
         !CopyExecutable(built + QStringLiteral("/../vemo"), program) ||
-        !QFile::copy(built + QStringLiteral("/../vemocharts.so"), QDir(folder.path()).filePath(QStringLiteral("vemocharts.so")))) {
+        !QFile::copy(built + QStringLiteral("/../vemocharts.so"),
+                     QDir(folder.path()).filePath(QStringLiteral("vemocharts.so")))) {
         state.SkipWithError("the program or the minimal window was not found beside the benchmarks");
         return;
     }
     // One unmeasured launch of each: the first run of the program writes its files, and both
     // executables come into the page cache.
-    if (SecondsToFirstFrame(minimal.toStdString()) < 0 || SecondsToFirstFrame(program.toStdString()) < 0) {
+    if (LaunchToFirstFrame(minimal.toStdString()).seconds < 0 ||
+        LaunchToFirstFrame(program.toStdString()).seconds < 0) {
         state.SkipWithError("a launch did not report its first frame");
         return;
     }
     std::vector<double> minimalSeconds;
     std::vector<double> programSeconds;
+    std::vector<double> minimalProcessor;
+    std::vector<double> programProcessor;
     bool programFirst = false;
     for (auto _ : state) {
-        double m = 0;
-        double p = 0;
+        Launch m;
+        Launch p;
         if (programFirst) {
-            p = SecondsToFirstFrame(program.toStdString());
-            m = SecondsToFirstFrame(minimal.toStdString());
+            p = LaunchToFirstFrame(program.toStdString());
+            m = LaunchToFirstFrame(minimal.toStdString());
         } else {
-            m = SecondsToFirstFrame(minimal.toStdString());
-            p = SecondsToFirstFrame(program.toStdString());
+            m = LaunchToFirstFrame(minimal.toStdString());
+            p = LaunchToFirstFrame(program.toStdString());
         }
         programFirst = !programFirst;
-        if (m < 0 || p < 0) {
+        if (m.seconds < 0 || p.seconds < 0) {
             state.SkipWithError("a launch did not report its first frame");
             return;
         }
-        minimalSeconds.push_back(m);
-        programSeconds.push_back(p);
-        state.SetIterationTime(p);
+        minimalSeconds.push_back(m.seconds);
+        programSeconds.push_back(p.seconds);
+        minimalProcessor.push_back(m.processorSeconds);
+        programProcessor.push_back(p.processorSeconds);
+        state.SetIterationTime(p.seconds);
     }
     const double minimalMedian = Median(minimalSeconds);
     const double programMedian = Median(programSeconds);
@@ -140,9 +158,12 @@ void BM_ProgramAgainstMinimalWindow(benchmark::State& state)
     state.counters["minimal_ms"] = minimalMedian * 1000;
     state.counters["program_ms"] = programMedian * 1000;
     state.counters["ratio"] = ratio;
+    state.counters["minimal_cpu_ms"] = Median(minimalProcessor) * 1000;
+    state.counters["program_cpu_ms"] = Median(programProcessor) * 1000;
     std::printf("Start-up to the first painted frame, medians of %zu launches each: program %.1f ms, minimal Qt "
-                "window %.1f ms, ratio %.2f\n",
-                programSeconds.size(), programMedian * 1000, minimalMedian * 1000, ratio);
+                "window %.1f ms, ratio %.2f; processor time per launch: program %.1f ms, minimal Qt window %.1f ms\n",
+                programSeconds.size(), programMedian * 1000, minimalMedian * 1000, ratio,
+                Median(programProcessor) * 1000, Median(minimalProcessor) * 1000);
 }
 BENCHMARK(BM_ProgramAgainstMinimalWindow)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(21);
 

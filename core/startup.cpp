@@ -11,22 +11,41 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFontDatabase>
-#include <QImageReader>
 #include <QLibraryInfo>
 #include <QMainWindow>
 #include <QPointer>
 #include <QStyle>
 #include <QTranslator>
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
-#include <fontconfig/fontconfig.h>
-#include <future>
-#include <functional>
 
-#include <locale.h>
-#include <pthread.h>
-#include <sched.h>
+// The order of a start. All of it runs on the main thread; each step needs what comes before it.
+//
+// 1. The application object, before any step of the start: it sets the C library's locale from the environment, and
+//    its platform plugin may change the environment. Then the message boxes and the command layer, which the main
+//    window's creation uses (main, app/main.cpp).
+// 2. Qt's Italian texts and the program's style, before the first widget is made: a widget takes its texts and its
+//    style's measures when it is made, and a style set later would polish every widget again (RunVemo).
+// 3. The commands are registered before the main window is built: its items and buttons ask which commands exist.
+// 4. The main window's creation builds its parts, then InitializeProgram: the date order before any date of the
+//    settings is read, the program folder made current before any of its files is read, the settings and the
+//    documents' state before FormCreate applies them (colours, the tab and side-bar page of the last run, the recent
+//    lists). Only what the first frame shows is filled now.
+// 5. The first text measured (the first font looked up, in the main window's creation once the settings are in) has
+//    Qt read the font configuration and the list of installed fonts, the longest single step of a start. It comes
+//    after step 1: the font database is the application's, and the configuration's numbers ("7.5") are parsed
+//    through the C library's locale. Nothing reads the configuration off the main thread; a thread that did would
+//    have to read it in a C locale of its own (newlocale, uselocale), since a setlocale on any thread changes the
+//    locale under it.
+// 6. The windows the command layer keeps for the run, then the main window is shown, its first frame watched for
+//    from before (core/firstframe.h).
+// 7. After the first frame is painted: the menus' items (built at once when one is asked for earlier), the tab and
+//    side-bar pages not shown, and the first activation's about box and welcome drawing, whose first image read loads
+//    the image-format plugins.
+//
+// A start thread earns its place only by a gain shown in paired, alternated launches of the start-up benchmark
+// (bench/startup_bench.cpp); those that read the font configuration or loaded the image plugins ahead showed none.
 
 QDateTime SessionStartTime;
 
@@ -41,64 +60,6 @@ QString WithFinalSeparator(const QString& folder)
 }
 
 CommandLayer commandLayer;
-
-// A thread of the start, made on the other cores than the calling thread's. Made anywhere, it can start on the
-// caller's core and keep the caller waiting there for a few milliseconds before either is moved; moving it once it
-// runs comes too late. With a single core allowed it runs wherever the scheduler puts it.
-class StartThread
-{
-public:
-    bool Start(std::function<void()> run)
-    {
-        run_ = std::move(run);
-        pthread_attr_t attributes;
-        pthread_attr_init(&attributes);
-        cpu_set_t allowed;
-        CPU_ZERO(&allowed);
-        const int current = sched_getcpu();
-        if (current >= 0 && sched_getaffinity(0, sizeof allowed, &allowed) == 0 && CPU_COUNT(&allowed) >= 2 &&
-            CPU_ISSET(current, &allowed)) {
-            CPU_CLR(current, &allowed);
-            pthread_attr_setaffinity_np(&attributes, sizeof allowed, &allowed);
-        }
-        started_ = pthread_create(&thread_, &attributes, &StartThread::Run, this) == 0;
-        pthread_attr_destroy(&attributes);
-        return started_;
-    }
-    bool Joinable() const { return started_; }
-    void Join()
-    {
-        if (started_)
-            pthread_join(thread_, nullptr);
-        started_ = false;
-    }
-
-private:
-    static void* Run(void* self)
-    {
-        static_cast<StartThread*>(self)->run_();
-        return nullptr;
-    }
-    std::function<void()> run_;
-    pthread_t thread_{};
-    bool started_ = false;
-};
-
-// The font configuration's reading starts before any static data is set up (it begins with the program's first
-// instruction): its state is made at its first use.
-struct FontConfigurationStart
-{
-    StartThread Reader;
-    std::promise<void> Read;
-    std::shared_future<void> Ready;
-    std::promise<void> ApplicationCreated;
-};
-
-FontConfigurationStart& FontStart()
-{
-    static FontConfigurationStart start;
-    return start;
-}
 
 QString ElapsedTimeText(qint64 seconds)
 {
@@ -228,58 +189,8 @@ QTranslator* InstallQtItalianTranslations(QCoreApplication& application)
     return translator;
 }
 
-void StartReadingFontConfiguration()
-{
-    FontConfigurationStart& start = FontStart();
-    if (start.Ready.valid())
-        return;
-    start.Ready = start.Read.get_future().share();
-    const bool started = start.Reader.Start([&start, application = start.ApplicationCreated.get_future().share()] {
-        // The configuration's numbers are read through the C library's locale, which the application object sets
-        // meanwhile on the main thread: read between the two, "7.5" could come out as 7. The thread reads them in a
-        // locale of its own.
-        const locale_t numbers = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-        const locale_t previous = numbers ? uselocale(numbers) : locale_t(nullptr);
-        FcInit();
-        if (numbers) {
-            uselocale(previous);
-            freelocale(numbers);
-        }
-        start.Read.set_value();
-        // Then the font database (the list of installed fonts, which all threads share), once the application object
-        // it belongs to exists: the same thread goes on, rather than handing over to another and waiting for it to be
-        // woken. No font is loaded here: a loaded font belongs to the thread that loads it.
-        application.wait();
-        QFontDatabase::families();
-    });
-    // Without a thread to spare, Qt reads the configuration itself when it first needs it.
-    if (!started)
-        start.Read.set_value();
-}
-
-void WaitForFontConfiguration()
-{
-    if (FontStart().Ready.valid())
-        FontStart().Ready.wait();
-}
-
 int RunVemo(QApplication& application)
 {
-    // The font database is read on the configuration's thread while the settings are loaded and the main window is
-    // built; the window's first text measurement waits for it, under the database's own lock, instead of reading it
-    // itself.
-    if (FontStart().Reader.Joinable())
-        FontStart().ApplicationCreated.set_value();
-    // The first image read by name (any one) loads every image-format plugin to ask which one reads it: the about box
-    // and the background picture, just after the first frame, would do that on the main thread.
-    // Without a thread to spare, the first image read loads them.
-    StartThread imagePluginLoader;
-    imagePluginLoader.Start([] { QImageReader::imageFormat(QStringLiteral(":/vemo/logo.png")); });
-    const auto joinStartReaders = [&imagePluginLoader] {
-        if (FontStart().Reader.Joinable())
-            FontStart().Reader.Join();
-        imagePluginLoader.Join();
-    };
     InstallQtItalianTranslations(application);
     application.setStyle(NewProgramStyle(QApplication::style()->name()));
     StartupOptions startup;
@@ -293,11 +204,9 @@ int RunVemo(QApplication& application)
         const int result = application.exec();
         delete mainWindow.data();
         FreeLongLivedWindows();
-        joinStartReaders();
         return result;
     }
     const int result = application.exec();
     FinishProgram();
-    joinStartReaders();
     return result;
 }

@@ -10,7 +10,8 @@ class QMainWindow;
 class QTranslator;
 
 // Start-up and end of a run: the program folder, the settings and documents loaded at start, the
-// main window and the long-lived windows, and the closing steps after the message loop.
+// main window and the long-lived windows, and the closing steps after the message loop. The order
+// of a start, and why, is set out in core/startup.cpp.
 
 struct StartupOptions
 {
@@ -59,13 +60,6 @@ void FinishProgram();
 // Qt's own Italian texts (the buttons and labels of the file, font, colour and print dialogs), installed whatever
 // the system's language: the program speaks only Italian. Null when the translation files are missing.
 QTranslator* InstallQtItalianTranslations(QCoreApplication& application);
-// Reads the system's font configuration (the longest single step of a start) on a thread of its own, from before
-// the application object exists; the first use of a font takes the configuration read there instead of reading it.
-void StartReadingFontConfiguration();
-// Returns once the configuration read by StartReadingFontConfiguration is there (at once when none was started). A
-// font looked up before that would read the whole configuration a second time beside the first reading, since the
-// configuration library does not wait for a reading under way: the first text measurement waits here instead.
-void WaitForFontConfiguration();
 // The whole run for the entry point: start, message loop, finish. Its result is the exit code.
 // With the environment variable VEMO_QUIT_WHEN_SHOWN set the run ends once the main window's
 // first frame is painted (for timing the start; core/firstframe.h).

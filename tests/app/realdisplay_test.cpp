@@ -88,8 +88,8 @@ protected:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
         // A bus that is not there, rather than none: without an address the bus library forks to look
-        // for one on the display, and a child forked beside the start's threads can wait forever on
-        // a lock one of them held (the sanitizers' allocator does not take its locks across a fork).
+        // for one on the display, and a child forked beside another thread of the program can wait forever
+        // on a lock that thread held (the sanitizers' allocator does not take its locks across a fork).
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                    QStringLiteral("unix:path=") + folder_.filePath(QStringLiteral("no-session-bus")));
         return env;
