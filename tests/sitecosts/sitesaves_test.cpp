@@ -65,7 +65,7 @@ protected:
 
     // The state written by `save` from `before`, and its kills counted as the state before (old),
     // the state saved (new) or neither (mixed). The child saves the new state and the old one
-    // in turn, so every kill lands in the middle of one save or the other.
+    // in turn, and is killed at every step of both.
     struct Kills
     {
         int Old = 0;
@@ -79,12 +79,15 @@ protected:
         const SiteState after = State();
         EXPECT_NE(after, before) << "the save must change the site";
         Kills kills;
-        KillSavingChildAtSpreadSteps(
-            200, [&] { PutOnDisk(before); }, save,
-            [&](const SaveKill&) {
-                const SiteState now = State();
-                (now == before ? kills.Old : now == after ? kills.New : kills.Mixed)++;
-            });
+        KillSavingChildAtEveryStep([&] { PutOnDisk(before); }, save,
+                                   [&](const SaveKill& kill) {
+                                       const SiteState now = State();
+                                       (now == before ? kills.Old : now == after ? kills.New : kills.Mixed)++;
+                                       EXPECT_TRUE(now == before || now == after);
+                                       if (kill.JustAfterFirstSave()) {
+                                           EXPECT_EQ(now, after);
+                                       }
+                                   });
         return kills;
     }
 
@@ -188,10 +191,11 @@ TEST_F(SiteSavesTest, KilledSheetBulkAndBalancesSavesNeverLeaveAMonthApartFromIt
         SaveSiteBalances(balances, 2013);
     });
 
-    std::printf("kills of 200 (old/new/mixed): sheet %d/%d/%d, bulk change %d/%d/%d, balances %d/%d/%d\n",
-                sheetKills.Old, sheetKills.New, sheetKills.Mixed, bulkKills.Old, bulkKills.New, bulkKills.Mixed,
-                balancesKills.Old, balancesKills.New, balancesKills.Mixed);
+    std::printf("kills (old/new/mixed): sheet %d/%d/%d, bulk change %d/%d/%d, balances %d/%d/%d\n", sheetKills.Old,
+                sheetKills.New, sheetKills.Mixed, bulkKills.Old, bulkKills.New, bulkKills.Mixed, balancesKills.Old,
+                balancesKills.New, balancesKills.Mixed);
     EXPECT_EQ(sheetKills.Mixed, 0);
     EXPECT_EQ(bulkKills.Mixed, 0);
     EXPECT_EQ(balancesKills.Mixed, 0);
 }
+
