@@ -133,6 +133,10 @@ QString SiteNameProblem(const QString& site)
     const QString why = QStringLiteral("Nome di cantiere non valido: \"") + site + QStringLiteral("\"");
     if (IsBlank(site))
         return QStringLiteral("Nessun cantiere selezionato");
+    // A line break or another control character has no place in a name that the settings keep
+    // one a line and that a save's manifest lists one a line.
+    if (std::any_of(site.begin(), site.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return why;
     const QString path = QString(site).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
     const QString name = path.mid(separator + 1);

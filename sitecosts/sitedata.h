@@ -157,7 +157,7 @@ QString StandardPostingsFileName(const QString& site);
 QString SitePathOf(const QString& path);
 // Why a site may not be written under this path (empty when it may): its name must be one plain
 // file name, not "." or "..", short enough for the names its saves use, and the path either that
-// name alone or a whole path without "." or ".." parts.
+// name alone or a whole path without "." or ".." parts, with no control character anywhere.
 inline constexpr int MaxSiteNameBytes = 200;
 QString SiteNameProblem(const QString& site);
 // The same, reporting the problem; false when the site must not be written.

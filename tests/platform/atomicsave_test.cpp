@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace {
@@ -165,6 +167,59 @@ TEST(SaveKeepingOld, OnlyStaleTemporariesOfTheSameFileAreRemoved)
     EXPECT_TRUE(IsSaveTemporaryName("computoc6d.old.Qw12Er"));
     EXPECT_FALSE(IsSaveTemporaryName("computo.c6d.aB3dE5"));
     EXPECT_FALSE(IsSaveTemporaryName("relazione.backup"));
+}
+
+namespace {
+
+// Every entry of the folders, hidden ones and links included, with what it holds.
+std::map<QString, QByteArray> FolderContents(const QStringList& folders)
+{
+    std::map<QString, QByteArray> contents;
+    for (const QString& folder : folders)
+        for (const QString& name : AllEntries(folder))
+            contents[QDir(folder).filePath(name)] = ReadWholeFile(QDir(folder).filePath(name));
+    return contents;
+}
+
+} // namespace
+
+// Files saved together are put in place whole or not at all: a save whose manifest could not
+// name each new content beside its file would leave that file under its temporary name while
+// the save seemed made.
+TEST(FilesSavedTogether, ASaveThatCannotPutEveryFileInPlaceIsNotMade)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("dati");
+    const QString elsewhere = dir.filePath("altrove");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString manifest = folder + "/lavoro.conferma";
+    const QString balances = folder + "/lavoro.S13";
+    ASSERT_TRUE(WriteWholeFile(balances, "saldi vecchi"));
+    ASSERT_TRUE(WriteWholeFile(elsewhere + "/lavoro.313", "scheda vecchia"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/lavoro.313", folder + "/collegata.313"));
+    const std::map<QString, QByteArray> before = FolderContents({folder, elsewhere});
+    const struct
+    {
+        const char* what;
+        QString sheet;
+    } cases[] = {
+        {"a line break in the name", folder + "/lavoro\nnord.313"},
+        {"a link to a file of another folder", folder + "/collegata.313"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(SaveFilesTogether(
+            manifest, {{c.sheet, QString(), "scheda nuova"}, {balances, QString(), "saldi nuovi"}}, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(FolderContents({folder, elsewhere}), before);
+    }
+    // The same change under a plain name is made.
+    ASSERT_TRUE(SaveFilesTogether(
+        manifest, {{folder + "/lavoro.313", QString(), "scheda nuova"}, {balances, QString(), "saldi nuovi"}}));
+    EXPECT_EQ(AllEntries(folder), QStringList({"collegata.313", "lavoro.313", "lavoro.S13"}));
+    EXPECT_EQ(ReadWholeFile(balances), QByteArray("saldi nuovi"));
 }
 
 TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)
