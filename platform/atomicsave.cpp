@@ -376,8 +376,9 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
             *error = why;
         return false;
     };
-    // A change an earlier save committed and could not finish comes first.
-    if (!CompleteFilesSavedTogether(manifestPath, accept))
+    // A change an earlier save committed and could not finish comes first, whole: one that names
+    // files this save does not own is left to their owner, and this save is not made.
+    if (!FinishFilesSavedTogether(manifestPath, accept, true))
         return fail(WriteErrorText(manifestPath));
     std::vector<QByteArray> temporaries;
     std::vector<int> unflushed; // the open temporaries, in the order written

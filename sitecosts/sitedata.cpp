@@ -459,6 +459,13 @@ bool SaveSiteChange(const QString& site, int year, const SiteBalances& balances,
             *error = problem;
         return false;
     }
+    // A change a killed save left committed is finished whole first, whatever files it names:
+    // a save of fewer files must not keep part of it and drop the rest.
+    if (!CompleteSiteSave(site)) {
+        if (error)
+            *error = QStringLiteral("Impossibile completare la modifica in sospeso del cantiere ") + site;
+        return false;
+    }
     std::vector<FileSavedTogether> files;
     QString sheetPath;
     bool sheetEmpty = false;

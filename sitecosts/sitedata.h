@@ -201,7 +201,8 @@ struct SheetChange
 };
 QString SiteSaveManifestPath(const QString& site);
 // Writes the header, the year balances and, when given, the month's sheet as one change, after
-// checking the site's name. False (with `error`) when nothing was changed.
+// checking the site's name and finishing whole any change a killed save left committed. False
+// (with `error`) when this change was not made.
 bool SaveSiteChange(const QString& site, int year, const SiteBalances& balances, const SheetChange* sheet,
                     QString* error = nullptr);
 // Finishes a change a killed save left committed; true when nothing is left to finish.

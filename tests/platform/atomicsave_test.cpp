@@ -222,6 +222,53 @@ TEST(FilesSavedTogether, ASaveThatCannotPutEveryFileInPlaceIsNotMade)
     EXPECT_EQ(ReadWholeFile(balances), QByteArray("saldi nuovi"));
 }
 
+// A change a killed save left committed is finished whole: a later save of fewer files either
+// finishes all of it first or is not made and leaves it, all of it, to the readers that own
+// every file it names.
+TEST(FilesSavedTogether, AChangeLeftPendingIsNeverFinishedInPart)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath("lavoro.conferma");
+    const QString sheet = dir.filePath("lavoro.313");
+    const QString balances = dir.filePath("lavoro.S13");
+    const auto owns = [&](const QString& target, QString&) { return target == sheet || target == balances; };
+    const auto version = [](const char* file, bool fresh) {
+        return QByteArray(file) + (fresh ? " nuova" : " vecchia");
+    };
+    int pending = 0;
+    int refused = 0;
+    KillSavingChildAtEveryStep(
+        [&] {
+            for (const QString& name : AllEntries(dir.path()))
+                QFile::remove(dir.filePath(name));
+            ASSERT_TRUE(WriteWholeFile(sheet, version("scheda", false)));
+            ASSERT_TRUE(WriteWholeFile(balances, version("saldi", false)));
+        },
+        [&](int i) {
+            SaveFilesTogether(manifest, {{sheet, QString(), version("scheda", i % 2 == 0)},
+                                         {balances, QString(), version("saldi", i % 2 == 0)}});
+        },
+        [&](const SaveKill& kill) {
+            // Committed and not finished; the first save writes the new versions, the second the old.
+            if (kill.RanOn || !QFileInfo::exists(manifest))
+                return;
+            ++pending;
+            const bool fresh = kill.Step <= kill.Steps;
+            if (!SaveFilesTogether(manifest, {{balances, QString(), "saldi soli"}})) {
+                ++refused;
+                ASSERT_TRUE(QFileInfo::exists(manifest));
+                ASSERT_TRUE(CompleteFilesSavedTogether(manifest, owns));
+                EXPECT_EQ(ReadWholeFile(balances), version("saldi", fresh));
+            } else {
+                EXPECT_EQ(ReadWholeFile(balances), QByteArray("saldi soli"));
+            }
+            EXPECT_EQ(ReadWholeFile(sheet), version("scheda", fresh));
+            EXPECT_EQ(AllEntries(dir.path()), QStringList({"lavoro.313", "lavoro.S13"}));
+        });
+    EXPECT_GT(pending, 0);
+    EXPECT_GT(refused, 0);
+}
+
 TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)
 {
     TextFileReader lines(QStringList{"12", "", " 3.5E+0002 ", "x", "7", "ok"});
