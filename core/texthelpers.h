@@ -81,7 +81,7 @@ bool ForceFolder(const QString& folder);
 // everything was copied; an existing destination is then left as it was.
 bool CopyTextFile(const QString& source, const QString& destination);
 // The backup before a data file is rewritten: 'casa.L6t' becomes 'casaL6t.old' in the same
-// folder (only the dots of the file name are removed). True when the file was moved.
+// folder (only the dot before the extension is removed). True when the file was moved.
 QString OldBackupPath(const QString& path);
 bool RenameToOld(const QString& path);
 

@@ -288,8 +288,33 @@ bool IsSaveTemporaryName(const QString& fileName)
     return fileName.startsWith(QLatin1Char('.')) || fileName.left(fileName.size() - 7).endsWith(QLatin1String(".old"));
 }
 
-bool CompleteFilesSavedTogether(const QString& manifestPath,
-                                const std::function<bool(const QString& target, QString& backupPath)>& accept)
+namespace {
+
+// A file a manifest names: the hidden temporary holding its new content and the file it becomes.
+struct ManifestEntry
+{
+    QString Temporary;
+    QString Target;
+};
+
+// The entries of a manifest's text: one name a line, only hidden temporary names of its folder.
+std::vector<ManifestEntry> ManifestEntries(const QByteArray& content, const QDir& folder)
+{
+    std::vector<ManifestEntry> entries;
+    for (const QByteArray& line : content.split('\n')) {
+        const QString name = QFile::decodeName(line);
+        if (name.contains(QLatin1Char('/')) || !name.startsWith(QLatin1Char('.')) || !IsSaveTemporaryName(name))
+            continue;
+        entries.push_back({folder.filePath(name), folder.filePath(name.mid(1, name.size() - 8))});
+    }
+    return entries;
+}
+
+// Finishes the change the manifest holds for the files `accept` owns, then removes the manifest.
+// With `whole`, a change that names a file still to be put in place that `accept` does not own is
+// left as it is, all of it, and the result is false: it is never finished in part.
+bool FinishFilesSavedTogether(const QString& manifestPath,
+                              const std::function<bool(const QString& target, QString& backupPath)>& accept, bool whole)
 {
     QFile manifest(manifestPath);
     if (!manifest.exists())
@@ -300,27 +325,40 @@ bool CompleteFilesSavedTogether(const QString& manifestPath,
     const QByteArray content = manifest.read(65536);
     manifest.close();
     const QDir folder = QFileInfo(manifestPath).absoluteDir();
-    for (const QByteArray& line : content.split('\n')) {
-        const QString name = QFile::decodeName(line);
-        // Only hidden temporary names of this folder, for files the caller owns.
-        if (name.contains(QLatin1Char('/')) || !name.startsWith(QLatin1Char('.')) || !IsSaveTemporaryName(name))
-            continue;
-        const QString target = folder.filePath(name.mid(1, name.size() - 8));
-        QString backupPath;
-        if (!accept(target, backupPath))
-            continue;
-        const QByteArray temporary = QFile::encodeName(folder.filePath(name));
-        if (!QFileInfo::exists(folder.filePath(name)))
+    struct Move
+    {
+        ManifestEntry Entry;
+        QString BackupPath;
+    };
+    std::vector<Move> moves;
+    for (const ManifestEntry& entry : ManifestEntries(content, folder)) {
+        if (!QFileInfo::exists(entry.Temporary))
             continue; // already in place
-        const QByteArray targetName = QFile::encodeName(target);
-        if (!backupPath.isEmpty() && QFileInfo(target).isFile())
-            KeepBackup(targetName, backupPath);
+        QString backupPath;
+        if (accept(entry.Target, backupPath))
+            moves.push_back({entry, backupPath});
+        else if (whole)
+            return false;
+    }
+    for (const Move& move : moves) {
+        const QByteArray temporary = QFile::encodeName(move.Entry.Temporary);
+        const QByteArray targetName = QFile::encodeName(move.Entry.Target);
+        if (!move.BackupPath.isEmpty() && QFileInfo(move.Entry.Target).isFile())
+            KeepBackup(targetName, move.BackupPath);
         if (::rename(temporary.constData(), targetName.constData()) != 0)
             return false;
         ReachSaveStep();
     }
     SyncFolder(folder.absolutePath());
     return QFile::remove(manifestPath);
+}
+
+} // namespace
+
+bool CompleteFilesSavedTogether(const QString& manifestPath,
+                                const std::function<bool(const QString& target, QString& backupPath)>& accept)
+{
+    return FinishFilesSavedTogether(manifestPath, accept, false);
 }
 
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files, QString* error)
@@ -338,8 +376,9 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
             *error = why;
         return false;
     };
-    // A change an earlier save committed and could not finish comes first.
-    if (!CompleteFilesSavedTogether(manifestPath, accept))
+    // A change an earlier save committed and could not finish comes first, whole: one that names
+    // files this save does not own is left to their owner, and this save is not made.
+    if (!FinishFilesSavedTogether(manifestPath, accept, true))
         return fail(WriteErrorText(manifestPath));
     std::vector<QByteArray> temporaries;
     std::vector<int> unflushed; // the open temporaries, in the order written
@@ -380,12 +419,27 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
             return fail(WriteErrorText(files[i].Path));
         }
     unflushed.clear();
+    // The manifest must name every new content beside its file, as it will be read back: a name
+    // it cannot hold (a line break in it) or a file in another folder would be left under its
+    // temporary name while the save seemed made.
+    const std::vector<ManifestEntry> named = ManifestEntries(names, QFileInfo(manifestPath).absoluteDir());
+    for (size_t i = 0; i < files.size(); ++i) {
+        const QString temporary = QFile::decodeName(temporaries[i]);
+        const QString target = SaveTarget(files[i].Path);
+        const bool held = std::any_of(named.begin(), named.end(), [&](const ManifestEntry& entry) {
+            return entry.Temporary == temporary && entry.Target == target;
+        });
+        if (!held || named.size() != files.size()) {
+            removeTemporaries();
+            return fail(QStringLiteral("Impossibile scrivere il file %1").arg(files[i].Path));
+        }
+    }
     // From the moment the manifest has its name the change is made.
     if (!SaveBytes(manifestPath, QString(), names, error)) {
         removeTemporaries();
         return false;
     }
-    if (!CompleteFilesSavedTogether(manifestPath, accept))
+    if (!FinishFilesSavedTogether(manifestPath, accept, true))
         return fail(WriteErrorText(manifestPath));
     return true;
 }

@@ -27,6 +27,9 @@ bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* er
 // that moment the change is made; then each file takes its new content (the old one kept under
 // BackupPath when given) and the manifest goes. Killed before the manifest, every file is old;
 // after it, CompleteFilesSavedTogether, which readers of the files call first, finishes the change.
+// A change an earlier save left is finished first, whole: one naming a file this save does not
+// own fails the save and is left to the readers. A save whose manifest could not name every file
+// beside it (a line break in a name, a link into another folder) is not made.
 struct FileSavedTogether
 {
     QString Path;

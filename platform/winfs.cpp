@@ -90,7 +90,11 @@ QString OldBackupPath(const QString& path)
 {
     const qsizetype separator = LastSeparator(path);
     QString name = path.mid(separator + 1);
-    name.remove(QLatin1Char('.'));
+    // Only the dot before the extension goes: a dot inside the name is part of it, and dropping
+    // it would give "Cantiere.Nord.313" and "CantiereNord.313" one backup between them.
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    if (dot >= 0)
+        name.remove(dot, 1);
     return path.left(separator + 1) + name + QStringLiteral(".old");
 }
 

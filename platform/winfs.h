@@ -17,7 +17,8 @@ QString ResolveCaseInsensitive(const QString& path);
 bool IsSameFile(const QString& a, const QString& b);
 
 // The backup before a data file is rewritten: 'casa.L6t' becomes 'casaL6t.old' in the same
-// folder (only the dots of the file name are removed).
+// folder, 'Lotto 3.A.313' becomes 'Lotto 3.A313.old' (only the dot before the extension is
+// removed, so distinct files keep distinct backups).
 QString OldBackupPath(const QString& path);
 // Moves the file to its backup name; true when it was moved. Saves keep their backup through
 // `SaveFileKeepingOld` instead, which never leaves the file's own name missing.

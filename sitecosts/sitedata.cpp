@@ -133,6 +133,10 @@ QString SiteNameProblem(const QString& site)
     const QString why = QStringLiteral("Nome di cantiere non valido: \"") + site + QStringLiteral("\"");
     if (IsBlank(site))
         return QStringLiteral("Nessun cantiere selezionato");
+    // A line break or another control character has no place in a name that the settings keep
+    // one a line and that a save's manifest lists one a line.
+    if (std::any_of(site.begin(), site.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return why;
     const QString path = QString(site).replace(QLatin1Char('\\'), QLatin1Char('/'));
     const qsizetype separator = path.lastIndexOf(QLatin1Char('/'));
     const QString name = path.mid(separator + 1);
@@ -453,6 +457,13 @@ bool SaveSiteChange(const QString& site, int year, const SiteBalances& balances,
     if (!problem.isEmpty()) {
         if (error)
             *error = problem;
+        return false;
+    }
+    // A change a killed save left committed is finished whole first, whatever files it names:
+    // a save of fewer files must not keep part of it and drop the rest.
+    if (!CompleteSiteSave(site)) {
+        if (error)
+            *error = QStringLiteral("Impossibile completare la modifica in sospeso del cantiere ") + site;
         return false;
     }
     std::vector<FileSavedTogether> files;

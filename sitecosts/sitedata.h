@@ -157,7 +157,7 @@ QString StandardPostingsFileName(const QString& site);
 QString SitePathOf(const QString& path);
 // Why a site may not be written under this path (empty when it may): its name must be one plain
 // file name, not "." or "..", short enough for the names its saves use, and the path either that
-// name alone or a whole path without "." or ".." parts.
+// name alone or a whole path without "." or ".." parts, with no control character anywhere.
 inline constexpr int MaxSiteNameBytes = 200;
 QString SiteNameProblem(const QString& site);
 // The same, reporting the problem; false when the site must not be written.
@@ -201,7 +201,8 @@ struct SheetChange
 };
 QString SiteSaveManifestPath(const QString& site);
 // Writes the header, the year balances and, when given, the month's sheet as one change, after
-// checking the site's name. False (with `error`) when nothing was changed.
+// checking the site's name and finishing whole any change a killed save left committed. False
+// (with `error`) when this change was not made.
 bool SaveSiteChange(const QString& site, int year, const SiteBalances& balances, const SheetChange* sheet,
                     QString* error = nullptr);
 // Finishes a change a killed save left committed; true when nothing is left to finish.

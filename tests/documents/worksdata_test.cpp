@@ -388,7 +388,7 @@ TEST_F(WorksDataTest, SavesCutAfterEveryByteKeepTheFileAndItsBackup)
     ASSERT_TRUE(WriteWorksDataFile());
     const QByteArray old = ReadWholeFile(programFolder.FilePath("Ponte.2024.L6t"));
     SalRecords[2].TotSAL2 = 260000;
-    CutFileSaveAtEveryByte(programFolder.FilePath("Ponte.2024.L6t"), programFolder.FilePath("Ponte2024L6t.old"), old,
+    CutFileSaveAtEveryByte(programFolder.FilePath("Ponte.2024.L6t"), programFolder.FilePath("Ponte.2024L6t.old"), old,
                            older, [] { return WriteWorksDataFile(); });
     ASSERT_FALSE(DialogHook::Messages().isEmpty());
     EXPECT_EQ(DialogHook::Messages().last().kind, "error");

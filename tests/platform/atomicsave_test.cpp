@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include <sys/stat.h>
 
 namespace {
@@ -165,6 +167,106 @@ TEST(SaveKeepingOld, OnlyStaleTemporariesOfTheSameFileAreRemoved)
     EXPECT_TRUE(IsSaveTemporaryName("computoc6d.old.Qw12Er"));
     EXPECT_FALSE(IsSaveTemporaryName("computo.c6d.aB3dE5"));
     EXPECT_FALSE(IsSaveTemporaryName("relazione.backup"));
+}
+
+namespace {
+
+// Every entry of the folders, hidden ones and links included, with what it holds.
+std::map<QString, QByteArray> FolderContents(const QStringList& folders)
+{
+    std::map<QString, QByteArray> contents;
+    for (const QString& folder : folders)
+        for (const QString& name : AllEntries(folder))
+            contents[QDir(folder).filePath(name)] = ReadWholeFile(QDir(folder).filePath(name));
+    return contents;
+}
+
+} // namespace
+
+// Files saved together are put in place whole or not at all: a save whose manifest could not
+// name each new content beside its file would leave that file under its temporary name while
+// the save seemed made.
+TEST(FilesSavedTogether, ASaveThatCannotPutEveryFileInPlaceIsNotMade)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.filePath("dati");
+    const QString elsewhere = dir.filePath("altrove");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QDir().mkpath(elsewhere));
+    const QString manifest = folder + "/lavoro.conferma";
+    const QString balances = folder + "/lavoro.S13";
+    ASSERT_TRUE(WriteWholeFile(balances, "saldi vecchi"));
+    ASSERT_TRUE(WriteWholeFile(elsewhere + "/lavoro.313", "scheda vecchia"));
+    ASSERT_TRUE(QFile::link(elsewhere + "/lavoro.313", folder + "/collegata.313"));
+    const std::map<QString, QByteArray> before = FolderContents({folder, elsewhere});
+    const struct
+    {
+        const char* what;
+        QString sheet;
+    } cases[] = {
+        {"a line break in the name", folder + "/lavoro\nnord.313"},
+        {"a link to a file of another folder", folder + "/collegata.313"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QString error;
+        EXPECT_FALSE(SaveFilesTogether(
+            manifest, {{c.sheet, QString(), "scheda nuova"}, {balances, QString(), "saldi nuovi"}}, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(FolderContents({folder, elsewhere}), before);
+    }
+    // The same change under a plain name is made.
+    ASSERT_TRUE(SaveFilesTogether(
+        manifest, {{folder + "/lavoro.313", QString(), "scheda nuova"}, {balances, QString(), "saldi nuovi"}}));
+    EXPECT_EQ(AllEntries(folder), QStringList({"collegata.313", "lavoro.313", "lavoro.S13"}));
+    EXPECT_EQ(ReadWholeFile(balances), QByteArray("saldi nuovi"));
+}
+
+// A change a killed save left committed is finished whole: a later save of fewer files either
+// finishes all of it first or is not made and leaves it, all of it, to the readers that own
+// every file it names.
+TEST(FilesSavedTogether, AChangeLeftPendingIsNeverFinishedInPart)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath("lavoro.conferma");
+    const QString sheet = dir.filePath("lavoro.313");
+    const QString balances = dir.filePath("lavoro.S13");
+    const auto owns = [&](const QString& target, QString&) { return target == sheet || target == balances; };
+    const auto version = [](const char* file, bool fresh) {
+        return QByteArray(file) + (fresh ? " nuova" : " vecchia");
+    };
+    int pending = 0;
+    int refused = 0;
+    KillSavingChildAtEveryStep(
+        [&] {
+            for (const QString& name : AllEntries(dir.path()))
+                QFile::remove(dir.filePath(name));
+            ASSERT_TRUE(WriteWholeFile(sheet, version("scheda", false)));
+            ASSERT_TRUE(WriteWholeFile(balances, version("saldi", false)));
+        },
+        [&](int i) {
+            SaveFilesTogether(manifest, {{sheet, QString(), version("scheda", i % 2 == 0)},
+                                         {balances, QString(), version("saldi", i % 2 == 0)}});
+        },
+        [&](const SaveKill& kill) {
+            // Committed and not finished; the first save writes the new versions, the second the old.
+            if (kill.RanOn || !QFileInfo::exists(manifest))
+                return;
+            ++pending;
+            const bool fresh = kill.Step <= kill.Steps;
+            if (!SaveFilesTogether(manifest, {{balances, QString(), "saldi soli"}})) {
+                ++refused;
+                ASSERT_TRUE(QFileInfo::exists(manifest));
+                ASSERT_TRUE(CompleteFilesSavedTogether(manifest, owns));
+                EXPECT_EQ(ReadWholeFile(balances), version("saldi", fresh));
+            } else {
+                EXPECT_EQ(ReadWholeFile(balances), QByteArray("saldi soli"));
+            }
+            EXPECT_EQ(ReadWholeFile(sheet), version("scheda", fresh));
+            EXPECT_EQ(AllEntries(dir.path()), QStringList({"lavoro.313", "lavoro.S13"}));
+        });
+    EXPECT_GT(pending, 0);
+    EXPECT_GT(refused, 0);
 }
 
 TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)

@@ -26,3 +26,31 @@ TEST(WinFs, FixedNamesResolveWithoutRegardToCase)
     EXPECT_TRUE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.path() + "/./VemoPsys.DAT"));
     EXPECT_FALSE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.filePath("vemopsys.dat")));
 }
+
+// A backup sits beside its file under the file's name without the dot before the extension:
+// the names the program always gave stay as they were, and distinct files, dotted names
+// included, never share one backup.
+TEST(WinFs, EveryFileHasABackupNameOfItsOwn)
+{
+    const struct
+    {
+        QString file;
+        QString backup;
+    } cases[] = {
+        {"casa.L6t", "casaL6t.old"},
+        {"C:\\Lavori\\casa.L6t", "C:\\Lavori\\casaL6t.old"},
+        {"/dati.v2/casa.L6t", "/dati.v2/casaL6t.old"},
+        {"/dati/Cantiere.Nord.313", "/dati/Cantiere.Nord313.old"},
+        {"/dati/CantiereNord.313", "/dati/CantiereNord313.old"},
+        {"/dati/Lotto 3.A.S13", "/dati/Lotto 3.AS13.old"},
+        {"/dati/Lotto 3A.S13", "/dati/Lotto 3AS13.old"},
+        {"/dati/leggimi", "/dati/leggimi.old"},
+    };
+    QStringList backups;
+    for (const auto& c : cases) {
+        EXPECT_EQ(OldBackupPath(c.file), c.backup) << c.file.toStdString();
+        backups << OldBackupPath(c.file);
+    }
+    backups.removeDuplicates();
+    EXPECT_EQ(backups.size(), qsizetype(std::size(cases)));
+}

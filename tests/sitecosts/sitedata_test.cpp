@@ -248,6 +248,35 @@ TEST_F(SiteDataTest, AFailedSaveKeepsTheOldFilesAndSaysSo)
     EXPECT_TRUE(MessagesShown("error").value(0).startsWith("Errore: Nel salvataggio saldi"));
 }
 
+// Two sites whose names differ by a dot live side by side, each with backups of its own: the
+// postings a bulk delete took out of one stay in its backup whatever the other saves.
+TEST_F(SiteDataTest, SitesWhoseNamesDifferByADotKeepTheirOwnBackups)
+{
+    const std::pair<QString, QString> neighbours[] = {{"Cantiere.Nord", "CantiereNord"}, {"Lotto 3.A", "Lotto 3A"}};
+    for (const auto& [dottedName, plainName] : neighbours) {
+        SCOPED_TRACE(dottedName.toStdString());
+        const QString dotted = programFolder.Path() + dottedName;
+        const QString plain = programFolder.Path() + plainName;
+        const auto saveMarch = [](const QString& site, const QString& note) {
+            SheetChange march;
+            march.Month = 3;
+            if (!note.isEmpty())
+                march.Rows = {{4, "U0001", note, "", 1, 10}};
+            ASSERT_TRUE(SaveSiteChange(site, 2013, SiteBalances{}, &march));
+        };
+        saveMarch(dotted, "marzo " + dottedName);
+        saveMarch(plain, "marzo " + plainName);
+        const QByteArray dottedMarch = ReadWholeFile(MonthlySheetFileName(dotted, 3, 2013));
+        const QByteArray plainMarch = ReadWholeFile(MonthlySheetFileName(plain, 3, 2013));
+        saveMarch(dotted, QString()); // emptied, as a bulk delete leaves it
+        saveMarch(plain, "marzo cambiato");
+        EXPECT_EQ(ReadWholeFile(OldBackupPath(MonthlySheetFileName(dotted, 3, 2013))), dottedMarch);
+        EXPECT_EQ(ReadWholeFile(OldBackupPath(MonthlySheetFileName(plain, 3, 2013))), plainMarch);
+        // The site without the dot keeps the backup name it always had.
+        EXPECT_EQ(ReadWholeFile(plain + "313.old"), plainMarch);
+    }
+}
+
 // The starter code list in the sources' data folder (this test's source lies two folders below).
 static QString ShippedStarterCodes()
 {

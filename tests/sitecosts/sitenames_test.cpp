@@ -216,6 +216,12 @@ TEST_F(SiteNamesTest, ANameThatIsNoPlainFileNameIsRefused)
         {"", false},
         {folder + QString(MaxSiteNameBytes, 'a'), true},
         {folder + QString(MaxSiteNameBytes + 1, 'a'), false},
+        // Control characters, as a file dialog can give them.
+        {folder + "Cantiere\nNord", false},
+        {folder + "Cantiere\rNord", false},
+        {folder + "Lotto\t3", false},
+        {folder + "Cantiere" + QChar(0x85) + "Nord", false},
+        {folder + "dati\n/Ponte", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.site.toStdString());

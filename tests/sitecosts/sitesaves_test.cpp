@@ -65,7 +65,7 @@ protected:
 
     // The state written by `save` from `before`, and its kills counted as the state before (old),
     // the state saved (new) or neither (mixed). The child saves the new state and the old one
-    // in turn, so every kill lands in the middle of one save or the other.
+    // in turn, and is killed at every step of both.
     struct Kills
     {
         int Old = 0;
@@ -79,12 +79,15 @@ protected:
         const SiteState after = State();
         EXPECT_NE(after, before) << "the save must change the site";
         Kills kills;
-        KillSavingChildAtSpreadSteps(
-            200, [&] { PutOnDisk(before); }, save,
-            [&](const SaveKill&) {
-                const SiteState now = State();
-                (now == before ? kills.Old : now == after ? kills.New : kills.Mixed)++;
-            });
+        KillSavingChildAtEveryStep([&] { PutOnDisk(before); }, save,
+                                   [&](const SaveKill& kill) {
+                                       const SiteState now = State();
+                                       (now == before ? kills.Old : now == after ? kills.New : kills.Mixed)++;
+                                       EXPECT_TRUE(now == before || now == after);
+                                       if (kill.JustAfterFirstSave()) {
+                                           EXPECT_EQ(now, after);
+                                       }
+                                   });
         return kills;
     }
 
@@ -188,10 +191,55 @@ TEST_F(SiteSavesTest, KilledSheetBulkAndBalancesSavesNeverLeaveAMonthApartFromIt
         SaveSiteBalances(balances, 2013);
     });
 
-    std::printf("kills of 200 (old/new/mixed): sheet %d/%d/%d, bulk change %d/%d/%d, balances %d/%d/%d\n",
-                sheetKills.Old, sheetKills.New, sheetKills.Mixed, bulkKills.Old, bulkKills.New, bulkKills.Mixed,
-                balancesKills.Old, balancesKills.New, balancesKills.Mixed);
+    std::printf("kills (old/new/mixed): sheet %d/%d/%d, bulk change %d/%d/%d, balances %d/%d/%d\n", sheetKills.Old,
+                sheetKills.New, sheetKills.Mixed, bulkKills.Old, bulkKills.New, bulkKills.Mixed, balancesKills.Old,
+                balancesKills.New, balancesKills.Mixed);
     EXPECT_EQ(sheetKills.Mixed, 0);
     EXPECT_EQ(bulkKills.Mixed, 0);
     EXPECT_EQ(balancesKills.Mixed, 0);
+}
+
+// A change a killed sheet save left committed holds the month's sheet with its figures: a later
+// save of the balances alone finishes all of it first, so the sheet is never lost while the
+// figures it gave stay.
+TEST_F(SiteSavesTest, ABalancesSaveFinishesTheSheetChangeAKilledSaveLeftPending)
+{
+    SiteBalances oldFigures;
+    oldFigures.Income[3] = 100;
+    SiteBalances newFigures = oldFigures;
+    newFigures.SetMonth(3, 250, 50);
+    const Postings oldRows{Posting(4, "E0001", 1, 100)};
+    const Postings newRows{Posting(4, "E0001", 1, 250), Posting(5, "U0001", 1, 50)};
+    const auto saveSheet = [&](bool fresh) {
+        SheetChange sheet;
+        sheet.Month = 3;
+        sheet.Rows = fresh ? newRows : oldRows;
+        return SaveSiteChange(site, 2013, fresh ? newFigures : oldFigures, &sheet);
+    };
+    ASSERT_TRUE(saveSheet(false));
+    const SiteState old = State();
+    ASSERT_TRUE(saveSheet(true));
+    const SiteState fresh = State();
+
+    SiteBalances figures;
+    figures.UseDefaultCodes = false;
+    figures.Income[1] = 7;
+    int pending = 0;
+    KillSavingChildAtEveryStep([&] { PutOnDisk(old); }, [&](int i) { saveSheet(i % 2 == 0); },
+                               [&](const SaveKill& kill) {
+                                   // Committed and not finished: the first save's new sheet, or the
+                                   // second's old one.
+                                   if (kill.RanOn || !QFile::exists(SiteSaveManifestPath(site)))
+                                       return;
+                                   ++pending;
+                                   ASSERT_TRUE(SaveSiteChange(site, 2013, figures, nullptr));
+                                   EXPECT_EQ(ReadWholeFile(MonthlySheetFileName(site, 3, 2013)),
+                                             (kill.Step <= kill.Steps ? fresh : old).Sheet);
+                                   SiteBalances read;
+                                   ReadSiteBalances(site, 2013, read);
+                                   EXPECT_EQ(read.Income[1], 7);
+                                   EXPECT_EQ(read.Income[3], 0);
+                                   EXPECT_FALSE(read.UseDefaultCodes);
+                               });
+    EXPECT_GT(pending, 0);
 }

@@ -130,6 +130,54 @@ int CountSaveSteps(const std::function<void()>& prepare, const std::function<voi
 
 } // namespace
 
+namespace {
+
+// Forks a child that saves in a loop, stops it at `kill.Step` (let go on first when `kill.RanOn`),
+// kills it there and calls `check`.
+void KillOnce(const SaveKill& kill, const std::function<void()>& prepare, const std::function<void(int i)>& save,
+              const std::function<void(const SaveKill& kill)>& check)
+{
+    prepare();
+    int report[2];
+    int go[2];
+    ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
+    ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(report[0]);
+        ::close(go[1]);
+        childReportFd = report[1];
+        childGoFd = go[0];
+        childSteps = 0;
+        childStopAt = kill.Step;
+        SetSaveStepHook(StepInChild);
+        if (kill.Step == 0)
+            ReportAndWait();
+        for (int i = 0;; ++i)
+            save(i);
+    }
+    ::close(report[1]);
+    ::close(go[0]);
+    char stopped = 0;
+    const bool reached = ReadFromChild(report[0], &stopped, 1);
+    if (reached && kill.RanOn) {
+        EXPECT_EQ(::write(go[1], "g", 1), 1);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(report[0]);
+    ::close(go[1]);
+    ASSERT_TRUE(reached) << "the saving child did not reach step " << kill.Step << " of " << 2 * kill.Steps;
+    EXPECT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
+    SCOPED_TRACE(testing::Message() << "kill " << kill.Number << " at step " << kill.Step << " of " << kill.Steps
+                                    << (kill.RanOn ? ", let go on" : ""));
+    check(kill);
+}
+
+} // namespace
+
 void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepare,
                                   const std::function<void(int i)>& save,
                                   const std::function<void(const SaveKill& kill)>& check)
@@ -147,43 +195,21 @@ void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepar
         kill.Step = number < firstHalf ? int(qint64(number) * steps / firstHalf)
                                        : steps + int(qint64(number - firstHalf) * steps / (kills - firstHalf - 1));
         kill.RanOn = number % 3 == 2 && kill.Step != 0 && kill.Step != steps;
-        prepare();
-        int report[2];
-        int go[2];
-        ASSERT_EQ(::pipe2(report, O_CLOEXEC), 0);
-        ASSERT_EQ(::pipe2(go, O_CLOEXEC), 0);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            ::close(report[0]);
-            ::close(go[1]);
-            childReportFd = report[1];
-            childGoFd = go[0];
-            childSteps = 0;
-            childStopAt = kill.Step;
-            SetSaveStepHook(StepInChild);
-            if (kill.Step == 0)
-                ReportAndWait();
-            for (int i = 0;; ++i)
-                save(i);
-        }
-        ::close(report[1]);
-        ::close(go[0]);
-        char stopped = 0;
-        const bool reached = ReadFromChild(report[0], &stopped, 1);
-        if (reached && kill.RanOn) {
-            EXPECT_EQ(::write(go[1], "g", 1), 1);
-        }
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        ::close(report[0]);
-        ::close(go[1]);
-        ASSERT_TRUE(reached) << "the saving child did not reach step " << kill.Step << " of " << 2 * steps;
-        EXPECT_TRUE(WIFSIGNALED(status)) << "the saving child ended on its own";
-        SCOPED_TRACE(testing::Message() << "kill " << number << " at step " << kill.Step << " of " << steps
-                                        << (kill.RanOn ? ", let go on" : ""));
-        check(kill);
+        KillOnce(kill, prepare, save, check);
+    }
+}
+
+void KillSavingChildAtEveryStep(const std::function<void()>& prepare, const std::function<void(int i)>& save,
+                                const std::function<void(const SaveKill& kill)>& check)
+{
+    const int steps = CountSaveSteps(prepare, save);
+    ASSERT_GT(steps, 0) << "a whole save reached no step";
+    int number = 0;
+    for (int step = 0; step <= 2 * steps && !testing::Test::HasFailure(); ++step) {
+        KillOnce({number++, step, steps, false}, prepare, save, check);
+        // Now and then the child goes on past its step, so that a kill also falls between steps.
+        if (step % 3 == 1 && step != steps && step < 2 * steps && !testing::Test::HasFailure())
+            KillOnce({number++, step, steps, true}, prepare, save, check);
     }
 }
 

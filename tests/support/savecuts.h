@@ -36,6 +36,12 @@ void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepar
                                   const std::function<void(int i)>& save,
                                   const std::function<void(const SaveKill& kill)>& check);
 
+// The same with one kill stopped exactly at every step of the first two saves, 0 and the end of
+// the second included, and one more let go on from every third step: the fewest kills that still
+// reach every state a save passes through, whatever the number of its steps.
+void KillSavingChildAtEveryStep(const std::function<void()>& prepare, const std::function<void(int i)>& save,
+                                const std::function<void(const SaveKill& kill)>& check);
+
 class QString;
 class QByteArray;
 // The same for a save that rewrites one whole file: before each cut the file holds `old` (and
