@@ -282,6 +282,12 @@ bool SaveFortnightList(const QString& bookPath)
 {
     if (bookPath.isEmpty())
         return true;
+    // A change a killed save left committed may name another fortnight's list: it is finished
+    // whole first, as no save of fewer files may finish it in part.
+    if (!CompleteFortnightSave(bookPath)) {
+        ReportError(QStringLiteral("Impossibile completare la modifica in sospeso dei file di ") + bookPath);
+        return false;
+    }
     const QString list = ResolveCaseInsensitive(NativePath(FortnightListFileName(bookPath, CurrentFortnight)));
     const QString staff = ResolveCaseInsensitive(NativePath(StaffListFileName(bookPath)));
     QString error;

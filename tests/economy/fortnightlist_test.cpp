@@ -323,4 +323,46 @@ TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNe
     EXPECT_EQ(ReadWholeFile(staff), staffs[0]);
 }
 
+// A save of another fortnight finishes what a killed save of the first left committed, whole, and
+// is made itself.
+TEST_F(FortnightListTest, ASaveOfAnotherFortnightFinishesAKilledSaveFirst)
+{
+    const QString first = programFolder.FilePath("Ponte1012014.L6e");
+    const auto setVersion = [](int v) {
+        FortnightDayOrders = FortnightList();
+        FortnightDayOrders.DayOrders[0] = {"VersioneBuonoLav60", v ? "2" : "1"};
+        StaffList = GridData(2, 13);
+        SetStaffListHeadings(StaffList);
+        StaffList.SetRowCount(2);
+        StaffList.SetCells(0, 1, "1");
+        StaffList.SetCells(1, 1, v ? "Bianchi" : "Rossi");
+    };
+    QByteArray lists[2];
+    CurrentFortnight = {1, 2014, true};
+    for (int v : {1, 0}) {
+        setVersion(v);
+        ASSERT_TRUE(SaveFortnightList(bookPath));
+        lists[v] = ReadWholeFile(first);
+    }
+    KillSavingChildAtSpreadSteps(
+        20,
+        [&] {
+            CurrentFortnight = {1, 2014, true};
+            setVersion(0);
+            ASSERT_TRUE(SaveFortnightList(bookPath));
+        },
+        [&](int) {
+            setVersion(1);
+            SaveFortnightList(bookPath);
+        },
+        [&](const SaveKill&) {
+            CurrentFortnight = {2, 2014, true};
+            setVersion(0);
+            ASSERT_TRUE(SaveFortnightList(bookPath)) << DialogHook::MessageTexts().join(QChar(10)).toStdString();
+            EXPECT_TRUE(QFileInfo::exists(FortnightListFileName(bookPath, CurrentFortnight)));
+            const QByteArray now = ReadWholeFile(first);
+            EXPECT_TRUE(now == lists[0] || now == lists[1]);
+        });
+}
+
 } // namespace
