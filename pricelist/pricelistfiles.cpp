@@ -647,23 +647,26 @@ TArticleIndexNode* TakeIndexNode()
     return node;
 }
 
-// Puts a chain of nodes in front of the spare ones, in its order, so that the next list is
-// filled into the nodes of the last one as they lay.
-void KeepSpareNodes(TArticleIndexNode* first)
+// Puts a list's nodes in front of the spare ones, in its order, so that the next list is filled
+// into the nodes of the last one as they lay. The list's tail saves a walk to its end.
+void KeepSpareNodes(const TArticleIndexList& list)
 {
+    TArticleIndexNode* const first = list.Head;
     if (!first)
         return;
     TArticleIndexNode* const kept = spareNodes.head;
-    TArticleIndexNode* last = first;
+    TArticleIndexNode* last = list.Tail && !list.Tail->Next ? list.Tail : first;
     while (last->Next)
         last = last->Next;
     last->Next = kept;
     spareNodes.head = first;
+#if defined(__SANITIZE_ADDRESS__)
     for (TArticleIndexNode* node = first; node != kept;) {
         TArticleIndexNode* next = node->Next;
         PoisonSpareNode(node, true);
         node = next;
     }
+#endif
 }
 
 } // namespace
@@ -708,7 +711,7 @@ void FreeArticleIndex(int slot)
 {
     if (!ValidSlot(slot))
         return;
-    KeepSpareNodes(ArticleIndex[slot].Head);
+    KeepSpareNodes(ArticleIndex[slot]);
     ArticleIndex[slot] = TArticleIndexList();
     CurrentArticleNode[slot] = nullptr;
     ++indexGenerations[slot];
