@@ -21,7 +21,7 @@ export QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 TZ=Europe/Rome
 
 # A profile of its own, warmed once, so the first conversion does not pay for creating it.
 profile="file://$work/profile"
-calc() { soffice -env:UserInstallation="$profile" --headless --convert-to pdf --outdir "$work/out" "$1"; }
+calc="soffice -env:UserInstallation=$profile --headless --convert-to pdf --outdir $work/out"
 
 cpu() { # processor seconds of a command and its children
     /usr/bin/time -f '%U %S' -o "$work/time" "$@" >/dev/null 2>&1
@@ -32,12 +32,12 @@ median() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f", NR % 2 ? v[(NR + 1
 # compare <name> <benchmark filter> <table options>
 compare() {
     "$bench" --estimate-csv="$work/$1.csv" $3
-    calc "$work/$1.csv" >/dev/null 2>&1
+    $calc "$work/$1.csv" >/dev/null 2>&1
     : >"$work/ratios"
     i=1
     while [ "$i" -le "$runs" ]; do
         ours=$(cpu "$bench" --benchmark_filter="$2")
-        theirs=$(cpu calc "$work/$1.csv")
+        theirs=$(cpu $calc "$work/$1.csv")
         ratio=$(awk -v a="$ours" -v b="$theirs" 'BEGIN { printf "%.3f", a / b }')
         echo "$1 run $i: estimate $ours s, Calc $theirs s, ratio $ratio"
         echo "$ours $theirs $ratio" >>"$work/ratios"
