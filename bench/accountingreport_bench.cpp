@@ -1,7 +1,8 @@
 // A 10,000-line measurement book printed as its book and as its progress statement, built and
 // written as a PDF file, in pages a second; the peak memory of the process follows each run. Each
 // run also prints the estimate of the same lines and gives the ratio of the two processor times
-// (goal: 1.2 at most).
+// (goal: 1.2 at most). The book is printed with generated articles of short descriptions and with
+// those of a regional-shaped list, whose descriptions run to thousands of characters.
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "platform/canvas.h"
@@ -36,14 +37,14 @@ double CpuSeconds()
 }
 
 // The seconds the estimate of the same lines takes, as the bill report's benchmark prints it.
-double BillReportSeconds(MeasurementLineList& list, const QString& path)
+double BillReportSeconds(MeasurementLineList& list, const QString& path, EstimateArticles articles)
 {
     const double start = CpuSeconds();
-    PrintEstimatePdf(list, path);
+    PrintEstimatePdf(list, path, articles);
     return CpuSeconds() - start;
 }
 
-void RunBook(benchmark::State& state, int type)
+void RunBook(benchmark::State& state, int type, EstimateArticles articles = GeneratedArticle)
 {
     const int lines = int(state.range(0));
     MeasurementLineList list;
@@ -78,21 +79,22 @@ void RunBook(benchmark::State& state, int type)
         source.Lines = &list;
         source.Sal = &sal;
         source.Contract = &contract;
-        source.LookUp = [](int number, const QString&, bool) { return GeneratedArticle(number); };
+        source.LookUp = [articles](int number, const QString&, bool) { return articles(number); };
         BuildAccountingReport(engine, layout, source);
         if (!DrawAccountingReportPdf(engine, path))
             state.SkipWithError("the PDF could not be written");
         pages += engine.PageCount();
         accountingSeconds += CpuSeconds() - start;
         state.PauseTiming();
-        billSeconds += BillReportSeconds(list, dir.filePath("estimate.pdf"));
+        billSeconds += BillReportSeconds(list, dir.filePath("estimate.pdf"), articles);
         ReportType = type;
         state.ResumeTiming();
     }
     const double ratio = accountingSeconds / billSeconds;
     state.counters["ratio to bill"] = ratio;
-    std::printf("%s of %d lines: %.3f s, the estimate of the same lines %.3f s, ratio %.2f (goal <= 1.2)\n",
-                type == 30 ? "Measurement book" : "SAL", lines, accountingSeconds, billSeconds, ratio);
+    std::printf("%s of %d lines%s: %.3f s, the estimate of the same lines %.3f s, ratio %.2f (goal <= 1.2)\n",
+                type == 30 ? "Measurement book" : "SAL", lines,
+                articles == GeneratedArticle ? "" : " of regional articles", accountingSeconds, billSeconds, ratio);
     FreeLineList(list.Head, list.Tail);
     state.counters["pages"] = double(pages) / double(state.iterations());
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
@@ -104,6 +106,12 @@ void BM_MeasurementBookPdf(benchmark::State& state)
     RunBook(state, 30);
 }
 BENCHMARK(BM_MeasurementBookPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_MeasurementBookPdfRegional(benchmark::State& state)
+{
+    RunBook(state, 30, RegionalArticle);
+}
+BENCHMARK(BM_MeasurementBookPdfRegional)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_SalPdf(benchmark::State& state)
 {

@@ -1,6 +1,8 @@
-// The estimate of a 10,000-line bill built and written as a PDF file, in pages a second, next to
-// the graphic grid report of 10,000 rows on the same PDF writer; the peak memory of the process
-// is printed after each run.
+// The estimate of a 10,000-line bill built and written as a PDF file, in pages a second, with the
+// generated articles of short descriptions and with those of a regional-shaped list, next to the
+// graphic grid report of 10,000 rows on the same PDF writer; the peak memory of the process is
+// printed after each run. With --estimate-csv=<file> [--regional] it writes the estimate's lines
+// as a table instead (for bench/estimate_vs_calc.sh) and runs nothing.
 #include "documents/measurementlines.h"
 #include "platform/canvas.h"
 #include "reports/billreportbuilders.h"
@@ -10,6 +12,7 @@
 #include "benchmain.h"
 #include "estimatepdf.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -25,10 +28,9 @@ double PeakMemoryMb()
     return usage.ru_maxrss / 1024.0;
 }
 
-void BM_BillReportPdf(benchmark::State& state)
+// Ten measures of each article: the lines the estimate prints.
+void FillLines(MeasurementLineList& list, int lines)
 {
-    const int lines = int(state.range(0));
-    MeasurementLineList list;
     for (int i = 0; i < lines; ++i) {
         MeasurementLine* line = AppendLine(list.Head, list.Tail);
         line->OrderNumber = i / 10 + 1;
@@ -37,11 +39,18 @@ void BM_BillReportPdf(benchmark::State& state)
         line->UnitPrice = 1 + (i / 10) % 7;
         SetLineComment(*line, QStringLiteral("Misura %1 del piano terra").arg(i));
     }
+}
+
+void RunBillReport(benchmark::State& state, EstimateArticles articles)
+{
+    const int lines = int(state.range(0));
+    MeasurementLineList list;
+    FillLines(list, lines);
     QTemporaryDir dir;
     const QString path = dir.filePath("estimate.pdf");
     qint64 pages = 0;
     for (auto _ : state) {
-        const int count = PrintEstimatePdf(list, path);
+        const int count = PrintEstimatePdf(list, path, articles);
         if (count < 0)
             state.SkipWithError("the PDF could not be written");
         pages += std::max(count, 0);
@@ -51,7 +60,44 @@ void BM_BillReportPdf(benchmark::State& state)
     state.counters["pages/s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsRate);
     state.counters["peak MB"] = PeakMemoryMb();
 }
+
+void BM_BillReportPdf(benchmark::State& state)
+{
+    RunBillReport(state, GeneratedArticle);
+}
 BENCHMARK(BM_BillReportPdf)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BillReportPdfRegional(benchmark::State& state)
+{
+    RunBillReport(state, RegionalArticle);
+}
+BENCHMARK(BM_BillReportPdfRegional)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The estimate's lines as a table of comma-separated fields, each article with its description.
+bool WriteEstimateTable(const QString& path, EstimateArticles articles)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const auto field = [](QString text) {
+        return QLatin1Char('"') + text.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+    };
+    QString table = QStringLiteral("N.,Articolo,Descrizione,Commento,U.M.,Quantita,Prezzo,Importo\n");
+    for (int i = 0; i < 10000; ++i) {
+        const int a = i / 10 + 1, q = 1 + i % 5, p = 1 + (i / 10) % 7;
+        const BillArticleInfo article = articles(a);
+        QString description;
+        for (const auto& piece : article.Pieces)
+            description += piece.first;
+        table += QStringLiteral("%1,%2,%3,%4,m2,%5,%6,%7\n")
+                     .arg(i + 1)
+                     .arg(a)
+                     .arg(field(description), field(QStringLiteral("Misura %1 del piano terra").arg(i)))
+                     .arg(q)
+                     .arg(QString::number(p, 'f', 2), QString::number(q * p, 'f', 2));
+    }
+    return file.write(table.toUtf8()) > 0;
+}
 
 // The graphic grid report of the same number of rows, for comparison.
 void BM_GridReportPdfSameRows(benchmark::State& state)
@@ -90,5 +136,15 @@ BENCHMARK(BM_GridReportPdfSameRows)->Arg(10000)->Unit(benchmark::kMillisecond)->
 
 int main(int argc, char** argv)
 {
+    QString table;
+    bool regional = false;
+    for (int i = 1; i < argc; ++i) {
+        const QString argument = QString::fromLocal8Bit(argv[i]);
+        if (argument.startsWith(QLatin1String("--estimate-csv=")))
+            table = argument.mid(15);
+        regional = regional || argument == QLatin1String("--regional");
+    }
+    if (!table.isEmpty())
+        return WriteEstimateTable(table, regional ? RegionalArticle : GeneratedArticle) ? 0 : 1;
     return RunBenchmarksInApplication(argc, argv);
 }

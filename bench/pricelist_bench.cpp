@@ -1,12 +1,14 @@
 // Opening a price list of 50,000 articles, looking up the articles of a 10,000-line document
-// by number and by code, and reading descriptions; the look-ups and reads next to a baseline that
-// only reads the same bytes from disk, opening a list and reading it whole next to a plain
-// decoder of the same files. The counter "ratio" is the processor time of the work over its baseline.
+// by number and by code, and reading descriptions. Opening a list and reading it whole are timed
+// next to a plain decoder of the same files; the counter "ratio" is the processor time of the work
+// over the decoder's. A look-up and a description read report their own time ("per_lookup_us",
+// "per_read_us"), beside one read of the file they use.
 #include "core/texthelpers.h"
 #include "platform/binaryio.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
+#include "regionallist.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -139,19 +141,6 @@ void ReportRatio(benchmark::State& state, double workSeconds, double baselineSec
     state.counters["ratio"] = baselineSeconds > 0 ? workSeconds / baselineSeconds : 0;
 }
 
-template <typename Work> void Measure(benchmark::State& state, double baseline, Work work)
-{
-    double total = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        const auto start = CpuSeconds();
-        work();
-        total += (CpuSeconds() - start);
-        ++runs;
-    }
-    ReportRatio(state, runs ? total / runs : 0, baseline);
-}
-
 void BM_ReadIndexBytes(benchmark::State& state)
 {
     const QString path = List().Path("k7y");
@@ -254,104 +243,135 @@ size_t DecodeIndexFile(const QString& path)
     return nodes.size();
 }
 
-double DecodeIndexSeconds(const QString& path)
+double Median(std::vector<double> values)
 {
-    constexpr int rounds = 10;
-    benchmark::DoNotOptimize(DecodeIndexFile(path));
-    const auto start = CpuSeconds();
-    for (int i = 0; i < rounds; ++i)
-        benchmark::DoNotOptimize(DecodeIndexFile(path));
-    return (CpuSeconds() - start) / rounds;
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-// Opening against the plain decoder of the same index (goal: a ratio of 1.5 or less). The slot
-// held the list before, as it does when a tool opens its list again.
-void BM_OpenPriceList(benchmark::State& state)
+// Opening the list, each run beside a run of the plain decoder of its index, so that both meet the
+// same state of the heap; the ratio is of the medians (goal: 1.5 or less). `before` runs untimed
+// ahead of each opening.
+template <typename Before> void OpenAgainstDecoder(benchmark::State& state, const QString& base, Before before)
 {
-    const double baseline = DecodeIndexSeconds(List().Path("k7y"));
-    Measure(state, baseline, [] { OpenPriceList(List().base, ActivePriceListSlot); });
+    const QString index = base + QStringLiteral(".k7y");
+    std::vector<double> opens, decodes;
+    for (auto _ : state) {
+        auto start = CpuSeconds();
+        benchmark::DoNotOptimize(DecodeIndexFile(index));
+        decodes.push_back(CpuSeconds() - start);
+        state.PauseTiming();
+        before();
+        state.ResumeTiming();
+        start = CpuSeconds();
+        OpenPriceList(base, ActivePriceListSlot);
+        opens.push_back(CpuSeconds() - start);
+    }
+    state.counters["open_ms"] = Median(opens) * 1000;
+    ReportRatio(state, Median(opens), Median(decodes));
     state.counters["articles"] = CountNodes(ArticleIndex[ActivePriceListSlot].Head);
 }
-BENCHMARK(BM_OpenPriceList)->Unit(benchmark::kMillisecond);
 
-// The same into an empty slot, as the first opening of a list: every node is made anew.
-void BM_OpenPriceListIntoEmptySlot(benchmark::State& state)
+// The first opening of a list in a run: no node of an earlier list to fill, every one made anew.
+void BM_OpenPriceListFirst(benchmark::State& state)
 {
-    const double baseline = DecodeIndexSeconds(List().Path("k7y"));
+    OpenAgainstDecoder(state, List().base, [] {
+        FreeArticleIndex(ActivePriceListSlot);
+        ReleaseArticleIndexStorage();
+    });
+}
+BENCHMARK(BM_OpenPriceListFirst)->Unit(benchmark::kMillisecond);
+
+// A second opening: the slot was closed (its index freed) and other work ran since, the decoder's.
+void BM_OpenPriceListAgain(benchmark::State& state)
+{
+    OpenAgainstDecoder(state, List().base, [] { FreeArticleIndex(ActivePriceListSlot); });
+}
+BENCHMARK(BM_OpenPriceListAgain)->Unit(benchmark::kMillisecond);
+
+// One list after another in the slot, as a tool that opens its list again does: the slot holds a
+// list when the next is opened.
+void BM_OpenPriceListOverAnother(benchmark::State& state)
+{
+    OpenAgainstDecoder(state, List().base, [] {});
+}
+BENCHMARK(BM_OpenPriceListOverAnother)->Unit(benchmark::kMillisecond);
+
+// The time of one look-up of a document line, the lookup tables built anew for every 10,000 (the
+// cost of building them is counted, spread over the look-ups); one read of the index file is shown
+// beside it ("file_read_ms").
+template <typename Work> void MeasureLookups(benchmark::State& state, int lookups, Work work)
+{
+    OpenPriceList(List().base, ActivePriceListSlot);
+    const double fileRead = BaselineSeconds({List().Path("k7y")});
     double total = 0;
     int64_t runs = 0;
+    int found = 0;
     for (auto _ : state) {
-        state.PauseTiming();
-        FreeArticleIndex(ActivePriceListSlot);
-        state.ResumeTiming();
         const auto start = CpuSeconds();
-        OpenPriceList(List().base, ActivePriceListSlot);
+        InvalidateArticleLookup(ActivePriceListSlot);
+        found = work();
         total += CpuSeconds() - start;
         ++runs;
     }
-    ReportRatio(state, runs ? total / double(runs) : 0, baseline);
+    state.counters["per_lookup_us"] = runs ? total / double(runs) / lookups * 1e6 : 0;
+    state.counters["file_read_ms"] = fileRead * 1000;
+    state.counters["found"] = found;
 }
-BENCHMARK(BM_OpenPriceListIntoEmptySlot)->Unit(benchmark::kMillisecond);
 
-// A fresh index for every round, so the cost of building the lookup tables is counted.
 void BM_LookupByNumber(benchmark::State& state)
 {
-    OpenPriceList(List().base, ActivePriceListSlot);
-    const double baseline = BaselineSeconds({List().Path("k7y")});
-    int found = 0;
-    Measure(state, baseline, [&] {
-        InvalidateArticleLookup(ActivePriceListSlot);
-        found = 0;
+    MeasureLookups(state, DocumentLines, [] {
+        int found = 0;
         for (int number : List().lineNumbers)
             found += FindArticle(QString(), number, FindByNumber, ActivePriceListSlot);
+        return found;
     });
-    state.counters["found"] = found;
 }
 BENCHMARK(BM_LookupByNumber)->Unit(benchmark::kMillisecond);
 
 void BM_LookupByCode(benchmark::State& state)
 {
-    OpenPriceList(List().base, ActivePriceListSlot);
     std::vector<QString> codes;
     for (int number : List().lineNumbers)
         codes.push_back(CodeOf(number).toLower());
-    const double baseline = BaselineSeconds({List().Path("k7y")});
-    int found = 0;
-    Measure(state, baseline, [&] {
-        InvalidateArticleLookup(ActivePriceListSlot);
-        found = 0;
+    MeasureLookups(state, DocumentLines, [&] {
+        int found = 0;
         for (const QString& code : codes)
             found += FindArticle(code, 0, FindByCode, ActivePriceListSlot);
+        return found;
     });
-    state.counters["found"] = found;
 }
 BENCHMARK(BM_LookupByCode)->Unit(benchmark::kMillisecond);
 
 void BM_LookupByBoth(benchmark::State& state)
 {
-    OpenPriceList(List().base, ActivePriceListSlot);
     std::vector<QString> codes;
     for (int number : List().lineNumbers)
         codes.push_back(CodeOf(number));
-    const double baseline = BaselineSeconds({List().Path("k7y")});
-    int found = 0;
-    Measure(state, baseline, [&] {
-        InvalidateArticleLookup(ActivePriceListSlot);
-        found = 0;
+    MeasureLookups(state, DocumentLines, [&] {
+        int found = 0;
         for (size_t i = 0; i < codes.size(); ++i)
             found += FindArticle(codes[i], List().lineNumbers[i], FindByBoth, ActivePriceListSlot);
+        return found;
     });
-    state.counters["found"] = found;
 }
 BENCHMARK(BM_LookupByBoth)->Unit(benchmark::kMillisecond);
 
-// Loading 10,000 articles with both descriptions from the open files.
+// The time of loading one article with both descriptions from the open files, over 10,000 of them;
+// one read of the two files is shown beside it.
 void BM_ReadDescriptions(benchmark::State& state)
 {
     PriceListBaseName[ActivePriceListSlot] = List().base;
-    const double baseline = BaselineSeconds({List().Path("e7p"), List().Path("d7s")});
+    const double fileRead = BaselineSeconds({List().Path("e7p"), List().Path("d7s")});
     int64_t characters = 0;
-    Measure(state, baseline, [&] {
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = CpuSeconds();
         if (!OpenArticleFiles(ActivePriceListSlot))
             return;
         characters = 0;
@@ -360,73 +380,16 @@ void BM_ReadDescriptions(benchmark::State& state)
             characters += DescriptionLength(CurrentArticle.FullHead) + DescriptionLength(CurrentArticle.ShortHead);
         }
         CloseArticleFiles();
-    });
+        total += CpuSeconds() - start;
+        ++runs;
+    }
+    state.counters["per_read_us"] = runs ? total / double(runs) / DescriptionReads * 1e6 : 0;
+    state.counters["file_read_ms"] = fileRead * 1000;
     state.counters["characters"] = static_cast<double>(characters);
 }
 BENCHMARK(BM_ReadDescriptions)->Unit(benchmark::kMillisecond);
 
-// A list as regional lists are: 50,000 articles whose full descriptions run from a few words
-// to 15,000 characters, the pieces of one description mostly in a row.
-struct RealisticList
-{
-    QTemporaryDir dir;
-    QString base;
-    qint64 characters = 0;
-
-    RealisticList()
-    {
-        base = dir.filePath(QStringLiteral("Regionale"));
-        std::mt19937 random(15768);
-        std::lognormal_distribution<double> length(5.8, 1.1); // median about 330 characters
-        QByteArray d7s(TDescriptionPiece::Size, '\0');
-        QByteArray e7p(TArticleRecord::Size, '\0');
-        QByteArray k7y(ArticleIndexRecordOffsets::Size, '\0');
-        int pieceCount = 1;
-        auto writeChain = [&](const QString& text, int kind) {
-            const int first = pieceCount;
-            for (int at = 0; at < text.size(); at += DescriptionCutChars) {
-                TDescriptionPiece piece;
-                piece.Kind = uint8_t(kind);
-                piece.Text = text.mid(at, DescriptionCutChars);
-                piece.LineEnd = at + DescriptionCutChars >= text.size();
-                piece.Next = piece.LineEnd ? NoValue : pieceCount + 1;
-                d7s += DescriptionPieceBytes(piece);
-                ++pieceCount;
-            }
-            return first;
-        };
-        for (int number = 1; number <= ArticleCount; ++number) {
-            TArticleRecord article;
-            article.ItemNumber = number;
-            article.ItemCode = CodeOf(number);
-            article.Unit = QStringLiteral("m²");
-            article.Prices = {number * 0.25, 0, 0};
-            const int target = int(std::clamp(length(random), 20.0, 15000.0));
-            QString full;
-            while (full.size() < target)
-                full += QStringLiteral("Fornitura e posa in opera di conglomerato cementizio %1, ").arg(full.size());
-            full.truncate(target);
-            characters += full.size();
-            article.ShortDescHead = writeChain(full.left(60), 1);
-            article.FullDescHead = writeChain(full, 0);
-            e7p += ArticleRecordBytes(article);
-            TArticleIndexNode node;
-            node.ItemNumber = number;
-            node.ArticleRecNo = number;
-            node.ItemCode = article.ItemCode;
-            node.Unit = article.Unit;
-            node.Prices = article.Prices;
-            node.DescriptionStart = full.left(IndexDescriptionChars).toUpper();
-            k7y += IndexRecordBytes(node);
-        }
-        for (const char* extension : {"d7s", "e7p", "k7y"}) {
-            QFile file(Path(extension));
-            if (file.open(QIODevice::WriteOnly))
-                file.write(extension[0] == 'd' ? d7s : extension[0] == 'e' ? e7p : k7y);
-        }
-    }
-    QString Path(const char* extension) const { return base + QLatin1Char('.') + QLatin1String(extension); }
-};
+using RealisticList = RegionalList;
 
 RealisticList& Regional()
 {
@@ -557,13 +520,13 @@ void BM_ReadWholeGeneratedList(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWholeGeneratedList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Opening the regional list against the plain decoder of its index (goal: 1.5 or less).
+// Opening the regional list over the generated one and the generated over the regional, each
+// against the plain decoder of its index (goal: 1.5 or less).
 void BM_OpenRegionalList(benchmark::State& state)
 {
     RealisticList& list = Regional();
     SetProgramFolder(list.dir.path() + QLatin1Char('/'));
-    const double baseline = DecodeIndexSeconds(list.Path("k7y"));
-    Measure(state, baseline, [&] { OpenPriceList(list.base, ActivePriceListSlot); });
+    OpenAgainstDecoder(state, list.base, [] { OpenPriceList(List().base, ActivePriceListSlot); });
 }
 BENCHMARK(BM_OpenRegionalList)->Unit(benchmark::kMillisecond);
 

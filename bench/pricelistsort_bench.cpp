@@ -1,13 +1,15 @@
-// Sorting and renumbering a generated list of 50,000 articles, the index rewritten and reloaded
-// each time, next to a stable sort of the same keys in memory and to the floor of a change of the
-// whole list (pricelistfloor.h), both measured in the same run. The counter "ratio" is the time of
-// the work over that in-memory sort, "floor_ratio" over the floor; "stable" is 1 when articles of
-// equal keys kept their order.
+// Sorting and renumbering a generated list of 50,000 articles, and renumbering a regional-shaped
+// one (regionallist.h), the index rewritten and reloaded each time, next to a stable sort of the
+// same keys in memory and to the floor of rewriting the files the work writes (pricelistfloor.h:
+// the index for a sort, the article file and the index for renumbering), both measured in the
+// same run. The counter "ratio" is the time of the work over that in-memory sort, "floor_ratio"
+// over the floor; "stable" is 1 when articles of equal keys kept their order.
 #include "generatedpricelist.h"
 #include "platform/cp1252.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistsort.h"
 #include "pricelistfloor.h"
+#include "regionallist.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -54,9 +56,12 @@ double InMemorySort(PriceListSortKey key)
     return SecondsSince(start);
 }
 
-void ReportAgainstBaselines(benchmark::State& state, double inMemory, double total, int64_t runs)
+// A sort rewrites the index alone, renumbering the article file too: each is measured over the
+// floor of the files it writes.
+void ReportAgainstBaselines(benchmark::State& state, double inMemory, double total, int64_t runs,
+                            const std::vector<FloorFile>& written = {IndexFloorFile})
 {
-    const double floor = PriceListFloor(ActivePriceListSlot);
+    const double floor = PriceListFloor(ActivePriceListSlot, written);
     state.counters["in_memory_ms"] = inMemory * 1000;
     state.counters["ratio"] = runs && inMemory > 0 ? total / runs / inMemory : 0;
     state.counters["floor_ms"] = floor * 1000;
@@ -139,9 +144,29 @@ void BM_Renumber(benchmark::State& state)
         total += SecondsSince(start);
         ++runs;
     }
-    ReportAgainstBaselines(state, baseline, total, runs);
+    ReportAgainstBaselines(state, baseline, total, runs, {ArticleFloorFile, IndexFloorFile});
 }
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond);
+
+// The same on a regional-shaped list in the slot; the generated list is opened again after it.
+void BM_RenumberRegional(benchmark::State& state)
+{
+    List();
+    static RegionalList regional;
+    OpenPriceList(regional.base, ActivePriceListSlot);
+    const double baseline = InMemorySort(SortByItemNumber);
+    double total = 0;
+    int64_t runs = 0;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        RenumberArticles(ActivePriceListSlot, {runs % 2 ? 1 : 2, 1, true, true});
+        total += SecondsSince(start);
+        ++runs;
+    }
+    ReportAgainstBaselines(state, baseline, total, runs, {ArticleFloorFile, IndexFloorFile});
+    OpenPriceList(List().base, ActivePriceListSlot);
+}
+BENCHMARK(BM_RenumberRegional)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

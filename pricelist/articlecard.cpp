@@ -534,6 +534,8 @@ void TForm5::ShowArticle()
     const QSignalBlocker blockBox(CheckBox1);
     CheckBox1->setChecked(autoShortDescription_);
     LastShownNode = CurrentArticleNode[CardSlot];
+    shownStamp_ = StampArticleIndex(CardSlot);
+    shownRecord_ = LastShownNode ? LastShownNode->ArticleRecNo : NoValue;
     CombosReady = true;
     UpdateSaveButton();
 }
@@ -646,8 +648,26 @@ bool TForm5::Modified() const
            CheckBox2->isChecked() != (CurrentArticle.NotPrinted != 0);
 }
 
+bool TForm5::FollowIndexReload()
+{
+    if (!ArticleIndexReloaded(shownStamp_))
+        return false;
+    TArticleIndexNode* node = LastShownNode ? NodesOfArticleRecords(shownStamp_, {shownRecord_}).front() : nullptr;
+    if (LastShownNode && !node) {
+        // The article is not in the list the slot holds now: what the card holds is saved as a new
+        // article of that list, its descriptions written anew, never over records of another one.
+        CurrentArticle.ShortDescHead = NoValue;
+        CurrentArticle.FullDescHead = NoValue;
+    }
+    CurrentArticleNode[CardSlot] = node;
+    LastShownNode = node;
+    shownStamp_ = StampArticleIndex(CardSlot);
+    return true;
+}
+
 void TForm5::SavePressed()
 {
+    const bool reloaded = FollowIndexReload();
     if (CardMode == CardInsert) {
         bool failed = false;
         const QString numberText = TrimBlanks(Edit1->text());
@@ -683,7 +703,10 @@ void TForm5::SavePressed()
         Armed = true; // the next article typed is protected as the first was
         return;
     case CardConfirm:
-        CurrentArticleNode[CardSlot] = NthSelectedNode(ScrollBar1->value(), CardSlot);
+        // After a load of the index the selection the scroll bar counts in is gone: the article
+        // confirmed is the one shown.
+        if (!reloaded)
+            CurrentArticleNode[CardSlot] = NthSelectedNode(ScrollBar1->value(), CardSlot);
         Finish();
         return;
     default:
@@ -725,6 +748,13 @@ void TForm5::MoveToPosition(int position)
     if (!ScrollBar1->isVisible() || !(CardMode == CardModify || CardMode == CardView || CardMode == CardConfirm))
         return;
     position = std::clamp(position, ScrollBar1->minimum(), ScrollBar1->maximum());
+    if (FollowIndexReload()) {
+        // The selection the position counts in went with the index: the walk ends here, as past
+        // its last article.
+        if (CardMode != CardModify || AskSaveChanges())
+            Finish();
+        return;
+    }
     if (CardMode == CardModify && !AskSaveChanges()) {
         const QSignalBlocker block(ScrollBar1);
         const TArticleIndexNode* current = CurrentArticleNode[CardSlot];
@@ -737,6 +767,7 @@ void TForm5::MoveToPosition(int position)
 
 bool TForm5::AskSaveChanges()
 {
+    FollowIndexReload();
     if (CardMode > CardModify || !Armed || Answered)
         return true;
     if (!Memo2->document()->isModified() && !Modified())

@@ -2,6 +2,7 @@
 // The article card "Elenco Prezzi" (`TForm5`): one article of a price-list slot inserted,
 // modified, viewed, deleted or confirmed after a search. Created once and kept for the run.
 #include "core/windowpositions.h"
+#include "pricelist/articleindex.h"
 
 #include <QDialog>
 #include <QString>
@@ -145,6 +146,12 @@ private:
     void ReformatField(QLineEdit* edit, int code);
     int CategoryFieldNumber(const QComboBox* combo, bool& failed) const;
     void Finish();
+    // After another routine loaded the slot's index, the shown article's node is found again by
+    // its record (none when the slot holds another list or lost the article); true when the index
+    // was loaded.
+    bool FollowIndexReload();
+    ArticleIndexStamp shownStamp_;
+    int32_t shownRecord_ = 0;
     // The card holds what a failed save could not write: the fields now equal the buffer they
     // were read into, but closing must still ask.
     bool unsavedAfterFailure_ = false;

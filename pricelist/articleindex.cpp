@@ -376,3 +376,32 @@ void AnalyseCodeSeparators(const TArticleIndexNode* first, bool& someCodeWithout
             pattern = separators;
     }
 }
+
+ArticleIndexStamp StampArticleIndex(int slot)
+{
+    if (!ValidIndexSlot(slot))
+        return {};
+    return {slot, ArticleIndexGeneration(slot), PriceListBaseName[slot]};
+}
+
+bool ArticleIndexReloaded(const ArticleIndexStamp& stamp)
+{
+    return !ValidIndexSlot(stamp.slot) || ArticleIndexGeneration(stamp.slot) != stamp.generation;
+}
+
+std::vector<TArticleIndexNode*> NodesOfArticleRecords(const ArticleIndexStamp& stamp,
+                                                      const std::vector<int32_t>& articleRecNos)
+{
+    std::vector<TArticleIndexNode*> nodes(articleRecNos.size(), nullptr);
+    if (!ValidIndexSlot(stamp.slot) || PriceListBaseName[stamp.slot] != stamp.base)
+        return nodes;
+    std::unordered_map<int32_t, TArticleIndexNode*> byRecord;
+    byRecord.reserve(size_t(CountNodes(ArticleIndex[stamp.slot].Head)));
+    for (TArticleIndexNode* node = ArticleIndex[stamp.slot].Head; node; node = node->Next)
+        if (!IsDeleted(node))
+            byRecord.emplace(node->ArticleRecNo, node);
+    for (size_t i = 0; i < articleRecNos.size(); ++i)
+        if (const auto it = byRecord.find(articleRecNos[i]); it != byRecord.end())
+            nodes[i] = it->second;
+    return nodes;
+}

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <cstdint>
+#include <vector>
+
 enum FindMode { FindByNumber = 1, FindByCode = 2, FindByCodePriority = 3, FindByBoth = 4 };
 
 // On success the found node becomes `CurrentArticleNode`[slot]; on failure it is unchanged.
@@ -44,3 +47,21 @@ void AnalyseCodeSeparators(const TArticleIndexNode* first, bool& someCodeWithout
 // Kept up to date by the routines that append nodes or fill them (pricelistfiles.h).
 void NoteIndexNodeAppended(int slot, TArticleIndexNode* node);
 void NoteIndexNodeKeyChanged(TArticleIndexNode* node, int32_t oldNumber, const QString& oldCode);
+
+// A window that keeps nodes between the user's actions keeps with them the slot's list and index
+// generation, and each node's article record. A load of the index refills the nodes that freed
+// memory held, with other articles or none: after one, the window finds its articles again by
+// their records (which never move within a list) instead of trusting the nodes it kept.
+struct ArticleIndexStamp
+{
+    int slot = -1;
+    uint64_t generation = 0;
+    QString base;
+};
+ArticleIndexStamp StampArticleIndex(int slot);
+// True when the slot's index was freed or loaded anew since the stamp was taken.
+bool ArticleIndexReloaded(const ArticleIndexStamp& stamp);
+// The nodes of the slot's index now holding the article records `articleRecNos`, each none when its
+// article is not in the list or the slot holds another list than the stamp's.
+std::vector<TArticleIndexNode*> NodesOfArticleRecords(const ArticleIndexStamp& stamp,
+                                                      const std::vector<int32_t>& articleRecNos);

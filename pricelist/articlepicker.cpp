@@ -38,6 +38,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int MinimumGridRows = 30;
@@ -202,6 +204,8 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral(
     markLayout->addWidget(LabelSegnati, 2, 1);
     LabelSegnati->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto setMark = [this](bool value) {
+        if (!FollowIndexReload())
+            return;
         if (TArticleIndexNode* node = NodeOfRow(StringGrid2->Row()))
             node->Marked = value;
         UpdateMarkButtons();
@@ -209,6 +213,8 @@ TFormSelezMan::TFormSelezMan(QWidget* parent) : PositionedDialog(QStringLiteral(
     connect(ButtonAggiungi, &QPushButton::clicked, this, [setMark] { setMark(true); });
     connect(ButtonTogli, &QPushButton::clicked, this, [setMark] { setMark(false); });
     connect(ButtonAggiungiTutti, &QPushButton::clicked, this, [this] {
+        if (!FollowIndexReload())
+            return;
         for (TArticleIndexNode* node : rows_)
             if (node->Selected)
                 node->Marked = 1;
@@ -360,17 +366,47 @@ void TFormSelezMan::SetColumns()
 
 TArticleIndexNode* TFormSelezMan::NodeOfRow(int row) const
 {
+    // Until the rows follow a load of the index their nodes may hold other articles.
+    if (ArticleIndexReloaded(stamp_))
+        return nullptr;
     return row >= 1 && row <= rows_.size() ? rows_[row - 1] : nullptr;
+}
+
+bool TFormSelezMan::FollowIndexReload()
+{
+    if (!ArticleIndexReloaded(stamp_))
+        return true;
+    const std::vector<TArticleIndexNode*> nodes = NodesOfArticleRecords(stamp_, rowRecords_);
+    if (std::find(nodes.begin(), nodes.end(), nullptr) != nodes.end()) {
+        // Another list, or articles gone: the grid shows the list as it is now.
+        FillGrid(false, true);
+        return false;
+    }
+    // The same articles in new nodes: the rows stay as shown, with the selection they show.
+    const bool current = CurrentArticleNode[slot_] != nullptr;
+    for (size_t i = 0; i < nodes.size(); ++i) {
+        rows_[qsizetype(i)] = nodes[i];
+        nodes[i]->Listed = 1;
+        nodes[i]->Selected = StringGrid2->Cells(0, int(i) + 1) == SelectedMark;
+    }
+    stamp_ = StampArticleIndex(slot_);
+    if (TArticleIndexNode* node = NodeOfRow(StringGrid2->Row()); node && current)
+        CurrentArticleNode[slot_] = node;
+    return true;
 }
 
 void TFormSelezMan::FillGrid(bool keepListed, bool all)
 {
     rows_.clear();
+    rowRecords_.clear();
     for (TArticleIndexNode* node = ArticleIndex[slot_].Head; node; node = node->Next) {
         node->Listed = all || node->Selected || (keepListed && node->Listed);
-        if (node->Listed)
+        if (node->Listed) {
             rows_.append(node);
+            rowRecords_.push_back(node->ArticleRecNo);
+        }
     }
+    stamp_ = StampArticleIndex(slot_);
     const bool allData = CheckBoxTuttiDati->isChecked();
     const bool lower = CheckBoxMinuscolo->isChecked();
     SetColumns();
@@ -532,6 +568,8 @@ void TFormSelezMan::FillCategoryFields()
 
 void TFormSelezMan::RowPressed(int row)
 {
+    if (!FollowIndexReload())
+        return;
     if (TArticleIndexNode* node = NodeOfRow(row)) {
         CurrentArticleNode[slot_] = node;
         ShowDetails();
@@ -548,6 +586,8 @@ void TFormSelezMan::RowPressed(int row)
 
 void TFormSelezMan::ToggleRow(int row, bool fromEnter)
 {
+    if (!FollowIndexReload())
+        return;
     TArticleIndexNode* node = NodeOfRow(row);
     if (!node)
         return;
@@ -576,6 +616,8 @@ bool TFormSelezMan::GridKey(int key)
 
 void TFormSelezMan::RightPressed(int row)
 {
+    if (!FollowIndexReload())
+        return;
     const TArticleIndexNode* node = NodeOfRow(row);
     if (!node)
         return;
@@ -595,6 +637,8 @@ void TFormSelezMan::Close(bool result)
 
 void TFormSelezMan::OkPressed()
 {
+    if (!FollowIndexReload())
+        return;
     Close(CountSelectedNodes(ArticleIndex[slot_].Head) > 0);
 }
 
@@ -606,6 +650,8 @@ void TFormSelezMan::CancelPressed()
 
 void TFormSelezMan::ToggleSelectAll()
 {
+    if (!FollowIndexReload())
+        return;
     for (TArticleIndexNode* node : rows_)
         node->Selected = selectAllNext_;
     selectAllNext_ = !selectAllNext_;

@@ -2,6 +2,7 @@
 // The article picker "Seleziona articoli" (`TFormSelezMan`): one or more articles of a slot
 // chosen by word, category, marks, duplicates, the searches and the search groups. The result is
 // the Selected flag of the slot's index nodes. Created once and kept for the run.
+#include "pricelist/articleindex.h"
 #include "pricelist/articlesearch.h"
 #include "pricelist/articlesearchwindow.h"
 
@@ -10,6 +11,7 @@
 #include <QDialog>
 #include <QList>
 #include <QString>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
@@ -122,6 +124,12 @@ private:
     int slot_ = ActivePriceListSlot;
     QString lastList_;
     QList<TArticleIndexNode*> rows_;
+    // The index the rows were taken from, and each row's article record: a load of the index since
+    // then refills their nodes, and FollowIndexReload finds the rows' articles again. False when it
+    // could not and filled the grid anew: an action on a row of the grid shown before is dropped.
+    ArticleIndexStamp stamp_;
+    std::vector<int32_t> rowRecords_;
+    bool FollowIndexReload();
     bool result_ = false;
     bool categoriesFilled_ = false;
     bool selectAllNext_ = true;

@@ -261,6 +261,10 @@ void TFormModTab::FillTable()
     ProgressBar1->setValue(0);
     static_cast<PathLabel*>(Label2)->SetPath(PriceListBaseName[slot_]);
     FillArticleTable(slot_, SpinEdit1->value(), Data, Rows);
+    stamp_ = StampArticleIndex(slot_);
+    rowRecords_.clear();
+    for (const TArticleIndexNode* node : Rows)
+        rowRecords_.push_back(node ? node->ArticleRecNo : NoValue);
     AutoFitGridColumns(*StringGrid1, 0, TableColumnCount - 1, 0, Data.RowCount() - 1, 70);
     UpdateColumns();
 }
@@ -294,6 +298,10 @@ void TFormModTab::Save()
 {
     ProgressBar1->setVisible(true);
     QStringList badCells;
+    if (ArticleIndexReloaded(stamp_)) {
+        Rows = NodesOfArticleRecords(stamp_, rowRecords_);
+        stamp_ = StampArticleIndex(slot_);
+    }
     SaveArticleTable(slot_, Data, Rows, Update(), badCells, [this](int percent) {
         if (ProgressBar1->value() + 3 < percent) {
             ProgressBar1->setValue(percent);

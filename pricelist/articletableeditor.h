@@ -3,6 +3,7 @@
 // a list, one row each, with price 1, labour % and safety % typed in place and saved together.
 #include "core/windowpositions.h"
 #include "platform/griddata.h"
+#include "pricelist/articleindex.h"
 
 #include <QString>
 #include <QStringList>
@@ -86,4 +87,8 @@ protected:
 
 private:
     int slot_;
+    // The index the rows were filled from and their article records, to find the rows' articles
+    // again when the index was loaded anew before the save.
+    ArticleIndexStamp stamp_;
+    std::vector<int32_t> rowRecords_;
 };

@@ -18,6 +18,9 @@
 #include <cstring>
 #include <functional>
 #include <zlib.h>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
 
 TArticleIndexList ArticleIndex[PriceListSlotCount];
 TArticleIndexNode* CurrentArticleNode[PriceListSlotCount] = {nullptr, nullptr};
@@ -593,15 +596,77 @@ void EmptyNodeForReuse(TArticleIndexNode& node)
     node.ItemCode = std::move(itemCode);
     node.Unit = std::move(unit);
     node.DescriptionStart = std::move(descriptionStart);
+    // Empty as a new node's, with their storage kept.
+    node.ItemCode.resize(0);
+    node.Unit.resize(0);
+    node.DescriptionStart.resize(0);
 }
 
-void DeleteNodes(TArticleIndexNode* node)
+// The nodes of the lists freed or loaded over, linked by Next and kept with the storage of their
+// texts for the next list either slot loads. Users open one list after another: giving a list's
+// memory back to the system at each opening only to fault it in again cost more than reading the
+// list. A window that keeps a node across a load must find it again (articleindex.h); under the
+// address sanitizer a spare node is poisoned, so that a node used after its list was freed is
+// still reported.
+#if defined(__SANITIZE_ADDRESS__)
+void PoisonSpareNode(TArticleIndexNode* node, bool poisoned)
 {
-    while (node) {
+    if (poisoned)
+        __asan_poison_memory_region(node, sizeof *node);
+    else
+        __asan_unpoison_memory_region(node, sizeof *node);
+}
+#else
+void PoisonSpareNode(TArticleIndexNode*, bool) {}
+#endif
+
+struct SpareIndexNodes
+{
+    TArticleIndexNode* head = nullptr;
+    void Release()
+    {
+        while (TArticleIndexNode* node = head) {
+            PoisonSpareNode(node, false);
+            head = node->Next;
+            delete node;
+        }
+    }
+    ~SpareIndexNodes() { Release(); }
+} spareNodes;
+
+uint64_t indexGenerations[PriceListSlotCount] = {};
+
+TArticleIndexNode* TakeIndexNode()
+{
+    TArticleIndexNode* node = spareNodes.head;
+    if (!node)
+        return new TArticleIndexNode;
+    PoisonSpareNode(node, false);
+    spareNodes.head = node->Next;
+    EmptyNodeForReuse(*node);
+    return node;
+}
+
+// Puts a list's nodes in front of the spare ones, in its order, so that the next list is filled
+// into the nodes of the last one as they lay. The list's tail saves a walk to its end.
+void KeepSpareNodes(const TArticleIndexList& list)
+{
+    TArticleIndexNode* const first = list.Head;
+    if (!first)
+        return;
+    TArticleIndexNode* const kept = spareNodes.head;
+    TArticleIndexNode* last = list.Tail && !list.Tail->Next ? list.Tail : first;
+    while (last->Next)
+        last = last->Next;
+    last->Next = kept;
+    spareNodes.head = first;
+#if defined(__SANITIZE_ADDRESS__)
+    for (TArticleIndexNode* node = first; node != kept;) {
         TArticleIndexNode* next = node->Next;
-        delete node;
+        PoisonSpareNode(node, true);
         node = next;
     }
+#endif
 }
 
 } // namespace
@@ -613,8 +678,6 @@ void LoadPriceListIndex(int slot)
     LoadParametriArch(false, slot);
     // The nodes of the list loaded before are filled again, texts and all, so that loading a list
     // again (the tools that change many articles do) allocates next to nothing.
-    TArticleIndexNode* spare = ArticleIndex[slot].Head;
-    ArticleIndex[slot] = TArticleIndexList();
     FreeArticleIndex(slot);
     IndexRewritten = false;
     CompletePriceListJournal(slot);
@@ -622,19 +685,12 @@ void LoadPriceListIndex(int slot)
 
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     int64_t order = 0;
-    LastArchiveIoResult = ReadIndexNodes(path, [slot, &order, &spare]() -> TArticleIndexNode& {
-        TArticleIndexNode* node = spare;
-        if (node) {
-            spare = node->Next;
-            EmptyNodeForReuse(*node);
-        } else {
-            node = new TArticleIndexNode;
-        }
+    LastArchiveIoResult = ReadIndexNodes(path, [slot, &order]() -> TArticleIndexNode& {
+        TArticleIndexNode* node = TakeIndexNode();
         node->LookupOrder = ++order;
         AppendNode(slot, node);
         return *node;
     });
-    DeleteNodes(spare);
     // An index that could not be read whole leaves the list empty.
     if (LastArchiveIoResult != 0)
         FreeArticleIndex(slot);
@@ -658,10 +714,21 @@ void FreeArticleIndex(int slot)
 {
     if (!ValidSlot(slot))
         return;
-    DeleteNodes(ArticleIndex[slot].Head);
+    KeepSpareNodes(ArticleIndex[slot]);
     ArticleIndex[slot] = TArticleIndexList();
     CurrentArticleNode[slot] = nullptr;
+    ++indexGenerations[slot];
     InvalidateArticleLookup(slot);
+}
+
+uint64_t ArticleIndexGeneration(int slot)
+{
+    return ValidSlot(slot) ? indexGenerations[slot] : 0;
+}
+
+void ReleaseArticleIndexStorage()
+{
+    spareNodes.Release();
 }
 
 bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node)
@@ -1096,7 +1163,7 @@ void EnsureIndexNode(TArticleIndexNode*& node, int slot)
     if (!node) {
         if (!ValidSlot(slot))
             return;
-        node = new TArticleIndexNode;
+        node = TakeIndexNode();
         node->LookupOrder = ArticleIndex[slot].Tail ? ArticleIndex[slot].Tail->LookupOrder + 1 : 1;
         AppendNode(slot, node);
         NoteIndexNodeAppended(slot, node);
@@ -1336,7 +1403,7 @@ bool PriceListAppender::Add(const TArticleBuffer& article)
     record.FullDescHead = queueChain(article.FullHead, 0);
     articles_ += ArticleRecordBytes(record);
 
-    auto* node = new TArticleIndexNode;
+    TArticleIndexNode* node = TakeIndexNode();
     FillDetachedIndexNode(*node, article);
     node->ArticleRecNo = articleBase_++;
     indexRecords_ += IndexRecordBytes(*node);

@@ -186,7 +186,7 @@ private:
     std::vector<int> heldNumbers_;
     RecordBlocks heldBytes_;
     std::vector<int> heldPlace_;
-    int heldCount_ = 0; // records counted by RecordCount while held records lie past the end
+    int heldCount_ = 0;       // records counted by RecordCount while held records lie past the end
     bool heldFailed_ = false; // a part sent out failed: the Sync that ends the run fails too
 };
 
@@ -231,7 +231,13 @@ void LoadPriceListIndex(int slot);
 // slots: no slot or open file is touched. A change left pending on the list is finished first, as
 // opening it does, so what is read is what the list holds. False when the file cannot be read.
 bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes);
+// The slot's nodes go to a store of spare nodes that the next load of either slot fills again.
 void FreeArticleIndex(int slot);
+// Changes whenever the slot's nodes are freed or loaded anew: a node kept from before may then
+// hold another article, or none.
+uint64_t ArticleIndexGeneration(int slot);
+// The spare nodes' memory goes back to the heap.
+void ReleaseArticleIndexStorage();
 bool WriteIndexRecord(int& recordNumber, const TArticleIndexNode& node);
 // An article record and its index record as one change: the pair goes to the list's journal
 // (<base>.j7p) first, then into place; a change cut short by a failure or a kill is completed

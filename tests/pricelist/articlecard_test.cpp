@@ -602,6 +602,79 @@ TEST_F(ArticleCardTest, ModifyWalksTheSelectionAndConfirmReturnsTheShownArticle)
     EXPECT_EQ(CurrentArticleNode[1], nullptr);
 }
 
+// Another routine may load the slot's index while the card is open: the index's nodes are filled
+// again, the one the card shows with another article. The card finds its article again by its
+// record, and never writes over the articles of another list.
+TEST_F(ArticleCardTest, AnIndexLoadedUnderTheCardLeavesItOnItsArticle)
+{
+    PriceListBaseName[1] = Base("Altro");
+    AddArticle(1, 7, "B.07", {"Intonaco civile"}, {"Intonaco"});
+    FreeArticleIndex(1);
+    PriceListBaseName[1] = Base("Prezzi");
+    MakeList();
+    AddArticle(1, 3, "A.03", {"Vespaio"});
+    OpenPriceList(Base("Prezzi"), 1);
+    const auto stored = [this](int record) {
+        const QByteArray bytes = Record("e7p", 122, record);
+        return ShortStringAt(bytes, 28) + " " + QString::number(DoubleAt(bytes, 53));
+    };
+
+    // Modify: the price typed goes to the article shown, not to the one its node holds now.
+    SelectOnly({"A.01", "A.02"});
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->Edit2->text(), "A.01");
+        card->Edit3->setText("99");
+        ReloadIndexReversed(1);
+        card->BitBtnSalva->click();
+        // The selection went with the index it was made in: the walk ends with the article shown.
+        EXPECT_FALSE(card->isVisible());
+    });
+    EXPECT_TRUE(ModifyArticle(1));
+    EXPECT_EQ(stored(1), "A.01 99");
+    EXPECT_EQ(stored(3), "A.03 1.5");
+    OpenPriceList(Base("Prezzi"), 1);
+    ASSERT_NE(NodeWithCode("A.01"), nullptr);
+    EXPECT_EQ(NodeWithCode("A.01")->Prices[0], 99);
+    EXPECT_EQ(NodeWithCode("A.03")->Prices[0], 1.5);
+    EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 3);
+
+    // Confirm: the article confirmed is the one shown (the list is in reverse order now).
+    SelectOnly({"A.01", "A.02", "A.03"});
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->Edit2->text(), "A.03");
+        ReloadIndexReversed(1);
+        card->BitBtnSalva->click();
+    });
+    ConfirmPickedArticle(1);
+    ASSERT_NE(CurrentArticleNode[1], nullptr);
+    EXPECT_EQ(CurrentArticleNode[1]->ItemCode, "A.03");
+
+    // Another list in the slot: what the card holds becomes a new article of that list, written
+    // beside its articles.
+    SelectOnly({"A.02"});
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->Edit2->text(), "A.02");
+        card->Edit3->setText("55");
+        OpenPriceList(Base("Altro"), 1);
+        card->BitBtnSalva->click();
+        EXPECT_FALSE(card->isVisible());
+    });
+    EXPECT_TRUE(ModifyArticle(1));
+    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty()) << DialogHook::MessageTexts().join("|").toStdString();
+    QStringList altro;
+    for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+        LoadArticleOfSlot(node->ArticleRecNo, 1);
+        altro << CurrentArticle.ItemCode + " " + QString::number(CurrentArticle.Prices[0]) + " " +
+                     DescriptionLines(CurrentArticle.FullHead).join('/').trimmed();
+    }
+    EXPECT_EQ(altro, (QStringList{"B.07 1.5 Intonaco civile", "A.02 55 Rinterro con materiale di risulta"}));
+    OpenPriceList(Base("Prezzi"), 1);
+    EXPECT_EQ(stored(2), "A.02 1.5");
+}
+
 TEST_F(ArticleCardTest, DeleteWithAllDeletesEverySelectedArticleWithOneQuestion)
 {
     for (int i = 1; i <= 5; ++i)

@@ -58,4 +58,47 @@ TEST_F(ArticlePickerTest, ASelectedRowShowsACheckMark)
     EXPECT_TRUE(PickArticles(false, 1));
 }
 
+// Another routine may load the index while the picker is open: the index's nodes are filled again,
+// the first row's with another article. A row still stands for the article it shows, with the
+// selection the grid shows; with another list in the slot the grid shows that list and a press on
+// a row of the old one is dropped.
+TEST_F(ArticlePickerTest, AnIndexLoadedUnderThePickerLeavesRowsOnTheirArticles)
+{
+    PriceListBaseName[1] = programFolder.FilePath("Altro");
+    AddPricedArticle(1, 7, "B.07", 10, 20, 1, "Intonaco");
+    FreeArticleIndex(1);
+    PriceListBaseName[1] = programFolder.FilePath("Prezzi");
+    AddPricedArticle(1, 1, "A.01", 10, 20, 1, "Scavo di sbancamento");
+    AddPricedArticle(1, 2, "A.02", 11, 21, 2, "Rinterro");
+    AddPricedArticle(1, 3, "A.03", 12, 22, 3, "Muratura");
+    OpenPriceList(PriceListBaseName[1], 1);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        picker->CheckBox4->setChecked(false); // more than one article
+        picker->ToggleRow(3, false);
+        ReloadIndexReversed(1);
+        picker->ToggleRow(1, false);
+        EXPECT_EQ(picker->StringGrid2->Cells(2, 1), "A.01");
+        EXPECT_EQ(picker->StringGrid2->Cells(0, 1), "#####");
+        picker->ButtonOK->click();
+    });
+    EXPECT_TRUE(PickArticles(false, 1));
+    QStringList selected;
+    for (TArticleIndexNode* node = FirstSelectedNode(ArticleIndex[1].Head); node; node = NextSelectedNode(node))
+        selected << node->ItemCode;
+    EXPECT_EQ(selected, (QStringList{"A.03", "A.01"}));
+
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        picker->CheckBox4->setChecked(false);
+        OpenPriceList(programFolder.FilePath("Altro"), 1);
+        picker->ToggleRow(2, false);
+        EXPECT_EQ(picker->RowsShown(), 1);
+        EXPECT_EQ(picker->StringGrid2->Cells(2, 1), "B.07");
+        EXPECT_EQ(CountSelectedNodes(ArticleIndex[1].Head), 0);
+        picker->ButtonAnnulla->click();
+    });
+    EXPECT_FALSE(PickArticles(false, 1));
+}
+
 } // namespace

@@ -164,4 +164,22 @@ TEST_F(ArticleTableEditorTest, WindowFillsCopiesWithPlusAndSaves)
     EXPECT_FALSE(AllowExpressions);
 }
 
+// Another routine may load the index while the table is open: each row still saves into the
+// article it shows, not into the one its node holds after the load.
+TEST_F(ArticleTableEditorTest, AnIndexLoadedUnderTheTableSavesEachRowIntoItsArticle)
+{
+    MakeList();
+    DialogHook::QueueModalAction([this](QDialog* d) {
+        auto* w = qobject_cast<TFormModTab*>(d);
+        ASSERT_NE(w, nullptr);
+        w->CheckBox1->setChecked(true);
+        w->Data.SetCells(TablePrice, 1, "50");
+        ReloadIndexReversed(1);
+        w->BitBtn3n->click();
+    });
+    EditArticlesInTable(1);
+    // In the order of the index as it is now: the last article first.
+    EXPECT_EQ(Stored(), (QStringList{"12/22/3", "11/21/2", "50/20/1"}));
+}
+
 } // namespace

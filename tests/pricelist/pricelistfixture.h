@@ -6,6 +6,7 @@
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
+#include <QFile>
 #include <QStringList>
 
 // The bytes of a list's category file: for each number its category and sub-category, then the
@@ -93,5 +94,23 @@ protected:
         ASSERT_TRUE(OpenPriceListFiles(slot));
         ASSERT_TRUE(SaveCurrentArticle(node, slot));
         ClosePriceListFiles();
+    }
+
+    // The slot's index file rewritten with its records in reverse order and loaded again, as
+    // another routine may load it under an open window: the nodes are filled anew in their old
+    // order, so the memory of the first article's node now holds the last article.
+    void ReloadIndexReversed(int slot)
+    {
+        constexpr int size = ArticleIndexRecordOffsets::Size;
+        QFile file(PriceListFileName("k7y", slot));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const QByteArray bytes = file.readAll();
+        QByteArray reversed = bytes.left(size);
+        for (qsizetype at = bytes.size() - size; at >= size; at -= size)
+            reversed += bytes.mid(at, size);
+        ASSERT_TRUE(file.seek(0));
+        ASSERT_EQ(file.write(reversed), reversed.size());
+        file.close();
+        OpenPriceList(PriceListBaseName[slot], slot);
     }
 };
