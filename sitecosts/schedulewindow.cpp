@@ -549,12 +549,19 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     connect(CheckFestivitaAttiva, &QCheckBox::toggled, this, edited);
     connect(CheckLegamiAttiva, &QCheckBox::toggled, this, edited);
     // A table cell typed into is left too when the focus goes to another control.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (typedGrid_ && old && (old == typedGrid_ || typedGrid_->isAncestorOf(old)) &&
             !(now && (now == typedGrid_ || typedGrid_->isAncestorOf(now))))
             TakeTypedCell();
     });
     InstallInterfaceColours(this);
+}
+
+// The children go after this, and a focused one moves the focus as it goes: the window, no longer
+// one by then, must not hear of it.
+TFormCronoP::~TFormCronoP()
+{
+    disconnect(focusFollower_);
 }
 
 void TFormCronoP::WidenDateColumns()
