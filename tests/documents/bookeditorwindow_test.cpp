@@ -19,6 +19,7 @@
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfixture.h"
 #include "support/dialogs.h"
+#include "support/gridtyping.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -298,6 +299,58 @@ TEST_F(BookEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
     FreeBookLines();
     LoadBookLines(false);
     EXPECT_EQ(CountLines(BookLines.Tail), 3);
+}
+
+// Typing into any one column of a row filled ahead makes it a line of the book.
+TEST_F(BookEditorWindowTest, ARowFilledAheadAndTypedIntoIsSavedWhateverTheColumn)
+{
+    struct Case
+    {
+        const char* name;
+        int col;
+        const char* text;
+        const char* reloaded; // as the reopened document shows it
+    };
+    const Case cases[] = {
+        {"Prezzo", 11, "12", "12,00"},
+        {"% Manodopera", 13, "30", "30,00"},
+        {"Corpo", 15, "2", "2"},
+        {"Cat", 16, "4", "4"},
+        {"Sub", 17, "3", "3"},
+        {"a Corpo", 18, "S", "S"},
+        {"% Sicurezza", 19, "7", "7,00"},
+        {"Libretto", 20, "2", "2"},
+        {"R.C.", 22, "5", "5"},
+        {"Quantità", 10, "6", "6,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&c](TForm25* form) {
+            for (int row = 1; row <= 3; ++row) {
+                if (row == 1)
+                    TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("A.01"));
+                TypeInCell(form->StringGrid1, 4, row, QString::number(row));
+                for (int col = 5; col <= 7; ++col)
+                    TypeInCell(form->StringGrid1, col, row, QString());
+                TypeInCell(form->StringGrid1, 8, row, QStringLiteral("4/3/2024"));
+                TypeInCell(form->StringGrid1, 9, row, Cell(form, 9, row));
+            }
+            ASSERT_EQ(form->StringGrid1->Row(), 4);
+            ASSERT_EQ(Cell(form, 2, 4), "A.01");
+            TypeInCell(form->StringGrid1, c.col, 4, QString::fromUtf8(c.text));
+            form->SaveCommand();
+            EXPECT_EQ(form->LastBookRow(), 4);
+        });
+        FreeBookLines();
+        LoadBookLines(false);
+        EXPECT_EQ(CountLines(BookLines.Tail), 4);
+        Show([&c](TForm25* form) {
+            EXPECT_EQ(form->LastBookRow(), 4);
+            EXPECT_EQ(Cell(form, c.col, 4), QString::fromUtf8(c.reloaded));
+        });
+    }
 }
 
 TEST_F(BookEditorWindowTest, ArchivingTakesTheCompanionsAlongAndAFailedCopyKeepsTheBook)
