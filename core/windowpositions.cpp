@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -29,9 +30,23 @@ FrameMeasure& InjectedFrameMeasure()
     return measure;
 }
 
-QRect InnerRect(const FormGeometry& outer, const QMargins& frame)
+QSize ScreenSize()
 {
-    const QRect rect(outer.Left, outer.Top, outer.Width, outer.Height);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+// The inner rectangle a window gets for an outer frame. A window that cannot be as small as asked (its minimum
+// size, frame included, is larger) grows, and its place is then kept by the rule of a stored geometry, since that
+// is the size it will be stored with: grown down past the screen's foot it would open partly off the screen now
+// and elsewhere at the next opening.
+QRect InnerRect(const QWidget* window, const FormGeometry& outer, const QMargins& frame)
+{
+    if (QLayout* layout = window->layout())
+        layout->activate(); // a window not shown yet has not taken its layout's minimum yet
+    const FormGeometry placed =
+        FitToMinimum(outer, window->minimumSize().grownBy(frame), MainWindowGeometry, ScreenSize());
+    const QRect rect(placed.Left, placed.Top, placed.Width, placed.Height);
     QRect inner = rect.marginsRemoved(frame);
     inner.setWidth(std::max(inner.width(), 1));
     inner.setHeight(std::max(inner.height(), 1));
@@ -105,7 +120,7 @@ private:
                 LetGo();
                 return;
             }
-            window_->setGeometry(InnerRect(wanted_, frame));
+            window_->setGeometry(InnerRect(window_, wanted_, frame));
             set_ = window_->geometry();
         }
         if (!frame.isNull())
@@ -151,11 +166,6 @@ int LineToInt(const QString& line)
     return ok ? value : 0;
 }
 
-QSize ScreenSize()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize(1024, 768);
-}
 
 class CentreOnShow : public QObject
 {
@@ -230,6 +240,22 @@ FormGeometry PlaceForm(const FormGeometry& file, const FormGeometry& main, QSize
     return result;
 }
 
+FormGeometry FitToMinimum(const FormGeometry& outer, QSize minimum, const FormGeometry& main, QSize screen)
+{
+    if (minimum.width() <= outer.Width && minimum.height() <= outer.Height)
+        return outer;
+    FormGeometry grown = outer;
+    grown.Width = std::max(outer.Width, minimum.width());
+    grown.Height = std::max(outer.Height, minimum.height());
+    // The limits of a stored geometry (PlaceForm), for the size grown.
+    const int w = screen.width() >= main.Left + main.Width ? screen.width() : 2 * screen.width() + main.Left + main.Width;
+    const int h =
+        screen.height() >= main.Top + main.Height ? screen.height() : 2 * screen.height() + main.Top + main.Height;
+    grown.Top = Clamp(outer.Top, 1, h - 30 - grown.Height);
+    grown.Left = Clamp(outer.Left, 1, w - grown.Width);
+    return grown;
+}
+
 bool LoadFormPosition(const QString& formName, int& width, int& height, int& top, int& left)
 {
     FormGeometry file;
@@ -296,7 +322,7 @@ void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry)
 {
     // The inner geometry is what a window is given; the outer size and place are the saved ones.
     const QMargins frame = MeasureFrame(window);
-    window->setGeometry(InnerRect(geometry, frame));
+    window->setGeometry(InnerRect(window, geometry, frame));
     if (!window->isWindow())
         return;
     // Found by name: the class has no meta-object of its own to be told apart by.

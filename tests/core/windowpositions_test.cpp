@@ -9,6 +9,9 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
 #include <QMoveEvent>
 #include <QWidget>
 #include <QTest>
@@ -76,6 +79,30 @@ TEST(PlaceForm, FollowsTheFileTheMainWindowOrTheScreen)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlaceForm(c.file, c.main, c.screen), c.expected) << c.what;
+}
+
+TEST(FitToMinimum, GrowsAWindowThatCannotBeSoSmallAndKeepsItOnTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        FormGeometry outer;
+        QSize minimum;
+        FormGeometry main;
+        FormGeometry expected;
+    };
+    const QSize screen(1366, 768);
+    const Case cases[] = {
+        {"large enough", {964, 640, 48, 48}, {380, 640}, {994, 670, 24, 24}, {964, 640, 48, 48}},
+        // Inside the main window, grown down past the screen's foot: up as a stored one would be.
+        {"grown at the foot", {964, 640, 48, 48}, {382, 725}, {994, 670, 24, 24}, {964, 725, 13, 48}},
+        {"grown where it fits", {600, 300, 100, 100}, {300, 400}, {994, 670, 24, 24}, {600, 400, 100, 100}},
+        {"grown past the right edge", {900, 500, 40, 600}, {1000, 300}, {994, 670, 24, 24}, {1000, 500, 40, 366}},
+        // A main window reaching below the screen widens the limit, as for a stored window.
+        {"main window past the foot", {900, 500, 300, 40}, {300, 700}, {994, 900, 24, 24}, {900, 700, 300, 40}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitToMinimum(c.outer, c.minimum, c.main, screen), c.expected) << c.what;
 }
 
 TEST_F(WindowPositions, FileHoldsFourLinesAndBadLinesReadAsZero)
@@ -259,6 +286,39 @@ TEST_F(WindowPositions, DialogKeepingItsDesignGeometryWithoutAFile)
     EXPECT_NEAR(seen.Left, 15, 4);
     EXPECT_NEAR(seen.Width, 420, 8);
     EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormDesign.pos")));
+}
+
+// A window whose layout will not let it be as small as its placement (the bill editor inside a main window of the
+// first run) grows; it opens with its whole frame on the screen, where the next opening finds it.
+TEST_F(WindowPositions, AWindowLargerThanItsPlacementOpensOnTheScreenAndStaysThere)
+{
+    InjectLateFrames();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    MainWindowGeometry = {screen.width() - 100, screen.height() - 120, 40, 30};
+    const int minimumHeight = screen.height() - 90; // taller than the main window
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* body = new QWidget(&dialog);
+        body->setMinimumSize(200, minimumHeight);
+        layout->addWidget(body);
+        const FormGeometry loaded = PlaceWindow(&dialog, "FormAlta");
+        FormGeometry seen;
+        DialogHook::QueueModalAction([&seen](QDialog* d) {
+            FrameNow(d);
+            QTest::qWaitFor([d] { return !FollowerOf(*d); }, 60000);
+            seen = WindowFrameGeometry(d);
+            d->reject();
+        });
+        DialogHook::ExecModal(&dialog);
+        SaveWindowPosition(&dialog, "FormAlta", loaded);
+        EXPECT_GE(seen.Height, dialog.minimumHeight() + kFrame.top() + kFrame.bottom());
+        EXPECT_GE(seen.Top, 0);
+        EXPECT_LE(seen.Top + seen.Height, screen.height() - 30) << "runs past the screen's foot";
+        EXPECT_EQ(seen.Left, MainWindowGeometry.Left + 24);
+        EXPECT_EQ(seen.Top, screen.height() - 30 - seen.Height);
+    }
 }
 
 // A frame that arrives with no event to the window (a modal window is up, as the about box at
