@@ -298,6 +298,11 @@ QMargins MeasureFrame(const QWidget* window)
         if (handle && window->isVisible())
             frame = handle->frameMargins();
     }
+    // While the window manager is still framing a window, the platform may measure it against a frame not sized
+    // yet (negative margins as large as the window): no frame is known yet. Taken as one, it made the window's
+    // outer geometry twice the screen, and that was stored.
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        frame = QMargins();
     // A hidden window has no frame to measure, yet it is framed as it was when last shown: a
     // geometry saved after it closed, or given before it shows again, counts that frame once,
     // and not zero times, which moved such a window down by its title bar at every opening.

@@ -337,6 +337,31 @@ TEST_F(WindowPositions, AFrameArrivingWithoutAnEventIsFollowed)
     EXPECT_EQ(WindowFrameGeometry(&quiet), (FormGeometry{500, 400, 30, 40}));
 }
 
+// On its way to being framed, a window may be measured against a frame the window manager has not sized yet:
+// margins as large as the window, negative. That is no frame: the window waits for the real one.
+TEST_F(WindowPositions, AFrameMeasuredBeforeTheWindowManagerSizedItIsNoFrame)
+{
+    SetFrameMeasure([](const QWidget* w) {
+        const QString state = w->property("frame").toString();
+        return state == "unsized" ? QMargins(0, 0, -499, -399) : state == "framed" ? kFrame : QMargins();
+    });
+    QWidget window;
+    const FormGeometry wanted{500, 400, 30, 40};
+    SetWindowFrameGeometry(&window, wanted);
+    window.show();
+    QCoreApplication::processEvents();
+    window.setProperty("frame", "unsized");
+    FrameNow(&window);
+    EXPECT_EQ(window.geometry(), QRect(40, 30, 500, 400));
+    EXPECT_EQ(WindowFrameGeometry(&window), wanted);
+    ASSERT_TRUE(FollowerOf(window));
+    window.setProperty("frame", "framed");
+    FrameNow(&window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FollowerOf(window); }, 60000));
+    EXPECT_EQ(window.geometry(), QRect(45, 56, 490, 369));
+    EXPECT_EQ(WindowFrameGeometry(&window), wanted);
+}
+
 // The frame arrives after the user moved or resized the window: theirs wins, whatever the
 // timing. A size the window forced on itself (its minimum) is still the program's, and followed.
 TEST_F(WindowPositions, AUsersMoveOrResizeBeforeTheFrameArrivesWins)
