@@ -1139,6 +1139,9 @@ void LineEditorWindow::ApplyColumnWidths()
                 StringGrid1->SetColWidths(col, int(std::lround(StringGrid1->ColWidths(col) * scale)));
         }
     }
+    // The fit reaches only up to its last column, and the design's widths (which a widths file may have kept) are
+    // narrower than the headings of the labour and safety columns: none opens narrower than its heading.
+    WidenColumnsToCells(*StringGrid1, 0, 0);
     KeepDatesWhole();
     columnWidthsPending_ = false;
     columnWidthSignature_ = ColumnSignature();

@@ -393,6 +393,39 @@ TEST_F(BillEditorWindowTest, ARowFilledAheadAndTypedIntoIsSavedWhateverTheColumn
     }
 }
 
+// However its widths come (fitted to the content, as designed, or from a widths file that kept the design's),
+// no column opens narrower than its heading: "% Manodopera" among them.
+TEST_F(BillEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
+{
+    const bool saved = AutoColumnWidths[1];
+    struct Case
+    {
+        const char* what;
+        bool fitted;
+        bool widthsFile;
+    };
+    const Case cases[] = {{"fitted", true, false}, {"as designed", false, false}, {"from a widths file", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeBillEditorForm();
+        QFile::remove(ProgramFilePath(ColumnWidthFileName(11)));
+        if (c.widthsFile) {
+            ColumnWidthTable.fill(64);
+            ASSERT_TRUE(SaveColumnWidths(11));
+        }
+        AutoColumnWidths[1] = c.fitted;
+        Show([](TForm11* form) {
+            const StringGrid* grid = form->StringGrid1;
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                const QString heading = grid->Cells(col, 0).trimmed();
+                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
+                    << col << " " << heading.toStdString();
+            }
+        });
+    }
+    AutoColumnWidths[1] = saved;
+}
+
 TEST_F(BillEditorWindowTest, NumericCodesPlusRuleRepeatedRowsAndCopiedData)
 {
     CodePrintMode = 0;

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "core/valuetablewindow.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
@@ -511,6 +512,39 @@ TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
         EXPECT_TRUE(Cell(form, 4, 1).contains("99"));
         DialogHook::QueueAnswer(AnswerNo);
     });
+}
+
+// However its widths come (fitted to the content, as designed, or from a widths file that kept the design's),
+// no column opens narrower than its heading: "% Manodopera" among them.
+TEST_F(BookEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
+{
+    const bool saved = AutoColumnWidths[2];
+    struct Case
+    {
+        const char* what;
+        bool fitted;
+        bool widthsFile;
+    };
+    const Case cases[] = {{"fitted", true, false}, {"as designed", false, false}, {"from a widths file", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeBookEditorForm();
+        QFile::remove(ProgramFilePath(ColumnWidthFileName(25)));
+        if (c.widthsFile) {
+            ColumnWidthTable.fill(64);
+            ASSERT_TRUE(SaveColumnWidths(25));
+        }
+        AutoColumnWidths[2] = c.fitted;
+        Show([](TForm25* form) {
+            const StringGrid* grid = form->StringGrid1;
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                const QString heading = grid->Cells(col, 0).trimmed();
+                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
+                    << col << " " << heading.toStdString();
+            }
+        });
+    }
+    AutoColumnWidths[2] = saved;
 }
 
 // With widths fitted to the content or left as designed, a date is never cut ("10/03/202").
