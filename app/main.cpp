@@ -1,5 +1,6 @@
 #include "app/commands.h"
 #include "core/messagebox.h"
+#include "core/windowpositions.h"
 #include "core/startup.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     UseMessageBoxes();
+    InstallDialogPlacement();
     InstallCommandLayer();
     return RunVemo(application);
 }

@@ -339,26 +339,100 @@ void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry)
         new FrameFollower(window, geometry, frame);
 }
 
-void CentreOnMainWindow(QWidget* window)
+namespace {
+
+QWidget* VisibleMainWindow(const QWidget* besides)
 {
-    FormGeometry g = WindowFrameGeometry(window);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != besides && qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// A shown window whose frame is known, the main window first: the window manager frames the others alike.
+QWidget* FramedWindowBesides(const QWidget* besides)
+{
+    if (QWidget* main = VisibleMainWindow(besides); main && !MeasureFrame(main).isNull())
+        return main;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != besides && widget->isVisible() && !MeasureFrame(widget).isNull())
+            return widget;
+    return nullptr;
+}
+
+// Puts the window's outer frame centred on `around` (the screen when empty), kept inside the screen; its size
+// stays. Before the window manager has framed the window its frame is taken to be that of `like`, a window the
+// same manager framed, so that the window opens where later showings, its frame known, put it.
+void CentreFrameOn(QWidget* window, QRect around, const QWidget* like)
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), ScreenSize());
-    FormGeometry main = MainWindowGeometry;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != window && qobject_cast<QMainWindow*>(widget) && widget->isVisible())
-            main = WindowFrameGeometry(widget);
-    const QRect around =
-        main.Width > 0 && main.Height > 0 ? QRect(main.Left, main.Top, main.Width, main.Height) : available;
-    g.Left = around.left() + (around.width() - g.Width) / 2;
-    g.Top = around.top() + (around.height() - g.Height) / 2;
-    g.Left = std::max(available.left(), std::min(g.Left, available.right() + 1 - g.Width));
-    g.Top = std::max(available.top(), std::min(g.Top, available.bottom() + 1 - g.Height));
-    // Its size stays: only the place is set. A window's move() takes the place of the frame Qt knows, so the inner
-    // place wanted is turned back into that.
-    const QMargins frame = MeasureFrame(window);
-    const QPoint inner(g.Left + frame.left(), g.Top + frame.top());
+    if (around.isEmpty())
+        around = available;
+    QMargins frame = MeasureFrame(window);
+    if (frame.isNull() && like)
+        frame = MeasureFrame(like);
+    const QSize outer = window->size().grownBy(frame);
+    int left = around.left() + (around.width() - outer.width()) / 2;
+    int top = around.top() + (around.height() - outer.height()) / 2;
+    left = std::max(available.left(), std::min(left, available.right() + 1 - outer.width()));
+    top = std::max(available.top(), std::min(top, available.bottom() + 1 - outer.height()));
+    // A window's move() takes the place of the frame Qt knows, so the inner place wanted is turned back into that.
+    const QPoint inner(left + frame.left(), top + frame.top());
     window->move(inner - (window->geometry().topLeft() - window->pos()));
+}
+
+QRect FrameRect(const QWidget* window)
+{
+    const FormGeometry g = WindowFrameGeometry(window);
+    return QRect(g.Left, g.Top, g.Width, g.Height);
+}
+
+// Qt centres a dialog the program has not placed on its owner at every showing, taking the place it computes for
+// the outer frame; at a first showing the window manager has not framed the dialog yet, and its inner area lands
+// there instead: a title bar higher than at every later showing, so the dialog moved down at its first reopening.
+// Such a dialog is centred here instead, as it begins to show, and keeps that place.
+class DialogPlacement : public QObject
+{
+public:
+    static constexpr const char* Name = "vemoDialogPlacement";
+    explicit DialogPlacement(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(Name)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->testAttribute(Qt::WA_Moved) ||
+            (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return false;
+        // On its owner as Qt does, or on the screen when it has none.
+        const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        CentreFrameOn(dialog, owner ? FrameRect(owner) : QRect(), owner ? owner : FramedWindowBesides(dialog));
+        return false;
+    }
+};
+
+} // namespace
+
+void CentreOnMainWindow(QWidget* window)
+{
+    const QWidget* main = VisibleMainWindow(window);
+    QRect around = main ? FrameRect(main) : QRect();
+    if (!main && MainWindowGeometry.Width > 0 && MainWindowGeometry.Height > 0)
+        around = QRect(MainWindowGeometry.Left, MainWindowGeometry.Top, MainWindowGeometry.Width,
+                       MainWindowGeometry.Height);
+    CentreFrameOn(window, around, main ? main : FramedWindowBesides(window));
+}
+
+void InstallDialogPlacement()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || application->findChild<QObject*>(QLatin1String(DialogPlacement::Name),
+                                                         Qt::FindDirectChildrenOnly))
+        return;
+    application->installEventFilter(new DialogPlacement(application));
 }
 
 void CentreOnMainWindowWhenShown(QWidget* window)

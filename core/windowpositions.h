@@ -62,6 +62,11 @@ void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry);
 void CentreOnMainWindow(QWidget* window);
 void CentreOnMainWindowWhenShown(QWidget* window);
 
+// From now on, a dialog the program does not place itself opens with its outer frame centred on the window it
+// belongs to (on the screen when it belongs to none), at its first showing as at every later one, and keeps its
+// place through each hiding. The program's start and the tests' start call it once.
+void InstallDialogPlacement();
+
 // The frame a window manager puts around a top-level window. The real measure asks the platform; tests inject a
 // window manager of their own, since the offscreen platform draws no frames.
 using FrameMeasure = std::function<QMargins(const QWidget*)>;

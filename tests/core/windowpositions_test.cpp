@@ -321,6 +321,60 @@ TEST_F(WindowPositions, AWindowLargerThanItsPlacementOpensOnTheScreenAndStaysThe
     }
 }
 
+// Qt centres a dialog nobody placed at every showing, taking the place it computes for the outer frame; at the first
+// showing, before the window manager framed the dialog, its inner area went there instead, a title bar higher than
+// at each later showing. Such a dialog opens with its outer frame centred on its owner (on the screen without one),
+// the owner's frame standing for its own while it has none, and opens there every time.
+TEST_F(WindowPositions, ADialogNobodyPlacesOpensCentredOnItsOwnerAtEveryShowing)
+{
+    InstallDialogPlacement();
+    InjectLateFrames();
+    QWidget owner;
+    owner.setProperty("framed", true);
+    SetWindowFrameGeometry(&owner, {700, 500, 60, 40});
+    owner.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* what;
+        QWidget* parent;
+        QRect around;
+    };
+    const Case cases[] = {
+        {"on its owner", &owner, QRect(40, 60, 700, 500)},
+        {"on the screen", nullptr, screen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog(c.parent);
+        dialog.resize(300, 200);
+        const QSize outer(310, 231); // with the frame
+        const FormGeometry centred{outer.width(), outer.height(), c.around.top() + (c.around.height() - 231) / 2,
+                                   c.around.left() + (c.around.width() - 310) / 2};
+        for (int run = 0; run < 3; ++run) {
+            FormGeometry seen;
+            DialogHook::QueueModalAction([&seen](QDialog* d) {
+                FrameNow(d);
+                seen = WindowFrameGeometry(d);
+                d->reject();
+            });
+            DialogHook::ExecModal(&dialog);
+            EXPECT_EQ(seen, centred) << run;
+        }
+    }
+    // A dialog the program placed itself stays where it was put.
+    QDialog placed(&owner);
+    placed.resize(300, 200);
+    placed.move(20, 30);
+    QPoint place;
+    DialogHook::QueueModalAction([&place](QDialog* d) {
+        place = d->pos();
+        d->reject();
+    });
+    DialogHook::ExecModal(&placed);
+    EXPECT_EQ(place, QPoint(20, 30));
+}
+
 // A frame that arrives with no event to the window (a modal window is up, as the about box at
 // start) is still taken into account.
 TEST_F(WindowPositions, AFrameArrivingWithoutAnEventIsFollowed)
