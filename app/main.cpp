@@ -1,7 +1,7 @@
 #include "app/commands.h"
 #include "core/messagebox.h"
-#include "core/windowpositions.h"
 #include "core/startup.h"
+#include "core/windowpositions.h"
 
 #include <QApplication>
 

@@ -166,7 +166,6 @@ int LineToInt(const QString& line)
     return ok ? value : 0;
 }
 
-
 class CentreOnShow : public QObject
 {
 public:
@@ -248,7 +247,8 @@ FormGeometry FitToMinimum(const FormGeometry& outer, QSize minimum, const FormGe
     grown.Width = std::max(outer.Width, minimum.width());
     grown.Height = std::max(outer.Height, minimum.height());
     // The limits of a stored geometry (PlaceForm), for the size grown.
-    const int w = screen.width() >= main.Left + main.Width ? screen.width() : 2 * screen.width() + main.Left + main.Width;
+    const int w =
+        screen.width() >= main.Left + main.Width ? screen.width() : 2 * screen.width() + main.Left + main.Width;
     const int h =
         screen.height() >= main.Top + main.Height ? screen.height() : 2 * screen.height() + main.Top + main.Height;
     grown.Top = Clamp(outer.Top, 1, h - 30 - grown.Height);
@@ -421,16 +421,16 @@ void CentreOnMainWindow(QWidget* window)
     const QWidget* main = VisibleMainWindow(window);
     QRect around = main ? FrameRect(main) : QRect();
     if (!main && MainWindowGeometry.Width > 0 && MainWindowGeometry.Height > 0)
-        around = QRect(MainWindowGeometry.Left, MainWindowGeometry.Top, MainWindowGeometry.Width,
-                       MainWindowGeometry.Height);
+        around =
+            QRect(MainWindowGeometry.Left, MainWindowGeometry.Top, MainWindowGeometry.Width, MainWindowGeometry.Height);
     CentreFrameOn(window, around, main ? main : FramedWindowBesides(window));
 }
 
 void InstallDialogPlacement()
 {
     QCoreApplication* application = QCoreApplication::instance();
-    if (!application || application->findChild<QObject*>(QLatin1String(DialogPlacement::Name),
-                                                         Qt::FindDirectChildrenOnly))
+    if (!application ||
+        application->findChild<QObject*>(QLatin1String(DialogPlacement::Name), Qt::FindDirectChildrenOnly))
         return;
     application->installEventFilter(new DialogPlacement(application));
 }

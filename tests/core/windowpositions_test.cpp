@@ -10,11 +10,11 @@
 #include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QVBoxLayout>
 #include <QMoveEvent>
-#include <QWidget>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
