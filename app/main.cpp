@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "core/messagebox.h"
 #include "core/startup.h"
+#include "core/windowpositions.h"
 
 #include <QApplication>
 
@@ -9,6 +10,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     UseMessageBoxes();
+    InstallDialogPlacement();
     InstallCommandLayer();
     return RunVemo(application);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QLayout>
 #include <QMainWindow>
 #include <QPointer>
 #include <QScreen>
@@ -29,9 +30,23 @@ FrameMeasure& InjectedFrameMeasure()
     return measure;
 }
 
-QRect InnerRect(const FormGeometry& outer, const QMargins& frame)
+QSize ScreenSize()
 {
-    const QRect rect(outer.Left, outer.Top, outer.Width, outer.Height);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->size() : QSize(1024, 768);
+}
+
+// The inner rectangle a window gets for an outer frame. A window that cannot be as small as asked (its minimum
+// size, frame included, is larger) grows, and its place is then kept by the rule of a stored geometry, since that
+// is the size it will be stored with: grown down past the screen's foot it would open partly off the screen now
+// and elsewhere at the next opening.
+QRect InnerRect(const QWidget* window, const FormGeometry& outer, const QMargins& frame)
+{
+    if (QLayout* layout = window->layout())
+        layout->activate(); // a window not shown yet has not taken its layout's minimum yet
+    const FormGeometry placed =
+        FitToMinimum(outer, window->minimumSize().grownBy(frame), MainWindowGeometry, ScreenSize());
+    const QRect rect(placed.Left, placed.Top, placed.Width, placed.Height);
     QRect inner = rect.marginsRemoved(frame);
     inner.setWidth(std::max(inner.width(), 1));
     inner.setHeight(std::max(inner.height(), 1));
@@ -105,7 +120,7 @@ private:
                 LetGo();
                 return;
             }
-            window_->setGeometry(InnerRect(wanted_, frame));
+            window_->setGeometry(InnerRect(window_, wanted_, frame));
             set_ = window_->geometry();
         }
         if (!frame.isNull())
@@ -149,12 +164,6 @@ int LineToInt(const QString& line)
     bool ok = false;
     const int value = TrimBlanks(line).toInt(&ok);
     return ok ? value : 0;
-}
-
-QSize ScreenSize()
-{
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? screen->size() : QSize(1024, 768);
 }
 
 class CentreOnShow : public QObject
@@ -230,6 +239,23 @@ FormGeometry PlaceForm(const FormGeometry& file, const FormGeometry& main, QSize
     return result;
 }
 
+FormGeometry FitToMinimum(const FormGeometry& outer, QSize minimum, const FormGeometry& main, QSize screen)
+{
+    if (minimum.width() <= outer.Width && minimum.height() <= outer.Height)
+        return outer;
+    FormGeometry grown = outer;
+    grown.Width = std::max(outer.Width, minimum.width());
+    grown.Height = std::max(outer.Height, minimum.height());
+    // The limits of a stored geometry (PlaceForm), for the size grown.
+    const int w =
+        screen.width() >= main.Left + main.Width ? screen.width() : 2 * screen.width() + main.Left + main.Width;
+    const int h =
+        screen.height() >= main.Top + main.Height ? screen.height() : 2 * screen.height() + main.Top + main.Height;
+    grown.Top = Clamp(outer.Top, 1, h - 30 - grown.Height);
+    grown.Left = Clamp(outer.Left, 1, w - grown.Width);
+    return grown;
+}
+
 bool LoadFormPosition(const QString& formName, int& width, int& height, int& top, int& left)
 {
     FormGeometry file;
@@ -272,6 +298,11 @@ QMargins MeasureFrame(const QWidget* window)
         if (handle && window->isVisible())
             frame = handle->frameMargins();
     }
+    // While the window manager is still framing a window, the platform may measure it against a frame not sized
+    // yet (negative margins as large as the window): no frame is known yet. Taken as one, it made the window's
+    // outer geometry twice the screen, and that was stored.
+    if (frame.left() < 0 || frame.top() < 0 || frame.right() < 0 || frame.bottom() < 0)
+        frame = QMargins();
     // A hidden window has no frame to measure, yet it is framed as it was when last shown: a
     // geometry saved after it closed, or given before it shows again, counts that frame once,
     // and not zero times, which moved such a window down by its title bar at every opening.
@@ -296,7 +327,7 @@ void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry)
 {
     // The inner geometry is what a window is given; the outer size and place are the saved ones.
     const QMargins frame = MeasureFrame(window);
-    window->setGeometry(InnerRect(geometry, frame));
+    window->setGeometry(InnerRect(window, geometry, frame));
     if (!window->isWindow())
         return;
     // Found by name: the class has no meta-object of its own to be told apart by.
@@ -308,26 +339,100 @@ void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry)
         new FrameFollower(window, geometry, frame);
 }
 
-void CentreOnMainWindow(QWidget* window)
+namespace {
+
+QWidget* VisibleMainWindow(const QWidget* besides)
 {
-    FormGeometry g = WindowFrameGeometry(window);
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != besides && qobject_cast<QMainWindow*>(widget) && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// A shown window whose frame is known, the main window first: the window manager frames the others alike.
+QWidget* FramedWindowBesides(const QWidget* besides)
+{
+    if (QWidget* main = VisibleMainWindow(besides); main && !MeasureFrame(main).isNull())
+        return main;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget != besides && widget->isVisible() && !MeasureFrame(widget).isNull())
+            return widget;
+    return nullptr;
+}
+
+// Puts the window's outer frame centred on `around` (the screen when empty), kept inside the screen; its size
+// stays. Before the window manager has framed the window its frame is taken to be that of `like`, a window the
+// same manager framed, so that the window opens where later showings, its frame known, put it.
+void CentreFrameOn(QWidget* window, QRect around, const QWidget* like)
+{
     const QScreen* screen = QGuiApplication::primaryScreen();
     const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), ScreenSize());
-    FormGeometry main = MainWindowGeometry;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget != window && qobject_cast<QMainWindow*>(widget) && widget->isVisible())
-            main = WindowFrameGeometry(widget);
-    const QRect around =
-        main.Width > 0 && main.Height > 0 ? QRect(main.Left, main.Top, main.Width, main.Height) : available;
-    g.Left = around.left() + (around.width() - g.Width) / 2;
-    g.Top = around.top() + (around.height() - g.Height) / 2;
-    g.Left = std::max(available.left(), std::min(g.Left, available.right() + 1 - g.Width));
-    g.Top = std::max(available.top(), std::min(g.Top, available.bottom() + 1 - g.Height));
-    // Its size stays: only the place is set. A window's move() takes the place of the frame Qt knows, so the inner
-    // place wanted is turned back into that.
-    const QMargins frame = MeasureFrame(window);
-    const QPoint inner(g.Left + frame.left(), g.Top + frame.top());
+    if (around.isEmpty())
+        around = available;
+    QMargins frame = MeasureFrame(window);
+    if (frame.isNull() && like)
+        frame = MeasureFrame(like);
+    const QSize outer = window->size().grownBy(frame);
+    int left = around.left() + (around.width() - outer.width()) / 2;
+    int top = around.top() + (around.height() - outer.height()) / 2;
+    left = std::max(available.left(), std::min(left, available.right() + 1 - outer.width()));
+    top = std::max(available.top(), std::min(top, available.bottom() + 1 - outer.height()));
+    // A window's move() takes the place of the frame Qt knows, so the inner place wanted is turned back into that.
+    const QPoint inner(left + frame.left(), top + frame.top());
     window->move(inner - (window->geometry().topLeft() - window->pos()));
+}
+
+QRect FrameRect(const QWidget* window)
+{
+    const FormGeometry g = WindowFrameGeometry(window);
+    return QRect(g.Left, g.Top, g.Width, g.Height);
+}
+
+// Qt centres a dialog the program has not placed on its owner at every showing, taking the place it computes for
+// the outer frame; at a first showing the window manager has not framed the dialog yet, and its inner area lands
+// there instead: a title bar higher than at every later showing, so the dialog moved down at its first reopening.
+// Such a dialog is centred here instead, as it begins to show, and keeps that place.
+class DialogPlacement : public QObject
+{
+public:
+    static constexpr const char* Name = "vemoDialogPlacement";
+    explicit DialogPlacement(QObject* parent) : QObject(parent) { setObjectName(QLatin1String(Name)); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Show || event->spontaneous() || !watched->isWidgetType())
+            return false;
+        auto* dialog = qobject_cast<QDialog*>(watched);
+        if (!dialog || !dialog->isWindow() || dialog->testAttribute(Qt::WA_Moved) ||
+            (dialog->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+            return false;
+        // On its owner as Qt does, or on the screen when it has none.
+        const QWidget* owner = dialog->parentWidget() ? dialog->parentWidget()->window() : nullptr;
+        CentreFrameOn(dialog, owner ? FrameRect(owner) : QRect(), owner ? owner : FramedWindowBesides(dialog));
+        return false;
+    }
+};
+
+} // namespace
+
+void CentreOnMainWindow(QWidget* window)
+{
+    const QWidget* main = VisibleMainWindow(window);
+    QRect around = main ? FrameRect(main) : QRect();
+    if (!main && MainWindowGeometry.Width > 0 && MainWindowGeometry.Height > 0)
+        around =
+            QRect(MainWindowGeometry.Left, MainWindowGeometry.Top, MainWindowGeometry.Width, MainWindowGeometry.Height);
+    CentreFrameOn(window, around, main ? main : FramedWindowBesides(window));
+}
+
+void InstallDialogPlacement()
+{
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application ||
+        application->findChild<QObject*>(QLatin1String(DialogPlacement::Name), Qt::FindDirectChildrenOnly))
+        return;
+    application->installEventFilter(new DialogPlacement(application));
 }
 
 void CentreOnMainWindowWhenShown(QWidget* window)

@@ -41,6 +41,10 @@ void WriteFormPositionFile(const QString& formName, int width, int height, int t
 QString FormPositionFilePath(const QString& formName);
 // The placement rule itself, for a given screen size.
 FormGeometry PlaceForm(const FormGeometry& file, const FormGeometry& main, QSize screen);
+// A placed outer geometry for a window that cannot be smaller than `minimum` (outer): unchanged when it is large
+// enough; otherwise grown to the minimum and kept in place by PlaceForm's rule for a stored geometry, which is
+// what the grown window is saved as, so that it opens on the screen and where it will open next time.
+FormGeometry FitToMinimum(const FormGeometry& outer, QSize minimum, const FormGeometry& main, QSize screen);
 
 // For windows: places the window by LoadFormPosition under its form name and gives back the
 // loaded values; SaveWindowPosition hands the current frame geometry to SaveFormPosition.
@@ -48,14 +52,20 @@ FormGeometry PlaceWindow(QWidget* window, const QString& formName, bool* fileOpe
 void SaveWindowPosition(QWidget* window, const QString& formName, const FormGeometry& loaded);
 // The outer frame of a window as the position file keeps it: its inner geometry grown by the measured frame.
 FormGeometry WindowFrameGeometry(const QWidget* window);
-// Gives the window that outer frame. While the window manager has not yet framed the window its frame measures
-// nothing; the window then follows its frame once it is known, so the outer frame lands exactly where asked.
+// Gives the window that outer frame (grown to the window's minimum size by FitToMinimum). While the window manager
+// has not yet framed the window its frame measures nothing; the window then follows its frame once it is known, so
+// the outer frame lands exactly where asked.
 void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry);
 
 // Places a window's outer frame centred on the main window (on the screen while there is none), kept inside the
 // screen; the second form does it when the window is first shown, when its size is final.
 void CentreOnMainWindow(QWidget* window);
 void CentreOnMainWindowWhenShown(QWidget* window);
+
+// From now on, a dialog the program does not place itself opens with its outer frame centred on the window it
+// belongs to (on the screen when it belongs to none), at its first showing as at every later one, and keeps its
+// place through each hiding. The program's start and the tests' start call it once.
+void InstallDialogPlacement();
 
 // The frame a window manager puts around a top-level window. The real measure asks the platform; tests inject a
 // window manager of their own, since the offscreen platform draws no frames.

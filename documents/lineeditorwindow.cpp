@@ -903,21 +903,36 @@ void LineEditorWindow::CopyColumns(int fromRow, int toRow, int firstCol, int las
 
 std::vector<QString> LineEditorWindow::TypedCells(int row) const
 {
+    // Every cell a user can type into; the amounts are the program's own.
     const LineColumns& c = policy_.Kind->Columns;
     std::vector<QString> cells;
-    for (int col : {codes_.Numeric, codes_.Alpha, c.Comment, c.Factors[0], c.Factors[1], c.Factors[2], c.Factors[3],
-                    c.Quantity, c.MeasureDate, c.RegisterDate, c.FigureNumber, c.BookNumber, c.BookPage})
-        if (col >= 0)
+    for (int col = c.FirstCode; col < c.Count; ++col)
+        if (col != c.Amount && col != c.LabourAmount && col != c.SafetyAmount)
             cells.push_back(StringGrid1->Cells(col, row));
     return cells;
+}
+
+bool LineEditorWindow::IsUntakenPrefill(int row) const
+{
+    const auto it = prefilled_.find(row);
+    return it != prefilled_.end() && row < StringGrid1->RowCount() && TypedCells(row) == it->second;
+}
+
+void LineEditorWindow::KeepUntaken(int row, bool untaken)
+{
+    // What the program fills into a row the user has not typed into (the article's data on
+    // Enter in its code cell, for one) does not make it theirs.
+    const auto it = prefilled_.find(row);
+    if (untaken && it != prefilled_.end())
+        it->second = TypedCells(row);
 }
 
 std::vector<int> LineEditorWindow::UntakenPrefills() const
 {
     std::vector<int> rows;
-    for (const auto& [row, cells] : prefilled_)
-        if (row < StringGrid1->RowCount() && !IsRowBlank(row) && TypedCells(row) == cells)
-            rows.push_back(row);
+    for (const auto& entry : prefilled_)
+        if (!IsRowBlank(entry.first) && IsUntakenPrefill(entry.first))
+            rows.push_back(entry.first);
     return rows;
 }
 
@@ -950,6 +965,7 @@ bool LineEditorWindow::GridKey(int key)
     const int col = StringGrid1->Col();
     if (r < 1)
         return false;
+    const bool untaken = IsUntakenPrefill(r);
     if (grid.Cells(col, r) == QStringLiteral("+"))
         grid.SetCells(col, r, grid.Cells(col, r - 1));
     UpdateCaption(true, false);
@@ -970,6 +986,7 @@ bool LineEditorWindow::GridKey(int key)
         ComputeRow(r, true);
         RefreshRow(false);
     }
+    KeepUntaken(r, untaken);
 
     if (MoveOnFrom(col, r))
         return true;
@@ -996,7 +1013,10 @@ void LineEditorWindow::CellChanged(int, int)
 {
     if (!showing_)
         return;
+    const int row = StringGrid1->Row();
+    const bool untaken = IsUntakenPrefill(row);
     RefreshRow(false);
+    KeepUntaken(row, untaken);
     StringGrid1->viewport()->update();
 }
 
@@ -1119,6 +1139,9 @@ void LineEditorWindow::ApplyColumnWidths()
                 StringGrid1->SetColWidths(col, int(std::lround(StringGrid1->ColWidths(col) * scale)));
         }
     }
+    // The fit reaches only up to its last column, and the design's widths (which a widths file may have kept) are
+    // narrower than the headings of the labour and safety columns: none opens narrower than its heading.
+    WidenColumnsToCells(*StringGrid1, 0, 0);
     KeepDatesWhole();
     columnWidthsPending_ = false;
     columnWidthSignature_ = ColumnSignature();

@@ -307,10 +307,12 @@ private:
     void RemoveScratchFile() const;
     static int Remap(const std::vector<int>& map, int row);
     std::vector<QString> TypedCells(int row) const;
+    bool IsUntakenPrefill(int row) const;
+    void KeepUntaken(int row, bool untaken);
 
     bool modified_ = false;
-    // Each row filled ahead, with what its typed cells held then; a row still holding just that
-    // is no line of the user's.
+    // Each row filled ahead, with what its typeable cells held then (or after the program's own
+    // fills); a row still holding just that is no line of the user's.
     std::map<int, std::vector<QString>> prefilled_;
     bool repeatLastRow_ = false;
     bool combosLive_ = true;

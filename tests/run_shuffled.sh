@@ -18,10 +18,15 @@ mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
+# The program's own tests run on a small laptop's screen, as under ctest.
+small_screen="offscreen:configfile=$(cd "$(dirname "$0")" && pwd)/app/smallscreen.json"
+
 run_one() {
     program=$1
     name=$(basename "$program")
-    if "$program" --gtest_shuffle $seed_option >"$logs/$name.log" 2>&1; then
+    platform=$QT_QPA_PLATFORM
+    [ "$name" = test_app ] && platform=$small_screen
+    if QT_QPA_PLATFORM=$platform "$program" --gtest_shuffle $seed_option >"$logs/$name.log" 2>&1; then
         echo "shuffled: $name passed ($(grep -o 'seed of [0-9]*' "$logs/$name.log" | head -n 1))"
     else
         cat "$logs/$name.log"

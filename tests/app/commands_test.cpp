@@ -12,6 +12,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/valuetablewindow.h"
+#include "core/windowpositions.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/categorytotalswindow.h"
@@ -53,6 +54,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSet>
 #include <QStatusBar>
 #include <QStyle>
@@ -205,6 +207,17 @@ QStringList SmallScreenMisfits(QWidget* window, bool opened)
           SmallScreen.width());
     check(window->minimumHeight() <= SmallScreen.height(), QStringLiteral("minimum height"), window->minimumHeight(),
           SmallScreen.height());
+    // On that screen (the one the program's tests run on), no window opens with its outer frame, title bar and
+    // foot included, past the screen's foot or right edge.
+    const FormGeometry outer = WindowFrameGeometry(window);
+    const int pastFoot = outer.Top + outer.Height - SmallScreen.height();
+    const int pastEdge = outer.Left + outer.Width - SmallScreen.width();
+    if (window->isVisible() && window->screen()->size() == SmallScreen) {
+        if (pastFoot > 0)
+            misfits << QStringLiteral("opens %1 px past the screen's foot").arg(pastFoot);
+        if (pastEdge > 0)
+            misfits << QStringLiteral("opens %1 px past the screen's right edge").arg(pastEdge);
+    }
     // A table with more rows than it shows is one to scroll through: a row or two of it is none.
     constexpr int FewestScrolledRows = 3;
     for (StringGrid* grid : window->findChildren<StringGrid*>()) {
@@ -240,6 +253,17 @@ QStringList SmallScreenMisfits(QWidget* window, bool opened)
             misfits << QStringLiteral("button %1 without caption or icon").arg(button->objectName());
     return misfits;
 }
+
+// A window manager's frame, known once a window is up, as the program meets it on a real display.
+class WindowManagerFrames
+{
+public:
+    WindowManagerFrames()
+    {
+        SetFrameMeasure([](const QWidget* w) { return w->isVisible() ? QMargins(1, 20, 1, 5) : QMargins(); });
+    }
+    ~WindowManagerFrames() { SetFrameMeasure({}); }
+};
 
 void ExpectFitsASmallScreen(QWidget* window, bool opened)
 {
@@ -364,6 +388,7 @@ private:
 
 TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
 {
+    const WindowManagerFrames frames;
     TForm1* form = Start();
     ASSERT_NE(form, nullptr);
     CurrentBillPath = folder_.FilePath(QStringLiteral("scuola"));
@@ -386,6 +411,7 @@ TEST_F(CommandLayerTest, EveryWindowFitsASmallLaptopScreen)
 // Every window the program opens, through any command and the buttons of what that opens, fits.
 TEST_F(CommandLayerTest, EveryWindowReachedThroughCommandsAndButtonsFitsASmallLaptopScreen)
 {
+    const WindowManagerFrames frames;
     TForm1* form = Start();
     ASSERT_NE(form, nullptr);
     folder_.WriteFile(QStringLiteral("vemoAggior.rtf"), "{\\rtf1 Novit\\'e0\\par}");
@@ -416,6 +442,7 @@ TEST_F(CommandLayerTest, EveryWindowReachedThroughCommandsAndButtonsFitsASmallLa
 // through the menus, and the main window itself.
 TEST_F(CommandLayerTest, EveryLongLivedWindowFitsASmallLaptopScreen)
 {
+    const WindowManagerFrames frames;
     TForm1* form = Start();
     ASSERT_NE(form, nullptr);
     ExpectFitsASmallScreen(form, false);

@@ -9,9 +9,12 @@
 #include <QCoreApplication>
 #include <QDialog>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QMoveEvent>
-#include <QWidget>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -76,6 +79,30 @@ TEST(PlaceForm, FollowsTheFileTheMainWindowOrTheScreen)
     };
     for (const Case& c : cases)
         EXPECT_EQ(PlaceForm(c.file, c.main, c.screen), c.expected) << c.what;
+}
+
+TEST(FitToMinimum, GrowsAWindowThatCannotBeSoSmallAndKeepsItOnTheScreen)
+{
+    struct Case
+    {
+        const char* what;
+        FormGeometry outer;
+        QSize minimum;
+        FormGeometry main;
+        FormGeometry expected;
+    };
+    const QSize screen(1366, 768);
+    const Case cases[] = {
+        {"large enough", {964, 640, 48, 48}, {380, 640}, {994, 670, 24, 24}, {964, 640, 48, 48}},
+        // Inside the main window, grown down past the screen's foot: up as a stored one would be.
+        {"grown at the foot", {964, 640, 48, 48}, {382, 725}, {994, 670, 24, 24}, {964, 725, 13, 48}},
+        {"grown where it fits", {600, 300, 100, 100}, {300, 400}, {994, 670, 24, 24}, {600, 400, 100, 100}},
+        {"grown past the right edge", {900, 500, 40, 600}, {1000, 300}, {994, 670, 24, 24}, {1000, 500, 40, 366}},
+        // A main window reaching below the screen widens the limit, as for a stored window.
+        {"main window past the foot", {900, 500, 300, 40}, {300, 700}, {994, 900, 24, 24}, {900, 700, 300, 40}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FitToMinimum(c.outer, c.minimum, c.main, screen), c.expected) << c.what;
 }
 
 TEST_F(WindowPositions, FileHoldsFourLinesAndBadLinesReadAsZero)
@@ -261,6 +288,93 @@ TEST_F(WindowPositions, DialogKeepingItsDesignGeometryWithoutAFile)
     EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("FormDesign.pos")));
 }
 
+// A window whose layout will not let it be as small as its placement (the bill editor inside a main window of the
+// first run) grows; it opens with its whole frame on the screen, where the next opening finds it.
+TEST_F(WindowPositions, AWindowLargerThanItsPlacementOpensOnTheScreenAndStaysThere)
+{
+    InjectLateFrames();
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    MainWindowGeometry = {screen.width() - 100, screen.height() - 120, 40, 30};
+    const int minimumHeight = screen.height() - 90; // taller than the main window
+    for (int run = 0; run < 3; ++run) {
+        SCOPED_TRACE(run);
+        QDialog dialog;
+        auto* layout = new QVBoxLayout(&dialog);
+        auto* body = new QWidget(&dialog);
+        body->setMinimumSize(200, minimumHeight);
+        layout->addWidget(body);
+        const FormGeometry loaded = PlaceWindow(&dialog, "FormAlta");
+        FormGeometry seen;
+        DialogHook::QueueModalAction([&seen](QDialog* d) {
+            FrameNow(d);
+            QTest::qWaitFor([d] { return !FollowerOf(*d); }, 60000);
+            seen = WindowFrameGeometry(d);
+            d->reject();
+        });
+        DialogHook::ExecModal(&dialog);
+        SaveWindowPosition(&dialog, "FormAlta", loaded);
+        EXPECT_GE(seen.Height, dialog.minimumHeight() + kFrame.top() + kFrame.bottom());
+        EXPECT_GE(seen.Top, 0);
+        EXPECT_LE(seen.Top + seen.Height, screen.height() - 30) << "runs past the screen's foot";
+        EXPECT_EQ(seen.Left, MainWindowGeometry.Left + 24);
+        EXPECT_EQ(seen.Top, screen.height() - 30 - seen.Height);
+    }
+}
+
+// Qt centres a dialog nobody placed at every showing, taking the place it computes for the outer frame; at the first
+// showing, before the window manager framed the dialog, its inner area went there instead, a title bar higher than
+// at each later showing. Such a dialog opens with its outer frame centred on its owner (on the screen without one),
+// the owner's frame standing for its own while it has none, and opens there every time.
+TEST_F(WindowPositions, ADialogNobodyPlacesOpensCentredOnItsOwnerAtEveryShowing)
+{
+    InstallDialogPlacement();
+    InjectLateFrames();
+    QWidget owner;
+    owner.setProperty("framed", true);
+    SetWindowFrameGeometry(&owner, {700, 500, 60, 40});
+    owner.show();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case
+    {
+        const char* what;
+        QWidget* parent;
+        QRect around;
+    };
+    const Case cases[] = {
+        {"on its owner", &owner, QRect(40, 60, 700, 500)},
+        {"on the screen", nullptr, screen},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDialog dialog(c.parent);
+        dialog.resize(300, 200);
+        const QSize outer(310, 231); // with the frame
+        const FormGeometry centred{outer.width(), outer.height(), c.around.top() + (c.around.height() - 231) / 2,
+                                   c.around.left() + (c.around.width() - 310) / 2};
+        for (int run = 0; run < 3; ++run) {
+            FormGeometry seen;
+            DialogHook::QueueModalAction([&seen](QDialog* d) {
+                FrameNow(d);
+                seen = WindowFrameGeometry(d);
+                d->reject();
+            });
+            DialogHook::ExecModal(&dialog);
+            EXPECT_EQ(seen, centred) << run;
+        }
+    }
+    // A dialog the program placed itself stays where it was put.
+    QDialog placed(&owner);
+    placed.resize(300, 200);
+    placed.move(20, 30);
+    QPoint place;
+    DialogHook::QueueModalAction([&place](QDialog* d) {
+        place = d->pos();
+        d->reject();
+    });
+    DialogHook::ExecModal(&placed);
+    EXPECT_EQ(place, QPoint(20, 30));
+}
+
 // A frame that arrives with no event to the window (a modal window is up, as the about box at
 // start) is still taken into account.
 TEST_F(WindowPositions, AFrameArrivingWithoutAnEventIsFollowed)
@@ -275,6 +389,31 @@ TEST_F(WindowPositions, AFrameArrivingWithoutAnEventIsFollowed)
     quiet.setProperty("framed", true);
     EXPECT_TRUE(QTest::qWaitFor([&] { return !FollowerOf(quiet); }, 60000));
     EXPECT_EQ(WindowFrameGeometry(&quiet), (FormGeometry{500, 400, 30, 40}));
+}
+
+// On its way to being framed, a window may be measured against a frame the window manager has not sized yet:
+// margins as large as the window, negative. That is no frame: the window waits for the real one.
+TEST_F(WindowPositions, AFrameMeasuredBeforeTheWindowManagerSizedItIsNoFrame)
+{
+    SetFrameMeasure([](const QWidget* w) {
+        const QString state = w->property("frame").toString();
+        return state == "unsized" ? QMargins(0, 0, -499, -399) : state == "framed" ? kFrame : QMargins();
+    });
+    QWidget window;
+    const FormGeometry wanted{500, 400, 30, 40};
+    SetWindowFrameGeometry(&window, wanted);
+    window.show();
+    QCoreApplication::processEvents();
+    window.setProperty("frame", "unsized");
+    FrameNow(&window);
+    EXPECT_EQ(window.geometry(), QRect(40, 30, 500, 400));
+    EXPECT_EQ(WindowFrameGeometry(&window), wanted);
+    ASSERT_TRUE(FollowerOf(window));
+    window.setProperty("frame", "framed");
+    FrameNow(&window);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !FollowerOf(window); }, 60000));
+    EXPECT_EQ(window.geometry(), QRect(45, 56, 490, 369));
+    EXPECT_EQ(WindowFrameGeometry(&window), wanted);
 }
 
 // The frame arrives after the user moved or resized the window: theirs wins, whatever the

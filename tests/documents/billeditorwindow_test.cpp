@@ -19,6 +19,7 @@
 #include "platform/stringgrid.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/pricelistfixture.h"
+#include "support/gridtyping.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -338,6 +339,91 @@ TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
             EXPECT_EQ(Cell(form, 2, 3), c.lines == 3 ? "B.02" : "");
         });
     }
+}
+
+// A row filled ahead by Enter is the user's as soon as any of its cells is typed into, whichever
+// column it is: the save keeps it with the typed value.
+TEST_F(BillEditorWindowTest, ARowFilledAheadAndTypedIntoIsSavedWhateverTheColumn)
+{
+    struct Case
+    {
+        const char* name;
+        int col;
+        const char* text;
+        const char* reloaded; // as the reopened document shows it
+    };
+    const Case cases[] = {
+        {"Prezzo", 9, "12", "12,00"},
+        {"% Manodopera", 11, "30", "30,00"},
+        {"Corpo", 12, "2", "2"},
+        {"Cat", 13, "4", "4"},
+        {"Sub", 14, "3", "3"},
+        {"a Corpo", 15, "S", "S"},
+        {"% Sicurezza", 16, "7", "7,00"},
+        {"Quantità", 8, "6", "6,00"},
+        {"Commento", 3, "muro", "muro"},
+        {"Num.", 4, "5", "5,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        Show([&c](TForm11* form) {
+            for (int row = 1; row <= 2; ++row) {
+                if (row == 1)
+                    TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("A.01"));
+                TypeInCell(form->StringGrid1, 4, row, QString::number(row + 1));
+                for (int col = 5; col <= 7; ++col)
+                    TypeInCell(form->StringGrid1, col, row, QString());
+            }
+            ASSERT_EQ(form->StringGrid1->Row(), 3);
+            ASSERT_EQ(Cell(form, 2, 3), "A.01");
+            TypeInCell(form->StringGrid1, c.col, 3, QString::fromUtf8(c.text));
+            form->BitBtn2n->click();
+            EXPECT_FALSE(form->isVisible());
+        });
+        FreeBillLines();
+        LoadBillLines(false);
+        EXPECT_EQ(CountLines(BillLines.Tail), 3);
+        Show([&c](TForm11* form) {
+            EXPECT_EQ(form->LastBillRow(), 3);
+            EXPECT_EQ(Cell(form, 2, 3), "A.01");
+            EXPECT_EQ(Cell(form, c.col, 3), QString::fromUtf8(c.reloaded));
+        });
+    }
+}
+
+// However its widths come (fitted to the content, as designed, or from a widths file that kept the design's),
+// no column opens narrower than its heading: "% Manodopera" among them.
+TEST_F(BillEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
+{
+    const bool saved = AutoColumnWidths[1];
+    struct Case
+    {
+        const char* what;
+        bool fitted;
+        bool widthsFile;
+    };
+    const Case cases[] = {{"fitted", true, false}, {"as designed", false, false}, {"from a widths file", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeBillEditorForm();
+        QFile::remove(ProgramFilePath(ColumnWidthFileName(11)));
+        if (c.widthsFile) {
+            ColumnWidthTable.fill(64);
+            ASSERT_TRUE(SaveColumnWidths(11));
+        }
+        AutoColumnWidths[1] = c.fitted;
+        Show([](TForm11* form) {
+            const StringGrid* grid = form->StringGrid1;
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                const QString heading = grid->Cells(col, 0).trimmed();
+                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
+                    << col << " " << heading.toStdString();
+            }
+        });
+    }
+    AutoColumnWidths[1] = saved;
 }
 
 TEST_F(BillEditorWindowTest, NumericCodesPlusRuleRepeatedRowsAndCopiedData)

@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "core/valuetablewindow.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
@@ -19,6 +20,7 @@
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfixture.h"
 #include "support/dialogs.h"
+#include "support/gridtyping.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -300,6 +302,58 @@ TEST_F(BookEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
     EXPECT_EQ(CountLines(BookLines.Tail), 3);
 }
 
+// Typing into any one column of a row filled ahead makes it a line of the book.
+TEST_F(BookEditorWindowTest, ARowFilledAheadAndTypedIntoIsSavedWhateverTheColumn)
+{
+    struct Case
+    {
+        const char* name;
+        int col;
+        const char* text;
+        const char* reloaded; // as the reopened document shows it
+    };
+    const Case cases[] = {
+        {"Prezzo", 11, "12", "12,00"},
+        {"% Manodopera", 13, "30", "30,00"},
+        {"Corpo", 15, "2", "2"},
+        {"Cat", 16, "4", "4"},
+        {"Sub", 17, "3", "3"},
+        {"a Corpo", 18, "S", "S"},
+        {"% Sicurezza", 19, "7", "7,00"},
+        {"Libretto", 20, "2", "2"},
+        {"R.C.", 22, "5", "5"},
+        {"Quantità", 10, "6", "6,00"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&c](TForm25* form) {
+            for (int row = 1; row <= 3; ++row) {
+                if (row == 1)
+                    TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("A.01"));
+                TypeInCell(form->StringGrid1, 4, row, QString::number(row));
+                for (int col = 5; col <= 7; ++col)
+                    TypeInCell(form->StringGrid1, col, row, QString());
+                TypeInCell(form->StringGrid1, 8, row, QStringLiteral("4/3/2024"));
+                TypeInCell(form->StringGrid1, 9, row, Cell(form, 9, row));
+            }
+            ASSERT_EQ(form->StringGrid1->Row(), 4);
+            ASSERT_EQ(Cell(form, 2, 4), "A.01");
+            TypeInCell(form->StringGrid1, c.col, 4, QString::fromUtf8(c.text));
+            form->SaveCommand();
+            EXPECT_EQ(form->LastBookRow(), 4);
+        });
+        FreeBookLines();
+        LoadBookLines(false);
+        EXPECT_EQ(CountLines(BookLines.Tail), 4);
+        Show([&c](TForm25* form) {
+            EXPECT_EQ(form->LastBookRow(), 4);
+            EXPECT_EQ(Cell(form, c.col, 4), QString::fromUtf8(c.reloaded));
+        });
+    }
+}
+
 TEST_F(BookEditorWindowTest, ArchivingTakesTheCompanionsAlongAndAFailedCopyKeepsTheBook)
 {
     WriteMarchList();
@@ -458,6 +512,39 @@ TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
         EXPECT_TRUE(Cell(form, 4, 1).contains("99"));
         DialogHook::QueueAnswer(AnswerNo);
     });
+}
+
+// However its widths come (fitted to the content, as designed, or from a widths file that kept the design's),
+// no column opens narrower than its heading: "% Manodopera" among them.
+TEST_F(BookEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
+{
+    const bool saved = AutoColumnWidths[2];
+    struct Case
+    {
+        const char* what;
+        bool fitted;
+        bool widthsFile;
+    };
+    const Case cases[] = {{"fitted", true, false}, {"as designed", false, false}, {"from a widths file", false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FreeBookEditorForm();
+        QFile::remove(ProgramFilePath(ColumnWidthFileName(25)));
+        if (c.widthsFile) {
+            ColumnWidthTable.fill(64);
+            ASSERT_TRUE(SaveColumnWidths(25));
+        }
+        AutoColumnWidths[2] = c.fitted;
+        Show([](TForm25* form) {
+            const StringGrid* grid = form->StringGrid1;
+            for (int col = 0; col < grid->ColCount(); ++col) {
+                const QString heading = grid->Cells(col, 0).trimmed();
+                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
+                    << col << " " << heading.toStdString();
+            }
+        });
+    }
+    AutoColumnWidths[2] = saved;
 }
 
 // With widths fitted to the content or left as designed, a date is never cut ("10/03/202").

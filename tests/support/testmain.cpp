@@ -1,6 +1,7 @@
 #include "app/commands.h"
 #include "app/programstate.h"
 #include "core/messagebox.h"
+#include "core/windowpositions.h"
 #include "platform/dialoghook.h"
 
 #include <QApplication>
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
     testing::InitGoogleTest(&argc, argv);
     DialogHook::SetScripted(true);
     UseMessageBoxes();
+    InstallDialogPlacement();
     // A start in a test is the program's own start: the same commands and long-lived windows.
     InstallCommandLayer();
     previousHandler = qInstallMessageHandler(FailOnLeftOpenWindow);
