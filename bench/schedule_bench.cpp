@@ -119,6 +119,19 @@ void BM_OutputsOfHugePhases(benchmark::State& state)
 }
 BENCHMARK(BM_OutputsOfHugePhases)->Arg(10)->Arg(1000)->Unit(benchmark::kMillisecond)->Complexity();
 
+// Such phases in succession run to the year 9999: the weekly summary keeps the weeks of a
+// thousand years, 52,178 rows.
+void BM_WeeklySummaryOfMillennia(benchmark::State& state)
+{
+    DialogHook::SetScripted(true);
+    ScheduleDocument doc;
+    FillSchedule(doc, 1);
+    doc.Phases.SetCells(PhaseColEnd, FirstPhaseRow, FormatDateWithWeekday(31, 12, 9999));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ComputePeriodSummary(doc, 1).Grid.RowCount());
+}
+BENCHMARK(BM_WeeklySummaryOfMillennia)->Unit(benchmark::kMillisecond);
+
 void BM_GanttAndWeeklySummary(benchmark::State& state)
 {
     DialogHook::SetScripted(true);
