@@ -451,8 +451,10 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
             doc.Phases.SetCells(PhaseColStart, r, FormatDateWithWeekday(d, m, y));
         }
     }
+    // The shift's own "Calcola giorni lavorativi" asks for the days, whatever the phase dialog's
+    // automatic computation says: the moved starts would otherwise keep their old ends.
     if (request.Recalculate)
-        PhasesRecalculate(doc, request.First, request.Last, false, request.InSuccession, failed);
+        PhasesRecalculate(doc, request.First, request.Last, false, request.InSuccession, failed, true);
     else
         ShowNumericDataError(failed, QString());
 }

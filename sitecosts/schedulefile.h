@@ -106,7 +106,7 @@ struct ShiftRequest
     int Last = FirstPhaseRow;
     int Count = 1;
     bool WorkingDays = false;
-    bool Recalculate = true;
+    bool Recalculate = true;   // "Calcola giorni lavorativi": also while the computation is not automatic
     bool InSuccession = false; // recalculation by links
 };
 void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request);
