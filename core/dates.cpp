@@ -5,11 +5,11 @@
 #include "core/texthelpers.h"
 #include "platform/clock.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <optional>
-#include <utility>
-#include <vector>
 
 int TodayDay = 0;
 int TodayMonth = 0;
@@ -149,53 +149,8 @@ bool IsSteppable(int day, int month, int year)
     return month >= 1 && month <= 12 && day >= 1 && day <= DaysInMonth(month, year);
 }
 
-// The days a holiday list names, as the calendar compares them: "dd/mm" found anywhere in the
-// text. Looked up in a table, as a count of working days may check a great many days.
-struct HolidayDays
-{
-    QString list;
-    std::array<std::array<bool, 32>, 13> named{};
-    std::vector<std::pair<int, int>> days; // day, month of every named day
-    bool Named(int day, int month) const
-    {
-        if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
-            return named[size_t(month)][size_t(day)];
-        return list.contains(TwoDigitText(day) + QLatin1Char('/') + TwoDigitText(month));
-    }
-};
-
-const HolidayDays& HolidayDaysOf(const QString& list)
-{
-    thread_local HolidayDays cached;
-    thread_local bool ready = false;
-    if (ready && cached.list == list)
-        return cached;
-    cached = HolidayDays();
-    cached.list = list;
-    for (int month = 1; month <= 12; ++month)
-        for (int day = 1; day <= 31; ++day)
-            if (list.contains(TwoDigitText(day) + QLatin1Char('/') + TwoDigitText(month))) {
-                cached.named[size_t(month)][size_t(day)] = true;
-                cached.days.emplace_back(day, month);
-            }
-    ready = true;
-    return cached;
-}
-
-bool IsWorkingDay(int day, int month, int year, const HolidayDays& holidays)
-{
-    const int wd = Weekday(day, month, year);
-    if (wd == 6 || wd == 7)
-        return false;
-    return !holidays.Named(day, month);
-}
-
 // A list naming every day of the year would never let a skip end.
 constexpr int MaxSkippedDays = 800;
-
-// With fewer named days than a year has weekdays no run of days off lasts a year, so no skip
-// ever reaches its limit and whole stretches of days may be counted at once.
-constexpr size_t MaxNamedDaysForStretches = 250;
 
 // Within one year other than 1582 the perpetual calendar gives each day the weekday after the
 // day before's.
@@ -211,24 +166,113 @@ int DayOfYear(int day, int month, int year)
     return before[month] + (month > 2 && IsLeapYear(year) ? 1 : 0) + day;
 }
 
-// The working days among the days first..last of `year` (days of the year, where the weekdays
-// run on), 1 January being of weekday `newYear`.
-int WorkingDaysIn(int first, int last, int newYear, int year, const HolidayDays& holidays)
+void DayMonthOfDayOfYear(int dayOfYear, int year, int& day, int& month)
 {
-    const auto weekday = [newYear](int dayOfYear) { return (newYear + dayOfYear - 2) % 7 + 1; };
-    const int length = last - first + 1;
-    int n = length / 7 * 5;
-    for (int k = 0; k < length % 7; ++k)
-        if (weekday(first + k) <= 5)
-            ++n;
-    for (const auto& [day, month] : holidays.days) {
-        if (day > DaysInMonth(month, year))
-            continue;
-        const int x = DayOfYear(day, month, year);
-        if (x >= first && x <= last && weekday(x) <= 5)
-            --n;
+    month = 1;
+    for (; dayOfYear > DaysInMonth(month, year); ++month)
+        dayOfYear -= DaysInMonth(month, year);
+    day = dayOfYear;
+}
+
+// The working days of a year whose weekdays run on. Every such year is of one of fourteen kinds
+// (leap or not, and the weekday of 1 January), and for one holiday list all years of a kind have
+// the same working days.
+struct WorkingYear
+{
+    int length = 0;                  // 365 or 366 days
+    std::array<short, 368> before{}; // before[x]: the working days among the days 1 .. x - 1
+    int first = 0;                   // the first working day of the year, 0 when there is none
+    int last = 0;                    // the last one
+    int WorkingAfter(int x) const { return before[size_t(length + 1)] - before[size_t(x + 1)]; }
+    int WorkingBefore(int x) const { return before[size_t(x)]; }
+};
+
+// The days a holiday list names, as the calendar compares them: "dd/mm" found anywhere in the
+// text; and the working days of each kind of year with that list. Looked up in tables, as a
+// count of working days may pass a great many days.
+struct HolidayDays
+{
+    QString list;
+    std::array<std::array<bool, 32>, 13> named{};
+    std::array<WorkingYear, 14> years;
+    bool anyWorkingDay = false; // false when the list leaves no year a working day
+    bool Named(int day, int month) const
+    {
+        if (month >= 1 && month <= 12 && day >= 1 && day <= 31)
+            return named[size_t(month)][size_t(day)];
+        return list.contains(TwoDigitText(day) + QLatin1Char('/') + TwoDigitText(month));
     }
-    return n;
+    // For a year whose weekdays run on.
+    const WorkingYear& YearOf(int year) const
+    {
+        return years[size_t((IsLeapYear(year) ? 7 : 0) + Weekday(1, 1, year) - 1)];
+    }
+};
+
+const HolidayDays& HolidayDaysOf(const QString& list)
+{
+    thread_local HolidayDays cached;
+    thread_local bool ready = false;
+    if (ready && cached.list == list)
+        return cached;
+    cached = HolidayDays();
+    cached.list = list;
+    for (int month = 1; month <= 12; ++month)
+        for (int day = 1; day <= 31; ++day)
+            cached.named[size_t(month)][size_t(day)] =
+                list.contains(TwoDigitText(day) + QLatin1Char('/') + TwoDigitText(month));
+    for (size_t kind = 0; kind < cached.years.size(); ++kind) {
+        WorkingYear& year = cached.years[kind];
+        const int sample = kind < 7 ? 2001 : 2004; // a common and a leap year, for the months' lengths
+        const int newYear = int(kind % 7) + 1;     // the weekday of 1 January
+        int x = 0;
+        for (int month = 1; month <= 12; ++month)
+            for (int day = 1; day <= DaysInMonth(month, sample); ++day) {
+                ++x;
+                const bool working = (newYear + x - 2) % 7 + 1 <= 5 && !cached.named[size_t(month)][size_t(day)];
+                year.before[size_t(x + 1)] = short(year.before[size_t(x)] + (working ? 1 : 0));
+                if (working) {
+                    year.first = year.first > 0 ? year.first : x;
+                    year.last = x;
+                }
+            }
+        year.length = x;
+        cached.anyWorkingDay = cached.anyWorkingDay || year.first > 0;
+    }
+    ready = true;
+    return cached;
+}
+
+bool IsWorkingDay(int day, int month, int year, const HolidayDays& holidays)
+{
+    const int wd = Weekday(day, month, year);
+    if (wd == 6 || wd == 7)
+        return false;
+    return !holidays.Named(day, month);
+}
+
+// The days off that follow day `here` of `year` (that precede it, counting back), in a year
+// whose weekdays run on and which has no working day left after it (before it); `ended` tells
+// whether a working day was found after them. Counted only through years whose weekdays run on,
+// and no further than `enough`.
+long long DaysOffAfter(int here, int year, bool forward, const HolidayDays& holidays, long long enough, bool& ended)
+{
+    ended = false;
+    long long off = forward ? holidays.YearOf(year).length - here : here - 1;
+    if (!holidays.anyWorkingDay) { // every such year is off: up to 1582 or year 0
+        if (forward)
+            return year < 1582 ? off + YearDays(year + 1, 1581) : enough;
+        return off + (year > 1582 ? YearDays(1583, year - 1) : YearDays(1, year - 1));
+    }
+    for (int y = year + (forward ? 1 : -1); off < enough && WeekdaysRunOn(y); y += forward ? 1 : -1) {
+        const WorkingYear& next = holidays.YearOf(y);
+        if (next.first > 0) {
+            ended = true;
+            return off + (forward ? next.first - 1 : next.length - next.last);
+        }
+        off += next.length;
+    }
+    return off;
 }
 
 // A weekday abbreviation at this position that only begins a month name ("Mar" of "Marzo").
@@ -650,7 +694,7 @@ int AddWorkingDays(int& day, int& month, int& year, const QString& holidays, int
 {
     const HolidayDays& named = HolidayDaysOf(TrimBlanks(holidays));
     const bool forward = n >= 0;
-    int count = 0;
+    long long count = 0;
     auto step = [&] {
         if (forward)
             NextDay(day, month, year);
@@ -662,33 +706,53 @@ int AddWorkingDays(int& day, int& month, int& year, const QString& holidays, int
         for (int i = 0; i < MaxSkippedDays && !IsWorkingDay(day, month, year, named); ++i)
             step();
     };
+    // The rule, as the single steps take it: off the days off, then n times one day on and off the
+    // days off again. Taken a day at a time, a count the size a received schedule may hold walks
+    // for minutes; so wherever the weekdays run on, a year's working days or a run of days off
+    // are passed at once, landing where the single steps land.
     skip();
-    // The rest of a year is passed at once while the count goes beyond it: a count the size a
-    // received schedule may hold would otherwise walk for minutes. It lands where the single
-    // steps land.
-    bool stretches = named.days.size() < MaxNamedDaysForStretches;
     for (int times = forward ? n : -n; times > 0;) {
-        if (stretches && IsSteppable(day, month, year) && WeekdaysRunOn(year)) {
+        if (IsSteppable(day, month, year) && WeekdaysRunOn(year)) {
+            const WorkingYear& kind = named.YearOf(year);
             const int here = DayOfYear(day, month, year);
-            const int first = forward ? here + 1 : 1;
-            const int last = forward ? DayOfYear(31, 12, year) : here - 1;
-            if (first <= last) {
-                const int working = WorkingDaysIn(first, last, Weekday(1, 1, year), year, named);
-                if (working < times) {
-                    times -= working;
-                    count += last - first + 1;
-                    day = forward ? 31 : 1;
-                    month = forward ? 12 : 1;
+            const int left = forward ? kind.WorkingAfter(here) : kind.WorkingBefore(here);
+            if (left > 0 && left <= times) {
+                // Each count up to the year's last working day (its first, counting back) ends on
+                // the next working day of the year, so no skip comes near its limit.
+                const int to = forward ? kind.last : kind.first;
+                count += std::abs(to - here);
+                DayMonthOfDayOfYear(to, year, day, month);
+                times -= left;
+                continue;
+            }
+            if (left == 0) {
+                // No working day is left in the year. One count passes at most MaxSkippedDays + 1
+                // days off: it lands on the next working day within its reach, and while that
+                // lies farther each count passes that many days.
+                constexpr int most = MaxSkippedDays + 1;
+                bool ended = false;
+                const long long off = DaysOffAfter(here, year, forward, named, (long long)times * most, ended);
+                int counts = 1;
+                int days = 0;
+                if (ended && off < most) {
+                    days = int(off) + 1;
+                } else {
+                    counts = int(std::min<long long>({times, off / most, std::numeric_limits<int>::max() / most}));
+                    days = counts * most;
+                }
+                if (counts > 0) {
+                    AddDaysToDate(day, month, year, forward ? days : -days);
+                    count += days;
+                    times -= counts;
                     continue;
                 }
-                stretches = false; // the last day lies within this year
             }
         }
         step();
         skip();
         --times;
     }
-    return count;
+    return int(std::min<long long>(count, std::numeric_limits<int>::max()));
 }
 
 void AddMonthsToDate(int& day, int& month, int& year, double months)

@@ -12,9 +12,6 @@ namespace {
 // Whole days, blank for none.
 constexpr FormatCode DayCode = 1;
 
-// A stored month count can be anything; a schedule spans a few years at most.
-constexpr int MaxWeatherMonths = 1200;
-
 // The most working days a phase may take (some 380 years): amounts typed or received beyond
 // any works would otherwise give days no calendar can hold.
 constexpr double MaxPhaseWorkingDays = 100000;
@@ -33,13 +30,18 @@ double WeatherDaysBetween(const ScheduleCalendar& calendar, int d1, int m1, int 
     if (y2 * 12 + m2 < y1 * 12 + m1)
         return 0;
     double sum = calendar.WeatherFactor(m1) * (DaysInMonth(m1, y1) - d1) / 31.0;
+    // The whole months between, each twelve of them a year's factors: a phase of a received
+    // schedule may span centuries.
+    const int between = (y2 * 12 + m2) - (y1 * 12 + m1) - 1;
     int m = m1;
-    int y = y1;
-    NextMonth(m, y);
-    for (int i = 0; i < MaxWeatherMonths && (m != m2 || y != y2); ++i) {
+    for (int i = 0; i < between % 12; ++i) {
+        m = m % 12 + 1;
         sum += calendar.WeatherFactor(m);
-        NextMonth(m, y);
     }
+    double year = 0;
+    for (int month = 1; month <= 12; ++month)
+        year += calendar.WeatherFactor(month);
+    sum += between / 12 * year;
     return sum + calendar.WeatherFactor(m2) * (d2 - 1) / 31.0;
 }
 

@@ -41,24 +41,6 @@ QString Reformatted(const QString& text, FormatCode code, bool& failed)
     return FormatNumber(code, true, x);
 }
 
-// The table's date cells are always written day first (weekday, dd/mm/yyyy), whatever order the
-// system's dates take, so they are read that way too.
-bool ParseDateCell(const QString& text, PackedDate& packed)
-{
-    packed = 0;
-    const QStringList parts = SkipToDateDigits(text).split(QRegularExpression(QStringLiteral("[^0-9]+")),
-                                                           Qt::SkipEmptyParts);
-    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2 || parts[2].size() > 4)
-        return false;
-    const int d = parts[0].toInt();
-    const int m = parts[1].toInt();
-    const int y = parts[2].size() <= 2 ? ExpandTwoDigitYear(parts[2].toInt()) : parts[2].toInt();
-    if (!IsDateInRange(d, m, y))
-        return false;
-    packed = PackDate(d, m, y);
-    return true;
-}
-
 QString PackedWithWeekday(PackedDate packed)
 {
     if (packed <= 0)
@@ -120,6 +102,22 @@ void ClearBelowHeading(GridData& grid, int headingRows)
 }
 
 } // namespace
+
+bool ParseDateCell(const QString& text, PackedDate& packed)
+{
+    packed = 0;
+    static const QRegularExpression nonDigits(QStringLiteral("[^0-9]+"));
+    const QStringList parts = SkipToDateDigits(text).split(nonDigits, Qt::SkipEmptyParts);
+    if (parts.size() != 3 || parts[0].size() > 2 || parts[1].size() > 2 || parts[2].size() > 4)
+        return false;
+    const int d = parts[0].toInt();
+    const int m = parts[1].toInt();
+    const int y = parts[2].size() <= 2 ? ExpandTwoDigitYear(parts[2].toInt()) : parts[2].toInt();
+    if (!IsDateInRange(d, m, y))
+        return false;
+    packed = PackDate(d, m, y);
+    return true;
+}
 
 int ScheduleCostCode(const ScheduleDocument& doc)
 {
@@ -453,8 +451,10 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
             doc.Phases.SetCells(PhaseColStart, r, FormatDateWithWeekday(d, m, y));
         }
     }
+    // The shift's own "Calcola giorni lavorativi" asks for the days, whatever the phase dialog's
+    // automatic computation says: the moved starts would otherwise keep their old ends.
     if (request.Recalculate)
-        PhasesRecalculate(doc, request.First, request.Last, false, request.InSuccession, failed);
+        PhasesRecalculate(doc, request.First, request.Last, false, request.InSuccession, failed, true);
     else
         ShowNumericDataError(failed, QString());
 }

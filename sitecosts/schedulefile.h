@@ -73,6 +73,9 @@ QStringList ScheduleFileLines(ScheduleDocument& doc);
 bool ScheduleSaveFile(ScheduleDocument& doc, const QString& path, QString* error);
 
 // Phase rows.
+// A date cell of the phase table, always written day first (weekday, dd/mm/yyyy) whatever order
+// the system's dates take, and read that way; false (and 0) when it holds no date.
+bool ParseDateCell(const QString& text, PackedDate& packed);
 bool IsPhaseRowUsed(const GridData& phases, int row);
 int LastPhaseRow(const GridData& phases); // FirstPhaseRow - 1 when there is none
 int PhaseRowOfNumber(const GridData& phases, const QString& number); // -1 when none
@@ -103,7 +106,7 @@ struct ShiftRequest
     int Last = FirstPhaseRow;
     int Count = 1;
     bool WorkingDays = false;
-    bool Recalculate = true;
+    bool Recalculate = true;   // "Calcola giorni lavorativi": also while the computation is not automatic
     bool InSuccession = false; // recalculation by links
 };
 void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request);

@@ -32,24 +32,28 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace {
 
 constexpr FormatCode ThousandthsCode = 17;
 
-// The table's date cells are day first whatever the system's order (see schedulefile.cpp).
+// A summary covers at most a thousand years from its first period: a received schedule may run
+// to the year 9999, and its weeks would make half a million rows. The days beyond are said as
+// any day beyond the table is.
+constexpr double MaxSummaryDays = 1000 * 365.24;
+
 bool CellDate(const QString& text, int& d, int& m, int& y)
 {
-    GridData one(SchedulePhaseColumns, FirstPhaseRow + 1);
-    one.SetCells(PhaseColStart, FirstPhaseRow, text);
-    bool startOk = false, endOk = false;
-    const PhaseFields f = PhaseFieldsFromRow(one, FirstPhaseRow, startOk, endOk);
-    if (!startOk)
+    PackedDate packed = 0;
+    if (!ParseDateCell(text, packed))
         return false;
-    UnpackDate(f.Start, d, m, y);
+    UnpackDate(packed, d, m, y);
     return true;
 }
 
@@ -185,6 +189,7 @@ PeriodSummaryResult ComputePeriodSummary(ScheduleDocument& doc, int kind)
         UnpackDate(lastEnd, d, m, y);
         n = std::max(0, RoundToRow(daysTo(d, m, y) / length + 0.4995));
     }
+    n = std::min(n, RoundToRow(MaxSummaryDays / length + 0.4995));
     result.Caption = QStringLiteral("Cronoprogramma ") + PeriodWord(kind);
     GridData& g = result.Grid;
     g.SetRowCount(n + 1);
@@ -213,6 +218,18 @@ PeriodSummaryResult ComputePeriodSummary(ScheduleDocument& doc, int kind)
         }
         g.SetCells(1, k, label);
     }
+    // Each day of a phase adds the phase's daily share to the period it falls in: day d after the
+    // first period's start falls in period RoundToRow(d / length + 0.4995), and the days before
+    // the first period (a phase starting before the works start) count in the first one, so the
+    // summary still adds up to the phases' amounts. A phase of a received schedule may last
+    // centuries, so its days are taken a period at a time: firstDay[k] is the first day of period
+    // k, found by the same rounding; the first period takes every earlier day.
+    const auto periodOf = [length](int day) { return std::max(1, RoundToRow(day / length + 0.4995)); };
+    std::vector<int> firstDay(size_t(n) + 2, std::numeric_limits<int>::min());
+    for (int k = 2, day = 1; k <= n + 1; ++day)
+        if (periodOf(day) == k)
+            firstDay[size_t(k++)] = day;
+    std::vector<double> sums(size_t(n) + 1, 0.0);
     for (int r = FirstPhaseRow; r <= last; ++r) {
         int d = 0, m = 0, y = 0;
         const int i = CellDate(doc.Phases.Cells(PhaseColStart, r), d, m, y) ? daysTo(d, m, y) : (result.NumericFailure = true, 0);
@@ -220,21 +237,24 @@ PeriodSummaryResult ComputePeriodSummary(ScheduleDocument& doc, int kind)
         const double x = ParseReal(doc.Phases.Cells(PhaseColAmount, r), ThousandthsCode, result.NumericFailure);
         if (e <= i)
             continue;
-        const double perDay = x * 1000.0 / (e - i);
-        for (int day = i + 1; day <= e; ++day) {
-            // Days before the first period (a phase starting before the works start) count in
-            // the first period, so the summary still adds up to the phases' amounts.
-            const int row = std::max(1, RoundToRow(day / length + 0.4995));
-            if (row > n) {
-                if (result.RowsOutside++ == 0)
-                    result.FirstRowOutside = row;
-                continue;
-            }
-            QString sum;
-            AddToNumberText(g.Cells(2, row), ThousandthsCode, result.NumericFailure, sum, perDay);
-            g.SetCells(2, row, sum);
+        // The share as a period's four-decimal text takes it, day after day.
+        const double share = ParseReal(FormatNumber(ThousandthsCode, false, x * 1000.0 / (e - i)), ThousandthsCode,
+                                       result.NumericFailure);
+        const int firstPeriod = periodOf(i + 1);
+        for (int k = firstPeriod; k <= n && firstDay[size_t(k)] <= e; ++k) {
+            const int from = std::max(i + 1, firstDay[size_t(k)]);
+            const int to = std::min(e, firstDay[size_t(k) + 1] - 1);
+            sums[size_t(k)] += (to - from + 1) * share;
+        }
+        const int outside = e - std::max(i + 1, firstDay[size_t(n) + 1]) + 1; // days beyond the last period
+        if (outside > 0) {
+            if (result.RowsOutside == 0)
+                result.FirstRowOutside = std::max(firstPeriod, n + 1);
+            result.RowsOutside += outside;
         }
     }
+    for (int k = 1; k <= n; ++k)
+        g.SetCells(2, k, FormatNumber(ThousandthsCode, false, sums[size_t(k)]));
     // The rounding is carried: each progressive is the rounded running total of the exact
     // amounts and each period shows the step between two progressives, so the last progressive
     // is the schedule's total and the periods still add up to it.

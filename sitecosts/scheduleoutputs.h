@@ -31,7 +31,7 @@ struct PeriodSummaryResult
     QString Caption;     // "Cronoprogramma " + the period word
     GridData Grid{4, 1}; // "N.", the period, "Importo", "Progressivo"; one heading row
     bool NumericFailure = false;
-    int RowsOutside = 0;     // days that fell beyond the last period
+    qint64 RowsOutside = 0;  // days that fell beyond the last period
     int FirstRowOutside = 0; // the first such row
 };
 // The amounts of the phases spread evenly over their calendar days, summed by period.

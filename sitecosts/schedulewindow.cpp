@@ -549,7 +549,7 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     connect(CheckFestivitaAttiva, &QCheckBox::toggled, this, edited);
     connect(CheckLegamiAttiva, &QCheckBox::toggled, this, edited);
     // A table cell typed into is left too when the focus goes to another control.
-    focusFollower_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+    focusWatch_ = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (typedGrid_ && old && (old == typedGrid_ || typedGrid_->isAncestorOf(old)) &&
             !(now && (now == typedGrid_ || typedGrid_->isAncestorOf(now))))
             TakeTypedCell();
@@ -557,11 +557,11 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     InstallInterfaceColours(this);
 }
 
-// The children go after this, and a focused one moves the focus as it goes: the window, no longer
-// one by then, must not hear of it.
 TFormCronoP::~TFormCronoP()
 {
-    disconnect(focusFollower_);
+    // The focus moves while the base class deletes the controls, when this window's own members
+    // are gone.
+    disconnect(focusWatch_);
 }
 
 void TFormCronoP::WidenDateColumns()

@@ -179,7 +179,7 @@ private:
     bool writingControls_ = false; // the file's values going into the controls are no edit
     // The table cell typed into and not yet left.
     StringGrid* typedGrid_ = nullptr;
-    QMetaObject::Connection focusFollower_;
+    QMetaObject::Connection focusWatch_; // the application's focus changes, for the typed cell
     int typedCol_ = 0;
     int typedRow_ = 0;
 };

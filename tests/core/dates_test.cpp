@@ -6,7 +6,9 @@
 #include <QLocale>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
@@ -327,10 +329,17 @@ TEST_F(DatesTest, AddWorkingDaysCountsEveryDayMoved)
 int WorkingDaysStepByStep(int& day, int& month, int& year, const QString& holidays, int n)
 {
     const QString list = holidays.trimmed();
+    std::array<int, 32 * 13> named{}; // 0 not looked for yet, 1 named, 2 not named
     int count = 0;
     const auto off = [&] {
-        const int wd = Weekday(day, month, year);
-        return wd >= 6 || list.contains(QString::asprintf("%02d/%02d", day, month));
+        if (Weekday(day, month, year) >= 6)
+            return true;
+        if (day < 1 || day > 31 || month < 1 || month > 12)
+            return list.contains(QString::asprintf("%02d/%02d", day, month));
+        int& known = named[size_t(month * 32 + day)];
+        if (known == 0)
+            known = list.contains(QString::asprintf("%02d/%02d", day, month)) ? 1 : 2;
+        return known == 1;
     };
     const auto step = [&] {
         if (n >= 0)
@@ -356,33 +365,50 @@ TEST_F(DatesTest, LongWorkingDayCountsLandWhereSingleStepsLand)
     QString closure;
     for (int d = 1; d <= 16; ++d)
         closure += QString::asprintf("%02d/08 ", d);
-    QString crowded; // more named days than a year has weekdays: counted one by one
-    for (int m = 1; m <= 12; ++m)
-        for (int d = 1; d <= 25; ++d)
-            crowded += QString::asprintf("%02d/%02d ", d, m);
+    // Lists naming more days than a year has weekdays, up to every day: there a run of days off
+    // can outlast a skip, which stops after 800 days.
+    const auto allBut = [](int daysPerMonth, const QString& spared) {
+        QString list;
+        for (int m = 1; m <= 12; ++m)
+            for (int d = 1; d <= daysPerMonth; ++d)
+                if (QString::asprintf("%02d/%02d", d, m) != spared)
+                    list += QString::asprintf("%02d/%02d ", d, m);
+        return list;
+    };
     const QString lists[] = {
         QString(),
         "01/01 06/01 25/04 01/05 02/06 15/08 01/11 08/12 25/12 26/12 " + closure,
         "29/02 31/04 01/011/12", // a leap day, a day no month has, and "01/01" and "11/12" run together
-        crowded,
+        allBut(25, QString()),   // 300 days
+        allBut(31, QString()),   // every day: each count passes 801 days
+        allBut(31, "15/06"),     // one working day in the years where 15 June is a weekday
+        allBut(31, "29/02"),     // one in the leap years where 29 February is a weekday
     };
-    const QDate starts[] = {{1, 1, 1},      {1580, 12, 20}, {1582, 9, 28},  {1582, 10, 9},  {1599, 12, 30},
-                            {1699, 12, 31}, {2024, 2, 28},  {2024, 12, 31}, {2899, 12, 24}, {3000, 1, 1}};
+    struct Start
+    {
+        int d, m, y;
+    };
+    const Start starts[] = {{1, 1, 1},     {3, 3, 5},      {20, 12, 1580}, {28, 9, 1582}, {9, 10, 1582},
+                            {1, 1, 1583},  {30, 12, 1599}, {31, 12, 1699}, {28, 2, 2024}, {30, 2, 2023},
+                            {31, 12, 2024}, {24, 12, 2899}, {1, 1, 3000}};
     for (const QString& list : lists)
-        for (const QDate& start : starts)
-            for (const int n : {-800, -1, 0, 1, 300, 1200}) {
-                int d = start.day(), m = start.month(), y = start.year();
+        for (const Start& start : starts)
+            for (const int n : {-1200, -800, -1, 0, 1, 300, 1200}) {
+                int d = start.d, m = start.m, y = start.y;
                 int rd = d, rm = m, ry = y;
                 const int count = AddWorkingDays(d, m, y, list, n);
-                ASSERT_EQ(count, WorkingDaysStepByStep(rd, rm, ry, list, n))
-                    << start.toString().toStdString() << " " << n << " " << list.size();
-                ASSERT_EQ(PackDate(d, m, y), PackDate(rd, rm, ry))
-                    << start.toString().toStdString() << " " << n << " " << list.size();
+                const std::string where = std::to_string(start.d) + "/" + std::to_string(start.m) + "/" +
+                                          std::to_string(start.y) + " " + std::to_string(n) + " " +
+                                          list.left(40).toStdString();
+                ASSERT_EQ(count, WorkingDaysStepByStep(rd, rm, ry, list, n)) << where;
+                ASSERT_EQ(PackDate(d, m, y), PackDate(rd, rm, ry)) << where;
             }
     // The largest count a phase may ask for.
-    int d = 4, m = 3, y = 2024, rd = 4, rm = 3, ry = 2024;
-    EXPECT_EQ(AddWorkingDays(d, m, y, lists[1], 100000), WorkingDaysStepByStep(rd, rm, ry, lists[1], 100000));
-    EXPECT_EQ(PackDate(d, m, y), PackDate(rd, rm, ry));
+    for (const QString& list : {lists[1], lists[3]}) {
+        int d = 4, m = 3, y = 2024, rd = 4, rm = 3, ry = 2024;
+        EXPECT_EQ(AddWorkingDays(d, m, y, list, 100000), WorkingDaysStepByStep(rd, rm, ry, list, 100000));
+        EXPECT_EQ(PackDate(d, m, y), PackDate(rd, rm, ry));
+    }
 }
 
 TEST_F(DatesTest, AddMonths)

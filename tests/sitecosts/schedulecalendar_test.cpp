@@ -135,6 +135,7 @@ TEST_F(ScheduleCalendarTest, BadWeatherDaysAreMonthFactorsInThirtyFirsts)
         {20, 1, 2024, 10, 3, 2024, 3 * 11 / 31.0 + 2 + 4 * 9 / 31.0}, // 4.2
         {5, 3, 2024, 25, 3, 2024, 4 * 20 / 31.0},
         {20, 12, 2024, 10, 1, 2025, 6 * 11 / 31.0 + 3 * 9 / 31.0},     // across the year's end
+        {20, 1, 2024, 10, 3, 2324, 3 * 11 / 31.0 + 2 + 300 * 15 + 4 * 9 / 31.0}, // three centuries on
         {31, 1, 2024, 1, 2, 2024, 0},                                  // month end to month start
         {10, 3, 2024, 20, 1, 2024, 0},                                 // end before start
     };
@@ -245,6 +246,56 @@ TEST_F(ScheduleCalendarTest, WorkingDaysBeyondAnyWorksStopAtTheirLimitAndAgreeWi
         const int consecutive = AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, c.days);
         EXPECT_EQ(f.End, PackDate(d, m, y));
         EXPECT_EQ(f.TotalDays, FormatNumber(1, true, consecutive));
+    }
+}
+
+// On a span of centuries (a received schedule) the bad-weather days shown are still those of the
+// months from the start to the end shown, and the working days and the end were counted with them.
+TEST_F(ScheduleCalendarTest, BadWeatherDaysOfAPhaseOfCenturiesCoverItsWholeSpan)
+{
+    ScheduleCalendar calendar = DefaultCalendar();
+    for (int m = 1; m <= 12; ++m)
+        calendar.WeatherDaysPerMonth[size_t(m)] = m % 3; // 0, 1 or 2 days a month
+    // The rule as it reads: the start's month from the start, every month between, the end's month
+    // up to the end, in 31sts.
+    const auto weatherOfSpan = [&calendar](PackedDate start, PackedDate end) {
+        int d1 = 0, m1 = 0, y1 = 0, d2 = 0, m2 = 0, y2 = 0;
+        UnpackDate(start, d1, m1, y1);
+        UnpackDate(end, d2, m2, y2);
+        double sum = calendar.WeatherFactor(m1) * (DaysInMonth(m1, y1) - d1) / 31.0;
+        for (NextMonth(m1, y1); m1 != m2 || y1 != y2; NextMonth(m1, y1))
+            sum += calendar.WeatherFactor(m1);
+        return sum + calendar.WeatherFactor(m2) * (d2 - 1) / 31.0;
+    };
+    struct Case
+    {
+        const char* name;
+        const char* amount;    // labour at 1 an hour, one worker, 8 hours a day
+        const char* typedDays; // taken when no day is computed
+        int labourDays;        // the days of the labour alone, when they are below the limit
+    } const cases[] = {
+        {"computed, some 115 years", "240000", "", 30000}, // and their bad weather
+        {"typed, some 115 years", "0", "30000", 0},         // the bad weather shown beside them
+        {"beyond any works", "999999999999999", "", 0},    // the most days a phase may take
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhaseFields f = LabourPhase("1", 4, 3, 2024);
+        f.Amount = c.amount;
+        f.LabourPercent = "100";
+        f.HourlyCost = "1";
+        f.WorkingDays = c.typedDays;
+        PhaseCalculate(f, calendar, PhaseOptions{}, false, FormatFourDecimalsMinTwo);
+        EXPECT_EQ(f.WeatherDays.toStdString(), FormatNumber(1, true, weatherOfSpan(f.Start, f.End)).toStdString());
+        bool failed = false;
+        const int days = ParseInteger(f.WorkingDays, failed);
+        int d = 4, m = 3, y = 2024;
+        AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, days);
+        EXPECT_EQ(f.End, PackDate(d, m, y));
+        if (c.labourDays > 0) {
+            EXPECT_EQ(days, c.labourDays + ParseInteger(f.WeatherDays, failed));
+        }
+        EXPECT_FALSE(failed);
     }
 }
 

@@ -193,6 +193,142 @@ TEST_F(ScheduleOutputsTest, PeriodSummariesToTheCent)
     EXPECT_EQ(Column(w.Grid, 3).last(), ScheduleTotals(weeks).Amount.trimmed());
 }
 
+// The summary as the rule reads: each day of each phase adds the phase's daily share to its
+// period's four-decimal text, one day at a time. The periods are taken in a whole at once; they
+// must give the same figures to the last digit.
+struct DayByDaySummary
+{
+    QStringList amounts, running;
+    qint64 outside = 0;
+    int firstOutside = 0;
+};
+struct PlainPhase
+{
+    QDate start, end;
+    QString amount;
+};
+DayByDaySummary SpreadDayByDay(const QList<PlainPhase>& phases, const QDate& worksStart, int kind, int periods)
+{
+    static const double lengths[] = {7, 365.24 / 12, 91.31, 182.62, 365.24};
+    const double length = lengths[kind - 1];
+    QDate first(worksStart.year(), worksStart.month(), 1);
+    if (kind == 1)
+        first = worksStart.addDays(1 - worksStart.dayOfWeek());
+    else if (kind == 3)
+        first.setDate(first.year(), (first.month() - 1) / 3 * 3 + 1, 1);
+    else if (kind == 4)
+        first.setDate(first.year(), first.month() <= 6 ? 1 : 7, 1);
+    else if (kind == 5)
+        first.setDate(first.year(), 1, 1);
+    GridData g(4, periods + 1);
+    DayByDaySummary out;
+    bool failed = false;
+    for (const PlainPhase& phase : phases) {
+        const int i = int(first.daysTo(phase.start)), e = int(first.daysTo(phase.end));
+        const double perDay = ParseRealOrZero(phase.amount, 17) * 1000.0 / (e - i);
+        for (int day = i + 1; day <= e; ++day) {
+            const int row = std::max(1, int(std::floor(day / length + 0.4995 + 0.5)));
+            if (row > periods) {
+                if (out.outside++ == 0)
+                    out.firstOutside = row;
+                continue;
+            }
+            QString sum;
+            AddToNumberText(g.Cells(2, row), 17, failed, sum, perDay);
+            g.SetCells(2, row, sum);
+        }
+    }
+    double exact = 0, shown = 0;
+    for (int k = 1; k <= periods; ++k) {
+        exact += ParseRealOrZero(g.Cells(2, k), 17) / 1000.0;
+        const double progressive = RoundByFormatCode(ScheduleCode, exact);
+        out.amounts << FormatNumber(ScheduleCode, false, RoundByFormatCode(ScheduleCode, progressive - shown));
+        out.running << FormatNumber(ScheduleCode, false, progressive);
+        shown = progressive;
+    }
+    return out;
+}
+
+TEST_F(ScheduleOutputsTest, PeriodSummariesGiveWhatTheDayByDaySpreadGives)
+{
+    // Awkward shares (thirds, sevenths, a cent over many days), negative amounts, phases before
+    // the works start, phases that end where they start or before, over a few years; and now and
+    // then a schedule wholly before its works start, whose days all fall beyond its no period.
+    const QString amounts[] = {"100", "1000", "0,01", "1234567,89", "-350", "999,99", "7", "33333,33"};
+    std::mt19937 random(20241);
+    int withDaysOutside = 0;
+    for (int schedule = 0; schedule < 40; ++schedule) {
+        SCOPED_TRACE(schedule);
+        ScheduleNewDefaults(doc, programFolder.FilePath("lavori.CrP"));
+        const QDate worksStart = QDate(2023, 1, 1).addDays(random() % 900);
+        doc.StartDay = worksStart.day();
+        doc.StartMonth = worksStart.month();
+        doc.StartYear = worksStart.year();
+        QList<PlainPhase> phases;
+        const int count = 1 + int(random() % 6);
+        for (int k = 0; k < count; ++k) {
+            const QDate start = worksStart.addDays(schedule % 10 == 9 ? -800 + int(random() % 300) : int(random() % 500) - 40);
+            const int days = k == 0 ? 1 + int(random() % (schedule % 10 == 9 ? 300 : 800)) : int(random() % 400) - 20;
+            phases.append({start, start.addDays(days), amounts[random() % std::size(amounts)]});
+            Phase(FirstPhaseRow + k, TwoDigitText(k + 1), "F", 0, start, start.addDays(days));
+            doc.Phases.SetCells(PhaseColAmount, FirstPhaseRow + k, phases.last().amount);
+        }
+        for (int kind = 1; kind <= 5; ++kind) {
+            SCOPED_TRACE(kind);
+            const PeriodSummaryResult s = ComputePeriodSummary(doc, kind);
+            const DayByDaySummary plain = SpreadDayByDay(phases, worksStart, kind, s.Grid.RowCount() - 1);
+            ASSERT_EQ(Column(s.Grid, 2), plain.amounts);
+            ASSERT_EQ(Column(s.Grid, 3), plain.running);
+            ASSERT_EQ(s.RowsOutside, plain.outside);
+            ASSERT_EQ(s.FirstRowOutside, plain.firstOutside);
+            ASSERT_FALSE(s.NumericFailure);
+            withDaysOutside += plain.outside > 0 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(withDaysOutside, 0);
+}
+
+// A received schedule may run on for thousands of years: a summary keeps the periods of a
+// thousand years from its first period and says once how many days fall beyond them.
+TEST_F(ScheduleOutputsTest, SummariesOfAScheduleOfMillenniaKeepAThousandYears)
+{
+    doc.StartDay = 1; // Monday 1 January 2024: every kind's first period starts on it
+    doc.StartMonth = 1;
+    doc.StartYear = 2024;
+    Phase(2, "01", "Millenni", 1500000, QDate(2024, 1, 1), QDate(3524, 1, 1));
+    const int days = DaysBetween(1, 1, 2024, 1, 1, 3524);
+    // The daily share in thousandths, to four decimals as a period's text holds it.
+    const double share = ParseRealOrZero(FormatNumber(17, false, 1500000.0 * 1000 / days), 17);
+    struct Case
+    {
+        int kind;
+        int periods;
+        int daysWithin; // the days 1 .. daysWithin fall in those periods
+        QString lastLabel;
+    } const cases[] = {
+        {1, 52178, 52178 * 7, FormatDate(29, 12, 3023)}, // the weeks of 365,240 days, and 6 more
+        {2, 12000, 365240, MonthYearCaption(12, 3023)},
+        {5, 1000, 365240, "3023"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const PeriodSummaryResult s = ComputePeriodSummary(doc, c.kind);
+        ASSERT_EQ(s.Grid.RowCount() - 1, c.periods);
+        EXPECT_EQ(s.Grid.Cells(1, c.periods), c.lastLabel);
+        EXPECT_EQ(s.RowsOutside, days - c.daysWithin);
+        EXPECT_EQ(s.FirstRowOutside, c.periods + 1);
+        bool failed = false;
+        EXPECT_NEAR(ParseReal(s.Grid.Cells(3, c.periods), ScheduleCode, failed), share * c.daysWithin / 1000, 0.006);
+        EXPECT_FALSE(failed);
+    }
+    DialogHook::QueueModalAction([](QDialog* d) { d->accept(); });
+    SchedulePeriodSummary(doc, 5);
+    const QStringList outside = DialogHook::MessageTexts().filter("Riga fuori tabella");
+    ASSERT_EQ(outside.size(), 1);
+    EXPECT_TRUE(outside.first().contains(QString("Riga fuori tabella 1001 (%1 giorni)").arg(days - 365240)))
+        << outside.first().toStdString();
+}
+
 TEST_F(ScheduleOutputsTest, DaysOutsideTheTableAreSaidOnceWithTheirCount)
 {
     doc.StartDay = 1;
