@@ -36,14 +36,6 @@ double CpuSeconds()
 constexpr int DocumentLines = 10000;
 constexpr int DescriptionReads = 10000;
 
-QString CodeOf(int number)
-{
-    return QStringLiteral("%1.%2.%3")
-        .arg(number % 17, 2, 10, QLatin1Char('0'))
-        .arg(number % 23, 2, 10, QLatin1Char('0'))
-        .arg(number, 5, 10, QLatin1Char('0'));
-}
-
 // A list written straight through the record serializers: each article with a one-piece short
 // description and a three-piece full one.
 struct GeneratedList
@@ -63,7 +55,7 @@ struct GeneratedList
         for (int number = 1; number <= ArticleCount; ++number) {
             TArticleRecord article;
             article.ItemNumber = number;
-            article.ItemCode = CodeOf(number);
+            article.ItemCode = RegionalCode(number);
             article.Unit = QStringLiteral("mc");
             article.Prices = {number * 0.25, 0, 0};
             article.ShortDescHead = pieceCount;
@@ -337,7 +329,7 @@ void BM_LookupByCode(benchmark::State& state)
 {
     std::vector<QString> codes;
     for (int number : List().lineNumbers)
-        codes.push_back(CodeOf(number).toLower());
+        codes.push_back(RegionalCode(number).toLower());
     MeasureLookups(state, DocumentLines, [&] {
         int found = 0;
         for (const QString& code : codes)
@@ -351,7 +343,7 @@ void BM_LookupByBoth(benchmark::State& state)
 {
     std::vector<QString> codes;
     for (int number : List().lineNumbers)
-        codes.push_back(CodeOf(number));
+        codes.push_back(RegionalCode(number));
     MeasureLookups(state, DocumentLines, [&] {
         int found = 0;
         for (size_t i = 0; i < codes.size(); ++i)
