@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <array>
 #include <cmath>
 
 QColor ColourFromBgr(qint32 bgr)
@@ -60,8 +61,10 @@ Canvas::~Canvas() = default;
 void Canvas::Attach(QPainter* painter, const QPaintDevice* metrics, double scaleX, double scaleY)
 {
     painter_ = painter;
-    if (metrics != metrics_)
-        fontMetrics_.reset();
+    if (metrics != metrics_) {
+        measures_.clear();
+        current_ = nullptr;
+    }
     metrics_ = metrics;
     scaleX_ = scaleX;
     scaleY_ = scaleY;
@@ -124,7 +127,7 @@ QFont Canvas::CurrentFont() const
 
 void Canvas::ApplyFont()
 {
-    fontMetrics_.reset();
+    current_ = nullptr;
     if (!Drawing())
         return;
     painter_->setFont(CurrentFont());
@@ -221,19 +224,93 @@ void Canvas::SetBrushClear(bool clear)
     ApplyBrush();
 }
 
+struct Canvas::FontMeasures
+{
+    FontMeasures(const QString& name, int style, int size, const QFont& font, const QPaintDevice* device)
+        : name(name), style(style), size(size), metrics(font, const_cast<QPaintDevice*>(device))
+    {
+        charAdvance.fill(-1);
+    }
+    QString name;
+    int style;
+    int size;
+    QFontMetricsF metrics;
+    // The characters of the first 256 codes as measured alone (negative until asked for).
+    std::array<qreal, 256> charAdvance;
+    QString lastText;
+    qreal lastAdvance = 0;
+};
+
+namespace {
+// A report switches between a handful of fonts: its text, its descriptions, its title, and a
+// size or two smaller for notes.
+constexpr size_t KeptFonts = 8;
+} // namespace
+
 const QFontMetricsF* Canvas::Metrics() const
 {
     if (!metrics_)
         return nullptr;
-    if (!fontMetrics_)
-        fontMetrics_ = std::make_unique<QFontMetricsF>(CurrentFont(), const_cast<QPaintDevice*>(metrics_));
-    return fontMetrics_.get();
+    if (!current_) {
+        for (const auto& m : measures_)
+            if (m->size == fontSize_ && m->style == fontStyle_ && m->name == fontName_)
+                current_ = m.get();
+        if (!current_) {
+            if (measures_.size() >= KeptFonts)
+                measures_.erase(measures_.begin());
+            measures_.push_back(
+                std::make_unique<FontMeasures>(fontName_, fontStyle_, fontSize_, CurrentFont(), metrics_));
+            current_ = measures_.back().get();
+        }
+    }
+    return &current_->metrics;
+}
+
+qreal Canvas::Advance(const QString& text) const
+{
+    const QFontMetricsF* fm = Metrics();
+    if (!fm)
+        return 0;
+    if (text != current_->lastText) {
+        current_->lastAdvance = fm->horizontalAdvance(text);
+        current_->lastText = text;
+    }
+    return current_->lastAdvance;
+}
+
+qreal Canvas::CharAdvance(QChar ch) const
+{
+    const QFontMetricsF* fm = Metrics();
+    if (!fm)
+        return 0;
+    if (ch.unicode() >= current_->charAdvance.size())
+        return fm->horizontalAdvance(ch);
+    qreal& advance = current_->charAdvance[ch.unicode()];
+    if (advance < 0)
+        advance = fm->horizontalAdvance(QString(ch));
+    return advance;
+}
+
+int Canvas::EstimatedFit(const QString& text, int width) const
+{
+    if (!Metrics())
+        return int(text.size());
+    // A width rounds above `width` from half a unit beyond it.
+    const qreal wider = width + 0.5;
+    const auto& known = current_->charAdvance;
+    qreal advance = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t code = text[i].unicode();
+        advance += code < known.size() && known[code] >= 0 ? known[code] : CharAdvance(text[i]);
+        if (advance * scaleX_ >= wider)
+            return int(i);
+    }
+    return int(text.size());
 }
 
 int Canvas::TextWidth(const QString& text) const
 {
-    const QFontMetricsF* fm = Metrics();
-    return fm ? int(std::lround(fm->horizontalAdvance(text) * scaleX_)) : 0;
+    return int(std::lround(Advance(text) * scaleX_));
 }
 
 namespace {
@@ -244,33 +321,54 @@ constexpr int ShortTextLength = 64;
 int Canvas::TextWidthUpTo(const QString& text, int limit) const
 {
     const int length = int(text.size());
+    // A text that seems to fit is measured whole first; when it does not, the probes below give
+    // the same answer as ever.
+    int whole = -1;
+    if (EstimatedFit(text, limit) == length) {
+        whole = TextWidth(text);
+        if (whole <= limit)
+            return whole;
+    }
     for (int probe = ShortTextLength; probe < length; probe *= 2) {
         const int width = TextWidth(text.left(probe));
         if (width > limit)
             return width;
     }
-    return TextWidth(text);
+    return whole >= 0 ? whole : TextWidth(text);
 }
 
 int Canvas::FittingLength(const QString& text, int width) const
 {
     const int length = int(text.size());
-    // fits: a length known to fit; tooLong: one known not to (length + 1 while unknown).
-    int fits = 0;
-    int tooLong = length + 1;
     if (width < 0)
         return 0;
-    for (int probe = 16; probe < length; probe *= 2) {
-        if (TextWidth(text.left(probe)) > width) {
-            tooLong = probe;
-            break;
+    // fits: a length known to fit; tooLong: one known not to. Steps that double away from the
+    // guess find the two, then halving closes them up.
+    const int guess = EstimatedFit(text, width);
+    int fits = 0;
+    int tooLong = guess;
+    if (TextWidth(text.left(guess)) <= width) {
+        fits = guess;
+        tooLong = length + 1;
+        for (int step = 1; fits < length; step *= 2) {
+            const int probe = std::min(length, fits + step);
+            if (TextWidth(text.left(probe)) > width) {
+                tooLong = probe;
+                break;
+            }
+            fits = probe;
         }
-        fits = probe;
-    }
-    if (tooLong > length) {
-        if (TextWidth(text) <= width)
+        if (fits == length)
             return length;
-        tooLong = length;
+    } else {
+        for (int step = 1; tooLong - step > 0; step *= 2) {
+            const int probe = tooLong - step;
+            if (TextWidth(text.left(probe)) <= width) {
+                fits = probe;
+                break;
+            }
+            tooLong = probe;
+        }
     }
     while (tooLong - fits > 1) {
         const int middle = fits + (tooLong - fits) / 2;
@@ -290,9 +388,10 @@ int Canvas::SpacesToExceed(const QString& text, int limit, int most) const
     if (!fm)
         return most;
     // Advances are whole 64ths of a device pixel, so base + n * step is the advance of the text
-    // with n more spaces to the last bit, rounded as TextWidth rounds it.
-    const qreal base = fm->horizontalAdvance(text);
-    const qreal step = fm->horizontalAdvance(text + QLatin1Char(' ')) - base;
+    // with n more spaces to the last bit, rounded as TextWidth rounds it; the space is measured
+    // alone, as it adds the same wherever it stands.
+    const qreal base = Advance(text);
+    const qreal step = CharAdvance(QLatin1Char(' '));
     const auto wider = [&](int n) { return std::lround((base + n * step) * scaleX_) > limit; };
     if (!(step > 0) || !(scaleX_ > 0))
         return wider(1) ? 1 : most;

@@ -106,7 +106,9 @@ public:
     // Fitting a text to a width at a cost that follows the width, not the text's length: cells
     // may hold thousands of characters, and every engine that cuts, wraps or shrinks text by
     // its width goes through these. Widths grow with the length of a start of the text, so
-    // both search on the length from the short end.
+    // both search on the length from the short end, starting where the advances of the
+    // characters one by one, added up, say the width is reached: the width of a start itself
+    // wherever the font does not join characters, so most searches measure a start or two.
     // The width of the text when it is at most `limit`; otherwise some width above `limit`.
     int TextWidthUpTo(const QString& text, int limit) const;
     // The length of the longest start of the text no wider than `width`.
@@ -144,6 +146,7 @@ protected:
     void ApplyPen();
     void ApplyBrush();
     QFont CurrentFont() const;
+    // The metrics of the current font on the measuring device (none without a device).
     const QFontMetricsF* Metrics() const;
     bool Drawing() const;
     void Record(CanvasOp op);
@@ -154,13 +157,25 @@ protected:
     QPainter* painter_ = nullptr;
 
 private:
+    struct FontMeasures;
+    // The advance of a text in device units; the last text measured in a font is remembered,
+    // as a text is often measured twice in a row (its width, then the spaces it takes).
+    qreal Advance(const QString& text) const;
+    qreal CharAdvance(QChar ch) const;
+    // The longest start of the text whose characters' advances, added up, are no wider than width.
+    int EstimatedFit(const QString& text, int width) const;
+
     Target target_;
     int pageWidth_;
     int pageHeight_;
     int page_ = 1;
     bool failed_ = false;
     const QPaintDevice* metrics_ = nullptr;
-    mutable std::unique_ptr<QFontMetricsF> fontMetrics_;
+    // What measuring has learnt of the few fonts a report switches between, on the measuring
+    // device (dropped when the device changes); current_ is the current font's, found again
+    // after a font change.
+    mutable std::vector<std::unique_ptr<FontMeasures>> measures_;
+    mutable FontMeasures* current_ = nullptr;
     double scaleX_ = 1;
     double scaleY_ = 1;
     QString fontName_ = QStringLiteral("Arial");

@@ -448,10 +448,9 @@ QString AccountingReportEngine::SpreadText(const QString& left, const QString& r
     const int width = X[D] - X[D - 1] - 5;
     Canvas& c = *layoutCanvas_;
     SelectFont(c, settings_.DefaultFont);
-    QString gap = QStringLiteral(" ");
-    while (gap.size() < 400 && c.TextWidthUpTo(left + gap + QLatin1Char(' ') + right, width) <= width)
-        gap += QLatin1Char(' ');
-    return left + gap + right;
+    // The widest gap that fits, one space short of the first too wide (1 to 400 spaces).
+    const int gap = c.SpacesToExceed(left + QLatin1Char(' ') + right, width, 400);
+    return left + QString(gap, QLatin1Char(' ')) + right;
 }
 
 void AccountingReportEngine::PrepareTarget(Canvas& canvas)

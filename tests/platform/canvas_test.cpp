@@ -117,6 +117,70 @@ TEST(CanvasMeasuring, FittingATextToAWidthMatchesCuttingItOneCharacterAtATime)
     }
 }
 
+// The searches start where the characters' own advances, added up, put the width; where the font
+// joins characters (ligatures narrow "ffi", a tab is narrower inside a text than alone, a mark
+// the shaping sets on a dotted circle widens it) that guess is off to either side, and the
+// answer must still be the plain one.
+TEST(CanvasMeasuring, FittingIsThePlainAnswerWhereCharactersAloneMisleadTheGuess)
+{
+    RecordingCanvas c(2100, 2970, 254);
+    const QString texts[] = {
+        QStringLiteral("office affluence ffi fl ").repeated(8),
+        QStringLiteral("a\tb\tcd\t").repeated(12),
+        QString::fromUtf8("x\u0711y\u0730 ").repeated(15),
+        QString::fromUtf8("Opera in c.a. – € 1.234,56 ²³ ").repeated(6),
+    };
+    for (const char* face : {"DejaVu Serif", "Arial"}) {
+        c.SetFont(QString::fromLatin1(face), 0, 12, 0);
+        for (const QString& text : texts) {
+            const int whole = c.TextWidth(text);
+            for (int width = 0; width <= whole + 20; width += 1 + whole / 23) {
+                int naive = int(text.size());
+                while (naive > 0 && c.TextWidth(text.left(naive)) > width)
+                    --naive;
+                EXPECT_EQ(c.FittingLength(text, width), naive) << face << " " << width << ": " << text.left(20).toStdString();
+                const int capped = c.TextWidthUpTo(text, width);
+                if (whole <= width)
+                    EXPECT_EQ(capped, whole) << face << " " << width;
+                else
+                    EXPECT_GT(capped, width) << face << " " << width;
+            }
+        }
+    }
+}
+
+// Measures are kept for each of the fonts a report switches between, and for the last text of
+// each: a change of name, style or size, more fonts than are kept, a font met again, must each
+// measure as a canvas that never knew another font.
+TEST(CanvasMeasuring, MeasuresOfOneFontNeverServeAnother)
+{
+    struct Font
+    {
+        const char* name;
+        int style;
+        int size;
+    };
+    const Font fonts[] = {{"Arial", 0, 10},          {"Arial", 1, 10},       {"Arial", 1, 12},
+                          {"Times New Roman", 1, 12}, {"Times New Roman", 2, 7}, {"Courier New", 0, 7},
+                          {"Arial", 2, 9},           {"Arial", 3, 9},        {"Courier New", 4, 11},
+                          {"Times New Roman", 0, 10}, {"Arial", 0, 14}};
+    const QString text = QStringLiteral("Scavo di sbancamento in terreno di qualsiasi natura, compreso l'onere");
+    RecordingCanvas reused(2100, 2970, 254);
+    for (int round = 0; round < 2; ++round)
+        for (const Font& f : fonts) {
+            RecordingCanvas fresh(2100, 2970, 254);
+            fresh.SetFont(QString::fromLatin1(f.name), f.style, f.size, 0);
+            reused.SetFont(QString::fromLatin1(f.name), f.style, f.size, 0);
+            const int width = fresh.TextWidth(text);
+            EXPECT_EQ(reused.TextWidth(text), width) << f.name << " " << f.style << " " << f.size;
+            EXPECT_EQ(reused.TextHeight(text), fresh.TextHeight(text)) << f.name;
+            EXPECT_EQ(reused.FittingLength(text, width / 2), fresh.FittingLength(text, width / 2)) << f.name;
+            EXPECT_EQ(reused.TextWidthUpTo(text, width), width) << f.name;
+            EXPECT_EQ(reused.SpacesToExceed(text, width + 200, 500), fresh.SpacesToExceed(text, width + 200, 500))
+                << f.name;
+        }
+}
+
 // A long text in a box is drawn only as far as it can be seen: the pixels stay the same.
 TEST(CanvasImage, ALongClippedTextLooksAsIfDrawnWhole)
 {

@@ -182,8 +182,16 @@ TEST_F(AccountingReportTest, BookPrintsTheBlocksOfItsStatementWithTheirSums)
     EXPECT_EQ(e.LmisRows()[5].Colore, e.Settings().NegativeColour);
     EXPECT_TRUE(e.LmisRows()[2].LineaSopra);
     EXPECT_TRUE(e.LmisRows()[3].LineaSotto);
-    // The sum row's price and "Sommano" stand at the two ends of the description.
+    // The sum row's price and "Sommano" stand at the two ends of the description: the widest gap
+    // that fits, one space more and the row would be too wide.
     EXPECT_GT(e.LmisRows()[3].Slav.count(QLatin1Char(' ')), 10);
+    const QString spread = e.LmisRows()[3].Slav;
+    const int D = e.Options().DescriptionColumn;
+    const int width = e.Geo().ColumnEdge[D] - e.Geo().ColumnEdge[D - 1] - 5;
+    SelectReportFont(canvas, e.Settings().DefaultFont, e.Settings().PrintInColour, 0, 0, 1.0);
+    const qsizetype right = spread.indexOf(QStringLiteral("Sommano"));
+    EXPECT_LE(canvas.TextWidth(spread), width);
+    EXPECT_GT(canvas.TextWidth(spread.left(right) + QLatin1Char(' ') + spread.mid(right)), width);
     EXPECT_TRUE(src.DefinitiveMarks.empty());
 }
 
