@@ -130,10 +130,10 @@ void BM_SortByCodeAlignedRight(benchmark::State& state)
 }
 BENCHMARK(BM_SortByCodeAlignedRight)->Unit(benchmark::kMillisecond);
 
-// New numbers and codes for every article: the article file and the index replaced whole.
-void BM_Renumber(benchmark::State& state)
+// New numbers and codes for every article of the list in the slot: the article file and the
+// index replaced whole.
+void TimeRenumbering(benchmark::State& state)
 {
-    List();
     const double baseline = InMemorySort(SortByItemNumber);
     double total = 0;
     int64_t runs = 0;
@@ -146,6 +146,12 @@ void BM_Renumber(benchmark::State& state)
     }
     ReportAgainstBaselines(state, baseline, total, runs, {ArticleFloorFile, IndexFloorFile});
 }
+
+void BM_Renumber(benchmark::State& state)
+{
+    List();
+    TimeRenumbering(state);
+}
 BENCHMARK(BM_Renumber)->Unit(benchmark::kMillisecond);
 
 // The same on a regional-shaped list in the slot; the generated list is opened again after it.
@@ -154,16 +160,7 @@ void BM_RenumberRegional(benchmark::State& state)
     List();
     static RegionalList regional;
     OpenPriceList(regional.base, ActivePriceListSlot);
-    const double baseline = InMemorySort(SortByItemNumber);
-    double total = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        RenumberArticles(ActivePriceListSlot, {runs % 2 ? 1 : 2, 1, true, true});
-        total += SecondsSince(start);
-        ++runs;
-    }
-    ReportAgainstBaselines(state, baseline, total, runs, {ArticleFloorFile, IndexFloorFile});
+    TimeRenumbering(state);
     OpenPriceList(List().base, ActivePriceListSlot);
 }
 BENCHMARK(BM_RenumberRegional)->Unit(benchmark::kMillisecond);

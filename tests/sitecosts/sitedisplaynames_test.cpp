@@ -56,21 +56,6 @@ protected:
         return site;
     }
 
-    template <typename Window>
-    static void Run(const std::function<void()>& open, const std::function<void(Window&)>& script)
-    {
-        bool ran = false;
-        DialogHook::QueueModalAction([&](QDialog* d) {
-            auto* window = qobject_cast<Window*>(d);
-            ASSERT_NE(window, nullptr);
-            script(*window);
-            ran = true;
-            d->QDialog::reject();
-        });
-        open();
-        EXPECT_TRUE(ran);
-    }
-
     // The lines of the printed heading the graphic print was handed.
     static QStringList PrintedHeading(const std::function<void()>& print)
     {
@@ -128,46 +113,46 @@ TEST_F(SiteDisplayNamesTest, EveryCaptionAndPrintedHeadingShowsTheWholeName)
         document.UseDefaultCodes = false;
 
         // The monthly sheet's caption and site label, and the caption of its standard postings.
-        Run<TFormpScheda>([&] { ShowMonthlySheet(document, month, year, TwoDecimals); },
-                          [&](TFormpScheda& w) {
-                              EXPECT_EQ(w.windowTitle(), "Scheda di Marzo 2013  -  " + name);
-                              EXPECT_EQ(w.LabelCantiere->text(), name);
-                              QString table;
-                              DialogHook::QueueModalAction([&](QDialog* d) {
-                                  table = d->windowTitle();
-                                  d->QDialog::reject();
-                              });
-                              w.BtnTabella->click();
-                              EXPECT_EQ(table, "Tabella relativa al cantiere: " + name);
-                              w.SheetModified = false;
-                          });
+        ScriptSiteWindow<TFormpScheda>([&] { ShowMonthlySheet(document, month, year, TwoDecimals); },
+                                       [&](TFormpScheda& w) {
+                                           EXPECT_EQ(w.windowTitle(), "Scheda di Marzo 2013  -  " + name);
+                                           EXPECT_EQ(w.LabelCantiere->text(), name);
+                                           QString table;
+                                           DialogHook::QueueModalAction([&](QDialog* d) {
+                                               table = d->windowTitle();
+                                               d->QDialog::reject();
+                                           });
+                                           w.BtnTabella->click();
+                                           EXPECT_EQ(table, "Tabella relativa al cantiere: " + name);
+                                           w.SheetModified = false;
+                                       });
 
         // The code editor's caption and its list's label.
-        Run<TFormpCodMov>([&] { ShowCostCodesEditor(document, TwoDecimals); },
-                          [&](TFormpCodMov& w) {
-                              EXPECT_EQ(w.windowTitle(), "Codici Costi " + name);
-                              EXPECT_EQ(w.LabelCodici->text(), "   Codici Cantiere: " + name);
-                          });
+        ScriptSiteWindow<TFormpCodMov>([&] { ShowCostCodesEditor(document, TwoDecimals); },
+                                       [&](TFormpCodMov& w) {
+                                           EXPECT_EQ(w.windowTitle(), "Codici Costi " + name);
+                                           EXPECT_EQ(w.LabelCodici->text(), "   Codici Cantiere: " + name);
+                                       });
 
         // The printed headings of the balance sheet and the statistics: the name, no folder marker.
         const QStringList expected{QString(), " - Cantiere: \"" + name + "\""};
-        Run<TFormpBilanc>([&] { ShowBalanceSheet(document, TwoDecimals); },
-                          [&](TFormpBilanc& w) {
-                              w.BtnCalcola->click();
-                              EXPECT_EQ(PrintedHeading([&] { w.BtnStampa->click(); }).mid(0, 2), expected);
-                          });
-        Run<TFormpStat>([&] { ShowCostAnalysis(document, TwoDecimals); },
-                        [&](TFormpStat& w) {
-                            w.BtnElabora->click();
-                            EXPECT_EQ(PrintedHeading([&] { w.BtnStampa->click(); }).mid(0, 2), expected);
-                        });
+        ScriptSiteWindow<TFormpBilanc>([&] { ShowBalanceSheet(document, TwoDecimals); },
+                                       [&](TFormpBilanc& w) {
+                                           w.BtnCalcola->click();
+                                           EXPECT_EQ(PrintedHeading([&] { w.BtnStampa->click(); }).mid(0, 2), expected);
+                                       });
+        ScriptSiteWindow<TFormpStat>([&] { ShowCostAnalysis(document, TwoDecimals); },
+                                     [&](TFormpStat& w) {
+                                         w.BtnElabora->click();
+                                         EXPECT_EQ(PrintedHeading([&] { w.BtnStampa->click(); }).mid(0, 2), expected);
+                                     });
     }
 
     // With file paths shown, the whole path.
     ShowFilePath = true;
     const QString site = programFolder.FilePath("lotti/Lotto 3.A");
     document.Path = site;
-    Run<TFormpScheda>([&] { ShowMonthlySheet(document, month, year, TwoDecimals); },
-                      [&](TFormpScheda& w) { EXPECT_EQ(w.LabelCantiere->text(), site); });
+    ScriptSiteWindow<TFormpScheda>([&] { ShowMonthlySheet(document, month, year, TwoDecimals); },
+                                   [&](TFormpScheda& w) { EXPECT_EQ(w.LabelCantiere->text(), site); });
     ShowFilePath = false;
 }

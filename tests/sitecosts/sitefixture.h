@@ -8,6 +8,9 @@
 #include "sitecosts/sitedata.h"
 
 #include <QDate>
+#include <QDialog>
+#include <functional>
+#include <gtest/gtest.h>
 
 // The whole program state reset, answers scripted, today 15 March 2013 and no thousands
 // separator: what the site windows' tests start from.
@@ -39,4 +42,20 @@ inline RecPNCO Posting(int day, const QString& code, double qty, double price, c
 inline QString TrimmedCell(const GridData& grid, int col, int row)
 {
     return grid.Cells(col, row).trimmed();
+}
+
+// Opens a window through `open` and runs `script` in it while it shows, then closes it unsaved.
+template <typename Window>
+void ScriptSiteWindow(const std::function<void()>& open, const std::function<void(Window&)>& script)
+{
+    bool ran = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* window = qobject_cast<Window*>(d);
+        ASSERT_NE(window, nullptr);
+        script(*window);
+        ran = true;
+        d->QDialog::reject();
+    });
+    open();
+    EXPECT_TRUE(ran);
 }

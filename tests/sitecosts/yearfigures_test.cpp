@@ -52,20 +52,6 @@ protected:
     }
     static QString Cell(const GridData& grid, int col, int row) { return TrimBlanks(grid.Cells(col, row)); }
 
-    template <typename Window> void Run(const std::function<void()>& open, const std::function<void(Window&)>& script)
-    {
-        bool ran = false;
-        DialogHook::QueueModalAction([&](QDialog* d) {
-            auto* window = qobject_cast<Window*>(d);
-            ASSERT_NE(window, nullptr);
-            script(*window);
-            ran = true;
-            d->QDialog::reject();
-        });
-        open();
-        EXPECT_TRUE(ran);
-    }
-
     SiteDocument site;
 };
 
@@ -75,13 +61,13 @@ TEST_F(YearFiguresTest, TheMonthlyViewAddsTheMonthsAsShownTheOtherTotalsRoundOnc
 {
     GridData monthly;
     GridData quarterly;
-    Run<TFormpSalMen>([&] { ShowMonthlyBalances(site, TwoDecimals); },
-                      [&](TFormpSalMen& w) {
-                          w.BtnCalcola->click();
-                          monthly = w.StringGrid1->Data();
-                          w.ComboVista->setCurrentIndex(1);
-                          quarterly = w.StringGrid1->Data();
-                      });
+    ScriptSiteWindow<TFormpSalMen>([&] { ShowMonthlyBalances(site, TwoDecimals); },
+                                   [&](TFormpSalMen& w) {
+                                       w.BtnCalcola->click();
+                                       monthly = w.StringGrid1->Data();
+                                       w.ComboVista->setCurrentIndex(1);
+                                       quarterly = w.StringGrid1->Data();
+                                   });
     EXPECT_EQ(Cell(monthly, 2, 1), "949,34");
     EXPECT_EQ(Cell(monthly, 2, 2), "949,35");
     EXPECT_EQ(Cell(monthly, 4, 2), "-1.898,69");
@@ -99,19 +85,19 @@ TEST_F(YearFiguresTest, TheMonthlyViewAddsTheMonthsAsShownTheOtherTotalsRoundOnc
     EXPECT_DOUBLE_EQ(stored.Expense[1], 3 * 316.445);
     EXPECT_DOUBLE_EQ(stored.Expense[2], 949.345);
 
-    Run<TFormpBilanc>([&] { ShowBalanceSheet(site, TwoDecimals); },
-                      [&](TFormpBilanc& w) {
-                          w.BtnCalcola->click();
-                          const GridData& g = w.StringGrid1->Data();
-                          EXPECT_EQ(Cell(g, BalanceExpense, 1), "1.898,68");
-                          EXPECT_EQ(Cell(g, BalanceDescription, 2), "Totali");
-                          EXPECT_EQ(Cell(g, BalanceExpense, 2), "1.898,68");
-                      });
-    Run<TFormpStat>([&] { ShowCostAnalysis(site, TwoDecimals); },
-                    [&](TFormpStat& w) {
-                        w.RadioGruppo->SetItemIndex(GroupYear);
-                        w.BtnElabora->click();
-                        EXPECT_EQ(Cell(w.Grid(), AnalysisLabelCol, 1), "2013");
-                        EXPECT_EQ(Cell(w.Grid(), AnalysisValueCol, 1), "1.898,68");
-                    });
+    ScriptSiteWindow<TFormpBilanc>([&] { ShowBalanceSheet(site, TwoDecimals); },
+                                   [&](TFormpBilanc& w) {
+                                       w.BtnCalcola->click();
+                                       const GridData& g = w.StringGrid1->Data();
+                                       EXPECT_EQ(Cell(g, BalanceExpense, 1), "1.898,68");
+                                       EXPECT_EQ(Cell(g, BalanceDescription, 2), "Totali");
+                                       EXPECT_EQ(Cell(g, BalanceExpense, 2), "1.898,68");
+                                   });
+    ScriptSiteWindow<TFormpStat>([&] { ShowCostAnalysis(site, TwoDecimals); },
+                                 [&](TFormpStat& w) {
+                                     w.RadioGruppo->SetItemIndex(GroupYear);
+                                     w.BtnElabora->click();
+                                     EXPECT_EQ(Cell(w.Grid(), AnalysisLabelCol, 1), "2013");
+                                     EXPECT_EQ(Cell(w.Grid(), AnalysisValueCol, 1), "1.898,68");
+                                 });
 }
