@@ -307,7 +307,7 @@ TEST_F(WindowPositions, AWindowLargerThanItsPlacementOpensOnTheScreenAndStaysThe
         FormGeometry seen;
         DialogHook::QueueModalAction([&seen](QDialog* d) {
             FrameNow(d);
-            QTest::qWaitFor([d] { return !FollowerOf(*d); }, 60000);
+            EXPECT_TRUE(QTest::qWaitFor([d] { return !FollowerOf(*d); }, 60000));
             seen = WindowFrameGeometry(d);
             d->reject();
         });

@@ -295,10 +295,12 @@ TEST_F(LineFileTest, AChildKilledWhileSavingLeavesAWholeDocument)
             Read(path, read, out);
             const int lines = CountLines(read.tail);
             EXPECT_TRUE(lines == 1 || lines == 400) << lines << " lines";
-            if (kill.BeforeFirstSave())
+            if (kill.BeforeFirstSave()) {
                 EXPECT_EQ(lines, 1);
-            if (kill.JustAfterFirstSave())
+            }
+            if (kill.JustAfterFirstSave()) {
                 EXPECT_EQ(lines, 400);
+            }
         });
 }
 

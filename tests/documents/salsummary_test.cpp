@@ -94,8 +94,9 @@ TEST_F(SalSummaryTest, DaysBetweenStatementsAndTotals)
     EXPECT_EQ(grid.Cells(5, 3), "910,00");
     EXPECT_EQ(grid.Cells(10, 5), ""); // book number 0 shown empty
     for (int col = 0; col < SalSummaryColumns; ++col)
-        if (col != 0)
+        if (col != 0) {
             EXPECT_EQ(grid.Cells(col, 4), "") << col;
+        }
     EXPECT_EQ(grid.Rows(7), (QStringList{"", "", "Totali", "", "36.000,00", "32.510,00", "23.000,00", "75,00", "", "",
                                          "", "1.100,00", "", "", "200,00", "-30,00"}));
 

@@ -298,10 +298,12 @@ TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNe
             ASSERT_TRUE((listNow == lists[0] && staffNow == staffs[0]) || (listNow == lists[1] && staffNow == staffs[1]))
                 << "list " << (listNow == lists[0] ? "old" : listNow == lists[1] ? "new" : "cut") << ", staff "
                 << (staffNow == staffs[0] ? "old" : staffNow == staffs[1] ? "new" : "cut");
-            if (kill.BeforeFirstSave())
+            if (kill.BeforeFirstSave()) {
                 EXPECT_EQ(listNow, lists[0]);
-            if (kill.JustAfterFirstSave())
+            }
+            if (kill.JustAfterFirstSave()) {
                 EXPECT_EQ(listNow, lists[1]);
+            }
         });
 
     // A later run of the program removes what the killed saves left with its first save.

@@ -131,8 +131,9 @@ TEST(SaveKeepingOld, AChildKilledWhileSavingLeavesOneWholeVersion)
             ASSERT_TRUE(now == a || now == b) << now.size() << " bytes";
             const QByteArray old = ReadWholeFile(backup);
             EXPECT_TRUE(!QFileInfo::exists(backup) || old == a || old == b);
-            if (kill.BeforeFirstSave())
+            if (kill.BeforeFirstSave()) {
                 EXPECT_EQ(now, a);
+            }
             if (kill.JustAfterFirstSave()) {
                 EXPECT_EQ(now, b);
                 EXPECT_EQ(old, a);
@@ -155,8 +156,8 @@ TEST(SaveKeepingOld, OnlyStaleTemporariesOfTheSameFileAreRemoved)
                               "computo.c6d.aB3dE5"};
     for (const QString& name : kept + QStringList{".computo.c6d.aB3dE5", "computoc6d.old.Qw12Er"})
         ASSERT_TRUE(WriteWholeFile(dir.filePath(name), "x"));
-    for (const QString& name : {".computo.c6d.aB3dE5", "computoc6d.old.Qw12Er", ".altro.c6d.aB3dE5",
-                                "altroc6d.old.aB3dE5", ".computo.c6d.toolong7", "computo.c6d.aB3dE5"})
+    for (const char* name : {".computo.c6d.aB3dE5", "computoc6d.old.Qw12Er", ".altro.c6d.aB3dE5", "altroc6d.old.aB3dE5",
+                             ".computo.c6d.toolong7", "computo.c6d.aB3dE5"})
         AgeFile(dir.filePath(name));
     ASSERT_TRUE(SaveFileKeepingOld(path, "nuovo"));
     for (const QString& name : kept)

@@ -776,9 +776,10 @@ TEST_F(ArticleCardTest, PickerKeepsItsSizeThroughASearch)
         EXPECT_EQ(picker->size(), opened);
         // Nothing it shows is pushed out of it.
         for (QPushButton* button : picker->findChildren<QPushButton*>())
-            if (button->isVisible())
+            if (button->isVisible()) {
                 EXPECT_LE(button->mapTo(picker, QPoint(button->width(), 0)).x(), picker->width())
                     << button->objectName().toStdString();
+            }
         picker->ButtonAnnulla->click();
     });
     PickArticles(false, 1);

@@ -439,10 +439,12 @@ TEST_F(ArticleImportTest, AKilledImportLeavesTheOldListOrAWholePrefix)
                 EXPECT_FALSE(stored[i].shortText.isEmpty()) << i;
                 EXPECT_DOUBLE_EQ(stored[i].price, row.price) << i;
             }
-            if (kill.BeforeFirstSave())
+            if (kill.BeforeFirstSave()) {
                 EXPECT_EQ(int(stored.size()), 2);
-            if (kill.JustAfterFirstSave())
+            }
+            if (kill.JustAfterFirstSave()) {
                 EXPECT_EQ(int(stored.size()), whole);
+            }
             if (int(stored.size()) > 2 && int(stored.size()) != whole && int(stored.size()) != 2 * whole - 2)
                 sawPartOfAnImport = true;
         });

@@ -249,8 +249,9 @@ TEST_F(PriceListFiles, LoadingTheIndexAgainGivesEveryNodeItsOwnRecord)
             EXPECT_EQ(node->Category, n % 180);
             EXPECT_EQ(node->DescriptionStart, QString(n % 154, QChar('A' + n % 26)));
             EXPECT_EQ(node->Selected + node->Marked + node->Listed + node->Duplicate, 0);
-            if (node->Next)
+            if (node->Next) {
                 EXPECT_EQ(node->Next->Prev, node);
+            }
         }
         EXPECT_EQ(count, records - records / 7);
         EXPECT_EQ(ArticleIndex[1].Tail->IndexRecNo, n);
@@ -955,10 +956,12 @@ TEST_F(PriceListSaves, AChildKilledWhileSavingArticlesLeavesThemWhole)
             const ArticleVersion* found = Reread(1);
             EXPECT_NE(found, nullptr);
             EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
-            if (kill.BeforeFirstSave())
+            if (kill.BeforeFirstSave()) {
                 EXPECT_EQ(found, &OldVersion);
-            if (kill.JustAfterFirstSave())
+            }
+            if (kill.JustAfterFirstSave()) {
                 EXPECT_EQ(found, &NewVersion);
+            }
         });
 }
 

@@ -211,8 +211,9 @@ protected:
                 }
                 const bool old = now.e7p == generated.e7p && now.k7y == generated.k7y;
                 ASSERT_TRUE(old || (now.e7p == fresh.e7p && now.k7y == fresh.k7y)) << "cut " << cut;
-                if (old)
+                if (old) {
                     EXPECT_FALSE(errors.isEmpty()) << "cut " << cut << ": a failed save told as done";
+                }
                 if (check)
                     check(old);
             });

@@ -94,8 +94,9 @@ TEST_F(PriceListSortTest, EqualKeysKeepTheirOrderInALongList)
     QString lastCode;
     for (const TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
         ASSERT_GE(node->ItemNumber, lastNumber);
-        if (node->ItemNumber == lastNumber)
+        if (node->ItemNumber == lastNumber) {
             ASSERT_LT(lastCode, node->ItemCode);
+        }
         lastNumber = node->ItemNumber;
         lastCode = node->ItemCode;
     }

@@ -172,8 +172,9 @@ TEST_F(AccountingPrintSettingsTest, ColourPanelsShowTheirOwnSettingsColour)
         form->PreparePrintSettingsDialog();
         form->FillPrintSettingsDialog();
         for (const auto& [name, colour] : expected)
-            if (auto* panel = form->findChild<SettingsColourPanel*>(name))
+            if (auto* panel = form->findChild<SettingsColourPanel*>(name)) {
                 EXPECT_EQ(panel->Colour(), colour) << name.toStdString();
+            }
     }
     EXPECT_NE(book.findChild<SettingsColourPanel*>(QStringLiteral("PanelEvidenza")), nullptr);
     EXPECT_NE(certificate.findChild<SettingsColourPanel*>(QStringLiteral("PanelLinee")), nullptr);

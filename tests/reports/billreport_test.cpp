@@ -225,7 +225,6 @@ namespace {
 TEST_F(BillReportTest, PageBreaksCarryTheRunningTotalForward)
 {
     TwoPageEstimate built;
-    const TReportSettings& s = built.s;
     BillReportEngine& e = built.e;
     // A 420-pixel page holds rows 2..12; article 4's total is the first row of page 2.
     ASSERT_EQ(LastRowOfPage(e), 12);

@@ -128,12 +128,15 @@ TEST_F(BillReportWindowTest, EveryBillDocumentRendersToAValidPdf)
         ASSERT_EQ(pages.size(), ReportPageCount);
         const QString text = pages.join('\n');
         const QString title = GetReportTitle();
-        if (!title.trimmed().isEmpty())
+        if (!title.trimmed().isEmpty()) {
             EXPECT_TRUE(text.contains(title.simplified())) << title.toStdString();
-        if (type == 0 || type == 2 || type == 3)
+        }
+        if (type == 0 || type == 2 || type == 3) {
             EXPECT_TRUE(text.contains(QStringLiteral("92,50"))) << text.toStdString();
-        if (type == 4 || type == 5 || type == 6 || type == 7)
+        }
+        if (type == 4 || type == 5 || type == 6 || type == 7) {
             EXPECT_TRUE(text.contains(QStringLiteral("Calcestruzzo per fondazioni"))) << text.toStdString();
+        }
         FreeBillLines();
     }
 }

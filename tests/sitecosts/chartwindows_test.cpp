@@ -153,8 +153,9 @@ TEST_F(ChartWindowsTest, EveryWindowShowsTheFileAndDrawsItToAnImageAndAPdfPage)
         const QString info = RunTool("pdfinfo", {pdf});
         EXPECT_TRUE(info.contains(QRegularExpression("Pages:\\s+1\\b"))) << info.toStdString();
         EXPECT_TRUE(info.contains("842 x 595")) << info.toStdString();
-        if (c.gantt)
+        if (c.gantt) {
             EXPECT_TRUE(RunTool("pdftotext", {pdf, "-"}).contains("21/03/2009"));
+        }
     }
 }
 

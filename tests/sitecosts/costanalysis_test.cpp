@@ -333,8 +333,9 @@ TEST_F(CostAnalysisTest, ChartModes)
             values << pair.Value;
         EXPECT_EQ(values, c.values);
         EXPECT_EQ(data.Pairs.at(2).Label, "*");
-        if (c.mode == ChartWithMean && !c.difference)
+        if (c.mode == ChartWithMean && !c.difference) {
             EXPECT_EQ(data.Pairs.last().Label, "Media");
+        }
         EXPECT_EQ(data.ActiveRows, c.multi ? 4 : 0);
     }
     // Only active rows reach the chart; labels are cut on request.

@@ -248,8 +248,9 @@ TEST_F(SiteNamesTest, ANameThatIsNoPlainFileNameIsRefused)
         EXPECT_EQ(MessagesShown("error").size(), 1u);
         QString picked = folder + "Ponte";
         DialogHook::QueueFileName(c.site + ".csc");
-        if (!IsBlank(c.site))
+        if (!IsBlank(c.site)) {
             EXPECT_FALSE(PickSiteFile(picked));
+        }
         EXPECT_EQ(picked, folder + "Ponte");
     }
 }
