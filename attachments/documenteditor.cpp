@@ -1601,8 +1601,17 @@ void TEditorMainForm::OpenLink(const QString& link)
         // Judged and opened as the file the shell is handed: a link written in another case or
         // with "\" names the file found on disk, and that file is the one checked.
         const QString target = ShellTargetPath(linked);
-        if (!QFileInfo::exists(target)) {
+        const QFileInfo info(target);
+        if (!info.exists()) {
             ReportError(QStringLiteral("Il file del collegamento non esiste: ") + target);
+            return;
+        }
+        // Only a file or a folder goes to the shell: a pipe keeps whoever reads it waiting for ever,
+        // and a device or a socket is no document.
+        if (!info.isFile() && !info.isDir()) {
+            ReportError(
+                QStringLiteral("Il collegamento indica una pipe, un dispositivo o un socket e non viene aperto: ") +
+                target);
             return;
         }
         // A program, launcher or script is never run from a document.

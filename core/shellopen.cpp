@@ -10,6 +10,12 @@
 #include <QMimeDatabase>
 #include <QSet>
 #include <QUrl>
+#include <QtEndian>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -144,19 +150,72 @@ bool HasRunnableType(const QMimeType& type)
     return false;
 }
 
-// A program or a script by its first bytes, whatever its name: an interpreter line, the headers of
-// the programs of either family, a launcher's group.
-bool HasRunnableContent(const QString& path)
+// Bytes of a regular file, and nothing from anything else: a pipe without a writer would block the
+// reader for ever and a device may act on being opened. The type is looked at before the open and
+// again on the open file, which is opened without waiting, so nothing put in its place meanwhile is
+// read either.
+QByteArray ReadRegularFile(const QString& path, qint64 offset, qint64 length)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!QFileInfo(path).isFile())
+        return QByteArray();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return QByteArray();
+    QByteArray bytes;
+    struct stat status;
+    if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        bytes.resize(length);
+        qint64 done = 0;
+        while (done < length) {
+            const ssize_t got = ::pread(fd, bytes.data() + done, size_t(length - done), off_t(offset + done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0)
+                break;
+            done += got;
+        }
+        bytes.truncate(done);
+    }
+    ::close(fd);
+    return bytes;
+}
+
+// As much of a file as the type database looks at.
+constexpr qint64 HeadLength = 16384;
+
+// A program of the other family: "MZ" and, where the header offset at 0x3C points, the signature of
+// a 32 or 64-bit ("PE\0\0") or a 16-bit ("NE") program. "MZ" alone is how a plain note may begin.
+bool IsWindowsProgram(const QString& path, const QByteArray& head)
+{
+    if (!head.startsWith("MZ") || head.size() < 0x40)
         return false;
-    QByteArray head = file.read(512);
-    if (head.startsWith("\xef\xbb\xbf"))
-        head.remove(0, 3);
-    if (head.startsWith("#!") || head.startsWith("\x7f\x45LF") || head.startsWith("MZ"))
+    const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3C);
+    const QByteArray signature =
+        qint64(offset) + 4 <= head.size() ? head.mid(offset, 4) : ReadRegularFile(path, offset, 4);
+    return signature == QByteArray("PE\0\0", 4) || signature.startsWith("NE");
+}
+
+// A program or a script by its content, whatever its name: an interpreter line, the headers of the
+// programs of either family, a launcher's group, or a runnable type found in its first bytes.
+bool HasRunnableContent(const QString& path, const QByteArray& head, const QMimeType& type)
+{
+    QByteArray text = head;
+    if (text.startsWith("\xef\xbb\xbf"))
+        text.remove(0, 3);
+    if (text.startsWith("#!") || text.startsWith("\x7f\x45LF") || IsWindowsProgram(path, head) ||
+        text.trimmed().startsWith("[Desktop Entry]"))
         return true;
-    return head.trimmed().startsWith("[Desktop Entry]");
+    // The type database calls everything that begins with "MZ" a program; the header above decides.
+    if (head.startsWith("MZ") && (type.inherits(QStringLiteral("application/x-ms-dos-executable")) ||
+                                  type.inherits(QStringLiteral("application/x-executable"))))
+        return false;
+    return HasRunnableType(type);
+}
+
+// A name with a suffix after its first character, as the desktops read it.
+bool HasSuffix(const QString& name)
+{
+    return NameAsOpened(name).lastIndexOf(QLatin1Char('.')) > 0;
 }
 
 } // namespace
@@ -174,13 +233,20 @@ bool IsRunnableFile(const QString& file)
     const QMimeDatabase types;
     for (const QString& path : paths) {
         const QFileInfo each(path);
-        if (each.exists() &&
-            (each.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther)))
-            return true;
         for (const QString& name : NamesAsOpened(each.fileName()))
             if (HasRunnableSuffix(name) || HasRunnableType(types.mimeTypeForFile(name, QMimeDatabase::MatchExtension)))
                 return true;
-        if (HasRunnableContent(path) || HasRunnableType(types.mimeTypeForFile(each, QMimeDatabase::MatchContent)))
+        const QByteArray head = ReadRegularFile(path, 0, HeadLength);
+        const QMimeType type = types.mimeTypeForData(head);
+        if (HasRunnableContent(path, head, type))
+            return true;
+        // Every file of a FAT stick or of a share mounted as it comes has an execute bit, so the bit
+        // alone makes no program of a document. It counts for a file with no suffix whose content
+        // names no document: a text, which a shell runs as a script, or bytes of no known type (a
+        // bare "MZ" among them), a program of some format the system may run all the same.
+        if (each.isFile() && !HasSuffix(each.fileName()) &&
+            (each.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther)) &&
+            (type.isDefault() || type.inherits(QStringLiteral("text/plain")) || head.startsWith("MZ")))
             return true;
     }
     return false;

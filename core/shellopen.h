@@ -17,12 +17,13 @@ void ExploreFolder(const QString& folder);
 void OpenWebPage(const QUrl& url);
 
 // True when the desktop would run the file rather than show it, judged on the file the shell would
-// be handed (ShellTargetPath) and, for a symbolic link, on the file it leads to: an execute bit; a
-// launcher, script, installer, package, disk image, macro document or help file that runs code by
-// its name (read as the desktop of the other family reads it, without trailing dots and blanks or
-// a stream part such as "::$DATA", in any case); or a program, launcher or script by its content
-// (an interpreter line, a program header) or detected type. Such a file is never handed to the
-// shell from a document.
+// be handed (ShellTargetPath) and, for a symbolic link, on the file it leads to: a launcher, script,
+// installer, package, disk image, macro document or help file that runs code by its name (read as
+// the desktop of the other family reads it, without trailing dots and blanks or a stream part such
+// as "::$DATA", in any case); a program, launcher or script by its content (an interpreter line, a
+// program header, "MZ" only with the signature its header offset points to) or detected type; or an
+// execute bit on a file without a suffix whose content is text or of no known type. Only regular
+// files are read, and never in a way that waits.
 bool IsRunnableFile(const QString& file);
 
 // The local file a document's `file:` link names, or an empty text when it names none. A relative

@@ -33,6 +33,18 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstring>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 class DocumentEditorTest : public ProgramFolderTest
@@ -323,6 +335,140 @@ TEST_F(DocumentEditorTest, LinksAreJudgedOnTheFileTheShellWouldOpen)
                 << DialogHook::Messages().at(0).text.toStdString();
         }
     });
+}
+
+namespace {
+
+// Frees a reader stuck on a pipe after a generous ceiling, so that a build which reads the pipe fails
+// instead of keeping the run waiting for ever.
+class PipeWatchdog
+{
+public:
+    explicit PipeWatchdog(const QString& pipe)
+        : path_(QFile::encodeName(pipe)), thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              while (!ended_.wait_for(lock, std::chrono::seconds(30), [this] { return done_; })) {
+                  const int fd = ::open(path_.constData(), O_WRONLY | O_NONBLOCK);
+                  if (fd >= 0) {
+                      stuck_ = true;
+                      ::close(fd);
+                  }
+              }
+          })
+    {
+    }
+    ~PipeWatchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_all();
+        thread_.join();
+    }
+    bool Stuck() const { return stuck_; }
+
+private:
+    QByteArray path_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::atomic<bool> stuck_{false};
+    std::thread thread_;
+};
+
+} // namespace
+
+// Links pressed in the text as a user presses them. A document opens after the question whatever its
+// execute bit (every file of a FAT stick or of a share mounted as it comes has one); a program or a
+// script by its content is refused as before; anything that is not a file is refused at once.
+TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNoFile)
+{
+    const QByteArray pe = "MZ" + QByteArray(0x3A, '\0') + QByteArray("\x80\0\0\0", 4) + QByteArray(0x40, '\0') +
+                          QByteArray("PE\0\0\x4c\x01", 6) + QByteArray(64, '\0');
+    const auto write = [&](const char* name, const QByteArray& content, bool executable) {
+        QFile file(programFolder.WriteFile(QString::fromLatin1(name), content));
+        if (executable)
+            file.setPermissions(file.permissions() | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther);
+        return file.fileName();
+    };
+    write("relazione.pdf", "%PDF-1.4\n%\xe2\xe3\xcf\xd3\n", true);
+    write("foto.jpg", QByteArray("\xff\xd8\xff\xe0\0\x10JFIF\0\x01\x01", 13) + QByteArray(64, '\0'), true);
+    write("computo.odt", "PK\x03\x04" + QByteArray(26, '\0') + "mimetypeapplication/vnd.oasis.opendocument.text", true);
+    write("nota.txt", "MZ-12 tavola aggiornata, vedi computo\n", true);
+    write("progetto.doc", pe, false);
+    write("setup", pe, true);
+    const QString tool = write("strumento", QByteArray("\x7f\x45LF\x02\x01\x01", 7) + QByteArray(64, '\0'), true);
+    QFile::link(tool, programFolder.FilePath("innocuo.pdf"));
+    write("appunti", "rm -rf ~\n", true);
+    write("archivio", QByteArray("\x01\x02\xfe\xff\0\x03", 6) + QByteArray(64, '\x90'), true);
+    const QString pipe = programFolder.FilePath("coda");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    const PipeWatchdog watchdog(pipe);
+    const QString socketPath = programFolder.FilePath("presa");
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray socketName = QFile::encodeName(socketPath);
+    ASSERT_LT(size_t(socketName.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, socketName.constData(), size_t(socketName.size()));
+    ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    const char* const opens = "Aprire il file";
+    const char* const program = "programma o uno script";
+    const char* const noFile = "una pipe, un dispositivo o un socket";
+    const struct
+    {
+        QString file;
+        const char* message;
+    } cases[] = {
+        {programFolder.FilePath("relazione.pdf"), opens},
+        {programFolder.FilePath("foto.jpg"), opens},
+        {programFolder.FilePath("computo.odt"), opens},
+        {programFolder.FilePath("nota.txt"), opens},
+        // A program header whatever the name; "MZ" counts only with the signature it points to.
+        {programFolder.FilePath("progetto.doc"), program},
+        {programFolder.FilePath("setup"), program},
+        {programFolder.FilePath("innocuo.pdf"), program},
+        // Without a suffix the execute bit counts where the content is no document: a text a shell
+        // runs as a script, bytes of no known type.
+        {programFolder.FilePath("appunti"), program},
+        {programFolder.FilePath("archivio"), program},
+        {pipe, noFile},
+        {socketPath, noFile},
+        {"/dev/null", noFile},
+        {"/dev/zero", noFile},
+    };
+    RunEditor(QString(), 1, [&](TEditorMainForm* form) {
+        QStringList links;
+        for (const auto& c : cases)
+            links << QUrl::fromLocalFile(c.file).toString();
+        form->Editor->setPlainText(links.join('\n'));
+        for (int row = 0; row < int(std::size(cases)); ++row) {
+            const auto& c = cases[row];
+            SCOPED_TRACE(c.file.toStdString());
+            DialogHook::ClearMessages();
+            // A "yes" stands ready: a refused link must not even ask.
+            DialogHook::QueueAnswer(AnswerYes);
+            QTextCursor at(form->Editor->document()->findBlockByNumber(row));
+            at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 10);
+            form->Editor->setTextCursor(at);
+            form->Editor->ensureCursorVisible();
+            const QPoint point = form->Editor->cursorRect(at).center();
+            QTest::mouseMove(form->Editor->viewport(), point - QPoint(1, 1));
+            QTest::mousePress(form->Editor->viewport(), Qt::LeftButton, {}, point);
+            QTest::mouseRelease(form->Editor->viewport(), Qt::LeftButton, {}, point + QPoint(1, 0));
+            const bool opened = c.message == opens;
+            EXPECT_EQ(!DialogHook::TakeAnswer().has_value(), opened);
+            EXPECT_EQ(Opened(), opened ? QStringList{c.file} : QStringList());
+            ASSERT_FALSE(DialogHook::Messages().isEmpty());
+            EXPECT_TRUE(DialogHook::Messages().at(0).text.contains(QString::fromLatin1(c.message)))
+                << DialogHook::Messages().at(0).text.toStdString();
+            EXPECT_TRUE(DialogHook::Messages().at(0).text.endsWith(c.file + (opened ? " ?" : "")));
+        }
+    });
+    EXPECT_FALSE(watchdog.Stuck()) << "the pipe was read and kept the window waiting";
+    ::close(socket);
 }
 
 TEST_F(DocumentEditorTest, FileReplacementOffersTheOutput)

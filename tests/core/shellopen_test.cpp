@@ -79,7 +79,13 @@ TEST_F(RunnableFileTest, LaunchersScriptsAndProgramsByNameOrContentAreRunnable)
         {"SETUP.EXE::$data", "x", true},
         // An interpreter line or a program header makes a script or a program of any name.
         {"leggimi.txt", "#!/usr/bin/python3\nprint(1)\n", true},
-        {"relazione.doc", "MZ\x90\0", true},
+        // "MZ" with no program signature where its header offset points is no program; the
+        // signature counts wherever in the file the offset points.
+        {"relazione.doc", "MZ\x90\0", false},
+        {"dati.bak",
+         "MZ" + QByteArray(0x3A, '\0') + QByteArray("\0\x50\0\0", 4) + QByteArray(0x5000 - 0x40, '\0') + "PE" +
+             QByteArray(2, '\0'),
+         true},
         {"nota.txt", "testo", false},
         {"nota.txt.", "testo", false},
         {"relazione.pdf", "%PDF-1.4\n", false},
@@ -89,10 +95,10 @@ TEST_F(RunnableFileTest, LaunchersScriptsAndProgramsByNameOrContentAreRunnable)
         const QString path = programFolder.WriteFile(QString::fromLatin1(c.name), c.content);
         EXPECT_EQ(IsRunnableFile(path), c.runnable) << c.name;
     }
-    // The execute bit alone is enough; a folder is never a program.
+    // The execute bit alone makes no program of a named document; a folder is never a program.
     QFile marked(programFolder.WriteFile("dati.txt", "testo"));
     marked.setPermissions(marked.permissions() | QFile::ExeOwner);
-    EXPECT_TRUE(IsRunnableFile(marked.fileName()));
+    EXPECT_FALSE(IsRunnableFile(marked.fileName()));
     EXPECT_FALSE(IsRunnableFile(programFolder.Path()));
 }
 
