@@ -37,6 +37,28 @@
 namespace {
 
 const QString SaveSheetError = QStringLiteral("Nel salvataggio scheda");
+const QString ComputedAmountNotice = QString::fromUtf8(
+    "\"Uscite\" ed \"Entrate\" si calcolano da Q.t\u00e0 per Prezzo: scrivere la quantit\u00e0 e il prezzo.");
+
+// "Uscite" and "Entrate" are quantity times price: the next Enter on the row writes them again.
+bool IsAmountColumn(int col)
+{
+    return col == ColExpense || col == ColIncome;
+}
+
+// Keys that write into the cell being edited.
+bool IsTypingKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return true;
+    if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
+        return true; // the editor's paste
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+        return key == Qt::Key_V || key == Qt::Key_X;
+    if (modifiers & Qt::AltModifier)
+        return false;
+    return key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis;
+}
 
 // Kept across "Apri" and for the run, as the window's own box was.
 bool& PrintTotals()
@@ -221,13 +243,24 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, const Site
     });
     // Text typed without Enter counts as a change too: closing asks before it is dropped.
     connect(StringGrid1, &StringGrid::cellEdited, this, [this] { SheetModified = true; });
-    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) {
-        if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
-            return false;
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers modifiers) {
         if (!StringGrid1->Editable())
             return false;
-        EnterCell();
-        return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+            EnterCell();
+            return true;
+        }
+        if (IsAmountColumn(StringGrid1->Col()) && IsTypingKey(key, modifiers)) {
+            RefuseAmountTyping();
+            return true;
+        }
+        return false;
+    });
+    StringGrid1->SetMouseEditHook([this](int col, int) {
+        if (!IsAmountColumn(col))
+            return true;
+        RefuseAmountTyping();
+        return false;
     });
     StringGrid1->SetDrawHook([this](CellDraw& cell) {
         if (cell.fixed || cell.focused)
@@ -504,10 +537,20 @@ void TFormpScheda::TakeStandardPosting()
     SheetModified = true;
 }
 
+void TFormpScheda::RefuseAmountTyping()
+{
+    StringGrid1->SetEditorMode(false);
+    ShowNotice(ComputedAmountNotice);
+}
+
 void TFormpScheda::UseCalculator()
 {
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
+    if (IsAmountColumn(col)) {
+        RefuseAmountTyping();
+        return;
+    }
     StringGrid1->SetEditorMode(false);
     const QString text = grid_.Cells(col, row);
     QString result;

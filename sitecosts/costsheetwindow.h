@@ -45,6 +45,8 @@ public:
     void BringDescription();
     void TakeStandardPosting();
     void UseCalculator();
+    // What is typed into "Uscite" or "Entrate" is refused, and the user told why.
+    void RefuseAmountTyping();
     void ChooseDescription(QComboBox* combo);
     void OpenOther();
     void Print();

@@ -248,7 +248,7 @@ void RenumberPhaseRows(GridData& phases)
         phases.SetCells(PhaseColRow, r, QString::number(r - FirstPhaseRow + 1));
 }
 
-void SortPhases(GridData& phases, int column, bool ascending)
+void SortPhases(GridData& phases, int column, bool ascending, std::vector<bool>* rowTags)
 {
     const int first = FirstPhaseRow;
     const int last = LastPhaseRow(phases);
@@ -273,6 +273,11 @@ void SortPhases(GridData& phases, int column, bool ascending)
                 const QStringList upper = phases.Rows(r - 1);
                 phases.SetRows(r - 1, phases.Rows(r));
                 phases.SetRows(r, upper);
+                if (rowTags && r < int(rowTags->size())) {
+                    const bool tag = (*rowTags)[r - 1];
+                    (*rowTags)[r - 1] = (*rowTags)[r];
+                    (*rowTags)[r] = tag;
+                }
                 lastExchange = r;
             }
         if (lastExchange < 0)
@@ -398,18 +403,22 @@ int LastLinkRow(const GridData& links)
 }
 
 bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar,
-                       bool forced)
+                       const std::vector<bool>& forcedRows)
 {
     bool failed = errorSoFar;
     const ScheduleCalendar calendar = ScheduleCalendarRefresh(doc, failed);
+    const auto forced = [&forcedRows](int row) { return row < int(forcedRows.size()) && forcedRows[row]; };
+    // A row that is not computed keeps its start: a new start beside its old end and days would
+    // undo what the user typed.
+    const auto computed = [&](int row) { return doc.Options.Automatic || forced(row); };
     for (int r = first; r <= last; ++r) {
-        if (!PhaseRecompute(doc, calendar, r, failed, forced))
+        if (!PhaseRecompute(doc, calendar, r, failed, forced(r)))
             failed = true;
         if (r == last)
             break;
         const QString end = doc.Phases.Cells(PhaseColEnd, r);
         if (inSuccession) {
-            if (r < last)
+            if (computed(r + 1))
                 doc.Phases.SetCells(PhaseColStart, r + 1, end);
         } else if (byLinks) {
             const QString number = doc.Phases.Cells(PhaseColNumber, r);
@@ -418,7 +427,7 @@ bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSucces
                     // Only a successor still to be computed in this run moves: one outside the
                     // rows, or already done, would keep its old end after a new start.
                     const int next = PhaseRowOfNumber(doc.Phases, doc.Links.Cells(LinkColNext, k));
-                    if (next > r && next <= last)
+                    if (next > r && next <= last && computed(next))
                         doc.Phases.SetCells(PhaseColStart, next, end);
                     break;
                 }
@@ -451,10 +460,9 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
             doc.Phases.SetCells(PhaseColStart, r, FormatDateWithWeekday(d, m, y));
         }
     }
-    // The shift's own "Calcola giorni lavorativi" asks for the days, whatever the phase dialog's
-    // automatic computation says: the moved starts would otherwise keep their old ends.
+    // Without automatic computation the days are the user's: the shift moves the starts only.
     if (request.Recalculate)
-        PhasesRecalculate(doc, request.First, request.Last, false, request.InSuccession, failed, true);
+        PhasesRecalculate(doc, request.First, request.Last, false, request.InSuccession, failed);
     else
         ShowNumericDataError(failed, QString());
 }

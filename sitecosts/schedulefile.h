@@ -7,6 +7,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 inline const QString ScheduleFileVersion = QStringLiteral("VersCronoP_6.07_2003");
 inline const QString ScheduleMarker = QStringLiteral("##FineDatiCronoP##");
@@ -80,7 +81,8 @@ bool IsPhaseRowUsed(const GridData& phases, int row);
 int LastPhaseRow(const GridData& phases); // FirstPhaseRow - 1 when there is none
 int PhaseRowOfNumber(const GridData& phases, const QString& number); // -1 when none
 void RenumberPhaseRows(GridData& phases);
-void SortPhases(GridData& phases, int column, bool ascending);
+// `rowTags`, when given, is indexed by row and its entries move with their rows.
+void SortPhases(GridData& phases, int column, bool ascending, std::vector<bool>* rowTags = nullptr);
 PhaseFields PhaseFieldsFromRow(const GridData& phases, int row, bool& startOk, bool& endOk);
 void PhaseFieldsToRow(GridData& phases, int row, const PhaseFields& fields);
 // The values an empty row gets when it is opened for a new phase.
@@ -95,10 +97,11 @@ int LastLinkRow(const GridData& links); // 0 when there is none
 
 // Recalculates the rows first..last in order; in succession the next row starts when a row ends,
 // by links the first link's successor does. Marks the document modified; false when an error
-// was met (reported once, at the end). `forced` computes also while the computation is not
-// automatic (a command that asks for the working days by a choice of its own).
+// was met (reported once, at the end). The rows marked in `forcedRows` (indexed by row) are
+// computed also while the computation is not automatic; a row that is not computed keeps its
+// start too.
 bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar,
-                       bool forced = false);
+                       const std::vector<bool>& forcedRows = {});
 // Moves the starts of rows first..last by `count` calendar or working days.
 struct ShiftRequest
 {
@@ -106,7 +109,7 @@ struct ShiftRequest
     int Last = FirstPhaseRow;
     int Count = 1;
     bool WorkingDays = false;
-    bool Recalculate = true;   // "Calcola giorni lavorativi": also while the computation is not automatic
+    bool Recalculate = true;   // "Calcola giorni lavorativi", as far as the computation is automatic
     bool InSuccession = false; // recalculation by links
 };
 void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request);

@@ -37,6 +37,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <set>
 #include <vector>
 
 namespace {
@@ -457,6 +458,7 @@ ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, 
     }
     std::map<int, std::pair<PackedDate, PackedDate>> measured; // row -> earliest, latest
     QStringList touched;                                       // phase numbers the lines went to
+    std::set<int> rowsAddedTo;                                 // rows that were there before
     for (const MeasurementLine* line = head; line; line = line->Next) {
         // A blank line carries nothing: it would only make an empty phase "00".
         if (IsBlankLine(*line))
@@ -475,6 +477,8 @@ ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, 
             p.SetCells(PhaseColDescription, r, CategoryName(2, s));
             p.SetCells(PhaseColStart, r, start);
             p.SetCells(PhaseColEnd, r, start);
+        } else if (r < firstNewRow) {
+            rowsAddedTo.insert(r);
         }
         const double amount = line->Quantity * line->UnitPrice;
         QString sum;
@@ -503,27 +507,37 @@ ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, 
         p.SetCells(PhaseColStart, row, WithWeekday(dates.first));
         p.SetCells(PhaseColEnd, row, WithWeekday(dates.second));
     }
+    // The phases that were there keep the crew and the figures the user gave them; those the
+    // lines added to take the new amounts.
     for (int r = FirstPhaseRow; r < next; ++r) {
+        const bool created = r >= firstNewRow;
+        if (!created && !rowsAddedTo.count(r))
+            continue;
         const double amount = ParseReal(p.Cells(PhaseColAmount, r), amountCode, failed);
         const double labour = ParseReal(p.Cells(PhaseColLabourAmount, r), amountCode, failed);
         p.SetCells(PhaseColAmount, r, FormatNumber(ScheduleCode, false, amount));
         p.SetCells(PhaseColLabourAmount, r, FormatNumber(ScheduleCode, false, labour));
         p.SetCells(PhaseColLabourPercent, r, FormatNumber(PercentCode, false, SafeDivide(labour * 100, amount)));
-        p.SetCells(PhaseColHourlyCost, r, request.HourlyCost);
-        p.SetCells(PhaseColWorkers, r, request.Workers);
-        p.SetCells(PhaseColDailyHours, r, request.DailyHours);
+        if (created) {
+            p.SetCells(PhaseColHourlyCost, r, request.HourlyCost);
+            p.SetCells(PhaseColWorkers, r, request.Workers);
+            p.SetCells(PhaseColDailyHours, r, request.DailyHours);
+        }
         if (touched.contains(p.Cells(PhaseColNumber, r)) && IsZero(labour))
             findings.PhasesWithoutLabour << p.Cells(PhaseColNumber, r);
     }
+    std::vector<bool> createdRows(p.RowCount(), false);
+    for (int r = firstNewRow; r < next; ++r)
+        createdRows[r] = true;
     if (request.SortPhases)
-        SortPhases(p, PhaseColNumber, true);
+        SortPhases(p, PhaseColNumber, true, &createdRows);
     doc.Modified = true;
     if (request.CalculateDays) {
         if (request.InSuccession)
             PhasesLinkAll(doc);
-        // The import's own "Calcola i giorni lavorativi" asks for the days, whatever the phase
-        // dialog's automatic computation says.
-        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(p), request.InSuccession, false, failed, true);
+        // "Calcola i giorni lavorativi" computes the phases the import made, whatever the phase
+        // dialog's automatic computation says; the others follow it, keeping days typed by hand.
+        PhasesRecalculate(doc, FirstPhaseRow, LastPhaseRow(p), request.InSuccession, false, failed, createdRows);
     } else {
         ShowNumericDataError(failed, QString());
     }

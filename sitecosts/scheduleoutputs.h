@@ -93,7 +93,8 @@ struct ImportFindings
 };
 // Builds one phase per sub-category from the lines (amounts, labour, and from a book the
 // measured dates; a phase added to keeps its own dates too), then sorts and recalculates as
-// asked. Marks the document modified.
+// asked: the phases made here always, those that were there only while the computation is
+// automatic. Marks the document modified.
 ImportFindings ImportPhases(ScheduleDocument& doc, const MeasurementLine* head, const ImportRequest& request,
                             bool fromBill, int amountCode);
 // The notice the findings call for; empty when every phase has a name and a labour share.

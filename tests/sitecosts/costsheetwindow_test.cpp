@@ -23,6 +23,7 @@
 #include "support/programfolder.h"
 #include "tests/sitecosts/sitefixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
@@ -31,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTextEdit>
 #include <gtest/gtest.h>
 
@@ -624,4 +626,102 @@ TEST_F(CostSheetTest, StampaTotaliKeepsItsTickAcrossApri)
         EXPECT_TRUE(w->CheckStampaTotali->isChecked());
         w->BtnAnnulla->click();
     });
+}
+
+// "Uscite" and "Entrate" are quantity times price: a key that would write there is refused at
+// once with the reason, so nothing typed vanishes at the next Enter; the amount comes from
+// "Q.tà" and "Prezzo".
+TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
+{
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {Posting(4, "E0001", 0, 0), Posting(5, "U0001", 8, 45)}));
+    const QString notice = QString::fromUtf8(
+        "\"Uscite\" ed \"Entrate\" si calcolano da Q.t\u00e0 per Prezzo: scrivere la quantit\u00e0 e il prezzo.");
+    // What a hand does: a press with a small move on a cell, then keys to whatever has the focus.
+    const auto click = [](QWidget* w, const QPoint& at) {
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(1, 0));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(1, 0));
+    };
+    const auto press = [&click](StringGrid* g, int col, int row) {
+        click(g->viewport(), g->viewport()->mapFrom(g, g->CellRect(col, row).center()));
+    };
+    const auto keys = [](const QString& text, Qt::Key end = Qt::Key_unknown) {
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        if (end != Qt::Key_unknown)
+            QTest::keyClick(QApplication::focusWidget(), end);
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<void(TFormpScheda*)> act;
+        QStringList row1, row2; // "Q.tà", "Prezzo", "Uscite", "Entrate" afterwards
+        QString monthIncome;    // "Entrate" "del mese", down to the row the cursor is left on
+        int notices;
+    } const cases[] = {
+        {"5000 typed into Entrate, then Enter",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColIncome, 1);
+             keys("5000", Qt::Key_Return);
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         4},
+        {"5000 typed into Entrate, then a press on another cell",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColIncome, 1);
+             keys("5000");
+             press(w->StringGrid1, ColNote, 1);
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         4},
+        {"Backspace in Uscite",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColExpense, 2);
+             keys("", Qt::Key_Backspace);
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"the calculator on Entrate",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColIncome, 1);
+             click(w->BtnCalcolatrice, w->BtnCalcolatrice->rect().center());
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"1 and 5000 typed into Q.tà and Prezzo",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColQuantity, 1);
+             keys("1", Qt::Key_Return);
+             keys("5000", Qt::Key_Return);
+         },
+         {"1,00", "5.000,00", "", "5.000,00"},
+         {"8,00", "45,00", "360,00", ""},
+         "5.000,00",
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        RunSheet([&](TFormpScheda* w) {
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            c.act(w);
+            EXPECT_EQ(w->Grid().Rows(1).mid(ColQuantity).join('|').toStdString(), c.row1.join('|').toStdString());
+            EXPECT_EQ(w->Grid().Rows(2).mid(ColQuantity).join('|').toStdString(), c.row2.join('|').toStdString());
+            EXPECT_EQ(Box(w, 0, 0).toStdString(), c.monthIncome.toStdString());
+            EXPECT_EQ(MessagesShown("notice"), QStringList(c.notices, notice));
+            EXPECT_TRUE(ModalWindowsShown().isEmpty()); // no calculator
+            EXPECT_TRUE(MessagesShown("error").isEmpty());
+            w->SheetModified = false;
+            w->BtnAnnulla->click();
+        });
+    }
 }

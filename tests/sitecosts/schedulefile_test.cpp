@@ -291,32 +291,6 @@ TEST_F(ScheduleFileTest, ShiftByWorkingOrCalendarDays)
     EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow), Day(12, 3, 2024));
 }
 
-// The shift's own "Calcola giorni lavorativi" decides whether the shifted phases are computed
-// again, also while the phase dialog's automatic computation is off.
-TEST_F(ScheduleFileTest, ShiftCalculatesTheDaysAsItsOwnChoiceSays)
-{
-    for (const bool automatic : {true, false})
-        for (const bool calculate : {true, false}) {
-            SCOPED_TRACE(std::string(automatic ? "automatic" : "not automatic") + (calculate ? ", days" : ", no days"));
-            ScheduleNewDefaults(doc, QString());
-            doc.Options.Automatic = automatic;
-            // 10,000 at 30 % and 25 an hour by 2 x 8 hours: 8 working days, typed here as 3.
-            Phase(FirstPhaseRow, "01", "Scavi", 10000, Day(4, 3, 2024), Day(6, 3, 2024));
-            doc.Phases.SetCells(PhaseColWorkingDays, FirstPhaseRow, "3");
-            ShiftRequest shift;
-            shift.Count = 1; // Monday 4 to Tuesday 5 March
-            shift.WorkingDays = true;
-            shift.Recalculate = calculate;
-            PhasesShift(doc, shift);
-            EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow), Day(5, 3, 2024));
-            EXPECT_EQ(doc.Phases.Cells(PhaseColWorkingDays, FirstPhaseRow), calculate ? "8" : "3");
-            EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, FirstPhaseRow), calculate ? Day(15, 3, 2024) : Day(6, 3, 2024));
-            EXPECT_EQ(doc.Options.Automatic, automatic);
-            EXPECT_TRUE(doc.Modified);
-            EXPECT_TRUE(MessagesShown("error").isEmpty());
-        }
-}
-
 TEST_F(ScheduleFileTest, TotalsOverThePhases)
 {
     Phase(2, "01", "Scavi", 10000, Day(4, 3, 2024));

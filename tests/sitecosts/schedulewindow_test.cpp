@@ -372,6 +372,153 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
     FreeBillLines();
 }
 
+// Working days typed by hand while the computation is not automatic stay through "Trasla" and
+// through an import added to the schedule: only the phases the import makes are computed, and
+// a phase not computed keeps its start. With automatic computation every phase is computed, each
+// with its own crew.
+TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
+{
+    CurrentBillPath = programFolder.FilePath("computo");
+    MeasurementLineList lines;
+    MeasurementLine* line = AppendLine(lines.Head, lines.Tail);
+    line->ItemCode = "A.5";
+    line->CategoryCode = uint32_t(PackCategoryCode(0, 0, 5));
+    line->Quantity = line->Parts = 10;
+    line->UnitPrice = 100;
+    line->LabourPercent = 40; // 1,000, labour 400: 16 hours at 25, two days for one worker
+    BillLines = lines;
+    ASSERT_TRUE(SaveBillLines());
+    FreeBillLines();
+
+    // A press with the small move a hand makes, as the first half of a double press or alone.
+    const auto press = [](QWidget* w, const QPoint& at) {
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(1, 1));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(1, 1));
+    };
+    // On a tick box, its box; on anything else, the middle.
+    const auto click = [&press](QWidget* w) {
+        press(w, qobject_cast<QCheckBox*>(w) ? QPoint(w->height() / 2, w->height() / 2) : w->rect().center());
+    };
+    // A window shown is the one the keys go to, as on a desktop.
+    const auto activate = [](QWidget* w) {
+        QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w);
+    };
+    const auto type = [&click](QLineEdit* box, const QString& text) {
+        click(box);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, text);
+    };
+    const auto shift = [&](TFormCronoP& form) {
+        for (int i = 0; i < form.Pagine->count(); ++i)
+            if (form.Pagine->tabText(i) == "Traslazioni")
+                form.Pagine->setCurrentIndex(i);
+        click(form.CheckTraslaSuccessione); // the successors follow the links
+        click(form.findChild<QPushButton*>("BtnTrasla"));
+    };
+    const auto import = [&](TFormCronoP& form) {
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            ASSERT_TRUE(activate(d));
+            auto* dialog = static_cast<TFormCronoPImporta*>(d);
+            type(dialog->EditCostoOrario, "25");
+            type(dialog->EditOperai, "1");
+            click(dialog->CheckIncantieramento);
+            click(dialog->CheckAggiungi);
+            click(dialog->BtnOK);
+        });
+        click(form.findChild<QPushButton*>("BtnDaComputo"));
+    };
+    // A phase row as number, start, end, working days and workers.
+    const auto row = [](const QString& number, const QString& start, const QString& end, const QString& days,
+                        const QString& workers) {
+        return QStringList{number, start, end, days, workers}.join(" | ");
+    };
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        std::function<void(TFormCronoP&)> command;
+        QStringList phases;
+    } const cases[] = {
+        {"Trasla, typed",
+         false,
+         shift,
+         {row("01", Day(5, 3, 2024), Day(6, 3, 2024), "3", "2"), row("02", Day(8, 3, 2024), Day(8, 3, 2024), "1", "")}},
+        {"Trasla, automatic",
+         true,
+         shift,
+         {row("01", Day(5, 3, 2024), Day(15, 3, 2024), "8", "2"),
+          row("02", Day(15, 3, 2024), Day(18, 3, 2024), "1", "")}},
+        {"import added, typed",
+         false,
+         import,
+         {row("01", Day(4, 3, 2024), Day(6, 3, 2024), "3", "2"), row("02", Day(7, 3, 2024), Day(8, 3, 2024), "1", ""),
+          row("05", Day(8, 3, 2024), Day(12, 3, 2024), "2", "1")}},
+        {"import added, automatic",
+         true,
+         import,
+         {row("01", Day(4, 3, 2024), Day(14, 3, 2024), "8", "2"),
+          row("02", Day(14, 3, 2024), Day(15, 3, 2024), "1", ""),
+          row("05", Day(15, 3, 2024), Day(19, 3, 2024), "2", "1")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeScheduleWindow();
+        FreeImportDialog();
+        DialogHook::Reset();
+        // 01: 10,000 at 30 % and 25 an hour by 2 x 8 hours, 8 working days when computed; 02
+        // with its days only; 01 leads to 02.
+        ScheduleDocument file;
+        ScheduleNewDefaults(file, CurrentScheduleFile);
+        file.StartDay = 1;
+        file.Options.Automatic = c.automatic;
+        const QStringList cells[] = {
+            {"", "01", "Scavi", "10000", Day(4, 3, 2024), Day(6, 3, 2024), "2", "30", "2", "25", "120", "2", "8",
+             "3000"},
+            {"", "02", "Muri", "", Day(7, 3, 2024), Day(8, 3, 2024), "1", "", "1"},
+        };
+        for (int i = 0; i < 2; ++i)
+            for (int col = 1; col < cells[i].size(); ++col)
+                file.Phases.SetCells(col, FirstPhaseRow + i, cells[i][col]);
+        file.Links.SetCells(LinkColPrev, 1, "01");
+        file.Links.SetCells(LinkColNext, 1, "02");
+        ASSERT_TRUE(ScheduleSaveFile(file, CurrentScheduleFile, nullptr));
+
+        TFormCronoP& form = LoadedWindow();
+        form.show();
+        ASSERT_TRUE(activate(&form));
+        // The user opens phase 01 with a double press and types 3 working days.
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            ASSERT_TRUE(activate(d));
+            auto* dialog = static_cast<TFormCronoPdati*>(d);
+            type(dialog->EditGiorniLavorativi, "3");
+            click(dialog->BtnOK);
+        });
+        QWidget* table = form.GridFasi->viewport();
+        const QPoint at =
+            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
+        press(table, at);
+        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        ASSERT_FALSE(DialogHook::HasModalAction());
+        EXPECT_EQ(form.Document().Phases.Cells(PhaseColWorkingDays, FirstPhaseRow), c.automatic ? "8" : "3");
+
+        c.command(form);
+        ASSERT_FALSE(DialogHook::HasModalAction());
+        QStringList phases;
+        const GridData& p = form.Document().Phases;
+        for (int r = FirstPhaseRow; r <= LastPhaseRow(p); ++r)
+            phases << row(p.Cells(PhaseColNumber, r), p.Cells(PhaseColStart, r), p.Cells(PhaseColEnd, r),
+                          p.Cells(PhaseColWorkingDays, r), p.Cells(PhaseColWorkers, r));
+        EXPECT_EQ(phases.join('\n').toStdString(), c.phases.join('\n').toStdString());
+        EXPECT_EQ(form.Document().Options.Automatic, c.automatic);
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+        form.Document().Modified = false;
+        form.hide();
+    }
+}
+
 // At the sizes it opens at on a 1366x768 screen the window shows ten phases under the headings
 // and five links in their tab; maximised, the phase table has more room than the tabs. Its date
 // columns show any date whole.
