@@ -29,20 +29,6 @@ namespace {
 
 const QString BookFilter = QStringLiteral("Libretto delle Misure|*.L6d");
 
-// Keys that write into the cell being edited.
-bool IsEditingKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
-        return true;
-    if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
-        return true; // the editor's paste
-    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
-        return key == Qt::Key_V || key == Qt::Key_X;
-    if (modifiers & Qt::AltModifier)
-        return false;
-    return key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis;
-}
-
 } // namespace
 
 const LineEditorPolicy& BookEditorPolicy()
@@ -207,7 +193,7 @@ bool TForm25::EditKey(int key, Qt::KeyboardModifiers modifiers)
         return consumed;
     }
     // A key that would write into a printed row is swallowed when the change is refused.
-    if (IsEditingKey(key, modifiers) && !ConfirmRegisterRowEdit(row))
+    if (IsCellWritingKey(key, modifiers) && !ConfirmRegisterRowEdit(row))
         return true;
     return GridKey(key);
 }

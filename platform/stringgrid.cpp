@@ -711,6 +711,19 @@ void StringGrid::SetDrawHook(DrawHook hook)
     viewport()->update();
 }
 
+bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
+        return true;
+    if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
+        return true; // the editor's paste
+    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
+        return key == Qt::Key_V || key == Qt::Key_X;
+    if (modifiers & Qt::AltModifier)
+        return false;
+    return key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis;
+}
+
 bool StringGrid::RunKeyHook(QKeyEvent* event)
 {
     if (!keyHook_)

@@ -43,6 +43,10 @@ struct CellDraw
     bool handled = false;
 };
 
+// True for a key that writes into the cell being edited: a character, Backspace or Delete, or one
+// of the editor's paste and cut shortcuts.
+bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers);
+
 class FixedView;
 
 // The string grid of every window: a view over a GridData (its own, or one the owner keeps).

@@ -11,6 +11,17 @@
 
 #include <QDate>
 
+bool IsComputedAmountColumn(int col)
+{
+    return col == ColExpense || col == ColIncome;
+}
+
+QString ComputedAmountNotice()
+{
+    return QString::fromUtf8(
+        "\"Uscite\" ed \"Entrate\" si calcolano da Q.t\u00e0 per Prezzo: scrivere la quantit\u00e0 e il prezzo.");
+}
+
 void SetSheetTitles(GridData& grid)
 {
     grid.SetRows(0, {QStringLiteral("gg"), QStringLiteral("Codice"), QStringLiteral("Annotazione"),

@@ -25,6 +25,11 @@ inline constexpr int SheetStartRows = 151;
 
 void SetSheetTitles(GridData& grid);
 
+// "Uscite" and "Entrate" hold quantity x price, written again at the row's next Enter: what is typed
+// there would be lost, so the sheet and the standard postings refuse it and say why.
+bool IsComputedAmountColumn(int col);
+QString ComputedAmountNotice();
+
 // A row is in use when its day or its code is not blank; 0 when none is.
 int SheetLastUsedRow(const GridData& grid);
 

@@ -37,29 +37,6 @@
 namespace {
 
 const QString SaveSheetError = QStringLiteral("Nel salvataggio scheda");
-const QString ComputedAmountNotice = QString::fromUtf8(
-    "\"Uscite\" ed \"Entrate\" si calcolano da Q.t\u00e0 per Prezzo: scrivere la quantit\u00e0 e il prezzo.");
-
-// "Uscite" and "Entrate" are quantity times price: the next Enter on the row writes them again.
-bool IsAmountColumn(int col)
-{
-    return col == ColExpense || col == ColIncome;
-}
-
-// Keys that write into the cell being edited.
-bool IsTypingKey(int key, Qt::KeyboardModifiers modifiers)
-{
-    if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
-        return true;
-    if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
-        return true; // the editor's paste
-    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
-        return key == Qt::Key_V || key == Qt::Key_X;
-    if (modifiers & Qt::AltModifier)
-        return false;
-    return key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis;
-}
-
 // Kept across "Apri" and for the run, as the window's own box was.
 bool& PrintTotals()
 {
@@ -250,14 +227,14 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, const Site
             EnterCell();
             return true;
         }
-        if (IsAmountColumn(StringGrid1->Col()) && IsTypingKey(key, modifiers)) {
+        if (IsComputedAmountColumn(StringGrid1->Col()) && IsCellWritingKey(key, modifiers)) {
             RefuseAmountTyping();
             return true;
         }
         return false;
     });
     StringGrid1->SetMouseEditHook([this](int col, int) {
-        if (!IsAmountColumn(col))
+        if (!IsComputedAmountColumn(col))
             return true;
         RefuseAmountTyping();
         return false;
@@ -540,14 +517,14 @@ void TFormpScheda::TakeStandardPosting()
 void TFormpScheda::RefuseAmountTyping()
 {
     StringGrid1->SetEditorMode(false);
-    ShowNotice(ComputedAmountNotice);
+    ShowNotice(ComputedAmountNotice());
 }
 
 void TFormpScheda::UseCalculator()
 {
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    if (IsAmountColumn(col)) {
+    if (IsComputedAmountColumn(col)) {
         RefuseAmountTyping();
         return;
     }

@@ -5,6 +5,7 @@
 #include "core/globalhelpers.h"
 #include "core/gridtools.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -208,11 +209,24 @@ TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, const Sit
         if (!ComboCerca->currentText().isEmpty())
             BtnContinua->setEnabled(true);
     });
-    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) {
-        if (!editMode_ || (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab))
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers modifiers) {
+        if (!editMode_)
             return false;
-        EnterCell();
-        return true;
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+            EnterCell();
+            return true;
+        }
+        if (IsComputedAmountColumn(StringGrid1->Col()) && IsCellWritingKey(key, modifiers)) {
+            RefuseAmountTyping();
+            return true;
+        }
+        return false;
+    });
+    StringGrid1->SetMouseEditHook([this](int col, int) {
+        if (!IsComputedAmountColumn(col))
+            return true;
+        RefuseAmountTyping();
+        return false;
     });
     ComboCerca->lineEdit()->installEventFilter(this);
     BtnContinua->setEnabled(false);
@@ -369,6 +383,12 @@ void TFormTabSch::EnterCell()
         StringGrid1->SetCol(col + 1);
     else if (row + 1 < grid_.RowCount())
         StringGrid1->SetCurrentCell(ColDay, row + 1);
+}
+
+void TFormTabSch::RefuseAmountTyping()
+{
+    StringGrid1->SetEditorMode(false);
+    ShowNotice(ComputedAmountNotice());
 }
 
 // Enter or Tab in the search combo accepts the current row, as "OK" does.

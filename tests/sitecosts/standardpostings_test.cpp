@@ -14,10 +14,12 @@
 #include "support/programfolder.h"
 #include "tests/sitecosts/sitefixture.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,4 +196,56 @@ TEST_F(StandardPostingsTest, ImportAndCodesFillTheTableSavedOnOk)
     EXPECT_EQ(result, "Rimborso ||E0004|corpo|1,00|250,00|||");
     EXPECT_EQ(ReadWholeFile(TablePath()), QByteArray("Gru||U0001|ore|8,00|45,00|360,00||\r\nda altro cantiere\r\n"
                                                      "Rimborso ||E0004|corpo|1,00|250,00|||\r\n\r\n"));
+}
+
+// An amount is quantity x price, written again at the row's next Enter: what a hand types into
+// "Uscite" or "Entrate" is refused at once, with the reason, and the file keeps what it had.
+TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
+{
+    programFolder.WriteFile("Ponte.tab", "Nolo||U0001|ore|8,00|45,00|360,00||\r\n\r\n");
+    const auto press = [](StringGrid* g, int col, int row) {
+        const QPoint at = g->viewport()->mapFrom(g, g->CellRect(col, row).center());
+        QTest::mousePress(g->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(g->viewport(), at + QPoint(1, 0));
+        QTest::mouseRelease(g->viewport(), Qt::LeftButton, {}, at + QPoint(1, 0));
+    };
+    const auto keys = [](const QString& text, Qt::Key end) {
+        for (const QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+        QTest::keyClick(QApplication::focusWidget(), end);
+    };
+    struct Case
+    {
+        const char* name;
+        int col;
+        const char* text;
+        Qt::Key end;
+        int notices;
+    } const cases[] = {
+        {"5000 into Entrate, then Enter", ColIncome, "5000", Qt::Key_Return, 4},
+        {"Backspace in Uscite", ColExpense, "", Qt::Key_Backspace, 1},
+        {"9 into Prezzo, then Enter", ColPrice, "9", Qt::Key_Return, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        QStringList row;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = static_cast<TFormTabSch*>(d);
+            QApplication::setActiveWindow(w);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+            QTest::mouseClick(w->BtnModifica, Qt::LeftButton);
+            press(w->StringGrid1, c.col, 1);
+            keys(c.text, c.end);
+            row = w->StringGrid1->Data().Rows(1).mid(ColQuantity, 4);
+            QTest::mouseClick(w->BtnAnnulla, Qt::LeftButton);
+        });
+        QString result;
+        ShowStandardPostings(document, TwoDecimals, "Tabella", site, "", result);
+        const QStringList expected = c.col == ColPrice ? QStringList{"8,00", "9,00", "72,00", ""}
+                                                       : QStringList{"8,00", "45,00", "360,00", ""};
+        EXPECT_EQ(row, expected);
+        EXPECT_EQ(MessagesShown("notice"), QStringList(c.notices, ComputedAmountNotice()));
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+    }
 }
