@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 #include <zlib.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -289,6 +290,11 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     if (!file_.open((readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         return false;
     size_ = file_.size();
+    struct stat status
+    {
+    };
+    if (::fstat(file_.handle(), &status) == 0)
+        identity_ = {quint64(status.st_dev), quint64(status.st_ino)};
     return true;
 }
 
@@ -299,6 +305,7 @@ void PriceListRecordFile::Close()
     if (file_.isOpen())
         file_.close();
     size_ = 0;
+    identity_ = {};
     buffer_.Clear();
 }
 
@@ -1044,9 +1051,13 @@ bool CompletePriceListJournal(int slot)
 
 bool CompletePendingPriceListChanges(const QString& base)
 {
+    const QString manifest = PriceListSaveManifest(base);
+    // The change may put other descriptions in place of those whose free pieces are known.
+    if (QFileInfo::exists(manifest))
+        ForgetFreeDescriptionPieces();
     // A change of many records is older than any journalled one: a journal is only written on
     // files opened after such a change was finished.
-    if (!CompletePriceListFilesSavedTogether(PriceListSaveManifest(base)))
+    if (!CompletePriceListFilesSavedTogether(manifest))
         return false;
     const QString path = PriceListFilePath(base, QStringLiteral("j7p"));
     if (!QFileInfo(path).isFile())

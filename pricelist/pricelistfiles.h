@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // `NoValue` (no record, end of a chain, number not set) comes with the global data.
@@ -159,6 +160,9 @@ public:
     // the Sync; a failed write shows at the write that sent them out, or at the Sync.
     void HoldWrites();
     const QString& Path() const { return path_; }
+    // The open file itself (its device and inode), whatever name reached it: a link, "sub/..", a
+    // doubled slash. {0, 0} while closed.
+    std::pair<quint64, quint64> Identity() const { return identity_; }
     QString ErrorText() const { return file_.errorString(); }
 
 private:
@@ -176,6 +180,7 @@ private:
     int recordSize_;
     qint64 size_ = 0; // this handle is the only writer while the file is open
     QString path_;    // as given to Open: asked for at every piece a change of descriptions writes
+    std::pair<quint64, quint64> identity_;
     QFile file_;
     RecordReadBuffer buffer_;
     // Records held by HoldWrites: their numbers in the order written, their bytes in the same
