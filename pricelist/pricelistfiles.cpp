@@ -834,6 +834,32 @@ QString PriceListSaveManifest(const QString& base)
     return PriceListFilePath(base, ManifestExtension.mid(1));
 }
 
+namespace {
+
+QString PendingChangeNotCompletedText(const QString& base)
+{
+    const QString manifest = PriceListSaveManifest(base);
+    const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
+    return QStringLiteral("la modifica in sospeso [%1] non può essere completata")
+        .arg(QDir::toNativeSeparators(QFileInfo::exists(manifest) ? manifest : journal));
+}
+
+} // namespace
+
+bool CompletePendingChangeBeforeSaving(const QString& path, QString* error)
+{
+    const QString extension = QFileInfo(path).suffix();
+    const bool ofList = std::any_of(std::begin(ListFileExtensions), std::end(ListFileExtensions), [&](const char* own) {
+        return extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0;
+    });
+    const QString base = RemoveExtension(path);
+    if (!ofList || CompletePendingPriceListChanges(base))
+        return true;
+    if (error)
+        *error = PendingChangeNotCompletedText(base);
+    return false;
+}
+
 bool CompletePriceListFilesSavedTogether(const QString& manifestPath)
 {
     if (!manifestPath.endsWith(ManifestExtension, Qt::CaseInsensitive))
@@ -857,9 +883,7 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
     // for, never to the ones that replace them.
     const QString base = manifestPath.chopped(ManifestExtension.size());
     if (!CompletePendingPriceListChanges(base)) {
-        const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
-        error = QStringLiteral("la modifica in sospeso [%1] non può essere completata")
-                    .arg(QDir::toNativeSeparators(QFileInfo::exists(manifestPath) ? manifestPath : journal));
+        error = PendingChangeNotCompletedText(base);
         return ListSaveResult::NotMade;
     }
     // Staging copies an import of an earlier version left when it was killed: none is written

@@ -272,6 +272,13 @@ enum class ListSaveResult {
     Pending  // the change is made and is finished at the next opening of the list
 };
 QString PriceListSaveManifest(const QString& base);
+// A file of a list saved on its own (its parameters, categories or search groups, a copy put in
+// its place) comes after the change the list has pending, as a save of several of its files does:
+// that change is finished first, or the next opening would put its older copy over the file saved
+// now. `path` is the file to be saved; a file that is no list's (by its extension) has nothing to
+// finish. False, with the reason in `error`, when the change cannot be finished: the file is then
+// not to be saved.
+bool CompletePendingChangeBeforeSaving(const QString& path, QString* error = nullptr);
 ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vector<FileSavedTogether> files,
                                           QString& error);
 // Finishes what a manifest names; true when nothing is left to finish.
