@@ -12,6 +12,7 @@
 #include "platform/atomicsave.h"
 #include "platform/griddata.h"
 #include "platform/winfs.h"
+#include "pricelist/pricelistfiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -259,10 +260,15 @@ void AddExistingCopy(std::vector<CompanionCopy>& copies, const QString& source, 
 std::vector<CompanionCopy> PriceListCopies(const QString& priceListBase, const QString& newBase)
 {
     std::vector<CompanionCopy> copies;
-    if (!IsBlank(priceListBase))
-        for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
-            AddExistingCopy(copies, ChangeExtension(priceListBase, QLatin1String(ext)),
-                            ChangeExtension(newBase, QLatin1String(ext)));
+    if (IsBlank(priceListBase))
+        return copies;
+    // A change either list has pending is finished first: the copies are then whole lists, and no
+    // change left at the new name puts its older files over them at the next opening.
+    CompletePendingPriceListChanges(priceListBase);
+    CompletePendingPriceListChanges(newBase);
+    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
+        AddExistingCopy(copies, ChangeExtension(priceListBase, QLatin1String(ext)),
+                        ChangeExtension(newBase, QLatin1String(ext)));
     return copies;
 }
 

@@ -70,7 +70,8 @@ struct CompanionCopy
 // matched as literal text), each with the name it takes beside newBase.
 std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase);
 // The files of the price list at priceListBase that exist, each with the name it takes beside
-// newBase: a document's own list travelling with it to its new name.
+// newBase: a document's own list travelling with it to its new name. A change either list has
+// pending is finished first.
 std::vector<CompanionCopy> PriceListCopies(const QString& priceListBase, const QString& newBase);
 // Every companion of a book that exists: its works data file, the files of its own price list
 // (priceListBase, slot 0's) and its fortnightly lists. A file that is its own target is left out.

@@ -44,8 +44,12 @@ bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source
     to.priceColumn = priceColumn;
     const bool saved = SaveDocumentLines(to);
     FreeLineList(to.lines.Head, to.lines.Tail);
-    if (saved)
+    if (saved) {
+        // Whole files, and none that a change left pending at the target later puts its own over.
+        CompletePendingPriceListChanges(source);
+        CompletePendingPriceListChanges(target);
         CopyPriceListFiles(source, target);
+    }
     return saved;
 }
 

@@ -536,6 +536,7 @@ void TForm5::ShowArticle()
     LastShownNode = CurrentArticleNode[CardSlot];
     shownStamp_ = StampArticleIndex(CardSlot);
     shownRecord_ = LastShownNode ? LastShownNode->ArticleRecNo : NoValue;
+    articleMissing_ = false;
     CombosReady = true;
     UpdateSaveButton();
 }
@@ -610,6 +611,12 @@ void TForm5::ReadArticle()
 
 bool TForm5::SaveArticle()
 {
+    if (articleMissing_) {
+        ReportError(QStringLiteral("Articolo %1 non salvato: non si trova più nell'indice dell'elenco prezzi [%2]. "
+                                   "Chiudere la scheda, riaprire l'elenco e ripetere la modifica.")
+                        .arg(CurrentArticle.ItemCode, DisplayPath(PriceListBaseName[CardSlot])));
+        return false;
+    }
     ReadArticle();
     if (!OpenPriceListFiles(CardSlot))
         return false;
@@ -652,13 +659,17 @@ bool TForm5::FollowIndexReload()
 {
     if (!ArticleIndexReloaded(shownStamp_))
         return false;
-    TArticleIndexNode* node = LastShownNode ? NodesOfArticleRecords(shownStamp_, {shownRecord_}).front() : nullptr;
-    if (LastShownNode && !node) {
-        // The article is not in the list the slot holds now: what the card holds is saved as a new
-        // article of that list, its descriptions written anew, never over records of another one.
+    TArticleIndexNode* node =
+        shownRecord_ != NoValue ? NodesOfArticleRecords(shownStamp_, {shownRecord_}).front() : nullptr;
+    if (shownRecord_ != NoValue && !node && !IsSamePriceListBase(shownStamp_.base, PriceListBaseName[CardSlot])) {
+        // Another list in the slot: what the card holds is saved as a new article of that list, its
+        // descriptions written anew, never over records of another one.
         CurrentArticle.ShortDescHead = NoValue;
         CurrentArticle.FullDescHead = NoValue;
+        shownRecord_ = NoValue;
     }
+    // The record stays the card's: a later load that holds the article again finds it.
+    articleMissing_ = shownRecord_ != NoValue && !node;
     CurrentArticleNode[CardSlot] = node;
     LastShownNode = node;
     shownStamp_ = StampArticleIndex(CardSlot);

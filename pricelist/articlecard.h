@@ -151,7 +151,11 @@ private:
     // was loaded.
     bool FollowIndexReload();
     ArticleIndexStamp shownStamp_;
-    int32_t shownRecord_ = 0;
+    int32_t shownRecord_ = 0; // NoValue: the card holds a new article
+    // The slot still holds the shown article's list, but its index has lost the article (a load
+    // that failed leaves it empty): the card cannot save it in place, and as a new article the
+    // list would hold it twice.
+    bool articleMissing_ = false;
     // The card holds what a failed save could not write: the fields now equal the buffer they
     // were read into, but closing must still ask.
     bool unsavedAfterFailure_ = false;

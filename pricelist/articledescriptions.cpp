@@ -9,11 +9,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QHash>
 #include <QList>
 #include <QtEndian>
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <utility>
 
 namespace {
 
@@ -23,10 +24,12 @@ void ReportPieceIoError(const PriceListRecordFile& file = DescriptionFile)
                     .arg(QDir::toNativeSeparators(file.Path()), file.ErrorText()));
 }
 
-// Pieces no record points to, by file; they are handed out again from the end of the list.
-QHash<QString, QList<int>> FreePieces;
-// The list last looked up: a change of many descriptions takes pieces of one file all along.
-QString lastFreePiecesPath;
+// Pieces no record points to, by file; they are handed out again from the end of the list. Kept
+// by the file itself, not by its name: one list open in both slots under two spellings must not
+// hand out one free piece to each.
+std::map<std::pair<quint64, quint64>, QList<int>> FreePieces;
+// The file last looked up: a change of many descriptions takes pieces of one file all along.
+std::pair<quint64, quint64> lastFreePiecesFile;
 QList<int>* lastFreePieces = nullptr;
 
 // The pieces of the open .d7s that no record of the article file beside it points to, lowest
@@ -82,13 +85,19 @@ QList<int> UnreferencedPieces()
 
 QList<int>& FreePiecesOfOpenFile()
 {
-    const QString& path = DescriptionFile.Path();
-    if (!lastFreePieces || path != lastFreePiecesPath) {
-        auto found = FreePieces.find(path);
+    const std::pair<quint64, quint64> file = DescriptionFile.Identity();
+    if (file == std::pair<quint64, quint64>()) {
+        // No file open: nothing is free, and nothing is kept.
+        static QList<int> none;
+        none.clear();
+        return none;
+    }
+    if (!lastFreePieces || file != lastFreePiecesFile) {
+        auto found = FreePieces.find(file);
         if (found == FreePieces.end())
-            found = FreePieces.insert(path, UnreferencedPieces());
-        lastFreePieces = &found.value();
-        lastFreePiecesPath = path;
+            found = FreePieces.emplace(file, UnreferencedPieces()).first;
+        lastFreePieces = &found->second;
+        lastFreePiecesFile = file;
     }
     return *lastFreePieces;
 }

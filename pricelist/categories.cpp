@@ -104,11 +104,13 @@ bool LoadCategoryListsCheckWorksBodies(int slot)
     return WorksBodiesNamed;
 }
 
-bool WriteCategoryListsFile(bool useSlot, int slot)
+bool WriteCategoryListsFile(bool useSlot, int slot, QString* error)
 {
     QString path = useSlot ? SlotCategoryListsPath(slot) : QString();
     if (path.isEmpty())
         path = DefaultCategoryListsPath();
+    if (!CompletePendingChangeBeforeSaving(DiskPath(path), error))
+        return false;
     TextFileWriter writer;
     for (int i = 1; i <= CategoryCount; ++i) {
         writer.WriteLine(TrimPrintable(CategoryLists[1][i]));
@@ -116,7 +118,7 @@ bool WriteCategoryListsFile(bool useSlot, int slot)
     }
     for (int i = 1; i <= CategoryCount; ++i)
         writer.WriteLine(TrimPrintable(CategoryLists[0][i]));
-    return writer.Save(DiskPath(path));
+    return writer.Save(DiskPath(path), error);
 }
 
 QString CategoryName(int level, int index)

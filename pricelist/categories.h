@@ -28,8 +28,8 @@ bool ReadCategoryListsFile(const QStringList& paths);
 QStringList SlotCategoryListsPaths(int slot);
 void LoadCategoryLists(int slot);
 bool LoadCategoryListsCheckWorksBodies(int slot);
-// False when the file could not be written (nothing was written).
-bool WriteCategoryListsFile(bool useSlot, int slot);
+// False when the file could not be written (nothing was written), with the reason in `error`.
+bool WriteCategoryListsFile(bool useSlot, int slot, QString* error = nullptr);
 QString CategoryName(int level, int index);
 QString CategoryLabel(int level, int index, int maxWidth);
 

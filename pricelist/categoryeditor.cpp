@@ -226,8 +226,10 @@ void TForm13::Confirm()
     TakeGrid();
     // The user is told when the lists could not be written, and the window stays open with
     // everything typed, instead of closing as if they had been saved.
-    if (!WriteCategoryListsFile(true, slot_)) {
-        ReportError(QStringLiteral("Impossibile salvare le categorie"));
+    QString error;
+    if (!WriteCategoryListsFile(true, slot_, &error)) {
+        ReportError(QStringLiteral("Impossibile salvare le categorie") +
+                    (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         CategoryEditorLevel();
         return;
     }

@@ -49,6 +49,14 @@ struct DestinationFiles
     bool Open(const QString& base)
     {
         const auto path = [&base](const char* ext) { return ChangeExtension(base, QString::fromLatin1(ext)); };
+        // A change the destination has pending comes first: finished later, it would put its older
+        // files over the articles appended here.
+        QString error;
+        if (!CompletePendingChangeBeforeSaving(path("e7p"), &error)) {
+            ReportError(
+                QStringLiteral("Articoli non copiati nell'elenco [%1]: %2").arg(QDir::toNativeSeparators(base), error));
+            return false;
+        }
         if (!OpenOne(Descriptions, path("d7s")))
             return false;
         if (!OpenOne(Articles, path("e7p"))) {

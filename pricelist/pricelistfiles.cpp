@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <sys/stat.h>
 #include <zlib.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -289,6 +290,11 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     if (!file_.open((readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
         return false;
     size_ = file_.size();
+    struct stat status
+    {
+    };
+    if (::fstat(file_.handle(), &status) == 0)
+        identity_ = {quint64(status.st_dev), quint64(status.st_ino)};
     return true;
 }
 
@@ -299,6 +305,7 @@ void PriceListRecordFile::Close()
     if (file_.isOpen())
         file_.close();
     size_ = 0;
+    identity_ = {};
     buffer_.Clear();
 }
 
@@ -827,6 +834,32 @@ QString PriceListSaveManifest(const QString& base)
     return PriceListFilePath(base, ManifestExtension.mid(1));
 }
 
+namespace {
+
+QString PendingChangeNotCompletedText(const QString& base)
+{
+    const QString manifest = PriceListSaveManifest(base);
+    const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
+    return QStringLiteral("la modifica in sospeso [%1] non può essere completata")
+        .arg(QDir::toNativeSeparators(QFileInfo::exists(manifest) ? manifest : journal));
+}
+
+} // namespace
+
+bool CompletePendingChangeBeforeSaving(const QString& path, QString* error)
+{
+    const QString extension = QFileInfo(path).suffix();
+    const bool ofList = std::any_of(std::begin(ListFileExtensions), std::end(ListFileExtensions), [&](const char* own) {
+        return extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0;
+    });
+    const QString base = RemoveExtension(path);
+    if (!ofList || CompletePendingPriceListChanges(base))
+        return true;
+    if (error)
+        *error = PendingChangeNotCompletedText(base);
+    return false;
+}
+
 bool CompletePriceListFilesSavedTogether(const QString& manifestPath)
 {
     if (!manifestPath.endsWith(ManifestExtension, Qt::CaseInsensitive))
@@ -850,9 +883,7 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
     // for, never to the ones that replace them.
     const QString base = manifestPath.chopped(ManifestExtension.size());
     if (!CompletePendingPriceListChanges(base)) {
-        const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
-        error = QStringLiteral("la modifica in sospeso [%1] non può essere completata")
-                    .arg(QDir::toNativeSeparators(QFileInfo::exists(manifestPath) ? manifestPath : journal));
+        error = PendingChangeNotCompletedText(base);
         return ListSaveResult::NotMade;
     }
     // Staging copies an import of an earlier version left when it was killed: none is written
@@ -1044,9 +1075,13 @@ bool CompletePriceListJournal(int slot)
 
 bool CompletePendingPriceListChanges(const QString& base)
 {
+    const QString manifest = PriceListSaveManifest(base);
+    // The change may put other descriptions in place of those whose free pieces are known.
+    if (QFileInfo::exists(manifest))
+        ForgetFreeDescriptionPieces();
     // A change of many records is older than any journalled one: a journal is only written on
     // files opened after such a change was finished.
-    if (!CompletePriceListFilesSavedTogether(PriceListSaveManifest(base)))
+    if (!CompletePriceListFilesSavedTogether(manifest))
         return false;
     const QString path = PriceListFilePath(base, QStringLiteral("j7p"));
     if (!QFileInfo(path).isFile())

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // `NoValue` (no record, end of a chain, number not set) comes with the global data.
@@ -159,6 +160,9 @@ public:
     // the Sync; a failed write shows at the write that sent them out, or at the Sync.
     void HoldWrites();
     const QString& Path() const { return path_; }
+    // The open file itself (its device and inode), whatever name reached it: a link, "sub/..", a
+    // doubled slash. {0, 0} while closed.
+    std::pair<quint64, quint64> Identity() const { return identity_; }
     QString ErrorText() const { return file_.errorString(); }
 
 private:
@@ -176,6 +180,7 @@ private:
     int recordSize_;
     qint64 size_ = 0; // this handle is the only writer while the file is open
     QString path_;    // as given to Open: asked for at every piece a change of descriptions writes
+    std::pair<quint64, quint64> identity_;
     QFile file_;
     RecordReadBuffer buffer_;
     // Records held by HoldWrites: their numbers in the order written, their bytes in the same
@@ -267,6 +272,13 @@ enum class ListSaveResult {
     Pending  // the change is made and is finished at the next opening of the list
 };
 QString PriceListSaveManifest(const QString& base);
+// A file of a list saved on its own (its parameters, categories or search groups, a copy put in
+// its place) comes after the change the list has pending, as a save of several of its files does:
+// that change is finished first, or the next opening would put its older copy over the file saved
+// now. `path` is the file to be saved; a file that is no list's (by its extension) has nothing to
+// finish. False, with the reason in `error`, when the change cannot be finished: the file is then
+// not to be saved.
+bool CompletePendingChangeBeforeSaving(const QString& path, QString* error = nullptr);
 ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vector<FileSavedTogether> files,
                                           QString& error);
 // Finishes what a manifest names; true when nothing is left to finish.

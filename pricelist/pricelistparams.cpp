@@ -105,10 +105,13 @@ bool SavePriceListParameters(int slot, const QStringList& notes)
 
 bool SavePriceListParameters(int slot, const std::array<int, 3>& formatCodes,
                              const std::array<QString, 3>& currencyNames, int headChars, int tailChars,
-                             const QStringList& notes)
+                             const QStringList& notes, QString* error)
 {
+    const QString path = PriceListFileName(QStringLiteral("d7t"), slot);
+    if (!CompletePendingChangeBeforeSaving(path, error))
+        return false;
     TextFileWriter writer;
     for (const QString& line : PriceListParamsLines(formatCodes, currencyNames, headChars, tailChars, notes))
         writer.WriteLine(line);
-    return writer.Save(PriceListFileName(QStringLiteral("d7t"), slot));
+    return writer.Save(path, error);
 }

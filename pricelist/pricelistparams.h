@@ -31,7 +31,8 @@ QStringList PriceListParamsLines(const std::array<int, 3>& formatCodes, const st
 // With notes the notes go to `notes` (the memo of the open window); without, `notes` is untouched.
 void LoadParametriArch(bool withNotes, int slot, QStringList* notes = nullptr);
 bool SavePriceListParameters(int slot, const QStringList& notes);
-// The same with the values to write; the globals are not read.
+// The same with the values to write; the globals are not read. False, with the reason in `error`,
+// when the file was not written.
 bool SavePriceListParameters(int slot, const std::array<int, 3>& formatCodes,
                              const std::array<QString, 3>& currencyNames, int headChars, int tailChars,
-                             const QStringList& notes);
+                             const QStringList& notes, QString* error = nullptr);

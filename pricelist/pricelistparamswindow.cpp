@@ -248,9 +248,10 @@ void TForm2::AcceptParameters()
     const QStringList notes = text.isEmpty() ? QStringList() : text.split(QLatin1Char('\n'));
     // The file first: when it cannot be written the list keeps its old one, and the parameters
     // in memory stay those of that file.
-    if (!SavePriceListParameters(slot_, codes, currencies, SpinEdit1->value(), SpinEdit2->value(), notes)) {
+    QString error;
+    if (!SavePriceListParameters(slot_, codes, currencies, SpinEdit1->value(), SpinEdit2->value(), notes, &error)) {
         ReportError(QStringLiteral("Parametri non salvati [") + PriceListFileName(QStringLiteral("d7t"), slot_) +
-                    QStringLiteral("]"));
+                    QStringLiteral("]") + (error.isEmpty() ? QString() : QStringLiteral(": ") + error));
         reject();
         return;
     }

@@ -177,6 +177,8 @@ bool ReadSearchGroupsFile(const QString& path, QList<SearchGroupLine>& lines)
 
 bool WriteSearchGroupsFile(const QString& path, const QList<SearchGroupLine>& lines, QString* error)
 {
+    if (!CompletePendingChangeBeforeSaving(path, error))
+        return false;
     const QStringList fileLines = SearchGroupFileLines(lines);
     if (fileLines.isEmpty()) {
         if (!QFile::exists(path) || QFile::remove(path))

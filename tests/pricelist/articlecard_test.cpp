@@ -13,6 +13,7 @@
 #include "pricelist/articlesearchwindow.h"
 #include "pricelistfixture.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
@@ -28,6 +30,7 @@
 #include <QtEndian>
 #include <csignal>
 #include <cstring>
+#include <functional>
 #include <sys/resource.h>
 
 namespace {
@@ -673,6 +676,82 @@ TEST_F(ArticleCardTest, AnIndexLoadedUnderTheCardLeavesItOnItsArticle)
     EXPECT_EQ(altro, (QStringList{"B.07 1.5 Intonaco civile", "A.02 55 Rinterro con materiale di risulta"}));
     OpenPriceList(Base("Prezzi"), 1);
     EXPECT_EQ(stored(2), "A.02 1.5");
+}
+
+namespace {
+
+// A press as a hand makes it: down, a pixel of movement, up.
+void PressLikeAHand(QWidget* widget)
+{
+    const QPoint at = widget->rect().center();
+    const QPoint moved = at + QPoint(1, 1);
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QMouseEvent move(QEvent::MouseMove, QPointF(moved), widget->mapToGlobal(QPointF(moved)), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, moved);
+}
+
+} // namespace
+
+// A load of the card's list that fails leaves its index empty: the card no longer knows where its
+// article is. It says so and writes nothing, however the save is asked for; saved as a new
+// article, the list would hold it twice.
+TEST_F(ArticleCardTest, AnArticleTheIndexLostIsNeitherSavedNorDoubled)
+{
+    MakeList();
+    const QString index = Base("Prezzi.k7y");
+    const struct
+    {
+        const char* name;
+        std::function<void(TForm5* card)> save;
+    } cases[] = {
+        {"Salva", [](TForm5* card) { PressLikeAHand(card->BitBtnSalva); }},
+        {"the question on closing",
+         [](TForm5* card) {
+             DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+             PressLikeAHand(card->BitBtnFine);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OpenPriceList(Base("Prezzi"), 1);
+        SelectOnly({"A.02"});
+        const QByteArray before = ReadWholeFile(Base("Prezzi.e7p")) + ReadWholeFile(index);
+        DialogHook::Reset();
+        bool stayed = false;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* card = static_cast<TForm5*>(dialog);
+            ASSERT_EQ(card->Edit2->text(), "A.02");
+            card->Edit3->setFocus();
+            QTest::keyClick(card->Edit3, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(card->Edit3, "9999");
+            // The index cannot be read when the list is loaded again.
+            ASSERT_TRUE(QFile::rename(index, index + ".via"));
+            ASSERT_TRUE(QDir().mkdir(index));
+            LoadPriceListIndex(1);
+            ASSERT_TRUE(QDir().rmdir(index));
+            ASSERT_TRUE(QFile::rename(index + ".via", index));
+            ASSERT_EQ(ArticleIndex[1].Head, nullptr);
+            c.save(card);
+            // What was typed stays on the card (reformatted once the field was left).
+            stayed = card->isVisible();
+            EXPECT_TRUE(card->Edit3->text() == "9999" || card->Edit3->text() == "9 999,00")
+                << card->Edit3->text().toStdString();
+            DialogHook::QueueAnswer(AnswerNo);
+            PressLikeAHand(card->BitBtnFine);
+            EXPECT_FALSE(card->isVisible());
+        });
+        ModifyArticle(1);
+        EXPECT_TRUE(stayed);
+        EXPECT_EQ(ReadWholeFile(Base("Prezzi.e7p")) + ReadWholeFile(index), before);
+        OpenPriceList(Base("Prezzi"), 1);
+        EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        const QStringList errors = MessagesShown("error");
+        EXPECT_EQ(errors.size(), 1) << errors.join('|').toStdString();
+        EXPECT_TRUE(
+            errors.value(0).contains("Articolo A.02 non salvato: non si trova più nell'indice dell'elenco prezzi"));
+    }
 }
 
 TEST_F(ArticleCardTest, DeleteWithAllDeletesEverySelectedArticleWithOneQuestion)

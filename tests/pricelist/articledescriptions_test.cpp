@@ -4,8 +4,10 @@
 #include "platform/cp1252.h"
 #include "support/bytes.h"
 
-#include <gtest/gtest.h>
+#include <QDir>
+#include <QFile>
 #include <functional>
+#include <gtest/gtest.h>
 
 namespace {
 
@@ -118,6 +120,79 @@ TEST(DescriptionLists, IndexTextStopsOnceLongEnoughAndUpperCasesAscii)
     // the text is cut to the index's 154 characters.
     EXPECT_EQ(text, QString::fromUtf8("CITTà DI MARE  ") + QString(139, 'Q'));
     EXPECT_FALSE(text.contains("RESTO"));
+}
+
+// One list open in both slots, reached under another spelling in the document's slot: the pieces one
+// slot frees are free in the file both write to, so neither hands out a piece the other has taken.
+class OneListInBothSlots : public PriceListTest
+{
+protected:
+    // Article `code` of the slot's list saved with a full description of its own.
+    static void SaveText(int slot, const QString& code, const QString& text)
+    {
+        TArticleIndexNode* node = ArticleIndex[slot].Head;
+        while (node && node->ItemCode != code)
+            node = node->Next;
+        ASSERT_NE(node, nullptr) << code.toStdString();
+        CurrentArticleNode[slot] = node;
+        LoadCurrentArticle(slot);
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, text);
+        ASSERT_TRUE(OpenPriceListFiles(slot));
+        EXPECT_TRUE(SaveCurrentArticle(node, slot));
+        ClosePriceListFiles();
+    }
+};
+
+TEST_F(OneListInBothSlots, EachSlotKeepsTheTextItSaved)
+{
+    const struct
+    {
+        const char* name;
+        // How the document's slot names the list in `folder`.
+        std::function<QString(const QString& folder)> base;
+    } cases[] = {
+        {"the same spelling", [](const QString& folder) { return folder + "/Prezzi"; }},
+        {"through a folder and back",
+         [](const QString& folder) {
+             QDir().mkpath(folder + "/sub");
+             return folder + "/sub/../Prezzi";
+         }},
+        {"a doubled slash", [](const QString& folder) { return folder + "//Prezzi"; }},
+        {"a symbolic link",
+         [](const QString& folder) {
+             QFile::link(folder, folder + "-collegamento");
+             return folder + "-collegamento/Prezzi";
+         }},
+    };
+    int number = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = programFolder.FilePath(QString("elenco%1").arg(++number));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        FreeArticleIndex(0);
+        FreeArticleIndex(1);
+        PriceListBaseName[1] = folder + "/Prezzi";
+        for (const QString code : {"A", "B", "C"})
+            AddArticle(1, code[0].unicode() - 'A' + 1, code, {"Testo primo di " + code}, {code});
+        OpenPriceList(folder + "/Prezzi", 1);
+        OpenPriceList(c.base(folder), 0);
+        ASSERT_EQ(CountNodes(ArticleIndex[0].Head), 3);
+        SaveText(1, "A", "Testo nuovo di A");
+        SaveText(0, "B", "Testo nuovo di B");
+        SaveText(1, "C", "Testo nuovo di C");
+
+        OpenPriceList(folder + "/Prezzi", 1);
+        QStringList texts;
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            CurrentArticleNode[1] = node;
+            LoadCurrentArticle(1);
+            texts << node->ItemCode + " " + DescriptionText(CurrentArticle.FullHead).trimmed() + " / " +
+                         DescriptionText(CurrentArticle.ShortHead).trimmed();
+        }
+        EXPECT_EQ(texts, (QStringList{"A Testo nuovo di A / A", "B Testo nuovo di B / B", "C Testo nuovo di C / C"}));
+    }
 }
 
 class DescriptionChains : public PriceListTest

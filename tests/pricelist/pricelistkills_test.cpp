@@ -2,14 +2,20 @@
 // list is the old one or the new one, never a mixture. The counts of each outcome of the kills are
 // recorded as test properties.
 #include "core/numberformat.h"
+#include "documents/bookeditor.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
+#include "platform/textfile.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
+#include "pricelist/categories.h"
 #include "pricelist/oldpricelists.h"
+#include "pricelist/pricelistcopy.h"
+#include "pricelist/pricelistparams.h"
 #include "pricelist/pricelistsort.h"
+#include "pricelist/searchgroups.h"
 #include "pricelistfixture.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
@@ -540,6 +546,93 @@ TEST_F(PriceListKills, ARenumberingCutShortSaysWhatIsOnDisk)
             ASSERT_FALSE(errors.isEmpty());
             EXPECT_TRUE(errors[0].contains("articoli e indice restano quelli precedenti")) << errors[0].toStdString();
         });
+}
+
+// A file of the list saved on its own, or articles written into it, while an import stopped after its
+// commit still has files to put in place: the save finishes the import first, so the next opening
+// leaves what it wrote as it is.
+TEST_F(PriceListKills, WhatIsSavedAfterAnImportStoppedPastItsCommitStands)
+{
+    const QString source = programFolder.FilePath("v7/");
+    const QString other = programFolder.FilePath("altro/Altro");
+    ASSERT_TRUE(QDir().mkpath(source));
+    ASSERT_TRUE(QDir().mkpath(programFolder.FilePath("altro")));
+    for (const QString& list : {source + "Prezzi", other}) {
+        WriteListFiles(list, GeneratedListFiles(5, 1, list == other ? "C" : "B"));
+        TextFileWriter params;
+        for (const QString& line : PriceListParamsLines({12, 12, 12}, {"prima", "prima", "prima"}, 100, 50, {}))
+            params.WriteLine(line);
+        ASSERT_TRUE(params.Save(list + ".d7t"));
+        ASSERT_TRUE(WriteWholeFile(list + ".cat", CategoryFile({}, {"Categoria prima"}, {})));
+        ASSERT_TRUE(WriteWholeFile(list + ".tvw", "Gruppo prima\r\n"));
+    }
+    const ListFiles old = GeneratedListFiles(5, 1, "A");
+    const struct
+    {
+        const char* name;
+        std::function<void()> save;
+        const char* extension; // the file that shows the save was made
+        QByteArray mark;
+    } cases[] = {
+        {"parameters",
+         [] {
+             EXPECT_TRUE(SavePriceListParameters(1, {12, 12, 12}, {"dopo", "dopo", "dopo"}, 100, 50, {}));
+         },
+         "d7t", "dopo"},
+        {"categories",
+         [] {
+             ClearCategoryLists();
+             CategoryLists[1][1] = "Categoria dopo";
+             EXPECT_TRUE(WriteCategoryListsFile(true, 1));
+         },
+         "cat", "Categoria dopo"},
+        {"search groups",
+         [this] {
+             EXPECT_TRUE(WriteSearchGroupsFile(base + ".tvw", {{0, "Gruppo dopo"}}));
+         },
+         "tvw", "Gruppo dopo"},
+        {"articles copied into it",
+         [this, other] {
+             OpenPriceList(other, 1);
+             SelectAllArticles(true, 1);
+             int next = 1;
+             EXPECT_EQ(CopySelectedArticles(other, base, {}, next).Copied, 5);
+         },
+         "k7y", "C.00005"},
+        {"a document's list saved under its name",
+         [this, other] { EXPECT_TRUE(SaveWithCompanions(PriceListCopies(other, base), [] { return true; })); }, "e7p",
+         "C.00005"},
+    };
+    const auto listFiles = [this] {
+        std::map<QString, QByteArray> files;
+        for (const char* extension : {"d7s", "e7p", "k7y", "d7t", "cat", "tvw"})
+            files[extension] = ReadWholeFile(base + "." + extension);
+        return files;
+    };
+    int pending = 0;
+    KillSavingChildAtEveryStep(
+        [&] {
+            for (const char* extension : {"d7t", "cat", "tvw"})
+                QFile::remove(base + "." + extension);
+            Restore(old);
+        },
+        [&](int) { CopyPriceList7(source, programFolder.Path(), "Prezzi"); },
+        [&](const SaveKill&) {
+            pending += QFileInfo::exists(base + ".c7m") ? 1 : 0;
+            const std::map<QString, QByteArray> killed = FolderFiles(programFolder.Path());
+            for (const auto& c : cases) {
+                SCOPED_TRACE(c.name);
+                RestoreFolderFiles(programFolder.Path(), killed);
+                DialogHook::Reset();
+                c.save();
+                const std::map<QString, QByteArray> saved = listFiles();
+                EXPECT_TRUE(saved.at(c.extension).contains(c.mark));
+                Reopened();
+                EXPECT_TRUE(listFiles() == saved);
+                EXPECT_EQ(MessagesShown("error"), QStringList());
+            }
+        });
+    EXPECT_GT(pending, 0) << "no kill left the import past its commit";
 }
 
 TEST_F(PriceListKills, AnImportThatCannotPlaceAFileLeavesTheListAsItWas)
