@@ -17,11 +17,13 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "pricelist/articlecard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/pricelistfixture.h"
 #include "support/gridtyping.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -476,6 +478,123 @@ TEST_F(BillEditorWindowTest, NumericCodesPlusRuleRepeatedRowsAndCopiedData)
 } // namespace
 
 namespace {
+
+// Presses on a row of the picker's grid as a hand makes them: down, a pixel or two of movement, up.
+QPoint RowPoint(StringGrid* grid, int row)
+{
+    return grid->viewport()->mapFrom(grid, grid->CellRect(3, row).center());
+}
+
+void HandPress(StringGrid* grid, int row)
+{
+    const QPoint at = RowPoint(grid, row);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+}
+
+void HandDoublePress(StringGrid* grid, int row)
+{
+    HandPress(grid, row);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, RowPoint(grid, row) + QPoint(2, 1));
+}
+
+void HandDrag(StringGrid* grid, int fromRow, int toRow)
+{
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, RowPoint(grid, fromRow));
+    for (int row = fromRow; row <= toRow; ++row)
+        QTest::mouseMove(grid->viewport(), RowPoint(grid, row) + QPoint(1, 1));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, RowPoint(grid, toRow) + QPoint(1, 1));
+}
+
+// "Ricerca articoli nell'elenco prezzi attivo", the article picked by hand, the card's "Ok": the row takes
+// the article the hand chose, and only what the hand selected counts, whatever was selected before.
+TEST_F(BillEditorWindowTest, TheRowTakesTheArticlePickedByHand)
+{
+    // The list as it opens: A.01, C.03, I.01 ... I.06; "intonaco civile" finds C.03 and I.01 ... I.06.
+    for (int i = 1; i <= 6; ++i)
+        AddPricedArticle(1, 40 + i, QStringLiteral("I.0%1").arg(i), 10 + i, 0, 0,
+                         QStringLiteral("Intonaco civile tipo %1").arg(i));
+    AlwaysShowSearchedItem = true;
+    using Hand = std::function<void(TFormSelezMan*, StringGrid*)>;
+    const auto several = [](TFormSelezMan* picker) { QTest::mouseClick(picker->CheckBox4, Qt::LeftButton); };
+    const auto ok = [](TFormSelezMan* picker) { QTest::mouseClick(picker->ButtonOK, Qt::LeftButton); };
+    struct Case
+    {
+        const char* what;
+        bool search;
+        Hand hand;
+        int picked;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"a double press on the 5th hit", true, [](TFormSelezMan*, StringGrid* grid) { HandDoublePress(grid, 5); }, 1,
+         "I.04"},
+        {"a press on the 5th hit, then Enter", true,
+         [](TFormSelezMan*, StringGrid* grid) {
+             HandPress(grid, 5);
+             QTest::keyClick(grid, Qt::Key_Return);
+         },
+         1, "I.04"},
+        {"a drag over the 2nd to 4th hits, then a double press on the 5th", true,
+         [](TFormSelezMan*, StringGrid* grid) {
+             HandDrag(grid, 2, 4);
+             HandDoublePress(grid, 5);
+         },
+         1, "I.04"},
+        {"a press on the 2nd article, shift and Down twice, OK", false,
+         [&](TFormSelezMan* picker, StringGrid* grid) {
+             HandPress(grid, 2);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             ok(picker);
+         },
+         3, "C.03"},
+        {"a drag over the 2nd to 4th articles, every mark taken away, then a press on the 6th, Enter, OK", false,
+         [&](TFormSelezMan* picker, StringGrid* grid) {
+             several(picker);
+             HandDrag(grid, 2, 4);
+             QTest::mouseClick(picker->ButtonSelTutti, Qt::LeftButton); // "Seleziona tutti"
+             QTest::mouseClick(picker->ButtonSelTutti, Qt::LeftButton); // "Togli selez."
+             HandPress(grid, 6);
+             QTest::keyClick(grid, Qt::Key_Return);
+             ok(picker);
+         },
+         1, "I.04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int picked = 0;
+        QString card;
+        Show([&](TForm11* form) {
+            form->StringGrid1->SetCurrentCell(2, 1);
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                auto* picker = static_cast<TFormSelezMan*>(dialog);
+                if (c.search) {
+                    QTest::keyClick(picker->ComboBox1->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(picker->ComboBox1->lineEdit(), QStringLiteral("intonaco civile"));
+                    QTest::keyClick(picker->ComboBox1->lineEdit(), Qt::Key_Return);
+                    ASSERT_EQ(picker->RowsShown(), 7);
+                }
+                DialogHook::QueueModalAction([&](QDialog* cardDialog) {
+                    auto* articleCard = static_cast<TForm5*>(cardDialog);
+                    picked = CountSelectedNodes(ArticleIndex[1].Head);
+                    card = articleCard->Edit2->text();
+                    QTest::mouseClick(articleCard->BitBtnSalva, Qt::LeftButton);
+                });
+                c.hand(picker, picker->StringGrid2);
+            });
+            for (QToolButton* tool : form->findChildren<QToolButton*>())
+                if (tool->toolTip() == QStringLiteral("Ricerca articoli nell'elenco prezzi attivo"))
+                    QTest::mouseClick(tool, Qt::LeftButton);
+            EXPECT_EQ(Cell(form, 2, 1), c.code);
+            EXPECT_FALSE(DialogHook::HasModalAction());
+        });
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_EQ(card, c.code);
+        DialogHook::Reset();
+    }
+}
 
 class BillEditorCommandsTest : public BillEditorWindowTest
 {
