@@ -395,33 +395,64 @@ TEST_F(BillEditorWindowTest, ARowFilledAheadAndTypedIntoIsSavedWhateverTheColumn
     }
 }
 
-// However its widths come (fitted to the content, as designed, or from a widths file that kept the design's),
-// no column opens narrower than its heading: "% Manodopera" among them.
-TEST_F(BillEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
+// Column widths the user stored open as stored, a column narrowed below its heading too; the heading's width is
+// a minimum only for a column whose width nobody stored (fitted, as designed): "% Manodopera" among them.
+TEST_F(BillEditorWindowTest, StoredColumnWidthsOpenAsStoredTheOthersAsWideAsTheirHeadings)
 {
     const bool saved = AutoColumnWidths[1];
     struct Case
     {
         const char* what;
         bool fitted;
-        bool widthsFile;
+        bool byHand;    // "Commento" narrowed by dragging its heading's border, then the window closed
+        bool nextStart; // a new run of the program reads the widths file
+        int leftOut;    // a widths file of 40 pixels a column but this one, or none (-1)
     };
-    const Case cases[] = {{"fitted", true, false}, {"as designed", false, false}, {"from a widths file", false, true}};
+    const Case cases[] = {
+        {"nothing stored, fitted", true, false, false, -1},
+        {"nothing stored, as designed", false, false, false, -1},
+        {"narrowed by hand, opened again", false, true, false, -1},
+        {"narrowed by hand, at the next start", false, true, true, -1},
+        {"a widths file without the labour column", false, false, true, 11},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreeBillEditorForm();
         QFile::remove(ProgramFilePath(ColumnWidthFileName(11)));
-        if (c.widthsFile) {
-            ColumnWidthTable.fill(64);
+        AutoColumnWidths[1] = c.fitted;
+        if (c.byHand) {
+            Show([](TForm11* form) {
+                StringGrid* grid = form->StringGrid1;
+                const QRect cell = grid->CellRect(3, 0);
+                const QPoint border(cell.right() + 1, cell.center().y());
+                QWidget* headings = grid->childAt(border);
+                ASSERT_NE(headings, nullptr);
+                const QPoint at = headings->mapFrom(grid, border);
+                QTest::mouseMove(headings, at);
+                QTest::mousePress(headings, Qt::LeftButton, {}, at);
+                QTest::mouseMove(headings, at - QPoint(cell.width() - 20, 0));
+                QTest::mouseRelease(headings, Qt::LeftButton, {}, at - QPoint(cell.width() - 20, 0));
+                ASSERT_LT(grid->ColWidths(3), grid->fontMetrics().horizontalAdvance(grid->Cells(3, 0).trimmed()));
+            });
+        }
+        if (c.leftOut >= 0) {
+            ColumnWidthTable.fill(40);
+            ColumnWidthTable[size_t(c.leftOut)] = 0;
             ASSERT_TRUE(SaveColumnWidths(11));
         }
-        AutoColumnWidths[1] = c.fitted;
-        Show([](TForm11* form) {
+        if (c.nextStart)
+            FreeBillEditorForm();
+        const bool stored = !c.fitted && LoadColumnWidths(11);
+        const auto widths = ColumnWidthTable;
+        Show([&](TForm11* form) {
             const StringGrid* grid = form->StringGrid1;
             for (int col = 0; col < grid->ColCount(); ++col) {
                 const QString heading = grid->Cells(col, 0).trimmed();
-                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
-                    << col << " " << heading.toStdString();
+                if (stored && widths[size_t(col)] > 0)
+                    EXPECT_EQ(grid->ColWidths(col), widths[size_t(col)]) << col << " " << heading.toStdString();
+                else
+                    EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
+                        << col << " " << heading.toStdString();
             }
         });
     }
