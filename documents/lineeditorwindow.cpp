@@ -1130,21 +1130,37 @@ void LineEditorWindow::ApplyColumnWidths()
         FitColumns();
     } else if (columnWidthsPending_) {
         if (LoadColumnWidths(policy_.ColumnWidthFile)) {
+            storedWidths_.assign(size_t(StringGrid1->ColCount()), false);
             for (int col = 0; col < StringGrid1->ColCount() && col < int(ColumnWidthTable.size()); ++col)
-                if (ColumnWidthTable[size_t(col)] > 0)
+                if (ColumnWidthTable[size_t(col)] > 0) {
                     StringGrid1->SetColWidths(col, ColumnWidthTable[size_t(col)]);
+                    storedWidths_[size_t(col)] = true;
+                }
         } else if (QScreen* screen = QGuiApplication::primaryScreen(); screen && screen->logicalDotsPerInch() > 96) {
             const double scale = screen->logicalDotsPerInch() / 96.0;
             for (int col = 0; col < StringGrid1->ColCount(); ++col)
                 StringGrid1->SetColWidths(col, int(std::lround(StringGrid1->ColWidths(col) * scale)));
         }
     }
-    // The fit reaches only up to its last column, and the design's widths (which a widths file may have kept) are
-    // narrower than the headings of the labour and safety columns: none opens narrower than its heading.
-    WidenColumnsToCells(*StringGrid1, 0, 0);
+    WidenToHeadings();
     KeepDatesWhole();
     columnWidthsPending_ = false;
     columnWidthSignature_ = ColumnSignature();
+}
+
+// The fit reaches only up to its last column, and the design's widths are narrower than the headings of the
+// labour and safety columns: a column opens as wide as its heading, unless the user stored its width, which
+// stays as the user left it.
+void LineEditorWindow::WidenToHeadings()
+{
+    const QFontMetrics metrics = StringGrid1->fontMetrics();
+    for (int col = 0; col < StringGrid1->ColCount(); ++col) {
+        if ((size_t(col) < storedWidths_.size() && storedWidths_[size_t(col)]) || StringGrid1->ColWidths(col) <= 0)
+            continue;
+        const int heading = metrics.horizontalAdvance(StringGrid1->Cells(col, 0));
+        if (heading > 0)
+            StringGrid1->SetColWidths(col, std::max(StringGrid1->ColWidths(col), heading + 9));
+    }
 }
 
 // A date cut to "10/03/202" reads as another date: its columns never open narrower than one.
@@ -1169,8 +1185,11 @@ void LineEditorWindow::StoreColumnWidths()
     if (std::abs(ColumnSignature() - columnWidthSignature_) <= 0.00005)
         return;
     ColumnWidthTable.fill(0);
-    for (int col = 0; col < StringGrid1->ColCount() && col < int(ColumnWidthTable.size()); ++col)
+    storedWidths_.assign(size_t(StringGrid1->ColCount()), false);
+    for (int col = 0; col < StringGrid1->ColCount() && col < int(ColumnWidthTable.size()); ++col) {
         ColumnWidthTable[size_t(col)] = StringGrid1->ColWidths(col);
+        storedWidths_[size_t(col)] = true;
+    }
     SaveColumnWidths(policy_.ColumnWidthFile);
     columnWidthSignature_ = ColumnSignature();
 }

@@ -298,6 +298,7 @@ private:
     void FitColumns();
     double ColumnSignature() const;
     void ApplyColumnWidths();
+    void WidenToHeadings();
     void KeepDatesWhole();
     void StoreColumnWidths();
     void RefreshOptionControls();
@@ -323,6 +324,8 @@ private:
     bool deleteWithoutAsking_ = false;
     int copyDatumState_ = 0;
     bool columnWidthsPending_ = true;
+    // The columns whose width the user stored (in the widths file, or by changing it in this run).
+    std::vector<bool> storedWidths_;
     double columnWidthSignature_ = 0;
     bool closingAsked_ = false;
     bool showing_ = false;

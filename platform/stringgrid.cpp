@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -87,6 +88,7 @@ public:
         count = std::min(count, rows_ - at);
         if (count <= 0)
             return;
+        grid_->CellsLeaving(QItemSelectionRange(index(at, 0), index(at + count - 1, cols_ - 1)), true);
         beginRemoveRows(QModelIndex(), at, at + count - 1);
         rows_ -= count;
         endRemoveRows();
@@ -105,6 +107,7 @@ public:
         count = std::min(count, cols_ - at);
         if (count <= 0)
             return;
+        grid_->CellsLeaving(QItemSelectionRange(index(0, at), index(rows_ - 1, at + count - 1)), false);
         beginRemoveColumns(QModelIndex(), at, at + count - 1);
         cols_ -= count;
         endRemoveColumns();
@@ -478,7 +481,9 @@ GridRect StringGrid::Selection() const
             return {FixedCols(), Row(), ColCount() - 1, Row()};
         return {Col(), Row(), Col(), Row()};
     }
-    GridRect r{ColCount(), RowCount(), -1, -1};
+    // The bounds come from the ranges alone and keep to the cells the store holds: while rows are
+    // being cut the store is already shorter than the ranges.
+    GridRect r{sel.first().left(), sel.first().top(), sel.first().right(), sel.first().bottom()};
     for (const QItemSelectionRange& range : sel) {
         r.left = std::min(r.left, range.left());
         r.top = std::min(r.top, range.top());
@@ -488,6 +493,15 @@ GridRect StringGrid::Selection() const
     if (rowSelect_) {
         r.left = FixedCols();
         r.right = ColCount() - 1;
+    }
+    r.left = std::max(r.left, FixedCols());
+    r.top = std::max(r.top, FixedRows());
+    r.right = std::min(r.right, ColCount() - 1);
+    r.bottom = std::min(r.bottom, RowCount() - 1);
+    if (r.left > r.right || r.top > r.bottom) {
+        if (rowSelect_)
+            return {FixedCols(), Row(), ColCount() - 1, Row()};
+        return {Col(), Row(), Col(), Row()};
     }
     return r;
 }
@@ -803,6 +817,23 @@ bool StringGrid::EditorKey(QLineEdit* editor, QKeyEvent* event)
     }
 }
 
+// A press or a key moves the cursor before it selects what the user meant (the row pressed, the
+// range a shift press or a shift arrow stretches): the cursor's signal waits for the selection, so
+// whoever follows the cursor acts on what the user selected, not on what was selected before.
+template <typename Handler> void StringGrid::AsUserInput(Handler handle)
+{
+    QPointer<StringGrid> alive(this);
+    ++userInput_;
+    handle();
+    if (!alive)
+        return;
+    if (--userInput_ > 0 || !cursorMovePending_)
+        return;
+    cursorMovePending_ = false;
+    if (currentIndex().isValid() && (previousCol_ != pendingFromCol_ || previousRow_ != pendingFromRow_))
+        emit currentCellChanged(previousCol_, previousRow_, pendingFromCol_, pendingFromRow_);
+}
+
 bool StringGrid::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
@@ -836,7 +867,7 @@ void StringGrid::keyPressEvent(QKeyEvent* event)
     }
     const QKeyEvent* saved = lastHookedEvent_;
     lastHookedEvent_ = event;
-    QTableView::keyPressEvent(event);
+    AsUserInput([&] { QTableView::keyPressEvent(event); });
     lastHookedEvent_ = saved;
 }
 
@@ -863,8 +894,9 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
         event->accept();
         return;
     }
-    QTableView::mousePressEvent(event);
-    if (index.isValid())
+    QPointer<StringGrid> alive(this);
+    AsUserInput([&] { QTableView::mousePressEvent(event); });
+    if (alive && index.isValid())
         emit cellPressed(index.column(), index.row(), event->button());
 }
 
@@ -901,6 +933,37 @@ QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
     if (!UserMayMoveTo(next))
         return currentIndex();
     return next;
+}
+
+// Without an event the move is the program's: a shift or control key still held must not stretch
+// or toggle a selection made over what the grid showed before.
+QItemSelectionModel::SelectionFlags StringGrid::selectionCommand(const QModelIndex& index, const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags flags = QTableView::selectionCommand(index, event);
+    if (event || flags == QItemSelectionModel::NoUpdate)
+        return flags;
+    return QItemSelectionModel::ClearAndSelect | (flags & (QItemSelectionModel::Rows | QItemSelectionModel::Columns));
+}
+
+// Qt moves a cursor that stands on cells about to leave the grid before it trims the selection, and
+// the store is already cut: whoever follows the cursor would act on a selection of cells that are
+// going. They leave the selection first, and the cursor moves here, as any move of the program's.
+void StringGrid::CellsLeaving(const QItemSelectionRange& leaving, bool rows)
+{
+    QItemSelectionModel* selection = selectionModel();
+    if (!selection || !leaving.isValid())
+        return;
+    const QItemSelection selected = selection->selection();
+    if (std::any_of(selected.begin(), selected.end(),
+                    [&](const QItemSelectionRange& range) { return range.intersects(leaving); }))
+        selection->select(QItemSelection(leaving.topLeft(), leaving.bottomRight()), QItemSelectionModel::Deselect);
+    const QModelIndex current = currentIndex();
+    if (!current.isValid() || !leaving.contains(current))
+        return;
+    const int row = rows ? leaving.top() - 1 : current.row();
+    const int col = rows ? current.column() : leaving.left() - 1;
+    if (row >= FixedRows() && col >= FixedCols())
+        setCurrentIndex(model_->index(row, col));
 }
 
 void StringGrid::scrollTo(const QModelIndex& index, ScrollHint hint)
@@ -952,6 +1015,14 @@ void StringGrid::currentChanged(const QModelIndex& current, const QModelIndex& p
     if (top_) {
         for (FixedView* v : {top_, left_})
             v->viewport()->update();
+    }
+    if (userInput_ > 0) {
+        if (!cursorMovePending_) {
+            cursorMovePending_ = true;
+            pendingFromCol_ = pc;
+            pendingFromRow_ = pr;
+        }
+        return;
     }
     emit currentCellChanged(current.column(), current.row(), pc, pr);
 }

@@ -100,6 +100,9 @@ public:
     void SetRow(int row);
     void SetCurrentCell(int col, int row);
     // Selection: the current cell, the rows of the current row in whole-row mode, or a range.
+    // A move of the cursor by the program (a cut that takes the cursor's row too) selects the new
+    // current cell alone, whatever keys are held; rows and columns leave the selection before they
+    // leave the grid.
     GridRect Selection() const;
     void SetSelection(const GridRect& rect);
     // First scrolling row and column shown, and how many scrolling rows fit fully.
@@ -170,6 +173,8 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event = nullptr) const override;
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
     void currentChanged(const QModelIndex& current, const QModelIndex& previous) override;
     void updateGeometries() override;
@@ -194,6 +199,8 @@ private:
     void ApplyOptions();
     void UpdateFixedLayout();
     void ClampCurrent();
+    void CellsLeaving(const QItemSelectionRange& leaving, bool rows);
+    template <typename Handler> void AsUserInput(Handler handle);
 
     std::unique_ptr<GridData> ownData_;
     GridData* data_ = nullptr;
@@ -221,4 +228,8 @@ private:
     QColor fixedColour_ = QColor(240, 240, 240);
     int previousCol_ = -1;
     int previousRow_ = -1;
+    int userInput_ = 0;
+    bool cursorMovePending_ = false;
+    int pendingFromCol_ = -1;
+    int pendingFromRow_ = -1;
 };

@@ -17,11 +17,13 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "pricelist/articlecard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/pricelistfixture.h"
 #include "support/gridtyping.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFontMetrics>
@@ -393,33 +395,64 @@ TEST_F(BillEditorWindowTest, ARowFilledAheadAndTypedIntoIsSavedWhateverTheColumn
     }
 }
 
-// However its widths come (fitted to the content, as designed, or from a widths file that kept the design's),
-// no column opens narrower than its heading: "% Manodopera" among them.
-TEST_F(BillEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
+// Column widths the user stored open as stored, a column narrowed below its heading too; the heading's width is
+// a minimum only for a column whose width nobody stored (fitted, as designed): "% Manodopera" among them.
+TEST_F(BillEditorWindowTest, StoredColumnWidthsOpenAsStoredTheOthersAsWideAsTheirHeadings)
 {
     const bool saved = AutoColumnWidths[1];
     struct Case
     {
         const char* what;
         bool fitted;
-        bool widthsFile;
+        bool byHand;    // "Commento" narrowed by dragging its heading's border, then the window closed
+        bool nextStart; // a new run of the program reads the widths file
+        int leftOut;    // a widths file of 40 pixels a column but this one, or none (-1)
     };
-    const Case cases[] = {{"fitted", true, false}, {"as designed", false, false}, {"from a widths file", false, true}};
+    const Case cases[] = {
+        {"nothing stored, fitted", true, false, false, -1},
+        {"nothing stored, as designed", false, false, false, -1},
+        {"narrowed by hand, opened again", false, true, false, -1},
+        {"narrowed by hand, at the next start", false, true, true, -1},
+        {"a widths file without the labour column", false, false, true, 11},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         FreeBillEditorForm();
         QFile::remove(ProgramFilePath(ColumnWidthFileName(11)));
-        if (c.widthsFile) {
-            ColumnWidthTable.fill(64);
+        AutoColumnWidths[1] = c.fitted;
+        if (c.byHand) {
+            Show([](TForm11* form) {
+                StringGrid* grid = form->StringGrid1;
+                const QRect cell = grid->CellRect(3, 0);
+                const QPoint border(cell.right() + 1, cell.center().y());
+                QWidget* headings = grid->childAt(border);
+                ASSERT_NE(headings, nullptr);
+                const QPoint at = headings->mapFrom(grid, border);
+                QTest::mouseMove(headings, at);
+                QTest::mousePress(headings, Qt::LeftButton, {}, at);
+                QTest::mouseMove(headings, at - QPoint(cell.width() - 20, 0));
+                QTest::mouseRelease(headings, Qt::LeftButton, {}, at - QPoint(cell.width() - 20, 0));
+                ASSERT_LT(grid->ColWidths(3), grid->fontMetrics().horizontalAdvance(grid->Cells(3, 0).trimmed()));
+            });
+        }
+        if (c.leftOut >= 0) {
+            ColumnWidthTable.fill(40);
+            ColumnWidthTable[size_t(c.leftOut)] = 0;
             ASSERT_TRUE(SaveColumnWidths(11));
         }
-        AutoColumnWidths[1] = c.fitted;
-        Show([](TForm11* form) {
+        if (c.nextStart)
+            FreeBillEditorForm();
+        const bool stored = !c.fitted && LoadColumnWidths(11);
+        const auto widths = ColumnWidthTable;
+        Show([&](TForm11* form) {
             const StringGrid* grid = form->StringGrid1;
             for (int col = 0; col < grid->ColCount(); ++col) {
                 const QString heading = grid->Cells(col, 0).trimmed();
-                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
-                    << col << " " << heading.toStdString();
+                if (stored && widths[size_t(col)] > 0)
+                    EXPECT_EQ(grid->ColWidths(col), widths[size_t(col)]) << col << " " << heading.toStdString();
+                else
+                    EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
+                        << col << " " << heading.toStdString();
             }
         });
     }
@@ -476,6 +509,123 @@ TEST_F(BillEditorWindowTest, NumericCodesPlusRuleRepeatedRowsAndCopiedData)
 } // namespace
 
 namespace {
+
+// Presses on a row of the picker's grid as a hand makes them: down, a pixel or two of movement, up.
+QPoint RowPoint(StringGrid* grid, int row)
+{
+    return grid->viewport()->mapFrom(grid, grid->CellRect(3, row).center());
+}
+
+void HandPress(StringGrid* grid, int row)
+{
+    const QPoint at = RowPoint(grid, row);
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+}
+
+void HandDoublePress(StringGrid* grid, int row)
+{
+    HandPress(grid, row);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, RowPoint(grid, row) + QPoint(2, 1));
+}
+
+void HandDrag(StringGrid* grid, int fromRow, int toRow)
+{
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, RowPoint(grid, fromRow));
+    for (int row = fromRow; row <= toRow; ++row)
+        QTest::mouseMove(grid->viewport(), RowPoint(grid, row) + QPoint(1, 1));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, RowPoint(grid, toRow) + QPoint(1, 1));
+}
+
+// "Ricerca articoli nell'elenco prezzi attivo", the article picked by hand, the card's "Ok": the row takes
+// the article the hand chose, and only what the hand selected counts, whatever was selected before.
+TEST_F(BillEditorWindowTest, TheRowTakesTheArticlePickedByHand)
+{
+    // The list as it opens: A.01, C.03, I.01 ... I.06; "intonaco civile" finds C.03 and I.01 ... I.06.
+    for (int i = 1; i <= 6; ++i)
+        AddPricedArticle(1, 40 + i, QStringLiteral("I.0%1").arg(i), 10 + i, 0, 0,
+                         QStringLiteral("Intonaco civile tipo %1").arg(i));
+    AlwaysShowSearchedItem = true;
+    using Hand = std::function<void(TFormSelezMan*, StringGrid*)>;
+    const auto several = [](TFormSelezMan* picker) { QTest::mouseClick(picker->CheckBox4, Qt::LeftButton); };
+    const auto ok = [](TFormSelezMan* picker) { QTest::mouseClick(picker->ButtonOK, Qt::LeftButton); };
+    struct Case
+    {
+        const char* what;
+        bool search;
+        Hand hand;
+        int picked;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"a double press on the 5th hit", true, [](TFormSelezMan*, StringGrid* grid) { HandDoublePress(grid, 5); }, 1,
+         "I.04"},
+        {"a press on the 5th hit, then Enter", true,
+         [](TFormSelezMan*, StringGrid* grid) {
+             HandPress(grid, 5);
+             QTest::keyClick(grid, Qt::Key_Return);
+         },
+         1, "I.04"},
+        {"a drag over the 2nd to 4th hits, then a double press on the 5th", true,
+         [](TFormSelezMan*, StringGrid* grid) {
+             HandDrag(grid, 2, 4);
+             HandDoublePress(grid, 5);
+         },
+         1, "I.04"},
+        {"a press on the 2nd article, shift and Down twice, OK", false,
+         [&](TFormSelezMan* picker, StringGrid* grid) {
+             HandPress(grid, 2);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             QTest::keyClick(grid, Qt::Key_Down, Qt::ShiftModifier);
+             ok(picker);
+         },
+         3, "C.03"},
+        {"a drag over the 2nd to 4th articles, every mark taken away, then a press on the 6th, Enter, OK", false,
+         [&](TFormSelezMan* picker, StringGrid* grid) {
+             several(picker);
+             HandDrag(grid, 2, 4);
+             QTest::mouseClick(picker->ButtonSelTutti, Qt::LeftButton); // "Seleziona tutti"
+             QTest::mouseClick(picker->ButtonSelTutti, Qt::LeftButton); // "Togli selez."
+             HandPress(grid, 6);
+             QTest::keyClick(grid, Qt::Key_Return);
+             ok(picker);
+         },
+         1, "I.04"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int picked = 0;
+        QString card;
+        Show([&](TForm11* form) {
+            form->StringGrid1->SetCurrentCell(2, 1);
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                auto* picker = static_cast<TFormSelezMan*>(dialog);
+                if (c.search) {
+                    QTest::keyClick(picker->ComboBox1->lineEdit(), Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(picker->ComboBox1->lineEdit(), QStringLiteral("intonaco civile"));
+                    QTest::keyClick(picker->ComboBox1->lineEdit(), Qt::Key_Return);
+                    ASSERT_EQ(picker->RowsShown(), 7);
+                }
+                DialogHook::QueueModalAction([&](QDialog* cardDialog) {
+                    auto* articleCard = static_cast<TForm5*>(cardDialog);
+                    picked = CountSelectedNodes(ArticleIndex[1].Head);
+                    card = articleCard->Edit2->text();
+                    QTest::mouseClick(articleCard->BitBtnSalva, Qt::LeftButton);
+                });
+                c.hand(picker, picker->StringGrid2);
+            });
+            for (QToolButton* tool : form->findChildren<QToolButton*>())
+                if (tool->toolTip() == QStringLiteral("Ricerca articoli nell'elenco prezzi attivo"))
+                    QTest::mouseClick(tool, Qt::LeftButton);
+            EXPECT_EQ(Cell(form, 2, 1), c.code);
+            EXPECT_FALSE(DialogHook::HasModalAction());
+        });
+        EXPECT_EQ(picked, c.picked);
+        EXPECT_EQ(card, c.code);
+        DialogHook::Reset();
+    }
+}
 
 class BillEditorCommandsTest : public BillEditorWindowTest
 {

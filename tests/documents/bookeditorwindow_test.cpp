@@ -37,6 +37,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -514,9 +515,9 @@ TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
     });
 }
 
-// However its widths come (fitted to the content, as designed, or from a widths file that kept the design's),
-// no column opens narrower than its heading: "% Manodopera" among them.
-TEST_F(BookEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
+// Fitted to the content or as designed, no column opens narrower than its heading: "% Manodopera" among them.
+// Widths from a widths file open as stored, but for the dates, which are never cut ("10/03/202").
+TEST_F(BookEditorWindowTest, EveryColumnOpensAsWideAsItsHeadingOrAsStored)
 {
     const bool saved = AutoColumnWidths[2];
     struct Case
@@ -535,12 +536,17 @@ TEST_F(BookEditorWindowTest, EveryColumnOpensAsWideAsItsHeading)
             ASSERT_TRUE(SaveColumnWidths(25));
         }
         AutoColumnWidths[2] = c.fitted;
-        Show([](TForm25* form) {
+        Show([&c](TForm25* form) {
             const StringGrid* grid = form->StringGrid1;
+            const int date = grid->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000"));
             for (int col = 0; col < grid->ColCount(); ++col) {
                 const QString heading = grid->Cells(col, 0).trimmed();
-                EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
-                    << col << " " << heading.toStdString();
+                if (c.widthsFile)
+                    EXPECT_EQ(grid->ColWidths(col), col == 8 || col == 9 ? std::max(64, date + 6) : 64)
+                        << col << " " << heading.toStdString();
+                else
+                    EXPECT_GE(grid->ColWidths(col), grid->fontMetrics().horizontalAdvance(heading) + 4)
+                        << col << " " << heading.toStdString();
             }
         });
     }

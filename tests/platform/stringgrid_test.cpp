@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -208,6 +209,72 @@ TEST_F(StringGridTest, RowModeTakesRangesOfRows)
     press(2, {});
     press(5, Qt::ShiftModifier);
     EXPECT_EQ(grid.Selection(), (GridRect{1, 5, 5, 5}));
+}
+
+// Whoever follows the cursor sees the selection the user made, not the one before: a press or a shift
+// arrow moves the cursor before it selects, and a cut moves it before the rows leave the selection.
+TEST_F(StringGridTest, TheCursorsSignalSeesTheSelectionAsItIs)
+{
+    grid.SetEditable(false);
+    grid.SetRowSelect(true);
+    grid.SetRangeSelect(true);
+    const auto press = [&](int row, Qt::KeyboardModifiers modifiers = {}) {
+        const QPoint at = grid.viewport()->mapFrom(&grid, Centre(2, row));
+        QTest::mousePress(grid.viewport(), Qt::LeftButton, modifiers, at);
+        QTest::mouseMove(grid.viewport(), at + QPoint(2, 1));
+        QTest::mouseRelease(grid.viewport(), Qt::LeftButton, modifiers, at + QPoint(2, 1));
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> steps;
+        int row;
+        GridRect seen;
+    };
+    const Case cases[] = {
+        {"a press", [&] { press(4); }, 4, {1, 4, 5, 4}},
+        {"a press with shift", [&] { press(4, Qt::ShiftModifier); }, 4, {1, 2, 5, 4}},
+        {"shift and Down",
+         [&] {
+             Press(Qt::Key_Down, Qt::ShiftModifier);
+             Press(Qt::Key_Down, Qt::ShiftModifier);
+         },
+         4,
+         {1, 2, 5, 4}},
+        {"a press after a range",
+         [&] {
+             press(4, Qt::ShiftModifier);
+             press(7);
+         },
+         7,
+         {1, 7, 5, 7}},
+        {"rows cut under the cursor and its range",
+         [&] {
+             press(8, Qt::ShiftModifier);
+             grid.SetRowCount(6);
+         },
+         5,
+         {1, 5, 5, 5}},
+        {"rows deleted under the cursor and its range",
+         [&] {
+             press(8, Qt::ShiftModifier);
+             grid.Data().DeleteRows(6, 4);
+         },
+         5,
+         {1, 5, 5, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        grid.SetRowCount(30);
+        press(2);
+        GridRect seen;
+        const QMetaObject::Connection follow =
+            QObject::connect(&grid, &StringGrid::currentCellChanged, [&] { seen = grid.Selection(); });
+        c.steps();
+        QObject::disconnect(follow);
+        EXPECT_EQ(grid.Row(), c.row);
+        EXPECT_EQ(seen, c.seen);
+    }
 }
 
 TEST_F(StringGridTest, PressesReportTheCellUnderTheMouse)
