@@ -635,12 +635,12 @@ void AutoFitGridColumns(StringGrid& grid, int firstCol, int lastCol, int firstRo
         grid.SetColWidths(firstCol + i, widths[size_t(i)]);
 }
 
-void WidenColumnsToCells(StringGrid& grid, int firstRow, int lastRow)
+void WidenColumnsToCells(StringGrid& grid, int firstRow, int lastRow, const std::vector<bool>& keep)
 {
     const QFontMetrics metrics(grid.font());
     lastRow = std::min(lastRow, grid.RowCount() - 1);
     for (int c = 0; c < grid.ColCount(); ++c) {
-        if (grid.ColWidths(c) <= 0)
+        if (grid.ColWidths(c) <= 0 || (size_t(c) < keep.size() && keep[size_t(c)]))
             continue;
         int widest = 0;
         for (int r = std::max(firstRow, 0); r <= lastRow; ++r)

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 #include <bitset>
+#include <vector>
 
 class GridData;
 class StringGrid;
@@ -71,8 +72,9 @@ bool FindTextInGrid(int firstRow, int firstCol, int startRow, int startCol, int&
 // Column widths to the widest text (at most 301 rows measured) + 9, widened to fill the grid.
 void AutoFitGridColumns(StringGrid& grid, int firstCol, int lastCol, int firstRow, int lastRow, int maxChars);
 // No column opens narrower than the widest of its cells in rows firstRow..lastRow (0..0: its
-// header), with a fitted column's margins; wider columns and hidden ones stay as they are.
-void WidenColumnsToCells(StringGrid& grid, int firstRow, int lastRow);
+// header), with a fitted column's margins; wider columns, hidden ones and those marked in `keep`
+// (a width the user stored) stay as they are.
+void WidenColumnsToCells(StringGrid& grid, int firstRow, int lastRow, const std::vector<bool>& keep = {});
 // Adds the combo box's text to its items when it is not blank and not there yet.
 void AddComboTextToItems(QComboBox* combo);
 // Rewraps lines into paragraphs of lines of at most maxChars characters (nothing for 3 or less).

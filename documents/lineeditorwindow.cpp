@@ -1142,25 +1142,12 @@ void LineEditorWindow::ApplyColumnWidths()
                 StringGrid1->SetColWidths(col, int(std::lround(StringGrid1->ColWidths(col) * scale)));
         }
     }
-    WidenToHeadings();
+    // The fit reaches only up to its last column, and the design's widths are narrower than the headings of the
+    // labour and safety columns: a column opens as wide as its heading, unless its width was stored.
+    WidenColumnsToCells(*StringGrid1, 0, 0, storedWidths_);
     KeepDatesWhole();
     columnWidthsPending_ = false;
     columnWidthSignature_ = ColumnSignature();
-}
-
-// The fit reaches only up to its last column, and the design's widths are narrower than the headings of the
-// labour and safety columns: a column opens as wide as its heading, unless the user stored its width, which
-// stays as the user left it.
-void LineEditorWindow::WidenToHeadings()
-{
-    const QFontMetrics metrics = StringGrid1->fontMetrics();
-    for (int col = 0; col < StringGrid1->ColCount(); ++col) {
-        if ((size_t(col) < storedWidths_.size() && storedWidths_[size_t(col)]) || StringGrid1->ColWidths(col) <= 0)
-            continue;
-        const int heading = metrics.horizontalAdvance(StringGrid1->Cells(col, 0));
-        if (heading > 0)
-            StringGrid1->SetColWidths(col, std::max(StringGrid1->ColWidths(col), heading + 9));
-    }
 }
 
 // A date cut to "10/03/202" reads as another date: its columns never open narrower than one.

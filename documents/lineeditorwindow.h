@@ -298,7 +298,6 @@ private:
     void FitColumns();
     double ColumnSignature() const;
     void ApplyColumnWidths();
-    void WidenToHeadings();
     void KeepDatesWhole();
     void StoreColumnWidths();
     void RefreshOptionControls();
