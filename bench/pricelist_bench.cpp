@@ -267,30 +267,32 @@ template <typename Before> void OpenAgainstDecoder(benchmark::State& state, cons
     state.counters["articles"] = CountNodes(ArticleIndex[ActivePriceListSlot].Head);
 }
 
-// The first opening of a list in a run: no node of an earlier list to fill, every one made anew.
-void BM_OpenPriceListFirst(benchmark::State& state)
+// Opening with no spare nodes to fill: before each opening the slot is freed and the spare nodes'
+// memory given back, so every node is allocated anew. Not a first opening: earlier runs in this
+// process have warmed the heap and the file cache.
+void BM_OpenPriceListNewNodes(benchmark::State& state)
 {
     OpenAgainstDecoder(state, List().base, [] {
         FreeArticleIndex(ActivePriceListSlot);
         ReleaseArticleIndexStorage();
     });
 }
-BENCHMARK(BM_OpenPriceListFirst)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPriceListNewNodes)->Unit(benchmark::kMillisecond);
 
-// A second opening: the slot was closed (its index freed) and other work ran since, the decoder's.
-void BM_OpenPriceListAgain(benchmark::State& state)
+// Opening into spare nodes: the slot was closed (its nodes kept for the next load) and other work
+// ran since, the decoder's.
+void BM_OpenPriceListSpareNodes(benchmark::State& state)
 {
     OpenAgainstDecoder(state, List().base, [] { FreeArticleIndex(ActivePriceListSlot); });
 }
-BENCHMARK(BM_OpenPriceListAgain)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPriceListSpareNodes)->Unit(benchmark::kMillisecond);
 
-// One list after another in the slot, as a tool that opens its list again does: the slot holds a
-// list when the next is opened.
-void BM_OpenPriceListOverAnother(benchmark::State& state)
+// The list opened again while the slot still holds it, as a tool that opens its list again does.
+void BM_OpenPriceListOverItself(benchmark::State& state)
 {
     OpenAgainstDecoder(state, List().base, [] {});
 }
-BENCHMARK(BM_OpenPriceListOverAnother)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenPriceListOverItself)->Unit(benchmark::kMillisecond);
 
 // The time of one look-up of a document line, the lookup tables built anew for every 10,000 (the
 // cost of building them is counted, spread over the look-ups); one read of the index file is shown
@@ -465,8 +467,8 @@ template <class List> void ReadWholeList(benchmark::State& state, List& list, co
         CloseArticleFiles();
         return true;
     };
-    // Both run once untimed first, and that run is shown apart: after the list was generated in this
-    // process, its cost is mostly the allocator's and the first touches of memory, not reading.
+    // Both run once untimed first, and that warm-up is shown apart: its cost is mostly the allocator's
+    // and the first touches of memory (the list may have just been generated), not reading.
     auto start = CpuSeconds();
     qint64 decoded = DecodeWholeFiles(list);
     const double firstBaseline = CpuSeconds() - start;
@@ -492,9 +494,9 @@ template <class List> void ReadWholeList(benchmark::State& state, List& list, co
     const double seconds = runs ? total / double(runs) : 0;
     ReportRatio(state, seconds, baseline);
     state.counters["characters"] = double(characters);
-    state.counters["first_ratio"] = firstBaseline > 0 ? firstRead / firstBaseline : 0;
+    state.counters["warmup_ratio"] = firstBaseline > 0 ? firstRead / firstBaseline : 0;
     std::printf("%s of %d articles: opened and read %.0f ms, plain decoder %.0f ms, ratio %.2f (goal <= 1.5); "
-                "first runs %.0f and %.0f ms\n",
+                "untimed warm-up runs %.0f and %.0f ms\n",
                 name, ArticleCount, seconds * 1000, baseline * 1000, baseline > 0 ? seconds / baseline : 0,
                 firstRead * 1000, firstBaseline * 1000);
     benchmark::DoNotOptimize(decoded);
@@ -512,15 +514,15 @@ void BM_ReadWholeGeneratedList(benchmark::State& state)
 }
 BENCHMARK(BM_ReadWholeGeneratedList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// Opening the regional list over the generated one and the generated over the regional, each
-// against the plain decoder of its index (goal: 1.5 or less).
-void BM_OpenRegionalList(benchmark::State& state)
+// Opening the regional list while the slot holds the generated one (opened again, untimed, before
+// each run), against the plain decoder of its index (goal: 1.5 or less).
+void BM_OpenRegionalOverGeneratedList(benchmark::State& state)
 {
     RealisticList& list = Regional();
     SetProgramFolder(list.dir.path() + QLatin1Char('/'));
     OpenAgainstDecoder(state, list.base, [] { OpenPriceList(List().base, ActivePriceListSlot); });
 }
-BENCHMARK(BM_OpenRegionalList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenRegionalOverGeneratedList)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

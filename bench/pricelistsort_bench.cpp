@@ -1,9 +1,11 @@
 // Sorting and renumbering a generated list of 50,000 articles, and renumbering a regional-shaped
-// one (regionallist.h), the index rewritten and reloaded each time, next to a stable sort of the
-// same keys in memory and to the floor of rewriting the files the work writes (pricelistfloor.h:
-// the index for a sort, the article file and the index for renumbering), both measured in the
-// same run. The counter "ratio" is the time of the work over that in-memory sort, "floor_ratio"
-// over the floor; "stable" is 1 when articles of equal keys kept their order.
+// one (regionallist.h), each next to its floor measured in the same run: the least work the change
+// can be. A sort's floor is its keys taken from the index and sorted stably in memory, as the sort
+// compares them, plus the index rewritten as durably as the program writes it (pricelistfloor.h);
+// the sort also reloads the index, which the floor leaves out. A renumbering's floor is the article
+// file and the index rewritten, a byte of every record changed. The counter "ratio" is the time of
+// the work over its floor; "stable" is 1 when articles of equal keys kept their order.
+#include "core/globalhelpers.h"
 #include "generatedpricelist.h"
 #include "platform/cp1252.h"
 #include "pricelist/articleindex.h"
@@ -37,35 +39,26 @@ double SecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The keys of the index as the sort sees them, sorted stably in memory.
-double InMemorySort(PriceListSortKey key)
+// Seconds of taking the index's keys as the sort compares them and sorting them stably in memory.
+double InMemorySort(PriceListSortKey key, bool alignRight)
 {
-    std::vector<std::pair<QByteArray, int>> keys;
-    std::vector<int> numbers;
-    for (const TArticleIndexNode* node = ArticleIndex[ActivePriceListSlot].Head; node; node = node->Next) {
-        keys.emplace_back(ToCp1252(key == SortByDescription ? node->DescriptionStart : node->ItemCode),
-                          int(keys.size()));
-        numbers.push_back(node->ItemNumber);
-    }
     const auto start = std::chrono::steady_clock::now();
-    if (key == SortByItemNumber)
-        std::stable_sort(numbers.begin(), numbers.end());
-    else
-        std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::pair<QByteArray, int>> keys;
+    for (const TArticleIndexNode* node = ArticleIndex[ActivePriceListSlot].Head; node; node = node->Next) {
+        const QString& text = key == SortByDescription ? node->DescriptionStart
+                              : alignRight             ? SortableCode(node->ItemCode)
+                                                       : node->ItemCode;
+        keys.emplace_back(ToCp1252(text), int(keys.size()));
+    }
+    std::stable_sort(keys.begin(), keys.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     benchmark::DoNotOptimize(keys.data());
     return SecondsSince(start);
 }
 
-// A sort rewrites the index alone, renumbering the article file too: each is measured over the
-// floor of the files it writes.
-void ReportAgainstBaselines(benchmark::State& state, double inMemory, double total, int64_t runs,
-                            const std::vector<FloorFile>& written = {IndexFloorFile})
+void ReportAgainstFloor(benchmark::State& state, double floor, double total, int64_t runs)
 {
-    const double floor = PriceListFloor(ActivePriceListSlot, written);
-    state.counters["in_memory_ms"] = inMemory * 1000;
-    state.counters["ratio"] = runs && inMemory > 0 ? total / runs / inMemory : 0;
     state.counters["floor_ms"] = floor * 1000;
-    state.counters["floor_ratio"] = runs && floor > 0 ? total / runs / floor : 0;
+    state.counters["ratio"] = runs && floor > 0 ? total / runs / floor : 0;
 }
 
 // Equal description starts keep the order of their item numbers, which the generated list
@@ -81,52 +74,50 @@ bool StableByDescription()
     return true;
 }
 
-void BM_SortByDescription(benchmark::State& state)
+// Sorts the index by `key`, each run from the same input: the index in `from` order. The in-memory
+// part of the floor is taken on that input too, the least of the runs; a sort writes the index alone.
+template <typename AfterRun>
+void TimeSort(benchmark::State& state, PriceListSortKey from, PriceListSortKey key, bool alignRight, AfterRun afterRun)
 {
     List();
-    const double baseline = InMemorySort(SortByDescription);
     double total = 0;
+    double inMemory = 0;
     int64_t runs = 0;
-    bool stable = true;
     for (auto _ : state) {
         state.PauseTiming();
-        // Back to the generated order (by number), so every run sorts the same input.
-        SortIndexNodes(ActivePriceListSlot, SortByItemNumber, false);
+        SortIndexNodes(ActivePriceListSlot, from, false);
         RewriteAndReloadIndex(ActivePriceListSlot);
+        const double sorted = InMemorySort(key, alignRight);
+        inMemory = runs == 0 ? sorted : std::min(inMemory, sorted);
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
-        SortIndexNodes(ActivePriceListSlot, SortByDescription, false);
+        SortIndexNodes(ActivePriceListSlot, key, alignRight);
         RewriteAndReloadIndex(ActivePriceListSlot);
         total += SecondsSince(start);
         ++runs;
         state.PauseTiming();
-        stable = stable && StableByDescription();
+        afterRun();
         state.ResumeTiming();
     }
+    const double rewrite = PriceListFloor(ActivePriceListSlot, {IndexFloorFile});
+    state.counters["sort_in_memory_ms"] = inMemory * 1000;
+    state.counters["index_rewrite_ms"] = rewrite * 1000;
+    ReportAgainstFloor(state, inMemory + rewrite, total, runs);
+}
+
+// From the generated order, by number.
+void BM_SortByDescription(benchmark::State& state)
+{
+    bool stable = true;
+    TimeSort(state, SortByItemNumber, SortByDescription, false, [&] { stable = stable && StableByDescription(); });
     state.counters["articles"] = CountNodes(ArticleIndex[ActivePriceListSlot].Head);
     state.counters["stable"] = stable ? 1 : 0;
-    ReportAgainstBaselines(state, baseline, total, runs);
 }
 BENCHMARK(BM_SortByDescription)->Unit(benchmark::kMillisecond);
 
 void BM_SortByCodeAlignedRight(benchmark::State& state)
 {
-    List();
-    const double baseline = InMemorySort(SortByItemCode);
-    double total = 0;
-    int64_t runs = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        SortIndexNodes(ActivePriceListSlot, SortByDescription, false);
-        RewriteAndReloadIndex(ActivePriceListSlot);
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        SortIndexNodes(ActivePriceListSlot, SortByItemCode, true);
-        RewriteAndReloadIndex(ActivePriceListSlot);
-        total += SecondsSince(start);
-        ++runs;
-    }
-    ReportAgainstBaselines(state, baseline, total, runs);
+    TimeSort(state, SortByDescription, SortByItemCode, true, [] {});
 }
 BENCHMARK(BM_SortByCodeAlignedRight)->Unit(benchmark::kMillisecond);
 
@@ -134,7 +125,6 @@ BENCHMARK(BM_SortByCodeAlignedRight)->Unit(benchmark::kMillisecond);
 // index replaced whole.
 void TimeRenumbering(benchmark::State& state)
 {
-    const double baseline = InMemorySort(SortByItemNumber);
     double total = 0;
     int64_t runs = 0;
     for (auto _ : state) {
@@ -144,7 +134,7 @@ void TimeRenumbering(benchmark::State& state)
         total += SecondsSince(start);
         ++runs;
     }
-    ReportAgainstBaselines(state, baseline, total, runs, {ArticleFloorFile, IndexFloorFile});
+    ReportAgainstFloor(state, PriceListFloor(ActivePriceListSlot, {ArticleFloorFile, IndexFloorFile}), total, runs);
 }
 
 void BM_Renumber(benchmark::State& state)

@@ -134,8 +134,9 @@ constinit inline std::array<int, 3>& PriceFormatCodes = StartPriceState.PriceFor
 constinit inline std::array<QString, 3>& PriceCurrencyNames = StartPriceState.PriceCurrencyNames;
 
 // ---- SessionSettings ----
-// (CurrentBillPath, CurrentBookPath, CurrentRebarBookPath, PriceListBaseName, the recent
-// lists, CurrentSite and CurrentScheduleFile are in core/globaldata.h.)
+// (CurrentBillPath, CurrentBookPath and CurrentRebarBookPath are in documents/currentdocuments.h,
+// CurrentSite in sitecosts/currentsite.h; PriceListBaseName, the recent lists and
+// CurrentScheduleFile in core/globaldata.h.)
 
 // Print settings of the work order and of the fortnightly list.
 struct TEconomyPrintSettings

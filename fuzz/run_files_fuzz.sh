@@ -1,35 +1,12 @@
 #!/usr/bin/env bash
-# Builds the fuzz target of the received files with clang and libFuzzer, linked to the program's
-# library, replays the inputs of faults found earlier and runs it for a bounded time.
-# Arguments: compiler, source folder, build folder, seconds, library, sources to instrument...
-# Exit 77 (skipped) when clang or libFuzzer is not there.
+# Runs the fuzz target of the received files the build made: the inputs of earlier faults first,
+# then new inputs for a bounded time.
+# Arguments: fuzz target, source folder, build folder, seconds.
 set -uo pipefail
-cxx=$1 source=$2 build=$3 seconds=$4 library=$5
-shift 5
-sources=("$@")
-
-# shellcheck source=require_libfuzzer.sh
-source "$(dirname "$0")/require_libfuzzer.sh"
-require_libfuzzer "$cxx" "the file readers"
-
-flags_file="$build/files_fuzz_flags.txt"
-includes=$(sed -n 1p "$flags_file")
-libraries=$(sed -n 2p "$flags_file")
-binary="$build/files_fuzz"
-rebuild=0
-[ -x "$binary" ] || rebuild=1
-for s in "${sources[@]}" "$library" "$flags_file"; do
-    [ "$s" -nt "$binary" ] && rebuild=1
-done
-if [ $rebuild = 1 ]; then
-    echo "Building $binary"
-    # The readers are instrumented; the rest of the program comes from its library.
-    # shellcheck disable=SC2086
-    if ! "$cxx" -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$source" $includes "${sources[@]}" "$library" $libraries -o "$binary"; then
-        echo "FAILED: the fuzz target does not build"
-        exit 1
-    fi
+binary=$1 source=$2 build=$3 seconds=$4
+if [ ! -x "$binary" ]; then
+    echo "FAILED: $binary is missing; build first"
+    exit 1
 fi
 
 printf 'leak:libfontconfig.so\nleak:FcPattern\nleak:FcFontSet\n' >"$build/files_fuzz_lsan.supp"

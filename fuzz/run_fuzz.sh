@@ -1,34 +1,12 @@
 #!/usr/bin/env bash
-# Builds the RTF fuzz target with clang and libFuzzer and runs it for a bounded time.
-# Arguments: compiler, source folder, build folder, seconds, sources...
-# Exit 77 (skipped) when clang or libFuzzer is not there.
+# Runs the RTF fuzz target the build made: the fixtures and the inputs of earlier faults first, then
+# new inputs for a bounded time.
+# Arguments: fuzz target, source folder, build folder, seconds.
 set -uo pipefail
-cxx=$1 source=$2 build=$3 seconds=$4
-shift 4
-sources=("$@")
-
-# shellcheck source=require_libfuzzer.sh
-source "$(dirname "$0")/require_libfuzzer.sh"
-require_libfuzzer "$cxx" "the RTF reader"
-
-flags_file="$build/rtf_fuzz_flags.txt"
-includes=$(sed -n 1p "$flags_file")
-libraries=$(sed -n 2p "$flags_file")
-binary="$build/rtf_fuzz"
-# Rebuilt only when a source changed.
-rebuild=0
-[ -x "$binary" ] || rebuild=1
-for s in "${sources[@]}" "$source/platform/rtfreader.h" "$source/platform/rtfwriter.h" "$source/platform/cp1252.h" "$flags_file"; do
-    [ "$s" -nt "$binary" ] && rebuild=1
-done
-if [ $rebuild = 1 ]; then
-    echo "Building $binary"
-    # shellcheck disable=SC2086
-    if ! "$cxx" -std=c++20 -O1 -g -fPIC -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I"$source" $includes "${sources[@]}" $libraries -o "$binary"; then
-        echo "FAILED: the fuzz target does not build"
-        exit 1
-    fi
+binary=$1 source=$2 build=$3 seconds=$4
+if [ ! -x "$binary" ]; then
+    echo "FAILED: $binary is missing; build first"
+    exit 1
 fi
 
 # Font look-ups keep caches in fontconfig for the whole run; they are not our leaks.
