@@ -227,18 +227,9 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, const Site
             EnterCell();
             return true;
         }
-        if (IsComputedAmountColumn(StringGrid1->Col()) && IsCellWritingKey(key, modifiers)) {
-            RefuseAmountTyping();
-            return true;
-        }
-        return false;
+        return RefuseTypedAmount(*StringGrid1, key, modifiers);
     });
-    StringGrid1->SetMouseEditHook([this](int col, int) {
-        if (!IsComputedAmountColumn(col))
-            return true;
-        RefuseAmountTyping();
-        return false;
-    });
+    RefuseAmountsByMouse(*StringGrid1);
     StringGrid1->SetDrawHook([this](CellDraw& cell) {
         if (cell.fixed || cell.focused)
             return;
@@ -514,10 +505,28 @@ void TFormpScheda::TakeStandardPosting()
     SheetModified = true;
 }
 
-void TFormpScheda::RefuseAmountTyping()
+void TellAmountIsComputed(StringGrid& grid)
 {
-    StringGrid1->SetEditorMode(false);
+    grid.SetEditorMode(false);
     ShowNotice(ComputedAmountNotice());
+}
+
+bool RefuseTypedAmount(StringGrid& grid, int key, Qt::KeyboardModifiers modifiers)
+{
+    if (!IsComputedAmountColumn(grid.Col()) || !IsCellWritingKey(key, modifiers))
+        return false;
+    TellAmountIsComputed(grid);
+    return true;
+}
+
+void RefuseAmountsByMouse(StringGrid& grid)
+{
+    grid.SetMouseEditHook([&grid](int col, int) {
+        if (!IsComputedAmountColumn(col))
+            return true;
+        TellAmountIsComputed(grid);
+        return false;
+    });
 }
 
 void TFormpScheda::UseCalculator()
@@ -525,7 +534,7 @@ void TFormpScheda::UseCalculator()
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
     if (IsComputedAmountColumn(col)) {
-        RefuseAmountTyping();
+        TellAmountIsComputed(*StringGrid1);
         return;
     }
     StringGrid1->SetEditorMode(false);

@@ -21,6 +21,13 @@ class StringGrid;
 // The sheet of `site` for month and year; "Apri" changes those three.
 void ShowMonthlySheet(SiteDocument& site, int& month, int& year, const SiteNumberCodes& codes);
 
+// "Uscite" and "Entrate" of the sheet's and the standard postings' grids take no typing: the user is
+// told why, and the open editor closes. RefuseTypedAmount is for the grid's key hook (true: the key
+// was refused); RefuseAmountsByMouse refuses a paste or a drop there.
+void TellAmountIsComputed(StringGrid& grid);
+bool RefuseTypedAmount(StringGrid& grid, int key, Qt::KeyboardModifiers modifiers);
+void RefuseAmountsByMouse(StringGrid& grid);
+
 class TFormpScheda : public QDialog
 {
     Q_OBJECT
@@ -45,8 +52,6 @@ public:
     void BringDescription();
     void TakeStandardPosting();
     void UseCalculator();
-    // What is typed into "Uscite" or "Entrate" is refused, and the user told why.
-    void RefuseAmountTyping();
     void ChooseDescription(QComboBox* combo);
     void OpenOther();
     void Print();

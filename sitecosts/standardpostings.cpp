@@ -5,7 +5,6 @@
 #include "core/globalhelpers.h"
 #include "core/gridtools.h"
 #include "core/interfacecolours.h"
-#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -17,6 +16,7 @@
 #include "platform/winfs.h"
 #include "reports/gridreport.h"
 #include "sitecosts/costsheet.h"
+#include "sitecosts/costsheetwindow.h"
 #include "sitecosts/sitechoosers.h"
 
 #include <QComboBox>
@@ -216,18 +216,9 @@ TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, const Sit
             EnterCell();
             return true;
         }
-        if (IsComputedAmountColumn(StringGrid1->Col()) && IsCellWritingKey(key, modifiers)) {
-            RefuseAmountTyping();
-            return true;
-        }
-        return false;
+        return RefuseTypedAmount(*StringGrid1, key, modifiers);
     });
-    StringGrid1->SetMouseEditHook([this](int col, int) {
-        if (!IsComputedAmountColumn(col))
-            return true;
-        RefuseAmountTyping();
-        return false;
-    });
+    RefuseAmountsByMouse(*StringGrid1);
     ComboCerca->lineEdit()->installEventFilter(this);
     BtnContinua->setEnabled(false);
     LoadTable(path_);
@@ -383,12 +374,6 @@ void TFormTabSch::EnterCell()
         StringGrid1->SetCol(col + 1);
     else if (row + 1 < grid_.RowCount())
         StringGrid1->SetCurrentCell(ColDay, row + 1);
-}
-
-void TFormTabSch::RefuseAmountTyping()
-{
-    StringGrid1->SetEditorMode(false);
-    ShowNotice(ComputedAmountNotice());
 }
 
 // Enter or Tab in the search combo accepts the current row, as "OK" does.

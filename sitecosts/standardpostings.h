@@ -57,8 +57,6 @@ public:
     void FitHeight();
     // Enter or Tab on a cell in edit mode.
     void EnterCell();
-    // What is typed into "Uscite" or "Entrate" is refused, and the user told why.
-    void RefuseAmountTyping();
     bool Accepted = false;
 
 protected:
