@@ -444,6 +444,18 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
     if (request.Count != 0) {
         doc.Modified = true;
         const ScheduleCalendar calendar = ScheduleCalendarRefresh(doc, failed);
+        const auto shifted = [&](PackedDate date) {
+            int d = 0, m = 0, y = 0;
+            UnpackDate(date, d, m, y);
+            if (request.WorkingDays)
+                AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, request.Count);
+            else
+                AddDaysToDate(d, m, y, request.Count);
+            return FormatDateWithWeekday(d, m, y);
+        };
+        // A phase whose end is not computed again after the shift moves whole: its end goes with its
+        // start, so that it neither ends before it starts nor disagrees with the days typed.
+        const bool endsComputed = request.Recalculate && doc.Options.Automatic;
         for (int r = request.First; r <= request.Last; ++r) {
             PackedDate start = 0;
             if (!ParseDateCell(doc.Phases.Cells(PhaseColStart, r), start)) {
@@ -451,16 +463,13 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
                     failed = true;
                 continue;
             }
-            int d = 0, m = 0, y = 0;
-            UnpackDate(start, d, m, y);
-            if (request.WorkingDays)
-                AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, request.Count);
-            else
-                AddDaysToDate(d, m, y, request.Count);
-            doc.Phases.SetCells(PhaseColStart, r, FormatDateWithWeekday(d, m, y));
+            doc.Phases.SetCells(PhaseColStart, r, shifted(start));
+            PackedDate end = 0;
+            if (!endsComputed && ParseDateCell(doc.Phases.Cells(PhaseColEnd, r), end))
+                doc.Phases.SetCells(PhaseColEnd, r, shifted(end));
         }
     }
-    // Without automatic computation the days are the user's: the shift moves the starts only.
+    // Without automatic computation the days are the user's: the shift moves the phases as they are.
     if (request.Recalculate)
         PhasesRecalculate(doc, request.First, request.Last, false, request.InSuccession, failed);
     else

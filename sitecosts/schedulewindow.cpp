@@ -172,6 +172,11 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     CheckAutomatico = new QCheckBox(QStringLiteral("Calcolo dati automatico "), this);
     CheckAutomatico->setObjectName(QStringLiteral("CheckAutomatico"));
     BtnCalcola = NewButton(QStringLiteral("BtnCalcola"), QStringLiteral("Calcola"), QString(), this);
+    // Its room is kept while it is hidden: shown once "Calcolo dati automatico " is unticked, it
+    // would widen the dialog and push "OK" out from under the pointer.
+    QSizePolicy keepRoom = BtnCalcola->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    BtnCalcola->setSizePolicy(keepRoom);
     BtnOK = NewButton(QStringLiteral("BtnOK"), QStringLiteral("OK"), QString(), this);
     BtnAnnulla = NewButton(QStringLiteral("BtnAnnulla"), QStringLiteral("Annulla"), QString(), this);
     auto* help = NewButton(QStringLiteral("BtnHelp"), QStringLiteral("Help"), QString(), this);

@@ -374,7 +374,7 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
 
 // Working days typed by hand while the computation is not automatic stay through "Trasla" and
 // through an import added to the schedule: only the phases the import makes are computed, and
-// a phase not computed keeps its start. With automatic computation every phase is computed, each
+// a phase not computed keeps its start (a shift moves it whole). With automatic computation every phase is computed, each
 // with its own crew.
 TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
 {
@@ -444,7 +444,7 @@ TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
         {"Trasla, typed",
          false,
          shift,
-         {row("01", Day(5, 3, 2024), Day(6, 3, 2024), "3", "2"), row("02", Day(8, 3, 2024), Day(8, 3, 2024), "1", "")}},
+         {row("01", Day(5, 3, 2024), Day(7, 3, 2024), "3", "2"), row("02", Day(8, 3, 2024), Day(9, 3, 2024), "1", "")}},
         {"Trasla, automatic",
          true,
          shift,
@@ -866,4 +866,109 @@ TEST_F(ScheduleWindowTest, WindowsTakeTheInterfaceColoursWhenShown)
         d->accept();
     });
     SchedulePeriodSummary(ScheduleWindow().Document(), 2);
+}
+
+// Without automatic computation a shift moves a phase whole, its end by the same working or calendar
+// days as its start, so it never ends before it starts and its length stays what was typed. In the
+// phase dialog, unticking "Calcolo dati automatico" shows "Calcola" without moving "OK" from under
+// the pointer.
+TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
+{
+    const auto press = [](QWidget* w, const QPoint& at) {
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(1, 1));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(1, 1));
+    };
+    const auto click = [&press](QWidget* w) {
+        press(w, qobject_cast<QAbstractButton*>(w) && !qobject_cast<QPushButton*>(w)
+                     ? QPoint(w->height() / 2, w->height() / 2)
+                     : w->rect().center());
+    };
+    const auto activate = [](QWidget* w) {
+        QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w);
+    };
+    struct Case
+    {
+        const char* name;
+        int count;
+        bool workingDays;
+        QString start, end;
+    } const cases[] = {
+        {"3 working days", 3, true, Day(7, 3, 2024), Day(11, 3, 2024)},
+        {"1 working day", 1, true, Day(5, 3, 2024), Day(7, 3, 2024)},
+        {"3 calendar days", 3, false, Day(7, 3, 2024), Day(9, 3, 2024)},
+        {"1 working day back", -1, true, Day(1, 3, 2024), Day(5, 3, 2024)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeScheduleWindow();
+        DialogHook::Reset();
+        // Mon 04/03/2024 - Wed 06/03/2024, 3 working days typed.
+        ScheduleDocument file;
+        ScheduleNewDefaults(file, CurrentScheduleFile);
+        file.Options.Automatic = false;
+        const QStringList cells = {"", "01", "Scavi", "", Day(4, 3, 2024), Day(6, 3, 2024), "3", "", "3", "", "", "1"};
+        for (int col = 1; col < cells.size(); ++col)
+            file.Phases.SetCells(col, FirstPhaseRow, cells[col]);
+        ASSERT_TRUE(ScheduleSaveFile(file, CurrentScheduleFile, nullptr));
+        TFormCronoP& form = LoadedWindow();
+        form.show();
+        ASSERT_TRUE(activate(&form));
+        for (int i = 0; i < form.Pagine->count(); ++i)
+            if (form.Pagine->tabText(i) == "Traslazioni")
+                form.Pagine->setCurrentIndex(i);
+        click(form.RadioTipoGiorni->Button(c.workingDays ? 0 : 1));
+        click(form.SpinGiorni);
+        QTest::keyClick(form.SpinGiorni, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(form.SpinGiorni, QString::number(c.count));
+        ASSERT_EQ(form.SpinGiorni->value(), c.count);
+        click(form.findChild<QPushButton*>("BtnTrasla"));
+        const GridData& p = form.Document().Phases;
+        EXPECT_EQ(p.Cells(PhaseColStart, FirstPhaseRow), c.start);
+        EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow), c.end);
+        EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), "3");
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+        form.Document().Modified = false;
+        form.hide();
+    }
+
+    // The phase dialog, computation on: unticked, "Calcola" shows and a press where "OK" was is "OK".
+    FreeScheduleWindow();
+    DialogHook::Reset();
+    {
+        ScheduleDocument file;
+        bool failed = false;
+        ASSERT_TRUE(ScheduleLoadFile(file, CurrentScheduleFile, failed));
+        file.Options.Automatic = true;
+        ASSERT_TRUE(ScheduleSaveFile(file, CurrentScheduleFile, nullptr));
+    }
+    TFormCronoP& form = LoadedWindow();
+    form.show();
+    ASSERT_TRUE(activate(&form));
+    bool pressed = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        ASSERT_TRUE(activate(d));
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        ASSERT_TRUE(dialog->CheckAutomatico->isChecked());
+        ASSERT_FALSE(dialog->BtnCalcola->isVisible());
+        const QPoint ok = dialog->BtnOK->mapToGlobal(dialog->BtnOK->rect().center());
+        const int width = dialog->width();
+        click(dialog->CheckAutomatico);
+        QApplication::processEvents();
+        EXPECT_TRUE(dialog->BtnCalcola->isVisible());
+        EXPECT_EQ(dialog->width(), width);
+        QWidget* under = dialog->childAt(dialog->mapFromGlobal(ok));
+        EXPECT_EQ(under, dialog->BtnOK) << (under ? under->objectName().toStdString() : std::string("nothing"));
+        QObject::connect(dialog->BtnCalcola, &QPushButton::clicked, [&pressed] { pressed = true; });
+        if (under)
+            press(under, under->mapFromGlobal(ok));
+        EXPECT_FALSE(pressed);
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    form.PhaseEdit(FirstPhaseRow, 0);
+    EXPECT_FALSE(DialogHook::HasModalAction());
+    form.Document().Modified = false;
+    form.hide();
 }
