@@ -92,8 +92,8 @@ const LineEditorPolicy& BookEditorPolicy()
 
 TForm25::TForm25(QWidget* parent) : LineEditorWindow(BookEditorPolicy(), parent)
 {
-    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers modifiers) { return EditKey(key, modifiers); });
-    StringGrid1->SetMouseEditHook([this](int, int row) { return row < 1 || ConfirmRegisterRowEdit(row); });
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return EditKey(key); });
+    StringGrid1->SetTextInputHook([this](int, int row) { return row < 1 || ConfirmRegisterRowEdit(row); });
     // The book's own components.
     CheckBox1->setObjectName(QStringLiteral("CheckBox5"));
     CheckBox2->setObjectName(QStringLiteral("CheckBox6"));
@@ -182,7 +182,7 @@ bool TForm25::MoveOnFrom(int col, int row)
     return false;
 }
 
-bool TForm25::EditKey(int key, Qt::KeyboardModifiers modifiers)
+bool TForm25::EditKey(int key)
 {
     const int row = StringGrid1->Row();
     if (row < 1)
@@ -193,7 +193,7 @@ bool TForm25::EditKey(int key, Qt::KeyboardModifiers modifiers)
         return consumed;
     }
     // A key that would write into a printed row is swallowed when the change is refused.
-    if (IsCellWritingKey(key, modifiers) && !ConfirmRegisterRowEdit(row))
+    if (StringGrid1->KeyWritesCell() && !ConfirmRegisterRowEdit(row))
         return true;
     return GridKey(key);
 }

@@ -65,7 +65,7 @@ protected:
 
 private:
     // Every key of the grid: one that would change a printed row asks first.
-    bool EditKey(int key, Qt::KeyboardModifiers modifiers);
+    bool EditKey(int key);
 
     RegisterLock lock_;
 };

@@ -3,8 +3,10 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
@@ -227,10 +229,18 @@ public:
         }
         const bool middleRelease = event->type() == QEvent::MouseButtonRelease &&
                                    static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
-        if ((event->type() == QEvent::ContextMenu || event->type() == QEvent::Drop || middleRelease) &&
-            grid_->mouseEditHook_ && qobject_cast<QLineEdit*>(object)) {
+        const bool commit = event->type() == QEvent::InputMethod &&
+                            !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
+        if ((event->type() == QEvent::ContextMenu || event->type() == QEvent::Drop || middleRelease || commit) &&
+            grid_->textInputHook_ && qobject_cast<QLineEdit*>(object)) {
             const QModelIndex cell = grid_->currentIndex();
-            if (!grid_->mouseEditHook_(cell.column(), cell.row())) {
+            QPointer<QObject> alive(object);
+            if (!grid_->textInputHook_(cell.column(), cell.row())) {
+                // A refused commit still ends the composition, or its text would stay on show.
+                if (commit && alive) {
+                    QInputMethodEvent end;
+                    QCoreApplication::sendEvent(object, &end);
+                }
                 event->accept();
                 return true;
             }
@@ -725,24 +735,53 @@ void StringGrid::SetDrawHook(DrawHook hook)
     viewport()->update();
 }
 
-bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers)
+bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& text)
 {
     if (key == Qt::Key_Backspace || key == Qt::Key_Delete)
         return true;
     if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
         return true; // the editor's paste
-    if (modifiers & (Qt::ControlModifier | Qt::MetaModifier))
-        return key == Qt::Key_V || key == Qt::Key_X;
-    if (modifiers & Qt::AltModifier)
+    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    if ((held & (Qt::ControlModifier | Qt::MetaModifier)) && (key == Qt::Key_V || key == Qt::Key_X))
+        return true;
+    // The editor's own shortcuts that cut, paste or delete, as this platform binds them.
+    if (key != 0 && key != Qt::Key_unknown) {
+        const QKeySequence pressed(QKeyCombination(held, Qt::Key(key)));
+        for (const auto standard : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::DeleteEndOfWord,
+                                    QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+                                    QKeySequence::DeleteCompleteLine})
+            if (QKeySequence::keyBindings(standard).contains(pressed))
+                return true;
+    }
+    // The text decides, as the line editor judges what it inserts: the code of a key that writes
+    // "€" or an accented letter may lie anywhere, and an AltGr or Alt press writes too.
+    if (text.isEmpty())
         return false;
-    return key >= Qt::Key_Space && key <= Qt::Key_ydiaeresis;
+    const QChar c = text.at(0);
+    if (c.category() == QChar::Other_Format)
+        return true;
+    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier))
+        return false;
+    return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
+           (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
+}
+
+bool StringGrid::KeyWritesCell() const
+{
+    return keyInHook_ && IsCellWritingKey(keyInHook_->key(), keyInHook_->modifiers(), keyInHook_->text());
 }
 
 bool StringGrid::RunKeyHook(QKeyEvent* event)
 {
     if (!keyHook_)
         return false;
+    const QKeyEvent* outer = keyInHook_;
+    keyInHook_ = event;
+    QPointer<StringGrid> alive(this);
     const bool consumed = keyHook_(event->key(), event->modifiers());
+    if (!alive)
+        return consumed;
+    keyInHook_ = outer;
     SyncEditorFromCell();
     return consumed;
 }

@@ -43,9 +43,9 @@ struct CellDraw
     bool handled = false;
 };
 
-// True for a key that writes into the cell being edited: a character, Backspace or Delete, or one
-// of the editor's paste and cut shortcuts.
-bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers);
+// True for a key press that writes into the cell being edited: any printable text it carries,
+// whatever its key code or modifiers (AltGr+E writes "€"), and the keys that delete, cut or paste.
+bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
 class FixedView;
 
@@ -144,10 +144,12 @@ public:
     // handles it, with the cell already holding the editor's text. True consumes the key.
     using KeyHook = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
     void SetKeyHook(KeyHook hook) { keyHook_ = std::move(hook); }
-    // Asked before the open editor takes text from the mouse (its context menu, the middle
-    // button's paste, a drop), which no key hook sees; false refuses it.
-    using MouseEditHook = std::function<bool(int col, int row)>;
-    void SetMouseEditHook(MouseEditHook hook) { mouseEditHook_ = std::move(hook); }
+    // While the key hook runs: whether its key would write into the cell (IsCellWritingKey).
+    bool KeyWritesCell() const;
+    // Asked before the open editor takes text no key hook sees: from the mouse (its context menu,
+    // the middle button's paste, a drop) or an input method's commit; false refuses it.
+    using TextInputHook = std::function<bool(int col, int row)>;
+    void SetTextInputHook(TextInputHook hook) { textInputHook_ = std::move(hook); }
     // Asked before another cell becomes current by the user; false keeps the current one.
     using SelectCellHook = std::function<bool(int col, int row)>;
     void SetSelectCellHook(SelectCellHook hook) { selectCellHook_ = std::move(hook); }
@@ -212,10 +214,11 @@ private:
     int dragCol_ = -1;
     int dragRow_ = -1;
     KeyHook keyHook_;
-    MouseEditHook mouseEditHook_;
+    TextInputHook textInputHook_;
     SelectCellHook selectCellHook_;
     DrawHook drawHook_;
     const QKeyEvent* lastHookedEvent_ = nullptr;
+    const QKeyEvent* keyInHook_ = nullptr;
     bool tabHooked_ = false;
     int defaultColWidth_ = 64;
     int defaultRowHeight_ = 24;

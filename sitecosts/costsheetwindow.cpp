@@ -220,16 +220,16 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, const Site
     });
     // Text typed without Enter counts as a change too: closing asks before it is dropped.
     connect(StringGrid1, &StringGrid::cellEdited, this, [this] { SheetModified = true; });
-    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers modifiers) {
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) {
         if (!StringGrid1->Editable())
             return false;
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             EnterCell();
             return true;
         }
-        return RefuseTypedAmount(*StringGrid1, key, modifiers);
+        return RefuseTypedAmount(*StringGrid1);
     });
-    RefuseAmountsByMouse(*StringGrid1);
+    RefuseOtherAmountInput(*StringGrid1);
     StringGrid1->SetDrawHook([this](CellDraw& cell) {
         if (cell.fixed || cell.focused)
             return;
@@ -511,17 +511,17 @@ void TellAmountIsComputed(StringGrid& grid)
     ShowNotice(ComputedAmountNotice());
 }
 
-bool RefuseTypedAmount(StringGrid& grid, int key, Qt::KeyboardModifiers modifiers)
+bool RefuseTypedAmount(StringGrid& grid)
 {
-    if (!IsComputedAmountColumn(grid.Col()) || !IsCellWritingKey(key, modifiers))
+    if (!IsComputedAmountColumn(grid.Col()) || !grid.KeyWritesCell())
         return false;
     TellAmountIsComputed(grid);
     return true;
 }
 
-void RefuseAmountsByMouse(StringGrid& grid)
+void RefuseOtherAmountInput(StringGrid& grid)
 {
-    grid.SetMouseEditHook([&grid](int col, int) {
+    grid.SetTextInputHook([&grid](int col, int) {
         if (!IsComputedAmountColumn(col))
             return true;
         TellAmountIsComputed(grid);

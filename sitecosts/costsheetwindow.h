@@ -23,10 +23,10 @@ void ShowMonthlySheet(SiteDocument& site, int& month, int& year, const SiteNumbe
 
 // "Uscite" and "Entrate" of the sheet's and the standard postings' grids take no typing: the user is
 // told why, and the open editor closes. RefuseTypedAmount is for the grid's key hook (true: the key
-// was refused); RefuseAmountsByMouse refuses a paste or a drop there.
+// was refused); RefuseOtherAmountInput refuses a paste, a drop or an input method's text there.
 void TellAmountIsComputed(StringGrid& grid);
-bool RefuseTypedAmount(StringGrid& grid, int key, Qt::KeyboardModifiers modifiers);
-void RefuseAmountsByMouse(StringGrid& grid);
+bool RefuseTypedAmount(StringGrid& grid);
+void RefuseOtherAmountInput(StringGrid& grid);
 
 class TFormpScheda : public QDialog
 {

@@ -209,16 +209,16 @@ TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, const Sit
         if (!ComboCerca->currentText().isEmpty())
             BtnContinua->setEnabled(true);
     });
-    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers modifiers) {
+    StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) {
         if (!editMode_)
             return false;
         if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
             EnterCell();
             return true;
         }
-        return RefuseTypedAmount(*StringGrid1, key, modifiers);
+        return RefuseTypedAmount(*StringGrid1);
     });
-    RefuseAmountsByMouse(*StringGrid1);
+    RefuseOtherAmountInput(*StringGrid1);
     ComboCerca->lineEdit()->installEventFilter(this);
     BtnContinua->setEnabled(false);
     LoadTable(path_);

@@ -28,6 +28,7 @@
 #include <QDir>
 #include <QDropEvent>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
@@ -508,6 +509,31 @@ TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
         drop();
         EXPECT_EQ(Questions(LockQuestion), 3);
         EXPECT_EQ(Cell(form, 4, 1), parts);
+
+        // "\u20ac" by AltGr, whatever its key code, and an input method's text ask as other keys do.
+        const QString euro = QString::fromUtf8("\u20ac");
+        grid->SetEditorMode(false);
+        grid->SetCurrentCell(3, 1);
+        DialogHook::QueueAnswer(AnswerNo);
+        QTest::sendKeyEvent(QTest::Click, grid, Qt::Key(0x20ac), euro, Qt::NoModifier);
+        EXPECT_EQ(Questions(LockQuestion), 4);
+        grid->SetEditorMode(true);
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        DialogHook::QueueAnswer(AnswerNo);
+        QTest::sendKeyEvent(QTest::Click, grid->InplaceEditor(), Qt::Key_E, euro, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(Questions(LockQuestion), 5);
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        QInputMethodEvent composed;
+        composed.setCommitString(euro);
+        DialogHook::QueueAnswer(AnswerNo);
+        QApplication::sendEvent(grid->InplaceEditor(), &composed);
+        EXPECT_EQ(Questions(LockQuestion), 6);
+        EXPECT_EQ(Cell(form, 3, 1), printed);
+        grid->SetEditorMode(false);
+        grid->SetCurrentCell(4, 1);
+        grid->SetEditorMode(true);
+        editor = grid->InplaceEditor();
+        ASSERT_NE(editor, nullptr);
         DialogHook::QueueAnswer(AnswerYes);
         drop();
         EXPECT_TRUE(Cell(form, 4, 1).contains("99"));

@@ -28,6 +28,7 @@
 #include <QComboBox>
 #include <QDate>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -651,6 +652,16 @@ TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
         if (end != Qt::Key_unknown)
             QTest::keyClick(QApplication::focusWidget(), end);
     };
+    // "\u20ac" as AltGr+E writes it: on one desktop the key code is the sign itself, on another E with
+    // Ctrl+Alt; and as an input method commits it to the open editor.
+    const auto euro = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString::fromUtf8("\u20ac"), modifiers);
+    };
+    const auto composed = [] {
+        QInputMethodEvent commit;
+        commit.setCommitString(QString::fromUtf8("\u20ac"));
+        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    };
     struct Case
     {
         const char* name;
@@ -682,6 +693,35 @@ TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
          [&](TFormpScheda* w) {
              press(w->StringGrid1, ColExpense, 2);
              keys("", Qt::Key_Backspace);
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"\u20ac by AltGr into Entrate, the sign's key",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColIncome, 1);
+             euro(Qt::Key(0x20ac), Qt::NoModifier);
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"\u20ac by AltGr into the open editor of Uscite, E with Ctrl+Alt",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColExpense, 2);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+             euro(Qt::Key_E, Qt::ControlModifier | Qt::AltModifier);
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"\u20ac from an input method into the open editor of Entrate",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColIncome, 1);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+             composed();
          },
          {"", "", "", ""},
          {"8,00", "45,00", "360,00", ""},

@@ -211,7 +211,10 @@ TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
     };
     const auto keys = [](const QString& text, Qt::Key end) {
         for (const QChar ch : text)
-            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+            if (ch.unicode() == 0x20ac) // AltGr+E, with the sign's own key code
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key(0x20ac), QString(ch), {});
+            else
+                QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), end);
     };
     struct Case
@@ -224,6 +227,7 @@ TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
     } const cases[] = {
         {"5000 into Entrate, then Enter", ColIncome, "5000", Qt::Key_Return, 4},
         {"Backspace in Uscite", ColExpense, "", Qt::Key_Backspace, 1},
+        {"\u20ac into Uscite, then Enter", ColExpense, "\u20ac", Qt::Key_Return, 1},
         {"9 into Prezzo, then Enter", ColPrice, "9", Qt::Key_Return, 0},
     };
     for (const Case& c : cases) {
