@@ -1614,6 +1614,12 @@ void TEditorMainForm::OpenLink(const QString& link)
                 target);
             return;
         }
+        if (IsUnreadableProgram(target)) {
+            ReportError(QStringLiteral("Il collegamento indica un file eseguibile che non si può leggere e non viene "
+                                       "aperto: ") +
+                        target);
+            return;
+        }
         // A program, launcher or script is never run from a document.
         if (IsRunnableFile(target)) {
             ReportError(QStringLiteral("Il collegamento indica un programma o uno script e non viene aperto: ") +

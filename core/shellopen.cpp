@@ -13,6 +13,7 @@
 #include <QtEndian>
 
 #include <cerrno>
+#include <optional>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -154,27 +155,29 @@ bool HasRunnableType(const QMimeType& type)
 // reader for ever and a device may act on being opened. The type is looked at before the open and
 // again on the open file, which is opened without waiting, so nothing put in its place meanwhile is
 // read either.
-QByteArray ReadRegularFile(const QString& path, qint64 offset, qint64 length)
+// Nothing (no value) when the file is no regular file or cannot be opened.
+std::optional<QByteArray> ReadRegularFile(const QString& path, qint64 offset, qint64 length)
 {
     if (!QFileInfo(path).isFile())
-        return QByteArray();
+        return std::nullopt;
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return QByteArray();
-    QByteArray bytes;
+        return std::nullopt;
+    std::optional<QByteArray> bytes;
     struct stat status;
     if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
-        bytes.resize(length);
+        bytes.emplace();
+        bytes->resize(length);
         qint64 done = 0;
         while (done < length) {
-            const ssize_t got = ::pread(fd, bytes.data() + done, size_t(length - done), off_t(offset + done));
+            const ssize_t got = ::pread(fd, bytes->data() + done, size_t(length - done), off_t(offset + done));
             if (got < 0 && errno == EINTR)
                 continue;
             if (got <= 0)
                 break;
             done += got;
         }
-        bytes.truncate(done);
+        bytes->truncate(done);
     }
     ::close(fd);
     return bytes;
@@ -191,7 +194,7 @@ bool IsWindowsProgram(const QString& path, const QByteArray& head)
         return false;
     const quint32 offset = qFromLittleEndian<quint32>(head.constData() + 0x3C);
     const QByteArray signature =
-        qint64(offset) + 4 <= head.size() ? head.mid(offset, 4) : ReadRegularFile(path, offset, 4);
+        qint64(offset) + 4 <= head.size() ? head.mid(offset, 4) : ReadRegularFile(path, offset, 4).value_or(QByteArray());
     return signature == QByteArray("PE\0\0", 4) || signature.startsWith("NE");
 }
 
@@ -218,25 +221,50 @@ bool HasSuffix(const QString& name)
     return NameAsOpened(name).lastIndexOf(QLatin1Char('.')) > 0;
 }
 
-} // namespace
-
-bool IsRunnableFile(const QString& file)
+bool HasExecuteBit(const QFileInfo& info)
 {
-    // Judged on the file the shell is handed, and for a link on the file it leads to as well.
+    return info.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
+}
+
+// The file the shell is handed, and for a symbolic link the file it leads to as well; none for a
+// folder.
+QStringList JudgedPaths(const QString& file)
+{
     const QString target = ShellTargetPath(file);
     const QFileInfo info(target);
     if (info.isDir())
-        return false;
+        return {};
     QStringList paths{target};
     if (info.isSymLink() && !info.canonicalFilePath().isEmpty())
         paths << info.canonicalFilePath();
+    return paths;
+}
+
+} // namespace
+
+bool IsUnreadableProgram(const QString& file)
+{
+    for (const QString& path : JudgedPaths(file)) {
+        const QFileInfo each(path);
+        if (each.isFile() && HasExecuteBit(each) && !ReadRegularFile(path, 0, 0))
+            return true;
+    }
+    return false;
+}
+
+bool IsRunnableFile(const QString& file)
+{
     const QMimeDatabase types;
-    for (const QString& path : paths) {
+    for (const QString& path : JudgedPaths(file)) {
         const QFileInfo each(path);
         for (const QString& name : NamesAsOpened(each.fileName()))
             if (HasRunnableSuffix(name) || HasRunnableType(types.mimeTypeForFile(name, QMimeDatabase::MatchExtension)))
                 return true;
-        const QByteArray head = ReadRegularFile(path, 0, HeadLength);
+        const std::optional<QByteArray> read = ReadRegularFile(path, 0, HeadLength);
+        // What its user may run but not read cannot be told from a document, and the shell would run it.
+        if (!read && each.isFile() && HasExecuteBit(each))
+            return true;
+        const QByteArray head = read.value_or(QByteArray());
         const QMimeType type = types.mimeTypeForData(head);
         if (HasRunnableContent(path, head, type))
             return true;
@@ -244,8 +272,7 @@ bool IsRunnableFile(const QString& file)
         // alone makes no program of a document. It counts for a file with no suffix whose content
         // names no document: a text, which a shell runs as a script, or bytes of no known type (a
         // bare "MZ" among them), a program of some format the system may run all the same.
-        if (each.isFile() && !HasSuffix(each.fileName()) &&
-            (each.permissions() & (QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther)) &&
+        if (each.isFile() && !HasSuffix(each.fileName()) && HasExecuteBit(each) &&
             (type.isDefault() || type.inherits(QStringLiteral("text/plain")) || head.startsWith("MZ")))
             return true;
     }

@@ -22,9 +22,12 @@ void OpenWebPage(const QUrl& url);
 // the desktop of the other family reads it, without trailing dots and blanks or a stream part such
 // as "::$DATA", in any case); a program, launcher or script by its content (an interpreter line, a
 // program header, "MZ" only with the signature its header offset points to) or detected type; or an
-// execute bit on a file without a suffix whose content is text or of no known type. Only regular
-// files are read, and never in a way that waits.
+// execute bit on a file without a suffix whose content is text or of no known type, or on a file
+// its user may not read. Only regular files are read, and never in a way that waits.
 bool IsRunnableFile(const QString& file);
+// True when the file (or a symbolic link's target) has an execute bit and its user may not read it:
+// what it is cannot be told, and the shell would run it.
+bool IsUnreadableProgram(const QString& file);
 
 // The local file a document's `file:` link names, or an empty text when it names none. A relative
 // link is read against the document's folder (the program folder for a document never saved),

@@ -377,11 +377,43 @@ private:
     std::thread thread_;
 };
 
+// While it lives, a root test runs as a user without rights (every thread: the C library changes
+// the effective user of all); the folder becomes readable to that user.
+class UnprivilegedUser
+{
+public:
+    explicit UnprivilegedUser(const QString& folder)
+    {
+        if (::geteuid() != 0)
+            return;
+        ::chmod(QFile::encodeName(folder).constData(), 0755);
+        dropped_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
+    }
+    ~UnprivilegedUser()
+    {
+        if (dropped_) {
+            [[maybe_unused]] const int user = ::seteuid(0);
+            [[maybe_unused]] const int group = ::setegid(0);
+        }
+    }
+    bool CannotRead(const QString& file) const
+    {
+        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+        if (fd >= 0)
+            ::close(fd);
+        return fd < 0;
+    }
+
+private:
+    bool dropped_ = false;
+};
+
 } // namespace
 
 // Links pressed in the text as a user presses them. A document opens after the question whatever its
 // execute bit (every file of a FAT stick or of a share mounted as it comes has one); a program or a
-// script by its content is refused as before; anything that is not a file is refused at once.
+// script by its content is refused as before, and so is a program its user may not read; anything
+// that is not a file is refused at once.
 TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNoFile)
 {
     const QByteArray pe = "MZ" + QByteArray(0x3A, '\0') + QByteArray("\x80\0\0\0", 4) + QByteArray(0x40, '\0') +
@@ -400,10 +432,14 @@ TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNo
     write("setup", pe, true);
     const QString tool = write("strumento", QByteArray("\x7f\x45LF\x02\x01\x01", 7) + QByteArray(64, '\0'), true);
     QFile::link(tool, programFolder.FilePath("innocuo.pdf"));
+    // A program its user may run but not read.
+    QFile::setPermissions(write("chiuso", QByteArray("\x7f\x45LF\x02\x01\x01", 7) + QByteArray(64, '\0'), false),
+                          QFile::ExeOwner | QFile::ExeUser | QFile::ExeGroup | QFile::ExeOther);
     write("appunti", "rm -rf ~\n", true);
     write("archivio", QByteArray("\x01\x02\xfe\xff\0\x03", 6) + QByteArray(64, '\x90'), true);
     const QString pipe = programFolder.FilePath("coda");
-    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(pipe).constData(), 0666), 0); // the watchdog may write whoever presses
     const PipeWatchdog watchdog(pipe);
     const QString socketPath = programFolder.FilePath("presa");
     const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -417,6 +453,10 @@ TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNo
     const char* const opens = "Aprire il file";
     const char* const program = "programma o uno script";
     const char* const noFile = "una pipe, un dispositivo o un socket";
+    const char* const unreadable = "un file eseguibile che non si pu\u00f2 leggere";
+    // The presses come from a user without rights: root would read the unreadable program.
+    const UnprivilegedUser user(programFolder.Path());
+    ASSERT_TRUE(user.CannotRead(programFolder.FilePath("chiuso")));
     const struct
     {
         QString file;
@@ -434,6 +474,7 @@ TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNo
         // runs as a script, bytes of no known type.
         {programFolder.FilePath("appunti"), program},
         {programFolder.FilePath("archivio"), program},
+        {programFolder.FilePath("chiuso"), unreadable},
         {pipe, noFile},
         {socketPath, noFile},
         {"/dev/null", noFile},
@@ -462,7 +503,7 @@ TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNo
             EXPECT_EQ(!DialogHook::TakeAnswer().has_value(), opened);
             EXPECT_EQ(Opened(), opened ? QStringList{c.file} : QStringList());
             ASSERT_FALSE(DialogHook::Messages().isEmpty());
-            EXPECT_TRUE(DialogHook::Messages().at(0).text.contains(QString::fromLatin1(c.message)))
+            EXPECT_TRUE(DialogHook::Messages().at(0).text.contains(QString::fromUtf8(c.message)))
                 << DialogHook::Messages().at(0).text.toStdString();
             EXPECT_TRUE(DialogHook::Messages().at(0).text.endsWith(c.file + (opened ? " ?" : "")));
         }
