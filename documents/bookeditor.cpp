@@ -257,29 +257,45 @@ void AddExistingCopy(std::vector<CompanionCopy>& copies, const QString& source, 
 
 } // namespace
 
-std::vector<CompanionCopy> PriceListCopies(const QString& priceListBase, const QString& newBase)
+bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QString& targetBase)
+{
+    for (const QString& base : {sourceBase, targetBase}) {
+        QString error;
+        if (!CompletePendingChangeBeforeSaving(base + QStringLiteral(".e7p"), &error)) {
+            ReportError(QStringLiteral("Elenco prezzi non copiato in [%1]: %2")
+                            .arg(QDir::toNativeSeparators(targetBase), error));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceListBase, const QString& newBase)
 {
     std::vector<CompanionCopy> copies;
     if (IsBlank(priceListBase))
         return copies;
-    // A change either list has pending is finished first: the copies are then whole lists, and no
-    // change left at the new name puts its older files over them at the next opening.
-    CompletePendingPriceListChanges(priceListBase);
-    CompletePendingPriceListChanges(newBase);
+    // The copies are whole lists only once a change either list has pending is finished, and no
+    // change left at the new name may put its older files over them at the next opening.
+    if (!CompletePendingChangesBeforeListCopy(priceListBase, newBase))
+        return std::nullopt;
     for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
         AddExistingCopy(copies, ChangeExtension(priceListBase, QLatin1String(ext)),
                         ChangeExtension(newBase, QLatin1String(ext)));
     return copies;
 }
 
-std::vector<CompanionCopy> BookCompanionCopies(const QString& oldBase, const QString& newBase,
-                                               const QString& priceListBase)
+std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
+                                                              const QString& priceListBase)
 {
+    std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(priceListBase, newBase);
+    if (!listCopies)
+        return std::nullopt;
     std::vector<CompanionCopy> copies;
     // A book never saved has no files of its own yet, only the price list it was given.
     if (!IsBlank(oldBase))
         AddExistingCopy(copies, WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
-    for (CompanionCopy& copy : PriceListCopies(priceListBase, newBase))
+    for (CompanionCopy& copy : *listCopies)
         copies.push_back(std::move(copy));
     for (const CompanionCopy& copy : FortnightListCopies(oldBase, newBase))
         AddExistingCopy(copies, copy.Source, copy.Target);

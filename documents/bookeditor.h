@@ -10,6 +10,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class GridData;
@@ -69,13 +70,18 @@ struct CompanionCopy
 // The fortnightly lists of the book at oldBase (its name, a half, a month and a year, ".L6e",
 // matched as literal text), each with the name it takes beside newBase.
 std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase);
+// Finishes the change either price list has pending before one is copied over the other. False,
+// with the user told why, when one cannot be finished: finished later, it would put its older files
+// over the copy.
+bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QString& targetBase);
 // The files of the price list at priceListBase that exist, each with the name it takes beside
 // newBase: a document's own list travelling with it to its new name. A change either list has
-// pending is finished first.
-std::vector<CompanionCopy> PriceListCopies(const QString& priceListBase, const QString& newBase);
+// pending is finished first; none (the user told why) when one cannot be.
+std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceListBase, const QString& newBase);
 // Every companion of a book that exists: its works data file, the files of its own price list
 // (priceListBase, slot 0's) and its fortnightly lists. A file that is its own target is left out.
-std::vector<CompanionCopy> BookCompanionCopies(const QString& oldBase, const QString& newBase,
+// None when the list's copy cannot be made (PriceListCopies).
+std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
                                                const QString& priceListBase);
 // Save-as and archive as one step: every companion is first copied beside its target, then
 // saveLines writes the book under its new name, and only then the copies take their names. When

@@ -32,6 +32,10 @@ bool FieldsDiffer(const MeasurementLineFields& a, const MeasurementLineFields& b
 
 bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& target)
 {
+    // Whole lists, and none that a change left pending at the target later puts its own over: when
+    // such a change cannot be finished nothing is written.
+    if (!CompletePendingChangesBeforeListCopy(source, target))
+        return false;
     from.path = source;
     LoadDocumentLines(from, true);
     // The target prices its lines from the column the source used.
@@ -44,12 +48,8 @@ bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source
     to.priceColumn = priceColumn;
     const bool saved = SaveDocumentLines(to);
     FreeLineList(to.lines.Head, to.lines.Tail);
-    if (saved) {
-        // Whole files, and none that a change left pending at the target later puts its own over.
-        CompletePendingPriceListChanges(source);
-        CompletePendingPriceListChanges(target);
+    if (saved)
         CopyPriceListFiles(source, target);
-    }
     return saved;
 }
 

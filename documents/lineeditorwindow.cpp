@@ -1374,9 +1374,11 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
     // new name first and takes it only once the lines are saved: a failure anywhere leaves the
     // document under its old name.
     const QString ownList = PriceListBaseName[DocumentPriceListSlot];
-    const std::vector<CompanionCopy> copies =
+    const std::optional<std::vector<CompanionCopy>> copies =
         doc.isBill ? PriceListCopies(ownList, newPath) : BookCompanionCopies(oldPath, newPath, ownList);
-    const bool saved = SaveWithCompanions(copies, [&] {
+    if (!copies)
+        return false;
+    const bool saved = SaveWithCompanions(*copies, [&] {
         doc.path = newPath;
         if (archive)
             doc.priceListPath = newPath; // the archived document names its own list

@@ -505,7 +505,7 @@ TEST_F(BookFilesTest, SavingUnderAnotherNameTakesTheBooksOwnFilesAlong)
     Write("lav1032024.txt", "not a list");
     Write("lav.TbP", "staff");
     std::vector<CompanionCopy> copies =
-        BookCompanionCopies(folder_.FilePath("lav"), folder_.FilePath("nuovo"), folder_.FilePath("lav"));
+        BookCompanionCopies(folder_.FilePath("lav"), folder_.FilePath("nuovo"), folder_.FilePath("lav")).value();
     bool saved = false;
     EXPECT_TRUE(SaveWithCompanions(copies, [&] {
         saved = true;
@@ -524,7 +524,7 @@ TEST_F(BookFilesTest, SavingUnderAnotherNameTakesTheBooksOwnFilesAlong)
 
     // A book never saved takes only the price list it was given.
     const std::vector<CompanionCopy> fresh =
-        BookCompanionCopies(QString(), folder_.FilePath("primo"), folder_.FilePath("lav"));
+        BookCompanionCopies(QString(), folder_.FilePath("primo"), folder_.FilePath("lav")).value();
     ASSERT_EQ(fresh.size(), 2u);
     EXPECT_EQ(fresh[0].Target, folder_.FilePath("primo.e7p"));
 
@@ -543,7 +543,7 @@ TEST_F(BookFilesTest, AFailedCopyNamesTheFileAndLeavesNothingAtTheNewName)
     Write("lav1032024.L6e", QByteArray(200, 'x'));
     const QStringList before = Files();
     const std::vector<CompanionCopy> copies =
-        BookCompanionCopies(folder_.FilePath("lav"), folder_.FilePath("nuovo"), QString());
+        BookCompanionCopies(folder_.FilePath("lav"), folder_.FilePath("nuovo"), QString()).value();
     ASSERT_EQ(copies.size(), 2u);
     SetAtomicSaveFailureAfterBytes(20); // the works data fit, the list does not
     bool saved = false;

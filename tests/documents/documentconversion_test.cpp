@@ -4,6 +4,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "documents/bookeditor.h"
 #include "documents/documentconversionwindow.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
@@ -193,6 +194,57 @@ TEST_F(DocumentConversionTest, OtherDocumentsConvertLeavingTheCurrentOnesAlone)
     EXPECT_EQ(CurrentBookPath, current);
     EXPECT_EQ(BillLines.Head, nullptr);
     EXPECT_EQ(BookLines.Head, nullptr);
+}
+
+// A price list copied whole over another, by a conversion or a save under a new name, first finishes
+// the change either list has pending; when one cannot be finished nothing is copied or written, and
+// the user is told why: finished later, the change would put its older files over the copy.
+TEST_F(DocumentConversionTest, AWholeListCopyStopsWhenAPendingChangeCannotBeFinished)
+{
+    const QString bill = Path(QStringLiteral("lavori/ponte"));
+    const QString target = Path(QStringLiteral("lavori/nuovo"));
+    WriteDocument(bill + QStringLiteral(".c6d"), 1);
+    PriceListBaseName[0] = bill;
+    Article(0, 1, QStringLiteral("A.01"), {12.25, 13, 14}, 1002003, 30, 2.5f);
+    const struct
+    {
+        const char* name;
+        std::function<bool()> copy;
+    } copies[] = {
+        {"conversion",
+         [&] {
+             LineDocument from(true);
+             LineDocument to(false);
+             return ConvertDocument(from, to, bill, target);
+         }},
+        {"a bill saved under a new name", [&] { return PriceListCopies(bill, target).has_value(); }},
+        {"a book saved under a new name", [&] { return BookCompanionCopies(bill, target, bill).has_value(); }},
+    };
+    for (const QString& stuck : {bill, target}) {
+        // A change whose manifest cannot even be read.
+        ASSERT_TRUE(QDir().mkpath(stuck + QStringLiteral(".c7m")));
+        for (const auto& c : copies) {
+            SCOPED_TRACE(std::string(c.name) + (stuck == bill ? ", the source's list" : ", the target's list"));
+            DialogHook::ClearMessages();
+            EXPECT_FALSE(c.copy());
+            const QStringList errors = MessagesShown("error");
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors[0].contains("Elenco prezzi non copiato in [" + QDir::toNativeSeparators(target) + "]: "))
+                << errors[0].toStdString();
+            EXPECT_TRUE(errors[0].contains(QString::fromUtf8("non può essere completata"))) << errors[0].toStdString();
+            for (const char* extension : {".L6d", ".e7p", ".k7y", ".d7s"})
+                EXPECT_FALSE(QFileInfo::exists(target + extension)) << extension;
+        }
+        ASSERT_TRUE(QDir().rmdir(stuck + QStringLiteral(".c7m")));
+    }
+    // Once nothing is pending the same copies are made.
+    for (const auto& c : copies) {
+        SCOPED_TRACE(c.name);
+        DialogHook::ClearMessages();
+        EXPECT_TRUE(c.copy());
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+    }
+    EXPECT_TRUE(QFileInfo::exists(target + QStringLiteral(".e7p")));
 }
 
 TEST_F(DocumentConversionTest, WindowProposesTheSameNameAndAsksBeforeOverwriting)

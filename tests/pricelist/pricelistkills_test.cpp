@@ -600,7 +600,7 @@ TEST_F(PriceListKills, WhatIsSavedAfterAnImportStoppedPastItsCommitStands)
          },
          "k7y", "C.00005"},
         {"a document's list saved under its name",
-         [this, other] { EXPECT_TRUE(SaveWithCompanions(PriceListCopies(other, base), [] { return true; })); }, "e7p",
+         [this, other] { EXPECT_TRUE(SaveWithCompanions(*PriceListCopies(other, base), [] { return true; })); }, "e7p",
          "C.00005"},
     };
     const auto listFiles = [this] {
