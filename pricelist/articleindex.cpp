@@ -3,6 +3,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "pricelist/pricelistfiles.h"
 
 #include <QHash>
 #include <algorithm>
@@ -393,7 +394,7 @@ std::vector<TArticleIndexNode*> NodesOfArticleRecords(const ArticleIndexStamp& s
                                                       const std::vector<int32_t>& articleRecNos)
 {
     std::vector<TArticleIndexNode*> nodes(articleRecNos.size(), nullptr);
-    if (!ValidIndexSlot(stamp.slot) || PriceListBaseName[stamp.slot] != stamp.base)
+    if (!ValidIndexSlot(stamp.slot) || !IsSamePriceListBase(PriceListBaseName[stamp.slot], stamp.base))
         return nodes;
     std::unordered_map<int32_t, TArticleIndexNode*> byRecord;
     byRecord.reserve(size_t(CountNodes(ArticleIndex[stamp.slot].Head)));

@@ -62,6 +62,7 @@ ArticleIndexStamp StampArticleIndex(int slot);
 // True when the slot's index was freed or loaded anew since the stamp was taken.
 bool ArticleIndexReloaded(const ArticleIndexStamp& stamp);
 // The nodes of the slot's index now holding the article records `articleRecNos`, each none when its
-// article is not in the list or the slot holds another list than the stamp's.
+// article is not in the list or the slot holds another list than the stamp's (another file: the
+// same list loaded under another spelling of its path is the same list).
 std::vector<TArticleIndexNode*> NodesOfArticleRecords(const ArticleIndexStamp& stamp,
                                                       const std::vector<int32_t>& articleRecNos);

@@ -754,6 +754,41 @@ TEST_F(ArticleCardTest, AnArticleTheIndexLostIsNeitherSavedNorDoubled)
     }
 }
 
+// The card's own list loaded into its slot again under another spelling of its path is the same
+// list: the price typed goes to the article shown, with no word of a missing article and no copy.
+TEST_F(ArticleCardTest, TheOwnListLoadedUnderAnotherSpellingIsStillTheCardsList)
+{
+    MakeList();
+    AddArticle(1, 3, "A.03", {"Vespaio"});
+    ASSERT_TRUE(QDir().mkpath(Base("sub")));
+    ASSERT_TRUE(QFile::link(QDir(programFolder.Path()).absolutePath(), Base("collegamento")));
+    const QString spellings[] = {Base("sub/../Prezzi"), programFolder.Path() + "/Prezzi", Base("collegamento/Prezzi")};
+    int price = 10;
+    for (const QString& spelling : spellings) {
+        SCOPED_TRACE(spelling.toStdString());
+        ++price;
+        OpenPriceList(Base("Prezzi"), 1);
+        SelectOnly({"A.03"});
+        DialogHook::Reset();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* card = static_cast<TForm5*>(dialog);
+            ASSERT_EQ(card->Edit2->text(), "A.03");
+            card->Edit3->setFocus();
+            QTest::keyClick(card->Edit3, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(card->Edit3, QString::number(price));
+            OpenPriceList(spelling, 1);
+            PressLikeAHand(card->BitBtnSalva);
+            EXPECT_FALSE(card->isVisible());
+        });
+        EXPECT_TRUE(ModifyArticle(1));
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        OpenPriceList(Base("Prezzi"), 1);
+        EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 3);
+        ASSERT_NE(NodeWithCode("A.03"), nullptr);
+        EXPECT_EQ(NodeWithCode("A.03")->Prices[0], price);
+    }
+}
+
 TEST_F(ArticleCardTest, DeleteWithAllDeletesEverySelectedArticleWithOneQuestion)
 {
     for (int i = 1; i <= 5; ++i)
