@@ -105,24 +105,25 @@ struct Builder
         closingRows();
         AddNotes(2);
         const auto& s = S();
-        if (s.PrintFinalSignatures || s.PrintPlaceDate) {
-            e.AddTextRow(QString(), Asx);
-            e.AddTextRow(QString(), Asx);
-            if (s.PrintPlaceDate) {
-                e.AddParagraphRows(s.PlaceText + QStringLiteral("  ") + s.DateText, false, Asx);
-                e.AddEmptyRow();
-                e.AddEmptyRow();
-            }
-            if (s.PrintFinalSignatures) {
-                const int last = LastNonBlank(s.FinalSignatures);
-                for (int i = 0; i < last; ++i) {
-                    e.AddParagraphRows(s.FinalSignatures[size_t(i)], false, Act);
-                    e.AddEmptyRow();
+        if (s.PrintFinalSignatures || s.PrintPlaceDate)
+            e.KeepRowsTogether([&] {
+                e.AddTextRow(QString(), Asx);
+                e.AddTextRow(QString(), Asx);
+                if (s.PrintPlaceDate) {
+                    e.AddParagraphRows(s.PlaceText + QStringLiteral("  ") + s.DateText, false, Asx);
                     e.AddEmptyRow();
                     e.AddEmptyRow();
                 }
-            }
-        }
+                if (s.PrintFinalSignatures) {
+                    const int last = LastNonBlank(s.FinalSignatures);
+                    for (int i = 0; i < last; ++i) {
+                        e.AddParagraphRows(s.FinalSignatures[size_t(i)], false, Act);
+                        e.AddEmptyRow();
+                        e.AddEmptyRow();
+                        e.AddEmptyRow();
+                    }
+                }
+            });
         AddNotes(3);
         e.SetPageCount(e.CurrentPage());
         ReportPageCount = e.CurrentPage();
@@ -1167,13 +1168,17 @@ struct CertificateBuilder : Builder
                 Paragraph(line);
             firstClosing = false;
         }
-        EmptyRow(2);
-        AddText(QStringLiteral("data ") + reader.ReadLine(), Asx, true, {}, {}, 2, 0);
+        const QString date = QStringLiteral("data ") + reader.ReadLine();
         const QString signatory = reader.ReadLine().trimmed();
-        AddText(signatory == QLatin1String("0")   ? QStringLiteral("L'INGEGNERE CAPO")
-                : signatory == QLatin1String("1") ? QStringLiteral("IL DIRETTORE DEI LAVORI")
-                                                  : QStringLiteral("IL RESPONSABILE DEL PROCEDIMENTO"),
-                Adx, false, {}, {}, 2, 0);
+        // The date stays with the signatory.
+        e.KeepRowsTogether([&] {
+            EmptyRow(2);
+            AddText(date, Asx, true, {}, {}, 2, 0);
+            AddText(signatory == QLatin1String("0")   ? QStringLiteral("L'INGEGNERE CAPO")
+                    : signatory == QLatin1String("1") ? QStringLiteral("IL DIRETTORE DEI LAVORI")
+                                                      : QStringLiteral("IL RESPONSABILE DEL PROCEDIMENTO"),
+                    Adx, false, {}, {}, 2, 0);
+        });
         const bool more = !reader.AtEnd();
         const QString next = reader.ReadLine();
         if (S().ReportOptions[1] && more && next != QLatin1String(EndOfList) && !reader.AtEnd()) {

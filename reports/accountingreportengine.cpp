@@ -356,6 +356,18 @@ void AccountingReportEngine::AdvanceRowPlain()
     maxRowUsed_ = std::max(maxRowUsed_, currentRow_);
 }
 
+void AccountingReportEngine::KeepRowsTogether(const std::function<void()>& block)
+{
+    const size_t lmis = lmisRows_.size(), cpag = cpagRows_.size();
+    const int pages = pageCount_, maxRow = maxRowUsed_;
+    KeepTogether(block, [&] {
+        lmisRows_.erase(lmisRows_.begin() + ptrdiff_t(lmis), lmisRows_.end());
+        cpagRows_.erase(cpagRows_.begin() + ptrdiff_t(cpag), cpagRows_.end());
+        pageCount_ = pages;
+        maxRowUsed_ = maxRow;
+    });
+}
+
 void AccountingReportEngine::StartNewPage()
 {
     NextPage(geo_);

@@ -140,6 +140,8 @@ public:
     // the description.
     QString WrapPrintText(QString& text, bool justify, int widthKind, Tallinea& alignment);
     QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
+    // The rows of block on one page, or from the top of the next (KeepTogether).
+    void KeepRowsTogether(const std::function<void()>& block);
     void AddCarriedForwardRow(bool closing);
     void AddBroughtForwardRow();
 

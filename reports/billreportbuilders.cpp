@@ -140,22 +140,25 @@ struct BillReportBuilder
     {
         if (!s.PrintPlaceDate && !s.PrintFinalSignatures)
             return;
-        ModeEmptyRow();
-        ModeEmptyRow();
-        if (s.PrintPlaceDate) {
-            ModeTextRows(s.PlaceText + QStringLiteral("  ") + s.DateText, Asx, false);
+        e.KeepRowsTogether([&] {
             ModeEmptyRow();
             ModeEmptyRow();
-        }
-        if (s.PrintFinalSignatures) {
-            const int k = LastNonBlank(s.FinalSignatures);
-            for (int i = 0; i < k; ++i) {
-                ModeTextRows(s.FinalSignatures[i].isEmpty() ? QStringLiteral(" ") : s.FinalSignatures[i], Act, false);
-                ModeEmptyRow();
+            if (s.PrintPlaceDate) {
+                ModeTextRows(s.PlaceText + QStringLiteral("  ") + s.DateText, Asx, false);
                 ModeEmptyRow();
                 ModeEmptyRow();
             }
-        }
+            if (s.PrintFinalSignatures) {
+                const int k = LastNonBlank(s.FinalSignatures);
+                for (int i = 0; i < k; ++i) {
+                    ModeTextRows(s.FinalSignatures[i].isEmpty() ? QStringLiteral(" ") : s.FinalSignatures[i], Act,
+                                 false);
+                    ModeEmptyRow();
+                    ModeEmptyRow();
+                    ModeEmptyRow();
+                }
+            }
+        });
     }
 
     // The nodes ordered by their sort text (as bytes) or value, neighbours of equal keys keeping

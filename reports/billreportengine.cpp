@@ -112,6 +112,7 @@ BillReportEngine::BillReportEngine(int reportType, const TReportSettings& settin
 void BillReportEngine::StartBillLayout(Canvas& canvas)
 {
     currentPage_ = 1;
+    closed_ = false;
     RunningTotal = 0;
     LabourTotal = 0;
     Zoom = LayoutZoom = 1.0;
@@ -251,12 +252,51 @@ void BillReportEngine::MarkListRuleBelow()
 void BillReportEngine::AdvanceBillRow()
 {
     // Without page bands every row would take a page of its own.
-    if (!layoutOk_)
+    if (!layoutOk_ || NextRowFits(geo_))
         return;
-    if (!NextRowFits(geo_))
+    if (closed_) {
+        // After the closing total nothing is carried: a page turned without a bottom row gets an
+        // empty one, which still draws its decorations.
         TurnPage(
-            geo_, settings_.DefaultFont.Colr, [this] { AddCarriedForwardRow(false); }, [this] { StartNewBillPage(); },
-            [this] { AddBroughtForwardRow(); });
+            geo_, settings_.DefaultFont.Colr,
+            [this] {
+                if (!PageHasBottomRow())
+                    AppendEmptyBottomRow();
+            },
+            [this] { StartNewBillPage(); }, {});
+        return;
+    }
+    TurnPage(
+        geo_, settings_.DefaultFont.Colr, [this] { AddCarriedForwardRow(false); }, [this] { StartNewBillPage(); },
+        [this] { AddBroughtForwardRow(); });
+}
+
+void BillReportEngine::KeepRowsTogether(const std::function<void()>& block)
+{
+    const size_t bill = billRows_.size(), list = listRows_.size();
+    KeepTogether(block, [&] {
+        billRows_.erase(billRows_.begin() + ptrdiff_t(bill), billRows_.end());
+        listRows_.erase(listRows_.begin() + ptrdiff_t(list), listRows_.end());
+    });
+}
+
+void BillReportEngine::AppendEmptyBottomRow()
+{
+    if (mode_ == BillLayoutMode::List)
+        AppendListRow({}, Asx, RowCarriedForward);
+    else
+        AppendBillRow({}, QString(), Asx, RowCarriedForward);
+}
+
+bool BillReportEngine::PageHasBottomRow() const
+{
+    auto onPage = [this](const auto& rows) {
+        for (auto it = rows.rbegin(); it != rows.rend() && it->Npag == currentPage_; ++it)
+            if (it->Tipo == RowCarriedForward)
+                return true;
+        return false;
+    };
+    return mode_ == BillLayoutMode::List ? onPage(listRows_) : onPage(billRows_);
 }
 
 void BillReportEngine::StartNewBillPage()
@@ -273,10 +313,17 @@ QString BillReportEngine::AmountText() const
 
 void BillReportEngine::AddCarriedForwardRow(bool closing)
 {
+    AppendCarriedForwardRows(closing);
+    if (closing)
+        closed_ = true;
+}
+
+void BillReportEngine::AppendCarriedForwardRows(bool closing)
+{
     const QString& currency = context_.CurrencyLabel;
     if (mode_ == BillLayoutMode::List) {
         if (!options_.ShowCarryRows) {
-            AppendListRow({}, Asx, RowCarriedForward);
+            AppendEmptyBottomRow();
             return;
         }
         const QString amount = AmountText();
@@ -305,7 +352,7 @@ void BillReportEngine::AddCarriedForwardRow(bool closing)
         return;
     }
     if (mode_ == BillLayoutMode::Comparison || !options_.ShowCarryRows || !settings_.ColumnShown[8]) {
-        AppendBillRow({}, QString(), Asx, RowCarriedForward);
+        AppendEmptyBottomRow();
         return;
     }
     std::array<QString, 9> cells;

@@ -104,12 +104,16 @@ public:
     void MarkListRuleBelow();
     void AdvanceBillRow();
     void StartNewBillPage();
+    // The carried-forward row of a page break, or with closing the rows that close the body;
+    // after them no page carries an amount.
     void AddCarriedForwardRow(bool closing);
     void AddBroughtForwardRow();
     // Cuts the next line off the text. width: 0 the description, 1 the second column of the
     // list modes (unit prices or prices in words).
     QString WrapBillText(QString& text, bool justify, int widthKind, Tallinea& alignment);
     QString WrapDescriptionLine(QString& text, bool justify, Tallinea& alignment) override;
+    // The rows of block on one page, or from the top of the next (KeepTogether).
+    void KeepRowsTogether(const std::function<void()>& block);
 
     // Drawing: prepares the geometry of the target (the rows keep the pages of the build),
     // then draws page n.
@@ -144,6 +148,9 @@ protected:
 
 private:
     void PlaceRow(PrintRowPlace& row, Tallinea alignment, uint8_t kind) const;
+    void AppendCarriedForwardRows(bool closing);
+    void AppendEmptyBottomRow();
+    bool PageHasBottomRow() const;
     void ComputeGeometry(Canvas& canvas, const Geometry* build);
     void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
     void DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom);
@@ -162,6 +169,7 @@ private:
     Canvas* layoutCanvas_ = nullptr;
     bool layoutOk_ = true;
     bool layoutErrorShown_ = false;
+    bool closed_ = false;      // the closing rows are written
     double columnScale_ = 1.0; // the share of their width the value columns keep
     std::vector<RigaStCmet> billRows_;
     std::vector<RigaStLcat> listRows_;

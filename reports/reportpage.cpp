@@ -528,6 +528,33 @@ void ReportRowCursor::AddEmptyRow()
     AddTextRow(QStringLiteral(" "), Asx);
 }
 
+void ReportRowCursor::KeepTogether(const std::function<void()>& block, const std::function<void()>& takeBack)
+{
+    const int page = currentPage_, row = currentRow_, top = rowTop_, bottom = rowBottom_;
+    const qint32 colour = textColour_;
+    const bool description = descriptionFont_;
+    auto restart = [&] {
+        takeBack();
+        currentPage_ = page;
+        currentRow_ = row;
+        rowTop_ = top;
+        rowBottom_ = bottom;
+        textColour_ = colour;
+        descriptionFont_ = description;
+    };
+    block();
+    if (currentPage_ == page)
+        return;
+    restart();
+    pageBreakDue_ = true;
+    block();
+    pageBreakDue_ = false;
+    if (currentPage_ == page + 1)
+        return;
+    restart();
+    block();
+}
+
 void ReportRowCursor::AddHeadedParagraphRows(QString text, const std::array<QString, 9>& cells)
 {
     bool first = true;

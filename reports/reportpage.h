@@ -118,13 +118,23 @@ protected:
         currentRow_ = 2;
         PositionRow(g);
     }
-    // Moves to the next row; false when it does not fit on the page, which the caller then turns.
+    // Moves to the next row; false when it does not fit on the page, or a page break is due,
+    // which the caller then turns.
     bool NextRowFits(const ReportGeometry& g)
     {
         ++currentRow_;
         PositionRow(g);
+        if (pageBreakDue_) {
+            pageBreakDue_ = false;
+            return false;
+        }
         return g.BandEdge[3] >= rowBottom_ + g.RowHeightPx;
     }
+    // Writes the rows of block on one page: when they run past the page they begin on, they are
+    // taken back (takeBack drops the engine's rows written since, and what it counted of them)
+    // and written again from the top of the next page, turned as a full page turns; a block
+    // longer than a page runs on from where it began.
+    void KeepTogether(const std::function<void()>& block, const std::function<void()>& takeBack);
     // The page turn of a full page: closePage and openPage (either may be empty) write their rows
     // in the default colour; the builder's colour is kept for the rows after.
     void TurnPage(const ReportGeometry& g, qint32 defaultColour, const std::function<void()>& closePage,
@@ -146,6 +156,7 @@ protected:
     int rowBottom_ = 0;
     qint32 textColour_ = 0;
     bool descriptionFont_ = false;
+    bool pageBreakDue_ = false; // the next row starts a page
 };
 
 // What every report's settings give up: the colours when not printing in colour (all black), the
