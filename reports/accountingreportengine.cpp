@@ -188,6 +188,7 @@ void AccountingReportEngine::StartAccountingLayout(Canvas& canvas)
     currentPage_ = 1;
     maxRowUsed_ = 1;
     pageCount_ = 1;
+    pageBegunInClosing_ = NoCarryRows;
     RunningTotal = PreviousTotal = SafetyTotal = LabourTotal = RebarWeightTotal = CategoryTotal = 0;
     zoom_ = layoutZoom_ = 1.0;
     lmisRows_.clear();
@@ -340,6 +341,13 @@ void AccountingReportEngine::AdvanceRow()
         if (!NoCarryRows) {
             closePage = [this] { AddCarriedForwardRow(false); };
             openPage = [this] { AddBroughtForwardRow(); };
+        } else if (!pageBegunInClosing_) {
+            // A page of the body left inside the closing rows (a SAL's, the rebar totals) carries
+            // nothing, but keeps its title and number, which only a bottom row draws.
+            closePage = [this] {
+                if (!PageHasBottomRow())
+                    AppendLmisRow({}, QString(), Asx, RowCarriedForward);
+            };
         }
         TurnPage(
             geo_, settings_.DefaultFont.Colr, closePage, [this] { StartNewPage(); }, openPage);
@@ -360,11 +368,13 @@ void AccountingReportEngine::KeepRowsTogether(const std::function<void()>& block
 {
     const size_t lmis = lmisRows_.size(), cpag = cpagRows_.size();
     const int pages = pageCount_, maxRow = maxRowUsed_;
+    const bool begunInClosing = pageBegunInClosing_;
     KeepTogether(block, [&] {
         lmisRows_.erase(lmisRows_.begin() + ptrdiff_t(lmis), lmisRows_.end());
         cpagRows_.erase(cpagRows_.begin() + ptrdiff_t(cpag), cpagRows_.end());
         pageCount_ = pages;
         maxRowUsed_ = maxRow;
+        pageBegunInClosing_ = begunInClosing;
     });
 }
 
@@ -372,6 +382,15 @@ void AccountingReportEngine::StartNewPage()
 {
     NextPage(geo_);
     pageCount_ = std::max(pageCount_, currentPage_);
+    pageBegunInClosing_ = NoCarryRows;
+}
+
+bool AccountingReportEngine::PageHasBottomRow() const
+{
+    for (auto it = lmisRows_.rbegin(); it != lmisRows_.rend() && it->Npag == currentPage_; ++it)
+        if (it->Tipo == RowCarriedForward)
+            return true;
+    return false;
 }
 
 bool AccountingReportEngine::CarryShown() const

@@ -188,6 +188,7 @@ private:
     void DrawCarryBand(Canvas& canvas, const RigaStLmis& row, int top, int bottom);
     std::array<QString, 9> CarryCells() const;
     bool CarryShown() const;
+    bool PageHasBottomRow() const;
 
     int reportType_;
     TReportSettings saved_;
@@ -206,6 +207,7 @@ private:
     double layoutZoom_ = 1.0;
     int maxRowUsed_ = 1;
     int pageCount_ = 1;
+    bool pageBegunInClosing_ = false; // the current page began after the body closed
     int wrapFontSize_ = 0;
     std::vector<RigaStLmis> lmisRows_;
     std::vector<RigaStCpag> cpagRows_;

@@ -366,6 +366,10 @@ TEST_F(ClosingBlockTest, NoCarryRowAfterTheTotalAndThePlaceDateAndSignaturesOnOn
             EXPECT_TRUE(totalPage.contains(QLatin1String(c.kind.total))) << totalPage.toStdString();
         }
         EXPECT_FALSE(totalPage.contains(QStringLiteral("a Riportare"))) << totalPage.toStdString();
+        // Every page of the body, the total's too, keeps its number (a certificate has no body).
+        for (int p = 1; p <= end.totalPage && c.kind.type != 32; ++p)
+            EXPECT_TRUE(end.pages[p - 1].contains(QStringLiteral("Pag. %1").arg(p))) << p << "\n"
+                                                                                     << end.pages[p - 1].toStdString();
         for (int p = end.totalPage + 1; p <= end.pages.size(); ++p) {
             EXPECT_FALSE(end.pages[p - 1].contains(QStringLiteral("Riporto"))) << p << "\n"
                                                                                << end.pages[p - 1].toStdString();
