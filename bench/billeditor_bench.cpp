@@ -3,20 +3,33 @@
 // the grid turned back into lines and saved. Next to it the same file only read and written
 // again; the counter "ratio" is the editor's time over that. The same for a measurement book of
 // 10,000 dated lines, a third of them printed in the register.
+// Then the bill editor's window on a bill of 10,000 lines: its opening, the copy of every row to
+// the row clipboard and the paste of them back over themselves, each in processor time (the Time
+// column).
+#include "benchmain.h"
 #include "generatedpricelist.h"
 
 #include "core/messages.h"
 #include "core/settings.h"
+#include "documents/billeditorwindow.h"
 #include "documents/bookeditor.h"
+#include "documents/currentdocuments.h"
+#include "documents/documentdialogs.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
+#include "platform/stringgrid.h"
 
+#include <QCheckBox>
+#include <QDialog>
+#include <QPushButton>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -174,6 +187,111 @@ void BM_SortAndGuardBook(benchmark::State& state)
 }
 BENCHMARK(BM_SortAndGuardBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
+// The line editor's window. The bill's articles change every fifth line (2,000 changes down the
+// bill, the rows between them "ditto"), and its own list holds them all: a copy of the generated
+// list, so that no opening copies articles into it.
+QString EditorBillPath()
+{
+    static const QString path = [] {
+        const QString base = List().dir.filePath(QStringLiteral("editore"));
+        MeasurementLineList lines;
+        for (int i = 0; i < LineCount; ++i) {
+            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+            line.ItemNumber = (i / 5 * 7919) % GeneratedArticleCount() + 1;
+            line.ItemCode =
+                QStringLiteral("%1.%2").arg(line.ItemNumber / 100, 3, 10, QLatin1Char('0')).arg(line.ItemNumber % 100);
+            SetLineComment(line, QStringLiteral("Misura della riga %1").arg(i));
+            SetLineNumberFormula(line, QStringLiteral("2"));
+            line.Parts = 2;
+            line.UnitPrice = 12.34;
+        }
+        const LineDocument& doc = CurrentBillDocument();
+        WriteLineFile(base + QStringLiteral(".c6d"), lines.Head, 0, doc.priceCode, doc.amountCode, doc.quantityCode,
+                      true, List().base);
+        FreeLineList(lines.Head, lines.Tail);
+        for (const char* extension : {".d7s", ".e7p", ".k7y"})
+            QFile::copy(List().base + QLatin1String(extension), base + QLatin1String(extension));
+        return base;
+    }();
+    return path;
+}
+
+double ProcessorSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// Opens the editor on the bill, built anew, and runs `work` on it once shown.
+void InEditor(const std::function<void(TForm11*)>& work)
+{
+    DialogHook::SetScripted(true);
+    FreeBillEditorForm();
+    CurrentBillPath = EditorBillPath();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        work(static_cast<TForm11*>(dialog));
+        dialog->done(QDialog::Rejected);
+    });
+    ShowBillEditor();
+    DialogHook::Reset();
+}
+
+void CopyAllRows(TForm11* form)
+{
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* range = static_cast<TForm3*>(dialog);
+        range->CheckBox1->setChecked(true); // "Tutte"
+        range->BitBtn1->click();
+    });
+    form->CopyRangeToClipboard(false);
+}
+
+void PasteAtFirstRow(TForm11* form)
+{
+    form->StringGrid1->SetCurrentCell(2, 1);
+    DialogHook::QueueAnswer(AnswerYes); // "Confermi riscrittura riga"
+    form->PasteClipboardRows();
+}
+
+void BM_LineEditorOpening(benchmark::State& state)
+{
+    EditorBillPath();
+    for (auto _ : state) {
+        const double start = ProcessorSeconds();
+        double shown = start;
+        InEditor([&](TForm11*) { shown = ProcessorSeconds(); });
+        state.SetIterationTime(shown - start);
+    }
+}
+BENCHMARK(BM_LineEditorOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_LineEditorCopyAllRows(benchmark::State& state)
+{
+    for (auto _ : state)
+        InEditor([&](TForm11* form) {
+            const double start = ProcessorSeconds();
+            CopyAllRows(form);
+            state.SetIterationTime(ProcessorSeconds() - start);
+        });
+}
+BENCHMARK(BM_LineEditorCopyAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
+void BM_LineEditorPasteAllRows(benchmark::State& state)
+{
+    for (auto _ : state)
+        InEditor([&](TForm11* form) {
+            CopyAllRows(form);
+            const double start = ProcessorSeconds();
+            PasteAtFirstRow(form);
+            state.SetIterationTime(ProcessorSeconds() - start);
+        });
+}
+BENCHMARK(BM_LineEditorPasteAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksInApplication(argc, argv);
+}

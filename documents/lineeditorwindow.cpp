@@ -55,6 +55,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
 #include <QTextCursor>
@@ -534,6 +535,8 @@ void LineEditorWindow::FillGrid(int extraRows)
     LineDocument& doc = policy_.Document();
     const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines, std::max(0, extraRows));
     ReportNumbers(failed, QStringLiteral("nella riga attiva"));
+    if (!fillRefreshes_)
+        return;
     RefreshRow(false);
     RefreshDescriptions();
 }
@@ -745,6 +748,8 @@ void LineEditorWindow::RefreshDescriptions()
     const int descCol = policy_.Kind->Columns.Description;
     GridData& grid = Grid();
     TArticleBuffer& cache = Cache();
+    // Each list's files are opened once for all the rows, not once for each change of article.
+    const ArticleLookupScope lookups;
     bool failed = false;
     const int last = LastRow();
     for (int r = 1; r <= last; ++r) {
@@ -1094,7 +1099,10 @@ void LineEditorWindow::ShowModal()
     PageControl1->setCurrentIndex(0);
     deleteWithoutAsking_ = false;
 
-    ReloadIntoGrid(true, 0);
+    {
+        const QScopedValueRollback noRefreshYet(fillRefreshes_, false);
+        ReloadIntoGrid(true, 0);
+    }
     FillCategoryCombos(true);
     WidenCombos();
     if (SpreadsheetFontSize >= 4 && SpreadsheetFontSize <= 35) {
@@ -1106,6 +1114,8 @@ void LineEditorWindow::ShowModal()
         StringGrid1->SetDefaultRowHeight(RowHeightForFontSize(SpreadsheetFontSize));
     }
     showing_ = true;
+    // The row's panel shows its price under the caption that the price-list panel sets.
+    ShowPriceListPanel();
     RefreshRow(false);
     RefreshDescriptions();
     ApplyColumnWidths();
@@ -1513,7 +1523,6 @@ void LineEditorWindow::CopyRangeToClipboard(bool append)
         return;
     }
     WriteClipboardRows(from, to);
-    RefreshDescriptions();
 }
 
 void LineEditorWindow::PasteClipboardRows()

@@ -328,4 +328,7 @@ private:
     double columnWidthSignature_ = 0;
     bool closingAsked_ = false;
     bool showing_ = false;
+    // The opening fills the grid before the categories and the option controls are in place and
+    // refreshes it once after them.
+    bool fillRefreshes_ = true;
 };

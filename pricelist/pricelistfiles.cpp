@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <zlib.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -36,6 +37,11 @@ namespace {
 
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
+
+// Counts the writes to list files made through a PriceListRecordFile or the saves of this unit, and
+// the handles opened to make them: a lookup scope whose files were opened before the count last
+// moved opens them again (ArticleLookupScope).
+uint64_t ListFileChanges = 0;
 
 bool ValidSlot(int slot)
 {
@@ -102,6 +108,7 @@ quint32 JournalChecksum(const QByteArray& bytes, qsizetype length)
 
 bool WriteRecordAt(QFile& file, int number, int recordSize, const QByteArray& record)
 {
+    ++ListFileChanges;
     return number > 0 && file.seek(static_cast<qint64>(number) * recordSize) && file.write(record) == record.size() &&
            file.flush() && SyncToDisk(file.handle());
 }
@@ -282,6 +289,8 @@ bool IndexNodeFromBytes(const QByteArray& r, TArticleIndexNode& n)
 bool PriceListRecordFile::Open(const QString& path, bool readOnly)
 {
     Close();
+    if (!readOnly)
+        ++ListFileChanges;
     path_ = path;
     file_.setFileName(path);
     if (!QFileInfo(path).isFile())
@@ -335,6 +344,7 @@ void PriceListRecordFile::HoldWrites()
 
 bool PriceListRecordFile::WriteAt(qint64 position, const char* bytes, qint64 size)
 {
+    ++ListFileChanges;
     const qint64 allowed = TakeWriteAllowance(size);
     const qint64 written = file_.seek(position) && allowed > 0 ? file_.write(bytes, allowed) : 0;
     if (written > 0)
@@ -428,6 +438,7 @@ bool PriceListRecordFile::WriteRecord(int number, const char* record)
         // holding all of it would touch as much fresh memory as it writes.
         return qint64(heldNumbers_.size()) * recordSize_ < HeldWriteBytes || WriteOutHeld();
     }
+    ++ListFileChanges;
     const qint64 position = static_cast<qint64>(number) * recordSize_;
     if (file_.pos() != position && !file_.seek(position)) {
         buffer_.Clear();
@@ -449,6 +460,7 @@ bool PriceListRecordFile::AppendRecords(const QByteArray& records, int& firstNum
 {
     if (!file_.isOpen() || records.size() % recordSize_ != 0 || (holding_ && !WriteHeld()))
         return false;
+    ++ListFileChanges;
     firstNumber = RecordCount();
     // A partial record left at the end by an earlier failure is written over.
     const qint64 position = static_cast<qint64>(firstNumber) * recordSize_;
@@ -895,6 +907,7 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
         if (info.suffix().compare(QLatin1String("d7s"), Qt::CaseInsensitive) == 0)
             ForgetFreeDescriptionPieces();
     }
+    ++ListFileChanges;
     if (SaveFilesTogether(manifestPath, files, &error))
         return ListSaveResult::Saved;
     // Once the manifest has its name the change is made, whatever failed after it.
@@ -1077,8 +1090,10 @@ bool CompletePendingPriceListChanges(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
     // The change may put other descriptions in place of those whose free pieces are known.
-    if (QFileInfo::exists(manifest))
+    if (QFileInfo::exists(manifest)) {
         ForgetFreeDescriptionPieces();
+        ++ListFileChanges;
+    }
     // A change of many records is older than any journalled one: a journal is only written on
     // files opened after such a change was finished.
     if (!CompletePriceListFilesSavedTogether(manifest))
@@ -1285,16 +1300,81 @@ bool LoadArticle(int recordNumber)
     return ReadArticleRecord(recordNumber) && ReadDescriptionsFrom(DescriptionFile, CurrentArticle);
 }
 
+namespace {
+
+// The article and description files of each slot as a lookup scope keeps them. Lookups jump
+// about the files: a read brings in a few records around the one asked for, not a long run.
+struct LookupFiles
+{
+    static constexpr int ReadWindowBytes = 4096;
+    PriceListRecordFile descriptions{TDescriptionPiece::Size, ReadWindowBytes};
+    PriceListRecordFile articles{TArticleRecord::Size, ReadWindowBytes};
+    bool opened = false; // an opening was made, whatever its outcome
+    int result = 0;      // its LastArchiveIoResult
+    QString base;        // the slot's list then
+    uint64_t changes = 0;
+
+    // True when the files are open on what the slot's list holds now.
+    bool Current(int slot)
+    {
+        if (opened && changes == ListFileChanges && base == PriceListBaseName[slot]) {
+            LastArchiveIoResult = result;
+            return result == 0;
+        }
+        opened = true;
+        changes = ListFileChanges;
+        if (!OpenRecordFileForLookup(descriptions, QStringLiteral("d7s"), slot) ||
+            !OpenRecordFileForLookup(articles, QStringLiteral("e7p"), slot))
+            descriptions.Close();
+        // Read after the opening, which gives an empty slot the example list's name.
+        base = PriceListBaseName[slot];
+        result = LastArchiveIoResult;
+        return result == 0;
+    }
+};
+
+int LookupScopeDepth = 0;
+std::unique_ptr<LookupFiles[]> LookupScopeFiles;
+
+// The article at `recordNumber` of the slot into CurrentArticle, through the files of the lookup
+// scope when one lives, or through files opened for this article alone.
+void LookUpArticleOfSlot(int recordNumber, int slot)
+{
+    if (LookupScopeFiles) {
+        LookupFiles& files = LookupScopeFiles[size_t(slot)];
+        if (!files.Current(slot))
+            return;
+        ResetCurrentArticle(false);
+        if (ReadArticleRecordFrom(files.articles, recordNumber, CurrentArticle))
+            ReadDescriptionsFrom(files.descriptions, CurrentArticle);
+        return;
+    }
+    if (!OpenArticleFilesForLookup(slot))
+        return;
+    LoadArticle(recordNumber);
+    CloseArticleFiles();
+}
+
+} // namespace
+
+ArticleLookupScope::ArticleLookupScope()
+{
+    if (LookupScopeDepth++ == 0)
+        LookupScopeFiles = std::make_unique<LookupFiles[]>(PriceListSlotCount);
+}
+
+ArticleLookupScope::~ArticleLookupScope()
+{
+    if (--LookupScopeDepth == 0)
+        LookupScopeFiles.reset();
+}
+
 void LoadCurrentArticle(int slot)
 {
     ResetCurrentArticle(false);
     if (!ValidSlot(slot) || !CurrentArticleNode[slot])
         return;
-    const int recordNumber = CurrentArticleNode[slot]->ArticleRecNo;
-    if (!OpenArticleFilesForLookup(slot))
-        return;
-    LoadArticle(recordNumber);
-    CloseArticleFiles();
+    LookUpArticleOfSlot(CurrentArticleNode[slot]->ArticleRecNo, slot);
 }
 
 bool ReadArticleOfList(const QString& base, int recordNumber, TArticleBuffer& article)
@@ -1317,10 +1397,7 @@ void LoadArticleOfSlot(int recordNumber, int slot)
     ResetCurrentArticle(false);
     if (recordNumber <= 0 || !ValidSlot(slot))
         return;
-    if (!OpenArticleFilesForLookup(slot))
-        return;
-    LoadArticle(recordNumber);
-    CloseArticleFiles();
+    LookUpArticleOfSlot(recordNumber, slot);
 }
 
 // The new descriptions go to pieces no record points to; one journalled change then points the

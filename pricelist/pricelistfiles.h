@@ -121,7 +121,11 @@ bool IndexNodeFromBytes(const QByteArray& record, TArticleIndexNode& node);
 class PriceListRecordFile
 {
 public:
-    explicit PriceListRecordFile(int recordSize) : recordSize_(recordSize), heldBytes_(recordSize, HeldBlockRecords) {}
+    // `readWindowBytes`: how much a read that misses the read window brings in around its record.
+    explicit PriceListRecordFile(int recordSize, int readWindowBytes = 64 * 1024)
+        : recordSize_(recordSize), buffer_(readWindowBytes), heldBytes_(recordSize, HeldBlockRecords)
+    {
+    }
     bool Open(const QString& path, bool readOnly = false);
     void Close();
     bool IsOpen() const { return file_.isOpen(); }
@@ -343,6 +347,21 @@ bool WriteArticleRecord(int& recordNumber);
 bool LoadArticle(int recordNumber);
 void LoadCurrentArticle(int slot);
 void LoadArticleOfSlot(int recordNumber, int slot);
+// While one lives, LoadCurrentArticle and LoadArticleOfSlot read each slot's articles through one
+// opening of its article and description files, instead of one per article: for a run of lookups,
+// as a refresh of a document's rows makes. The files are opened again before the next read once
+// the slot names another list, or once a list file was written, or opened to be written, through
+// a PriceListRecordFile or the saves of this header (an article copied into the document's list, a
+// journal completed, files saved together): no read comes from a handle that missed a change. A
+// scope made while another lives uses the other's files.
+class ArticleLookupScope
+{
+public:
+    ArticleLookupScope();
+    ~ArticleLookupScope();
+    ArticleLookupScope(const ArticleLookupScope&) = delete;
+    ArticleLookupScope& operator=(const ArticleLookupScope&) = delete;
+};
 // Reads an article of the list at `base` into `article` on handles of its own: no slot, open
 // file or `CurrentArticle` is touched. A change left pending on the list is finished
 // first, as for ReadPriceListIndexOfList. False (the buffer then empty) when the files cannot be

@@ -26,9 +26,13 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -1167,6 +1171,172 @@ TEST_F(BillEditorCommandsTest, AnotherActiveListAndTheArticleOfTheRow)
             card = card || (message.kind == "modal" && message.text == "TForm5");
         EXPECT_TRUE(card);
         DialogHook::QueueAnswer(AnswerNo);
+    });
+}
+
+} // namespace
+
+namespace {
+
+const QString Ditto = QStringLiteral("         \"");
+
+// Chooses an item of the window's menu bar with the mouse, as a hand does: the menu's title, then
+// the item, each pressed after the small move a hand makes.
+void ChooseFromMenu(TForm11* form, const QString& menuCaption, const QString& itemCaption)
+{
+    QMenuBar* bar = form->MainMenu;
+    QMenu* menu = form->Menu(menuCaption);
+    ASSERT_NE(menu, nullptr);
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title + QPoint(1, 1));
+    ASSERT_TRUE(menu->isVisible());
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == itemCaption)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at + QPoint(1, 0));
+}
+
+// A bill whose rows run through what the descriptions column shows: the text at each change of
+// article, "ditto" under a repeat, nothing for an article found in no list or a row without one.
+// Its articles come from the bill's own list and from the active list; these join the own list
+// during the first refresh, and the rows below read them from there.
+struct DescriptionRow
+{
+    int number;
+    const char* code;
+    QString shown;
+};
+
+const DescriptionRow DescriptionRows[] = {
+    {2, "B.02", QStringLiteral("Muratura in mattoni")}, // own list
+    {4, "D.04", QStringLiteral("Massetto in calcestruzzo")},
+    {1, "A.01", QStringLiteral("Scavo di sbancamento")}, // active list: copied into the own list
+    {1, "A.01", Ditto},
+    {4, "D.04", QStringLiteral("Massetto in calcestruzzo")}, // own list, after the copy
+    {1, "A.01", QStringLiteral("Scavo di sbancamento")},     // what the copy wrote
+    {99, "Z.99", QString()},                                 // in no list
+    {99, "Z.99", QString()},                                 // no ditto under nothing
+    {0, "", QString()},                                      // no article
+    {5, "E.05", QStringLiteral("Tubo in PVC a bicchiere")}, // two lines
+    {3, "C.03", QStringLiteral("Intonaco civile")},
+    {2, "B.02", QStringLiteral("Muratura in mattoni")}, // the first row's article again
+};
+constexpr int DescriptionRowCount = int(std::size(DescriptionRows));
+
+class BillEditorDescriptionsTest : public BillEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BillEditorWindowTest::SetUp();
+        DeleteFileIfExists(RowClipboardPath());
+        AddPricedArticle(0, 4, QStringLiteral("D.04"), 7, 0, 0, QStringLiteral("Massetto in calcestruzzo"));
+        // Two lines in both descriptions.
+        ResetCurrentArticle(false);
+        CurrentArticle.ItemNumber = 5;
+        CurrentArticle.ItemCode = QStringLiteral("E.05");
+        CurrentArticle.Unit = QStringLiteral("m");
+        CurrentArticle.Prices = {12, 0, 0};
+        for (const QString& line : {QStringLiteral("Tubo in PVC "), QStringLiteral("a bicchiere")}) {
+            AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, line);
+            AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, line);
+        }
+        TArticleIndexNode* node = nullptr;
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ASSERT_TRUE(SaveCurrentArticle(node, 1));
+        ClosePriceListFiles();
+
+        MeasurementLineList lines;
+        for (const DescriptionRow& row : DescriptionRows) {
+            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+            line.ItemNumber = row.number;
+            line.ItemCode = QString::fromLatin1(row.code);
+            SetLineComment(line, QStringLiteral("riga"));
+            line.Parts = 1;
+            SetLineNumberFormula(line, QStringLiteral("1"));
+        }
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", lines.Head, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeLineList(lines.Head, lines.Tail);
+    }
+    void TearDown() override
+    {
+        DeleteFileIfExists(RowClipboardPath());
+        BillEditorWindowTest::TearDown();
+    }
+
+    static void ExpectDescriptions(TForm11* form, const char* when)
+    {
+        for (int row = 1; row <= DescriptionRowCount; ++row)
+            EXPECT_EQ(Cell(form, 1, row), DescriptionRows[row - 1].shown) << when << ", row " << row;
+        EXPECT_EQ(Cell(form, 1, DescriptionRowCount + 1), QString()) << when;
+    }
+    static std::vector<QStringList> Cells(TForm11* form)
+    {
+        std::vector<QStringList> rows;
+        for (int row = 0; row < form->StringGrid1->RowCount(); ++row)
+            rows.push_back(form->StringGrid1->Data().Rows(row));
+        return rows;
+    }
+    static void CopyAllRows(TForm11* form)
+    {
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            auto* range = qobject_cast<TForm3*>(dialog);
+            ASSERT_NE(range, nullptr);
+            QTest::mouseClick(range->CheckBox1, Qt::LeftButton); // "Tutte"
+            QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
+        });
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+        EXPECT_FALSE(DialogHook::HasModalAction());
+    }
+};
+
+TEST_F(BillEditorDescriptionsTest, EachRowShowsItsArticleAtOpeningAfterAPasteAndAtTheNextOpening)
+{
+    Show([](TForm11* form) {
+        ExpectDescriptions(form, "opened");
+        // Every row copied, then pasted back over itself from the first row.
+        CopyAllRows(form);
+        HandPress(form->StringGrid1, 1);
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi riscrittura riga"
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+        EXPECT_EQ(DialogHook::TakeAnswer(), std::nullopt);
+        ExpectDescriptions(form, "pasted");
+    });
+    // The articles of the active list are in the bill's own list now.
+    EXPECT_TRUE(FindArticle(QStringLiteral("E.05"), 5, FindByBoth, DocumentPriceListSlot));
+    Show([](TForm11* form) { ExpectDescriptions(form, "opened again"); });
+}
+
+// The opening shows the cursor row's article in the panel with the caption of the price in use,
+// also when the bill ends with that same article.
+TEST_F(BillEditorDescriptionsTest, TheOpeningShowsTheFirstRowsArticleWithThePriceCaption)
+{
+    Show([](TForm11* form) {
+        EXPECT_EQ(form->StringGrid1->Row(), 1);
+        EXPECT_EQ(form->Memo1->toPlainText(), "Muratura in mattoni");
+        EXPECT_EQ(form->Label6->text(), "Prezzo 1 in " + CurrencyOfPrice(0) + " " +
+                                            FormatNumber(BillUnitPriceCode, false, 25.5) + "/mc");
+    });
+}
+
+// A copy of rows to the clipboard file changes nothing in the grid, the cursor row included,
+// whose description the panel shows line by line.
+TEST_F(BillEditorDescriptionsTest, CopyingRowsLeavesTheGridAsItWas)
+{
+    JustifyDescriptions = false;
+    Show([](TForm11* form) {
+        HandPress(form->StringGrid1, 10);
+        ASSERT_EQ(form->StringGrid1->Row(), 10);
+        ASSERT_EQ(Cell(form, 1, 10), "Tubo in PVC \na bicchiere");
+        const std::vector<QStringList> before = Cells(form);
+        CopyAllRows(form);
+        EXPECT_TRUE(QFileInfo(RowClipboardPath()).size() > 0);
+        EXPECT_EQ(Cells(form), before);
     });
 }
 

@@ -531,6 +531,51 @@ TEST_F(PriceListFiles, ReadsWhileTheFilesStayOpenSeeEverySave)
     ClosePriceListFiles();
 }
 
+// Lookups under one scope share one opening of each slot's files, yet each reads the list as it is
+// then: after an article is saved again or added, once the files of a missing list are made, and
+// once the slot names another list.
+TEST_F(PriceListFiles, LookupsUnderOneScopeReadTheListAsItIsThen)
+{
+    const auto shown = [](TArticleIndexNode* node, int slot) {
+        CurrentArticleNode[slot] = node;
+        LoadCurrentArticle(slot);
+        return DescriptionText(CurrentArticle.FullHead);
+    };
+    const QString other = programFolder.FilePath("Altro");
+    const QString own = PriceListBaseName[0];
+    PriceListBaseName[0] = other;
+    TArticleIndexNode* elsewhere = AddArticle(0, 1, "A", {"Altro elenco"});
+    PriceListBaseName[0] = own;
+    TArticleIndexNode* first = AddArticle(0, 1, "A", {"Primo testo"});
+    TArticleIndexNode* missing = AddArticle(1, 3, "C", {"Prima della perdita"});
+    QFile::remove(PriceListFileName("e7p", 1));
+    QFile::remove(PriceListFileName("d7s", 1));
+
+    const ArticleLookupScope scope;
+    EXPECT_EQ(shown(first, 0), "Primo testo  ");
+    EXPECT_EQ(shown(missing, 1), "");
+
+    ResetCurrentArticle(false);
+    CurrentArticle.ItemNumber = 1;
+    CurrentArticle.ItemCode = "A";
+    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "Testo cambiato e piu lungo di prima");
+    ASSERT_TRUE(OpenPriceListFiles(0));
+    ASSERT_TRUE(SaveCurrentArticle(first, 0));
+    ClosePriceListFiles();
+    EXPECT_EQ(shown(first, 0), "Testo cambiato e piu lungo di prima  ");
+
+    TArticleIndexNode* added = AddArticle(0, 2, "B", {"Aggiunto"});
+    EXPECT_EQ(shown(added, 0), "Aggiunto  ");
+
+    TArticleIndexNode* remade = AddArticle(1, 4, "D", {"Dopo la perdita"});
+    EXPECT_EQ(shown(remade, 1), "Dopo la perdita  ");
+
+    PriceListBaseName[0] = other;
+    EXPECT_EQ(shown(elsewhere, 0), "Altro elenco  ");
+    PriceListBaseName[0] = own;
+    EXPECT_EQ(shown(first, 0), "Testo cambiato e piu lungo di prima  ");
+}
+
 TEST_F(PriceListFiles, NextArticleNumber)
 {
     EXPECT_EQ(NextArticleNumber(1), 1);
