@@ -768,6 +768,13 @@ void LineEditorWindow::RefreshDescriptions()
     }
     for (int r = last + 1; r < grid.RowCount(); ++r)
         grid.SetCells(descCol, r, QString());
+    // The cache goes back to the cursor row's article, the one its panel shows: left on the last
+    // article read, a press on a row of that article would leave the panel as it was.
+    const int row = StringGrid1->Row();
+    if (row >= 1 && row < grid.RowCount()) {
+        bool ignored = false;
+        policy_.LookUp(ParseInteger(grid.Cells(codes_.Numeric, row), ignored), grid.Cells(codes_.Alpha, row));
+    }
     ShowNumericDataError(failed, QStringLiteral("nel codice numerico"));
 }
 

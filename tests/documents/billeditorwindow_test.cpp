@@ -1324,6 +1324,21 @@ TEST_F(BillEditorDescriptionsTest, TheOpeningShowsTheFirstRowsArticleWithThePric
     });
 }
 
+// A refresh of the descriptions leaves the panel on the cursor row's article, and a press on a row
+// of the article the refresh read last (the bill's last row's) still shows that one.
+TEST_F(BillEditorDescriptionsTest, ThePanelFollowsTheCursorAfterARefresh)
+{
+    Show([](TForm11* form) {
+        HandPress(form->StringGrid1, 11);
+        ASSERT_EQ(form->Memo1->toPlainText(), "Intonaco civile");
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Cancella riga"));
+        EXPECT_EQ(DialogHook::TakeAnswer(), std::nullopt);
+        HandPress(form->StringGrid1, 12);
+        EXPECT_EQ(form->Memo1->toPlainText(), "Muratura in mattoni");
+    });
+}
+
 // A copy of rows to the clipboard file changes nothing in the grid, the cursor row included,
 // whose description the panel shows line by line.
 TEST_F(BillEditorDescriptionsTest, CopyingRowsLeavesTheGridAsItWas)
