@@ -163,6 +163,25 @@ void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& ite
     CopyArticleBuffer(cache, CurrentArticle);
 }
 
+void CopyLineArticlesToOwnList(LineDocument& doc)
+{
+    if (!IsCurrentDocument(doc) || !ArticleIndex[ActivePriceListSlot].Head)
+        return;
+    DocumentListCopy copy;
+    for (const MeasurementLine* line = doc.lines.Head; line; line = line->Next) {
+        // The keys as the editor shows them and looks them up: a number out of range is none.
+        const int number = line->ItemNumber >= 1 && line->ItemNumber < NoValue ? line->ItemNumber : 0;
+        const QString code = line->ItemCode.left(ArticleRecordOffsets::ItemCodeChars);
+        if (number == 0 && code.isEmpty())
+            continue;
+        if (LookUpArticle(code, number, FindByBoth, DocumentPriceListSlot))
+            continue;
+        if (const TArticleIndexNode* active = LookUpArticle(code, number, FindByBoth, ActivePriceListSlot))
+            copy.Add(*active);
+    }
+    copy.Commit();
+}
+
 namespace {
 
 void ResetDocumentState(LineDocument& doc)
@@ -321,6 +340,8 @@ void OpenBookPriceList(const QString& path, int slot)
 void LoadBillLines(bool openPriceLists)
 {
     LoadDocumentLines(Bill(), openPriceLists);
+    if (openPriceLists)
+        CopyLineArticlesToOwnList(Bill());
 }
 
 bool LoadBill(bool openPriceLists)
@@ -344,6 +365,8 @@ bool LoadBill(LineDocument& doc, bool openPriceLists)
 void LoadBookLines(bool openPriceLists)
 {
     LoadDocumentLines(Book(), openPriceLists);
+    if (openPriceLists)
+        CopyLineArticlesToOwnList(Book());
 }
 
 void LoadMeasurementBook(bool openPriceLists)

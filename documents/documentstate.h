@@ -90,7 +90,9 @@ bool LoadBill(LineDocument& doc, bool openPriceLists);
 void LoadMeasurementBook(LineDocument& doc, bool openPriceLists);
 bool SaveMeasurementBook(const LineDocument& doc);
 
-// Loading and saving of the current documents. A missing file loads as one blank line.
+// Loading and saving of the current documents. A missing file loads as one blank line. The
+// opening (openPriceLists) also gives the document's own list the articles its lines take from
+// the active list (CopyLineArticlesToOwnList), as the editor's lookups of the lines would.
 void LoadBillLines(bool openPriceLists);
 // The summary, the lines, and the summary recomputed when it says so. False when the summary
 // file was unreadable (the user has been told): the caller abandons what it was doing.
@@ -111,6 +113,10 @@ void FreeBookLines();
 // joins its own list; another document adds nothing to any list.
 void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode);
 bool IsCurrentDocument(const LineDocument& doc);
+// For a current document, every article its lines would take from the active list in
+// LookUpDocumentArticle, copied into its own list in the order of the lines as one change
+// (DocumentListCopy) rather than one save each.
+void CopyLineArticlesToOwnList(LineDocument& doc);
 void LookUpBillArticle(int itemNumber, const QString& itemCode);
 void LookUpBookArticle(int itemNumber, const QString& itemCode);
 // Keys: 0/1 numeric then alphanumeric code, 2 alphanumeric then numeric code, 3 measurement

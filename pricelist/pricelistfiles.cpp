@@ -1592,6 +1592,12 @@ QString CurrentArticlePricesText()
 
 namespace {
 
+// Whether an article has a number or a code a line can find it by.
+bool HoldsKeys(const TArticleRecord& article)
+{
+    return (article.ItemNumber != 0 && article.ItemNumber != NoValue) || !article.ItemCode.isEmpty();
+}
+
 // CurrentArticle, as a new article, into the document's own list.
 bool AddCurrentArticleToDocumentList()
 {
@@ -1615,6 +1621,9 @@ void CopyArticleToDocumentList(TArticleIndexNode* activeNode)
         return;
     CurrentArticleNode[ActivePriceListSlot] = activeNode;
     LoadCurrentArticle(ActivePriceListSlot);
+    // Saved, such an article would be added again at every lookup of its line.
+    if (!HoldsKeys(CurrentArticle))
+        return;
     AddCurrentArticleToDocumentList();
 }
 
@@ -1644,6 +1653,197 @@ bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArt
         return false;
     CopyArticleBuffer(CurrentArticle, article);
     return AddCurrentArticleToDocumentList();
+}
+
+DocumentListCopy::DocumentListCopy()
+    : generation_(ArticleIndexGeneration(DocumentPriceListSlot)), descriptions_(TDescriptionPiece::Size),
+      articles_(TArticleRecord::Size)
+{
+}
+
+DocumentListCopy::~DocumentListCopy()
+{
+    ForgetFrom(0);
+}
+
+bool DocumentListCopy::OpenSource()
+{
+    if (!sourceTried_) {
+        sourceTried_ = true;
+        // As a lookup opens them: nothing is created or finished in the active list.
+        if (!descriptions_.Open(PriceListFileName(QStringLiteral("d7s"), ActivePriceListSlot), true) ||
+            !articles_.Open(PriceListFileName(QStringLiteral("e7p"), ActivePriceListSlot), true))
+            descriptions_.Close();
+    }
+    return descriptions_.IsOpen() && articles_.IsOpen();
+}
+
+void DocumentListCopy::Add(const TArticleIndexNode& activeNode)
+{
+    constexpr int slot = DocumentPriceListSlot;
+    if (LookUpArticle(activeNode.ItemCode, activeNode.ItemNumber, FindByBoth, slot) || !OpenSource() ||
+        activeNode.ArticleRecNo < 1 || activeNode.ArticleRecNo >= articles_.RecordCount())
+        return;
+    TArticleIndexNode* node = TakeIndexNode();
+    node->ItemNumber = activeNode.ItemNumber;
+    node->ItemCode = activeNode.ItemCode;
+    node->WorksBody = activeNode.WorksBody;
+    node->Category = activeNode.Category;
+    node->SubCategory = activeNode.SubCategory;
+    node->Unit = activeNode.Unit;
+    node->Prices = activeNode.Prices;
+    // No record yet, but no deleted article either (NoValue): lookups find it, a read finds
+    // nothing until the Commit numbers it.
+    node->ArticleRecNo = 0;
+    node->LookupOrder = ArticleIndex[slot].Tail ? ArticleIndex[slot].Tail->LookupOrder + 1 : 1;
+    AppendNode(slot, node);
+    NoteIndexNodeAppended(slot, node);
+    copies_.push_back({node, activeNode.ArticleRecNo, nullptr});
+}
+
+// Each article as the copy of one article reads it (a failed read is reported, what was read is
+// copied), the records and then the descriptions taken in the order of their files: read where
+// they lie, one window of the file each, they cost more than all the writing.
+void DocumentListCopy::ReadArticles()
+{
+    std::vector<size_t> order(copies_.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(),
+              [this](size_t a, size_t b) { return copies_[a].activeRecNo < copies_[b].activeRecNo; });
+    for (const size_t i : order) {
+        copies_[i].article = std::make_unique<TArticleBuffer>();
+        ReadArticleRecordFrom(articles_, copies_[i].activeRecNo, *copies_[i].article);
+    }
+    std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
+        return copies_[a].article->ShortDescHead < copies_[b].article->ShortDescHead;
+    });
+    for (const size_t i : order)
+        ReadDescriptionsFrom(descriptions_, *copies_[i].article);
+    descriptions_.Close();
+    articles_.Close();
+}
+
+void DocumentListCopy::Forget(const std::vector<size_t>& which)
+{
+    constexpr int slot = DocumentPriceListSlot;
+    descriptions_.Close();
+    articles_.Close();
+    if (which.empty())
+        return;
+    // A list loaded since has taken the nodes back.
+    const bool linked = ArticleIndexGeneration(slot) == generation_;
+    TArticleIndexList& list = ArticleIndex[slot];
+    TArticleIndexList left;
+    for (const size_t i : which) {
+        TArticleIndexNode* node = copies_[i].node;
+        copies_[i].node = nullptr;
+        if (!linked)
+            continue;
+        (node->Prev ? node->Prev->Next : list.Head) = node->Next;
+        (node->Next ? node->Next->Prev : list.Tail) = node->Prev;
+        if (CurrentArticleNode[slot] == node)
+            CurrentArticleNode[slot] = nullptr;
+        node->Prev = left.Tail;
+        node->Next = nullptr;
+        (left.Tail ? left.Tail->Next : left.Head) = node;
+        left.Tail = node;
+    }
+    KeepSpareNodes(left);
+    InvalidateArticleLookup(slot);
+    copies_.erase(std::remove_if(copies_.begin(), copies_.end(), [](const Copy& copy) { return !copy.node; }),
+                  copies_.end());
+}
+
+void DocumentListCopy::ForgetFrom(size_t first)
+{
+    std::vector<size_t> which;
+    for (size_t i = first; i < copies_.size(); ++i)
+        which.push_back(i);
+    Forget(which);
+}
+
+bool DocumentListCopy::Commit()
+{
+    constexpr int slot = DocumentPriceListSlot;
+    if (copies_.empty() || ArticleIndexGeneration(slot) != generation_) {
+        const bool none = copies_.empty();
+        ForgetFrom(0);
+        return none;
+    }
+    // Finished later, the pending change would put its older files over the articles appended.
+    QString error;
+    if (!CompletePendingChangeBeforeSaving(PriceListFileName(QStringLiteral("e7p"), slot), &error)) {
+        ReportError(QStringLiteral("Articoli non copiati nell'elenco [%1]: %2")
+                        .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath()), error));
+        ForgetFrom(0);
+        return false;
+    }
+    ReadArticles();
+    // The node takes what the record holds, as when each article is saved alone.
+    std::vector<size_t> unread;
+    for (size_t i = 0; i < copies_.size(); ++i) {
+        if (HoldsKeys(*copies_[i].article))
+            FillIndexNode(*copies_[i].node, *copies_[i].article);
+        else
+            unread.push_back(i);
+    }
+    Forget(unread);
+    if (copies_.empty())
+        return true;
+    if (!OpenPriceListFiles(slot)) {
+        ForgetFrom(0);
+        return false;
+    }
+    const auto fail = [&](const PriceListRecordFile* file, size_t kept) {
+        if (file)
+            ReportPriceListFileError(*file);
+        ClosePriceListFiles();
+        ForgetFrom(kept);
+        return false;
+    };
+    for (PriceListRecordFile* file : {&DescriptionFile, &ArticleFile, &IndexFile})
+        if (!file->EnsureHeader())
+            return fail(file, 0);
+    // The pieces and the article records first, where no index record points yet; both are
+    // written before either is flushed, so that one wait covers most of both.
+    DescriptionFile.HoldWrites();
+    QByteArray records;
+    records.reserve(qsizetype(copies_.size()) * TArticleRecord::Size);
+    for (Copy& copy : copies_) {
+        TArticleBuffer& article = *copy.article;
+        if (!WriteDescriptionChain(article.ShortHead, article.ShortDescHead, 1) ||
+            !WriteDescriptionChain(article.FullHead, article.FullDescHead, 0))
+            return fail(nullptr, 0); // reported by the writer
+        records += ArticleRecordBytes(article);
+    }
+    int firstArticle = 0;
+    if (!ArticleFile.AppendRecords(records, firstArticle))
+        return fail(&ArticleFile, 0);
+    if (!DescriptionFile.Sync())
+        return fail(&DescriptionFile, 0);
+    if (!ArticleFile.Sync())
+        return fail(&ArticleFile, 0);
+    // Then every index record in one write: an article is in the list once its record is.
+    QByteArray index;
+    index.reserve(qsizetype(copies_.size()) * ArticleIndexRecordOffsets::Size);
+    for (size_t i = 0; i < copies_.size(); ++i) {
+        copies_[i].node->ArticleRecNo = firstArticle + int(i);
+        index += IndexRecordBytes(*copies_[i].node);
+    }
+    const int indexBefore = IndexFile.RecordCount();
+    int firstIndex = indexBefore;
+    const bool indexed = IndexFile.AppendRecords(index, firstIndex) && IndexFile.Sync();
+    IndexRewritten = true;
+    // Those whose records reached the file whole are in the list, whatever failed after them.
+    const size_t whole = std::min(size_t(std::max(IndexFile.RecordCount() - firstIndex, 0)), copies_.size());
+    for (size_t i = 0; i < whole; ++i)
+        copies_[i].node->IndexRecNo = firstIndex + int(i);
+    if (!indexed)
+        return fail(&IndexFile, whole);
+    ClosePriceListFiles();
+    copies_.clear();
+    return true;
 }
 
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode)

@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -413,7 +414,8 @@ private:
     QList<TArticleIndexNode*> nodes_;
 };
 
-// The document's own list.
+// The document's own list. An article that holds neither number nor code (its record could not
+// be read) is not copied: no line could find it there.
 void CopyArticleToDocumentList(TArticleIndexNode* activeNode);
 // The same for an article of another list (its index as ReadPriceListIndexOfList gives it), read
 // beside the slots: the article found by code and number joins the document's own list unless
@@ -421,3 +423,50 @@ void CopyArticleToDocumentList(TArticleIndexNode* activeNode);
 bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArticleIndexNode>& nodes,
                                      const QString& itemCode, int itemNumber);
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode);
+
+// Many articles of the active list copied into the document's own list as one change, as a
+// document whose own list lacks them is opened. Each article added joins the own list's index at
+// once under the keys the active list's index gives it, so that the lookups that follow find it
+// as they would find it saved; Commit reads the articles (in the order of the files) and writes
+// them: their description pieces and records go to the ends of their files and reach the disk,
+// then the index records of all of them follow in one write. A failure or a kill at any moment
+// leaves the own list as it was or with a whole prefix of the articles added. The own list's
+// index must not be loaded again before the Commit.
+class DocumentListCopy
+{
+public:
+    DocumentListCopy();
+    // Articles not committed leave the index.
+    ~DocumentListCopy();
+    DocumentListCopy(const DocumentListCopy&) = delete;
+    DocumentListCopy& operator=(const DocumentListCopy&) = delete;
+
+    // The article of the active list's node, unless the own list has one of its number and code
+    // (as CopyArticleToDocumentList) or its record lies outside the active list's article file.
+    void Add(const TArticleIndexNode& activeNode);
+    // False when the articles added are not all in the list now: the user has been told why, and
+    // those not written have left the index. A change the list has pending is finished first;
+    // when it cannot be, nothing is written. An article whose record holds neither number nor code
+    // (it could not be read) is not copied, as CopyArticleToDocumentList copies none.
+    bool Commit();
+
+private:
+    struct Copy
+    {
+        TArticleIndexNode* node;
+        int32_t activeRecNo;
+        std::unique_ptr<TArticleBuffer> article;
+    };
+    bool OpenSource();
+    void ReadArticles();
+    // The nodes of the copies `which` out of the index, and those copies forgotten.
+    void Forget(const std::vector<size_t>& which);
+    void ForgetFrom(size_t first);
+
+    uint64_t generation_;
+    std::vector<Copy> copies_;
+    // The active list's files, read as a lookup reads them.
+    PriceListRecordFile descriptions_;
+    PriceListRecordFile articles_;
+    bool sourceTried_ = false;
+};
