@@ -5,7 +5,8 @@
 // it is one change, the opening's time over that of the same opening once the own list holds the
 // articles ("again_ms") when the lookups copy them one save each. Next to it the floor: the own
 // list's three files as the copy leaves them, written once to new files beside them and flushed to
-// the disk, then the folder flushed ("floor_ms"). The counter "ratio" is the copy over the floor.
+// the disk, then the folder flushed ("floor_ms"). The counter "ratio" is the copy over the floor;
+// "ordered_ratio" is over the same floor with the index written once the rest is on the disk.
 #include "generatedpricelist.h"
 
 #include "core/texthelpers.h"
@@ -78,7 +79,9 @@ double Seconds(const std::function<void()>& work)
 
 // The own list's files as they are now, each written whole to a new file beside it and flushed,
 // then the folder flushed: the least a durable copy of the same articles into a new list can be.
-double FloorSeconds()
+// `ordered`: the descriptions and records reach the disk before the index is written, as an append
+// that a kill must leave whole or as a prefix needs: two waits for the disk instead of one.
+double FloorSeconds(bool ordered)
 {
     std::vector<QByteArray> contents;
     for (const char* extension : OwnListExtensions) {
@@ -100,7 +103,10 @@ double FloorSeconds()
         }
         names.push_back(name);
         written.push_back(fd);
-        ok = ::write(fd, contents[i].constData(), size_t(contents[i].size())) == contents[i].size();
+        if (ordered && i + 1 == contents.size())
+            for (const int data : written)
+                ok = ::fsync(data) == 0 && ok;
+        ok = ::write(fd, contents[i].constData(), size_t(contents[i].size())) == contents[i].size() && ok;
         ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
     }
     for (const int fd : written)
@@ -154,10 +160,12 @@ void MeasureOpening(benchmark::State& state, bool batch)
     double again = 0;
     for (int i = 0; i < 3; ++i)
         again += Seconds(open) / 3;
-    double floor = 0;
+    double floor = 0, orderedFloor = 0;
     for (int i = 0; i < 5; ++i) {
-        const double seconds = FloorSeconds();
+        const double seconds = FloorSeconds(false);
         floor = i == 0 ? seconds : std::min(floor, seconds);
+        const double ordered = FloorSeconds(true);
+        orderedFloor = i == 0 ? ordered : std::min(orderedFloor, ordered);
     }
     const double copy = runs ? (batch ? copied : opening - again * double(runs)) / double(runs) : 0;
     state.counters["articles"] = articles;
@@ -166,6 +174,8 @@ void MeasureOpening(benchmark::State& state, bool batch)
     state.counters["copy_ms"] = copy * 1000;
     state.counters["floor_ms"] = floor * 1000;
     state.counters["ratio"] = floor > 0 ? copy / floor : 0;
+    state.counters["ordered_floor_ms"] = orderedFloor * 1000;
+    state.counters["ordered_ratio"] = orderedFloor > 0 ? copy / orderedFloor : 0;
 }
 
 void BM_OpenBillWithoutItsOwnList(benchmark::State& state)
