@@ -24,8 +24,8 @@
 namespace {
 
 // A short page (about twenty rows) brings the page foot within a few rows of any position.
-constexpr int PageW = 794;
-constexpr int PageH = 560;
+constexpr int ShortPageW = 794;
+constexpr int ShortPageH = 560;
 
 const QString PlaceLine = QStringLiteral("Potenza  15/05/2026");
 const QStringList Captions = {QStringLiteral("il Tecnico"),      QStringLiteral("Ing. Carlo Neri"),
@@ -126,7 +126,7 @@ void FindEnding(const Rows& rows, Text&& text, const QString& first, int leading
         }
 }
 
-BillArticleInfo Article(int number)
+BillArticleInfo ClosingArticle(int number)
 {
     BillArticleInfo a;
     a.Found = true;
@@ -172,11 +172,11 @@ Ending BuildBill(int type, const Ask& ask, ReportsPdf* pdf)
     src.Lines = lines.list.Head;
     src.LinesTail = lines.list.Tail;
     src.VariantLines = lines.list.Head;
-    src.LookUp = [](int number, const QString&, bool) { return Article(number); };
+    src.LookUp = [](int number, const QString&, bool) { return ClosingArticle(number); };
     src.CategoryName = [](int level, int key) { return QStringLiteral("Categoria %1.%2").arg(level).arg(key); };
     src.Notes = NotesOf(ask.notes);
     BillReportEngine e(type, s, BillReportContext());
-    RecordingCanvas canvas(PageW, PageH);
+    RecordingCanvas canvas(ShortPageW, ShortPageH);
     BuildReport(e, canvas, src);
     Ending end;
     if (e.Mode() == BillLayoutMode::List)
@@ -196,7 +196,7 @@ Ending BuildBill(int type, const Ask& ask, ReportsPdf* pdf)
 }
 
 // The certificate: so many lines of text before its date and signatory, which are its ending.
-QStringList CertificateText(int bodyLines)
+QStringList ClosingCertificateText(int bodyLines)
 {
     QStringList lines = {"COMUNE DI PROVA", "FINE##lista##@", "CERTIFICATO N. 1"};
     for (int i = 1; i <= bodyLines; ++i)
@@ -247,7 +247,7 @@ Ending BuildAccounting(int type, const Ask& ask, ReportsPdf* pdf)
     src.Lines = &lines.list;
     src.Sal = &sal;
     src.Contract = &contract;
-    src.LookUp = [](int number, const QString&, bool) { return Article(number); };
+    src.LookUp = [](int number, const QString&, bool) { return ClosingArticle(number); };
     src.CategoryName = [](int level, int key) { return QStringLiteral("Categoria %1.%2").arg(level).arg(key); };
     src.Notes = NotesOf(ask.notes);
     src.RebarBook = &rebar;
@@ -255,12 +255,12 @@ Ending BuildAccounting(int type, const Ask& ask, ReportsPdf* pdf)
     if (type == 32) {
         src.CertificateFile = ProgramFilePath(QStringLiteral("certificato.dat"));
         TextFileWriter w;
-        for (const QString& line : CertificateText(ask.notes))
+        for (const QString& line : ClosingCertificateText(ask.notes))
             w.WriteLine(line);
         EXPECT_TRUE(w.Save(src.CertificateFile));
     }
     AccountingReportEngine e(type, s, AccountingReportContext());
-    RecordingCanvas canvas(PageW, PageH);
+    RecordingCanvas canvas(ShortPageW, ShortPageH);
     BuildAccountingReport(e, canvas, src);
     Ending end;
     if (type == 32) {
