@@ -72,6 +72,27 @@ QString DifferenceText(PackedDate first, PackedDate second, int unit)
     }
 }
 
+// The last working day on or before a date, as the working-day count skips days off.
+void ToLastWorkingDay(int& d, int& m, int& y, const QString& holidays)
+{
+    // A day the count does not move off is a working day; the limit is that of the count's own skips.
+    for (int i = 0; i < 800; ++i) {
+        int wd = d, wm = m, wy = y;
+        if (AddWorkingDays(wd, wm, wy, holidays, 0) == 0)
+            return;
+        PreviousDay(d, m, y);
+    }
+}
+
+// The consecutive days of a phase between its dates (whole days, blank for none).
+QString ConsecutiveDaysText(PackedDate start, PackedDate end)
+{
+    int d1 = 0, m1 = 0, y1 = 0, d2 = 0, m2 = 0, y2 = 0;
+    UnpackDate(start, d1, m1, y1);
+    UnpackDate(end, d2, m2, y2);
+    return FormatNumber(FileDayCode, true, DaysBetween(d1, m1, y1, d2, m2, y2));
+}
+
 void SkipToMarker(TextFileReader& reader)
 {
     while (!reader.AtEnd() && reader.ReadLine() != ScheduleMarker) {
@@ -444,29 +465,49 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
     if (request.Count != 0) {
         doc.Modified = true;
         const ScheduleCalendar calendar = ScheduleCalendarRefresh(doc, failed);
-        const auto shifted = [&](PackedDate date) {
+        const QString& holidays = calendar.ScheduleHolidayList;
+        // By working days it is the days a phase works that move: counted from the first working day it
+        // holds and from the last, so that a start or an end on a day off neither adds a working day to
+        // the phase nor takes one away, whichever way it goes.
+        const auto shifted = [&](PackedDate date, bool isStart) {
             int d = 0, m = 0, y = 0;
             UnpackDate(date, d, m, y);
-            if (request.WorkingDays)
-                AddWorkingDays(d, m, y, calendar.ScheduleHolidayList, request.Count);
-            else
+            if (!request.WorkingDays) {
                 AddDaysToDate(d, m, y, request.Count);
-            return FormatDateWithWeekday(d, m, y);
+            } else {
+                if (isStart)
+                    AddWorkingDays(d, m, y, holidays, 0);
+                else
+                    ToLastWorkingDay(d, m, y, holidays);
+                AddWorkingDays(d, m, y, holidays, request.Count);
+            }
+            return PackDate(d, m, y);
         };
         // A phase whose end is not computed again after the shift moves whole: its end goes with its
         // start, so that it neither ends before it starts nor disagrees with the days typed.
         const bool endsComputed = request.Recalculate && doc.Options.Automatic;
         for (int r = request.First; r <= request.Last; ++r) {
-            PackedDate start = 0;
-            if (!ParseDateCell(doc.Phases.Cells(PhaseColStart, r), start)) {
+            PackedDate start = 0, end = 0;
+            // A phase moved whole needs both its dates: with one of them no date it stays as it is.
+            if (!ParseDateCell(doc.Phases.Cells(PhaseColStart, r), start) ||
+                (!endsComputed && !ParseDateCell(doc.Phases.Cells(PhaseColEnd, r), end))) {
                 if (IsPhaseRowUsed(doc.Phases, r))
                     failed = true;
                 continue;
             }
-            doc.Phases.SetCells(PhaseColStart, r, shifted(start));
-            PackedDate end = 0;
-            if (!endsComputed && ParseDateCell(doc.Phases.Cells(PhaseColEnd, r), end))
-                doc.Phases.SetCells(PhaseColEnd, r, shifted(end));
+            const PackedDate newStart = shifted(start, true);
+            doc.Phases.SetCells(PhaseColStart, r, PackedWithWeekday(newStart));
+            if (endsComputed)
+                continue;
+            PackedDate newEnd = shifted(end, false);
+            // A phase within days off holds no working day: it ends where it now starts, not before.
+            if (end >= start && newEnd < newStart)
+                newEnd = newStart;
+            doc.Phases.SetCells(PhaseColEnd, r, PackedWithWeekday(newEnd));
+            // The consecutive days are those between the dates, as the computation counts them; a phase
+            // typed to end before it starts keeps its figure.
+            if (newEnd >= newStart)
+                doc.Phases.SetCells(PhaseColTotalDays, r, ConsecutiveDaysText(newStart, newEnd));
         }
     }
     // Without automatic computation the days are the user's: the shift moves the phases as they are.

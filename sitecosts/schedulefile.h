@@ -102,7 +102,8 @@ int LastLinkRow(const GridData& links); // 0 when there is none
 // start too.
 bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar,
                        const std::vector<bool>& forcedRows = {});
-// Moves the starts of rows first..last by `count` calendar or working days.
+// Moves the starts of rows first..last by `count` calendar or working days; a phase whose end is
+// not computed again moves whole, keeping the working days it holds.
 struct ShiftRequest
 {
     int First = FirstPhaseRow;

@@ -291,6 +291,31 @@ TEST_F(ScheduleFileTest, ShiftByWorkingOrCalendarDays)
     EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow), Day(12, 3, 2024));
 }
 
+// A phase moved whole needs both its dates: one whose end is no date stays as it was, with the
+// numeric error, while the others move; whether or not the shift then computes the phases.
+TEST_F(ScheduleFileTest, AShiftLeavesAPhaseWithoutAnEndDate)
+{
+    for (const bool recalculate : {false, true}) {
+        SCOPED_TRACE(recalculate ? "Calcola giorni lavorativi" : "not computed");
+        DialogHook::Reset();
+        ScheduleNewDefaults(doc, QString());
+        doc.Options.Automatic = false;
+        Phase(FirstPhaseRow, "01", "Scavi", 0, Day(4, 3, 2024), "fine");
+        Phase(FirstPhaseRow + 1, "02", "Muri", 0, Day(4, 3, 2024), Day(6, 3, 2024));
+        const QStringList before = doc.Phases.Rows(FirstPhaseRow);
+        ShiftRequest shift;
+        shift.Last = FirstPhaseRow + 1;
+        shift.Count = 1;
+        shift.WorkingDays = true;
+        shift.Recalculate = recalculate;
+        PhasesShift(doc, shift);
+        EXPECT_EQ(doc.Phases.Rows(FirstPhaseRow).join(" | ").toStdString(), before.join(" | ").toStdString());
+        EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow + 1), Day(5, 3, 2024));
+        EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, FirstPhaseRow + 1), Day(7, 3, 2024));
+        EXPECT_TRUE(MessagesShown("error").join("|").contains("Dati numerici errati"));
+    }
+}
+
 TEST_F(ScheduleFileTest, TotalsOverThePhases)
 {
     Phase(2, "01", "Scavi", 10000, Day(4, 3, 2024));

@@ -868,10 +868,13 @@ TEST_F(ScheduleWindowTest, WindowsTakeTheInterfaceColoursWhenShown)
     SchedulePeriodSummary(ScheduleWindow().Document(), 2);
 }
 
-// Without automatic computation a shift moves a phase whole, its end by the same working or calendar
-// days as its start, so it never ends before it starts and its length stays what was typed. In the
-// phase dialog, unticking "Calcolo dati automatico" shows "Calcola" without moving "OK" from under
-// the pointer.
+// A shift that does not compute a phase again moves it whole, its end by the same working or
+// calendar days as its start, so it never ends before it starts and keeps the working days it
+// holds: by working days a start or an end on a day off (a weekend, a holiday of the schedule)
+// counts from the first or the last working day of the phase (the start of a phase computed again
+// moves the same way). Its consecutive days are then those between its dates, in the phase table,
+// the phase dialog and the summary alike. In the phase dialog, unticking "Calcolo dati automatico"
+// shows "Calcola" without moving "OK" from under the pointer.
 TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
 {
     const auto press = [](QWidget* w, const QPoint& at) {
@@ -888,46 +891,119 @@ TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
         QApplication::setActiveWindow(w);
         return QTest::qWaitForWindowActive(w);
     };
+    // Start, end, consecutive days, working days and bad-weather days of a phase.
+    const auto phase = [](const QString& start, const QString& end, const QString& total, const QString& days,
+                          const QString& weather) {
+        return QStringList{start, end, total, days, weather}.join(" | ");
+    };
     struct Case
     {
         const char* name;
+        QString start, end;
+        const char* total; // as stored, whatever the dates
+        const char* days;
+        const char* weather; // typed; the schedule then has bad-weather days in April and May
+        bool automatic;
+        bool recalculate; // "Calcola giorni lavorativi"
         int count;
         bool workingDays;
-        QString start, end;
-    } const cases[] = {
-        {"3 working days", 3, true, Day(7, 3, 2024), Day(11, 3, 2024)},
-        {"1 working day", 1, true, Day(5, 3, 2024), Day(7, 3, 2024)},
-        {"3 calendar days", 3, false, Day(7, 3, 2024), Day(9, 3, 2024)},
-        {"1 working day back", -1, true, Day(1, 3, 2024), Day(5, 3, 2024)},
+        QString shifted; // phase(...) after the shift
+    };
+    // 2024: 25/04 (Thursday) and 01/05 (Wednesday) are holidays of a new schedule.
+    const Case cases[] = {
+        {"3 working days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 3, true,
+         phase(Day(7, 3, 2024), Day(11, 3, 2024), "4", "3", "")},
+        {"1 working day", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 1, true,
+         phase(Day(5, 3, 2024), Day(7, 3, 2024), "2", "3", "")},
+        {"3 calendar days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 3, false,
+         phase(Day(7, 3, 2024), Day(9, 3, 2024), "2", "3", "")},
+        {"1 working day back", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, -1, true,
+         phase(Day(1, 3, 2024), Day(5, 3, 2024), "4", "3", "")},
+        // Works Monday 16 to Friday 20: five days, Tuesday 10 to Monday 16 once back by four.
+        {"start on a Saturday, 4 working days back", Day(14, 3, 2026), Day(20, 3, 2026), "6", "5", "", false, true, -4,
+         true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "5", "")},
+        {"end on a Saturday, 1 working day on", Day(16, 3, 2026), Day(21, 3, 2026), "5", "5", "", false, true, 1, true,
+         phase(Day(17, 3, 2026), Day(23, 3, 2026), "6", "5", "")},
+        // Works Friday 26, Monday 29 and Tuesday 30.
+        {"start and end on holidays, 2 working days on", Day(25, 4, 2024), Day(1, 5, 2024), "6", "3", "1", false, true,
+         2, true, phase(Day(30, 4, 2024), Day(3, 5, 2024), "3", "3", "1")},
+        {"start and end on holidays, 2 working days back", Day(25, 4, 2024), Day(1, 5, 2024), "6", "3", "1", false,
+         true, -2, true, phase(Day(23, 4, 2024), Day(26, 4, 2024), "3", "3", "1")},
+        // No working day in it: it ends where it now starts.
+        {"within a weekend, 1 working day back", Day(14, 3, 2026), Day(15, 3, 2026), "1", "1", "", false, true, -1,
+         true, phase(Day(13, 3, 2026), Day(13, 3, 2026), "", "1", "")},
+        // Computed at the shift from its new start, which moves as the start of a phase not computed.
+        {"automatic, start on a Saturday, 4 working days back", Day(14, 3, 2026), Day(20, 3, 2026), "6", "4", "", true,
+         true, -4, true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "4", "")},
+        // Computed, but not at this shift: the dialog computes the same end and days.
+        {"automatic, not computed at the shift", Day(1, 3, 2024), Day(5, 3, 2024), "4", "2", "", true, false, 1, true,
+         phase(Day(4, 3, 2024), Day(6, 3, 2024), "2", "2", "")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FreeScheduleWindow();
         DialogHook::Reset();
-        // Mon 04/03/2024 - Wed 06/03/2024, 3 working days typed.
         ScheduleDocument file;
         ScheduleNewDefaults(file, CurrentScheduleFile);
-        file.Options.Automatic = false;
-        const QStringList cells = {"", "01", "Scavi", "", Day(4, 3, 2024), Day(6, 3, 2024), "3", "", "3", "", "", "1"};
+        file.Options.Automatic = c.automatic;
+        if (*c.weather) {
+            file.Weather.SetCells(1, 3, "4");
+            file.Weather.SetCells(1, 4, "4");
+        }
+        const QStringList cells = {"", "01", "Scavi", "", c.start, c.end, c.total, "",       c.days,
+                                   "", "",   "1",     "", "",      "",    "",      c.weather};
         for (int col = 1; col < cells.size(); ++col)
             file.Phases.SetCells(col, FirstPhaseRow, cells[col]);
         ASSERT_TRUE(ScheduleSaveFile(file, CurrentScheduleFile, nullptr));
         TFormCronoP& form = LoadedWindow();
         form.show();
         ASSERT_TRUE(activate(&form));
+        // The works start where the phase will start: the summary's days are then the phase's own.
+        PackedDate startsAt = 0;
+        ASSERT_TRUE(ParseDateCell(c.shifted.section(" | ", 0, 0), startsAt));
+        int d = 0, m = 0, y = 0;
+        UnpackDate(startsAt, d, m, y);
+        TypeDate(form.DateInizioLavori, QStringLiteral("%1/%2/%3").arg(d).arg(m).arg(y));
         for (int i = 0; i < form.Pagine->count(); ++i)
             if (form.Pagine->tabText(i) == "Traslazioni")
                 form.Pagine->setCurrentIndex(i);
         click(form.RadioTipoGiorni->Button(c.workingDays ? 0 : 1));
+        if (!c.recalculate)
+            click(form.CheckTraslaCalcola);
+        ASSERT_EQ(form.CheckTraslaCalcola->isChecked(), c.recalculate);
         click(form.SpinGiorni);
         QTest::keyClick(form.SpinGiorni, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(form.SpinGiorni, QString::number(c.count));
         ASSERT_EQ(form.SpinGiorni->value(), c.count);
         click(form.findChild<QPushButton*>("BtnTrasla"));
         const GridData& p = form.Document().Phases;
-        EXPECT_EQ(p.Cells(PhaseColStart, FirstPhaseRow), c.start);
-        EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow), c.end);
-        EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), "3");
+        const QString total = p.Cells(PhaseColTotalDays, FirstPhaseRow);
+        EXPECT_EQ(phase(p.Cells(PhaseColStart, FirstPhaseRow), p.Cells(PhaseColEnd, FirstPhaseRow), total,
+                        p.Cells(PhaseColWorkingDays, FirstPhaseRow), p.Cells(PhaseColWeatherDays, FirstPhaseRow))
+                      .toStdString(),
+                  c.shifted.toStdString());
+        EXPECT_EQ(form.LabelGiorniContinuativi->text().toStdString(),
+                  ((total.isEmpty() ? QStringLiteral("0") : total) + " ").toStdString());
+        // The phase opened with a double press shows the same, and is left with "Annulla".
+        QString shown;
+        DialogHook::QueueModalAction([&](QDialog* dialogShown) {
+            auto* dialog = qobject_cast<TFormCronoPdati*>(dialogShown);
+            ASSERT_NE(dialog, nullptr) << dialogShown->objectName().toStdString();
+            ASSERT_TRUE(activate(dialog));
+            const auto date = [](const QDate& q) { return FormatDateWithWeekday(q.day(), q.month(), q.year()); };
+            shown = phase(date(dialog->DateInizio->date()), date(dialog->DateFine->date()),
+                          dialog->EditGiorniTotali->text(), dialog->EditGiorniLavorativi->text(),
+                          dialog->EditMaltempo->text());
+            click(dialog->BtnAnnulla);
+        });
+        QWidget* table = form.GridFasi->viewport();
+        const QPoint at =
+            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
+        press(table, at);
+        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        ASSERT_FALSE(DialogHook::HasModalAction());
+        EXPECT_EQ(shown.toStdString(), c.shifted.toStdString());
         EXPECT_TRUE(MessagesShown("error").isEmpty());
         form.Document().Modified = false;
         form.hide();
