@@ -741,7 +741,8 @@ bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& t
         return true;
     if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
         return true; // the editor's paste
-    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    // Shortcuts are matched as a key event matches them, without the keypad and group flags.
+    const Qt::KeyboardModifiers held = modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     if ((held & (Qt::ControlModifier | Qt::MetaModifier)) && (key == Qt::Key_V || key == Qt::Key_X))
         return true;
     // The editor's own shortcuts that cut, paste or delete, as this platform binds them.
@@ -760,7 +761,9 @@ bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& t
     const QChar c = text.at(0);
     if (c.category() == QChar::Other_Format)
         return true;
-    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier))
+    // Only Ctrl or Ctrl+Shift alone keep the text out: the editor compares every flag, so Ctrl with
+    // a keypad digit writes the digit.
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
         return false;
     return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
            (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());

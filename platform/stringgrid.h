@@ -43,8 +43,9 @@ struct CellDraw
     bool handled = false;
 };
 
-// True for a key press that writes into the cell being edited: any printable text it carries,
-// whatever its key code or modifiers (AltGr+E writes "€"), and the keys that delete, cut or paste.
+// True for a key press that writes into the cell being edited, judged as the line editor judges it:
+// any printable text it carries, whatever its key code or modifiers (AltGr+E writes "€", Ctrl with a
+// keypad digit writes the digit), and the keys that delete, cut or paste.
 bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
 class FixedView;
