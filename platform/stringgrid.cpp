@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QHeaderView>
+#include <QInputMethod>
 #include <QInputMethodEvent>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -227,20 +228,34 @@ public:
             if (auto* editor = qobject_cast<QLineEdit*>(object))
                 return grid_->EditorKey(editor, static_cast<QKeyEvent*>(event));
         }
-        const bool middleRelease = event->type() == QEvent::MouseButtonRelease &&
-                                   static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
-        const bool commit = event->type() == QEvent::InputMethod &&
-                            !static_cast<QInputMethodEvent*>(event)->commitString().isEmpty();
-        if ((event->type() == QEvent::ContextMenu || event->type() == QEvent::Drop || middleRelease || commit) &&
-            grid_->textInputHook_ && qobject_cast<QLineEdit*>(object)) {
-            const QModelIndex cell = grid_->currentIndex();
+        if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(object))
+            grid_->CompositionInterrupted();
+        if (event->type() == QEvent::InputMethod && qobject_cast<QLineEdit*>(object)) {
+            auto* input = static_cast<QInputMethodEvent*>(event);
+            if (input == grid_->admittedEvent_ || grid_->endingComposition_)
+                return QStyledItemDelegate::eventFilter(object, event);
             QPointer<QObject> alive(object);
-            if (!grid_->textInputHook_(cell.column(), cell.row())) {
-                // A refused commit still ends the composition, or its text would stay on show.
-                if (commit && alive) {
+            QPointer<StringGrid> grid(grid_);
+            if (!grid_->AdmitInputMethod(*input)) {
+                // Nothing of a refused composition stays on show, not even a pre-edit let through
+                // before a key ended the composition that was judged.
+                if (alive && grid) {
+                    grid_->endingComposition_ = true;
                     QInputMethodEvent end;
                     QCoreApplication::sendEvent(object, &end);
+                    grid_->endingComposition_ = false;
                 }
+                event->accept();
+                return true;
+            }
+            return QStyledItemDelegate::eventFilter(object, event);
+        }
+        const bool middleRelease = event->type() == QEvent::MouseButtonRelease &&
+                                   static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton;
+        if ((event->type() == QEvent::ContextMenu || event->type() == QEvent::Drop || middleRelease) &&
+            grid_->textInputHook_ && qobject_cast<QLineEdit*>(object)) {
+            const QModelIndex cell = grid_->currentIndex();
+            if (!grid_->textInputHook_(cell.column(), cell.row())) {
                 event->accept();
                 return true;
             }
@@ -741,7 +756,8 @@ bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& t
         return true;
     if (key == Qt::Key_Insert && (modifiers & Qt::ShiftModifier))
         return true; // the editor's paste
-    const Qt::KeyboardModifiers held = modifiers & ~Qt::KeypadModifier;
+    // Shortcuts are matched as a key event matches them, without the keypad and group flags.
+    const Qt::KeyboardModifiers held = modifiers & ~(Qt::KeypadModifier | Qt::GroupSwitchModifier);
     if ((held & (Qt::ControlModifier | Qt::MetaModifier)) && (key == Qt::Key_V || key == Qt::Key_X))
         return true;
     // The editor's own shortcuts that cut, paste or delete, as this platform binds them.
@@ -760,7 +776,9 @@ bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& t
     const QChar c = text.at(0);
     if (c.category() == QChar::Other_Format)
         return true;
-    if (held == Qt::ControlModifier || held == (Qt::ControlModifier | Qt::ShiftModifier))
+    // Only Ctrl or Ctrl+Shift alone keep the text out: the editor compares every flag, so Ctrl with
+    // a keypad digit writes the digit.
+    if (modifiers == Qt::ControlModifier || modifiers == (Qt::ControlModifier | Qt::ShiftModifier))
         return false;
     return c.isPrint() || c.category() == QChar::Other_PrivateUse ||
            (c.isHighSurrogate() && text.size() > 1 && text.at(1).isLowSurrogate());
@@ -771,8 +789,11 @@ bool StringGrid::KeyWritesCell() const
     return keyInHook_ && IsCellWritingKey(keyInHook_->key(), keyInHook_->modifiers(), keyInHook_->text());
 }
 
+// A key that reaches the grid or its editor is no part of a composition: the input method keeps
+// the keys it composes with.
 bool StringGrid::RunKeyHook(QKeyEvent* event)
 {
+    composition_ = Composition::None;
     if (!keyHook_)
         return false;
     const QKeyEvent* outer = keyInHook_;
@@ -784,6 +805,92 @@ bool StringGrid::RunKeyHook(QKeyEvent* event)
     keyInHook_ = outer;
     SyncEditorFromCell();
     return consumed;
+}
+
+// The first event of a composition is judged as a key that writes, before it opens the editor or
+// shows a pre-edit (which already takes the place of the selected text); the rest of it follows
+// that judgment, so a refused composition changes nothing and asks once.
+bool StringGrid::AdmitInputMethod(const QInputMethodEvent& event)
+{
+    const QModelIndex cell = currentIndex();
+    if (compositionCell_ != cell)
+        composition_ = Composition::None;
+    const bool ends = event.preeditString().isEmpty();
+    if (composition_ == Composition::None) {
+        if (ends && event.commitString().isEmpty())
+            return true; // nothing written
+        QPointer<StringGrid> alive(this);
+        const int losses = focusLosses_;
+        const bool admitted = !textInputHook_ || textInputHook_(cell.column(), cell.row());
+        if (!alive)
+            return false;
+        if (!admitted)
+            QGuiApplication::inputMethod()->reset();
+        // A question or a notice that took the focus has ended the composition already.
+        if (ends || focusLosses_ != losses)
+            return admitted;
+        composition_ = admitted ? Composition::Admitted : Composition::Refused;
+        compositionCell_ = cell;
+        return admitted;
+    }
+    const bool admitted = composition_ == Composition::Admitted;
+    if (ends)
+        composition_ = Composition::None;
+    return admitted;
+}
+
+void StringGrid::CompositionInterrupted()
+{
+    ++focusLosses_;
+    composition_ = Composition::None;
+}
+
+// With no editor open the view gets the input method's events: it opens the editor for them, and
+// keeps them until the composition ends.
+void StringGrid::inputMethodEvent(QInputMethodEvent* event)
+{
+    const QModelIndex cell = currentIndex();
+    QLineEdit* editor = InplaceEditor();
+    if (editor && editor == composingEditor_ && event->preeditString().isEmpty()) {
+        // A composition given up leaves the cell as it found it: Qt gives the editor the cell's
+        // text again, which the pre-edit had already taken the place of.
+        if (event->commitString().isEmpty())
+            data_->SetCells(cell.column(), cell.row(), editor->property("originalText").toString());
+        composingEditor_ = nullptr;
+    }
+    const bool opensEditor =
+        editable_ && !rowSelect_ && cell.isValid() && !editor && (model_->flags(cell) & Qt::ItemIsEditable);
+    if (!opensEditor) {
+        QTableView::inputMethodEvent(event);
+        return;
+    }
+    QPointer<StringGrid> alive(this);
+    if (!AdmitInputMethod(*event)) {
+        event->accept();
+        return;
+    }
+    if (!alive)
+        return;
+    admittedEvent_ = event;
+    if (event->preeditString().isEmpty() && !event->commitString().isEmpty()) {
+        // Qt would open the editor and drop the text: it replaces the cell as a typed key does.
+        SetEditorMode(true);
+        if (QLineEdit* editor = InplaceEditor())
+            QCoreApplication::sendEvent(editor, event);
+        event->accept();
+    } else {
+        QTableView::inputMethodEvent(event);
+        if (alive)
+            composingEditor_ = InplaceEditor();
+    }
+    if (alive)
+        admittedEvent_ = nullptr;
+}
+
+void StringGrid::focusOutEvent(QFocusEvent* event)
+{
+    CompositionInterrupted();
+    QTableView::focusOutEvent(event);
 }
 
 void StringGrid::EditorTextChanged(const QModelIndex& index, const QString& text)

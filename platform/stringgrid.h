@@ -43,8 +43,9 @@ struct CellDraw
     bool handled = false;
 };
 
-// True for a key press that writes into the cell being edited: any printable text it carries,
-// whatever its key code or modifiers (AltGr+E writes "€"), and the keys that delete, cut or paste.
+// True for a key press that writes into the cell being edited, judged as the line editor judges it:
+// any printable text it carries, whatever its key code or modifiers (AltGr+E writes "€", Ctrl with a
+// keypad digit writes the digit), and the keys that delete, cut or paste.
 bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& text);
 
 class FixedView;
@@ -146,8 +147,10 @@ public:
     void SetKeyHook(KeyHook hook) { keyHook_ = std::move(hook); }
     // While the key hook runs: whether its key would write into the cell (IsCellWritingKey).
     bool KeyWritesCell() const;
-    // Asked before the open editor takes text no key hook sees: from the mouse (its context menu,
-    // the middle button's paste, a drop) or an input method's commit; false refuses it.
+    // Asked before text that no key hook sees reaches the cell: from the mouse into the open editor
+    // (its context menu, the middle button's paste, a drop), or an input method's composition, at its
+    // first event and before it opens the editor; false refuses it, and the rest of a refused
+    // composition is dropped.
     using TextInputHook = std::function<bool(int col, int row)>;
     void SetTextInputHook(TextInputHook hook) { textInputHook_ = std::move(hook); }
     // Asked before another cell becomes current by the user; false keeps the current one.
@@ -172,6 +175,8 @@ signals:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
@@ -192,6 +197,8 @@ private:
     void FixedCellReleased(QMouseEvent* event, FixedView* view);
     void FixedCellDoublePressed(QMouseEvent* event, FixedView* view);
     bool RunKeyHook(QKeyEvent* event);
+    bool AdmitInputMethod(const QInputMethodEvent& event);
+    void CompositionInterrupted();
     void EditorTextChanged(const QModelIndex& index, const QString& text);
     bool EditorKey(QLineEdit* editor, QKeyEvent* event);
     void LayoutOverlays();
@@ -220,6 +227,14 @@ private:
     const QKeyEvent* lastHookedEvent_ = nullptr;
     const QKeyEvent* keyInHook_ = nullptr;
     bool tabHooked_ = false;
+    // The input method's composition under way on compositionCell_, judged at its first event.
+    enum class Composition { None, Admitted, Refused };
+    Composition composition_ = Composition::None;
+    QPersistentModelIndex compositionCell_;
+    const QInputMethodEvent* admittedEvent_ = nullptr;
+    QPointer<QLineEdit> composingEditor_; // opened by a pre-edit, the view keeping the focus
+    bool endingComposition_ = false;
+    int focusLosses_ = 0;
     int defaultColWidth_ = 64;
     int defaultRowHeight_ = 24;
     bool editable_ = false;

@@ -510,25 +510,6 @@ TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
         EXPECT_EQ(Questions(LockQuestion), 3);
         EXPECT_EQ(Cell(form, 4, 1), parts);
 
-        // "\u20ac" by AltGr, whatever its key code, and an input method's text ask as other keys do.
-        const QString euro = QString::fromUtf8("\u20ac");
-        grid->SetEditorMode(false);
-        grid->SetCurrentCell(3, 1);
-        DialogHook::QueueAnswer(AnswerNo);
-        QTest::sendKeyEvent(QTest::Click, grid, Qt::Key(0x20ac), euro, Qt::NoModifier);
-        EXPECT_EQ(Questions(LockQuestion), 4);
-        grid->SetEditorMode(true);
-        ASSERT_NE(grid->InplaceEditor(), nullptr);
-        DialogHook::QueueAnswer(AnswerNo);
-        QTest::sendKeyEvent(QTest::Click, grid->InplaceEditor(), Qt::Key_E, euro, Qt::ControlModifier | Qt::AltModifier);
-        EXPECT_EQ(Questions(LockQuestion), 5);
-        ASSERT_NE(grid->InplaceEditor(), nullptr);
-        QInputMethodEvent composed;
-        composed.setCommitString(euro);
-        DialogHook::QueueAnswer(AnswerNo);
-        QApplication::sendEvent(grid->InplaceEditor(), &composed);
-        EXPECT_EQ(Questions(LockQuestion), 6);
-        EXPECT_EQ(Cell(form, 3, 1), printed);
         grid->SetEditorMode(false);
         grid->SetCurrentCell(4, 1);
         grid->SetEditorMode(true);
@@ -539,6 +520,118 @@ TEST_F(BookEditorWindowTest, CommentsAndMouseEditsOfAPrintedRowAskFirst)
         EXPECT_TRUE(Cell(form, 4, 1).contains("99"));
         DialogHook::QueueAnswer(AnswerNo);
     });
+}
+
+// Text that comes by other keys than plain ones asks first too, before the editor opens or the cell
+// changes: AltGr, a modifier the editor ignores, an input method's composition from its first event.
+// "No" leaves the comment as it was, and the Enter that follows keeps it; "Yes" lets the text in.
+TEST_F(BookEditorWindowTest, ComposedAndModifiedTextIntoAPrintedRowAsksFirst)
+{
+    MeasurementLineList lines;
+    for (int i = 0; i < 2; ++i) {
+        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+        line.ItemNumber = 1;
+        line.ItemCode = QStringLiteral("A.01");
+        line.Parts = 1;
+        SetLineNumberFormula(line, QStringLiteral("1"));
+        line.UnitPrice = 10;
+        line.RegisterRow = i == 0 ? 5 : 0;
+        if (i == 0)
+            SetLineComment(line, QStringLiteral("fondazioni"));
+    }
+    ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", lines.Head, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    FreeLineList(lines.Head, lines.Tail);
+    const QString euro = QString::fromUtf8("\u20ac");
+    const QString grave = QString::fromUtf8("\u00e8");
+    // Keys and an input method's events go to the focused object, as Qt sends them: the grid while
+    // the comment is only selected, the open editor otherwise.
+    const auto key = [](Qt::Key code, const QString& text, Qt::KeyboardModifiers modifiers) {
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), code, text, modifiers);
+    };
+    const auto compose = [](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    };
+    const auto f2 = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); };
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm25*)> act; // on the comment of row 1, selected
+        int answer;
+        QString comment; // afterwards, and after Enter
+        bool editorOpen;
+    } const cases[] = {
+        {"\u20ac by AltGr, the sign's own key", [&](TForm25*) { key(Qt::Key(0x20ac), euro, {}); }, AnswerNo,
+         "fondazioni", false},
+        {"\u20ac by AltGr into the open editor, E with Ctrl+Alt",
+         [&](TForm25*) {
+             f2();
+             key(Qt::Key_E, euro, Qt::ControlModifier | Qt::AltModifier);
+         },
+         AnswerNo, "fondazioni", true},
+        {"\u20ac from an input method into the open editor",
+         [&](TForm25*) {
+             f2();
+             compose("", euro);
+         },
+         AnswerNo, "fondazioni", true},
+        {"Ctrl+keypad 5 into the open editor",
+         [&](TForm25*) {
+             f2();
+             key(Qt::Key_5, "5", Qt::ControlModifier | Qt::KeypadModifier);
+         },
+         AnswerNo, "fondazioni", true},
+        {"a composition: a pre-edit, then its commit",
+         [&](TForm25* form) {
+             compose("e", "");
+             EXPECT_EQ(Questions(LockQuestion), 1);
+             EXPECT_FALSE(form->StringGrid1->EditorMode());
+             EXPECT_EQ(Cell(form, 3, 1), "fondazioni");
+             compose("", grave);
+         },
+         AnswerNo, "fondazioni", false},
+        {"an input method's commit", [&](TForm25*) { compose("", grave); }, AnswerNo, "fondazioni", false},
+        {"a composition in the open editor",
+         [&](TForm25*) {
+             f2();
+             compose("e", "");
+             compose("", grave);
+         },
+         AnswerNo, "fondazioni", true},
+        {"a composition, allowed",
+         [&](TForm25* form) {
+             compose("e", "");
+             EXPECT_EQ(Questions(LockQuestion), 1);
+             EXPECT_TRUE(form->StringGrid1->EditorMode());
+             compose("", grave);
+         },
+         AnswerYes, grave, true},
+        {"an input method's commit, allowed", [&](TForm25*) { compose("", grave); }, AnswerYes, grave, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        Show([&](TForm25* form) {
+            QApplication::setActiveWindow(form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            StringGrid* grid = form->StringGrid1;
+            const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(3, 1).center());
+            QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+            QTest::mouseMove(grid->viewport(), at + QPoint(1, 0));
+            QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(1, 0));
+            ASSERT_EQ(grid->Col(), 3);
+            ASSERT_FALSE(grid->EditorMode());
+            DialogHook::QueueAnswer(c.answer);
+            c.act(form);
+            EXPECT_EQ(Cell(form, 3, 1), c.comment);
+            EXPECT_EQ(grid->EditorMode(), c.editorOpen);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            EXPECT_EQ(Cell(form, 3, 1), c.comment);
+            EXPECT_EQ(Questions(LockQuestion), 1);
+            DialogHook::QueueAnswer(AnswerNo); // the changes are not saved
+        });
+    }
 }
 
 // Fitted to the content or as designed, no column opens narrower than its heading: "% Manodopera" among them.

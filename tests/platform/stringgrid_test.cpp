@@ -1,6 +1,7 @@
 #include "platform/stringgrid.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QImage>
 #include <QLineEdit>
@@ -487,6 +488,49 @@ TEST(StringGridInDialog, EnterInAnEditableGridDoesNotPressTheDefaultButton)
     grid->SetRowSelect(true);
     QTest::keyClick(grid, Qt::Key_Return); // a picking grid lets the window's button act
     EXPECT_FALSE(dialog.isVisible());
+}
+
+// The grid's owners refuse or question a key by this rule before the editor sees it: it must call
+// writing every key the line editor writes with, whatever the modifiers held.
+TEST(CellWritingKey, IsAKeyTheLineEditorWritesWith)
+{
+    QGuiApplication::clipboard()->setText(QStringLiteral("x"));
+    const QString euro = QString::fromUtf8("\u20ac");
+    struct Case
+    {
+        Qt::Key key;
+        QString text;
+        Qt::KeyboardModifiers modifiers;
+    } const cases[] = {
+        {Qt::Key_5, "5", Qt::NoModifier},
+        {Qt::Key_5, "5", Qt::KeypadModifier},
+        {Qt::Key_5, "5", Qt::ControlModifier},
+        {Qt::Key_5, "5", Qt::ControlModifier | Qt::KeypadModifier},
+        {Qt::Key_5, "5", Qt::ControlModifier | Qt::ShiftModifier | Qt::KeypadModifier},
+        {Qt::Key_Percent, "%", Qt::ControlModifier | Qt::ShiftModifier},
+        {Qt::Key_5, "5", Qt::ControlModifier | Qt::GroupSwitchModifier},
+        {Qt::Key_5, "5", Qt::ControlModifier | Qt::MetaModifier},
+        {Qt::Key_5, "5", Qt::MetaModifier},
+        {Qt::Key_5, "5", Qt::AltModifier},
+        {Qt::Key_E, euro, Qt::ControlModifier | Qt::AltModifier},
+        {Qt::Key(0x20ac), euro, Qt::NoModifier},
+        {Qt::Key_A, "a", Qt::ControlModifier},
+        {Qt::Key_C, "c", Qt::ControlModifier},
+        {Qt::Key_V, "v", Qt::ControlModifier},
+        {Qt::Key_V, "v", Qt::ControlModifier | Qt::GroupSwitchModifier},
+        {Qt::Key_Backspace, "\b", Qt::NoModifier},
+        {Qt::Key_Delete, "\x7f", Qt::KeypadModifier},
+        {Qt::Key_Left, "", Qt::NoModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(
+            QStringLiteral("%1 '%2' %3").arg(c.key, 0, 16).arg(c.text).arg(int(c.modifiers), 0, 16).toStdString());
+        QLineEdit editor(QStringLiteral("abcd"));
+        editor.setCursorPosition(2);
+        QTest::sendKeyEvent(QTest::Click, &editor, c.key, c.text, c.modifiers);
+        EXPECT_EQ(IsCellWritingKey(c.key, c.modifiers, c.text), editor.text() != QLatin1String("abcd"))
+            << editor.text().toStdString();
+    }
 }
 
 TEST(StringGridShared, ShowsAStoreKeptByItsOwner)

@@ -657,10 +657,12 @@ TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
     const auto euro = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
         QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), key, QString::fromUtf8("\u20ac"), modifiers);
     };
-    const auto composed = [] {
-        QInputMethodEvent commit;
-        commit.setCommitString(QString::fromUtf8("\u20ac"));
-        QApplication::sendEvent(QApplication::focusWidget(), &commit);
+    // An input method's event goes where Qt's input method sends it: to the focused object, the
+    // grid while no editor is open, the open editor otherwise.
+    const auto compose = [](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &event);
     };
     struct Case
     {
@@ -721,7 +723,50 @@ TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
          [&](TFormpScheda* w) {
              press(w->StringGrid1, ColIncome, 1);
              QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
-             composed();
+             compose("", QString::fromUtf8("\u20ac"));
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"a composition on the selected Uscite: a pre-edit, then its commit",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColExpense, 2);
+             compose("e", "");
+             EXPECT_FALSE(w->StringGrid1->EditorMode());
+             EXPECT_EQ(w->StringGrid1->Cells(ColExpense, 2), "360,00");
+             compose("", QString::fromUtf8("\u00e8"));
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"an input method's commit on the selected Entrate",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColIncome, 1);
+             compose("", "5");
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"a composition in the open editor of Uscite",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColExpense, 2);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+             compose("e", "");
+             compose("", QString::fromUtf8("\u00e8"));
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         1},
+        {"Ctrl+keypad 5 into the open editor of Entrate",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColIncome, 1);
+             QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2);
+             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_5, "5",
+                                 Qt::ControlModifier | Qt::KeypadModifier);
          },
          {"", "", "", ""},
          {"8,00", "45,00", "360,00", ""},
@@ -746,6 +791,27 @@ TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
          {"8,00", "45,00", "360,00", ""},
          "5.000,00",
          0},
+        {"a composition on the selected Prezzo given up, then Enter",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColPrice, 2);
+             compose("5", "");
+             compose("", "");
+             keys("", Qt::Key_Return);
+         },
+         {"", "", "", ""},
+         {"8,00", "45,00", "360,00", ""},
+         "",
+         0},
+        {"an input method's commit on the selected Prezzo, then Enter",
+         [&](TFormpScheda* w) {
+             press(w->StringGrid1, ColPrice, 2);
+             compose("", "50");
+             keys("", Qt::Key_Return);
+         },
+         {"", "", "", ""},
+         {"8,00", "50,00", "400,00", ""},
+         "",
+         0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -758,6 +824,7 @@ TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
             EXPECT_EQ(w->Grid().Rows(2).mid(ColQuantity).join('|').toStdString(), c.row2.join('|').toStdString());
             EXPECT_EQ(Box(w, 0, 0).toStdString(), c.monthIncome.toStdString());
             EXPECT_EQ(MessagesShown("notice"), QStringList(c.notices, notice));
+            EXPECT_FALSE(w->StringGrid1->EditorMode()); // nothing left half-open
             EXPECT_TRUE(ModalWindowsShown().isEmpty()); // no calculator
             EXPECT_TRUE(MessagesShown("error").isEmpty());
             w->SheetModified = false;

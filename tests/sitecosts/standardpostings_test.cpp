@@ -17,9 +17,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -217,30 +219,52 @@ TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
                 QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
         QTest::keyClick(QApplication::focusWidget(), end);
     };
+    // An input method's event goes to the focused object, as Qt's input method sends it.
+    const auto compose = [](const QString& preedit, const QString& commit) {
+        QInputMethodEvent event(preedit, {});
+        event.setCommitString(commit);
+        QApplication::sendEvent(QGuiApplication::focusObject(), &event);
+    };
+    const auto f2 = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_F2); };
     struct Case
     {
         const char* name;
         int col;
-        const char* text;
-        Qt::Key end;
+        std::function<void()> act; // on the cell pressed
         int notices;
     } const cases[] = {
-        {"5000 into Entrate, then Enter", ColIncome, "5000", Qt::Key_Return, 4},
-        {"Backspace in Uscite", ColExpense, "", Qt::Key_Backspace, 1},
-        {"\u20ac into Uscite, then Enter", ColExpense, "\u20ac", Qt::Key_Return, 1},
-        {"9 into Prezzo, then Enter", ColPrice, "9", Qt::Key_Return, 0},
+        {"5000 into Entrate, then Enter", ColIncome, [&] { keys("5000", Qt::Key_Return); }, 4},
+        {"Backspace in Uscite", ColExpense, [&] { keys("", Qt::Key_Backspace); }, 1},
+        {"\u20ac into Uscite, then Enter", ColExpense, [&] { keys("\u20ac", Qt::Key_Return); }, 1},
+        {"a composition on the selected Uscite: a pre-edit, then its commit", ColExpense,
+         [&] {
+             compose("e", "");
+             compose("", QString::fromUtf8("\u00e8"));
+         },
+         1},
+        {"an input method's commit on the selected Entrate", ColIncome, [&] { compose("", "5"); }, 1},
+        {"Ctrl+keypad 5 into the open editor of Entrate", ColIncome,
+         [&] {
+             f2();
+             QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), Qt::Key_5, "5",
+                                 Qt::ControlModifier | Qt::KeypadModifier);
+         },
+         1},
+        {"9 into Prezzo, then Enter", ColPrice, [&] { keys("9", Qt::Key_Return); }, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         DialogHook::Reset();
         QStringList row;
+        bool editorLeftOpen = true;
         DialogHook::QueueModalAction([&](QDialog* d) {
             auto* w = static_cast<TFormTabSch*>(d);
             QApplication::setActiveWindow(w);
             ASSERT_TRUE(QTest::qWaitForWindowActive(w));
             QTest::mouseClick(w->BtnModifica, Qt::LeftButton);
             press(w->StringGrid1, c.col, 1);
-            keys(c.text, c.end);
+            c.act();
+            editorLeftOpen = w->StringGrid1->EditorMode();
             row = w->StringGrid1->Data().Rows(1).mid(ColQuantity, 4);
             QTest::mouseClick(w->BtnAnnulla, Qt::LeftButton);
         });
@@ -250,6 +274,7 @@ TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
                                                        : QStringList{"8,00", "45,00", "360,00", ""};
         EXPECT_EQ(row, expected);
         EXPECT_EQ(MessagesShown("notice"), QStringList(c.notices, ComputedAmountNotice()));
+        EXPECT_FALSE(editorLeftOpen);
         EXPECT_TRUE(MessagesShown("error").isEmpty());
     }
 }
