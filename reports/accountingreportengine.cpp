@@ -17,9 +17,17 @@
 
 namespace {
 
+// The book, the register and any code built like them.
 bool IsBook(int t)
 {
     return t != 31 && t != 32 && t != 34 && !(t >= 36 && t <= 38) && t != 45;
+}
+
+// The book's "Senza Importi": option 8 of the measurement book; the register's option 8 is
+// "Totale Precedente", which leaves its amounts and carry rows as they are.
+bool WithoutAmounts(int t, const TReportSettings& s)
+{
+    return IsBook(t) && t != 33 && s.ReportOptions[8];
 }
 
 } // namespace
@@ -79,12 +87,11 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
         if (ro[0])
             cs[2] = false;
     }
-    if (IsBook(t)) {
-        if (!ro[8]) {
-            cs[8] = true;
-        } else {
+    if (IsBook(t) && t != 33) {
+        if (WithoutAmounts(t, s))
             s.LireTotal = false;
-        }
+        else
+            cs[8] = true;
     }
     if (o.ArticleCodeInHeading)
         cs[1] = false;
@@ -261,8 +268,7 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     ComputeReportPageBands(s, !context_.OwnerLine.isEmpty(), g);
     B[1] = B[0] + 2 * (s.Interline >= 2.0 ? g.RowHeightPx : 2 * g.TextHeightPx);
     B[2] = B[1] + (options_.ShowCarryRows ? g.RowHeightPx : 0);
-    const bool noAmounts = IsBook(reportType_) && s.ReportOptions[8];
-    B[3] = (reportType_ == 45 || noAmounts) ? B[4] : B[4] - g.RowHeightPx;
+    B[3] = (reportType_ == 45 || WithoutAmounts(reportType_, s)) ? B[4] : B[4] - g.RowHeightPx;
     geo_ = g;
 }
 
@@ -656,7 +662,7 @@ void AccountingReportEngine::DrawFrame(Canvas& canvas)
         lower(6, 7, 5, "Larg");
         lower(7, 8, 6, "H/peso");
         caption(8, 9, 7, "Quant");
-        caption(9, 10, 8, settings_.ReportOptions[8] ? "Fg" : "Importo");
+        caption(9, 10, 8, WithoutAmounts(t, settings_) ? "Fg" : "Importo");
         split = {6, 7};
         underlines = {{5, 8}};
     }

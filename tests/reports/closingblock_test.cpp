@@ -16,6 +16,7 @@
 #include "platform/textfile.h"
 #include "reports/pdfbox.h"
 #include "reports/reportsettings.h"
+#include "reportspdf.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
 
@@ -56,36 +57,6 @@ int LastRowOf(const ReportGeometry& g)
 {
     return (g.BandEdge[3] - g.BandEdge[2]) / g.RowHeightPx - 1;
 }
-
-// One PDF holds the reports of every case, one after the other, so that it is read once.
-class ReportsPdf
-{
-public:
-    explicit ReportsPdf(const QString& path) : path_(path)
-    {
-        PdfBoxUnit().FileName = path;
-        PdfBoxUnit().Landscape = false;
-        EXPECT_TRUE(PdfBoxUnit().BeginDoc());
-    }
-    // The page a report starts on.
-    void OpenReport()
-    {
-        if (reports_++ > 0) {
-            EXPECT_TRUE(PdfBoxUnit().NewPage());
-        }
-    }
-    // The text of every page.
-    QStringList Close()
-    {
-        EXPECT_TRUE(PdfBoxUnit().EndDoc());
-        return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path_, QStringLiteral("-")})
-            .split(QChar('\f'));
-    }
-
-private:
-    QString path_;
-    int reports_ = 0;
-};
 
 QStringList NotesOf(int lines)
 {

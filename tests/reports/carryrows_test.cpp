@@ -1,0 +1,322 @@
+// The carry rows of the works-accounting reports as the PDF shows them: where the report carries,
+// every page of the body but its last ends with "a Riportare" and the next begins with "Riporto"
+// and the same figures; the closing total is printed once, on the body's last page, and nothing is
+// carried after it; no report ends with an empty page.
+#include "reports/accountingreportbuilders.h"
+#include "reports/accountingreportengine.h"
+
+#include "core/globaldata.h"
+#include "core/numberformat.h"
+#include "documents/measurementlines.h"
+#include "documents/rebarbook.h"
+#include "documents/worksdata.h"
+#include "platform/canvas.h"
+#include "platform/dialoghook.h"
+#include "platform/textfile.h"
+#include "reports/reportsettings.h"
+#include "reportspdf.h"
+#include "support/programfolder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+// A short page (about fifteen rows) puts the body of a dozen articles on three pages.
+constexpr int CarryPageW = 794;
+constexpr int CarryPageH = 560;
+constexpr int CarryArticles = 12;
+constexpr double CarryPrice = 100.25;
+
+// A book of a dozen articles of one line each (line i: i m2 at 100,25, works body, category and
+// sub-category i), the first `january` of them measured in SAL 1's period, the others in SAL 2's.
+struct CarryBook
+{
+    explicit CarryBook(int january)
+    {
+        for (int i = 1; i <= CarryArticles; ++i) {
+            MeasurementLine* line = AppendLine(list.Head, list.Tail);
+            line->OrderNumber = i;
+            line->ItemNumber = i;
+            line->Parts = i;
+            line->Quantity = i;
+            line->UnitPrice = CarryPrice;
+            line->CategoryCode = uint32_t(i * 1000000 + i * 1000 + i);
+            line->MeasureDate = {uint16_t(1 + i), uint16_t(i <= january ? 1 : 2), 2026};
+            line->RegisterDate = line->MeasureDate;
+        }
+        sal[1].SGG = 31, sal[1].SMM = 1, sal[1].SAA = 2026;
+        sal[1].TOTCPG = 2000;
+        sal[1].EGG = 5, sal[1].EMM = 2, sal[1].EAA = 2026;
+        sal[2].SGG = 28, sal[2].SMM = 2, sal[2].SAA = 2026;
+        SetDefaultDiameterTable(rebar.DiameterTable);
+        for (int i = 1; i <= 2 * CarryArticles; ++i) {
+            RLfer* bar = AppendRebarLine(rebar.Lines);
+            bar->Struttura6 = QStringLiteral("Pilastro %1").arg(i);
+            bar->NumProg = i;
+            bar->Diametro = 12;
+            bar->Lungh = 3;
+            bar->Puguali = 4;
+        }
+    }
+    ~CarryBook() { FreeLineList(list.Head, list.Tail); }
+
+    // The amount of the whole book, which every total here adds up.
+    static QString Total()
+    {
+        double sum = 0;
+        for (int i = 1; i <= CarryArticles; ++i)
+            sum += i * CarryPrice;
+        return FormatNumber(12, true, sum);
+    }
+
+    MeasurementLineList list;
+    std::array<TRecSAL, SalCount + 1> sal{};
+    TWorksContractData contract;
+    RebarBookDocument rebar;
+};
+
+// The certificate's text: heading, title, so many body lines, the amounts, the closing text, the
+// date, the signatory and the insurance declaration.
+QStringList CarryCertificateText(int bodyLines)
+{
+    QStringList lines = {"COMUNE DI PROVA", "Ufficio Tecnico", "Lavori di prova", "FINE##lista##@",
+                         "CERTIFICATO N. 1 per il pagamento della prima rata"};
+    for (int i = 1; i <= bodyLines; ++i)
+        lines << QStringLiteral("Visto il contratto numero %1.").arg(i);
+    lines << "FINE##lista##@"
+          << "Per lavori e somministrazioni"
+          << "1.000,00"
+          << ""
+          << "FINE##lista##@"
+          << "CERTIFICA"
+          << "che si puo' pagare la rata"
+          << "FINE##lista##@"
+          << "01/03/2026"
+          << "1"
+          << "Gli operai sono assicurati presso l'ente"
+          << "con polizza numero 12"
+          << "FINE##lista##@";
+    return lines;
+}
+
+struct CarryCase
+{
+    const char* name;
+    int type;
+    std::function<void(TReportSettings&)> options; // the options that touch the bands
+    bool carries;                                  // "a Riportare" and "Riporto" at the page turns of the body
+    const char* closing;                           // printed once, on the last page
+    bool closingRow;                               // the closing is the total's row, on the body's last page
+    const char* body; // what marks the body's rows (its last page is the last that holds one)
+    int salNumber = 1;
+    bool finalSal = false;
+    int shift = 0;         // note lines before the body (the certificate: lines of its body)
+    int bottomMargin = -1; // -1: the type's default
+    int pageHeight = CarryPageH;
+};
+
+struct CarryBuilt
+{
+    int pageCount = 0;
+    int lastRow = 0; // the last row a page holds
+    QStringList pages;
+};
+
+CarryBuilt BuildCarryCase(const CarryCase& c, const QString& folder, ReportsPdf* pdf)
+{
+    ReportType = c.type;
+    SetDefaultReportSettings();
+    TReportSettings s = ReportSettings;
+    s.PrintWorkNotes = false;
+    s.NotesPosition = 1;
+    s.NotesOnNewPage = false;
+    if (c.bottomMargin >= 0)
+        s.BottomMargin = c.bottomMargin;
+    if (c.options)
+        c.options(s);
+    CarryBook book(c.salNumber > 1 ? CarryArticles / 2 : CarryArticles);
+    AccountingReportSource src;
+    src.Lines = &book.list;
+    src.Sal = &book.sal;
+    src.Contract = &book.contract;
+    src.LookUp = [](int number, const QString&, bool) {
+        BillArticleInfo a;
+        a.Found = true;
+        a.ItemNumber = number;
+        a.ItemCode = QStringLiteral("A.%1").arg(number);
+        a.Unit = QStringLiteral("m2");
+        a.Pieces.emplace_back(QStringLiteral("Articolo %1").arg(number), true);
+        return a;
+    };
+    src.CategoryName = [](int level, int key) { return QStringLiteral("Categoria %1.%2").arg(level).arg(key); };
+    src.RebarBook = &book.rebar;
+    src.SalNumber = c.salNumber;
+    if (c.type == 32) {
+        src.CertificateFile = folder + QStringLiteral("/certificato.dat");
+        TextFileWriter w;
+        for (const QString& line : CarryCertificateText(c.shift))
+            w.WriteLine(line);
+        EXPECT_TRUE(w.Save(src.CertificateFile));
+    } else {
+        for (int i = 1; i <= c.shift; ++i)
+            src.Notes << QStringLiteral("Nota %1").arg(i);
+    }
+    AccountingReportContext context;
+    context.FinalSal = c.finalSal;
+    context.SalNumber = c.salNumber;
+    AccountingReportEngine e(c.type, s, context);
+    RecordingCanvas canvas(CarryPageW, c.pageHeight);
+    BuildAccountingReport(e, canvas, src);
+    CarryBuilt built;
+    built.pageCount = e.PageCount();
+    built.lastRow = (e.Geo().BandEdge[3] - e.Geo().BandEdge[2]) / e.Geo().RowHeightPx - 1;
+    if (pdf) {
+        pdf->OpenReport();
+        EXPECT_TRUE(DrawAccountingReportPdf(e, QString(), true));
+    }
+    return built;
+}
+
+// The line of a page that holds the text, and what follows the text on it; -1 when none does.
+int CarryLineOf(const QStringList& lines, const QString& text, QString* rest = nullptr)
+{
+    for (int i = 0; i < lines.size(); ++i) {
+        const qsizetype at = lines[i].indexOf(text);
+        if (at >= 0) {
+            if (rest)
+                *rest = lines[i].mid(at + text.size()).simplified();
+            return i;
+        }
+    }
+    return -1;
+}
+
+class CarryRowsTest : public ProgramFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        DialogHook::SetScripted(true);
+        DialogHook::ClearMessages();
+    }
+};
+
+// Every accounting report with the options that touch its bands, the body moved down a row at a
+// time (by note lines before it) so that the page turns and the total take every place on the
+// page. The register's defaults tick "Totale Precedente", which once took its carry band away.
+TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
+{
+    const char* sommano = "Sommano m2";
+    const std::vector<CarryCase> kinds = {
+        {"book, Senza Importi (default)", 30, {}, false, nullptr, false, sommano},
+        {"book with amounts", 30, [](TReportSettings& s) { s.ReportOptions[8] = false; }, true, "Totale Euro", true,
+         sommano},
+        {"register, defaults", 33, {}, true, "Totale Euro", true, sommano},
+        {"register, defaults, SAL 2", 33, {}, true, "Totale Euro", true, sommano, 2},
+        {"register without Totale Precedente", 33, [](TReportSettings& s) { s.ReportOptions[8] = false; }, true,
+         "Totale Euro", true, sommano, 2},
+        {"register with the total in Lire", 33, [](TReportSettings& s) { s.LireTotal = true; }, true, "(Totale in Lire",
+         true, sommano},
+        {"register without Riporto", 33, [](TReportSettings& s) { s.ReportOptions[7] = false; }, false, nullptr, false,
+         sommano},
+        {"register summary, defaults (no Riporto)", 34, {}, false, nullptr, false, "Totale al S.A.L."},
+        {"register summary with Riporto", 34, [](TReportSettings& s) { s.ReportOptions[6] = true; }, true,
+         "Totale Euro", true, "Totale al S.A.L.", 2},
+    };
+    std::vector<CarryCase> cases;
+    for (const CarryCase& kind : kinds) {
+        const CarryBuilt first = BuildCarryCase(kind, programFolder.Path(), nullptr);
+        for (int shift = 0; shift <= first.lastRow; ++shift) {
+            CarryCase c = kind;
+            c.shift = shift;
+            cases.push_back(c);
+        }
+    }
+
+    ReportsPdf pdf(programFolder.FilePath(QStringLiteral("carry.pdf")));
+    std::vector<CarryBuilt> builds;
+    for (const CarryCase& c : cases)
+        builds.push_back(BuildCarryCase(c, programFolder.Path(), &pdf));
+    const QStringList pages = pdf.Close();
+    qsizetype next = 0;
+    for (CarryBuilt& b : builds) {
+        b.pages = pages.mid(next, b.pageCount);
+        next += b.pageCount;
+    }
+    ASSERT_EQ(pages.size(), next + 1); // the text ends with a form feed
+
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const CarryCase& c = cases[i];
+        const CarryBuilt& b = builds[i];
+        SCOPED_TRACE(testing::Message() << c.name << ", shifted by " << c.shift);
+        ASSERT_GE(b.pages.size(), 1);
+        std::vector<QStringList> lines;
+        int lastBody = 0, closingPage = 0, closings = 0;
+        for (int p = 1; p <= b.pages.size(); ++p) {
+            lines.push_back(b.pages[p - 1].split(QLatin1Char('\n')));
+            if (b.pages[p - 1].contains(QLatin1String(c.body)))
+                lastBody = p;
+            if (c.closing) {
+                const int n = int(b.pages[p - 1].count(QLatin1String(c.closing)));
+                closings += n;
+                if (n)
+                    closingPage = p;
+            }
+        }
+        const QString all = b.pages.join(QStringLiteral("\n=== page ===\n"));
+        ASSERT_GT(lastBody, 0) << all.toStdString();
+        // The body's rows above and below a page's carry rows.
+        auto bodyLines = [&](int p) {
+            std::vector<int> at;
+            for (int k = 0; k < lines[size_t(p - 1)].size(); ++k)
+                if (lines[size_t(p - 1)][k].contains(QLatin1String(c.body)))
+                    at.push_back(k);
+            return at;
+        };
+        for (int p = 1; p < lastBody && c.carries; ++p) {
+            QString carried, brought;
+            const int foot = CarryLineOf(lines[size_t(p - 1)], QStringLiteral("a Riportare Euro"), &carried);
+            const int head = CarryLineOf(lines[size_t(p)], QStringLiteral("Riporto Euro"), &brought);
+            EXPECT_GE(foot, 0) << "page " << p << "\n" << all.toStdString();
+            EXPECT_GE(head, 0) << "page " << p + 1 << "\n" << all.toStdString();
+            if (foot < 0 || head < 0)
+                break;
+            EXPECT_EQ(carried, brought) << "pages " << p << " and " << p + 1;
+            for (int k : bodyLines(p))
+                EXPECT_LT(k, foot) << "page " << p;
+            for (int k : bodyLines(p + 1))
+                EXPECT_GT(k, head) << "page " << p + 1;
+        }
+        for (int p = 1; p <= b.pages.size(); ++p) {
+            if (!c.carries || p >= lastBody) {
+                EXPECT_FALSE(b.pages[p - 1].contains(QStringLiteral("a Riportare"))) << p << "\n" << all.toStdString();
+            }
+            if (!c.carries || p > lastBody) {
+                EXPECT_FALSE(b.pages[p - 1].contains(QStringLiteral("Riporto"))) << p << "\n" << all.toStdString();
+            }
+            // Every page keeps its number, the total's and those the closing rows run over too.
+            if (c.type != 32) {
+                EXPECT_TRUE(b.pages[p - 1].contains(QStringLiteral("Pag. %1").arg(p))) << p << "\n"
+                                                                                       << all.toStdString();
+            }
+        }
+        if (c.closing) {
+            EXPECT_EQ(closings, 1) << all.toStdString();
+            EXPECT_EQ(closingPage, b.pages.size()) << all.toStdString();
+            if (c.closingRow && closingPage > 0) {
+                EXPECT_EQ(closingPage, lastBody) << all.toStdString();
+                QString figures;
+                CarryLineOf(lines[size_t(closingPage - 1)], QStringLiteral("Totale Euro"), &figures);
+                EXPECT_TRUE(figures.startsWith(CarryBook::Total())) << figures.toStdString();
+            }
+        } else {
+            // A report without a closing text ends on its body's last page.
+            EXPECT_EQ(lastBody, b.pages.size()) << all.toStdString();
+            EXPECT_FALSE(all.contains(QStringLiteral("Totale Euro"))) << all.toStdString();
+        }
+    }
+}
+
+} // namespace
