@@ -126,7 +126,7 @@ struct Builder
             });
         AddNotes(3);
         e.SetPageCount(e.CurrentPage());
-        ReportPageCount = e.CurrentPage();
+        ReportPageCount = e.PageCount();
     }
 };
 

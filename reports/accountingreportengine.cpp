@@ -426,6 +426,63 @@ std::array<QString, 9> AccountingReportEngine::CarryCells() const
     return cells;
 }
 
+namespace {
+// A row that leaves a mark on the page: a text, a cell or a rule.
+bool AccountingRowPrints(const RigaStLmis& r)
+{
+    auto any = [](const auto& cells) {
+        return std::any_of(cells.begin(), cells.end(), [](const QString& c) { return !c.trimmed().isEmpty(); });
+    };
+    return !r.Slav.trimmed().isEmpty() || any(r.Scol) || any(r.ListDiam) || r.LineaSopra || r.LineaSotto;
+}
+
+bool AccountingRowPrints(const RigaStCpag& r)
+{
+    return !r.Slav.trimmed().isEmpty() || !r.s5.trimmed().isEmpty() || !r.s6.trimmed().isEmpty() || r.TipoDesc == 3 ||
+           r.TipoDesc == 4 || r.LineaSuSx || r.LineaSuDx || r.LineaGiuSx || r.LineaGiuDx;
+}
+} // namespace
+
+void AccountingReportEngine::SetPageCount(int pages)
+{
+    int last = 1;
+    for (const RigaStLmis& r : lmisRows_)
+        if (r.Npag <= pages && r.Npag > last && AccountingRowPrints(r))
+            last = r.Npag;
+    for (const RigaStCpag& r : cpagRows_)
+        if (r.Npag <= pages && r.Npag > last && AccountingRowPrints(r))
+            last = r.Npag;
+    pageCount_ = last;
+    auto beyond = [last](const auto& r) { return r.Npag > last; };
+    lmisRows_.erase(std::remove_if(lmisRows_.begin(), lmisRows_.end(), beyond), lmisRows_.end());
+    cpagRows_.erase(std::remove_if(cpagRows_.begin(), cpagRows_.end(), beyond), cpagRows_.end());
+}
+
+// The body's last rows were blank ones that turned the page: the page holds nothing but the
+// brought-forward row. It is taken back with the carried-forward row of the page before, where
+// the cursor returns to the last row. False when the page holds more.
+bool AccountingReportEngine::ReturnFromCarriedPage()
+{
+    auto it = lmisRows_.end();
+    while (it != lmisRows_.begin() && std::prev(it)->Npag == currentPage_) {
+        --it;
+        if (it->Tipo != RowBroughtForward && AccountingRowPrints(*it))
+            return false;
+    }
+    if (it == lmisRows_.begin() || it == lmisRows_.end() || it->Tipo != RowBroughtForward)
+        return false;
+    const auto carried = std::prev(it);
+    if (carried->Tipo != RowCarriedForward || carried->Npag != currentPage_ - 1)
+        return false;
+    currentPage_ = carried->Npag;
+    currentRow_ = carried->Nrig - 1;
+    lmisRows_.erase(carried, lmisRows_.end());
+    pageCount_ = currentPage_;
+    pageBegunInClosing_ = false;
+    PositionRow(geo_);
+    return true;
+}
+
 void AccountingReportEngine::AddCarriedForwardRow(bool closing)
 {
     const QString& currency = context_.CurrencyLabel;
@@ -437,6 +494,8 @@ void AccountingReportEngine::AddCarriedForwardRow(bool closing)
         AppendLmisRow(CarryCells(), QStringLiteral("a Riportare ") + currency, Adx, RowCarriedForward);
         return;
     }
+    // The total is not left alone with the brought-forward figure on a page of its own.
+    ReturnFromCarriedPage();
     QString note;
     const int labourOption = reportType_ == 33 ? 9 : reportType_ == 34 ? 8 : IsBook(reportType_) ? 7 : -1;
     if (labourOption >= 0 && settings_.ReportOptions[labourOption])

@@ -224,6 +224,28 @@ TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
         {"register summary, defaults (no Riporto)", 34, {}, false, nullptr, false, "Totale al S.A.L."},
         {"register summary with Riporto", 34, [](TReportSettings& s) { s.ReportOptions[6] = true; }, true,
          "Totale Euro", true, "Totale al S.A.L.", 2},
+        {"SAL, defaults", 31, {}, true, "IMPORTO NETTO S.A.L.", false, sommano},
+        {"SAL without Riporto", 31, [](TReportSettings& s) { s.ReportOptions[7] = false; }, false,
+         "IMPORTO NETTO S.A.L.", false, sommano},
+        {"final SAL", 31, {}, true, "Residuo credito dell'Impresa", false, sommano, 1, true},
+        {"works-body summary", 36, {}, true, "Totale Euro", true, "Categoria 0."},
+        {"category summary", 37, {}, true, "Totale Euro", true, "Categoria 1."},
+        {"sub-category summary", 38, {}, true, "Totale Euro", true, "Categoria 2."},
+        {"rebar book", 45, {}, false, "PESO TOTALE FERRO", false, "Pilastro"},
+        // The certificate on a whole page, where its box of 24 rows fits.
+        {"certificate", 32, {}, false, "con polizza numero 12", false, "CERTIFICATO N. 1", 1, false, 0, -1, 1123},
+        {"certificate, bottom margin 33",
+         32,
+         {},
+         false,
+         "con polizza numero 12",
+         false,
+         "CERTIFICATO N. 1",
+         1,
+         false,
+         0,
+         33,
+         1123},
     };
     std::vector<CarryCase> cases;
     for (const CarryCase& kind : kinds) {
