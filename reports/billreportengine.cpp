@@ -113,6 +113,7 @@ void BillReportEngine::StartBillLayout(Canvas& canvas)
 {
     currentPage_ = 1;
     closed_ = false;
+    pageAfterClose_ = false;
     RunningTotal = 0;
     LabourTotal = 0;
     Zoom = LayoutZoom = 1.0;
@@ -255,12 +256,12 @@ void BillReportEngine::AdvanceBillRow()
     if (!layoutOk_ || NextRowFits(geo_))
         return;
     if (closed_) {
-        // After the closing total nothing is carried: a page turned without a bottom row gets an
-        // empty one, which still draws its decorations.
+        // From the closing rows on nothing is carried. A page of the body they leave gets an empty
+        // bottom row, which draws its title and number; the pages begun after them stay bare.
         TurnPage(
             geo_, settings_.DefaultFont.Colr,
             [this] {
-                if (!PageHasBottomRow())
+                if (!pageAfterClose_ && !PageHasBottomRow())
                     AppendEmptyBottomRow();
             },
             [this] { StartNewBillPage(); }, {});
@@ -274,9 +275,11 @@ void BillReportEngine::AdvanceBillRow()
 void BillReportEngine::KeepRowsTogether(const std::function<void()>& block)
 {
     const size_t bill = billRows_.size(), list = listRows_.size();
+    const bool afterClose = pageAfterClose_;
     KeepTogether(block, [&] {
         billRows_.erase(billRows_.begin() + ptrdiff_t(bill), billRows_.end());
         listRows_.erase(listRows_.begin() + ptrdiff_t(list), listRows_.end());
+        pageAfterClose_ = afterClose;
     });
 }
 
@@ -302,6 +305,7 @@ bool BillReportEngine::PageHasBottomRow() const
 void BillReportEngine::StartNewBillPage()
 {
     NextPage(geo_);
+    pageAfterClose_ = closed_;
 }
 
 QString BillReportEngine::AmountText() const
@@ -313,9 +317,16 @@ QString BillReportEngine::AmountText() const
 
 void BillReportEngine::AddCarriedForwardRow(bool closing)
 {
-    AppendCarriedForwardRows(closing);
-    if (closing)
-        closed_ = true;
+    if (!closing) {
+        AppendCarriedForwardRows(false);
+        return;
+    }
+    closed_ = true;
+    // The closing rows of a list stay together, on the page of the last article when they fit.
+    if (mode_ == BillLayoutMode::List)
+        KeepRowsTogether([this] { AppendCarriedForwardRows(true); });
+    else
+        AppendCarriedForwardRows(true);
 }
 
 void BillReportEngine::AppendCarriedForwardRows(bool closing)

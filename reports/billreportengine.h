@@ -169,7 +169,8 @@ private:
     Canvas* layoutCanvas_ = nullptr;
     bool layoutOk_ = true;
     bool layoutErrorShown_ = false;
-    bool closed_ = false;      // the closing rows are written
+    bool closed_ = false;         // the closing rows are begun: nothing is carried from there on
+    bool pageAfterClose_ = false; // the current page began after that
     double columnScale_ = 1.0; // the share of their width the value columns keep
     std::vector<RigaStCmet> billRows_;
     std::vector<RigaStLcat> listRows_;
