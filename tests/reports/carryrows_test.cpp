@@ -1,12 +1,15 @@
-// The carry rows of the works-accounting reports as the PDF shows them: where the report carries,
-// every page of the body but its last ends with "a Riportare" and the next begins with "Riporto"
-// and the same figures; the closing total is printed once, on the body's last page, and nothing is
-// carried after it; no report ends with an empty page.
+// The carry rows of the reports as the PDF shows them: where a report carries, every page of the
+// body but its last ends with "a Riportare" and the next begins with "Riporto" and the same
+// figures; the closing total is printed once, on the body's last page, and nothing is carried
+// after it; no report ends with a page that prints nothing.
 #include "reports/accountingreportbuilders.h"
 #include "reports/accountingreportengine.h"
+#include "reports/billreportbuilders.h"
+#include "reports/billreportengine.h"
 
 #include "core/globaldata.h"
 #include "core/numberformat.h"
+#include "documents/billsummary.h"
 #include "documents/measurementlines.h"
 #include "documents/rebarbook.h"
 #include "documents/worksdata.h"
@@ -19,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -29,8 +34,9 @@ constexpr int CarryPageH = 560;
 constexpr int CarryArticles = 12;
 constexpr double CarryPrice = 100.25;
 
-// A book of a dozen articles of one line each (line i: i m2 at 100,25, works body, category and
-// sub-category i), the first `january` of them measured in SAL 1's period, the others in SAL 2's.
+// A book of a dozen articles of one line each (line i: i + 1 m2 at 100,25, an amount no other
+// article has and no price is; works body, category and sub-category i), the first `january` of
+// them measured in SAL 1's period, the others in SAL 2's.
 struct CarryBook
 {
     explicit CarryBook(int january)
@@ -39,8 +45,8 @@ struct CarryBook
             MeasurementLine* line = AppendLine(list.Head, list.Tail);
             line->OrderNumber = i;
             line->ItemNumber = i;
-            line->Parts = i;
-            line->Quantity = i;
+            line->Parts = i + 1;
+            line->Quantity = i + 1;
             line->UnitPrice = CarryPrice;
             line->CategoryCode = uint32_t(i * 1000000 + i * 1000 + i);
             line->MeasureDate = {uint16_t(1 + i), uint16_t(i <= january ? 1 : 2), 2026};
@@ -62,12 +68,13 @@ struct CarryBook
     }
     ~CarryBook() { FreeLineList(list.Head, list.Tail); }
 
+    static double Amount(int article) { return (article + 1) * CarryPrice; }
     // The amount of the whole book, which every total here adds up.
     static QString Total()
     {
         double sum = 0;
         for (int i = 1; i <= CarryArticles; ++i)
-            sum += i * CarryPrice;
+            sum += Amount(i);
         return FormatNumber(12, true, sum);
     }
 
@@ -109,12 +116,13 @@ struct CarryCase
     bool carries;                                  // "a Riportare" and "Riporto" at the page turns of the body
     const char* closing;                           // printed once, on the last page
     bool closingRow;                               // the closing is the total's row, on the body's last page
-    const char* body; // what marks the body's rows (its last page is the last that holds one)
+    const char* body; // a pattern of the body's rows that end a block (the body's last page holds the last)
     int salNumber = 1;
     bool finalSal = false;
     int shift = 0;         // note lines before the body (the certificate: lines of its body)
     int bottomMargin = -1; // -1: the type's default
     int pageHeight = CarryPageH;
+    bool sevenColumns = false; // the offer list on seven columns
 };
 
 struct CarryBuilt
@@ -124,7 +132,19 @@ struct CarryBuilt
     QStringList pages;
 };
 
-CarryBuilt BuildCarryCase(const CarryCase& c, const QString& folder, ReportsPdf* pdf)
+BillArticleInfo CarryArticle(int number)
+{
+    BillArticleInfo a;
+    a.Found = true;
+    a.ItemNumber = number;
+    a.ItemCode = QStringLiteral("A.%1").arg(number);
+    a.Unit = QStringLiteral("m2");
+    a.Pieces.emplace_back(QStringLiteral("Articolo %1").arg(number), true);
+    return a;
+}
+
+// The type's default settings with the notes before the body, the case's margin and options.
+TReportSettings CarrySettings(const CarryCase& c)
 {
     ReportType = c.type;
     SetDefaultReportSettings();
@@ -132,24 +152,60 @@ CarryBuilt BuildCarryCase(const CarryCase& c, const QString& folder, ReportsPdf*
     s.PrintWorkNotes = false;
     s.NotesPosition = 1;
     s.NotesOnNewPage = false;
+    if (c.sevenColumns)
+        s.LireTotal = true;
     if (c.bottomMargin >= 0)
         s.BottomMargin = c.bottomMargin;
     if (c.options)
         c.options(s);
+    return s;
+}
+
+QStringList CarryNotes(int lines)
+{
+    QStringList notes;
+    for (int i = 1; i <= lines; ++i)
+        notes << QStringLiteral("Nota %1").arg(i);
+    return notes;
+}
+
+CarryBuilt BuildBillCarryCase(const CarryCase& c, ReportsPdf* pdf)
+{
+    const TReportSettings s = CarrySettings(c);
+    CarryBook book(CarryArticles);
+    TBillSummary summary;
+    BillReportSource src;
+    src.Lines = book.list.Head;
+    src.LinesTail = book.list.Tail;
+    src.VariantLines = book.list.Head;
+    src.Summary = &summary;
+    src.LookUp = [](int number, const QString&, bool) { return CarryArticle(number); };
+    src.CategoryName = [](int level, int key) { return QStringLiteral("Categoria %1.%2").arg(level).arg(key); };
+    src.Notes = CarryNotes(c.shift);
+    BillReportEngine e(c.type, s, BillReportContext());
+    RecordingCanvas canvas(CarryPageW, c.pageHeight);
+    BuildReport(e, canvas, src);
+    CarryBuilt built;
+    built.pageCount = e.PageCount();
+    built.lastRow = (e.Geo().BandEdge[3] - e.Geo().BandEdge[2]) / e.Geo().RowHeightPx - 1;
+    if (pdf) {
+        pdf->OpenReport();
+        EXPECT_TRUE(DrawBillReportPdf(e, QString(), true));
+    }
+    return built;
+}
+
+CarryBuilt BuildCarryCase(const CarryCase& c, const QString& folder, ReportsPdf* pdf)
+{
+    if (c.type < 30)
+        return BuildBillCarryCase(c, pdf);
+    const TReportSettings s = CarrySettings(c);
     CarryBook book(c.salNumber > 1 ? CarryArticles / 2 : CarryArticles);
     AccountingReportSource src;
     src.Lines = &book.list;
     src.Sal = &book.sal;
     src.Contract = &book.contract;
-    src.LookUp = [](int number, const QString&, bool) {
-        BillArticleInfo a;
-        a.Found = true;
-        a.ItemNumber = number;
-        a.ItemCode = QStringLiteral("A.%1").arg(number);
-        a.Unit = QStringLiteral("m2");
-        a.Pieces.emplace_back(QStringLiteral("Articolo %1").arg(number), true);
-        return a;
-    };
+    src.LookUp = [](int number, const QString&, bool) { return CarryArticle(number); };
     src.CategoryName = [](int level, int key) { return QStringLiteral("Categoria %1.%2").arg(level).arg(key); };
     src.RebarBook = &book.rebar;
     src.SalNumber = c.salNumber;
@@ -160,8 +216,7 @@ CarryBuilt BuildCarryCase(const CarryCase& c, const QString& folder, ReportsPdf*
             w.WriteLine(line);
         EXPECT_TRUE(w.Save(src.CertificateFile));
     } else {
-        for (int i = 1; i <= c.shift; ++i)
-            src.Notes << QStringLiteral("Nota %1").arg(i);
+        src.Notes = CarryNotes(c.shift);
     }
     AccountingReportContext context;
     context.FinalSal = c.finalSal;
@@ -203,53 +258,13 @@ protected:
     }
 };
 
-// Every accounting report with the options that touch its bands, the body moved down a row at a
-// time (by note lines before it) so that the page turns and the total take every place on the
-// page. The register's defaults tick "Totale Precedente", which once took its carry band away.
-TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
+// Builds every kind with its body moved down a row at a time (by note lines before it), so
+// that the page turns and the total take every place on the page, and reads the PDF.
+void CheckCarryTable(const std::vector<CarryCase>& kinds, const QString& folder)
 {
-    const char* sommano = "Sommano m2";
-    const std::vector<CarryCase> kinds = {
-        {"book, Senza Importi (default)", 30, {}, false, nullptr, false, sommano},
-        {"book with amounts", 30, [](TReportSettings& s) { s.ReportOptions[8] = false; }, true, "Totale Euro", true,
-         sommano},
-        {"register, defaults", 33, {}, true, "Totale Euro", true, sommano},
-        {"register, defaults, SAL 2", 33, {}, true, "Totale Euro", true, sommano, 2},
-        {"register without Totale Precedente", 33, [](TReportSettings& s) { s.ReportOptions[8] = false; }, true,
-         "Totale Euro", true, sommano, 2},
-        {"register with the total in Lire", 33, [](TReportSettings& s) { s.LireTotal = true; }, true, "(Totale in Lire",
-         true, sommano},
-        {"register without Riporto", 33, [](TReportSettings& s) { s.ReportOptions[7] = false; }, false, nullptr, false,
-         sommano},
-        {"register summary, defaults (no Riporto)", 34, {}, false, nullptr, false, "Totale al S.A.L."},
-        {"register summary with Riporto", 34, [](TReportSettings& s) { s.ReportOptions[6] = true; }, true,
-         "Totale Euro", true, "Totale al S.A.L.", 2},
-        {"SAL, defaults", 31, {}, true, "IMPORTO NETTO S.A.L.", false, sommano},
-        {"SAL without Riporto", 31, [](TReportSettings& s) { s.ReportOptions[7] = false; }, false,
-         "IMPORTO NETTO S.A.L.", false, sommano},
-        {"final SAL", 31, {}, true, "Residuo credito dell'Impresa", false, sommano, 1, true},
-        {"works-body summary", 36, {}, true, "Totale Euro", true, "Categoria 0."},
-        {"category summary", 37, {}, true, "Totale Euro", true, "Categoria 1."},
-        {"sub-category summary", 38, {}, true, "Totale Euro", true, "Categoria 2."},
-        {"rebar book", 45, {}, false, "PESO TOTALE FERRO", false, "Pilastro"},
-        // The certificate on a whole page, where its box of 24 rows fits.
-        {"certificate", 32, {}, false, "con polizza numero 12", false, "CERTIFICATO N. 1", 1, false, 0, -1, 1123},
-        {"certificate, bottom margin 33",
-         32,
-         {},
-         false,
-         "con polizza numero 12",
-         false,
-         "CERTIFICATO N. 1",
-         1,
-         false,
-         0,
-         33,
-         1123},
-    };
     std::vector<CarryCase> cases;
     for (const CarryCase& kind : kinds) {
-        const CarryBuilt first = BuildCarryCase(kind, programFolder.Path(), nullptr);
+        const CarryBuilt first = BuildCarryCase(kind, folder, nullptr);
         for (int shift = 0; shift <= first.lastRow; ++shift) {
             CarryCase c = kind;
             c.shift = shift;
@@ -257,10 +272,10 @@ TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
         }
     }
 
-    ReportsPdf pdf(programFolder.FilePath(QStringLiteral("carry.pdf")));
+    ReportsPdf pdf(folder + QStringLiteral("/carry.pdf"));
     std::vector<CarryBuilt> builds;
     for (const CarryCase& c : cases)
-        builds.push_back(BuildCarryCase(c, programFolder.Path(), &pdf));
+        builds.push_back(BuildCarryCase(c, folder, &pdf));
     const QStringList pages = pdf.Close();
     qsizetype next = 0;
     for (CarryBuilt& b : builds) {
@@ -274,11 +289,12 @@ TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
         const CarryBuilt& b = builds[i];
         SCOPED_TRACE(testing::Message() << c.name << ", shifted by " << c.shift);
         ASSERT_GE(b.pages.size(), 1);
+        const QRegularExpression body(QString::fromUtf8(c.body), QRegularExpression::MultilineOption);
         std::vector<QStringList> lines;
         int lastBody = 0, closingPage = 0, closings = 0;
         for (int p = 1; p <= b.pages.size(); ++p) {
             lines.push_back(b.pages[p - 1].split(QLatin1Char('\n')));
-            if (b.pages[p - 1].contains(QLatin1String(c.body)))
+            if (b.pages[p - 1].contains(body))
                 lastBody = p;
             if (c.closing) {
                 const int n = int(b.pages[p - 1].count(QLatin1String(c.closing)));
@@ -293,7 +309,7 @@ TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
         auto bodyLines = [&](int p) {
             std::vector<int> at;
             for (int k = 0; k < lines[size_t(p - 1)].size(); ++k)
-                if (lines[size_t(p - 1)][k].contains(QLatin1String(c.body)))
+                if (lines[size_t(p - 1)][k].contains(body))
                     at.push_back(k);
             return at;
         };
@@ -339,6 +355,86 @@ TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
             EXPECT_FALSE(all.contains(QStringLiteral("Totale Euro"))) << all.toStdString();
         }
     }
+}
+
+// Every accounting report with the options that touch its bands. The register's defaults tick
+// "Totale Precedente", which once took its carry band away.
+TEST_F(CarryRowsTest, EveryBodyPageCarriesItsFigureAndTheTotalClosesTheLastOnce)
+{
+    const char* sommano = "Sommano m2";
+    const std::vector<CarryCase> kinds = {
+        {"book, Senza Importi (default)", 30, {}, false, nullptr, false, sommano},
+        {"book with amounts", 30, [](TReportSettings& s) { s.ReportOptions[8] = false; }, true, "Totale Euro", true,
+         sommano},
+        {"register, defaults", 33, {}, true, "Totale Euro", true, sommano},
+        {"register, defaults, SAL 2", 33, {}, true, "Totale Euro", true, sommano, 2},
+        {"register without Totale Precedente", 33, [](TReportSettings& s) { s.ReportOptions[8] = false; }, true,
+         "Totale Euro", true, sommano, 2},
+        {"register with the total in Lire", 33, [](TReportSettings& s) { s.LireTotal = true; }, true, "(Totale in Lire",
+         true, sommano},
+        {"register without Riporto", 33, [](TReportSettings& s) { s.ReportOptions[7] = false; }, false, nullptr, false,
+         sommano},
+        {"register summary, defaults (no Riporto)", 34, {}, false, nullptr, false, "Totale al S\\.A\\.L\\."},
+        {"register summary with Riporto", 34, [](TReportSettings& s) { s.ReportOptions[6] = true; }, true,
+         "Totale Euro", true, "Totale al S\\.A\\.L\\.", 2},
+        {"SAL, defaults", 31, {}, true, "IMPORTO NETTO S.A.L.", false, sommano},
+        {"SAL without Riporto", 31, [](TReportSettings& s) { s.ReportOptions[7] = false; }, false,
+         "IMPORTO NETTO S.A.L.", false, sommano},
+        {"final SAL", 31, {}, true, "Residuo credito dell'Impresa", false, sommano, 1, true},
+        {"works-body summary", 36, {}, true, "Totale Euro", true, "Categoria 0\\."},
+        {"category summary", 37, {}, true, "Totale Euro", true, "Categoria 1\\."},
+        {"sub-category summary", 38, {}, true, "Totale Euro", true, "Categoria 2\\."},
+        {"rebar book", 45, {}, false, "PESO TOTALE FERRO", false, "Pilastro"},
+        // The certificate on a whole page, where its box of 24 rows fits.
+        {"certificate", 32, {}, false, "con polizza numero 12", false, "CERTIFICATO N. 1", 1, false, 0, -1, 1123},
+        {"certificate, bottom margin 33",
+         32,
+         {},
+         false,
+         "con polizza numero 12",
+         false,
+         "CERTIFICATO N. 1",
+         1,
+         false,
+         0,
+         33,
+         1123},
+    };
+    CheckCarryTable(kinds, programFolder.Path());
+}
+
+// Every bill report with the options that touch its bands, alike: the estimate and its kinds carry
+// with "Riporto", the summaries always, the offer lists with theirs and close with rows of their
+// own; the quantities, the price lists and the comparison carry nothing and end with their body.
+TEST_F(CarryRowsTest, EveryBillReportCarriesAlikeAndEndsOnAPageThatPrints)
+{
+    const char* sommano = "Sommano m2";
+    const char* offered = "Prezzo complessivo offerto";
+    auto noRiporto = [](int option) {
+        return [option](TReportSettings& s) { s.ReportOptions[size_t(option)] = false; };
+    };
+    std::vector<CarryCase> kinds = {
+        {"estimate, defaults", 0, {}, true, "Totale Euro", true, sommano},
+        {"estimate without Riporto", 0, noRiporto(2), false, nullptr, false, sommano},
+        {"quantities", 1, {}, false, nullptr, false, sommano},
+        {"bill summary", 2, {}, true, "Totale Euro", true, sommano},
+        {"works estimate", 3, {}, true, "Totale Euro", true, sommano},
+        {"price list", 4, {}, false, nullptr, false, "in Lire"},
+        {"descriptive list", 5, {}, false, nullptr, false, "m2$"},
+        {"blank offer list", 6, {}, true, offered, false, "Articolo"},
+        {"offer list", 7, {}, true, offered, false, "Articolo"},
+        {"offer list without Riporto", 7, noRiporto(7), false, nullptr, false, "Articolo"},
+        {"comparison", 8, noRiporto(3), false, nullptr, false, "Importo totale"},
+        {"summary by works body", 9, {}, true, "Totale Euro", true, "Categoria 0\\."},
+        {"summary by category", 10, {}, true, "Totale Euro", true, "Categoria 1\\."},
+        {"summary by sub-category", 11, {}, true, "Totale Euro", true, "Categoria 2\\."},
+    };
+    CarryCase wide = kinds[8];
+    wide.name = "offer list on seven columns";
+    wide.sevenColumns = true;
+    wide.body = "^\\s*\\d+\\)"; // the code, on an article's second and last row
+    kinds.push_back(wide);
+    CheckCarryTable(kinds, programFolder.Path());
 }
 
 } // namespace
