@@ -262,6 +262,12 @@ protected:
 // that the page turns and the total take every place on the page, and reads the PDF.
 void CheckCarryTable(const std::vector<CarryCase>& kinds, const QString& folder)
 {
+    // Each article's amount as a figure of its own.
+    std::array<QRegularExpression, CarryArticles + 1> amounts;
+    for (int a = 1; a <= CarryArticles; ++a)
+        amounts[size_t(a)] = QRegularExpression(
+            QStringLiteral("(^|[^\\d,.])") + QRegularExpression::escape(FormatNumber(12, true, CarryBook::Amount(a))) +
+            QStringLiteral("($|[^\\d,])"));
     std::vector<CarryCase> cases;
     for (const CarryCase& kind : kinds) {
         const CarryBuilt first = BuildCarryCase(kind, folder, nullptr);
@@ -313,6 +319,42 @@ void CheckCarryTable(const std::vector<CarryCase>& kinds, const QString& folder)
                     at.push_back(k);
             return at;
         };
+        // An article's amount shows last on the row that closes its block; the figure carried from
+        // a page adds the amounts shown up to it.
+        std::array<int, CarryArticles + 1> amountPage{};
+        const QStringList totals = {"Riport",           "Totale Euro", "Totale Precedente", "Totale in Lire",
+                                    "Sommano i Lavori", "IMPORTO",     "Residuo",           "complessivo"};
+        for (int p = 1; p <= b.pages.size(); ++p)
+            for (const QString& line : lines[size_t(p - 1)]) {
+                if (std::any_of(totals.begin(), totals.end(), [&](const QString& t) { return line.contains(t); }))
+                    continue;
+                for (int a = 1; a <= CarryArticles; ++a)
+                    if (line.contains(amounts[size_t(a)]))
+                        amountPage[size_t(a)] = p;
+            }
+        // A register of a later statement carries the earlier works from its "Totale Precedente",
+        // or without it from its certificate's row, and what was paid from that row.
+        auto pageOf = [&](const QString& text) {
+            for (int p = 1; p <= b.pages.size(); ++p)
+                if (b.pages[p - 1].contains(text))
+                    return p;
+            return 0;
+        };
+        const int paidPage = pageOf(QStringLiteral(" per Euro"));
+        const int earlierPage =
+            pageOf(QStringLiteral("Totale Precedente")) ? pageOf(QStringLiteral("Totale Precedente")) : paidPage;
+        auto carriedUpTo = [&](int p) {
+            double sum = 0;
+            for (int a = 1; a <= CarryArticles; ++a)
+                if (amountPage[size_t(a)] ? amountPage[size_t(a)] <= p : earlierPage <= p)
+                    sum += CarryBook::Amount(a);
+            QStringList figures;
+            if (c.type != 6 && sum != 0)
+                figures << FormatNumber(12, true, sum);
+            if (paidPage && paidPage <= p)
+                figures << FormatNumber(12, true, 2000);
+            return figures.join(QLatin1Char(' '));
+        };
         for (int p = 1; p < lastBody && c.carries; ++p) {
             QString carried, brought;
             const int foot = CarryLineOf(lines[size_t(p - 1)], QStringLiteral("a Riportare Euro"), &carried);
@@ -322,6 +364,7 @@ void CheckCarryTable(const std::vector<CarryCase>& kinds, const QString& folder)
             if (foot < 0 || head < 0)
                 break;
             EXPECT_EQ(carried, brought) << "pages " << p << " and " << p + 1;
+            EXPECT_EQ(carried, carriedUpTo(p)) << "page " << p << "\n" << all.toStdString();
             for (int k : bodyLines(p))
                 EXPECT_LT(k, foot) << "page " << p;
             for (int k : bodyLines(p + 1))
