@@ -126,7 +126,7 @@ struct Builder
             });
         AddNotes(3);
         e.SetPageCount(e.CurrentPage());
-        ReportPageCount = e.CurrentPage();
+        ReportPageCount = e.PageCount();
     }
 };
 
@@ -479,6 +479,8 @@ struct BookBuilder : MeasuredBuilder
         const auto& cs = S().ColumnShown;
         const TWorksContractData* contract = src.Contract;
         const double advance = contract ? contract->AdvancePayment : 0;
+        // The earlier works and payments are carried from the page of the row that shows them.
+        double earlier = 0, paid = advance;
         bool added = false;
         if (cs[8] && n == 1 && advance != 0) {
             Cells c;
@@ -486,33 +488,37 @@ struct BookBuilder : MeasuredBuilder
             e.AddTextRow(QStringLiteral("Anticipazione contrattuale"), Asx, c);
             added = true;
         }
-        e.PreviousTotal += advance;
         if ((cs[7] || cs[8]) && n > 1) {
             const int lower = LowerKey();
             for (const MeasurementLine* line = src.Lines ? src.Lines->Head : nullptr; line; line = line->Next) {
                 const int key = MeasureKey(*line);
                 if (key > 0 && key <= lower)
-                    e.RunningTotal += RoundAmount(line->Quantity * line->UnitPrice);
+                    earlier += RoundAmount(line->Quantity * line->UnitPrice);
             }
-            startTotal = e.RunningTotal;
+            startTotal = e.RunningTotal + earlier;
             for (int i = 1; i <= n - 2; ++i)
-                e.PreviousTotal += Sal(i).TOTCPG;
+                paid += Sal(i).TOTCPG;
             if (S().ReportOptions[8]) {
                 Cells c;
-                c[7] = Amount(e.RunningTotal);
-                c[8] = Amount(e.PreviousTotal);
+                c[7] = Amount(e.RunningTotal + earlier);
+                c[8] = Amount(e.PreviousTotal + paid);
                 e.AddTextRow(QStringLiteral("Totale Precedente"), Asx, c);
+                e.RunningTotal += earlier;
+                e.PreviousTotal += paid;
+                earlier = paid = 0;
             }
             const TRecSAL& previous = Sal(n - 1);
-            e.PreviousTotal += previous.TOTCPG;
             Cells c;
             c[8] = Amount(previous.TOTCPG, false);
             e.AddParagraphRows(QStringLiteral("Emesso certificato di pagamento N. ") + QString::number(n - 1) +
                                    QStringLiteral(" il ") + FormatDate(previous.EGG, previous.EMM, previous.EAA) +
                                    QStringLiteral(" per ") + Currency(),
                                false, Asx, c);
+            paid += previous.TOTCPG;
             added = true;
         }
+        e.RunningTotal += earlier;
+        e.PreviousTotal += paid;
         if (added)
             e.AddEmptyRow();
     }

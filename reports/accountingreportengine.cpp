@@ -17,9 +17,17 @@
 
 namespace {
 
+// The book, the register and any code built like them.
 bool IsBook(int t)
 {
     return t != 31 && t != 32 && t != 34 && !(t >= 36 && t <= 38) && t != 45;
+}
+
+// The book's "Senza Importi": option 8 of the measurement book; the register's option 8 is
+// "Totale Precedente", which leaves its amounts and carry rows as they are.
+bool WithoutAmounts(int t, const TReportSettings& s)
+{
+    return IsBook(t) && t != 33 && s.ReportOptions[8];
 }
 
 } // namespace
@@ -79,12 +87,11 @@ AccountingReportOptions ApplyAccountingReportOptions(int t, TReportSettings& s)
         if (ro[0])
             cs[2] = false;
     }
-    if (IsBook(t)) {
-        if (!ro[8]) {
-            cs[8] = true;
-        } else {
+    if (IsBook(t) && t != 33) {
+        if (WithoutAmounts(t, s))
             s.LireTotal = false;
-        }
+        else
+            cs[8] = true;
     }
     if (o.ArticleCodeInHeading)
         cs[1] = false;
@@ -261,8 +268,7 @@ void AccountingReportEngine::ComputeGeometry(Canvas& canvas, const ReportGeometr
     ComputeReportPageBands(s, !context_.OwnerLine.isEmpty(), g);
     B[1] = B[0] + 2 * (s.Interline >= 2.0 ? g.RowHeightPx : 2 * g.TextHeightPx);
     B[2] = B[1] + (options_.ShowCarryRows ? g.RowHeightPx : 0);
-    const bool noAmounts = IsBook(reportType_) && s.ReportOptions[8];
-    B[3] = (reportType_ == 45 || noAmounts) ? B[4] : B[4] - g.RowHeightPx;
+    B[3] = (reportType_ == 45 || WithoutAmounts(reportType_, s)) ? B[4] : B[4] - g.RowHeightPx;
     geo_ = g;
 }
 
@@ -420,6 +426,63 @@ std::array<QString, 9> AccountingReportEngine::CarryCells() const
     return cells;
 }
 
+namespace {
+// A row that leaves a mark on the page: a text, a cell or a rule.
+bool AccountingRowPrints(const RigaStLmis& r)
+{
+    auto any = [](const auto& cells) {
+        return std::any_of(cells.begin(), cells.end(), [](const QString& c) { return !c.trimmed().isEmpty(); });
+    };
+    return !r.Slav.trimmed().isEmpty() || any(r.Scol) || any(r.ListDiam) || r.LineaSopra || r.LineaSotto;
+}
+
+bool AccountingRowPrints(const RigaStCpag& r)
+{
+    return !r.Slav.trimmed().isEmpty() || !r.s5.trimmed().isEmpty() || !r.s6.trimmed().isEmpty() || r.TipoDesc == 3 ||
+           r.TipoDesc == 4 || r.LineaSuSx || r.LineaSuDx || r.LineaGiuSx || r.LineaGiuDx;
+}
+} // namespace
+
+void AccountingReportEngine::SetPageCount(int pages)
+{
+    int last = 1;
+    for (const RigaStLmis& r : lmisRows_)
+        if (r.Npag <= pages && r.Npag > last && AccountingRowPrints(r))
+            last = r.Npag;
+    for (const RigaStCpag& r : cpagRows_)
+        if (r.Npag <= pages && r.Npag > last && AccountingRowPrints(r))
+            last = r.Npag;
+    pageCount_ = last;
+    auto beyond = [last](const auto& r) { return r.Npag > last; };
+    lmisRows_.erase(std::remove_if(lmisRows_.begin(), lmisRows_.end(), beyond), lmisRows_.end());
+    cpagRows_.erase(std::remove_if(cpagRows_.begin(), cpagRows_.end(), beyond), cpagRows_.end());
+}
+
+// The body's last rows were blank ones that turned the page: the page holds nothing but the
+// brought-forward row. It is taken back with the carried-forward row of the page before, where
+// the cursor returns to the last row. False when the page holds more.
+bool AccountingReportEngine::ReturnFromCarriedPage()
+{
+    auto it = lmisRows_.end();
+    while (it != lmisRows_.begin() && std::prev(it)->Npag == currentPage_) {
+        --it;
+        if (it->Tipo != RowBroughtForward && AccountingRowPrints(*it))
+            return false;
+    }
+    if (it == lmisRows_.begin() || it == lmisRows_.end() || it->Tipo != RowBroughtForward)
+        return false;
+    const auto carried = std::prev(it);
+    if (carried->Tipo != RowCarriedForward || carried->Npag != currentPage_ - 1)
+        return false;
+    currentPage_ = carried->Npag;
+    currentRow_ = carried->Nrig - 1;
+    lmisRows_.erase(carried, lmisRows_.end());
+    pageCount_ = currentPage_;
+    pageBegunInClosing_ = false;
+    PositionRow(geo_);
+    return true;
+}
+
 void AccountingReportEngine::AddCarriedForwardRow(bool closing)
 {
     const QString& currency = context_.CurrencyLabel;
@@ -431,6 +494,8 @@ void AccountingReportEngine::AddCarriedForwardRow(bool closing)
         AppendLmisRow(CarryCells(), QStringLiteral("a Riportare ") + currency, Adx, RowCarriedForward);
         return;
     }
+    // The total is not left alone with the brought-forward figure on a page of its own.
+    ReturnFromCarriedPage();
     QString note;
     const int labourOption = reportType_ == 33 ? 9 : reportType_ == 34 ? 8 : IsBook(reportType_) ? 7 : -1;
     if (labourOption >= 0 && settings_.ReportOptions[labourOption])
@@ -656,7 +721,7 @@ void AccountingReportEngine::DrawFrame(Canvas& canvas)
         lower(6, 7, 5, "Larg");
         lower(7, 8, 6, "H/peso");
         caption(8, 9, 7, "Quant");
-        caption(9, 10, 8, settings_.ReportOptions[8] ? "Fg" : "Importo");
+        caption(9, 10, 8, WithoutAmounts(t, settings_) ? "Fg" : "Importo");
         split = {6, 7};
         underlines = {{5, 8}};
     }

@@ -160,7 +160,9 @@ public:
     void SetPlace(int page, int row);
     int MaxRowUsed() const { return maxRowUsed_; }
     int PageCount() const { return pageCount_; }
-    void SetPageCount(int pages) { pageCount_ = pages; }
+    // The pages of the report, at most `pages`: the last page that prints something ends it, and
+    // the blank rows that ran past it are dropped.
+    void SetPageCount(int pages);
     const std::vector<RigaStLmis>& LmisRows() const { return lmisRows_; }
     const std::vector<RigaStCpag>& CpagRows() const { return cpagRows_; }
     const ReportGeometry& Geo() const { return geo_; }
@@ -189,6 +191,7 @@ private:
     std::array<QString, 9> CarryCells() const;
     bool CarryShown() const;
     bool PageHasBottomRow() const;
+    bool ReturnFromCarriedPage();
 
     int reportType_;
     TReportSettings saved_;

@@ -588,7 +588,8 @@ struct OfferListBuilder : BillReportBuilder
         n.Quantity = RoundByFormatCode(ctx.QuantityCode, n.Quantity);
         n.Price = RoundByFormatCode(ctx.UnitPriceCode, n.Price);
         const double amount = RoundAmount(n.Quantity * n.Price);
-        e.RunningTotal = RoundAmount(e.RunningTotal + amount);
+        // The amount is carried from the page of the row that shows it: added after that row.
+        auto carryAmount = [&] { e.RunningTotal = RoundAmount(e.RunningTotal + amount); };
         const QString number = ro[0] && n.Number ? QString::number(n.Number) : QString();
         const QString code = ro[1] ? ArticleCodeText(article.ItemNumber, article.ItemCode) : QString();
         const QString unit = ro[2] ? article.Unit : QString();
@@ -609,6 +610,7 @@ struct OfferListBuilder : BillReportBuilder
             first[2] = figures;
             first[3] = amountText;
             e.AddOfferListRow(number + QStringLiteral(" - ") + code, Asx, first);
+            carryAmount();
             while (DescriptionLeft(d) || !words.isEmpty()) {
                 Tallinea a = Agf;
                 const QString line = NextDescriptionLine(d, a);
@@ -637,6 +639,8 @@ struct OfferListBuilder : BillReportBuilder
                 e.SelectDescriptionFont(true);
                 e.AddOfferListRow(line, a, cells);
                 e.SelectDescriptionFont(false);
+                if (row == 0)
+                    carryAmount();
                 ++row;
             }
         }

@@ -113,6 +113,7 @@ void BillReportEngine::StartBillLayout(Canvas& canvas)
 {
     currentPage_ = 1;
     closed_ = false;
+    pageAfterClose_ = false;
     RunningTotal = 0;
     LabourTotal = 0;
     Zoom = LayoutZoom = 1.0;
@@ -255,12 +256,12 @@ void BillReportEngine::AdvanceBillRow()
     if (!layoutOk_ || NextRowFits(geo_))
         return;
     if (closed_) {
-        // After the closing total nothing is carried: a page turned without a bottom row gets an
-        // empty one, which still draws its decorations.
+        // From the closing rows on nothing is carried. A page of the body they leave gets an empty
+        // bottom row, which draws its title and number; the pages begun after them stay bare.
         TurnPage(
             geo_, settings_.DefaultFont.Colr,
             [this] {
-                if (!PageHasBottomRow())
+                if (!pageAfterClose_ && !PageHasBottomRow())
                     AppendEmptyBottomRow();
             },
             [this] { StartNewBillPage(); }, {});
@@ -274,9 +275,11 @@ void BillReportEngine::AdvanceBillRow()
 void BillReportEngine::KeepRowsTogether(const std::function<void()>& block)
 {
     const size_t bill = billRows_.size(), list = listRows_.size();
+    const bool afterClose = pageAfterClose_;
     KeepTogether(block, [&] {
         billRows_.erase(billRows_.begin() + ptrdiff_t(bill), billRows_.end());
         listRows_.erase(listRows_.begin() + ptrdiff_t(list), listRows_.end());
+        pageAfterClose_ = afterClose;
     });
 }
 
@@ -302,6 +305,60 @@ bool BillReportEngine::PageHasBottomRow() const
 void BillReportEngine::StartNewBillPage()
 {
     NextPage(geo_);
+    pageAfterClose_ = closed_;
+}
+
+namespace {
+// A row that leaves a mark on the page: a text, a cell or a rule.
+bool BillRowPrints(const RigaStCmet& r)
+{
+    return !r.Slav.trimmed().isEmpty() || r.LineaPrec || r.LineaSucc ||
+           std::any_of(r.Scol.begin(), r.Scol.end(), [](const QString& c) { return !c.trimmed().isEmpty(); });
+}
+
+bool BillRowPrints(const RigaStLcat& r)
+{
+    for (const QString* c : {&r.Scol1d, &r.Scol2a, &r.Scol3a, &r.Scol4a, &r.Scol5b, &r.Scol6b, &r.Scol7b})
+        if (!c->trimmed().isEmpty())
+            return true;
+    return r.LineaSucc;
+}
+
+template <class Row> int LastPrintedPage(const std::vector<Row>& rows)
+{
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (BillRowPrints(*it))
+            return it->Npag;
+    return 1;
+}
+} // namespace
+
+int BillReportEngine::PageCount() const
+{
+    return mode_ == BillLayoutMode::List ? LastPrintedPage(listRows_) : LastPrintedPage(billRows_);
+}
+
+// The body's last rows were blank ones that turned the page: the page holds nothing but the
+// brought-forward row. It is taken back with the carried-forward row of the page before, where
+// the cursor returns to the last row.
+template <class Row> void BillReportEngine::ReturnFromCarriedPage(std::vector<Row>& rows)
+{
+    auto it = rows.end();
+    while (it != rows.begin() && std::prev(it)->Npag == currentPage_) {
+        --it;
+        if (it->Tipo != RowBroughtForward && BillRowPrints(*it))
+            return;
+    }
+    if (it == rows.begin() || it == rows.end() || it->Tipo != RowBroughtForward)
+        return;
+    const auto carried = std::prev(it);
+    if (carried->Tipo != RowCarriedForward || carried->Npag != currentPage_ - 1)
+        return;
+    currentPage_ = carried->Npag;
+    currentRow_ = carried->Nrig - 1;
+    rows.erase(carried, rows.end());
+    pageAfterClose_ = false;
+    PositionRow(geo_);
 }
 
 QString BillReportEngine::AmountText() const
@@ -313,9 +370,21 @@ QString BillReportEngine::AmountText() const
 
 void BillReportEngine::AddCarriedForwardRow(bool closing)
 {
-    AppendCarriedForwardRows(closing);
-    if (closing)
-        closed_ = true;
+    if (!closing) {
+        AppendCarriedForwardRows(false);
+        return;
+    }
+    // The total is not left alone with the brought-forward figure on a page of its own.
+    if (mode_ == BillLayoutMode::List)
+        ReturnFromCarriedPage(listRows_);
+    else
+        ReturnFromCarriedPage(billRows_);
+    closed_ = true;
+    // The closing rows of a list stay together, on the page of the last article when they fit.
+    if (mode_ == BillLayoutMode::List)
+        KeepRowsTogether([this] { AppendCarriedForwardRows(true); });
+    else
+        AppendCarriedForwardRows(true);
 }
 
 void BillReportEngine::AppendCarriedForwardRows(bool closing)

@@ -121,7 +121,9 @@ public:
     void DrawBillPage(Canvas& canvas, int page);
     void FreeBillRows();
 
-    int PageCount() const { return currentPage_; }
+    // The pages of the report: the last that prints something ends it (blank rows that ran past
+    // its foot add no page).
+    int PageCount() const;
     const std::vector<RigaStCmet>& BillRows() const { return billRows_; }
     const std::vector<RigaStLcat>& ListRows() const { return listRows_; }
 
@@ -151,6 +153,7 @@ private:
     void AppendCarriedForwardRows(bool closing);
     void AppendEmptyBottomRow();
     bool PageHasBottomRow() const;
+    template <class Row> void ReturnFromCarriedPage(std::vector<Row>& rows);
     void ComputeGeometry(Canvas& canvas, const Geometry* build);
     void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
     void DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom);
@@ -169,7 +172,8 @@ private:
     Canvas* layoutCanvas_ = nullptr;
     bool layoutOk_ = true;
     bool layoutErrorShown_ = false;
-    bool closed_ = false;      // the closing rows are written
+    bool closed_ = false;         // the closing rows are begun: nothing is carried from there on
+    bool pageAfterClose_ = false; // the current page began after that
     double columnScale_ = 1.0; // the share of their width the value columns keep
     std::vector<RigaStCmet> billRows_;
     std::vector<RigaStLcat> listRows_;

@@ -16,10 +16,13 @@
 #include "platform/textfile.h"
 #include "reports/pdfbox.h"
 #include "reports/reportsettings.h"
+#include "reportspdf.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -56,36 +59,6 @@ int LastRowOf(const ReportGeometry& g)
 {
     return (g.BandEdge[3] - g.BandEdge[2]) / g.RowHeightPx - 1;
 }
-
-// One PDF holds the reports of every case, one after the other, so that it is read once.
-class ReportsPdf
-{
-public:
-    explicit ReportsPdf(const QString& path) : path_(path)
-    {
-        PdfBoxUnit().FileName = path;
-        PdfBoxUnit().Landscape = false;
-        EXPECT_TRUE(PdfBoxUnit().BeginDoc());
-    }
-    // The page a report starts on.
-    void OpenReport()
-    {
-        if (reports_++ > 0) {
-            EXPECT_TRUE(PdfBoxUnit().NewPage());
-        }
-    }
-    // The text of every page.
-    QStringList Close()
-    {
-        EXPECT_TRUE(PdfBoxUnit().EndDoc());
-        return RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path_, QStringLiteral("-")})
-            .split(QChar('\f'));
-    }
-
-private:
-    QString path_;
-    int reports_ = 0;
-};
 
 QStringList NotesOf(int lines)
 {
@@ -157,13 +130,15 @@ struct Lines
     MeasurementLineList list;
 };
 
-// The report built on a short page and, with a PDF, written into it.
-Ending BuildBill(int type, const Ask& ask, ReportsPdf* pdf)
+// The report built on a short page and, with a PDF, written into it; sevenColumns: the offer
+// list on seven columns.
+Ending BuildBill(int type, const Ask& ask, ReportsPdf* pdf, bool sevenColumns = false)
 {
     ReportType = type;
     SetDefaultReportSettings();
     TReportSettings s = ReportSettings;
-    s.ReportOptions.fill(type == 7 || type == 10);
+    s.ReportOptions.fill(type == 6 || type == 7 || type == 10);
+    s.LireTotal = sevenColumns;
     if (type == 0)
         s.ReportOptions[2] = s.ReportOptions[9] = true; // "Riporto", prices and amounts
     AskPlaceAndSignatures(s, ask);
@@ -285,7 +260,10 @@ struct Kind
 {
     const char* name;
     int type;
-    const char* total; // the closing row's label, where it has one
+    const char* total;           // the closing row's label, where it has one
+    const char* first = nullptr; // the first of closing rows that take more than one row
+    const char* last = nullptr;  // the last of them, where they are kept together
+    bool sevenColumns = false;
 };
 
 class ClosingBlockTest : public ProgramFolderTest
@@ -300,19 +278,24 @@ protected:
 
 // Every report kind with its total on each row of the page foot and on the next page: the
 // estimate and the summary carry their total from page to page, the descriptive list and the
-// comparison do not, the offer list closes with rows of its own, the SAL with its closing block,
-// the certificate with its date and signatory. Then the block that cannot be kept (longer than a
-// page) and notes after the signatures that run over pages.
+// comparison do not, the offer lists close with rows of their own, kept together, the SAL with
+// its closing block, the certificate with its date and signatory. Nothing is carried from the
+// first closing row on, and the pages begun after the total are bare. Then the block that cannot
+// be kept (longer than a page) and notes after the signatures that run over pages.
 TEST_F(ClosingBlockTest, NoCarryRowAfterTheTotalAndThePlaceDateAndSignaturesOnOnePage)
 {
+    const char* offered = "Prezzo complessivo offerto";
+    const char* discount = "Conseguente ribasso in %";
     const Kind kinds[] = {
         {"estimate", 0, "Totale Euro"},
         {"descriptive list", 5, nullptr},
-        {"offer list", 7, nullptr},
+        {"blank offer list", 6, nullptr, offered, discount},
+        {"offer list", 7, nullptr, offered, discount},
+        {"offer list on seven columns", 7, nullptr, offered, discount, true},
         {"comparison", 8, nullptr},
         {"summary by category", 10, "Totale Euro"},
         {"measurement book", 30, "Totale Euro"},
-        {"SAL", 31, nullptr},
+        {"SAL", 31, nullptr, "Sommano i Lavori"},
         {"certificate", 32, nullptr},
         {"register", 33, "Totale Euro"},
         {"register summary", 34, "Totale Euro"},
@@ -326,18 +309,22 @@ TEST_F(ClosingBlockTest, NoCarryRowAfterTheTotalAndThePlaceDateAndSignaturesOnOn
     };
     std::vector<Case> cases;
     auto build = [&](const Case& c, ReportsPdf* pdf) {
-        return c.kind.type < 30 ? BuildBill(c.kind.type, c.ask, pdf) : BuildAccounting(c.kind.type, c.ask, pdf);
+        return c.kind.type < 30 ? BuildBill(c.kind.type, c.ask, pdf, c.kind.sevenColumns)
+                                : BuildAccounting(c.kind.type, c.ask, pdf);
     };
     for (const Kind& kind : kinds) {
         // Each note line moves the total a row down: from a block's height above the page foot,
-        // where the block just fits, to the first rows of the next page.
+        // where the block just fits, to the first rows of the next page, past the foot by the six
+        // closing rows of a list.
         const Ending first = build({kind, {}}, nullptr);
         const int from = std::max(0, first.lastRow - first.totalRow - first.blockRows - 1);
-        for (int notes = from; notes <= first.lastRow - first.totalRow; ++notes)
+        for (int notes = from; notes <= first.lastRow - first.totalRow + 6; ++notes)
             cases.push_back({kind, {notes}});
     }
     // Six captions make a block longer than a page; notes after the signatures run over pages.
-    for (const Kind& kind : {kinds[0], kinds[5]}) {
+    for (int type : {0, 7, 30}) {
+        const Kind& kind =
+            *std::find_if(std::begin(kinds), std::end(kinds), [&](const Kind& k) { return k.type == type; });
         cases.push_back({kind, {6, 1, 6}});
         cases.push_back({kind, {60, 3, 2}});
     }
@@ -370,10 +357,31 @@ TEST_F(ClosingBlockTest, NoCarryRowAfterTheTotalAndThePlaceDateAndSignaturesOnOn
         for (int p = 1; p <= end.totalPage && c.kind.type != 32; ++p)
             EXPECT_TRUE(end.pages[p - 1].contains(QStringLiteral("Pag. %1").arg(p))) << p << "\n"
                                                                                      << end.pages[p - 1].toStdString();
+        // The pages begun after the total carry nothing and are bare: no number, no title.
         for (int p = end.totalPage + 1; p <= end.pages.size(); ++p) {
             EXPECT_FALSE(end.pages[p - 1].contains(QStringLiteral("Riporto"))) << p << "\n"
                                                                                << end.pages[p - 1].toStdString();
             EXPECT_FALSE(end.pages[p - 1].contains(QStringLiteral("a Riportare"))) << p;
+            EXPECT_FALSE(end.pages[p - 1].contains(QStringLiteral("Pag. "))) << p << "\n"
+                                                                             << end.pages[p - 1].toStdString();
+        }
+        // Closing rows that take more than one row carry nothing from the first on; a list's stay
+        // on one page.
+        if (c.kind.first) {
+            int firstPage = 0;
+            for (int p = end.pages.size(); p >= 1; --p)
+                if (end.pages[p - 1].contains(QLatin1String(c.kind.first)))
+                    firstPage = p;
+            ASSERT_GT(firstPage, 0);
+            EXPECT_FALSE(end.pages[firstPage - 1].contains(QStringLiteral("a Riportare")))
+                << end.pages[firstPage - 1].toStdString();
+            for (int p = firstPage + 1; p <= end.pages.size(); ++p)
+                EXPECT_FALSE(end.pages[p - 1].contains(QStringLiteral("Riporto"))) << p << "\n"
+                                                                                   << end.pages[p - 1].toStdString();
+            if (c.kind.last) {
+                EXPECT_TRUE(end.pages[firstPage - 1].contains(QLatin1String(c.kind.last)))
+                    << end.pages[firstPage - 1].toStdString();
+            }
         }
 
         // The block stays below the total when it fits there, goes whole to the next page when
@@ -395,6 +403,10 @@ TEST_F(ClosingBlockTest, NoCarryRowAfterTheTotalAndThePlaceDateAndSignaturesOnOn
         } else {
             EXPECT_GT(lastPage, blockPage);
         }
+        // The report ends on a page that prints something of its own.
+        EXPECT_TRUE(end.pages.back().contains(block.last()) ||
+                    end.pages.back().contains(QStringLiteral("Nota di prova")))
+            << end.pages.back().toStdString();
     }
 }
 
