@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 QString NativePath(const QString& storedPath)
 {
@@ -58,13 +59,25 @@ QString ResolveCaseInsensitive(const QString& path)
     return dir.filePath(entry.isEmpty() ? wanted : entry);
 }
 
+std::optional<FileIdentity> IdentityOfFile(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::stat(QFile::encodeName(NativePath(path)).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity{quint64(status.st_dev), quint64(status.st_ino)};
+}
+
 bool IsSameFile(const QString& a, const QString& b)
 {
-    const QFileInfo fa(NativePath(a));
-    const QFileInfo fb(NativePath(b));
-    if (fa.exists() && fb.exists())
-        return fa.canonicalFilePath() == fb.canonicalFilePath();
-    return QDir::cleanPath(fa.absoluteFilePath()) == QDir::cleanPath(fb.absoluteFilePath());
+    // By the file itself: two hard links have different canonical paths.
+    const std::optional<FileIdentity> fileA = IdentityOfFile(a);
+    const std::optional<FileIdentity> fileB = IdentityOfFile(b);
+    if (fileA && fileB)
+        return *fileA == *fileB;
+    return QDir::cleanPath(QFileInfo(NativePath(a)).absoluteFilePath()) ==
+           QDir::cleanPath(QFileInfo(NativePath(b)).absoluteFilePath());
 }
 
 namespace {

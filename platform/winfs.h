@@ -1,5 +1,7 @@
 #pragma once
 #include <QString>
+#include <optional>
+#include <utility>
 
 // How the Windows habits of stored paths and fixed file names map onto a Linux file system.
 
@@ -12,8 +14,12 @@ QString ResolveStoredPath(const QString& storedPath, const QString& folder);
 // regard to case, in the folder of the path; the path itself when it exists or nothing matches.
 // Names are compared literally: no wildcard is ever built from a name.
 QString ResolveCaseInsensitive(const QString& path);
-// True when the two paths name the same existing file (after resolving links), or the same
-// absolute path when neither exists.
+// A file itself, whatever name reaches it: its device and file number.
+using FileIdentity = std::pair<quint64, quint64>;
+// The identity of what the path names (a link followed); none when nothing is there.
+std::optional<FileIdentity> IdentityOfFile(const QString& path);
+// True when the two paths name one existing file, however they reach it (another spelling, a
+// symbolic or a hard link), or the same absolute path when they do not both exist.
 bool IsSameFile(const QString& a, const QString& b);
 
 // The backup before a data file is rewritten: 'casa.L6t' becomes 'casaL6t.old' in the same

@@ -1,5 +1,6 @@
 #include "pricelist/articletableeditor.h"
 
+#include "core/globaldata.h"
 #include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
@@ -296,12 +297,28 @@ bool TFormModTab::CellKey(int key)
 
 void TFormModTab::Save()
 {
-    ProgressBar1->setVisible(true);
-    QStringList badCells;
     if (ArticleIndexReloaded(stamp_)) {
-        Rows = NodesOfArticleRecords(stamp_, rowRecords_);
+        std::vector<TArticleIndexNode*> rows = NodesOfArticleRecords(stamp_, rowRecords_);
+        QStringList lost;
+        for (size_t row = 1; row < rows.size(); ++row)
+            if (!rows[row] && rowRecords_[row] != NoValue)
+                lost << Data.Cells(TableCode, int(row));
+        if (!lost.isEmpty()) {
+            // Another list in the slot, or the rows' articles gone from its index: nothing is
+            // written, and the table stays open with what was typed.
+            constexpr int shown = 10;
+            const QString codes = lost.mid(0, shown).join(QStringLiteral(", ")) +
+                                  (lost.size() > shown ? QStringLiteral(", ...") : QString());
+            ReportError(QStringLiteral("Dati non salvati: articoli non più presenti nell'indice dell'elenco prezzi "
+                                       "[%1]: %2. Chiudere la tabella, riaprire l'elenco e ripetere la modifica.")
+                            .arg(DisplayPath(stamp_.base), codes));
+            return;
+        }
+        Rows = std::move(rows);
         stamp_ = StampArticleIndex(slot_);
     }
+    ProgressBar1->setVisible(true);
+    QStringList badCells;
     SaveArticleTable(slot_, Data, Rows, Update(), badCells, [this](int percent) {
         if (ProgressBar1->value() + 3 < percent) {
             ProgressBar1->setValue(percent);

@@ -62,7 +62,8 @@ public:
     ArticleTableUpdate Update() const;
     void FillTable();
     void UpdateColumns();
-    // "Salva": writes, then closes.
+    // "Salva": writes, then closes. When the index was loaded anew and no longer holds every row's
+    // article (another list in the slot), it writes nothing, says so and stays open.
     void Save();
     // Enter or Tab in a cell: "+" rule, reformat, move on.
     bool CellKey(int key);

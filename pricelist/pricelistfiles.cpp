@@ -511,9 +511,21 @@ QString PriceListFileName(const QString& extension, int slot)
 
 bool IsSamePriceListBase(const QString& a, const QString& b)
 {
-    const QString ext = QStringLiteral("e7p");
-    return IsSameFile(ResolveCaseInsensitive(NativePath(ChangeExtension(a, ext))),
-                      ResolveCaseInsensitive(NativePath(ChangeExtension(b, ext))));
+    // A list is its record files. What a caller keeps of one list (article, description and index
+    // record numbers) holds under another name only when each of those files is one file under both
+    // names: a name that shares some of them by hard links is another list. A file that neither
+    // name has does not count; when neither has any, the paths decide.
+    const auto file = [](const QString& base, const char* extension) {
+        return ResolveCaseInsensitive(NativePath(ChangeExtension(base, QLatin1String(extension))));
+    };
+    bool found = false;
+    for (const char* extension : {"e7p", "d7s", "k7y"}) {
+        const std::optional<FileIdentity> fileA = IdentityOfFile(file(a, extension));
+        if (fileA != IdentityOfFile(file(b, extension)))
+            return false;
+        found = found || fileA.has_value();
+    }
+    return found || IsSameFile(file(a, "e7p"), file(b, "e7p"));
 }
 
 bool OpenDescriptionFile(int slot)

@@ -218,7 +218,8 @@ extern bool IndexRewritten;
 QString PriceListFilePath(const QString& base, const QString& extension);
 // The same for the list of a slot (an empty slot gets the example list's base).
 QString PriceListFileName(const QString& extension, int slot);
-// True when two base paths name the same list (compared as resolved paths, never by spelling).
+// True when two base paths name the same list: its record files are the same files under both,
+// however they are reached (another spelling or case, a symbolic or a hard link), never by spelling.
 bool IsSamePriceListBase(const QString& a, const QString& b);
 bool OpenDescriptionFile(int slot);
 bool OpenArticleFile(int slot);

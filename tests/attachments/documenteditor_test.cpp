@@ -17,6 +17,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QDataStream>
 #include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
@@ -34,14 +35,20 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <mutex>
+#include <optional>
+#include <poll.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -377,36 +384,105 @@ private:
     std::thread thread_;
 };
 
-// While it lives, a root test runs as a user without rights (every thread: the C library changes
-// the effective user of all); the folder becomes readable to that user.
-class UnprivilegedUser
+// What a press on a link gave: whether it asked (the "yes" that stood ready was taken), the files
+// handed to the shell, the texts of the messages shown; and whether the file was out of the
+// presser's reach to read.
+struct PressedLink
 {
-public:
-    explicit UnprivilegedUser(const QString& folder)
-    {
-        if (::geteuid() != 0)
-            return;
-        ::chmod(QFile::encodeName(folder).constData(), 0755);
-        dropped_ = ::setegid(65534) == 0 && ::seteuid(65534) == 0;
-    }
-    ~UnprivilegedUser()
-    {
-        if (dropped_) {
-            [[maybe_unused]] const int user = ::seteuid(0);
-            [[maybe_unused]] const int group = ::setegid(0);
-        }
-    }
-    bool CannotRead(const QString& file) const
-    {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
-        if (fd >= 0)
-            ::close(fd);
-        return fd < 0;
-    }
-
-private:
-    bool dropped_ = false;
+    bool Asked = false;
+    QStringList Opened;
+    QStringList Messages;
+    bool Unreadable = false;
 };
+
+QByteArray PressedLinkBytes(const PressedLink& press)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << press.Asked << press.Opened << press.Messages << press.Unreadable;
+    return bytes;
+}
+
+std::optional<PressedLink> PressedLinkFromBytes(const QByteArray& bytes)
+{
+    PressedLink press;
+    QDataStream in(bytes);
+    in >> press.Asked >> press.Opened >> press.Messages >> press.Unreadable;
+    if (in.status() != QDataStream::Ok)
+        return std::nullopt;
+    return press;
+}
+
+bool CannotReadFile(const QString& file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK);
+    if (fd >= 0)
+        ::close(fd);
+    return fd < 0;
+}
+
+// A press made by a user without rights, who cannot read what its permissions keep from it. Root
+// reads every file, so a root test makes the press in a child process that has given up root for
+// good (user and group "nobody"): the test process keeps its user whatever the child does, and the
+// child reports what it saw, or nothing when it could not become that user. Any other user is one
+// already and presses in the test process.
+std::optional<PressedLink> PressAsUserWithoutRights(const QString& folder, const std::function<PressedLink()>& press)
+{
+    if (::geteuid() != 0)
+        return press();
+    // The child's user reaches the files of the folder.
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    int reply[2];
+    if (::pipe2(reply, O_CLOEXEC) != 0)
+        return std::nullopt;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(reply[0]);
+        constexpr gid_t nobodyGroup = 65534;
+        constexpr uid_t nobody = 65534;
+        QByteArray bytes;
+        if (::setgroups(0, nullptr) == 0 && ::setgid(nobodyGroup) == 0 && ::setuid(nobody) == 0)
+            bytes = PressedLinkBytes(press());
+        qsizetype sent = 0;
+        while (sent < bytes.size()) {
+            const ssize_t n = ::write(reply[1], bytes.constData() + sent, size_t(bytes.size() - sent));
+            if (n <= 0)
+                break;
+            sent += n;
+        }
+        // No destructor of the test process runs here: its threads are not in the child.
+        ::_exit(!bytes.isEmpty() && sent == bytes.size() ? 0 : 1);
+    }
+    ::close(reply[1]);
+    QByteArray bytes;
+    bool ended = child > 0;
+    while (ended) {
+        // A generous ceiling for a child that hangs: the test fails instead of waiting for ever.
+        pollfd ready{reply[0], POLLIN, 0};
+        const int polled = ::poll(&ready, 1, 120000);
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0) {
+            ended = false;
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(reply[0], buffer, sizeof buffer);
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(reply[0]);
+    int status = 0;
+    if (child > 0) {
+        if (!ended)
+            ::kill(child, SIGKILL);
+        ::waitpid(child, &status, 0);
+    }
+    if (!ended || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return std::nullopt;
+    return PressedLinkFromBytes(bytes);
+}
 
 } // namespace
 
@@ -439,7 +515,6 @@ TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNo
     write("archivio", QByteArray("\x01\x02\xfe\xff\0\x03", 6) + QByteArray(64, '\x90'), true);
     const QString pipe = programFolder.FilePath("coda");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
-    ASSERT_EQ(::chmod(QFile::encodeName(pipe).constData(), 0666), 0); // the watchdog may write whoever presses
     const PipeWatchdog watchdog(pipe);
     const QString socketPath = programFolder.FilePath("presa");
     const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
@@ -454,9 +529,6 @@ TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNo
     const char* const program = "programma o uno script";
     const char* const noFile = "una pipe, un dispositivo o un socket";
     const char* const unreadable = "un file eseguibile che non si pu\u00f2 leggere";
-    // The presses come from a user without rights: root would read the unreadable program.
-    const UnprivilegedUser user(programFolder.Path());
-    ASSERT_TRUE(user.CannotRead(programFolder.FilePath("chiuso")));
     const struct
     {
         QString file;
@@ -488,24 +560,41 @@ TEST_F(DocumentEditorTest, PressedLinksOpenDocumentsAndRefuseProgramsAndWhatIsNo
         for (int row = 0; row < int(std::size(cases)); ++row) {
             const auto& c = cases[row];
             SCOPED_TRACE(c.file.toStdString());
-            DialogHook::ClearMessages();
-            // A "yes" stands ready: a refused link must not even ask.
-            DialogHook::QueueAnswer(AnswerYes);
-            QTextCursor at(form->Editor->document()->findBlockByNumber(row));
-            at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 10);
-            form->Editor->setTextCursor(at);
-            form->Editor->ensureCursorVisible();
-            const QPoint point = form->Editor->cursorRect(at).center();
-            QTest::mouseMove(form->Editor->viewport(), point - QPoint(1, 1));
-            QTest::mousePress(form->Editor->viewport(), Qt::LeftButton, {}, point);
-            QTest::mouseRelease(form->Editor->viewport(), Qt::LeftButton, {}, point + QPoint(1, 0));
+            const auto press = [&] {
+                DialogHook::ClearMessages();
+                // A "yes" stands ready: a refused link must not even ask.
+                DialogHook::QueueAnswer(AnswerYes);
+                QTextCursor at(form->Editor->document()->findBlockByNumber(row));
+                at.movePosition(QTextCursor::Right, QTextCursor::MoveAnchor, 10);
+                form->Editor->setTextCursor(at);
+                form->Editor->ensureCursorVisible();
+                const QPoint point = form->Editor->cursorRect(at).center();
+                QTest::mouseMove(form->Editor->viewport(), point - QPoint(1, 1));
+                QTest::mousePress(form->Editor->viewport(), Qt::LeftButton, {}, point);
+                QTest::mouseRelease(form->Editor->viewport(), Qt::LeftButton, {}, point + QPoint(1, 0));
+                PressedLink pressed;
+                pressed.Asked = !DialogHook::TakeAnswer().has_value();
+                pressed.Opened = Opened();
+                for (const auto& message : DialogHook::Messages())
+                    pressed.Messages << message.text;
+                if (c.message == unreadable)
+                    pressed.Unreadable = CannotReadFile(c.file);
+                return pressed;
+            };
+            // The unreadable program is pressed by a user to whom it is one.
+            const std::optional<PressedLink> pressed =
+                c.message == unreadable ? PressAsUserWithoutRights(programFolder.Path(), press) : press();
+            ASSERT_TRUE(pressed.has_value()) << "the press as a user without rights reported nothing";
+            if (c.message == unreadable) {
+                ASSERT_TRUE(pressed->Unreadable) << "the program is readable to the user who pressed";
+            }
             const bool opened = c.message == opens;
-            EXPECT_EQ(!DialogHook::TakeAnswer().has_value(), opened);
-            EXPECT_EQ(Opened(), opened ? QStringList{c.file} : QStringList());
-            ASSERT_FALSE(DialogHook::Messages().isEmpty());
-            EXPECT_TRUE(DialogHook::Messages().at(0).text.contains(QString::fromUtf8(c.message)))
-                << DialogHook::Messages().at(0).text.toStdString();
-            EXPECT_TRUE(DialogHook::Messages().at(0).text.endsWith(c.file + (opened ? " ?" : "")));
+            EXPECT_EQ(pressed->Asked, opened);
+            EXPECT_EQ(pressed->Opened, opened ? QStringList{c.file} : QStringList());
+            ASSERT_FALSE(pressed->Messages.isEmpty());
+            EXPECT_TRUE(pressed->Messages.at(0).contains(QString::fromUtf8(c.message)))
+                << pressed->Messages.at(0).toStdString();
+            EXPECT_TRUE(pressed->Messages.at(0).endsWith(c.file + (opened ? " ?" : "")));
         }
     });
     EXPECT_FALSE(watchdog.Stuck()) << "the pipe was read and kept the window waiting";

@@ -3,8 +3,10 @@
 #include "support/bytes.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 TEST(WinFs, FixedNamesResolveWithoutRegardToCase)
 {
@@ -25,6 +27,41 @@ TEST(WinFs, FixedNamesResolveWithoutRegardToCase)
     EXPECT_EQ(NativePath("Help\\Manuale.pdf"), QStringLiteral("Help/Manuale.pdf"));
     EXPECT_TRUE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.path() + "/./VemoPsys.DAT"));
     EXPECT_FALSE(IsSameFile(dir.filePath("VemoPsys.DAT"), dir.filePath("vemopsys.dat")));
+}
+
+// One file is the same file whatever name reaches it, a hard link included: two names of one file
+// taken for two files let a copy or a save treat it as another one. Names of nothing are compared
+// as paths.
+TEST(WinFs, OneFileIsTheSameFileUnderEveryNameThatReachesIt)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(WriteWholeFile(dir.filePath("Prezzi.e7p"), "uguale"));
+    ASSERT_TRUE(WriteWholeFile(dir.filePath("Altro.e7p"), "uguale"));
+    ASSERT_EQ(::link(QFile::encodeName(dir.filePath("Prezzi.e7p")).constData(),
+                     QFile::encodeName(dir.filePath("Copia.e7p")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(dir.filePath("Copia.e7p"), dir.filePath("Collegamento.e7p")));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("sub"));
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Prezzi.e7p", "Copia.e7p", true},
+        {"Prezzi.e7p", "Collegamento.e7p", true},
+        {"Prezzi.e7p", "sub/../Prezzi.e7p", true},
+        // the same bytes in another file
+        {"Prezzi.e7p", "Altro.e7p", false},
+        {"Prezzi.e7p", "Manca.e7p", false},
+        {"Manca.e7p", "sub/../Manca.e7p", true},
+        {"Manca.e7p", "Nuovo.e7p", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(IsSameFile(dir.filePath(c.a), dir.filePath(c.b)), c.same);
+        EXPECT_EQ(IsSameFile(dir.filePath(c.b), dir.filePath(c.a)), c.same);
+    }
 }
 
 // A backup sits beside its file under the file's name without the dot before the extension:

@@ -754,15 +754,18 @@ TEST_F(ArticleCardTest, AnArticleTheIndexLostIsNeitherSavedNorDoubled)
     }
 }
 
-// The card's own list loaded into its slot again under another spelling of its path is the same
-// list: the price typed goes to the article shown, with no word of a missing article and no copy.
-TEST_F(ArticleCardTest, TheOwnListLoadedUnderAnotherSpellingIsStillTheCardsList)
+// The card's own list loaded into its slot again under another spelling of its path, or under a
+// name whose files are hard links of its files, is the same list: the price typed goes to the article
+// shown, with no word of a missing article and no copy.
+TEST_F(ArticleCardTest, TheOwnListLoadedUnderAnotherNameIsStillTheCardsList)
 {
     MakeList();
     AddArticle(1, 3, "A.03", {"Vespaio"});
     ASSERT_TRUE(QDir().mkpath(Base("sub")));
     ASSERT_TRUE(QFile::link(QDir(programFolder.Path()).absolutePath(), Base("collegamento")));
-    const QString spellings[] = {Base("sub/../Prezzi"), programFolder.Path() + "/Prezzi", Base("collegamento/Prezzi")};
+    ASSERT_TRUE(HardLinkListFiles(Base("Prezzi"), Base("Copia")));
+    const QString spellings[] = {Base("sub/../Prezzi"), programFolder.Path() + "/Prezzi", Base("collegamento/Prezzi"),
+                                 Base("Copia")};
     int price = 10;
     for (const QString& spelling : spellings) {
         SCOPED_TRACE(spelling.toStdString());

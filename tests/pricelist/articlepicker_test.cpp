@@ -7,12 +7,20 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
 
 class ArticlePickerTest : public PriceListTest
 {
+protected:
+    // A row of the picker chosen by hand: pressed, then Enter.
+    static void ChooseRowByHand(StringGrid* grid, int row)
+    {
+        PressByHand(grid->viewport(), grid->viewport()->mapFrom(grid, grid->CellRect(2, row).center()));
+        QTest::keyClick(grid, Qt::Key_Return);
+    }
 };
 
 // The columns of a cell's inner part where something other than its background is drawn.
@@ -99,6 +107,35 @@ TEST_F(ArticlePickerTest, AnIndexLoadedUnderThePickerLeavesRowsOnTheirArticles)
         picker->ButtonAnnulla->click();
     });
     EXPECT_FALSE(PickArticles(false, 1));
+}
+
+// The picker's list loaded into its slot again under a name whose files are hard links of its own
+// files is the same list: the rows stay on their articles, with the selection the hand made.
+TEST_F(ArticlePickerTest, TheListLoadedUnderAHardLinkedNameKeepsTheRowsAndTheirSelection)
+{
+    AddPricedArticle(1, 1, "A.01", 10, 20, 1, "Scavo di sbancamento");
+    AddPricedArticle(1, 2, "A.02", 11, 21, 2, "Rinterro");
+    AddPricedArticle(1, 3, "A.03", 12, 22, 3, "Muratura");
+    ASSERT_TRUE(HardLinkListFiles(programFolder.FilePath("Prezzi"), programFolder.FilePath("Copia")));
+    OpenPriceList(programFolder.FilePath("Prezzi"), 1);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* picker = static_cast<TFormSelezMan*>(dialog);
+        if (picker->CheckBox4->isChecked())
+            PressByHand(picker->CheckBox4); // more than one article
+        ASSERT_FALSE(picker->CheckBox4->isChecked());
+        ChooseRowByHand(picker->StringGrid2, 3);
+        OpenPriceList(programFolder.FilePath("Copia"), 1);
+        ChooseRowByHand(picker->StringGrid2, 1);
+        EXPECT_EQ(picker->StringGrid2->Cells(2, 1), "A.01");
+        EXPECT_EQ(picker->StringGrid2->Cells(0, 1), "#####");
+        EXPECT_EQ(picker->StringGrid2->Cells(0, 3), "#####");
+        PressByHand(picker->ButtonOK);
+    });
+    EXPECT_TRUE(PickArticles(false, 1));
+    QStringList selected;
+    for (TArticleIndexNode* node = FirstSelectedNode(ArticleIndex[1].Head); node; node = NextSelectedNode(node))
+        selected << node->ItemCode;
+    EXPECT_EQ(selected, (QStringList{"A.01", "A.03"}));
 }
 
 } // namespace

@@ -6,11 +6,12 @@
 #include "support/dialogs.h"
 
 #include <QCheckBox>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QCoreApplication>
 #include <QDir>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
 #include <QTest>
 
 namespace {
@@ -25,6 +26,19 @@ protected:
         AddPricedArticle(1, 2, "X", 11, 21, 2, "Rinterro");
         AddPricedArticle(1, 3, "Y", 12, 22, 3, "Muratura");
         SelectAllArticles(true, 1);
+    }
+    // A cell pressed by hand, a text typed into it (keys go to the editor once it is open) and Enter.
+    static void TypeIntoCell(StringGrid* grid, int col, int row, const QString& text)
+    {
+        PressByHand(grid->viewport(), grid->viewport()->mapFrom(grid, grid->CellRect(col, row).center()));
+        const auto target = [grid]() -> QWidget* {
+            if (QLineEdit* editor = grid->InplaceEditor())
+                return editor;
+            return grid;
+        };
+        for (const QChar ch : text)
+            QTest::keyClick(target(), ch.toLatin1());
+        QTest::keyClick(target(), Qt::Key_Return);
     }
     // Price 1, labour and safety of each article as stored.
     QStringList Stored()
@@ -180,6 +194,68 @@ TEST_F(ArticleTableEditorTest, AnIndexLoadedUnderTheTableSavesEachRowIntoItsArti
     EditArticlesInTable(1);
     // In the order of the index as it is now: the last article first.
     EXPECT_EQ(Stored(), (QStringList{"12/22/3", "11/21/2", "50/20/1"}));
+}
+
+// Another routine may load the table's list into its slot again while the table is open. Under a
+// name whose files are hard links of the list's own files it is the same list, and the price typed
+// goes to its article; another list takes nothing of the table, and the save says so and leaves the
+// table open with what was typed, never dropping it without a word.
+TEST_F(ArticleTableEditorTest, ASaveAfterTheListIsLoadedAgainNeverDropsWhatWasTyped)
+{
+    const auto base = [this](const char* name) { return programFolder.FilePath(QString::fromLatin1(name)); };
+    PriceListBaseName[1] = base("Altro");
+    AddPricedArticle(1, 7, "B.07", 5, 0, 0, "Intonaco civile");
+    FreeArticleIndex(1);
+    PriceListBaseName[1] = base("Prezzi");
+    for (int i = 1; i <= 5; ++i)
+        AddPricedArticle(1, i, QStringLiteral("A.0%1").arg(i), 1.5, 20, 1, QStringLiteral("Voce %1").arg(i));
+    ASSERT_TRUE(HardLinkListFiles(base("Prezzi"), base("Copia")));
+    const QStringList untouched = {"1.5/20/1", "1.5/20/1", "1.5/20/1", "1.5/20/1", "1.5/20/1"};
+    const struct
+    {
+        const char* loaded;
+        bool saved;
+    } cases[] = {{"Altro", false}, {"Copia", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.loaded);
+        OpenPriceList(base("Prezzi"), 1);
+        SelectAllArticles(true, 1);
+        DialogHook::Reset();
+        bool stayed = false;
+        QString kept;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormModTab*>(d);
+            ASSERT_NE(w, nullptr);
+            PressByHand(w->CheckBox1); // "Prezzi"
+            ASSERT_TRUE(w->CheckBox1->isChecked());
+            ASSERT_EQ(w->Data.Cells(TableCode, 3), "A.03");
+            TypeIntoCell(w->StringGrid1, TablePrice, 3, "999");
+            OpenPriceList(base(c.loaded), 1);
+            PressByHand(w->BitBtn3n);
+            stayed = w->isVisible();
+            kept = w->Data.Cells(TablePrice, 3);
+            if (stayed)
+                PressByHand(w->BitBtn4n); // "Annulla"
+        });
+        EditArticlesInTable(1);
+        const QStringList errors = MessagesShown("error");
+        OpenPriceList(base(c.loaded), 1);
+        if (c.saved) {
+            EXPECT_FALSE(stayed);
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('|').toStdString();
+            EXPECT_EQ(Stored(), (QStringList{"1.5/20/1", "1.5/20/1", "999/20/1", "1.5/20/1", "1.5/20/1"}));
+        } else {
+            EXPECT_TRUE(stayed);
+            EXPECT_EQ(kept, "999,00");
+            ASSERT_EQ(errors.size(), 1) << errors.join('|').toStdString();
+            EXPECT_TRUE(errors[0].startsWith("Errore: Dati non salvati: articoli non più presenti nell'indice "
+                                             "dell'elenco prezzi"));
+            EXPECT_TRUE(errors[0].contains("A.01, A.02, A.03, A.04, A.05")) << errors[0].toStdString();
+            EXPECT_EQ(Stored(), QStringList{"5/0/0"});
+            OpenPriceList(base("Prezzi"), 1);
+            EXPECT_EQ(Stored(), untouched);
+        }
+    }
 }
 
 } // namespace

@@ -235,6 +235,38 @@ TEST_F(PriceListCopyTest, WindowCopiesTheSelectionAndTellsHowMany)
     EXPECT_TRUE(CopyPriceListForm()->CheckBox1->isChecked());
 }
 
+// A destination whose files are hard links of the source's files is the source itself: the copy
+// duplicates inside the list, at its end, writing its files in place (a copy of a file onto itself
+// by another name would empty it); no category file is made beside it, and the document's own list,
+// when it is that list, is read again with the copy.
+TEST_F(PriceListCopyTest, ADestinationHardLinkedToTheSourceIsTheSourceItself)
+{
+    MakeSource();
+    ASSERT_TRUE(HardLinkListFiles(Base("Prezzi"), Base("Copia")));
+    PriceListBaseName[0] = Base("Prezzi");
+    LoadPriceListIndex(0);
+    CopyArticlePicker.Fill([](bool, int) {
+        SelectCodes({"A.02"});
+        return true;
+    });
+    DialogHook::QueueFileName(Base("Prezzi.e7p"));
+    DialogHook::QueueFileName(Base("Copia.e7p"));
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        EXPECT_EQ(Child<QLabel>(dialog, "Label1")->text(), "8");
+        PressByHand(Child<QCheckBox>(dialog, "CheckBox1")); // "numerico "
+        PressByHand(Child<QPushButton>(dialog, "BitBtn1n"));
+    });
+    ShowCopyPriceList();
+    EXPECT_EQ(DialogHook::MessageTexts().last(), "Articoli copiati: 1");
+    EXPECT_EQ(CountNodes(ArticleIndex[0].Head), 4);
+    const QStringList expected = {"7 A.01 Scavo/Scavo di sbancamento", "8 A.02 Muro/Muratura in mattoni pieni",
+                                  "9 A.03 /", "10 A.02 Muro/Muratura in mattoni pieni"};
+    EXPECT_EQ(ListOnDisk(Base("Prezzi")), expected);
+    EXPECT_EQ(ListOnDisk(Base("Copia")), expected);
+    EXPECT_TRUE(IsSamePriceListBase(Base("Prezzi"), Base("Copia")));
+    EXPECT_FALSE(QFile::exists(Base("Copia.cat")));
+}
+
 TEST_F(PriceListCopyTest, ChangingTheDestinationDropsTheSelection)
 {
     MakeSource();

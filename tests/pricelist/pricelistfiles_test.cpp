@@ -186,6 +186,47 @@ TEST_F(PriceListFiles, FileNamesReplaceTheLastDotAndKeepTheBaseAsFound)
     EXPECT_EQ(PriceListBaseName[0], DefaultPriceListBase());
 }
 
+// Two names are one list when each of its record files is one file under both: what a window keeps
+// of one (article, description and index record numbers) then holds in the other. A name that shares
+// only some of them through hard links is another list, whose other files those numbers would
+// misplace; names of lists with no file yet are compared as paths.
+TEST_F(PriceListFiles, TwoNamesAreOneListOnlyWhenEveryRecordFileIsOneFile)
+{
+    AddArticle(1, 1, "A.01", {"Scavo di sbancamento"});
+    const auto base = [this](const char* name) { return programFolder.FilePath(QString::fromLatin1(name)); };
+    ASSERT_TRUE(QDir().mkpath(base("sub")));
+    ASSERT_TRUE(HardLinkListFiles(base("Prezzi"), base("Copia")));
+    ASSERT_TRUE(HardLinkListFiles(base("Prezzi"), base("SoloArticoli"), {"e7p"}));
+    ASSERT_TRUE(HardLinkListFiles(base("Prezzi"), base("AltroIndice"), {"e7p", "d7s"}));
+    ASSERT_TRUE(HardLinkListFiles(base("Prezzi"), base("SenzaIndice"), {"e7p", "d7s"}));
+    // The other files of those names are copies: the same bytes in files of their own.
+    for (const auto& [name, extension] :
+         {std::pair{"SoloArticoli", ".d7s"}, {"SoloArticoli", ".k7y"}, {"AltroIndice", ".k7y"}})
+        ASSERT_TRUE(QFile::copy(base("Prezzi") + extension, base(name) + extension));
+    const struct
+    {
+        const char* a;
+        const char* b;
+        bool same;
+    } cases[] = {
+        {"Prezzi", "Copia", true},
+        // found without regard to case, as the list's files are
+        {"Prezzi", "COPIA", true},
+        {"Prezzi", "sub/../Copia", true},
+        {"Prezzi", "SoloArticoli", false},
+        {"Prezzi", "AltroIndice", false},
+        {"Prezzi", "SenzaIndice", false},
+        {"Prezzi", "Nuovo", false},
+        {"Nuovo", "sub/../Nuovo", true},
+        {"Nuovo", "Nuova", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " " + c.b);
+        EXPECT_EQ(IsSamePriceListBase(base(c.a), base(c.b)), c.same);
+        EXPECT_EQ(IsSamePriceListBase(base(c.b), base(c.a)), c.same);
+    }
+}
+
 TEST_F(PriceListFiles, LoadingTheIndexSkipsDeletedRecordsAndKeepsRecordNumbers)
 {
     QByteArray k7y(253, '\0');

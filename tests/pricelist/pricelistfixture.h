@@ -6,8 +6,13 @@
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMouseEvent>
 #include <QStringList>
+#include <QTest>
+#include <optional>
+#include <unistd.h>
 
 // The bytes of a list's category file: for each number its category and sub-category, then the
 // works bodies.
@@ -94,6 +99,31 @@ protected:
         ASSERT_TRUE(OpenPriceListFiles(slot));
         ASSERT_TRUE(SaveCurrentArticle(node, slot));
         ClosePriceListFiles();
+    }
+
+    // A press as a hand makes it at a point of a widget (its centre when none is given): down, a
+    // pixel of movement, up.
+    static void PressByHand(QWidget* widget, std::optional<QPoint> point = std::nullopt)
+    {
+        const QPoint at = point.value_or(widget->rect().center());
+        const QPoint moved = at + QPoint(1, 1);
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QMouseEvent move(QEvent::MouseMove, QPointF(moved), widget->mapToGlobal(QPointF(moved)), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(widget, &move);
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, moved);
+    }
+
+    // The named files of the list at `base` (its record files by default) given a second name each
+    // beside them, `name` plus the extension, as hard links: one file under two names.
+    static bool HardLinkListFiles(const QString& base, const QString& name,
+                                  const QStringList& extensions = {"e7p", "d7s", "k7y"})
+    {
+        for (const QString& extension : extensions)
+            if (::link(QFile::encodeName(base + "." + extension).constData(),
+                       QFile::encodeName(name + "." + extension).constData()) != 0)
+                return false;
+        return true;
     }
 
     // The slot's index file rewritten with its records in reverse order and loaded again, as
