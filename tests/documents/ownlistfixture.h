@@ -8,6 +8,7 @@
 #include "core/globaldata.h"
 #include "core/settings.h"
 #include "documents/linefiles.h"
+#include "platform/atomicsave.h"
 #include "pricelist/pricelistfixture.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
@@ -26,6 +27,24 @@ using LineKeys = std::vector<std::pair<int, QString>>;
 
 // The files of a list by extension; a file that is not there is absent from the map.
 using ListFiles = std::map<QString, QByteArray>;
+
+int CountedSaveSteps = 0;
+
+void CountSaveStep()
+{
+    ++CountedSaveSteps;
+}
+
+// The steps of the saves `work` makes (each flush to the disk among them): a copy of any number of
+// articles in one change makes as many as a copy of one.
+int SaveStepsOf(const std::function<void()>& work)
+{
+    CountedSaveSteps = 0;
+    SetSaveStepHook(CountSaveStep);
+    work();
+    SetSaveStepHook(nullptr);
+    return CountedSaveSteps;
+}
 
 QString Code(int number)
 {
