@@ -3,9 +3,9 @@
 // take from the active list are copied into the bill's own list, and every line's article is
 // looked up, as the editor's opening does. The counter "copy_ms" is the copy: timed on its own when
 // it is one change, the opening's time over that of the same opening once the own list holds the
-// articles ("again_ms") when the lookups copy them one save each. Next to it the floor: the own
-// list's three files as the copy leaves them, written once to new files beside them and flushed to
-// the disk, then the folder flushed ("floor_ms"). The counter "ratio" is the copy over the floor;
+// articles ("again_ms") when each is copied alone. Next to it the floor: the own list's three
+// files as the copy leaves them, written once to new files beside them and flushed to the disk,
+// then the folder flushed ("floor_ms"). The counter "ratio" is the copy over the floor;
 // "ordered_ratio" is over the same floor with the index written once the rest is on the disk.
 #include "generatedpricelist.h"
 
@@ -13,6 +13,7 @@
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
+#include "pricelist/articleindex.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -125,8 +126,8 @@ double FloorSeconds(bool ordered)
 
 // The opening as the editor makes it: the lines read with their lists, the articles they take from
 // the active list copied into the own list (`batch`: as one change, timed on its own; otherwise
-// each by the lookup of its line, one save each, as an article picked by hand is copied), then
-// every line's article looked up.
+// each alone, one change each, as an article picked by hand is copied), then every line's article
+// looked up.
 void MeasureOpening(benchmark::State& state, bool batch)
 {
     List();
@@ -136,8 +137,13 @@ void MeasureOpening(benchmark::State& state, bool batch)
     const auto open = [&] {
         FreeBillLines();
         LoadDocumentLines(bill, true);
-        if (batch)
+        if (batch) {
             copying += Seconds([&] { CopyLineArticlesToOwnList(bill); });
+        } else {
+            for (const MeasurementLine* line = bill.lines.Head; line; line = line->Next)
+                CopyArticleToDocumentList(
+                    LookUpArticle(line->ItemCode, line->ItemNumber, FindByBoth, ActivePriceListSlot));
+        }
         for (const MeasurementLine* line = bill.lines.Head; line; line = line->Next)
             LookUpBillArticle(line->ItemNumber, line->ItemCode);
     };
@@ -184,7 +190,7 @@ void BM_OpenBillWithoutItsOwnList(benchmark::State& state)
 }
 BENCHMARK(BM_OpenBillWithoutItsOwnList)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-// For comparison, the copy left to the lookups of the lines.
+// For comparison, each article copied alone.
 void BM_OpenBillCopyingEachArticleAlone(benchmark::State& state)
 {
     MeasureOpening(state, false);

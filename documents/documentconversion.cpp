@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QSet>
 
+#include <set>
 #include <vector>
 
 namespace {
@@ -157,10 +158,31 @@ UpdateFromPriceListResult UpdateDocumentFromPriceList(LineDocument& doc, int slo
             line->Selected = seen.contains(key) ? 0 : 1;
             seen.insert(key);
         }
+        // The articles the own list lacks join it as one change, as the lines' opening copies them;
+        // those it holds are rewritten one by one. One just copied is the active list's already.
+        std::vector<const TArticleIndexNode*> missing;
+        {
+            DocumentListCopy copy;
+            for (MeasurementLine* line = lines.Head; line; line = line->Next) {
+                const TArticleIndexNode* active =
+                    line->Selected ? LookUpArticle(line->ItemCode, line->ItemNumber, mode, ActivePriceListSlot)
+                                   : nullptr;
+                if (active && !LookUpArticle(active->ItemCode, active->ItemNumber, mode, DocumentPriceListSlot)) {
+                    copy.Add(*active);
+                    missing.push_back(active);
+                }
+            }
+            copy.Commit();
+        }
+        std::set<const TArticleIndexNode*> copied;
+        for (const TArticleIndexNode* active : missing)
+            if (LookUpArticle(active->ItemCode, active->ItemNumber, FindByBoth, DocumentPriceListSlot))
+                copied.insert(active);
         int done = 0;
         for (MeasurementLine* line = lines.Head; line; line = line->Next) {
             step(++done);
-            if (line->Selected)
+            if (line->Selected &&
+                !copied.count(LookUpArticle(line->ItemCode, line->ItemNumber, mode, ActivePriceListSlot)))
                 UpdateArticleInDocumentList(line->ItemCode, line->ItemNumber, mode);
         }
     }

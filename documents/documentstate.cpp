@@ -154,8 +154,15 @@ void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& ite
             // An article taken from the active list joins the current document's own list;
             // another document, read only to be printed or searched, adds nothing to it.
             TArticleIndexNode* active = CurrentArticleNode[ActivePriceListSlot];
-            if (IsCurrentDocument(doc))
-                CopyArticleToDocumentList(active);
+            if (IsCurrentDocument(doc)) {
+                // The first one brings those of every line along, as one change: a print of a
+                // received document copies its articles as its opening in the editor does.
+                if (!doc.linesArticlesCopied)
+                    CopyLineArticlesToOwnList(doc);
+                // One no line had, as a code typed into a row.
+                if (!LookUpArticle(code, itemNumber, FindByBoth, DocumentPriceListSlot))
+                    CopyArticleToDocumentList(active);
+            }
             CurrentArticleNode[ActivePriceListSlot] = active;
             LoadCurrentArticle(ActivePriceListSlot);
         }
@@ -163,21 +170,51 @@ void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& ite
     CopyArticleBuffer(cache, CurrentArticle);
 }
 
+namespace {
+
+// The keys of a line as the editor shows them and looks them up: a number out of range is none.
+// False for a line that names no article.
+bool LineKeys(const MeasurementLine& line, int& number, QString& code)
+{
+    number = line.ItemNumber >= 1 && line.ItemNumber < NoValue ? line.ItemNumber : 0;
+    code = line.ItemCode.left(ArticleRecordOffsets::ItemCodeChars);
+    return number != 0 || !code.isEmpty();
+}
+
+} // namespace
+
 void CopyLineArticlesToOwnList(LineDocument& doc)
 {
-    if (!IsCurrentDocument(doc) || !ArticleIndex[ActivePriceListSlot].Head)
+    if (!IsCurrentDocument(doc))
+        return;
+    doc.linesArticlesCopied = true;
+    if (!ArticleIndex[ActivePriceListSlot].Head)
         return;
     DocumentListCopy copy;
+    int number = 0;
+    QString code;
     for (const MeasurementLine* line = doc.lines.Head; line; line = line->Next) {
-        // The keys as the editor shows them and looks them up: a number out of range is none.
-        const int number = line->ItemNumber >= 1 && line->ItemNumber < NoValue ? line->ItemNumber : 0;
-        const QString code = line->ItemCode.left(ArticleRecordOffsets::ItemCodeChars);
-        if (number == 0 && code.isEmpty())
-            continue;
-        if (LookUpArticle(code, number, FindByBoth, DocumentPriceListSlot))
+        if (!LineKeys(*line, number, code) || LookUpArticle(code, number, FindByBoth, DocumentPriceListSlot))
             continue;
         if (const TArticleIndexNode* active = LookUpArticle(code, number, FindByBoth, ActivePriceListSlot))
             copy.Add(*active);
+    }
+    copy.Commit();
+}
+
+void CopyArticlesOfAnotherDocument(const LineDocument& other)
+{
+    std::vector<TArticleIndexNode> nodes;
+    if (!ReadPriceListIndexOfList(other.path, nodes))
+        return;
+    DocumentListCopy copy(other.path);
+    int number = 0;
+    QString code;
+    for (const MeasurementLine* line = other.lines.Head; line; line = line->Next) {
+        if (!LineKeys(*line, number, code) || LookUpArticle(code, number, FindByBoth, DocumentPriceListSlot))
+            continue;
+        if (const TArticleIndexNode* node = FindArticleInNodes(nodes, code, number))
+            copy.Add(*node);
     }
     copy.Commit();
 }
@@ -187,6 +224,7 @@ namespace {
 void ResetDocumentState(LineDocument& doc)
 {
     ForgetCachedArticle(doc);
+    doc.linesArticlesCopied = false;
     doc.priceListPath.clear();
     FreeLineList(doc.lines.Head, doc.lines.Tail);
 }
@@ -261,6 +299,10 @@ void LoadDocumentLinesFrom(LineDocument& doc, const QString& file, bool openPric
     const int priceColumn = doc.priceColumn;
 
     ComputeAllLineQuantities(doc.lines.Head, RoundingOf(doc));
+    doc.linesArticlesCopied = false;
+    // A new opening of a current document tries its own list again, and tells again what stops it.
+    if (openPriceLists && IsCurrentDocument(doc))
+        AllowDocumentListCopies();
 
     if (openPriceLists && !doc.priceListPath.isEmpty()) {
         if (doc.priceListPath != PriceListBaseName[ActivePriceListSlot] || IndexRewritten)
@@ -472,6 +514,7 @@ void ResetCurrentDocuments()
 {
     TheBill.Reset();
     TheBook.Reset();
+    AllowDocumentListCopies();
 }
 
 void ResetBookState()

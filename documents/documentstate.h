@@ -62,6 +62,9 @@ struct LineDocument
     int amountCode = 12;
     int quantityCode = 10;
     TArticleBuffer cache; // CurrentArticle after the last look-up of this document
+    // The articles its lines take from the active list were given to its own list (or refused)
+    // since the lines were last loaded.
+    bool linesArticlesCopied = false;
     int priceColumn = 0;  // which of an article's three prices the document uses
     TBillSummary summary; // a bill's summary (<path>.c6t); unused by a book
     // A book's works data and statements (<path>.L6t), read and written with its lines: the
@@ -110,13 +113,19 @@ void FreeBookLines();
 // Articles and order.
 // An article of doc into doc.cache, from the lists open in the program's slots (the document's own
 // list, then the active one). For a current document an article found only in the active list
-// joins its own list; another document adds nothing to any list.
+// joins its own list: the first such article since its lines were loaded brings those of all its
+// lines along, as one change (CopyLineArticlesToOwnList), so that a print or any other reader of
+// its lines copies them as the editor's opening does. Another document adds nothing to any list.
 void LookUpDocumentArticle(LineDocument& doc, int itemNumber, const QString& itemCode);
 bool IsCurrentDocument(const LineDocument& doc);
 // For a current document, every article its lines would take from the active list in
 // LookUpDocumentArticle, copied into its own list in the order of the lines as one change
 // (DocumentListCopy) rather than one save each.
 void CopyLineArticlesToOwnList(LineDocument& doc);
+// The articles the lines of `other` (another document, read apart, being inserted into a current
+// one) take from other's own list, copied into the own list in slot 0 as one change, each unless
+// that list has one of the line's keys already.
+void CopyArticlesOfAnotherDocument(const LineDocument& other);
 void LookUpBillArticle(int itemNumber, const QString& itemCode);
 void LookUpBookArticle(int itemNumber, const QString& itemCode);
 // Keys: 0/1 numeric then alphanumeric code, 2 alphanumeric then numeric code, 3 measurement

@@ -1798,12 +1798,9 @@ void LineEditorWindow::InsertOtherDocument()
     other.TakeValuesOf(doc);
     other.path = RemoveExtension(dialog.FileName);
     LoadDocumentLines(other, false);
-    std::vector<TArticleIndexNode> otherList;
-    if (other.path != doc.path && ReadPriceListIndexOfList(other.path, otherList)) {
-        // Its articles come from its own list, read beside the program's, into this document's.
-        for (MeasurementLine* line = other.lines.Head; line; line = line->Next)
-            CopyArticleOfListToDocumentList(other.path, otherList, line->ItemCode, line->ItemNumber);
-    }
+    // Its articles come from its own list, read beside the program's, into this document's.
+    if (other.path != doc.path)
+        CopyArticlesOfAnotherDocument(other);
     MeasurementLineList inserted = other.lines;
     other.lines = MeasurementLineList();
     UpdateCaption(true, false);

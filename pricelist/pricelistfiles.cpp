@@ -18,7 +18,9 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
+#include <unordered_map>
 #include <zlib.h>
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -48,33 +50,51 @@ bool ValidSlot(int slot)
     return slot >= 0 && slot < PriceListSlotCount;
 }
 
-// Two attempts; a missing file is created with its zeroed record 0 in between.
-bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slot)
+// Two attempts; a missing file is created with its zeroed record 0 in between. A failure is
+// reported, unless `failure` is given: it then receives what stood in the way, the folder in which
+// the file could not be made or the file that could not be opened, with the cause.
+bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slot, QString* failure = nullptr)
 {
     file.Close();
-    if (!CompletePriceListJournal(slot))
+    if (!CompletePriceListJournal(slot)) {
+        if (failure)
+            *failure = QStringLiteral("la modifica in sospeso non può essere completata");
         return false;
+    }
     const QString path = PriceListFileName(extension, slot);
+    QString cause;
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (file.Open(path)) {
             LastArchiveIoResult = 0;
             return true;
         }
         LastArchiveIoResult = QFileInfo::exists(path) ? AccessDenied : FileNotFound;
-        if (attempt == 0 && LastArchiveIoResult == FileNotFound) {
+        if (LastArchiveIoResult == AccessDenied) {
+            cause = QStringLiteral("impossibile scrivere nel file [%1] (%2)")
+                        .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), file.ErrorText());
+        } else if (attempt == 0) {
             // A new list may live in a folder not made yet.
-            QDir().mkpath(QFileInfo(path).absolutePath());
+            const QString folder = QFileInfo(path).absolutePath();
+            QDir().mkpath(folder);
             QFile created(path);
             if (created.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
                 created.write(QByteArray(file.RecordSize(), '\0'));
                 created.close();
                 if (&file == &IndexFile)
                     IndexRewritten = true;
+            } else {
+                cause = QStringLiteral("impossibile scrivere nella cartella [%1] (%2)")
+                            .arg(QDir::toNativeSeparators(folder), created.errorString());
             }
         }
     }
-    ReportError(QStringLiteral("File articoli non trovato [") + QFileInfo(path).absoluteFilePath() +
-                QStringLiteral("]"));
+    if (failure)
+        *failure = cause.isEmpty() ? QStringLiteral("file non trovato [%1]")
+                                         .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()))
+                                   : cause;
+    else
+        ReportError(QStringLiteral("File articoli non trovato [") + QFileInfo(path).absoluteFilePath() +
+                    QStringLiteral("]"));
     return false;
 }
 
@@ -1412,14 +1432,30 @@ void LoadArticleOfSlot(int recordNumber, int slot)
     LookUpArticleOfSlot(recordNumber, slot);
 }
 
+namespace {
+
+struct ArticleKeys
+{
+    int32_t number;
+    QString code;
+};
+
 // The new descriptions go to pieces no record points to; one journalled change then points the
 // article at them and updates its index record; only then are the old pieces free for reuse.
-// A failure or a kill at any moment leaves the article wholly old or wholly new.
-bool SaveCurrentArticle(TArticleIndexNode*& node, int slot)
+// A failure or a kill at any moment leaves the article wholly old or wholly new. With `keys` the
+// index entry keeps those keys, whatever the article's record holds.
+bool SaveArticleOfBuffer(TArticleIndexNode*& node, int slot, const std::optional<ArticleKeys>& keys)
 {
     EnsureIndexNode(node, slot);
     if (!node)
         return false;
+    if (keys && (node->ItemNumber != keys->number || node->ItemCode != keys->code)) {
+        const int32_t oldNumber = node->ItemNumber;
+        const QString oldCode = node->ItemCode;
+        node->ItemNumber = keys->number;
+        node->ItemCode = keys->code;
+        NoteIndexNodeKeyChanged(node, oldNumber, oldCode);
+    }
     if (!ArticleFile.EnsureHeader()) {
         ReportPriceListFileError(ArticleFile);
         return false;
@@ -1461,6 +1497,19 @@ bool SaveCurrentArticle(TArticleIndexNode*& node, int slot)
     FreeDescriptionPieces(oldShortHead);
     FreeDescriptionPieces(oldFullHead);
     return true;
+}
+
+// UpdateArticleInDocumentList's save: the own entry keeps the keys of the active entry it stands for.
+bool SaveCurrentArticleUnderKeys(TArticleIndexNode*& node, int slot, int32_t number, const QString& code)
+{
+    return SaveArticleOfBuffer(node, slot, ArticleKeys{number, code});
+}
+
+} // namespace
+
+bool SaveCurrentArticle(TArticleIndexNode*& node, int slot)
+{
+    return SaveArticleOfBuffer(node, slot, std::nullopt);
 }
 
 // --- Batches of new articles ------------------------------------------------------------------
@@ -1610,20 +1659,49 @@ bool HoldsKeys(const TArticleRecord& article)
     return (article.ItemNumber != 0 && article.ItemNumber != NoValue) || !article.ItemCode.isEmpty();
 }
 
-// CurrentArticle, as a new article, into the document's own list.
-bool AddCurrentArticleToDocumentList()
+// The own list (slot 0 as it was loaded) into which a copy failed: none is tried again.
+struct DocumentListRefusal
 {
-    CurrentArticleNode[DocumentPriceListSlot] = nullptr;
-    CurrentArticle.ShortDescHead = NoValue;
-    CurrentArticle.FullDescHead = NoValue;
-    if (!OpenPriceListFiles(DocumentPriceListSlot))
-        return false;
-    const bool saved = SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
+    bool refused = false;
+    QString base;
+    uint64_t generation = 0;
+};
+DocumentListRefusal CopiesRefused;
+
+void RefuseDocumentListCopies()
+{
+    CopiesRefused = {true, PriceListBaseName[DocumentPriceListSlot], ArticleIndexGeneration(DocumentPriceListSlot)};
+}
+
+// The own list's three files opened to be written; when one cannot be, the user is told once what
+// stood in the way and no further copy is tried.
+bool OpenDocumentListForCopy()
+{
+    constexpr int slot = DocumentPriceListSlot;
+    QString failure;
+    if (OpenRecordFile(DescriptionFile, QStringLiteral("d7s"), slot, &failure) &&
+        OpenRecordFile(ArticleFile, QStringLiteral("e7p"), slot, &failure) &&
+        OpenRecordFile(IndexFile, QStringLiteral("k7y"), slot, &failure))
+        return true;
     ClosePriceListFiles();
-    return saved;
+    ReportError(QStringLiteral("Articoli non copiati nell'elenco [%1]: %2")
+                    .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath()), failure));
+    RefuseDocumentListCopies();
+    return false;
 }
 
 } // namespace
+
+bool DocumentListCopiesRefused()
+{
+    return CopiesRefused.refused && CopiesRefused.base == PriceListBaseName[DocumentPriceListSlot] &&
+           CopiesRefused.generation == ArticleIndexGeneration(DocumentPriceListSlot);
+}
+
+void AllowDocumentListCopies()
+{
+    CopiesRefused = DocumentListRefusal();
+}
 
 void CopyArticleToDocumentList(TArticleIndexNode* activeNode)
 {
@@ -1631,45 +1709,34 @@ void CopyArticleToDocumentList(TArticleIndexNode* activeNode)
         return;
     if (FindArticle(activeNode->ItemCode, activeNode->ItemNumber, FindByBoth, DocumentPriceListSlot))
         return;
-    CurrentArticleNode[ActivePriceListSlot] = activeNode;
-    LoadCurrentArticle(ActivePriceListSlot);
-    // Saved, such an article would be added again at every lookup of its line.
-    if (!HoldsKeys(CurrentArticle))
-        return;
-    AddCurrentArticleToDocumentList();
+    // One article is one change of the same kind as many: no journal, and the keys it was found by.
+    DocumentListCopy copy;
+    copy.Add(*activeNode);
+    copy.Commit();
+    FindArticle(activeNode->ItemCode, activeNode->ItemNumber, FindByBoth, DocumentPriceListSlot);
 }
 
-bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArticleIndexNode>& nodes,
-                                     const QString& itemCode, int itemNumber)
+const TArticleIndexNode* FindArticleInNodes(const std::vector<TArticleIndexNode>& nodes, const QString& itemCode,
+                                            int itemNumber)
 {
-    if (FindArticle(itemCode, itemNumber, FindByBoth, DocumentPriceListSlot))
-        return false;
-    // Found as FindArticle finds it: by both keys, or by the one the line has.
     const QString code = UpperCaseAscii(TrimBlanks(itemCode));
     const bool numberAbsent = itemNumber == 0 || itemNumber >= NoValue;
     if (numberAbsent && code.isEmpty())
-        return false;
-    const TArticleIndexNode* found = nullptr;
+        return nullptr;
     for (const TArticleIndexNode& node : nodes) {
-        if (node.ArticleRecNo >= NoValue)
-            continue;
         const bool numberMatches = numberAbsent || node.ItemNumber == itemNumber;
         const bool codeMatches = code.isEmpty() || UpperCaseAscii(TrimBlanks(node.ItemCode)) == code;
-        if (numberMatches && codeMatches) {
-            found = &node;
-            break;
-        }
+        if (numberMatches && codeMatches)
+            return node.ArticleRecNo < NoValue ? &node : nullptr;
     }
-    TArticleBuffer article;
-    if (!found || !ReadArticleOfList(base, found->ArticleRecNo, article))
-        return false;
-    CopyArticleBuffer(CurrentArticle, article);
-    return AddCurrentArticleToDocumentList();
+    return nullptr;
 }
 
-DocumentListCopy::DocumentListCopy()
-    : generation_(ArticleIndexGeneration(DocumentPriceListSlot)), descriptions_(TDescriptionPiece::Size),
-      articles_(TArticleRecord::Size)
+DocumentListCopy::DocumentListCopy() : DocumentListCopy(QString()) {}
+
+DocumentListCopy::DocumentListCopy(const QString& sourceBase)
+    : source_(sourceBase), generation_(ArticleIndexGeneration(DocumentPriceListSlot)),
+      descriptions_(TDescriptionPiece::Size), articles_(TArticleRecord::Size)
 {
 }
 
@@ -1682,50 +1749,57 @@ bool DocumentListCopy::OpenSource()
 {
     if (!sourceTried_) {
         sourceTried_ = true;
-        // As a lookup opens them: nothing is created or finished in the active list.
-        if (!descriptions_.Open(PriceListFileName(QStringLiteral("d7s"), ActivePriceListSlot), true) ||
-            !articles_.Open(PriceListFileName(QStringLiteral("e7p"), ActivePriceListSlot), true))
+        const auto path = [this](const QString& extension) {
+            return source_.isEmpty() ? PriceListFileName(extension, ActivePriceListSlot)
+                                     : PriceListFilePath(source_, extension);
+        };
+        // As a lookup opens them: nothing is created or finished in the source.
+        if (!descriptions_.Open(path(QStringLiteral("d7s")), true) ||
+            !articles_.Open(path(QStringLiteral("e7p")), true))
             descriptions_.Close();
     }
     return descriptions_.IsOpen() && articles_.IsOpen();
 }
 
-void DocumentListCopy::Add(const TArticleIndexNode& activeNode)
+void DocumentListCopy::Add(const TArticleIndexNode& sourceNode)
 {
     constexpr int slot = DocumentPriceListSlot;
-    if (LookUpArticle(activeNode.ItemCode, activeNode.ItemNumber, FindByBoth, slot) || !OpenSource() ||
-        activeNode.ArticleRecNo < 1 || activeNode.ArticleRecNo >= articles_.RecordCount())
+    if (DocumentListCopiesRefused() || LookUpArticle(sourceNode.ItemCode, sourceNode.ItemNumber, FindByBoth, slot) ||
+        !OpenSource() || sourceNode.ArticleRecNo < 1 || sourceNode.ArticleRecNo >= articles_.RecordCount())
         return;
     TArticleIndexNode* node = TakeIndexNode();
-    node->ItemNumber = activeNode.ItemNumber;
-    node->ItemCode = activeNode.ItemCode;
-    node->WorksBody = activeNode.WorksBody;
-    node->Category = activeNode.Category;
-    node->SubCategory = activeNode.SubCategory;
-    node->Unit = activeNode.Unit;
-    node->Prices = activeNode.Prices;
+    node->ItemNumber = sourceNode.ItemNumber;
+    node->ItemCode = sourceNode.ItemCode;
+    node->WorksBody = sourceNode.WorksBody;
+    node->Category = sourceNode.Category;
+    node->SubCategory = sourceNode.SubCategory;
+    node->Unit = sourceNode.Unit;
+    node->Prices = sourceNode.Prices;
     // No record yet, but no deleted article either (NoValue): lookups find it, a read finds
     // nothing until the Commit numbers it.
     node->ArticleRecNo = 0;
     node->LookupOrder = ArticleIndex[slot].Tail ? ArticleIndex[slot].Tail->LookupOrder + 1 : 1;
     AppendNode(slot, node);
     NoteIndexNodeAppended(slot, node);
-    copies_.push_back({node, activeNode.ArticleRecNo, nullptr});
+    const bool shares = !sourceRecords_.insert(sourceNode.ArticleRecNo).second;
+    copies_.push_back({node, sourceNode.ArticleRecNo, shares, nullptr});
 }
 
 // Each article as the copy of one article reads it (a failed read is reported, what was read is
 // copied), the records and then the descriptions taken in the order of their files: read where
-// they lie, one window of the file each, they cost more than all the writing.
+// they lie, one window of the file each, they cost more than all the writing. A record that several
+// copies share is read once.
 void DocumentListCopy::ReadArticles()
 {
-    std::vector<size_t> order(copies_.size());
-    for (size_t i = 0; i < order.size(); ++i)
-        order[i] = i;
+    std::vector<size_t> order;
+    for (size_t i = 0; i < copies_.size(); ++i)
+        if (!copies_[i].shares)
+            order.push_back(i);
     std::sort(order.begin(), order.end(),
-              [this](size_t a, size_t b) { return copies_[a].activeRecNo < copies_[b].activeRecNo; });
+              [this](size_t a, size_t b) { return copies_[a].sourceRecNo < copies_[b].sourceRecNo; });
     for (const size_t i : order) {
         copies_[i].article = std::make_unique<TArticleBuffer>();
-        ReadArticleRecordFrom(articles_, copies_[i].activeRecNo, *copies_[i].article);
+        ReadArticleRecordFrom(articles_, copies_[i].sourceRecNo, *copies_[i].article);
     }
     std::sort(order.begin(), order.end(), [this](size_t a, size_t b) {
         return copies_[a].article->ShortDescHead < copies_[b].article->ShortDescHead;
@@ -1788,22 +1862,37 @@ bool DocumentListCopy::Commit()
     if (!CompletePendingChangeBeforeSaving(PriceListFileName(QStringLiteral("e7p"), slot), &error)) {
         ReportError(QStringLiteral("Articoli non copiati nell'elenco [%1]: %2")
                         .arg(QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath()), error));
+        RefuseDocumentListCopies();
         ForgetFrom(0);
         return false;
     }
     ReadArticles();
-    // The node takes what the record holds, as when each article is saved alone.
+    // Each copy's article: its own, or the one whose record it shares.
+    std::unordered_map<int32_t, const TArticleBuffer*> read;
+    for (const Copy& copy : copies_)
+        if (copy.article)
+            read.emplace(copy.sourceRecNo, copy.article.get());
+    // The node takes what the record holds, as when each article is saved alone, but for the keys
+    // it was found by: a record that holds other keys than its index entry would leave the line
+    // that asked for it unable to find it, and the next lookup would copy it again.
     std::vector<size_t> unread;
     for (size_t i = 0; i < copies_.size(); ++i) {
-        if (HoldsKeys(*copies_[i].article))
-            FillIndexNode(*copies_[i].node, *copies_[i].article);
-        else
+        const TArticleBuffer& article = *read.at(copies_[i].sourceRecNo);
+        TArticleIndexNode& node = *copies_[i].node;
+        if (!HoldsKeys(article)) {
             unread.push_back(i);
+            continue;
+        }
+        const int32_t number = node.ItemNumber;
+        const QString code = node.ItemCode;
+        FillDetachedIndexNode(node, article);
+        node.ItemNumber = number;
+        node.ItemCode = code;
     }
     Forget(unread);
     if (copies_.empty())
         return true;
-    if (!OpenPriceListFiles(slot)) {
+    if (!OpenDocumentListForCopy()) {
         ForgetFrom(0);
         return false;
     }
@@ -1812,6 +1901,7 @@ bool DocumentListCopy::Commit()
             ReportPriceListFileError(*file);
         ClosePriceListFiles();
         ForgetFrom(kept);
+        RefuseDocumentListCopies();
         return false;
     };
     for (PriceListRecordFile* file : {&DescriptionFile, &ArticleFile, &IndexFile})
@@ -1821,12 +1911,15 @@ bool DocumentListCopy::Commit()
     // written before either is flushed, so that one wait covers most of both.
     DescriptionFile.HoldWrites();
     QByteArray records;
-    records.reserve(qsizetype(copies_.size()) * TArticleRecord::Size);
+    std::unordered_map<int32_t, int> recordOffset;
     for (Copy& copy : copies_) {
+        if (copy.shares)
+            continue;
         TArticleBuffer& article = *copy.article;
         if (!WriteDescriptionChain(article.ShortHead, article.ShortDescHead, 1) ||
             !WriteDescriptionChain(article.FullHead, article.FullDescHead, 0))
             return fail(nullptr, 0); // reported by the writer
+        recordOffset.emplace(copy.sourceRecNo, int(records.size() / TArticleRecord::Size));
         records += ArticleRecordBytes(article);
     }
     int firstArticle = 0;
@@ -1839,9 +1932,9 @@ bool DocumentListCopy::Commit()
     // Then every index record in one write: an article is in the list once its record is.
     QByteArray index;
     index.reserve(qsizetype(copies_.size()) * ArticleIndexRecordOffsets::Size);
-    for (size_t i = 0; i < copies_.size(); ++i) {
-        copies_[i].node->ArticleRecNo = firstArticle + int(i);
-        index += IndexRecordBytes(*copies_[i].node);
+    for (Copy& copy : copies_) {
+        copy.node->ArticleRecNo = firstArticle + recordOffset.at(copy.sourceRecNo);
+        index += IndexRecordBytes(*copy.node);
     }
     const int indexBefore = IndexFile.RecordCount();
     int firstIndex = indexBefore;
@@ -1860,14 +1953,18 @@ bool DocumentListCopy::Commit()
 
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode)
 {
-    if (!FindArticle(itemCode, itemNumber, findMode, ActivePriceListSlot))
+    if (DocumentListCopiesRefused() || !FindArticle(itemCode, itemNumber, findMode, ActivePriceListSlot))
         return;
+    // The own entry stands for the active entry found: found by its keys and left with them, what
+    // ever keys the record holds, so that the lines that name it keep finding it.
+    const int32_t number = CurrentArticleNode[ActivePriceListSlot]->ItemNumber;
+    const QString code = CurrentArticleNode[ActivePriceListSlot]->ItemCode;
     LoadCurrentArticle(ActivePriceListSlot);
     // The document's article, when there is one, is replaced; its old descriptions are freed.
-    if (!FindArticle(CurrentArticle.ItemCode, CurrentArticle.ItemNumber, findMode, DocumentPriceListSlot))
+    if (!FindArticle(code, number, findMode, DocumentPriceListSlot))
         CurrentArticleNode[DocumentPriceListSlot] = nullptr;
-    if (!OpenPriceListFiles(DocumentPriceListSlot))
+    if (!OpenDocumentListForCopy())
         return;
-    SaveCurrentArticle(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot);
+    SaveCurrentArticleUnderKeys(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot, number, code);
     ClosePriceListFiles();
 }

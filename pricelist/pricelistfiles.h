@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -415,47 +416,64 @@ private:
     QList<TArticleIndexNode*> nodes_;
 };
 
-// The document's own list. An article that holds neither number nor code (its record could not
-// be read) is not copied: no line could find it there.
+// The document's own list. Every article joins it as DocumentListCopy writes it, under the keys of
+// the index entry it was found by, so that the line that asked finds it there even where the
+// active list's record holds other keys than its index entry. An article that holds neither number
+// nor code (its record could not be read) is not copied: no line could find it there. Afterwards
+// the own list's node of the article, when it has one, is `CurrentArticleNode`[0].
 void CopyArticleToDocumentList(TArticleIndexNode* activeNode);
-// The same for an article of another list (its index as ReadPriceListIndexOfList gives it), read
-// beside the slots: the article found by code and number joins the document's own list unless
-// that list has it already. True when it was added.
-bool CopyArticleOfListToDocumentList(const QString& base, const std::vector<TArticleIndexNode>& nodes,
-                                     const QString& itemCode, int itemNumber);
+// The node of `nodes` (a list's index as ReadPriceListIndexOfList gives it) that a line naming
+// `itemCode` and `itemNumber` finds, as FindArticle finds it by both keys (by the one the line has
+// when it lacks the other); none when no article of the list answers.
+const TArticleIndexNode* FindArticleInNodes(const std::vector<TArticleIndexNode>& nodes, const QString& itemCode,
+                                            int itemNumber);
+// The article of the document's own list that the active list's article found by `findMode` stands
+// for (its index entry's keys) rewritten as the active list holds it, or added when there is none;
+// the own entry keeps those keys.
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode);
+// Once a copy into the document's own list has failed (the user was told why), no further copy into
+// that list is tried until the list is loaded again or AllowDocumentListCopies is called (a new
+// opening of the document): its lines show the active list's articles, and nothing is said again.
+bool DocumentListCopiesRefused();
+void AllowDocumentListCopies();
 
-// Many articles of the active list copied into the document's own list as one change, as a
-// document whose own list lacks them is opened. Each article added joins the own list's index at
-// once under the keys the active list's index gives it, so that the lookups that follow find it
-// as they would find it saved; Commit reads the articles (in the order of the files) and writes
-// them: their description pieces and records go to the ends of their files and reach the disk,
-// then the index records of all of them follow in one write. A failure or a kill at any moment
-// leaves the own list as it was or with a whole prefix of the articles added. The own list's
-// index must not be loaded again before the Commit.
+// Many articles copied into the document's own list as one change, from the active list or from
+// another list (another document's own list, read beside the slots). Each article added joins the
+// own list's index at once under the keys its source index entry gives it, the keys a line finds it
+// by; Commit reads the articles (in the order of the files) and writes them: their description
+// pieces and records go to the ends of their files and reach the disk, then the index records of
+// all of them follow in one write. Entries of the source that share one article record share one
+// record in the own list too. A failure or a kill at any moment leaves the own list as it was or
+// with a whole prefix of the articles added. The own list's index must not be loaded again before
+// the Commit.
 class DocumentListCopy
 {
 public:
+    // From the active list.
     DocumentListCopy();
+    // From the list at `sourceBase`, whose index entries Add is given.
+    explicit DocumentListCopy(const QString& sourceBase);
     // Articles not committed leave the index.
     ~DocumentListCopy();
     DocumentListCopy(const DocumentListCopy&) = delete;
     DocumentListCopy& operator=(const DocumentListCopy&) = delete;
 
-    // The article of the active list's node, unless the own list has one of its number and code
-    // (as CopyArticleToDocumentList) or its record lies outside the active list's article file.
-    void Add(const TArticleIndexNode& activeNode);
-    // False when the articles added are not all in the list now: the user has been told why, and
-    // those not written have left the index. A change the list has pending is finished first;
-    // when it cannot be, nothing is written. An article whose record holds neither number nor code
-    // (it could not be read) is not copied, as CopyArticleToDocumentList copies none.
+    // The article of the source's index entry, unless the own list has one of its number and code
+    // or its record lies outside the source's article file, or copies into the own list are
+    // refused (DocumentListCopiesRefused).
+    void Add(const TArticleIndexNode& sourceNode);
+    // False when the articles added are not all in the list now: the user has been told why, those
+    // not written have left the index, and further copies are refused. A change the list has
+    // pending is finished first; when it cannot be, nothing is written. An article whose record
+    // holds neither number nor code (it could not be read) is not copied.
     bool Commit();
 
 private:
     struct Copy
     {
         TArticleIndexNode* node;
-        int32_t activeRecNo;
+        int32_t sourceRecNo;
+        bool shares; // an earlier copy has the same record, which it shares
         std::unique_ptr<TArticleBuffer> article;
     };
     bool OpenSource();
@@ -464,9 +482,12 @@ private:
     void Forget(const std::vector<size_t>& which);
     void ForgetFrom(size_t first);
 
+    // The source list's base; empty for the active list.
+    QString source_;
     uint64_t generation_;
     std::vector<Copy> copies_;
-    // The active list's files, read as a lookup reads them.
+    std::unordered_set<int32_t> sourceRecords_; // of the copies added
+    // The source's files, read as a lookup reads them.
     PriceListRecordFile descriptions_;
     PriceListRecordFile articles_;
     bool sourceTried_ = false;

@@ -3,191 +3,19 @@
 // the lookups of its lines would have saved one article at a time; a kill leaves the own list as
 // it was or with a whole prefix of the articles; a change the list has pending that cannot be
 // finished stops the copy, and the user is told why.
-#include "documents/currentdocuments.h"
-#include "documents/documentstate.h"
+#include "documents/ownlistfixture.h"
 
-#include "core/globaldata.h"
-#include "core/settings.h"
-#include "documents/linefiles.h"
-#include "pricelist/pricelistfixture.h"
-#include "support/bytes.h"
-#include "support/dialogs.h"
+#include "documents/documentconversion.h"
 #include "support/savecuts.h"
 
+#include <QDataStream>
 #include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <functional>
-#include <gtest/gtest.h>
-#include <map>
-#include <utility>
-#include <vector>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
-
-using LineKeys = std::vector<std::pair<int, QString>>;
-
-// The files of a list by extension; a file that is not there is absent from the map.
-using ListFiles = std::map<QString, QByteArray>;
-
-QString Code(int number)
-{
-    return QStringLiteral("A.%1").arg(number, 2, 10, QLatin1Char('0'));
-}
-
-class OwnListCopyTest : public PriceListTest
-{
-protected:
-    void SetUp() override
-    {
-        PriceListTest::SetUp();
-        ResetBillState();
-        ResetBookState();
-        OpenSameJobInBoth = false;
-        AutoSearchPriceList = true;
-        UseLocalRounding = true;
-        activeBase = PriceListBaseName[ActivePriceListSlot];
-        ownBase = programFolder.FilePath(QStringLiteral("lavoro"));
-    }
-    void TearDown() override
-    {
-        ResetBillState();
-        ResetBookState();
-        CurrentBillPath.clear();
-        CurrentBookPath.clear();
-        PriceListTest::TearDown();
-    }
-
-    // Articles 1..count of the active list: code A.nn, a full description of three pieces and a
-    // short one, their own prices.
-    void WriteActiveList(int count)
-    {
-        for (const char* extension : {"d7s", "e7p", "k7y"})
-            QFile::remove(activeBase + QLatin1Char('.') + QLatin1String(extension));
-        LoadPriceListIndex(ActivePriceListSlot);
-        ASSERT_TRUE(OpenPriceListFiles(ActivePriceListSlot));
-        {
-            PriceListAppender appender(ActivePriceListSlot);
-            for (int n = 1; n <= count; ++n) {
-                TArticleBuffer article;
-                article.ItemNumber = n;
-                article.ItemCode = Code(n);
-                article.Unit = QStringLiteral("mc");
-                article.Prices = {10.0 + n, 20.0 + n, 0};
-                article.LabourPercent = float(n);
-                AppendDescriptionText(article.FullHead, article.FullTail,
-                                      QStringLiteral("Fornitura e posa in opera dell'articolo %1, compreso ogni "
-                                                     "onere e magistero per dare il lavoro finito")
-                                          .arg(n));
-                AppendDescriptionText(article.ShortHead, article.ShortTail, QStringLiteral("Articolo %1").arg(n));
-                ASSERT_TRUE(appender.Add(article));
-            }
-            ASSERT_TRUE(appender.Commit());
-        }
-        ClosePriceListFiles();
-        LoadPriceListIndex(ActivePriceListSlot);
-    }
-    // The document's file, naming the active list, with one line per pair of number and code.
-    void WriteDocument(bool bill, const LineKeys& keys)
-    {
-        MeasurementLineList lines;
-        for (const auto& [number, code] : keys) {
-            MeasurementLine* line = AppendLine(lines.Head, lines.Tail);
-            line->ItemNumber = number;
-            line->ItemCode = code;
-            line->Length = 1;
-            line->Quantity = 1;
-        }
-        ASSERT_TRUE(WriteLineFile(ownBase + (bill ? QStringLiteral(".c6d") : QStringLiteral(".L6d")), lines.Head, 0, 12,
-                                  12, 12, false, activeBase));
-        FreeLineList(lines.Head, lines.Tail);
-    }
-    ListFiles OwnListFiles() const
-    {
-        ListFiles files;
-        for (const char* extension : {"d7s", "e7p", "k7y", "j7p"}) {
-            const QString path = ownBase + QLatin1Char('.') + QLatin1String(extension);
-            if (QFileInfo(path).isFile())
-                files[QLatin1String(extension)] = ReadWholeFile(path);
-        }
-        return files;
-    }
-    void RestoreOwnList(const ListFiles& files)
-    {
-        for (const char* extension : {"d7s", "e7p", "k7y", "j7p"})
-            QFile::remove(ownBase + QLatin1Char('.') + QLatin1String(extension));
-        for (const auto& [extension, bytes] : files)
-            ASSERT_TRUE(WriteWholeFile(ownBase + QLatin1Char('.') + extension, bytes));
-    }
-    struct Opened
-    {
-        ListFiles loaded;  // the own list's files once the lines are loaded
-        QStringList shown; // what each line's lookup gives, in line order
-    };
-    // Opens the document as the editor does: made current, its lines loaded with their lists
-    // (`load`), then every line's article looked up.
-    Opened Open(bool bill, const std::function<void(bool bill)>& load)
-    {
-        // The program had another document open.
-        FreeArticleIndex(DocumentPriceListSlot);
-        PriceListBaseName[DocumentPriceListSlot] = programFolder.FilePath(QStringLiteral("Documento"));
-        FreeBillLines();
-        FreeBookLines();
-        ResetCurrentArticle(false);
-        LineDocument& doc = bill ? CurrentBillDocument() : CurrentBookDocument();
-        CopyArticleBuffer(doc.cache, CurrentArticle);
-        if (bill)
-            SetCurrentBill(ownBase + QStringLiteral(".c6d"));
-        else
-            SetCurrentBook(ownBase + QStringLiteral(".L6d"));
-        load(bill);
-        Opened opened{OwnListFiles(), {}};
-        for (const MeasurementLine* line = doc.lines.Head; line; line = line->Next) {
-            LookUpDocumentArticle(doc, line->ItemNumber, line->ItemCode);
-            opened.shown << Described(doc.cache);
-        }
-        return opened;
-    }
-    static void LoadWithCopy(bool bill)
-    {
-        if (bill)
-            LoadBillLines(true);
-        else
-            LoadBookLines(true);
-    }
-    // The lines alone: each article is left to the lookup of its line, one save each.
-    static void LoadLinesAlone(bool bill)
-    {
-        LoadDocumentLines(bill ? CurrentBillDocument() : CurrentBookDocument(), true);
-    }
-    static QString Described(const TArticleRecord& a, const TDescriptionPieceNode* shortHead,
-                             const TDescriptionPieceNode* fullHead)
-    {
-        return QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
-            .arg(a.ItemNumber)
-            .arg(a.ItemCode, a.Unit)
-            .arg(a.Prices[0])
-            .arg(a.LabourPercent)
-            .arg(DescriptionText(shortHead), DescriptionText(fullHead));
-    }
-    static QString Described(const TArticleBuffer& a) { return Described(a, a.ShortHead, a.FullHead); }
-    // Every article of a list as a reader of its files finds it, in index order.
-    static QStringList StoredArticles(const QString& base)
-    {
-        std::vector<TArticleIndexNode> nodes;
-        QStringList articles;
-        if (!ReadPriceListIndexOfList(base, nodes))
-            return articles;
-        for (const TArticleIndexNode& node : nodes) {
-            TArticleBuffer article;
-            ReadArticleOfList(base, node.ArticleRecNo, article);
-            articles << node.ItemCode + QLatin1Char('>') + Described(article);
-        }
-        return articles;
-    }
-    QString activeBase;
-    QString ownBase;
-};
 
 // The document's lines: repeated articles, a number alone, a code alone in other case, an
 // article the active list lacks, a blank line, and articles an own list may already hold.
@@ -356,6 +184,410 @@ TEST_F(OwnListCopyTest, AKilledCopyLeavesTheOwnListAsItWasOrAWholePrefix)
                 EXPECT_EQ(stored.size(), 2 + perDocument);
             }
         });
+}
+
+// The own list refreshed from the active one ("L'elenco" of "Aggiorna dati dettaglio").
+UpdateFromPriceListOptions OwnListRefreshOnly()
+{
+    UpdateFromPriceListOptions options;
+    options.Lines = false;
+    options.DocumentList = true;
+    return options;
+}
+
+// The other ways a received document's lines first take their articles from the active list copy
+// them as its opening in the editor does: the same articles in the same order, in one change that
+// flushes the disk as often as the opening's copy, however many articles it holds.
+TEST_F(OwnListCopyTest, EveryFirstTouchCopiesTheArticlesAsTheOpeningDoes)
+{
+    WriteActiveList(8);
+    WriteDocument(true, Lines);
+    WriteDocument(false, Lines);
+    // Another bill, whose own list holds the same articles as the active list.
+    const QString otherBase = programFolder.FilePath(QStringLiteral("altro"));
+    for (const char* extension : {"d7s", "e7p", "k7y"})
+        ASSERT_TRUE(QFile::copy(activeBase + QLatin1Char('.') + QLatin1String(extension),
+                                otherBase + QLatin1Char('.') + QLatin1String(extension)));
+    {
+        MeasurementLineList lines;
+        for (const auto& [number, code] : Lines) {
+            MeasurementLine* line = AppendLine(lines.Head, lines.Tail);
+            line->ItemNumber = number;
+            line->ItemCode = code;
+        }
+        ASSERT_TRUE(WriteLineFile(otherBase + QStringLiteral(".c6d"), lines.Head, 0, 12, 12, 12, false, otherBase));
+        FreeLineList(lines.Head, lines.Tail);
+    }
+    RestoreOwnList({});
+    const int openingSteps = SaveStepsOf([this] { Open(true, LoadWithCopy); });
+    const QStringList copied = StoredArticles(ownBase);
+    ASSERT_EQ(copied.size(), 6);
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> touch;
+    };
+    const std::vector<Case> cases = {
+        {"the bill's lines looked up one after the other, as a print reads them",
+         [this] { Open(true, LoadLinesAlone); }},
+        {"the book's lines looked up", [this] { Open(false, LoadLinesAlone); }},
+        {"the own list refreshed from the active one",
+         [this] {
+             Open(true, [](bool) { UpdateDocumentFromPriceList(CurrentBillDocument(), 1, OwnListRefreshOnly()); });
+         }},
+        {"another bill inserted into the open one",
+         [this, otherBase] {
+             FreeArticleIndex(DocumentPriceListSlot);
+             SetCurrentBill(ownBase + QStringLiteral(".c6d"));
+             LineDocument other(true);
+             other.path = otherBase;
+             LoadDocumentLines(other, false);
+             CopyArticlesOfAnotherDocument(other);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestoreOwnList({});
+        DialogHook::Reset();
+        EXPECT_EQ(SaveStepsOf(c.touch), openingSteps);
+        EXPECT_EQ(StoredArticles(ownBase), copied);
+        EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+    }
+}
+
+// An active list whose index names articles by other keys than their records hold, as a damaged
+// list or one written elsewhere may: B.50 stands over the record of A.05, and B.60 beside A.06 over
+// one record. However an article joins the own list, it stands there under the keys its line asked
+// by, once, and a record two entries share is copied once: no later lookup, opening or refresh
+// finds it missing and copies it again.
+TEST_F(OwnListCopyTest, AnIndexThatDisagreesWithItsRecordsNeverPutsAnArticleTwiceInTheOwnList)
+{
+    WriteActiveList(8);
+    {
+        const QString path = activeBase + QStringLiteral(".k7y");
+        QByteArray k7y = ReadWholeFile(path);
+        constexpr int size = ArticleIndexRecordOffsets::Size;
+        TArticleIndexNode entry;
+        ASSERT_TRUE(IndexNodeFromBytes(k7y.mid(5 * size, size), entry));
+        entry.ItemNumber = 50;
+        entry.ItemCode = QStringLiteral("B.50");
+        k7y.replace(5 * size, size, IndexRecordBytes(entry));
+        ASSERT_TRUE(IndexNodeFromBytes(k7y.mid(6 * size, size), entry));
+        entry.ItemNumber = 60;
+        entry.ItemCode = QStringLiteral("B.60");
+        k7y += IndexRecordBytes(entry);
+        ASSERT_TRUE(WriteWholeFile(path, k7y));
+        LoadPriceListIndex(ActivePriceListSlot);
+    }
+    const LineKeys lines = {{50, QStringLiteral("B.50")}, {6, Code(6)},
+                            {60, QStringLiteral("B.60")}, {3, Code(3)},
+                            {50, QStringLiteral("B.50")}, {0, QStringLiteral("b.60")}};
+    WriteDocument(true, lines);
+    const QStringList keys = {QStringLiteral("B.50"), Code(6), QStringLiteral("B.60"), Code(3)};
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> touch;
+        bool sharedRecord; // B.60 and A.06 copied in one change, onto one record
+    };
+    const std::vector<Case> cases = {
+        {"the opening in the editor", [this] { Open(true, LoadWithCopy); }, true},
+        {"the lines looked up, as a print reads them", [this] { Open(true, LoadLinesAlone); }, true},
+        {"the articles picked by hand one at a time",
+         [this, lines] {
+             FreeArticleIndex(DocumentPriceListSlot);
+             SetCurrentBill(ownBase + QStringLiteral(".c6d"));
+             for (const auto& [number, code] : lines)
+                 CopyArticleToDocumentList(LookUpArticle(code, number, FindByBoth, ActivePriceListSlot));
+         },
+         false},
+        {"the own list refreshed from the active one",
+         [this] {
+             Open(true, [](bool) { UpdateDocumentFromPriceList(CurrentBillDocument(), 1, OwnListRefreshOnly()); });
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestoreOwnList({});
+        DialogHook::Reset();
+        c.touch();
+        std::vector<TArticleIndexNode> own;
+        ASSERT_TRUE(ReadPriceListIndexOfList(ownBase, own));
+        QStringList ownKeys;
+        for (const TArticleIndexNode& node : own)
+            ownKeys << node.ItemCode;
+        EXPECT_EQ(ownKeys, keys);
+        const auto recordOf = [&own](const QString& code) {
+            for (const TArticleIndexNode& node : own)
+                if (node.ItemCode == code)
+                    return node.ArticleRecNo;
+            return int32_t(-1);
+        };
+        EXPECT_EQ(recordOf(Code(6)) == recordOf(QStringLiteral("B.60")), c.sharedRecord);
+        // Each line finds its article in the own list, which then holds what the active one does.
+        LoadPriceListIndex(DocumentPriceListSlot);
+        for (const auto& [number, code] : lines) {
+            const TArticleIndexNode* copy = LookUpArticle(code, number, FindByBoth, DocumentPriceListSlot);
+            ASSERT_NE(copy, nullptr) << code.toStdString();
+            LoadArticleOfSlot(copy->ArticleRecNo, DocumentPriceListSlot);
+            const QString held = Described(CurrentArticle);
+            LoadArticleOfSlot(LookUpArticle(code, number, FindByBoth, ActivePriceListSlot)->ArticleRecNo,
+                              ActivePriceListSlot);
+            EXPECT_EQ(held, Described(CurrentArticle)) << code.toStdString();
+        }
+
+        // Every touch that may follow: lookups, a new opening, a refresh of the own list.
+        const QByteArray index = ReadWholeFile(ownBase + QStringLiteral(".k7y"));
+        const QByteArray articles = ReadWholeFile(ownBase + QStringLiteral(".e7p"));
+        Open(true, LoadWithCopy);
+        for (const auto& [number, code] : lines)
+            LookUpBillArticle(number, code);
+        EXPECT_EQ(ReadWholeFile(ownBase + QStringLiteral(".k7y")), index);
+        EXPECT_EQ(ReadWholeFile(ownBase + QStringLiteral(".e7p")), articles);
+        UpdateDocumentFromPriceList(CurrentBillDocument(), 1, OwnListRefreshOnly());
+        own.clear();
+        ASSERT_TRUE(ReadPriceListIndexOfList(ownBase, own));
+        ownKeys.clear();
+        for (const TArticleIndexNode& node : own)
+            ownKeys << node.ItemCode;
+        EXPECT_EQ(ownKeys, keys);
+        EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+    }
+}
+
+// What a touch of a received bill whose own list cannot be written reports and shows.
+struct UnwritableTouch
+{
+    QStringList errors;
+    QStringList shown;
+    QStringList ownFiles; // the own list's files the touch left in its folder
+    bool folderWritable = false;
+};
+
+QDataStream& operator<<(QDataStream& out, const UnwritableTouch& t)
+{
+    return out << t.errors << t.shown << t.ownFiles << t.folderWritable;
+}
+
+QDataStream& operator>>(QDataStream& in, UnwritableTouch& t)
+{
+    return in >> t.errors >> t.shown >> t.ownFiles >> t.folderWritable;
+}
+
+// `touch` run by a child process as a user who may not write `folder`: root gives up its rights for
+// it (permission bits do not hold root back), any other user finds the folder read-only.
+UnwritableTouch TouchedWithoutWriteRight(const QString& programFolderPath, const QString& folder,
+                                         const std::function<UnwritableTouch()>& touch)
+{
+    ::chmod(QFile::encodeName(programFolderPath).constData(), 0755);
+    ::chmod(QFile::encodeName(folder).constData(), 0555);
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(2);
+        UnwritableTouch result = touch();
+        const QByteArray probe = QFile::encodeName(folder + QStringLiteral("/prova"));
+        const int fd = ::open(probe.constData(), O_WRONLY | O_CREAT, 0644);
+        result.folderWritable = fd >= 0;
+        if (fd >= 0)
+            ::close(fd);
+        QByteArray bytes;
+        QDataStream out(&bytes, QIODevice::WriteOnly);
+        out << result;
+        for (qsizetype done = 0; done < bytes.size();) {
+            const ssize_t n = ::write(channel[1], bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0)
+                ::_exit(3);
+            done += n;
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    QByteArray bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        bytes.append(buffer, n);
+    ::close(channel[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    UnwritableTouch result;
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child ended with " << status;
+    QDataStream in(bytes);
+    in >> result;
+    return result;
+}
+
+// A received bill of 50 articles in a folder its user may not write, or on a full disk: its opening
+// says once what stops its own list from taking the articles, the folder and the cause; no lookup,
+// pick or refresh of that opening tries again, and every line shows its article from the active
+// list.
+TEST_F(OwnListCopyTest, AnOwnListThatCannotBeWrittenIsToldOnceAndTheLinesShowTheActiveList)
+{
+    constexpr int count = 50;
+    WriteActiveList(count);
+    LineKeys lines;
+    for (int n = 1; n <= count; ++n)
+        lines.emplace_back(n, Code(n));
+    const QString folder = programFolder.FilePath(QStringLiteral("ricevuto"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ownBase = folder + QStringLiteral("/lavoro");
+    WriteDocument(true, lines);
+    const QStringList shown = Open(true, LoadWithCopy).shown;
+    ASSERT_EQ(StoredArticles(ownBase).size(), count);
+    RestoreOwnList({});
+
+    const auto touch = [this] {
+        DialogHook::Reset();
+        UnwritableTouch result;
+        result.shown = Open(true, LoadWithCopy).shown;
+        for (const MeasurementLine* line = BillLines.Head; line; line = line->Next)
+            LookUpBillArticle(line->ItemNumber, line->ItemCode);
+        CopyArticleToDocumentList(ArticleIndex[ActivePriceListSlot].Head);
+        UpdateArticleInDocumentList(Code(2), 2, FindByBoth);
+        result.errors = MessagesShown(QStringLiteral("error"));
+        for (const char* extension : {"d7s", "e7p", "k7y", "j7p"})
+            if (QFileInfo::exists(ownBase + QLatin1Char('.') + QLatin1String(extension)))
+                result.ownFiles << QLatin1String(extension);
+        return result;
+    };
+
+    {
+        SCOPED_TRACE("a folder its user may not write");
+        const UnwritableTouch t = TouchedWithoutWriteRight(programFolder.Path(), folder, touch);
+        ASSERT_FALSE(t.folderWritable) << "the child could still write the folder";
+        ASSERT_EQ(t.errors.size(), 1) << t.errors.mid(0, 3).join('\n').toStdString();
+        const QString told = QStringLiteral("Errore: Articoli non copiati nell'elenco [%1]: impossibile scrivere nella "
+                                            "cartella [%2] (")
+                                 .arg(QDir::toNativeSeparators(ownBase), QDir::toNativeSeparators(folder));
+        EXPECT_TRUE(t.errors[0].startsWith(told) && t.errors[0].endsWith(QLatin1Char(')')) &&
+                    t.errors[0].size() > told.size() + 1)
+            << t.errors[0].toStdString();
+        EXPECT_EQ(t.shown, shown);
+        EXPECT_TRUE(t.ownFiles.isEmpty()) << t.ownFiles.join(' ').toStdString();
+    }
+    {
+        SCOPED_TRACE("a full disk");
+        RestoreOwnList({});
+        SetAtomicSaveFailureAfterBytes(0);
+        const UnwritableTouch t = touch();
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_EQ(t.errors.size(), 1) << t.errors.mid(0, 3).join('\n').toStdString();
+        EXPECT_EQ(t.shown, shown);
+        EXPECT_TRUE(StoredArticles(ownBase).isEmpty());
+    }
+}
+
+// A print's first lookups, another bill's articles inserted from its own list (two of its entries
+// over one record) and an article picked by hand, in a child killed at steps spread over them: the
+// own list reopened holds its two articles followed by a whole prefix of those the three copy, in
+// that order, each with its record and both descriptions, the two entries still on one record.
+TEST_F(OwnListCopyTest, AKilledFirstTouchLeavesTheOwnListAsItWasOrAWholePrefix)
+{
+    constexpr int perTouch = 15;
+    WriteActiveList(3 * perTouch);
+    LineKeys billLines, otherLines;
+    for (int n = 1; n <= perTouch; ++n) {
+        billLines.emplace_back(n, Code(n));
+        otherLines.emplace_back(perTouch + n, Code(perTouch + n));
+    }
+    otherLines.emplace_back(99, QStringLiteral("B.99"));
+    WriteDocument(true, billLines);
+    // The other bill's own list: the active list's files and one more entry over the record of its
+    // first article.
+    const QString otherBase = programFolder.FilePath(QStringLiteral("altro"));
+    for (const char* extension : {"d7s", "e7p", "k7y"})
+        ASSERT_TRUE(QFile::copy(activeBase + QLatin1Char('.') + QLatin1String(extension),
+                                otherBase + QLatin1Char('.') + QLatin1String(extension)));
+    {
+        const QString path = otherBase + QStringLiteral(".k7y");
+        QByteArray k7y = ReadWholeFile(path);
+        constexpr int size = ArticleIndexRecordOffsets::Size;
+        TArticleIndexNode entry;
+        ASSERT_TRUE(IndexNodeFromBytes(k7y.mid((perTouch + 1) * size, size), entry));
+        entry.ItemNumber = 99;
+        entry.ItemCode = QStringLiteral("B.99");
+        k7y += IndexRecordBytes(entry);
+        ASSERT_TRUE(WriteWholeFile(path, k7y));
+        MeasurementLineList lines;
+        for (const auto& [number, code] : otherLines) {
+            MeasurementLine* line = AppendLine(lines.Head, lines.Tail);
+            line->ItemNumber = number;
+            line->ItemCode = code;
+        }
+        ASSERT_TRUE(WriteLineFile(otherBase + QStringLiteral(".c6d"), lines.Head, 0, 12, 12, 12, false, otherBase));
+        FreeLineList(lines.Head, lines.Tail);
+    }
+    PriceListBaseName[DocumentPriceListSlot] = ownBase;
+    AddArticle(DocumentPriceListSlot, 900, QStringLiteral("OLD.1"), {QStringLiteral("Gia' nel computo")});
+    AddArticle(DocumentPriceListSlot, 901, QStringLiteral("OLD.2"), {QStringLiteral("Anche questo")});
+    const ListFiles old = OwnListFiles();
+    const QStringList oldArticles = StoredArticles(ownBase);
+    const QStringList active = StoredArticles(activeBase);
+    const QStringList other = StoredArticles(otherBase);
+    // What the three copy, in order.
+    const QStringList copied =
+        active.mid(0, perTouch) + other.mid(perTouch, perTouch) + QStringList{other.last(), active[2 * perTouch]};
+    ASSERT_EQ(oldArticles.size(), 2);
+
+    const auto prepare = [&] {
+        RestoreOwnList(old);
+        FreeArticleIndex(DocumentPriceListSlot);
+        PriceListBaseName[DocumentPriceListSlot] = programFolder.FilePath(QStringLiteral("Documento"));
+    };
+    const auto touch = [&](int i) {
+        if (i == 0) {
+            SetCurrentBill(ownBase + QStringLiteral(".c6d"));
+            LoadDocumentLines(CurrentBillDocument(), true);
+            for (const MeasurementLine* line = BillLines.Head; line; line = line->Next)
+                LookUpBillArticle(line->ItemNumber, line->ItemCode);
+        } else if (i == 1) {
+            LineDocument inserted(true);
+            inserted.path = otherBase;
+            LoadDocumentLines(inserted, false);
+            CopyArticlesOfAnotherDocument(inserted);
+        } else if (i == 2) {
+            CopyArticleToDocumentList(
+                LookUpArticle(Code(2 * perTouch + 1), 2 * perTouch + 1, FindByBoth, ActivePriceListSlot));
+        }
+    };
+    // B.99 and A.16 on one record, when both are there.
+    const auto expectSharedRecord = [&] {
+        std::vector<TArticleIndexNode> own;
+        ASSERT_TRUE(ReadPriceListIndexOfList(ownBase, own));
+        if (own.size() > size_t(2 + 2 * perTouch)) {
+            EXPECT_EQ(own[size_t(2 + 2 * perTouch)].ArticleRecNo, own[size_t(2 + perTouch)].ArticleRecNo);
+        }
+    };
+
+    KillSavingChildAtSpreadSteps(20, prepare, touch, [&](const SaveKill& kill) {
+        const QStringList stored = StoredArticles(ownBase);
+        ASSERT_GE(stored.size(), 2);
+        EXPECT_EQ(stored.mid(0, 2), oldArticles);
+        ASSERT_LE(stored.size(), 2 + copied.size());
+        EXPECT_EQ(stored.mid(2), copied.mid(0, stored.size() - 2));
+        if (kill.BeforeFirstSave()) {
+            EXPECT_EQ(stored.size(), 2);
+        }
+        if (kill.JustAfterFirstSave()) {
+            EXPECT_EQ(stored.size(), 2 + perTouch);
+        }
+        expectSharedRecord();
+    });
+
+    // Left to run, the three give the own list every article they copy.
+    prepare();
+    for (int i = 0; i < 3; ++i)
+        touch(i);
+    EXPECT_EQ(StoredArticles(ownBase), oldArticles + copied);
+    expectSharedRecord();
 }
 
 } // namespace
