@@ -1125,9 +1125,12 @@ bool CompletePriceListJournal(int slot)
     return CompletePendingPriceListChanges(PriceListBaseName[slot]);
 }
 
-bool CompleteDocumentSavedWithList(const QString& documentBase)
+namespace {
+
+// Finishes the change the list's manifest holds, of its files and of its document's.
+bool CompleteListManifest(const QString& base)
 {
-    const QString manifest = PriceListSaveManifest(documentBase);
+    const QString manifest = PriceListSaveManifest(base);
     if (!QFileInfo::exists(manifest) && !IsOtherThanPlainFile(manifest))
         return true;
     // The change may put other descriptions in place of those whose free pieces are known.
@@ -1136,11 +1139,18 @@ bool CompleteDocumentSavedWithList(const QString& documentBase)
     return CompletePriceListFilesSavedTogether(manifest);
 }
 
+} // namespace
+
+bool CompleteDocumentSavedWithList(const QString& documentBase)
+{
+    return IsBlank(documentBase) || CompleteListManifest(documentBase);
+}
+
 bool CompletePendingPriceListChanges(const QString& base)
 {
     // A change of many records is older than any journalled one: a journal is only written on
     // files opened after such a change was finished.
-    if (!CompleteDocumentSavedWithList(base))
+    if (!CompleteListManifest(base))
         return false;
     const QString path = PriceListFilePath(base, QStringLiteral("j7p"));
     if (!QFileInfo(path).isFile())

@@ -295,7 +295,7 @@ bool CompletePriceListFilesSavedTogether(const QString& manifestPath);
 // backup its own saves keep).
 bool IsFileSavedWithList(const QString& manifestPath, const QString& target, QString& backupPath);
 // What the readers of a document's files call first: finishes the change the manifest of its own
-// list (the list at `documentBase`) holds. True when nothing is left to finish.
+// list (the list at `documentBase`; none for a blank one) holds. True when nothing is left to finish.
 bool CompleteDocumentSavedWithList(const QString& documentBase);
 
 // Changes to many existing articles of a slot made as one: the article and index files are read
