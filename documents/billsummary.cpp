@@ -10,6 +10,7 @@
 #include "documents/standardreal.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "pricelist/pricelistfiles.h"
 
 #include <QStringList>
 
@@ -60,6 +61,7 @@ bool ReadBillSummary(const QString& billPath, TBillSummary& s, bool* malformed)
     if (IsBlank(billPath))
         return false;
     DefaultBillSummary(s);
+    CompleteDocumentSavedWithList(billPath);
     const QString path = ResolveCaseInsensitive(NativePath(BillSummaryFile(billPath)));
     TextFileReader file;
     if (!file.Open(path))

@@ -5,12 +5,15 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/billsummary.h"
 #include "documents/documentstate.h"
+#include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "economy/economyservices.h"
 #include "platform/atomicsave.h"
 #include "platform/griddata.h"
+#include "platform/textfile.h"
 #include "platform/winfs.h"
 #include "pricelist/pricelistfiles.h"
 
@@ -18,10 +21,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QTemporaryFile>
-
-#include <cstdio>
-#include <memory>
 
 namespace {
 
@@ -262,7 +261,7 @@ bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QStri
     for (const QString& base : {sourceBase, targetBase}) {
         QString error;
         if (!CompletePendingChangeBeforeSaving(base + QStringLiteral(".e7p"), &error)) {
-            ReportError(QStringLiteral("Elenco prezzi non copiato in [%1]: %2")
+            ReportError(QStringLiteral("Documento non scritto ed elenco prezzi non copiato in [%1]: %2")
                             .arg(QDir::toNativeSeparators(targetBase), error));
             return false;
         }
@@ -304,65 +303,111 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
 
 namespace {
 
-// A copy written beside its target under a name of its own, until it takes the target's name.
-struct StagedCopy
+// What a save with the list left in the new name's folder when it was killed before its manifest:
+// the new content of a file of the list or of the document, and the staged copies an earlier
+// form of this save made under names of their own.
+bool IsLeftOverOfSaveWithList(const QString& manifest, const QDir& folder, const QString& name)
 {
-    QString Staged;
-    QString Target;
-};
-
-void RemoveStaged(const std::vector<StagedCopy>& staged)
-{
-    for (const StagedCopy& s : staged)
-        QFile::remove(s.Staged);
-}
-
-QString ReservedNameBeside(const QString& target)
-{
-    QTemporaryFile reserve(QFileInfo(target).absoluteDir().filePath(QStringLiteral(".vemo-copy-XXXXXX")));
-    reserve.setAutoRemove(false);
-    if (!reserve.open())
-        return QString();
-    return reserve.fileName();
+    static const QLatin1String formerStage(".vemo-copy-");
+    if (name.startsWith(formerStage) && name.size() == formerStage.size() + 6)
+        return true;
+    QString backup;
+    return name.startsWith(QLatin1Char('.')) && IsSaveTemporaryName(name) &&
+           IsFileSavedWithList(manifest, folder.filePath(name.mid(1, name.size() - 8)), backup);
 }
 
 } // namespace
 
-bool SaveWithCompanions(const std::vector<CompanionCopy>& copies, const std::function<bool()>& saveLines)
+FileSavedTogether LinesSavedTogether(const LineDocument& doc)
 {
-    std::vector<StagedCopy> staged;
-    const auto fail = [&](const QString& file) {
-        RemoveStaged(staged);
-        ReportError(QStringLiteral("Copia di ") + QFileInfo(file).fileName() + QStringLiteral(" non riuscita"));
+    return {doc.FilePath(), QString(),
+            LineFileBytes(doc.lines.Head, doc.priceColumn, doc.priceCode, doc.amountCode, doc.quantityCode,
+                          doc.safetyApart, doc.priceListPath)};
+}
+
+bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>& copies,
+                        const std::vector<FileSavedTogether>& written)
+{
+    const QString shown = QDir::toNativeSeparators(newBase);
+    // A change left pending at the new name, of its list and document or of its fortnightly lists,
+    // would put its older files over these when finished later.
+    if (!CompletePendingChangesBeforeListCopy(newBase, newBase))
+        return false;
+    if (!CompleteFortnightSave(newBase)) {
+        ReportError(QStringLiteral("Documento non scritto in [%1]: la modifica in sospeso dei suoi file non può "
+                                   "essere completata")
+                        .arg(shown));
+        return false;
+    }
+    // One change through the manifest of the list at the new name, which every reader of the list
+    // or of the document finishes first.
+    const QString manifest = PriceListSaveManifest(newBase);
+    const QDir folder = QFileInfo(manifest).absoluteDir();
+    RemoveLeftOversOfKilledSaves(folder.absolutePath(),
+                                 [&](const QString& name) { return IsLeftOverOfSaveWithList(manifest, folder, name); });
+    std::vector<FileSavedTogether> files;
+    const auto add = [&](const QString& path, const QByteArray& data) {
+        const QString file = QFileInfo(ResolveCaseInsensitive(NativePath(path))).absoluteFilePath();
+        QString backup;
+        if (!IsFileSavedWithList(manifest, file, backup))
+            return false;
+        files.push_back({file, backup, data});
+        return true;
+    };
+    const auto fail = [&](const QString& why) {
+        ReportError(QStringLiteral("Documento non scritto in [%1]: %2").arg(shown, why));
         return false;
     };
     for (const CompanionCopy& copy : copies) {
-        QFile in(copy.Source);
-        if (!in.open(QIODevice::ReadOnly))
-            return fail(copy.Source);
-        const QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return fail(copy.Source);
-        const QString name = ReservedNameBeside(copy.Target);
-        if (name.isEmpty())
-            return fail(copy.Target);
-        staged.push_back({name, copy.Target});
-        if (!SaveFileAtomically(name, bytes))
-            return fail(copy.Target);
-    }
-    if (!saveLines()) {
-        RemoveStaged(staged);
-        return false;
-    }
-    for (size_t i = 0; i < staged.size(); ++i)
-        if (std::rename(QFile::encodeName(staged[i].Staged).constData(),
-                        QFile::encodeName(staged[i].Target).constData()) != 0) {
-            RemoveStaged({staged.begin() + qsizetype(i), staged.end()});
-            ReportError(QStringLiteral("Copia di ") + QFileInfo(staged[i].Target).fileName() +
+        QFile in;
+        QByteArray bytes;
+        if (OpenRegularFileForReading(in, copy.Source))
+            bytes = in.readAll();
+        if (!in.isOpen() || in.error() != QFileDevice::NoError)
+            return fail(QStringLiteral("copia di ") + QFileInfo(copy.Source).fileName() +
                         QStringLiteral(" non riuscita"));
-            return false;
-        }
+        if (!add(copy.Target, bytes))
+            return fail(QStringLiteral("copia di ") + QFileInfo(copy.Target).fileName() +
+                        QStringLiteral(" non riuscita"));
+    }
+    for (const FileSavedTogether& file : written)
+        if (!add(file.Path, file.Data))
+            return fail(QStringLiteral("impossibile scrivere il file ") + QDir::toNativeSeparators(file.Path));
+    QString error;
+    if (!SaveFilesTogether(manifest, files, &error))
+        return fail(error);
     return true;
+}
+
+bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive)
+{
+    TBillSummary summary;
+    const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
+    const std::optional<std::vector<CompanionCopy>> copies =
+        doc.isBill ? PriceListCopies(ownList, newPath) : BookCompanionCopies(doc.path, newPath, ownList);
+    if (!copies)
+        return false;
+    const QString oldPath = doc.path;
+    const QString oldPriceList = doc.priceListPath;
+    doc.path = newPath;
+    if (archive)
+        doc.priceListPath = newPath; // the archived document names its own list
+    // Every line blank still rewrites the file (the writer drops the blank line): deleting every
+    // line is saved too.
+    if (!doc.lines.Head)
+        AppendLine(doc.lines.Head, doc.lines.Tail);
+    std::vector<FileSavedTogether> written = {LinesSavedTogether(doc)};
+    if (hadSummary) {
+        TextFileWriter lines;
+        for (const QString& line : BillSummaryLines(summary))
+            lines.WriteLine(line);
+        written.push_back({BillSummaryFile(newPath), QString(), lines.Bytes()});
+    }
+    if (SaveWithCompanions(newPath, *copies, written))
+        return true;
+    doc.path = oldPath;
+    doc.priceListPath = oldPriceList;
+    return false;
 }
 
 void WriteEconomyTotalRow(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,

@@ -4,6 +4,7 @@
 // saved under another name or archived, and the rows made from a fortnightly list of works in
 // economy. Plain logic over a GridData; the editor window calls it.
 #include "documents/rowcomputation.h"
+#include "platform/atomicsave.h"
 
 #include <QString>
 #include <QStringList>
@@ -14,6 +15,7 @@
 #include <vector>
 
 class GridData;
+struct LineDocument;
 
 const LineDocumentKind& BookDocumentKind();
 
@@ -83,11 +85,24 @@ std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceLi
 // None when the list's copy cannot be made (PriceListCopies).
 std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
                                                const QString& priceListBase);
-// Save-as and archive as one step: every companion is first copied beside its target, then
-// saveLines writes the book under its new name, and only then the copies take their names. When
-// a copy fails the user is told which file, nothing is left at the new name by this step and
-// saveLines never runs; the original files are only read. False when anything failed.
-bool SaveWithCompanions(const std::vector<CompanionCopy>& copies, const std::function<bool()>& saveLines);
+// A save under a new name, an archive and a conversion as one change: the files written anew
+// under newBase (`written`: the document's lines, a bill's summary) and the copies of its
+// companions (`copies`, all beside newBase) are saved together through the manifest of the list at
+// newBase, which every reader of that list or document finishes first: a kill at any step leaves
+// the new name all old or all new. Changes left pending at the new name are finished first, or
+// nothing is written; what killed saves left there is removed. A failure is told to the user
+// (the file it concerns named); the original files are only read. False when nothing was written,
+// or when the change is made and left for the next reader to finish.
+bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>& copies,
+                        const std::vector<FileSavedTogether>& written);
+// The lines of doc as its line file at doc's path takes them.
+FileSavedTogether LinesSavedTogether(const LineDocument& doc);
+// "Salva con Nome" and "Archivia in ..." of the bill or book doc, its lines already taken from the
+// grid: the lines, a bill's summary, a book's works data and fortnightly lists and the document's
+// own list (`ownList`, slot 0's) saved under newPath (no extension) as one change. An archived
+// document names its own list in its header. On success doc takes the new name; otherwise nothing
+// was written, doc keeps its name and the user has been told why.
+bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive);
 
 // "Totale Lav. in Economia": the row becomes the total of a fortnightly list (summary: total,
 // first day, last day), one "Num." at the list's total, dated its last day, and is computed.

@@ -35,22 +35,31 @@ bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source
 {
     // Whole lists, and none that a change left pending at the target later puts its own over: when
     // such a change cannot be finished nothing is written.
-    if (!CompletePendingChangesBeforeListCopy(source, target))
+    const std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(source, target);
+    if (!listCopies)
         return false;
     from.path = source;
     LoadDocumentLines(from, true);
     // The target prices its lines from the column the source used.
     const int priceColumn = from.priceColumn;
     FreeLineList(to.lines.Head, to.lines.Tail);
+    const QString formerPath = to.path;
+    const QString formerList = to.priceListPath;
+    const int formerColumn = to.priceColumn;
     to.path = target;
     to.priceListPath = from.priceListPath;
     to.lines = from.lines;
     from.lines = MeasurementLineList();
     to.priceColumn = priceColumn;
-    const bool saved = SaveDocumentLines(to);
+    // The lines and the list are one change: a kill leaves the target all old or all new.
+    const bool saved = SaveWithCompanions(target, *listCopies, {LinesSavedTogether(to)});
     FreeLineList(to.lines.Head, to.lines.Tail);
-    if (saved)
-        CopyPriceListFiles(source, target);
+    if (!saved) {
+        // Nothing was made: the target does not become the current document of its kind.
+        to.path = formerPath;
+        to.priceListPath = formerList;
+        to.priceColumn = formerColumn;
+    }
     return saved;
 }
 

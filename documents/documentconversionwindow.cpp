@@ -156,8 +156,9 @@ void TForm38::BrowseTarget()
 void TForm38::Create()
 {
     const QString file = target_ + QLatin1Char('.') + QLatin1String(toBill_ ? BillExtension : BookExtension);
-    if (ConfirmOverwrite(file))
-        ConvertDocument(from_, to_, source_, target_);
+    // A conversion that wrote nothing was told to the user: the window stays for another try.
+    if (ConfirmOverwrite(file) && !ConvertDocument(from_, to_, source_, target_))
+        return;
     accept();
 }
 

@@ -1382,35 +1382,15 @@ bool LineEditorWindow::SaveAs()
 bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 {
     LineDocument& doc = policy_.Document();
-    TBillSummary summary;
-    const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
-    const QString oldPath = doc.path;
-    const QString oldPriceList = doc.priceListPath;
-    const QString newPath = RemoveExtension(fileName);
-    // The document's own list (and a book's works data and fortnightly lists) is copied beside the
-    // new name first and takes it only once the lines are saved: a failure anywhere leaves the
-    // document under its old name.
-    const QString ownList = PriceListBaseName[DocumentPriceListSlot];
-    const std::optional<std::vector<CompanionCopy>> copies =
-        doc.isBill ? PriceListCopies(ownList, newPath) : BookCompanionCopies(oldPath, newPath, ownList);
-    if (!copies)
-        return false;
-    const bool saved = SaveWithCompanions(*copies, [&] {
-        doc.path = newPath;
-        if (archive)
-            doc.priceListPath = newPath; // the archived document names its own list
-        UpdateCaption(modified_, true);
-        if (SaveFromGrid())
-            return true;
-        doc.path = oldPath;
-        doc.priceListPath = oldPriceList;
+    RebuildLines(false);
+    // The lines, the document's own list and its other companions are one change at the new name:
+    // a failure or a kill leaves the document under its old name, the grid still holding every change.
+    if (!SaveDocumentUnderNewName(doc, RemoveExtension(fileName), PriceListBaseName[DocumentPriceListSlot], archive)) {
         UpdateCaption(true, true);
         return false;
-    });
-    if (!saved)
-        return false;
-    if (hadSummary)
-        WriteBillSummary(doc.path, summary);
+    }
+    UpdateCaption(modified_, true);
+    AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Saved, doc.path);
     // Articles taken from now on belong to the copy's own list, not to the old document's.
     if (policy_.OpenOwnList)
         policy_.OpenOwnList();

@@ -34,8 +34,12 @@ QString DiskPath(const QString& path)
 // line. False when the file cannot be opened.
 template <typename Visit> bool ForEachRecord(const QString& path, Visit&& visit)
 {
-    QFile file(DiskPath(path));
-    if (IsBlank(path) || !file.open(QIODevice::ReadOnly))
+    if (IsBlank(path))
+        return false;
+    // A document saved with its own list as one change is read once that change is finished.
+    CompleteDocumentSavedWithList(RemoveExtension(path));
+    QFile file;
+    if (!OpenRegularFileForReading(file, DiskPath(path)))
         return false;
     QByteArray record(MeasurementRecordSize, '\0');
     for (int n = 0;; ++n) {
@@ -187,8 +191,8 @@ void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*&
     NumberLineGroups(head);
 }
 
-bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceColumn, int priceCode, int amountCode,
-                   int quantityCode, bool safetyApart, const QString& priceListPath)
+QByteArray LineFileBytes(const MeasurementLine* head, int priceColumn, int priceCode, int amountCode, int quantityCode,
+                         bool safetyApart, const QString& priceListPath)
 {
     MeasurementFileHeader header;
     header.PriceColumn = static_cast<uint8_t>(priceColumn & 0xFF);
@@ -206,7 +210,14 @@ bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceCo
     for (const MeasurementLine* p = head; p; p = p->Next)
         if (!IsBlankLine(*p))
             data += MeasurementLineRecordBytes(*p);
+    return data;
+}
 
+bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceColumn, int priceCode, int amountCode,
+                   int quantityCode, bool safetyApart, const QString& priceListPath)
+{
+    const QByteArray data =
+        LineFileBytes(head, priceColumn, priceCode, amountCode, quantityCode, safetyApart, priceListPath);
     const QString file = DiskPath(path);
     QString error;
     if (!SaveFileKeepingOld(file, data, &error)) {
@@ -218,14 +229,18 @@ bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceCo
 
 QString ReadLineFilePriceList(const QString& file, const QString& extension)
 {
-    QFile f(DiskPath(ChangeExtension(file, extension)));
-    if (IsBlank(file) || !f.open(QIODevice::ReadOnly))
+    if (IsBlank(file))
+        return QString();
+    const QString path = DiskPath(ChangeExtension(file, extension));
+    CompleteDocumentSavedWithList(RemoveExtension(path));
+    QFile f;
+    if (!OpenRegularFileForReading(f, path))
         return QString();
     const QByteArray record = f.read(MeasurementRecordSize);
     if (record.size() < MeasurementRecordSize)
         return QString();
     return ResolveStoredPath(GetShortString(record, H::PriceListPathOffset, H::PriceListPathChars),
-                             QFileInfo(f.fileName()).path());
+                             QFileInfo(path).path());
 }
 
 void MarkArticlesUsedByDocument(const QString& documentPath, bool isBill, int slot)
@@ -233,6 +248,7 @@ void MarkArticlesUsedByDocument(const QString& documentPath, bool isBill, int sl
     if (slot < 0 || slot >= PriceListSlotCount)
         return;
     QSet<std::pair<int32_t, QString>> pairs;
+    CompleteDocumentSavedWithList(documentPath);
     // Document paths carry no extension ("Ponte.2024" is the bill "Ponte.2024.c6d"); a file name
     // with its extension is taken as the rule for file names gives it.
     const QString extension = isBill ? QStringLiteral("c6d") : QStringLiteral("L6d");

@@ -97,6 +97,9 @@ bool IsValidDocumentFormatCode(int code);
 // confirms). A missing file changes nothing else.
 void ReadLineFile(const QString& path, MeasurementLine*& head, MeasurementLine*& tail, int& priceColumn, int& priceCode,
                   int& amountCode, int& quantityCode, QString& priceListPath, bool& safetyApart, bool readHeader);
+// The bytes of a line file: the header, then the non-blank lines.
+QByteArray LineFileBytes(const MeasurementLine* head, int priceColumn, int priceCode, int amountCode, int quantityCode,
+                         bool safetyApart, const QString& priceListPath);
 // Writes the non-blank lines after the header. False when the file could not be written; the
 // user has then been told, and the previous contents are in the backup file.
 bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceColumn, int priceCode, int amountCode,

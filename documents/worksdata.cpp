@@ -13,6 +13,7 @@
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "pricelist/pricelistfiles.h"
 
 #include <QFileInfo>
 
@@ -443,6 +444,7 @@ bool ReadWorksDataFile(const QString& documentPath, WorksDataState& data)
     DefaultWorksData(data);
     if (IsBlank(documentPath))
         return false;
+    CompleteDocumentSavedWithList(documentPath);
     TextFileReader lines;
     if (!lines.Open(ExistingWorksDataFile(documentPath)))
         return false;

@@ -42,3 +42,7 @@ struct FortnightFileEntry
     bool FirstHalf = true;
 };
 QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath);
+// Finishes a save of a list and the staff list of the book that a kill cut short after it was
+// committed; the readers of both call it first, and so does a save that copies lists over the
+// book's (finished later, the older change would put its list over the copy).
+bool CompleteFortnightSave(const QString& bookPath);

@@ -13,6 +13,7 @@
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
+#include "pricelist/pricelistfiles.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -263,6 +264,8 @@ bool CompleteFortnightSave(const QString& bookPath)
 {
     if (IsBlank(bookPath))
         return true;
+    // The lists a save under a new name copied come with the book, through its own list's change.
+    CompleteDocumentSavedWithList(bookPath);
     const QString staff = QFileInfo(ResolveCaseInsensitive(NativePath(StaffListFileName(bookPath)))).absoluteFilePath();
     const QString bookName = QFileInfo(bookPath).fileName();
     const QString suffix = QLatin1Char('.') + QLatin1String(FortnightListExtension);
@@ -307,6 +310,7 @@ QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath)
     QList<FortnightFileEntry> entries;
     if (IsBlank(bookPath))
         return entries;
+    CompleteDocumentSavedWithList(bookPath);
     const QFileInfo book(bookPath);
     const QString bookName = book.fileName();
     const QString suffix = QLatin1Char('.') + QLatin1String(FortnightListExtension);

@@ -62,9 +62,6 @@ bool WriteFortnightList(const QString& bookPath);
 // Writes the list and the staff list as one change (a kill leaves both old or both new); the
 // changed flag is cleared only when both were written.
 bool SaveFortnightList(const QString& bookPath);
-// Finishes a save of a list and the staff list of the book that a kill cut short after it was
-// committed; the readers of both call it first.
-bool CompleteFortnightSave(const QString& bookPath);
 
 // Field defaults of the list (names and values 1..6); the contractor's name comes from the works
 // data file of the book at bookPath.

@@ -42,14 +42,10 @@ void RemoveStaleTemporaries(const QString& target, const QString& backupPath)
     const QFileInfo info(target);
     const QString hidden = QLatin1Char('.') + info.fileName();
     const QString backup = backupPath.isEmpty() ? QString() : QFileInfo(backupPath).fileName();
-    QDir folder = info.absoluteDir();
-    for (const QFileInfo& entry : folder.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
-        const QString name = entry.fileName();
-        const bool ours = (name.startsWith(hidden) && IsTemporarySuffix(name, hidden.size())) ||
-                          (!backup.isEmpty() && name.startsWith(backup) && IsTemporarySuffix(name, backup.size()));
-        if (ours && entry.lastModified().toSecsSinceEpoch() < processStart)
-            ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
-    }
+    RemoveLeftOversOfKilledSaves(info.absolutePath(), [&](const QString& name) {
+        return (name.startsWith(hidden) && IsTemporarySuffix(name, hidden.size())) ||
+               (!backup.isEmpty() && name.startsWith(backup) && IsTemporarySuffix(name, backup.size()));
+    });
 }
 
 QString WriteErrorText(const QString& path)
@@ -280,6 +276,51 @@ bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* er
     return SaveBytes(path, OldBackupPath(path), data, error);
 }
 
+void RemoveLeftOversOfKilledSaves(const QString& folder, const std::function<bool(const QString& fileName)>& leftOver)
+{
+    const QDir dir(folder);
+    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
+        if (leftOver(entry.fileName()) && entry.lastModified().toSecsSinceEpoch() < processStart)
+            ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
+}
+
+bool IsOtherThanPlainFile(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return !path.isEmpty() && ::lstat(QFile::encodeName(path).constData(), &status) == 0 && !S_ISREG(status.st_mode);
+}
+
+bool OpenRegularFileForReading(QFile& file, const QString& path, bool followLinks)
+{
+    file.close();
+    if (path.isEmpty())
+        return false;
+    if (path.startsWith(QLatin1Char(':'))) { // the program's own resources
+        file.setFileName(path);
+        return file.open(QIODevice::ReadOnly);
+    }
+    // Not waiting is what keeps a pipe from holding the open; the type is judged on what was opened.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (followLinks ? 0 : O_NOFOLLOW));
+    if (fd < 0)
+        return false;
+    struct stat status
+    {
+    };
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
 bool IsSaveTemporaryName(const QString& fileName)
 {
     // ".<name>.XXXXXX", the new content of a save, or "<name>.old.XXXXXX", the new name of a backup.
@@ -316,10 +357,14 @@ std::vector<ManifestEntry> ManifestEntries(const QByteArray& content, const QDir
 bool FinishFilesSavedTogether(const QString& manifestPath,
                               const std::function<bool(const QString& target, QString& backupPath)>& accept, bool whole)
 {
-    QFile manifest(manifestPath);
-    if (!manifest.exists())
-        return true;
-    if (!manifest.open(QIODevice::ReadOnly))
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(manifestPath).constData(), &status) != 0)
+        return true; // nothing pending
+    // Ours is always a plain file put in place by a rename: anything else is refused at once.
+    QFile manifest;
+    if (!S_ISREG(status.st_mode) || !OpenRegularFileForReading(manifest, manifestPath, false))
         return false;
     // A manifest is a few names; anything longer is none of ours.
     const QByteArray content = manifest.read(65536);

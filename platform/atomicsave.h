@@ -4,6 +4,7 @@
 #include <functional>
 #include <vector>
 
+class QFile;
 class QIODevice;
 
 // Every file the program writes whole goes through here: the new content is written to a
@@ -39,13 +40,26 @@ struct FileSavedTogether
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
                        QString* error = nullptr);
 // Finishes the change a manifest left holds, for the files `accept` owns (it gives their backup
-// path). True when there is nothing left to finish.
+// path). True when there is nothing left to finish. A manifest is always a plain file of ours: a
+// pipe, a device, a socket, a folder or a link in its place is never read (a pipe would keep the
+// reader waiting), and the change is left unfinished, as one that cannot be completed.
 bool CompleteFilesSavedTogether(const QString& manifestPath,
                                 const std::function<bool(const QString& target, QString& backupPath)>& accept);
+// Whether something other than a plain file stands at `path` (a pipe, a device, a socket, a folder
+// or a link): what no manifest of ours ever is.
+bool IsOtherThanPlainFile(const QString& path);
+
+// Opens `path` for reading at once, whatever stands there: only a regular file (or, with
+// `followLinks`, a link to one) is opened; a pipe, a device, a socket or a folder is refused
+// rather than waited on. False, with `file` closed, when refused or not opened.
+bool OpenRegularFileForReading(QFile& file, const QString& path, bool followLinks = true);
 
 // Every save first removes what earlier saves of the same file left when they were killed (its
 // temporary files older than the running program). True for such a temporary file's name.
 bool IsSaveTemporaryName(const QString& fileName);
+// Removes the files of `folder` that `leftOver` names (by file name) and that are older than the
+// running program: what saves killed before it left there, never what one running now writes.
+void RemoveLeftOversOfKilledSaves(const QString& folder, const std::function<bool(const QString& fileName)>& leftOver);
 
 // Test hook: from now on at most this many bytes are written in all (negative: no limit);
 // the write that would go past the limit writes what still fits and fails, as a full disk or

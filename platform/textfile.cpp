@@ -31,8 +31,9 @@ QStringList SplitTextLines(const QByteArray& bytes)
 
 bool ReadTextFileLines(const QString& path, QStringList& lines)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A pipe or a device in the file's place is refused, never waited on.
+    QFile file;
+    if (!OpenRegularFileForReading(file, path))
         return false;
     lines = SplitTextLines(file.readAll());
     return file.error() == QFileDevice::NoError;

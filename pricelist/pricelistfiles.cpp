@@ -871,7 +871,41 @@ bool IsFileOfList(const QString& manifestPath, const QString& target, QString& b
     return false;
 }
 
+// The files of the document that shares the list's name: its lines, a bill's summary, the works
+// data and a book's fortnightly lists (the book's name, seven characters, ".L6e"). A document
+// whose name holds a dot ("Ponte.2024") shares the list of the name before it.
+constexpr const char* DocumentFileExtensions[] = {"c6d", "L6d", "c6t", "L6t", "L6e"};
+
+bool IsFileOfDocumentBesideList(const QString& manifestPath, const QString& target, QString& backupPath)
+{
+    const QFileInfo manifest(manifestPath);
+    const QFileInfo file(target);
+    if (file.absolutePath() != manifest.absolutePath())
+        return false;
+    const QString stem = manifest.fileName().chopped(ManifestExtension.size());
+    const QString name = file.fileName();
+    if (name.size() < stem.size() + 4 || !name.startsWith(stem, Qt::CaseInsensitive) || name[name.size() - 4] != '.')
+        return false;
+    const QString extension = name.right(3);
+    const QString between = name.mid(stem.size(), name.size() - 4 - stem.size());
+    const bool fortnight = extension.compare(QLatin1String("L6e"), Qt::CaseInsensitive) == 0;
+    if (!between.isEmpty() && !between.startsWith('.') && !(fortnight && between.size() == 7))
+        return false;
+    for (const char* own : DocumentFileExtensions)
+        if (extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) {
+            backupPath = OldBackupPath(file.absoluteFilePath());
+            return true;
+        }
+    return false;
+}
+
 } // namespace
+
+bool IsFileSavedWithList(const QString& manifestPath, const QString& target, QString& backupPath)
+{
+    return IsFileOfList(manifestPath, target, backupPath) ||
+           IsFileOfDocumentBesideList(manifestPath, target, backupPath);
+}
 
 QString PriceListSaveManifest(const QString& base)
 {
@@ -884,6 +918,11 @@ QString PendingChangeNotCompletedText(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
     const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
+    const QFileInfo info(manifest);
+    if (IsOtherThanPlainFile(manifest) && (info.isSymLink() || !info.isDir()))
+        return QStringLiteral("la modifica in sospeso [%1] non può essere completata: non è un file ma una pipe, "
+                              "un dispositivo, un socket o un collegamento")
+            .arg(QDir::toNativeSeparators(manifest));
     return QStringLiteral("la modifica in sospeso [%1] non può essere completata")
         .arg(QDir::toNativeSeparators(QFileInfo::exists(manifest) ? manifest : journal));
 }
@@ -909,7 +948,7 @@ bool CompletePriceListFilesSavedTogether(const QString& manifestPath)
     if (!manifestPath.endsWith(ManifestExtension, Qt::CaseInsensitive))
         return false;
     return CompleteFilesSavedTogether(manifestPath, [&](const QString& target, QString& backupPath) {
-        return IsFileOfList(manifestPath, target, backupPath);
+        return IsFileSavedWithList(manifestPath, target, backupPath);
     });
 }
 
@@ -1118,17 +1157,32 @@ bool CompletePriceListJournal(int slot)
     return CompletePendingPriceListChanges(PriceListBaseName[slot]);
 }
 
-bool CompletePendingPriceListChanges(const QString& base)
+namespace {
+
+// Finishes the change the list's manifest holds, of its files and of its document's.
+bool CompleteListManifest(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
+    if (!QFileInfo::exists(manifest) && !IsOtherThanPlainFile(manifest))
+        return true;
     // The change may put other descriptions in place of those whose free pieces are known.
-    if (QFileInfo::exists(manifest)) {
-        ForgetFreeDescriptionPieces();
-        ++ListFileChanges;
-    }
+    ForgetFreeDescriptionPieces();
+    ++ListFileChanges;
+    return CompletePriceListFilesSavedTogether(manifest);
+}
+
+} // namespace
+
+bool CompleteDocumentSavedWithList(const QString& documentBase)
+{
+    return IsBlank(documentBase) || CompleteListManifest(documentBase);
+}
+
+bool CompletePendingPriceListChanges(const QString& base)
+{
     // A change of many records is older than any journalled one: a journal is only written on
     // files opened after such a change was finished.
-    if (!CompletePriceListFilesSavedTogether(manifest))
+    if (!CompleteListManifest(base))
         return false;
     const QString path = PriceListFilePath(base, QStringLiteral("j7p"));
     if (!QFileInfo(path).isFile())

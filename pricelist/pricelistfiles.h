@@ -290,6 +290,15 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
                                           QString& error);
 // Finishes what a manifest names; true when nothing is left to finish.
 bool CompletePriceListFilesSavedTogether(const QString& manifestPath);
+// A document saved under a new name or made by a conversion is one change with its own list: the
+// list's manifest then names the document's files too (its lines, a bill's summary, the works data,
+// a book's fortnightly lists), and whichever reader comes first, of the list or of the document,
+// finishes all of it. Whether `target` is a file that manifest may name (`backupPath` receives the
+// backup its own saves keep).
+bool IsFileSavedWithList(const QString& manifestPath, const QString& target, QString& backupPath);
+// What the readers of a document's files call first: finishes the change the manifest of its own
+// list (the list at `documentBase`; none for a blank one) holds. True when nothing is left to finish.
+bool CompleteDocumentSavedWithList(const QString& documentBase);
 
 // Changes to many existing articles of a slot made as one: the article and index files are read
 // whole when the batch opens, each change patches them in memory, and Commit writes each file once

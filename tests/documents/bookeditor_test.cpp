@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 
 namespace {
@@ -506,13 +507,8 @@ TEST_F(BookFilesTest, SavingUnderAnotherNameTakesTheBooksOwnFilesAlong)
     Write("lav.TbP", "staff");
     std::vector<CompanionCopy> copies =
         BookCompanionCopies(folder_.FilePath("lav"), folder_.FilePath("nuovo"), folder_.FilePath("lav")).value();
-    bool saved = false;
-    EXPECT_TRUE(SaveWithCompanions(copies, [&] {
-        saved = true;
-        Write("nuovo.L6d", "lines");
-        return true;
-    }));
-    EXPECT_TRUE(saved);
+    EXPECT_TRUE(SaveWithCompanions(folder_.FilePath("nuovo"), copies, {{folder_.FilePath("nuovo.L6d"), {}, "lines"}}));
+    EXPECT_EQ(Read("nuovo.L6d"), "lines");
     EXPECT_EQ(Read("nuovo.L6t"), "works data");
     EXPECT_EQ(Read("nuovo.e7p"), "list");
     EXPECT_EQ(Read("nuovo.cat"), "categories");
@@ -545,19 +541,38 @@ TEST_F(BookFilesTest, AFailedCopyNamesTheFileAndLeavesNothingAtTheNewName)
     const std::vector<CompanionCopy> copies =
         BookCompanionCopies(folder_.FilePath("lav"), folder_.FilePath("nuovo"), QString()).value();
     ASSERT_EQ(copies.size(), 2u);
-    SetAtomicSaveFailureAfterBytes(20); // the works data fit, the list does not
-    bool saved = false;
-    EXPECT_FALSE(SaveWithCompanions(copies, [&] { return saved = true; }));
-    SetAtomicSaveFailureAfterBytes(-1);
-    EXPECT_FALSE(saved);
-    EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Copia di nuovo1032024.L6e non riuscita"))
-        << DialogHook::MessageTexts().join('|').toStdString();
-    EXPECT_EQ(Files(), before);
-    EXPECT_EQ(Read("lav.L6t"), "works data");
+    const std::vector<FileSavedTogether> lines = {{folder_.FilePath("nuovo.L6d"), {}, QByteArray(100, 'l')}};
+    const QString written = "Errore: Documento non scritto in [" + QDir::toNativeSeparators(folder_.FilePath("nuovo")) +
+                            "]: Errore nella scrittura del file ";
+    const struct
+    {
+        const char* what;
+        qint64 bytes; // written before the save fails
+        QString message;
+    } cuts[] = {
+        {"the works data fit, the fortnightly list does not", 20, written + folder_.FilePath("nuovo1032024.L6e")},
+        {"the copies fit, the lines do not", 250, written + folder_.FilePath("nuovo.L6d")},
+    };
+    for (const auto& cut : cuts) {
+        SCOPED_TRACE(cut.what);
+        DialogHook::ClearMessages();
+        SetAtomicSaveFailureAfterBytes(cut.bytes);
+        EXPECT_FALSE(SaveWithCompanions(folder_.FilePath("nuovo"), copies, lines));
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_EQ(DialogHook::MessageTexts(), QStringList{cut.message});
+        EXPECT_EQ(Files(), before);
+        EXPECT_EQ(Read("lav.L6t"), "works data");
+    }
 
-    // The lines that cannot be saved stop the step as well.
-    EXPECT_FALSE(SaveWithCompanions(copies, [] { return false; }));
-    EXPECT_EQ(Files(), before);
+    // A companion that cannot be read stops the save before anything is written.
+    ASSERT_TRUE(QFile::remove(folder_.FilePath("lav1032024.L6e")));
+    ASSERT_TRUE(QDir().mkdir(folder_.FilePath("lav1032024.L6e")));
+    DialogHook::ClearMessages();
+    EXPECT_FALSE(SaveWithCompanions(folder_.FilePath("nuovo"), copies, lines));
+    EXPECT_EQ(DialogHook::MessageTexts(),
+              QStringList{"Errore: Documento non scritto in [" + QDir::toNativeSeparators(folder_.FilePath("nuovo")) +
+                          "]: copia di lav1032024.L6e non riuscita"});
+    EXPECT_FALSE(QFileInfo::exists(folder_.FilePath("nuovo.L6d")));
 }
 
 TEST_F(BookFilesTest, DeletingABookLeavesItsListsStaffAndPriceList)

@@ -373,7 +373,9 @@ TEST_F(BookEditorWindowTest, ArchivingTakesTheCompanionsAlongAndAFailedCopyKeeps
         EXPECT_TRUE(form->BookEditorModified());
         EXPECT_EQ(CurrentBookPath, programFolder.FilePath("lavori"));
         // The first copy staged is the book's own price list, which its articles went into.
-        EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Copia di copia.k7y non riuscita"))
+        EXPECT_TRUE(DialogHook::MessageTexts().contains("Errore: Documento non scritto in [" +
+                                                        QDir::toNativeSeparators(target) +
+                                                        "]: Errore nella scrittura del file " + target + ".k7y"))
             << DialogHook::MessageTexts().join('|').toStdString();
         EXPECT_TRUE(QDir(programFolder.FilePath("archivio")).entryList(QDir::Files | QDir::Hidden).isEmpty());
 

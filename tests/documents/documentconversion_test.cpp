@@ -229,7 +229,8 @@ TEST_F(DocumentConversionTest, AWholeListCopyStopsWhenAPendingChangeCannotBeFini
             EXPECT_FALSE(c.copy());
             const QStringList errors = MessagesShown("error");
             ASSERT_EQ(errors.size(), 1);
-            EXPECT_TRUE(errors[0].contains("Elenco prezzi non copiato in [" + QDir::toNativeSeparators(target) + "]: "))
+            EXPECT_TRUE(errors[0].contains("Documento non scritto ed elenco prezzi non copiato in [" +
+                                           QDir::toNativeSeparators(target) + "]: "))
                 << errors[0].toStdString();
             EXPECT_TRUE(errors[0].contains(QString::fromUtf8("non può essere completata"))) << errors[0].toStdString();
             for (const char* extension : {".L6d", ".e7p", ".k7y", ".d7s"})

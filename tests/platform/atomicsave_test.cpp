@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 
 #include <sys/stat.h>
@@ -268,6 +269,71 @@ TEST(FilesSavedTogether, AChangeLeftPendingIsNeverFinishedInPart)
         });
     EXPECT_GT(pending, 0);
     EXPECT_GT(refused, 0);
+}
+
+// A manifest is a plain file the save itself put in place. A pipe in its place would keep every
+// reader waiting for a writer: it is refused at once, as a folder or a link is, and the change it
+// would name stays as it is; a save over it is not made. The readers of text files refuse a pipe
+// the same way. Each step first runs in a child that is killed should it wait.
+TEST(FilesSavedTogether, AManifestThatIsNoPlainFileIsRefusedAtOnce)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath("lavoro.conferma");
+    const QString sheet = dir.filePath("lavoro.313");
+    const QString pending = dir.filePath(".lavoro.313.aB3dE5");
+    const auto owns = [&](const QString& target, QString&) { return target == sheet; };
+    const QByteArray names = ".lavoro.313.aB3dE5\n";
+    const struct
+    {
+        const char* what;
+        std::function<void()> make;
+    } cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(manifest).constData(), 0600), 0); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(manifest)); }},
+        {"a link to a manifest",
+         [&] {
+             ASSERT_TRUE(WriteWholeFile(dir.filePath("altro"), names));
+             ASSERT_TRUE(QFile::link(dir.filePath("altro"), manifest));
+         }},
+        {"a link to nothing", [&] { ASSERT_TRUE(QFile::link(dir.filePath("nessuno"), manifest)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& name : AllEntries(dir.path()))
+            QFile::remove(dir.filePath(name));
+        QDir(manifest).removeRecursively();
+        ASSERT_TRUE(WriteWholeFile(sheet, "scheda vecchia"));
+        ASSERT_TRUE(WriteWholeFile(pending, "scheda nuova"));
+        c.make();
+        const auto steps = {
+            std::function<bool()>([&] { return CompleteFilesSavedTogether(manifest, owns); }),
+            std::function<bool()>([&] {
+                return SaveFilesTogether(manifest, {{sheet, QString(), "scheda terza"}});
+            }),
+        };
+        for (const auto& step : steps) {
+            int result = -1;
+            ASSERT_TRUE(EndsInChild([&] { return step() ? 1 : 0; }, &result)) << "it waits on the manifest";
+            EXPECT_EQ(result, 0);
+            EXPECT_FALSE(step());
+            EXPECT_EQ(ReadWholeFile(sheet), QByteArray("scheda vecchia"));
+            EXPECT_EQ(ReadWholeFile(pending), QByteArray("scheda nuova"));
+            EXPECT_TRUE(IsOtherThanPlainFile(manifest));
+        }
+    }
+
+    // A text file's reader: a pipe reads as no file, at once; a plain file and a link to one read.
+    const QString text = dir.filePath("testo.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(text).constData(), 0600), 0);
+    QStringList lines;
+    int result = -1;
+    ASSERT_TRUE(EndsInChild([&] { return ReadTextFileLines(text, lines) ? 1 : 0; }, &result));
+    EXPECT_EQ(result, 0);
+    QFile::remove(text);
+    ASSERT_TRUE(WriteWholeFile(text, "uno\r\ndue\r\n"));
+    ASSERT_TRUE(QFile::link(text, dir.filePath("collegato.txt")));
+    ASSERT_TRUE(ReadTextFileLines(dir.filePath("collegato.txt"), lines));
+    EXPECT_EQ(lines, QStringList({"uno", "due"}));
 }
 
 TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)

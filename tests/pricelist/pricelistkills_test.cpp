@@ -600,8 +600,7 @@ TEST_F(PriceListKills, WhatIsSavedAfterAnImportStoppedPastItsCommitStands)
          },
          "k7y", "C.00005"},
         {"a document's list saved under its name",
-         [this, other] { EXPECT_TRUE(SaveWithCompanions(*PriceListCopies(other, base), [] { return true; })); }, "e7p",
-         "C.00005"},
+         [this, other] { EXPECT_TRUE(SaveWithCompanions(base, *PriceListCopies(other, base), {})); }, "e7p", "C.00005"},
     };
     const auto listFiles = [this] {
         std::map<QString, QByteArray> files;

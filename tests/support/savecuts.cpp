@@ -178,6 +178,32 @@ void KillOnce(const SaveKill& kill, const std::function<void()>& prepare, const 
 
 } // namespace
 
+bool EndsInChild(const std::function<int()>& work, int* result)
+{
+    int report[2];
+    if (::pipe2(report, O_CLOEXEC) != 0)
+        return false;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(report[0]);
+        const unsigned char code = static_cast<unsigned char>(work());
+        const bool sent = ::write(report[1], &code, 1) == 1;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(report[1]);
+    unsigned char code = 0;
+    const bool ended = child > 0 && ReadFromChild(report[0], &code, 1);
+    ::close(report[0]);
+    if (child > 0) {
+        if (!ended)
+            ::kill(child, SIGKILL);
+        ::waitpid(child, nullptr, 0);
+    }
+    if (ended && result)
+        *result = code;
+    return ended;
+}
+
 void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepare,
                                   const std::function<void(int i)>& save,
                                   const std::function<void(const SaveKill& kill)>& check)

@@ -42,6 +42,11 @@ void KillSavingChildAtSpreadSteps(int kills, const std::function<void()>& prepar
 void KillSavingChildAtEveryStep(const std::function<void()>& prepare, const std::function<void(int i)>& save,
                                 const std::function<void(const SaveKill& kill)>& check);
 
+// Runs `work` in a child process, for a step that must never wait for ever (a pipe in a file's
+// place): true when the child ended by itself within a generous ceiling, its result (0..255) in
+// `result`; false, the child killed, when it hung or died. The test fails rather than blocks.
+bool EndsInChild(const std::function<int()>& work, int* result = nullptr);
+
 class QString;
 class QByteArray;
 // The same for a save that rewrites one whole file: before each cut the file holds `old` (and
