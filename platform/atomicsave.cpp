@@ -17,6 +17,8 @@
 
 namespace {
 
+quint64 FilesPutInPlaceCount = 0;
+
 qint64 failAfterBytes = -1;
 qint64 bytesWritten = 0;
 SaveStepHook saveStepHook = nullptr;
@@ -201,6 +203,7 @@ bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray&
         ::unlink(temporary.constData());
         return fail(WriteErrorText(path));
     }
+    ++FilesPutInPlaceCount;
     ReachSaveStep();
     SyncFolder(QFileInfo(target).absolutePath());
     return true;
@@ -230,6 +233,11 @@ void ReachSaveStep()
 {
     if (saveStepHook)
         saveStepHook();
+}
+
+quint64 FilesPutInPlace()
+{
+    return FilesPutInPlaceCount;
 }
 
 qint64 BytesWrittenSinceHookSet()
@@ -392,6 +400,7 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
             KeepBackup(targetName, move.BackupPath);
         if (::rename(temporary.constData(), targetName.constData()) != 0)
             return false;
+        ++FilesPutInPlaceCount;
         ReachSaveStep();
     }
     SyncFolder(folder.absolutePath());

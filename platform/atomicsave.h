@@ -54,6 +54,11 @@ bool IsOtherThanPlainFile(const QString& path);
 // rather than waited on. False, with `file` closed, when refused or not opened.
 bool OpenRegularFileForReading(QFile& file, const QString& path, bool followLinks = true);
 
+// How many files the saves of this process have put in place by a rename. A reader that keeps a
+// file open across other code's saves opens it again once this moves: the name then reaches
+// another file than the one it holds.
+quint64 FilesPutInPlace();
+
 // Every save first removes what earlier saves of the same file left when they were killed (its
 // temporary files older than the running program). True for such a temporary file's name.
 bool IsSaveTemporaryName(const QString& fileName);

@@ -1399,16 +1399,19 @@ struct LookupFiles
     int result = 0;      // its LastArchiveIoResult
     QString base;        // the slot's list then
     uint64_t changes = 0;
+    quint64 filesPut = 0;
 
     // True when the files are open on what the slot's list holds now.
     bool Current(int slot)
     {
-        if (opened && changes == ListFileChanges && base == PriceListBaseName[slot]) {
+        if (opened && changes == ListFileChanges && filesPut == FilesPutInPlace() &&
+            base == PriceListBaseName[slot]) {
             LastArchiveIoResult = result;
             return result == 0;
         }
         opened = true;
         changes = ListFileChanges;
+        filesPut = FilesPutInPlace();
         if (!OpenRecordFileForLookup(descriptions, QStringLiteral("d7s"), slot) ||
             !OpenRecordFileForLookup(articles, QStringLiteral("e7p"), slot))
             descriptions.Close();

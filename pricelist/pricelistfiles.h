@@ -362,9 +362,10 @@ void LoadArticleOfSlot(int recordNumber, int slot);
 // While one lives, LoadCurrentArticle and LoadArticleOfSlot read each slot's articles through one
 // opening of its article and description files, instead of one per article: for a run of lookups,
 // as a refresh of a document's rows makes. The files are opened again before the next read once
-// the slot names another list, or once a list file was written, or opened to be written, through
+// the slot names another list, once a list file was written, or opened to be written, through
 // a PriceListRecordFile or the saves of this header (an article copied into the document's list, a
-// journal completed, files saved together): no read comes from a handle that missed a change. A
+// journal completed), and once any save of the program put a file in place by a rename (files saved
+// together, a whole-list copy): no read comes from a handle that missed the program's own change. A
 // scope made while another lives uses the other's files.
 class ArticleLookupScope
 {

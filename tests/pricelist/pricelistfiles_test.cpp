@@ -1,5 +1,6 @@
 #include "pricelistfixture.h"
 
+#include "core/globaldata.h"
 #include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
@@ -573,8 +574,8 @@ TEST_F(PriceListFiles, ReadsWhileTheFilesStayOpenSeeEverySave)
 }
 
 // Lookups under one scope share one opening of each slot's files, yet each reads the list as it is
-// then: after an article is saved again or added, once the files of a missing list are made, and
-// once the slot names another list.
+// then: after an article is saved again or added, once the files of a missing list are made, once
+// another list's files are copied over them, and once the slot names another list.
 TEST_F(PriceListFiles, LookupsUnderOneScopeReadTheListAsItIsThen)
 {
     const auto shown = [](TArticleIndexNode* node, int slot) {
@@ -615,6 +616,11 @@ TEST_F(PriceListFiles, LookupsUnderOneScopeReadTheListAsItIsThen)
     EXPECT_EQ(shown(elsewhere, 0), "Altro elenco  ");
     PriceListBaseName[0] = own;
     EXPECT_EQ(shown(first, 0), "Testo cambiato e piu lungo di prima  ");
+
+    // Files put in place by a rename, as a whole-list copy puts them, are other files than those open.
+    ASSERT_EQ(first->ArticleRecNo, elsewhere->ArticleRecNo);
+    ASSERT_TRUE(CopyPriceListFiles(other, own));
+    EXPECT_EQ(shown(first, 0), "Altro elenco  ");
 }
 
 TEST_F(PriceListFiles, NextArticleNumber)
