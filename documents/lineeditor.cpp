@@ -57,7 +57,7 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
     const int priceCode = rounding.Price;
     grid.BeginUpdate();
     grid.SetColCount(c.Count);
-    grid.SetRowCount(CountLines(lines.Tail) + 101 + std::max(0, extraRows));
+    grid.SetRowCount(CountLines(lines.Tail) + SpareGridRows + std::max(0, extraRows));
     RowComputation rows(grid, kind, codes, rounding);
     bool failed = false;
     MeasurementLine* line = lines.Head;
@@ -91,6 +91,19 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
     }
     grid.EndUpdate();
     return failed;
+}
+
+bool GrowLineGrid(GridData& grid, const LineDocumentKind& kind, int row)
+{
+    const int old = grid.RowCount();
+    if (row < old)
+        return false;
+    grid.BeginUpdate();
+    grid.SetRowCount(row + SpareGridRows);
+    for (int r = old; r < grid.RowCount(); ++r)
+        grid.SetCells(kind.Columns.Number, r, FormatNumber(1, false, r));
+    grid.EndUpdate();
+    return true;
 }
 
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
@@ -190,6 +203,8 @@ bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
 
 namespace {
 
+static_assert(std::tuple_size_v<decltype(LineColumns::ClipboardLines)> == ClipboardRows::LinesPerRow);
+
 int ClipboardColumn(int marker, CodeColumns codes)
 {
     if (marker == ClipboardNumericCode)
@@ -221,8 +236,7 @@ bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, Code
     return true;
 }
 
-int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
-                      const QString& path)
+bool ReadClipboardFile(const QString& path, ClipboardRows& rows)
 {
     TextFileReader reader;
     bool opened = false;
@@ -230,19 +244,35 @@ int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns 
         opened = QFile::exists(path) && reader.Open(path);
     if (!opened) {
         ReportError(QStringLiteral("Lettura da appunti"));
-        return -1;
+        return false;
     }
-    int row = firstRow;
-    while (!reader.AtEnd() && row < grid.RowCount()) {
+    rows.Lines = reader.Lines();
+    return true;
+}
+
+int PutClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                     const ClipboardRows& rows)
+{
+    const int count = std::min(rows.Count(), grid.RowCount() - firstRow);
+    qsizetype line = 0;
+    for (int k = 0; k < count; ++k)
         for (int marker : kind.Columns.ClipboardLines) {
-            const QString text = reader.ReadLine();
+            const QString text = line < rows.Lines.size() ? rows.Lines.at(line) : QString();
+            ++line;
             const int col = ClipboardColumn(marker, codes);
             if (col >= 0)
-                grid.SetCells(col, row, text);
+                grid.SetCells(col, firstRow + k, text);
         }
-        ++row;
-    }
-    return row - firstRow;
+    return std::max(0, count);
+}
+
+int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                      const QString& path)
+{
+    ClipboardRows rows;
+    if (!ReadClipboardFile(path, rows))
+        return -1;
+    return PutClipboardRows(grid, kind, codes, firstRow, rows);
 }
 
 bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending)

@@ -967,6 +967,19 @@ void LineEditorWindow::PrefillNextRow(int row)
     prefilled_[next] = TypedCells(next);
 }
 
+void LineEditorWindow::GrowGridTo(int row)
+{
+    GrowLineGrid(Grid(), *policy_.Kind, row);
+}
+
+void LineEditorWindow::MoveToNextRow(int row)
+{
+    // Past the last row the grid grows, so that the next line is typed as after a save.
+    GrowGridTo(row + 1);
+    PrefillNextRow(row);
+    StringGrid1->SetCurrentCell(policy_.Kind->Columns.FirstCode, row + 1);
+}
+
 bool LineEditorWindow::GridKey(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
@@ -1005,12 +1018,7 @@ bool LineEditorWindow::GridKey(int key)
     if (col <= c.Factors[2]) {
         StringGrid1->SetCurrentCell(col + 1, r);
     } else if (col == c.Factors[3]) {
-        if (r < grid.RowCount() - 1) {
-            PrefillNextRow(r);
-            StringGrid1->SetCurrentCell(c.FirstCode, r + 1);
-        } else {
-            StringGrid1->SetCurrentCell(c.FirstCode, r);
-        }
+        MoveToNextRow(r);
     } else {
         if (col == c.LumpSum)
             grid.SetCells(col, r, BoolToSOrBlank(IsYesText(grid.Cells(col, r))));
@@ -1540,11 +1548,17 @@ void LineEditorWindow::PasteClipboardRows()
         return;
     if (Rows().IsRowUsed(row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
         return;
-    int pasted = -1;
-    if (!ChangeRows(row, Grid().RowCount() - 1,
-                    [&] { pasted = ReadClipboardRows(Grid(), *policy_.Kind, codes_, row, RowClipboardPath()); }) ||
-        pasted < 0)
+    ClipboardRows rows;
+    if (!ReadClipboardFile(RowClipboardPath(), rows))
         return;
+    // Every row copied is pasted: the grid grows past its end to take them.
+    const int rowCount = Grid().RowCount();
+    const int last = std::max(row, row + rows.Count() - 1);
+    GrowGridTo(last);
+    if (!ChangeRows(row, last, [&] { PutClipboardRows(Grid(), *policy_.Kind, codes_, row, rows); })) {
+        Grid().SetRowCount(rowCount);
+        return;
+    }
     UpdateCaption(true, false);
     RefreshRow(false);
     RefreshDescriptions();
