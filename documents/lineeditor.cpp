@@ -10,12 +10,12 @@
 #include "documents/measurementlines.h"
 #include "platform/cp1252.h"
 #include "platform/griddata.h"
-#include "platform/textfile.h"
 #include "pricelist/articleindex.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -214,20 +214,46 @@ int ClipboardColumn(int marker, CodeColumns codes)
     return marker;
 }
 
+// A cell as the file holds it, TrimPrintable in the code page, written where `out` points; the end.
+char* PutClipboardText(char* out, const QString& text)
+{
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    while (begin < end && begin->unicode() < 33)
+        ++begin;
+    while (end > begin && (end - 1)->unicode() < 33)
+        --end;
+    for (; begin < end; ++begin)
+        if (begin->unicode() >= 32)
+            *out++ = CharToCp1252(*begin);
+    return out;
+}
+
 } // namespace
 
 bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
                         const QString& path)
 {
     toRow = std::min(toRow, grid.RowCount() - 1);
-    QByteArray bytes;
+    // The bytes are written in place into a buffer measured first: appended text by text, the
+    // buffer's growth cost more than the rest of the copy.
+    std::array<int, ClipboardRows::LinesPerRow> columns{};
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = ClipboardColumn(kind.Columns.ClipboardLines[i], codes);
+    qsizetype size = 0;
     for (int r = fromRow; r <= toRow; ++r)
-        for (int marker : kind.Columns.ClipboardLines) {
-            const int col = ClipboardColumn(marker, codes);
+        for (int col : columns)
+            size += (col >= 0 ? grid.Cells(col, r).size() : 0) + 2;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (int r = fromRow; r <= toRow; ++r)
+        for (int col : columns) {
             if (col >= 0)
-                bytes += ToCp1252(TrimPrintable(grid.Cells(col, r)));
-            bytes += "\r\n";
+                out = PutClipboardText(out, grid.Cells(col, r));
+            *out++ = '\r';
+            *out++ = '\n';
         }
+    bytes.truncate(out - bytes.constData());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
         ReportError(QStringLiteral("Scrittura su appunti"));
@@ -238,15 +264,42 @@ bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, Code
 
 bool ReadClipboardFile(const QString& path, ClipboardRows& rows)
 {
-    TextFileReader reader;
+    QByteArray bytes;
     bool opened = false;
-    for (int attempt = 0; attempt < 4 && !opened; ++attempt)
-        opened = QFile::exists(path) && reader.Open(path);
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        QFile file(path);
+        opened = file.exists() && file.open(QIODevice::ReadOnly);
+        if (opened) {
+            bytes = file.readAll();
+            opened = file.error() == QFileDevice::NoError;
+        }
+    }
     if (!opened) {
         ReportError(QStringLiteral("Lettura da appunti"));
         return false;
     }
-    rows.Lines = reader.Lines();
+    // Split as the program's text files are (CR LF, LF or a lone CR; no empty line after the last
+    // break), into a list counted first, with no text made for an empty line: most lines of a
+    // copied row are empty, and a list grown line by line moves its texts at every growth.
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n')))
+            ++count;
+    rows.Lines.clear();
+    rows.Lines.reserve(count + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        rows.Lines.append(i > start ? FromCp1252(data + start, int(i - start)) : QString());
+        if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        rows.Lines.append(FromCp1252(data + start, int(n - start)));
     return true;
 }
 
@@ -254,15 +307,17 @@ int PutClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns c
                      const ClipboardRows& rows)
 {
     const int count = std::min(rows.Count(), grid.RowCount() - firstRow);
+    const qsizetype lines = rows.Lines.size();
     qsizetype line = 0;
+    grid.BeginUpdate();
     for (int k = 0; k < count; ++k)
         for (int marker : kind.Columns.ClipboardLines) {
-            const QString text = line < rows.Lines.size() ? rows.Lines.at(line) : QString();
-            ++line;
             const int col = ClipboardColumn(marker, codes);
             if (col >= 0)
-                grid.SetCells(col, firstRow + k, text);
+                grid.SetCells(col, firstRow + k, line < lines ? rows.Lines.at(line) : QString());
+            ++line;
         }
+    grid.EndUpdate();
     return std::max(0, count);
 }
 

@@ -713,7 +713,10 @@ bool LineEditorWindow::RefreshRow(bool force)
 void LineEditorWindow::UpdateTotals()
 {
     const int cursor = std::max(1, StringGrid1->Row());
+    // Every row's shares are written again: the view hears of them once.
+    Grid().BeginUpdate();
     const RowTotals t = Rows().ComputeTotals(cursor);
+    Grid().EndUpdate();
     const int q = policy_.Document().quantityCode;
     const int a = policy_.Document().amountCode;
     const QString currency = CurrencyOfPrice(policy_.Document().priceColumn);
@@ -752,9 +755,21 @@ void LineEditorWindow::RefreshDescriptions()
     const ArticleLookupScope lookups;
     bool failed = false;
     const int last = LastRow();
+    grid.BeginUpdate();
+    // The rows of one article follow each other: their number is read once.
+    QString numeric;
+    int n = 0;
+    bool numericFailed = false;
+    bool expressions = AllowExpressions;
     for (int r = 1; r <= last; ++r) {
         grid.SetCells(descCol, r, QString());
-        const int n = ParseInteger(grid.Cells(codes_.Numeric, r), failed);
+        if (r == 1 || grid.Cells(codes_.Numeric, r) != numeric || AllowExpressions != expressions) {
+            numeric = grid.Cells(codes_.Numeric, r);
+            expressions = AllowExpressions;
+            numericFailed = false;
+            n = ParseInteger(numeric, numericFailed);
+        }
+        failed = failed || numericFailed;
         const QString alpha = grid.Cells(codes_.Alpha, r);
         if (r != 1 && n == cache.ItemNumber && alpha == cache.ItemCode) {
             if (!IsBlank(alpha))
@@ -768,6 +783,7 @@ void LineEditorWindow::RefreshDescriptions()
     }
     for (int r = last + 1; r < grid.RowCount(); ++r)
         grid.SetCells(descCol, r, QString());
+    grid.EndUpdate();
     // The cache goes back to the cursor row's article, the one its panel shows: left on the last
     // article read, a press on a row of that article would leave the panel as it was.
     const int row = StringGrid1->Row();
