@@ -59,6 +59,11 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
     grid.SetColCount(c.Count);
     grid.SetRowCount(CountLines(lines.Tail) + SpareGridRows + std::max(0, extraRows));
     RowComputation rows(grid, kind, codes, rounding);
+    // Lines of one article follow each other: their number, price, percentages and categories are
+    // written once and the texts shared.
+    NumberWriting priceText, labourText, safetyText, worksBodyText, categoryText, subCategoryText;
+    int lastItemNumber = 0;
+    QString itemNumberText = ArticleNumberText(lastItemNumber);
     bool failed = false;
     MeasurementLine* line = lines.Head;
     for (int r = 1; r < grid.RowCount(); ++r) {
@@ -68,22 +73,25 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
             continue;
         }
         ComputeLineQuantity(*line, rounding, 0);
-        grid.SetCells(c.Comment, r, GetLineComment(*line));
-        grid.SetCells(codes.Numeric, r, ArticleNumberText(line->ItemNumber));
-        grid.SetCells(c.Factors[0], r, GetLineNumberFormula(*line));
-        grid.SetCells(c.Factors[1], r, GetLineLengthFormula(*line));
-        grid.SetCells(c.Factors[2], r, GetLineWidthFormula(*line));
-        grid.SetCells(c.Factors[3], r, GetLineHeightFormula(*line));
-        QString price;
-        RoundAndFormatNumber(line->UnitPrice, priceCode, true, price);
-        grid.SetCells(c.Price, r, price);
-        grid.SetCells(c.LabourPercent, r, FormatNumber(PercentCode, true, line->LabourPercent));
+        const std::array<QString, 5> texts = GetLinePieces(*line);
+        grid.SetCells(c.Comment, r, texts[0]);
+        if (line->ItemNumber != lastItemNumber) {
+            lastItemNumber = line->ItemNumber;
+            itemNumberText = ArticleNumberText(lastItemNumber);
+        }
+        grid.SetCells(codes.Numeric, r, itemNumberText);
+        for (size_t i = 0; i < c.Factors.size(); ++i)
+            grid.SetCells(c.Factors[i], r, texts[i + 1]);
+        // Rounded into the line, as the price the row shows.
+        line->UnitPrice = RoundByFormatCode(priceCode, line->UnitPrice);
+        grid.SetCells(c.Price, r, priceText.Write(priceCode, true, line->UnitPrice));
+        grid.SetCells(c.LabourPercent, r, labourText.Write(PercentCode, true, line->LabourPercent));
         const int category = int(line->CategoryCode);
-        grid.SetCells(c.WorksBody, r, FormatNumber(0, true, WorksBodyOf(category)));
-        grid.SetCells(c.Category, r, FormatNumber(0, true, CategoryOf(category)));
-        grid.SetCells(c.SubCategory, r, FormatNumber(0, true, SubCategoryOf(category)));
+        grid.SetCells(c.WorksBody, r, worksBodyText.Write(0, true, WorksBodyOf(category)));
+        grid.SetCells(c.Category, r, categoryText.Write(0, true, CategoryOf(category)));
+        grid.SetCells(c.SubCategory, r, subCategoryText.Write(0, true, SubCategoryOf(category)));
         grid.SetCells(c.LumpSum, r, BoolToSOrBlank(line->LumpSum != 0));
-        grid.SetCells(c.SafetyPercent, r, FormatNumber(PercentCode, true, line->SafetyPercent));
+        grid.SetCells(c.SafetyPercent, r, safetyText.Write(PercentCode, true, line->SafetyPercent));
         grid.SetCells(codes.Alpha, r, line->ItemCode);
         FillBookCells(grid, c, *line, r);
         failed = rows.ComputeRow(r, false, 0) || failed;
