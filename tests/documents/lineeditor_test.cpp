@@ -215,6 +215,15 @@ TEST_F(LineEditorTest, ClipboardLinesEndAsInEveryTextFile)
     EXPECT_EQ(grid.Cells(19, 2), "23");
     EXPECT_EQ(grid.Cells(2, 3), "24");
     EXPECT_EQ(grid.Cells(3, 3), QString());
+
+    // Written back: blanks around and control characters inside left out, in the code page, a
+    // character it has not as "?".
+    GridData source(20, 2);
+    source.SetCells(3, 1, QString::fromUtf8(" \tcaff\u00e8\x01 al \u20ac\u2713 \r"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(WriteClipboardRows(source, BillDocumentKind(), codes, 1, 1, path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "\r\ncaff\xe8 al \x80?\r\n" + QByteArray("\r\n").repeated(22));
 }
 
 TEST_F(LineEditorTest, SortingByOrderNumberRestoresTheFilledOrder)
