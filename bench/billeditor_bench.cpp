@@ -320,8 +320,9 @@ struct RunTimes
         state.counters["min_ms"] = ms.front();
         state.counters["median_ms"] = median;
         state.counters["max_ms"] = ms.back();
-        std::printf("%s: min %.0f ms, median %.0f ms, max %.0f ms of processor time over %zu runs (goal <= %.0f)\n",
-                    what, ms.front(), median, ms.back(), ms.size(), goal);
+        state.counters["goal_ms"] = goal;
+        std::printf("%s: min %.0f ms, median %.0f ms, max %.0f ms of processor time over %zu runs (goal <= %.0f%s)\n",
+                    what, ms.front(), median, ms.back(), ms.size(), goal, ms.back() > goal ? ", MISSED" : "");
     }
 };
 
