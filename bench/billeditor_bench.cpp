@@ -3,12 +3,14 @@
 // the grid turned back into lines and saved. Next to it the same file only read and written
 // again; the counter "ratio" is the editor's time over that. The same for a measurement book of
 // 10,000 dated lines, a third of them printed in the register.
-// Then the bill editor's window on a bill of 10,000 lines: its opening, the copy of every row to
-// the row clipboard and the paste of them back over themselves, each in processor time (the Time
-// column).
+// Then the bill editor's window on a bill of 10,000 lines shaped as a real one: its opening, the
+// copy of every row to the row clipboard and the paste of them back over themselves, each in
+// processor time up to the grid painted after it (see EditorBill).
 #include "benchmain.h"
 #include "generatedpricelist.h"
+#include "regionallist.h"
 
+#include "core/globalhelpers.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "documents/billeditorwindow.h"
@@ -22,14 +24,23 @@
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/stringgrid.h"
+#include "pricelist/pricelistfiles.h"
 
+#include <QAction>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDialog>
+#include <QMenu>
+#include <QPointer>
 #include <QPushButton>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
 #include <ctime>
 #include <functional>
+#include <memory>
+#include <random>
 
 namespace {
 
@@ -187,33 +198,72 @@ void BM_SortAndGuardBook(benchmark::State& state)
 }
 BENCHMARK(BM_SortAndGuardBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The line editor's window. The bill's articles change every fifth line (2,000 changes down the
-// bill, the rows between them "ditto"), and its own list holds them all: a copy of the generated
-// list, so that no opening copies articles into it.
-QString EditorBillPath()
+// The line editor's window on a bill shaped as a real one: 10,000 lines of about 2,000 articles
+// of the regional-shaped list (regionallist.h), whose descriptions run from a few words to
+// thousands of characters, one to nine lines an article, with comments and factors as typed.
+// The bill's own list holds the articles it took, as the program leaves it; the regional list is
+// the active one, open in its slot as the program opens the last run's list at start. Each
+// figure is the processor time from the command to the grid painted after it (the window as the
+// program shows it, its events processed): the opening (the bill chosen, the window shown), the
+// copy of every row to the row clipboard ("Copia in appunti da .. a", "Tutte") and the paste of
+// them into the emptied rows from the first one ("Incolla da appunti"). Five runs of each; the goals
+// are opening <= 300 ms, paste <= 250 ms, copy <= 100 ms.
+struct EditorBill
 {
-    static const QString path = [] {
-        const QString base = List().dir.filePath(QStringLiteral("editore"));
+    RegionalList active;
+    std::unique_ptr<RegionalList> own;
+    QString path; // without extension, the own list's base name
+
+    EditorBill()
+    {
+        std::mt19937 random(2024);
+        std::uniform_int_distribution<int> article(1, RegionalArticleCount);
+        std::uniform_int_distribution<int> linesOfArticle(1, 9);
+        const char* const places[] = {"Piano terra - vano scala", "Primo piano - camera 2", "Copertura lato nord",
+                                      "Fondazioni plinto P4",     "Muro di confine",        "Bagno piano primo"};
+        std::vector<int> numbers;
         MeasurementLineList lines;
-        for (int i = 0; i < LineCount; ++i) {
-            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
-            line.ItemNumber = (i / 5 * 7919) % GeneratedArticleCount() + 1;
-            line.ItemCode =
-                QStringLiteral("%1.%2").arg(line.ItemNumber / 100, 3, 10, QLatin1Char('0')).arg(line.ItemNumber % 100);
-            SetLineComment(line, QStringLiteral("Misura della riga %1").arg(i));
-            SetLineNumberFormula(line, QStringLiteral("2"));
-            line.Parts = 2;
-            line.UnitPrice = 12.34;
+        int made = 0;
+        while (made < LineCount) {
+            const int number = article(random);
+            if (std::find(numbers.begin(), numbers.end(), number) == numbers.end())
+                numbers.push_back(number);
+            const int count = std::min(linesOfArticle(random), LineCount - made);
+            for (int k = 0; k < count; ++k, ++made) {
+                MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+                line.ItemNumber = number;
+                line.ItemCode = RegionalCode(number);
+                SetLineComment(line, QString::fromLatin1(places[(made + k) % 6]));
+                SetLineNumberFormula(line, QStringLiteral("2"));
+                SetLineLengthFormula(line, k % 3 == 0 ? QStringLiteral("3,20+1,15") : QStringLiteral("4,50"));
+                SetLineWidthFormula(line, QStringLiteral("0,30"));
+                if (k % 2 == 0)
+                    SetLineHeightFormula(line, QStringLiteral("2,70"));
+                line.Parts = 2;
+                line.Length = k % 3 == 0 ? 4.35 : 4.5;
+                line.Width = 0.3;
+                line.HeightWeight = k % 2 == 0 ? 2.7 : 0;
+                line.FormulaFlags[1] = k % 3 == 0 ? 1 : 0;
+                line.UnitPrice = number * 0.25;
+                line.LabourPercent = 30;
+                line.SafetyPercent = 2.5f;
+                line.CategoryCode = uint32_t(PackCategoryCode(1, 1 + number % 7, 1 + number % 3));
+            }
         }
+        own = std::make_unique<RegionalList>(QStringLiteral("computo"), numbers);
+        path = own->base;
         const LineDocument& doc = CurrentBillDocument();
-        WriteLineFile(base + QStringLiteral(".c6d"), lines.Head, 0, doc.priceCode, doc.amountCode, doc.quantityCode,
-                      true, List().base);
+        WriteLineFile(path + QStringLiteral(".c6d"), lines.Head, 0, doc.priceCode, doc.amountCode, doc.quantityCode,
+                      true, active.base);
         FreeLineList(lines.Head, lines.Tail);
-        for (const char* extension : {".d7s", ".e7p", ".k7y"})
-            QFile::copy(List().base + QLatin1String(extension), base + QLatin1String(extension));
-        return base;
-    }();
-    return path;
+        SetProgramFolder(own->dir.path() + QLatin1Char('/'));
+    }
+};
+
+EditorBill& Bill()
+{
+    static EditorBill bill;
+    return bill;
 }
 
 double ProcessorSeconds()
@@ -223,71 +273,168 @@ double ProcessorSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Opens the editor on the bill, built anew, and runs `work` on it once shown.
-void InEditor(const std::function<void(TForm11*)>& work)
+// Counts the paints of a widget.
+class PaintCounter : public QObject
 {
-    DialogHook::SetScripted(true);
-    FreeBillEditorForm();
-    CurrentBillPath = EditorBillPath();
-    DialogHook::QueueModalAction([&](QDialog* dialog) {
-        work(static_cast<TForm11*>(dialog));
-        dialog->done(QDialog::Rejected);
-    });
-    ShowBillEditor();
-    DialogHook::Reset();
+public:
+    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
+    ~PaintCounter() override
+    {
+        if (widget_)
+            widget_->removeEventFilter(this);
+    }
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+
+private:
+    QPointer<QWidget> widget_;
+};
+
+// Processes the window's events until the grid was painted once more than `before` (a ceiling
+// of rounds keeps a grid that never paints from hanging the bench), then gives the time.
+double PaintedAt(PaintCounter& counter, int before)
+{
+    for (int round = 0; round < 1000 && counter.paints <= before; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    if (counter.paints <= before)
+        std::fprintf(stderr, "the grid was not painted\n");
+    return ProcessorSeconds();
 }
 
-void CopyAllRows(TForm11* form)
+struct RunTimes
+{
+    std::vector<double> ms;
+    void Report(benchmark::State& state, const char* what, double goal)
+    {
+        std::sort(ms.begin(), ms.end());
+        if (ms.empty())
+            return;
+        const double median = ms[ms.size() / 2];
+        state.counters["min_ms"] = ms.front();
+        state.counters["median_ms"] = median;
+        state.counters["max_ms"] = ms.back();
+        state.counters["goal_ms"] = goal;
+        std::printf("%s: min %.0f ms, median %.0f ms, max %.0f ms of processor time over %zu runs (goal <= %.0f%s)\n",
+                    what, ms.front(), median, ms.back(), ms.size(), goal, ms.back() > goal ? ", MISSED" : "");
+    }
+};
+
+// Opens the editor on the bill as the program does (the bill chosen and made current, the window
+// shown modally), runs `work` on it once shown, and gives the processor time from the choice to
+// the first painted grid.
+double InEditor(const std::function<void(TForm11*)>& work)
+{
+    EditorBill& bill = Bill();
+    DialogHook::SetScripted(true);
+    FreeBillEditorForm();
+    if (PriceListBaseName[ActivePriceListSlot] != bill.active.base)
+        OpenPriceList(bill.active.base, ActivePriceListSlot);
+    // The window exists before, as the program makes it at start.
+    PaintCounter counter(BillEditorForm()->StringGrid1->viewport());
+    double opened = 0;
+    const double start = ProcessorSeconds();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = static_cast<TForm11*>(dialog);
+        opened = PaintedAt(counter, 0) - start;
+        work(form);
+        dialog->done(QDialog::Rejected);
+    });
+    SetCurrentBill(bill.path + QStringLiteral(".c6d"));
+    ShowBillEditor();
+    DialogHook::Reset();
+    return opened;
+}
+
+QAction* EditAction(TForm11* form, const QString& caption)
+{
+    for (QAction* action : form->Menu(QStringLiteral("&Modifica"))->actions())
+        if (action->text() == caption)
+            return action;
+    return nullptr;
+}
+
+// "Copia in appunti da .. a" with "Tutte"; the time until the grid was painted after it, or
+// until its events were processed when nothing in it changed.
+double CopyAllRows(TForm11* form)
 {
     DialogHook::QueueModalAction([](QDialog* dialog) {
         auto* range = static_cast<TForm3*>(dialog);
         range->CheckBox1->setChecked(true); // "Tutte"
         range->BitBtn1->click();
     });
-    form->CopyRangeToClipboard(false);
+    const double start = ProcessorSeconds();
+    EditAction(form, QStringLiteral("Copia in appunti da .. a"))->trigger();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    return ProcessorSeconds() - start;
 }
 
-void PasteAtFirstRow(TForm11* form)
+// "Incolla da appunti" on the first row of a grid whose rows were emptied (a paste over the same
+// texts would change no cell); the time until the grid was painted after it.
+double PasteAtFirstRow(TForm11* form)
 {
     form->StringGrid1->SetCurrentCell(2, 1);
-    DialogHook::QueueAnswer(AnswerYes); // "Confermi riscrittura riga"
-    form->PasteClipboardRows();
+    form->StringGrid1->Data().ClearRange(2, 1, form->StringGrid1->ColCount() - 1, form->StringGrid1->RowCount() - 1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    PaintCounter counter(form->StringGrid1->viewport());
+    const double start = ProcessorSeconds();
+    EditAction(form, QStringLiteral("Incolla da appunti"))->trigger();
+    return PaintedAt(counter, 0) - start;
 }
+
+constexpr int Runs = 5;
 
 void BM_LineEditorOpening(benchmark::State& state)
 {
-    EditorBillPath();
-    for (auto _ : state) {
-        const double start = ProcessorSeconds();
-        double shown = start;
-        InEditor([&](TForm11*) { shown = ProcessorSeconds(); });
-        state.SetIterationTime(shown - start);
-    }
+    Bill();
+    InEditor([](TForm11*) {}); // the bill's files read once into the system's cache
+    RunTimes times;
+    for (auto _ : state)
+        for (int run = 0; run < Runs; ++run) {
+            const double opened = InEditor([](TForm11*) {});
+            times.ms.push_back(opened * 1000);
+            state.SetIterationTime(opened);
+        }
+    times.Report(state, "Opening", 300);
 }
-BENCHMARK(BM_LineEditorOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LineEditorOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_LineEditorCopyAllRows(benchmark::State& state)
 {
+    RunTimes times;
     for (auto _ : state)
         InEditor([&](TForm11* form) {
-            const double start = ProcessorSeconds();
-            CopyAllRows(form);
-            state.SetIterationTime(ProcessorSeconds() - start);
+            for (int run = 0; run < Runs; ++run) {
+                const double copied = CopyAllRows(form);
+                times.ms.push_back(copied * 1000);
+                state.SetIterationTime(copied);
+            }
         });
+    times.Report(state, "Copy of every row", 100);
 }
-BENCHMARK(BM_LineEditorCopyAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LineEditorCopyAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_LineEditorPasteAllRows(benchmark::State& state)
 {
+    RunTimes times;
     for (auto _ : state)
         InEditor([&](TForm11* form) {
             CopyAllRows(form);
-            const double start = ProcessorSeconds();
-            PasteAtFirstRow(form);
-            state.SetIterationTime(ProcessorSeconds() - start);
+            for (int run = 0; run < Runs; ++run) {
+                const double pasted = PasteAtFirstRow(form);
+                times.ms.push_back(pasted * 1000);
+                state.SetIterationTime(pasted);
+            }
         });
+    times.Report(state, "Paste of every row", 250);
 }
-BENCHMARK(BM_LineEditorPasteAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_LineEditorPasteAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 

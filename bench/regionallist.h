@@ -58,15 +58,20 @@ inline QString RegionalCode(int number)
 }
 
 // The list on disk: 50,000 articles, short description the first 60 characters of the full one.
+// Given the numbers of some articles and a name, the list holds only those, in that order: a
+// document's own list of the articles it took from the regional one.
 struct RegionalList
 {
     QTemporaryDir dir;
     QString base;
     qint64 characters = 0;
 
-    RegionalList()
+    explicit RegionalList(const QString& name = QStringLiteral("Regionale"), std::vector<int> numbers = {})
     {
-        base = dir.filePath(QStringLiteral("Regionale"));
+        if (numbers.empty())
+            for (int number = 1; number <= RegionalArticleCount; ++number)
+                numbers.push_back(number);
+        base = dir.filePath(name);
         QByteArray d7s(TDescriptionPiece::Size, '\0');
         QByteArray e7p(TArticleRecord::Size, '\0');
         QByteArray k7y(ArticleIndexRecordOffsets::Size, '\0');
@@ -84,7 +89,9 @@ struct RegionalList
             }
             return first;
         };
-        for (int number = 1; number <= RegionalArticleCount; ++number) {
+        int record = 0;
+        for (const int number : numbers) {
+            ++record;
             TArticleRecord article;
             article.ItemNumber = number;
             article.ItemCode = RegionalCode(number);
@@ -97,7 +104,7 @@ struct RegionalList
             e7p += ArticleRecordBytes(article);
             TArticleIndexNode node;
             node.ItemNumber = number;
-            node.ArticleRecNo = number;
+            node.ArticleRecNo = record;
             node.ItemCode = article.ItemCode;
             node.Unit = article.Unit;
             node.Prices = article.Prices;

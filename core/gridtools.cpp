@@ -15,6 +15,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -613,13 +614,19 @@ void AutoFitGridColumns(StringGrid& grid, int firstCol, int lastCol, int firstRo
     if (lastRow - firstRow > 300)
         lastRow = firstRow + 300;
     const QFontMetrics metrics(grid.font());
+    // Measuring a text costs far more than finding it again, and a column repeats its texts.
+    QHash<QString, int> measured;
     std::vector<int> widths;
     int sum = 0;
     for (int c = firstCol; c <= lastCol; ++c) {
         int widest = 1;
         for (int r = firstRow; r <= lastRow; ++r) {
             const QString cell = grid.Cells(c, r);
-            widest = std::max(widest, metrics.horizontalAdvance(maxChars > 1 ? cell.left(maxChars) : cell));
+            const QString text = maxChars > 1 ? cell.left(maxChars) : cell;
+            auto it = measured.constFind(text);
+            if (it == measured.constEnd())
+                it = measured.insert(text, metrics.horizontalAdvance(text));
+            widest = std::max(widest, *it);
         }
         widths.push_back(widest + 9);
         sum += widest + 9;

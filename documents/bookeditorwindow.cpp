@@ -171,12 +171,7 @@ bool TForm25::MoveOnFrom(int col, int row)
     }
     if (col == c.RegisterDate) {
         CompleteBookDateCell(grid, *policy_.Kind, col, row);
-        if (row < grid.RowCount() - 1) {
-            PrefillNextRow(row);
-            StringGrid1->SetCurrentCell(c.FirstCode, row + 1);
-        } else {
-            StringGrid1->SetCurrentCell(c.FirstCode, row);
-        }
+        MoveToNextRow(row);
         return true;
     }
     return false;

@@ -10,12 +10,12 @@
 #include "documents/measurementlines.h"
 #include "platform/cp1252.h"
 #include "platform/griddata.h"
-#include "platform/textfile.h"
 #include "pricelist/articleindex.h"
 
 #include <QFile>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace {
@@ -57,8 +57,13 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
     const int priceCode = rounding.Price;
     grid.BeginUpdate();
     grid.SetColCount(c.Count);
-    grid.SetRowCount(CountLines(lines.Tail) + 101 + std::max(0, extraRows));
+    grid.SetRowCount(CountLines(lines.Tail) + SpareGridRows + std::max(0, extraRows));
     RowComputation rows(grid, kind, codes, rounding);
+    // Lines of one article follow each other: their number, price, percentages and categories are
+    // written once and the texts shared.
+    NumberWriting priceText, labourText, safetyText, worksBodyText, categoryText, subCategoryText;
+    int lastItemNumber = 0;
+    QString itemNumberText = ArticleNumberText(lastItemNumber);
     bool failed = false;
     MeasurementLine* line = lines.Head;
     for (int r = 1; r < grid.RowCount(); ++r) {
@@ -68,22 +73,25 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
             continue;
         }
         ComputeLineQuantity(*line, rounding, 0);
-        grid.SetCells(c.Comment, r, GetLineComment(*line));
-        grid.SetCells(codes.Numeric, r, ArticleNumberText(line->ItemNumber));
-        grid.SetCells(c.Factors[0], r, GetLineNumberFormula(*line));
-        grid.SetCells(c.Factors[1], r, GetLineLengthFormula(*line));
-        grid.SetCells(c.Factors[2], r, GetLineWidthFormula(*line));
-        grid.SetCells(c.Factors[3], r, GetLineHeightFormula(*line));
-        QString price;
-        RoundAndFormatNumber(line->UnitPrice, priceCode, true, price);
-        grid.SetCells(c.Price, r, price);
-        grid.SetCells(c.LabourPercent, r, FormatNumber(PercentCode, true, line->LabourPercent));
+        const std::array<QString, 5> texts = GetLinePieces(*line);
+        grid.SetCells(c.Comment, r, texts[0]);
+        if (line->ItemNumber != lastItemNumber) {
+            lastItemNumber = line->ItemNumber;
+            itemNumberText = ArticleNumberText(lastItemNumber);
+        }
+        grid.SetCells(codes.Numeric, r, itemNumberText);
+        for (size_t i = 0; i < c.Factors.size(); ++i)
+            grid.SetCells(c.Factors[i], r, texts[i + 1]);
+        // Rounded into the line, as the price the row shows.
+        line->UnitPrice = RoundByFormatCode(priceCode, line->UnitPrice);
+        grid.SetCells(c.Price, r, priceText.Write(priceCode, true, line->UnitPrice));
+        grid.SetCells(c.LabourPercent, r, labourText.Write(PercentCode, true, line->LabourPercent));
         const int category = int(line->CategoryCode);
-        grid.SetCells(c.WorksBody, r, FormatNumber(0, true, WorksBodyOf(category)));
-        grid.SetCells(c.Category, r, FormatNumber(0, true, CategoryOf(category)));
-        grid.SetCells(c.SubCategory, r, FormatNumber(0, true, SubCategoryOf(category)));
+        grid.SetCells(c.WorksBody, r, worksBodyText.Write(0, true, WorksBodyOf(category)));
+        grid.SetCells(c.Category, r, categoryText.Write(0, true, CategoryOf(category)));
+        grid.SetCells(c.SubCategory, r, subCategoryText.Write(0, true, SubCategoryOf(category)));
         grid.SetCells(c.LumpSum, r, BoolToSOrBlank(line->LumpSum != 0));
-        grid.SetCells(c.SafetyPercent, r, FormatNumber(PercentCode, true, line->SafetyPercent));
+        grid.SetCells(c.SafetyPercent, r, safetyText.Write(PercentCode, true, line->SafetyPercent));
         grid.SetCells(codes.Alpha, r, line->ItemCode);
         FillBookCells(grid, c, *line, r);
         failed = rows.ComputeRow(r, false, 0) || failed;
@@ -91,6 +99,19 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
     }
     grid.EndUpdate();
     return failed;
+}
+
+bool GrowLineGrid(GridData& grid, const LineDocumentKind& kind, int row)
+{
+    const int old = grid.RowCount();
+    if (row < old)
+        return false;
+    grid.BeginUpdate();
+    grid.SetRowCount(row + SpareGridRows);
+    for (int r = old; r < grid.RowCount(); ++r)
+        grid.SetCells(kind.Columns.Number, r, FormatNumber(1, false, r));
+    grid.EndUpdate();
+    return true;
 }
 
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,
@@ -190,6 +211,8 @@ bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
 
 namespace {
 
+static_assert(std::tuple_size_v<decltype(LineColumns::ClipboardLines)> == ClipboardRows::LinesPerRow);
+
 int ClipboardColumn(int marker, CodeColumns codes)
 {
     if (marker == ClipboardNumericCode)
@@ -199,20 +222,46 @@ int ClipboardColumn(int marker, CodeColumns codes)
     return marker;
 }
 
+// A cell as the file holds it, TrimPrintable in the code page, written where `out` points; the end.
+char* PutClipboardText(char* out, const QString& text)
+{
+    const QChar* begin = text.constData();
+    const QChar* end = begin + text.size();
+    while (begin < end && begin->unicode() < 33)
+        ++begin;
+    while (end > begin && (end - 1)->unicode() < 33)
+        --end;
+    for (; begin < end; ++begin)
+        if (begin->unicode() >= 32)
+            *out++ = CharToCp1252(*begin);
+    return out;
+}
+
 } // namespace
 
 bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
                         const QString& path)
 {
     toRow = std::min(toRow, grid.RowCount() - 1);
-    QByteArray bytes;
+    // The bytes are written in place into a buffer measured first: appended text by text, the
+    // buffer's growth cost more than the rest of the copy.
+    std::array<int, ClipboardRows::LinesPerRow> columns{};
+    for (size_t i = 0; i < columns.size(); ++i)
+        columns[i] = ClipboardColumn(kind.Columns.ClipboardLines[i], codes);
+    qsizetype size = 0;
     for (int r = fromRow; r <= toRow; ++r)
-        for (int marker : kind.Columns.ClipboardLines) {
-            const int col = ClipboardColumn(marker, codes);
+        for (int col : columns)
+            size += (col >= 0 ? grid.Cells(col, r).size() : 0) + 2;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char* out = bytes.data();
+    for (int r = fromRow; r <= toRow; ++r)
+        for (int col : columns) {
             if (col >= 0)
-                bytes += ToCp1252(TrimPrintable(grid.Cells(col, r)));
-            bytes += "\r\n";
+                out = PutClipboardText(out, grid.Cells(col, r));
+            *out++ = '\r';
+            *out++ = '\n';
         }
+    bytes.truncate(out - bytes.constData());
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size()) {
         ReportError(QStringLiteral("Scrittura su appunti"));
@@ -221,28 +270,72 @@ bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, Code
     return true;
 }
 
+bool ReadClipboardFile(const QString& path, ClipboardRows& rows)
+{
+    QByteArray bytes;
+    bool opened = false;
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
+        QFile file(path);
+        opened = file.exists() && file.open(QIODevice::ReadOnly);
+        if (opened) {
+            bytes = file.readAll();
+            opened = file.error() == QFileDevice::NoError;
+        }
+    }
+    if (!opened) {
+        ReportError(QStringLiteral("Lettura da appunti"));
+        return false;
+    }
+    // Split as the program's text files are (CR LF, LF or a lone CR; no empty line after the last
+    // break), into a list counted first, with no text made for an empty line: most lines of a
+    // copied row are empty, and a list grown line by line moves its texts at every growth.
+    const char* data = bytes.constData();
+    const qsizetype n = bytes.size();
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n')))
+            ++count;
+    rows.Lines.clear();
+    rows.Lines.reserve(count + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        rows.Lines.append(i > start ? FromCp1252(data + start, int(i - start)) : QString());
+        if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < n)
+        rows.Lines.append(FromCp1252(data + start, int(n - start)));
+    return true;
+}
+
+int PutClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                     const ClipboardRows& rows)
+{
+    const int count = std::min(rows.Count(), grid.RowCount() - firstRow);
+    const qsizetype lines = rows.Lines.size();
+    qsizetype line = 0;
+    grid.BeginUpdate();
+    for (int k = 0; k < count; ++k)
+        for (int marker : kind.Columns.ClipboardLines) {
+            const int col = ClipboardColumn(marker, codes);
+            if (col >= 0)
+                grid.SetCells(col, firstRow + k, line < lines ? rows.Lines.at(line) : QString());
+            ++line;
+        }
+    grid.EndUpdate();
+    return std::max(0, count);
+}
+
 int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
                       const QString& path)
 {
-    TextFileReader reader;
-    bool opened = false;
-    for (int attempt = 0; attempt < 4 && !opened; ++attempt)
-        opened = QFile::exists(path) && reader.Open(path);
-    if (!opened) {
-        ReportError(QStringLiteral("Lettura da appunti"));
+    ClipboardRows rows;
+    if (!ReadClipboardFile(path, rows))
         return -1;
-    }
-    int row = firstRow;
-    while (!reader.AtEnd() && row < grid.RowCount()) {
-        for (int marker : kind.Columns.ClipboardLines) {
-            const QString text = reader.ReadLine();
-            const int col = ClipboardColumn(marker, codes);
-            if (col >= 0)
-                grid.SetCells(col, row, text);
-        }
-        ++row;
-    }
-    return row - firstRow;
+    return PutClipboardRows(grid, kind, codes, firstRow, rows);
 }
 
 bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending)

@@ -4,6 +4,7 @@
 #include "documents/rowcomputation.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -12,7 +13,11 @@ struct MeasurementLine;
 struct MeasurementLineList;
 struct LineDocument;
 
-// Fills rows 1.. of the grid from the lines, one row a line, with 101 spare rows and extraRows
+// A filled grid has a row for each line and SpareGridRows more (row 0, the titles, counted): the
+// rows after the last line are spare rows.
+inline constexpr int SpareGridRows = 101;
+
+// Fills rows 1.. of the grid from the lines, one row a line, with the spare rows and extraRows
 // more; every filled row is computed with the document's rounding. The grid's columns are set to
 // the kind's count. True when a number of a row could not be read.
 bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,
@@ -36,6 +41,10 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
                                    const LineRounding& rounding, MeasurementLineList& lines, bool includeBlankRows,
                                    int cursorRow, const std::vector<int>& leftOut = {});
 
+// Makes the grid reach `row` when it ends before it, with spare rows after it as after a filling;
+// the new rows are empty but for their "N.". False when the grid already reached it.
+bool GrowLineGrid(GridData& grid, const LineDocumentKind& kind, int row);
+
 // The save of the editor: the grid becomes doc's lines (blank rows dropped, unreadable numbers
 // reported) and they are written through the line-file writer's atomic save. False when the file
 // could not be written: the user has been told and the editor stays modified.
@@ -47,8 +56,21 @@ bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
 // cannot be written.
 bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
                         const QString& path);
-// Rows read from the file are written into the grid from firstRow on, until the file or the grid
-// ends; the number of rows pasted, or -1, after "Lettura da appunti", when the file cannot be
+// The row clipboard file read whole: 24 lines a row, the last row filled up with empty lines.
+struct ClipboardRows
+{
+    static constexpr int LinesPerRow = 24;
+    QStringList Lines;
+    int Count() const { return int((Lines.size() + LinesPerRow - 1) / LinesPerRow); }
+};
+// False, after "Lettura da appunti", when the file cannot be opened after 4 attempts.
+bool ReadClipboardFile(const QString& path, ClipboardRows& rows);
+// The rows are written into the grid from firstRow on, until they or the grid end; the number of
+// rows written.
+int PutClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
+                     const ClipboardRows& rows);
+// Both: rows read from the file are written into the grid from firstRow on, until the file or the
+// grid ends; the number of rows pasted, or -1, after "Lettura da appunti", when the file cannot be
 // opened after 4 attempts.
 int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int firstRow,
                       const QString& path);

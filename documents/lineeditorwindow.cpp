@@ -713,7 +713,10 @@ bool LineEditorWindow::RefreshRow(bool force)
 void LineEditorWindow::UpdateTotals()
 {
     const int cursor = std::max(1, StringGrid1->Row());
+    // Every row's shares are written again: the view hears of them once.
+    Grid().BeginUpdate();
     const RowTotals t = Rows().ComputeTotals(cursor);
+    Grid().EndUpdate();
     const int q = policy_.Document().quantityCode;
     const int a = policy_.Document().amountCode;
     const QString currency = CurrencyOfPrice(policy_.Document().priceColumn);
@@ -752,9 +755,21 @@ void LineEditorWindow::RefreshDescriptions()
     const ArticleLookupScope lookups;
     bool failed = false;
     const int last = LastRow();
+    grid.BeginUpdate();
+    // The rows of one article follow each other: their number is read once.
+    QString numeric;
+    int n = 0;
+    bool numericFailed = false;
+    bool expressions = AllowExpressions;
     for (int r = 1; r <= last; ++r) {
         grid.SetCells(descCol, r, QString());
-        const int n = ParseInteger(grid.Cells(codes_.Numeric, r), failed);
+        if (r == 1 || grid.Cells(codes_.Numeric, r) != numeric || AllowExpressions != expressions) {
+            numeric = grid.Cells(codes_.Numeric, r);
+            expressions = AllowExpressions;
+            numericFailed = false;
+            n = ParseInteger(numeric, numericFailed);
+        }
+        failed = failed || numericFailed;
         const QString alpha = grid.Cells(codes_.Alpha, r);
         if (r != 1 && n == cache.ItemNumber && alpha == cache.ItemCode) {
             if (!IsBlank(alpha))
@@ -768,6 +783,7 @@ void LineEditorWindow::RefreshDescriptions()
     }
     for (int r = last + 1; r < grid.RowCount(); ++r)
         grid.SetCells(descCol, r, QString());
+    grid.EndUpdate();
     // The cache goes back to the cursor row's article, the one its panel shows: left on the last
     // article read, a press on a row of that article would leave the panel as it was.
     const int row = StringGrid1->Row();
@@ -967,6 +983,19 @@ void LineEditorWindow::PrefillNextRow(int row)
     prefilled_[next] = TypedCells(next);
 }
 
+void LineEditorWindow::GrowGridTo(int row)
+{
+    GrowLineGrid(Grid(), *policy_.Kind, row);
+}
+
+void LineEditorWindow::MoveToNextRow(int row)
+{
+    // Past the last row the grid grows, so that the next line is typed as after a save.
+    GrowGridTo(row + 1);
+    PrefillNextRow(row);
+    StringGrid1->SetCurrentCell(policy_.Kind->Columns.FirstCode, row + 1);
+}
+
 bool LineEditorWindow::GridKey(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
@@ -1005,12 +1034,7 @@ bool LineEditorWindow::GridKey(int key)
     if (col <= c.Factors[2]) {
         StringGrid1->SetCurrentCell(col + 1, r);
     } else if (col == c.Factors[3]) {
-        if (r < grid.RowCount() - 1) {
-            PrefillNextRow(r);
-            StringGrid1->SetCurrentCell(c.FirstCode, r + 1);
-        } else {
-            StringGrid1->SetCurrentCell(c.FirstCode, r);
-        }
+        MoveToNextRow(r);
     } else {
         if (col == c.LumpSum)
             grid.SetCells(col, r, BoolToSOrBlank(IsYesText(grid.Cells(col, r))));
@@ -1520,11 +1544,17 @@ void LineEditorWindow::PasteClipboardRows()
         return;
     if (Rows().IsRowUsed(row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
         return;
-    int pasted = -1;
-    if (!ChangeRows(row, Grid().RowCount() - 1,
-                    [&] { pasted = ReadClipboardRows(Grid(), *policy_.Kind, codes_, row, RowClipboardPath()); }) ||
-        pasted < 0)
+    ClipboardRows rows;
+    if (!ReadClipboardFile(RowClipboardPath(), rows))
         return;
+    // Every row copied is pasted: the grid grows past its end to take them.
+    const int rowCount = Grid().RowCount();
+    const int last = std::max(row, row + rows.Count() - 1);
+    GrowGridTo(last);
+    if (!ChangeRows(row, last, [&] { PutClipboardRows(Grid(), *policy_.Kind, codes_, row, rows); })) {
+        Grid().SetRowCount(rowCount);
+        return;
+    }
     UpdateCaption(true, false);
     RefreshRow(false);
     RefreshDescriptions();

@@ -275,6 +275,10 @@ protected:
     RowComputation Rows() const;
     void EmptyArticleCells(int row);
     void PrefillNextRow(int row);
+    // The grid takes `row` (typed or pasted past its end) with spare rows after it.
+    void GrowGridTo(int row);
+    // Enter or Tab on a row's last cell: the next row, filled ahead, becomes current.
+    void MoveToNextRow(int row);
     // The rows filled ahead by PrefillNextRow that still hold only what was filled in.
     std::vector<int> UntakenPrefills() const;
     void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);

@@ -178,6 +178,18 @@ QString RemoveFirstChar(const QString& text, QChar ch)
     return result;
 }
 
+std::array<QString, 5> GetLinePieces(const MeasurementLine& line)
+{
+    const QString joined = JoinedText(line);
+    std::array<QString, 5> pieces;
+    int start = 0;
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i] = joined.mid(start, line.TextPartLengths[i]);
+        start += line.TextPartLengths[i];
+    }
+    return pieces;
+}
+
 QString GetLineComment(const MeasurementLine& line)
 {
     return GetPiece(line, CommentPiece);

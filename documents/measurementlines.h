@@ -75,6 +75,8 @@ QString GetLineNumberFormula(const MeasurementLine& line);
 QString GetLineLengthFormula(const MeasurementLine& line);
 QString GetLineWidthFormula(const MeasurementLine& line);
 QString GetLineHeightFormula(const MeasurementLine& line);
+// The five at once, in that order: comment, "Num.", "Lungh.", "Largh.", "H/Peso".
+std::array<QString, 5> GetLinePieces(const MeasurementLine& line);
 // A piece is cut to 255 characters; where the five pieces exceed 480 characters the excess is
 // dropped from the end and the lengths say what was kept.
 void SetLineComment(MeasurementLine& line, const QString& text);

@@ -5,6 +5,9 @@
 #include "documents/measurementlines.h"
 #include "platform/griddata.h"
 
+#include <algorithm>
+#include <bit>
+
 namespace {
 
 bool IsBlankText(const QString& text)
@@ -13,6 +16,67 @@ bool IsBlankText(const QString& text)
 }
 
 } // namespace
+
+double NumberReading::Read(const QString& text, int code, bool& failed)
+{
+    for (int i = 0; i < used_; ++i) {
+        const Entry& e = entries_[size_t(i)];
+        if (e.code == code && e.expressions == AllowExpressions && e.text == text) {
+            if (e.failed)
+                failed = true;
+            return e.value;
+        }
+    }
+    Entry& e = entries_[size_t(next_)];
+    next_ = (next_ + 1) % int(entries_.size());
+    used_ = std::max(used_, next_ == 0 ? int(entries_.size()) : next_);
+    e.text = text;
+    e.code = code;
+    e.expressions = AllowExpressions;
+    e.failed = false;
+    e.value = ParseReal(text, code, e.failed);
+    if (e.failed)
+        failed = true;
+    return e.value;
+}
+
+double FactorReading::Evaluate(const QString& text, int code, bool& error, bool& isFormula)
+{
+    for (int i = 0; i < used_; ++i) {
+        const Entry& e = entries_[size_t(i)];
+        if (e.code == code && e.text == text) {
+            AllowExpressions = false; // as the evaluation leaves it
+            isFormula = e.formula;
+            if (e.error)
+                error = true;
+            return e.value;
+        }
+    }
+    Entry& e = entries_[size_t(next_)];
+    next_ = (next_ + 1) % int(entries_.size());
+    used_ = std::max(used_, next_ == 0 ? int(entries_.size()) : next_);
+    e.text = text;
+    e.code = code;
+    e.error = false;
+    e.value = EvaluateFactorText(text, code, e.error, e.formula);
+    isFormula = e.formula;
+    if (e.error)
+        error = true;
+    return e.value;
+}
+
+const QString& NumberWriting::Write(int code, bool blankIfZero, double x)
+{
+    const quint64 bits = std::bit_cast<quint64>(x);
+    if (!valid_ || code != code_ || blankIfZero != blankIfZero_ || bits != bits_) {
+        text_ = FormatNumber(code, blankIfZero, x);
+        code_ = code;
+        blankIfZero_ = blankIfZero;
+        bits_ = bits;
+        valid_ = true;
+    }
+    return text_;
+}
 
 const LineDocumentKind& BillDocumentKind()
 {
@@ -84,18 +148,18 @@ bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
     }
     ApplyQuantityTypedDirectly(row);
 
-    const double price = ParseReal(grid_.Cells(c.Price, row), priceCode, failed);
+    const double price = price_.Read(grid_.Cells(c.Price, row), priceCode, failed);
     std::array<double, 4> factors{};
     for (size_t i = 0; i < factors.size(); ++i) {
         bool isFormula = false;
-        factors[i] = EvaluateFactorText(grid_.Cells(c.Factors[i], row), q, failed, isFormula);
+        factors[i] = factors_[i].Evaluate(grid_.Cells(c.Factors[i], row), q, failed, isFormula);
     }
     bool used = false;
     const double product = MultiplyFactors(factors, q, used);
     if (used) {
         const double quantity = RoundByFormatCode(q, product);
-        grid_.SetCells(c.Quantity, row, FormatNumber(q, true, quantity));
-        grid_.SetCells(c.Amount, row, FormatNumber(amountCode, true, quantity * price));
+        grid_.SetCells(c.Quantity, row, quantityText_.Write(q, true, quantity));
+        grid_.SetCells(c.Amount, row, amountText_.Write(amountCode, true, quantity * price));
     } else {
         grid_.SetCells(c.Quantity, row, QString());
         grid_.SetCells(c.Amount, row, QString());
@@ -117,11 +181,12 @@ void RowComputation::ComputeShares(int row)
 {
     const LineColumns& c = kind_.Columns;
     const int amountCode = rounding_.Amount;
-    const double amount = ParseRealOrZero(grid_.Cells(c.Amount, row), amountCode);
-    const double labour = amount * ParseRealOrZero(grid_.Cells(c.LabourPercent, row), PercentCode) / 100;
-    const double safety = amount * ParseRealOrZero(grid_.Cells(c.SafetyPercent, row), PercentCode) / 100;
-    grid_.SetCells(c.LabourAmount, row, FormatNumber(amountCode, true, labour));
-    grid_.SetCells(c.SafetyAmount, row, FormatNumber(amountCode, true, safety));
+    bool ignored = false; // read as 0 without a word
+    const double amount = amount_.Read(grid_.Cells(c.Amount, row), amountCode, ignored);
+    const double labour = amount * labourPercent_.Read(grid_.Cells(c.LabourPercent, row), PercentCode, ignored) / 100;
+    const double safety = amount * safetyPercent_.Read(grid_.Cells(c.SafetyPercent, row), PercentCode, ignored) / 100;
+    grid_.SetCells(c.LabourAmount, row, labourAmountText_.Write(amountCode, true, labour));
+    grid_.SetCells(c.SafetyAmount, row, safetyAmountText_.Write(amountCode, true, safety));
 }
 
 RowTotals RowComputation::ComputeTotals(int cursorRow)
@@ -137,10 +202,10 @@ RowTotals RowComputation::ComputeTotals(int cursorRow)
     bool partialOpen = true;
 
     auto visit = [&](int row, bool firstWalk) {
-        double quantity = ParseReal(grid_.Cells(c.Quantity, row), q, t.Failed);
-        const double price = ParseReal(grid_.Cells(c.Price, row), priceCode, t.Failed);
+        double quantity = quantity_.Read(grid_.Cells(c.Quantity, row), q, t.Failed);
+        const double price = price_.Read(grid_.Cells(c.Price, row), priceCode, t.Failed);
         const double amount = RoundByFormatCode(amountCode, quantity * price);
-        grid_.SetCells(c.Amount, row, FormatNumber(amountCode, true, amount));
+        grid_.SetCells(c.Amount, row, amountText_.Write(amountCode, true, amount));
         if (firstWalk && IsNonZero(quantity))
             ApplyQuantityTypedDirectly(row);
         const bool same = cursorHasCodes && SameCodes(row, cursorRow);
@@ -159,7 +224,8 @@ RowTotals RowComputation::ComputeTotals(int cursorRow)
         if (same)
             t.TotalQuantity += quantity;
         if (safetyApart && !IsBlankText(grid_.Cells(c.SafetyPercent, row)))
-            t.SafetyTotal += ParseReal(grid_.Cells(c.SafetyPercent, row), PercentCode, t.Failed) * amount / 100;
+            t.SafetyTotal +=
+                safetyPercent_.Read(grid_.Cells(c.SafetyPercent, row), PercentCode, t.Failed) * amount / 100;
         ComputeShares(row);
         return amount;
     };

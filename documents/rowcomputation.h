@@ -95,6 +95,59 @@ struct RowTotals
     bool Failed = false;
 };
 
+// Down a grid the same prices, percentages, factors and amounts repeat row after row, and reading
+// or writing a number costs far more than comparing two texts or two numbers: each of these keeps
+// the last few numbers read or written in one place of a walk over the rows and gives them again
+// while what they depend on is the same, exactly what reading or writing anew would give.
+class NumberReading // ParseReal
+{
+public:
+    double Read(const QString& text, int code, bool& failed);
+
+private:
+    struct Entry
+    {
+        QString text;
+        int code = 0;
+        bool expressions = false;
+        bool failed = false;
+        double value = 0;
+    };
+    std::array<Entry, 4> entries_;
+    int used_ = 0;
+    int next_ = 0;
+};
+class FactorReading // EvaluateFactorText
+{
+public:
+    double Evaluate(const QString& text, int code, bool& error, bool& isFormula);
+
+private:
+    struct Entry
+    {
+        QString text;
+        int code = 0;
+        bool error = false;
+        bool formula = false;
+        double value = 0;
+    };
+    std::array<Entry, 4> entries_;
+    int used_ = 0;
+    int next_ = 0;
+};
+class NumberWriting // FormatNumber
+{
+public:
+    const QString& Write(int code, bool blankIfZero, double x);
+
+private:
+    QString text_;
+    int code_ = 0;
+    bool blankIfZero_ = false;
+    bool valid_ = false;
+    quint64 bits_ = 0;
+};
+
 class RowComputation
 {
 public:
@@ -124,4 +177,7 @@ private:
     const LineDocumentKind& kind_;
     CodeColumns codes_;
     LineRounding rounding_;
+    NumberReading price_, quantity_, amount_, labourPercent_, safetyPercent_;
+    std::array<FactorReading, 4> factors_;
+    NumberWriting priceText_, quantityText_, amountText_, labourAmountText_, safetyAmountText_;
 };

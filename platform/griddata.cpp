@@ -64,8 +64,23 @@ template <typename F> void GridData::Notify(F&& f)
 
 void GridData::NotifyCells(int firstCol, int firstRow, int lastCol, int lastRow)
 {
-    if (firstCol > lastCol || firstRow > lastRow)
+    if (firstCol > lastCol || firstRow > lastRow || listeners_.empty())
         return;
+    if (updateDepth_ > 0) {
+        // A view told of each cell of a large change one by one would spend its time there.
+        if (dirtyRight_ < dirtyLeft_) {
+            dirtyLeft_ = firstCol;
+            dirtyTop_ = firstRow;
+            dirtyRight_ = lastCol;
+            dirtyBottom_ = lastRow;
+        } else {
+            dirtyLeft_ = std::min(dirtyLeft_, firstCol);
+            dirtyTop_ = std::min(dirtyTop_, firstRow);
+            dirtyRight_ = std::max(dirtyRight_, lastCol);
+            dirtyBottom_ = std::max(dirtyBottom_, lastRow);
+        }
+        return;
+    }
     Notify([&](GridListener* l) { l->GridCellsChanged(firstCol, firstRow, lastCol, lastRow); });
 }
 
@@ -330,13 +345,23 @@ void GridData::BeginUpdate()
 
 void GridData::EndUpdate()
 {
-    if (updateDepth_ == 0)
+    if (updateDepth_ == 0 || --updateDepth_ > 0)
         return;
-    if (--updateDepth_ > 0 || !pendingBulk_)
-        return;
+    const bool bulk = pendingBulk_;
+    const bool cells = dirtyRight_ >= dirtyLeft_;
+    const int left = dirtyLeft_, top = dirtyTop_;
+    // Clipped: the counts may have shrunk after the cells changed.
+    const int right = std::min(dirtyRight_, colCount_ - 1), bottom = std::min(dirtyBottom_, RowCount() - 1);
     pendingBulk_ = false;
-    for (auto* l : std::vector<GridListener*>(listeners_))
-        l->GridBulkChanged();
+    dirtyRight_ = dirtyBottom_ = -1;
+    dirtyLeft_ = dirtyTop_ = 0;
+    if (bulk) {
+        for (auto* l : std::vector<GridListener*>(listeners_))
+            l->GridBulkChanged();
+    } else if (cells && left <= right && top <= bottom) {
+        for (auto* l : std::vector<GridListener*>(listeners_))
+            l->GridCellsChanged(left, top, right, bottom);
+    }
 }
 
 void GridData::AddListener(GridListener* listener)

@@ -76,7 +76,9 @@ public:
     using RowLess = std::function<bool(const QStringList& a, const QStringList& b)>;
     void SortRows(int firstRow, int lastRow, const RowLess& less);
 
-    // Many changes, one notification: listeners hear nothing until the matching EndUpdate.
+    // Many changes, one notification: listeners hear nothing until the matching EndUpdate, then
+    // one notice of the rectangle of the cells that changed, or one bulk notice when counts or
+    // fixed counts changed too.
     void BeginUpdate();
     void EndUpdate();
 
@@ -93,6 +95,11 @@ private:
     std::vector<QStringList> rows_;
     int updateDepth_ = 0;
     bool pendingBulk_ = false;
+    // The cells changed during the update (none while right < left).
+    int dirtyLeft_ = 0;
+    int dirtyTop_ = 0;
+    int dirtyRight_ = -1;
+    int dirtyBottom_ = -1;
     std::vector<GridListener*> listeners_;
 };
 

@@ -20,6 +20,7 @@
 #include "pricelist/articlecard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/pricelistfixture.h"
+#include "support/dialogs.h"
 #include "support/gridtyping.h"
 
 #include <QCheckBox>
@@ -1284,12 +1285,7 @@ protected:
     }
     static void CopyAllRows(TForm11* form)
     {
-        DialogHook::QueueModalAction([](QDialog* dialog) {
-            auto* range = qobject_cast<TForm3*>(dialog);
-            ASSERT_NE(range, nullptr);
-            QTest::mouseClick(range->CheckBox1, Qt::LeftButton); // "Tutte"
-            QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
-        });
+        QueueEveryRowRange();
         ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
         EXPECT_FALSE(DialogHook::HasModalAction());
     }
@@ -1353,6 +1349,157 @@ TEST_F(BillEditorDescriptionsTest, CopyingRowsLeavesTheGridAsItWas)
         EXPECT_TRUE(QFileInfo(RowClipboardPath()).size() > 0);
         EXPECT_EQ(Cells(form), before);
     });
+}
+
+// Rows typed or pasted past the last row of the grid: the grid grows to take them, and the saved
+// file holds every one, as if they had been typed after a save. The bills: a new one (its grid
+// rows 1..101) and "corto", three lines, whose grid ends 100 spare rows after them.
+class BillEditorGrowthTest : public BillEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BillEditorWindowTest::SetUp();
+        DeleteFileIfExists(RowClipboardPath());
+        WriteBill(QStringLiteral("corto"), 3);
+        WriteBill(QStringLiteral("lungo"), 150);
+    }
+    void TearDown() override
+    {
+        DeleteFileIfExists(RowClipboardPath());
+        BillEditorWindowTest::TearDown();
+    }
+    // Line k (1..count): A.01 or C.03 by turns at its price, "Num." k.
+    static QString CodeOfLine(int k) { return k % 2 ? QStringLiteral("A.01") : QStringLiteral("C.03"); }
+    static double PriceOf(const QString& code) { return code == QStringLiteral("A.01") ? 10 : 4; }
+    void WriteBill(const QString& name, int count)
+    {
+        MeasurementLineList lines;
+        for (int k = 1; k <= count; ++k) {
+            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+            line.ItemNumber = k % 2 ? 1 : 3;
+            line.ItemCode = CodeOfLine(k);
+            line.Parts = k;
+            line.UnitPrice = PriceOf(line.ItemCode);
+            SetLineNumberFormula(line, QString::number(k));
+        }
+        ASSERT_TRUE(WriteLineFile(programFolder.FilePath(name + ".c6d"), lines.Head, 0, 12, 12, 12, true,
+                                  PriceListBaseName[1]));
+        FreeLineList(lines.Head, lines.Tail);
+    }
+    // The saved lines as (code, "Num.") pairs.
+    static std::vector<std::pair<QString, int>> SavedLines()
+    {
+        MeasurementLineList lines;
+        int column = 0, price = 0, amount = 0, quantity = 0;
+        QString list;
+        bool safety = false;
+        ReadLineFile(CurrentBillPath + ".c6d", lines.Head, lines.Tail, column, price, amount, quantity, list, safety,
+                     false);
+        std::vector<std::pair<QString, int>> saved;
+        for (const MeasurementLine* line = lines.Head; line; line = line->Next)
+            saved.emplace_back(line->ItemCode, int(std::lround(line->Parts)));
+        FreeLineList(lines.Head, lines.Tail);
+        return saved;
+    }
+    // The lines "corto" or "lungo" holds, followed by `added` more numbered from `firstAdded`.
+    static std::vector<std::pair<QString, int>> Expected(int held, int added, int firstAdded)
+    {
+        std::vector<std::pair<QString, int>> lines;
+        for (int k = 1; k <= held; ++k)
+            lines.emplace_back(CodeOfLine(k), k);
+        for (int k = firstAdded; k < firstAdded + added; ++k)
+            lines.emplace_back(CodeOfLine(k), k);
+        return lines;
+    }
+    // The code cell of a row pressed by hand, scrolled into view first as the scroll bar would;
+    // not pressed when the cursor is on it already.
+    static void PressRow(TForm11* form, int row)
+    {
+        StringGrid* grid = form->StringGrid1;
+        if (grid->Row() == row && grid->Col() == 2)
+            return;
+        grid->SetTopRow(std::max(1, row - 2));
+        const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(2, row).center());
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+        ASSERT_EQ(grid->Row(), row);
+        ASSERT_EQ(grid->Col(), 2);
+    }
+};
+
+struct GrowthCase
+{
+    const char* bill; // "" for a new bill
+    int held;         // its lines
+};
+
+const GrowthCase GrowthCases[] = {{"", 0}, {"corto", 3}};
+
+// Codes and Enter through each row as the editor leads, from the first spare row to two rows past
+// the end of the grid as it opened.
+TEST_F(BillEditorGrowthTest, RowsTypedPastTheLastRowAreKeptAndSaved)
+{
+    for (const GrowthCase& c : GrowthCases) {
+        SCOPED_TRACE(c.bill);
+        if (*c.bill)
+            CurrentBillPath = programFolder.FilePath(QString::fromLatin1(c.bill));
+        const int first = c.held + 1;
+        const int typed = 102;
+        Show([&](TForm11* form) {
+            StringGrid* grid = form->StringGrid1;
+            ASSERT_EQ(grid->RowCount(), c.held + 101 + (c.held ? 0 : 1));
+            PressRow(form, first);
+            for (int k = first; k < first + typed; ++k) {
+                ASSERT_EQ(grid->Row(), k);
+                ASSERT_EQ(grid->Col(), 2);
+                for (const QString& text : {CodeOfLine(k), QString(), QString::number(k), QString(), QString(),
+                                            QString()}) // code, comment, the four factors
+                    TypeAtCursor(grid, text);
+            }
+            EXPECT_EQ(grid->Row(), first + typed);
+            EXPECT_EQ(Cell(form, 2, first + typed - 1), CodeOfLine(first + typed - 1));
+            EXPECT_EQ(Cell(form, 4, first + typed - 1), FormatNumber(BillQuantityCode, false, first + typed - 1));
+            EXPECT_EQ(Cell(form, 0, first + typed), QString::number(first + typed));
+            ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+            // Read back with 100 spare rows after the lines.
+            EXPECT_EQ(grid->RowCount(), c.held + typed + 101);
+        });
+        EXPECT_EQ(SavedLines(), Expected(c.held, typed, first));
+    }
+}
+
+// "Incolla da appunti" of the 150 rows of "lungo", copied with "Copia in appunti da .. a", on the
+// first spare row.
+TEST_F(BillEditorGrowthTest, EveryPastedRowIsKeptAndSaved)
+{
+    CurrentBillPath = programFolder.FilePath(QStringLiteral("lungo"));
+    Show([](TForm11* form) {
+        QueueEveryRowRange();
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+    });
+    for (const GrowthCase& c : GrowthCases) {
+        SCOPED_TRACE(c.bill);
+        CurrentBillPath = programFolder.FilePath(QString::fromLatin1(*c.bill ? c.bill : "nuovo"));
+        Show([&](TForm11* form) {
+            PressRow(form, c.held + 1);
+            DialogHook::ClearMessages();
+            ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+            EXPECT_TRUE(DialogHook::Messages().isEmpty()); // an unused row: no question
+            EXPECT_EQ(form->LastBillRow(), c.held + 150);
+            EXPECT_EQ(Cell(form, 2, c.held + 150), CodeOfLine(150));
+            EXPECT_EQ(Cell(form, 4, c.held + 150), "150");
+            EXPECT_EQ(form->StringGrid1->RowCount(), c.held + 150 + 101);
+            // The total is that of every line: k times the price of A.01 or C.03.
+            double total = 0;
+            for (const auto& [code, k] : Expected(c.held, 150, 1))
+                total += k * PriceOf(code);
+            EXPECT_EQ(form->Label12->text(), CurrencyOfPriceInUse() + FormatNumber(BillAmountCode, false, total));
+            ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+        });
+        EXPECT_EQ(SavedLines(), Expected(c.held, 150, 1));
+    }
 }
 
 } // namespace

@@ -31,6 +31,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSpinBox>
@@ -694,6 +695,193 @@ TEST_F(BookEditorWindowTest, DateColumnsOpenAsWideAsTheirDates)
         });
     }
     AutoColumnWidths[2] = saved;
+}
+
+// Chooses an item of the book window's menu bar with the mouse: the menu's title, then the item,
+// each pressed after the small move a hand makes.
+void ChooseBookMenuItem(TForm25* form, const QString& menuCaption, const QString& itemCaption)
+{
+    QMenuBar* bar = form->MainMenu;
+    QMenu* menu = form->Menu(menuCaption);
+    ASSERT_NE(menu, nullptr);
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title + QPoint(1, 1));
+    ASSERT_TRUE(menu->isVisible());
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == itemCaption)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at + QPoint(1, 0));
+}
+
+// Rows typed or pasted past the last row of the book's grid, as in the bill: the grid grows to
+// take them and the saved file holds every one. The books: a new one and "breve", three dated
+// lines, the last printed in the register.
+class BookEditorGrowthTest : public BookEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BookEditorWindowTest::SetUp();
+        DeleteFileIfExists(RowClipboardPath());
+        WriteBook(QStringLiteral("breve"), 3);
+        WriteBook(QStringLiteral("esteso"), 150);
+    }
+    void TearDown() override
+    {
+        DeleteFileIfExists(RowClipboardPath());
+        BookEditorWindowTest::TearDown();
+    }
+    // Line k: A.01 or OP.ORD by turns at its price, "Num." k, measured and registered on day
+    // 1 + k % 28 of March 2024.
+    static QString BookCodeOfLine(int k) { return k % 2 ? QStringLiteral("A.01") : QStringLiteral("OP.ORD"); }
+    static int DayOfLine(int k) { return 1 + k % 28; }
+    void WriteBook(const QString& name, int count)
+    {
+        MeasurementLineList lines;
+        for (int k = 1; k <= count; ++k) {
+            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+            line.ItemNumber = k % 2 ? 1 : 11;
+            line.ItemCode = BookCodeOfLine(k);
+            line.Parts = k;
+            line.UnitPrice = k % 2 ? 10 : 25;
+            SetLineNumberFormula(line, QString::number(k));
+            line.MeasureDate = {uint16_t(DayOfLine(k)), 3, 2024};
+            line.RegisterDate = line.MeasureDate;
+            line.RegisterRow = k == 3 ? 5 : 0;
+        }
+        ASSERT_TRUE(WriteLineFile(programFolder.FilePath(name + ".L6d"), lines.Head, 0, 12, 12, 12, true,
+                                  PriceListBaseName[1]));
+        FreeLineList(lines.Head, lines.Tail);
+    }
+    // The saved lines as code, "Num." and day of measurement.
+    static std::vector<std::tuple<QString, int, int>> SavedBookLines()
+    {
+        MeasurementLineList lines;
+        int column = 0, price = 0, amount = 0, quantity = 0;
+        QString list;
+        bool safety = false;
+        ReadLineFile(CurrentBookPath + ".L6d", lines.Head, lines.Tail, column, price, amount, quantity, list, safety,
+                     false);
+        std::vector<std::tuple<QString, int, int>> saved;
+        for (const MeasurementLine* line = lines.Head; line; line = line->Next)
+            saved.emplace_back(line->ItemCode, int(std::lround(line->Parts)), line->MeasureDate[0]);
+        FreeLineList(lines.Head, lines.Tail);
+        return saved;
+    }
+    // The first `held` lines of a written book, then `added` numbered from `firstAdded`.
+    static std::vector<std::tuple<QString, int, int>> ExpectedBookLines(int held, int added, int firstAdded)
+    {
+        std::vector<std::tuple<QString, int, int>> lines;
+        for (int k = 1; k <= held; ++k)
+            lines.emplace_back(BookCodeOfLine(k), k, DayOfLine(k));
+        for (int k = firstAdded; k < firstAdded + added; ++k)
+            lines.emplace_back(BookCodeOfLine(k), k, DayOfLine(k));
+        return lines;
+    }
+    // The code cell of a row pressed by hand, scrolled into view first; not pressed when the
+    // cursor is on it already.
+    static void PressBookRow(TForm25* form, int row)
+    {
+        StringGrid* grid = form->StringGrid1;
+        if (grid->Row() == row && grid->Col() == 2)
+            return;
+        grid->SetTopRow(std::max(1, row - 2));
+        const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(2, row).center());
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+        ASSERT_EQ(grid->Row(), row);
+        ASSERT_EQ(grid->Col(), 2);
+    }
+};
+
+struct BookGrowthCase
+{
+    const char* book; // "" for a new book
+    int held;
+};
+
+const BookGrowthCase BookGrowthCases[] = {{"", 0}, {"breve", 3}};
+
+// Code, comment, factors and the measurement date, Enter through each row in the book's order.
+TEST_F(BookEditorGrowthTest, RowsTypedPastTheLastRowAreKeptAndSaved)
+{
+    for (const BookGrowthCase& c : BookGrowthCases) {
+        SCOPED_TRACE(c.book);
+        if (*c.book)
+            CurrentBookPath = programFolder.FilePath(QString::fromLatin1(c.book));
+        const int first = c.held + 1;
+        const int typed = 102;
+        Show([&](TForm25* form) {
+            StringGrid* grid = form->StringGrid1;
+            ASSERT_EQ(grid->RowCount(), c.held + 101 + (c.held ? 0 : 1));
+            PressBookRow(form, first);
+            for (int k = first; k < first + typed; ++k) {
+                ASSERT_EQ(grid->Row(), k);
+                ASSERT_EQ(grid->Col(), 2);
+                const QString date = QStringLiteral("%1/3/24").arg(DayOfLine(k));
+                // Code, comment, the four factors, "data Mis" and "data Reg", which takes it.
+                for (const QString& text : {BookCodeOfLine(k), QString(), QString::number(k), QString(), QString(),
+                                            QString(), date, QString()})
+                    TypeAtCursor(grid, text);
+            }
+            EXPECT_EQ(grid->Row(), first + typed);
+            EXPECT_EQ(Cell(form, 9, first + typed - 1), FormatDate(DayOfLine(first + typed - 1), 3, 2024));
+            ChooseBookMenuItem(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+            EXPECT_EQ(grid->RowCount(), c.held + typed + 101);
+        });
+        EXPECT_EQ(SavedBookLines(), ExpectedBookLines(c.held, typed, first));
+    }
+}
+
+// "Incolla da appunti" of the 150 rows of "esteso" on the first spare row; on a printed row, the
+// register question answered no leaves the grid as it was, its length too.
+TEST_F(BookEditorGrowthTest, EveryPastedRowIsKeptAndSaved)
+{
+    CurrentBookPath = programFolder.FilePath(QStringLiteral("esteso"));
+    Show([](TForm25* form) {
+        QueueEveryRowRange();
+        ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+    });
+    for (const BookGrowthCase& c : BookGrowthCases) {
+        SCOPED_TRACE(c.book);
+        CurrentBookPath = programFolder.FilePath(QString::fromLatin1(*c.book ? c.book : "nuovo"));
+        Show([&](TForm25* form) {
+            PressBookRow(form, c.held + 1);
+            ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+            EXPECT_EQ(form->LastBookRow(), c.held + 150);
+            EXPECT_EQ(Cell(form, 8, c.held + 150), FormatDate(DayOfLine(150), 3, 2024));
+            EXPECT_EQ(form->StringGrid1->RowCount(), c.held + 150 + 101);
+            ChooseBookMenuItem(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+        });
+        EXPECT_EQ(SavedBookLines(), ExpectedBookLines(c.held, 150, 1));
+    }
+
+    CurrentBookPath = programFolder.FilePath(QStringLiteral("breve"));
+    WriteBook(QStringLiteral("breve"), 3);
+    Show([](TForm25* form) {
+        const std::vector<QStringList> before = [&] {
+            std::vector<QStringList> rows;
+            for (int row = 0; row < form->StringGrid1->RowCount(); ++row)
+                rows.push_back(form->StringGrid1->Data().Rows(row));
+            return rows;
+        }();
+        PressBookRow(form, 3);
+        DialogHook::ClearMessages();
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi riscrittura riga"
+        DialogHook::QueueAnswer(AnswerNo);  // the register question
+        ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+        EXPECT_EQ(Questions(LockQuestion), 1);
+        EXPECT_EQ(form->StringGrid1->RowCount(), int(before.size()));
+        for (int row = 0; row < int(before.size()); ++row)
+            EXPECT_EQ(form->StringGrid1->Data().Rows(row), before[size_t(row)]) << row;
+        EXPECT_FALSE(form->BookEditorModified());
+    });
 }
 
 } // namespace

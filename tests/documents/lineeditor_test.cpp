@@ -8,6 +8,7 @@
 #include "documents/measurementlines.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
+#include "platform/textfile.h"
 #include "support/programfolder.h"
 
 #include <QFile>
@@ -179,6 +180,50 @@ TEST_F(LineEditorTest, RowsGoThroughTheClipboardFileAndStopAtTheGridEnd)
 
     // A clipboard that cannot be written is reported.
     EXPECT_FALSE(WriteClipboardRows(source, BillDocumentKind(), codes, 1, 1, folder.FilePath("no/App_Elab.tmp")));
+}
+
+// The clipboard file is split into lines as every text file of the program is, whatever its line
+// ends; a row cut short reads the lines it lacks as empty.
+TEST_F(LineEditorTest, ClipboardLinesEndAsInEveryTextFile)
+{
+    TemporaryProgramFolder folder;
+    const QString path = folder.FilePath("App_Elab.tmp");
+    const QByteArray cases[] = {
+        "", "\r\n", "a", "a\r\n", "a\n\nb", "a\r\rb\r", "\r\n\r\nc\r\n", "a\r\n\nb\n\r", "caf\xe9\r\n\x80",
+    };
+    for (const QByteArray& bytes : cases) {
+        SCOPED_TRACE(bytes.toStdString());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        ClipboardRows rows;
+        ASSERT_TRUE(ReadClipboardFile(path, rows));
+        EXPECT_EQ(rows.Lines, SplitTextLines(bytes));
+    }
+    // 25 lines are two rows, the second all empty but its code.
+    QByteArray two;
+    for (int line = 0; line < 25; ++line)
+        two += QByteArray::number(line) + "\r\n";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(two);
+    file.close();
+    GridData grid(20, 5);
+    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
+    EXPECT_EQ(ReadClipboardRows(grid, BillDocumentKind(), codes, 2, path), 2);
+    EXPECT_EQ(grid.Cells(19, 2), "23");
+    EXPECT_EQ(grid.Cells(2, 3), "24");
+    EXPECT_EQ(grid.Cells(3, 3), QString());
+
+    // Written back: blanks around and control characters inside left out, in the code page, a
+    // character it has not as "?".
+    GridData source(20, 2);
+    source.SetCells(3, 1, QString::fromUtf8(" \tcaff\u00e8\x01 al \u20ac\u2713 \r"));
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(WriteClipboardRows(source, BillDocumentKind(), codes, 1, 1, path));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "\r\ncaff\xe8 al \x80?\r\n" + QByteArray("\r\n").repeated(22));
 }
 
 TEST_F(LineEditorTest, SortingByOrderNumberRestoresTheFilledOrder)

@@ -122,6 +122,63 @@ TEST_F(RowComputationTest, UnreadableNumbersAreReportedAndCountAsZero)
     EXPECT_DOUBLE_EQ(Value(10, 1, 12), 0);
 }
 
+// One computation walks many rows and keeps the numbers it read and wrote last: every row still
+// computes as it would alone, with the texts repeated, alternating or unreadable, and with formulas
+// allowed or not when its computation starts (a factor's evaluation forbids them for what follows).
+TEST_F(RowComputationTest, EveryRowComputesAsIfAlone)
+{
+    struct Step
+    {
+        const char* price;
+        std::array<QString, 4> factors;
+        const char* labour;
+        bool expressions; // AllowExpressions when the row's computation starts
+    };
+    const Step steps[] = {
+        {"abc", {"2", "", "", ""}, "x", false},
+        {"abc", {"2", "", "", ""}, "x", false},         // unreadable again: told again
+        {"2*3", {"3,20+1,15", "", "", ""}, "30", true}, // a formula for a price, allowed
+        {"2*3", {"3,20+1,15", "", "", ""}, "30", true},
+        {"2*3", {"3,20+1,15", "", "", ""}, "30", false}, // the same text, not allowed
+        {"10", {"2*(", "4,50", "", ""}, "30", false},
+        {"10", {"2*(", "2,70", "", ""}, "30", false},
+        {"10", {"2", "4,50", "0,30", "2,70"}, "30", false},
+        {"10", {"2", "2,70", "0,30", ""}, "30", false},
+        {"10", {"2", "4,50", "0,30", "2,70"}, "", true},
+        {"-0", {"0", "-0", "", ""}, "30", false},
+    };
+    const bool savedExpressions = AllowExpressions;
+    RowComputation walk(grid_, BillDocumentKind(), CodeColumns{}, rounding_);
+    int row = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(row);
+        SetRow(row, "1", "A", step.factors, step.price, step.labour, "2,5");
+        GridData alone = grid_;
+        AllowExpressions = step.expressions;
+        const bool failed = walk.ComputeRow(row, row % 2 == 0, 0);
+        const bool expressionsAfter = AllowExpressions;
+        AllowExpressions = step.expressions;
+        EXPECT_EQ(failed,
+                  RowComputation(alone, BillDocumentKind(), CodeColumns{}, rounding_).ComputeRow(row, row % 2 == 0, 0));
+        EXPECT_EQ(grid_.Rows(row), alone.Rows(row));
+        EXPECT_EQ(expressionsAfter, AllowExpressions);
+        ++row;
+    }
+    EXPECT_TRUE(grid_.Cells(10, 2).isEmpty()); // the unreadable price counts as 0 every time
+    EXPECT_NE(grid_.Cells(10, 4), grid_.Cells(10, 5));
+    // The totals over the rows, from a computation that walked them and from a new one.
+    AllowExpressions = false;
+    GridData alone = grid_;
+    const RowTotals walked = walk.ComputeTotals(3);
+    const RowTotals fresh = RowComputation(alone, BillDocumentKind(), CodeColumns{}, rounding_).ComputeTotals(3);
+    EXPECT_EQ(walked.Failed, fresh.Failed);
+    EXPECT_DOUBLE_EQ(walked.GrandTotal, fresh.GrandTotal);
+    EXPECT_DOUBLE_EQ(walked.PartialQuantity, fresh.PartialQuantity);
+    for (int r = 1; r < row; ++r)
+        EXPECT_EQ(grid_.Rows(r), alone.Rows(r)) << r;
+    AllowExpressions = savedExpressions;
+}
+
 TEST_F(RowComputationTest, TotalsSumTheArticleAroundTheCursorAndKeepSafetyApart)
 {
     rounding_.SafetyApart = true;

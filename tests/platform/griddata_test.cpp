@@ -1,5 +1,6 @@
 #include "platform/griddata.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -160,6 +161,50 @@ TEST(GridData, ListenersHearChangesAndOneBulkNoticePerUpdate)
     EXPECT_EQ(bulk.rowsIn, 0);
     g.RemoveListener(&l);
     g.RemoveListener(&bulk);
+}
+
+// Cells changed during an update are told as one rectangle around them (a view told of each of
+// thousands of cells would spend its time there), clipped to what is left of the grid; an update
+// that changed nothing tells nothing.
+TEST(GridData, CellChangesOfAnUpdateAreToldAsTheirRectangle)
+{
+    struct RectListener : CountingListener
+    {
+        std::vector<std::array<int, 4>> rects;
+        void GridCellsChanged(int c0, int r0, int c1, int r1) override { rects.push_back({c0, r0, c1, r1}); }
+    };
+    GridData g(6, 10);
+    RectListener l;
+    g.AddListener(&l);
+    g.BeginUpdate();
+    g.SetCells(3, 2, "a");
+    g.BeginUpdate();
+    g.SetCells(1, 5, "b");
+    g.SetRows(4, {"x", "y"});
+    g.EndUpdate();
+    EXPECT_TRUE(l.rects.empty()); // the outer update still runs
+    g.SetCells(3, 2, "a");
+    g.EndUpdate();
+    using Rect = std::array<int, 4>;
+    EXPECT_EQ(l.rects, std::vector<Rect>({{0, 2, 3, 5}}));
+    EXPECT_EQ(l.bulk, 0);
+
+    l.rects.clear();
+    g.BeginUpdate();
+    g.SetCells(2, 2, "a");
+    g.SetCells(5, 9, "z");
+    g.SetColCount(4); // counts changed: one bulk notice instead
+    g.EndUpdate();
+    EXPECT_TRUE(l.rects.empty());
+    EXPECT_EQ(l.bulk, 1);
+
+    g.BeginUpdate();
+    g.SetCells(2, 2, "a");
+    g.EndUpdate();
+    g.SetCells(1, 1, "c"); // outside an update: at once
+    EXPECT_EQ(l.rects, std::vector<Rect>({{1, 1, 1, 1}}));
+    EXPECT_EQ(l.bulk, 1);
+    g.RemoveListener(&l);
 }
 
 TEST(GridData, CopyTakesCellsButNoListener)

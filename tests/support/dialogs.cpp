@@ -1,11 +1,17 @@
 #include "support/dialogs.h"
 
+#include "documents/documentdialogs.h"
 #include "economy/fortnightpicker.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTest>
+#include <gtest/gtest.h>
 
 void QueueFortnightPick(int month, int year, bool firstHalf)
 {
@@ -16,5 +22,21 @@ void QueueFortnightPick(int month, int year, bool firstHalf)
         picker->SpinAnno->setValue(year);
         picker->ComboPeriodo->setCurrentIndex(firstHalf ? 0 : 1);
         picker->BtnOK->click();
+    });
+}
+
+void QueueEveryRowRange()
+{
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* range = qobject_cast<TForm3*>(d);
+        ASSERT_NE(range, nullptr);
+        QCheckBox* all = range->CheckBox1;
+        QStyleOptionButton option;
+        option.initFrom(all);
+        const QPoint at = all->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, all).center();
+        QTest::mouseMove(all, at);
+        QTest::mouseClick(all, Qt::LeftButton, {}, at + QPoint(1, 0));
+        ASSERT_TRUE(all->isChecked());
+        QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
     });
 }

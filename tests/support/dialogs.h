@@ -26,3 +26,7 @@ inline QStringList MessagesShown(const QString& kind)
 
 // The fortnight picker's answer: the month, year and half typed on its first tab, then "OK".
 void QueueFortnightPick(int month, int year, bool firstHalf);
+
+// The row-range dialog's answer: "Tutte" ticked by a press on its box (a press on the middle of the
+// wide check box, beside its short text, misses it), then "Ok" pressed.
+void QueueEveryRowRange();

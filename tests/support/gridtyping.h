@@ -17,3 +17,19 @@ inline void TypeInCell(StringGrid* grid, int col, int row, const QString& text, 
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, key);
 }
+
+// Types a text into the cell the cursor is on, key by key as a hand does (the first key opens the
+// cell's editor over what it held), and ends it with Enter; an empty text is Enter alone.
+inline void TypeAtCursor(StringGrid* grid, const QString& text)
+{
+    grid->setFocus();
+    if (text.isEmpty()) {
+        QTest::keyClick(grid, Qt::Key_Return);
+        return;
+    }
+    QTest::keyClicks(grid, text.left(1));
+    QLineEdit* editor = grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+    QTest::keyClick(editor, Qt::Key_Return);
+}
