@@ -222,8 +222,14 @@ public:
         painter->restore();
     }
 
+    // The grid going away: an open editor still loses its focus while the widget closes, when the
+    // grid's own part is gone.
+    void Detach() { grid_ = nullptr; }
+
     bool eventFilter(QObject* object, QEvent* event) override
     {
+        if (!grid_)
+            return QStyledItemDelegate::eventFilter(object, event);
         if (event->type() == QEvent::KeyPress) {
             if (auto* editor = qobject_cast<QLineEdit*>(object))
                 return grid_->EditorKey(editor, static_cast<QKeyEvent*>(event));
@@ -350,6 +356,7 @@ StringGrid::StringGrid(GridData* data, QWidget* parent) : QTableView(parent)
 
 StringGrid::~StringGrid()
 {
+    delegate_->Detach();
     // The model stops listening before a store kept by the owner outlives us.
     delete model_;
     model_ = nullptr;
