@@ -3,44 +3,64 @@
 // the grid turned back into lines and saved. Next to it the same file only read and written
 // again; the counter "ratio" is the editor's time over that. The same for a measurement book of
 // 10,000 dated lines, a third of them printed in the register.
-// Then the bill editor's window on a bill of 10,000 lines shaped as a real one: its opening, the
-// copy of every row to the row clipboard and the paste of them back over themselves, each in
-// processor time up to the grid painted after it (see EditorBill).
+// Then the bill editor's window in the program as a user meets it, on a bill of 10,000 lines shaped
+// as a real one: its opening, the copy and the paste of every row, its opening again and the paste
+// of the rows into a new bill, each in processor time up to the grid painted after it, each session
+// the program started anew (see EditorBill).
 #include "benchmain.h"
 #include "generatedpricelist.h"
 #include "regionallist.h"
 
+#include "app/commands.h"
+#include "app/mainwindow.h"
+#include "core/firstframe.h"
 #include "core/globalhelpers.h"
+#include "core/messagebox.h"
 #include "core/messages.h"
+#include "core/programstyle.h"
 #include "core/settings.h"
+#include "core/startup.h"
+#include "core/windowpositions.h"
 #include "documents/billeditorwindow.h"
 #include "documents/bookeditor.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentdialogs.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
+#include "documents/lineeditorwindow.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QMainWindow>
 #include <QMenu>
-#include <QPointer>
+#include <QProcess>
 #include <QPushButton>
+#include <QStyle>
+#include <QTemporaryDir>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -198,16 +218,28 @@ void BM_SortAndGuardBook(benchmark::State& state)
 }
 BENCHMARK(BM_SortAndGuardBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// The line editor's window on a bill shaped as a real one: 10,000 lines of about 2,000 articles
-// of the regional-shaped list (regionallist.h), whose descriptions run from a few words to
-// thousands of characters, one to nine lines an article, with comments and factors as typed.
-// The bill's own list holds the articles it took, as the program leaves it; the regional list is
-// the active one, open in its slot as the program opens the last run's list at start. Each
-// figure is the processor time from the command to the grid painted after it (the window as the
-// program shows it, its events processed): the opening (the bill chosen, the window shown), the
-// copy of every row to the row clipboard ("Copia in appunti da .. a", "Tutte") and the paste of
-// them into the emptied rows from the first one ("Incolla da appunti"). Five runs of each; the goals
-// are opening <= 300 ms, paste <= 250 ms, copy <= 100 ms.
+// The line editor's window as a user meets it, on a bill shaped as a real one: 10,000 lines of
+// about 2,000 articles of the regional-shaped list (regionallist.h), whose descriptions run from a
+// few words to thousands of characters, one to nine lines an article, with comments and factors as
+// typed. The bill's own list holds the articles it took, as the program leaves it.
+//
+// Each session is the program started anew in a process of its own (this bench run again with
+// --editor-session), as the program starts: its style, its settings read from a program folder
+// whose last-run settings name the regional list as the active list, its main window shown and
+// painted. The editor's window is built at its first use, as in the program, and a process's
+// first opening finds its memory not yet touched: both belong to what the user waits for.
+// In each session, each figure the processor time from the command to the grid painted after it:
+// - "Opening": the main window's "Apri e Visualizza", the bill chosen in the file dialog;
+// - "Copy of every row": "Copia in appunti da .. a" with "Tutte";
+// - "Paste of every row": "Incolla da appunti" at the first row of the emptied rows (a paste over
+//   the same texts would change no cell);
+// - "Opening again": the editor closed and opened once more with "Visualizza";
+// - "Paste into a new bill": "Nuovo" bill, and the 10,000 copied rows pasted into it: its own list,
+//   empty, takes the ~2,000 articles from the active list; beside the processor time the wall time
+//   and the steps of saving (each write, flush to the disk and rename) up to the painted grid: one
+//   change of the own list takes as many as the copy of a single article.
+// The screen is 2560 x 1440 pixels, the editor as large as a user leaves it there. Five sessions
+// after one unmeasured; goals: opening <= 300 ms, paste <= 250 ms, copy <= 100 ms.
 struct EditorBill
 {
     RegionalList active;
@@ -256,15 +288,8 @@ struct EditorBill
         WriteLineFile(path + QStringLiteral(".c6d"), lines.Head, 0, doc.priceCode, doc.amountCode, doc.quantityCode,
                       true, active.base);
         FreeLineList(lines.Head, lines.Tail);
-        SetProgramFolder(own->dir.path() + QLatin1Char('/'));
     }
 };
-
-EditorBill& Bill()
-{
-    static EditorBill bill;
-    return bill;
-}
 
 double ProcessorSeconds()
 {
@@ -273,83 +298,41 @@ double ProcessorSeconds()
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject
+double WallSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+// Counts the paints of the line editor's grid, in whichever window of the editor it is, from the
+// moment it is made: a window built by the command itself has no grid to watch before.
+class GridPaints : public QObject
 {
 public:
-    explicit PaintCounter(QWidget* widget) : widget_(widget) { widget->installEventFilter(this); }
-    ~PaintCounter() override
-    {
-        if (widget_)
-            widget_->removeEventFilter(this);
-    }
+    GridPaints() { qApp->installEventFilter(this); }
+    ~GridPaints() override { qApp->removeEventFilter(this); }
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject*, QEvent* event) override
+    bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::Paint)
-            ++paints;
+        if (event->type() == QEvent::Paint) {
+            auto* widget = qobject_cast<QWidget*>(watched);
+            if (widget && qobject_cast<StringGrid*>(widget->parentWidget()) &&
+                qobject_cast<LineEditorWindow*>(widget->window()))
+                ++paints;
+        }
         return false;
     }
-
-private:
-    QPointer<QWidget> widget_;
 };
 
-// Processes the window's events until the grid was painted once more than `before` (a ceiling
-// of rounds keeps a grid that never paints from hanging the bench), then gives the time.
-double PaintedAt(PaintCounter& counter, int before)
+// Processes events until the grid was painted once more than `before` (a ceiling of rounds keeps
+// a grid that never paints from hanging the bench).
+void UntilPainted(const GridPaints& grid, int before)
 {
-    for (int round = 0; round < 1000 && counter.paints <= before; ++round)
+    for (int round = 0; round < 1000 && grid.paints <= before; ++round)
         QCoreApplication::processEvents(QEventLoop::AllEvents);
-    if (counter.paints <= before)
+    if (grid.paints <= before)
         std::fprintf(stderr, "the grid was not painted\n");
-    return ProcessorSeconds();
-}
-
-struct RunTimes
-{
-    std::vector<double> ms;
-    void Report(benchmark::State& state, const char* what, double goal)
-    {
-        std::sort(ms.begin(), ms.end());
-        if (ms.empty())
-            return;
-        const double median = ms[ms.size() / 2];
-        state.counters["min_ms"] = ms.front();
-        state.counters["median_ms"] = median;
-        state.counters["max_ms"] = ms.back();
-        state.counters["goal_ms"] = goal;
-        std::printf("%s: min %.0f ms, median %.0f ms, max %.0f ms of processor time over %zu runs (goal <= %.0f%s)\n",
-                    what, ms.front(), median, ms.back(), ms.size(), goal, ms.back() > goal ? ", MISSED" : "");
-    }
-};
-
-// Opens the editor on the bill as the program does (the bill chosen and made current, the window
-// shown modally), runs `work` on it once shown, and gives the processor time from the choice to
-// the first painted grid.
-double InEditor(const std::function<void(TForm11*)>& work)
-{
-    EditorBill& bill = Bill();
-    DialogHook::SetScripted(true);
-    FreeBillEditorForm();
-    if (PriceListBaseName[ActivePriceListSlot] != bill.active.base)
-        OpenPriceList(bill.active.base, ActivePriceListSlot);
-    // The window exists before, as the program makes it at start.
-    PaintCounter counter(BillEditorForm()->StringGrid1->viewport());
-    double opened = 0;
-    const double start = ProcessorSeconds();
-    DialogHook::QueueModalAction([&](QDialog* dialog) {
-        auto* form = static_cast<TForm11*>(dialog);
-        opened = PaintedAt(counter, 0) - start;
-        work(form);
-        dialog->done(QDialog::Rejected);
-    });
-    SetCurrentBill(bill.path + QStringLiteral(".c6d"));
-    ShowBillEditor();
-    DialogHook::Reset();
-    return opened;
 }
 
 QAction* EditAction(TForm11* form, const QString& caption)
@@ -360,8 +343,8 @@ QAction* EditAction(TForm11* form, const QString& caption)
     return nullptr;
 }
 
-// "Copia in appunti da .. a" with "Tutte"; the time until the grid was painted after it, or
-// until its events were processed when nothing in it changed.
+// "Copia in appunti da .. a" with "Tutte"; the time until its events were processed (nothing in
+// the grid changes).
 double CopyAllRows(TForm11* form)
 {
     DialogHook::QueueModalAction([](QDialog* dialog) {
@@ -375,70 +358,271 @@ double CopyAllRows(TForm11* form)
     return ProcessorSeconds() - start;
 }
 
-// "Incolla da appunti" on the first row of a grid whose rows were emptied (a paste over the same
-// texts would change no cell); the time until the grid was painted after it.
-double PasteAtFirstRow(TForm11* form)
+void WriteTextFile(const QString& path, const char* text)
 {
-    form->StringGrid1->SetCurrentCell(2, 1);
-    form->StringGrid1->Data().ClearRange(2, 1, form->StringGrid1->ColCount() - 1, form->StringGrid1->RowCount() - 1);
-    QCoreApplication::processEvents(QEventLoop::AllEvents);
-    PaintCounter counter(form->StringGrid1->viewport());
-    const double start = ProcessorSeconds();
-    EditAction(form, QStringLiteral("Incolla da appunti"))->trigger();
-    return PaintedAt(counter, 0) - start;
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(text);
 }
 
-constexpr int Runs = 5;
+// Steps of saving made in this process (each write, flush to the disk and rename).
+int SaveSteps = 0;
+
+void CountSaveStep()
+{
+    ++SaveSteps;
+}
+
+struct PasteTimes
+{
+    double processor = 0;
+    double wall = 0;
+    int saveSteps = 0;
+};
+
+// "Incolla da appunti" on the first row; the times until the grid was painted after it.
+PasteTimes PasteAtFirstRow(TForm11* form, const GridPaints& grid)
+{
+    form->StringGrid1->SetCurrentCell(2, 1);
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+    const int before = grid.paints;
+    const int steps = SaveSteps;
+    const double wall = WallSeconds();
+    const double start = ProcessorSeconds();
+    EditAction(form, QStringLiteral("Incolla da appunti"))->trigger();
+    UntilPainted(grid, before);
+    return {ProcessorSeconds() - start, WallSeconds() - wall, SaveSteps - steps};
+}
+
+// A main-window command that opens the editor; `work` runs in the editor once its grid is painted,
+// and the editor is closed afterwards. Gives the processor time from the command to that paint.
+double OpenEditor(const QString& command, const std::function<void(TForm11*, const GridPaints&)>& work)
+{
+    GridPaints grid;
+    double start = 0;
+    double painted = 0;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = static_cast<TForm11*>(dialog);
+        UntilPainted(grid, 0);
+        painted = ProcessorSeconds();
+        work(form, grid);
+        dialog->done(QDialog::Rejected);
+    });
+    start = ProcessorSeconds();
+    MainForm()->MenuItem(command)->trigger();
+    return painted - start;
+}
+
+int OwnListArticles()
+{
+    int articles = 0;
+    for (const TArticleIndexNode* node = ArticleIndex[DocumentPriceListSlot].Head; node; node = node->Next)
+        ++articles;
+    return articles;
+}
+
+// One session (the child process): prints one line per figure, "<name> <milliseconds>...".
+void RunEditorSession(const QString& bill, const QString& newBill)
+{
+    // What the program runs after its first frame (the menus' items, the pages not shown) is done
+    // before the user's first command.
+    for (int round = 0; round < 20; ++round)
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    DialogHook::SetScripted(true);
+    SetSaveStepHook(CountSaveStep);
+    DialogHook::QueueFileName(bill);
+    const double opened = OpenEditor(QStringLiteral("Apri_Cmet"), [](TForm11* form, const GridPaints& grid) {
+        std::printf("copy %.3f\n", CopyAllRows(form) * 1000);
+        GridData& cells = form->StringGrid1->Data();
+        cells.ClearRange(2, 1, form->StringGrid1->ColCount() - 1, form->StringGrid1->RowCount() - 1);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        std::printf("paste %.3f\n", PasteAtFirstRow(form, grid).processor * 1000);
+    });
+    std::printf("opening %.3f\n", opened * 1000);
+    const double again = OpenEditor(QStringLiteral("Visualizza2"), [](TForm11*, const GridPaints&) {});
+    std::printf("again %.3f\n", again * 1000);
+    DialogHook::QueueFileName(newBill);
+    OpenEditor(QStringLiteral("Nuovo_Cmet"), [](TForm11* form, const GridPaints& grid) {
+        const PasteTimes times = PasteAtFirstRow(form, grid);
+        std::printf("newbill %.3f %.3f %d %d\n", times.processor * 1000, times.wall * 1000, times.saveSteps,
+                    OwnListArticles());
+    });
+    // Anything the program said besides the file dialogs' choices (an error, a question) is told.
+    for (const DialogHook::ShownMessage& message : DialogHook::Messages())
+        if (!message.kind.endsWith(QLatin1String("dialog")))
+            std::fprintf(stderr, "%s: %s %s\n", qPrintable(message.kind), qPrintable(message.caption),
+                         qPrintable(message.text));
+}
+
+int RunEditorSessionProcess(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    // As the program's main and its start (app/main.cpp, RunVemo).
+    UseMessageBoxes();
+    InstallDialogPlacement();
+    InstallCommandLayer();
+    InstallQtItalianTranslations(application);
+    application.setStyle(NewProgramStyle(QApplication::style()->name()));
+    StartupOptions startup;
+    startup.ProgramFolder = QString::fromLocal8Bit(argv[2]);
+    QMainWindow* window = StartProgram(startup);
+    if (!window)
+        return 1;
+    const QString bill = QString::fromLocal8Bit(argv[3]);
+    const QString newBill = QString::fromLocal8Bit(argv[4]);
+    WhenFirstPainted(window, [&] {
+        RunEditorSession(bill, newBill);
+        QCoreApplication::exit(0);
+    });
+    application.exec();
+    std::fflush(stdout);
+    // The program's closing steps would write its settings into the folder the next session reads.
+    std::_Exit(0);
+}
+
+struct SessionFigures
+{
+    std::map<std::string, std::vector<std::vector<double>>> runs; // figure -> one row of values a session
+    bool failed = false;
+};
+
+constexpr int Sessions = 5;
+
+const SessionFigures& EditorSessions()
+{
+    static const SessionFigures figures = [] {
+        SessionFigures result;
+        static EditorBill bill;
+        static QTemporaryDir folder;
+        SetProgramFolder(folder.path() + QLatin1Char('/'));
+        LoadSessionSettings();
+        CurrentBillPath = bill.path;
+        PriceListBaseName[ActivePriceListSlot] = bill.active.base;
+        ShowAboutAtStart = false;
+        SaveSessionSettings();
+        // A screen of 2560 x 1440 pixels, and the editor as large as the user left it on it.
+        const QString screen = QDir(folder.path()).filePath(QStringLiteral("screen.json"));
+        WriteTextFile(screen, "{\"screens\": [{\"name\": \"Desk\", \"x\": 0, \"y\": 0, \"width\": 2560, "
+                              "\"height\": 1440, \"logicalDpi\": 96, \"logicalBaseDpi\": 96, \"dpr\": 1}]}\n");
+        WriteFormPositionFile(QStringLiteral("Form11"), 2540, 1400, 20, 10);
+        for (int session = 0; session <= Sessions; ++session) {
+            QProcess process;
+            process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+            QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+            environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + screen);
+            environment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("qt.qpa.*=false"));
+            process.setProcessEnvironment(environment);
+            const QString newBill = QDir(folder.path()).filePath(QStringLiteral("nuovo%1.c6d").arg(session));
+            process.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--editor-session"), folder.path(),
+                                                                    bill.path + QStringLiteral(".c6d"), newBill});
+            if (!process.waitForFinished(600000) || process.exitCode() != 0) {
+                result.failed = true;
+                break;
+            }
+            if (session == 0)
+                continue; // the files into the system's cache, the program's own files written
+            for (const QByteArray& line : process.readAllStandardOutput().split('\n')) {
+                const QList<QByteArray> fields = line.split(' ');
+                if (fields.size() < 2)
+                    continue;
+                std::vector<double> values;
+                for (qsizetype i = 1; i < fields.size(); ++i)
+                    values.push_back(fields[i].toDouble());
+                result.runs[fields[0].toStdString()].push_back(values);
+            }
+        }
+        return result;
+    }();
+    return figures;
+}
+
+// The values at `column` of the sessions' rows of `figure`.
+std::vector<double> Column(const char* figure, size_t column)
+{
+    std::vector<double> values;
+    const auto found = EditorSessions().runs.find(figure);
+    if (found != EditorSessions().runs.end())
+        for (const std::vector<double>& row : found->second)
+            if (column < row.size())
+                values.push_back(row[column]);
+    std::sort(values.begin(), values.end());
+    return values;
+}
+
+// Min, median and max of a figure's values as counters, printed with the goal when there is one.
+void Report(benchmark::State& state, const char* what, const char* figure, size_t column, const char* counter,
+            const char* unit, double goal = 0)
+{
+    const std::vector<double> values = Column(figure, column);
+    if (values.empty()) {
+        state.SkipWithError("the sessions gave no figures");
+        return;
+    }
+    const double median = values[values.size() / 2];
+    state.counters[std::string("min_") + counter] = values.front();
+    state.counters[std::string("median_") + counter] = median;
+    state.counters[std::string("max_") + counter] = values.back();
+    if (goal > 0)
+        state.counters["goal_ms"] = goal;
+    std::printf("%s: min %.0f, median %.0f, max %.0f %s over %zu sessions", what, values.front(), median, values.back(),
+                unit, values.size());
+    if (goal > 0)
+        std::printf(" (goal <= %.0f%s)", goal, values.back() > goal ? ", MISSED" : "");
+    std::printf("\n");
+}
+
+void ReportEditorFigure(benchmark::State& state, const char* what, const char* figure, double goal)
+{
+    for (auto _ : state) {
+        if (EditorSessions().failed) {
+            state.SkipWithError("a session of the program failed");
+            return;
+        }
+        const std::vector<double> values = Column(figure, 0);
+        state.SetIterationTime(values.empty() ? 0 : values[values.size() / 2] / 1000);
+    }
+    Report(state, what, figure, 0, "ms", "ms of processor time", goal);
+}
 
 void BM_LineEditorOpening(benchmark::State& state)
 {
-    Bill();
-    InEditor([](TForm11*) {}); // the bill's files read once into the system's cache
-    RunTimes times;
-    for (auto _ : state)
-        for (int run = 0; run < Runs; ++run) {
-            const double opened = InEditor([](TForm11*) {});
-            times.ms.push_back(opened * 1000);
-            state.SetIterationTime(opened);
-        }
-    times.Report(state, "Opening", 300);
+    ReportEditorFigure(state, "Opening", "opening", 300);
 }
 BENCHMARK(BM_LineEditorOpening)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_LineEditorCopyAllRows(benchmark::State& state)
 {
-    RunTimes times;
-    for (auto _ : state)
-        InEditor([&](TForm11* form) {
-            for (int run = 0; run < Runs; ++run) {
-                const double copied = CopyAllRows(form);
-                times.ms.push_back(copied * 1000);
-                state.SetIterationTime(copied);
-            }
-        });
-    times.Report(state, "Copy of every row", 100);
+    ReportEditorFigure(state, "Copy of every row", "copy", 100);
 }
 BENCHMARK(BM_LineEditorCopyAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_LineEditorPasteAllRows(benchmark::State& state)
 {
-    RunTimes times;
-    for (auto _ : state)
-        InEditor([&](TForm11* form) {
-            CopyAllRows(form);
-            for (int run = 0; run < Runs; ++run) {
-                const double pasted = PasteAtFirstRow(form);
-                times.ms.push_back(pasted * 1000);
-                state.SetIterationTime(pasted);
-            }
-        });
-    times.Report(state, "Paste of every row", 250);
+    ReportEditorFigure(state, "Paste of every row", "paste", 250);
 }
 BENCHMARK(BM_LineEditorPasteAllRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_LineEditorOpeningAgain(benchmark::State& state)
+{
+    ReportEditorFigure(state, "Opening again", "again", 300);
+}
+BENCHMARK(BM_LineEditorOpeningAgain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_LineEditorPasteIntoNewBill(benchmark::State& state)
+{
+    ReportEditorFigure(state, "Paste into a new bill", "newbill", 250);
+    Report(state, "Paste into a new bill, wall", "newbill", 1, "wall_ms", "ms of wall time");
+    Report(state, "Paste into a new bill, steps of saving", "newbill", 2, "save_steps", "steps");
+    Report(state, "Paste into a new bill, own list", "newbill", 3, "articles", "articles");
+}
+BENCHMARK(BM_LineEditorPasteIntoNewBill)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--editor-session") == 0) {
+        return RunEditorSessionProcess(argc, argv);
+    }
     return RunBenchmarksInApplication(argc, argv);
 }

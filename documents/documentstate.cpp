@@ -181,25 +181,47 @@ bool LineKeys(const MeasurementLine& line, int& number, QString& code)
     return number != 0 || !code.isEmpty();
 }
 
-} // namespace
+// The article of the active list that a lookup by these keys would copy into the own list, unless
+// the own list answers them already (or an article added before in the same change does).
+void AddArticleMissingFromOwnList(DocumentListCopy& copy, int number, const QString& code)
+{
+    if ((number == 0 && code.isEmpty()) || LookUpArticle(code, number, FindByBoth, DocumentPriceListSlot))
+        return;
+    if (const TArticleIndexNode* active = LookUpArticle(code, number, FindByBoth, ActivePriceListSlot))
+        copy.Add(*active);
+}
 
-void CopyLineArticlesToOwnList(LineDocument& doc)
+// The articles the document's lines (`withLines`) and then rows naming `keys` take from the active
+// list, copied into its own list as one change.
+void CopyToOwnList(LineDocument& doc, bool withLines, const std::vector<ArticleKeys>& keys)
 {
     if (!IsCurrentDocument(doc))
         return;
-    doc.linesArticlesCopied = true;
+    doc.linesArticlesCopied = doc.linesArticlesCopied || withLines;
     if (!ArticleIndex[ActivePriceListSlot].Head)
         return;
     DocumentListCopy copy;
     int number = 0;
     QString code;
-    for (const MeasurementLine* line = doc.lines.Head; line; line = line->Next) {
-        if (!LineKeys(*line, number, code) || LookUpArticle(code, number, FindByBoth, DocumentPriceListSlot))
-            continue;
-        if (const TArticleIndexNode* active = LookUpArticle(code, number, FindByBoth, ActivePriceListSlot))
-            copy.Add(*active);
-    }
+    if (withLines)
+        for (const MeasurementLine* line = doc.lines.Head; line; line = line->Next)
+            if (LineKeys(*line, number, code))
+                AddArticleMissingFromOwnList(copy, number, code);
+    for (const ArticleKeys& k : keys)
+        AddArticleMissingFromOwnList(copy, k.number, k.code.left(ArticleRecordOffsets::ItemCodeChars));
     copy.Commit();
+}
+
+} // namespace
+
+void CopyLineArticlesToOwnList(LineDocument& doc)
+{
+    CopyToOwnList(doc, true, {});
+}
+
+void CopyArticlesToOwnList(LineDocument& doc, const std::vector<ArticleKeys>& keys)
+{
+    CopyToOwnList(doc, !doc.linesArticlesCopied, keys);
 }
 
 void CopyArticlesOfAnotherDocument(const LineDocument& other)

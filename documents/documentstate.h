@@ -7,6 +7,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <vector>
+
 // The current bill of quantities and the current measurement book, each one `LineDocument`
 // object owned by the program. The names the rest of the program uses (CurrentBillPath,
 // BillLines, BillUnitPriceCode, BillSummary, ...) are thin names over these two objects.
@@ -122,6 +124,17 @@ bool IsCurrentDocument(const LineDocument& doc);
 // LookUpDocumentArticle, copied into its own list in the order of the lines as one change
 // (DocumentListCopy) rather than one save each.
 void CopyLineArticlesToOwnList(LineDocument& doc);
+// The keys a row names its article by, as it is looked up.
+struct ArticleKeys
+{
+    int number = 0;
+    QString code;
+};
+// The same for rows that name their articles by `keys` (a paste, a group of rows copied, any
+// refresh of many rows): every article their lookups would take from the active list, in the
+// order of the keys, joins the own list in the same one change as those of the lines when these
+// were not copied since they were loaded, rather than one change an article as the rows meet them.
+void CopyArticlesToOwnList(LineDocument& doc, const std::vector<ArticleKeys>& keys);
 // The articles the lines of `other` (another document, read apart, being inserted into a current
 // one) take from other's own list, copied into the own list in slot 0 as one change, each unless
 // that list has one of the line's keys already.

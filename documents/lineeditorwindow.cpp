@@ -746,30 +746,55 @@ void LineEditorWindow::UpdateTotals()
         ReportRowErrorOnce(QStringLiteral("prezzo articolo diverso"));
 }
 
-void LineEditorWindow::RefreshDescriptions()
+std::vector<int> LineEditorWindow::RowArticleNumbers(int first, int last, bool& failed) const
 {
-    const int descCol = policy_.Kind->Columns.Description;
-    GridData& grid = Grid();
-    TArticleBuffer& cache = Cache();
-    // Each list's files are opened once for all the rows, not once for each change of article.
-    const ArticleLookupScope lookups;
-    bool failed = false;
-    const int last = LastRow();
-    grid.BeginUpdate();
-    // The rows of one article follow each other: their number is read once.
+    const GridData& grid = StringGrid1->Data();
+    std::vector<int> numbers;
+    numbers.reserve(size_t(std::max(0, last - first + 1)));
     QString numeric;
     int n = 0;
     bool numericFailed = false;
     bool expressions = AllowExpressions;
-    for (int r = 1; r <= last; ++r) {
-        grid.SetCells(descCol, r, QString());
-        if (r == 1 || grid.Cells(codes_.Numeric, r) != numeric || AllowExpressions != expressions) {
+    for (int r = first; r <= last; ++r) {
+        if (r == first || grid.Cells(codes_.Numeric, r) != numeric || AllowExpressions != expressions) {
             numeric = grid.Cells(codes_.Numeric, r);
             expressions = AllowExpressions;
             numericFailed = false;
             n = ParseInteger(numeric, numericFailed);
         }
         failed = failed || numericFailed;
+        numbers.push_back(n);
+    }
+    return numbers;
+}
+
+void LineEditorWindow::CopyRowArticles(int first, const std::vector<int>& numbers)
+{
+    std::vector<ArticleKeys> keys;
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const QString alpha = Grid().Cells(codes_.Alpha, first + int(i));
+        if (keys.empty() || keys.back().number != numbers[i] || keys.back().code != alpha)
+            keys.push_back({numbers[i], alpha});
+    }
+    CopyArticlesToOwnList(policy_.Document(), keys);
+}
+
+void LineEditorWindow::RefreshDescriptions()
+{
+    const int descCol = policy_.Kind->Columns.Description;
+    GridData& grid = Grid();
+    TArticleBuffer& cache = Cache();
+    bool failed = false;
+    const int last = LastRow();
+    const std::vector<int> numbers = RowArticleNumbers(1, last, failed);
+    // What the rows take from the active list joins the own list at once, not one change an article.
+    CopyRowArticles(1, numbers);
+    // Each list's files are opened once for all the rows, not once for each change of article.
+    const ArticleLookupScope lookups;
+    grid.BeginUpdate();
+    for (int r = 1; r <= last; ++r) {
+        grid.SetCells(descCol, r, QString());
+        const int n = numbers[size_t(r - 1)];
         const QString alpha = grid.Cells(codes_.Alpha, r);
         if (r != 1 && n == cache.ItemNumber && alpha == cache.ItemCode) {
             if (!IsBlank(alpha))
@@ -1556,6 +1581,9 @@ void LineEditorWindow::PasteClipboardRows()
         return;
     }
     UpdateCaption(true, false);
+    // The pasted rows' articles join the own list together, before the cursor row's lookup.
+    bool failed = false;
+    CopyRowArticles(row, RowArticleNumbers(row, last, failed));
     RefreshRow(false);
     RefreshDescriptions();
 }

@@ -296,6 +296,12 @@ private:
     void CellChanged(int col, int row);
     QString CodeLabel(int number, const QString& code) const;
     QString DescriptionOfCache(bool wholeLines) const;
+    // The article numbers of rows first..last as their lookups read them (each text read once for
+    // the rows of one article that follow each other); `failed` when one does not read.
+    std::vector<int> RowArticleNumbers(int first, int last, bool& failed) const;
+    // The articles rows first.. (their numbers given) take from the active list, given to the
+    // document's own list as one change before the rows look them up one by one.
+    void CopyRowArticles(int first, const std::vector<int>& numbers);
     int QuickEditCode(int col) const;
     void ComboChanged(QComboBox* combo, int col);
     void WidenCombos();

@@ -1351,6 +1351,150 @@ TEST_F(BillEditorDescriptionsTest, CopyingRowsLeavesTheGridAsItWas)
     });
 }
 
+// Rows that name articles the document's own list lacks, coming in together (pasted, or another
+// bill inserted): the articles they take from the active list join the new bill's own list as one
+// change, in the rows' order, each once, and each row finds its article there. One change makes as
+// many steps of saving (each flush to the disk among them) as the copy of a single article does,
+// beside what the same command makes when the articles are all there already.
+int PastedArticleSaveSteps = 0;
+
+void CountPastedArticleSaveStep()
+{
+    ++PastedArticleSaveSteps;
+}
+
+int SaveStepsOfRowsComing(const std::function<void()>& work)
+{
+    PastedArticleSaveSteps = 0;
+    SetSaveStepHook(CountPastedArticleSaveStep);
+    work();
+    SetSaveStepHook(nullptr);
+    return PastedArticleSaveSteps;
+}
+
+// The rows of "origine" (several of one article, one in no list) and what the descriptions column
+// shows for each.
+const DescriptionRow ComingRows[] = {
+    {1, "A.01", QStringLiteral("Scavo di sbancamento")},
+    {1, "A.01", Ditto},
+    {3, "C.03", QStringLiteral("Intonaco civile")},
+    {6, "F.06", QStringLiteral("Ferro tondo")},
+    {6, "F.06", Ditto},
+    {6, "F.06", Ditto},
+    {99, "Z.99", QString()},
+    {7, "G.07", QStringLiteral("Rete elettrosaldata")},
+    {1, "A.01", QStringLiteral("Scavo di sbancamento")},
+    {8, "H.08", QStringLiteral("Vespaio in ciottoli")},
+    {5, "E.05", QStringLiteral("Tubo in PVC a bicchiere")},
+};
+constexpr int ComingRowCount = int(std::size(ComingRows));
+
+TEST_F(BillEditorDescriptionsTest, RowsComingTogetherBringTheirArticlesToTheOwnListAsOneChange)
+{
+    AddPricedArticle(1, 6, QStringLiteral("F.06"), 1.5, 0, 0, QStringLiteral("Ferro tondo"));
+    AddPricedArticle(1, 7, QStringLiteral("G.07"), 3, 0, 0, QStringLiteral("Rete elettrosaldata"));
+    AddPricedArticle(1, 8, QStringLiteral("H.08"), 30, 0, 0, QStringLiteral("Vespaio in ciottoli"));
+    // "origine" and "ricevuto" hold the same rows; "ricevuto" came without its own list.
+    for (const char* name : {"origine", "ricevuto"}) {
+        MeasurementLineList lines;
+        for (const DescriptionRow& row : ComingRows) {
+            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+            line.ItemNumber = row.number;
+            line.ItemCode = QString::fromLatin1(row.code);
+            line.Parts = 2;
+            SetLineNumberFormula(line, QStringLiteral("2"));
+        }
+        ASSERT_TRUE(WriteLineFile(programFolder.FilePath(QString::fromLatin1(name)) + ".c6d", lines.Head, 0, 12, 12, 12,
+                                  true, PriceListBaseName[1]));
+        FreeLineList(lines.Head, lines.Tail);
+    }
+    const QString active = PriceListBaseName[1];
+    const auto openBill = [this](const QString& name, const std::function<void(TForm11*)>& action) {
+        CurrentBillPath = programFolder.FilePath(name);
+        Show(action);
+    };
+    // A new bill, named in the dialog of "Nuovo", opened in the editor.
+    const auto newBill = [&](const QString& name, const std::function<void(TForm11*)>& action) {
+        DialogHook::QueueFileName(programFolder.FilePath(name + ".c6d"));
+        DialogHook::QueueModalAction([action](QDialog* dialog) {
+            auto* form = qobject_cast<TForm11*>(dialog);
+            ASSERT_NE(form, nullptr);
+            action(form);
+            dialog->done(QDialog::Rejected);
+        });
+        OpenBillOfQuantities(true, true);
+        EXPECT_EQ(PriceListBaseName[1], active);
+    };
+    const auto paste = [](TForm11* form) {
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+    };
+    // The codes of the own list's articles as a reader of its files finds them, in order.
+    const auto ownCodes = [this](const QString& name) {
+        std::vector<TArticleIndexNode> nodes;
+        QStringList codes;
+        if (ReadPriceListIndexOfList(programFolder.FilePath(name), nodes))
+            for (const TArticleIndexNode& node : nodes)
+                codes << node.ItemCode;
+        return codes;
+    };
+
+    // The steps of one article's copy: the first row alone, pasted into a new bill.
+    openBill(QStringLiteral("origine"), [](TForm11* form) {
+        HandPress(form->StringGrid1, 1);
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti"));
+    });
+    int oneArticle = 0;
+    newBill(QStringLiteral("uno"), [&](TForm11* form) { oneArticle = SaveStepsOfRowsComing([&] { paste(form); }); });
+    ASSERT_EQ(ownCodes(QStringLiteral("uno")), QStringList{"A.01"});
+    ASSERT_GT(oneArticle, 0);
+
+    openBill(QStringLiteral("origine"), [](TForm11* form) {
+        QueueEveryRowRange();
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+    });
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*)> rowsCome;
+    };
+    const std::vector<Case> cases = {
+        {"incollate", paste},
+        {"inserito",
+         [this](TForm11* form) {
+             DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("ricevuto.c6d")));
+             ChooseFromMenu(form, QStringLiteral("&Inserisci"), QStringLiteral("C&omputo"));
+         }},
+    };
+    const QStringList copied = {"A.01", "C.03", "F.06", "G.07", "H.08", "E.05"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::ClearMessages();
+        newBill(QString::fromLatin1(c.name), [&](TForm11* form) {
+            HandPress(form->StringGrid1, 1);
+            const int steps = SaveStepsOfRowsComing([&] { c.rowsCome(form); });
+            for (int row = 1; row <= ComingRowCount; ++row) {
+                const DescriptionRow& expected = ComingRows[row - 1];
+                EXPECT_EQ(Cell(form, 2, row), expected.code) << "row " << row;
+                EXPECT_EQ(Cell(form, 1, row), expected.shown) << "row " << row;
+                // Found in the own list, as the next opening finds it.
+                if (!expected.shown.isEmpty()) {
+                    EXPECT_TRUE(FindArticle(QString::fromLatin1(expected.code), expected.number, FindByBoth,
+                                            DocumentPriceListSlot))
+                        << "row " << row;
+                }
+            }
+            // The same rows once more, below: their articles are all there, and only what the
+            // command saves besides them is written (the insertion's scratch file).
+            HandPress(form->StringGrid1, ComingRowCount + 1);
+            const int again = SaveStepsOfRowsComing([&] { c.rowsCome(form); });
+            EXPECT_EQ(steps, oneArticle + again);
+            EXPECT_EQ(Cell(form, 2, 2 * ComingRowCount), QStringLiteral("E.05"));
+        });
+        EXPECT_EQ(ownCodes(QString::fromLatin1(c.name)), copied);
+        EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+    }
+}
+
 // Rows typed or pasted past the last row of the grid: the grid grows to take them, and the saved
 // file holds every one, as if they had been typed after a save. The bills: a new one (its grid
 // rows 1..101) and "corto", three lines, whose grid ends 100 spare rows after them.

@@ -590,4 +590,85 @@ TEST_F(OwnListCopyTest, AKilledFirstTouchLeavesTheOwnListAsItWasOrAWholePrefix)
     expectSharedRecord();
 }
 
+// Rows pasted into the open bill, twice, in a child killed at steps spread over both pastes: each
+// paste's articles from the active list join the own list as one change, in the rows' order, each
+// once however many rows name it (by both keys, by its number alone, by its code in other case),
+// none for a row the own list answers already or that no list knows. The own list reopened after a
+// kill holds its two articles followed by a whole prefix of those the two pastes copy.
+TEST_F(OwnListCopyTest, AKilledPasteLeavesTheOwnListAsItWasOrAWholePrefix)
+{
+    WriteActiveList(40);
+    WriteDocument(true, {});
+    std::vector<ArticleKeys> firstRows, secondRows;
+    QStringList copiedCodes;
+    for (int n = 1; n <= 15; ++n) {
+        for (int k = 0; k < 1 + n % 3; ++k)
+            firstRows.push_back({n, Code(n)});
+        copiedCodes << Code(n);
+    }
+    firstRows.push_back({900, QStringLiteral("OLD.1")}); // the own list's
+    firstRows.push_back({99, QStringLiteral("ZZ.99")});  // no list's
+    firstRows.push_back({3, Code(3)});                   // copied already by this paste
+    for (int n = 16; n <= 30; ++n)
+        secondRows.push_back(n % 2 ? ArticleKeys{n, Code(n)} : ArticleKeys{0, Code(n).toLower()});
+    secondRows.push_back({31, QString()});
+    secondRows.push_back({5, Code(5)}); // copied by the first paste
+    for (int n = 16; n <= 31; ++n)
+        copiedCodes << Code(n);
+    PriceListBaseName[DocumentPriceListSlot] = ownBase;
+    AddArticle(DocumentPriceListSlot, 900, QStringLiteral("OLD.1"), {QStringLiteral("Gia' nel computo")});
+    AddArticle(DocumentPriceListSlot, 901, QStringLiteral("OLD.2"), {QStringLiteral("Anche questo")});
+    const ListFiles old = OwnListFiles();
+    const QStringList oldArticles = StoredArticles(ownBase);
+    const QStringList active = StoredArticles(activeBase);
+    ASSERT_EQ(oldArticles.size(), 2);
+    QStringList copied;
+    for (const QString& code : copiedCodes)
+        for (const QString& article : active)
+            if (article.startsWith(code + QLatin1Char('>')))
+                copied << article;
+    ASSERT_EQ(copied.size(), 31);
+
+    const auto prepare = [&] {
+        RestoreOwnList(old);
+        FreeArticleIndex(DocumentPriceListSlot);
+        PriceListBaseName[DocumentPriceListSlot] = programFolder.FilePath(QStringLiteral("Documento"));
+    };
+    const auto paste = [&](int i) {
+        if (i == 0) {
+            SetCurrentBill(ownBase + QStringLiteral(".c6d"));
+            LoadBillLines(true);
+            CopyArticlesToOwnList(CurrentBillDocument(), firstRows);
+        } else if (i == 1) {
+            CopyArticlesToOwnList(CurrentBillDocument(), secondRows);
+        }
+    };
+    KillSavingChildAtSpreadSteps(20, prepare, paste, [&](const SaveKill& kill) {
+        const QStringList stored = StoredArticles(ownBase);
+        ASSERT_GE(stored.size(), 2);
+        EXPECT_EQ(stored.mid(0, 2), oldArticles);
+        ASSERT_LE(stored.size(), 2 + copied.size());
+        EXPECT_EQ(stored.mid(2), copied.mid(0, stored.size() - 2));
+        if (kill.BeforeFirstSave()) {
+            EXPECT_EQ(stored.size(), 2);
+        }
+        if (kill.JustAfterFirstSave()) {
+            EXPECT_EQ(stored.size(), 2 + 15);
+        }
+    });
+
+    // Left to run, both give the own list every article once, and each row finds its article.
+    prepare();
+    paste(0);
+    paste(1);
+    EXPECT_EQ(StoredArticles(ownBase), oldArticles + copied);
+    for (const std::vector<ArticleKeys>* rows : {&firstRows, &secondRows})
+        for (const ArticleKeys& row : *rows)
+            if (row.code != QLatin1String("ZZ.99")) {
+                EXPECT_TRUE(FindArticle(row.code, row.number, FindByBoth, DocumentPriceListSlot))
+                    << row.code.toStdString();
+            }
+    EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+}
+
 } // namespace
