@@ -14,7 +14,6 @@
 
 #include <QStringList>
 
-
 namespace {
 
 // The values of the summary in file order, reals in the standard form.
@@ -109,14 +108,19 @@ QStringList BillSummaryLines(const TBillSummary& s)
     return lines;
 }
 
+QByteArray BillSummaryBytes(const TBillSummary& summary)
+{
+    TextFileWriter writer;
+    for (const QString& line : BillSummaryLines(summary))
+        writer.WriteLine(line);
+    return writer.Bytes();
+}
+
 bool WriteBillSummary(const QString& billPath, const TBillSummary& summary)
 {
     if (billPath.isEmpty())
         return false;
-    TextFileWriter writer;
-    for (const QString& line : BillSummaryLines(summary))
-        writer.WriteLine(line);
-    return SaveDocumentFile(BillSummaryFile(billPath), writer.Bytes());
+    return SaveDocumentFile(BillSummaryFile(billPath), BillSummaryBytes(summary));
 }
 
 double NetWorksAmount(double worksTotal, double safetyTotal, double percent)

@@ -1,6 +1,7 @@
 #pragma once
 #include "documents/measurementlines.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -57,6 +58,8 @@ bool ReadBillSummary(const QString& billPath, TBillSummary& summary, bool* malfo
 bool WriteBillSummary(const QString& billPath, const TBillSummary& summary);
 // The 130 lines as they are written.
 QStringList BillSummaryLines(const TBillSummary& summary);
+// The file's bytes, as WriteBillSummary writes them.
+QByteArray BillSummaryBytes(const TBillSummary& summary);
 // Works total and safety from the bill's lines with its rounding, then every percentage row.
 // Nothing else is rounded.
 void RecalculateBillSummary(TBillSummary& summary, MeasurementLine* lines, const LineRounding& rounding);

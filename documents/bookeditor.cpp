@@ -13,7 +13,6 @@
 #include "economy/economyservices.h"
 #include "platform/atomicsave.h"
 #include "platform/griddata.h"
-#include "platform/textfile.h"
 #include "platform/winfs.h"
 #include "pricelist/pricelistfiles.h"
 
@@ -397,12 +396,8 @@ bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const Q
     if (!doc.lines.Head)
         AppendLine(doc.lines.Head, doc.lines.Tail);
     std::vector<FileSavedTogether> written = {LinesSavedTogether(doc)};
-    if (hadSummary) {
-        TextFileWriter lines;
-        for (const QString& line : BillSummaryLines(summary))
-            lines.WriteLine(line);
-        written.push_back({BillSummaryFile(newPath), QString(), lines.Bytes()});
-    }
+    if (hadSummary)
+        written.push_back({BillSummaryFile(newPath), QString(), BillSummaryBytes(summary)});
     if (SaveWithCompanions(newPath, *copies, written))
         return true;
     doc.path = oldPath;

@@ -124,12 +124,6 @@ bool IsCurrentDocument(const LineDocument& doc);
 // LookUpDocumentArticle, copied into its own list in the order of the lines as one change
 // (DocumentListCopy) rather than one save each.
 void CopyLineArticlesToOwnList(LineDocument& doc);
-// The keys a row names its article by, as it is looked up.
-struct ArticleKeys
-{
-    int number = 0;
-    QString code;
-};
 // The same for rows that name their articles by `keys` (a paste, a group of rows copied, any
 // refresh of many rows): every article their lookups would take from the active list, in the
 // order of the keys, joins the own list in the same one change as those of the lines when these

@@ -10,6 +10,7 @@
 #include "documents/measurementlines.h"
 #include "platform/cp1252.h"
 #include "platform/griddata.h"
+#include "platform/textfile.h"
 #include "pricelist/articleindex.h"
 
 #include <QFile>
@@ -272,42 +273,14 @@ bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, Code
 
 bool ReadClipboardFile(const QString& path, ClipboardRows& rows)
 {
-    QByteArray bytes;
     bool opened = false;
-    for (int attempt = 0; attempt < 4 && !opened; ++attempt) {
-        QFile file(path);
-        opened = file.exists() && file.open(QIODevice::ReadOnly);
-        if (opened) {
-            bytes = file.readAll();
-            opened = file.error() == QFileDevice::NoError;
-        }
-    }
+    for (int attempt = 0; attempt < 4 && !opened; ++attempt)
+        opened = QFile::exists(path) && ReadTextFileLines(path, rows.Lines);
     if (!opened) {
+        rows.Lines.clear();
         ReportError(QStringLiteral("Lettura da appunti"));
         return false;
     }
-    // Split as the program's text files are (CR LF, LF or a lone CR; no empty line after the last
-    // break), into a list counted first, with no text made for an empty line: most lines of a
-    // copied row are empty, and a list grown line by line moves its texts at every growth.
-    const char* data = bytes.constData();
-    const qsizetype n = bytes.size();
-    qsizetype count = 0;
-    for (qsizetype i = 0; i < n; ++i)
-        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n')))
-            ++count;
-    rows.Lines.clear();
-    rows.Lines.reserve(count + 1);
-    qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        if (data[i] != '\r' && data[i] != '\n')
-            continue;
-        rows.Lines.append(i > start ? FromCp1252(data + start, int(i - start)) : QString());
-        if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        rows.Lines.append(FromCp1252(data + start, int(n - start)));
     return true;
 }
 

@@ -10,22 +10,27 @@
 
 QStringList SplitTextLines(const QByteArray& bytes)
 {
-    QStringList lines;
-    qsizetype start = 0;
+    // The list is sized once and an empty line makes no text: grown line by line, a list of many
+    // short lines (a row clipboard holds mostly empty ones) spends its time moving them.
+    const char* data = bytes.constData();
     const qsizetype n = bytes.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const char c = bytes.at(i);
-        if (c == '\r' || c == '\n') {
-            lines.append(FromCp1252(bytes.constData() + start, static_cast<int>(i - start)));
-            if (c == '\r' && i + 1 < n && bytes.at(i + 1) == '\n')
-                ++i;
-            start = i + 1;
-        }
-        ++i;
+    qsizetype count = 0;
+    for (qsizetype i = 0; i < n; ++i)
+        if (data[i] == '\n' || (data[i] == '\r' && (i + 1 == n || data[i + 1] != '\n')))
+            ++count;
+    QStringList lines;
+    lines.reserve(count + 1);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+        if (data[i] != '\r' && data[i] != '\n')
+            continue;
+        lines.append(i > start ? FromCp1252(data + start, static_cast<int>(i - start)) : QString());
+        if (data[i] == '\r' && i + 1 < n && data[i + 1] == '\n')
+            ++i;
+        start = i + 1;
     }
     if (start < n)
-        lines.append(FromCp1252(bytes.constData() + start, static_cast<int>(n - start)));
+        lines.append(FromCp1252(data + start, static_cast<int>(n - start)));
     return lines;
 }
 

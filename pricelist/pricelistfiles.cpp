@@ -1404,8 +1404,7 @@ struct LookupFiles
     // True when the files are open on what the slot's list holds now.
     bool Current(int slot)
     {
-        if (opened && changes == ListFileChanges && filesPut == FilesPutInPlace() &&
-            base == PriceListBaseName[slot]) {
+        if (opened && changes == ListFileChanges && filesPut == FilesPutInPlace() && base == PriceListBaseName[slot]) {
             LastArchiveIoResult = result;
             return result == 0;
         }
@@ -1491,12 +1490,6 @@ void LoadArticleOfSlot(int recordNumber, int slot)
 
 namespace {
 
-struct ArticleKeys
-{
-    int32_t number;
-    QString code;
-};
-
 // The new descriptions go to pieces no record points to; one journalled change then points the
 // article at them and updates its index record; only then are the old pieces free for reuse.
 // A failure or a kill at any moment leaves the article wholly old or wholly new. With `keys` the
@@ -1554,12 +1547,6 @@ bool SaveArticleOfBuffer(TArticleIndexNode*& node, int slot, const std::optional
     FreeDescriptionPieces(oldShortHead);
     FreeDescriptionPieces(oldFullHead);
     return true;
-}
-
-// UpdateArticleInDocumentList's save: the own entry keeps the keys of the active entry it stands for.
-bool SaveCurrentArticleUnderKeys(TArticleIndexNode*& node, int slot, int32_t number, const QString& code)
-{
-    return SaveArticleOfBuffer(node, slot, ArticleKeys{number, code});
 }
 
 } // namespace
@@ -2022,6 +2009,6 @@ void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int fi
         CurrentArticleNode[DocumentPriceListSlot] = nullptr;
     if (!OpenDocumentListForCopy())
         return;
-    SaveCurrentArticleUnderKeys(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot, number, code);
+    SaveArticleOfBuffer(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot, ArticleKeys{number, code});
     ClosePriceListFiles();
 }

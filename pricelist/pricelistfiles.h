@@ -426,6 +426,13 @@ private:
     QList<TArticleIndexNode*> nodes_;
 };
 
+// The keys a line or a row names its article by, as it is looked up.
+struct ArticleKeys
+{
+    int32_t number = 0;
+    QString code;
+};
+
 // The document's own list. Every article joins it as DocumentListCopy writes it, under the keys of
 // the index entry it was found by, so that the line that asked finds it there even where the
 // active list's record holds other keys than its index entry. An article that holds neither number

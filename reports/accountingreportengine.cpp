@@ -458,31 +458,6 @@ void AccountingReportEngine::SetPageCount(int pages)
     cpagRows_.erase(std::remove_if(cpagRows_.begin(), cpagRows_.end(), beyond), cpagRows_.end());
 }
 
-// The body's last rows were blank ones that turned the page: the page holds nothing but the
-// brought-forward row. It is taken back with the carried-forward row of the page before, where
-// the cursor returns to the last row. False when the page holds more.
-bool AccountingReportEngine::ReturnFromCarriedPage()
-{
-    auto it = lmisRows_.end();
-    while (it != lmisRows_.begin() && std::prev(it)->Npag == currentPage_) {
-        --it;
-        if (it->Tipo != RowBroughtForward && AccountingRowPrints(*it))
-            return false;
-    }
-    if (it == lmisRows_.begin() || it == lmisRows_.end() || it->Tipo != RowBroughtForward)
-        return false;
-    const auto carried = std::prev(it);
-    if (carried->Tipo != RowCarriedForward || carried->Npag != currentPage_ - 1)
-        return false;
-    currentPage_ = carried->Npag;
-    currentRow_ = carried->Nrig - 1;
-    lmisRows_.erase(carried, lmisRows_.end());
-    pageCount_ = currentPage_;
-    pageBegunInClosing_ = false;
-    PositionRow(geo_);
-    return true;
-}
-
 void AccountingReportEngine::AddCarriedForwardRow(bool closing)
 {
     const QString& currency = context_.CurrencyLabel;
@@ -495,7 +470,10 @@ void AccountingReportEngine::AddCarriedForwardRow(bool closing)
         return;
     }
     // The total is not left alone with the brought-forward figure on a page of its own.
-    ReturnFromCarriedPage();
+    if (ReturnFromCarriedPage(lmisRows_, geo_, [](const RigaStLmis& r) { return AccountingRowPrints(r); })) {
+        pageCount_ = currentPage_;
+        pageBegunInClosing_ = false;
+    }
     QString note;
     const int labourOption = reportType_ == 33 ? 9 : reportType_ == 34 ? 8 : IsBook(reportType_) ? 7 : -1;
     if (labourOption >= 0 && settings_.ReportOptions[labourOption])

@@ -191,7 +191,6 @@ private:
     std::array<QString, 9> CarryCells() const;
     bool CarryShown() const;
     bool PageHasBottomRow() const;
-    bool ReturnFromCarriedPage();
 
     int reportType_;
     TReportSettings saved_;

@@ -338,29 +338,6 @@ int BillReportEngine::PageCount() const
     return mode_ == BillLayoutMode::List ? LastPrintedPage(listRows_) : LastPrintedPage(billRows_);
 }
 
-// The body's last rows were blank ones that turned the page: the page holds nothing but the
-// brought-forward row. It is taken back with the carried-forward row of the page before, where
-// the cursor returns to the last row.
-template <class Row> void BillReportEngine::ReturnFromCarriedPage(std::vector<Row>& rows)
-{
-    auto it = rows.end();
-    while (it != rows.begin() && std::prev(it)->Npag == currentPage_) {
-        --it;
-        if (it->Tipo != RowBroughtForward && BillRowPrints(*it))
-            return;
-    }
-    if (it == rows.begin() || it == rows.end() || it->Tipo != RowBroughtForward)
-        return;
-    const auto carried = std::prev(it);
-    if (carried->Tipo != RowCarriedForward || carried->Npag != currentPage_ - 1)
-        return;
-    currentPage_ = carried->Npag;
-    currentRow_ = carried->Nrig - 1;
-    rows.erase(carried, rows.end());
-    pageAfterClose_ = false;
-    PositionRow(geo_);
-}
-
 QString BillReportEngine::AmountText() const
 {
     if (reportType_ == 6)
@@ -375,10 +352,10 @@ void BillReportEngine::AddCarriedForwardRow(bool closing)
         return;
     }
     // The total is not left alone with the brought-forward figure on a page of its own.
-    if (mode_ == BillLayoutMode::List)
-        ReturnFromCarriedPage(listRows_);
-    else
-        ReturnFromCarriedPage(billRows_);
+    const auto prints = [](const auto& row) { return BillRowPrints(row); };
+    if (mode_ == BillLayoutMode::List ? ReturnFromCarriedPage(listRows_, geo_, prints)
+                                      : ReturnFromCarriedPage(billRows_, geo_, prints))
+        pageAfterClose_ = false;
     closed_ = true;
     // The closing rows of a list stay together, on the page of the last article when they fit.
     if (mode_ == BillLayoutMode::List)

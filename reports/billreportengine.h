@@ -153,7 +153,6 @@ private:
     void AppendCarriedForwardRows(bool closing);
     void AppendEmptyBottomRow();
     bool PageHasBottomRow() const;
-    template <class Row> void ReturnFromCarriedPage(std::vector<Row>& rows);
     void ComputeGeometry(Canvas& canvas, const Geometry* build);
     void SelectFont(Canvas& canvas, const RecFontPrSt& font, int sizeDelta = 0) const;
     void DrawBillRow(Canvas& canvas, const RigaStCmet& row, int top, int bottom);
@@ -174,7 +173,7 @@ private:
     bool layoutErrorShown_ = false;
     bool closed_ = false;         // the closing rows are begun: nothing is carried from there on
     bool pageAfterClose_ = false; // the current page began after that
-    double columnScale_ = 1.0; // the share of their width the value columns keep
+    double columnScale_ = 1.0;    // the share of their width the value columns keep
     std::vector<RigaStCmet> billRows_;
     std::vector<RigaStLcat> listRows_;
 };

@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 class Canvas;
 class QPrinter;
@@ -148,6 +150,30 @@ protected:
         if (openPage)
             openPage();
         textColour_ = colour;
+    }
+    // The body's last rows were blank ones that turned the page: the page holds nothing but the
+    // brought-forward row. It is taken back with the carried-forward row of the page before, where
+    // the cursor returns to the last row. False when the page holds more; `prints` tells a row that
+    // leaves a mark on the page.
+    template <class Row, class Prints>
+    bool ReturnFromCarriedPage(std::vector<Row>& rows, const ReportGeometry& g, Prints prints)
+    {
+        auto it = rows.end();
+        while (it != rows.begin() && std::prev(it)->Npag == currentPage_) {
+            --it;
+            if (it->Tipo != RowBroughtForward && prints(*it))
+                return false;
+        }
+        if (it == rows.begin() || it == rows.end() || it->Tipo != RowBroughtForward)
+            return false;
+        const auto carried = std::prev(it);
+        if (carried->Tipo != RowCarriedForward || carried->Npag != currentPage_ - 1)
+            return false;
+        currentPage_ = carried->Npag;
+        currentRow_ = carried->Nrig - 1;
+        rows.erase(carried, rows.end());
+        PositionRow(g);
+        return true;
     }
 
     int currentPage_ = 1;
