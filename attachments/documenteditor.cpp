@@ -14,6 +14,7 @@
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
+#include "platform/figuretext.h"
 #include "platform/radiogroup.h"
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
@@ -51,6 +52,8 @@
 #include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <memory>
 
 int TextCoverKind = 0;
 
@@ -1420,7 +1423,10 @@ void TEditorMainForm::PrintDocument()
     if (!ExecPrintDialog(printer, this))
         return;
     printer.setDocName(documentName_);
-    Editor->document()->print(&printer);
+    // A copy goes to paper, so the figures kept whole there never reach the document.
+    const std::unique_ptr<QTextDocument> printed(Editor->document()->clone());
+    KeepFiguresWhole(*printed, &printer);
+    printed->print(&printer);
 }
 
 void TEditorMainForm::FindText()

@@ -9,6 +9,7 @@
 #include "core/texthelpers.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
+#include "platform/figuretext.h"
 #include "platform/rtfreader.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
@@ -523,6 +524,7 @@ void TFormVisMan::Print()
         return;
     QTextDocument printed;
     PrepareRtfDisplay(*document_, 100, printed);
+    KeepFiguresWhole(printed, &printer);
     printed.print(&printer);
 }
 

@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "documents/measurementlines.h"
 #include "platform/canvas.h"
+#include "platform/figuretext.h"
 #include "reports/pdfbox.h"
 #include "reports/sheetcanvas.h"
 
@@ -181,7 +182,11 @@ QString JustifyReportLine(Canvas& c, const QString& input, int width)
     const QChar last = line.back();
     if (QStringLiteral("!.:;?").contains(last))
         return line;
-    const int gaps = int(line.count(QLatin1Char(' ')));
+    // The space inside a figure is no gap: widened, "220 670,00" would read as two numbers.
+    auto isGap = [&line](qsizetype i) { return line[i] == QLatin1Char(' ') && !IsFigureSpace(line, i); };
+    int gaps = 0;
+    for (qsizetype i = 0; i < line.size(); ++i)
+        gaps += isGap(i) ? 1 : 0;
     if (gaps == 0)
         return line;
     // The line grows by whole spaces until, with two more at its end, it no longer fits; a line
@@ -191,9 +196,9 @@ QString JustifyReportLine(Canvas& c, const QString& input, int width)
     QString out;
     out.reserve(line.size() + spaces);
     int gap = gaps; // gaps still to come, counted from the right end
-    for (const QChar ch : line) {
-        out += ch;
-        if (ch == QLatin1Char(' ')) {
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        out += line[i];
+        if (isGap(i)) {
             --gap;
             out += QString(spaces / gaps + (gap < spaces % gaps ? 1 : 0), QLatin1Char(' '));
         }
@@ -217,13 +222,21 @@ QString WrapReportLine(Canvas& c, QString& text, int width, bool justify, bool j
         text.clear();
         return {};
     } else {
-        // The last space within the fitting start (the space itself may stand just past it).
-        int cut = -1;
-        for (int i = std::min<int>(fit, text.size() - 1); i >= 0; --i)
-            if (text[i] == QLatin1Char(' ')) {
+        // The last space within the fitting start (the space itself may stand just past it);
+        // a figure is cut between its groups only when no other space is there.
+        int cut = -1, figureCut = -1;
+        for (int i = std::min<int>(fit, text.size() - 1); i >= 0; --i) {
+            if (text[i] != QLatin1Char(' '))
+                continue;
+            if (!IsFigureSpace(text, i)) {
                 cut = i;
                 break;
             }
+            if (figureCut < 0)
+                figureCut = i;
+        }
+        if (cut <= 0)
+            cut = std::max(cut, figureCut);
         if (cut > 0) {
             line = text.left(cut);
             text = text.mid(cut + 1);

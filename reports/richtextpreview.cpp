@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
+#include "platform/figuretext.h"
 #include "platform/rtfreader.h"
 #include "reports/reportdialogs.h"
 
@@ -88,6 +89,7 @@ void RtfPreviewControl::BuildPages(const QTextDocument& source, const QSizeF& pa
     margins_ =
         QMarginsF(marginPoints.left() * k, marginPoints.top() * k, marginPoints.right() * k, marginPoints.bottom() * k);
     document_.reset(source.clone());
+    KeepFiguresWhole(*document_, nullptr);
     document_->setDocumentMargin(0);
     const QSizeF content(qMax(1.0, paper_.width() - margins_.left() - margins_.right()),
                          qMax(1.0, paper_.height() - margins_.top() - margins_.bottom()));

@@ -6,6 +6,7 @@
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
+#include "platform/figuretext.h"
 #include "platform/griddata.h"
 #include "platform/rtfreader.h"
 #include "platform/rtfwriter.h"
@@ -90,6 +91,7 @@ bool PrintWholeLines(const QTextDocument& document, QPrinter& printer)
     if (!painter.begin(&printer))
         return false;
     doc->documentLayout()->setPaintDevice(painter.device());
+    KeepFiguresWhole(*doc, painter.device());
     const double scale = LayOutWholeLines(*doc, QSizeF(printer.width(), printer.height()));
     const QSizeF page = doc->pageSize();
     QAbstractTextDocumentLayout::PaintContext context;

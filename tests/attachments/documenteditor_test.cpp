@@ -3,6 +3,7 @@
 
 #include "core/globaldata.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "documents/currentdocuments.h"
@@ -13,6 +14,7 @@
 #include "platform/rtfreader.h"
 #include "platform/stringgrid.h"
 #include "support/programfolder.h"
+#include "support/tools.h"
 
 #include <QAction>
 #include <QApplication>
@@ -25,7 +27,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBlock>
@@ -625,6 +630,67 @@ TEST_F(DocumentEditorTest, FileReplacementOffersTheOutput)
     DialogHook::QueueFileName(QString());
     ReplaceKeysInRtfFile(0);
     EXPECT_FALSE(QFile::exists(output));
+}
+
+// An attachment filled from the works data and printed: in its justified paragraphs each amount
+// prints as one word, its groups one plain space apart on one line, wherever it falls in the line
+// (one, two and three thousands groups); the document keeps the text the keys gave it.
+TEST_F(DocumentEditorTest, FilledAmountsPrintAsOneWordInJustifiedParagraphs)
+{
+    SpaceThousandsSeparator = true;
+    CurrentSalNumber = 1;
+    ContractDeed.Importo = 1234;
+    SalRecords[1].TOTCPG = 220670;
+    SalRecords[1].TotSAL2 = 1234567;
+    const struct
+    {
+        const char* tag;
+        QString figure;
+    } keys[] = {{"[[204Importo]]", QStringLiteral("1 234,00")},
+                {"[[605Importo_Certificato]]", QStringLiteral("220 670,00")},
+                {"[[603SAL_Importo]]", QStringLiteral("1 234 567,00")}};
+    constexpr int shifts = 90;
+    QByteArray rtf = "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Times New Roman;}}\\f0\\fs22\n";
+    for (const auto& key : keys)
+        for (int shift = 0; shift < shifts; ++shift)
+            // The long word after the figure leaves the figure's line few gaps to widen.
+            rtf += "\\pard\\qj Si paga " + QByteArray(shift, 'x') + " la rata di euro " + key.tag +
+                   " (dicosieuroduecentoventimilaseicentosettantavirgolazero) come da contratto\\par\n";
+    rtf += "}";
+    const QString path = programFolder.WriteFile("allegato.all", rtf);
+    const QString pdf = programFolder.FilePath("allegato.pdf");
+    QString filled;
+    RunEditor(path, 2, [&](TEditorMainForm* form) {
+        form->Action("KeysReplace")->trigger();
+        filled = form->Editor->toPlainText();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* print = qobject_cast<QPrintDialog*>(dialog);
+            ASSERT_NE(print, nullptr);
+            print->printer()->setOutputFormat(QPrinter::PdfFormat);
+            print->printer()->setOutputFileName(pdf);
+            print->done(QDialog::Accepted);
+        });
+        form->Action("FilePrint")->trigger();
+        EXPECT_EQ(form->Editor->toPlainText(), filled);
+        form->Action("FileSave")->trigger();
+        form->Action("FileExit")->trigger();
+    });
+    for (const auto& key : keys)
+        EXPECT_EQ(filled.count(QStringLiteral("euro ") + key.figure + QStringLiteral(" (dicosi")), shifts);
+    EXPECT_EQ(ReadText(path), filled);
+
+    // The text without the page numbers at the foot of each page.
+    const QString text =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
+            .remove(QRegularExpression(QStringLiteral("^\\s*\\d+\\s*$"), QRegularExpression::MultilineOption));
+    const QRegularExpression afterEuro(QStringLiteral("euro\\s+(\\d{1,3}(?:\\s+\\d{3})*,\\d\\d)"));
+    QStringList figures;
+    for (auto m = afterEuro.globalMatch(text); m.hasNext();)
+        figures << m.next().captured(1);
+    EXPECT_EQ(figures.size(), 3 * shifts) << text.toStdString();
+    for (const auto& key : keys)
+        EXPECT_EQ(figures.count(key.figure), shifts)
+            << key.tag << ": " << figures.join(QStringLiteral(" | ")).toStdString();
 }
 
 TEST_F(DocumentEditorTest, FormatsRulerStatusAndProtectedText)

@@ -11,11 +11,15 @@
 #include "documents/paymentcertificatewindow.h"
 #include "documents/worksdata.h"
 #include "platform/atomicsave.h"
+#include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "reports/accountingreportbuilders.h"
+#include "reports/accountingreportengine.h"
 #include "reports/reportsettings.h"
+#include "reports/reportspdf.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -23,6 +27,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -412,6 +417,74 @@ TEST_F(PaymentCertificateTest, InvalidTotalOrDateWritesNothingAndKeepsTheEarlier
     ASSERT_TRUE(ReadTextFileLines(path, now));
     EXPECT_EQ(now, written);
     EXPECT_DOUBLE_EQ(CertificateTotal, 69800.0);
+}
+
+// The figures of the certificate on paper, wherever the text puts them in a justified line: the
+// instalment (the certifying paragraph) and the contract, awarded and net amounts (the recitals)
+// print as one word, their groups one plain space apart on one line, with one, two and three
+// thousands groups.
+TEST_F(PaymentCertificateTest, FiguresPrintAsOneWordInTheJustifiedParagraphs)
+{
+    SpaceThousandsSeparator = true;
+    DefaultWorksData();
+    TRecSAL& s = SalRecords[1];
+    s.SGG = 30, s.SMM = 4, s.SAA = 2026;
+    s.EGG = 5, s.EMM = 5, s.EAA = 2026;
+    WorksContractData.CertificateShowsVat = false;
+    WorksContractData.CertificateRoundingStep = 0;
+    const QString certifies = QStringLiteral("a termine dell'art. 12 del capitolato speciale d'appalto");
+    struct Printed
+    {
+        QString figure;
+        int shift;
+        int pages;
+    };
+    std::vector<Printed> printed;
+    ReportsPdf pdf(programFolder.FilePath(QStringLiteral("certificati.pdf")));
+    for (const double amount : {1234.0, 220670.0, 1234567.0}) {
+        for (int shift = 0; shift <= 80; ++shift) {
+            s.TotSAL2 = amount;
+            ContractDeed.Importo = amount;
+            WorksContractData.CertifiesText =
+                shift == 0 ? certifies : certifies + QLatin1Char(' ') + QString(shift, QLatin1Char('x'));
+            TCertificateBook book = Book();
+            const TPaymentCertificate c = ComposePaymentCertificate(1, book);
+            const QString path = programFolder.FilePath(QStringLiteral("CpagstLa.dat"));
+            ASSERT_TRUE(SavePaymentCertificate(c, path, false, book.Currency, book.AmountCode));
+            ReportType = 32;
+            SetDefaultReportSettings();
+            AccountingReportContext context = CurrentAccountingReportContext(false);
+            context.SalNumber = 1;
+            AccountingReportEngine e(32, ReportSettings, context);
+            AccountingReportSource src = CurrentAccountingReportSource();
+            src.SalNumber = 1;
+            src.CertificateFile = path;
+            RecordingCanvas layout(794, 1123);
+            BuildAccountingReport(e, layout, src);
+            pdf.OpenReport();
+            ASSERT_TRUE(DrawAccountingReportPdf(e, QString(), true));
+            printed.push_back({FormatNumber(book.AmountCode, false, amount), shift, e.PageCount()});
+        }
+    }
+    const QStringList pages = pdf.Close();
+    qsizetype next = 0;
+    for (const Printed& p : printed) {
+        SCOPED_TRACE(testing::Message() << p.figure.toStdString() << ", shifted by " << p.shift);
+        const QString text = pages.mid(next, p.pages).join(QLatin1Char('\n'));
+        next += p.pages;
+        // Every figure after "Euro", however the lines run.
+        const QRegularExpression afterEuro(QStringLiteral("Euro\\s+(\\d{1,3}(?:\\s+\\d{3})*,\\d\\d)"));
+        QStringList figures;
+        for (auto m = afterEuro.globalMatch(text); m.hasNext();)
+            figures << m.next().captured(1);
+        EXPECT_EQ(figures.size(), figures.count(p.figure)) << text.toStdString();
+        for (const char* before : {"rata\\s+di\\s+Euro\\s+", "somma\\s+di\\s+Euro\\s+", "netto\\s+a\\s+Euro\\s+"})
+            EXPECT_TRUE(text.contains(QRegularExpression(
+                QString::fromLatin1(before) + QRegularExpression::escape(p.figure) + QStringLiteral("(?!\\d)"))))
+                << before << "\n"
+                << text.toStdString();
+    }
+    EXPECT_EQ(pages.size(), next + 1);
 }
 
 class PaymentCertificateWindowTest : public PaymentCertificateTest
