@@ -7,6 +7,7 @@
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
 #include "documents/documentstate.h"
+#include "documents/lineeditor.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdata.h"
@@ -455,10 +456,12 @@ int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeCo
     const int q = rounding.Quantity;
     RowComputation rows(grid, kind, codes, rounding);
     int written = 0;
+    if (firstRow < 1 || items.empty())
+        return 0;
+    // Every item is written: the grid grows past its end to take them, as for typed or pasted rows.
+    GrowLineGrid(grid, kind, firstRow + int(items.size()) - 1);
     for (const EconomyItem& item : items) {
         const int row = firstRow + written;
-        if (row < 1 || row >= grid.RowCount())
-            break;
         grid.ClearRange(c.Description, row, c.Count - 1, row);
         // The list's code is the article's alphanumeric code and its last column the number:
         // each goes to its own code column wherever CodePrintMode puts it.

@@ -122,7 +122,7 @@ struct EconomyItem
 // in the order they first appear; unreadable hours count as 0. The code cell of every row taken
 // is emptied, as the list window's grid is left after the command.
 std::vector<EconomyItem> CollectEconomyItems(GridData& listTable, int lastRow, int quantityCode);
-// Writes one row per item from firstRow down (items past the last grid row are dropped): the
+// Writes one row per item from firstRow down, the grid growing past its end to take them all: the
 // codes, the comment, the hours as "Num.", the price and the last day as both dates; each row is
 // computed, then given to applyArticle (when set) to take its article. The number of rows written.
 int WriteEconomySummaryRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,

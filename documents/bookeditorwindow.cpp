@@ -222,10 +222,14 @@ void TForm25::AddEconomySummaryRows()
     const std::vector<EconomyItem> items =
         CollectEconomyItems(FortnightListTable(), FortnightListLastRow(), rounding.Quantity);
     FreeFortnightDayOrders();
-    const int last = std::min(first + int(items.size()) - 1, Grid().RowCount() - 1);
+    const int rowCount = Grid().RowCount();
+    const int last = first + int(items.size()) - 1;
     const int cursorCol = StringGrid1->Col();
     bool written = false;
-    if (!items.empty())
+    if (!items.empty()) {
+        // Every item is written: the grid grows first, so that a refused change takes back the rows
+        // it added too.
+        GrowGridTo(last);
         written = ChangeRows(first, last, [&] {
             // Each row takes its article at once, as the cursor row would.
             WriteEconomySummaryRows(Grid(), *policy_.Kind, codes_, rounding, first, items, comment, lastDay,
@@ -235,6 +239,9 @@ void TForm25::AddEconomySummaryRows()
                                     });
             StringGrid1->SetCurrentCell(cursorCol, first);
         });
+        if (!written)
+            Grid().SetRowCount(rowCount);
+    }
     if (written)
         UpdateCaption(true, false);
     RefreshRow(false);

@@ -84,15 +84,6 @@ void ToLastWorkingDay(int& d, int& m, int& y, const QString& holidays)
     }
 }
 
-// The consecutive days of a phase between its dates (whole days, blank for none).
-QString ConsecutiveDaysText(PackedDate start, PackedDate end)
-{
-    int d1 = 0, m1 = 0, y1 = 0, d2 = 0, m2 = 0, y2 = 0;
-    UnpackDate(start, d1, m1, y1);
-    UnpackDate(end, d2, m2, y2);
-    return FormatNumber(FileDayCode, true, DaysBetween(d1, m1, y1, d2, m2, y2));
-}
-
 void SkipToMarker(TextFileReader& reader)
 {
     while (!reader.AtEnd() && reader.ReadLine() != ScheduleMarker) {
@@ -488,26 +479,34 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
         const bool endsComputed = request.Recalculate && doc.Options.Automatic;
         for (int r = request.First; r <= request.Last; ++r) {
             PackedDate start = 0, end = 0;
-            // A phase moved whole needs both its dates: with one of them no date it stays as it is.
-            if (!ParseDateCell(doc.Phases.Cells(PhaseColStart, r), start) ||
-                (!endsComputed && !ParseDateCell(doc.Phases.Cells(PhaseColEnd, r), end))) {
+            if (!ParseDateCell(doc.Phases.Cells(PhaseColStart, r), start)) {
                 if (IsPhaseRowUsed(doc.Phases, r))
                     failed = true;
                 continue;
             }
             const PackedDate newStart = shifted(start, true);
             doc.Phases.SetCells(PhaseColStart, r, PackedWithWeekday(newStart));
-            if (endsComputed)
+            // A phase whose end is no date has only its start to move.
+            if (endsComputed || !ParseDateCell(doc.Phases.Cells(PhaseColEnd, r), end))
                 continue;
             PackedDate newEnd = shifted(end, false);
             // A phase within days off holds no working day: it ends where it now starts, not before.
             if (end >= start && newEnd < newStart)
                 newEnd = newStart;
             doc.Phases.SetCells(PhaseColEnd, r, PackedWithWeekday(newEnd));
-            // The consecutive days are those between the dates, as the computation counts them; a phase
-            // typed to end before it starts keeps its figure.
-            if (newEnd >= newStart)
-                doc.Phases.SetCells(PhaseColTotalDays, r, ConsecutiveDaysText(newStart, newEnd));
+            // A phase typed to end before it starts keeps its figures.
+            if (newEnd < newStart)
+                continue;
+            // The consecutive days are those between the dates, as the computation counts them. Asked
+            // to count the working days, the shift gives the phase those its new dates hold, as the
+            // phase dialog counts them to a typed end: calendar days over holidays change them.
+            PhaseFields counted;
+            counted.Start = newStart;
+            counted.End = newEnd;
+            PhaseCountsToEnd(counted, calendar);
+            doc.Phases.SetCells(PhaseColTotalDays, r, counted.TotalDays);
+            if (request.Recalculate)
+                doc.Phases.SetCells(PhaseColWorkingDays, r, counted.WorkingDays);
         }
     }
     // Without automatic computation the days are the user's: the shift moves the phases as they are.

@@ -196,11 +196,13 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
         connect(edit, &QLineEdit::editingFinished, this, [this, edit, codeOf] {
             if (!isVisible())
                 return;
-            const FormatCode code = codeOf();
-            double x = 0;
-            if (ParseNumber(edit->text(), x, code))
-                edit->setText(FormatNumber(code, true, x));
-            Calculate(false);
+            BoxLeft([&] {
+                const FormatCode code = codeOf();
+                double x = 0;
+                if (ParseNumber(edit->text(), x, code))
+                    edit->setText(FormatNumber(code, true, x));
+                Calculate(false);
+            });
         });
     };
     const auto reformat = [&reformatBy](QLineEdit* edit, FormatCode code) {
@@ -218,10 +220,10 @@ TFormCronoPdati::TFormCronoPdati(QWidget* parent) : QDialog(parent)
     reformat(EditAggiuntivi, WindowDayCode);
     connect(DateInizio, &ScheduleDateEdit::dateChanged, this,
             [this] { LabelInizio->setText(QStringLiteral("Data inizio")); });
-    connect(DateInizio, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
+    connect(DateInizio, &ScheduleDateEdit::editingFinished, this, [this] { BoxLeft([this] { DateLeft(); }); });
     connect(DateFine, &ScheduleDateEdit::dateChanged, this,
             [this] { LabelFine->setText(QStringLiteral("Data fine")); });
-    connect(DateFine, &ScheduleDateEdit::editingFinished, this, [this] { DateLeft(); });
+    connect(DateFine, &ScheduleDateEdit::editingFinished, this, [this] { BoxLeft([this] { DateLeft(); }); });
     connect(CheckAutomatico, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckMaltempo, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
     connect(CheckAggiuntivi, &QCheckBox::toggled, this, [this] { UpdateVisibility(); });
@@ -336,6 +338,17 @@ void TFormCronoPdati::Calculate(bool forced)
     if (!message.isEmpty())
         ReportError(message);
     ShowNumericDataError(calc.NumericFailure, QString());
+}
+
+void TFormCronoPdati::BoxLeft(const std::function<void()>& handle)
+{
+    // A message shown while a box is left takes the focus from the box the user went to, and Qt
+    // tells that as the other box left too: its handling would show the message again, over the
+    // first, and take the keys meant for that box.
+    if (leaving_)
+        return;
+    const QScopedValueRollback<bool> leaving(leaving_, true);
+    handle();
 }
 
 void TFormCronoPdati::DateLeft()

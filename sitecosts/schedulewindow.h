@@ -5,6 +5,7 @@
 #include "sitecosts/schedulefile.h"
 
 #include <QDialog>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -68,9 +69,12 @@ public:
 private:
     void UpdateVisibility();
     void Colour(QLineEdit* edit, bool hint);
+    // A box left by the user, handled once however many boxes a message shown meanwhile leaves.
+    void BoxLeft(const std::function<void()>& handle);
     // A date left by the user: computed while automatic, else the days counted to the end.
     void DateLeft();
     ScheduleCalendar calendar_;
+    bool leaving_ = false;
 };
 
 class TFormCronoP : public QDialog

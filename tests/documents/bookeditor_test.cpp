@@ -465,13 +465,16 @@ TEST_F(BookEditorTest, TheSummaryOfAFortnightGivesOneRowPerCodeNumberAndPrice)
         EconomySummaryComment("Lavoro in Economia - Lista N.", "3", FormatDate(1, 3, 2024), FormatDate(15, 3, 2024));
     EXPECT_EQ(comment,
               "Lavoro in Economia - Lista N. 3 dal " + FormatDate(1, 3, 2024) + "  al " + FormatDate(15, 3, 2024));
+    // Two rows left below the cursor: the grid grows to take the third, numbered as typed rows are.
     grid_.SetRowCount(11);
     SetRow(9, "1", "X", {"1", "", "", ""}, "1");
     std::vector<int> applied;
     const int written = WriteEconomySummaryRows(grid_, BookDocumentKind(), codes_, rounding_, 9, items, comment,
                                                 FormatDate(15, 3, 2024), [&](int row) { applied.push_back(row); });
-    EXPECT_EQ(written, 2); // the third does not fit below the cursor
-    EXPECT_EQ(applied, (std::vector<int>{9, 10}));
+    EXPECT_EQ(written, 3);
+    EXPECT_EQ(applied, (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(grid_.RowCount(), 11 + SpareGridRows);
+    EXPECT_EQ(grid_.Cells(C().Number, 11), "11");
     EXPECT_EQ(grid_.Cells(25, 9), "OP.1");
     EXPECT_EQ(grid_.Cells(2, 9), "101");
     EXPECT_EQ(grid_.Cells(3, 9), comment);
@@ -479,6 +482,26 @@ TEST_F(BookEditorTest, TheSummaryOfAFortnightGivesOneRowPerCodeNumberAndPrice)
     EXPECT_EQ(grid_.Cells(8, 10), FormatDate(15, 3, 2024));
     EXPECT_DOUBLE_EQ(Value(12, 9, 12), 312.5);
     EXPECT_DOUBLE_EQ(Value(12, 10, 12), 54);
+    EXPECT_EQ(grid_.Cells(25, 11), "NO.2");
+    EXPECT_EQ(grid_.Cells(2, 11), "202");
+    EXPECT_EQ(grid_.Cells(3, 11), comment);
+    EXPECT_DOUBLE_EQ(Value(12, 11, 12), 120);
+    EXPECT_EQ(grid_.Cells(3, 12), QString());
+
+    // Written on the grid's last row, every item still comes in; no cursor row, no row.
+    grid_.SetRowCount(9);
+    applied.clear();
+    EXPECT_EQ(WriteEconomySummaryRows(grid_, BookDocumentKind(), codes_, rounding_, 8, items, comment,
+                                      FormatDate(15, 3, 2024), [&](int row) { applied.push_back(row); }),
+              3);
+    EXPECT_EQ(applied, (std::vector<int>{8, 9, 10}));
+    EXPECT_DOUBLE_EQ(Value(12, 10, 12), 120);
+    const int rows = grid_.RowCount();
+    EXPECT_EQ(WriteEconomySummaryRows(grid_, BookDocumentKind(), codes_, rounding_, 0, items, comment,
+                                      FormatDate(15, 3, 2024)),
+              0);
+    EXPECT_EQ(grid_.RowCount(), rows);
+    EXPECT_EQ(grid_.Rows(0), BookColumnTitles(true, codes_));
 }
 
 class BookFilesTest : public BookEditorTest

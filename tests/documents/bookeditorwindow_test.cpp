@@ -29,6 +29,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -882,6 +883,75 @@ TEST_F(BookEditorGrowthTest, EveryPastedRowIsKeptAndSaved)
             EXPECT_EQ(form->StringGrid1->Data().Rows(row), before[size_t(row)]) << row;
         EXPECT_FALSE(form->BookEditorModified());
     });
+}
+
+// "Riepilogo Lav. in Econ." near the end of a book of 30 lines (131 grid rows): a fortnight of
+// twelve materials from row 125 gives twelve rows, the grid growing past its end as for typed
+// rows; all twelve are saved and counted in the book's total, after reopening too.
+TEST_F(BookEditorGrowthTest, EveryItemOfAnEconomySummaryIsKeptAndSaved)
+{
+    CurrentFortnight = {3, 2024, true};
+    FortnightDayOrders = FortnightList{};
+    WorkOrder order;
+    for (int i = 1; i <= 12; ++i)
+        order.Materials.SetRows(i, {QString::number(i), QStringLiteral("M.%1").arg(i, 2, 10, QLatin1Char('0')),
+                                    QStringLiteral("Materiale %1").arg(i), QStringLiteral("mc"),
+                                    FormatNumber(12, false, i), QStringLiteral("10,00"), QString(),
+                                    QString::number(200 + i)});
+    order.Day = 4;
+    order.Month = 3;
+    order.Year = 2024;
+    FortnightDayOrders.DayOrders[3] = SerializeWorkOrder(order);
+    CurrentBookPath = programFolder.FilePath(QStringLiteral("trenta"));
+    WriteBook(QStringLiteral("trenta"), 30);
+    ASSERT_TRUE(WriteFortnightList(CurrentBookPath));
+    FortnightDayOrders = FortnightList{};
+
+    // Lines 1..30 at 10 (odd) or 25 (even) times their number: 2,250 + 6,000; the twelve
+    // materials 10 times 1..12: 780.
+    const auto total = [](double amount) { return FormatNumber(BookAmountCode, false, amount); };
+    const QString comment =
+        "Lavoro in Economia - Lista N.  dal " + FormatDate(1, 3, 2024) + "  al " + FormatDate(15, 3, 2024);
+    Show([&](TForm25* form) {
+        StringGrid* grid = form->StringGrid1;
+        ASSERT_EQ(grid->RowCount(), 131);
+        EXPECT_TRUE(form->Label12->text().endsWith(total(8250))) << form->Label12->text().toStdString();
+        PressBookRow(form, 125);
+        QueueFortnightPick(3, 2024, true);
+        ChooseBookMenuItem(form, QStringLiteral("&Inserisci"), QStringLiteral("Riepilogo Lav. in Econ."));
+        EXPECT_FALSE(DialogHook::HasModalAction());
+        EXPECT_EQ(form->LastBookRow(), 136);
+        EXPECT_GE(grid->RowCount(), 137);
+        for (int i = 1; i <= 12; ++i) {
+            const int row = 124 + i;
+            SCOPED_TRACE(row);
+            EXPECT_EQ(Cell(form, 2, row), QStringLiteral("M.%1").arg(i, 2, 10, QLatin1Char('0')));
+            EXPECT_EQ(Cell(form, 25, row), QString::number(200 + i));
+            EXPECT_EQ(Cell(form, 3, row), comment);
+            EXPECT_EQ(Cell(form, 0, row), QString::number(row));
+            EXPECT_DOUBLE_EQ(ParseRealOrZero(Cell(form, 12, row), 12), 10.0 * i);
+            EXPECT_EQ(Cell(form, 8, row), FormatDate(15, 3, 2024));
+        }
+        EXPECT_TRUE(form->Label12->text().endsWith(total(9030))) << form->Label12->text().toStdString();
+        EXPECT_TRUE(form->BookEditorModified());
+        ChooseBookMenuItem(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+        EXPECT_FALSE(form->BookEditorModified());
+    });
+    const std::vector<std::tuple<QString, int, int>> saved = SavedBookLines();
+    ASSERT_EQ(saved.size(), 42u);
+    for (int i = 1; i <= 12; ++i)
+        EXPECT_EQ(saved[size_t(29 + i)], std::make_tuple(QStringLiteral("M.%1").arg(i, 2, 10, QLatin1Char('0')), i, 15))
+            << i;
+    double amount = 0;
+    LoadBookLines(false);
+    for (const MeasurementLine* line = BookLines.Head; line; line = line->Next)
+        amount += line->Quantity * line->UnitPrice;
+    EXPECT_DOUBLE_EQ(amount, 9030);
+    Show([&](TForm25* form) {
+        EXPECT_EQ(form->LastBookRow(), 42);
+        EXPECT_TRUE(form->Label12->text().endsWith(total(9030))) << form->Label12->text().toStdString();
+    });
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
 }
 
 } // namespace

@@ -291,28 +291,93 @@ TEST_F(ScheduleFileTest, ShiftByWorkingOrCalendarDays)
     EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow), Day(12, 3, 2024));
 }
 
-// A phase moved whole needs both its dates: one whose end is no date stays as it was, with the
-// numeric error, while the others move; whether or not the shift then computes the phases.
-TEST_F(ScheduleFileTest, AShiftLeavesAPhaseWithoutAnEndDate)
+// A phase whose end is no date has its start moved, as any phase's, and its end left as it is,
+// with no message of its own; asked to count the working days, the computation that follows finds
+// the end no date, as it does for any phase.
+TEST_F(ScheduleFileTest, AShiftMovesTheStartOfAPhaseWithoutAnEndDate)
 {
-    for (const bool recalculate : {false, true}) {
-        SCOPED_TRACE(recalculate ? "Calcola giorni lavorativi" : "not computed");
+    for (const bool recalculate : {false, true})
+        for (const char* endText : {"fine", ""}) {
+            SCOPED_TRACE(std::string(recalculate ? "Calcola giorni lavorativi, " : "not computed, ") + endText);
+            DialogHook::Reset();
+            ScheduleNewDefaults(doc, QString());
+            doc.Options.Automatic = false;
+            Phase(FirstPhaseRow, "01", "Scavi", 0, Day(4, 3, 2024));
+            doc.Phases.SetCells(PhaseColEnd, FirstPhaseRow, endText);
+            doc.Phases.SetCells(PhaseColWorkingDays, FirstPhaseRow, "3");
+            Phase(FirstPhaseRow + 1, "02", "Muri", 0, Day(4, 3, 2024), Day(6, 3, 2024));
+            ShiftRequest shift;
+            shift.Last = FirstPhaseRow + 1;
+            shift.Count = 1;
+            shift.WorkingDays = true;
+            shift.Recalculate = recalculate;
+            PhasesShift(doc, shift);
+            EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow), Day(5, 3, 2024));
+            EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, FirstPhaseRow), endText);
+            EXPECT_EQ(doc.Phases.Cells(PhaseColWorkingDays, FirstPhaseRow), "3");
+            EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow + 1), Day(5, 3, 2024));
+            EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, FirstPhaseRow + 1), Day(7, 3, 2024));
+            EXPECT_EQ(MessagesShown("error").join('|').toStdString(),
+                      recalculate ? "Errore: Data fine errata|Errore: Dati numerici errati" : "");
+        }
+}
+
+// A phase moved whole by a shift that counts the working days gets those its new dates hold,
+// counted as the phase dialog counts them to a typed end, whatever it held before; without the
+// count its days stay as typed. Its consecutive days follow the dates either way, unless it was
+// typed to end before it starts.
+TEST_F(ScheduleFileTest, AShiftCountingTheWorkingDaysCountsThemBetweenTheNewDates)
+{
+    struct Case
+    {
+        const char* name;
+        QString start, end;
+        const char* days;
+        int count;
+        bool workingDays;
+        bool recalculate;
+        QString newStart, newEnd;
+        const char* total;
+        const char* newDays;
+    };
+    // 25/12 and 26/12 are holidays of a new schedule; 17/12/2026 is a Thursday.
+    const Case cases[] = {
+        {"a week on over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "2", 7, false, true, Day(24, 12, 2026),
+         Day(28, 12, 2026), "4", "1"},
+        {"a week on to Saint Stephen's day", Day(17, 12, 2026), Day(19, 12, 2026), "1", 7, false, true,
+         Day(24, 12, 2026), Day(26, 12, 2026), "2", ""},
+        {"not counted", Day(17, 12, 2026), Day(21, 12, 2026), "2", 7, false, false, Day(24, 12, 2026),
+         Day(28, 12, 2026), "4", "2"},
+        {"typed days that the dates do not hold", Day(17, 12, 2026), Day(21, 12, 2026), "9", 1, true, true,
+         Day(18, 12, 2026), Day(22, 12, 2026), "4", "2"},
+        {"by working days over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "2", 4, true, true, Day(23, 12, 2026),
+         Day(28, 12, 2026), "5", "2"},
+        {"typed to end before it starts", Day(21, 12, 2026), Day(17, 12, 2026), "2", 7, false, true, Day(28, 12, 2026),
+         Day(24, 12, 2026), "9", "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         DialogHook::Reset();
         ScheduleNewDefaults(doc, QString());
+        doc.StartDay = doc.StartMonth = 1;
+        doc.StartYear = 2026;
         doc.Options.Automatic = false;
-        Phase(FirstPhaseRow, "01", "Scavi", 0, Day(4, 3, 2024), "fine");
-        Phase(FirstPhaseRow + 1, "02", "Muri", 0, Day(4, 3, 2024), Day(6, 3, 2024));
-        const QStringList before = doc.Phases.Rows(FirstPhaseRow);
+        Phase(FirstPhaseRow, "01", "Scavi", 0, c.start, c.end);
+        doc.Phases.SetCells(PhaseColTotalDays, FirstPhaseRow, "9");
+        doc.Phases.SetCells(PhaseColWorkingDays, FirstPhaseRow, c.days);
         ShiftRequest shift;
-        shift.Last = FirstPhaseRow + 1;
-        shift.Count = 1;
-        shift.WorkingDays = true;
-        shift.Recalculate = recalculate;
+        shift.Count = c.count;
+        shift.WorkingDays = c.workingDays;
+        shift.Recalculate = c.recalculate;
         PhasesShift(doc, shift);
-        EXPECT_EQ(doc.Phases.Rows(FirstPhaseRow).join(" | ").toStdString(), before.join(" | ").toStdString());
-        EXPECT_EQ(doc.Phases.Cells(PhaseColStart, FirstPhaseRow + 1), Day(5, 3, 2024));
-        EXPECT_EQ(doc.Phases.Cells(PhaseColEnd, FirstPhaseRow + 1), Day(7, 3, 2024));
-        EXPECT_TRUE(MessagesShown("error").join("|").contains("Dati numerici errati"));
+        const GridData& p = doc.Phases;
+        EXPECT_EQ(QStringList({p.Cells(PhaseColStart, FirstPhaseRow), p.Cells(PhaseColEnd, FirstPhaseRow),
+                               p.Cells(PhaseColTotalDays, FirstPhaseRow), p.Cells(PhaseColWorkingDays, FirstPhaseRow)})
+                      .join(" | ")
+                      .toStdString(),
+                  QStringList({c.newStart, c.newEnd, c.total, c.newDays}).join(" | ").toStdString());
+        EXPECT_EQ(ScheduleTotals(doc).WorkingDays, QString(*c.newDays ? c.newDays : "0") + " ");
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
     }
 }
 

@@ -285,6 +285,96 @@ TEST_F(ScheduleWindowTest, ATypedEndCountsTheDaysToIt)
     EXPECT_TRUE(MessagesShown("error").isEmpty());
 }
 
+// A box left for another shows what the dates call for once: the message's box takes the focus
+// from the box the pointer went to, which is not that box left. What is typed there next is kept.
+// Without automatic computation, a start past the end and a press into "Data fine", then the end
+// typed; with it, a start before the works start and a press into "Importo lavori".
+TEST_F(ScheduleWindowTest, AMessageOnLeavingABoxIsShownOnceAndTheNextBoxKeepsItsKeys)
+{
+    const auto press = [](QWidget* w, const QPoint& at) {
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(1, 1));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(1, 1));
+    };
+    const auto click = [&press](QWidget* w) {
+        press(w, qobject_cast<QCheckBox*>(w) ? QPoint(w->height() / 2, w->height() / 2) : w->rect().center());
+    };
+    const auto activate = [](QWidget* w) {
+        QApplication::setActiveWindow(w);
+        return QTest::qWaitForWindowActive(w);
+    };
+    struct Case
+    {
+        const char* name;
+        bool automatic;
+        const char* start;
+        QLineEdit* TFormCronoPdati::*next;
+        const char* message;
+        const char* typed;
+    } const cases[] = {
+        {"end typed", false, "20/3/2024", nullptr, "Errore: Data iniziale successiva a quella finale", "29/3/2024"},
+        {"amount typed", true, "20/2/2024", &TFormCronoPdati::EditImporto,
+         "Errore: Data iniziale precedente a quella di consegna lavori", "10000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FreeScheduleWindow();
+        DialogHook::Reset();
+        TFormCronoP& form = LoadedWindow();
+        form.show();
+        ASSERT_TRUE(activate(&form));
+        QStringList errorsOnLeaving;
+        QString keptText;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            ASSERT_TRUE(activate(d));
+            auto* dialog = static_cast<TFormCronoPdati*>(d);
+            if (dialog->CheckAutomatico->isChecked() != c.automatic)
+                click(dialog->CheckAutomatico);
+            ASSERT_EQ(dialog->CheckAutomatico->isChecked(), c.automatic);
+            // A new phase: it starts and ends today, 1 March 2024, the works start.
+            click(dialog->DateInizio);
+            QTest::keyClick(dialog->DateInizio, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(dialog->DateInizio, c.start);
+            DialogHook::QueueModalAction([&](QDialog* box) {
+                ASSERT_TRUE(activate(box));
+                click(box->findChild<QPushButton*>("Button1_si"));
+            });
+            QWidget* next = c.next ? static_cast<QWidget*>(dialog->*c.next) : dialog->DateFine;
+            click(next);
+            EXPECT_FALSE(DialogHook::HasModalAction());
+            // The box closed, the window under it is active again, as on a desktop.
+            ASSERT_TRUE(activate(dialog));
+            errorsOnLeaving = MessagesShown("error");
+            // The keys go where the focus is, as on a desktop.
+            QWidget* focused = QApplication::focusWidget();
+            ASSERT_EQ(focused, next) << (focused ? focused->objectName().toStdString() : std::string("nothing"));
+            QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(focused, c.typed);
+            keptText = static_cast<QLineEdit*>(next)->text();
+            click(c.automatic ? static_cast<QWidget*>(dialog->BtnAnnulla) : static_cast<QWidget*>(dialog->BtnOK));
+        });
+        QWidget* table = form.GridFasi->viewport();
+        const QPoint at =
+            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
+        press(table, at);
+        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        EXPECT_FALSE(DialogHook::HasModalAction());
+        EXPECT_EQ(errorsOnLeaving.join('|').toStdString(), c.message);
+        EXPECT_EQ(keptText, c.typed);
+        if (!c.automatic) {
+            const GridData& p = form.Document().Phases;
+            EXPECT_EQ(p.Cells(PhaseColStart, FirstPhaseRow), Day(20, 3, 2024));
+            EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow), Day(29, 3, 2024));
+            EXPECT_EQ(p.Cells(PhaseColTotalDays, FirstPhaseRow), "9");
+            EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), "7");
+            EXPECT_EQ(MessagesShown("error").join('|').toStdString(), c.message);
+        }
+        form.Document().Modified = false;
+        form.hide();
+    }
+}
+
 // The dates of the schedule are typed as in the program's other date boxes: over the selection,
 // in any form the date reader takes, read when the box is left; what is no date is said and the
 // box keeps its date.
@@ -372,10 +462,11 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
     FreeBillLines();
 }
 
-// Working days typed by hand while the computation is not automatic stay through "Trasla" and
-// through an import added to the schedule: only the phases the import makes are computed, and
-// a phase not computed keeps its start (a shift moves it whole). With automatic computation every phase is computed, each
-// with its own crew.
+// Working days typed by hand while the computation is not automatic stay through an import added
+// to the schedule, and through "Trasla" without "Calcola giorni lavorativi" (with it they become
+// those the moved dates hold): only the phases the import makes are computed, and a phase not
+// computed keeps its start (a shift moves it whole). With automatic computation every phase is
+// computed, each with its own crew.
 TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
 {
     CurrentBillPath = programFolder.FilePath("computo");
@@ -410,13 +501,17 @@ TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, text);
     };
-    const auto shift = [&](TFormCronoP& form) {
+    const auto shiftCounting = [&](TFormCronoP& form, bool countDays) {
         for (int i = 0; i < form.Pagine->count(); ++i)
             if (form.Pagine->tabText(i) == "Traslazioni")
                 form.Pagine->setCurrentIndex(i);
         click(form.CheckTraslaSuccessione); // the successors follow the links
+        if (form.CheckTraslaCalcola->isChecked() != countDays)
+            click(form.CheckTraslaCalcola);
         click(form.findChild<QPushButton*>("BtnTrasla"));
     };
+    const auto shift = [&](TFormCronoP& form) { shiftCounting(form, true); };
+    const auto shiftNotCounting = [&](TFormCronoP& form) { shiftCounting(form, false); };
     const auto import = [&](TFormCronoP& form) {
         DialogHook::QueueModalAction([&](QDialog* d) {
             ASSERT_TRUE(activate(d));
@@ -441,10 +536,15 @@ TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
         std::function<void(TFormCronoP&)> command;
         QStringList phases;
     } const cases[] = {
-        {"Trasla, typed",
+        {"Trasla, typed, days not counted",
+         false,
+         shiftNotCounting,
+         {row("01", Day(5, 3, 2024), Day(7, 3, 2024), "3", "2"), row("02", Day(8, 3, 2024), Day(9, 3, 2024), "1", "")}},
+        // Friday 8 to Saturday 9 holds no working day after its start.
+        {"Trasla, typed, days counted",
          false,
          shift,
-         {row("01", Day(5, 3, 2024), Day(7, 3, 2024), "3", "2"), row("02", Day(8, 3, 2024), Day(9, 3, 2024), "1", "")}},
+         {row("01", Day(5, 3, 2024), Day(7, 3, 2024), "2", "2"), row("02", Day(8, 3, 2024), Day(9, 3, 2024), "", "")}},
         {"Trasla, automatic",
          true,
          shift,
@@ -869,12 +969,12 @@ TEST_F(ScheduleWindowTest, WindowsTakeTheInterfaceColoursWhenShown)
 }
 
 // A shift that does not compute a phase again moves it whole, its end by the same working or
-// calendar days as its start, so it never ends before it starts and keeps the working days it
-// holds: by working days a start or an end on a day off (a weekend, a holiday of the schedule)
-// counts from the first or the last working day of the phase (the start of a phase computed again
-// moves the same way). Its consecutive days are then those between its dates, in the phase table,
-// the phase dialog and the summary alike. In the phase dialog, unticking "Calcolo dati automatico"
-// shows "Calcola" without moving "OK" from under the pointer.
+// calendar days as its start, so it never ends before it starts: by working days a start or an end
+// on a day off (a weekend, a holiday of the schedule) counts from the first or the last working day
+// of the phase (the start of a phase computed again moves the same way). Its consecutive days are
+// then those between its dates, and with "Calcola giorni lavorativi" its working days too, in the
+// phase table, the phase dialog and the totals alike. In the phase dialog, unticking "Calcolo dati
+// automatico" shows "Calcola" without moving "OK" from under the pointer.
 TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
 {
     const auto press = [](QWidget* w, const QPoint& at) {
@@ -909,29 +1009,41 @@ TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
         bool workingDays;
         QString shifted; // phase(...) after the shift
     };
-    // 2024: 25/04 (Thursday) and 01/05 (Wednesday) are holidays of a new schedule.
+    // 2024: 25/04 (Thursday) and 01/05 (Wednesday) are holidays of a new schedule; so are 25/12 and
+    // 26/12. With "Calcola giorni lavorativi" the working days are those the new dates hold, as the
+    // phase dialog counts them to a typed end (the days after the start up to the end); without it
+    // they stay as typed.
     const Case cases[] = {
         {"3 working days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 3, true,
-         phase(Day(7, 3, 2024), Day(11, 3, 2024), "4", "3", "")},
+         phase(Day(7, 3, 2024), Day(11, 3, 2024), "4", "2", "")},
         {"1 working day", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 1, true,
-         phase(Day(5, 3, 2024), Day(7, 3, 2024), "2", "3", "")},
+         phase(Day(5, 3, 2024), Day(7, 3, 2024), "2", "2", "")},
         {"3 calendar days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 3, false,
+         phase(Day(7, 3, 2024), Day(9, 3, 2024), "2", "1", "")},
+        {"3 calendar days, days not counted", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, false, 3, false,
          phase(Day(7, 3, 2024), Day(9, 3, 2024), "2", "3", "")},
         {"1 working day back", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, -1, true,
-         phase(Day(1, 3, 2024), Day(5, 3, 2024), "4", "3", "")},
-        // Works Monday 16 to Friday 20: five days, Tuesday 10 to Monday 16 once back by four.
+         phase(Day(1, 3, 2024), Day(5, 3, 2024), "4", "2", "")},
+        // Works Monday 16 to Friday 20, four working days after the start; Tuesday 10 to Monday 16
+        // once back by four.
         {"start on a Saturday, 4 working days back", Day(14, 3, 2026), Day(20, 3, 2026), "6", "5", "", false, true, -4,
-         true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "5", "")},
+         true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "4", "")},
         {"end on a Saturday, 1 working day on", Day(16, 3, 2026), Day(21, 3, 2026), "5", "5", "", false, true, 1, true,
-         phase(Day(17, 3, 2026), Day(23, 3, 2026), "6", "5", "")},
+         phase(Day(17, 3, 2026), Day(23, 3, 2026), "6", "4", "")},
         // Works Friday 26, Monday 29 and Tuesday 30.
         {"start and end on holidays, 2 working days on", Day(25, 4, 2024), Day(1, 5, 2024), "6", "3", "1", false, true,
-         2, true, phase(Day(30, 4, 2024), Day(3, 5, 2024), "3", "3", "1")},
+         2, true, phase(Day(30, 4, 2024), Day(3, 5, 2024), "3", "2", "1")},
         {"start and end on holidays, 2 working days back", Day(25, 4, 2024), Day(1, 5, 2024), "6", "3", "1", false,
-         true, -2, true, phase(Day(23, 4, 2024), Day(26, 4, 2024), "3", "3", "1")},
+         true, -2, true, phase(Day(23, 4, 2024), Day(26, 4, 2024), "3", "2", "1")},
         // No working day in it: it ends where it now starts.
         {"within a weekend, 1 working day back", Day(14, 3, 2026), Day(15, 3, 2026), "1", "1", "", false, true, -1,
-         true, phase(Day(13, 3, 2026), Day(13, 3, 2026), "", "1", "")},
+         true, phase(Day(13, 3, 2026), Day(13, 3, 2026), "", "", "")},
+        // Thursday 17 to Monday 21 December 2026 holds two working days; a week on, Christmas and
+        // Saint Stephen's day leave it one, and to Saturday 26 none.
+        {"a week on over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "4", "2", "", false, true, 7, false,
+         phase(Day(24, 12, 2026), Day(28, 12, 2026), "4", "1", "")},
+        {"a week on to Saint Stephen's day", Day(17, 12, 2026), Day(19, 12, 2026), "2", "1", "", false, true, 7, false,
+         phase(Day(24, 12, 2026), Day(26, 12, 2026), "2", "", "")},
         // Computed at the shift from its new start, which moves as the start of a phase not computed.
         {"automatic, start on a Saturday, 4 working days back", Day(14, 3, 2026), Day(20, 3, 2026), "6", "4", "", true,
          true, -4, true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "4", "")},
@@ -984,6 +1096,9 @@ TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
                   c.shifted.toStdString());
         EXPECT_EQ(form.LabelGiorniContinuativi->text().toStdString(),
                   ((total.isEmpty() ? QStringLiteral("0") : total) + " ").toStdString());
+        const QString days = c.shifted.section(" | ", 3, 3);
+        EXPECT_EQ(form.LabelGiornateLavorative->text().toStdString(),
+                  ((days.isEmpty() ? QStringLiteral("0") : days) + " ").toStdString());
         // The phase opened with a double press shows the same, and is left with "Annulla".
         QString shown;
         DialogHook::QueueModalAction([&](QDialog* dialogShown) {
@@ -1045,6 +1160,59 @@ TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
     });
     form.PhaseEdit(FirstPhaseRow, 0);
     EXPECT_FALSE(DialogHook::HasModalAction());
+    form.Document().Modified = false;
+    form.hide();
+}
+
+// A phase without an end date among phases moved whole: "Trasla" moves its start and leaves its end
+// as it is, saying nothing of it; with "Calcola giorni lavorativi" the computation that follows
+// finds the end no date, as for any phase.
+TEST_F(ScheduleWindowTest, AShiftMovesTheStartOfAPhaseWithoutAnEndDate)
+{
+    const auto click = [](QWidget* w) {
+        const QPoint at = qobject_cast<QCheckBox*>(w) ? QPoint(w->height() / 2, w->height() / 2) : w->rect().center();
+        QTest::mousePress(w, Qt::LeftButton, {}, at);
+        QTest::mouseMove(w, at + QPoint(1, 1));
+        QTest::mouseRelease(w, Qt::LeftButton, {}, at + QPoint(1, 1));
+    };
+    ScheduleDocument file;
+    ScheduleNewDefaults(file, CurrentScheduleFile);
+    file.Options.Automatic = false;
+    file.Phases.SetRows(FirstPhaseRow, {"", "01", "Scavi", "", Day(4, 3, 2024), "", "", "", "3"});
+    file.Phases.SetRows(FirstPhaseRow + 1, {"", "02", "Muri", "", Day(4, 3, 2024), Day(6, 3, 2024), "2", "", "2"});
+    ASSERT_TRUE(ScheduleSaveFile(file, CurrentScheduleFile, nullptr));
+    TFormCronoP& form = LoadedWindow();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    for (int i = 0; i < form.Pagine->count(); ++i)
+        if (form.Pagine->tabText(i) == "Traslazioni")
+            form.Pagine->setCurrentIndex(i);
+    const GridData& p = form.Document().Phases;
+    // Saved ordered by start: the phase without an end stays first.
+    ASSERT_EQ(p.Cells(PhaseColNumber, FirstPhaseRow), "01");
+    struct Step
+    {
+        bool countDays;
+        QString start, end02;
+        const char* errors;
+    } const steps[] = {
+        {false, Day(5, 3, 2024), Day(7, 3, 2024), ""},
+        {true, Day(6, 3, 2024), Day(8, 3, 2024), "Errore: Data fine errata|Errore: Dati numerici errati"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.countDays ? "Calcola giorni lavorativi" : "days not counted");
+        DialogHook::ClearMessages();
+        if (form.CheckTraslaCalcola->isChecked() != step.countDays)
+            click(form.CheckTraslaCalcola);
+        click(form.findChild<QPushButton*>("BtnTrasla"));
+        EXPECT_EQ(p.Cells(PhaseColStart, FirstPhaseRow), step.start);
+        EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow), "");
+        EXPECT_EQ(p.Cells(PhaseColWorkingDays, FirstPhaseRow), "3");
+        EXPECT_EQ(p.Cells(PhaseColStart, FirstPhaseRow + 1), step.start);
+        EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow + 1), step.end02);
+        EXPECT_EQ(MessagesShown("error").join('|').toStdString(), step.errors);
+    }
     form.Document().Modified = false;
     form.hide();
 }
