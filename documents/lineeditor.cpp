@@ -95,6 +95,9 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
         grid.SetCells(c.SafetyPercent, r, safetyText.Write(PercentCode, true, line->SafetyPercent));
         grid.SetCells(codes.Alpha, r, line->ItemCode);
         FillBookCells(grid, c, *line, r);
+        // The quantity comes from the factors alone: one left from the row that stood here before
+        // would pass for a quantity typed into a line without factors and become its "Num.".
+        grid.SetCells(c.Quantity, r, QString());
         failed = rows.ComputeRow(r, false, 0) || failed;
         line = line->Next;
     }
@@ -241,9 +244,10 @@ char* PutClipboardText(char* out, const QString& text)
 } // namespace
 
 bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
-                        const QString& path)
+                        const QString& path, const std::vector<int>& blankRows)
 {
     toRow = std::min(toRow, grid.RowCount() - 1);
+    const auto isBlank = [&](int r) { return std::find(blankRows.begin(), blankRows.end(), r) != blankRows.end(); };
     // The bytes are written in place into a buffer measured first: appended text by text, the
     // buffer's growth cost more than the rest of the copy.
     std::array<int, ClipboardRows::LinesPerRow> columns{};
@@ -252,12 +256,12 @@ bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, Code
     qsizetype size = 0;
     for (int r = fromRow; r <= toRow; ++r)
         for (int col : columns)
-            size += (col >= 0 ? grid.Cells(col, r).size() : 0) + 2;
+            size += (col >= 0 && !isBlank(r) ? grid.Cells(col, r).size() : 0) + 2;
     QByteArray bytes(size, Qt::Uninitialized);
     char* out = bytes.data();
     for (int r = fromRow; r <= toRow; ++r)
         for (int col : columns) {
-            if (col >= 0)
+            if (col >= 0 && !isBlank(r))
                 out = PutClipboardText(out, grid.Cells(col, r));
             *out++ = '\r';
             *out++ = '\n';
@@ -311,14 +315,15 @@ int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns 
     return PutClipboardRows(grid, kind, codes, firstRow, rows);
 }
 
-bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending)
+bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending, int lastRow,
+                  std::vector<int>* from)
 {
     const LineColumns& c = kind.Columns;
     if (key < 0 || size_t(key) >= kind.SortKeys.size())
         return false;
     const LineDocumentKind::SortKey& sortKey = kind.SortKeys[size_t(key)];
     const int col = ClipboardColumn(sortKey.Column, codes);
-    const int last = RowComputation(grid, kind, codes).LastRow();
+    const int last = lastRow > 0 ? std::min(lastRow, grid.RowCount() - 1) : RowComputation(grid, kind, codes).LastRow();
     // Dates sort as texts written year first, and are written back day first afterwards.
     // An empty date stays empty (it would read as day 0 of month 0 of the year 2000).
     if (sortKey.Date)
@@ -327,9 +332,11 @@ bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns code
                 grid.SetCells(col, r, PadDateText(grid.Cells(col, r)));
     const QStringList before = grid.Cols(col).mid(1, last);
     const QStringList order = grid.Cols(c.Number).mid(1, last);
-    grid.SortRows(1, last, [&](const QStringList& a, const QStringList& b) {
+    std::vector<int> sorted = grid.SortRows(1, last, [&](const QStringList& a, const QStringList& b) {
         return SortsBefore(!sortKey.Text, ascending, a.value(col), b.value(col));
     });
+    if (from)
+        *from = std::move(sorted);
     const bool moved = grid.Cols(c.Number).mid(1, last) != order || grid.Cols(col).mid(1, last) != before;
     if (sortKey.Date)
         for (int r = 1; r <= last; ++r)

@@ -52,10 +52,10 @@ bool SaveLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
                   RebuildResult* rebuilt = nullptr);
 
 // The row clipboard file shared by the editors: 24 lines a row, no header. Rows from..to are
-// appended (the file is created when missing); false, after "Scrittura su appunti", when it
-// cannot be written.
+// appended (the file is created when missing), those of blankRows as blank rows; false, after
+// "Scrittura su appunti", when it cannot be written.
 bool WriteClipboardRows(const GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int fromRow, int toRow,
-                        const QString& path);
+                        const QString& path, const std::vector<int>& blankRows = {});
 // The row clipboard file read whole: 24 lines a row, the last row filled up with empty lines.
 struct ClipboardRows
 {
@@ -78,5 +78,8 @@ int ReadClipboardRows(GridData& grid, const LineDocumentKind& kind, CodeColumns 
 // Sorts rows 1..last by the key of the sort dialog (the kind's SortKeys; for the bill 0 numeric
 // code, 1 alphanumeric code, 2 works body, 3 category, 4 sub-category, 5 lump sum, 6 safety
 // percentage, 7 the "N." number given when the grid was filled); numbers compared as numbers,
-// texts and dates as texts; equal rows keep their order. True when a row moved.
-bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending);
+// texts and dates as texts; equal rows keep their order. True when a row moved. lastRow, when
+// above 0, is the last row sorted (else the last row that is not blank); `from` receives the row
+// each sorted row held before, from row 1 on.
+bool SortLineRows(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, int key, bool ascending,
+                  int lastRow = 0, std::vector<int>* from = nullptr);

@@ -989,6 +989,29 @@ std::vector<int> LineEditorWindow::UntakenPrefills() const
     return rows;
 }
 
+void LineEditorWindow::TakeRows(int first, int last)
+{
+    prefilled_.erase(prefilled_.lower_bound(first), prefilled_.upper_bound(last));
+}
+
+int LineEditorWindow::LastLineRow() const
+{
+    int row = LastRow();
+    while (row > 1 && (IsRowBlank(row) || IsUntakenPrefill(row)))
+        --row;
+    return row;
+}
+
+int LineEditorWindow::RangeStartRow() const
+{
+    int row = StringGrid1->Row();
+    if (!IsUntakenPrefill(row))
+        return row;
+    while (row > 1 && (IsRowBlank(row) || IsUntakenPrefill(row)))
+        --row;
+    return row;
+}
+
 void LineEditorWindow::PrefillNextRow(int row)
 {
     const LineColumns& c = policy_.Kind->Columns;
@@ -1523,7 +1546,7 @@ void LineEditorWindow::PrintTable()
     GridTextColumns text;
     text.set(size_t(policy_.Kind->Columns.Comment));
     QString footer = QStringLiteral("Totale ") + Label12->text();
-    PrintGridReport(Grid(), policy_.GridReportNumber, 0, 0, 0, LastRow(), 0, text,
+    PrintGridReport(Grid(), policy_.GridReportNumber, 0, 0, 0, LastLineRow(), 0, text,
                     GridReportColumnMasks[size_t(policy_.GridReportMask)], windowTitle(), QString(), footer);
 }
 
@@ -1533,7 +1556,11 @@ bool LineEditorWindow::WriteClipboardRows(int fromRow, int toRow)
         fromRow = StringGrid1->Row();
         toRow = fromRow;
     }
-    return ::WriteClipboardRows(Grid(), *policy_.Kind, codes_, fromRow, toRow, RowClipboardPath());
+    std::vector<int> untaken;
+    for (int row : UntakenPrefills())
+        if (row >= fromRow && row <= toRow)
+            untaken.push_back(row);
+    return ::WriteClipboardRows(Grid(), *policy_.Kind, codes_, fromRow, toRow, RowClipboardPath(), untaken);
 }
 
 void LineEditorWindow::CopyRowToClipboard(bool append)
@@ -1549,9 +1576,9 @@ void LineEditorWindow::CopyRangeToClipboard(bool append)
     EndCopyDatum();
     if (!append)
         DeleteFileIfExists(RowClipboardPath());
-    int from = StringGrid1->Row();
+    int from = RangeStartRow();
     int to = from;
-    int position = LastRow() + 1;
+    int position = LastLineRow() + 1;
     if (!AskRowRange(RowRangeCopyClipboard, policy_.Title, from, to, position))
         return;
     if (to < from || to > Grid().RowCount() - 1) {
@@ -1567,7 +1594,8 @@ void LineEditorWindow::PasteClipboardRows()
     const int row = StringGrid1->Row();
     if (row < 1)
         return;
-    if (Rows().IsRowUsed(row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
+    // A row filled ahead and left holds nothing of the user's to lose.
+    if (Rows().IsRowUsed(row) && !IsUntakenPrefill(row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
         return;
     ClipboardRows rows;
     if (!ReadClipboardFile(RowClipboardPath(), rows))
@@ -1580,6 +1608,7 @@ void LineEditorWindow::PasteClipboardRows()
         Grid().SetRowCount(rowCount);
         return;
     }
+    TakeRows(row, last);
     UpdateCaption(true, false);
     // The pasted rows' articles join the own list together, before the cursor row's lookup.
     bool failed = false;
@@ -1604,6 +1633,7 @@ void LineEditorWindow::DeleteRow()
             Grid().ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
         }))
         return;
+    TakeRows(row, row);
     UpdateCaption(true, false);
     UpdateTotals();
     RefreshDescriptions();
@@ -1612,9 +1642,9 @@ void LineEditorWindow::DeleteRow()
 void LineEditorWindow::DeleteRowGroup()
 {
     EndCopyDatum();
-    int from = StringGrid1->Row();
+    int from = RangeStartRow();
     int to = from;
-    int position = LastRow() + 1;
+    int position = LastLineRow() + 1;
     if (!AskRowRange(RowRangeDelete, policy_.Title, from, to, position))
         return;
     if (to < from || to > Grid().RowCount() - 1 || from < 1) {
@@ -1625,6 +1655,7 @@ void LineEditorWindow::DeleteRowGroup()
             Grid().ClearRange(policy_.Kind->Columns.FirstCode, from, policy_.Kind->Columns.Count - 1, to);
         }))
         return;
+    TakeRows(from, to);
     UpdateCaption(true, false);
     UpdateTotals();
     RefreshDescriptions();
@@ -1649,7 +1680,9 @@ void LineEditorWindow::QuickColumnEdit()
     GridTextColumns text;
     for (int column : policy_.QuickEditTextColumns)
         text.set(size_t(column));
-    const int last = LastRow();
+    const int last = LastLineRow();
+    // Rows filled ahead among the lines take the edit as blank rows do, and stay no lines.
+    const std::vector<int> untaken = UntakenPrefills();
     bool changed = false;
     const bool allowed = ChangeRows(1, last, [&] {
         changed = ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text);
@@ -1662,6 +1695,8 @@ void LineEditorWindow::QuickColumnEdit()
     });
     if (!allowed || !changed)
         return;
+    for (int row : untaken)
+        KeepUntaken(row, true);
     UpdateCaption(true, false);
     RefreshRow(false);
     RefreshDescriptions();
@@ -1713,9 +1748,9 @@ void LineEditorWindow::ToggleRepeatLastRow()
 void LineEditorWindow::CopyRowGroup()
 {
     EndCopyDatum();
-    int from = StringGrid1->Row();
+    int from = RangeStartRow();
     int to = from;
-    int position = LastRow() + 1;
+    int position = LastLineRow() + 1;
     if (!AskRowRange(RowRangeCopyInside, policy_.Title, from, to, position))
         return;
     const int lastGridRow = Grid().RowCount() - 1;
@@ -1734,11 +1769,21 @@ void LineEditorWindow::CopyRowGroup()
         position = Remap(map, position);
     }
     const LineColumns& c = policy_.Kind->Columns;
+    // A row filled ahead and left is copied as the blank row it is for the save.
+    std::vector<bool> untaken;
+    for (int k = 0; k <= to - from; ++k)
+        untaken.push_back(IsUntakenPrefill(from + k));
+    const int lastCopied = std::min(position + (to - from), Grid().RowCount() - 1);
     if (!ChangeRows(position, position + (to - from), [&] {
-            for (int k = 0; k <= to - from && position + k < Grid().RowCount(); ++k)
-                CopyColumns(from + k, position + k, c.FirstCode, c.Count - 1);
+            for (int k = 0; position + k <= lastCopied; ++k) {
+                if (untaken[size_t(k)])
+                    Grid().ClearRange(c.FirstCode, position + k, c.Count - 1, position + k);
+                else
+                    CopyColumns(from + k, position + k, c.FirstCode, c.Count - 1);
+            }
         }))
         return;
+    TakeRows(position, lastCopied);
     UpdateCaption(true, false);
     UpdateTotals();
     RefreshDescriptions();
@@ -1998,9 +2043,25 @@ void LineEditorWindow::SortCommand()
     ProgressBar1->setValue(0);
     ProgressBar1->setVisible(true);
     bool moved = false;
-    if (ChangeRows(1, LastRow(), [&] { moved = SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending); }) && moved) {
-        prefilled_.clear(); // the rows filled ahead are no longer where they were
-        UpdateCaption(true, false);
+    // The lines are sorted; a row filled ahead and left below them stays where it is, one among
+    // them follows its row and stays no line.
+    const int last = LastLineRow();
+    const std::vector<int> untaken = UntakenPrefills();
+    std::vector<int> from;
+    if (ChangeRows(1, last,
+                   [&] { moved = SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending, last, &from); })) {
+        if (!from.empty()) {
+            std::map<int, std::vector<QString>> kept;
+            for (const auto& [row, cells] : prefilled_)
+                if (row > last)
+                    kept[row] = cells;
+            for (size_t k = 0; k < from.size(); ++k)
+                if (std::find(untaken.begin(), untaken.end(), from[k]) != untaken.end())
+                    kept[int(k) + 1] = TypedCells(int(k) + 1);
+            prefilled_ = std::move(kept);
+        }
+        if (moved)
+            UpdateCaption(true, false);
     }
     ProgressBar1->setValue(100);
     ProgressBar1->setVisible(false);

@@ -281,6 +281,11 @@ protected:
     void MoveToNextRow(int row);
     // The rows filled ahead by PrefillNextRow that still hold only what was filled in.
     std::vector<int> UntakenPrefills() const;
+    // Such a row is no line of the user's for any range of rows: the last row that is a line (1
+    // when there is none), and the row a range starts from unless the user chooses another (the
+    // cursor row, or the line above a row filled ahead that the cursor stands on).
+    int LastLineRow() const;
+    int RangeStartRow() const;
     void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
     bool IsFactorColumn(int col) const;
     TArticleBuffer& Cache() const;
@@ -319,6 +324,8 @@ private:
     std::vector<QString> TypedCells(int row) const;
     bool IsUntakenPrefill(int row) const;
     void KeepUntaken(int row, bool untaken);
+    // Rows first..last were written by a command: whatever they hold now is the user's.
+    void TakeRows(int first, int last);
 
     bool modified_ = false;
     // Each row filled ahead, with what its typeable cells held then (or after the program's own

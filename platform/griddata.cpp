@@ -303,39 +303,49 @@ void GridData::SwapRows(int a, int b)
     NotifyCells(0, b, colCount_ - 1, b);
 }
 
-void GridData::SortRows(int firstRow, int lastRow, const RowLess& less)
+std::vector<int> GridData::SortRows(int firstRow, int lastRow, const RowLess& less)
 {
     firstRow = std::max(0, firstRow);
     lastRow = std::min(RowCount() - 1, lastRow);
     const int n = lastRow - firstRow + 1;
+    std::vector<int> from;
+    for (int r = firstRow; r <= lastRow; ++r)
+        from.push_back(r);
     if (n < 2 || !less)
-        return;
+        return from;
     // Bottom-up merge sort: stable, n log n comparisons, and every index stays in range
-    // whatever the comparison answers.
+    // whatever the comparison answers. Each row's first place travels with it.
     std::vector<QStringList> a(std::make_move_iterator(rows_.begin() + firstRow),
                                std::make_move_iterator(rows_.begin() + lastRow + 1));
     std::vector<QStringList> b(static_cast<size_t>(n));
+    std::vector<int> fromB(static_cast<size_t>(n));
     for (int width = 1; width < n; width *= 2) {
         for (int lo = 0; lo < n; lo += 2 * width) {
             const int mid = std::min(lo + width, n);
             const int hi = std::min(lo + 2 * width, n);
             int i = lo, j = mid, k = lo;
+            const auto take = [&](int& src) {
+                fromB[size_t(k)] = from[size_t(src)];
+                b[size_t(k++)] = std::move(a[size_t(src++)]);
+            };
             while (i < mid && j < hi) {
                 // Take from the right run only when strictly smaller: equal rows keep their order.
                 if (less(a[size_t(j)], a[size_t(i)]))
-                    b[size_t(k++)] = std::move(a[size_t(j++)]);
+                    take(j);
                 else
-                    b[size_t(k++)] = std::move(a[size_t(i++)]);
+                    take(i);
             }
             while (i < mid)
-                b[size_t(k++)] = std::move(a[size_t(i++)]);
+                take(i);
             while (j < hi)
-                b[size_t(k++)] = std::move(a[size_t(j++)]);
+                take(j);
         }
         a.swap(b);
+        from.swap(fromB);
     }
     std::move(a.begin(), a.end(), rows_.begin() + firstRow);
     NotifyCells(0, firstRow, colCount_ - 1, lastRow);
+    return from;
 }
 
 void GridData::BeginUpdate()

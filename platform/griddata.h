@@ -72,9 +72,10 @@ public:
     void SwapRows(int a, int b);
     // Stable sort of rows first..last (inclusive, clipped) by a strict comparison: rows that
     // compare equal keep their order, which is what a bubble sort with a strict test gives.
-    // Merge sort, so a comparison that is not a strict weak order cannot break it.
+    // Merge sort, so a comparison that is not a strict weak order cannot break it. Gives the row
+    // each of firstRow..lastRow held before, in their new order.
     using RowLess = std::function<bool(const QStringList& a, const QStringList& b)>;
-    void SortRows(int firstRow, int lastRow, const RowLess& less);
+    std::vector<int> SortRows(int firstRow, int lastRow, const RowLess& less);
 
     // Many changes, one notification: listeners hear nothing until the matching EndUpdate, then
     // one notice of the rectangle of the cells that changed, or one bulk notice when counts or

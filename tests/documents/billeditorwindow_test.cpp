@@ -2,6 +2,7 @@
 
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/gridtools.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -42,6 +43,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -1643,6 +1645,428 @@ TEST_F(BillEditorGrowthTest, EveryPastedRowIsKeptAndSaved)
             ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
         });
         EXPECT_EQ(SavedLines(), Expected(c.held, 150, 1));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Rows typed by hand into a bill; Enter past a row's last factor fills the next row ahead with its
+// codes, and such a row left as filled is no line of the user's.
+class BillEditorRangesTest : public BillEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BillEditorWindowTest::SetUp();
+        DeleteFileIfExists(RowClipboardPath());
+    }
+    void TearDown() override
+    {
+        DeleteFileIfExists(RowClipboardPath());
+        BillEditorWindowTest::TearDown();
+    }
+
+    // What a range dialog offered as it opened and once "Tutte" was pressed.
+    struct RangeShown
+    {
+        int from = 0;
+        int to = 0;
+        int position = 0;
+        int allFrom = 0;
+        int allTo = 0;
+    };
+    // The range dialog answered by hand: "Tutte" pressed, or the rows typed into its two boxes; "OK".
+    static void AnswerRange(RangeShown& shown, int from = 0, int to = 0)
+    {
+        DialogHook::QueueModalAction([&shown, from, to](QDialog* dialog) {
+            auto* range = qobject_cast<TForm3*>(dialog);
+            ASSERT_NE(range, nullptr);
+            shown.from = range->SpinEdit1->value();
+            shown.to = range->SpinEdit2->value();
+            shown.position = range->SpinEdit3->value();
+            PressCheckBox(range->CheckBox1);
+            shown.allFrom = range->SpinEdit1->value();
+            shown.allTo = range->SpinEdit2->value();
+            if (from > 0) {
+                PressCheckBox(range->CheckBox1);
+                for (auto [box, row] : {std::pair{range->SpinEdit1, from}, std::pair{range->SpinEdit2, to}}) {
+                    box->setFocus();
+                    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+                    QTest::keyClicks(box, QString::number(row));
+                }
+            }
+            QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
+        });
+    }
+    static void PressTool(TForm11* form, const QString& hint)
+    {
+        for (QToolButton* tool : form->findChildren<QToolButton*>())
+            if (tool->toolTip() == hint) {
+                QTest::mouseClick(tool, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << hint.toStdString();
+    }
+    // Code, comment and the four factors typed from the cursor's code cell, each ended with Enter.
+    static void TypeRow(TForm11* form, const QStringList& cells)
+    {
+        for (const QString& text : cells)
+            TypeAtCursor(form->StringGrid1, text);
+    }
+    static QString Total(double x) { return CurrencyOfPriceInUse() + FormatNumber(BillAmountCode, false, x); }
+    // Each saved line as its code, "Num." and quantity.
+    static std::vector<std::tuple<QString, double, double>> SavedLines()
+    {
+        MeasurementLineList lines;
+        int column = 0, price = 0, amount = 0, quantity = 0;
+        QString list;
+        bool safety = false;
+        ReadLineFile(CurrentBillPath + ".c6d", lines.Head, lines.Tail, column, price, amount, quantity, list, safety,
+                     false);
+        std::vector<std::tuple<QString, double, double>> saved;
+        for (const MeasurementLine* line = lines.Head; line; line = line->Next)
+            if (!IsBlankLine(*line)) // what a file without lines reads as
+                saved.emplace_back(line->ItemCode, line->Parts, line->Quantity);
+        FreeLineList(lines.Head, lines.Tail);
+        return saved;
+    }
+    using Lines = std::vector<std::tuple<QString, double, double>>;
+};
+
+// The row typed, Enter to its next row, then every row copied at the end: the copy holds the line
+// alone, and the total shown is the one saved and found again.
+TEST_F(BillEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*, RangeShown&)> copy;
+    };
+    const Case cases[] = {
+        {"Copia/incolla gruppo di righe, finali",
+         [](TForm11* form, RangeShown& shown) {
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+         }},
+        {"Copia in appunti da .. a, Incolla da appunti",
+         [](TForm11* form, RangeShown& shown) {
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+             HandPress(form->StringGrid1, 3);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        Show([&c](TForm11* form) {
+            TypeRow(form, {"A.01", "", "1", "2", "3", ""});
+            ASSERT_EQ(form->StringGrid1->Row(), 2);
+            ASSERT_EQ(Cell(form, 2, 2), "A.01");
+            EXPECT_EQ(form->Label12->text(), Total(60));
+            RangeShown shown;
+            c.copy(form, shown);
+            EXPECT_EQ(std::tie(shown.from, shown.to, shown.position), std::tuple(1, 1, 2));
+            EXPECT_EQ(std::tie(shown.allFrom, shown.allTo), std::tuple(1, 1));
+            EXPECT_EQ(form->Label12->text(), Total(120));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->LastBillRow(), 2);
+            EXPECT_EQ(form->Label12->text(), Total(120));
+        });
+        EXPECT_EQ(SavedLines(), (Lines{{"A.01", 1, 6}, {"A.01", 1, 6}}));
+        FreeBillLines();
+        Show([](TForm11* form) {
+            EXPECT_EQ(form->LastBillRow(), 2);
+            EXPECT_EQ(form->Label12->text(), Total(120));
+        });
+    }
+}
+
+// Two lines typed and Enter to the third row; each command that takes a range of rows offers the
+// lines alone and leaves the row filled ahead out, so that the save keeps the lines it shows.
+TEST_F(BillEditorRangesTest, ARowFilledAheadIsNoLineForAnyRangeOfRows)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*, RangeShown&)> command;
+        RangeShown offered; // {} where the command asks no range
+        Lines saved;
+    };
+    const Lines typed{{"A.01", 2, 2}, {"A.01", 3, 3}};
+    const Lines twice{{"A.01", 2, 2}, {"A.01", 3, 3}, {"A.01", 2, 2}, {"A.01", 3, 3}};
+    const auto sortDescending = [](TForm11* form, int key) {
+        DialogHook::QueueModalAction([key](QDialog* dialog) {
+            auto* sort = qobject_cast<TForm14*>(dialog);
+            ASSERT_NE(sort, nullptr);
+            sort->RadioGroup1->SetItemIndex(key);
+            if (sort->CheckBox1->isChecked())
+                PressCheckBox(sort->CheckBox1);
+            QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
+        });
+        ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
+    };
+    const Case cases[] = {
+        {"Copia/incolla gruppo di righe, Tutte, finali",
+         [](TForm11* form, RangeShown& shown) {
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+         },
+         {2, 2, 3, 1, 2},
+         twice},
+        {"Copia in appunti da .. a, Tutte, pasted on the row filled ahead",
+         [](TForm11* form, RangeShown& shown) {
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+             DialogHook::ClearMessages();
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+             EXPECT_TRUE(DialogHook::Messages().isEmpty()); // nothing of the user's is written over
+         },
+         {2, 2, 3, 1, 2},
+         twice},
+        {"Cancella gruppo di righe, Tutte",
+         [](TForm11* form, RangeShown& shown) {
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("C&ancella gruppo di  righe"));
+         },
+         {2, 2, 3, 1, 2},
+         {}},
+        {"Cancella gruppo di righe, the line offered",
+         [](TForm11* form, RangeShown& shown) {
+             AnswerRange(shown, 2, 2);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("C&ancella gruppo di  righe"));
+         },
+         {2, 2, 3, 1, 2},
+         {{"A.01", 2, 2}}},
+        {"Copia in appunti of the row filled ahead, pasted below",
+         [](TForm11* form, RangeShown&) {
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti"));
+             HandPress(form->StringGrid1, 5);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+         },
+         {},
+         typed},
+        {"Ordina, the row filled ahead below the lines",
+         [&](TForm11* form, RangeShown&) {
+             sortDescending(form, 7); // "Numero d'ordine"
+             EXPECT_EQ(Cell(form, 4, 1), FormatNumber(BillQuantityCode, false, 3));
+             EXPECT_EQ(Cell(form, 2, 3), "A.01");
+             EXPECT_TRUE(Cell(form, 4, 3).isEmpty());
+         },
+         {},
+         {{"A.01", 3, 3}, {"A.01", 2, 2}}},
+        {"Mod. Rapida dati, % Sicurezza of every row",
+         [](TForm11* form, RangeShown& shown) {
+             HandPress(form->StringGrid1, 3);
+             form->StringGrid1->SetCurrentCell(16, 3);
+             DialogHook::QueueModalAction([&shown](QDialog* dialog) {
+                 auto* edit = qobject_cast<TFormModCol*>(dialog);
+                 ASSERT_NE(edit, nullptr);
+                 shown.to = edit->SpinEdit_arg->value();
+                 QTest::mouseClick(edit->RadioButton1, Qt::LeftButton);
+                 if (!edit->CheckBox_qualsiasi->isChecked())
+                     PressCheckBox(edit->CheckBox_qualsiasi);
+                 edit->Edit_a->setFocus();
+                 QTest::keyClicks(edit->Edit_a, QStringLiteral("7"));
+                 QTest::mouseClick(edit->BitBtn1, Qt::LeftButton);
+             });
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida dati"));
+             EXPECT_EQ(Cell(form, 16, 2), FormatNumber(PercentCode, true, 7));
+             EXPECT_TRUE(Cell(form, 16, 3).isEmpty());
+         },
+         {0, 2, 0, 0, 0},
+         typed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        DeleteFileIfExists(RowClipboardPath());
+        Show([&](TForm11* form) {
+            TypeRow(form, {"A.01", "", "2", "", "", ""});
+            TypeRow(form, {"", "", "3", "", "", ""});
+            ASSERT_EQ(form->StringGrid1->Row(), 3);
+            ASSERT_EQ(Cell(form, 2, 3), "A.01");
+            RangeShown shown;
+            c.command(form, shown);
+            EXPECT_EQ(std::tie(shown.from, shown.to, shown.position, shown.allFrom, shown.allTo),
+                      std::tie(c.offered.from, c.offered.to, c.offered.position, c.offered.allFrom, c.offered.allTo));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->LastBillRow(), std::max<int>(1, int(c.saved.size())));
+        });
+        EXPECT_EQ(SavedLines(), c.saved);
+    }
+}
+
+// A row filled ahead among the lines, the user having gone on below it: a sort moves it with the
+// others, a copy of every row copies it as the blank row it is for the save, and it stays no line.
+TEST_F(BillEditorRangesTest, ARowFilledAheadAmongTheLinesStaysNoLine)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*)> command;
+        Lines saved;
+    };
+    const Lines twice{{"A.01", 2, 2}, {"B.02", 5, 5}, {"A.01", 2, 2}, {"B.02", 5, 5}};
+    const Case cases[] = {
+        {"Ordina, Codice Alfanumerico descending",
+         [](TForm11* form) {
+             DialogHook::QueueModalAction([](QDialog* dialog) {
+                 auto* sort = qobject_cast<TForm14*>(dialog);
+                 ASSERT_NE(sort, nullptr);
+                 sort->RadioGroup1->SetItemIndex(1);
+                 if (sort->CheckBox1->isChecked())
+                     PressCheckBox(sort->CheckBox1);
+                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
+             });
+             ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
+             EXPECT_EQ(Cell(form, 2, 1), "B.02");
+             EXPECT_EQ(Cell(form, 2, 5), "B.02"); // the row filled ahead below the lines stays
+         },
+         {{"B.02", 5, 5}, {"A.01", 2, 2}}},
+        {"Copia/incolla gruppo di righe, Tutte, finali",
+         [](TForm11* form) {
+             RangeShown shown;
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+             EXPECT_EQ(std::tie(shown.position, shown.allFrom, shown.allTo), std::tuple(5, 1, 4));
+             EXPECT_TRUE(Cell(form, 2, 6).isEmpty());
+         },
+         twice},
+        {"Copia in appunti da .. a, Tutte, pasted on the row filled ahead below",
+         [](TForm11* form) {
+             RangeShown shown;
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+             EXPECT_TRUE(Cell(form, 2, 6).isEmpty());
+         },
+         twice},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        DeleteFileIfExists(RowClipboardPath());
+        Show([&c](TForm11* form) {
+            TypeRow(form, {"A.01", "", "2", "", "", ""});
+            ASSERT_EQ(Cell(form, 2, 2), "A.01");
+            HandPress(form->StringGrid1, 4);
+            form->StringGrid1->SetCurrentCell(2, 4);
+            TypeRow(form, {"B.02", "", "5", "", "", ""});
+            ASSERT_EQ(form->StringGrid1->Row(), 5);
+            ASSERT_EQ(Cell(form, 2, 5), "B.02");
+            c.command(form);
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->LastBillRow(), int(c.saved.size()));
+        });
+        EXPECT_EQ(SavedLines(), c.saved);
+    }
+}
+
+// A row with a code and no measurements keeps no figures through the save, however it came into
+// the grid: row 1 emptied first, the save moves each row up one, onto a row that showed a quantity.
+TEST_F(BillEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFiguresHoweverItCameIn)
+{
+    // A.01 x 2, A.01 x 3, B.02 with a comment and no measurements.
+    const auto writeBill = [](const QString& path, const std::vector<std::pair<QString, double>>& rows) {
+        MeasurementLineList lines;
+        for (const auto& [code, parts] : rows) {
+            MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+            line.ItemNumber = code == "A.01" ? 1 : 2;
+            line.ItemCode = code;
+            line.Parts = parts;
+            SetLineNumberFormula(line, parts ? FormatNumber(0, false, parts) : QString());
+            SetLineComment(line, parts ? QString() : QStringLiteral("nota"));
+            line.UnitPrice = code == "A.01" ? 10 : 25.5;
+        }
+        ASSERT_TRUE(WriteLineFile(path + ".c6d", lines.Head, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeLineList(lines.Head, lines.Tail);
+    };
+    const QString other = programFolder.FilePath(QStringLiteral("altro"));
+    writeBill(other, {{"B.02", 0}});
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*)> bring;
+        int codesOnly; // rows with a code and no measurements after the save
+    };
+    const Case cases[] = {
+        {"opened", [](TForm11*) {}, 1},
+        {"typed",
+         [](TForm11* form) {
+             HandPress(form->StringGrid1, 4);
+             form->StringGrid1->SetCurrentCell(2, 4);
+             TypeAtCursor(form->StringGrid1, QStringLiteral("B.02"));
+         },
+         2},
+        {"copied",
+         [](TForm11* form) {
+             HandPress(form->StringGrid1, 3);
+             RangeShown shown;
+             AnswerRange(shown, 3, 3);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+             EXPECT_EQ(shown.position, 4);
+         },
+         2},
+        {"pasted",
+         [](TForm11* form) {
+             HandPress(form->StringGrid1, 3);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti"));
+             HandPress(form->StringGrid1, 4);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+         },
+         2},
+        {"a row inserted and typed",
+         [](TForm11* form) {
+             HandPress(form->StringGrid1, 3);
+             ChooseFromMenu(form, QStringLiteral("&Inserisci"), QStringLiteral("&Riga"));
+             form->StringGrid1->SetCurrentCell(2, 3);
+             TypeAtCursor(form->StringGrid1, QStringLiteral("B.02"));
+         },
+         2},
+        {"another bill inserted",
+         [&other](TForm11* form) {
+             HandPress(form->StringGrid1, 3);
+             DialogHook::QueueFileName(other + ".c6d");
+             ChooseFromMenu(form, QStringLiteral("&Inserisci"), QStringLiteral("C&omputo"));
+         },
+         2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBill(CurrentBillPath, {{"A.01", 2}, {"A.01", 3}, {"B.02", 0}});
+        FreeBillLines();
+        DeleteFileIfExists(RowClipboardPath());
+        const auto expectNoFigures = [&c](TForm11* form) {
+            int codesOnly = 0;
+            for (int row = 1; row <= form->LastBillRow(); ++row)
+                if (Cell(form, 2, row) == "B.02") {
+                    ++codesOnly;
+                    EXPECT_TRUE(Cell(form, 4, row).isEmpty()) << row;
+                    EXPECT_TRUE(Cell(form, 8, row).isEmpty()) << row;
+                }
+            EXPECT_EQ(codesOnly, c.codesOnly);
+            EXPECT_EQ(form->Label12->text(), Total(30));
+        };
+        Show([&](TForm11* form) {
+            HandPress(form->StringGrid1, 1);
+            DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+            ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Cancella riga"));
+            ASSERT_TRUE(Cell(form, 2, 1).isEmpty());
+            c.bring(form);
+            PressTool(form, QStringLiteral("Salva e continua"));
+            expectNoFigures(form);
+        });
+        for (const auto& [code, parts, quantity] : SavedLines())
+            if (code == "B.02")
+                EXPECT_EQ(std::tie(parts, quantity), std::tuple(0.0, 0.0));
+        FreeBillLines();
+        Show(expectNoFigures);
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/globalhelpers.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -38,10 +39,12 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -952,6 +955,152 @@ TEST_F(BookEditorGrowthTest, EveryItemOfAnEconomySummaryIsKeptAndSaved)
         EXPECT_TRUE(form->Label12->text().endsWith(total(9030))) << form->Label12->text().toStdString();
     });
     EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+}
+
+} // namespace
+
+namespace {
+
+// The book as the bill: a row filled ahead by Enter past "data Reg." and left is no line for a
+// range of rows, and a line with a code and no measurements keeps no figures through a save.
+class BookEditorRangesTest : public BookEditorWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        BookEditorWindowTest::SetUp();
+        DeleteFileIfExists(RowClipboardPath());
+    }
+    void TearDown() override
+    {
+        DeleteFileIfExists(RowClipboardPath());
+        BookEditorWindowTest::TearDown();
+    }
+    static void PressRow(TForm25* form, int row)
+    {
+        StringGrid* grid = form->StringGrid1;
+        const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(3, row).center());
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+        ASSERT_EQ(grid->Row(), row);
+    }
+    static void PressTool(TForm25* form, const QString& hint)
+    {
+        for (QToolButton* tool : form->findChildren<QToolButton*>())
+            if (tool->toolTip() == hint) {
+                QTest::mouseClick(tool, Qt::LeftButton);
+                return;
+            }
+        ADD_FAILURE() << hint.toStdString();
+    }
+    static QString Total(double x) { return CurrencyOfPriceInUse() + FormatNumber(BookAmountCode, false, x); }
+    // Each saved line as its code, "Num." and quantity.
+    using Lines = std::vector<std::tuple<QString, double, double>>;
+    static Lines SavedLines()
+    {
+        MeasurementLineList lines;
+        int column = 0, price = 0, amount = 0, quantity = 0;
+        QString list;
+        bool safety = false;
+        ReadLineFile(CurrentBookPath + ".L6d", lines.Head, lines.Tail, column, price, amount, quantity, list, safety,
+                     false);
+        Lines saved;
+        for (const MeasurementLine* line = lines.Head; line; line = line->Next)
+            saved.emplace_back(line->ItemCode, line->Parts, line->Quantity);
+        FreeLineList(lines.Head, lines.Tail);
+        return saved;
+    }
+};
+
+TEST_F(BookEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm25*)> copy;
+    };
+    const Case cases[] = {
+        {"Copia/incolla gruppo di righe, finali",
+         [](TForm25* form) {
+             QueueEveryRowRange();
+             ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+         }},
+        {"Copia in appunti da .. a, Incolla da appunti",
+         [](TForm25* form) {
+             QueueEveryRowRange();
+             ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti da .. a"));
+             PressRow(form, 3);
+             ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&c](TForm25* form) {
+            // Code, comment, the four factors, "data Mis." and "data Reg.".
+            for (const QString& text : {QStringLiteral("A.01"), QString(), QStringLiteral("1"), QStringLiteral("2"),
+                                        QStringLiteral("3"), QString(), QStringLiteral("4/3/24"), QString()})
+                TypeAtCursor(form->StringGrid1, text);
+            ASSERT_EQ(form->StringGrid1->Row(), 2);
+            ASSERT_EQ(Cell(form, 2, 2), "A.01");
+            EXPECT_EQ(form->Label12->text(), Total(60));
+            c.copy(form);
+            EXPECT_EQ(form->Label12->text(), Total(120));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->LastBookRow(), 2);
+            EXPECT_EQ(form->Label12->text(), Total(120));
+        });
+        EXPECT_EQ(SavedLines(), (Lines{{"A.01", 1, 6}, {"A.01", 1, 6}}));
+        FreeBookLines();
+        Show([](TForm25* form) {
+            EXPECT_EQ(form->LastBookRow(), 2);
+            EXPECT_EQ(form->Label12->text(), Total(120));
+        });
+    }
+}
+
+// Row 1 emptied, the save moves the rows up one: the line with a code alone, read from the file
+// or pasted, lands on a row that showed a quantity and keeps none.
+TEST_F(BookEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFigures)
+{
+    MeasurementLineList lines;
+    for (double parts : {2.0, 3.0, 0.0}) {
+        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+        line.ItemNumber = 1;
+        line.ItemCode = QStringLiteral("A.01");
+        line.Parts = parts;
+        SetLineNumberFormula(line, parts ? FormatNumber(0, false, parts) : QString());
+        SetLineComment(line, parts ? QString() : QStringLiteral("nota"));
+        line.UnitPrice = 10;
+        line.MeasureDate = {4, 3, 2024};
+    }
+    ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", lines.Head, 0, 12, 12, 12, true, PriceListBaseName[1]));
+    FreeLineList(lines.Head, lines.Tail);
+    const auto expectNoFigures = [](TForm25* form) {
+        EXPECT_EQ(form->LastBookRow(), 3);
+        for (int row : {2, 3}) {
+            EXPECT_EQ(Cell(form, 3, row), "nota");
+            EXPECT_TRUE(Cell(form, 4, row).isEmpty()) << row;
+            EXPECT_TRUE(Cell(form, 10, row).isEmpty()) << row;
+        }
+        EXPECT_EQ(form->Label12->text(), Total(30));
+    };
+    Show([&](TForm25* form) {
+        PressRow(form, 3);
+        ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti"));
+        PressRow(form, 4);
+        ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+        PressRow(form, 1);
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+        ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("&Cancella riga"));
+        PressTool(form, QStringLiteral("Salva e continua"));
+        expectNoFigures(form);
+    });
+    EXPECT_EQ(SavedLines(), (Lines{{"A.01", 3, 3}, {"A.01", 0, 0}, {"A.01", 0, 0}}));
+    FreeBookLines();
+    Show(expectNoFigures);
 }
 
 } // namespace

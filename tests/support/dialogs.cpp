@@ -25,18 +25,22 @@ void QueueFortnightPick(int month, int year, bool firstHalf)
     });
 }
 
+void PressCheckBox(QCheckBox* box)
+{
+    QStyleOptionButton option;
+    option.initFrom(box);
+    const QPoint at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
+    QTest::mouseMove(box, at);
+    QTest::mouseClick(box, Qt::LeftButton, {}, at + QPoint(1, 0));
+}
+
 void QueueEveryRowRange()
 {
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* range = qobject_cast<TForm3*>(d);
         ASSERT_NE(range, nullptr);
-        QCheckBox* all = range->CheckBox1;
-        QStyleOptionButton option;
-        option.initFrom(all);
-        const QPoint at = all->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, all).center();
-        QTest::mouseMove(all, at);
-        QTest::mouseClick(all, Qt::LeftButton, {}, at + QPoint(1, 0));
-        ASSERT_TRUE(all->isChecked());
+        PressCheckBox(range->CheckBox1);
+        ASSERT_TRUE(range->CheckBox1->isChecked());
         QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
     });
 }

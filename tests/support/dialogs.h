@@ -3,6 +3,8 @@
 
 #include <QStringList>
 
+class QCheckBox;
+
 // The object names of the modal windows the dialog hook recorded since the last reset, in order:
 // those a scripted run did not show because no action waited for them.
 inline QStringList ModalWindowsShown()
@@ -27,6 +29,9 @@ inline QStringList MessagesShown(const QString& kind)
 // The fortnight picker's answer: the month, year and half typed on its first tab, then "OK".
 void QueueFortnightPick(int month, int year, bool firstHalf);
 
-// The row-range dialog's answer: "Tutte" ticked by a press on its box (a press on the middle of the
-// wide check box, beside its short text, misses it), then "Ok" pressed.
+// A check box pressed on its box, as a hand does: a press on the middle of a wide check box, beside
+// its short text, misses it.
+void PressCheckBox(QCheckBox* box);
+
+// The row-range dialog's answer: "Tutte" ticked by a press on its box, then "Ok" pressed.
 void QueueEveryRowRange();
