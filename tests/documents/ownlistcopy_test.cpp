@@ -858,6 +858,8 @@ TEST_F(OwnListRefreshTest, TheRefreshPutsEachLinesArticleIntoTheOwnListAsTheActi
         UpdateFromPriceListOptions options;
         // The own list's entries afterwards; those of the active list's codes hold its articles.
         QStringList codes;
+        // X.04 over the record of A.03, as a damaged or hand-made index may have it.
+        bool shared = false;
     };
     const std::vector<Case> cases = {
         {"by both keys",
@@ -871,10 +873,27 @@ TEST_F(OwnListRefreshTest, TheRefreshPutsEachLinesArticleIntoTheOwnListAsTheActi
         {"by code",
          FoundBy(false, true),
          {Code(1), QStringLiteral("OLD.9"), Code(3), QStringLiteral("X.04"), Code(6), Code(7), Code(2), Code(4)}},
+        // A.03 and A.04 each get their own article, not the one written last over both.
+        {"by number, two entries on one record",
+         FoundBy(true, false),
+         {Code(1), QStringLiteral("OLD.9"), Code(3), Code(4), Code(6), Code(5), Code(2)},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WriteList(ownBase, own);
+        if (c.shared) {
+            const QString path = ownBase + QStringLiteral(".k7y");
+            QByteArray k7y = ReadWholeFile(path);
+            constexpr int size = ArticleIndexRecordOffsets::Size;
+            TArticleIndexNode a03, x04;
+            ASSERT_TRUE(IndexNodeFromBytes(k7y.mid(3 * size, size), a03));
+            ASSERT_TRUE(IndexNodeFromBytes(k7y.mid(4 * size, size), x04));
+            ASSERT_EQ(x04.ItemCode, QStringLiteral("X.04"));
+            x04.ArticleRecNo = a03.ArticleRecNo;
+            k7y.replace(4 * size, size, IndexRecordBytes(x04));
+            ASSERT_TRUE(WriteWholeFile(path, k7y));
+        }
         const QStringList before = StoredArticles(ownBase);
         DialogHook::Reset();
         Refresh(c.options);
@@ -903,7 +922,7 @@ TEST_F(OwnListRefreshTest, TheRefreshPutsEachLinesArticleIntoTheOwnListAsTheActi
 
     // An own list as the active list has it: nothing is written, not even a flush.
     const ListFiles refreshed = OwnListFiles();
-    EXPECT_EQ(SaveStepsOf([this] { Refresh(FoundBy(false, true)); }), 0);
+    EXPECT_EQ(SaveStepsOf([this] { Refresh(FoundBy(true, false)); }), 0);
     EXPECT_EQ(OwnListFiles(), refreshed);
 
     // The active list's index without its records: no empty article is put over the own ones.
