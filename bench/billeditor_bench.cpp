@@ -145,6 +145,13 @@ void OpenComputeAndSave(const LineDocumentKind& kind, const QString& path)
     const CodeColumns codes = CodeColumnsFor(kind, 0);
     const LineRounding rounding{quantity, price, amount, safety};
     FillLineGrid(grid, kind, codes, rounding, lines, 0);
+    // As the editor refreshes its rows: the articles they take from the active list join the
+    // document's own list as one change, then each list's files are opened once for every lookup.
+    std::vector<ArticleKeys> keys;
+    for (int r = 1; r <= LineCount; ++r)
+        keys.push_back({grid.Cells(codes.Numeric, r).toInt(), grid.Cells(codes.Alpha, r)});
+    CopyArticlesToOwnList(kind.IsBill ? CurrentBillDocument() : CurrentBookDocument(), keys);
+    const ArticleLookupScope lookups;
     for (int r = 1; r <= LineCount; ++r) {
         if (kind.IsBill) {
             LookUpBillArticle(grid.Cells(codes.Numeric, r).toInt(), grid.Cells(codes.Alpha, r));
@@ -163,9 +170,14 @@ void OpenComputeAndSave(const LineDocumentKind& kind, const QString& path)
     FreeLineList(lines.Head, lines.Tail);
 }
 
-// The editor's round on a document, timed once more against the plain read and write.
+// The editor's round on a document, the current one of its kind as in the editor, timed once more
+// against the plain read and write.
 void EditAndCompare(benchmark::State& state, const LineDocumentKind& kind, const QString& path)
 {
+    if (kind.IsBill)
+        SetCurrentBill(path);
+    else
+        SetCurrentBook(path);
     const auto edit = [&] { OpenComputeAndSave(kind, path); };
     for (auto _ : state)
         edit();

@@ -59,14 +59,17 @@ inline QString RegionalCode(int number)
 
 // The list on disk: 50,000 articles, short description the first 60 characters of the full one.
 // Given the numbers of some articles and a name, the list holds only those, in that order: a
-// document's own list of the articles it took from the regional one.
+// document's own list of the articles it took from the regional one. A later `edition` than 0
+// gives every article another price and description, as an older or newer list than the regional
+// one has them.
 struct RegionalList
 {
     QTemporaryDir dir;
     QString base;
     qint64 characters = 0;
 
-    explicit RegionalList(const QString& name = QStringLiteral("Regionale"), std::vector<int> numbers = {})
+    explicit RegionalList(const QString& name = QStringLiteral("Regionale"), std::vector<int> numbers = {},
+                          int edition = 0)
     {
         if (numbers.empty())
             for (int number = 1; number <= RegionalArticleCount; ++number)
@@ -96,8 +99,9 @@ struct RegionalList
             article.ItemNumber = number;
             article.ItemCode = RegionalCode(number);
             article.Unit = QStringLiteral("m²");
-            article.Prices = {number * 0.25, 0, 0};
-            const QString full = RegionalDescription(number);
+            article.Prices = {number * 0.25 + edition, 0, 0};
+            const QString full = edition ? QStringLiteral("(Ed. %1) ").arg(edition) + RegionalDescription(number)
+                                         : RegionalDescription(number);
             characters += full.size();
             article.ShortDescHead = writeChain(full.left(60), 1);
             article.FullDescHead = writeChain(full, 0);

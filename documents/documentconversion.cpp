@@ -12,7 +12,7 @@
 #include <QPair>
 #include <QSet>
 
-#include <set>
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -167,33 +167,19 @@ UpdateFromPriceListResult UpdateDocumentFromPriceList(LineDocument& doc, int slo
             line->Selected = seen.contains(key) ? 0 : 1;
             seen.insert(key);
         }
-        // The articles the own list lacks join it as one change, as the lines' opening copies them;
-        // those it holds are rewritten one by one. One just copied is the active list's already.
-        std::vector<const TArticleIndexNode*> missing;
-        {
-            DocumentListCopy copy;
-            for (MeasurementLine* line = lines.Head; line; line = line->Next) {
-                const TArticleIndexNode* active =
-                    line->Selected ? LookUpArticle(line->ItemCode, line->ItemNumber, mode, ActivePriceListSlot)
-                                   : nullptr;
-                if (active && !LookUpArticle(active->ItemCode, active->ItemNumber, mode, DocumentPriceListSlot)) {
-                    copy.Add(*active);
-                    missing.push_back(active);
-                }
+        // Every article the selected lines name, rewritten as the active list holds it or added,
+        // as one change.
+        std::vector<ArticleKeys> keys;
+        for (const MeasurementLine* line = lines.Head; line; line = line->Next)
+            if (line->Selected)
+                keys.push_back({line->ItemNumber, line->ItemCode});
+        UpdateArticlesInDocumentList(keys, mode, [&](int done, int total) {
+            const int percent = done * 100 / std::max(total, 1);
+            if (progress && percent - shown > 3) {
+                shown = percent;
+                progress(percent);
             }
-            copy.Commit();
-        }
-        std::set<const TArticleIndexNode*> copied;
-        for (const TArticleIndexNode* active : missing)
-            if (LookUpArticle(active->ItemCode, active->ItemNumber, FindByBoth, DocumentPriceListSlot))
-                copied.insert(active);
-        int done = 0;
-        for (MeasurementLine* line = lines.Head; line; line = line->Next) {
-            step(++done);
-            if (line->Selected &&
-                !copied.count(LookUpArticle(line->ItemCode, line->ItemNumber, mode, ActivePriceListSlot)))
-                UpdateArticleInDocumentList(line->ItemCode, line->ItemNumber, mode);
-        }
+        });
     }
     if (progress)
         progress(100);

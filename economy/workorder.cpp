@@ -463,14 +463,21 @@ void FillCell(GridData& table, int col, int row, const QString& text, bool force
         table.SetCells(col, row, text);
 }
 
-const TArticleBuffer& LookUpRowArticle(LineDocument& book, const GridData& table, int numberCol, int row)
+// The keys a row names its article by: the number in `numberCol` (none when unreadable) and the code.
+ArticleKeys RowArticleKeys(const GridData& table, int numberCol, int row)
 {
     bool failed = false;
     const QString numberText = RemoveDots(TrimBlanks(table.Cells(numberCol, row)));
     int number = numberText.isEmpty() ? NoValue : ParseInteger(numberText, failed);
     if (failed || number <= 0)
         number = NoValue;
-    LookUpDocumentArticle(book, number, TrimBlanks(table.Cells(1, row)));
+    return {number, TrimBlanks(table.Cells(1, row))};
+}
+
+const TArticleBuffer& LookUpRowArticle(LineDocument& book, const GridData& table, int numberCol, int row)
+{
+    const ArticleKeys keys = RowArticleKeys(table, numberCol, row);
+    LookUpDocumentArticle(book, keys.number, keys.code);
     return book.cache;
 }
 
@@ -524,11 +531,17 @@ void LoadDefaultLabourArticles(LineDocument& book, WorkOrder& order, int kind, b
     if (!force && LabourTableHasNumber(order, kind))
         return;
     GridData& t = order.Labour[kind];
+    std::vector<ArticleKeys> keys;
     for (int r = 1; r <= LabourRowsMinimum; ++r) {
         t.SetCells(8, r, DefaultLabourCodes[r][kind]);
         if (IsNotBlank(t.Cells(8, r)))
-            FillLabourRowFromArticle(book, order, kind, r, true);
+            keys.push_back(RowArticleKeys(t, 8, r));
     }
+    // What the rows take from the active list joins the book's own list at once, not one change a row.
+    CopyArticlesToOwnList(book, keys);
+    for (int r = 1; r <= LabourRowsMinimum; ++r)
+        if (IsNotBlank(t.Cells(8, r)))
+            FillLabourRowFromArticle(book, order, kind, r, true);
 }
 
 void StoreDefaultLabourCodes(const WorkOrder& order, int kind)

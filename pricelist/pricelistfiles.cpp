@@ -1071,6 +1071,16 @@ void ArticleChangeBatch::WriteArticle(TArticleIndexNode& node)
     std::memcpy(index_.data() + at, scratch_.constData(), indexSize);
 }
 
+void ArticleChangeBatch::AppendArticle(TArticleIndexNode& node)
+{
+    // A partial record at the end is written over, as a record file's append would.
+    const int articleRecNo = std::max(ArticleCount(), 1);
+    articles_.truncate(qsizetype(articleRecNo) * TArticleRecord::Size);
+    articles_ += ArticleRecordBytes(CurrentArticle);
+    node.ArticleRecNo = articleRecNo;
+    WriteArticle(node);
+}
+
 void ArticleChangeBatch::ForgetTouched()
 {
     touched_.clear();
@@ -1997,18 +2007,187 @@ bool DocumentListCopy::Commit()
 
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode)
 {
-    if (DocumentListCopiesRefused() || !FindArticle(itemCode, itemNumber, findMode, ActivePriceListSlot))
-        return;
+    UpdateArticlesInDocumentList({ArticleKeys{itemNumber, itemCode}}, findMode);
+}
+
+namespace {
+
+// One article of the active list and the own entry that stands for it (none: it is added).
+struct DocumentListUpdate
+{
+    const TArticleIndexNode* source;
+    TArticleIndexNode* target;
+    const TArticleBuffer* article = nullptr;
+};
+
+// The articles of the active list's records `records`, read as DocumentListCopy reads them: the
+// records in the order of their file, then the descriptions in theirs. None when the list's files
+// cannot be opened; a record outside its file is left out.
+std::unordered_map<int32_t, std::unique_ptr<TArticleBuffer>> ReadActiveArticles(std::vector<int32_t> records)
+{
+    std::unordered_map<int32_t, std::unique_ptr<TArticleBuffer>> read;
+    PriceListRecordFile descriptions(TDescriptionPiece::Size);
+    PriceListRecordFile articles(TArticleRecord::Size);
+    // As a lookup opens them: nothing is created or finished in the source.
+    if (!descriptions.Open(PriceListFileName(QStringLiteral("d7s"), ActivePriceListSlot), true) ||
+        !articles.Open(PriceListFileName(QStringLiteral("e7p"), ActivePriceListSlot), true))
+        return read;
+    std::sort(records.begin(), records.end());
+    records.erase(std::unique(records.begin(), records.end()), records.end());
+    std::vector<TArticleBuffer*> order;
+    for (const int32_t record : records) {
+        if (record < 1 || record >= articles.RecordCount())
+            continue;
+        auto article = std::make_unique<TArticleBuffer>();
+        ReadArticleRecordFrom(articles, record, *article);
+        order.push_back(article.get());
+        read.emplace(record, std::move(article));
+    }
+    std::sort(order.begin(), order.end(),
+              [](const TArticleBuffer* a, const TArticleBuffer* b) { return a->ShortDescHead < b->ShortDescHead; });
+    for (TArticleBuffer* article : order)
+        ReadDescriptionsFrom(descriptions, *article);
+    return read;
+}
+
+} // namespace
+
+bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int findMode,
+                                  const std::function<void(int done, int total)>& progress)
+{
+    constexpr int slot = DocumentPriceListSlot;
+    if (DocumentListCopiesRefused())
+        return false;
     // The own entry stands for the active entry found: found by its keys and left with them, what
     // ever keys the record holds, so that the lines that name it keep finding it.
-    const int32_t number = CurrentArticleNode[ActivePriceListSlot]->ItemNumber;
-    const QString code = CurrentArticleNode[ActivePriceListSlot]->ItemCode;
-    LoadCurrentArticle(ActivePriceListSlot);
-    // The document's article, when there is one, is replaced; its old descriptions are freed.
-    if (!FindArticle(code, number, findMode, DocumentPriceListSlot))
-        CurrentArticleNode[DocumentPriceListSlot] = nullptr;
+    std::vector<DocumentListUpdate> updates;
+    std::unordered_set<const TArticleIndexNode*> seen;
+    std::vector<int32_t> records;
+    for (const ArticleKeys& k : keys) {
+        const TArticleIndexNode* source = LookUpArticle(k.code, k.number, findMode, ActivePriceListSlot);
+        if (!source || !seen.insert(source).second)
+            continue;
+        updates.push_back({source, LookUpArticle(source->ItemCode, source->ItemNumber, findMode, slot)});
+        records.push_back(source->ArticleRecNo);
+    }
+    const auto read = ReadActiveArticles(std::move(records));
+    // An article that could not be read is no article to put over the document's.
+    std::erase_if(updates, [&read](DocumentListUpdate& update) {
+        const auto found = read.find(update.source->ArticleRecNo);
+        update.article = found == read.end() ? nullptr : found->second.get();
+        return !update.article || !HoldsKeys(*update.article);
+    });
+    if (updates.empty())
+        return true;
+
+    const QString listName = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath());
+    QString error;
+    if (!CompletePendingChangeBeforeSaving(PriceListFileName(QStringLiteral("e7p"), slot), &error)) {
+        ReportError(QStringLiteral("Articoli non copiati nell'elenco [%1]: %2").arg(listName, error));
+        RefuseDocumentListCopies();
+        return false;
+    }
+    // What stands in the way of writing the list is told as for any copy into it.
     if (!OpenDocumentListForCopy())
-        return;
-    SaveArticleOfBuffer(CurrentArticleNode[DocumentPriceListSlot], DocumentPriceListSlot, ArticleKeys{number, code});
+        return false;
     ClosePriceListFiles();
+    // The nodes changed by a change that did not happen get back what the files hold.
+    const auto fail = [] {
+        CloseDescriptionFile();
+        LoadPriceListIndex(slot);
+        RefuseDocumentListCopies();
+        return false;
+    };
+    ArticleChangeBatch batch(slot);
+    if (!batch.Open() || !OpenDescriptionFile(slot))
+        return fail();
+    // The new pieces reach the file together before any record points at them; the old ones are
+    // freed only once the records pointing at the new ones are in place.
+    DescriptionFile.HoldWrites();
+    std::vector<int> oldHeads;
+    std::vector<int> keptHeads;
+    // Own records written so far: by which entry, with which article of the active list.
+    std::unordered_map<int32_t, std::pair<const TArticleIndexNode*, int32_t>> written;
+    // The own records added, by the active list's record they copy: entries of the active list
+    // that share a record share one in the own list too, as DocumentListCopy adds them.
+    std::unordered_map<int32_t, int32_t> added;
+    bool changed = false;
+    int done = 0;
+    for (const DocumentListUpdate& update : updates) {
+        TArticleIndexNode* node = update.target;
+        int32_t record = node ? node->ArticleRecNo : NoValue;
+        if (const auto copy = added.find(update.source->ArticleRecNo); !node && copy != added.end())
+            record = copy->second;
+        bool inPlace = record >= 1 && record < batch.ArticleCount();
+        if (inPlace) {
+            // A record two entries share keeps the first entry's article; the second gets its own.
+            const auto other = written.find(record);
+            inPlace = other == written.end() || other->second.first == node ||
+                      other->second.second == update.source->ArticleRecNo;
+        }
+        QByteArray storedRecord;
+        QByteArray storedIndex;
+        int oldShortHead = NoValue;
+        int oldFullHead = NoValue;
+        if (inPlace) {
+            batch.ReadArticle(record);
+            oldShortHead = CurrentArticle.ShortDescHead;
+            oldFullHead = CurrentArticle.FullDescHead;
+            storedRecord = ArticleRecordBytes(CurrentArticle);
+            if (node)
+                storedIndex = IndexRecordBytes(*node);
+        }
+        CopyArticleBuffer(CurrentArticle, *update.article);
+        // Descriptions already as the active list has them stay where they are; otherwise both
+        // move together, as every save writes them.
+        const bool kept = inPlace && DescriptionChainHolds(CurrentArticle.ShortHead, oldShortHead, 1) &&
+                          DescriptionChainHolds(CurrentArticle.FullHead, oldFullHead, 0);
+        if (kept) {
+            CurrentArticle.ShortDescHead = oldShortHead;
+            CurrentArticle.FullDescHead = oldFullHead;
+            keptHeads.insert(keptHeads.end(), {oldShortHead, oldFullHead});
+        } else {
+            if (!WriteDescriptionChain(CurrentArticle.ShortHead, CurrentArticle.ShortDescHead, 1) ||
+                !WriteDescriptionChain(CurrentArticle.FullHead, CurrentArticle.FullDescHead, 0))
+                return fail(); // reported by the writer
+            if (inPlace)
+                oldHeads.insert(oldHeads.end(), {oldShortHead, oldFullHead});
+            changed = true;
+        }
+        EnsureIndexNode(node, slot);
+        if (node->ItemNumber != update.source->ItemNumber || node->ItemCode != update.source->ItemCode) {
+            const int32_t oldNumber = node->ItemNumber;
+            const QString oldCode = node->ItemCode;
+            node->ItemNumber = update.source->ItemNumber;
+            node->ItemCode = update.source->ItemCode;
+            NoteIndexNodeKeyChanged(node, oldNumber, oldCode);
+        }
+        if (inPlace) {
+            node->ArticleRecNo = record;
+            batch.WriteArticle(*node);
+            changed =
+                changed || ArticleRecordBytes(CurrentArticle) != storedRecord || IndexRecordBytes(*node) != storedIndex;
+        } else {
+            batch.AppendArticle(*node);
+            added.emplace(update.source->ArticleRecNo, node->ArticleRecNo);
+            changed = true;
+        }
+        written[node->ArticleRecNo] = {node, update.source->ArticleRecNo};
+        if (progress)
+            progress(++done, int(updates.size()));
+    }
+    // Nothing differs from what the active list holds: nothing is written.
+    if (!changed) {
+        CloseDescriptionFile();
+        return true;
+    }
+    if (!DescriptionFile.Sync()) {
+        ReportPriceListFileError(DescriptionFile);
+        return fail();
+    }
+    if (!batch.Commit())
+        return fail();
+    FreeDescriptionPieces(oldHeads, keptHeads);
+    CloseDescriptionFile();
+    return true;
 }

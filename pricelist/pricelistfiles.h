@@ -11,6 +11,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_set>
 #include <utility>
@@ -318,6 +319,9 @@ public:
     // `CurrentArticle` into the node's article record and the node into its index record (a node
     // without one gets a new record at the end of the index).
     void WriteArticle(TArticleIndexNode& node);
+    // The same with `CurrentArticle` as a new record at the end of the article file, which the node
+    // then points at.
+    void AppendArticle(TArticleIndexNode& node);
     int Written() const { return int(touched_.size()); }
     // Saves what was written; false (reported) when the list is not wholly changed now.
     bool Commit();
@@ -448,6 +452,15 @@ const TArticleIndexNode* FindArticleInNodes(const std::vector<TArticleIndexNode>
 // for (its index entry's keys) rewritten as the active list holds it, or added when there is none;
 // the own entry keeps those keys.
 void UpdateArticleInDocumentList(const QString& itemCode, int itemNumber, int findMode);
+// The same for the active list's articles found by each of `keys`, each once, all as one change: the
+// new descriptions go to pieces no record points to, then the article and index files are put in
+// place together (ArticleChangeBatch), so that a failure or a kill leaves the own list wholly as it
+// was or with every article rewritten or added. An article already as the active list holds it is
+// left where it is; an article whose record cannot be read (it holds neither number nor code) is
+// not written. False when the own list is not so changed now: the user has been told why, and
+// further copies are refused. `progress` receives the articles done and their number.
+bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int findMode,
+                                  const std::function<void(int done, int total)>& progress = {});
 // Once a copy into the document's own list has failed (the user was told why), no further copy into
 // that list is tried until the list is loaded again or AllowDocumentListCopies is called (a new
 // opening of the document): its lines show the active list's articles, and nothing is said again.

@@ -6,6 +6,7 @@
 #include "documents/ownlistfixture.h"
 
 #include "documents/documentconversion.h"
+#include "economy/workorder.h"
 #include "support/savecuts.h"
 
 #include <QDataStream>
@@ -232,10 +233,6 @@ TEST_F(OwnListCopyTest, EveryFirstTouchCopiesTheArticlesAsTheOpeningDoes)
         {"the bill's lines looked up one after the other, as a print reads them",
          [this] { Open(true, LoadLinesAlone); }},
         {"the book's lines looked up", [this] { Open(false, LoadLinesAlone); }},
-        {"the own list refreshed from the active one",
-         [this] {
-             Open(true, [](bool) { UpdateDocumentFromPriceList(CurrentBillDocument(), 1, OwnListRefreshOnly()); });
-         }},
         {"another bill inserted into the open one",
          [this, otherBase] {
              FreeArticleIndex(DocumentPriceListSlot);
@@ -254,6 +251,25 @@ TEST_F(OwnListCopyTest, EveryFirstTouchCopiesTheArticlesAsTheOpeningDoes)
         EXPECT_EQ(StoredArticles(ownBase), copied);
         EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
     }
+
+    // The own list refreshed from the active one adds the same articles, in one change that makes
+    // as many steps as the refresh of one article.
+    RestoreOwnList({});
+    const int oneArticleSteps = SaveStepsOf([this] {
+        FreeArticleIndex(DocumentPriceListSlot);
+        SetCurrentBill(ownBase + QStringLiteral(".c6d"));
+        LoadDocumentLines(CurrentBillDocument(), true);
+        UpdateArticleInDocumentList(Code(3), 3, FindByBoth);
+    });
+    ASSERT_EQ(StoredArticles(ownBase), copied.mid(0, 1));
+    RestoreOwnList({});
+    DialogHook::Reset();
+    EXPECT_EQ(SaveStepsOf([this] {
+                  Open(true, [](bool) { UpdateDocumentFromPriceList(CurrentBillDocument(), 1, OwnListRefreshOnly()); });
+              }),
+              oneArticleSteps);
+    EXPECT_EQ(StoredArticles(ownBase), copied);
+    EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
 }
 
 // An active list whose index names articles by other keys than their records hold, as a damaged
@@ -356,6 +372,46 @@ TEST_F(OwnListCopyTest, AnIndexThatDisagreesWithItsRecordsNeverPutsAnArticleTwic
         EXPECT_EQ(ownKeys, keys);
         EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
     }
+}
+
+// The work order's default labour rows take their articles from the active list into the book's
+// own list as the editor's rows do: in one change, as many steps as the copy of one article.
+TEST_F(OwnListCopyTest, TheWorkOrdersDefaultLabourRowsCopyTheirArticlesAsOneChange)
+{
+    WriteActiveList(8);
+    WriteDocument(false, {});
+    const auto openBook = [this] {
+        RestoreOwnList({});
+        FreeArticleIndex(DocumentPriceListSlot);
+        PriceListBaseName[DocumentPriceListSlot] = programFolder.FilePath(QStringLiteral("Documento"));
+        SetCurrentBook(ownBase + QStringLiteral(".L6d"));
+        LoadBookLines(true);
+    };
+    openBook();
+    const int oneArticleSteps = SaveStepsOf([] {
+        CopyArticlesToOwnList(CurrentBookDocument(), {ArticleKeys{1, Code(1)}});
+    });
+    ASSERT_EQ(StoredArticles(ownBase).size(), 1);
+
+    openBook();
+    const auto defaults = DefaultLabourCodes;
+    for (int r = 1; r <= LabourRowsMinimum; ++r)
+        DefaultLabourCodes[size_t(r)][0] = QString::number(LabourRowsMinimum + 1 - r);
+    WorkOrder order;
+    DialogHook::Reset();
+    const int steps = SaveStepsOf([&] { LoadDefaultLabourArticles(CurrentBookDocument(), order, 0, true); });
+    DefaultLabourCodes = defaults;
+    EXPECT_EQ(steps, oneArticleSteps);
+    QStringList codes;
+    for (const QString& article : StoredArticles(ownBase))
+        codes << article.section(QLatin1Char('>'), 0, 0);
+    QStringList rows;
+    for (int r = 1; r <= LabourRowsMinimum; ++r)
+        rows << Code(LabourRowsMinimum + 1 - r);
+    EXPECT_EQ(codes, rows);
+    for (int r = 1; r <= LabourRowsMinimum; ++r)
+        EXPECT_EQ(order.Labour[0].Cells(1, r), rows[r - 1]);
+    EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
 }
 
 // What a touch of a received bill whose own list cannot be written reports and shows.
@@ -669,6 +725,329 @@ TEST_F(OwnListCopyTest, AKilledPasteLeavesTheOwnListAsItWasOrAWholePrefix)
                     << row.code.toStdString();
             }
     EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+}
+
+// One of a list's articles as an edition of the list holds it.
+struct EditionArticle
+{
+    int number;
+    QString code;
+    int edition;
+};
+
+// "L'elenco" against lists whose editions differ: each later edition has other prices and longer or
+// shorter descriptions, so that every article of one is rewritten from the other.
+class OwnListRefreshTest : public OwnListCopyTest
+{
+protected:
+    // The articles at `base`, in that order.
+    void WriteList(const QString& base, const std::vector<EditionArticle>& articles)
+    {
+        const QString active = PriceListBaseName[ActivePriceListSlot];
+        for (const char* extension : {"d7s", "e7p", "k7y", "j7p", "c7m"})
+            QFile::remove(base + QLatin1Char('.') + QLatin1String(extension));
+        OpenPriceList(base, ActivePriceListSlot);
+        ASSERT_TRUE(OpenPriceListFiles(ActivePriceListSlot));
+        {
+            PriceListAppender appender(ActivePriceListSlot);
+            for (const EditionArticle& a : articles) {
+                TArticleBuffer article;
+                article.ItemNumber = a.number;
+                article.ItemCode = a.code;
+                article.Unit = QStringLiteral("mc");
+                article.Prices = {10.0 + a.number + 100 * a.edition, 20.0 + a.number, 0};
+                article.LabourPercent = float(a.number + a.edition);
+                AppendDescriptionText(
+                    article.FullHead, article.FullTail,
+                    QStringLiteral("Edizione %1, fornitura e posa in opera dell'articolo %2 compreso ogni onere. ")
+                        .arg(a.edition)
+                        .arg(a.number)
+                        .repeated(1 + (a.number + a.edition) % 3));
+                AppendDescriptionText(article.ShortHead, article.ShortTail,
+                                      QStringLiteral("Articolo %1 edizione %2").arg(a.number).arg(a.edition));
+                ASSERT_TRUE(appender.Add(article));
+            }
+            ASSERT_TRUE(appender.Commit());
+        }
+        ClosePriceListFiles();
+        OpenPriceList(active, ActivePriceListSlot);
+    }
+    // Articles 1..count of edition `edition`, coded A.nn.
+    static std::vector<EditionArticle> Edition(int count, int edition)
+    {
+        std::vector<EditionArticle> articles;
+        for (int n = 1; n <= count; ++n)
+            articles.push_back({n, Code(n), edition});
+        return articles;
+    }
+    // The bill opened and its own list refreshed from the active list as the window does it.
+    void Refresh(const UpdateFromPriceListOptions& options = OwnListRefreshOnly())
+    {
+        // The program had another document open.
+        FreeArticleIndex(DocumentPriceListSlot);
+        PriceListBaseName[DocumentPriceListSlot] = programFolder.FilePath(QStringLiteral("Documento"));
+        SetCurrentBill(ownBase + QStringLiteral(".c6d"));
+        LoadDocumentLines(CurrentBillDocument(), true);
+        UpdateDocumentFromPriceList(CurrentBillDocument(), ActivePriceListSlot, options);
+    }
+    // Every file of the folder the own list lies in, by name.
+    std::map<QString, QByteArray> FolderState() const
+    {
+        std::map<QString, QByteArray> files;
+        const QString folder = QFileInfo(ownBase).absolutePath();
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            files[name] = ReadWholeFile(folder + QLatin1Char('/') + name);
+        return files;
+    }
+    // The folder as `state` holds it, every other file gone.
+    void RestoreFolder(const std::map<QString, QByteArray>& state)
+    {
+        const QString folder = QFileInfo(ownBase).absolutePath();
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (!state.count(name))
+                QFile::remove(folder + QLatin1Char('/') + name);
+        for (const auto& [name, bytes] : state)
+            if (ReadWholeFile(folder + QLatin1Char('/') + name) != bytes) {
+                ASSERT_TRUE(WriteWholeFile(folder + QLatin1Char('/') + name, bytes));
+            }
+    }
+    // The names of the folder's files but the temporaries a killed save leaves for the next one.
+    QStringList FolderFiles() const
+    {
+        QStringList names;
+        for (const auto& [name, bytes] : FolderState())
+            if (!name.startsWith(QLatin1Char('.')) && !IsSaveTemporaryName(name))
+                names << name;
+        return names;
+    }
+};
+
+UpdateFromPriceListOptions FoundBy(bool number, bool code)
+{
+    UpdateFromPriceListOptions options = OwnListRefreshOnly();
+    options.AlphaCode = number; // the code replaced: found by number
+    options.NumericCode = code; // the number replaced: found by code
+    return options;
+}
+
+// Each article the lines name, found in the active list as the lookup mode finds it, is put into the
+// own list as the active list holds it: over the own article that stands for it (found by the
+// active entry's keys, which it takes), in its place, or at the end in the lines' order when there
+// is none. Other own articles, and those already as the active list has them, are left as they are;
+// when nothing differs nothing is written.
+TEST_F(OwnListRefreshTest, TheRefreshPutsEachLinesArticleIntoTheOwnListAsTheActiveListHoldsIt)
+{
+    WriteList(activeBase, Edition(8, 2));
+    const std::vector<EditionArticle> own = {{1, Code(1), 1},
+                                             {900, QStringLiteral("OLD.9"), 1},
+                                             {3, Code(3), 1},
+                                             {4, QStringLiteral("X.04"), 1},
+                                             {6, Code(6), 2}};
+    WriteDocument(true, Lines);
+    const QStringList active = StoredArticles(activeBase);
+    const auto activeArticle = [&active](const QString& code) {
+        for (const QString& article : active)
+            if (article.startsWith(code + QLatin1Char('>')))
+                return article;
+        return QString();
+    };
+
+    struct Case
+    {
+        const char* name;
+        UpdateFromPriceListOptions options;
+        // The own list's entries afterwards; those of the active list's codes hold its articles.
+        QStringList codes;
+        // X.04 over the record of A.03, as a damaged or hand-made index may have it.
+        bool shared = false;
+    };
+    const std::vector<Case> cases = {
+        {"by both keys",
+         OwnListRefreshOnly(),
+         {Code(1), QStringLiteral("OLD.9"), Code(3), QStringLiteral("X.04"), Code(6), Code(5), Code(7), Code(2),
+          Code(4)}},
+        // X.04 stands for A.04 by its number, and takes its code.
+        {"by number",
+         FoundBy(true, false),
+         {Code(1), QStringLiteral("OLD.9"), Code(3), Code(4), Code(6), Code(5), Code(2)}},
+        {"by code",
+         FoundBy(false, true),
+         {Code(1), QStringLiteral("OLD.9"), Code(3), QStringLiteral("X.04"), Code(6), Code(7), Code(2), Code(4)}},
+        // A.03 and A.04 each get their own article, not the one written last over both.
+        {"by number, two entries on one record",
+         FoundBy(true, false),
+         {Code(1), QStringLiteral("OLD.9"), Code(3), Code(4), Code(6), Code(5), Code(2)},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteList(ownBase, own);
+        if (c.shared) {
+            const QString path = ownBase + QStringLiteral(".k7y");
+            QByteArray k7y = ReadWholeFile(path);
+            constexpr int size = ArticleIndexRecordOffsets::Size;
+            TArticleIndexNode a03, x04;
+            ASSERT_TRUE(IndexNodeFromBytes(k7y.mid(3 * size, size), a03));
+            ASSERT_TRUE(IndexNodeFromBytes(k7y.mid(4 * size, size), x04));
+            ASSERT_EQ(x04.ItemCode, QStringLiteral("X.04"));
+            x04.ArticleRecNo = a03.ArticleRecNo;
+            k7y.replace(4 * size, size, IndexRecordBytes(x04));
+            ASSERT_TRUE(WriteWholeFile(path, k7y));
+        }
+        const QStringList before = StoredArticles(ownBase);
+        DialogHook::Reset();
+        Refresh(c.options);
+        QStringList expected;
+        for (const QString& code : c.codes) {
+            expected << activeArticle(code);
+            for (const QString& article : before)
+                if (expected.last().isEmpty() && article.startsWith(code + QLatin1Char('>')))
+                    expected.last() = article;
+        }
+        EXPECT_EQ(StoredArticles(ownBase), expected);
+        EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+        // The lines' articles as the program shows them come from the own list now.
+        LoadPriceListIndex(DocumentPriceListSlot);
+        for (const auto& [number, code] : Lines) {
+            const TArticleIndexNode* source =
+                LookUpArticle(code, number, UpdateFindMode(c.options), ActivePriceListSlot);
+            if (!source)
+                continue;
+            EXPECT_NE(
+                LookUpArticle(source->ItemCode, source->ItemNumber, UpdateFindMode(c.options), DocumentPriceListSlot),
+                nullptr)
+                << code.toStdString();
+        }
+    }
+
+    // An own list as the active list has it: nothing is written, not even a flush.
+    const ListFiles refreshed = OwnListFiles();
+    EXPECT_EQ(SaveStepsOf([this] { Refresh(FoundBy(true, false)); }), 0);
+    EXPECT_EQ(OwnListFiles(), refreshed);
+
+    // The active list's index without its records: no empty article is put over the own ones.
+    WriteList(ownBase, own);
+    const ListFiles older = OwnListFiles();
+    QFile::remove(activeBase + QStringLiteral(".e7p"));
+    QFile::remove(activeBase + QStringLiteral(".d7s"));
+    DialogHook::Reset();
+    Refresh();
+    EXPECT_EQ(OwnListFiles(), older);
+    EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+}
+
+// The pieces an article's old descriptions held are free once the refresh is in place: refreshed
+// from one edition to the other and back, the own list's descriptions grow no further.
+TEST_F(OwnListRefreshTest, TheOldDescriptionsPiecesAreTakenAgainByTheNextRefresh)
+{
+    constexpr int count = 12;
+    const QString older = programFolder.FilePath(QStringLiteral("vecchio"));
+    WriteList(activeBase, Edition(count, 2));
+    WriteList(older, Edition(count, 1));
+    WriteList(ownBase, Edition(count, 1));
+    LineKeys lines;
+    for (int n = 1; n <= count; ++n)
+        lines.emplace_back(n, Code(n));
+    WriteDocument(true, lines);
+    const QString descriptions = ownBase + QStringLiteral(".d7s");
+    const QStringList oldArticles = StoredArticles(ownBase);
+    std::vector<ArticleKeys> keys;
+    for (const auto& [number, code] : lines)
+        keys.push_back({number, code});
+
+    Refresh();
+    const QStringList newArticles = StoredArticles(activeBase);
+    ASSERT_EQ(StoredArticles(ownBase), newArticles);
+    const qint64 first = QFileInfo(descriptions).size();
+    std::vector<qint64> sizes;
+    for (const QString& list : {older, activeBase, older, activeBase}) {
+        OpenPriceList(list, ActivePriceListSlot);
+        ASSERT_TRUE(UpdateArticlesInDocumentList(keys, FindByBoth));
+        EXPECT_EQ(StoredArticles(ownBase), list == older ? oldArticles : newArticles);
+        sizes.push_back(QFileInfo(descriptions).size());
+    }
+    EXPECT_LE(sizes[0], first + 6 * TDescriptionPiece::Size);
+    EXPECT_EQ(sizes[2], sizes[1]);
+    EXPECT_EQ(sizes[3], sizes[1]);
+    EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+}
+
+// The refresh, then refreshes from an older edition of the active list and back, in a child killed
+// at every step of the first two: the own list reopened holds all its articles as they were before
+// the refresh killed or all as it made them, and beside it only the files a whole refresh leaves.
+TEST_F(OwnListRefreshTest, AKilledRefreshLeavesTheOwnListAllOldOrAllNew)
+{
+    constexpr int count = 24;
+    const QString older = programFolder.FilePath(QStringLiteral("vecchio"));
+    WriteList(activeBase, Edition(count + 4, 2));
+    WriteList(older, Edition(count + 4, 1));
+    // The own list: the older edition of most of the lines' articles, and one of its own.
+    std::vector<EditionArticle> own = Edition(count, 1);
+    own.push_back({900, QStringLiteral("OLD.9"), 1});
+    WriteList(ownBase, own);
+    LineKeys lines;
+    for (int n = count + 4; n >= 1; --n)
+        lines.emplace_back(n, Code(n));
+    WriteDocument(true, lines);
+    std::vector<ArticleKeys> keys;
+    for (const auto& [number, code] : lines)
+        keys.push_back({number, code});
+    const std::map<QString, QByteArray> start = FolderState();
+
+    const auto prepare = [&] {
+        RestoreFolder(start);
+        FreeArticleIndex(DocumentPriceListSlot);
+        OpenPriceList(activeBase, ActivePriceListSlot);
+        PriceListBaseName[DocumentPriceListSlot] = programFolder.FilePath(QStringLiteral("Documento"));
+    };
+    // The window's refresh, then from the older edition, the newer, and so on.
+    const auto refresh = [&](int i) {
+        if (i == 0) {
+            Refresh();
+            return;
+        }
+        OpenPriceList(i % 2 ? older : activeBase, ActivePriceListSlot);
+        UpdateArticlesInDocumentList(keys, FindByBoth);
+    };
+    // The states a reader may find, and the files beside them.
+    prepare();
+    const QStringList before = StoredArticles(ownBase);
+    const QStringList files = FolderFiles();
+    refresh(0);
+    const QStringList refreshed = StoredArticles(ownBase);
+    const QStringList refreshedFiles = FolderFiles();
+    refresh(1);
+    const QStringList again = StoredArticles(ownBase);
+    const QStringList againFiles = FolderFiles();
+    ASSERT_EQ(before.size(), count + 1);
+    ASSERT_EQ(refreshed.size(), count + 5);
+    ASSERT_NE(before, refreshed.mid(0, count + 1));
+    ASSERT_EQ(again.size(), count + 5);
+    ASSERT_NE(again, refreshed);
+    EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+
+    KillSavingChildAtEveryStep(prepare, refresh, [&](const SaveKill& kill) {
+        const QStringList stored = StoredArticles(ownBase);
+        const bool old = stored == before;
+        const bool made = stored == refreshed;
+        const bool madeAgain = stored == again;
+        EXPECT_TRUE(old || made || madeAgain) << stored.join('\n').toStdString();
+        // Stopped before the first refresh ended, the list is as it was or as that refresh made it.
+        if (kill.Step < kill.Steps && !kill.RanOn) {
+            EXPECT_FALSE(madeAgain);
+        }
+        if (kill.Step > kill.Steps) {
+            EXPECT_FALSE(old);
+        }
+        if (kill.BeforeFirstSave()) {
+            EXPECT_TRUE(old);
+        }
+        if (kill.JustAfterFirstSave()) {
+            EXPECT_TRUE(made);
+        }
+        const QStringList now = FolderFiles();
+        EXPECT_TRUE(now == files || now == refreshedFiles || now == againFiles) << now.join(' ').toStdString();
+    });
 }
 
 } // namespace
