@@ -194,33 +194,6 @@ bool CopyFileBlocks(const QString& source, const QString& destination)
     });
 }
 
-bool CopyPriceListFiles(const QString& sourceBase, const QString& destinationBase)
-{
-    if (IsSameFile(ResolveCaseInsensitive(sourceBase), ResolveCaseInsensitive(destinationBase)))
-        return true;
-    const auto fileOf = [](const QString& base, const char* extension) {
-        return ResolveCaseInsensitive(NativePath(ChangeExtension(base, QLatin1String(extension))));
-    };
-    static const char* const extensions[] = {"k7y", "e7p", "d7s", "d7t", "cat"};
-    std::vector<FileSavedTogether> files;
-    for (const char* ext : extensions) {
-        const QString from = fileOf(sourceBase, ext);
-        const QString to = fileOf(destinationBase, ext);
-        if (!QFileInfo(from).isFile() || IsSameFile(from, to))
-            continue;
-        QFile in;
-        if (!OpenRegularFileForReading(in, from))
-            return false;
-        const QByteArray bytes = in.readAll();
-        if (in.error() != QFileDevice::NoError)
-            return false;
-        // The index keeps its former content, as every save of a list's index does.
-        files.push_back({to, qstrcmp(ext, "k7y") == 0 ? OldBackupPath(to) : QString(), bytes});
-    }
-    // The list's manifest, the one its readers finish (PriceListSaveManifest).
-    return files.empty() || SaveFilesTogether(fileOf(destinationBase, "c7m"), files);
-}
-
 void SetLastIoResult(int code)
 {
     g_lastIoResult = code;

@@ -111,12 +111,6 @@ void CreateEmptyFile(const QString& path);
 // Copies through a temporary file beside the destination, renamed into place only when the
 // whole copy succeeded; the destination is never left half written.
 bool CopyFileBlocks(const QString& source, const QString& destination);
-// The files of the price list at sourceBase that exist (.k7y, .e7p, .d7s, .d7t, .cat) copied to
-// destinationBase as one change, through the destination list's manifest (<list>.c7m), which
-// every reader of that list finishes first: a kill leaves the destination all old or all new.
-// Nothing is copied onto the same list. False when the copy could not be made; callers finish a
-// change either list has pending first.
-bool CopyPriceListFiles(const QString& sourceBase, const QString& destinationBase);
 
 // The input/output result of the last file operation: operations that keep one set it,
 // LastIoOk and LastIoOkOrMissing read and clear it.

@@ -22,6 +22,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 LineColumns BookColumns()
@@ -254,12 +256,31 @@ void AddExistingCopy(std::vector<CompanionCopy>& copies, const QString& source, 
     copies.push_back({from, target});
 }
 
+// One kind of file of a list (or of a document) travelling to a new name: copied when the source
+// has it, otherwise the target's of that kind removed, so that the target becomes the source's
+// whole and keeps nothing of what it replaces. An empty source is a document without a list.
+void AddListFile(std::vector<CompanionCopy>& copies, const QString& source, const QString& target)
+{
+    const QString from = source.isEmpty() ? QString() : ResolveCaseInsensitive(source);
+    const QString to = ResolveCaseInsensitive(target);
+    if (!from.isEmpty() && QFileInfo(from).isFile()) {
+        if (!IsSameFile(from, to))
+            copies.push_back({from, target});
+        return;
+    }
+    const QFileInfo existing(to);
+    if ((existing.exists() || existing.isSymLink()) && (from.isEmpty() || !IsSameFile(from, to)))
+        copies.push_back({QString(), target});
+}
+
 } // namespace
 
 bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QString& targetBase)
 {
     for (const QString& base : {sourceBase, targetBase}) {
         QString error;
+        if (IsBlank(base))
+            continue; // no list: nothing pending
         if (!CompletePendingChangeBeforeSaving(base + QStringLiteral(".e7p"), &error)) {
             ReportError(QStringLiteral("Documento non scritto ed elenco prezzi non copiato in [%1]: %2")
                             .arg(QDir::toNativeSeparators(targetBase), error));
@@ -272,15 +293,13 @@ bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QStri
 std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceListBase, const QString& newBase)
 {
     std::vector<CompanionCopy> copies;
-    if (IsBlank(priceListBase))
-        return copies;
     // The copies are whole lists only once a change either list has pending is finished, and no
     // change left at the new name may put its older files over them at the next opening.
     if (!CompletePendingChangesBeforeListCopy(priceListBase, newBase))
         return std::nullopt;
     for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
-        AddExistingCopy(copies, ChangeExtension(priceListBase, QLatin1String(ext)),
-                        ChangeExtension(newBase, QLatin1String(ext)));
+        AddListFile(copies, IsBlank(priceListBase) ? QString() : ChangeExtension(priceListBase, QLatin1String(ext)),
+                    ChangeExtension(newBase, QLatin1String(ext)));
     return copies;
 }
 
@@ -291,9 +310,10 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
     if (!listCopies)
         return std::nullopt;
     std::vector<CompanionCopy> copies;
-    // A book never saved has no files of its own yet, only the price list it was given.
+    // A book never saved has no files of its own yet, only the price list it was given. One saved
+    // without works data takes none from the book it replaces.
     if (!IsBlank(oldBase))
-        AddExistingCopy(copies, WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
+        AddListFile(copies, WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
     for (CompanionCopy& copy : *listCopies)
         copies.push_back(std::move(copy));
     for (const CompanionCopy& copy : FortnightListCopies(oldBase, newBase))
@@ -303,20 +323,111 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
 
 namespace {
 
+// Whether the file `name` is one a save under newBase writes: a file of its list or one of the
+// document's own. A document whose name holds a dot shares the list's manifest with the documents
+// of the name before it ("ponte.2024" and "ponte"), whose files are never this save's.
+bool IsWrittenBySaveUnder(const QString& newBase, const QString& manifest, const QString& name)
+{
+    const auto isOneOf = [](const QString& extension, std::initializer_list<const char*> kinds) {
+        return std::any_of(kinds.begin(), kinds.end(), [&](const char* kind) {
+            return extension.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
+        });
+    };
+    const QString extension = QFileInfo(name).suffix();
+    const QString stem = name.left(name.size() - extension.size() - 1);
+    const QString document = QFileInfo(newBase).fileName();
+    if (stem.compare(QFileInfo(manifest).completeBaseName(), Qt::CaseInsensitive) == 0 &&
+        isOneOf(extension, {"k7y", "e7p", "d7s", "d7t", "cat"}))
+        return true;
+    if (stem.compare(document, Qt::CaseInsensitive) == 0)
+        return isOneOf(extension, {"c6d", "L6d", "c6t", "L6t"});
+    // A fortnightly list: the book's name and seven digits.
+    const QString code = stem.mid(document.size());
+    return isOneOf(extension, {FortnightListExtension}) && stem.startsWith(document, Qt::CaseInsensitive) &&
+           code.size() == 7 && std::all_of(code.begin(), code.end(), [](QChar c) {
+               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+           });
+}
+
 // What a save with the list left in the new name's folder when it was killed before its manifest:
 // the new content of a file of the list or of the document, and the staged copies an earlier
 // form of this save made under names of their own.
-bool IsLeftOverOfSaveWithList(const QString& manifest, const QDir& folder, const QString& name)
+bool IsLeftOverOfSaveWithList(const QString& newBase, const QString& manifest, const QString& name)
 {
     static const QLatin1String formerStage(".vemo-copy-");
     if (name.startsWith(formerStage) && name.size() == formerStage.size() + 6)
         return true;
-    QString backup;
     return name.startsWith(QLatin1Char('.')) && IsSaveTemporaryName(name) &&
-           IsFileSavedWithList(manifest, folder.filePath(name.mid(1, name.size() - 8)), backup);
+           IsWrittenBySaveUnder(newBase, manifest, name.mid(1, name.size() - 8));
+}
+
+// What besides the document at newBase has the files of its list (a list takes the document's
+// name up to its last dot: "Lavoro.2024" has the list of "Lavoro"): the other documents of the
+// folder whose list it is, by file name, or, with none, the list's files found under another
+// name. A bill and a book of one name share their list by design and are not counted.
+QStringList SharersOfListAt(const QString& newBase)
+{
+    const QFileInfo info(newBase);
+    const QString document = info.fileName();
+    const QString list = QFileInfo(RemoveExtension(newBase)).fileName();
+    QStringList sharers;
+    for (const QString& name : info.dir().entryList(QDir::Files, QDir::Name)) {
+        const QFileInfo file(name);
+        const QString suffix = file.suffix();
+        if (suffix.compare(QLatin1String(BillExtension), Qt::CaseInsensitive) != 0 &&
+            suffix.compare(QLatin1String(BookExtension), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString other = file.completeBaseName();
+        if (other.compare(document, Qt::CaseInsensitive) != 0 &&
+            RemoveExtension(other).compare(list, Qt::CaseInsensitive) == 0)
+            sharers << name;
+    }
+    if (!sharers.isEmpty() || list.compare(document, Qt::CaseInsensitive) == 0)
+        return sharers;
+    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"}) {
+        const QFileInfo file(ResolveCaseInsensitive(NativePath(ChangeExtension(newBase, QLatin1String(ext)))));
+        if (file.exists())
+            sharers << file.fileName();
+    }
+    return sharers;
 }
 
 } // namespace
+
+bool ConfirmListOfNewName(const QString& newBase, const QString& sourceList, bool archive)
+{
+    const QStringList sharers = SharersOfListAt(newBase);
+    if (sharers.isEmpty())
+        return true;
+    const QString document = QFileInfo(newBase).fileName();
+    const QString list = QFileInfo(RemoveExtension(newBase)).fileName();
+    const bool documents = sharers.front().endsWith(QLatin1String(BillExtension), Qt::CaseInsensitive) ||
+                           sharers.front().endsWith(QLatin1String(BookExtension), Qt::CaseInsensitive);
+    const QString shared =
+        QStringLiteral("i file dell'elenco prezzi di \"%1\" (%2.*) sono anche quelli %3, perché un elenco prende "
+                       "il nome del documento fino all'ultimo punto")
+            .arg(document, list,
+                 documents ? QStringLiteral("di ") + sharers.join(QStringLiteral(", "))
+                           : QStringLiteral("dell'elenco \"") + list + QStringLiteral("\" già nella cartella"));
+    QString otherName = QStringLiteral("un altro nome");
+    if (document.contains(QLatin1Char('.')))
+        otherName = QStringLiteral("un nome senza punti (per esempio \"%1\")")
+                        .arg(QString(document).replace(QLatin1Char('.'), QLatin1Char('_')));
+    if (archive) {
+        // An archive is a copy that nothing changes afterwards: never one with another's list.
+        ReportError(
+            QStringLiteral("Documento non archiviato in [%1]: %2, e un archivio deve avere un elenco tutto suo. "
+                           "Scegliere %3 o un'altra cartella.")
+                .arg(QDir::toNativeSeparators(newBase), shared, otherName));
+        return false;
+    }
+    QString text = shared.left(1).toUpper() + shared.mid(1) +
+                   QStringLiteral(": avranno un solo elenco prezzi, e ciò che vi cambia uno lo vedrà anche l'altro.");
+    if (!IsBlank(sourceList) && !IsSamePriceListBase(sourceList, newBase))
+        text += QStringLiteral(" L'elenco \"%1\" sarà sostituito da quello del documento salvato.").arg(list);
+    text += QStringLiteral(" Per un elenco a parte scegliere ") + otherName + QStringLiteral(".\n\nContinuare?");
+    return AskQuestion(QStringLiteral("ATTENZIONE"), text, false, false) == AnswerYes;
+}
 
 FileSavedTogether LinesSavedTogether(const LineDocument& doc)
 {
@@ -343,8 +454,8 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
     // or of the document finishes first.
     const QString manifest = PriceListSaveManifest(newBase);
     const QDir folder = QFileInfo(manifest).absoluteDir();
-    RemoveLeftOversOfKilledSaves(folder.absolutePath(),
-                                 [&](const QString& name) { return IsLeftOverOfSaveWithList(manifest, folder, name); });
+    RemoveLeftOversOfKilledSaves(
+        folder.absolutePath(), [&](const QString& name) { return IsLeftOverOfSaveWithList(newBase, manifest, name); });
     std::vector<FileSavedTogether> files;
     const auto add = [&](const QString& path, const QByteArray& data) {
         const QString file = QFileInfo(ResolveCaseInsensitive(NativePath(path))).absoluteFilePath();
@@ -358,7 +469,16 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
         ReportError(QStringLiteral("Documento non scritto in [%1]: %2").arg(shown, why));
         return false;
     };
+    std::vector<QString> removed;
     for (const CompanionCopy& copy : copies) {
+        if (copy.Source.isEmpty()) {
+            const QString file = QFileInfo(ResolveCaseInsensitive(NativePath(copy.Target))).absoluteFilePath();
+            QString backup;
+            if (!IsFileSavedWithList(manifest, file, backup))
+                return fail(QStringLiteral("impossibile rimuovere il file ") + QDir::toNativeSeparators(file));
+            removed.push_back(file);
+            continue;
+        }
         QFile in;
         QByteArray bytes;
         if (OpenRegularFileForReading(in, copy.Source))
@@ -374,19 +494,26 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
         if (!add(file.Path, file.Data))
             return fail(QStringLiteral("impossibile scrivere il file ") + QDir::toNativeSeparators(file.Path));
     QString error;
-    if (!SaveFilesTogether(manifest, files, &error))
+    if (!SaveFilesTogether(manifest, files, removed, &error))
         return fail(error);
     return true;
 }
 
 bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive)
 {
+    if (!ConfirmListOfNewName(newPath, ownList, archive))
+        return false;
     TBillSummary summary;
     const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
-    const std::optional<std::vector<CompanionCopy>> copies =
+    std::optional<std::vector<CompanionCopy>> copies =
         doc.isBill ? PriceListCopies(ownList, newPath) : BookCompanionCopies(doc.path, newPath, ownList);
     if (!copies)
         return false;
+    // A bill saved without a summary takes none from the bill it replaces; one that cannot be
+    // read is left to its reader.
+    if (doc.isBill && !hadSummary && !IsBlank(doc.path) &&
+        !QFileInfo::exists(ResolveCaseInsensitive(BillSummaryFile(doc.path))))
+        AddListFile(*copies, BillSummaryFile(doc.path), BillSummaryFile(newPath));
     const QString oldPath = doc.path;
     const QString oldPriceList = doc.priceListPath;
     doc.path = newPath;

@@ -33,6 +33,8 @@ bool FieldsDiffer(const MeasurementLineFields& a, const MeasurementLineFields& b
 
 bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& target)
 {
+    if (!ConfirmListOfNewName(target, source, false))
+        return false;
     // Whole lists, and none that a change left pending at the target later puts its own over: when
     // such a change cannot be finished nothing is written.
     const std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(source, target);

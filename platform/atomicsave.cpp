@@ -359,6 +359,33 @@ std::vector<ManifestEntry> ManifestEntries(const QByteArray& content, const QDir
     return entries;
 }
 
+// A file the change removes has a line of its own: this mark, then the file's name.
+constexpr char RemovalMark = '-';
+
+// The files a manifest's text removes: names of its folder.
+std::vector<QString> ManifestRemovals(const QByteArray& content, const QDir& folder)
+{
+    std::vector<QString> removals;
+    for (const QByteArray& line : content.split('\n')) {
+        if (!line.startsWith(RemovalMark))
+            continue;
+        const QString name = QFile::decodeName(line.mid(1));
+        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
+            name == QLatin1String(".."))
+            continue;
+        removals.push_back(folder.filePath(name));
+    }
+    return removals;
+}
+
+bool NameExists(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
 // Finishes the change the manifest holds for the files `accept` owns, then removes the manifest.
 // With `whole`, a change that names a file still to be put in place that `accept` does not own is
 // left as it is, all of it, and the result is false: it is never finished in part.
@@ -384,14 +411,34 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
         QString BackupPath;
     };
     std::vector<Move> moves;
+    bool staged = false;
     for (const ManifestEntry& entry : ManifestEntries(content, folder)) {
         if (!QFileInfo::exists(entry.Temporary))
             continue; // already in place
+        staged = true;
         QString backupPath;
         if (accept(entry.Target, backupPath))
             moves.push_back({entry, backupPath});
         else if (whole)
             return false;
+    }
+    // The removals come first, so they are due only while a new content is still staged: once
+    // every one is in place they were made, and a file of that name made since is not the change's.
+    std::vector<QString> removals;
+    for (const QString& target : staged ? ManifestRemovals(content, folder) : std::vector<QString>()) {
+        QString backupPath;
+        if (!NameExists(target))
+            continue;
+        if (accept(target, backupPath))
+            removals.push_back(target);
+        else if (whole)
+            return false;
+    }
+    for (const QString& target : removals) {
+        if (::unlink(QFile::encodeName(target).constData()) != 0 && errno != ENOENT)
+            return false;
+        ++FilesPutInPlaceCount;
+        ReachSaveStep();
     }
     for (const Move& move : moves) {
         const QByteArray temporary = QFile::encodeName(move.Entry.Temporary);
@@ -417,19 +464,44 @@ bool CompleteFilesSavedTogether(const QString& manifestPath,
 
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files, QString* error)
 {
+    return SaveFilesTogether(manifestPath, files, {}, error);
+}
+
+bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
+                       const std::vector<QString>& removed, QString* error)
+{
+    const QDir manifestFolder = QFileInfo(manifestPath).absoluteDir();
+    std::vector<QString> removedPaths;
+    for (const QString& path : removed)
+        removedPaths.push_back(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
     const auto accept = [&](const QString& target, QString& backupPath) {
         for (const FileSavedTogether& file : files)
             if (SaveTarget(file.Path) == target) {
                 backupPath = file.BackupPath;
                 return true;
             }
-        return false;
+        backupPath.clear();
+        return std::find(removedPaths.begin(), removedPaths.end(), QDir::cleanPath(target)) != removedPaths.end();
     };
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
+    // A removal is told made by a new content still staged (FinishFilesSavedTogether); it names a
+    // file of the manifest's folder, by its own name, that no new content replaces.
+    QByteArray removals;
+    for (const QString& path : removedPaths) {
+        const QString name = QFileInfo(path).fileName();
+        const bool written = std::any_of(files.begin(), files.end(),
+                                         [&](const FileSavedTogether& file) { return SaveTarget(file.Path) == path; });
+        const std::vector<QString> named =
+            ManifestRemovals(QByteArray(1, RemovalMark) + QFile::encodeName(name), manifestFolder);
+        if (files.empty() || written || QFileInfo(path).isDir() || named.size() != 1 ||
+            QDir::cleanPath(named.front()) != path)
+            return fail(QStringLiteral("Impossibile rimuovere il file %1").arg(QDir::toNativeSeparators(path)));
+        removals += RemovalMark + QFile::encodeName(name) + '\n';
+    }
     // A change an earlier save committed and could not finish comes first, whole: one that names
     // files this save does not own is left to their owner, and this save is not made.
     if (!FinishFilesSavedTogether(manifestPath, accept, true))
@@ -489,7 +561,7 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
         }
     }
     // From the moment the manifest has its name the change is made.
-    if (!SaveBytes(manifestPath, QString(), names, error)) {
+    if (!SaveBytes(manifestPath, QString(), names + removals, error)) {
         removeTemporaries();
         return false;
     }

@@ -39,10 +39,16 @@ struct FileSavedTogether
 };
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
                        QString* error = nullptr);
+// The same, with the files of `removed` (beside the manifest) gone in the same change: a file that
+// the new state of the files no longer has. The removals come before any file takes its new
+// content, so a change with a new content still staged is one whose removals may still be due;
+// at least one file is written.
+bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
+                       const std::vector<QString>& removed, QString* error = nullptr);
 // Finishes the change a manifest left holds, for the files `accept` owns (it gives their backup
-// path). True when there is nothing left to finish. A manifest is always a plain file of ours: a
-// pipe, a device, a socket, a folder or a link in its place is never read (a pipe would keep the
-// reader waiting), and the change is left unfinished, as one that cannot be completed.
+// path; a file removed keeps none). True when there is nothing left to finish. A manifest is always a plain file of
+// ours: a pipe, a device, a socket, a folder or a link in its place is never read (a pipe would keep the reader
+// waiting), and the change is left unfinished, as one that cannot be completed.
 bool CompleteFilesSavedTogether(const QString& manifestPath,
                                 const std::function<bool(const QString& target, QString& backupPath)>& accept);
 // Whether something other than a plain file stands at `path` (a pipe, a device, a socket, a folder

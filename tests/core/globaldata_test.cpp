@@ -192,62 +192,6 @@ TEST_F(GlobalDataTest, CopyFileBlocksCopiesWholeFilesOnly)
     EXPECT_EQ(QDir(programFolder.Path()).entryList(QDir::Files).size(), 2);
 }
 
-TEST_F(GlobalDataTest, CopyPriceListFilesCopiesTheFiveFiles)
-{
-    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
-        programFolder.WriteFile(QStringLiteral("Prezzi.") + ext, QByteArray("data-") + ext);
-    QDir().mkpath(programFolder.FilePath("copia"));
-    EXPECT_TRUE(CopyPriceListFiles(programFolder.FilePath("Prezzi"), programFolder.FilePath("copia/Nuovo")));
-    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
-        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(QStringLiteral("copia/Nuovo.") + ext)),
-                  QByteArray("data-") + ext);
-
-    // The same list spelt in another case is the same list: nothing is copied.
-    CopyPriceListFiles(programFolder.FilePath("Prezzi"), programFolder.FilePath("PREZZI"));
-    EXPECT_FALSE(QFileInfo::exists(programFolder.FilePath("PREZZI.e7p")));
-}
-
-// The five files go over the destination's as one change, through the list's manifest that its
-// readers finish: a kill between two of them never leaves the index of one list over the articles
-// of the other.
-TEST_F(GlobalDataTest, AWholeListCopyKilledAtAnyStepIsOldOrNew)
-{
-    const QString source = programFolder.FilePath("Prezzi");
-    const QString destination = programFolder.FilePath("Nuovo");
-    const char* const extensions[] = {"k7y", "e7p", "d7s", "d7t", "cat"};
-    const auto files = [&] {
-        std::map<QString, QByteArray> now;
-        for (const char* ext : extensions)
-            now[ext] = ReadWholeFile(destination + "." + ext);
-        return now;
-    };
-    std::map<QString, QByteArray> old;
-    std::map<QString, QByteArray> fresh;
-    for (const char* ext : extensions) {
-        old[ext] = QByteArray("vecchio-") + ext;
-        fresh[ext] = QByteArray("nuovo-") + ext;
-        programFolder.WriteFile(QStringLiteral("Prezzi.") + ext, fresh[ext]);
-    }
-    const auto prepare = [&] {
-        for (const QString& name : QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden))
-            if (name.startsWith("Nuovo") || name.startsWith(".Nuovo"))
-                QFile::remove(programFolder.FilePath(name));
-        for (const char* ext : extensions)
-            programFolder.WriteFile(QStringLiteral("Nuovo.") + ext, old.at(ext));
-    };
-    int finished = 0;
-    KillSavingChildAtSpreadSteps(
-        20, prepare, [&](int) { CopyPriceListFiles(source, destination); },
-        [&](const SaveKill&) {
-            finished += QFileInfo::exists(destination + ".c7m") ? 1 : 0;
-            ASSERT_TRUE(CompletePendingPriceListChanges(destination));
-            const std::map<QString, QByteArray> now = files();
-            EXPECT_TRUE(now == old || now == fresh)
-                << now.at("k7y").toStdString() << " " << now.at("d7s").toStdString();
-        });
-    EXPECT_GT(finished, 0);
-}
-
 TEST_F(GlobalDataTest, CreateEmptyFileAndIoResults)
 {
     const QString path = programFolder.WriteFile("x.tmp", "abc");

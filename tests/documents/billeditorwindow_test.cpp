@@ -1113,6 +1113,42 @@ TEST_F(BillEditorCommandsTest, AFailedSaveUnderANewNameKeepsTheOldName)
     PriceListBaseName[0] = bill;
 }
 
+// A name with a dot whose list is the bill's own ("<bill>.2024" has the list of "<bill>"): the
+// archive is refused and the window stays with its changes; "Salva con Nome" asks, a no keeping the
+// old name and a yes saving under the new one.
+TEST_F(BillEditorCommandsTest, ANameSharingTheBillsListIsRefusedForAnArchiveAndAskedForASave)
+{
+    const QString bill = CurrentBillPath;
+    const QString dotted = bill + ".2024";
+    PriceListBaseName[0] = bill;
+    Show([&](TForm11* form) {
+        Type(form, 3, 1, QStringLiteral("da salvare"));
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(dotted + ".c6d");
+        form->ArchiveBill();
+        ASSERT_EQ(Errors().size(), 1);
+        EXPECT_TRUE(Errors()[0].startsWith("Errore: Documento non archiviato in [" + QDir::toNativeSeparators(dotted)))
+            << Errors()[0].toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(form->BillEditorModified());
+        EXPECT_EQ(CurrentBillPath, bill);
+        EXPECT_FALSE(QFile::exists(dotted + ".c6d"));
+
+        for (const QuestionAnswer answer : {AnswerNo, AnswerYes}) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(dotted + ".c6d");
+            DialogHook::QueueAnswer(answer);
+            form->SaveAsCommand();
+            EXPECT_EQ(MessagesShown("question").size(), 1);
+            EXPECT_EQ(Errors(), QStringList());
+            EXPECT_EQ(CurrentBillPath, answer == AnswerYes ? dotted : bill);
+            EXPECT_EQ(QFile::exists(dotted + ".c6d"), answer == AnswerYes);
+            EXPECT_EQ(form->BillEditorModified(), answer != AnswerYes);
+        }
+    });
+    PriceListBaseName[0] = bill;
+}
+
 TEST_F(BillEditorCommandsTest, CommandsOpenTheirWindows)
 {
     Show([this](TForm11* form) {

@@ -5,6 +5,7 @@
 #include "documents/currentdocuments.h"
 
 #include "core/globaldata.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "documents/billsummary.h"
 #include "documents/bookeditor.h"
@@ -14,9 +15,13 @@
 #include "documents/linefiles.h"
 #include "documents/worksdata.h"
 #include "economy/economyservices.h"
+#include "economy/stafflist.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
+#include "platform/textfile.h"
+#include "pricelist/categories.h"
 #include "pricelist/pricelistfixture.h"
+#include "pricelist/pricelistparams.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/savecuts.h"
@@ -32,11 +37,17 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <sys/stat.h>
 
 namespace {
 
 constexpr int WithListKills = 30;
+
+// The kinds of file of a document's own list, and those the editor's opening makes of one it copies
+// articles into.
+const QStringList AllListKinds = {"k7y", "e7p", "d7s", "d7t", "cat"};
+const QStringList RecordKinds = {"k7y", "e7p", "d7s"};
 
 using FolderState = std::map<QString, QByteArray>;
 
@@ -261,6 +272,8 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         bool targetIsBill;
         bool pending; // a change left committed on the target's list
         std::function<bool()> save;
+        // The kinds of file of the source's own list; the target's of the others go.
+        QStringList sourceList = AllListKinds;
     };
     const auto convert = [this](bool fromBill) {
         return [this, fromBill] {
@@ -290,6 +303,13 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         {"a bill archived", true, true, false, saveUnderNewName(true, true)},
         {"a book saved under a new name", false, false, false, saveUnderNewName(false, false)},
         {"a book archived with a change pending", false, false, true, saveUnderNewName(false, true)},
+        // What the editor's opening makes of a received document's list: its records only.
+        {"a bill with a list of records only saved under a new name", true, true, false, saveUnderNewName(true, false),
+         RecordKinds},
+        {"a book with a list of records only converted, a change pending", false, true, true, convert(false),
+         RecordKinds},
+        {"a bill without a list of its own archived", true, true, false, saveUnderNewName(true, true), {}},
+        {"a bill without a list of its own converted", true, false, false, convert(true), {}},
     };
     const QString stem = QFileInfo(target).fileName();
     for (const Case& c : cases) {
@@ -298,6 +318,11 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         const bool saveAs = c.sourceIsBill == c.targetIsBill;
         WriteDocumentWithList(source, "B", 6, c.sourceIsBill, saveAs);
         WriteDocumentWithList(target, "A", 5, c.targetIsBill, saveAs);
+        for (const QString& extension : AllListKinds) {
+            if (!c.sourceList.contains(extension)) {
+                ASSERT_TRUE(QFile::remove(source + "." + extension));
+            }
+        }
         if (c.pending)
             LeavePendingListChange(target);
         const FolderState start = Everything();
@@ -313,8 +338,15 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         EXPECT_EQ(DialogHook::MessageTexts(), QStringList());
         const FolderState fresh = DocumentFiles(folder, stem);
         ASSERT_NE(old, fresh);
-        for (const char* extension : {"k7y", "e7p", "d7s", "d7t", "cat"})
-            EXPECT_NE(old.at(stem + "." + extension), fresh.at(stem + "." + extension)) << extension;
+        for (const QString& extension : AllListKinds) {
+            const QString name = stem + "." + extension;
+            ASSERT_TRUE(old.count(name)) << name.toStdString();
+            if (c.sourceList.contains(extension)) {
+                EXPECT_EQ(fresh.at(name), ReadWholeFile(source + "." + extension)) << name.toStdString();
+            } else {
+                EXPECT_FALSE(fresh.count(name)) << name.toStdString();
+            }
+        }
 
         int oldSeen = 0;
         int freshSeen = 0;
@@ -348,6 +380,231 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         if (testing::Test::HasFailure())
             break;
     }
+}
+
+// A document saved, archived or converted over another takes its own list there whole: a kind of
+// file its list lacks is removed from the target, never left from the old document, so the target
+// opens with the source's articles, categories and rounding codes (those of the active list where
+// the source has none).
+TEST_F(SaveWithListTest, TheTargetsListIsTheSourcesAndNothingOfTheOldOne)
+{
+    const QString received = folder + "/ricevuto";
+    const QString old = folder + "/vecchio";
+    const QString active = PriceListBaseName[ActivePriceListSlot];
+    ASSERT_TRUE(WriteWholeFile(active + ".cat", CategoryFile({}, {"Categoria dell'elenco attivo"}, {})));
+    const auto writeParameters = [](const QString& base, int code, const QString& currency) {
+        TextFileWriter params;
+        for (const QString& line :
+             PriceListParamsLines({code, code, code}, {currency, currency, currency}, 100, 50, {}))
+            params.WriteLine(line);
+        ASSERT_TRUE(params.Save(base + ".d7t"));
+    };
+    struct Case
+    {
+        const char* name;
+        bool sourceIsBill;
+        bool targetIsBill;
+        QStringList sourceList; // the kinds of file of the source's list
+        std::function<bool()> save;
+    };
+    const auto saveAs = [&](bool bill, bool archive, const QString& ownList) {
+        return [&, bill, archive, ownList] {
+            LineDocument doc(bill);
+            doc.path = received;
+            LoadDocumentLines(doc, false);
+            const bool made = SaveDocumentUnderNewName(doc, old, ownList, archive);
+            FreeLineList(doc.lines.Head, doc.lines.Tail);
+            return made;
+        };
+    };
+    const auto convert = [&](bool fromBill) {
+        return [&, fromBill] {
+            LineDocument from(fromBill);
+            LineDocument to(!fromBill);
+            const bool made = ConvertDocument(from, to, received, old);
+            FreeLineList(from.lines.Head, from.lines.Tail);
+            return made;
+        };
+    };
+    const Case cases[] = {
+        {"a received bill saved over an older one", true, true, RecordKinds, saveAs(true, false, received)},
+        {"a received bill archived over an older one", true, true, RecordKinds, saveAs(true, true, received)},
+        {"a received book saved over an older one", false, false, RecordKinds, saveAs(false, false, received)},
+        {"a received bill converted over an older book", true, false, RecordKinds, convert(true)},
+        {"a received book converted over an older bill", false, true, RecordKinds, convert(false)},
+        {"a bill without a list saved over an older one", true, true, {}, saveAs(true, false, received)},
+        {"a bill never given a list saved over an older one", true, true, {}, saveAs(true, false, QString())},
+        {"a book without a list archived over an older one", false, false, {}, saveAs(false, true, received)},
+        {"a book without a list converted over an older bill", false, true, {}, convert(false)},
+        {"a bill with a whole list saved over an older one", true, true, AllListKinds, saveAs(true, false, received)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(old, "A", 5, c.targetIsBill, true);
+        writeParameters(old, 3, "vecchia");
+        WriteDocumentWithList(received, "B", 6, c.sourceIsBill, false);
+        writeParameters(received, 7, "ricevuta");
+        for (const QString& extension : AllListKinds) {
+            if (!c.sourceList.contains(extension)) {
+                ASSERT_TRUE(QFile::remove(received + "." + extension));
+            }
+        }
+        DialogHook::ClearMessages();
+        ASSERT_TRUE(c.save());
+        EXPECT_EQ(DialogHook::MessageTexts(), QStringList());
+        for (const QString& extension : AllListKinds) {
+            SCOPED_TRACE(extension.toStdString());
+            EXPECT_EQ(QFileInfo::exists(old + "." + extension), c.sourceList.contains(extension));
+            if (c.sourceList.contains(extension)) {
+                EXPECT_EQ(ReadWholeFile(old + "." + extension), ReadWholeFile(received + "." + extension));
+            }
+        }
+        // The old document's summary or works data go with a save or an archive, which carry the
+        // source's own (it has none); a conversion never carried either and leaves them.
+        const bool converted = QString(c.name).contains("converted");
+        EXPECT_EQ(QFileInfo::exists(old + (c.targetIsBill ? ".c6t" : ".L6t")), converted);
+
+        // Opened as the editor opens it: the source's articles, never the old ones found first.
+        PriceListBaseName[DocumentPriceListSlot] = old;
+        OpenPriceList(old, DocumentPriceListSlot);
+        EXPECT_FALSE(FindArticle("A.01", 1, FindByBoth, DocumentPriceListSlot));
+        EXPECT_EQ(FindArticle("B.01", 1, FindByBoth, DocumentPriceListSlot), !c.sourceList.isEmpty());
+        LoadCategoryLists(DocumentPriceListSlot);
+        EXPECT_EQ(CategoryLists[1][1].trimmed(),
+                  c.sourceList.contains("cat") ? QString("Categoria B") : QString("Categoria dell'elenco attivo"));
+        PriceFormatCodes = {12, 12, 12};
+        PriceCurrencyNames = {"euro ", "euro ", "lire "};
+        LoadParametriArch(false, DocumentPriceListSlot);
+        EXPECT_EQ(PriceFormatCodes[0], c.sourceList.contains("d7t") ? 7 : 12);
+        EXPECT_EQ(PriceCurrencyNames[0].trimmed(), c.sourceList.contains("d7t") ? "ricevuta" : "euro");
+        ClosePriceListFiles();
+        FreeArticleIndex(DocumentPriceListSlot);
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
+// A list takes its document's name up to the last dot, so "Lavoro.2024" has the list of "Lavoro".
+// An archive, a copy nothing may change, under a name whose list another document has is refused,
+// saying why and what to do; a save under a new name or a conversion asks first and writes nothing
+// when the answer is no. A bill and a book of one name share their list as always, unasked.
+TEST_F(SaveWithListTest, ANameWhoseListIsAnotherDocumentsIsRefusedForAnArchiveAndAskedOtherwise)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString altro = folder + "/Altro";
+    const QString dotted = folder + "/Lavoro.2024";
+    const auto saveAs = [](const QString& from, const QString& to, bool archive) {
+        return [from, to, archive] {
+            LineDocument doc(true);
+            doc.path = from;
+            LoadDocumentLines(doc, false);
+            const bool made = SaveDocumentUnderNewName(doc, to, from, archive);
+            FreeLineList(doc.lines.Head, doc.lines.Tail);
+            return made;
+        };
+    };
+    const auto convert = [](const QString& from, const QString& to) {
+        return [from, to] {
+            LineDocument bill(true);
+            LineDocument book(false);
+            const bool made = ConvertDocument(bill, book, from, to);
+            FreeLineList(bill.lines.Head, bill.lines.Tail);
+            return made;
+        };
+    };
+    const QString refused =
+        "Errore: Documento non archiviato in [" + QDir::toNativeSeparators(dotted) +
+        QString::fromUtf8("]: i file dell'elenco prezzi di \"Lavoro.2024\" (Lavoro.*) sono anche quelli di Lavoro.c6d, "
+                          "perché un elenco prende il nome del documento fino all'ultimo punto, e un archivio deve "
+                          "avere un elenco tutto suo. Scegliere un nome senza punti (per esempio \"Lavoro_2024\") o "
+                          "un'altra cartella.");
+    const QString shared = QString::fromUtf8(
+        "I file dell'elenco prezzi di \"Lavoro.2024\" (Lavoro.*) sono anche quelli di Lavoro.c6d, perché un elenco "
+        "prende il nome del documento fino all'ultimo punto: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
+        "vedrà anche l'altro.");
+    const QString replaced = QString::fromUtf8(" L'elenco \"Lavoro\" sarà sostituito da quello del documento salvato.");
+    const QString choose = QString::fromUtf8(
+        " Per un elenco a parte scegliere un nome senza punti (per esempio \"Lavoro_2024\").\n\nContinuare?");
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> save;
+        std::optional<QuestionAnswer> answer; // the question's, when one is asked
+        QString error;                        // the error shown, when one is
+        QString question;                     // the question asked, when one is
+        bool made;
+    };
+    const Case cases[] = {
+        {"an archive", saveAs(lavoro, dotted, true), {}, refused, {}, false},
+        {"a save under the name, answered no", saveAs(lavoro, dotted, false), AnswerNo, {}, shared + choose, false},
+        {"a save under the name, the box closed",
+         saveAs(lavoro, dotted, false),
+         AnswerCancel,
+         {},
+         shared + choose,
+         false},
+        {"a save under the name, answered yes", saveAs(lavoro, dotted, false), AnswerYes, {}, shared + choose, true},
+        {"a conversion, answered no", convert(lavoro, dotted), AnswerNo, {}, shared + choose, false},
+        {"a conversion, answered yes", convert(lavoro, dotted), AnswerYes, {}, shared + choose, true},
+        {"another document saved under the name, answered no",
+         saveAs(altro, dotted, false),
+         AnswerNo,
+         {},
+         shared + replaced + choose,
+         false},
+        {"another document saved under the name, answered yes",
+         saveAs(altro, dotted, false),
+         AnswerYes,
+         {},
+         shared + replaced + choose,
+         true},
+        {"the conversion's own name", convert(lavoro, lavoro), {}, {}, {}, true},
+        {"a name with a dot whose list is no other's", saveAs(lavoro, folder + "/Nuovo.2024", true), {}, {}, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, true);
+        WriteDocumentWithList(altro, "C", 4, true, true);
+        const FolderState before = Everything();
+        DialogHook::ClearMessages();
+        if (c.answer)
+            DialogHook::QueueAnswer(*c.answer);
+        EXPECT_EQ(c.save(), c.made);
+        EXPECT_EQ(MessagesShown("error"), c.error.isEmpty() ? QStringList() : QStringList{c.error});
+        EXPECT_EQ(MessagesShown("question"), c.question.isEmpty() ? QStringList() : QStringList{c.question});
+        EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+        const FolderState after = Everything();
+        if (!c.made) {
+            EXPECT_EQ(after, before) << Describe(after);
+            continue;
+        }
+        // Made: the other document's list is the one the saved document's list took.
+        const QString from = c.question.contains(replaced) ? altro : lavoro;
+        for (const QString& extension : AllListKinds)
+            EXPECT_EQ(ReadWholeFile(lavoro + "." + extension), ReadWholeFile(from + "." + extension))
+                << extension.toStdString();
+    }
+
+    // The other way round: a name without a dot whose list documents with a dot already have.
+    Restore({});
+    WriteDocumentWithList(altro, "C", 4, true, true);
+    ASSERT_TRUE(WriteWholeFile(dotted + ".c6d", LineFile("D", 2)));
+    const FolderState before = Everything();
+    DialogHook::ClearMessages();
+    DialogHook::QueueAnswer(AnswerNo);
+    EXPECT_FALSE(saveAs(altro, lavoro, false)());
+    const QStringList asked = MessagesShown("question");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].startsWith(
+        QString::fromUtf8("I file dell'elenco prezzi di \"Lavoro\" (Lavoro.*) sono anche quelli di Lavoro.2024.c6d")))
+        << asked[0].toStdString();
+    EXPECT_EQ(Everything(), before);
+    DialogHook::ClearMessages();
+    EXPECT_FALSE(saveAs(altro, lavoro, true)());
+    EXPECT_EQ(MessagesShown("error").size(), 1);
+    EXPECT_EQ(Everything(), before);
 }
 
 // A save killed before its change was committed leaves its new contents beside the files under
@@ -398,6 +655,63 @@ TEST_F(SaveWithListTest, WhatAKilledSaveLeftIsRemovedByTheNextOne)
             EXPECT_EQ(leftOvers(), QStringList());
         });
     EXPECT_GT(uncommitted, 0) << "no kill fell before the commit";
+}
+
+// Before writing, a save under a name removes what killed saves of that name left, and only that:
+// a book whose name only begins like it ("ponte.2024" beside "ponte", both of one list) keeps the
+// staged files of its own change, killed after it was committed, for its next opening to finish.
+TEST_F(SaveWithListTest, ASaveRemovesOnlyWhatKilledSavesOfItsOwnNameLeft)
+{
+    const QString altro = folder + "/altro";
+    const auto age = [this](const QString& name) {
+        QFile file(folder + "/" + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    };
+    const struct
+    {
+        const char* saved; // the new name
+        const char* other; // a book of the same list with a fortnightly change pending
+    } cases[] = {{"ponte", "ponte.2024"}, {"ponte.2024", "ponte"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.saved);
+        Restore({});
+        WriteDocumentWithList(altro, "B", 3, false, true);
+        const QString other = folder + "/" + c.other;
+        const QString fortnight = QString(c.other) + "1032024.L6e";
+        const QString staff = QString(c.other) + ".TbP";
+        ASSERT_TRUE(WriteWholeFile(other + ".L6d", LineFile("D", 2)));
+        ASSERT_TRUE(WriteWholeFile(folder + "/" + fortnight, "lista vecchia"));
+        ASSERT_TRUE(WriteWholeFile(folder + "/" + staff, "personale vecchio"));
+        // The fortnightly change of the other book, killed once its manifest named both files.
+        ASSERT_TRUE(WriteWholeFile(folder + "/." + fortnight + ".abc123", "lista nuova"));
+        ASSERT_TRUE(WriteWholeFile(folder + "/." + staff + ".def456", "personale nuovo"));
+        ASSERT_TRUE(WriteWholeFile(other + ".TbP.conferma",
+                                   "." + fortnight.toUtf8() + ".abc123\n." + staff.toUtf8() + ".def456\n"));
+        // What saves of the new name itself left before their commit.
+        const QStringList own = {"." + QString(c.saved) + ".L6d.zzz999", "." + QString(c.saved) + "1032024.L6e.yyy888",
+                                 ".ponte.e7p.xxx777"};
+        for (const QString& name : own)
+            ASSERT_TRUE(WriteWholeFile(folder + "/" + name, "interrotto"));
+        for (const QString& name : own + QStringList{"." + fortnight + ".abc123", "." + staff + ".def456"})
+            age(name);
+
+        DialogHook::ClearMessages();
+        DialogHook::QueueAnswer(AnswerYes); // the two books share a list: the save asks
+        LineDocument doc(false);
+        doc.path = altro;
+        LoadDocumentLines(doc, false);
+        EXPECT_TRUE(SaveDocumentUnderNewName(doc, folder + "/" + c.saved, altro, false));
+        FreeLineList(doc.lines.Head, doc.lines.Tail);
+        for (const QString& name : own)
+            EXPECT_FALSE(QFileInfo::exists(folder + "/" + name)) << name.toStdString();
+
+        // The other book's staff list read: its change finished whole.
+        LoadStaffList(other);
+        EXPECT_EQ(ReadWholeFile(folder + "/" + fortnight), "lista nuova");
+        EXPECT_EQ(ReadWholeFile(folder + "/" + staff), "personale nuovo");
+        EXPECT_FALSE(QFileInfo::exists(other + ".TbP.conferma"));
+    }
 }
 
 // A conversion or a save under a new name that a change pending on either list stops writes

@@ -271,6 +271,94 @@ TEST(FilesSavedTogether, AChangeLeftPendingIsNeverFinishedInPart)
     EXPECT_GT(refused, 0);
 }
 
+// A file the new state no longer has goes in the same change as the files written: killed at any
+// step, the folder is all old (the file still there) or, once a reader finished the change, all
+// new (the file gone). A change whose new contents are all in place removes nothing more: a file
+// made since under the removed name is not the change's. A removal the manifest could not tell
+// apart (nothing written with it, a folder, another folder, a file also written) is not made.
+TEST(FilesSavedTogether, AFileRemovedGoesInTheSameChange)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath("lavoro.conferma");
+    const QString sheet = dir.filePath("lavoro.313");
+    const QString balances = dir.filePath("lavoro.S13");
+    const QString notes = dir.filePath("lavoro.not");
+    const auto owns = [&](const QString& target, QString&) {
+        return target == sheet || target == balances || target == notes;
+    };
+    const std::map<QString, QByteArray> old = {
+        {"lavoro.313", "scheda vecchia"}, {"lavoro.S13", "saldi vecchi"}, {"lavoro.not", "note vecchie"}};
+    const std::map<QString, QByteArray> fresh = {{"lavoro.313", "scheda nuova"}, {"lavoro.S13", "saldi nuovi"}};
+    const auto now = [&] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : AllEntries(dir.path()))
+            files[name] = ReadWholeFile(dir.filePath(name));
+        return files;
+    };
+    const auto prepare = [&] {
+        for (const QString& name : AllEntries(dir.path()))
+            QFile::remove(dir.filePath(name));
+        for (const auto& [name, bytes] : old)
+            ASSERT_TRUE(WriteWholeFile(dir.filePath(name), bytes));
+    };
+    const auto save = [&] {
+        return SaveFilesTogether(manifest, {{sheet, QString(), "scheda nuova"}, {balances, QString(), "saldi nuovi"}},
+                                 {notes});
+    };
+    int oldSeen = 0;
+    int freshSeen = 0;
+    int pending = 0;
+    KillSavingChildAtEveryStep(
+        prepare, [&](int) { save(); },
+        [&](const SaveKill& kill) {
+            pending += QFileInfo::exists(manifest) ? 1 : 0;
+            ASSERT_TRUE(CompleteFilesSavedTogether(manifest, owns));
+            AgeSaveTemporaries(dir.path());
+            RemoveLeftOversOfKilledSaves(dir.path(), IsSaveTemporaryName);
+            const std::map<QString, QByteArray> files = now();
+            if (files == old)
+                ++oldSeen;
+            else if (files == fresh)
+                ++freshSeen;
+            else
+                ADD_FAILURE() << "step " << kill.Step << ": " << files.size() << " files";
+        });
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(freshSeen, 0);
+    EXPECT_GT(pending, 0);
+
+    // Every new content in place, the manifest still there: a file made again under the removed
+    // name stays.
+    prepare();
+    ASSERT_TRUE(WriteWholeFile(manifest, ".lavoro.313.abc123\n-lavoro.not\n"));
+    ASSERT_TRUE(CompleteFilesSavedTogether(manifest, owns));
+    EXPECT_EQ(now(), old);
+
+    const struct
+    {
+        const char* what;
+        std::vector<FileSavedTogether> files;
+        QString removed;
+    } refused[] = {
+        {"a removal with nothing written", {}, notes},
+        {"a folder", {{sheet, QString(), "scheda nuova"}}, dir.filePath("cartella")},
+        {"a file of another folder", {{sheet, QString(), "scheda nuova"}}, dir.filePath("cartella/lavoro.not")},
+        {"a file also written", {{sheet, QString(), "scheda nuova"}}, sheet},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        prepare();
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("cartella")));
+        ASSERT_TRUE(WriteWholeFile(dir.filePath("cartella/lavoro.not"), "altrove"));
+        QString error;
+        EXPECT_FALSE(SaveFilesTogether(manifest, r.files, {r.removed}, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_EQ(now(), old);
+        EXPECT_EQ(ReadWholeFile(dir.filePath("cartella/lavoro.not")), "altrove");
+        QDir(dir.filePath("cartella")).removeRecursively();
+    }
+}
+
 // A manifest is a plain file the save itself put in place. A pipe in its place would keep every
 // reader waiting for a writer: it is refused at once, as a folder or a link is, and the change it
 // would name stays as it is; a save over it is not made. The readers of text files refuse a pipe

@@ -2,6 +2,7 @@
 
 #include "core/globaldata.h"
 #include "core/texthelpers.h"
+#include "documents/bookeditor.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/dialoghook.h"
@@ -619,7 +620,7 @@ TEST_F(PriceListFiles, LookupsUnderOneScopeReadTheListAsItIsThen)
 
     // Files put in place by a rename, as a whole-list copy puts them, are other files than those open.
     ASSERT_EQ(first->ArticleRecNo, elsewhere->ArticleRecNo);
-    ASSERT_TRUE(CopyPriceListFiles(other, own));
+    ASSERT_TRUE(SaveWithCompanions(own, PriceListCopies(other, own).value(), {}));
     EXPECT_EQ(shown(first, 0), "Altro elenco  ");
 }
 
