@@ -386,6 +386,16 @@ bool NameExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// Whether two entries put one file in place: no save of ours names a file twice.
+bool NamesAFileTwice(const std::vector<ManifestEntry>& entries)
+{
+    for (size_t i = 0; i < entries.size(); ++i)
+        for (size_t j = i + 1; j < entries.size(); ++j)
+            if (entries[i].Target == entries[j].Target)
+                return true;
+    return false;
+}
+
 // Finishes the change the manifest holds for the files `accept` owns, then removes the manifest.
 // With `whole`, a change that names a file still to be put in place that `accept` does not own is
 // left as it is, all of it, and the result is false: it is never finished in part.
@@ -411,8 +421,12 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
         QString BackupPath;
     };
     std::vector<Move> moves;
+    const std::vector<ManifestEntry> entries = ManifestEntries(content, folder);
+    // Finished, a damaged one would put one file in place at each reader, a step at a time.
+    if (NamesAFileTwice(entries))
+        return false;
     bool staged = false;
-    for (const ManifestEntry& entry : ManifestEntries(content, folder)) {
+    for (const ManifestEntry& entry : entries) {
         if (!QFileInfo::exists(entry.Temporary))
             continue; // already in place
         staged = true;
@@ -460,6 +474,15 @@ bool CompleteFilesSavedTogether(const QString& manifestPath,
                                 const std::function<bool(const QString& target, QString& backupPath)>& accept)
 {
     return FinishFilesSavedTogether(manifestPath, accept, false);
+}
+
+bool IsDamagedManifest(const QString& manifestPath)
+{
+    QFile manifest;
+    if (IsOtherThanPlainFile(manifestPath) || !OpenRegularFileForReading(manifest, manifestPath, false))
+        return false;
+    const QByteArray content = manifest.read(65536);
+    return NamesAFileTwice(ManifestEntries(content, QFileInfo(manifestPath).absoluteDir()));
 }
 
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files, QString* error)
@@ -515,6 +538,11 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
         for (const QByteArray& name : temporaries)
             ::unlink(name.constData());
     };
+    // A manifest naming one file twice is one a reader takes for damaged.
+    for (size_t i = 0; i < files.size(); ++i)
+        for (size_t j = i + 1; j < files.size(); ++j)
+            if (SaveTarget(files[i].Path) == SaveTarget(files[j].Path))
+                return fail(QStringLiteral("Impossibile scrivere il file %1").arg(files[j].Path));
     QByteArray names;
     for (const FileSavedTogether& file : files) {
         const QString target = SaveTarget(file.Path);

@@ -51,6 +51,10 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
 // waiting), and the change is left unfinished, as one that cannot be completed.
 bool CompleteFilesSavedTogether(const QString& manifestPath,
                                 const std::function<bool(const QString& target, QString& backupPath)>& accept);
+// Whether the manifest at `manifestPath` is a plain file that names one file twice: no save writes
+// such a one, only damage does, and CompleteFilesSavedTogether never finishes it (at each reader it
+// would put a part of the change in place).
+bool IsDamagedManifest(const QString& manifestPath);
 // Whether something other than a plain file stands at `path` (a pipe, a device, a socket, a folder
 // or a link): what no manifest of ours ever is.
 bool IsOtherThanPlainFile(const QString& path);

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/texthelpers.h"
+#include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/cp1252.h"
 #include "pricelist/pricelistfiles.h"
@@ -50,8 +51,8 @@ QList<int> UnreferencedPieces()
             return {};
         next[size_t(rec)] = qFromLittleEndian<qint32>(record + DescriptionPieceOffsets::Next);
     }
-    QFile articles(PriceListFilePath(DescriptionFile.Path(), QStringLiteral("e7p")));
-    if (!articles.open(QIODevice::ReadOnly))
+    QFile articles;
+    if (!OpenRegularFileForReading(articles, PriceListFilePath(DescriptionFile.Path(), QStringLiteral("e7p")), false))
         return {};
     std::vector<char> used(size_t(count), 0);
     const auto walk = [&](int rec) {
@@ -86,7 +87,10 @@ QList<int> UnreferencedPieces()
 QList<int>& FreePiecesOfOpenFile()
 {
     const std::pair<quint64, quint64> file = DescriptionFile.Identity();
-    if (file == std::pair<quint64, quint64>()) {
+    // A file with other names may be another list's as well (a save of that list parts it from this
+    // one only when it puts one of its files in place): the pieces this list's articles leave may
+    // be that list's, so nothing is taken as free and every chain goes to the end of the file.
+    if (file == std::pair<quint64, quint64>() || DescriptionFile.LinkCount() > 1) {
         // No file open: nothing is free, and nothing is kept.
         static QList<int> none;
         none.clear();

@@ -238,7 +238,8 @@ CopyArticleResult CopySelectedArticles(const QString& source, const QString& des
 
     if (!duplicate) {
         const QString destinationCategories = ChangeExtension(destination, QStringLiteral("cat"));
-        if (!QFileInfo::exists(destinationCategories))
+        // A link standing there (one to nothing included) is never written through.
+        if (!QFileInfo::exists(destinationCategories) && ListFileRefusal(destinationCategories).isEmpty())
             CopyTextFileLineByLine(ChangeExtension(source, QStringLiteral("cat")), destinationCategories);
     }
     return result;

@@ -14,12 +14,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <unordered_map>
 #include <zlib.h>
 #if defined(__SANITIZE_ADDRESS__)
@@ -62,7 +65,16 @@ bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slo
         return false;
     }
     const QString path = PriceListFileName(extension, slot);
-    QString cause;
+    QString cause = ListFileRefusalText(path);
+    if (!cause.isEmpty()) {
+        // Never written through, never made anew: the user is to see what stands there.
+        LastArchiveIoResult = AccessDenied;
+        if (failure)
+            *failure = cause;
+        else
+            ReportError(QStringLiteral("File articoli non usato: ") + cause);
+        return false;
+    }
     for (int attempt = 0; attempt < 2; ++attempt) {
         if (file.Open(path)) {
             LastArchiveIoResult = 0;
@@ -144,8 +156,10 @@ int WritePosition(int number, int count)
 // reported once for the file. The result is the file's `LastArchiveIoResult`.
 int ReadIndexNodes(const QString& path, const std::function<TArticleIndexNode&()>& nextNode)
 {
-    QFile file(path);
-    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!ListFileRefusal(path).isEmpty())
+        return AccessDenied;
+    if (!OpenRegularFileForReading(file, path, false))
         return QFileInfo::exists(path) ? AccessDenied : FileNotFound;
     constexpr int size = ArticleIndexRecordOffsets::Size;
     // Read a run of records at a time into one buffer: a copy of the whole file would cost more
@@ -198,6 +212,54 @@ void AppendNode(int slot, TArticleIndexNode* node)
 }
 
 } // namespace
+
+QString ListFileRefusal(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    const mode_t type = status.st_mode & S_IFMT;
+    const char* what = type == S_IFREG                      ? nullptr
+                       : type == S_IFLNK                    ? "un collegamento simbolico"
+                       : type == S_IFIFO                    ? "una pipe"
+                       : type == S_IFDIR                    ? "una cartella"
+                       : type == S_IFSOCK                   ? "un socket"
+                       : type == S_IFCHR || type == S_IFBLK ? "un dispositivo"
+                                                            : "un oggetto di tipo sconosciuto";
+    return what ? QStringLiteral("non è un file ma %1").arg(QLatin1String(what)) : QString();
+}
+
+QString ListFileRefusalText(const QString& path)
+{
+    const QString refusal = ListFileRefusal(path);
+    return refusal.isEmpty() ? QString()
+                             : QStringLiteral("il file [%1] %2")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), refusal);
+}
+
+QString PriceListRefusal(const QString& base, bool* recordFile)
+{
+    if (recordFile)
+        *recordFile = false;
+    for (const char* extension : {"c7m", "j7p"}) {
+        const QString path = PriceListFilePath(base, QLatin1String(extension));
+        const QString refusal = ListFileRefusal(path);
+        if (!refusal.isEmpty())
+            return QStringLiteral("la modifica in sospeso [%1] non può essere completata: %2")
+                .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), refusal);
+    }
+    for (const char* extension : {"k7y", "e7p", "d7s"}) {
+        const QString text = ListFileRefusalText(PriceListFilePath(base, QLatin1String(extension)));
+        if (!text.isEmpty()) {
+            if (recordFile)
+                *recordFile = true;
+            return text;
+        }
+    }
+    return QString();
+}
 
 void ReportPriceListFileError(const PriceListRecordFile& file)
 {
@@ -312,19 +374,50 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     if (!readOnly)
         ++ListFileChanges;
     path_ = path;
+    refusal_.clear();
     file_.setFileName(path);
-    if (!QFileInfo(path).isFile())
+    refusal_ = ListFileRefusal(path);
+    if (!refusal_.isEmpty() || !QFileInfo::exists(path))
         return false;
-    // Reads go through our own window of records (buffer_), which writes keep up to date.
-    if (!file_.open((readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered))
+    // Not following a link and not waiting keep the opening to the plain file judged above, whatever
+    // is put in its place meanwhile.
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          (readOnly ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        refusal_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
-    size_ = file_.size();
+    }
     struct stat status
     {
     };
-    if (::fstat(file_.handle(), &status) == 0)
-        identity_ = {quint64(status.st_dev), quint64(status.st_ino)};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        refusal_ = ListFileRefusal(path);
+        return false;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    // Reads go through our own window of records (buffer_), which writes keep up to date.
+    if (!file_.open(fd, (readOnly ? QIODevice::ReadOnly : QIODevice::ReadWrite) | QIODevice::Unbuffered,
+                    QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    size_ = file_.size();
+    identity_ = {quint64(status.st_dev), quint64(status.st_ino)};
     return true;
+}
+
+int PriceListRecordFile::LinkCount() const
+{
+    struct stat status
+    {
+    };
+    return file_.isOpen() && ::fstat(file_.handle(), &status) == 0 ? int(status.st_nlink) : 0;
+}
+
+QString PriceListRecordFile::ErrorText() const
+{
+    return refusal_.isEmpty() ? file_.errorString() : refusal_;
 }
 
 void PriceListRecordFile::Close()
@@ -627,6 +720,11 @@ void CloseArticleFiles()
 
 // --- Slots and index ------------------------------------------------------------------------
 
+namespace {
+void RefuseDocumentListCopies();
+bool HasSharedRecordFile(const QString& base);
+} // namespace
+
 void OpenPriceList(const QString& basePath, int slot)
 {
     if (!ValidSlot(slot))
@@ -722,6 +820,29 @@ void KeepSpareNodes(const TArticleIndexList& list)
 
 } // namespace
 
+namespace {
+
+// What was last told of a refused file of each slot's list: a list loaded again and again (many
+// tools do, and a document's opening loads its own list more than once) tells it once while it
+// stands, and again once it came back or the slot held another list meanwhile.
+struct ToldRefusal
+{
+    QString base;
+    QString refusal;
+};
+ToldRefusal RefusalTold[PriceListSlotCount];
+
+// False when it was told already.
+bool TellRefusalOnce(int slot, const QString& refusal)
+{
+    ToldRefusal& told = RefusalTold[slot];
+    const bool tell = told.base != PriceListBaseName[slot] || told.refusal != refusal;
+    told = {PriceListBaseName[slot], refusal};
+    return tell;
+}
+
+} // namespace
+
 void LoadPriceListIndex(int slot)
 {
     if (!ValidSlot(slot))
@@ -734,6 +855,8 @@ void LoadPriceListIndex(int slot)
     CompletePriceListJournal(slot);
     ForgetFreeDescriptionPieces();
 
+    bool recordFileRefused = false;
+    const QString refusal = PriceListRefusal(PriceListBaseName[slot], &recordFileRefused);
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     int64_t order = 0;
     LastArchiveIoResult = ReadIndexNodes(path, [slot, &order]() -> TArticleIndexNode& {
@@ -742,10 +865,25 @@ void LoadPriceListIndex(int slot)
         AppendNode(slot, node);
         return *node;
     });
-    // An index that could not be read whole leaves the list empty.
-    if (LastArchiveIoResult != 0)
+    // An index that could not be read whole leaves the list empty, and so does a record file that
+    // is refused: its articles could not be read.
+    if (LastArchiveIoResult != 0 || recordFileRefused) {
+        LastArchiveIoResult = recordFileRefused ? AccessDenied : LastArchiveIoResult;
         FreeArticleIndex(slot);
+    }
     CurrentArticleNode[slot] = ArticleIndex[slot].Head;
+    if (refusal.isEmpty()) {
+        RefusalTold[slot] = {PriceListBaseName[slot], QString()};
+        return;
+    }
+    const QString list = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath());
+    if (TellRefusalOnce(slot, refusal))
+        ReportError(recordFileRefused
+                        ? QStringLiteral("Elenco prezzi [%1] aperto senza articoli: %2").arg(list, refusal)
+                        : QStringLiteral("Elenco prezzi [%1]: %2").arg(list, refusal));
+    // No copy into the document's own list is tried.
+    if (slot == DocumentPriceListSlot)
+        RefuseDocumentListCopies();
 }
 
 bool ReadPriceListIndexOfList(const QString& base, std::vector<TArticleIndexNode>& nodes)
@@ -806,14 +944,27 @@ bool RewriteIndexFile(int slot)
     CloseIndexFile();
     // A change left in the journal reaches the article file before the index it would also
     // have rewritten is replaced; one that cannot be completed would later land in the new index.
-    if (!CompletePriceListJournal(slot)) {
-        ReportError(QStringLiteral("Indice non riscritto, resta quello precedente: la modifica in sospeso [%1] "
-                                   "non può essere completata")
-                        .arg(QDir::toNativeSeparators(JournalPath(slot))));
-        return false;
-    }
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     QString error;
+    if (!CompletePendingChangeBeforeSaving(path, &error)) {
+        ReportError(QStringLiteral("Indice non riscritto, resta quello precedente: ") + error);
+        return false;
+    }
+    // A list whose files have other names too parts from them with all its record files at once.
+    if (HasSharedRecordFile(PriceListBaseName[slot])) {
+        const ListSaveResult saved = SavePriceListFilesTogether(PriceListSaveManifest(PriceListBaseName[slot]),
+                                                                {{path, QString(), IndexFileBytes(slot)}}, error);
+        if (saved == ListSaveResult::NotMade) {
+            ReportError(QStringLiteral("Indice non riscritto, resta quello precedente [") +
+                        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral("]: ") + error);
+            return false;
+        }
+        IndexRewritten = true;
+        if (saved == ListSaveResult::Pending)
+            ReportError(QStringLiteral("Indice salvato; sarà completato alla prossima apertura della lista [") +
+                        QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral("]: ") + error);
+        return saved == ListSaveResult::Saved;
+    }
     if (!SaveFileKeepingOld(path, IndexFileBytes(slot), &error)) {
         ReportError(QStringLiteral("Indice non riscritto, resta quello precedente [") +
                     QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()) + QStringLiteral("]: ") + error);
@@ -845,6 +996,7 @@ QByteArray IndexFileBytes(int slot)
 namespace {
 
 constexpr const char* ListFileExtensions[] = {"d7s", "e7p", "k7y", "d7t", "cat", "tvw"};
+constexpr const char* RecordFileExtensions[] = {"d7s", "e7p", "k7y"};
 const QLatin1String ManifestExtension(".c7m");
 
 // Whether `target` is one of the files of the list whose manifest is `manifestPath`: beside it,
@@ -914,15 +1066,71 @@ QString PriceListSaveManifest(const QString& base)
 
 namespace {
 
+// How many names the file at `path` has (0: none there).
+nlink_t LinkCount(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 ? status.st_nlink : 0;
+}
+
+bool IsRecordFileExtension(const QString& extension)
+{
+    return std::any_of(std::begin(RecordFileExtensions), std::end(RecordFileExtensions), [&](const char* record) {
+        return extension.compare(QLatin1String(record), Qt::CaseInsensitive) == 0;
+    });
+}
+
+bool HasSharedRecordFile(const QString& base)
+{
+    return std::any_of(std::begin(RecordFileExtensions), std::end(RecordFileExtensions), [&](const char* extension) {
+        return LinkCount(PriceListFilePath(base, QLatin1String(extension))) > 1;
+    });
+}
+
+// A save that puts a record file of the list in place by a rename parts that name from the names
+// the old file had beside it (hard links). A record file the save leaves, still shared with them,
+// would then belong to two lists, each judging from its own articles which description pieces
+// are free: every record file shared so joins the save with its content as it is, so the list
+// comes out of the change with files of its own or, killed before, as it was.
+bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>& files, QString& error)
+{
+    const bool renamesRecordFile = std::any_of(files.begin(), files.end(), [](const FileSavedTogether& file) {
+        return IsRecordFileExtension(QFileInfo(file.Path).suffix());
+    });
+    if (!renamesRecordFile)
+        return true;
+    const QString manifest = PriceListSaveManifest(base);
+    for (const char* extension : RecordFileExtensions) {
+        const QString path = QFileInfo(PriceListFilePath(base, QLatin1String(extension))).absoluteFilePath();
+        const bool saved = std::any_of(files.begin(), files.end(), [&](const FileSavedTogether& file) {
+            return IsSameFile(QFileInfo(file.Path).absoluteFilePath(), path);
+        });
+        if (saved || LinkCount(path) < 2)
+            continue;
+        QFile file;
+        QByteArray data;
+        if (OpenRegularFileForReading(file, path, false))
+            data = file.readAll();
+        FileSavedTogether copy{path, QString(), data};
+        if (!file.isOpen() || file.error() != QFileDevice::NoError || !IsFileOfList(manifest, path, copy.BackupPath)) {
+            error = QStringLiteral("impossibile leggere il file [%1]").arg(QDir::toNativeSeparators(path));
+            return false;
+        }
+        files.push_back(std::move(copy));
+    }
+    return true;
+}
+
 QString PendingChangeNotCompletedText(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
     const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
-    const QFileInfo info(manifest);
-    if (IsOtherThanPlainFile(manifest) && (info.isSymLink() || !info.isDir()))
-        return QStringLiteral("la modifica in sospeso [%1] non può essere completata: non è un file ma una pipe, "
-                              "un dispositivo, un socket o un collegamento")
-            .arg(QDir::toNativeSeparators(manifest));
+    bool recordFile = false;
+    const QString refusal = PriceListRefusal(base, &recordFile);
+    if (!refusal.isEmpty() && !recordFile)
+        return refusal;
     return QStringLiteral("la modifica in sospeso [%1] non può essere completata")
         .arg(QDir::toNativeSeparators(QFileInfo::exists(manifest) ? manifest : journal));
 }
@@ -935,11 +1143,22 @@ bool CompletePendingChangeBeforeSaving(const QString& path, QString* error)
     const bool ofList = std::any_of(std::begin(ListFileExtensions), std::end(ListFileExtensions), [&](const char* own) {
         return extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0;
     });
+    if (!ofList)
+        return true;
     const QString base = RemoveExtension(path);
-    if (!ofList || CompletePendingPriceListChanges(base))
+    if (!CompletePendingPriceListChanges(base)) {
+        if (error)
+            *error = PendingChangeNotCompletedText(base);
+        return false;
+    }
+    // Nothing of a list is saved, copied or copied into through a link or into what is no plain file.
+    QString refusal = ListFileRefusalText(path);
+    if (refusal.isEmpty())
+        refusal = PriceListRefusal(base);
+    if (refusal.isEmpty())
         return true;
     if (error)
-        *error = PendingChangeNotCompletedText(base);
+        *error = refusal;
     return false;
 }
 
@@ -969,6 +1188,14 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
         error = PendingChangeNotCompletedText(base);
         return ListSaveResult::NotMade;
     }
+    // Never written through a link, nor over what is no plain file.
+    for (const FileSavedTogether& file : files)
+        if (const QString refusal = ListFileRefusalText(file.Path); !refusal.isEmpty()) {
+            error = refusal;
+            return ListSaveResult::NotMade;
+        }
+    if (!SplitSharedRecordFiles(base, files, error))
+        return ListSaveResult::NotMade;
     // Staging copies an import of an earlier version left when it was killed: none is written
     // any more, so any there is stale.
     for (const FileSavedTogether& file : files) {
@@ -1004,8 +1231,8 @@ bool ArticleChangeBatch::Open()
     CloseArticleFile();
     CloseIndexFile();
     for (auto [path, data] : {std::pair{&articlePath_, &articles_}, std::pair{&indexPath_, &index_}}) {
-        QFile file(*path);
-        if (file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (OpenRegularFileForReading(file, *path, false))
             *data = file.readAll();
         if (!file.isOpen() || file.error() != QFileDevice::NoError) {
             ReportError(QStringLiteral("Errore di lettura/scrittura nel file [%1]: %2")
@@ -1178,6 +1405,22 @@ bool CompleteListManifest(const QString& base)
     // The change may put other descriptions in place of those whose free pieces are known.
     ForgetFreeDescriptionPieces();
     ++ListFileChanges;
+    if (IsDamagedManifest(manifest)) {
+        // None of it is put in place, so the list stays whole as it was; set aside, it no longer
+        // stops the list's next save.
+        const QString aside = manifest + QStringLiteral(".rifiutato");
+        QFile::remove(aside);
+        const bool setAside = QFile::rename(manifest, aside);
+        ReportError(QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: il file [%2] è danneggiato "
+                                   "(nomina due volte uno stesso file). La lista resta com'era; il file %3")
+                        .arg(QDir::toNativeSeparators(
+                                 QFileInfo(base.isEmpty() ? DefaultPriceListBase() : base).absoluteFilePath()),
+                             QDir::toNativeSeparators(manifest),
+                             setAside
+                                 ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
+                                 : QStringLiteral("non può essere messo da parte")));
+        return setAside;
+    }
     return CompletePriceListFilesSavedTogether(manifest);
 }
 
@@ -1195,10 +1438,14 @@ bool CompletePendingPriceListChanges(const QString& base)
     if (!CompleteListManifest(base))
         return false;
     const QString path = PriceListFilePath(base, QStringLiteral("j7p"));
-    if (!QFileInfo(path).isFile())
+    // A journal is always a plain file of ours; anything else in its place is never read, and the
+    // change stays pending, as for a manifest.
+    if (!ListFileRefusal(path).isEmpty())
+        return false;
+    if (!QFileInfo::exists(path))
         return true;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!OpenRegularFileForReading(file, path, false))
         return false;
     const QByteArray journal = file.read(JournalSize + 1);
     file.close();
@@ -1212,6 +1459,9 @@ bool CompletePendingPriceListChanges(const QString& base)
     const int indexRecNo = GetInt32(journal, 8 + TArticleRecord::Size);
     QFile articles(PriceListFilePath(base, QStringLiteral("e7p")));
     QFile index(PriceListFilePath(base, QStringLiteral("k7y")));
+    // Never replayed through a link, nor into what is no plain file.
+    if (!ListFileRefusal(articles.fileName()).isEmpty() || !ListFileRefusal(index.fileName()).isEmpty())
+        return false;
     if (!QFileInfo(articles.fileName()).isFile() || !QFileInfo(index.fileName()).isFile()) {
         // The list it belonged to is gone.
         QFile::remove(path);
@@ -1910,6 +2160,15 @@ bool DocumentListCopy::Commit()
         const bool none = copies_.empty();
         ForgetFrom(0);
         return none;
+    }
+    // A list file refused is told once, whether its loading or this copy comes first.
+    const QString list = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath());
+    if (const QString refusal = PriceListRefusal(PriceListBaseName[slot]); !refusal.isEmpty()) {
+        if (TellRefusalOnce(slot, refusal))
+            ReportError(QStringLiteral("Articoli non copiati nell'elenco [%1]: %2").arg(list, refusal));
+        RefuseDocumentListCopies();
+        ForgetFrom(0);
+        return false;
     }
     // Finished later, the pending change would put its older files over the articles appended.
     QString error;

@@ -170,7 +170,11 @@ public:
     // The open file itself (its device and inode), whatever name reached it: a link, "sub/..", a
     // doubled slash. {0, 0} while closed.
     std::pair<quint64, quint64> Identity() const { return identity_; }
-    QString ErrorText() const { return file_.errorString(); }
+    // How many names the open file has now (hard links); 0 while closed.
+    int LinkCount() const;
+    // Why the last opening or write failed; for a file refused at its opening (ListFileRefusal), why
+    // it was.
+    QString ErrorText() const;
 
 private:
     bool WriteHeld();
@@ -187,6 +191,7 @@ private:
     int recordSize_;
     qint64 size_ = 0; // this handle is the only writer while the file is open
     QString path_;    // as given to Open: asked for at every piece a change of descriptions writes
+    QString refusal_; // why Open did not open the file, where the file itself says why
     std::pair<quint64, quint64> identity_;
     QFile file_;
     RecordReadBuffer buffer_;
@@ -201,6 +206,18 @@ private:
     int heldCount_ = 0;       // records counted by RecordCount while held records lie past the end
     bool heldFailed_ = false; // a part sent out failed: the Sync that ends the run fails too
 };
+
+// Why no reader or writer of list files takes the file at `path`: a symbolic link stands there
+// (wherever it leads, or nowhere), or a pipe, a device, a socket or a folder. Nothing of a list is
+// written through a link, so nothing outside its folder ever is, and nothing waits on a pipe.
+// Empty for a plain file, or for nothing there.
+QString ListFileRefusal(const QString& path);
+// The same naming the file ("il file [...] non è un file ma una pipe"); empty when it is taken.
+QString ListFileRefusalText(const QString& path);
+// The same for the first refused file of the list at `base`: its manifest or journal (told as the
+// change pending that cannot be completed), or one of its record files (`recordFile` then true).
+// Empty when the list is taken.
+QString PriceListRefusal(const QString& base, bool* recordFile = nullptr);
 
 // The message of a failed read or write of a record file.
 void ReportPriceListFileError(const PriceListRecordFile& file);
@@ -285,7 +302,8 @@ QString PriceListSaveManifest(const QString& base);
 // that change is finished first, or the next opening would put its older copy over the file saved
 // now. `path` is the file to be saved; a file that is no list's (by its extension) has nothing to
 // finish. False, with the reason in `error`, when the change cannot be finished: the file is then
-// not to be saved.
+// not to be saved. The same when `path` or a file of its list is refused (PriceListRefusal): nothing
+// of a list is written through a link or into what is no plain file.
 bool CompletePendingChangeBeforeSaving(const QString& path, QString* error = nullptr);
 ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vector<FileSavedTogether> files,
                                           QString& error);

@@ -5,6 +5,7 @@
 // finished stops the copy, and the user is told why.
 #include "documents/ownlistfixture.h"
 
+#include "documents/bookeditor.h"
 #include "documents/documentconversion.h"
 #include "economy/workorder.h"
 #include "support/savecuts.h"
@@ -12,7 +13,9 @@
 #include <QDataStream>
 #include <QDir>
 #include <fcntl.h>
+#include <iostream>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -67,8 +70,8 @@ TEST_F(OwnListCopyTest, OpeningCopiesTheLinesArticlesAsOneChange)
              ASSERT_TRUE(QDir().mkpath(ownBase + QStringLiteral(".c7m")));
          },
          {Code(2)},
-         QStringLiteral("Errore: Articoli non copiati nell'elenco [%1]: la modifica in sospeso [%2] non può essere "
-                        "completata")
+         QStringLiteral("Errore: Elenco prezzi [%1]: la modifica in sospeso [%2] non può essere completata: non è "
+                        "un file ma una cartella")
              .arg(QDir::toNativeSeparators(programFolder.FilePath(QStringLiteral("lavoro"))), manifest)},
         // The active list's index without its record files: nothing can be copied, and no lookup
         // writes an empty article in its place.
@@ -538,6 +541,112 @@ TEST_F(OwnListCopyTest, AnOwnListThatCannotBeWrittenIsToldOnceAndTheLinesShowThe
         EXPECT_EQ(t.errors.size(), 1) << t.errors.mid(0, 3).join('\n').toStdString();
         EXPECT_EQ(t.shown, shown);
         EXPECT_TRUE(StoredArticles(ownBase).isEmpty());
+    }
+}
+
+// A file of the own list that is a link (out of its folder, into it, or to nothing) or no plain file
+// (a pipe, a folder, a device) is never written through nor waited on: the opening says once which
+// file and why, the lines show the active list's articles, nothing else is written, and a save
+// under a new name is refused with the same reason rather than made with a list short of a file.
+TEST_F(OwnListCopyTest, AnOwnListFileThatIsALinkOrNoPlainFileIsRefusedOnceAndNothingIsWrittenThrough)
+{
+    constexpr int count = 12;
+    WriteActiveList(count);
+    LineKeys lines;
+    for (int n = 1; n <= count; ++n)
+        lines.emplace_back(n, Code(n));
+    WriteDocument(true, lines);
+    const QStringList shown = Open(true, LoadWithCopy).shown;
+    ASSERT_EQ(StoredArticles(ownBase).size(), count);
+    RestoreOwnList({});
+
+    const QString outsideFolder = programFolder.FilePath(QStringLiteral("fuori"));
+    ASSERT_TRUE(QDir().mkpath(outsideFolder));
+    const QString outside = outsideFolder + QStringLiteral("/esterno.dat");
+    const QByteArray outsideBytes("ventisei byte di un altro");
+    ASSERT_EQ(outsideBytes.size() + 1, 26);
+    const QString inside = programFolder.FilePath(QStringLiteral("altro.dat"));
+    const QString nowhere = outsideFolder + QStringLiteral("/mai.dat");
+    const auto linkTo = [](const QString& target) {
+        return [target](const QString& path) { return QFile::link(target, path); };
+    };
+    struct Case
+    {
+        const char* name;
+        const char* extension;
+        std::function<bool(const QString& path)> make; // false: this machine cannot make it
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"index linked out of the folder", "k7y", linkTo(outside), "un collegamento simbolico"},
+        {"articles linked out of the folder", "e7p", linkTo(outside), "un collegamento simbolico"},
+        {"descriptions linked out of the folder", "d7s", linkTo(outside), "un collegamento simbolico"},
+        {"index linked into the folder", "k7y", linkTo(inside), "un collegamento simbolico"},
+        {"articles linked to nothing", "e7p", linkTo(nowhere), "un collegamento simbolico"},
+        {"index that is a pipe", "k7y",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "una pipe"},
+        {"descriptions that are a pipe", "d7s",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "una pipe"},
+        {"index that is a folder", "k7y", [](const QString& path) { return QDir().mkdir(path); }, "una cartella"},
+        {"index that is a device", "k7y",
+         [](const QString& path) {
+             return ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         "un dispositivo"},
+    };
+    const auto remove = [](const QString& path) {
+        ::unlink(QFile::encodeName(path).constData());
+        ::rmdir(QFile::encodeName(path).constData());
+    };
+    const QString newBase = programFolder.FilePath(QStringLiteral("copia"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RestoreOwnList({});
+        ASSERT_TRUE(WriteWholeFile(outside, outsideBytes + '\n'));
+        ASSERT_TRUE(WriteWholeFile(inside, outsideBytes + '\n'));
+        const QString path = ownBase + QLatin1Char('.') + QLatin1String(c.extension);
+        remove(path);
+        if (!c.make(path)) {
+            std::cout << "[ skipped  ] " << c.name << ": not made on this machine\n";
+            continue;
+        }
+        const auto touch = [&] {
+            DialogHook::Reset();
+            const QStringList seen = Open(true, LoadWithCopy).shown;
+            for (const MeasurementLine* line = BillLines.Head; line; line = line->Next)
+                LookUpBillArticle(line->ItemNumber, line->ItemCode);
+            CopyArticleToDocumentList(ArticleIndex[ActivePriceListSlot].Head);
+            UpdateArticleInDocumentList(Code(2), 2, FindByBoth);
+            return seen;
+        };
+        // Never a wait on what stands there.
+        ASSERT_TRUE(EndsInChild([&] {
+            touch();
+            return 0;
+        }));
+        const QStringList seen = touch();
+        const QStringList errors = MessagesShown(QStringLiteral("error"));
+        const QString reason = QStringLiteral("il file [%1] non è un file ma %2")
+                                   .arg(QDir::toNativeSeparators(path), QLatin1String(c.kind));
+        EXPECT_EQ(errors, QStringList{QStringLiteral("Errore: Elenco prezzi [%1] aperto senza articoli: %2")
+                                          .arg(QDir::toNativeSeparators(ownBase), reason)});
+        EXPECT_EQ(seen, shown);
+        EXPECT_EQ(ReadWholeFile(outside), outsideBytes + '\n');
+        EXPECT_EQ(ReadWholeFile(inside), outsideBytes + '\n');
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        for (const char* extension : {"d7s", "e7p", "k7y", "j7p", "c7m"})
+            if (QLatin1String(extension) != QLatin1String(c.extension)) {
+                EXPECT_FALSE(QFileInfo::exists(ownBase + QLatin1Char('.') + QLatin1String(extension))) << extension;
+            }
+
+        // "Salva con nome": refused for the same reason, nothing made at the new name.
+        DialogHook::Reset();
+        EXPECT_FALSE(SaveDocumentUnderNewName(CurrentBillDocument(), newBase, ownBase, false));
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")),
+                  QStringList{QStringLiteral("Errore: Documento non scritto ed elenco prezzi non copiato in [%1]: %2")
+                                  .arg(QDir::toNativeSeparators(newBase), reason)});
+        EXPECT_TRUE(QDir(programFolder.Path()).entryList({QStringLiteral("copia*")}, QDir::AllEntries).isEmpty());
+        remove(path);
     }
 }
 

@@ -723,7 +723,8 @@ TEST_F(SaveWithListTest, ARefusedCopyWritesNoDocumentAndSaysSo)
     ASSERT_TRUE(QDir().mkpath(source + ".c7m"));
     const QString refused = "Errore: Documento non scritto ed elenco prezzi non copiato in [" +
                             QDir::toNativeSeparators(target) + "]: la modifica in sospeso [" +
-                            QDir::toNativeSeparators(source + ".c7m") + "] non può essere completata";
+                            QDir::toNativeSeparators(source + ".c7m") +
+                            "] non può essere completata: non è un file ma una cartella";
     const struct
     {
         const char* name;

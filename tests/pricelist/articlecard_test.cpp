@@ -747,10 +747,13 @@ TEST_F(ArticleCardTest, AnArticleTheIndexLostIsNeitherSavedNorDoubled)
         EXPECT_EQ(ReadWholeFile(Base("Prezzi.e7p")) + ReadWholeFile(index), before);
         OpenPriceList(Base("Prezzi"), 1);
         EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        // The load that failed said why, then the save.
         const QStringList errors = MessagesShown("error");
-        EXPECT_EQ(errors.size(), 1) << errors.join('|').toStdString();
-        EXPECT_TRUE(
-            errors.value(0).contains("Articolo A.02 non salvato: non si trova più nell'indice dell'elenco prezzi"));
+        ASSERT_EQ(errors.size(), 2) << errors.join('|').toStdString();
+        EXPECT_EQ(errors[0], QStringLiteral("Errore: Elenco prezzi [%1] aperto senza articoli: il file [%2] non è un "
+                                            "file ma una cartella")
+                                 .arg(QDir::toNativeSeparators(Base("Prezzi")), QDir::toNativeSeparators(index)));
+        EXPECT_TRUE(errors[1].contains("Articolo A.02 non salvato: non si trova più nell'indice dell'elenco prezzi"));
     }
 }
 

@@ -145,6 +145,48 @@ protected:
     }
 };
 
+// Two names that share only their description file (an earlier save of one of them put its other
+// files in place by a rename) are two lists: a piece that no article of one points to may be the
+// other's. A description written through either name leaves every article of the other as it was.
+TEST_F(OneListInBothSlots, TwoListsSharingOnlyTheirDescriptionsNeverWriteOverEachOther)
+{
+    const QString prezzi = programFolder.FilePath("Prezzi");
+    const QString copia = programFolder.FilePath("Copia");
+    PriceListBaseName[1] = prezzi;
+    for (const QString code : {"A", "B", "C"})
+        AddArticle(1, code[0].unicode() - 'A' + 1, code, {"Testo primo di " + code}, {code});
+    // Pieces no article points to any more, which each list would take as free.
+    OpenPriceList(prezzi, 1);
+    SaveText(1, "B", "Testo secondo di B");
+    ASSERT_TRUE(HardLinkListFiles(prezzi, copia, {"d7s"}));
+    for (const char* extension : {"e7p", "k7y"})
+        ASSERT_TRUE(QFile::copy(prezzi + "." + extension, copia + "." + extension));
+
+    const auto texts = [](const QString& base) {
+        OpenPriceList(base, 1);
+        QStringList all;
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            CurrentArticleNode[1] = node;
+            LoadCurrentArticle(1);
+            all << node->ItemCode + " " + DescriptionText(CurrentArticle.FullHead).trimmed();
+        }
+        return all;
+    };
+    const QStringList before = texts(copia);
+    ASSERT_EQ(before, (QStringList{"A Testo primo di A", "B Testo secondo di B", "C Testo primo di C"}));
+    OpenPriceList(prezzi, 1);
+    SaveText(1, "A", "Scavo a sezione obbligata");
+    SaveText(1, "C", "Vespaio in ciottoli");
+    EXPECT_EQ(texts(copia), before);
+    OpenPriceList(copia, 1);
+    SaveText(1, "B", "Trasporto e conferimento a impianto autorizzato");
+    SaveText(1, "C", "Rinterro");
+    EXPECT_EQ(texts(prezzi),
+              (QStringList{"A Scavo a sezione obbligata", "B Testo secondo di B", "C Vespaio in ciottoli"}));
+    EXPECT_EQ(texts(copia),
+              (QStringList{"A Testo primo di A", "B Trasporto e conferimento a impianto autorizzato", "C Rinterro"}));
+}
+
 TEST_F(OneListInBothSlots, EachSlotKeepsTheTextItSaved)
 {
     const struct

@@ -1,6 +1,8 @@
 #include "core/numberformat.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "platform/winfs.h"
+#include "pricelist/articlecard.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelistfixture.h"
 #include "support/dialogs.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
@@ -256,6 +259,83 @@ TEST_F(ArticleTableEditorTest, ASaveAfterTheListIsLoadedAgainNeverDropsWhatWasTy
             EXPECT_EQ(Stored(), untouched);
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A list whose three files have a second name each (hard links): a save of the table puts new
+// files in place under the list's name, and parts it from the other name with every record file at
+// once. Descriptions written through either name afterwards never reach the other's articles.
+TEST_F(ArticleTableEditorTest, ASaveOfAHardLinkedListLeavesEachNameItsOwnFiles)
+{
+    const auto base = [this](const char* name) { return programFolder.FilePath(QString::fromLatin1(name)); };
+    AddPricedArticle(1, 1, "A.01", 10, 0, 0, "Scavo di sbancamento");
+    AddPricedArticle(1, 2, "A.02", 11, 0, 0, "Rinterro con materiale di risulta");
+    AddPricedArticle(1, 3, "A.03", 12, 0, 0, "Trasporto a discarica");
+    ASSERT_TRUE(HardLinkListFiles(base("Prezzi"), base("Copia")));
+    const auto shared = [&] {
+        QStringList files;
+        for (const char* extension : {"e7p", "d7s", "k7y"})
+            if (IdentityOfFile(base("Prezzi") + "." + extension) == IdentityOfFile(base("Copia") + "." + extension))
+                files << extension;
+        return files;
+    };
+
+    // "Tabelle" on Prezzi: A.02's price.
+    OpenPriceList(base("Prezzi"), 1);
+    SelectAllArticles(true, 1);
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormModTab*>(d);
+        ASSERT_NE(w, nullptr);
+        PressByHand(w->CheckBox1); // "Prezzi"
+        ASSERT_EQ(w->Data.Cells(TableCode, 2), "A.02");
+        TypeIntoCell(w->StringGrid1, TablePrice, 2, "99");
+        PressByHand(w->BitBtn3n);
+    });
+    EditArticlesInTable(1);
+    EXPECT_EQ(shared(), QStringList{});
+
+    // The card: a description typed for one article through each name.
+    const auto typeDescription = [&](const char* list, const char* code, const QString& text) {
+        OpenPriceList(base(list), 1);
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next)
+            node->Selected = node->ItemCode == QLatin1String(code);
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* card = static_cast<TForm5*>(dialog);
+            ASSERT_EQ(card->Edit2->text(), QLatin1String(code));
+            card->Memo2->setFocus();
+            QTest::keyClick(card->Memo2, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(card->Memo2, text);
+            PressByHand(card->BitBtnSalva);
+        });
+        EXPECT_TRUE(ModifyArticle(1));
+        FreeArticleCardForm();
+    };
+    typeDescription("Prezzi", "A.01", "Scavo a sezione obbligata");
+    typeDescription("Copia", "A.03", "Trasporto e conferimento a impianto autorizzato");
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+
+    const auto articles = [&](const char* list) {
+        OpenPriceList(base(list), 1);
+        QStringList texts;
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            CurrentArticleNode[1] = node;
+            LoadCurrentArticle(1);
+            texts << QStringLiteral("%1 %2 %3")
+                         .arg(node->ItemCode)
+                         .arg(CurrentArticle.Prices[0])
+                         .arg(DescriptionText(CurrentArticle.FullHead).trimmed());
+        }
+        return texts;
+    };
+    EXPECT_EQ(articles("Prezzi"),
+              (QStringList{"A.01 10 Scavo a sezione obbligata", "A.02 99 Rinterro con materiale di risulta",
+                           "A.03 12 Trasporto a discarica"}));
+    EXPECT_EQ(articles("Copia"),
+              (QStringList{"A.01 10 Scavo di sbancamento", "A.02 11 Rinterro con materiale di risulta",
+                           "A.03 12 Trasporto e conferimento a impianto autorizzato"}));
 }
 
 } // namespace

@@ -193,6 +193,39 @@ TEST_F(PriceListCopyTest, UnopenableDestinationCopiesNothing)
     EXPECT_FALSE(QFile::exists(programFolder.Path() + "manca/Dest.cat"));
 }
 
+// A destination file that is a link is never written through, whether it leads to a file outside
+// the folder or to none: a record file stops the copy with its reason, a categories file is left.
+TEST_F(PriceListCopyTest, NoDestinationFileIsWrittenThroughALink)
+{
+    MakeSource();
+    ASSERT_TRUE(QDir().mkpath(Base("fuori")));
+    const QString outside = Base("fuori/esterno.dat");
+    const QString nowhere = Base("fuori/mai.dat");
+    for (const char* extension : {"e7p", "k7y", "d7s", "cat"}) {
+        SCOPED_TRACE(extension);
+        for (const char* name : {"Dest.e7p", "Dest.k7y", "Dest.d7s", "Dest.cat"})
+            QFile::remove(Base(name));
+        ASSERT_TRUE(WriteWholeFile(outside, "ventisei byte di un altro\n"));
+        const QString link = Base("Dest.") + extension;
+        const bool category = QLatin1String(extension) == QLatin1String("cat");
+        ASSERT_TRUE(QFile::link(category ? nowhere : outside, link));
+        SetAllSelected(ArticleIndex[1].Head, true);
+        DialogHook::Reset();
+        int next = 1;
+        const CopyArticleResult result = CopySelectedArticles(Base("Prezzi"), Base("Dest"), {}, next);
+        EXPECT_EQ(ReadWholeFile(outside), "ventisei byte di un altro\n");
+        EXPECT_FALSE(QFileInfo::exists(nowhere));
+        if (category) {
+            EXPECT_EQ(result.Copied, 3);
+            EXPECT_TRUE(QFileInfo(link).isSymLink());
+        } else {
+            EXPECT_EQ(result.Copied, 0);
+            EXPECT_EQ(DialogHook::MessageTexts().filter("non è un file ma un collegamento simbolico").size(), 1)
+                << DialogHook::MessageTexts().join('|').toStdString();
+        }
+    }
+}
+
 TEST_F(PriceListCopyTest, ChooseReturnsThePathWithoutExtension)
 {
     QString path = "prima";

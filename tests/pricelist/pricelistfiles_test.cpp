@@ -8,13 +8,17 @@
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/savecuts.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <gtest/gtest.h>
 #include <algorithm>
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <limits>
 #include <zlib.h>
@@ -779,6 +783,139 @@ TEST_F(PriceListFiles, AJournalBeyondTheListsFilesIsSetAsideAndTheListOpensAsItI
     EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)).size(), 4 * 122);
     EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
     EXPECT_EQ(ArticleIndex[1].Tail->ItemCode, "J.09");
+}
+
+// A manifest naming one staged file twice is none a save writes: finished, it would put the list's
+// files in place one reader at a time, and the list would be read half changed. It is set aside at
+// the opening, which says so once; the list stays as it was, and the next save of a price is made.
+TEST_F(PriceListFiles, AManifestNamingAFileTwiceIsSetAsideAndTheListStaysWhole)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    const QString manifest = PriceListSaveManifest(PriceListBaseName[1]);
+    const QString aside = manifest + ".rifiutato";
+    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 1));
+    const QByteArray index = ReadWholeFile(PriceListFileName("k7y", 1));
+    // The change staged: article A at 9 in both files.
+    QByteArray newArticles = articles;
+    QByteArray newIndex = index;
+    TArticleRecord record;
+    ArticleRecordFromBytes(articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
+    record.Prices[0] = 9;
+    newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
+    TArticleIndexNode node;
+    IndexNodeFromBytes(index.mid(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size), node);
+    node.Prices[0] = 9;
+    newIndex.replace(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size, IndexRecordBytes(node));
+    const QString stagedArticles = programFolder.FilePath(".Prezzi.e7p.AbC123");
+    const QString stagedIndex = programFolder.FilePath(".Prezzi.k7y.dEf456");
+    const struct
+    {
+        const char* name;
+        QByteArray lines;
+    } cases[] = {
+        {"articles twice", ".Prezzi.e7p.AbC123\n.Prezzi.e7p.AbC123\n.Prezzi.k7y.dEf456\n"},
+        {"index twice around the articles", ".Prezzi.k7y.dEf456\n.Prezzi.e7p.AbC123\n.Prezzi.k7y.dEf456\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(PriceListFileName("e7p", 1), articles));
+        ASSERT_TRUE(WriteWholeFile(PriceListFileName("k7y", 1), index));
+        ASSERT_TRUE(WriteWholeFile(stagedArticles, newArticles));
+        ASSERT_TRUE(WriteWholeFile(stagedIndex, newIndex));
+        ASSERT_TRUE(WriteWholeFile(manifest, c.lines));
+        QFile::remove(aside);
+        DialogHook::Reset();
+        // Every reader in turn: none puts a part of the change in place.
+        for (int reader = 0; reader < 3; ++reader) {
+            OpenPriceList(PriceListBaseName[1], 1);
+            EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+            EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)), articles);
+            EXPECT_EQ(ReadWholeFile(PriceListFileName("k7y", 1)), index);
+        }
+        EXPECT_FALSE(QFileInfo::exists(manifest));
+        EXPECT_EQ(ReadWholeFile(aside), c.lines);
+        const QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+        EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(manifest) + "] è danneggiato"))
+            << errors[0].toStdString();
+
+        // The next price typed is saved.
+        DialogHook::Reset();
+        ASSERT_TRUE(FindArticle("A", 0, FindByCode, 1));
+        LoadCurrentArticle(1);
+        CurrentArticle.Prices[0] = 77;
+        TArticleIndexNode* saved = CurrentArticleNode[1];
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        EXPECT_TRUE(SaveCurrentArticle(saved, 1));
+        ClosePriceListFiles();
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+        OpenPriceList(PriceListBaseName[1], 1);
+        ASSERT_TRUE(FindArticle("A", 0, FindByCode, 1));
+        LoadCurrentArticle(1);
+        EXPECT_EQ(CurrentArticle.Prices[0], 77);
+        EXPECT_EQ(CurrentArticleNode[1]->Prices[0], 77);
+    }
+}
+
+// A pipe, a folder or a link in place of the list's manifest or journal is never read nor waited
+// on: the list opens as its files are, and the opening says which file stands in the way and why,
+// once while it stands and again once it is back.
+TEST_F(PriceListFiles, APendingChangeThatIsNoPlainFileIsToldOnceAtTheOpening)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    const QString outside = programFolder.FilePath("fuori.txt");
+    const struct
+    {
+        const char* name;
+        const char* extension;
+        std::function<bool(const QString& path)> make;
+        const char* kind;
+    } cases[] = {
+        {"manifest that is a pipe", "c7m",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "una pipe"},
+        {"manifest that is a folder", "c7m", [](const QString& path) { return QDir().mkdir(path); }, "una cartella"},
+        {"manifest that is a link", "c7m", [&](const QString& path) { return QFile::link(outside, path); },
+         "un collegamento simbolico"},
+        {"journal that is a pipe", "j7p",
+         [](const QString& path) { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, "una pipe"},
+        {"journal that is a link", "j7p", [&](const QString& path) { return QFile::link(outside, path); },
+         "un collegamento simbolico"},
+    };
+    const QString list = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[1]).absoluteFilePath());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = PriceListFileName(c.extension, 1);
+        ASSERT_TRUE(WriteWholeFile(outside, ".Prezzi.e7p.AbC123\n"));
+        ASSERT_TRUE(c.make(path));
+        ASSERT_TRUE(EndsInChild([] {
+            LoadPriceListIndex(1);
+            return 0;
+        }));
+        DialogHook::Reset();
+        for (int opening = 0; opening < 3; ++opening) {
+            OpenPriceList(PriceListBaseName[1], 1);
+            EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        }
+        const QStringList told = {
+            QStringLiteral("Errore: Elenco prezzi [%1]: la modifica in sospeso [%2] non può essere completata: non "
+                           "è un file ma %3")
+                .arg(list, QDir::toNativeSeparators(path), QLatin1String(c.kind))};
+        EXPECT_EQ(MessagesShown("error"), told);
+        EXPECT_EQ(ReadWholeFile(outside), ".Prezzi.e7p.AbC123\n");
+        // Gone, then back.
+        ::unlink(QFile::encodeName(path).constData());
+        ::rmdir(QFile::encodeName(path).constData());
+        DialogHook::Reset();
+        OpenPriceList(PriceListBaseName[1], 1);
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+        ASSERT_TRUE(c.make(path));
+        OpenPriceList(PriceListBaseName[1], 1);
+        EXPECT_EQ(MessagesShown("error"), told);
+        ::unlink(QFile::encodeName(path).constData());
+        ::rmdir(QFile::encodeName(path).constData());
+    }
 }
 
 TEST_F(PriceListFiles, CopyingAnArticleIntoTheDocumentListAppendsItOnce)

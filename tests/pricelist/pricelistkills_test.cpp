@@ -8,6 +8,7 @@
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/textfile.h"
+#include "platform/winfs.h"
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
 #include "pricelist/categories.h"
@@ -285,6 +286,81 @@ TEST_F(PriceListKills, ABulkPriceChangeIsWholeOrNotMade)
                 ++(raises.begin()->first == 0 ? outcomes.old : outcomes.fresh);
         });
     outcomes.Check("bulk");
+}
+
+// The list's three files hard-linked under a second name: a save that puts some of them in place by
+// a rename (a bulk change puts the articles and index, a sort the index) parts the list from that
+// name with every record file in the same change. Killed anywhere, the reopened list has its old
+// content with all three files still shared, or the new content with none shared; the other name
+// keeps its files as they were.
+TEST_F(PriceListKills, ASaveThatPartsAHardLinkedListPartsEveryRecordFileAtOnce)
+{
+    const ListFiles generated = GeneratedListFiles(300, 1, "A");
+    const QString copia = programFolder.FilePath("Copia");
+    const auto shared = [&] {
+        int files = 0;
+        for (const char* extension : {"e7p", "d7s", "k7y"})
+            files += IdentityOfFile(base + "." + extension) == IdentityOfFile(copia + "." + extension) ? 1 : 0;
+        return files;
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void()> save;
+        // Whether the reopened list holds a whole new content.
+        std::function<bool(const ListFiles& files)> changed;
+    } cases[] = {
+        {"split_bulk",
+         [] {
+             ApplyPriceChange(1, {0, 0, OperationPercent, 10});
+         },
+         [](const ListFiles& files) {
+             std::map<int, int> raises;
+             for (const StoredArticle& a : StoredArticles(files)) {
+                 if (a.node.Prices != a.record.Prices)
+                     return false;
+                 ++raises[Raises(a.node.ArticleRecNo, a.record.Prices[0])];
+             }
+             return raises.size() == 1 && raises.begin()->first > 0;
+         }},
+        {"split_sort",
+         [] {
+             SortIndexNodes(1, SortByDescription, false);
+             RewriteAndReloadIndex(1);
+         },
+         [&](const ListFiles& files) {
+             return files.e7p == generated.e7p && files.k7y != generated.k7y &&
+                    files.k7y.size() == generated.k7y.size();
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Outcomes outcomes;
+        KillSavingChildAtSpreadSteps(
+            Kills,
+            [&] {
+                for (const char* extension : {"e7p", "d7s", "k7y"})
+                    QFile::remove(copia + "." + extension);
+                for (const char* extension : {"e7p", "d7s", "k7y"})
+                    QFile::remove(base + "." + extension);
+                Restore(generated);
+                ASSERT_TRUE(HardLinkListFiles(base, copia));
+            },
+            [&](int) { c.save(); },
+            [&](const SaveKill&) {
+                const ListFiles files = Reopened();
+                ASSERT_TRUE(ReadListFiles(copia) == generated);
+                const int sharing = shared();
+                if (sharing == 3 && files == generated)
+                    ++outcomes.old;
+                else if (sharing == 0 && files.d7s == generated.d7s && c.changed(files))
+                    ++outcomes.fresh;
+                else
+                    ++outcomes.mixed;
+            });
+        outcomes.Check(c.name);
+        EXPECT_GT(outcomes.fresh, 0);
+    }
 }
 
 TEST_F(PriceListKills, DescriptionReplacementsAreWholeOrNotMade)
