@@ -361,6 +361,8 @@ bool IsLeftOverOfSaveWithList(const QString& newBase, const QString& manifest, c
            IsWrittenBySaveUnder(newBase, manifest, name.mid(1, name.size() - 8));
 }
 
+void AddListFilesAt(const QString& newBase, QStringList& files);
+
 // What besides the document at newBase has the files of its list (a list takes the document's
 // name up to its last dot: "Lavoro.2024" has the list of "Lavoro"): the other documents of the
 // folder whose list it is, by file name, or, with none, the list's files found under another
@@ -384,12 +386,34 @@ QStringList SharersOfListAt(const QString& newBase)
     }
     if (!sharers.isEmpty() || list.compare(document, Qt::CaseInsensitive) == 0)
         return sharers;
+    AddListFilesAt(newBase, sharers);
+    return sharers;
+}
+
+// A list under the new name that no bill or book of that name owns is a list of its own, which
+// the save would replace.
+QStringList UnownedListAt(const QString& newBase, const QString& sourceList)
+{
+    QStringList files;
+    if (QFileInfo(RemoveExtension(newBase)).fileName().compare(QFileInfo(newBase).fileName(),
+                                                               Qt::CaseInsensitive) != 0)
+        return files;
+    for (const char* ext : {BillExtension, BookExtension})
+        if (QFileInfo::exists(ResolveCaseInsensitive(NativePath(newBase + QLatin1Char('.') + QLatin1String(ext)))))
+            return files;
+    if (!IsBlank(sourceList) && IsSamePriceListBase(sourceList, newBase))
+        return files;
+    AddListFilesAt(newBase, files);
+    return files;
+}
+
+void AddListFilesAt(const QString& newBase, QStringList& files)
+{
     for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"}) {
         const QFileInfo file(ResolveCaseInsensitive(NativePath(ChangeExtension(newBase, QLatin1String(ext)))));
         if (file.exists())
-            sharers << file.fileName();
+            files << file.fileName();
     }
-    return sharers;
 }
 
 } // namespace
@@ -397,8 +421,19 @@ QStringList SharersOfListAt(const QString& newBase)
 bool ConfirmListOfNewName(const QString& newBase, const QString& sourceList, bool archive)
 {
     const QStringList sharers = SharersOfListAt(newBase);
-    if (sharers.isEmpty())
-        return true;
+    if (sharers.isEmpty()) {
+        const QStringList unowned = UnownedListAt(newBase, sourceList);
+        if (unowned.isEmpty())
+            return true;
+        const QString list = QFileInfo(newBase).fileName();
+        return AskQuestion(QStringLiteral("ATTENZIONE"),
+                           QStringLiteral("Nella cartella c'è già l'elenco prezzi \"%1\" (%2), che non è di alcun "
+                                          "documento di questo nome: salvando il documento come \"%1\" sarà sostituito "
+                                          "dall'elenco del documento. Per conservarlo scegliere un altro nome.\n\n"
+                                          "Continuare?")
+                               .arg(list, unowned.join(QStringLiteral(", "))),
+                           false, false) == AnswerYes;
+    }
     const QString document = QFileInfo(newBase).fileName();
     const QString list = QFileInfo(RemoveExtension(newBase)).fileName();
     const bool documents = sharers.front().endsWith(QLatin1String(BillExtension), Qt::CaseInsensitive) ||

@@ -607,6 +607,76 @@ TEST_F(SaveWithListTest, ANameWhoseListIsAnotherDocumentsIsRefusedForAnArchiveAn
     EXPECT_EQ(Everything(), before);
 }
 
+// A list of its own under the new name, which no bill or book of that name has, would be replaced by
+// the saved document's: every way of saving under a new name asks first and writes nothing on a no.
+// A list a document of the name has is that document's, replaced with it as before.
+TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSaysSo)
+{
+    const QString altro = folder + "/Altro";
+    const QString prezzi = folder + "/Prezzi";
+    const QString question = QString::fromUtf8(
+        "Nella cartella c'è già l'elenco prezzi \"Prezzi\" (Prezzi.k7y, Prezzi.e7p, Prezzi.d7s, Prezzi.d7t, "
+        "Prezzi.cat), che non è di alcun documento di questo nome: salvando il documento come \"Prezzi\" sarà "
+        "sostituito dall'elenco del documento. Per conservarlo scegliere un altro nome.\n\nContinuare?");
+    const auto saveAs = [&](bool archive) {
+        LineDocument doc(true);
+        doc.path = altro;
+        LoadDocumentLines(doc, false);
+        const bool made = SaveDocumentUnderNewName(doc, prezzi, altro, archive);
+        FreeLineList(doc.lines.Head, doc.lines.Tail);
+        return made;
+    };
+    const auto convert = [&](bool) {
+        LineDocument bill(true);
+        LineDocument book(false);
+        const bool made = ConvertDocument(bill, book, altro, prezzi);
+        FreeLineList(bill.lines.Head, bill.lines.Tail);
+        return made;
+    };
+    struct Case
+    {
+        const char* name;
+        std::function<bool(bool)> save;
+        bool archive;
+        const char* owner; // the document of the name beside the list, if any
+        std::optional<QuestionAnswer> answer;
+        bool made;
+    };
+    const Case cases[] = {
+        {"a save under the name, answered no", saveAs, false, nullptr, AnswerNo, false},
+        {"a save under the name, answered yes", saveAs, false, nullptr, AnswerYes, true},
+        {"an archive, answered no", saveAs, true, nullptr, AnswerNo, false},
+        {"a conversion, answered no", convert, false, nullptr, AnswerNo, false},
+        {"a conversion, answered yes", convert, false, nullptr, AnswerYes, true},
+        {"a list a bill of the name has", saveAs, false, ".c6d", {}, true},
+        {"a list a book of the name has", saveAs, false, ".L6d", {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(altro, "C", 4, true, true);
+        WriteDocumentWithList(prezzi, "P", 3, true, true);
+        ASSERT_TRUE(QFile::remove(prezzi + ".c6d"));
+        if (c.owner)
+            ASSERT_TRUE(WriteWholeFile(prezzi + c.owner, LineFile("P", 3)));
+        const FolderState before = Everything();
+        DialogHook::ClearMessages();
+        if (c.answer)
+            DialogHook::QueueAnswer(*c.answer);
+        EXPECT_EQ(c.save(c.archive), c.made);
+        EXPECT_EQ(MessagesShown("question"), c.answer ? QStringList{question} : QStringList());
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+        if (!c.made) {
+            EXPECT_EQ(Everything(), before) << Describe(Everything());
+            continue;
+        }
+        for (const QString& extension : AllListKinds)
+            EXPECT_EQ(ReadWholeFile(prezzi + "." + extension), ReadWholeFile(altro + "." + extension))
+                << extension.toStdString();
+    }
+}
+
 // A save killed before its change was committed leaves its new contents beside the files under
 // temporary names; the next save under that name removes them, and the staged copies an earlier
 // form of the save left there under names of their own, once they are older than the program.
