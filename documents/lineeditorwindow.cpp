@@ -1020,14 +1020,15 @@ void LineEditorWindow::PrefillNextRow(int row)
     prefilled_.erase(row);
     if (!IsRowBlank(next))
         return;
+    // A row repeated whole was asked for: it is a line, counted and saved as the total shows it.
     if (repeatLastRow_) {
         CopyColumns(row, next, c.FirstCode, c.Count - 1);
-    } else {
-        CopyColumns(row, next, codes_.Numeric, codes_.Numeric);
-        CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
-        for (int col : {c.WorksBody, c.Category, c.SubCategory})
-            CopyColumns(row, next, col, col);
+        return;
     }
+    CopyColumns(row, next, codes_.Numeric, codes_.Numeric);
+    CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
+    for (int col : {c.WorksBody, c.Category, c.SubCategory})
+        CopyColumns(row, next, col, col);
     prefilled_[next] = TypedCells(next);
 }
 
@@ -1739,6 +1740,7 @@ void LineEditorWindow::ToggleRepeatLastRow()
     for (int col : {codes_.Numeric, codes_.Alpha, c.WorksBody, c.Category, c.SubCategory})
         sameAbove = sameAbove && grid.Cells(col, r).trimmed() == grid.Cells(col, r - 1).trimmed();
     if ((IsRowBlank(r) || sameAbove) && ChangeRows(r, r, [&] { CopyColumns(r - 1, r, c.FirstCode, c.Count - 1); })) {
+        TakeRows(r, r); // repeated on request: a line, even when the row above holds no more than it did
         UpdateCaption(true, false);
         UpdateTotals();
         RefreshDescriptions();

@@ -35,6 +35,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int RebarTableReportId = 8;
@@ -335,6 +337,7 @@ void TForm34::AfterClose()
 
 void TForm34::LoadIntoGrid()
 {
+    prefilled_.clear();
     FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(RebarTextCol, 1);
     UpdateSummary();
@@ -367,8 +370,8 @@ bool TForm34::Save()
 {
     if (Book().Path.isEmpty())
         return SaveAs();
-    const QString errors =
-        TakeRebarGrid(StringGrid1->Data(), false, Book(), StringGrid1->Row(), &insertionLine_, Wide());
+    const QString errors = TakeRebarGrid(StringGrid1->Data(), false, Book(), StringGrid1->Row(), &insertionLine_,
+                                         Wide(), UntakenPrefills());
     if (!errors.isEmpty())
         ReportError(QStringLiteral("Dati numerici errati: ") + errors);
     if (!SaveRebarBook(Book()))
@@ -403,6 +406,7 @@ void TForm34::ReloadKeepingTable()
     Book().DiameterTable = table;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
+    prefilled_.clear();
     FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(col, row);
     UpdateSummary();
@@ -411,7 +415,8 @@ void TForm34::ReloadKeepingTable()
 void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
 {
     if (fromGrid)
-        TakeRebarGrid(StringGrid1->Data(), true, Book(), StringGrid1->Row(), &insertionLine_, Wide());
+        TakeRebarGrid(StringGrid1->Data(), true, Book(), StringGrid1->Row(), &insertionLine_, Wide(),
+                      UntakenPrefills());
     // The rows go out to a scratch book and come back as a book of their own, which the current
     // one then takes its lines from: its path, codes and table stay as they are (an empty book
     // leaves no scratch file to read a table back from).
@@ -427,6 +432,7 @@ void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
     insertionLine_ = nullptr;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
+    prefilled_.clear();
     FillRebarGrid(StringGrid1->Data(), Book(), extraRows, Wide());
     StringGrid1->SetCurrentCell(col, row);
     const QString scratchFile = BookFile(scratch);
@@ -493,14 +499,18 @@ void TForm34::MoveAfterEnter(int col, int row)
     }
     if (row >= StringGrid1->RowCount() - 1)
         return;
+    // Moving on from a row's last cell takes it up as it stands, even when it was filled ahead.
+    TakeRows(row, row);
     const int next = row + 1;
     GridData& grid = StringGrid1->Data();
     if (IsBlankRebarRow(grid, next) && row >= 1) {
+        // A row repeated whole was asked for: it is a line. The diameter alone is only offered.
         if (repeatLastRow_) {
             for (int c = RebarTextCol; c < RebarGridColumns; ++c)
                 grid.SetCells(c, next, grid.Cells(c, row));
         } else {
             grid.SetCells(RebarDiameterCol, next, grid.Cells(RebarDiameterCol, row));
+            prefilled_[next] = TypedCells(next);
         }
     }
     StringGrid1->SetCurrentCell(RebarTextCol, next);
@@ -553,9 +563,56 @@ void TForm34::ToggleRepeatLastRow()
     if (repeatLastRow_ && row > 1 && !IsBlankRebarRow(grid, row) && IsBlank(grid.Cells(RebarProductCol, row))) {
         for (int c = RebarTextCol; c < RebarGridColumns; ++c)
             grid.SetCells(c, row, grid.Cells(c, row - 1));
+        TakeRows(row, row);
         MarkModified(true);
         UpdateSummary();
     }
+}
+
+QStringList TForm34::TypedCells(int row) const
+{
+    QStringList cells;
+    for (int col = RebarTextCol; col <= RebarFigureCol; ++col)
+        cells << StringGrid1->Cells(col, row);
+    return cells;
+}
+
+bool TForm34::IsUntakenPrefill(int row) const
+{
+    const auto it = prefilled_.find(row);
+    return it != prefilled_.end() && row < StringGrid1->RowCount() && TypedCells(row) == it->second;
+}
+
+std::vector<int> TForm34::UntakenPrefills() const
+{
+    std::vector<int> rows;
+    for (const auto& entry : prefilled_)
+        if (IsUntakenPrefill(entry.first))
+            rows.push_back(entry.first);
+    return rows;
+}
+
+int TForm34::LastLineRow() const
+{
+    int row = LastNonBlankRebarRow(StringGrid1->Data());
+    while (row > 0 && (IsBlankRebarRow(StringGrid1->Data(), row) || IsUntakenPrefill(row)))
+        --row;
+    return row;
+}
+
+int TForm34::RangeStartRow() const
+{
+    int row = StringGrid1->Row();
+    if (!IsUntakenPrefill(row))
+        return row;
+    while (row > 1 && (IsBlankRebarRow(StringGrid1->Data(), row) || IsUntakenPrefill(row)))
+        --row;
+    return row;
+}
+
+void TForm34::TakeRows(int first, int last)
+{
+    prefilled_.erase(prefilled_.lower_bound(first), prefilled_.upper_bound(last));
 }
 
 void TForm34::OpenCommand()
@@ -600,8 +657,8 @@ void TForm34::PrintTable()
     static QString columnMask;
     GridTextColumns textColumns;
     textColumns.set(RebarTextCol);
-    PrintGridReport(StringGrid1->Data(), RebarTableReportId, 0, 0, 0, LastNonBlankRebarRow(StringGrid1->Data()), 0,
-                    textColumns, columnMask, windowTitle(), QString(), PrintFooter());
+    PrintGridReport(StringGrid1->Data(), RebarTableReportId, 0, 0, 0, LastLineRow(), 0, textColumns, columnMask,
+                    windowTitle(), QString(), PrintFooter());
 }
 
 void TForm34::DeleteRow()
@@ -617,15 +674,16 @@ void TForm34::DeleteRow()
     const int row = StringGrid1->Row();
     for (int col = RebarTextCol; col < RebarGridColumns; ++col)
         StringGrid1->SetCells(col, row, QString());
+    TakeRows(row, row);
     MarkModified(true);
     UpdateSummary();
 }
 
 void TForm34::DeleteRowGroup()
 {
-    int from = StringGrid1->Row();
+    int from = RangeStartRow();
     int to = from;
-    int position = LastNonBlankRebarRow(StringGrid1->Data()) + 1;
+    int position = LastLineRow() + 1;
     if (!AskRowRange(RowRangeDelete, QString::fromLatin1(Caption), from, to, position))
         return;
     if (to < from || from < 1 || to > StringGrid1->RowCount() - 1) {
@@ -633,6 +691,7 @@ void TForm34::DeleteRowGroup()
         return;
     }
     StringGrid1->Data().ClearRange(RebarTextCol, from, RebarGridColumns - 1, to);
+    TakeRows(from, to);
     MarkModified(true);
     UpdateSummary();
 }
@@ -648,9 +707,9 @@ void TForm34::GrowGrid(int rows)
 
 void TForm34::CopyRowGroup()
 {
-    int from = StringGrid1->Row();
+    int from = RangeStartRow();
     int to = from;
-    int destination = LastNonBlankRebarRow(StringGrid1->Data()) + 1;
+    int destination = LastLineRow() + 1;
     if (!AskRowRange(RowRangeCopyInside, QString::fromLatin1(Caption), from, to, destination))
         return;
     const int lastRow = StringGrid1->RowCount() - 1;
@@ -663,12 +722,14 @@ void TForm34::CopyRowGroup()
     if (destination + count > lastRow - 30)
         GrowGrid(destination + count + RebarSpareRows - lastRow);
     GridData& grid = StringGrid1->Data();
+    // A row filled ahead and left is copied as the blank row it is for the save.
     QList<QStringList> copied;
     for (int row = from; row <= to; ++row)
-        copied << grid.Rows(row);
+        copied << (IsUntakenPrefill(row) ? QStringList() : grid.Rows(row));
     for (int i = 0; i < count; ++i)
         for (int col = RebarTextCol; col < RebarGridColumns; ++col)
             grid.SetCells(col, destination + i, copied[i].value(col));
+    TakeRows(destination, destination + count - 1);
     MarkModified(true);
     UpdateSummary();
 }
@@ -684,6 +745,10 @@ void TForm34::InsertRow()
             grid.SetCells(col, r, grid.Cells(col, r - 1));
     for (int col = RebarTextCol; col < RebarGridColumns; ++col)
         grid.SetCells(col, row, QString());
+    std::map<int, QStringList> moved;
+    for (auto& [r, cells] : prefilled_)
+        moved[r >= row ? r + 1 : r] = std::move(cells);
+    prefilled_ = std::move(moved);
     MarkModified(true);
     UpdateSummary();
 }
@@ -701,8 +766,8 @@ void TForm34::InsertBook()
         ReportError(QStringLiteral("Libretto non trovato: ") + dialog.FileName);
         return;
     }
-    const QString errors =
-        TakeRebarGrid(StringGrid1->Data(), false, Book(), StringGrid1->Row(), &insertionLine_, Wide());
+    const QString errors = TakeRebarGrid(StringGrid1->Data(), false, Book(), StringGrid1->Row(), &insertionLine_,
+                                         Wide(), UntakenPrefills());
     if (!errors.isEmpty())
         ReportError(QStringLiteral("Dati numerici errati: ") + errors);
     SpliceRebarLines(Book().Lines, other, insertionLine_);
@@ -713,10 +778,12 @@ void TForm34::InsertBook()
 void TForm34::QuickEdit()
 {
     const int col = StringGrid1->Col();
-    const int last = LastNonBlankRebarRow(StringGrid1->Data());
+    const int last = LastLineRow();
     GridTextColumns textColumns;
     textColumns.set(RebarTextCol);
     const FormatCode code = col == RebarLengthCol ? Book().LengthCode : Book().NumberCode;
+    // Rows filled ahead among the lines take the edit as blank rows do, and stay no lines.
+    const std::vector<int> untaken = UntakenPrefills();
     if (!ApplyColumnQuickEdit(*StringGrid1, code, last, textColumns))
         return;
     if (col >= RebarDiameterCol && col <= RebarEqualCol) {
@@ -725,6 +792,8 @@ void TForm34::QuickEdit()
         for (int row = from; row <= to; ++row)
             ComputeRow(row, true);
     }
+    for (int row : untaken)
+        prefilled_[row] = TypedCells(row);
     MarkModified(true);
     UpdateSummary();
 }
@@ -738,7 +807,21 @@ void TForm34::SortRows()
     if (column < 0)
         return;
     ProgressBar1->setVisible(true);
-    SortRebarGridRows(StringGrid1->Data(), column, ascending, LastNonBlankRebarRow(StringGrid1->Data()));
+    // The lines are sorted; a row filled ahead and left below them stays where it is, one among
+    // them follows its row and stays no line.
+    const int last = LastLineRow();
+    const std::vector<int> untaken = UntakenPrefills();
+    const std::vector<int> from = SortRebarGridRows(StringGrid1->Data(), column, ascending, last);
+    if (!from.empty()) {
+        std::map<int, QStringList> kept;
+        for (const auto& [row, cells] : prefilled_)
+            if (row > last)
+                kept[row] = cells;
+        for (std::size_t k = 0; k < from.size(); ++k)
+            if (std::find(untaken.begin(), untaken.end(), from[k]) != untaken.end())
+                kept[int(k) + 1] = TypedCells(int(k) + 1);
+        prefilled_ = std::move(kept);
+    }
     ProgressBar1->setVisible(false);
     MarkModified(true);
     UpdateSummary();

@@ -4,6 +4,10 @@
 #include "documents/rebarbook.h"
 
 #include <QString>
+#include <QStringList>
+
+#include <map>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -135,6 +139,14 @@ private:
     QString BookName() const;
     int SummaryLastRow() const;
     RebarBookDocument& Book() const { return *book_; }
+    // A row whose diameter Enter filled ahead is no line while it holds just what was filled in:
+    // the save leaves it out and the row ranges end above it.
+    QStringList TypedCells(int row) const;
+    bool IsUntakenPrefill(int row) const;
+    std::vector<int> UntakenPrefills() const;
+    int LastLineRow() const;
+    int RangeStartRow() const;
+    void TakeRows(int first, int last);
 
     RebarBookDocument* book_ = nullptr;
     bool modified_ = false;
@@ -144,6 +156,8 @@ private:
     int autoWidthColumn_ = 5;
     RLfer* insertionLine_ = nullptr;
     QString columnWidthSignature_;
+    // Each row filled ahead, with what its typeable cells held then.
+    std::map<int, QStringList> prefilled_;
 };
 
 TForm34* RebarBookEditorForm();

@@ -180,7 +180,7 @@ void FillRebarGrid(GridData& grid, const RebarBookDocument& book, int extraRows,
 }
 
 QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& book, int currentRow, RLfer** currentLine,
-                      bool wide)
+                      bool wide, const std::vector<int>& blankRows)
 {
     RebarLineList& lines = book.Lines;
     FreeRebarLines(lines);
@@ -189,9 +189,14 @@ QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& boo
     std::array<bool, RebarGridColumns> failed{};
     const int last = LastNonBlankRebarRow(grid);
     for (int row = 1; row <= last; ++row) {
-        if (!allRows && IsBlankRebarRow(grid, row))
+        const bool listed = std::find(blankRows.begin(), blankRows.end(), row) != blankRows.end();
+        if (!allRows && (listed || IsBlankRebarRow(grid, row)))
             continue;
         RLfer* line = AppendRebarLine(lines);
+        if (row == currentRow && currentLine)
+            *currentLine = line;
+        if (listed)
+            continue;
         line->Struttura6 = grid.Cells(RebarTextCol, row);
         line->Diametro = WholeNumber(grid.Cells(RebarDiameterCol, row), failed[RebarDiameterCol]);
         line->Figura = WholeNumber(grid.Cells(RebarFigureCol, row), failed[RebarFigureCol]);
@@ -199,8 +204,6 @@ QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& boo
         line->Puguali = ParseReal(grid.Cells(RebarEqualCol, row), book.NumberCode, failed[RebarEqualCol]);
         line->Lungh = ParseReal(grid.Cells(RebarLengthCol, row), book.LengthCode, failed[RebarLengthCol]);
         line->Quant = ParseReal(grid.Cells(RebarProductCol, row), book.LengthCode, failed[RebarProductCol]);
-        if (row == currentRow && currentLine)
-            *currentLine = line;
     }
     QString errors;
     for (int col = 0; col < RebarGridColumns; ++col)
@@ -217,21 +220,26 @@ int RebarSortColumn(int key)
     return key >= 0 && key < int(std::size(Columns)) ? Columns[key] : -1;
 }
 
-void SortRebarGridRows(GridData& grid, int column, bool ascending, int lastRow)
+std::vector<int> SortRebarGridRows(GridData& grid, int column, bool ascending, int lastRow)
 {
     lastRow = std::min(lastRow, grid.RowCount() - 1);
     if (lastRow < 2 || column < 0)
-        return;
+        return {};
     std::vector<QStringList> rows;
-    for (int row = 1; row <= lastRow; ++row)
+    std::vector<int> from;
+    for (int row = 1; row <= lastRow; ++row) {
         rows.push_back(grid.Rows(row));
+        from.push_back(row);
+    }
     const bool numeric = column != RebarTextCol;
     // Equal rows keep their order, as the bubble sort of adjacent swaps leaves them.
-    std::stable_sort(rows.begin(), rows.end(), [&](const QStringList& a, const QStringList& b) {
-        return SortsBefore(numeric, ascending, a.value(column), b.value(column));
+    std::stable_sort(from.begin(), from.end(), [&](int a, int b) {
+        return SortsBefore(numeric, ascending, rows[std::size_t(a - 1)].value(column),
+                           rows[std::size_t(b - 1)].value(column));
     });
     for (int row = 1; row <= lastRow; ++row)
-        grid.SetRows(row, rows[std::size_t(row - 1)]);
+        grid.SetRows(row, rows[std::size_t(from[std::size_t(row - 1)] - 1)]);
+    return from;
 }
 
 void SpliceRebarLines(RebarLineList& lines, RebarLineList& other, RLfer* before)

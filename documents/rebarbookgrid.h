@@ -58,17 +58,18 @@ void ShowRebarSummary(const RebarBookDocument& book, const TRebarSummary& summar
 
 // The book's lines, then 100 + extraRows empty rows; each row computed.
 void FillRebarGrid(GridData& grid, const RebarBookDocument& book, int extraRows, bool wide);
-// Rows 1 to the last non-blank one into the book's lines (emptied first); blank rows only with
-// allRows. currentLine receives the line of currentRow (none when that row was not taken). Gives
-// the headings of the columns that held a text that is no number ("/" before each), empty when
-// none.
+// Rows 1 to the last non-blank one into the book's lines (emptied first); blank rows, and those of
+// blankRows taken as blank, only with allRows. currentLine receives the line of currentRow (none
+// when that row was not taken). Gives the headings of the columns that held a text that is no
+// number ("/" before each), empty when none.
 QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& book, int currentRow, RLfer** currentLine,
-                      bool wide);
+                      bool wide, const std::vector<int>& blankRows = {});
 
 // The grid column a key of the sort dialog orders by.
 int RebarSortColumn(int key);
-// Rows 1..lastRow ordered by a column (numerically except the text), whole rows moving.
-void SortRebarGridRows(GridData& grid, int column, bool ascending, int lastRow);
+// Rows 1..lastRow ordered by a column (numerically except the text), whole rows moving. Gives the
+// row each sorted row held before, from row 1 on (empty when nothing was sorted).
+std::vector<int> SortRebarGridRows(GridData& grid, int column, bool ascending, int lastRow);
 
 // Moves the lines of other into lines before `before`, or at the end when it is none.
 void SpliceRebarLines(RebarLineList& lines, RebarLineList& other, RLfer* before);

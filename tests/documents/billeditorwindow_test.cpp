@@ -282,7 +282,8 @@ TEST_F(BillEditorWindowTest, ClosingAsksToSaveOnlyAfterAnEdit)
 }
 
 // Enter on "H/Peso" fills the next row with the codes above; a row the user then leaves with
-// nothing but that is no line of theirs, while one they typed into or walked through is.
+// nothing but that is no line of theirs, while one they typed into or walked through is, and so is
+// one repeated whole with "Ripeti ultima riga" on.
 TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
 {
     struct Case
@@ -301,7 +302,7 @@ TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
              Type(form, 3, 3, QString());
          },
          2},
-        {"whole row repeated and left", true, [](TForm11*) {}, 2},
+        {"whole row repeated and left", true, [](TForm11*) {}, 3},
         {"a factor typed", false, [](TForm11* form) { Type(form, 4, 3, QStringLiteral("5")); }, 3},
         {"walked through to its last factor",
          false,
@@ -310,12 +311,12 @@ TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
                  Type(form, col, 3, QString());
          },
          3},
-        {"repeated row walked through", true,
+        {"repeated row walked through, repeated again", true,
          [](TForm11* form) {
              for (int col = 4; col <= 7; ++col)
                  Type(form, col, 3, Cell(form, col, 3));
          },
-         3},
+         4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -345,7 +346,7 @@ TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
         Show([&c](TForm11* form) {
             EXPECT_EQ(form->LastBillRow(), c.lines);
             EXPECT_EQ(Cell(form, 2, 2), "B.02");
-            EXPECT_EQ(Cell(form, 2, 3), c.lines == 3 ? "B.02" : "");
+            EXPECT_EQ(Cell(form, 2, 3), c.lines >= 3 ? "B.02" : "");
         });
     }
 }
@@ -2001,6 +2002,65 @@ TEST_F(BillEditorRangesTest, ARowFilledAheadAmongTheLinesStaysNoLine)
             EXPECT_EQ(form->LastBillRow(), int(c.saved.size()));
         });
         EXPECT_EQ(SavedLines(), c.saved);
+    }
+}
+
+// "Ripeti ultima riga" fills a row with the line above on the user's request, by the menu on the row
+// filled ahead or by Enter past the last factor with the switch on: either way the row is a line,
+// offered by "Tutte", counted on screen and kept by the save, so the totals shown, saved and found
+// again are one.
+TEST_F(BillEditorRangesTest, ARowRepeatedOnRequestIsALineOnScreenAndOnFile)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*)> type;
+    };
+    const auto repeat = [](TForm11* form) {
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Ripeti ultima riga"));
+    };
+    const Case cases[] = {
+        {"switched on from the menu on the row filled ahead",
+         [repeat](TForm11* form) {
+             TypeRow(form, {"A.01", "", "1", "2", "3", ""});
+             repeat(form);
+         }},
+        {"switched on from the tool button, then Enter past the last factor",
+         [](TForm11* form) {
+             PressTool(form, QStringLiteral("Ripeti ultima riga"));
+             TypeRow(form, {"A.01", "", "1", "2", "3", ""});
+         }},
+        {"switched on from the menu, then Enter past the last factor",
+         [repeat](TForm11* form) {
+             repeat(form);
+             TypeRow(form, {"A.01", "", "1", "2", "3", ""});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        Show([&c](TForm11* form) {
+            c.type(form);
+            ASSERT_TRUE(form->ToolButton9->isChecked());
+            ASSERT_EQ(form->StringGrid1->Row(), 2);
+            ASSERT_EQ(Cell(form, 6, 2), "3,00");
+            EXPECT_EQ(form->Label12->text(), Total(120));
+            RangeShown shown;
+            AnswerRange(shown);
+            ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+            EXPECT_EQ(std::tie(shown.position, shown.allFrom, shown.allTo), std::tuple(3, 1, 2));
+            EXPECT_EQ(form->Label12->text(), Total(240));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->LastBillRow(), 4);
+            EXPECT_EQ(form->Label12->text(), Total(240));
+        });
+        EXPECT_EQ(SavedLines(), Lines(4, {"A.01", 1, 6}));
+        FreeBillLines();
+        Show([](TForm11* form) {
+            EXPECT_EQ(form->LastBillRow(), 4);
+            EXPECT_EQ(form->Label12->text(), Total(240));
+        });
     }
 }
 

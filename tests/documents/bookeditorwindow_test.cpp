@@ -1061,6 +1061,42 @@ TEST_F(BookEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped
     }
 }
 
+// "Ripeti ultima riga", switched on before typing or chosen on the row filled ahead: the row takes
+// the line above on request and is a line, copied by "Tutte", saved and found again.
+TEST_F(BookEditorRangesTest, ARowRepeatedOnRequestIsALineOnScreenAndOnFile)
+{
+    const QStringList row{QStringLiteral("A.01"), QString(), QStringLiteral("1"),      QStringLiteral("2"),
+                          QStringLiteral("3"),    QString(), QStringLiteral("4/3/24"), QString()};
+    for (const bool onTheRowFilledAhead : {false, true}) {
+        SCOPED_TRACE(onTheRowFilledAhead ? "chosen on the row filled ahead" : "switched on before typing");
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&](TForm25* form) {
+            if (!onTheRowFilledAhead)
+                PressTool(form, QStringLiteral("Ripeti ultima riga"));
+            for (const QString& text : row)
+                TypeAtCursor(form->StringGrid1, text);
+            if (onTheRowFilledAhead)
+                ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("&Ripeti ultima riga"));
+            ASSERT_EQ(form->StringGrid1->Row(), 2);
+            ASSERT_EQ(Cell(form, 6, 2), "3,00");
+            EXPECT_EQ(form->Label12->text(), Total(120));
+            QueueEveryRowRange();
+            ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+            EXPECT_EQ(form->Label12->text(), Total(240));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->LastBookRow(), 4);
+            EXPECT_EQ(form->Label12->text(), Total(240));
+        });
+        EXPECT_EQ(SavedLines(), Lines(4, {"A.01", 1, 6}));
+        FreeBookLines();
+        Show([](TForm25* form) {
+            EXPECT_EQ(form->LastBookRow(), 4);
+            EXPECT_EQ(form->Label12->text(), Total(240));
+        });
+    }
+}
+
 // Row 1 emptied, the save moves the rows up one: the line with a code alone, read from the file
 // or pasted, lands on a row that showed a quantity and keeps none.
 TEST_F(BookEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFigures)

@@ -9,6 +9,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "documents/documentdialogs.h"
 #include "documents/rebarbookgrid.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
@@ -27,10 +28,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <tuple>
 
 namespace {
 
@@ -431,6 +437,254 @@ TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
     ShowRebarBookEditor(CurrentRebarBook);
     InstallUpwardCalls(); // the program's print back for the tests after this one
     EXPECT_EQ(linesAtPrint, QList<int>{1});
+}
+
+// Chooses an item of the window's menu bar with the mouse, as a hand does.
+void ChooseFromMenu(TForm34* form, const QString& menuCaption, const QString& itemCaption)
+{
+    QMenuBar* bar = form->MainMenu1;
+    QMenu* menu = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->text() == menuCaption)
+            menu = action->menu();
+    ASSERT_NE(menu, nullptr);
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title + QPoint(1, 1));
+    ASSERT_TRUE(menu->isVisible());
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == itemCaption)
+            item = action;
+    ASSERT_NE(item, nullptr);
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at + QPoint(1, 0));
+}
+
+// A press on a row of the grid, with the small move a hand makes.
+void PressRow(TForm34* form, int row)
+{
+    StringGrid* grid = form->StringGrid1;
+    const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(RebarTextCol, row).center());
+    QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
+    QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+    ASSERT_EQ(grid->Row(), row);
+}
+
+// What a range dialog offered as it opened and once "Tutte" was pressed; then "OK".
+struct RangeShown
+{
+    int from = 0;
+    int to = 0;
+    int position = 0;
+    int allFrom = 0;
+    int allTo = 0;
+};
+void AnswerEveryRow(RangeShown& shown)
+{
+    DialogHook::QueueModalAction([&shown](QDialog* dialog) {
+        auto* range = qobject_cast<TForm3*>(dialog);
+        ASSERT_NE(range, nullptr);
+        shown.from = range->SpinEdit1->value();
+        shown.to = range->SpinEdit2->value();
+        shown.position = range->SpinEdit3->value();
+        PressCheckBox(range->CheckBox1);
+        shown.allFrom = range->SpinEdit1->value();
+        shown.allTo = range->SpinEdit2->value();
+        QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
+    });
+}
+
+// A row typed to its figure, Enter: the next row takes the diameter above. Left with just that it
+// is no line: no range of rows counts it, the table prints without it and the save leaves it out;
+// typed into, or repeated whole on request, it is a line. The length shown is the one saved and
+// found again.
+TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveIsNoLineUntilTypedInto)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm34*)> beforeTyping;
+        std::function<void(TForm34*, RangeShown&)> command;
+        RangeShown offered; // {} where the command asks no range
+        QStringList saved;
+        const char* length;
+    };
+    const QString text = QStringLiteral("Plinto P1");
+    const auto copyEveryRow = [](TForm34* form, RangeShown& shown) {
+        AnswerEveryRow(shown);
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+    };
+    const auto none = [](TForm34*) {};
+    const Case cases[] = {
+        {"left as filled",
+         none,
+         [](TForm34* form, RangeShown&) {
+             GridReportModeFlags = QString(30, QLatin1Char('S'));
+             QList<GraphicGridReportRequest> printed;
+             SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) { printed << request; });
+             ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("Stampa Tabella"));
+             ASSERT_EQ(printed.size(), 1);
+             EXPECT_EQ(printed[0].lastRow, 1);
+             SetGraphicGridReportPass(nullptr);
+         },
+         {},
+         {text},
+         "28,00"},
+        {"Copia/incolla gruppo di righe, Tutte", none, copyEveryRow, {1, 1, 2, 1, 1}, {text, text}, "56,00"},
+        {"Cancella gruppo di righe, Tutte",
+         none,
+         [](TForm34* form, RangeShown& shown) {
+             AnswerEveryRow(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("C&ancella gruppo di  righe"));
+         },
+         {1, 1, 2, 1, 1},
+         {},
+         "0,00"},
+        {"a length typed into it",
+         none,
+         [copyEveryRow](TForm34* form, RangeShown& shown) {
+             TypeInCell(form->StringGrid1, 4, 2, QStringLiteral("1"));
+             copyEveryRow(form, shown);
+         },
+         {2, 2, 3, 1, 2},
+         {text, "", text, ""},
+         "58,00"},
+        {"Ripeti ultima riga chosen on it",
+         none,
+         [copyEveryRow](TForm34* form, RangeShown& shown) {
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ripeti ultima riga"));
+             copyEveryRow(form, shown);
+         },
+         {2, 2, 3, 1, 2},
+         {text, text, text, text},
+         "112,00"},
+        {"Ripeti ultima riga chosen before typing",
+         [](TForm34* form) { ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ripeti ultima riga")); },
+         copyEveryRow,
+         {2, 2, 3, 1, 2},
+         {text, text, text, text},
+         "112,00"},
+    };
+    // Saved by "Salva", or by "OK", which saves and closes: the book the window leaves is the saved one.
+    for (const Case& c : cases)
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(ok ? "OK" : "Salva");
+            DeleteFileIfExists(CurrentRebarBookPath + QStringLiteral(".LdF"));
+            FreeRebarLines();
+            const QString length = QStringLiteral("Lunghezza %1 m").arg(QLatin1String(c.length));
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                TForm34* form = Form(dialog);
+                StringGrid* grid = form->StringGrid1;
+                c.beforeTyping(form);
+                grid->SetCurrentCell(1, 1);
+                for (const QString& cell : {text, QStringLiteral("12"), QStringLiteral("2"), QStringLiteral("3,5"),
+                                            QStringLiteral("4"), QStringLiteral("7")})
+                    TypeAtCursor(grid, cell);
+                ASSERT_EQ(grid->Row(), 2);
+                ASSERT_EQ(grid->Cells(RebarDiameterCol, 2), "12");
+                RangeShown shown;
+                c.command(form, shown);
+                EXPECT_EQ(
+                    std::tie(shown.from, shown.to, shown.position, shown.allFrom, shown.allTo),
+                    std::tie(c.offered.from, c.offered.to, c.offered.position, c.offered.allFrom, c.offered.allTo));
+                EXPECT_EQ(form->Label2->text(), length);
+                if (ok) {
+                    QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
+                    return;
+                }
+                ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+                EXPECT_FALSE(form->Modified());
+                EXPECT_EQ(LastNonBlankRebarRow(grid->Data()), int(c.saved.size()));
+                EXPECT_EQ(form->Label2->text(), length);
+                form->reject();
+            });
+            ShowRebarBookEditor(CurrentRebarBook);
+            EXPECT_EQ(Texts(RebarLines), c.saved);
+            FreeRebarLines();
+            LoadRebarBook();
+            EXPECT_EQ(Texts(RebarLines), c.saved);
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                TForm34* form = Form(dialog);
+                EXPECT_EQ(LastNonBlankRebarRow(form->StringGrid1->Data()), int(c.saved.size()));
+                EXPECT_EQ(form->Label2->text(), length);
+                form->reject();
+            });
+            ShowRebarBookEditor(CurrentRebarBook);
+        }
+}
+
+// Two rows typed, each followed by a row given its diameter; the second typed two rows below the
+// first, so that one such row stands among the lines. The row commands move it as a row, copy it
+// as the blank row it is, and the book saved with "OK" holds the typed lines alone.
+TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm34*)> command;
+        QStringList lines;
+    };
+    const Case cases[] = {
+        {"Ordina by diameter",
+         [](TForm34* form) {
+             DialogHook::QueueModalAction([](QDialog* dialog) {
+                 auto* sort = qobject_cast<TForm14*>(dialog);
+                 ASSERT_NE(sort, nullptr);
+                 sort->RadioGroup1->SetItemIndex(2);
+                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
+             });
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ordina"));
+             EXPECT_EQ(form->StringGrid1->Cells(RebarTextCol, 2), "B");
+             EXPECT_EQ(form->StringGrid1->Cells(RebarTextCol, 3), "A");
+             EXPECT_EQ(form->StringGrid1->Cells(RebarDiameterCol, 4), "12");
+         },
+         {"B", "A"}},
+        {"a row inserted above them",
+         [](TForm34* form) {
+             PressRow(form, 1);
+             ChooseFromMenu(form, QStringLiteral("&Inserisci"), QStringLiteral("&Riga"));
+             EXPECT_EQ(form->StringGrid1->Cells(RebarDiameterCol, 3), "12");
+         },
+         {"A", "B"}},
+        {"Copia/incolla gruppo di righe, Tutte",
+         [](TForm34* form) {
+             RangeShown shown;
+             AnswerEveryRow(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+             EXPECT_EQ(std::tie(shown.from, shown.position, shown.allFrom, shown.allTo), std::tuple(4, 5, 1, 4));
+             EXPECT_TRUE(form->StringGrid1->Cells(RebarDiameterCol, 6).isEmpty());
+         },
+         {"A", "B", "A", "B"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileIfExists(CurrentRebarBookPath + QStringLiteral(".LdF"));
+        FreeRebarLines();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            TForm34* form = Form(dialog);
+            StringGrid* grid = form->StringGrid1;
+            grid->SetCurrentCell(1, 1);
+            for (const char* cell : {"A", "12", "1", "2", "1", "7"})
+                TypeAtCursor(grid, QString::fromLatin1(cell));
+            PressRow(form, 4);
+            for (const char* cell : {"B", "8", "1", "3", "1", "7"})
+                TypeAtCursor(grid, QString::fromLatin1(cell));
+            ASSERT_EQ(grid->Row(), 5);
+            ASSERT_EQ(grid->Cells(RebarDiameterCol, 2), "12");
+            ASSERT_EQ(grid->Cells(RebarDiameterCol, 5), "8");
+            c.command(form);
+            QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
+        });
+        ShowRebarBookEditor(CurrentRebarBook);
+        EXPECT_EQ(Texts(RebarLines), c.lines);
+        FreeRebarLines();
+        LoadRebarBook();
+        EXPECT_EQ(Texts(RebarLines), c.lines);
+    }
 }
 
 TEST_F(RebarBookEditorTest, OpenDialogSetsTheCurrentBookAndEnsureAsksOnlyWithoutOne)
