@@ -2158,9 +2158,10 @@ TEST_F(BillEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFiguresHoweverI
             PressTool(form, QStringLiteral("Salva e continua"));
             expectNoFigures(form);
         });
-        for (const auto& [code, parts, quantity] : SavedLines())
+        for (const auto& [code, parts, quantity] : SavedLines()) {
             if (code == "B.02")
                 EXPECT_EQ(std::tie(parts, quantity), std::tuple(0.0, 0.0));
+        }
         FreeBillLines();
         Show(expectNoFigures);
     }
