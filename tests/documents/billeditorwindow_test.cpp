@@ -1224,21 +1224,7 @@ const QString Ditto = QStringLiteral("         \"");
 // the item, each pressed after the small move a hand makes.
 void ChooseFromMenu(TForm11* form, const QString& menuCaption, const QString& itemCaption)
 {
-    QMenuBar* bar = form->MainMenu;
-    QMenu* menu = form->Menu(menuCaption);
-    ASSERT_NE(menu, nullptr);
-    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
-    QTest::mouseMove(bar, title);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, title + QPoint(1, 1));
-    ASSERT_TRUE(menu->isVisible());
-    QAction* item = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == itemCaption)
-            item = action;
-    ASSERT_NE(item, nullptr);
-    const QPoint at = menu->actionGeometry(item).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at + QPoint(1, 0));
+    ChooseFromMenuBar(form->MainMenu, menuCaption, itemCaption);
 }
 
 // A bill whose rows run through what the descriptions column shows: the text at each change of
@@ -2159,8 +2145,9 @@ TEST_F(BillEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFiguresHoweverI
             expectNoFigures(form);
         });
         for (const auto& [code, parts, quantity] : SavedLines()) {
-            if (code == "B.02")
+            if (code == "B.02") {
                 EXPECT_EQ(std::tie(parts, quantity), std::tuple(0.0, 0.0));
+            }
         }
         FreeBillLines();
         Show(expectNoFigures);

@@ -705,21 +705,7 @@ TEST_F(BookEditorWindowTest, DateColumnsOpenAsWideAsTheirDates)
 // each pressed after the small move a hand makes.
 void ChooseBookMenuItem(TForm25* form, const QString& menuCaption, const QString& itemCaption)
 {
-    QMenuBar* bar = form->MainMenu;
-    QMenu* menu = form->Menu(menuCaption);
-    ASSERT_NE(menu, nullptr);
-    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
-    QTest::mouseMove(bar, title);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, title + QPoint(1, 1));
-    ASSERT_TRUE(menu->isVisible());
-    QAction* item = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == itemCaption)
-            item = action;
-    ASSERT_NE(item, nullptr);
-    const QPoint at = menu->actionGeometry(item).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at + QPoint(1, 0));
+    ChooseFromMenuBar(form->MainMenu, menuCaption, itemCaption);
 }
 
 // Rows typed or pasted past the last row of the book's grid, as in the bill: the grid grows to

@@ -442,24 +442,7 @@ TEST_F(RebarBookEditorTest, PrintBookSavesFirstThenPrints)
 // Chooses an item of the window's menu bar with the mouse, as a hand does.
 void ChooseFromMenu(TForm34* form, const QString& menuCaption, const QString& itemCaption)
 {
-    QMenuBar* bar = form->MainMenu1;
-    QMenu* menu = nullptr;
-    for (QAction* action : bar->actions())
-        if (action->text() == menuCaption)
-            menu = action->menu();
-    ASSERT_NE(menu, nullptr);
-    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
-    QTest::mouseMove(bar, title);
-    QTest::mouseClick(bar, Qt::LeftButton, {}, title + QPoint(1, 1));
-    ASSERT_TRUE(menu->isVisible());
-    QAction* item = nullptr;
-    for (QAction* action : menu->actions())
-        if (action->text() == itemCaption)
-            item = action;
-    ASSERT_NE(item, nullptr);
-    const QPoint at = menu->actionGeometry(item).center();
-    QTest::mouseMove(menu, at);
-    QTest::mouseClick(menu, Qt::LeftButton, {}, at + QPoint(1, 0));
+    ChooseFromMenuBar(form->MainMenu1, menuCaption, itemCaption);
 }
 
 // A press on a row of the grid, with the small move a hand makes.

@@ -657,8 +657,9 @@ TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSa
         WriteDocumentWithList(altro, "C", 4, true, true);
         WriteDocumentWithList(prezzi, "P", 3, true, true);
         ASSERT_TRUE(QFile::remove(prezzi + ".c6d"));
-        if (c.owner)
+        if (c.owner) {
             ASSERT_TRUE(WriteWholeFile(prezzi + c.owner, LineFile("P", 3)));
+        }
         const FolderState before = Everything();
         DialogHook::ClearMessages();
         if (c.answer)

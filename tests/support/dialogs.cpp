@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -32,6 +34,27 @@ void PressCheckBox(QCheckBox* box)
     const QPoint at = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).center();
     QTest::mouseMove(box, at);
     QTest::mouseClick(box, Qt::LeftButton, {}, at + QPoint(1, 0));
+}
+
+void ChooseFromMenuBar(QMenuBar* bar, const QString& menuCaption, const QString& itemCaption)
+{
+    QMenu* menu = nullptr;
+    for (QAction* action : bar->actions())
+        if (action->text() == menuCaption)
+            menu = action->menu();
+    ASSERT_NE(menu, nullptr) << menuCaption.toStdString();
+    const QPoint title = bar->actionGeometry(menu->menuAction()).center();
+    QTest::mouseMove(bar, title);
+    QTest::mouseClick(bar, Qt::LeftButton, {}, title + QPoint(1, 1));
+    ASSERT_TRUE(menu->isVisible());
+    QAction* item = nullptr;
+    for (QAction* action : menu->actions())
+        if (action->text() == itemCaption)
+            item = action;
+    ASSERT_NE(item, nullptr) << itemCaption.toStdString();
+    const QPoint at = menu->actionGeometry(item).center();
+    QTest::mouseMove(menu, at);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, at + QPoint(1, 0));
 }
 
 void QueueEveryRowRange()

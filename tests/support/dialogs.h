@@ -4,6 +4,7 @@
 #include <QStringList>
 
 class QCheckBox;
+class QMenuBar;
 
 // The object names of the modal windows the dialog hook recorded since the last reset, in order:
 // those a scripted run did not show because no action waited for them.
@@ -32,6 +33,10 @@ void QueueFortnightPick(int month, int year, bool firstHalf);
 // A check box pressed on its box, as a hand does: a press on the middle of a wide check box, beside
 // its short text, misses it.
 void PressCheckBox(QCheckBox* box);
+
+// Chooses an item of a window's menu bar with the mouse, as a hand does: the menu's title, then the
+// item, each pressed after the small move a hand makes. Captions as the menus spell them ("&Modifica").
+void ChooseFromMenuBar(QMenuBar* bar, const QString& menuCaption, const QString& itemCaption);
 
 // The row-range dialog's answer: "Tutte" ticked by a press on its box, then "Ok" pressed.
 void QueueEveryRowRange();
