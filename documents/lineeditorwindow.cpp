@@ -715,7 +715,7 @@ void LineEditorWindow::UpdateTotals()
     const int cursor = std::max(1, StringGrid1->Row());
     // Every row's shares are written again: the view hears of them once.
     Grid().BeginUpdate();
-    const RowTotals t = Rows().ComputeTotals(cursor);
+    const RowTotals t = Rows().ComputeTotals(cursor, [this](int row) { return IsUntakenPrefill(row); });
     Grid().EndUpdate();
     const int q = policy_.Document().quantityCode;
     const int a = policy_.Document().amountCode;

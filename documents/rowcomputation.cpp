@@ -189,7 +189,7 @@ void RowComputation::ComputeShares(int row)
     grid_.SetCells(c.SafetyAmount, row, safetyAmountText_.Write(amountCode, true, safety));
 }
 
-RowTotals RowComputation::ComputeTotals(int cursorRow)
+RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine)
 {
     const LineColumns& c = kind_.Columns;
     const int q = rounding_.Quantity;
@@ -214,7 +214,7 @@ RowTotals RowComputation::ComputeTotals(int cursorRow)
                 t.PartialQuantity += quantity;
             else
                 partialOpen = false;
-            if (same) {
+            if (same && !(noLine && noLine(row))) {
                 if (t.ArticlePrice == 0)
                     t.ArticlePrice = price;
                 else if (price != t.ArticlePrice)

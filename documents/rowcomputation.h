@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class GridData;
@@ -167,8 +168,9 @@ public:
     bool ComputeRow(int row, bool reformat, double articlePrice);
     // Labour and safety amounts from the amount and the two percentages.
     void ComputeShares(int row);
-    // Every row's amount and shares, and the sums around the cursor row.
-    RowTotals ComputeTotals(int cursorRow);
+    // Every row's amount and shares, and the sums around the cursor row. The rows `noLine` names
+    // (a row the editor filled ahead, not yet the user's) have no price to compare.
+    RowTotals ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine = {});
 
 private:
     void ApplyQuantityTypedDirectly(int row);

@@ -1759,7 +1759,7 @@ protected:
 };
 
 // The row typed, Enter to its next row, then every row copied at the end: the copy holds the line
-// alone, and the total shown is the one saved and found again.
+// alone, nothing is said of a price, and the total shown is the one saved and found again.
 TEST_F(BillEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped)
 {
     struct Case
@@ -1791,7 +1791,10 @@ TEST_F(BillEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped
             ASSERT_EQ(Cell(form, 2, 2), "A.01");
             EXPECT_EQ(form->Label12->text(), Total(60));
             RangeShown shown;
+            DialogHook::ClearMessages();
             c.copy(form, shown);
+            // The row filled ahead has no price yet: no price of the article differs.
+            EXPECT_EQ(MessagesShown("error"), QStringList());
             EXPECT_EQ(std::tie(shown.from, shown.to, shown.position), std::tuple(1, 1, 2));
             EXPECT_EQ(std::tie(shown.allFrom, shown.allTo), std::tuple(1, 1));
             EXPECT_EQ(form->Label12->text(), Total(120));
