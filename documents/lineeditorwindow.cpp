@@ -531,7 +531,7 @@ QAction* LineEditorWindow::FindAction(const QString& caption) const
 
 void LineEditorWindow::FillGrid(int extraRows)
 {
-    prefilled_.clear();
+    prefilled_.Clear();
     LineDocument& doc = policy_.Document();
     const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines, std::max(0, extraRows));
     ReportNumbers(failed, QStringLiteral("nella riga attiva"));
@@ -954,11 +954,11 @@ void LineEditorWindow::CopyColumns(int fromRow, int toRow, int firstCol, int las
         grid.SetCells(col, toRow, grid.Cells(col, fromRow));
 }
 
-std::vector<QString> LineEditorWindow::TypedCells(int row) const
+QStringList LineEditorWindow::TypedCells(int row) const
 {
     // Every cell a user can type into; the amounts are the program's own.
     const LineColumns& c = policy_.Kind->Columns;
-    std::vector<QString> cells;
+    QStringList cells;
     for (int col = c.FirstCode; col < c.Count; ++col)
         if (col != c.Amount && col != c.LabourAmount && col != c.SafetyAmount)
             cells.push_back(StringGrid1->Cells(col, row));
@@ -967,31 +967,30 @@ std::vector<QString> LineEditorWindow::TypedCells(int row) const
 
 bool LineEditorWindow::IsUntakenPrefill(int row) const
 {
-    const auto it = prefilled_.find(row);
-    return it != prefilled_.end() && row < StringGrid1->RowCount() && TypedCells(row) == it->second;
+    const QStringList* filled = prefilled_.Filled(row);
+    return filled && row < StringGrid1->RowCount() && TypedCells(row) == *filled;
 }
 
 void LineEditorWindow::KeepUntaken(int row, bool untaken)
 {
     // What the program fills into a row the user has not typed into (the article's data on
     // Enter in its code cell, for one) does not make it theirs.
-    const auto it = prefilled_.find(row);
-    if (untaken && it != prefilled_.end())
-        it->second = TypedCells(row);
+    if (untaken && prefilled_.Filled(row))
+        prefilled_.Remember(row, TypedCells(row));
 }
 
 std::vector<int> LineEditorWindow::UntakenPrefills() const
 {
     std::vector<int> rows;
-    for (const auto& entry : prefilled_)
-        if (!IsRowBlank(entry.first) && IsUntakenPrefill(entry.first))
-            rows.push_back(entry.first);
+    for (const int row : prefilled_.Rows())
+        if (!IsRowBlank(row) && IsUntakenPrefill(row))
+            rows.push_back(row);
     return rows;
 }
 
 void LineEditorWindow::TakeRows(int first, int last)
 {
-    prefilled_.erase(prefilled_.lower_bound(first), prefilled_.upper_bound(last));
+    prefilled_.Take(first, last);
 }
 
 int LineEditorWindow::LastLineRow() const
@@ -1017,7 +1016,7 @@ void LineEditorWindow::PrefillNextRow(int row)
     const LineColumns& c = policy_.Kind->Columns;
     const int next = row + 1;
     // Moving on from a row's last cell takes it up as it stands, even when it was filled ahead.
-    prefilled_.erase(row);
+    prefilled_.Take(row, row);
     if (!IsRowBlank(next))
         return;
     // A row repeated whole was asked for: it is a line, counted and saved as the total shows it.
@@ -1029,7 +1028,7 @@ void LineEditorWindow::PrefillNextRow(int row)
     CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
     for (int col : {c.WorksBody, c.Category, c.SubCategory})
         CopyColumns(row, next, col, col);
-    prefilled_[next] = TypedCells(next);
+    prefilled_.Remember(next, TypedCells(next));
 }
 
 void LineEditorWindow::GrowGridTo(int row)
@@ -1814,10 +1813,7 @@ void LineEditorWindow::InsertRow()
             grid.ClearRange(policy_.Kind->Columns.FirstCode, row, policy_.Kind->Columns.Count - 1, row);
         }))
         return;
-    std::map<int, std::vector<QString>> moved;
-    for (auto& [r, cells] : prefilled_)
-        moved[r >= row ? r + 1 : r] = std::move(cells);
-    prefilled_ = std::move(moved);
+    prefilled_.InsertRow(row);
     RefreshDescriptions();
     StringGrid1->SetCurrentCell(StringGrid1->Col(), row);
 }
@@ -2052,16 +2048,7 @@ void LineEditorWindow::SortCommand()
     std::vector<int> from;
     if (ChangeRows(1, last,
                    [&] { moved = SortLineRows(Grid(), *policy_.Kind, codes_, key, ascending, last, &from); })) {
-        if (!from.empty()) {
-            std::map<int, std::vector<QString>> kept;
-            for (const auto& [row, cells] : prefilled_)
-                if (row > last)
-                    kept[row] = cells;
-            for (size_t k = 0; k < from.size(); ++k)
-                if (std::find(untaken.begin(), untaken.end(), from[k]) != untaken.end())
-                    kept[int(k) + 1] = TypedCells(int(k) + 1);
-            prefilled_ = std::move(kept);
-        }
+        prefilled_.FollowSort(from, last, untaken, [this](int row) { return TypedCells(row); });
         if (moved)
             UpdateCaption(true, false);
     }

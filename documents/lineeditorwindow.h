@@ -6,6 +6,7 @@
 // behaviour from the virtual hooks.
 #include "documents/documentdialogs.h"
 #include "documents/documentstate.h"
+#include "documents/filledaheadrows.h"
 #include "documents/lineeditor.h"
 #include "documents/rowcomputation.h"
 
@@ -321,7 +322,7 @@ private:
     QString ScratchFile() const;
     void RemoveScratchFile() const;
     static int Remap(const std::vector<int>& map, int row);
-    std::vector<QString> TypedCells(int row) const;
+    QStringList TypedCells(int row) const;
     bool IsUntakenPrefill(int row) const;
     void KeepUntaken(int row, bool untaken);
     // Rows first..last were written by a command: whatever they hold now is the user's.
@@ -330,7 +331,7 @@ private:
     bool modified_ = false;
     // Each row filled ahead, with what its typeable cells held then (or after the program's own
     // fills); a row still holding just that is no line of the user's.
-    std::map<int, std::vector<QString>> prefilled_;
+    FilledAheadRows prefilled_;
     bool repeatLastRow_ = false;
     bool combosLive_ = true;
     int lastReportedRow_ = 0;

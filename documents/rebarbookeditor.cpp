@@ -337,7 +337,7 @@ void TForm34::AfterClose()
 
 void TForm34::LoadIntoGrid()
 {
-    prefilled_.clear();
+    prefilled_.Clear();
     FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(RebarTextCol, 1);
     UpdateSummary();
@@ -406,7 +406,7 @@ void TForm34::ReloadKeepingTable()
     Book().DiameterTable = table;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    prefilled_.clear();
+    prefilled_.Clear();
     FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(col, row);
     UpdateSummary();
@@ -432,7 +432,7 @@ void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
     insertionLine_ = nullptr;
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    prefilled_.clear();
+    prefilled_.Clear();
     FillRebarGrid(StringGrid1->Data(), Book(), extraRows, Wide());
     StringGrid1->SetCurrentCell(col, row);
     const QString scratchFile = BookFile(scratch);
@@ -510,7 +510,7 @@ void TForm34::MoveAfterEnter(int col, int row)
                 grid.SetCells(c, next, grid.Cells(c, row));
         } else {
             grid.SetCells(RebarDiameterCol, next, grid.Cells(RebarDiameterCol, row));
-            prefilled_[next] = TypedCells(next);
+            prefilled_.Remember(next, TypedCells(next));
         }
     }
     StringGrid1->SetCurrentCell(RebarTextCol, next);
@@ -579,16 +579,16 @@ QStringList TForm34::TypedCells(int row) const
 
 bool TForm34::IsUntakenPrefill(int row) const
 {
-    const auto it = prefilled_.find(row);
-    return it != prefilled_.end() && row < StringGrid1->RowCount() && TypedCells(row) == it->second;
+    const QStringList* filled = prefilled_.Filled(row);
+    return filled && row < StringGrid1->RowCount() && TypedCells(row) == *filled;
 }
 
 std::vector<int> TForm34::UntakenPrefills() const
 {
     std::vector<int> rows;
-    for (const auto& entry : prefilled_)
-        if (IsUntakenPrefill(entry.first))
-            rows.push_back(entry.first);
+    for (const int row : prefilled_.Rows())
+        if (IsUntakenPrefill(row))
+            rows.push_back(row);
     return rows;
 }
 
@@ -612,7 +612,7 @@ int TForm34::RangeStartRow() const
 
 void TForm34::TakeRows(int first, int last)
 {
-    prefilled_.erase(prefilled_.lower_bound(first), prefilled_.upper_bound(last));
+    prefilled_.Take(first, last);
 }
 
 void TForm34::OpenCommand()
@@ -745,10 +745,7 @@ void TForm34::InsertRow()
             grid.SetCells(col, r, grid.Cells(col, r - 1));
     for (int col = RebarTextCol; col < RebarGridColumns; ++col)
         grid.SetCells(col, row, QString());
-    std::map<int, QStringList> moved;
-    for (auto& [r, cells] : prefilled_)
-        moved[r >= row ? r + 1 : r] = std::move(cells);
-    prefilled_ = std::move(moved);
+    prefilled_.InsertRow(row);
     MarkModified(true);
     UpdateSummary();
 }
@@ -793,7 +790,7 @@ void TForm34::QuickEdit()
             ComputeRow(row, true);
     }
     for (int row : untaken)
-        prefilled_[row] = TypedCells(row);
+        prefilled_.Remember(row, TypedCells(row));
     MarkModified(true);
     UpdateSummary();
 }
@@ -811,17 +808,8 @@ void TForm34::SortRows()
     // them follows its row and stays no line.
     const int last = LastLineRow();
     const std::vector<int> untaken = UntakenPrefills();
-    const std::vector<int> from = SortRebarGridRows(StringGrid1->Data(), column, ascending, last);
-    if (!from.empty()) {
-        std::map<int, QStringList> kept;
-        for (const auto& [row, cells] : prefilled_)
-            if (row > last)
-                kept[row] = cells;
-        for (std::size_t k = 0; k < from.size(); ++k)
-            if (std::find(untaken.begin(), untaken.end(), from[k]) != untaken.end())
-                kept[int(k) + 1] = TypedCells(int(k) + 1);
-        prefilled_ = std::move(kept);
-    }
+    prefilled_.FollowSort(SortRebarGridRows(StringGrid1->Data(), column, ascending, last), last, untaken,
+                          [this](int row) { return TypedCells(row); });
     ProgressBar1->setVisible(false);
     MarkModified(true);
     UpdateSummary();

@@ -1,12 +1,12 @@
 #pragma once
 #include "core/upwardcall.h"
 #include "core/windowpositions.h"
+#include "documents/filledaheadrows.h"
 #include "documents/rebarbook.h"
 
 #include <QString>
 #include <QStringList>
 
-#include <map>
 #include <vector>
 
 class QAction;
@@ -156,8 +156,7 @@ private:
     int autoWidthColumn_ = 5;
     RLfer* insertionLine_ = nullptr;
     QString columnWidthSignature_;
-    // Each row filled ahead, with what its typeable cells held then.
-    std::map<int, QStringList> prefilled_;
+    FilledAheadRows prefilled_;
 };
 
 TForm34* RebarBookEditorForm();
