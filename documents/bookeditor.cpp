@@ -23,8 +23,12 @@
 #include <QHash>
 
 #include <algorithm>
+#include <initializer_list>
 
 namespace {
+
+// The kinds of file a document's own price list is made of, which travel with it to a new name.
+constexpr std::initializer_list<const char*> OwnListExtensions = {"k7y", "e7p", "d7s", "d7t", "cat"};
 
 LineColumns BookColumns()
 {
@@ -297,7 +301,7 @@ std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceLi
     // change left at the new name may put its older files over them at the next opening.
     if (!CompletePendingChangesBeforeListCopy(priceListBase, newBase))
         return std::nullopt;
-    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"})
+    for (const char* ext : OwnListExtensions)
         AddListFile(copies, IsBlank(priceListBase) ? QString() : ChangeExtension(priceListBase, QLatin1String(ext)),
                     ChangeExtension(newBase, QLatin1String(ext)));
     return copies;
@@ -337,7 +341,7 @@ bool IsWrittenBySaveUnder(const QString& newBase, const QString& manifest, const
     const QString stem = name.left(name.size() - extension.size() - 1);
     const QString document = QFileInfo(newBase).fileName();
     if (stem.compare(QFileInfo(manifest).completeBaseName(), Qt::CaseInsensitive) == 0 &&
-        isOneOf(extension, {"k7y", "e7p", "d7s", "d7t", "cat"}))
+        isOneOf(extension, OwnListExtensions))
         return true;
     if (stem.compare(document, Qt::CaseInsensitive) == 0)
         return isOneOf(extension, {"c6d", "L6d", "c6t", "L6t"});
@@ -361,7 +365,15 @@ bool IsLeftOverOfSaveWithList(const QString& newBase, const QString& manifest, c
            IsWrittenBySaveUnder(newBase, manifest, name.mid(1, name.size() - 8));
 }
 
-void AddListFilesAt(const QString& newBase, QStringList& files);
+// The names of the files of the list at newBase that are there.
+void AddListFilesAt(const QString& newBase, QStringList& files)
+{
+    for (const char* ext : OwnListExtensions) {
+        const QFileInfo file(ResolveCaseInsensitive(NativePath(ChangeExtension(newBase, QLatin1String(ext)))));
+        if (file.exists())
+            files << file.fileName();
+    }
+}
 
 // What besides the document at newBase has the files of its list (a list takes the document's
 // name up to its last dot: "Lavoro.2024" has the list of "Lavoro"): the other documents of the
@@ -405,15 +417,6 @@ QStringList UnownedListAt(const QString& newBase, const QString& sourceList)
         return files;
     AddListFilesAt(newBase, files);
     return files;
-}
-
-void AddListFilesAt(const QString& newBase, QStringList& files)
-{
-    for (const char* ext : {"k7y", "e7p", "d7s", "d7t", "cat"}) {
-        const QFileInfo file(ResolveCaseInsensitive(NativePath(ChangeExtension(newBase, QLatin1String(ext)))));
-        if (file.exists())
-            files << file.fileName();
-    }
 }
 
 } // namespace
