@@ -21,9 +21,6 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMap>
-#include <QPageSize>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
@@ -80,20 +77,6 @@ void Press(QWidget* button)
     const QPoint at = button->rect().center();
     QTest::mouseMove(button, at);
     QTest::mouseClick(button, Qt::LeftButton, {}, at + QPoint(1, 0));
-}
-
-// The next print dialog prints to `pdf`, on A4 portrait.
-void QueuePrintToPdf(const QString& pdf)
-{
-    DialogHook::QueueModalAction([pdf](QDialog* d) {
-        auto* print = qobject_cast<QPrintDialog*>(d);
-        ASSERT_NE(print, nullptr);
-        print->printer()->setOutputFormat(QPrinter::PdfFormat);
-        print->printer()->setOutputFileName(pdf);
-        print->printer()->setPageSize(QPageSize(QPageSize::A4));
-        print->printer()->setPageOrientation(QPageLayout::Portrait);
-        print->done(QDialog::Accepted);
-    });
 }
 
 // The printed lines of a one-page PDF from top to bottom: the top of each line's words (they share

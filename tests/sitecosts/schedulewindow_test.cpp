@@ -90,6 +90,20 @@ protected:
         return form;
     }
 
+    // Opens the first phase as a hand does: a double press on its description, the first press with
+    // the small move a hand makes.
+    static void DoublePressFirstPhase(TFormCronoP& form)
+    {
+        QWidget* table = form.GridFasi->viewport();
+        const QPoint at =
+            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
+        QTest::mousePress(table, Qt::LeftButton, {}, at);
+        QTest::mouseMove(table, at + QPoint(1, 1));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+    }
+
     // A phase typed through the dialog into `row`, then "OK".
     static void TypePhase(TFormCronoP& form, int row, const QString& description, const QString& amount)
     {
@@ -353,12 +367,7 @@ TEST_F(ScheduleWindowTest, AMessageOnLeavingABoxIsShownOnceAndTheNextBoxKeepsIts
             keptText = static_cast<QLineEdit*>(next)->text();
             click(c.automatic ? static_cast<QWidget*>(dialog->BtnAnnulla) : static_cast<QWidget*>(dialog->BtnOK));
         });
-        QWidget* table = form.GridFasi->viewport();
-        const QPoint at =
-            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
-        press(table, at);
-        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
-        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        DoublePressFirstPhase(form);
         EXPECT_FALSE(DialogHook::HasModalAction());
         EXPECT_EQ(errorsOnLeaving.join('|').toStdString(), c.message);
         EXPECT_EQ(keptText, c.typed);
@@ -593,12 +602,7 @@ TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
             type(dialog->EditGiorniLavorativi, "3");
             click(dialog->BtnOK);
         });
-        QWidget* table = form.GridFasi->viewport();
-        const QPoint at =
-            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
-        press(table, at);
-        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
-        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        DoublePressFirstPhase(form);
         ASSERT_FALSE(DialogHook::HasModalAction());
         EXPECT_EQ(form.Document().Phases.Cells(PhaseColWorkingDays, FirstPhaseRow), c.automatic ? "8" : "3");
 
@@ -1111,12 +1115,7 @@ TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
                                  dialog->EditMaltempo->text());
                 click(dialog->BtnAnnulla);
             });
-            QWidget* table = shown.GridFasi->viewport();
-            const QPoint at =
-                table->mapFrom(shown.GridFasi, shown.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
-            press(table, at);
-            QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
-            QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+            DoublePressFirstPhase(shown);
             ASSERT_FALSE(DialogHook::HasModalAction());
             EXPECT_EQ(inDialog.toStdString(), c.shifted.toStdString());
         };
