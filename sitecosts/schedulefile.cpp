@@ -497,16 +497,14 @@ void PhasesShift(ScheduleDocument& doc, const ShiftRequest& request)
             // A phase typed to end before it starts keeps its figures.
             if (newEnd < newStart)
                 continue;
-            // The consecutive days are those between the dates, as the computation counts them. Asked
-            // to count the working days, the shift gives the phase those its new dates hold, as the
-            // phase dialog counts them to a typed end: calendar days over holidays change them.
+            // The consecutive days are those between the dates, as the computation counts them. The
+            // working days stay: while the phase is not computed they are the user's, whatever the
+            // dates now hold.
             PhaseFields counted;
             counted.Start = newStart;
             counted.End = newEnd;
             PhaseCountsToEnd(counted, calendar);
             doc.Phases.SetCells(PhaseColTotalDays, r, counted.TotalDays);
-            if (request.Recalculate)
-                doc.Phases.SetCells(PhaseColWorkingDays, r, counted.WorkingDays);
         }
     }
     // Without automatic computation the days are the user's: the shift moves the phases as they are.

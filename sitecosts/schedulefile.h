@@ -103,8 +103,7 @@ int LastLinkRow(const GridData& links); // 0 when there is none
 bool PhasesRecalculate(ScheduleDocument& doc, int first, int last, bool inSuccession, bool byLinks, bool errorSoFar,
                        const std::vector<bool>& forcedRows = {});
 // Moves the starts of rows first..last by `count` calendar or working days; a phase whose end is
-// not computed again moves whole (an end that is no date stays), and with `Recalculate` its
-// working days become those between its new dates.
+// not computed again moves whole (an end that is no date stays), keeping its working days.
 struct ShiftRequest
 {
     int First = FirstPhaseRow;

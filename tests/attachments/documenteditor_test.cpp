@@ -691,6 +691,11 @@ TEST_F(DocumentEditorTest, FilledAmountsPrintAsOneWordInJustifiedParagraphs)
     for (const auto& key : keys)
         EXPECT_EQ(figures.count(key.figure), shifts)
             << key.tag << ": " << figures.join(QStringLiteral(" | ")).toStdString();
+    // Set in the paragraphs' font alone: a character it lacked would bring in another, whose height
+    // its line would take.
+    const QStringList fonts = RunTool(QStringLiteral("pdffonts"), {pdf}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_EQ(fonts.size(), 3) << fonts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(fonts[2].contains(QStringLiteral("LiberationSerif"))) << fonts[2].toStdString();
 }
 
 TEST_F(DocumentEditorTest, FormatsRulerStatusAndProtectedText)

@@ -2,7 +2,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontMetricsF>
+#include <QGlyphRun>
 #include <QImage>
+#include <QRawFont>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -19,6 +21,17 @@ std::vector<qsizetype> FigureSpaces(const QString& text)
         if (IsFigureSpace(text, i))
             at.push_back(i);
     return at;
+}
+
+// The character a figure's space becomes on paper in `font`: the one character of a prepared copy
+// that was not in the text.
+QChar JoinerOf(const QFont& font)
+{
+    QTextDocument document;
+    document.setDefaultFont(font);
+    document.setPlainText(QStringLiteral("1 234"));
+    KeepFiguresWhole(document, nullptr);
+    return document.toPlainText().at(1);
 }
 
 } // namespace
@@ -81,8 +94,8 @@ TEST(FigureText, AFigureOfAJustifiedCopyIsNeitherBrokenNorWidened)
         KeepFiguresWhole(document, &device);
         // Only the spaces of the figures changed, one character for another.
         QString plain = document.toPlainText();
-        EXPECT_EQ(plain.count(QChar(0x2060)), paragraphs.size() * figure.count(QLatin1Char(' ')));
-        plain.replace(QChar(0x2060), QLatin1Char(' '));
+        EXPECT_EQ(plain.count(JoinerOf(font)), paragraphs.size() * figure.count(QLatin1Char(' ')));
+        plain.replace(JoinerOf(font), QLatin1Char(' '));
         EXPECT_EQ(plain, paragraphs.join(QLatin1Char('\n')));
 
         document.documentLayout()->setPaintDevice(&device);
@@ -97,9 +110,12 @@ TEST(FigureText, AFigureOfAJustifiedCopyIsNeitherBrokenNorWidened)
             const QTextLine line = layout->lineForTextPosition(int(start));
             ASSERT_TRUE(line.isValid());
             EXPECT_EQ(layout->lineForTextPosition(int(end) - 1).lineNumber(), line.lineNumber());
+            // From the digit before the gap to the digit after it (a joiner may bind to the digit
+            // before it, leaving no cursor position between the two).
+            const qreal digit = QFontMetricsF(font, &device).horizontalAdvance(QLatin1Char('0'));
             for (qsizetype i = start; i < end; ++i) {
                 if (figure[i - start] == QLatin1Char(' ')) {
-                    EXPECT_NEAR(line.cursorToX(int(i) + 1) - line.cursorToX(int(i)), space, 0.5);
+                    EXPECT_NEAR(line.cursorToX(int(i) + 1) - line.cursorToX(int(i) - 1) - digit, space, 0.5);
                 }
             }
             // The gap before "euro" on the figure's line, when the line is justified.
@@ -110,6 +126,57 @@ TEST(FigureText, AFigureOfAJustifiedCopyIsNeitherBrokenNorWidened)
         }
         EXPECT_GT(widened, 10) << "the paragraphs must put the figure on justified lines";
     }
+}
+
+// In every face the reports and documents print in (the Liberation ones, also under the names the
+// documents give them), plain, bold and italic, justified or not: a line holding a figure is drawn
+// in that face alone and is as tall as a line without one, and the figure keeps its one space.
+TEST(FigureText, AFigureIsSetInTheFontOfItsLine)
+{
+    QImage device(8, 8, QImage::Format_RGB32);
+    device.setDotsPerMeterX(23622); // 600 dpi
+    device.setDotsPerMeterY(23622);
+    for (const char* family :
+         {"Liberation Mono", "Liberation Sans", "Liberation Serif", "Courier New", "Arial", "Times New Roman"})
+        for (const int style : {0, 1, 2})
+            for (const bool justified : {false, true}) {
+                QFont font(QString::fromLatin1(family), 9);
+                font.setBold(style == 1);
+                font.setItalic(style == 2);
+                SCOPED_TRACE(font.toString().toStdString() + (justified ? ", justified" : ""));
+                const QString faceFamily = QRawFont::fromFont(font).familyName();
+                QTextDocument document;
+                document.setDefaultFont(font);
+                QTextBlockFormat format;
+                format.setAlignment(justified ? Qt::AlignJustify : Qt::AlignLeft);
+                QTextCursor cursor(&document);
+                cursor.setBlockFormat(format);
+                const QString text = QStringLiteral("Voce     Descrizione della voce che va a capo    8 000,00\n"
+                                                    "Voce     Descrizione                                500,00\n"
+                                                    "Totali   di tutte le voci del bilancio          12 500,50");
+                cursor.insertText(text);
+                KeepFiguresWhole(document, &device);
+                document.documentLayout()->setPaintDevice(&device);
+                document.setTextWidth(QFontMetricsF(font, &device).horizontalAdvance(QString(40, QLatin1Char('n'))));
+                (void)document.documentLayout()->documentSize();
+                const qreal plainHeight = document.findBlockByNumber(1).layout()->lineAt(0).height();
+                for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+                    QTextLayout* layout = block.layout();
+                    for (int i = 0; i < layout->lineCount(); ++i)
+                        EXPECT_DOUBLE_EQ(layout->lineAt(i).height(), plainHeight) << block.text().toStdString();
+                    for (const QGlyphRun& run : layout->glyphRuns())
+                        EXPECT_EQ(run.rawFont().familyName(), faceFamily) << block.text().toStdString();
+                }
+                for (const char* figure : {"8 000,00", "12 500,50"}) {
+                    const qsizetype at = text.indexOf(QString::fromLatin1(figure)) + qstrlen(figure) - 7;
+                    ASSERT_NE(document.characterAt(int(at)), QLatin1Char(' ')) << figure;
+                    const QTextBlock block = document.findBlock(int(at));
+                    const int inBlock = int(at - block.position());
+                    EXPECT_EQ(block.layout()->lineForTextPosition(inBlock - 1).lineNumber(),
+                              block.layout()->lineForTextPosition(inBlock + 1).lineNumber())
+                        << figure;
+                }
+            }
 }
 
 // A document without figures comes out as it went in.

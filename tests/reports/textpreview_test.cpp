@@ -7,6 +7,7 @@
 #include "reports/reportdialogs.h"
 #include "reports/richtextpreview.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/tools.h"
@@ -151,15 +152,7 @@ TEST_F(TextPreviewTest, PrintedLinesKeepEveryWordOfTheirText)
         const QString line = QStringLiteral("  12  A.01.003  mc  ") + words.join(QLatin1Char(' ')) + QStringLiteral("  15,30");
         Fill({QStringLiteral("Elenco prezzi"), line, QStringLiteral("totale")});
         const QString pdf = programFolder.FilePath("elenco.pdf");
-        DialogHook::QueueModalAction([&](QDialog* d) {
-            auto* print = qobject_cast<QPrintDialog*>(d);
-            ASSERT_NE(print, nullptr);
-            print->printer()->setOutputFormat(QPrinter::PdfFormat);
-            print->printer()->setOutputFileName(pdf);
-            print->printer()->setPageSize(QPageSize(QPageSize::A4));
-            print->printer()->setPageOrientation(QPageLayout::Portrait);
-            print->done(QDialog::Accepted);
-        });
+        QueuePrintToPdf(pdf);
         form.Print();
         int exitCode = -1;
         // In drawing order: a line scaled down beside full-size ones is otherwise read as a column.

@@ -7,15 +7,24 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "reports/richtextpreview.h"
+#include "reports/textpreview.h"
 #include "sitecosts/sitedata.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
+#include "support/tools.h"
 #include "tests/sitecosts/sitefixture.h"
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -61,6 +70,53 @@ protected:
     QStringList sites;
     SiteDocument site;
 };
+
+// A button pressed as a hand presses it, after the small move it makes.
+void Press(QWidget* button)
+{
+    const QPoint at = button->rect().center();
+    QTest::mouseMove(button, at);
+    QTest::mouseClick(button, Qt::LeftButton, {}, at + QPoint(1, 0));
+}
+
+// The printed lines of a one-page PDF from top to bottom: the top of each line's words (they share
+// it, as pdftotext -bbox gives it) and the words.
+QList<std::pair<double, QString>> PrintedLines(const QString& pdf)
+{
+    int exitCode = -1;
+    const QString xml =
+        RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")}, &exitCode);
+    EXPECT_EQ(exitCode, 0);
+    EXPECT_EQ(xml.count(QStringLiteral("<page ")), 1);
+    QMap<double, QStringList> byTop;
+    static const QRegularExpression word(QStringLiteral("<word xMin=\"[^\"]*\" yMin=\"([^\"]*)\"[^>]*>([^<]*)</word>"));
+    for (auto m = word.globalMatch(xml); m.hasNext();) {
+        const QRegularExpressionMatch found = m.next();
+        QString text = found.captured(2);
+        for (const auto& [entity, character] :
+             {std::pair{"&quot;", "\""}, std::pair{"&apos;", "'"}, std::pair{"&lt;", "<"}, std::pair{"&gt;", ">"},
+              std::pair{"&amp;", "&"}})
+            text.replace(QLatin1String(entity), QLatin1String(character));
+        byTop[std::round(found.captured(1).toDouble() * 1000) / 1000] << text;
+    }
+    QList<std::pair<double, QString>> lines;
+    for (auto it = byTop.cbegin(); it != byTop.cend(); ++it)
+        lines.append({it.key(), it.value().join(QLatin1Char(' '))});
+    return lines;
+}
+
+// The fonts a PDF embeds, by name.
+QStringList EmbeddedFonts(const QString& pdf)
+{
+    int exitCode = -1;
+    const QStringList rows =
+        RunTool(QStringLiteral("pdffonts"), {pdf}, &exitCode).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    EXPECT_EQ(exitCode, 0);
+    QStringList names;
+    for (const QString& row : rows.mid(2))
+        names << row.section(QLatin1Char(' '), 0, 0);
+    return names;
+}
 
 } // namespace
 
@@ -210,4 +266,80 @@ TEST_F(BalanceSheetTest, AWideRangeWaitsForCalcolaAndTheSettingsRoundTrip)
     EXPECT_TRUE(back.Positions[4]);
     EXPECT_EQ(back.To, s.To);
     EXPECT_EQ(back.Site1Path, "/x/A");
+}
+
+// The balance sheet, plain and grouped, printed from the text preview and from its rich-text
+// preview: on paper every line is as tall as the others, a line holding a figure with its thousands
+// space ("8 000,00") too, so the lines stand one pitch apart just as the preview has them one under
+// the other; every figure stays whole, and no font but the report's own is embedded.
+TEST_F(BalanceSheetTest, EveryPrintedLineIsAsTallAsTheOthers)
+{
+    WriteCodes({{"E0011", "Acconto lavori", "", 0, 0},
+                {"E0012", "Saldo lavori", "", 0, 0},
+                {"U0001", "Nolo gru", "", 0, 0},
+                {"U0002", "Ferro", "", 0, 0},
+                {"U0003", "Cemento", "", 0, 0}});
+    WriteJanuary(0, {Posting(3, "E0011", 1, 8000), Posting(4, "E0012", 1, 12500.5), Posting(5, "U0001", 1, 500),
+                     Posting(6, "U0002", 2, 1250.25), Posting(7, "U0003", 1, 75)});
+    GridReportModeFlags.clear(); // the text report
+    for (const bool grouped : {false, true}) {
+        SCOPED_TRACE(grouped ? "grouped" : "plain");
+        const QString printed = programFolder.FilePath("bilancio.pdf");
+        const QString previewed = programFolder.FilePath("anteprima.pdf");
+        QFile::remove(printed);
+        QFile::remove(previewed);
+        QStringList editorLines;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = static_cast<TFormpBilanc*>(d);
+            if (grouped)
+                PressCheckBox(w->CheckRaggruppa);
+            ASSERT_EQ(w->CheckRaggruppa->isChecked(), grouped);
+            Press(w->BtnCalcola);
+            DialogHook::QueueModalAction([&](QDialog* t) {
+                auto* text = qobject_cast<TFormAnteprimaSt*>(t);
+                ASSERT_NE(text, nullptr);
+                editorLines = text->Editor->toPlainText().split(QLatin1Char('\n'));
+                QueuePrintToPdf(printed);
+                Press(text->ButtonStampa);
+                DialogHook::QueueModalAction([&](QDialog* r) {
+                    auto* rich = qobject_cast<TFormAnteprimaSt3*>(r);
+                    ASSERT_NE(rich, nullptr);
+                    QueuePrintToPdf(previewed);
+                    Press(rich->ButtonStampa);
+                    Press(rich->ButtonEsci);
+                });
+                Press(text->ButtonAnteprima);
+                Press(text->ButtonEsci);
+            });
+            Press(w->BtnStampa);
+            Press(w->BtnChiudi);
+        });
+        ShowBalanceSheet(site, TwoDecimals);
+        ASSERT_FALSE(DialogHook::HasModalAction());
+        ASSERT_TRUE(editorLines.join(QString()).contains(QStringLiteral("12 500,50")));
+        // Where each line printed stands in the preview; blank lines print no word.
+        QList<int> places;
+        QStringList texts;
+        for (int i = 0; i < editorLines.size(); ++i)
+            if (!editorLines[i].simplified().isEmpty()) {
+                places << i;
+                texts << editorLines[i].simplified();
+            }
+        for (const QString& pdf : {printed, previewed}) {
+            SCOPED_TRACE(QFileInfo(pdf).fileName().toStdString());
+            const QList<std::pair<double, QString>> lines = PrintedLines(pdf);
+            QStringList words;
+            for (const auto& line : lines)
+                words << line.second;
+            ASSERT_EQ(words, texts);
+            // One pitch: the least step between two lines that follow each other in the preview.
+            double pitch = 1e9;
+            for (int k = 1; k < lines.size(); ++k)
+                pitch = std::min(pitch, (lines[k].first - lines[k - 1].first) / (places[k] - places[k - 1]));
+            for (int k = 1; k < lines.size(); ++k)
+                EXPECT_NEAR(lines[k].first, lines[0].first + (places[k] - places[0]) * pitch, 0.05)
+                    << lines[k].second.toStdString();
+            EXPECT_EQ(EmbeddedFonts(pdf), QStringList{QStringLiteral("LiberationMono")});
+        }
+    }
 }

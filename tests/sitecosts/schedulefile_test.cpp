@@ -322,11 +322,11 @@ TEST_F(ScheduleFileTest, AShiftMovesTheStartOfAPhaseWithoutAnEndDate)
         }
 }
 
-// A phase moved whole by a shift that counts the working days gets those its new dates hold,
-// counted as the phase dialog counts them to a typed end, whatever it held before; without the
-// count its days stay as typed. Its consecutive days follow the dates either way, unless it was
-// typed to end before it starts.
-TEST_F(ScheduleFileTest, AShiftCountingTheWorkingDaysCountsThemBetweenTheNewDates)
+// A phase moved whole keeps the working days typed into it, whatever its new dates hold and whether
+// or not the shift is asked to count them ("Calcola giorni lavorativi" computes nothing while the
+// computation is not automatic). Its consecutive days follow the dates, unless it was typed to end
+// before it starts.
+TEST_F(ScheduleFileTest, AShiftKeepsTheTypedWorkingDaysOfAPhaseMovedWhole)
 {
     struct Case
     {
@@ -335,50 +335,51 @@ TEST_F(ScheduleFileTest, AShiftCountingTheWorkingDaysCountsThemBetweenTheNewDate
         const char* days;
         int count;
         bool workingDays;
-        bool recalculate;
         QString newStart, newEnd;
         const char* total;
-        const char* newDays;
     };
-    // 25/12 and 26/12 are holidays of a new schedule; 17/12/2026 is a Thursday.
+    // 25/12 and 26/12 are holidays of a new schedule; 17/12/2026 is a Thursday, 04/03/2024 a Monday.
     const Case cases[] = {
-        {"a week on over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "2", 7, false, true, Day(24, 12, 2026),
-         Day(28, 12, 2026), "4", "1"},
-        {"a week on to Saint Stephen's day", Day(17, 12, 2026), Day(19, 12, 2026), "1", 7, false, true,
-         Day(24, 12, 2026), Day(26, 12, 2026), "2", ""},
-        {"not counted", Day(17, 12, 2026), Day(21, 12, 2026), "2", 7, false, false, Day(24, 12, 2026),
-         Day(28, 12, 2026), "4", "2"},
-        {"typed days that the dates do not hold", Day(17, 12, 2026), Day(21, 12, 2026), "9", 1, true, true,
-         Day(18, 12, 2026), Day(22, 12, 2026), "4", "2"},
-        {"by working days over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "2", 4, true, true, Day(23, 12, 2026),
-         Day(28, 12, 2026), "5", "2"},
-        {"typed to end before it starts", Day(21, 12, 2026), Day(17, 12, 2026), "2", 7, false, true, Day(28, 12, 2026),
-         Day(24, 12, 2026), "9", "2"},
+        {"1 working day on", Day(4, 3, 2024), Day(6, 3, 2024), "3", 1, true, Day(5, 3, 2024), Day(7, 3, 2024), "2"},
+        {"10 calendar days on", Day(4, 3, 2024), Day(6, 3, 2024), "3", 10, false, Day(14, 3, 2024), Day(16, 3, 2024),
+         "2"},
+        {"a week on over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "2", 7, false, Day(24, 12, 2026),
+         Day(28, 12, 2026), "4"},
+        {"a week on to Saint Stephen's day", Day(17, 12, 2026), Day(19, 12, 2026), "1", 7, false, Day(24, 12, 2026),
+         Day(26, 12, 2026), "2"},
+        {"typed days that the dates do not hold", Day(17, 12, 2026), Day(21, 12, 2026), "9", 1, true, Day(18, 12, 2026),
+         Day(22, 12, 2026), "4"},
+        {"by working days over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "2", 4, true, Day(23, 12, 2026),
+         Day(28, 12, 2026), "5"},
+        {"typed to end before it starts", Day(21, 12, 2026), Day(17, 12, 2026), "2", 7, false, Day(28, 12, 2026),
+         Day(24, 12, 2026), "9"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        DialogHook::Reset();
-        ScheduleNewDefaults(doc, QString());
-        doc.StartDay = doc.StartMonth = 1;
-        doc.StartYear = 2026;
-        doc.Options.Automatic = false;
-        Phase(FirstPhaseRow, "01", "Scavi", 0, c.start, c.end);
-        doc.Phases.SetCells(PhaseColTotalDays, FirstPhaseRow, "9");
-        doc.Phases.SetCells(PhaseColWorkingDays, FirstPhaseRow, c.days);
-        ShiftRequest shift;
-        shift.Count = c.count;
-        shift.WorkingDays = c.workingDays;
-        shift.Recalculate = c.recalculate;
-        PhasesShift(doc, shift);
-        const GridData& p = doc.Phases;
-        EXPECT_EQ(QStringList({p.Cells(PhaseColStart, FirstPhaseRow), p.Cells(PhaseColEnd, FirstPhaseRow),
-                               p.Cells(PhaseColTotalDays, FirstPhaseRow), p.Cells(PhaseColWorkingDays, FirstPhaseRow)})
-                      .join(" | ")
-                      .toStdString(),
-                  QStringList({c.newStart, c.newEnd, c.total, c.newDays}).join(" | ").toStdString());
-        EXPECT_EQ(ScheduleTotals(doc).WorkingDays, QString(*c.newDays ? c.newDays : "0") + " ");
-        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
-    }
+    for (const bool recalculate : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (recalculate ? ", Calcola giorni lavorativi" : ", not counted"));
+            DialogHook::Reset();
+            ScheduleNewDefaults(doc, QString());
+            doc.StartDay = doc.StartMonth = 1;
+            doc.StartYear = 2024;
+            doc.Options.Automatic = false;
+            Phase(FirstPhaseRow, "01", "Scavi", 0, c.start, c.end);
+            doc.Phases.SetCells(PhaseColTotalDays, FirstPhaseRow, "9");
+            doc.Phases.SetCells(PhaseColWorkingDays, FirstPhaseRow, c.days);
+            ShiftRequest shift;
+            shift.Count = c.count;
+            shift.WorkingDays = c.workingDays;
+            shift.Recalculate = recalculate;
+            PhasesShift(doc, shift);
+            const GridData& p = doc.Phases;
+            EXPECT_EQ(
+                QStringList({p.Cells(PhaseColStart, FirstPhaseRow), p.Cells(PhaseColEnd, FirstPhaseRow),
+                             p.Cells(PhaseColTotalDays, FirstPhaseRow), p.Cells(PhaseColWorkingDays, FirstPhaseRow)})
+                    .join(" | ")
+                    .toStdString(),
+                QStringList({c.newStart, c.newEnd, c.total, c.days}).join(" | ").toStdString());
+            EXPECT_EQ(ScheduleTotals(doc).WorkingDays, QString(c.days) + " ");
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        }
 }
 
 TEST_F(ScheduleFileTest, TotalsOverThePhases)

@@ -90,6 +90,20 @@ protected:
         return form;
     }
 
+    // Opens the first phase as a hand does: a double press on its description, the first press with
+    // the small move a hand makes.
+    static void DoublePressFirstPhase(TFormCronoP& form)
+    {
+        QWidget* table = form.GridFasi->viewport();
+        const QPoint at =
+            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
+        QTest::mousePress(table, Qt::LeftButton, {}, at);
+        QTest::mouseMove(table, at + QPoint(1, 1));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+    }
+
     // A phase typed through the dialog into `row`, then "OK".
     static void TypePhase(TFormCronoP& form, int row, const QString& description, const QString& amount)
     {
@@ -353,12 +367,7 @@ TEST_F(ScheduleWindowTest, AMessageOnLeavingABoxIsShownOnceAndTheNextBoxKeepsIts
             keptText = static_cast<QLineEdit*>(next)->text();
             click(c.automatic ? static_cast<QWidget*>(dialog->BtnAnnulla) : static_cast<QWidget*>(dialog->BtnOK));
         });
-        QWidget* table = form.GridFasi->viewport();
-        const QPoint at =
-            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
-        press(table, at);
-        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
-        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        DoublePressFirstPhase(form);
         EXPECT_FALSE(DialogHook::HasModalAction());
         EXPECT_EQ(errorsOnLeaving.join('|').toStdString(), c.message);
         EXPECT_EQ(keptText, c.typed);
@@ -463,10 +472,9 @@ TEST_F(ScheduleWindowTest, ImportOverUnsavedChangesAsksFirst)
 }
 
 // Working days typed by hand while the computation is not automatic stay through an import added
-// to the schedule, and through "Trasla" without "Calcola giorni lavorativi" (with it they become
-// those the moved dates hold): only the phases the import makes are computed, and a phase not
-// computed keeps its start (a shift moves it whole). With automatic computation every phase is
-// computed, each with its own crew.
+// to the schedule, and through "Trasla" with or without "Calcola giorni lavorativi": only the
+// phases the import makes are computed, and a phase not computed keeps its start (a shift moves it
+// whole). With automatic computation every phase is computed, each with its own crew.
 TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
 {
     CurrentBillPath = programFolder.FilePath("computo");
@@ -540,11 +548,10 @@ TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
          false,
          shiftNotCounting,
          {row("01", Day(5, 3, 2024), Day(7, 3, 2024), "3", "2"), row("02", Day(8, 3, 2024), Day(9, 3, 2024), "1", "")}},
-        // Friday 8 to Saturday 9 holds no working day after its start.
         {"Trasla, typed, days counted",
          false,
          shift,
-         {row("01", Day(5, 3, 2024), Day(7, 3, 2024), "2", "2"), row("02", Day(8, 3, 2024), Day(9, 3, 2024), "", "")}},
+         {row("01", Day(5, 3, 2024), Day(7, 3, 2024), "3", "2"), row("02", Day(8, 3, 2024), Day(9, 3, 2024), "1", "")}},
         {"Trasla, automatic",
          true,
          shift,
@@ -595,12 +602,7 @@ TEST_F(ScheduleWindowTest, TypedWorkingDaysStayThroughShiftAndImport)
             type(dialog->EditGiorniLavorativi, "3");
             click(dialog->BtnOK);
         });
-        QWidget* table = form.GridFasi->viewport();
-        const QPoint at =
-            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
-        press(table, at);
-        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
-        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+        DoublePressFirstPhase(form);
         ASSERT_FALSE(DialogHook::HasModalAction());
         EXPECT_EQ(form.Document().Phases.Cells(PhaseColWorkingDays, FirstPhaseRow), c.automatic ? "8" : "3");
 
@@ -972,9 +974,11 @@ TEST_F(ScheduleWindowTest, WindowsTakeTheInterfaceColoursWhenShown)
 // calendar days as its start, so it never ends before it starts: by working days a start or an end
 // on a day off (a weekend, a holiday of the schedule) counts from the first or the last working day
 // of the phase (the start of a phase computed again moves the same way). Its consecutive days are
-// then those between its dates, and with "Calcola giorni lavorativi" its working days too, in the
-// phase table, the phase dialog and the totals alike. In the phase dialog, unticking "Calcolo dati
-// automatico" shows "Calcola" without moving "OK" from under the pointer.
+// then those between its dates; the working days typed into it stay, with or without "Calcola
+// giorni lavorativi", which computes nothing while the computation is not automatic. The phase
+// table, the phase dialog and the totals agree, and so does the schedule saved with "Salva",
+// closed and opened again. In the phase dialog, unticking "Calcolo dati automatico" shows "Calcola"
+// without moving "OK" from under the pointer.
 TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
 {
     const auto press = [](QWidget* w, const QPoint& at) {
@@ -1010,40 +1014,39 @@ TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
         QString shifted; // phase(...) after the shift
     };
     // 2024: 25/04 (Thursday) and 01/05 (Wednesday) are holidays of a new schedule; so are 25/12 and
-    // 26/12. With "Calcola giorni lavorativi" the working days are those the new dates hold, as the
-    // phase dialog counts them to a typed end (the days after the start up to the end); without it
-    // they stay as typed.
+    // 26/12. Monday 4 to Wednesday 6 March 2024 is typed with 3 working days, which the dates moved
+    // by a shift may hold or not: they stay.
     const Case cases[] = {
-        {"3 working days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 3, true,
-         phase(Day(7, 3, 2024), Day(11, 3, 2024), "4", "2", "")},
         {"1 working day", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 1, true,
-         phase(Day(5, 3, 2024), Day(7, 3, 2024), "2", "2", "")},
-        {"3 calendar days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 3, false,
-         phase(Day(7, 3, 2024), Day(9, 3, 2024), "2", "1", "")},
+         phase(Day(5, 3, 2024), Day(7, 3, 2024), "2", "3", "")},
+        {"3 working days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 3, true,
+         phase(Day(7, 3, 2024), Day(11, 3, 2024), "4", "3", "")},
+        {"5 working days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 5, true,
+         phase(Day(11, 3, 2024), Day(13, 3, 2024), "2", "3", "")},
+        {"10 calendar days", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, 10, false,
+         phase(Day(14, 3, 2024), Day(16, 3, 2024), "2", "3", "")},
         {"3 calendar days, days not counted", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, false, 3, false,
          phase(Day(7, 3, 2024), Day(9, 3, 2024), "2", "3", "")},
         {"1 working day back", Day(4, 3, 2024), Day(6, 3, 2024), "3", "3", "", false, true, -1, true,
-         phase(Day(1, 3, 2024), Day(5, 3, 2024), "4", "2", "")},
-        // Works Monday 16 to Friday 20, four working days after the start; Tuesday 10 to Monday 16
-        // once back by four.
+         phase(Day(1, 3, 2024), Day(5, 3, 2024), "4", "3", "")},
+        // Works Monday 16 to Friday 20; Tuesday 10 to Monday 16 once back by four.
         {"start on a Saturday, 4 working days back", Day(14, 3, 2026), Day(20, 3, 2026), "6", "5", "", false, true, -4,
-         true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "4", "")},
+         true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "5", "")},
         {"end on a Saturday, 1 working day on", Day(16, 3, 2026), Day(21, 3, 2026), "5", "5", "", false, true, 1, true,
-         phase(Day(17, 3, 2026), Day(23, 3, 2026), "6", "4", "")},
+         phase(Day(17, 3, 2026), Day(23, 3, 2026), "6", "5", "")},
         // Works Friday 26, Monday 29 and Tuesday 30.
         {"start and end on holidays, 2 working days on", Day(25, 4, 2024), Day(1, 5, 2024), "6", "3", "1", false, true,
-         2, true, phase(Day(30, 4, 2024), Day(3, 5, 2024), "3", "2", "1")},
+         2, true, phase(Day(30, 4, 2024), Day(3, 5, 2024), "3", "3", "1")},
         {"start and end on holidays, 2 working days back", Day(25, 4, 2024), Day(1, 5, 2024), "6", "3", "1", false,
-         true, -2, true, phase(Day(23, 4, 2024), Day(26, 4, 2024), "3", "2", "1")},
+         true, -2, true, phase(Day(23, 4, 2024), Day(26, 4, 2024), "3", "3", "1")},
         // No working day in it: it ends where it now starts.
         {"within a weekend, 1 working day back", Day(14, 3, 2026), Day(15, 3, 2026), "1", "1", "", false, true, -1,
-         true, phase(Day(13, 3, 2026), Day(13, 3, 2026), "", "", "")},
-        // Thursday 17 to Monday 21 December 2026 holds two working days; a week on, Christmas and
-        // Saint Stephen's day leave it one, and to Saturday 26 none.
+         true, phase(Day(13, 3, 2026), Day(13, 3, 2026), "", "1", "")},
+        // A week on, Christmas and Saint Stephen's day fall within the phase.
         {"a week on over Christmas", Day(17, 12, 2026), Day(21, 12, 2026), "4", "2", "", false, true, 7, false,
-         phase(Day(24, 12, 2026), Day(28, 12, 2026), "4", "1", "")},
+         phase(Day(24, 12, 2026), Day(28, 12, 2026), "4", "2", "")},
         {"a week on to Saint Stephen's day", Day(17, 12, 2026), Day(19, 12, 2026), "2", "1", "", false, true, 7, false,
-         phase(Day(24, 12, 2026), Day(26, 12, 2026), "2", "", "")},
+         phase(Day(24, 12, 2026), Day(26, 12, 2026), "2", "1", "")},
         // Computed at the shift from its new start, which moves as the start of a phase not computed.
         {"automatic, start on a Saturday, 4 working days back", Day(14, 3, 2026), Day(20, 3, 2026), "6", "4", "", true,
          true, -4, true, phase(Day(10, 3, 2026), Day(16, 3, 2026), "6", "4", "")},
@@ -1088,40 +1091,55 @@ TEST_F(ScheduleWindowTest, AShiftMovesAPhaseNotComputedWhole)
         QTest::keyClicks(form.SpinGiorni, QString::number(c.count));
         ASSERT_EQ(form.SpinGiorni->value(), c.count);
         click(form.findChild<QPushButton*>("BtnTrasla"));
-        const GridData& p = form.Document().Phases;
-        const QString total = p.Cells(PhaseColTotalDays, FirstPhaseRow);
-        EXPECT_EQ(phase(p.Cells(PhaseColStart, FirstPhaseRow), p.Cells(PhaseColEnd, FirstPhaseRow), total,
-                        p.Cells(PhaseColWorkingDays, FirstPhaseRow), p.Cells(PhaseColWeatherDays, FirstPhaseRow))
-                      .toStdString(),
-                  c.shifted.toStdString());
-        EXPECT_EQ(form.LabelGiorniContinuativi->text().toStdString(),
-                  ((total.isEmpty() ? QStringLiteral("0") : total) + " ").toStdString());
-        const QString days = c.shifted.section(" | ", 3, 3);
-        EXPECT_EQ(form.LabelGiornateLavorative->text().toStdString(),
-                  ((days.isEmpty() ? QStringLiteral("0") : days) + " ").toStdString());
-        // The phase opened with a double press shows the same, and is left with "Annulla".
-        QString shown;
-        DialogHook::QueueModalAction([&](QDialog* dialogShown) {
-            auto* dialog = qobject_cast<TFormCronoPdati*>(dialogShown);
-            ASSERT_NE(dialog, nullptr) << dialogShown->objectName().toStdString();
-            ASSERT_TRUE(activate(dialog));
-            const auto date = [](const QDate& q) { return FormatDateWithWeekday(q.day(), q.month(), q.year()); };
-            shown = phase(date(dialog->DateInizio->date()), date(dialog->DateFine->date()),
-                          dialog->EditGiorniTotali->text(), dialog->EditGiorniLavorativi->text(),
-                          dialog->EditMaltempo->text());
-            click(dialog->BtnAnnulla);
-        });
-        QWidget* table = form.GridFasi->viewport();
-        const QPoint at =
-            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
-        press(table, at);
-        QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
-        QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
-        ASSERT_FALSE(DialogHook::HasModalAction());
-        EXPECT_EQ(shown.toStdString(), c.shifted.toStdString());
+        // The row, the totals and the phase opened with a double press (left with "Annulla") agree.
+        const auto check = [&](TFormCronoP& shown) {
+            const GridData& p = shown.Document().Phases;
+            const QString total = p.Cells(PhaseColTotalDays, FirstPhaseRow);
+            EXPECT_EQ(phase(p.Cells(PhaseColStart, FirstPhaseRow), p.Cells(PhaseColEnd, FirstPhaseRow), total,
+                            p.Cells(PhaseColWorkingDays, FirstPhaseRow), p.Cells(PhaseColWeatherDays, FirstPhaseRow))
+                          .toStdString(),
+                      c.shifted.toStdString());
+            EXPECT_EQ(shown.LabelGiorniContinuativi->text().toStdString(),
+                      ((total.isEmpty() ? QStringLiteral("0") : total) + " ").toStdString());
+            const QString days = c.shifted.section(" | ", 3, 3);
+            EXPECT_EQ(shown.LabelGiornateLavorative->text().toStdString(),
+                      ((days.isEmpty() ? QStringLiteral("0") : days) + " ").toStdString());
+            QString inDialog;
+            DialogHook::QueueModalAction([&](QDialog* dialogShown) {
+                auto* dialog = qobject_cast<TFormCronoPdati*>(dialogShown);
+                ASSERT_NE(dialog, nullptr) << dialogShown->objectName().toStdString();
+                ASSERT_TRUE(activate(dialog));
+                const auto date = [](const QDate& q) { return FormatDateWithWeekday(q.day(), q.month(), q.year()); };
+                inDialog = phase(date(dialog->DateInizio->date()), date(dialog->DateFine->date()),
+                                 dialog->EditGiorniTotali->text(), dialog->EditGiorniLavorativi->text(),
+                                 dialog->EditMaltempo->text());
+                click(dialog->BtnAnnulla);
+            });
+            DoublePressFirstPhase(shown);
+            ASSERT_FALSE(DialogHook::HasModalAction());
+            EXPECT_EQ(inDialog.toStdString(), c.shifted.toStdString());
+        };
+        {
+            SCOPED_TRACE("shifted");
+            check(form);
+        }
+        // "Salva", then "Chiudi" without a question; the schedule opened again shows the same.
+        click(form.findChild<QPushButton*>("BtnSalva"));
+        ASSERT_FALSE(form.Document().Modified);
+        click(form.findChild<QPushButton*>("BtnChiudi"));
+        ASSERT_FALSE(form.isVisible());
+        EXPECT_TRUE(MessagesShown("question").isEmpty());
+        FreeScheduleWindow();
+        TFormCronoP& reopened = LoadedWindow();
+        reopened.show();
+        ASSERT_TRUE(activate(&reopened));
+        {
+            SCOPED_TRACE("saved and reopened");
+            check(reopened);
+        }
         EXPECT_TRUE(MessagesShown("error").isEmpty());
-        form.Document().Modified = false;
-        form.hide();
+        reopened.Document().Modified = false;
+        reopened.hide();
     }
 
     // The phase dialog, computation on: unticked, "Calcola" shows and a press where "OK" was is "OK".

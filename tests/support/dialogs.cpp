@@ -7,6 +7,9 @@
 #include <QComboBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QStyle>
@@ -65,5 +68,18 @@ void QueueEveryRowRange()
         PressCheckBox(range->CheckBox1);
         ASSERT_TRUE(range->CheckBox1->isChecked());
         QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
+    });
+}
+
+void QueuePrintToPdf(const QString& pdf)
+{
+    DialogHook::QueueModalAction([pdf](QDialog* d) {
+        auto* print = qobject_cast<QPrintDialog*>(d);
+        ASSERT_NE(print, nullptr);
+        print->printer()->setOutputFormat(QPrinter::PdfFormat);
+        print->printer()->setOutputFileName(pdf);
+        print->printer()->setPageSize(QPageSize(QPageSize::A4));
+        print->printer()->setPageOrientation(QPageLayout::Portrait);
+        print->done(QDialog::Accepted);
     });
 }

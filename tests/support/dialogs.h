@@ -40,3 +40,6 @@ void ChooseFromMenuBar(QMenuBar* bar, const QString& menuCaption, const QString&
 
 // The row-range dialog's answer: "Tutte" ticked by a press on its box, then "Ok" pressed.
 void QueueEveryRowRange();
+
+// The next print dialog's answer: the pages to the PDF file `pdf`, on A4 portrait.
+void QueuePrintToPdf(const QString& pdf);
