@@ -40,3 +40,12 @@ void ChooseFromMenuBar(QMenuBar* bar, const QString& menuCaption, const QString&
 
 // The row-range dialog's answer: "Tutte" ticked by a press on its box, then "Ok" pressed.
 void QueueEveryRowRange();
+
+class QPoint;
+class QWidget;
+// A press of the left button at `at` in `widget`, let go after the small move a hand makes.
+void PressAt(QWidget* widget, const QPoint& at);
+
+// Turns the mouse wheel by `notches` (positive: away from the user) with the pointer at `at` in `widget`, as a hand
+// does: the window system hands the turn to the window, which gives it to the widget under the pointer.
+void TurnWheel(QWidget* widget, const QPoint& at, int notches);
