@@ -2,6 +2,7 @@
 #include "core/messagebox.h"
 #include "core/startup.h"
 #include "core/windowpositions.h"
+#include "platform/wheelrule.h"
 
 #include <QApplication>
 
@@ -11,6 +12,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     UseMessageBoxes();
     InstallDialogPlacement();
+    InstallWheelRule();
     InstallCommandLayer();
     return RunVemo(application);
 }

@@ -34,6 +34,7 @@
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "platform/stringgrid.h"
+#include "platform/wheelrule.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QAction>
@@ -472,6 +473,7 @@ int RunEditorSessionProcess(int argc, char** argv)
     // As the program's main and its start (app/main.cpp, RunVemo).
     UseMessageBoxes();
     InstallDialogPlacement();
+    InstallWheelRule();
     InstallCommandLayer();
     InstallQtItalianTranslations(application);
     application.setStyle(NewProgramStyle(QApplication::style()->name()));

@@ -1,6 +1,8 @@
 #include "core/messagebox.h"
 
 #include "core/interfacecolours.h"
+#include "core/messagetext.h"
+#include "core/windowpositions.h"
 #include "platform/dialoghook.h"
 
 #include <QApplication>
@@ -60,11 +62,10 @@ TForm40::TForm40(QWidget* parent)
     setObjectName(QStringLiteral("Form40"));
     setModal(true);
 
-    Label1 = new QLabel(this);
+    textArea_ = new MessageTextArea(this);
+    textArea_->setObjectName(QStringLiteral("TextArea1"));
+    Label1 = textArea_->Label();
     Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setTextFormat(Qt::PlainText);
-    Label1->setWordWrap(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Label2 = new QLabel(this);
     Label2->setObjectName(QStringLiteral("Label2"));
@@ -117,17 +118,24 @@ void TForm40::PrepareQuestion(bool showAll, bool showCancel)
         Button2_no->move(tuttiLeft - 38, buttonTop);
         Button3_tutti->move(annullaLeft, buttonTop);
     }
-    // A short text gets the icon right behind it.
-    if (Label2->width() < Label1->width())
-        Image1->move(Label1->x() + Label2->width() + RoundMessageMetric(0.4 * Image1->width()), Image1->y());
+    FitToText(designWidth);
+    // A box widened for a long text keeps its buttons together in the middle.
+    const int shift = (width() - designWidth) / 2;
+    for (QPushButton* button : {Button1_si, Button2_no, Button3_tutti, Button4_annulla})
+        button->move(button->x() + shift, buttonTop);
+    // A short text gets the icon right behind it; a long one leaves it at the top right.
+    if (Label2->width() < textArea_->width())
+        Image1->move(labelLeft + Label2->width() + RoundMessageMetric(0.4 * Image1->width()), iconTop);
+    else
+        Image1->move(width() - (designWidth - iconLeft), iconTop);
 }
 
 void TForm40::PrepareMessage()
 {
-    if (Label2->width() > Label1->width()) {
-        setFixedWidth(RoundMessageMetric(double(messageWidthFactor) * Label2->width() / Label1->width()));
-        LayOut();
-    }
+    // A text wider than the text area widens the box so that it takes fewer lines.
+    FitToText(Label2->width() > labelWidth
+                  ? RoundMessageMetric(double(messageWidthFactor) * Label2->width() / labelWidth)
+                  : designWidth);
     Button1_si->setText(QStringLiteral("&Ok"));
     Button2_no->hide();
     Button3_tutti->hide();
@@ -136,10 +144,21 @@ void TForm40::PrepareMessage()
     Button1_si->move((Panel1n->width() - Button1_si->width()) / 2, buttonTop);
 }
 
+void TForm40::FitToText(int preferredWidth)
+{
+    // The whole text is shown, wrapped to what the screen has room for; only a text longer than the screen scrolls.
+    const QMargins aroundText(labelLeft, labelTop, designWidth - labelLeft - labelWidth,
+                              designHeight - labelTop - labelHeight);
+    setFixedSize(FitMessageWindow(preferredWidth, QSize(designWidth, designHeight), aroundText, RoomOnScreen(this),
+                                  [this](int width) { return textArea_->Label()->HeightForWidth(width); }));
+    LayOut();
+}
+
 void TForm40::LayOut()
 {
-    // The text area is anchored left, top and right; the panel sits on the bottom edge.
-    Label1->setGeometry(labelLeft, labelTop, labelWidth + width() - designWidth, labelHeight);
+    // The text area is anchored on all four sides; the panel sits on the bottom edge.
+    textArea_->Place(
+        QRect(labelLeft, labelTop, labelWidth + width() - designWidth, labelHeight + height() - designHeight));
     Panel1n->setGeometry(0, height() - panelHeight, width(), panelHeight);
     JvGradient1->setGeometry(0, 0, width(), panelHeight);
     JvGradient1->lower();

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class MessageTextArea;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -39,8 +40,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Sizes the box to show its whole text inside the screen, from the preferred width on.
+    void FitToText(int preferredWidth);
     void LayOut();
     void Close(QuestionAnswer answer);
+    MessageTextArea* textArea_ = nullptr;
     QuestionAnswer answer_ = AnswerCancel;
 };
 

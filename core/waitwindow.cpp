@@ -3,6 +3,7 @@
 #include "core/windowpositions.h"
 
 #include "core/interfacecolours.h"
+#include "core/messagetext.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -16,6 +17,9 @@ namespace {
 constexpr int clientWidth = 477;
 constexpr int clientHeight = 98;
 constexpr int barHeight = 22;
+constexpr int textLeft = 8;
+constexpr int textTop = 28;
+constexpr int textBottom = barHeight + 2;
 
 TFormMessaggio* waitWindow = nullptr;
 bool waitWindowShown = false;
@@ -67,20 +71,44 @@ TFormMessaggio::TFormMessaggio(QWidget* parent)
     QPalette blue = LabelTitolo->palette();
     blue.setColor(QPalette::WindowText, Qt::blue);
     LabelTitolo->setPalette(blue);
-    LabelTitolo->setGeometry(8, 6, clientWidth - 16, 20);
 
-    LabelMessaggio = new QLabel(this);
+    textArea_ = new MessageTextArea(this);
+    textArea_->setObjectName(QStringLiteral("TextAreaMessaggio"));
+    LabelMessaggio = textArea_->Label();
     LabelMessaggio->setObjectName(QStringLiteral("LabelMessaggio"));
-    LabelMessaggio->setTextFormat(Qt::PlainText);
     LabelMessaggio->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    LabelMessaggio->setWordWrap(true);
-    LabelMessaggio->setGeometry(8, 28, clientWidth - 16, clientHeight - barHeight - 30);
 
     ProgressBar1 = new GradientProgressBar(this);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
-    ProgressBar1->setGeometry(0, clientHeight - barHeight, clientWidth, barHeight);
+    LayOut();
+}
+
+void TFormMessaggio::SetText(const QString& text)
+{
+    if (text == LabelMessaggio->text())
+        return;
+    LabelMessaggio->setText(text);
+    // The whole text is shown, wrapped to what the screen has room for, as in the message box.
+    const QSize size = FitMessageWindow(clientWidth, QSize(clientWidth, clientHeight),
+                                        QMargins(textLeft, textTop, textLeft, textBottom), RoomOnScreen(this),
+                                        [this](int width) { return textArea_->Label()->HeightForWidth(width); });
+    if (size == this->size()) {
+        LayOut();
+        return;
+    }
+    setFixedSize(size);
+    LayOut();
+    if (isVisible())
+        CentreOnMainWindow(this);
+}
+
+void TFormMessaggio::LayOut()
+{
+    LabelTitolo->setGeometry(textLeft, 6, width() - 2 * textLeft, 20);
+    textArea_->Place(QRect(textLeft, textTop, width() - 2 * textLeft, height() - textTop - textBottom));
+    ProgressBar1->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
 void TFormMessaggio::showEvent(QShowEvent* event)
@@ -95,7 +123,7 @@ void ShowWaitWindow(const QString& text, bool progress)
         waitWindow = new TFormMessaggio; // kept for the whole run
     SetHourglass();
     waitWindow->LabelTitolo->setText(QStringLiteral("Attendere ..."));
-    waitWindow->LabelMessaggio->setText(text);
+    waitWindow->SetText(text);
     waitWindow->ProgressBar1->setVisible(progress);
     waitWindow->ProgressBar1->setValue(0);
     if (!waitWindow->isVisible()) {
@@ -112,7 +140,7 @@ void UpdateWaitWindow(const QString& text, int i, int n)
         ShowWaitWindow(text, n > 0);
         return;
     }
-    waitWindow->LabelMessaggio->setText(text);
+    waitWindow->SetText(text);
     if (n > 0) {
         const int p = Percent(i, n);
         if (p != waitWindow->ProgressBar1->value())

@@ -4,6 +4,7 @@
 
 class QLabel;
 class GradientProgressBar;
+class MessageTextArea;
 
 // The one non-modal wait window "Attendere ..." of long loops, with an optional bar of
 // 0 to 100. Call ShowWaitWindow once before the loop, StepWaitWindow or UpdateWaitWindow
@@ -19,8 +20,15 @@ public:
     QLabel* LabelMessaggio = nullptr;
     GradientProgressBar* ProgressBar1 = nullptr;
 
+    // Shows the text whole: the window grows from its design size as the text needs.
+    void SetText(const QString& text);
+
 protected:
     void showEvent(QShowEvent* event) override;
+
+private:
+    void LayOut();
+    MessageTextArea* textArea_ = nullptr;
 };
 
 void ShowWaitWindow(const QString& text, bool progress);

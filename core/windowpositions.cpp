@@ -360,13 +360,18 @@ QWidget* FramedWindowBesides(const QWidget* besides)
     return nullptr;
 }
 
+QRect AvailableArea()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->availableGeometry() : QRect(QPoint(0, 0), ScreenSize());
+}
+
 // Puts the window's outer frame centred on `around` (the screen when empty), kept inside the screen; its size
 // stays. Before the window manager has framed the window its frame is taken to be that of `like`, a window the
 // same manager framed, so that the window opens where later showings, its frame known, put it.
 void CentreFrameOn(QWidget* window, QRect around, const QWidget* like)
 {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    const QRect available = screen ? screen->availableGeometry() : QRect(QPoint(0, 0), ScreenSize());
+    const QRect available = AvailableArea();
     if (around.isEmpty())
         around = available;
     QMargins frame = MeasureFrame(window);
@@ -415,6 +420,15 @@ protected:
 };
 
 } // namespace
+
+QSize RoomOnScreen(const QWidget* window)
+{
+    QMargins frame = MeasureFrame(window);
+    if (frame.isNull())
+        if (const QWidget* like = FramedWindowBesides(window))
+            frame = MeasureFrame(like);
+    return AvailableArea().size().shrunkBy(frame);
+}
 
 void CentreOnMainWindow(QWidget* window)
 {

@@ -62,6 +62,11 @@ void SetWindowFrameGeometry(QWidget* window, const FormGeometry& geometry);
 void CentreOnMainWindow(QWidget* window);
 void CentreOnMainWindowWhenShown(QWidget* window);
 
+// The largest inner size a window can take and still be whole inside the screen's available area where the program
+// places its windows: that area less the window's frame (before the window manager has framed it, the frame of a
+// window it did frame).
+QSize RoomOnScreen(const QWidget* window);
+
 // From now on, a dialog the program does not place itself opens with its outer frame centred on the window it
 // belongs to (on the screen when it belongs to none), at its first showing as at every later one, and keeps its
 // place through each hiding. The program's start and the tests' start call it once.

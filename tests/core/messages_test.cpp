@@ -7,8 +7,10 @@
 #include "support/qtprint.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <cmath>
 #include <gtest/gtest.h>
@@ -178,10 +180,11 @@ TEST(MessageBox, LongTextWidensTheWindow)
         BoxView view;
         InspectNextBox(view);
         ShowMessageDialog(QString(), text);
-        // Measured against the text area at its design width.
+        // Measured against the text area at its design width; never wider than the screen.
         const int labelWidth = design.label1Width;
         if (view.label2Width > labelWidth) {
-            EXPECT_EQ(view.width, static_cast<int>(std::nearbyint(390.0 * view.label2Width / labelWidth)));
+            EXPECT_EQ(view.width, std::min(static_cast<int>(std::nearbyint(390.0 * view.label2Width / labelWidth)),
+                                           QGuiApplication::primaryScreen()->availableGeometry().width()));
             EXPECT_EQ(view.label1Width, labelWidth + view.width - design.width);
             EXPECT_EQ(view.buttonLeft.value("Button1_si"), (view.width - 75) / 2);
         } else {

@@ -38,7 +38,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTest>
 #include <QTextEdit>
 #include <functional>
@@ -1231,6 +1234,62 @@ TEST_F(ScheduleWindowTest, AShiftMovesTheStartOfAPhaseWithoutAnEndDate)
         EXPECT_EQ(p.Cells(PhaseColEnd, FirstPhaseRow + 1), step.end02);
         EXPECT_EQ(MessagesShown("error").join('|').toStdString(), step.errors);
     }
+    form.Document().Modified = false;
+    form.hide();
+}
+
+// The wheel turned to scroll the "Traslazioni" panel down to "Trasla" passes over the count of days: the panel
+// scrolls and the count stays as typed, so the shift is by it. Pressed, the count takes the wheel.
+TEST_F(ScheduleWindowTest, TheWheelScrollsTheShiftPanelPastTheCountOfDays)
+{
+    ScheduleDocument file;
+    ScheduleNewDefaults(file, CurrentScheduleFile);
+    const QStringList cells = {"", "01", "Scavi", "", Day(4, 3, 2024), Day(6, 3, 2024), "2", "", "3"};
+    for (int col = 1; col < cells.size(); ++col)
+        file.Phases.SetCells(col, FirstPhaseRow, cells[col]);
+    ASSERT_TRUE(ScheduleSaveFile(file, CurrentScheduleFile, nullptr));
+    TFormCronoP& form = LoadedWindow();
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    // The window at its least height, as on a small screen: the panel is taller than its page.
+    form.resize(form.width(), form.minimumSizeHint().height());
+    QTabBar* tabs = form.Pagine->tabBar();
+    for (int i = 0; i < tabs->count(); ++i)
+        if (tabs->tabText(i) == "Traslazioni")
+            PressAt(tabs, tabs->tabRect(i).center());
+    ASSERT_EQ(form.Pagine->tabText(form.Pagine->currentIndex()), "Traslazioni");
+    QScrollArea* page = qobject_cast<QScrollArea*>(form.Pagine->currentWidget());
+    ASSERT_NE(page, nullptr);
+    QScrollBar* bar = page->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    ASSERT_EQ(bar->value(), 0);
+
+    QSpinBox* count = form.SpinGiorni;
+    PressAt(count, count->rect().center());
+    QTest::keyClick(count, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(count, "7");
+    QTest::keyClick(count, Qt::Key_Tab);
+    ASSERT_FALSE(count->hasFocus());
+    TurnWheel(count, count->rect().center(), -2);
+    EXPECT_EQ(count->value(), 7);
+    EXPECT_GT(bar->value(), 0);
+    EXPECT_FALSE(count->hasFocus());
+    QPushButton* shift = form.findChild<QPushButton*>("BtnTrasla");
+    PressAt(shift, shift->rect().center());
+    EXPECT_EQ(form.Document().Phases.Cells(PhaseColStart, FirstPhaseRow), Day(11, 3, 2024));
+
+    // Scrolled back up over it, the count is pressed: it has the focus and the wheel turns it.
+    TurnWheel(shift, shift->rect().center(), 3);
+    EXPECT_EQ(bar->value(), 0);
+    EXPECT_EQ(count->value(), 7);
+    const QPoint on = count->rect().center();
+    PressAt(count, on);
+    ASSERT_TRUE(count->hasFocus());
+    const int scrolled = bar->value();
+    TurnWheel(count, on, 1);
+    EXPECT_EQ(count->value(), 8);
+    EXPECT_EQ(bar->value(), scrolled);
     form.Document().Modified = false;
     form.hide();
 }

@@ -16,6 +16,9 @@
 #include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QWheelEvent>
+#include <QWindow>
+#include <QtTest/qtestspontaneevent.h>
 #include <gtest/gtest.h>
 
 void QueueFortnightPick(int month, int year, bool firstHalf)
@@ -82,4 +85,26 @@ void QueuePrintToPdf(const QString& pdf)
         print->printer()->setPageOrientation(QPageLayout::Portrait);
         print->done(QDialog::Accepted);
     });
+}
+
+void PressAt(QWidget* widget, const QPoint& at)
+{
+    QTest::mousePress(widget, Qt::LeftButton, {}, at);
+    QTest::mouseMove(widget, at + QPoint(1, 1));
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, at + QPoint(1, 1));
+}
+
+void TurnWheel(QWidget* widget, const QPoint& at, int notches)
+{
+    QWidget* window = widget->window();
+    QTest::mouseMove(widget, at);
+    const QPoint inWindow = widget->mapTo(window, at);
+    const QPoint global = widget->mapToGlobal(at);
+    for (int notch = 0; notch < std::abs(notches); ++notch) {
+        QWheelEvent turn(inWindow, global, QPoint(), QPoint(0, notches > 0 ? 120 : -120), Qt::NoButton, Qt::NoModifier,
+                         Qt::NoScrollPhase, false);
+        // Sent as QTest sends its key events: sendEvent would mark it as coming from the program.
+        QSpontaneKeyEvent::setSpontaneous(&turn);
+        QCoreApplication::instance()->notify(window->windowHandle(), &turn);
+    }
 }

@@ -43,3 +43,12 @@ void QueueEveryRowRange();
 
 // The next print dialog's answer: the pages to the PDF file `pdf`, on A4 portrait.
 void QueuePrintToPdf(const QString& pdf);
+
+class QPoint;
+class QWidget;
+// A press of the left button at `at` in `widget`, let go after the small move a hand makes.
+void PressAt(QWidget* widget, const QPoint& at);
+
+// Turns the mouse wheel by `notches` (positive: away from the user) with the pointer at `at` in `widget`, as a hand
+// does: the window system hands the turn to the window, which gives it to the widget under the pointer.
+void TurnWheel(QWidget* widget, const QPoint& at, int notches);

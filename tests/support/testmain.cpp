@@ -3,6 +3,7 @@
 #include "core/messagebox.h"
 #include "core/windowpositions.h"
 #include "platform/dialoghook.h"
+#include "platform/wheelrule.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     DialogHook::SetScripted(true);
     UseMessageBoxes();
     InstallDialogPlacement();
+    InstallWheelRule();
     // A start in a test is the program's own start: the same commands and long-lived windows.
     InstallCommandLayer();
     previousHandler = qInstallMessageHandler(FailOnLeftOpenWindow);
