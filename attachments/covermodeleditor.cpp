@@ -1336,7 +1336,7 @@ void TFormModPdP::BrowseImageFile(int n)
     dialog.InitialDir = ProgramFolder();
     if (!ExecuteOpenDialog(dialog))
         return;
-    QString name = AddDefaultExtension(dialog.FileName, QStringLiteral("bmp"));
+    QString name = AddOwnExtension(dialog.FileName, QStringLiteral("bmp"));
     if (!CheckRiportaPercorso->isChecked())
         name = FileNameOfPath(name);
     Images[n - 1].Nome->setText(name);

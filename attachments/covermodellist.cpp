@@ -255,7 +255,7 @@ void TFormDefCop::BrowseCoverModel()
         dialog.InitialDir = ProgramFolder();
         if (!ExecuteOpenDialog(dialog))
             return;
-        chosen = QFileInfo(dialog.FileName).completeBaseName();
+        chosen = RemoveOwnExtension(FileNameOfPath(dialog.FileName), CoverModelExtension);
     }
     Edits[slot]->setText(chosen);
 }

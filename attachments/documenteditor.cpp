@@ -1298,9 +1298,11 @@ bool TEditorMainForm::SaveSelection()
     QString chosen;
     if (!AskSaveName(QStringLiteral("Salva Selezionato"), QString(), chosen))
         return false;
+    const QString path = WithExtension(chosen, defaultExtension_);
+    if (!ConfirmOverwrite(path))
+        return false;
     QString error;
-    if (!SaveFileAtomically(WithExtension(chosen, defaultExtension_), WriteRtfSelection(Editor->textCursor()),
-                            &error)) {
+    if (!SaveFileAtomically(path, WriteRtfSelection(Editor->textCursor()), &error)) {
         ReportError(error);
         return false;
     }
@@ -1689,6 +1691,8 @@ void ReplaceKeysInRtfFile(EditorMode mode)
     if (!ExecuteSaveDialog(save) || save.FileName.trimmed().isEmpty())
         return;
     const QString outputPath = WithExtension(save.FileName, QStringLiteral("rtf"));
+    if (!ConfirmOverwrite(outputPath))
+        return;
     if (CollectTemplateQuestions(templatePath) && !AskDocumentQuestions())
         return;
     if (!ReplaceKeysInRtfTemplate(templatePath, outputPath))

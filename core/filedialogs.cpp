@@ -62,8 +62,8 @@ bool ExecuteFileDialog(FileDialogSettings& dialog, bool save)
             return false;
         chosen = fileDialog.selectedFiles().constFirst();
     }
-    if (save && IsNotBlank(dialog.DefaultExt))
-        chosen = AddDefaultExtension(chosen, dialog.DefaultExt);
+    if (save)
+        chosen = TypedFileName(chosen, dialog.DefaultExt, dialog.Filter);
     dialog.FileName = chosen;
     return true;
 }
@@ -88,6 +88,23 @@ bool ExecuteOpenDialog(FileDialogSettings& dialog)
 bool ExecuteSaveDialog(FileDialogSettings& dialog)
 {
     return ExecuteFileDialog(dialog, true);
+}
+
+QString TypedFileName(const QString& typed, const QString& defaultExt, const QString& filter)
+{
+    if (IsBlank(defaultExt))
+        return typed;
+    const QString name = FileNameOfPath(NativePath(typed));
+    for (const QString& pattern : FilterPatterns(filter)) {
+        if (pattern == QLatin1String("*.*") || pattern == QLatin1String("*")) {
+            if (name.lastIndexOf(QLatin1Char('.')) > 0)
+                return typed;
+            continue;
+        }
+        if (pattern.startsWith(QLatin1String("*.")) && HasOwnExtension(name, pattern.mid(2)))
+            return typed;
+    }
+    return AddOwnExtension(typed, defaultExt);
 }
 
 QStringList QtFileFilters(const QString& filter)
@@ -130,6 +147,7 @@ void ApplyFileDialogSettings(QFileDialog& dialog, const FileDialogSettings& sett
 {
     // The platform's own dialog would apply the filters case-sensitively on this system.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     dialog.setWindowTitle(settings.Title);
     if (IsNotBlank(settings.InitialDir))
         dialog.setDirectory(NativePath(settings.InitialDir));

@@ -25,10 +25,16 @@ void PrepareSaveDialog(FileDialogSettings& dialog, const QString& documentFolder
 
 // Shows the dialog (in scripted runs the name comes from DialogHook::TakeFileName; none or
 // an empty one is a cancel). True with dialog.FileName the chosen path; false and nothing
-// changed when cancelled. A save dialog adds DefaultExt to a name without extension.
+// changed when cancelled. A save dialog's name is the one TypedFileName gives, and it asks nothing
+// about a file already there: the caller asks about the file it will write (ConfirmOverwrite).
 bool ExecuteOpenDialog(FileDialogSettings& dialog);
 bool ExecuteSaveDialog(FileDialogSettings& dialog);
 
+// The file a name typed into a dialog stands for: the name itself when it ends with an extension
+// of the filter (any extension for a filter of every file, "*.*"), otherwise the name with the
+// default extension, so that a dot typed in a name stays part of it ("Lavoro.2024" is
+// "Lavoro.2024.c6d"). With a filter of the default extension alone this is AddOwnExtension.
+QString TypedFileName(const QString& typed, const QString& defaultExt, const QString& filter);
 // "Computo Metrico|*.c6d" -> {"Computo Metrico (*.c6d)"}.
 QStringList QtFileFilters(const QString& filter);
 // Every pattern of the filter ("*.c6d", "*.*"), in order.
@@ -37,5 +43,6 @@ QStringList FilterPatterns(const QString& filter);
 // an empty filter matches everything.
 bool MatchesFileFilter(const QString& fileName, const QString& filter);
 // Sets a Qt file dialog up from the settings (title, folder, proposed name, filters that match
-// without regard to case, default suffix).
+// without regard to case, default suffix). It never asks itself whether to replace a file: it knows
+// only the typed name, not the file the program will write.
 void ApplyFileDialogSettings(QFileDialog& dialog, const FileDialogSettings& settings);

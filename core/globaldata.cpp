@@ -137,7 +137,11 @@ void DedupeRecentFiles(RecentFileList& list, bool& changed)
 
 void AddRecentFile(RecentFileList& list, const QString& path, bool& changed)
 {
-    const QString p = RemoveExtension(StripParentMarker(path));
+    // The entries are paths without extension: only a bill's, a book's or a list's own is taken
+    // off, and any other dot is part of the name ("Lavoro.2024" is not "Lavoro").
+    QString p = StripParentMarker(path);
+    for (const char* own : {"c6d", "L6d", "e7p"})
+        p = RemoveOwnExtension(p, QLatin1String(own));
     if (IsBlank(p))
         return;
     DedupeRecentFiles(list, changed);

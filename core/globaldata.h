@@ -99,7 +99,7 @@ QString ShortDisplayPath(const QString& path);
 QString DisplayPath(const QString& path);
 
 // Recent files. Paths keep their case: on this file system names that differ in case are
-// different files.
+// different files. A path is kept without the extension of a bill, a book or a price list.
 void AddRecentFile(RecentFileList& list, const QString& path, bool& changed);
 void DedupeRecentFiles(RecentFileList& list, bool& changed);
 // Takes the entry at the chosen position of the list (its menu item carries the position):

@@ -341,7 +341,10 @@ bool ChooseFile(const QString& title, const QString& buttonCaption, const QStrin
         RunFileDialog(storeMode, title, ResolveFolder(folder), defaultName, DialogFilter(filter, extension));
     if (file.isEmpty())
         return false;
-    LastChosenFile = ChangeExtension(file, extension);
+    const QString chosen = AddOwnExtension(file, extension);
+    if (storeMode && !ConfirmOverwrite(chosen))
+        return false;
+    LastChosenFile = chosen;
     return true;
 }
 

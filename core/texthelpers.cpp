@@ -501,6 +501,25 @@ QString AddDefaultExtension(const QString& name, const QString& extension)
     return name;
 }
 
+bool HasOwnExtension(const QString& name, const QString& extension)
+{
+    const qsizetype dot = name.size() - extension.size() - 1;
+    return !extension.isEmpty() && dot > LastSeparatorIndex(name) && name.at(dot) == QLatin1Char('.') &&
+           name.endsWith(extension, Qt::CaseInsensitive);
+}
+
+QString AddOwnExtension(const QString& name, const QString& extension)
+{
+    if (IsBlank(name) || extension.isEmpty() || HasOwnExtension(name, extension))
+        return name;
+    return name + QLatin1Char('.') + extension;
+}
+
+QString RemoveOwnExtension(const QString& name, const QString& extension)
+{
+    return HasOwnExtension(name, extension) ? name.left(name.size() - extension.size() - 1) : name;
+}
+
 QString KeepFileNameChars(const QString& text)
 {
     QString result;

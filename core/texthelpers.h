@@ -73,6 +73,12 @@ QString GetExtension(const QString& name);
 QString GetExtensionOrDefault(const QString& name, const QString& defaultExtension);
 QString ChangeExtension(const QString& name, const QString& extension);
 QString AddDefaultExtension(const QString& name, const QString& extension);
+// A name the user gave a file of one kind (its extension without the dot, matched whatever its
+// case): only that extension is the kind's, and any other dot is part of the name, so "Lavoro.2024"
+// is the file "Lavoro.2024.c6d" and "Lavoro.C6D" the file "Lavoro.C6D". A blank name stays as it is.
+bool HasOwnExtension(const QString& name, const QString& extension);
+QString AddOwnExtension(const QString& name, const QString& extension);
+QString RemoveOwnExtension(const QString& name, const QString& extension);
 QString KeepFileNameChars(const QString& text);
 QString SafeBaseName(const QString& path);
 bool DeleteFileIfExists(const QString& fileName);

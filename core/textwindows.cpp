@@ -72,6 +72,7 @@ QString AskNoteFileName(bool save)
 {
     FileDialogSettings dialog;
     dialog.Filter = QStringLiteral("Note|*.txt");
+    dialog.DefaultExt = QStringLiteral("txt");
     if (save) {
         PrepareSaveDialog(dialog, ProgramFolder());
         return ExecuteSaveDialog(dialog) ? dialog.FileName : QString();
@@ -429,7 +430,6 @@ void TForm33::SaveAs()
     if (IsBlank(name))
         return;
     // The name written is the one whose overwriting is confirmed.
-    name = AddDefaultExtension(name, QStringLiteral("txt"));
     if (!ConfirmOverwrite(name))
         return;
     SaveMemoLines(name, MemoLines(Memo1->toPlainText()));
@@ -440,7 +440,7 @@ void TForm33::CopyFrom()
     QString name = AskNoteFileName(false);
     if (IsBlank(name))
         return;
-    name = ResolveCaseInsensitive(AddDefaultExtension(name, QStringLiteral("txt")));
+    name = ResolveCaseInsensitive(AddOwnExtension(name, QStringLiteral("txt")));
     QStringList lines;
     if (ReadTextFileLines(name, lines))
         Memo1->setPlainText(MemoText(lines));

@@ -258,7 +258,7 @@ void TFormTabell::Import()
     dialog.InitialDir = ExtractFolder(TableFile);
     if (!ExecuteOpenDialog(dialog))
         return;
-    LoadTable(AddDefaultExtension(dialog.FileName, QStringLiteral("tab")));
+    LoadTable(AddOwnExtension(dialog.FileName, QStringLiteral("tab")));
 }
 
 void TFormTabell::Print()

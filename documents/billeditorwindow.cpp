@@ -136,7 +136,7 @@ void AskBillFileName(const QString& title, QString& path)
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     if (ExecuteOpenDialog(dialog))
-        path = RemoveExtension(dialog.FileName);
+        path = RemoveOwnExtension(dialog.FileName, QLatin1String(BillExtension));
 }
 
 bool EnsureBillOpen()

@@ -385,7 +385,7 @@ QString ChooseBillToCopyFrom()
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     if (!ExecuteOpenDialog(dialog))
         return QString();
-    return RemoveExtension(dialog.FileName);
+    return RemoveOwnExtension(dialog.FileName, QLatin1String(BillExtension));
 }
 
 void TForm22::CopyFrom()

@@ -301,6 +301,10 @@ std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceLi
     // change left at the new name may put its older files over them at the next opening.
     if (!CompletePendingChangesBeforeListCopy(priceListBase, newBase))
         return std::nullopt;
+    // The list already at the new name: it stays as it is.
+    if (!IsBlank(priceListBase) && QFileInfo(RemoveExtension(priceListBase)).absoluteFilePath() ==
+                                       QFileInfo(RemoveExtension(newBase)).absoluteFilePath())
+        return copies;
     for (const char* ext : OwnListExtensions)
         AddListFile(copies, IsBlank(priceListBase) ? QString() : ChangeExtension(priceListBase, QLatin1String(ext)),
                     ChangeExtension(newBase, QLatin1String(ext)));
@@ -375,11 +379,25 @@ void AddListFilesAt(const QString& newBase, QStringList& files)
     }
 }
 
-// What besides the document at newBase has the files of its list (a list takes the document's
-// name up to its last dot: "Lavoro.2024" has the list of "Lavoro"): the other documents of the
-// folder whose list it is, by file name, or, with none, the list's files found under another
-// name. A bill and a book of one name share their list by design and are not counted.
-QStringList SharersOfListAt(const QString& newBase)
+bool HasListFiles(const QString& base)
+{
+    QStringList files;
+    if (!IsBlank(base))
+        AddListFilesAt(base, files);
+    return !files.isEmpty();
+}
+
+bool IsDocumentFile(const QFileInfo& file, const char* extension)
+{
+    return file.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+}
+
+// What besides the document the save replaces (a bill's or a book's of the new name, as isBill
+// says) has the files of the list at newBase (a list takes the document's name up to its last dot:
+// "Lavoro.2024" has the list of "Lavoro", and a bill and a book of one name have one list): the
+// other documents of the folder whose list it is, by file name, or, with none, the list's files
+// found under a name other than the new one.
+QStringList SharersOfListAt(const QString& newBase, bool isBill)
 {
     const QFileInfo info(newBase);
     const QString document = info.fileName();
@@ -387,14 +405,14 @@ QStringList SharersOfListAt(const QString& newBase)
     QStringList sharers;
     for (const QString& name : info.dir().entryList(QDir::Files, QDir::Name)) {
         const QFileInfo file(name);
-        const QString suffix = file.suffix();
-        if (suffix.compare(QLatin1String(BillExtension), Qt::CaseInsensitive) != 0 &&
-            suffix.compare(QLatin1String(BookExtension), Qt::CaseInsensitive) != 0)
+        const bool bill = IsDocumentFile(file, BillExtension);
+        if (!bill && !IsDocumentFile(file, BookExtension))
             continue;
         const QString other = file.completeBaseName();
-        if (other.compare(document, Qt::CaseInsensitive) != 0 &&
-            RemoveExtension(other).compare(list, Qt::CaseInsensitive) == 0)
-            sharers << name;
+        if (RemoveExtension(other).compare(list, Qt::CaseInsensitive) != 0 ||
+            (bill == isBill && other.compare(document, Qt::CaseInsensitive) == 0))
+            continue;
+        sharers << name;
     }
     if (!sharers.isEmpty() || list.compare(document, Qt::CaseInsensitive) == 0)
         return sharers;
@@ -402,51 +420,67 @@ QStringList SharersOfListAt(const QString& newBase)
     return sharers;
 }
 
-// A list under the new name that no bill or book of that name owns is a list of its own, which
-// the save would replace.
-QStringList UnownedListAt(const QString& newBase, const QString& sourceList)
+// A list under the new name that no document has, not even the one the save replaces: a list of
+// its own.
+QStringList UnownedListAt(const QString& newBase, bool isBill)
 {
     QStringList files;
-    if (QFileInfo(RemoveExtension(newBase)).fileName().compare(QFileInfo(newBase).fileName(),
-                                                               Qt::CaseInsensitive) != 0)
-        return files;
-    for (const char* ext : {BillExtension, BookExtension})
-        if (QFileInfo::exists(ResolveCaseInsensitive(NativePath(newBase + QLatin1Char('.') + QLatin1String(ext)))))
-            return files;
-    if (!IsBlank(sourceList) && IsSamePriceListBase(sourceList, newBase))
-        return files;
-    AddListFilesAt(newBase, files);
+    const QString document = QFileInfo(newBase).fileName();
+    const QString replaced = newBase + QLatin1Char('.') + QLatin1String(isBill ? BillExtension : BookExtension);
+    if (QFileInfo(RemoveExtension(newBase)).fileName().compare(document, Qt::CaseInsensitive) == 0 &&
+        !QFileInfo::exists(ResolveCaseInsensitive(NativePath(replaced))))
+        AddListFilesAt(newBase, files);
     return files;
 }
 
 } // namespace
 
-bool ConfirmListOfNewName(const QString& newBase, const QString& sourceList, bool archive)
+std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill, const QString& sourceList,
+                                            bool archive)
 {
-    const QStringList sharers = SharersOfListAt(newBase);
-    if (sharers.isEmpty()) {
-        const QStringList unowned = UnownedListAt(newBase, sourceList);
-        if (unowned.isEmpty())
-            return true;
-        const QString list = QFileInfo(newBase).fileName();
-        return AskQuestion(QStringLiteral("ATTENZIONE"),
-                           QStringLiteral("Nella cartella c'è già l'elenco prezzi \"%1\" (%2), che non è di alcun "
-                                          "documento di questo nome: salvando il documento come \"%1\" sarà sostituito "
-                                          "dall'elenco del documento. Per conservarlo scegliere un altro nome.\n\n"
-                                          "Continuare?")
-                               .arg(list, unowned.join(QStringLiteral(", "))),
-                           false, false) == AnswerYes;
-    }
     const QString document = QFileInfo(newBase).fileName();
     const QString list = QFileInfo(RemoveExtension(newBase)).fileName();
-    const bool documents = sharers.front().endsWith(QLatin1String(BillExtension), Qt::CaseInsensitive) ||
-                           sharers.front().endsWith(QLatin1String(BookExtension), Qt::CaseInsensitive);
+    const bool sameList = !IsBlank(sourceList) && IsSamePriceListBase(sourceList, newBase);
+    const bool sourceHasList = !sameList && HasListFiles(sourceList);
+    // A source without a list of its own deletes none another document uses or no document has:
+    // the list at the new name stays, and the saved document takes it as its own.
+    const QString kept = newBase;
+    const QStringList sharers = SharersOfListAt(newBase, isBill);
+    if (sharers.isEmpty()) {
+        const QStringList unowned = UnownedListAt(newBase, isBill);
+        if (unowned.isEmpty() || sameList)
+            return sourceList;
+        if (!sourceHasList)
+            return kept;
+        if (AskQuestion(QStringLiteral("ATTENZIONE"),
+                        QStringLiteral("Nella cartella c'è già l'elenco prezzi \"%1\" (%2), che non è di alcun "
+                                       "documento di questo nome: salvando il documento come \"%1\" sarà sostituito "
+                                       "dall'elenco del documento. Per conservarlo scegliere un altro nome.\n\n"
+                                       "Continuare?")
+                            .arg(list, unowned.join(QStringLiteral(", "))),
+                        false, false) != AnswerYes)
+            return std::nullopt;
+        return sourceList;
+    }
+    // Shared through a dot, or by a bill and a book of the new name alone.
+    const bool dotted = list.compare(document, Qt::CaseInsensitive) != 0 ||
+                        std::any_of(sharers.begin(), sharers.end(), [&](const QString& name) {
+                            return QFileInfo(name).completeBaseName().compare(document, Qt::CaseInsensitive) != 0;
+                        });
+    // A bill and a book of one name share their list by design: asked about only when it is replaced.
+    if (!dotted && !sourceHasList && !archive)
+        return sameList ? sourceList : kept;
+    if (!dotted && sameList)
+        return sourceList;
+    const bool documents = IsDocumentFile(QFileInfo(sharers.front()), BillExtension) ||
+                           IsDocumentFile(QFileInfo(sharers.front()), BookExtension);
     const QString shared =
-        QStringLiteral("i file dell'elenco prezzi di \"%1\" (%2.*) sono anche quelli %3, perché un elenco prende "
-                       "il nome del documento fino all'ultimo punto")
+        QStringLiteral("i file dell'elenco prezzi di \"%1\" (%2.*) sono anche quelli %3, perché %4")
             .arg(document, list,
                  documents ? QStringLiteral("di ") + sharers.join(QStringLiteral(", "))
-                           : QStringLiteral("dell'elenco \"") + list + QStringLiteral("\" già nella cartella"));
+                           : QStringLiteral("dell'elenco \"") + list + QStringLiteral("\" già nella cartella"),
+                 dotted ? QStringLiteral("un elenco prende il nome del documento fino all'ultimo punto")
+                        : QStringLiteral("un computo e un libretto dello stesso nome usano lo stesso elenco"));
     QString otherName = QStringLiteral("un altro nome");
     if (document.contains(QLatin1Char('.')))
         otherName = QStringLiteral("un nome senza punti (per esempio \"%1\")")
@@ -457,14 +491,18 @@ bool ConfirmListOfNewName(const QString& newBase, const QString& sourceList, boo
             QStringLiteral("Documento non archiviato in [%1]: %2, e un archivio deve avere un elenco tutto suo. "
                            "Scegliere %3 o un'altra cartella.")
                 .arg(QDir::toNativeSeparators(newBase), shared, otherName));
-        return false;
+        return std::nullopt;
     }
     QString text = shared.left(1).toUpper() + shared.mid(1) +
                    QStringLiteral(": avranno un solo elenco prezzi, e ciò che vi cambia uno lo vedrà anche l'altro.");
-    if (!IsBlank(sourceList) && !IsSamePriceListBase(sourceList, newBase))
+    if (sourceHasList)
         text += QStringLiteral(" L'elenco \"%1\" sarà sostituito da quello del documento salvato.").arg(list);
+    else if (!sameList)
+        text += QStringLiteral(" Il documento salvato, che non ha un elenco suo, userà l'elenco \"%1\".").arg(list);
     text += QStringLiteral(" Per un elenco a parte scegliere ") + otherName + QStringLiteral(".\n\nContinuare?");
-    return AskQuestion(QStringLiteral("ATTENZIONE"), text, false, false) == AnswerYes;
+    if (AskQuestion(QStringLiteral("ATTENZIONE"), text, false, false) != AnswerYes)
+        return std::nullopt;
+    return sourceHasList || sameList ? sourceList : kept;
 }
 
 FileSavedTogether LinesSavedTogether(const LineDocument& doc)
@@ -507,6 +545,17 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
         ReportError(QStringLiteral("Documento non scritto in [%1]: %2").arg(shown, why));
         return false;
     };
+    // A link at the new name would put this document over the file it leads to, another document
+    // perhaps: nothing is written through one, nor over what is no plain file.
+    std::vector<QString> targets;
+    for (const CompanionCopy& copy : copies)
+        if (!copy.Source.isEmpty())
+            targets.push_back(copy.Target);
+    for (const FileSavedTogether& file : written)
+        targets.push_back(file.Path);
+    for (const QString& target : targets)
+        if (const QString refusal = ListFileRefusalText(ResolveCaseInsensitive(NativePath(target))); !refusal.isEmpty())
+            return fail(refusal);
     std::vector<QString> removed;
     for (const CompanionCopy& copy : copies) {
         if (copy.Source.isEmpty()) {
@@ -539,12 +588,13 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
 
 bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive)
 {
-    if (!ConfirmListOfNewName(newPath, ownList, archive))
+    const std::optional<QString> list = ConfirmListOfNewName(newPath, doc.isBill, ownList, archive);
+    if (!list)
         return false;
     TBillSummary summary;
     const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
     std::optional<std::vector<CompanionCopy>> copies =
-        doc.isBill ? PriceListCopies(ownList, newPath) : BookCompanionCopies(doc.path, newPath, ownList);
+        doc.isBill ? PriceListCopies(*list, newPath) : BookCompanionCopies(doc.path, newPath, *list);
     if (!copies)
         return false;
     // A bill saved without a summary takes none from the bill it replaces; one that cannot be

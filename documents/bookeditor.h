@@ -80,8 +80,9 @@ bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QStri
 // The files of the price list at priceListBase that exist, each with the name it takes beside
 // newBase, and the removal of each file of the list at newBase of a kind priceListBase lacks
 // (all of them when it is blank): a document's own list travelling with it to its new name,
-// which then holds that list and nothing of the one it replaces. A change either list has
-// pending is finished first; none (the user told why) when one cannot be.
+// which then holds that list and nothing of the one it replaces. Nothing when priceListBase is the
+// list at newBase. A change either list has pending is finished first; none (the user told why)
+// when one cannot be.
 std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceListBase, const QString& newBase);
 // Every companion of a book that exists: its works data file, the files of its own price list
 // (priceListBase, slot 0's) and its fortnightly lists; the works data and list files at newBase
@@ -99,22 +100,26 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
 // or when the change is made and left for the next reader to finish.
 bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>& copies,
                         const std::vector<FileSavedTogether>& written);
-// Before a save, an archive or a conversion under newBase whose list other documents of its folder
-// have too (a list takes the document's name up to its last dot, so "Lavoro.2024" has the list of
-// "Lavoro"; a bill and a book of one name share theirs by design): an archive, a copy nothing may
-// change, is refused and the user told why and what to do; a save or a conversion asks first,
-// saying whether sourceList, the list that goes there, replaces the shared one. True when the save
-// may go on.
-bool ConfirmListOfNewName(const QString& newBase, const QString& sourceList, bool archive);
+// Before a save, an archive or a conversion of a bill (isBill) or a book under newBase, the list
+// that goes there: sourceList, the source's own, or newBase itself when the list already there stays
+// (the source has no list of its own, and that list is another document's or no document's; the
+// saved document then takes it as its own). A list other documents of the folder have too (a list
+// takes the document's name up to its last dot, so "Lavoro.2024" has the list of "Lavoro", and a
+// bill and a book of one name have one list) refuses an archive, a copy nothing may change, telling
+// why and what to do; a save or a conversion asks first, naming those documents and saying what
+// becomes of their list, when the name shares it through a dot or sourceList replaces it. A list
+// of its own no document has is replaced only after a question. None when refused or declined.
+std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill, const QString& sourceList,
+                                            bool archive);
 // The lines of doc as its line file at doc's path takes them.
 FileSavedTogether LinesSavedTogether(const LineDocument& doc);
 // "Salva con Nome" and "Archivia in ..." of the bill or book doc, its lines already taken from the
 // grid: the lines, a bill's summary, a book's works data and fortnightly lists and the document's
 // own list (`ownList`, slot 0's) saved under newPath (no extension) as one change; a summary or
 // works data the document lacks is removed there, as a list's file is. An archived
-// document names its own list in its header. A list the new name shares with other documents is
-// refused for an archive and asked about otherwise (ConfirmListOfNewName). On success doc takes the new name; otherwise
-// nothing was written, doc keeps its name and the user has been told why.
+// document names its own list in its header. The list at the new name is what
+// ConfirmListOfNewName decides. On success doc takes the new name; otherwise nothing was written,
+// doc keeps its name and the user has been told why.
 bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive);
 
 // "Totale Lav. in Economia": the row becomes the total of a fortnightly list (summary: total,

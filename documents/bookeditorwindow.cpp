@@ -287,10 +287,10 @@ void AskBookFileName(const QString& title, QString& path)
     FileDialogSettings dialog;
     dialog.Title = title;
     dialog.Filter = BookFilter;
-    dialog.DefaultExt = QStringLiteral("L6d");
+    dialog.DefaultExt = QLatin1String(BookExtension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(false));
     if (ExecuteSaveDialog(dialog))
-        path = RemoveExtension(dialog.FileName);
+        path = RemoveOwnExtension(dialog.FileName, QLatin1String(BookExtension));
 }
 
 bool EnsureBookOpen()

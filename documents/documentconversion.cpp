@@ -33,11 +33,12 @@ bool FieldsDiffer(const MeasurementLineFields& a, const MeasurementLineFields& b
 
 bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& target)
 {
-    if (!ConfirmListOfNewName(target, source, false))
+    const std::optional<QString> list = ConfirmListOfNewName(target, to.isBill, source, false);
+    if (!list)
         return false;
     // Whole lists, and none that a change left pending at the target later puts its own over: when
     // such a change cannot be finished nothing is written.
-    const std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(source, target);
+    const std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(*list, target);
     if (!listCopies)
         return false;
     from.path = source;

@@ -155,9 +155,11 @@ void TForm38::BrowseTarget()
 
 void TForm38::Create()
 {
-    const QString file = target_ + QLatin1Char('.') + QLatin1String(toBill_ ? BillExtension : BookExtension);
+    // A target typed with the extension of its kind names the same document as one typed without.
+    const QLatin1String extension(toBill_ ? BillExtension : BookExtension);
+    const QString target = RemoveOwnExtension(target_, extension);
     // A conversion that wrote nothing was told to the user: the window stays for another try.
-    if (ConfirmOverwrite(file) && !ConvertDocument(from_, to_, source_, target_))
+    if (ConfirmOverwrite(AddOwnExtension(target, extension)) && !ConvertDocument(from_, to_, source_, target))
         return;
     accept();
 }

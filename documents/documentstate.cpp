@@ -102,13 +102,14 @@ void ForgetCachedArticle(LineDocument& doc)
 
 void SetCurrentDocument(LineDocument& doc, LineDocument& twin, const QString& fileName)
 {
-    doc.path = RemoveExtension(fileName);
+    // Only the document's own extension is taken off: "Lavoro.2024" is the document "Lavoro.2024".
+    doc.path = RemoveOwnExtension(fileName, QLatin1String(doc.extension));
     ForgetCachedArticle(doc);
     if (OpenSameJobInBoth) {
         twin.path = doc.path;
         ForgetCachedArticle(twin);
     }
-    const QString listPath = ReadLineFilePriceList(fileName, QLatin1String(doc.extension));
+    const QString listPath = ReadLineFilePriceList(doc.FilePath(), QLatin1String(doc.extension));
     if (!listPath.isEmpty()) {
         const QString& active = PriceListBaseName[ActivePriceListSlot];
         // Also when the header names the active list while that list is the document's own: reloaded.

@@ -1454,11 +1454,14 @@ bool LineEditorWindow::SaveAs()
 bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 {
     LineDocument& doc = policy_.Document();
+    const bool wasModified = modified_;
     RebuildLines(false);
     // The lines, the document's own list and its other companions are one change at the new name:
-    // a failure or a kill leaves the document under its old name, the grid still holding every change.
-    if (!SaveDocumentUnderNewName(doc, RemoveExtension(fileName), PriceListBaseName[DocumentPriceListSlot], archive)) {
-        UpdateCaption(true, true);
+    // a failure, a refusal or a kill leaves the document under its old name, the grid as it was
+    // against that name's file.
+    if (!SaveDocumentUnderNewName(doc, RemoveOwnExtension(fileName, QLatin1String(doc.extension)),
+                                  PriceListBaseName[DocumentPriceListSlot], archive)) {
+        UpdateCaption(wasModified, true);
         return false;
     }
     UpdateCaption(modified_, true);
@@ -1877,7 +1880,7 @@ void LineEditorWindow::InsertOtherDocument()
     // one (path, list, price column, codes, safety flag).
     LineDocument other(doc.isBill);
     other.TakeValuesOf(doc);
-    other.path = RemoveExtension(dialog.FileName);
+    other.path = RemoveOwnExtension(dialog.FileName, QLatin1String(doc.extension));
     LoadDocumentLines(other, false);
     // Its articles come from its own list, read beside the program's, into this document's.
     if (other.path != doc.path)

@@ -64,9 +64,7 @@ QString BookFile(const QString& path)
 // The chosen file without its ".LdF"; another extension stays part of the name.
 QString BookPathOf(const QString& file)
 {
-    if (GetExtension(file).compare(QLatin1String(RebarBookExtension), Qt::CaseInsensitive) == 0)
-        return RemoveExtension(file);
-    return file;
+    return RemoveOwnExtension(file, QLatin1String(RebarBookExtension));
 }
 
 } // namespace

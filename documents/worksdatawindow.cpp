@@ -1062,7 +1062,7 @@ void TForm30::CopyWorksDataFrom()
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(documentPath_));
     if (!ExecuteOpenDialog(dialog))
         return;
-    ReadWorksDataFile(RemoveExtension(dialog.FileName), *data_);
+    ReadWorksDataFile(RemoveOwnExtension(dialog.FileName, QLatin1String(BookExtension)), *data_);
     RefreshFromStore();
     FillWorksDataForm();
     UpdateFieldVisibility();

@@ -134,7 +134,7 @@ void ImportStaffList(const QString& bookPath)
     dialog.FileName = FileNameOfPath(bookPath);
     if (!ExecuteOpenDialog(dialog))
         return;
-    ReadStaffFile(StaffList, AddDefaultExtension(dialog.FileName, QStringLiteral("TbP")),
+    ReadStaffFile(StaffList, AddOwnExtension(dialog.FileName, QStringLiteral("TbP")),
                   FindLastFilledRow(StaffList, 0, 1) + 1);
 }
 

@@ -330,7 +330,7 @@ QString ConvertUnitOfMeasure(const QString& text, UnitConversionTable& table, bo
 QString ImportLayoutFilePath(const QString& name)
 {
     const QString base = IsBlank(name) ? QStringLiteral("ImportaPrez") : name;
-    return CombinePathKeepFolder(ProgramFolder(), ChangeExtension(base, QStringLiteral("fpi")));
+    return CombinePathKeepFolder(ProgramFolder(), AddOwnExtension(base, QStringLiteral("fpi")));
 }
 
 namespace {

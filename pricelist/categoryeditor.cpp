@@ -284,7 +284,7 @@ void TForm13::CopyFrom()
         return;
     // The chosen file in the slot's place: the same fallbacks follow when it cannot be read.
     QStringList paths = SlotCategoryListsPaths(slot_);
-    paths[0] = RemoveExtension(dialog.FileName) + QStringLiteral(".cat");
+    paths[0] = AddOwnExtension(dialog.FileName, QStringLiteral("cat"));
     ReadCategoryListsFile(paths);
     CategoryEditorLevel();
 }

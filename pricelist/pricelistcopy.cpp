@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -141,6 +142,9 @@ int ProgressPercent(int done, int total)
     return total > 0 ? int(std::nearbyint(100.0 * done / total)) : 100;
 }
 
+// The kinds of file a price list is made of.
+constexpr const char* ListKinds[] = {"k7y", "e7p", "d7s", "d7t", "cat"};
+
 } // namespace
 
 bool ChoosePriceListFile(const QString& title, QString& path)
@@ -153,7 +157,22 @@ bool ChoosePriceListFile(const QString& title, QString& path)
     dialog.AllowNewFile = true;
     if (!ExecuteOpenDialog(dialog))
         return false;
-    path = RemoveExtension(dialog.FileName);
+    // A list's files take its name up to the last dot: beyond its own kinds of file, a dot in the
+    // name would make it another list's ("Prezzi.2024" would be "Prezzi").
+    const QString chosen = RemoveOwnExtension(dialog.FileName, QStringLiteral("e7p"));
+    const QString extension = GetExtension(chosen);
+    const auto isListKind = [&extension](const char* kind) {
+        return extension.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
+    };
+    if (!extension.isEmpty() && std::none_of(std::begin(ListKinds), std::end(ListKinds), isListKind)) {
+        ReportError(QStringLiteral("Nome di elenco prezzi non valido: \"%1\". Un elenco prende il nome fino "
+                                   "all'ultimo punto e sarebbe \"%2\": scegliere un nome senza punti (per esempio "
+                                   "\"%3\").")
+                        .arg(FileNameOfPath(chosen), FileNameOfPath(RemoveExtension(chosen)),
+                             FileNameOfPath(chosen).replace(QLatin1Char('.'), QLatin1Char('_'))));
+        return false;
+    }
+    path = RemoveExtension(chosen);
     return true;
 }
 

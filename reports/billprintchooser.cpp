@@ -50,8 +50,7 @@ const QStringList BillReportItems = {QStringLiteral("Computo metrico estimativo"
 // The bill a comparison file names, without its ".c6d" only: a document path may hold other dots.
 QString BillPathOf(const QString& file)
 {
-    const QString suffix = QStringLiteral(".") + QString::fromLatin1(BillExtension);
-    return file.endsWith(suffix, Qt::CaseInsensitive) ? file.left(file.size() - suffix.size()) : file;
+    return RemoveOwnExtension(file, QLatin1String(BillExtension));
 }
 
 GradientPanel* ButtonPanel(QWidget* parent, const char* name)

@@ -176,9 +176,9 @@ QString AskReportPdfName(const QString& documentPath, const QString& documentFol
     dialog.InitialDir = QFileInfo(defaultName).absolutePath();
     dialog.FileName = SafeBaseName(defaultName);
     PrepareSaveDialog(dialog, documentFolder);
-    if (!ExecuteSaveDialog(dialog))
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
         return {};
-    return ChangeExtension(dialog.FileName, QStringLiteral("pdf"));
+    return dialog.FileName;
 }
 
 bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode)
@@ -212,9 +212,9 @@ void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool 
     dialog.DefaultExt = QStringLiteral("bmp");
     dialog.FileName = name;
     dialog.InitialDir = DialogInitialFolder(name, PreviousImageFolder, CurrentDocumentFolder(bill));
-    if (!ExecuteSaveDialog(dialog))
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
         return;
-    const QString path = ChangeExtension(dialog.FileName, QStringLiteral("bmp"));
+    const QString path = dialog.FileName;
     PreviousImageFolder = QFileInfo(path).absolutePath();
     WaitCursor wait;
     if (shown.isNull() || !WriteBmpFile(shown, kind == 1 ? 1 : 8, path))

@@ -388,7 +388,7 @@ void TFormExpoSt::ReadParametersFromChosenFile()
     dialog.InitialDir = ProgramFolder();
     if (!ExecuteOpenDialog(dialog))
         return;
-    ParameterFileEdit->setText(ChangeExtension(dialog.FileName, QStringLiteral("fpe")));
+    ParameterFileEdit->setText(AddOwnExtension(dialog.FileName, QStringLiteral("fpe")));
     LoadExportParameters();
 }
 
@@ -401,7 +401,7 @@ void TFormExpoSt::BrowseOutputFile()
     PrepareOpenDialog(dialog, DocumentFolder);
     if (!ExecuteOpenDialog(dialog))
         return;
-    OutputFileEdit->setText(AddDefaultExtension(dialog.FileName, QStringLiteral("txt")));
+    OutputFileEdit->setText(TypedFileName(dialog.FileName, QStringLiteral("txt"), dialog.Filter));
 }
 
 void TFormExpoSt::resizeEvent(QResizeEvent* event)

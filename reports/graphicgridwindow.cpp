@@ -662,9 +662,9 @@ QString AskPdfFileName(const QString& defaultName)
     dialog.DefaultExt = QStringLiteral("pdf");
     dialog.InitialDir = ProgramFolder();
     dialog.FileName = KeepFileNameChars(defaultName);
-    if (!ExecuteSaveDialog(dialog))
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
         return QString();
-    return ChangeExtension(dialog.FileName, QStringLiteral("pdf"));
+    return dialog.FileName;
 }
 
 void ExportGridReportPdf(TFormAntStGrf& form)

@@ -237,11 +237,12 @@ void TFormExpTot::BrowseFile()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Nome da dare al file di testo dove verranno esportati i dati");
     dialog.Filter = QStringLiteral("File testo *.txt|*.txt|Tutti i file *.*|*.*");
+    dialog.DefaultExt = QStringLiteral("txt");
     dialog.InitialDir = FolderEdit->text();
     dialog.FileName = FileNameEdit->text();
-    if (!ExecuteSaveDialog(dialog))
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
         return;
-    const QString chosen = AddDefaultExtension(dialog.FileName, QStringLiteral("txt"));
+    const QString chosen = dialog.FileName;
     FileNameEdit->setText(FileNameOfPath(chosen));
     FolderEdit->setText(ExtractFolder(chosen));
 }

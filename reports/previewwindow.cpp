@@ -197,7 +197,10 @@ void TFormAntpSt::SaveImage(int bits)
     dialog.InitialDir = DialogInitialFolder(LastPreviewImageName, QString(), ProgramFolder());
     if (!ExecuteSaveDialog(dialog))
         return;
+    // What is written is a bitmap, whichever of the filter's kinds the name was given.
     const QString name = ChangeExtension(dialog.FileName, QStringLiteral("bmp"));
+    if (!ConfirmOverwrite(name))
+        return;
     {
         WaitCursor wait;
         if (!WriteBmpFile(*SharedPreviewBitmap, bits, name))

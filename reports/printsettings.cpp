@@ -1012,10 +1012,11 @@ void PrintSettingsDialog::SaveNotesAs()
 {
     FileDialogSettings dialog;
     dialog.Filter = NotesFilter;
+    dialog.DefaultExt = QStringLiteral("txt");
     dialog.InitialDir = FileFolderOrProgramFolder(documentPath_);
     if (!ExecuteSaveDialog(dialog))
         return;
-    const QString path = AddDefaultExtension(dialog.FileName, QStringLiteral("txt"));
+    const QString path = dialog.FileName;
     if (!ConfirmOverwrite(path))
         return;
     WriteNotesFile(path, NotesLines());
@@ -1028,7 +1029,7 @@ void PrintSettingsDialog::CopyNotesFrom()
     dialog.InitialDir = FileFolderOrProgramFolder(documentPath_);
     if (!ExecuteOpenDialog(dialog))
         return;
-    SetNotesLines(ReadNotesFile(AddDefaultExtension(dialog.FileName, QStringLiteral("txt"))));
+    SetNotesLines(ReadNotesFile(AddOwnExtension(dialog.FileName, QStringLiteral("txt"))));
 }
 
 void RunPrintSettingsDialog(PrintSettingsDialog& form, PrintSettingsMode mode, QWidget* frontPage,

@@ -1,5 +1,6 @@
 #include "reports/textpreview.h"
 
+#include "core/filedialogs.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
@@ -403,7 +404,7 @@ void TFormAnteprimaSt::OpenFile()
     QString path = reportdialogs::AskOpenFileName(this, QStringLiteral("Apri"), ProgramFolder(), FileFilter);
     if (path.isEmpty())
         return;
-    path = AddDefaultExtension(path, QStringLiteral("rtf"));
+    path = TypedFileName(path, QStringLiteral("rtf"), FileFilter);
     if (!LoadFile(path))
         return;
     SetPathName(path);
@@ -427,7 +428,7 @@ bool TFormAnteprimaSt::SaveAs()
     const QString start = PathName == QLatin1String("SenzaNome") ? ProgramFilePath(PathName) : PathName;
     const QString path = reportdialogs::AskSaveFileName(this, QStringLiteral("Salva con nome"), start, FileFilter,
                                                         QStringLiteral("rtf"));
-    if (path.isEmpty())
+    if (path.isEmpty() || !ConfirmOverwrite(path))
         return false;
     SetPathName(path);
     return Save();

@@ -766,7 +766,7 @@ bool ChartWindow::AskCopyName(bool save, const QString& title, QString& path)
         PrepareOpenDialog(dialog, CopyFolder());
     if (!(save ? ExecuteSaveDialog(dialog) : ExecuteOpenDialog(dialog)))
         return false;
-    path = ChangeExtension(dialog.FileName, extension);
+    path = AddOwnExtension(dialog.FileName, extension);
     return !path.isEmpty();
 }
 

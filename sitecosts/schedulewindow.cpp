@@ -55,6 +55,14 @@ namespace {
 constexpr FormatCode WindowDayCode = 1;
 const QString ScheduleHelpTopic = QStringLiteral("allegati/scheda_cronoprogramma.html");
 
+// The schedule a chosen name stands for, its extension spelt as the program writes it: a dot typed
+// in the name stays part of it.
+QString ScheduleFileOf(const QString& chosen)
+{
+    const QString extension = QStringLiteral("CrP");
+    return RemoveOwnExtension(chosen, extension) + QLatin1Char('.') + extension;
+}
+
 QDate ToQDate(PackedDate packed)
 {
     int d = 0, m = 0, y = 0;
@@ -1091,7 +1099,7 @@ void TFormCronoP::CmdSalvaConNome()
     PrepareSaveDialog(dialog, FileFolderOrProgramFolder(CurrentScheduleFile));
     if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
         return;
-    CurrentScheduleFile = ChangeExtension(dialog.FileName, QStringLiteral("CrP"));
+    CurrentScheduleFile = ResolveCaseInsensitive(ScheduleFileOf(dialog.FileName));
     Save();
 }
 
@@ -1255,7 +1263,7 @@ bool PickScheduleFile(bool saveFirst)
     if (!ExecuteOpenDialog(dialog))
         return false;
     // "lavori.crp" chosen on a case-sensitive disk is the schedule, not a new one beside it.
-    CurrentScheduleFile = ResolveCaseInsensitive(ChangeExtension(dialog.FileName, QStringLiteral("CrP")));
+    CurrentScheduleFile = ResolveCaseInsensitive(ScheduleFileOf(dialog.FileName));
     return true;
 }
 

@@ -123,9 +123,7 @@ QString SitePathOf(const QString& path)
 {
     // A dot inside a site's name is part of the name ("Lotto 3.A", "Cantiere.Nord"): only the
     // header's own ending is taken off, so every file of the site shares one base.
-    if (path.endsWith(QLatin1String(".csc"), Qt::CaseInsensitive))
-        return path.chopped(4);
-    return path;
+    return RemoveOwnExtension(path, QStringLiteral("csc"));
 }
 
 QString SiteNameProblem(const QString& site)

@@ -290,7 +290,7 @@ void TFormTabSch::Import()
     dialog.InitialDir = DocumentsFolder();
     if (!ExecuteOpenDialog(dialog))
         return;
-    LoadTable(ChangeExtension(dialog.FileName, QStringLiteral("tab")));
+    LoadTable(AddOwnExtension(dialog.FileName, QStringLiteral("tab")));
 }
 
 void TFormTabSch::FillFromCode()

@@ -97,6 +97,45 @@ TEST_F(FileDialogsTest, ScriptedDialogsTakeTheQueuedName)
     EXPECT_EQ(save.FileName, QStringLiteral("/out/stampa.PDF"));
 }
 
+// What a name typed into a dialog stands for: the default extension goes to every name that does not
+// end with one of the filter's, so a dot typed in a name stays part of it.
+TEST_F(FileDialogsTest, ATypedNameKeepsItsDotsAndGetsTheKindsExtension)
+{
+    const QString bill = QStringLiteral("Computo Metrico|*.c6d");
+    const QString pictures = QStringLiteral("All (*.jpg;*.bmp)|*.jpg;*.bmp|Bitmaps (*.bmp)|*.bmp");
+    const QString text = QStringLiteral("File testo *.txt|*.txt|Tutti i file *.*|*.*");
+    const struct
+    {
+        const char* typed;
+        const char* defaultExt;
+        const QString& filter;
+        const char* file;
+    } cases[] = {
+        {"/lavori/Lavoro", "c6d", bill, "/lavori/Lavoro.c6d"},
+        {"/lavori/Lavoro.2024", "c6d", bill, "/lavori/Lavoro.2024.c6d"},
+        {"/lavori/Lavoro.c6d", "c6d", bill, "/lavori/Lavoro.c6d"},
+        {"/lavori/Lavoro.C6D", "c6d", bill, "/lavori/Lavoro.C6D"},
+        {"/lavori/Lavoro.L6d", "c6d", bill, "/lavori/Lavoro.L6d.c6d"},
+        {"/la.vori/Lavoro", "c6d", bill, "/la.vori/Lavoro.c6d"},
+        {"/foto/pianta.JPG", "bmp", pictures, "/foto/pianta.JPG"},
+        {"/foto/pianta.2024", "bmp", pictures, "/foto/pianta.2024.bmp"},
+        {"/dati/uscita", "txt", text, "/dati/uscita.txt"},
+        {"/dati/uscita.2024", "txt", text, "/dati/uscita.2024"},
+        {"/dati/uscita.2024", "", text, "/dati/uscita.2024"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TypedFileName(QString::fromLatin1(c.typed), QString::fromLatin1(c.defaultExt), c.filter),
+                  QString::fromLatin1(c.file))
+            << c.typed;
+
+    FileDialogSettings save;
+    save.Filter = bill;
+    save.DefaultExt = QStringLiteral("c6d");
+    DialogHook::QueueFileName(QStringLiteral("/lavori/Lavoro.2024"));
+    ASSERT_TRUE(ExecuteSaveDialog(save));
+    EXPECT_EQ(save.FileName, QStringLiteral("/lavori/Lavoro.2024.c6d"));
+}
+
 TEST_F(FileDialogsTest, TheRealDialogRunsThroughTheModalHook)
 {
     const QString path = programFolder.WriteFile("Casa.C6D", "x");

@@ -86,6 +86,20 @@ TEST_F(GlobalDataTest, RecentListDropsLaterDuplicatesButKeepsCase)
     EXPECT_EQ(list[0], QStringLiteral("/dati/Nuovo"));
 }
 
+// The lists take the paths of documents and lists without their extension: a dot in a name is
+// part of it, so the entry opens that document and not the one of the name before the dot.
+TEST_F(GlobalDataTest, RecentListKeepsADotInTheName)
+{
+    RecentFileList list;
+    bool changed = false;
+    for (const char* path : {"/lavori/Lavoro", "/lavori/Lavoro.2024", "/lavori/Ponte.Nord.L6d", "/lavori/Prezzi.E7P"})
+        AddRecentFile(list, QString::fromLatin1(path), changed);
+    EXPECT_EQ(list[0], QStringLiteral("/lavori/Prezzi"));
+    EXPECT_EQ(list[1], QStringLiteral("/lavori/Ponte.Nord"));
+    EXPECT_EQ(list[2], QStringLiteral("/lavori/Lavoro.2024"));
+    EXPECT_EQ(list[3], QStringLiteral("/lavori/Lavoro"));
+}
+
 TEST_F(GlobalDataTest, RecentFileIsTakenByPosition)
 {
     const RecentFileList list = {QStringLiteral("/a/casa"), QStringLiteral("/b/casa")};

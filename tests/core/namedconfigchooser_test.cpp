@@ -233,10 +233,11 @@ TEST_F(NamedConfigChooserTest, SystemDialogsAndTheFolderPicker)
 
     UseWindowsFileDialogs = true;
     DialogHook::ClearMessages();
-    DialogHook::QueueFileName(QStringLiteral("/altrove/scelto.txt"));
+    // The file of the kind: a dot in the chosen name stays part of it.
+    DialogHook::QueueFileName(QStringLiteral("/altrove/scelto.2024"));
     EXPECT_TRUE(ChooseFile(QStringLiteral("Carica"), QString(), QStringLiteral("nome"), QString(),
                            QStringLiteral("~09"), QString(), QString(), false));
-    EXPECT_EQ(LastChosenFile, QStringLiteral("/altrove/scelto.~09"));
+    EXPECT_EQ(LastChosenFile, QStringLiteral("/altrove/scelto.2024.~09"));
     ASSERT_EQ(DialogHook::Messages().size(), 1);
     EXPECT_EQ(DialogHook::Messages()[0].kind, QStringLiteral("opendialog"));
     EXPECT_EQ(DialogHook::Messages()[0].text, QStringLiteral("File  |*.~09"));

@@ -235,6 +235,36 @@ TEST(TextHelpers, Extensions)
     EXPECT_EQ(SafeBaseName(U("/tmp/dir.v2/città")), U("citt"));
 }
 
+// A name given to a file of one kind: only that kind's extension, in any case, is the name's; any
+// other dot is part of the name.
+TEST(TextHelpers, OnlyTheKindsOwnExtensionIsTakenOffOrAdded)
+{
+    const struct
+    {
+        const char* name;
+        const char* extension;
+        const char* file;    // AddOwnExtension
+        const char* without; // RemoveOwnExtension
+    } cases[] = {
+        {"Lavoro", "c6d", "Lavoro.c6d", "Lavoro"},
+        {"Lavoro.2024", "c6d", "Lavoro.2024.c6d", "Lavoro.2024"},
+        {"Lavoro.c6d", "c6d", "Lavoro.c6d", "Lavoro"},
+        {"Lavoro.C6D", "c6d", "Lavoro.C6D", "Lavoro"},
+        {"Lavoro.2024.c6d", "c6d", "Lavoro.2024.c6d", "Lavoro.2024"},
+        {"Lavoro.L6d", "c6d", "Lavoro.L6d.c6d", "Lavoro.L6d"},
+        {"Lavoroc6d", "c6d", "Lavoroc6d.c6d", "Lavoroc6d"},
+        {"/lavori/dir.c6d/Lavoro", "c6d", "/lavori/dir.c6d/Lavoro.c6d", "/lavori/dir.c6d/Lavoro"},
+        {"C:\\Lavori\\Ponte.Nord.LdF", "LdF", "C:\\Lavori\\Ponte.Nord.LdF", "C:\\Lavori\\Ponte.Nord"},
+        {"dati.archivio", "txt", "dati.archivio.txt", "dati.archivio"},
+        {"  ", "c6d", "  ", "  "},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(AddOwnExtension(U(c.name), U(c.extension)), U(c.file)) << c.name;
+        EXPECT_EQ(RemoveOwnExtension(U(c.name), U(c.extension)), U(c.without)) << c.name;
+        EXPECT_EQ(HasOwnExtension(U(c.name), U(c.extension)), U(c.name) != U(c.without)) << c.name;
+    }
+}
+
 TEST(TextHelpers, ExtractFolderAndFileName)
 {
     EXPECT_EQ(ExtractFolder(U("C:\\a\\b.txt")), U("C:\\a\\"));

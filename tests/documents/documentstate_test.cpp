@@ -85,6 +85,39 @@ TEST_F(DocumentStateTest, SameJobInBothDocuments)
     EXPECT_EQ(CurrentBookPath, Path(QStringLiteral("lavori/ponte")));
 }
 
+// A document is chosen by its file or by its path without extension, as the commands keep it: only
+// its own extension is taken off, so "ponte.2024" is never "ponte", and the list its header names
+// is the one of its own file.
+TEST_F(DocumentStateTest, ADotInADocumentsNameIsPartOfIt)
+{
+    const QString regional = Path(QStringLiteral("Regionale"));
+    const QString other = Path(QStringLiteral("Altro"));
+    WriteBill(Path(QStringLiteral("lavori/ponte.2024.c6d")), regional, {});
+    WriteBill(Path(QStringLiteral("lavori/ponte.c6d")), other, {});
+    const struct
+    {
+        const char* chosen;
+        bool bill;
+        const char* path;
+    } cases[] = {
+        {"lavori/ponte.2024.c6d", true, "lavori/ponte.2024"},  {"lavori/ponte.2024", true, "lavori/ponte.2024"},
+        {"lavori/ponte.2024.C6D", true, "lavori/ponte.2024"},  {"lavori/ponte.2024", false, "lavori/ponte.2024"},
+        {"lavori/ponte.2024.L6d", false, "lavori/ponte.2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        PriceListBaseName[1].clear();
+        if (c.bill) {
+            SetCurrentBill(Path(QString::fromLatin1(c.chosen)));
+            EXPECT_EQ(CurrentBillPath, Path(QString::fromLatin1(c.path)));
+            EXPECT_EQ(PriceListBaseName[1], regional);
+        } else {
+            SetCurrentBook(Path(QString::fromLatin1(c.chosen)));
+            EXPECT_EQ(CurrentBookPath, Path(QString::fromLatin1(c.path)));
+        }
+    }
+}
+
 TEST_F(DocumentStateTest, AnotherBillLooksItsArticlesUpInItsOwnListNotInTheLastOnesCache)
 {
     // Two jobs whose own lists give number 7, code A.01 to different articles.

@@ -7,6 +7,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "documents/billeditorwindow.h"
 #include "documents/billsummary.h"
 #include "documents/bookeditor.h"
 #include "documents/documentconversion.h"
@@ -18,6 +19,7 @@
 #include "economy/stafflist.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
+#include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "pricelist/categories.h"
 #include "pricelist/pricelistfixture.h"
@@ -26,14 +28,20 @@
 #include "support/dialogs.h"
 #include "support/savecuts.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <map>
@@ -129,6 +137,7 @@ protected:
     }
     void TearDown() override
     {
+        FreeBillEditorForm();
         FreeBillLines();
         FreeBookLines();
         ResetBillState();
@@ -179,7 +188,10 @@ protected:
     {
         for (const auto& [extension, bytes] : TaggedListRecords(count, tag))
             ASSERT_TRUE(WriteWholeFile(base + "." + extension, bytes));
-        ASSERT_TRUE(WriteWholeFile(base + ".d7t", "parametri " + tag.toLatin1() + "\r\n"));
+        TextFileWriter params;
+        for (const QString& line : PriceListParamsLines({12, 12, 12}, {tag, tag, tag}, 100, 50, {}))
+            params.WriteLine(line);
+        ASSERT_TRUE(params.Save(base + ".d7t"));
         ASSERT_TRUE(WriteWholeFile(base + ".cat", CategoryFile({}, {"Categoria " + tag}, {})));
         ASSERT_TRUE(WriteWholeFile(base + (bill ? ".c6d" : ".L6d"), LineFile(tag, count)));
         if (!companions)
@@ -217,6 +229,67 @@ protected:
                 ASSERT_TRUE(WriteWholeFile(folder + "/" + name, bytes));
             }
     }
+    // The codes of the lines of the bill or book at `base`, as a reader of its line file finds them.
+    static QStringList Codes(const QString& base, bool bill)
+    {
+        LineDocument doc(bill);
+        doc.path = base;
+        LoadDocumentLines(doc, false);
+        QStringList codes;
+        for (const MeasurementLine* line = doc.lines.Head; line; line = line->Next)
+            codes << line->ItemCode;
+        FreeLineList(doc.lines.Head, doc.lines.Tail);
+        return codes;
+    }
+    // The bill editor on the bill at `base`, made current as the main window makes it; `action` runs
+    // on the shown window, which is then closed if still open.
+    void ShowBillEditorOn(const QString& base, const std::function<void(TForm11*)>& action)
+    {
+        // An active list with articles: the editor's opening offers no other.
+        if (!activeListFilled) {
+            AddPricedArticle(ActivePriceListSlot, 99, "Z.99", 1, 0, 0, "Voce dell'elenco attivo");
+            activeListFilled = true;
+        }
+        SetCurrentBill(base + ".c6d");
+        DialogHook::QueueModalAction([action](QDialog* dialog) {
+            auto* form = qobject_cast<TForm11*>(dialog);
+            ASSERT_NE(form, nullptr) << dialog->objectName().toStdString();
+            action(form);
+            if (dialog->isVisible())
+                dialog->done(QDialog::Rejected);
+        });
+        ShowBillEditor();
+    }
+    // "&Esci" chosen from the menu: a window with nothing to save closes without a question.
+    static void ExpectClosesUnasked(TForm11* form)
+    {
+        DialogHook::ClearMessages();
+        ChooseFromMenuBar(form->MainMenu, "&File", "&Esci");
+        EXPECT_EQ(MessagesShown("question"), QStringList());
+        EXPECT_FALSE(form->isVisible());
+    }
+    // The editor on the bill at `base`, "Salva con &Nome" or "Archivia in ..." (`item`) chosen from its
+    // menu, `typed` given to the file dialog as typed there and `answer` to the question asked: the
+    // questions and errors shown are those expected (an empty text for none), and the window, saved
+    // or as it was, has nothing to save when closed.
+    void SaveFromMenu(const QString& base, const char* item, const QString& typed, std::optional<QuestionAnswer> answer,
+                      const QString& asked, const QString& error)
+    {
+        ShowBillEditorOn(base, [&](TForm11* form) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(typed);
+            if (answer)
+                DialogHook::QueueAnswer(*answer);
+            ChooseFromMenuBar(form->MainMenu, "&File", item);
+            EXPECT_EQ(MessagesShown("question"), asked.isEmpty() ? QStringList() : QStringList{asked});
+            EXPECT_EQ(MessagesShown("error"), error.isEmpty() ? QStringList() : QStringList{error});
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+            EXPECT_FALSE(form->windowTitle().contains("[modificato]")) << form->windowTitle().toStdString();
+            // An archive made closes the window.
+            if (form->isVisible())
+                ExpectClosesUnasked(form);
+        });
+    }
     FolderState Everything() const
     {
         FolderState files;
@@ -228,6 +301,7 @@ protected:
     QString folder;
     QString source;
     QString target;
+    bool activeListFilled = false;
 };
 
 // The readers of a target, one per kill in turn: whichever comes first finishes the change.
@@ -609,7 +683,7 @@ TEST_F(SaveWithListTest, ANameWhoseListIsAnotherDocumentsIsRefusedForAnArchiveAn
 
 // A list of its own under the new name, which no bill or book of that name has, would be replaced by
 // the saved document's: every way of saving under a new name asks first and writes nothing on a no.
-// A list a document of the name has is that document's, replaced with it as before.
+// The list of the bill the save replaces goes with it, unasked.
 TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSaysSo)
 {
     const QString altro = folder + "/Altro";
@@ -649,7 +723,6 @@ TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSa
         {"a conversion, answered no", convert, false, nullptr, AnswerNo, false},
         {"a conversion, answered yes", convert, false, nullptr, AnswerYes, true},
         {"a list a bill of the name has", saveAs, false, ".c6d", {}, true},
-        {"a list a book of the name has", saveAs, false, ".L6d", {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -962,6 +1035,439 @@ TEST_F(SaveWithListTest, APipeInPlaceOfAFileNeverKeepsAnOpeningWaiting)
         if (testing::Test::HasFailure())
             break;
     }
+}
+
+// A name typed with a dot in "Salva con Nome" or "Archivia in ..." is that name: "Lavoro.2024" is the
+// bill "Lavoro.2024.c6d", never "Lavoro.c6d". Its list is Lavoro's (a list takes the name up to the
+// last dot), so a save asks and an archive is refused; the name of a bill that is there is asked
+// about once, by the file's own name. What is declined or refused leaves the folder and the window
+// as they were, with nothing to save at closing.
+TEST_F(SaveWithListTest, ANameTypedWithADotIsThatNameAndNeverReplacesTheDocumentBeforeIt)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString altro = folder + "/Altro";
+    const QString dotted = folder + "/Lavoro.2024";
+    const QString shared = QString::fromUtf8(
+        "I file dell'elenco prezzi di \"Lavoro.2024\" (Lavoro.*) sono anche quelli di Lavoro.c6d, perché un elenco "
+        "prende il nome del documento fino all'ultimo punto: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
+        "vedrà anche l'altro. L'elenco \"Lavoro\" sarà sostituito da quello del documento salvato. Per un elenco a "
+        "parte scegliere un nome senza punti (per esempio \"Lavoro_2024\").\n\nContinuare?");
+    const QString refused =
+        "Errore: Documento non archiviato in [" + QDir::toNativeSeparators(dotted) +
+        QString::fromUtf8("]: i file dell'elenco prezzi di \"Lavoro.2024\" (Lavoro.*) sono anche quelli di Lavoro.c6d, "
+                          "perché un elenco prende il nome del documento fino all'ultimo punto, e un archivio deve "
+                          "avere un elenco tutto suo. Scegliere un nome senza punti (per esempio \"Lavoro_2024\") o "
+                          "un'altra cartella.");
+    const QString overwrite = "Confermi riscrittura " + folder + "/";
+    struct Case
+    {
+        const char* name;
+        const char* item;  // of the "&File" menu
+        const char* typed; // as typed into the dialog, after the folder
+        std::optional<QuestionAnswer> answer;
+        QString asked; // the one question, if any
+        QString error;
+    };
+    const Case cases[] = {
+        {"a dotted name, answered no", "Salva con &Nome", "Lavoro.2024", AnswerNo, shared, {}},
+        {"a dotted name archived", "Archivia in ...", "Lavoro.2024", {}, {}, refused},
+        {"the name of the bill there, answered no",
+         "Salva con &Nome",
+         "Lavoro",
+         AnswerNo,
+         overwrite + "Lavoro.c6d",
+         {}},
+        {"that name with its extension in capitals, answered no",
+         "Salva con &Nome",
+         "Lavoro.C6D",
+         AnswerNo,
+         overwrite + "Lavoro.C6D",
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, true);
+        WriteDocumentWithList(altro, "C", 4, true, true);
+        const FolderState before = Everything();
+        SaveFromMenu(altro, c.item, folder + "/" + c.typed, c.answer, c.asked, c.error);
+        EXPECT_EQ(CurrentBillPath, altro);
+        EXPECT_EQ(Everything(), before) << Describe(Everything());
+    }
+
+    // Answered yes: the bill is "Lavoro.2024" and opens again as such; Lavoro keeps its lines and
+    // summary, and its list is the saved bill's, as the question said.
+    Restore({});
+    WriteDocumentWithList(lavoro, "B", 3, true, true);
+    WriteDocumentWithList(altro, "C", 4, true, true);
+    const FolderState lavoroBefore = Everything();
+    SaveFromMenu(altro, "Salva con &Nome", dotted, AnswerYes, shared, {});
+    EXPECT_EQ(CurrentBillPath, dotted);
+    EXPECT_EQ(Codes(dotted, true), QStringList({"C.01", "C.02", "C.03", "C.04"}));
+    EXPECT_EQ(ReadWholeFile(lavoro + ".c6d"), lavoroBefore.at("Lavoro.c6d"));
+    EXPECT_EQ(ReadWholeFile(lavoro + ".c6t"), lavoroBefore.at("Lavoro.c6t"));
+    EXPECT_EQ(ReadWholeFile(dotted + ".c6t"), lavoroBefore.at("Altro.c6t"));
+    for (const QString& extension : AllListKinds)
+        EXPECT_EQ(ReadWholeFile(lavoro + "." + extension), ReadWholeFile(altro + "." + extension))
+            << extension.toStdString();
+    ShowBillEditorOn(altro, [&](TForm11* form) {
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(dotted + ".c6d");
+        ChooseFromMenuBar(form->MainMenu, "&File", "&Apri");
+        EXPECT_EQ(CurrentBillPath, dotted);
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        // The rows read back, each with its article found in the list.
+        for (int row = 1; row <= 4; ++row) {
+            const QString code = QStringLiteral("C.%1").arg(row, 2, 10, QLatin1Char('0'));
+            bool found = false;
+            for (int col = 0; col < form->StringGrid1->ColCount(); ++col)
+                found = found || form->StringGrid1->Cells(col, row) == code;
+            EXPECT_TRUE(found) << code.toStdString();
+            EXPECT_TRUE(form->StringGrid1->Cells(1, row).startsWith(QStringLiteral("C voce %1").arg(row)))
+                << form->StringGrid1->Cells(1, row).toStdString();
+        }
+    });
+}
+
+// The same names typed into the real file dialog: the name keeps its dot, and the name of a document
+// there is asked about once, by the program, naming the file it writes; the dialog asks nothing of
+// its own.
+TEST_F(SaveWithListTest, TheRealFileDialogKeepsTheDotAndLeavesTheOneQuestionToTheProgram)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString altro = folder + "/Altro";
+    const struct
+    {
+        const char* typed;
+        QuestionAnswer answer;
+        const char* asked; // the start of the program's one question
+        const char* made;  // the bill the save made, if any
+    } cases[] = {
+        {"Lavoro", AnswerNo, "Confermi riscrittura ", nullptr},
+        {"Lavoro.2024", AnswerYes, "I file dell'elenco prezzi di \"Lavoro.2024\"", "Lavoro.2024"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, true);
+        WriteDocumentWithList(altro, "C", 4, true, true);
+        const FolderState before = Everything();
+        QStringList dialogAsked; // what the file dialog asked itself
+        ShowBillEditorOn(altro, [&](TForm11* form) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueAnswer(c.answer);
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                // Back to the scripted answers for what the program asks once the dialog is closed.
+                DialogHook::SetScripted(true);
+                auto* fileDialog = qobject_cast<QFileDialog*>(dialog);
+                ASSERT_NE(fileDialog, nullptr);
+                auto* edit = fileDialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                ASSERT_NE(edit, nullptr);
+                // Typed into the focused name box of the active dialog, as a hand types.
+                fileDialog->activateWindow();
+                ASSERT_TRUE(QTest::qWaitForWindowActive(fileDialog));
+                edit->setFocus();
+                ASSERT_TRUE(edit->hasFocus());
+                edit->selectAll();
+                QTest::keyClicks(edit, folder + "/" + c.typed);
+                // A question of the dialog's own waits in a box of its own: read and declined.
+                QTimer watch;
+                QObject::connect(&watch, &QTimer::timeout, [&] {
+                    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                        dialogAsked << box->text();
+                        box->button(QMessageBox::No)->click();
+                    }
+                });
+                watch.start(20);
+                // "Salva" pressed as a hand does.
+                auto* buttons = fileDialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+                ASSERT_NE(buttons, nullptr);
+                QPushButton* save = buttons->button(QDialogButtonBox::Save);
+                ASSERT_NE(save, nullptr);
+                ASSERT_TRUE(save->isEnabled()) << edit->text().toStdString();
+                const QPoint at = save->rect().center();
+                QTest::mouseMove(save, at);
+                QTest::mouseClick(save, Qt::LeftButton, {}, at + QPoint(1, 1));
+                watch.stop();
+            });
+            DialogHook::SetScripted(false);
+            ChooseFromMenuBar(form->MainMenu, "&File", "Salva con &Nome");
+            DialogHook::SetScripted(true);
+            EXPECT_EQ(dialogAsked, QStringList());
+            const QStringList asked = MessagesShown("question");
+            ASSERT_EQ(asked.size(), 1) << asked.join(" | ").toStdString();
+            EXPECT_TRUE(asked[0].startsWith(QString::fromUtf8(c.asked))) << asked[0].toStdString();
+            if (!c.made) {
+                EXPECT_EQ(asked[0], "Confermi riscrittura " + lavoro + ".c6d");
+            }
+            ExpectClosesUnasked(form);
+        });
+        if (!c.made) {
+            EXPECT_EQ(CurrentBillPath, altro);
+            EXPECT_EQ(Everything(), before) << Describe(Everything());
+            continue;
+        }
+        EXPECT_EQ(CurrentBillPath, folder + "/" + c.made);
+        EXPECT_EQ(Codes(folder + "/" + c.made, true), QStringList({"C.01", "C.02", "C.03", "C.04"}));
+        EXPECT_EQ(ReadWholeFile(lavoro + ".c6d"), before.at("Lavoro.c6d"));
+    }
+}
+
+// A bill saved under the name of a book of its folder: the two have one list. The book's list is
+// replaced by the bill's only after a question that names the book and says so; a bill with no list
+// of its own deletes none of the book's, unasked, and takes it as its own; an archive, which must
+// have a list all its own, is refused.
+TEST_F(SaveWithListTest, ABillSavedUnderABooksNameReplacesTheBooksListOnlyWhenTheUserSaysSo)
+{
+    const QString prezzi = folder + "/Prezzi";
+    const QString altro = folder + "/Altro";
+    const QString question = QString::fromUtf8(
+        "I file dell'elenco prezzi di \"Prezzi\" (Prezzi.*) sono anche quelli di Prezzi.L6d, perché un computo e un "
+        "libretto dello stesso nome usano lo stesso elenco: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
+        "vedrà anche l'altro. L'elenco \"Prezzi\" sarà sostituito da quello del documento salvato. Per un elenco a "
+        "parte scegliere un altro nome.\n\nContinuare?");
+    const QString refused =
+        "Errore: Documento non archiviato in [" + QDir::toNativeSeparators(prezzi) +
+        QString::fromUtf8("]: i file dell'elenco prezzi di \"Prezzi\" (Prezzi.*) sono anche quelli di Prezzi.L6d, "
+                          "perché un computo e un libretto dello stesso nome usano lo stesso elenco, e un archivio "
+                          "deve avere un elenco tutto suo. Scegliere un altro nome o un'altra cartella.");
+    struct Case
+    {
+        const char* name;
+        QStringList sourceList; // the kinds of file of the bill's list
+        const char* item;
+        std::optional<QuestionAnswer> answer;
+        QString asked;
+        QString error;
+        bool made;
+    };
+    const Case cases[] = {
+        {"a bill with its record files, answered no", RecordKinds, "Salva con &Nome", AnswerNo, question, {}, false},
+        {"a bill with its record files, answered yes", RecordKinds, "Salva con &Nome", AnswerYes, question, {}, true},
+        {"a bill without a list", {}, "Salva con &Nome", {}, {}, {}, true},
+        {"a bill with its record files archived", RecordKinds, "Archivia in ...", {}, {}, refused, false},
+        {"a bill without a list archived", {}, "Archivia in ...", {}, {}, refused, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(prezzi, "P", 3, false, true);
+        WriteDocumentWithList(altro, "C", 4, true, false);
+        for (const QString& extension : AllListKinds)
+            if (!c.sourceList.contains(extension)) {
+                ASSERT_TRUE(QFile::remove(altro + "." + extension));
+            }
+        const FolderState before = Everything();
+        SaveFromMenu(altro, c.item, prezzi, c.answer, c.asked, c.error);
+        if (!c.made) {
+            EXPECT_EQ(CurrentBillPath, altro);
+            EXPECT_EQ(Everything(), before) << Describe(Everything());
+            continue;
+        }
+        EXPECT_EQ(CurrentBillPath, prezzi);
+        EXPECT_EQ(Codes(prezzi, true), QStringList({"C.01", "C.02", "C.03", "C.04"}));
+        EXPECT_EQ(Codes(prezzi, false), QStringList({"P.01", "P.02", "P.03"}));
+        EXPECT_EQ(ReadWholeFile(prezzi + ".L6t"), before.at("Prezzi.L6t"));
+        for (const QString& extension : AllListKinds) {
+            SCOPED_TRACE(extension.toStdString());
+            const QString name = "Prezzi." + extension;
+            if (c.sourceList.isEmpty())
+                EXPECT_EQ(ReadWholeFile(folder + "/" + name), before.at(name));
+            else if (c.sourceList.contains(extension))
+                EXPECT_EQ(ReadWholeFile(folder + "/" + name), before.at("Altro." + extension));
+            else
+                EXPECT_FALSE(QFileInfo::exists(folder + "/" + name));
+        }
+    }
+}
+
+// The other ways onto a name whose list other documents have, for a source with or without a list
+// of its own: a conversion beside a document of the target's kind, a book saved under a bill's
+// name, a name sharing a list through a dot, a list of its own that no document has. What the
+// question says is what happens, and no list another document uses is deleted by a source without
+// one.
+TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString altro = folder + "/Altro";
+    const auto saveAs = [&](bool bill, const QString& to) {
+        return [&, bill, to] {
+            LineDocument doc(bill);
+            doc.path = altro;
+            LoadDocumentLines(doc, false);
+            const bool made = SaveDocumentUnderNewName(doc, to, altro, false);
+            FreeLineList(doc.lines.Head, doc.lines.Tail);
+            return made;
+        };
+    };
+    const auto convert = [&](bool fromBill, const QString& to) {
+        return [&, fromBill, to] {
+            LineDocument from(fromBill);
+            LineDocument into(!fromBill);
+            const bool made = ConvertDocument(from, into, altro, to);
+            FreeLineList(from.lines.Head, from.lines.Tail);
+            return made;
+        };
+    };
+    const QString pair =
+        QString::fromUtf8("I file dell'elenco prezzi di \"Lavoro\" (Lavoro.*) sono anche quelli di %1, "
+                          "perché un computo e un libretto dello stesso nome usano lo stesso elenco: "
+                          "avranno un solo elenco prezzi, e ciò che vi cambia uno lo vedrà anche "
+                          "l'altro. L'elenco \"Lavoro\" sarà sostituito da quello del documento "
+                          "salvato. Per un elenco a parte scegliere un altro nome.\n\nContinuare?");
+    const QString dottedKept = QString::fromUtf8(
+        "I file dell'elenco prezzi di \"Lavoro.2024\" (Lavoro.*) sono anche quelli di Lavoro.c6d, perché un elenco "
+        "prende il nome del documento fino all'ultimo punto: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
+        "vedrà anche l'altro. Il documento salvato, che non ha un elenco suo, userà l'elenco \"Lavoro\". Per un "
+        "elenco a parte scegliere un nome senza punti (per esempio \"Lavoro_2024\").\n\nContinuare?");
+    struct Case
+    {
+        const char* name;
+        bool sourceIsBill;
+        bool sourceHasList;
+        const char* other; // the document beside the list at "Lavoro", if any
+        std::function<bool()> save;
+        std::optional<QuestionAnswer> answer;
+        QString asked;
+        bool replaced; // the list at "Lavoro" is the source's afterwards; else as it was
+    };
+    const Case cases[] = {
+        {"a bill converted beside a bill of the name, answered no", true, true, ".c6d", convert(true, lavoro), AnswerNo,
+         pair.arg("Lavoro.c6d"), false},
+        {"a bill converted beside a bill of the name, answered yes", true, true, ".c6d", convert(true, lavoro),
+         AnswerYes, pair.arg("Lavoro.c6d"), true},
+        {"a book converted beside a book of the name", false, true, ".L6d", convert(false, lavoro), AnswerYes,
+         pair.arg("Lavoro.L6d"), true},
+        {"a book without a list converted beside a book of the name",
+         false,
+         false,
+         ".L6d",
+         convert(false, lavoro),
+         {},
+         {},
+         false},
+        {"a book saved under a bill's name, answered yes", false, true, ".c6d", saveAs(false, lavoro), AnswerYes,
+         pair.arg("Lavoro.c6d"), true},
+        {"a book without a list saved under a bill's name", false, false, ".c6d", saveAs(false, lavoro), {}, {}, false},
+        {"a bill without a list saved under a dotted name, answered yes", true, false, ".c6d",
+         saveAs(true, lavoro + ".2024"), AnswerYes, dottedKept, false},
+        {"a bill without a list saved beside a list no document has",
+         true,
+         false,
+         nullptr,
+         saveAs(true, lavoro),
+         {},
+         {},
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, true);
+        ASSERT_TRUE(QFile::remove(lavoro + ".c6d"));
+        if (c.other) {
+            ASSERT_TRUE(WriteWholeFile(lavoro + c.other, LineFile("B", 3)));
+        }
+        WriteDocumentWithList(altro, "C", 4, c.sourceIsBill, false);
+        if (!c.sourceHasList)
+            for (const QString& extension : AllListKinds) {
+                ASSERT_TRUE(QFile::remove(altro + "." + extension));
+            }
+        const FolderState before = Everything();
+        DialogHook::ClearMessages();
+        if (c.answer)
+            DialogHook::QueueAnswer(*c.answer);
+        const bool made = c.save();
+        EXPECT_EQ(MessagesShown("question"), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+        EXPECT_EQ(made, c.answer != AnswerNo);
+        if (!made) {
+            EXPECT_EQ(Everything(), before) << Describe(Everything());
+            continue;
+        }
+        for (const QString& extension : AllListKinds) {
+            SCOPED_TRACE(extension.toStdString());
+            EXPECT_EQ(ReadWholeFile(lavoro + "." + extension),
+                      c.replaced ? before.at("Altro." + extension) : before.at("Lavoro." + extension));
+        }
+        if (c.other) {
+            EXPECT_EQ(ReadWholeFile(lavoro + c.other), before.at(QString("Lavoro") + c.other));
+        }
+    }
+}
+
+// A file at the new name that is a symbolic link (to another document's file of the folder, say)
+// would take the saved document in place of the file it leads to: the save under the name, the
+// archive and the conversion refuse it, naming the file and why, and write nothing. The editor stays
+// as it was, with nothing to save.
+TEST_F(SaveWithListTest, ALinkAtTheNewNameIsNeverWrittenThrough)
+{
+    const QString other = folder + "/altro";
+    const auto saveAs = [&](bool bill, bool archive) {
+        return [&, bill, archive] {
+            LineDocument doc(bill);
+            doc.path = source;
+            LoadDocumentLines(doc, false);
+            const bool made = SaveDocumentUnderNewName(doc, target, source, archive);
+            FreeLineList(doc.lines.Head, doc.lines.Tail);
+            return made;
+        };
+    };
+    const auto convert = [&] {
+        LineDocument from(true);
+        LineDocument into(false);
+        const bool made = ConvertDocument(from, into, source, target);
+        FreeLineList(from.lines.Head, from.lines.Tail);
+        return made;
+    };
+    const struct
+    {
+        const char* name;
+        bool bill;
+        const char* linked; // what follows the new name in the linked file's name
+        std::function<bool()> save;
+    } cases[] = {
+        {"the lines of a bill saved under the name", true, ".c6d", saveAs(true, false)},
+        {"the lines of a bill archived there", true, ".c6d", saveAs(true, true)},
+        {"the lines of a book converted there", true, ".L6d", convert},
+        {"the summary of a bill saved under the name", true, ".c6t", saveAs(true, false)},
+        {"the works data of a book saved under the name", false, ".L6t", saveAs(false, false)},
+        {"a fortnightly list of a book saved under the name", false, "1032024.L6e", saveAs(false, false)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(source, "B", 3, c.bill, true);
+        const QString linkedTo = other + c.linked;
+        ASSERT_TRUE(WriteWholeFile(linkedTo, "di un altro documento"));
+        const QString link = target + c.linked;
+        ASSERT_TRUE(QFile::link(QFileInfo(linkedTo).fileName(), link));
+        const FolderState before = Everything();
+        DialogHook::ClearMessages();
+        EXPECT_FALSE(c.save());
+        EXPECT_EQ(
+            MessagesShown("error"),
+            QStringList{QString::fromUtf8("Errore: Documento non scritto in [%1]: il file [%2] non è un file ma un "
+                                          "collegamento simbolico")
+                            .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(link))});
+        EXPECT_EQ(Everything(), before) << Describe(Everything());
+        EXPECT_TRUE(QFileInfo(link).isSymLink());
+    }
+
+    // The editor: "Salva con Nome" onto the name, the overwrite confirmed, is refused the same way.
+    Restore({});
+    WriteDocumentWithList(source, "B", 3, true, true);
+    ASSERT_TRUE(WriteWholeFile(other + ".c6d", LineFile("A", 2)));
+    ASSERT_TRUE(QFile::link("altro.c6d", target + ".c6d"));
+    const FolderState before = Everything();
+    SaveFromMenu(source, "Salva con &Nome", target, AnswerYes, "Confermi riscrittura " + target + ".c6d",
+                 QString::fromUtf8("Errore: Documento non scritto in [%1]: il file [%2] non è un file ma un "
+                                   "collegamento simbolico")
+                     .arg(QDir::toNativeSeparators(target), QDir::toNativeSeparators(target + ".c6d")));
+    EXPECT_EQ(CurrentBillPath, source);
+    EXPECT_EQ(Everything(), before) << Describe(Everything());
+    EXPECT_EQ(Codes(other, true), QStringList({"A.01", "A.02"}));
 }
 
 } // namespace

@@ -707,7 +707,9 @@ TEST_F(ArticleImportTest, LayoutFileAndConversionTableRoundTrip)
     const QString path = ImportLayoutFilePath("");
     EXPECT_EQ(path, ProgramFilePath("ImportaPrez.fpi"));
     ASSERT_TRUE(SaveImportLayoutFile(path, saved));
-    EXPECT_EQ(ImportLayoutFilePath("sub/mio.txt"), "sub/mio.fpi");
+    EXPECT_EQ(ImportLayoutFilePath("sub/mio.fpi"), "sub/mio.fpi");
+    // A dot typed in the name is part of it: never the layout of the name before it.
+    EXPECT_EQ(ImportLayoutFilePath("sub/mio.2024"), "sub/mio.2024.fpi");
 
     ImportLayout same;
     same.TargetDisplay = " Prezzi";

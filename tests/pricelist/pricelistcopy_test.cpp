@@ -7,6 +7,7 @@
 #include "pricelist/pricelistcopywindow.h"
 #include "pricelistfixture.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -237,6 +238,34 @@ TEST_F(PriceListCopyTest, ChooseReturnsThePathWithoutExtension)
     EXPECT_EQ(DialogHook::Messages().last().text, "Elenco prezzi|*.e7p");
     EXPECT_FALSE(ChoosePriceListFile("Titolo", path));
     EXPECT_EQ(path, Base("NonCe"));
+}
+
+// A list's files take its name up to the last dot: a name typed with another dot would be another
+// list's ("Prezzi.2024" would open, copy into or delete "Prezzi"), so it is refused saying why.
+TEST_F(PriceListCopyTest, ANameADotWouldCutIsRefused)
+{
+    const struct
+    {
+        const char* typed;
+        const char* base; // none: refused
+    } cases[] = {
+        {"Prezzi", "Prezzi"},     {"Prezzi.e7p", "Prezzi"}, {"Prezzi.E7P", "Prezzi"},
+        {"Prezzi.k7y", "Prezzi"}, {"Prezzi.2024", nullptr}, {"Prezzi.2024.e7p", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogHook::ClearMessages();
+        QString path = "prima";
+        DialogHook::QueueFileName(Base(c.typed));
+        EXPECT_EQ(ChoosePriceListFile("", path), c.base != nullptr);
+        EXPECT_EQ(path, c.base ? Base(c.base) : QString("prima"));
+        EXPECT_EQ(MessagesShown("error"),
+                  c.base ? QStringList()
+                         : QStringList{QString::fromUtf8("Errore: Nome di elenco prezzi non valido: \"Prezzi.2024\". "
+                                                         "Un elenco prende il nome fino all'ultimo punto e sarebbe "
+                                                         "\"Prezzi\": scegliere un nome senza punti (per esempio "
+                                                         "\"Prezzi_2024\").")});
+    }
 }
 
 TEST_F(PriceListCopyTest, WindowCopiesTheSelectionAndTellsHowMany)

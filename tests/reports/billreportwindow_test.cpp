@@ -7,6 +7,7 @@
 #include "billfiles.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -397,8 +398,11 @@ TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCo
         DialogHook::ClearMessages();
         SetAtomicSaveFailureAfterBytes(100);
         DialogHook::QueueFileName(older);
+        DialogHook::QueueAnswer(AnswerYes);
         f->ToolPdfTutto->trigger();
         SetAtomicSaveFailureAfterBytes(-1);
+        // The file there is asked about once, by its name.
+        EXPECT_EQ(MessagesShown("question"), QStringList{"Confermi riscrittura " + older});
         EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: durante la stampa"});
         EXPECT_TRUE(MessagesShown("notice").isEmpty());
         QFile file(older);

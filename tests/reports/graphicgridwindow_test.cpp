@@ -327,7 +327,7 @@ TEST_F(GraphicGridWindowTest, PdfPreviewAndPrintFromTheButtons)
         form(d)->ButtonPdf->click();
     };
     DialogHook::QueueModalAction([&](QDialog* d) {
-        DialogHook::QueueFileName(ProgramFilePath("Lista prezzi.txt"));
+        DialogHook::QueueFileName(ProgramFilePath("Lista prezzi"));
         DialogHook::QueueModalAction([](QDialog* notice) { notice->accept(); });
         DialogHook::QueueModalAction(cancelledPdf);
         form(d)->ButtonPdf->click();

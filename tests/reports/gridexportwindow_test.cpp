@@ -164,7 +164,7 @@ TEST_F(GridExportWindowTest, WizardReadsAChosenParameterFile)
     ASSERT_TRUE(WriteExportParameterFile(programFolder.FilePath("Altri.fpe"), p));
     DialogHook::QueueModalAction([&](QDialog* d) {
         auto* w = qobject_cast<TFormExpoSt*>(d);
-        DialogHook::QueueFileName(programFolder.FilePath("Altri.txt"));
+        DialogHook::QueueFileName(programFolder.FilePath("Altri"));
         w->ReadParametersButton->click();
         EXPECT_EQ(w->ParameterFileEdit->text(), programFolder.FilePath("Altri.fpe"));
         EXPECT_EQ(w->FieldAlignments[1]->currentText(), QStringLiteral("destra"));

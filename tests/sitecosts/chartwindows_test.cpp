@@ -300,11 +300,13 @@ TEST_F(ChartWindowsTest, SaveAndOpenCopies)
     const QString copy = programFolder.FilePath("cantieri/analisi.das");
     WithWindow([&] { ShowLineChart(site); }, [&](ChartWindow& window) {
         EXPECT_EQ(window.CopyFolder(), programFolder.FilePath("cantieri/"));
-        // Any extension becomes das.
-        DialogHook::QueueFileName(programFolder.FilePath("cantieri/analisi.txt"));
+        // A name typed without the copy's extension gets it; a dot in the name stays part of it.
+        DialogHook::QueueFileName(programFolder.FilePath("cantieri/analisi"));
         window.ButtonSalva->click();
         EXPECT_EQ(ReadBytes(copy), ReadBytes(ChartDataFilePath()));
-        EXPECT_FALSE(QFile::exists(programFolder.FilePath("cantieri/analisi.txt")));
+        DialogHook::QueueFileName(programFolder.FilePath("cantieri/analisi.2024"));
+        window.ButtonSalva->click();
+        EXPECT_EQ(ReadBytes(programFolder.FilePath("cantieri/analisi.2024.das")), ReadBytes(ChartDataFilePath()));
         // Over an existing copy only after a yes.
         WriteHandOver({"Seconda", "B", "2"});
         DialogHook::QueueFileName(copy);
