@@ -105,12 +105,35 @@ QString StripParentMarker(const QString& path)
     return path;
 }
 
+namespace {
+
+// The name a caption shows: only an extension of the program's own documents is dropped, and a dot
+// inside the name stays, so "Lavoro.2024" is never shown as the document "Lavoro" beside it.
+QString DisplayedName(const QString& path)
+{
+    static const char* const documentKinds[] = {"c6d", "L6d", "LdF", "CrP", "csc", "e7p"};
+    QString name = FileNameOfPath(path);
+    for (const char* kind : documentKinds) {
+        if (HasOwnExtension(name, QLatin1String(kind))) {
+            name = RemoveOwnExtension(name, QLatin1String(kind));
+            break;
+        }
+    }
+    QString shown;
+    for (QChar c : name)
+        if (c == QLatin1Char('.') || !KeepFileNameChars(QString(c)).isEmpty())
+            shown += c;
+    return shown;
+}
+
+} // namespace
+
 QString ShortDisplayPath(const QString& path)
 {
     const QString p = StripParentMarker(path);
     if (HoldsSeparator(p))
-        return QStringLiteral("../") + SafeBaseName(p);
-    return SafeBaseName(p);
+        return QStringLiteral("../") + DisplayedName(p);
+    return DisplayedName(p);
 }
 
 QString DisplayPath(const QString& path)

@@ -98,6 +98,9 @@ TEST_F(GlobalDataTest, RecentListKeepsADotInTheName)
     EXPECT_EQ(list[1], QStringLiteral("/lavori/Ponte.Nord"));
     EXPECT_EQ(list[2], QStringLiteral("/lavori/Lavoro.2024"));
     EXPECT_EQ(list[3], QStringLiteral("/lavori/Lavoro"));
+    // Shown apart, each under its own name.
+    EXPECT_EQ(ShortDisplayPath(list[2]), QStringLiteral("../Lavoro.2024"));
+    EXPECT_EQ(ShortDisplayPath(list[3]), QStringLiteral("../Lavoro"));
 }
 
 TEST_F(GlobalDataTest, RecentFileIsTakenByPosition)
@@ -119,6 +122,10 @@ TEST_F(GlobalDataTest, ShortFormsOfPaths)
     EXPECT_EQ(ShortDisplayPath(QStringLiteral("c:\\lavori\\casa")), QStringLiteral("../casa"));
     EXPECT_EQ(ShortDisplayPath(QStringLiteral("..\\dati\\casa")), QStringLiteral("../casa"));
     EXPECT_EQ(ShortDisplayPath(QStringLiteral("casa")), QStringLiteral("casa"));
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/casa.c6d")), QStringLiteral("../casa"));
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/Ponte.Nord.L6D")), QStringLiteral("../Ponte.Nord"));
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/Fasi.CrP")), QStringLiteral("../Fasi"));
+    EXPECT_EQ(ShortDisplayPath(QString::fromUtf8("/lavori/Città 2.2024")), QStringLiteral("../Citt 2.2024"));
     EXPECT_EQ(StripParentMarker(QStringLiteral("../dati/casa")), QStringLiteral("/dati/casa"));
     EXPECT_EQ(StripParentMarker(QStringLiteral("a..b")), QStringLiteral("a..b"));
     EXPECT_EQ(DisplayPath(QStringLiteral("/home/u/casa")), QStringLiteral("../casa"));

@@ -1116,6 +1116,9 @@ TEST_F(SaveWithListTest, ANameTypedWithADotIsThatNameAndNeverReplacesTheDocument
         ChooseFromMenuBar(form->MainMenu, "&File", "&Apri");
         EXPECT_EQ(CurrentBillPath, dotted);
         EXPECT_EQ(MessagesShown("error"), QStringList());
+        // The caption names it, not the bill "Lavoro" beside it.
+        EXPECT_TRUE(form->windowTitle().contains(QStringLiteral(" - ../Lavoro.2024")))
+            << form->windowTitle().toStdString();
         // The rows read back, each with its article found in the list.
         for (int row = 1; row <= 4; ++row) {
             const QString code = QStringLiteral("C.%1").arg(row, 2, 10, QLatin1Char('0'));
