@@ -63,6 +63,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -1024,11 +1025,16 @@ void LineEditorWindow::PrefillNextRow(int row)
         CopyColumns(row, next, c.FirstCode, c.Count - 1);
         return;
     }
+    // Figures left in a row without codes are the user's: with the codes they make a line.
+    const bool figures =
+        !IsBlank(Grid().Cells(c.Quantity, next)) ||
+        std::any_of(c.Factors.begin(), c.Factors.end(), [&](int col) { return !IsBlank(Grid().Cells(col, next)); });
     CopyColumns(row, next, codes_.Numeric, codes_.Numeric);
     CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
     for (int col : {c.WorksBody, c.Category, c.SubCategory})
         CopyColumns(row, next, col, col);
-    prefilled_.Remember(next, TypedCells(next));
+    if (!figures)
+        prefilled_.Remember(next, TypedCells(next));
 }
 
 void LineEditorWindow::GrowGridTo(int row)
@@ -1681,8 +1687,11 @@ void LineEditorWindow::QuickColumnEdit()
     for (int column : policy_.QuickEditTextColumns)
         text.set(size_t(column));
     const int last = LastLineRow();
-    // Rows filled ahead among the lines take the edit as blank rows do, and stay no lines.
-    const std::vector<int> untaken = UntakenPrefills();
+    // A row filled ahead among the lines is the user's once the edit writes into it, as a row any
+    // command writes; one the edit leaves as it was stays no line.
+    std::vector<std::pair<int, QString>> untaken;
+    for (int row : UntakenPrefills())
+        untaken.emplace_back(row, Grid().Cells(col, row));
     bool changed = false;
     const bool allowed = ChangeRows(1, last, [&] {
         changed = ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text);
@@ -1695,8 +1704,12 @@ void LineEditorWindow::QuickColumnEdit()
     });
     if (!allowed || !changed)
         return;
-    for (int row : untaken)
-        KeepUntaken(row, true);
+    for (const auto& [row, before] : untaken) {
+        if (Grid().Cells(col, row) != before)
+            TakeRows(row, row);
+        else
+            KeepUntaken(row, true);
+    }
     UpdateCaption(true, false);
     RefreshRow(false);
     RefreshDescriptions();

@@ -3,6 +3,7 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
+#include "core/gridtools.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -24,6 +25,7 @@
 #include "support/gridtyping.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -36,6 +38,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -997,6 +1000,38 @@ protected:
         FreeLineList(lines.Head, lines.Tail);
         return saved;
     }
+    // The book's total as the saved file gives it to whoever reads it.
+    static double SavedTotal()
+    {
+        MeasurementLineList lines;
+        int column = 0, price = BookUnitPriceCode, amount = BookAmountCode, quantity = BookQuantityCode;
+        QString list;
+        bool safety = false;
+        ReadLineFile(CurrentBookPath + ".L6d", lines.Head, lines.Tail, column, price, amount, quantity, list, safety,
+                     false);
+        ComputeAllLineQuantities(lines.Head, {quantity, price, amount, safety});
+        double safetyTotal = 0;
+        const double total = TotalLineAmounts(lines.Head, quantity, price, amount, safetyTotal, safety);
+        FreeLineList(lines.Head, lines.Tail);
+        return total;
+    }
+    static void PressCell(TForm25* form, int col, int row)
+    {
+        StringGrid* grid = form->StringGrid1;
+        const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(col, row).center());
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+        ASSERT_EQ(grid->Row(), row);
+    }
+    // A row typed from its code cell in the book's order: code, comment, the four factors, "data Mis."
+    // and "data Reg.", each ended with Enter.
+    static void TypeBookRow(TForm25* form, const QString& code, const QString& parts)
+    {
+        for (const QString& text :
+             {code, QString(), parts, QString(), QString(), QString(), QStringLiteral("4/3/24"), QString()})
+            TypeAtCursor(form->StringGrid1, text);
+    }
 };
 
 TEST_F(BookEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped)
@@ -1080,6 +1115,87 @@ TEST_F(BookEditorRangesTest, ARowRepeatedOnRequestIsALineOnScreenAndOnFile)
             EXPECT_EQ(form->LastBookRow(), 4);
             EXPECT_EQ(form->Label12->text(), Total(240));
         });
+    }
+}
+
+// The bill's commands behave alike in the book (one editor); what is the book's own: A.01 x 2 on row
+// 1, Enter on to row 2, filled ahead; OP.ORD x 5 on row 4, Enter on to row 5; then one command. The
+// total shown after it is the one the saved file gives and the reopened book shows.
+TEST_F(BookEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
+{
+    WriteMarchList(); // 16 hours of OP.ORD at 25, 2 of CLS at 100: 600
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm25*)> command;
+        double total;
+    };
+    const Case cases[] = {
+        {"typed with Enter", [](TForm25*) {}, 145},
+        {"Mod. Rapida dati, Num. of every row to 4",
+         [](TForm25* form) {
+             PressCell(form, 4, 1);
+             DialogHook::QueueModalAction([](QDialog* dialog) {
+                 auto* edit = qobject_cast<TFormModCol*>(dialog);
+                 ASSERT_NE(edit, nullptr);
+                 QTest::mouseClick(edit->RadioButton1, Qt::LeftButton);
+                 if (!edit->CheckBox_qualsiasi->isChecked())
+                     PressCheckBox(edit->CheckBox_qualsiasi);
+                 edit->Edit_a->setFocus();
+                 edit->Edit_a->selectAll();
+                 QTest::keyClicks(edit->Edit_a, QStringLiteral("4"));
+                 QTest::mouseClick(edit->BitBtn1, Qt::LeftButton);
+             });
+             ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida dati"));
+         },
+         180},
+        {"a quantity typed into a row with a code alone, left with the Up arrow",
+         [](TForm25* form) {
+             PressCell(form, 2, 3);
+             TypeAtCursor(form->StringGrid1, QStringLiteral("OP.ORD"));
+             StringGrid* grid = form->StringGrid1;
+             grid->SetCurrentCell(10, 3);
+             grid->setFocus();
+             QTest::keyClicks(grid, QStringLiteral("6"));
+             ASSERT_NE(grid->InplaceEditor(), nullptr);
+             QTest::keyClick(grid->InplaceEditor(), Qt::Key_Up);
+             ASSERT_EQ(grid->Row(), 2);
+         },
+         295},
+        {"Totale Lav. in Economia on the row filled ahead",
+         [](TForm25* form) {
+             QueueFortnightPick(3, 2024, true);
+             ChooseBookMenuItem(form, QStringLiteral("&Inserisci"), QStringLiteral("Totale Lav. in Economia"));
+         },
+         745},
+        {"Riepilogo Lav. in Econ. from the row filled ahead",
+         [](TForm25* form) {
+             QueueFortnightPick(3, 2024, true);
+             ChooseBookMenuItem(form, QStringLiteral("&Inserisci"), QStringLiteral("Riepilogo Lav. in Econ."));
+             EXPECT_EQ(form->LastBookRow(), 6);
+         },
+         745},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&c](TForm25* form) {
+            TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+            PressCell(form, 2, 4);
+            TypeBookRow(form, QStringLiteral("OP.ORD"), QStringLiteral("5"));
+            ASSERT_EQ(form->StringGrid1->Row(), 5);
+            ASSERT_EQ(Cell(form, 2, 2), "A.01");
+            ASSERT_EQ(Cell(form, 2, 5), "OP.ORD");
+            ASSERT_EQ(form->Label12->text(), Total(145));
+            c.command(form);
+            EXPECT_EQ(form->Label12->text(), Total(c.total));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->Label12->text(), Total(c.total));
+        });
+        EXPECT_DOUBLE_EQ(SavedTotal(), c.total);
+        FreeBookLines();
+        Show([&c](TForm25* form) { EXPECT_EQ(form->Label12->text(), Total(c.total)); });
     }
 }
 
