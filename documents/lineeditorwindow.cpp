@@ -630,28 +630,7 @@ bool LineEditorWindow::RefreshRow(bool force)
     const QString alpha = grid.Cells(codes_.Alpha, r);
     if (!(n == cache.ItemNumber && alpha == cache.ItemCode)) {
         policy_.LookUp(n, alpha);
-        if (IsFound(cache)) {
-            double typed = 0;
-            const bool numberRead = ParseNumber(grid.Cells(codes_.Numeric, r), typed, 0);
-            const bool carries =
-                !force && alpha.trimmed() == cache.ItemCode && numberRead && std::lround(typed) == cache.ItemNumber;
-            if (!carries) {
-                grid.SetCells(codes_.Alpha, r, cache.ItemCode);
-                grid.SetCells(codes_.Numeric, r, ArticleNumberText(cache.ItemNumber));
-                auto put = [&](int column, const QString& text) {
-                    if (force || IsBlank(grid.Cells(column, r)))
-                        grid.SetCells(column, r, text);
-                };
-                const int category = cache.CategoryCode;
-                put(c.WorksBody, FormatNumber(0, true, WorksBodyOf(category)));
-                put(c.Category, FormatNumber(0, true, CategoryOf(category)));
-                put(c.SubCategory, FormatNumber(0, true, SubCategoryOf(category)));
-                put(c.LabourPercent, FormatNumber(PercentCode, true, cache.LabourPercent));
-                put(c.SafetyPercent, FormatNumber(PercentCode, true, cache.SafetyPercent));
-                Rows().ComputeShares(r);
-                result = true;
-            }
-        }
+        result = WriteArticleIntoRow(r, force);
         // The description panel.
         Memo1->clear();
         grid.SetCells(c.Description, r, QString());
@@ -709,6 +688,48 @@ bool LineEditorWindow::RefreshRow(bool force)
         ShowNumericDataError(failed, QStringLiteral("nel calcolo dei totali"));
     ShowPriceListPanel();
     return result;
+}
+
+bool LineEditorWindow::WriteArticleIntoRow(int row, bool force)
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    GridData& grid = Grid();
+    const TArticleBuffer& cache = Cache();
+    if (!IsFound(cache))
+        return false;
+    double typed = 0;
+    const bool numberRead = ParseNumber(grid.Cells(codes_.Numeric, row), typed, 0);
+    const bool carries = !force && grid.Cells(codes_.Alpha, row).trimmed() == cache.ItemCode && numberRead &&
+                         std::lround(typed) == cache.ItemNumber;
+    if (carries)
+        return false;
+    grid.SetCells(codes_.Alpha, row, cache.ItemCode);
+    grid.SetCells(codes_.Numeric, row, ArticleNumberText(cache.ItemNumber));
+    auto put = [&](int column, const QString& text) {
+        if (force || IsBlank(grid.Cells(column, row)))
+            grid.SetCells(column, row, text);
+    };
+    const int category = cache.CategoryCode;
+    put(c.WorksBody, FormatNumber(0, true, WorksBodyOf(category)));
+    put(c.Category, FormatNumber(0, true, CategoryOf(category)));
+    put(c.SubCategory, FormatNumber(0, true, SubCategoryOf(category)));
+    put(c.LabourPercent, FormatNumber(PercentCode, true, cache.LabourPercent));
+    put(c.SafetyPercent, FormatNumber(PercentCode, true, cache.SafetyPercent));
+    Rows().ComputeShares(row);
+    return true;
+}
+
+void LineEditorWindow::TakeArticleIntoRow(int row)
+{
+    bool failed = false; // the codes were checked where they were written
+    policy_.LookUp(ParseInteger(Grid().Cells(codes_.Numeric, row), failed), Grid().Cells(codes_.Alpha, row));
+    WriteArticleIntoRow(row, true);
+}
+
+void LineEditorWindow::ForgetCurrentArticle()
+{
+    ResetCurrentArticle(false);
+    CopyArticleBuffer(Cache(), CurrentArticle);
 }
 
 void LineEditorWindow::UpdateTotals()
@@ -842,8 +863,7 @@ void LineEditorWindow::SetGridTitles(bool resetCursor)
     Edit1->clear();
     Label5->setText(UseLocalRounding ? policy_.LocalRoundingLabel : QStringLiteral("Arrotondamenti: (Globali)"));
     UpdateCaption(false, true);
-    ResetCurrentArticle(false);
-    CopyArticleBuffer(Cache(), CurrentArticle);
+    ForgetCurrentArticle();
     AfterTitles();
 }
 

@@ -1199,6 +1199,44 @@ TEST_F(BookEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
     }
 }
 
+// "Riepilogo Lav. in Econ." of a fortnight with one material at two prices, from a row whose article
+// has one: nothing is said of prices, for the check is the cursor row's article's; on a row of the
+// material below the other, the check says it, as it says it anywhere.
+TEST_F(BookEditorRangesTest, TheSummaryComparesThePricesOfTheCursorRowsArticleOnly)
+{
+    CurrentFortnight = {3, 2024, true};
+    FortnightDayOrders = FortnightList{};
+    for (const auto& [day, quantity, price] : {std::tuple(4, "2,00", "100,00"), std::tuple(5, "1,00", "120,00")}) {
+        WorkOrder order;
+        order.Labour[0].SetRows(1, {"Art. 1", "OP.ORD", "Operaio", "", "", "25,00", "", "h", "11"});
+        order.Workers.SetRows(1, {"1", "1", "Mario Rossi", "8"});
+        order.Materials.SetRows(1, {"1", "CLS", "Calcestruzzo", "mc", quantity, price, "", "21"});
+        order.Day = day;
+        order.Month = 3;
+        order.Year = 2024;
+        FortnightDayOrders.DayOrders[size_t(day - 1)] = SerializeWorkOrder(order);
+    }
+    ASSERT_TRUE(WriteFortnightList(CurrentBookPath));
+    FortnightDayOrders = FortnightList{};
+    Show([](TForm25* form) {
+        DialogHook::ClearMessages();
+        QueueFortnightPick(3, 2024, true);
+        ChooseBookMenuItem(form, QStringLiteral("&Inserisci"), QStringLiteral("Riepilogo Lav. in Econ."));
+        EXPECT_EQ(form->StringGrid1->Row(), 1);
+        ASSERT_EQ(form->LastBookRow(), 3);
+        std::vector<int> material;
+        for (int row = 1; row <= 3; ++row)
+            if (Cell(form, 2, row) == "CLS")
+                material.push_back(row);
+        ASSERT_EQ(material.size(), 2u);
+        ASSERT_EQ(Cell(form, 2, 1), "OP.ORD");
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_EQ(form->Label12->text(), Total(400 + 200 + 120));
+        PressCell(form, 3, material[1]);
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: prezzo articolo diverso"});
+    });
+}
+
 // Row 1 emptied, the save moves the rows up one: the line with a code alone, read from the file
 // or pasted, lands on a row that showed a quantity and keeps none.
 TEST_F(BookEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFigures)
