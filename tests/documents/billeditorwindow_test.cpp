@@ -21,6 +21,7 @@
 #include "pricelist/articlecard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/pricelistfixture.h"
+#include "savedlinefile.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 
@@ -1759,50 +1760,25 @@ protected:
     // The bill's total as the saved file gives it to whoever reads it.
     static double SavedTotal()
     {
-        MeasurementLineList lines;
-        int column = 0, price = BillUnitPriceCode, amount = BillAmountCode, quantity = BillQuantityCode;
-        QString list;
-        bool safety = false;
-        ReadLineFile(CurrentBillPath + ".c6d", lines.Head, lines.Tail, column, price, amount, quantity, list, safety,
-                     false);
-        ComputeAllLineQuantities(lines.Head, {quantity, price, amount, safety});
-        double safetyTotal = 0;
-        const double total = TotalLineAmounts(lines.Head, quantity, price, amount, safetyTotal, safety);
-        FreeLineList(lines.Head, lines.Tail);
-        return total;
+        return SavedLineFileTotal(CurrentBillPath + ".c6d",
+                                  {BillQuantityCode, BillUnitPriceCode, BillAmountCode, BillSafetyApart});
     }
-    // A press on a cell, with the small move a hand makes.
-    static void PressCell(TForm11* form, int col, int row)
+    static void PressCell(TForm11* form, int col, int row) { ::PressCell(form->StringGrid1, col, row); }
+    // A.01 x 2 typed on row 1, Enter on to row 2, filled ahead; B.02 x 5 on row 4, Enter on to row 5.
+    static void TypeLinesAroundARowFilledAhead(TForm11* form)
     {
-        StringGrid* grid = form->StringGrid1;
-        const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(col, row).center());
-        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
-        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+        TypeRow(form, {"A.01", "", "2", "", "", ""});
+        ASSERT_EQ(Cell(form, 2, 2), "A.01");
+        PressCell(form, 2, 4);
+        TypeRow(form, {"B.02", "", "5", "", "", ""});
+        ASSERT_EQ(form->StringGrid1->Row(), 5);
+        ASSERT_EQ(Cell(form, 2, 5), "B.02");
     }
     // "Mod. Rapida dati" on the cursor's column over every row: "Modifica da .. a" with "qualsiasi"
     // and the new value typed, or "Modifica" by the operation and number given.
     static void QuickEdit(TForm11* form, const QString& value, int operation = -1)
     {
-        DialogHook::QueueModalAction([value, operation](QDialog* dialog) {
-            auto* edit = qobject_cast<TFormModCol*>(dialog);
-            ASSERT_NE(edit, nullptr);
-            if (operation < 0) {
-                QTest::mouseClick(edit->RadioButton1, Qt::LeftButton);
-                if (!edit->CheckBox_qualsiasi->isChecked())
-                    PressCheckBox(edit->CheckBox_qualsiasi);
-                edit->Edit_a->setFocus();
-                edit->Edit_a->selectAll();
-                QTest::keyClicks(edit->Edit_a, value);
-            } else {
-                QTest::mouseClick(edit->RadioButton2, Qt::LeftButton);
-                edit->ComboBox_op->setCurrentIndex(operation);
-                edit->Edit_num->setFocus();
-                edit->Edit_num->selectAll();
-                QTest::keyClicks(edit->Edit_num, value);
-            }
-            QTest::mouseClick(edit->BitBtn1, Qt::LeftButton);
-        });
+        QueueQuickColumnEdit(value, operation);
         ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida dati"));
     }
 };
@@ -1874,14 +1850,7 @@ TEST_F(BillEditorRangesTest, ARowFilledAheadIsNoLineForAnyRangeOfRows)
     const Lines typed{{"A.01", 2, 2}, {"A.01", 3, 3}};
     const Lines twice{{"A.01", 2, 2}, {"A.01", 3, 3}, {"A.01", 2, 2}, {"A.01", 3, 3}};
     const auto sortDescending = [](TForm11* form, int key) {
-        DialogHook::QueueModalAction([key](QDialog* dialog) {
-            auto* sort = qobject_cast<TForm14*>(dialog);
-            ASSERT_NE(sort, nullptr);
-            sort->RadioGroup1->SetItemIndex(key);
-            if (sort->CheckBox1->isChecked())
-                PressCheckBox(sort->CheckBox1);
-            QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-        });
+        QueueSortKey(key, false);
         ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
     };
     const Case cases[] = {
@@ -1990,14 +1959,7 @@ TEST_F(BillEditorRangesTest, ARowFilledAheadAmongTheLinesStaysNoLine)
     const Case cases[] = {
         {"Ordina, Codice Alfanumerico descending",
          [](TForm11* form) {
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* sort = qobject_cast<TForm14*>(dialog);
-                 ASSERT_NE(sort, nullptr);
-                 sort->RadioGroup1->SetItemIndex(1);
-                 if (sort->CheckBox1->isChecked())
-                     PressCheckBox(sort->CheckBox1);
-                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-             });
+             QueueSortKey(1, false);
              ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
              EXPECT_EQ(Cell(form, 2, 1), "B.02");
              EXPECT_EQ(Cell(form, 2, 5), "B.02"); // the row filled ahead below the lines stays
@@ -2028,13 +1990,7 @@ TEST_F(BillEditorRangesTest, ARowFilledAheadAmongTheLinesStaysNoLine)
         FreeBillLines();
         DeleteFileIfExists(RowClipboardPath());
         Show([&c](TForm11* form) {
-            TypeRow(form, {"A.01", "", "2", "", "", ""});
-            ASSERT_EQ(Cell(form, 2, 2), "A.01");
-            HandPress(form->StringGrid1, 4);
-            form->StringGrid1->SetCurrentCell(2, 4);
-            TypeRow(form, {"B.02", "", "5", "", "", ""});
-            ASSERT_EQ(form->StringGrid1->Row(), 5);
-            ASSERT_EQ(Cell(form, 2, 5), "B.02");
+            TypeLinesAroundARowFilledAhead(form);
             c.command(form);
             PressTool(form, QStringLiteral("Salva e continua"));
             EXPECT_EQ(form->LastBillRow(), int(c.saved.size()));
@@ -2102,8 +2058,8 @@ TEST_F(BillEditorRangesTest, ARowRepeatedOnRequestIsALineOnScreenAndOnFile)
     }
 }
 
-// A.01 x 2 on row 1, Enter on to row 2, filled ahead; B.02 x 5 on row 4, Enter on to row 5; then one
-// command. The total shown after it is the one the saved file gives and the reopened bill shows:
+// Two lines typed around a row filled ahead, then one command. The total shown after it is the one
+// the saved file gives and the reopened bill shows:
 // a row the command gave figures is a line, one filled ahead and left is none, and a figure left
 // without Enter counts as the save takes it.
 TEST_F(BillEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
@@ -2116,19 +2072,13 @@ TEST_F(BillEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
     };
     // Typed into the cell's editor and left without Enter: by the Up arrow, or by a press on row 1.
     const auto typeAndLeave = [](TForm11* form, int col, int row, const char* text, bool byMouse) {
-        StringGrid* grid = form->StringGrid1;
-        grid->SetCurrentCell(col, row);
-        grid->setFocus();
-        grid->SetEditorMode(true);
-        QLineEdit* editor = grid->InplaceEditor();
+        QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, col, row, QString::fromUtf8(text));
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromUtf8(text));
         if (byMouse)
             PressCell(form, 3, 1);
         else
             QTest::keyClick(editor, Qt::Key_Up);
-        ASSERT_EQ(grid->Row(), byMouse ? 1 : row - 1);
+        ASSERT_EQ(form->StringGrid1->Row(), byMouse ? 1 : row - 1);
     };
     const auto codeOnRow3 = [](TForm11* form) {
         PressCell(form, 2, 3);
@@ -2200,14 +2150,7 @@ TEST_F(BillEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
          295},
         {"Ordina, Codice Alfanumerico descending",
          [](TForm11* form) {
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* sort = qobject_cast<TForm14*>(dialog);
-                 ASSERT_NE(sort, nullptr);
-                 sort->RadioGroup1->SetItemIndex(1);
-                 if (sort->CheckBox1->isChecked())
-                     PressCheckBox(sort->CheckBox1);
-                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-             });
+             QueueSortKey(1, false);
              ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
          },
          147.5},
@@ -2246,12 +2189,7 @@ TEST_F(BillEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
         FreeBillLines();
         DeleteFileIfExists(RowClipboardPath());
         Show([&c](TForm11* form) {
-            TypeRow(form, {"A.01", "", "2", "", "", ""});
-            PressCell(form, 2, 4);
-            TypeRow(form, {"B.02", "", "5", "", "", ""});
-            ASSERT_EQ(form->StringGrid1->Row(), 5);
-            ASSERT_EQ(Cell(form, 2, 2), "A.01");
-            ASSERT_EQ(Cell(form, 2, 5), "B.02");
+            TypeLinesAroundARowFilledAhead(form);
             ASSERT_EQ(form->Label12->text(), Total(147.5));
             c.command(form);
             EXPECT_EQ(form->Label12->text(), Total(c.total));

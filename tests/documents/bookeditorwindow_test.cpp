@@ -3,7 +3,6 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
-#include "core/gridtools.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -21,11 +20,11 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfixture.h"
+#include "savedlinefile.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 
 #include <QApplication>
-#include <QCheckBox>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
@@ -38,7 +37,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -1003,26 +1001,13 @@ protected:
     // The book's total as the saved file gives it to whoever reads it.
     static double SavedTotal()
     {
-        MeasurementLineList lines;
-        int column = 0, price = BookUnitPriceCode, amount = BookAmountCode, quantity = BookQuantityCode;
-        QString list;
-        bool safety = false;
-        ReadLineFile(CurrentBookPath + ".L6d", lines.Head, lines.Tail, column, price, amount, quantity, list, safety,
-                     false);
-        ComputeAllLineQuantities(lines.Head, {quantity, price, amount, safety});
-        double safetyTotal = 0;
-        const double total = TotalLineAmounts(lines.Head, quantity, price, amount, safetyTotal, safety);
-        FreeLineList(lines.Head, lines.Tail);
-        return total;
+        return SavedLineFileTotal(CurrentBookPath + ".L6d",
+                                  {BookQuantityCode, BookUnitPriceCode, BookAmountCode, BookSafetyApart});
     }
     static void PressCell(TForm25* form, int col, int row)
     {
-        StringGrid* grid = form->StringGrid1;
-        const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(col, row).center());
-        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
-        QTest::mouseMove(grid->viewport(), at + QPoint(2, 1));
-        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
-        ASSERT_EQ(grid->Row(), row);
+        ::PressCell(form->StringGrid1, col, row);
+        ASSERT_EQ(form->StringGrid1->Row(), row);
     }
     // A row typed from its code cell in the book's order: code, comment, the four factors, "data Mis."
     // and "data Reg.", each ended with Enter.
@@ -1135,17 +1120,7 @@ TEST_F(BookEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
         {"Mod. Rapida dati, Num. of every row to 4",
          [](TForm25* form) {
              PressCell(form, 4, 1);
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* edit = qobject_cast<TFormModCol*>(dialog);
-                 ASSERT_NE(edit, nullptr);
-                 QTest::mouseClick(edit->RadioButton1, Qt::LeftButton);
-                 if (!edit->CheckBox_qualsiasi->isChecked())
-                     PressCheckBox(edit->CheckBox_qualsiasi);
-                 edit->Edit_a->setFocus();
-                 edit->Edit_a->selectAll();
-                 QTest::keyClicks(edit->Edit_a, QStringLiteral("4"));
-                 QTest::mouseClick(edit->BitBtn1, Qt::LeftButton);
-             });
+             QueueQuickColumnEdit(QStringLiteral("4"));
              ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida dati"));
          },
          180},

@@ -4,7 +4,6 @@
 #include "app/upwardcalls.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
-#include "core/gridtools.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
@@ -25,7 +24,6 @@
 #include "support/qtprint.h"
 
 #include <QAction>
-#include <QCheckBox>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,7 +31,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -459,6 +456,22 @@ void PressRow(TForm34* form, int row)
     ASSERT_EQ(grid->Row(), row);
 }
 
+// "A" d 12, 1 x 2 x 1 typed on row 1 to its figure, Enter on to row 2, given the diameter; "B" d 8,
+// 1 x 3 x 1 on row 4, Enter on to row 5.
+void TypeRowsAroundARowGivenTheDiameter(TForm34* form)
+{
+    StringGrid* grid = form->StringGrid1;
+    grid->SetCurrentCell(RebarTextCol, 1);
+    for (const char* cell : {"A", "12", "1", "2", "1", "7"})
+        TypeAtCursor(grid, QString::fromLatin1(cell));
+    PressRow(form, 4);
+    for (const char* cell : {"B", "8", "1", "3", "1", "7"})
+        TypeAtCursor(grid, QString::fromLatin1(cell));
+    ASSERT_EQ(grid->Row(), 5);
+    ASSERT_EQ(grid->Cells(RebarDiameterCol, 2), "12");
+    ASSERT_EQ(grid->Cells(RebarDiameterCol, 5), "8");
+}
+
 // What a range dialog offered as it opened and once "Tutte" was pressed; then "OK".
 struct RangeShown
 {
@@ -617,12 +630,7 @@ TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
     const Case cases[] = {
         {"Ordina by diameter",
          [](TForm34* form) {
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* sort = qobject_cast<TForm14*>(dialog);
-                 ASSERT_NE(sort, nullptr);
-                 sort->RadioGroup1->SetItemIndex(2);
-                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-             });
+             QueueSortKey(2, true);
              ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ordina"));
              EXPECT_EQ(form->StringGrid1->Cells(RebarTextCol, 2), "B");
              EXPECT_EQ(form->StringGrid1->Cells(RebarTextCol, 3), "A");
@@ -652,16 +660,7 @@ TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
         FreeRebarLines();
         DialogHook::QueueModalAction([&](QDialog* dialog) {
             TForm34* form = Form(dialog);
-            StringGrid* grid = form->StringGrid1;
-            grid->SetCurrentCell(1, 1);
-            for (const char* cell : {"A", "12", "1", "2", "1", "7"})
-                TypeAtCursor(grid, QString::fromLatin1(cell));
-            PressRow(form, 4);
-            for (const char* cell : {"B", "8", "1", "3", "1", "7"})
-                TypeAtCursor(grid, QString::fromLatin1(cell));
-            ASSERT_EQ(grid->Row(), 5);
-            ASSERT_EQ(grid->Cells(RebarDiameterCol, 2), "12");
-            ASSERT_EQ(grid->Cells(RebarDiameterCol, 5), "8");
+            TypeRowsAroundARowGivenTheDiameter(form);
             c.command(form);
             QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
         });
@@ -673,12 +672,11 @@ TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
     }
 }
 
-// "A" d 12, 1 x 2 x 1 on row 1, Enter on to row 2, given the diameter; "B" d 8, 1 x 3 x 1 on row 4,
-// Enter on to row 5; then one command. The length and weight shown after it are those the book
-// shows once saved and reopened, and the length is what its saved lines of a known diameter add up
-// to (the quick edit's row 3 has a product and no diameter): a row a command
-// gave figures is a line, one given the diameter and left is none, and a figure left without Enter
-// counts as the save takes it.
+// Two rows typed around a row given the diameter, then one command. The length and weight shown
+// after it are those the book shows once saved and reopened, and the length is what its saved lines
+// of a known diameter add up to (the quick edit's row 3 has a product and no diameter): a row a
+// command gave figures is a line, one given the diameter and left is none, and a figure left
+// without Enter counts as the save takes it.
 TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
 {
     struct Case
@@ -689,36 +687,20 @@ TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
     };
     // Typed into the cell's editor and left without Enter: by the Up arrow, or by a press on row 1.
     const auto typeAndLeave = [](TForm34* form, int col, int row, const char* text, bool byMouse) {
-        StringGrid* grid = form->StringGrid1;
-        grid->SetCurrentCell(col, row);
-        grid->setFocus();
-        grid->SetEditorMode(true);
-        QLineEdit* editor = grid->InplaceEditor();
+        QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, col, row, QString::fromLatin1(text));
         ASSERT_NE(editor, nullptr);
-        editor->selectAll();
-        QTest::keyClicks(editor, QString::fromLatin1(text));
         if (byMouse)
             PressRow(form, 1);
         else
             QTest::keyClick(editor, Qt::Key_Up);
-        ASSERT_EQ(grid->Row(), byMouse ? 1 : row - 1);
+        ASSERT_EQ(form->StringGrid1->Row(), byMouse ? 1 : row - 1);
     };
     const Case cases[] = {
         {"typed with Enter", [](TForm34*) {}, 5},
         {"Mod. Rapida Dati, P.Simili of every row to 4",
          [](TForm34* form) {
              form->StringGrid1->SetCurrentCell(RebarSimilarCol, 1);
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* edit = qobject_cast<TFormModCol*>(dialog);
-                 ASSERT_NE(edit, nullptr);
-                 QTest::mouseClick(edit->RadioButton1, Qt::LeftButton);
-                 if (!edit->CheckBox_qualsiasi->isChecked())
-                     PressCheckBox(edit->CheckBox_qualsiasi);
-                 edit->Edit_a->setFocus();
-                 edit->Edit_a->selectAll();
-                 QTest::keyClicks(edit->Edit_a, QStringLiteral("4"));
-                 QTest::mouseClick(edit->BitBtn1, Qt::LeftButton);
-             });
+             QueueQuickColumnEdit(QStringLiteral("4"));
              ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida Dati"));
              EXPECT_EQ(form->StringGrid1->Cells(RebarProductCol, 2), "4,00");
          },
@@ -759,12 +741,7 @@ TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
          10},
         {"Ordina by diameter",
          [](TForm34* form) {
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* sort = qobject_cast<TForm14*>(dialog);
-                 ASSERT_NE(sort, nullptr);
-                 sort->RadioGroup1->SetItemIndex(2);
-                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-             });
+             QueueSortKey(2, true);
              ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ordina"));
          },
          5},
@@ -795,15 +772,7 @@ TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
         QString weight;
         DialogHook::QueueModalAction([&](QDialog* dialog) {
             TForm34* form = Form(dialog);
-            StringGrid* grid = form->StringGrid1;
-            grid->SetCurrentCell(RebarTextCol, 1);
-            for (const char* cell : {"A", "12", "1", "2", "1", "7"})
-                TypeAtCursor(grid, QString::fromLatin1(cell));
-            PressRow(form, 4);
-            for (const char* cell : {"B", "8", "1", "3", "1", "7"})
-                TypeAtCursor(grid, QString::fromLatin1(cell));
-            ASSERT_EQ(grid->Row(), 5);
-            ASSERT_EQ(grid->Cells(RebarDiameterCol, 2), "12");
+            TypeRowsAroundARowGivenTheDiameter(form);
             ASSERT_EQ(form->Label2->text(), QStringLiteral("Lunghezza 5,00 m"));
             c.command(form);
             EXPECT_EQ(form->Label2->text(), length);

@@ -40,3 +40,12 @@ void ChooseFromMenuBar(QMenuBar* bar, const QString& menuCaption, const QString&
 
 // The row-range dialog's answer: "Tutte" ticked by a press on its box, then "Ok" pressed.
 void QueueEveryRowRange();
+
+// The sort dialog's answer: the key chosen, "ordinamento crescente" pressed to what is asked, then
+// "&Ordina".
+void QueueSortKey(int key, bool ascending);
+
+// The quick column edit's answer, each value typed over what the window remembers from its last
+// use: with no operation, "Modifica da .. a" with "qualsiasi" ticked, every cell becoming `value`;
+// with one (its place in the list), "Modifica" by that operation and `value`. Then "OK".
+void QueueQuickColumnEdit(const QString& value, int operation = -1);
