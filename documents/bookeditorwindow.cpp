@@ -203,6 +203,7 @@ void TForm25::AddEconomyTotalRow()
     const LineRounding rounding = RoundingOf(policy_.Document());
     if (!ChangeRows(row, row, [&] { WriteEconomyTotalRow(Grid(), *policy_.Kind, codes_, rounding, row, summary); }))
         return;
+    TakeRows(row, row);
     UpdateCaption(true, false);
     RefreshRow(false);
 }
@@ -224,26 +225,25 @@ void TForm25::AddEconomySummaryRows()
     FreeFortnightDayOrders();
     const int rowCount = Grid().RowCount();
     const int last = first + int(items.size()) - 1;
-    const int cursorCol = StringGrid1->Col();
     bool written = false;
     if (!items.empty()) {
         // Every item is written: the grid grows first, so that a refused change takes back the rows
         // it added too.
         GrowGridTo(last);
+        // Each row takes its article at once, as the cursor row would; the cursor stays, so the
+        // prices compared afterwards are its own article's, as after any command.
         written = ChangeRows(first, last, [&] {
-            // Each row takes its article at once, as the cursor row would.
             WriteEconomySummaryRows(Grid(), *policy_.Kind, codes_, rounding, first, items, comment, lastDay,
-                                    [&](int row) {
-                                        StringGrid1->SetCurrentCell(policy_.Kind->Columns.FirstCode, row);
-                                        RefreshRow(true);
-                                    });
-            StringGrid1->SetCurrentCell(cursorCol, first);
+                                    [this](int row) { TakeArticleIntoRow(row); });
         });
         if (!written)
             Grid().SetRowCount(rowCount);
     }
-    if (written)
+    if (written) {
+        TakeRows(first, last);
         UpdateCaption(true, false);
+        ForgetCurrentArticle();
+    }
     RefreshRow(false);
     RefreshDescriptions();
 }

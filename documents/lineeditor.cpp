@@ -158,6 +158,9 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
         result.RowMap[size_t(r)] = ++made;
         line.ItemNumber = int(std::lround(read(codes.Numeric, r, 0)));
         line.ItemCode = grid.Cells(codes.Alpha, r).left(24);
+        // What the totals counted is saved: a quantity typed into a row without factors is its
+        // "Num.", and the quantity is the factors' product, as the file is read back.
+        rows.ApplyQuantityTypedDirectly(r);
         double* factors[] = {&line.Parts, &line.Length, &line.Width, &line.HeightWeight};
         for (int i = 0; i < 4; ++i) {
             const QString text = grid.Cells(c.Factors[size_t(i)], r);
@@ -169,7 +172,9 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
             line.FormulaFlags[size_t(i)] = isFormula ? 1 : 0;
             setters[i](line, text);
         }
-        line.Quantity = read(c.Quantity, r, q);
+        bool used = false;
+        const double product = MultiplyFactors({line.Parts, line.Length, line.Width, line.HeightWeight}, q, used);
+        line.Quantity = used ? RoundByFormatCode(q, product) : 0;
         line.UnitPrice = read(c.Price, r, priceCode);
         line.LabourPercent = float(read(c.LabourPercent, r, PercentCode));
         line.SafetyPercent = float(read(c.SafetyPercent, r, PercentCode));

@@ -63,6 +63,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -629,28 +630,7 @@ bool LineEditorWindow::RefreshRow(bool force)
     const QString alpha = grid.Cells(codes_.Alpha, r);
     if (!(n == cache.ItemNumber && alpha == cache.ItemCode)) {
         policy_.LookUp(n, alpha);
-        if (IsFound(cache)) {
-            double typed = 0;
-            const bool numberRead = ParseNumber(grid.Cells(codes_.Numeric, r), typed, 0);
-            const bool carries =
-                !force && alpha.trimmed() == cache.ItemCode && numberRead && std::lround(typed) == cache.ItemNumber;
-            if (!carries) {
-                grid.SetCells(codes_.Alpha, r, cache.ItemCode);
-                grid.SetCells(codes_.Numeric, r, ArticleNumberText(cache.ItemNumber));
-                auto put = [&](int column, const QString& text) {
-                    if (force || IsBlank(grid.Cells(column, r)))
-                        grid.SetCells(column, r, text);
-                };
-                const int category = cache.CategoryCode;
-                put(c.WorksBody, FormatNumber(0, true, WorksBodyOf(category)));
-                put(c.Category, FormatNumber(0, true, CategoryOf(category)));
-                put(c.SubCategory, FormatNumber(0, true, SubCategoryOf(category)));
-                put(c.LabourPercent, FormatNumber(PercentCode, true, cache.LabourPercent));
-                put(c.SafetyPercent, FormatNumber(PercentCode, true, cache.SafetyPercent));
-                Rows().ComputeShares(r);
-                result = true;
-            }
-        }
+        result = WriteArticleIntoRow(r, force);
         // The description panel.
         Memo1->clear();
         grid.SetCells(c.Description, r, QString());
@@ -708,6 +688,48 @@ bool LineEditorWindow::RefreshRow(bool force)
         ShowNumericDataError(failed, QStringLiteral("nel calcolo dei totali"));
     ShowPriceListPanel();
     return result;
+}
+
+bool LineEditorWindow::WriteArticleIntoRow(int row, bool force)
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    GridData& grid = Grid();
+    const TArticleBuffer& cache = Cache();
+    if (!IsFound(cache))
+        return false;
+    double typed = 0;
+    const bool numberRead = ParseNumber(grid.Cells(codes_.Numeric, row), typed, 0);
+    const bool carries = !force && grid.Cells(codes_.Alpha, row).trimmed() == cache.ItemCode && numberRead &&
+                         std::lround(typed) == cache.ItemNumber;
+    if (carries)
+        return false;
+    grid.SetCells(codes_.Alpha, row, cache.ItemCode);
+    grid.SetCells(codes_.Numeric, row, ArticleNumberText(cache.ItemNumber));
+    auto put = [&](int column, const QString& text) {
+        if (force || IsBlank(grid.Cells(column, row)))
+            grid.SetCells(column, row, text);
+    };
+    const int category = cache.CategoryCode;
+    put(c.WorksBody, FormatNumber(0, true, WorksBodyOf(category)));
+    put(c.Category, FormatNumber(0, true, CategoryOf(category)));
+    put(c.SubCategory, FormatNumber(0, true, SubCategoryOf(category)));
+    put(c.LabourPercent, FormatNumber(PercentCode, true, cache.LabourPercent));
+    put(c.SafetyPercent, FormatNumber(PercentCode, true, cache.SafetyPercent));
+    Rows().ComputeShares(row);
+    return true;
+}
+
+void LineEditorWindow::TakeArticleIntoRow(int row)
+{
+    bool failed = false; // the codes were checked where they were written
+    policy_.LookUp(ParseInteger(Grid().Cells(codes_.Numeric, row), failed), Grid().Cells(codes_.Alpha, row));
+    WriteArticleIntoRow(row, true);
+}
+
+void LineEditorWindow::ForgetCurrentArticle()
+{
+    ResetCurrentArticle(false);
+    CopyArticleBuffer(Cache(), CurrentArticle);
 }
 
 void LineEditorWindow::UpdateTotals()
@@ -841,8 +863,7 @@ void LineEditorWindow::SetGridTitles(bool resetCursor)
     Edit1->clear();
     Label5->setText(UseLocalRounding ? policy_.LocalRoundingLabel : QStringLiteral("Arrotondamenti: (Globali)"));
     UpdateCaption(false, true);
-    ResetCurrentArticle(false);
-    CopyArticleBuffer(Cache(), CurrentArticle);
+    ForgetCurrentArticle();
     AfterTitles();
 }
 
@@ -1024,11 +1045,16 @@ void LineEditorWindow::PrefillNextRow(int row)
         CopyColumns(row, next, c.FirstCode, c.Count - 1);
         return;
     }
+    // Figures left in a row without codes are the user's: with the codes they make a line.
+    const bool figures =
+        !IsBlank(Grid().Cells(c.Quantity, next)) ||
+        std::any_of(c.Factors.begin(), c.Factors.end(), [&](int col) { return !IsBlank(Grid().Cells(col, next)); });
     CopyColumns(row, next, codes_.Numeric, codes_.Numeric);
     CopyColumns(row, next, codes_.Alpha, codes_.Alpha);
     for (int col : {c.WorksBody, c.Category, c.SubCategory})
         CopyColumns(row, next, col, col);
-    prefilled_.Remember(next, TypedCells(next));
+    if (!figures)
+        prefilled_.Remember(next, TypedCells(next));
 }
 
 void LineEditorWindow::GrowGridTo(int row)
@@ -1684,8 +1710,11 @@ void LineEditorWindow::QuickColumnEdit()
     for (int column : policy_.QuickEditTextColumns)
         text.set(size_t(column));
     const int last = LastLineRow();
-    // Rows filled ahead among the lines take the edit as blank rows do, and stay no lines.
-    const std::vector<int> untaken = UntakenPrefills();
+    // A row filled ahead among the lines is the user's once the edit writes into it, as a row any
+    // command writes; one the edit leaves as it was stays no line.
+    std::vector<std::pair<int, QString>> untaken;
+    for (int row : UntakenPrefills())
+        untaken.emplace_back(row, Grid().Cells(col, row));
     bool changed = false;
     const bool allowed = ChangeRows(1, last, [&] {
         changed = ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text);
@@ -1698,8 +1727,12 @@ void LineEditorWindow::QuickColumnEdit()
     });
     if (!allowed || !changed)
         return;
-    for (int row : untaken)
-        KeepUntaken(row, true);
+    for (const auto& [row, before] : untaken) {
+        if (Grid().Cells(col, row) != before)
+            TakeRows(row, row);
+        else
+            KeepUntaken(row, true);
+    }
     UpdateCaption(true, false);
     RefreshRow(false);
     RefreshDescriptions();

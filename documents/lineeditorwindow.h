@@ -287,6 +287,13 @@ protected:
     // cursor row, or the line above a row filled ahead that the cursor stands on).
     int LastLineRow() const;
     int RangeStartRow() const;
+    // Rows first..last were written by a command: whatever they hold now is the user's.
+    void TakeRows(int first, int last);
+    // The row takes its article's codes, categories and percentages, as the cursor row does when
+    // a code is entered, without becoming the cursor row.
+    void TakeArticleIntoRow(int row);
+    // No article is current: the next refresh looks the cursor row's up and shows it.
+    void ForgetCurrentArticle();
     void CopyColumns(int fromRow, int toRow, int firstCol, int lastCol);
     bool IsFactorColumn(int col) const;
     TArticleBuffer& Cache() const;
@@ -325,8 +332,9 @@ private:
     QStringList TypedCells(int row) const;
     bool IsUntakenPrefill(int row) const;
     void KeepUntaken(int row, bool untaken);
-    // Rows first..last were written by a command: whatever they hold now is the user's.
-    void TakeRows(int first, int last);
+    // The current article's data into a row (RefreshRow's step for the cursor row); true when
+    // written.
+    bool WriteArticleIntoRow(int row, bool force);
 
     bool modified_ = false;
     // Each row filled ahead, with what its typeable cells held then (or after the program's own

@@ -198,6 +198,12 @@ TForm34::TForm34(QWidget* parent) : PositionedDialog(QStringLiteral("Form34"), p
     });
     connect(StringGrid1, &StringGrid::cellRightPressed, this,
             [this](int, int, const QPoint& pos) { PopupMenu1->popup(pos); });
+    // The summary follows the cursor, by keys as by the mouse: the row left may hold a figure typed
+    // without Enter, and "parziali" counts up to the cursor row.
+    connect(StringGrid1, &StringGrid::currentCellChanged, this, [this] {
+        if (book_)
+            UpdateSummary();
+    });
     connect(StringGrid2, &StringGrid::cellPressed, this, [this] { UpdateSummary(); });
     connect(StringGrid2, &StringGrid::cellDoublePressed, this, [this] { SpecificWeights(); });
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this] { UpdateSummary(); });
@@ -349,7 +355,13 @@ int TForm34::SummaryLastRow() const
 
 void TForm34::UpdateSummary()
 {
-    const TRebarSummary summary = ComputeRebarSummary(Book(), StringGrid1->Data(), SummaryLastRow());
+    // Every row is computed first, as the save computes it: a figure typed and left without Enter,
+    // or a computed cell changed in place, shows and counts what the book will hold.
+    GridData& grid = StringGrid1->Data();
+    const int last = LastNonBlankRebarRow(grid);
+    for (int row = 1; row <= last; ++row)
+        ComputeRebarRow(Book(), grid, row, false);
+    const TRebarSummary summary = ComputeRebarSummary(Book(), grid, SummaryLastRow(), UntakenPrefills());
     ShowRebarSummary(Book(), summary, StringGrid2->Data());
     Label2->setText(QStringLiteral("Lunghezza ") + FormatNumber(Book().LengthCode, false, summary.TotalLength) +
                     QStringLiteral(" m"));
@@ -481,11 +493,12 @@ bool TForm34::GridKey(int key)
     MarkModified(true);
     if (row >= 1)
         StringGrid1->ApplyPlusRule(col, row);
-    if (IsComputedColumn(col)) {
+    if (IsComputedColumn(col))
         ComputeRow(row, true);
-        UpdateSummary();
-    }
     MoveAfterEnter(col, row);
+    // A cursor that moved on has shown the summary already.
+    if (IsComputedColumn(col) && StringGrid1->Col() == col && StringGrid1->Row() == row)
+        UpdateSummary();
     return true;
 }
 
@@ -516,19 +529,20 @@ void TForm34::MoveAfterEnter(int col, int row)
 
 void TForm34::CellPressed(int col, int row)
 {
+    // The press that made the cell current has shown the summary; only a datum written changes it.
     if (copyDatumState_ == 0) {
         Edit1->setText(StringGrid1->Cells(col, row));
-    } else {
-        if (copyDatumState_ == 1) {
-            copyDatumState_ = 2;
-            StringGrid1->viewport()->setCursor(Qt::DragCopyCursor);
-        }
-        if (row >= 1 && col >= 1) {
-            StringGrid1->SetCells(col, row, Edit1->text());
-            if (col >= RebarDiameterCol && col <= RebarEqualCol)
-                ComputeRow(row, false);
-            MarkModified(true);
-        }
+        return;
+    }
+    if (copyDatumState_ == 1) {
+        copyDatumState_ = 2;
+        StringGrid1->viewport()->setCursor(Qt::DragCopyCursor);
+    }
+    if (row >= 1 && col >= 1) {
+        StringGrid1->SetCells(col, row, Edit1->text());
+        if (col >= RebarDiameterCol && col <= RebarEqualCol)
+            ComputeRow(row, false);
+        MarkModified(true);
     }
     UpdateSummary();
 }
@@ -777,8 +791,11 @@ void TForm34::QuickEdit()
     GridTextColumns textColumns;
     textColumns.set(RebarTextCol);
     const FormatCode code = col == RebarLengthCol ? Book().LengthCode : Book().NumberCode;
-    // Rows filled ahead among the lines take the edit as blank rows do, and stay no lines.
-    const std::vector<int> untaken = UntakenPrefills();
+    // A row filled ahead among the lines is the user's once the edit writes into it, as a row any
+    // command writes; one the edit leaves as it was stays no line.
+    std::vector<std::pair<int, QString>> untaken;
+    for (int row : UntakenPrefills())
+        untaken.emplace_back(row, StringGrid1->Cells(col, row));
     if (!ApplyColumnQuickEdit(*StringGrid1, code, last, textColumns))
         return;
     if (col >= RebarDiameterCol && col <= RebarEqualCol) {
@@ -787,8 +804,12 @@ void TForm34::QuickEdit()
         for (int row = from; row <= to; ++row)
             ComputeRow(row, true);
     }
-    for (int row : untaken)
-        prefilled_.Remember(row, TypedCells(row));
+    for (const auto& [row, before] : untaken) {
+        if (StringGrid1->Cells(col, row) != before)
+            TakeRows(row, row);
+        else
+            prefilled_.Remember(row, TypedCells(row));
+    }
     MarkModified(true);
     UpdateSummary();
 }

@@ -109,12 +109,15 @@ bool ComputeRebarRow(const RebarBookDocument& book, GridData& grid, int row, boo
     return !failed;
 }
 
-TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow)
+TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow,
+                                  const std::vector<int>& blankRows)
 {
     TRebarSummary summary;
     ClearRebarLengths(book);
     lastRow = std::min(lastRow, grid.RowCount() - 1);
     for (int row = 1; row <= lastRow; ++row) {
+        if (std::find(blankRows.begin(), blankRows.end(), row) != blankRows.end())
+            continue;
         const int diameter = WholeNumber(grid.Cells(RebarDiameterCol, row), summary.Failed);
         const double product = ParseReal(grid.Cells(RebarProductCol, row), book.LengthCode, summary.Failed);
         AddRebarLength(book, diameter, product);
@@ -203,7 +206,10 @@ QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& boo
         line->Psimili = ParseReal(grid.Cells(RebarSimilarCol, row), book.NumberCode, failed[RebarSimilarCol]);
         line->Puguali = ParseReal(grid.Cells(RebarEqualCol, row), book.NumberCode, failed[RebarEqualCol]);
         line->Lungh = ParseReal(grid.Cells(RebarLengthCol, row), book.LengthCode, failed[RebarLengthCol]);
-        line->Quant = ParseReal(grid.Cells(RebarProductCol, row), book.LengthCode, failed[RebarProductCol]);
+        // The product of what the row holds, as the book is read back, whatever its product cell
+        // was left showing (a length typed and left without Enter): the save keeps or drops the line
+        // by it.
+        ComputeRebarProduct(book, *line);
     }
     QString errors;
     for (int col = 0; col < RebarGridColumns; ++col)

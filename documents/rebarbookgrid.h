@@ -51,17 +51,18 @@ struct TRebarSummary
     bool Failed = false;
 };
 // Lengths per diameter of rows 1..lastRow, accumulated in the book's diameter table, with their
-// weights.
-TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow);
+// weights; the rows of blankRows, which the save takes as blank, are left out as it leaves them.
+TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow,
+                                  const std::vector<int>& blankRows = {});
 // The summary grid: a heading column and one column per diameter while there are columns.
 void ShowRebarSummary(const RebarBookDocument& book, const TRebarSummary& summary, GridData& summaryGrid);
 
 // The book's lines, then 100 + extraRows empty rows; each row computed.
 void FillRebarGrid(GridData& grid, const RebarBookDocument& book, int extraRows, bool wide);
 // Rows 1 to the last non-blank one into the book's lines (emptied first); blank rows, and those of
-// blankRows taken as blank, only with allRows. currentLine receives the line of currentRow (none
-// when that row was not taken). Gives the headings of the columns that held a text that is no
-// number ("/" before each), empty when none.
+// blankRows taken as blank, only with allRows. Each line's product is computed from its counts and
+// length. currentLine receives the line of currentRow (none when that row was not taken). Gives the
+// headings of the columns that held a text that is no number ("/" before each), empty when none.
 QString TakeRebarGrid(const GridData& grid, bool allRows, RebarBookDocument& book, int currentRow, RLfer** currentLine,
                       bool wide, const std::vector<int>& blankRows = {});
 

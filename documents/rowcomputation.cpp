@@ -149,15 +149,9 @@ bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
     ApplyQuantityTypedDirectly(row);
 
     const double price = price_.Read(grid_.Cells(c.Price, row), priceCode, failed);
-    std::array<double, 4> factors{};
-    for (size_t i = 0; i < factors.size(); ++i) {
-        bool isFormula = false;
-        factors[i] = factors_[i].Evaluate(grid_.Cells(c.Factors[i], row), q, failed, isFormula);
-    }
     bool used = false;
-    const double product = MultiplyFactors(factors, q, used);
+    const double quantity = FactorsQuantity(row, failed, used);
     if (used) {
-        const double quantity = RoundByFormatCode(q, product);
         grid_.SetCells(c.Quantity, row, quantityText_.Write(q, true, quantity));
         grid_.SetCells(c.Amount, row, amountText_.Write(amountCode, true, quantity * price));
     } else {
@@ -189,6 +183,28 @@ void RowComputation::ComputeShares(int row)
     grid_.SetCells(c.SafetyAmount, row, safetyAmountText_.Write(amountCode, true, safety));
 }
 
+double RowComputation::FactorsQuantity(int row, bool& failed, bool& used)
+{
+    const LineColumns& c = kind_.Columns;
+    const int q = rounding_.Quantity;
+    std::array<double, 4> factors{};
+    for (size_t i = 0; i < factors.size(); ++i) {
+        bool isFormula = false;
+        factors[i] = factors_[i].Evaluate(grid_.Cells(c.Factors[i], row), q, failed, isFormula);
+    }
+    const double product = MultiplyFactors(factors, q, used);
+    return used ? RoundByFormatCode(q, product) : 0;
+}
+
+double RowComputation::LineQuantity(int row)
+{
+    ApplyQuantityTypedDirectly(row);
+    // An unreadable factor counts as 0, as the save reads it; the row's own computation tells it.
+    bool ignored = false;
+    bool used = false;
+    return FactorsQuantity(row, ignored, used);
+}
+
 RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine)
 {
     const LineColumns& c = kind_.Columns;
@@ -202,19 +218,21 @@ RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(
     bool partialOpen = true;
 
     auto visit = [&](int row, bool firstWalk) {
-        double quantity = quantity_.Read(grid_.Cells(c.Quantity, row), q, t.Failed);
+        // The price is read first: evaluating a factor forbids formulas for what follows.
         const double price = price_.Read(grid_.Cells(c.Price, row), priceCode, t.Failed);
+        // The quantity the line is saved and read back with, whatever the quantity cell was left
+        // holding: a factor typed and left without Enter, a quantity typed or changed in place.
+        const double quantity = LineQuantity(row);
+        grid_.SetCells(c.Quantity, row, quantityText_.Write(q, true, quantity));
         const double amount = RoundByFormatCode(amountCode, quantity * price);
         grid_.SetCells(c.Amount, row, amountText_.Write(amountCode, true, amount));
-        if (firstWalk && IsNonZero(quantity))
-            ApplyQuantityTypedDirectly(row);
         const bool same = cursorHasCodes && SameCodes(row, cursorRow);
         if (firstWalk) {
             if (same && partialOpen)
                 t.PartialQuantity += quantity;
             else
                 partialOpen = false;
-            if (same && !(noLine && noLine(row))) {
+            if (same) {
                 if (t.ArticlePrice == 0)
                     t.ArticlePrice = price;
                 else if (price != t.ArticlePrice)
@@ -230,12 +248,26 @@ RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(
         return amount;
     };
 
+    // A row that is no line counts as a blank one: the save leaves both out. A line without a
+    // price is read back with the price of the line before it when that is of its article: so it
+    // shows and counts.
+    std::vector<char> lines(size_t(std::max(0, grid_.RowCount())), 0);
+    int previous = 0;
+    for (int row = 1; row < grid_.RowCount(); ++row) {
+        if (IsRowBlank(row) || (noLine && noLine(row)))
+            continue;
+        lines[size_t(row)] = 1;
+        bool ignored = false;
+        if (previous && IsZero(price_.Read(grid_.Cells(c.Price, row), priceCode, ignored)) && SameCodes(row, previous))
+            grid_.SetCells(c.Price, row, grid_.Cells(c.Price, previous));
+        previous = row;
+    }
     for (int row = cursorRow; row >= 1; --row)
-        if (!IsRowBlank(row))
+        if (lines[size_t(row)])
             t.UpToCursor += visit(row, true);
     t.GrandTotal = t.UpToCursor;
     for (int row = cursorRow + 1; row < grid_.RowCount(); ++row)
-        if (!IsRowBlank(row))
+        if (lines[size_t(row)])
             t.GrandTotal += visit(row, false);
     return t;
 }

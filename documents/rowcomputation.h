@@ -168,18 +168,25 @@ public:
     bool ComputeRow(int row, bool reformat, double articlePrice);
     // Labour and safety amounts from the amount and the two percentages.
     void ComputeShares(int row);
-    // Every row's amount and shares, and the sums around the cursor row. The rows `noLine` names
-    // (a row the editor filled ahead, not yet the user's) have no price to compare.
+    // Every line's quantity, amount and shares, and the sums around the cursor row. The rows
+    // `noLine` names (a row the editor filled ahead, not yet the user's) count as blank rows.
     RowTotals ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine = {});
+    // A quantity typed into the row's quantity cell with no factor and an alphanumeric code
+    // becomes its "Num.".
+    void ApplyQuantityTypedDirectly(int row);
 
 private:
-    void ApplyQuantityTypedDirectly(int row);
+    // The quantity the row's line is saved and read back with: the product of its factors, once a
+    // quantity typed into a row without factors has become its "Num.".
+    double LineQuantity(int row);
+    // The product of the row's factors by the quantity code; `used` when one of them counts.
+    double FactorsQuantity(int row, bool& failed, bool& used);
 
     GridData& grid_;
     const LineDocumentKind& kind_;
     CodeColumns codes_;
     LineRounding rounding_;
-    NumberReading price_, quantity_, amount_, labourPercent_, safetyPercent_;
+    NumberReading price_, amount_, labourPercent_, safetyPercent_;
     std::array<FactorReading, 4> factors_;
     NumberWriting priceText_, quantityText_, amountText_, labourAmountText_, safetyAmountText_;
 };

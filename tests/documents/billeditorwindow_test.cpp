@@ -21,6 +21,7 @@
 #include "pricelist/articlecard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/pricelistfixture.h"
+#include "savedlinefile.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 
@@ -1756,6 +1757,30 @@ protected:
         return saved;
     }
     using Lines = std::vector<std::tuple<QString, double, double>>;
+    // The bill's total as the saved file gives it to whoever reads it.
+    static double SavedTotal()
+    {
+        return SavedLineFileTotal(CurrentBillPath + ".c6d",
+                                  {BillQuantityCode, BillUnitPriceCode, BillAmountCode, BillSafetyApart});
+    }
+    static void PressCell(TForm11* form, int col, int row) { ::PressCell(form->StringGrid1, col, row); }
+    // A.01 x 2 typed on row 1, Enter on to row 2, filled ahead; B.02 x 5 on row 4, Enter on to row 5.
+    static void TypeLinesAroundARowFilledAhead(TForm11* form)
+    {
+        TypeRow(form, {"A.01", "", "2", "", "", ""});
+        ASSERT_EQ(Cell(form, 2, 2), "A.01");
+        PressCell(form, 2, 4);
+        TypeRow(form, {"B.02", "", "5", "", "", ""});
+        ASSERT_EQ(form->StringGrid1->Row(), 5);
+        ASSERT_EQ(Cell(form, 2, 5), "B.02");
+    }
+    // "Mod. Rapida dati" on the cursor's column over every row: "Modifica da .. a" with "qualsiasi"
+    // and the new value typed, or "Modifica" by the operation and number given.
+    static void QuickEdit(TForm11* form, const QString& value, int operation = -1)
+    {
+        QueueQuickColumnEdit(value, operation);
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida dati"));
+    }
 };
 
 // The row typed, Enter to its next row, then every row copied at the end: the copy holds the line
@@ -1825,14 +1850,7 @@ TEST_F(BillEditorRangesTest, ARowFilledAheadIsNoLineForAnyRangeOfRows)
     const Lines typed{{"A.01", 2, 2}, {"A.01", 3, 3}};
     const Lines twice{{"A.01", 2, 2}, {"A.01", 3, 3}, {"A.01", 2, 2}, {"A.01", 3, 3}};
     const auto sortDescending = [](TForm11* form, int key) {
-        DialogHook::QueueModalAction([key](QDialog* dialog) {
-            auto* sort = qobject_cast<TForm14*>(dialog);
-            ASSERT_NE(sort, nullptr);
-            sort->RadioGroup1->SetItemIndex(key);
-            if (sort->CheckBox1->isChecked())
-                PressCheckBox(sort->CheckBox1);
-            QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-        });
+        QueueSortKey(key, false);
         ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
     };
     const Case cases[] = {
@@ -1941,14 +1959,7 @@ TEST_F(BillEditorRangesTest, ARowFilledAheadAmongTheLinesStaysNoLine)
     const Case cases[] = {
         {"Ordina, Codice Alfanumerico descending",
          [](TForm11* form) {
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* sort = qobject_cast<TForm14*>(dialog);
-                 ASSERT_NE(sort, nullptr);
-                 sort->RadioGroup1->SetItemIndex(1);
-                 if (sort->CheckBox1->isChecked())
-                     PressCheckBox(sort->CheckBox1);
-                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-             });
+             QueueSortKey(1, false);
              ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
              EXPECT_EQ(Cell(form, 2, 1), "B.02");
              EXPECT_EQ(Cell(form, 2, 5), "B.02"); // the row filled ahead below the lines stays
@@ -1979,13 +1990,7 @@ TEST_F(BillEditorRangesTest, ARowFilledAheadAmongTheLinesStaysNoLine)
         FreeBillLines();
         DeleteFileIfExists(RowClipboardPath());
         Show([&c](TForm11* form) {
-            TypeRow(form, {"A.01", "", "2", "", "", ""});
-            ASSERT_EQ(Cell(form, 2, 2), "A.01");
-            HandPress(form->StringGrid1, 4);
-            form->StringGrid1->SetCurrentCell(2, 4);
-            TypeRow(form, {"B.02", "", "5", "", "", ""});
-            ASSERT_EQ(form->StringGrid1->Row(), 5);
-            ASSERT_EQ(Cell(form, 2, 5), "B.02");
+            TypeLinesAroundARowFilledAhead(form);
             c.command(form);
             PressTool(form, QStringLiteral("Salva e continua"));
             EXPECT_EQ(form->LastBillRow(), int(c.saved.size()));
@@ -2050,6 +2055,178 @@ TEST_F(BillEditorRangesTest, ARowRepeatedOnRequestIsALineOnScreenAndOnFile)
             EXPECT_EQ(form->LastBillRow(), 4);
             EXPECT_EQ(form->Label12->text(), Total(240));
         });
+    }
+}
+
+// Two lines typed around a row filled ahead, then one command. The total shown after it is the one
+// the saved file gives and the reopened bill shows:
+// a row the command gave figures is a line, one filled ahead and left is none, and a figure left
+// without Enter counts as the save takes it.
+TEST_F(BillEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*)> command;
+        double total;
+    };
+    // Typed into the cell's editor and left without Enter: by the Up arrow, or by a press on row 1.
+    const auto typeAndLeave = [](TForm11* form, int col, int row, const char* text, bool byMouse) {
+        QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, col, row, QString::fromUtf8(text));
+        ASSERT_NE(editor, nullptr);
+        if (byMouse)
+            PressCell(form, 3, 1);
+        else
+            QTest::keyClick(editor, Qt::Key_Up);
+        ASSERT_EQ(form->StringGrid1->Row(), byMouse ? 1 : row - 1);
+    };
+    const auto codeOnRow3 = [](TForm11* form) {
+        PressCell(form, 2, 3);
+        TypeAtCursor(form->StringGrid1, QStringLiteral("B.02"));
+        ASSERT_EQ(form->StringGrid1->Col(), 3);
+    };
+    const Case cases[] = {
+        {"typed with Enter", [](TForm11*) {}, 147.5},
+        {"Mod. Rapida dati, Num. of every row to 4",
+         [](TForm11* form) {
+             PressCell(form, 4, 1);
+             QuickEdit(form, QStringLiteral("4"));
+             EXPECT_EQ(Cell(form, 4, 2), FormatNumber(BillQuantityCode, true, 4));
+         },
+         182},
+        {"Mod. Rapida dati, Quantità of every row times 2",
+         [](TForm11* form) {
+             PressCell(form, 8, 1);
+             QuickEdit(form, QStringLiteral("2"), 2);
+         },
+         147.5},
+        {"Mod. Rapida dati, Prezzo of every row to 12",
+         [](TForm11* form) {
+             PressCell(form, 9, 1);
+             QuickEdit(form, QStringLiteral("12"));
+         },
+         84},
+        {"a factor typed, left with the Up arrow",
+         [typeAndLeave](TForm11* form) { typeAndLeave(form, 4, 4, "6", false); }, 173},
+        {"a factor typed, left with a press on row 1",
+         [typeAndLeave](TForm11* form) { typeAndLeave(form, 4, 4, "6", true); }, 173},
+        {"a quantity typed into a row with a code alone, left with the Up arrow",
+         [&](TForm11* form) {
+             codeOnRow3(form);
+             typeAndLeave(form, 8, 3, "6", false);
+         },
+         300.5},
+        {"a quantity typed into a row with a code alone, left with a press on row 1",
+         [&](TForm11* form) {
+             codeOnRow3(form);
+             typeAndLeave(form, 8, 3, "6", true);
+         },
+         300.5},
+        {"a quantity typed over the factors' quantity, left with the Up arrow",
+         [typeAndLeave](TForm11* form) { typeAndLeave(form, 8, 4, "9", false); }, 147.5},
+        {"a factor typed on row 6 without a code, then row 5 typed on to it",
+         [](TForm11* form) {
+             TypeInCell(form->StringGrid1, 4, 6, QStringLiteral("3"));
+             PressCell(form, 4, 5);
+             TypeRow(form, {"1", "", "", ""});
+             ASSERT_EQ(form->StringGrid1->Row(), 6);
+             EXPECT_EQ(Cell(form, 2, 6), "B.02");
+         },
+         249.5},
+        {"Copia in appunti of row 4, Incolla da appunti on the row filled ahead",
+         [](TForm11* form) {
+             PressCell(form, 3, 4);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti"));
+             PressCell(form, 3, 2);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+         },
+         275},
+        {"Copia/incolla gruppo di righe, Tutte",
+         [](TForm11* form) {
+             RangeShown shown;
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+         },
+         295},
+        {"Ordina, Codice Alfanumerico descending",
+         [](TForm11* form) {
+             QueueSortKey(1, false);
+             ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
+         },
+         147.5},
+        {"Ripeti ultima riga on the row filled ahead",
+         [](TForm11* form) {
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Ripeti ultima riga"));
+         },
+         275},
+        {"Inserisci Riga on row 2",
+         [](TForm11* form) {
+             PressCell(form, 3, 2);
+             ChooseFromMenu(form, QStringLiteral("&Inserisci"), QStringLiteral("&Riga"));
+         },
+         147.5},
+        {"Cancella riga on row 1",
+         [](TForm11* form) {
+             PressCell(form, 3, 1);
+             DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Cancella riga"));
+         },
+         127.5},
+        {"Copia dato 3 pressed onto the Num. of row 4",
+         [](TForm11* form) {
+             form->Edit1->setFocus();
+             QTest::keyClicks(form->Edit1, QStringLiteral("3"));
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
+             PressCell(form, 4, 4);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
+             EXPECT_EQ(Cell(form, 4, 4), "3");
+         },
+         96.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        DeleteFileIfExists(RowClipboardPath());
+        Show([&c](TForm11* form) {
+            TypeLinesAroundARowFilledAhead(form);
+            ASSERT_EQ(form->Label12->text(), Total(147.5));
+            c.command(form);
+            EXPECT_EQ(form->Label12->text(), Total(c.total));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->Label12->text(), Total(c.total));
+        });
+        EXPECT_DOUBLE_EQ(SavedTotal(), c.total);
+        FreeBillLines();
+        Show([&c](TForm11* form) { EXPECT_EQ(form->Label12->text(), Total(c.total)); });
+    }
+}
+
+// A.01 x 2, Enter; B.02 typed on the row filled ahead and 6 into its "Quantità": saved while the
+// cell is still being typed into, by "Salva e continua" or by "Ok", the quantity is the line's "Num.".
+TEST_F(BillEditorRangesTest, AQuantityTypedIntoARowWithoutFactorsIsSavedStillBeingTyped)
+{
+    const std::pair<const char*, std::function<void(TForm11*)>> saves[] = {
+        {"Salva e continua", [](TForm11* form) { PressTool(form, QStringLiteral("Salva e continua")); }},
+        {"Ok", [](TForm11* form) { QTest::mouseClick(form->BitBtn2n, Qt::LeftButton); }},
+    };
+    for (const auto& [name, save] : saves) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        Show([&save](TForm11* form) {
+            TypeRow(form, {"A.01", "", "2", "", "", ""});
+            TypeAtCursor(form->StringGrid1, QStringLiteral("B.02"));
+            StringGrid* grid = form->StringGrid1;
+            grid->SetCurrentCell(8, 2);
+            grid->setFocus();
+            QTest::keyClicks(grid, QStringLiteral("6"));
+            ASSERT_NE(grid->InplaceEditor(), nullptr);
+            save(form);
+        });
+        EXPECT_EQ(SavedLines(), (Lines{{"A.01", 2, 2}, {"B.02", 6, 6}}));
+        FreeBillLines();
+        Show([](TForm11* form) { EXPECT_EQ(form->Label12->text(), Total(173)); });
     }
 }
 

@@ -20,6 +20,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfixture.h"
+#include "savedlinefile.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 
@@ -997,6 +998,25 @@ protected:
         FreeLineList(lines.Head, lines.Tail);
         return saved;
     }
+    // The book's total as the saved file gives it to whoever reads it.
+    static double SavedTotal()
+    {
+        return SavedLineFileTotal(CurrentBookPath + ".L6d",
+                                  {BookQuantityCode, BookUnitPriceCode, BookAmountCode, BookSafetyApart});
+    }
+    static void PressCell(TForm25* form, int col, int row)
+    {
+        ::PressCell(form->StringGrid1, col, row);
+        ASSERT_EQ(form->StringGrid1->Row(), row);
+    }
+    // A row typed from its code cell in the book's order: code, comment, the four factors, "data Mis."
+    // and "data Reg.", each ended with Enter.
+    static void TypeBookRow(TForm25* form, const QString& code, const QString& parts)
+    {
+        for (const QString& text :
+             {code, QString(), parts, QString(), QString(), QString(), QStringLiteral("4/3/24"), QString()})
+            TypeAtCursor(form->StringGrid1, text);
+    }
 };
 
 TEST_F(BookEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped)
@@ -1081,6 +1101,115 @@ TEST_F(BookEditorRangesTest, ARowRepeatedOnRequestIsALineOnScreenAndOnFile)
             EXPECT_EQ(form->Label12->text(), Total(240));
         });
     }
+}
+
+// The bill's commands behave alike in the book (one editor); what is the book's own: A.01 x 2 on row
+// 1, Enter on to row 2, filled ahead; OP.ORD x 5 on row 4, Enter on to row 5; then one command. The
+// total shown after it is the one the saved file gives and the reopened book shows.
+TEST_F(BookEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
+{
+    WriteMarchList(); // 16 hours of OP.ORD at 25, 2 of CLS at 100: 600
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm25*)> command;
+        double total;
+    };
+    const Case cases[] = {
+        {"typed with Enter", [](TForm25*) {}, 145},
+        {"Mod. Rapida dati, Num. of every row to 4",
+         [](TForm25* form) {
+             PressCell(form, 4, 1);
+             QueueQuickColumnEdit(QStringLiteral("4"));
+             ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida dati"));
+         },
+         180},
+        {"a quantity typed into a row with a code alone, left with the Up arrow",
+         [](TForm25* form) {
+             PressCell(form, 2, 3);
+             TypeAtCursor(form->StringGrid1, QStringLiteral("OP.ORD"));
+             StringGrid* grid = form->StringGrid1;
+             grid->SetCurrentCell(10, 3);
+             grid->setFocus();
+             QTest::keyClicks(grid, QStringLiteral("6"));
+             ASSERT_NE(grid->InplaceEditor(), nullptr);
+             QTest::keyClick(grid->InplaceEditor(), Qt::Key_Up);
+             ASSERT_EQ(grid->Row(), 2);
+         },
+         295},
+        {"Totale Lav. in Economia on the row filled ahead",
+         [](TForm25* form) {
+             QueueFortnightPick(3, 2024, true);
+             ChooseBookMenuItem(form, QStringLiteral("&Inserisci"), QStringLiteral("Totale Lav. in Economia"));
+         },
+         745},
+        {"Riepilogo Lav. in Econ. from the row filled ahead",
+         [](TForm25* form) {
+             QueueFortnightPick(3, 2024, true);
+             ChooseBookMenuItem(form, QStringLiteral("&Inserisci"), QStringLiteral("Riepilogo Lav. in Econ."));
+             EXPECT_EQ(form->LastBookRow(), 6);
+         },
+         745},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&c](TForm25* form) {
+            TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+            PressCell(form, 2, 4);
+            TypeBookRow(form, QStringLiteral("OP.ORD"), QStringLiteral("5"));
+            ASSERT_EQ(form->StringGrid1->Row(), 5);
+            ASSERT_EQ(Cell(form, 2, 2), "A.01");
+            ASSERT_EQ(Cell(form, 2, 5), "OP.ORD");
+            ASSERT_EQ(form->Label12->text(), Total(145));
+            c.command(form);
+            EXPECT_EQ(form->Label12->text(), Total(c.total));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->Label12->text(), Total(c.total));
+        });
+        EXPECT_DOUBLE_EQ(SavedTotal(), c.total);
+        FreeBookLines();
+        Show([&c](TForm25* form) { EXPECT_EQ(form->Label12->text(), Total(c.total)); });
+    }
+}
+
+// "Riepilogo Lav. in Econ." of a fortnight with one material at two prices, from a row whose article
+// has one: nothing is said of prices, for the check is the cursor row's article's; on a row of the
+// material below the other, the check says it, as it says it anywhere.
+TEST_F(BookEditorRangesTest, TheSummaryComparesThePricesOfTheCursorRowsArticleOnly)
+{
+    CurrentFortnight = {3, 2024, true};
+    FortnightDayOrders = FortnightList{};
+    for (const auto& [day, quantity, price] : {std::tuple(4, "2,00", "100,00"), std::tuple(5, "1,00", "120,00")}) {
+        WorkOrder order;
+        order.Labour[0].SetRows(1, {"Art. 1", "OP.ORD", "Operaio", "", "", "25,00", "", "h", "11"});
+        order.Workers.SetRows(1, {"1", "1", "Mario Rossi", "8"});
+        order.Materials.SetRows(1, {"1", "CLS", "Calcestruzzo", "mc", quantity, price, "", "21"});
+        order.Day = day;
+        order.Month = 3;
+        order.Year = 2024;
+        FortnightDayOrders.DayOrders[size_t(day - 1)] = SerializeWorkOrder(order);
+    }
+    ASSERT_TRUE(WriteFortnightList(CurrentBookPath));
+    FortnightDayOrders = FortnightList{};
+    Show([](TForm25* form) {
+        DialogHook::ClearMessages();
+        QueueFortnightPick(3, 2024, true);
+        ChooseBookMenuItem(form, QStringLiteral("&Inserisci"), QStringLiteral("Riepilogo Lav. in Econ."));
+        EXPECT_EQ(form->StringGrid1->Row(), 1);
+        ASSERT_EQ(form->LastBookRow(), 3);
+        std::vector<int> material;
+        for (int row = 1; row <= 3; ++row)
+            if (Cell(form, 2, row) == "CLS")
+                material.push_back(row);
+        ASSERT_EQ(material.size(), 2u);
+        ASSERT_EQ(Cell(form, 2, 1), "OP.ORD");
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_EQ(form->Label12->text(), Total(400 + 200 + 120));
+        PressCell(form, 3, material[1]);
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: prezzo articolo diverso"});
+    });
 }
 
 // Row 1 emptied, the save moves the rows up one: the line with a code alone, read from the file

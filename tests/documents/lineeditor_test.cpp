@@ -14,6 +14,8 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 struct Lines
@@ -112,6 +114,70 @@ TEST_F(LineEditorTest, RowsKeptByACommandAreRemappedWhenBlankRowsAreDropped)
     EXPECT_EQ(result.RowMap[8], 5);
     EXPECT_EQ(GetLineComment(*result.InsertionLine), "due");
     EXPECT_EQ(result.Errors, "/Num.");
+}
+
+// Whatever a row's cells were left holding, the totals count each line as the grid is saved and
+// read back, and a row that is no line as the save leaves it out.
+TEST_F(LineEditorTest, TheTotalsAreThoseOfTheLinesTheGridIsSavedAndReadBackAs)
+{
+    struct Row
+    {
+        const char* numeric;
+        const char* alpha;
+        const char* parts; // "Num."
+        const char* quantity;
+        const char* price;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Row> rows; // from row 1; an empty alphanumeric code and number make a blank row
+        std::vector<int> noLine;
+        double total;
+    };
+    const Case cases[] = {
+        {"a factor changed, the quantity left from before", {{"1", "A.01", "3", "2", "10"}}, {}, 30},
+        {"a quantity typed into a row without factors", {{"1", "A.01", "", "6", "10"}}, {}, 60},
+        {"a quantity typed into a row without an alphanumeric code", {{"1", "", "", "6", "10"}}, {}, 0},
+        {"a quantity typed over the factors'", {{"1", "A.01", "2", "9", "10"}}, {}, 20},
+        {"no price after a line of its article", {{"1", "A.01", "2", "", "10"}, {"1", "A.01", "3", "", ""}}, {}, 50},
+        {"no price after a blank row",
+         {{"1", "A.01", "2", "", "10"}, {"", "", "4", "", "10"}, {"1", "A.01", "3", "", ""}},
+         {},
+         50},
+        {"no price after a row that is no line",
+         {{"1", "A.01", "2", "", "10"}, {"1", "A.01", "4", "", "12"}, {"1", "A.01", "3", "", ""}},
+         {2},
+         50},
+        {"a zero price after a line of another article",
+         {{"2", "B.02", "2", "", "10"}, {"1", "A.01", "3", "", "0"}},
+         {},
+         20},
+    };
+    const CodeColumns codes = CodeColumnsFor(BillDocumentKind(), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GridData grid(20, 8);
+        for (size_t i = 0; i < c.rows.size(); ++i) {
+            const int row = int(i) + 1;
+            const Row& r = c.rows[i];
+            grid.SetCells(codes.Numeric, row, QString::fromLatin1(r.numeric));
+            grid.SetCells(codes.Alpha, row, QString::fromLatin1(r.alpha));
+            grid.SetCells(4, row, QString::fromLatin1(r.parts));
+            grid.SetCells(8, row, QString::fromLatin1(r.quantity));
+            grid.SetCells(9, row, QString::fromLatin1(r.price));
+        }
+        const auto noLine = [&c](int row) { return std::count(c.noLine.begin(), c.noLine.end(), row) > 0; };
+        const RowTotals totals = RowComputation(grid, BillDocumentKind(), codes, rounding_).ComputeTotals(1, noLine);
+        EXPECT_DOUBLE_EQ(totals.GrandTotal, c.total);
+        Lines saved;
+        RebuildLinesFromGrid(grid, BillDocumentKind(), codes, rounding_, saved.list, false, 1, c.noLine);
+        ComputeAllLineQuantities(saved.list.Head, rounding_);
+        double safety = 0;
+        EXPECT_DOUBLE_EQ(TotalLineAmounts(saved.list.Head, rounding_.Quantity, rounding_.Price, rounding_.Amount,
+                                          safety, rounding_.SafetyApart),
+                         c.total);
+    }
 }
 
 TEST_F(LineEditorTest, SavingWritesTheGridAndAFailedSaveIsReported)

@@ -456,6 +456,22 @@ void PressRow(TForm34* form, int row)
     ASSERT_EQ(grid->Row(), row);
 }
 
+// "A" d 12, 1 x 2 x 1 typed on row 1 to its figure, Enter on to row 2, given the diameter; "B" d 8,
+// 1 x 3 x 1 on row 4, Enter on to row 5.
+void TypeRowsAroundARowGivenTheDiameter(TForm34* form)
+{
+    StringGrid* grid = form->StringGrid1;
+    grid->SetCurrentCell(RebarTextCol, 1);
+    for (const char* cell : {"A", "12", "1", "2", "1", "7"})
+        TypeAtCursor(grid, QString::fromLatin1(cell));
+    PressRow(form, 4);
+    for (const char* cell : {"B", "8", "1", "3", "1", "7"})
+        TypeAtCursor(grid, QString::fromLatin1(cell));
+    ASSERT_EQ(grid->Row(), 5);
+    ASSERT_EQ(grid->Cells(RebarDiameterCol, 2), "12");
+    ASSERT_EQ(grid->Cells(RebarDiameterCol, 5), "8");
+}
+
 // What a range dialog offered as it opened and once "Tutte" was pressed; then "OK".
 struct RangeShown
 {
@@ -614,12 +630,7 @@ TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
     const Case cases[] = {
         {"Ordina by diameter",
          [](TForm34* form) {
-             DialogHook::QueueModalAction([](QDialog* dialog) {
-                 auto* sort = qobject_cast<TForm14*>(dialog);
-                 ASSERT_NE(sort, nullptr);
-                 sort->RadioGroup1->SetItemIndex(2);
-                 QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
-             });
+             QueueSortKey(2, true);
              ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ordina"));
              EXPECT_EQ(form->StringGrid1->Cells(RebarTextCol, 2), "B");
              EXPECT_EQ(form->StringGrid1->Cells(RebarTextCol, 3), "A");
@@ -649,16 +660,7 @@ TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
         FreeRebarLines();
         DialogHook::QueueModalAction([&](QDialog* dialog) {
             TForm34* form = Form(dialog);
-            StringGrid* grid = form->StringGrid1;
-            grid->SetCurrentCell(1, 1);
-            for (const char* cell : {"A", "12", "1", "2", "1", "7"})
-                TypeAtCursor(grid, QString::fromLatin1(cell));
-            PressRow(form, 4);
-            for (const char* cell : {"B", "8", "1", "3", "1", "7"})
-                TypeAtCursor(grid, QString::fromLatin1(cell));
-            ASSERT_EQ(grid->Row(), 5);
-            ASSERT_EQ(grid->Cells(RebarDiameterCol, 2), "12");
-            ASSERT_EQ(grid->Cells(RebarDiameterCol, 5), "8");
+            TypeRowsAroundARowGivenTheDiameter(form);
             c.command(form);
             QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
         });
@@ -668,6 +670,162 @@ TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
         LoadRebarBook();
         EXPECT_EQ(Texts(RebarLines), c.lines);
     }
+}
+
+// Two rows typed around a row given the diameter, then one command. The length and weight shown
+// after it are those the book shows once saved and reopened, and the length is what its saved lines
+// of a known diameter add up to (the quick edit's row 3 has a product and no diameter): a row a
+// command gave figures is a line, one given the diameter and left is none, and a figure left
+// without Enter counts as the save takes it.
+TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm34*)> command;
+        double length;
+    };
+    // Typed into the cell's editor and left without Enter: by the Up arrow, or by a press on row 1.
+    const auto typeAndLeave = [](TForm34* form, int col, int row, const char* text, bool byMouse) {
+        QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, col, row, QString::fromLatin1(text));
+        ASSERT_NE(editor, nullptr);
+        if (byMouse)
+            PressRow(form, 1);
+        else
+            QTest::keyClick(editor, Qt::Key_Up);
+        ASSERT_EQ(form->StringGrid1->Row(), byMouse ? 1 : row - 1);
+    };
+    const Case cases[] = {
+        {"typed with Enter", [](TForm34*) {}, 5},
+        {"Mod. Rapida Dati, P.Simili of every row to 4",
+         [](TForm34* form) {
+             form->StringGrid1->SetCurrentCell(RebarSimilarCol, 1);
+             QueueQuickColumnEdit(QStringLiteral("4"));
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida Dati"));
+             EXPECT_EQ(form->StringGrid1->Cells(RebarProductCol, 2), "4,00");
+         },
+         24},
+        {"a length typed, left with the Up arrow",
+         [typeAndLeave](TForm34* form) { typeAndLeave(form, RebarLengthCol, 4, "5", false); }, 7},
+        {"a length typed, left with a press on row 1",
+         [typeAndLeave](TForm34* form) { typeAndLeave(form, RebarLengthCol, 4, "5", true); }, 7},
+        {"a row without text, its length left with the Up arrow",
+         [typeAndLeave](TForm34* form) {
+             TypeInCell(form->StringGrid1, RebarDiameterCol, 3, QStringLiteral("10"));
+             typeAndLeave(form, RebarLengthCol, 3, "4", false);
+         },
+         9},
+        {"Ripeti ultima riga switched on, a row typed to its figure",
+         [](TForm34* form) {
+             PressRow(form, 7);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ripeti ultima riga"));
+             for (const char* cell : {"C", "10", "1", "2", "1", "7"})
+                 TypeAtCursor(form->StringGrid1, QString::fromLatin1(cell));
+             ASSERT_EQ(form->StringGrid1->Row(), 8);
+             EXPECT_EQ(form->StringGrid1->Cells(RebarTextCol, 8), "C");
+         },
+         9},
+        {"Cancella riga on row 1",
+         [](TForm34* form) {
+             PressRow(form, 1);
+             DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Cancella riga"));
+         },
+         3},
+        {"Copia/incolla gruppo di righe, Tutte",
+         [](TForm34* form) {
+             RangeShown shown;
+             AnswerEveryRow(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+         },
+         10},
+        {"Ordina by diameter",
+         [](TForm34* form) {
+             QueueSortKey(2, true);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Ordina"));
+         },
+         5},
+        {"a row inserted on row 1",
+         [](TForm34* form) {
+             PressRow(form, 1);
+             ChooseFromMenu(form, QStringLiteral("&Inserisci"), QStringLiteral("&Riga"));
+         },
+         5},
+        {"Copia dato 5 pressed onto the length of row 4",
+         [](TForm34* form) {
+             form->Edit1->setFocus();
+             QTest::keyClicks(form->Edit1, QStringLiteral("5"));
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
+             StringGrid* grid = form->StringGrid1;
+             const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(RebarLengthCol, 4).center());
+             QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
+             EXPECT_EQ(grid->Cells(RebarLengthCol, 4), "5");
+         },
+         7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DeleteFileIfExists(CurrentRebarBookPath + QStringLiteral(".LdF"));
+        FreeRebarLines();
+        const QString length = QStringLiteral("Lunghezza %1 m").arg(FormatNumber(RebarLengthCode, false, c.length));
+        QString weight;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            TForm34* form = Form(dialog);
+            TypeRowsAroundARowGivenTheDiameter(form);
+            ASSERT_EQ(form->Label2->text(), QStringLiteral("Lunghezza 5,00 m"));
+            c.command(form);
+            EXPECT_EQ(form->Label2->text(), length);
+            weight = form->Label3->text();
+            ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+            EXPECT_EQ(form->Label2->text(), length);
+            EXPECT_EQ(form->Label3->text(), weight);
+            form->reject();
+        });
+        ShowRebarBookEditor(CurrentRebarBook);
+        RebarBookDocument saved;
+        saved.Path = CurrentRebarBookPath;
+        LoadRebarBook(saved);
+        double savedLength = 0; // of the diameters in the table, as the summary adds them up
+        for (const RLfer* line = saved.Lines.Head; line; line = line->Psucc)
+            if (FindRebarDiameter(saved.DiameterTable, line->Diametro, false) > 0)
+                savedLength += line->Quant;
+        FreeRebarLines(saved.Lines);
+        EXPECT_DOUBLE_EQ(savedLength, c.length);
+        FreeRebarLines();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            TForm34* form = Form(dialog);
+            EXPECT_EQ(form->Label2->text(), length);
+            EXPECT_EQ(form->Label3->text(), weight);
+            form->reject();
+        });
+        ShowRebarBookEditor(CurrentRebarBook);
+    }
+}
+
+// A row without text, its diameter typed and its length still being typed when "OK" saves: the line
+// is saved with the product of what it holds, not dropped as a row without bars.
+TEST_F(RebarBookEditorTest, ALengthStillBeingTypedIsSavedWithItsProduct)
+{
+    DeleteFileIfExists(CurrentRebarBookPath + QStringLiteral(".LdF"));
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        TypeInCell(grid, RebarDiameterCol, 1, QStringLiteral("10"));
+        grid->SetCurrentCell(RebarLengthCol, 1);
+        grid->setFocus();
+        QTest::keyClicks(grid, QStringLiteral("4"));
+        ASSERT_NE(grid->InplaceEditor(), nullptr);
+        QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
+    });
+    ShowRebarBookEditor(CurrentRebarBook);
+    FreeRebarLines();
+    LoadRebarBook();
+    ASSERT_NE(RebarLines.Head, nullptr);
+    EXPECT_EQ(RebarLines.Head->Diametro, 10);
+    EXPECT_DOUBLE_EQ(RebarLines.Head->Lungh, 4);
+    EXPECT_DOUBLE_EQ(RebarLines.Head->Quant, 4);
+    EXPECT_EQ(RebarLines.Head->Psucc, nullptr);
 }
 
 TEST_F(RebarBookEditorTest, OpenDialogSetsTheCurrentBookAndEnsureAsksOnlyWithoutOne)

@@ -1,16 +1,20 @@
 #include "support/dialogs.h"
 
+#include "core/gridtools.h"
 #include "documents/documentdialogs.h"
 #include "economy/fortnightpicker.h"
+#include "platform/radiogroup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPageSize>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -107,4 +111,38 @@ void TurnWheel(QWidget* widget, const QPoint& at, int notches)
         QSpontaneKeyEvent::setSpontaneous(&turn);
         QCoreApplication::instance()->notify(window->windowHandle(), &turn);
     }
+}
+
+void QueueSortKey(int key, bool ascending)
+{
+    DialogHook::QueueModalAction([=](QDialog* d) {
+        auto* sort = qobject_cast<TForm14*>(d);
+        ASSERT_NE(sort, nullptr);
+        sort->RadioGroup1->SetItemIndex(key);
+        if (sort->CheckBox1->isChecked() != ascending)
+            PressCheckBox(sort->CheckBox1);
+        QTest::mouseClick(sort->BitBtn1, Qt::LeftButton);
+    });
+}
+
+void QueueQuickColumnEdit(const QString& value, int operation)
+{
+    DialogHook::QueueModalAction([=](QDialog* d) {
+        auto* edit = qobject_cast<TFormModCol*>(d);
+        ASSERT_NE(edit, nullptr);
+        QLineEdit* field = edit->Edit_a;
+        if (operation < 0) {
+            QTest::mouseClick(edit->RadioButton1, Qt::LeftButton);
+            if (!edit->CheckBox_qualsiasi->isChecked())
+                PressCheckBox(edit->CheckBox_qualsiasi);
+        } else {
+            QTest::mouseClick(edit->RadioButton2, Qt::LeftButton);
+            edit->ComboBox_op->setCurrentIndex(operation);
+            field = edit->Edit_num;
+        }
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClicks(field, value);
+        QTest::mouseClick(edit->BitBtn1, Qt::LeftButton);
+    });
 }

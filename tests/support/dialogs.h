@@ -52,3 +52,12 @@ void PressAt(QWidget* widget, const QPoint& at);
 // Turns the mouse wheel by `notches` (positive: away from the user) with the pointer at `at` in `widget`, as a hand
 // does: the window system hands the turn to the window, which gives it to the widget under the pointer.
 void TurnWheel(QWidget* widget, const QPoint& at, int notches);
+
+// The sort dialog's answer: the key chosen, "ordinamento crescente" pressed to what is asked, then
+// "&Ordina".
+void QueueSortKey(int key, bool ascending);
+
+// The quick column edit's answer, each value typed over what the window remembers from its last
+// use: with no operation, "Modifica da .. a" with "qualsiasi" ticked, every cell becoming `value`;
+// with one (its place in the list), "Modifica" by that operation and `value`. Then "OK".
+void QueueQuickColumnEdit(const QString& value, int operation = -1);
