@@ -40,6 +40,8 @@ bool IndexRewritten = false;
 
 namespace {
 
+QString PendingChangeNotCompletedText(const QString& base);
+
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
 
@@ -55,17 +57,23 @@ bool ValidSlot(int slot)
 
 // Two attempts; a missing file is created with its zeroed record 0 in between. A failure is
 // reported, unless `failure` is given: it then receives what stood in the way, the folder in which
-// the file could not be made or the file that could not be opened, with the cause.
-bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slot, QString* failure = nullptr)
+// the file could not be made or the file that could not be opened, with the cause. A file opened
+// only to be read (`toRead`) may be reached through a link, and is read as it is when a change left
+// pending cannot be finished.
+bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slot, QString* failure = nullptr,
+                    bool toRead = false)
 {
     file.Close();
-    if (!CompletePriceListJournal(slot)) {
+    if (!CompletePriceListJournal(slot) && !toRead) {
         if (failure)
             *failure = QStringLiteral("la modifica in sospeso non può essere completata");
+        else
+            ReportError(QStringLiteral("File articoli non usato: ") +
+                        PendingChangeNotCompletedText(PriceListBaseName[slot]));
         return false;
     }
     const QString path = PriceListFileName(extension, slot);
-    QString cause = ListFileRefusalText(path);
+    QString cause = toRead ? ListFileReadRefusalText(path) : ListFileRefusalText(path);
     if (!cause.isEmpty()) {
         // Never written through, never made anew: the user is to see what stands there.
         LastArchiveIoResult = AccessDenied;
@@ -76,7 +84,7 @@ bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slo
         return false;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (file.Open(path)) {
+        if (file.Open(path, toRead)) {
             LastArchiveIoResult = 0;
             return true;
         }
@@ -157,9 +165,9 @@ int WritePosition(int number, int count)
 int ReadIndexNodes(const QString& path, const std::function<TArticleIndexNode&()>& nextNode)
 {
     QFile file;
-    if (!ListFileRefusal(path).isEmpty())
+    if (!ListFileReadRefusal(path).isEmpty())
         return AccessDenied;
-    if (!OpenRegularFileForReading(file, path, false))
+    if (!OpenRegularFileForReading(file, path))
         return QFileInfo::exists(path) ? AccessDenied : FileNotFound;
     constexpr int size = ArticleIndexRecordOffsets::Size;
     // Read a run of records at a time into one buffer: a copy of the whole file would cost more
@@ -213,6 +221,30 @@ void AppendNode(int slot, TArticleIndexNode* node)
 
 } // namespace
 
+namespace {
+
+// What stands there, as the user is told it; null for a plain file.
+const char* KindOfNonPlainFile(mode_t mode)
+{
+    const mode_t type = mode & S_IFMT;
+    return type == S_IFREG                      ? nullptr
+           : type == S_IFLNK                    ? "un collegamento simbolico"
+           : type == S_IFIFO                    ? "una pipe"
+           : type == S_IFDIR                    ? "una cartella"
+           : type == S_IFSOCK                   ? "un socket"
+           : type == S_IFCHR || type == S_IFBLK ? "un dispositivo"
+                                                : "un oggetto di tipo sconosciuto";
+}
+
+QString NamedRefusal(const QString& path, const QString& refusal)
+{
+    return refusal.isEmpty() ? QString()
+                             : QStringLiteral("il file [%1] %2")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), refusal);
+}
+
+} // namespace
+
 QString ListFileRefusal(const QString& path)
 {
     struct stat status
@@ -220,23 +252,35 @@ QString ListFileRefusal(const QString& path)
     };
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
-    const mode_t type = status.st_mode & S_IFMT;
-    const char* what = type == S_IFREG                      ? nullptr
-                       : type == S_IFLNK                    ? "un collegamento simbolico"
-                       : type == S_IFIFO                    ? "una pipe"
-                       : type == S_IFDIR                    ? "una cartella"
-                       : type == S_IFSOCK                   ? "un socket"
-                       : type == S_IFCHR || type == S_IFBLK ? "un dispositivo"
-                                                            : "un oggetto di tipo sconosciuto";
+    const char* what = KindOfNonPlainFile(status.st_mode);
     return what ? QStringLiteral("non è un file ma %1").arg(QLatin1String(what)) : QString();
 }
 
 QString ListFileRefusalText(const QString& path)
 {
-    const QString refusal = ListFileRefusal(path);
-    return refusal.isEmpty() ? QString()
-                             : QStringLiteral("il file [%1] %2")
-                                   .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), refusal);
+    return NamedRefusal(path, ListFileRefusal(path));
+}
+
+QString ListFileReadRefusal(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    if (!S_ISLNK(status.st_mode))
+        return ListFileRefusal(path);
+    // A link to nothing is no file to read, as a missing one.
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    const char* what = KindOfNonPlainFile(status.st_mode);
+    return what ? QStringLiteral("non è un file ma un collegamento simbolico a %1").arg(QLatin1String(what))
+                : QString();
+}
+
+QString ListFileReadRefusalText(const QString& path)
+{
+    return NamedRefusal(path, ListFileReadRefusal(path));
 }
 
 QString PriceListRefusal(const QString& base, bool* recordFile)
@@ -376,13 +420,14 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     path_ = path;
     refusal_.clear();
     file_.setFileName(path);
-    refusal_ = ListFileRefusal(path);
+    const auto refusal = [readOnly, &path] { return readOnly ? ListFileReadRefusal(path) : ListFileRefusal(path); };
+    refusal_ = refusal();
     if (!refusal_.isEmpty() || !QFileInfo::exists(path))
         return false;
-    // Not following a link and not waiting keep the opening to the plain file judged above, whatever
-    // is put in its place meanwhile.
+    // Not waiting, and for a writer not following a link, keep the opening to the plain file judged
+    // above, whatever is put in its place meanwhile.
     const int fd = ::open(QFile::encodeName(path).constData(),
-                          (readOnly ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                          (readOnly ? O_RDONLY : O_RDWR | O_NOFOLLOW) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         refusal_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -392,7 +437,7 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        refusal_ = ListFileRefusal(path);
+        refusal_ = refusal();
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -681,6 +726,22 @@ bool OpenArticleFilesForLookup(int slot)
     return true;
 }
 
+bool OpenArticleFileToRead(int slot)
+{
+    return OpenRecordFile(ArticleFile, QStringLiteral("e7p"), slot, nullptr, true);
+}
+
+bool OpenArticleFilesToRead(int slot)
+{
+    if (!OpenRecordFile(DescriptionFile, QStringLiteral("d7s"), slot, nullptr, true))
+        return false;
+    if (!OpenArticleFileToRead(slot)) {
+        CloseDescriptionFile();
+        return false;
+    }
+    return true;
+}
+
 bool OpenArticleFiles(int slot)
 {
     if (!OpenDescriptionFile(slot))
@@ -723,6 +784,17 @@ void CloseArticleFiles()
 namespace {
 void RefuseDocumentListCopies();
 bool HasSharedRecordFile(const QString& base);
+QString PendingChangeRefusal(const QString& base);
+
+// Why the list at `base` cannot be read: the first of its record files that is refused to readers.
+QString RecordFileReadRefusal(const QString& base)
+{
+    for (const char* extension : {"k7y", "e7p", "d7s"})
+        if (QString text = ListFileReadRefusalText(PriceListFilePath(base, QLatin1String(extension))); !text.isEmpty())
+            return text;
+    return QString();
+}
+
 } // namespace
 
 void OpenPriceList(const QString& basePath, int slot)
@@ -855,8 +927,9 @@ void LoadPriceListIndex(int slot)
     CompletePriceListJournal(slot);
     ForgetFreeDescriptionPieces();
 
-    bool recordFileRefused = false;
-    const QString refusal = PriceListRefusal(PriceListBaseName[slot], &recordFileRefused);
+    const QString base = PriceListBaseName[slot];
+    // A list reached through links is read through them; one whose files cannot be read is empty.
+    const QString unreadable = RecordFileReadRefusal(base);
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     int64_t order = 0;
     LastArchiveIoResult = ReadIndexNodes(path, [slot, &order]() -> TArticleIndexNode& {
@@ -867,20 +940,24 @@ void LoadPriceListIndex(int slot)
     });
     // An index that could not be read whole leaves the list empty, and so does a record file that
     // is refused: its articles could not be read.
-    if (LastArchiveIoResult != 0 || recordFileRefused) {
-        LastArchiveIoResult = recordFileRefused ? AccessDenied : LastArchiveIoResult;
+    if (LastArchiveIoResult != 0 || !unreadable.isEmpty()) {
+        LastArchiveIoResult = unreadable.isEmpty() ? LastArchiveIoResult : AccessDenied;
         FreeArticleIndex(slot);
     }
     CurrentArticleNode[slot] = ArticleIndex[slot].Head;
+    const QString refusal = unreadable.isEmpty() ? PendingChangeRefusal(base) : unreadable;
     if (refusal.isEmpty()) {
-        RefusalTold[slot] = {PriceListBaseName[slot], QString()};
+        // A write the list refuses (a link among its files) is told by the write, once while it
+        // stands: loading the list again does not make it new.
+        if (RefusalTold[slot].base != base || RefusalTold[slot].refusal != PriceListRefusal(base))
+            RefusalTold[slot] = {base, QString()};
         return;
     }
-    const QString list = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath());
+    const QString list = QDir::toNativeSeparators(QFileInfo(base).absoluteFilePath());
     if (TellRefusalOnce(slot, refusal))
-        ReportError(recordFileRefused
-                        ? QStringLiteral("Elenco prezzi [%1] aperto senza articoli: %2").arg(list, refusal)
-                        : QStringLiteral("Elenco prezzi [%1]: %2").arg(list, refusal));
+        ReportError(unreadable.isEmpty()
+                        ? QStringLiteral("Elenco prezzi [%1]: %2").arg(list, refusal)
+                        : QStringLiteral("Elenco prezzi [%1] aperto senza articoli: %2").arg(list, refusal));
     // No copy into the document's own list is tried.
     if (slot == DocumentPriceListSlot)
         RefuseDocumentListCopies();
@@ -1123,14 +1200,47 @@ bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>&
     return true;
 }
 
-QString PendingChangeNotCompletedText(const QString& base)
+// The first file a manifest still has to put in place that is no plain file: the change is not
+// finished over a link (a list kept elsewhere and reached through links is never replaced by files
+// of this folder, nor mixed with them), nor over a pipe, a device or a socket.
+QString RefusedTarget(const ManifestNames& names)
+{
+    for (const QString& target : names.Staged)
+        if (!ListFileRefusal(target).isEmpty())
+            return target;
+    return QString();
+}
+
+QString PendingChangeRefusal(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
     const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
-    bool recordFile = false;
-    const QString refusal = PriceListRefusal(base, &recordFile);
-    if (!refusal.isEmpty() && !recordFile)
+    const auto pending = [](const QString& path, const QString& why) {
+        return QStringLiteral("la modifica in sospeso [%1] non può essere completata: %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
+    };
+    for (const QString& path : {manifest, journal})
+        if (const QString refusal = ListFileRefusal(path); !refusal.isEmpty())
+            return pending(path, refusal);
+    ManifestNames names;
+    if (ReadManifestNames(manifest, names))
+        if (const QString target = RefusedTarget(names); !target.isEmpty())
+            return pending(manifest, ListFileRefusalText(target));
+    // A journal is replayed into the list's articles and index only.
+    if (QFileInfo::exists(journal))
+        for (const char* extension : {"e7p", "k7y"})
+            if (const QString text = ListFileRefusalText(PriceListFilePath(base, QLatin1String(extension)));
+                !text.isEmpty())
+                return pending(journal, text);
+    return QString();
+}
+
+QString PendingChangeNotCompletedText(const QString& base)
+{
+    if (const QString refusal = PendingChangeRefusal(base); !refusal.isEmpty())
         return refusal;
+    const QString manifest = PriceListSaveManifest(base);
+    const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
     return QStringLiteral("la modifica in sospeso [%1] non può essere completata")
         .arg(QDir::toNativeSeparators(QFileInfo::exists(manifest) ? manifest : journal));
 }
@@ -1405,7 +1515,10 @@ bool CompleteListManifest(const QString& base)
     // The change may put other descriptions in place of those whose free pieces are known.
     ForgetFreeDescriptionPieces();
     ++ListFileChanges;
-    if (IsDamagedManifest(manifest)) {
+    ManifestNames names;
+    if (!ReadManifestNames(manifest, names))
+        return false; // no plain file: refused (PendingChangeRefusal)
+    if (names.NamesAFileTwice) {
         // None of it is put in place, so the list stays whole as it was; set aside, it no longer
         // stops the list's next save.
         const QString aside = manifest + QStringLiteral(".rifiutato");
@@ -1421,6 +1534,9 @@ bool CompleteListManifest(const QString& base)
                                  : QStringLiteral("non può essere messo da parte")));
         return setAside;
     }
+    // It waits, and the list is read as its files are.
+    if (!RefusedTarget(names).isEmpty())
+        return false;
     return CompletePriceListFilesSavedTogether(manifest);
 }
 

@@ -207,13 +207,19 @@ private:
     bool heldFailed_ = false; // a part sent out failed: the Sync that ends the run fails too
 };
 
-// Why no reader or writer of list files takes the file at `path`: a symbolic link stands there
-// (wherever it leads, or nowhere), or a pipe, a device, a socket or a folder. Nothing of a list is
-// written through a link, so nothing outside its folder ever is, and nothing waits on a pipe.
-// Empty for a plain file, or for nothing there.
+// Why nothing of a list is written to the file at `path`, nor a change of the list read from it (its
+// manifest or journal): a symbolic link stands there (wherever it leads, or nowhere), or a pipe, a
+// device, a socket or a folder. Nothing of a list is written through a link, so nothing outside its
+// folder ever is, and nothing waits on a pipe. Empty for a plain file, or for nothing there.
 QString ListFileRefusal(const QString& path);
 // The same naming the file ("il file [...] non è un file ma una pipe"); empty when it is taken.
 QString ListFileRefusalText(const QString& path);
+// Why a record file of a list is not read at `path`: a pipe, a device, a socket or a folder, or a
+// symbolic link to one. Reading writes nothing, so a link to a plain file is followed (a list kept
+// elsewhere and reached through links opens, is looked up, searched and printed; ListFileRefusal
+// still refuses every write to it); a link to nothing reads as a missing file. Empty when it is read.
+QString ListFileReadRefusal(const QString& path);
+QString ListFileReadRefusalText(const QString& path);
 // The same for the first refused file of the list at `base`: its manifest or journal (told as the
 // change pending that cannot be completed), or one of its record files (`recordFile` then true).
 // Empty when the list is taken.
@@ -248,6 +254,12 @@ bool OpenArticleFiles(int slot);
 // The article and description files opened only to read an article: nothing is created, and
 // a list without them reads as having no article.
 bool OpenArticleFilesForLookup(int slot);
+// The article file, or it and the description file, opened as OpenArticleFile and OpenArticleFiles
+// open them, for a reader that writes nothing (a search, a print, a table filled, a copy from the
+// list): opened to be read, through a link to a plain file too (ListFileReadRefusal), and read as
+// they are when a change left pending cannot be finished.
+bool OpenArticleFileToRead(int slot);
+bool OpenArticleFilesToRead(int slot);
 void CloseDescriptionFile();
 void CloseArticleFile();
 void CloseIndexFile();
