@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -1506,34 +1507,115 @@ bool CompletePriceListJournal(int slot)
 
 namespace {
 
+// The changes no save of ours left that could not be set aside, with what each file held when it
+// was told: told once while it stands, however many readers meet it.
+QHash<QString, QByteArray> ChangesNotSetAside;
+
+void ForgetChangeNotSetAside(const QString& path)
+{
+    ChangesNotSetAside.remove(QFileInfo(path).absoluteFilePath());
+}
+
+// A change no save of ours left (a damaged manifest, a journal of articles outside the list's files)
+// is never finished: it is set aside under a name of its own, so that the list stays as it was and
+// its next save is made, and the user is told `what`. True when it was set aside.
+bool SetChangeAside(const QString& base, const QString& path, const QString& what, const QString& file)
+{
+    const QString aside = path + QStringLiteral(".rifiutato");
+    QFile::remove(aside);
+    const bool setAside = QFile::rename(path, aside);
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (setAside) {
+        ChangesNotSetAside.remove(key);
+    } else {
+        QFile left;
+        QByteArray content;
+        if (OpenRegularFileForReading(left, path, false))
+            content = left.read(65536);
+        const auto told = ChangesNotSetAside.constFind(key);
+        if (told != ChangesNotSetAside.constEnd() && *told == content)
+            return false;
+        ChangesNotSetAside.insert(key, content);
+    }
+    ReportError(
+        QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: %2. La lista resta com'era; %3 %4")
+            .arg(QDir::toNativeSeparators(QFileInfo(base.isEmpty() ? DefaultPriceListBase() : base).absoluteFilePath()),
+                 what, file,
+                 setAside ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
+                          : QStringLiteral("non può essere messo da parte")));
+    return setAside;
+}
+
+// Whether the manifest's line removing `removed` is one a save of ours writes: a file of the list,
+// or the summary or works data of the document whose lines the same change writes (a document
+// saved under a new name with its list drops the ones it lacks). Never a document's lines, a
+// fortnightly list or a file of another name.
+bool IsRemovedBySave(const QString& manifest, const ManifestNames& names, const QString& removed)
+{
+    QString backup;
+    if (IsFileOfList(manifest, removed, backup))
+        return true;
+    const QFileInfo file(removed);
+    const bool summary = file.suffix().compare(QLatin1String("c6t"), Qt::CaseInsensitive) == 0;
+    const bool worksData = file.suffix().compare(QLatin1String("L6t"), Qt::CaseInsensitive) == 0;
+    if ((!summary && !worksData) || !IsFileOfDocumentBesideList(manifest, removed, backup))
+        return false;
+    const QLatin1String lines(summary ? "c6d" : "L6d");
+    const QString linesPath =
+        file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QLatin1Char('.') + lines;
+    return std::any_of(names.Written.begin(), names.Written.end(),
+                       [&](const QString& written) { return written.compare(linesPath, Qt::CaseInsensitive) == 0; });
+}
+
+bool IsFolder(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Why the list's manifest is none a save of ours writes, so that it is never finished: it names one
+// file twice, it removes what no save removes, or a folder stands where it still has to put a file
+// or remove one (neither can be done). Empty when it may be finished.
+QString ListManifestDamage(const QString& manifest, const ManifestNames& names)
+{
+    if (names.NamesAFileTwice)
+        return QStringLiteral("nomina due volte uno stesso file");
+    for (const QString& removed : names.Removed)
+        if (!IsRemovedBySave(manifest, names, removed))
+            return QStringLiteral("toglierebbe il file [%1], che nessun salvataggio dell'elenco toglie")
+                .arg(QDir::toNativeSeparators(removed));
+    if (names.Staged.empty())
+        return QString(); // nothing left to put in place or remove
+    for (const std::vector<QString>* paths : {&names.Staged, &names.Removed})
+        for (const QString& path : *paths)
+            if (IsFolder(path))
+                return QStringLiteral("nomina la cartella [%1]").arg(QDir::toNativeSeparators(path));
+    return QString();
+}
+
 // Finishes the change the list's manifest holds, of its files and of its document's.
 bool CompleteListManifest(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
-    if (!QFileInfo::exists(manifest) && !IsOtherThanPlainFile(manifest))
+    if (!QFileInfo::exists(manifest) && !IsOtherThanPlainFile(manifest)) {
+        ForgetChangeNotSetAside(manifest);
         return true;
+    }
     // The change may put other descriptions in place of those whose free pieces are known.
     ForgetFreeDescriptionPieces();
     ++ListFileChanges;
     ManifestNames names;
     if (!ReadManifestNames(manifest, names))
         return false; // no plain file: refused (PendingChangeRefusal)
-    if (names.NamesAFileTwice) {
-        // None of it is put in place, so the list stays whole as it was; set aside, it no longer
-        // stops the list's next save.
-        const QString aside = manifest + QStringLiteral(".rifiutato");
-        QFile::remove(aside);
-        const bool setAside = QFile::rename(manifest, aside);
-        ReportError(QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: il file [%2] è danneggiato "
-                                   "(nomina due volte uno stesso file). La lista resta com'era; il file %3")
-                        .arg(QDir::toNativeSeparators(
-                                 QFileInfo(base.isEmpty() ? DefaultPriceListBase() : base).absoluteFilePath()),
-                             QDir::toNativeSeparators(manifest),
-                             setAside
-                                 ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
-                                 : QStringLiteral("non può essere messo da parte")));
-        return setAside;
-    }
+    // None of a damaged one is put in place, so the list stays whole as it was; set aside, it no
+    // longer stops the list's next save.
+    if (const QString damage = ListManifestDamage(manifest, names); !damage.isEmpty())
+        return SetChangeAside(
+            base, manifest,
+            QStringLiteral("il file [%1] è danneggiato (%2)").arg(QDir::toNativeSeparators(manifest), damage),
+            QStringLiteral("il file"));
     // It waits, and the list is read as its files are.
     if (!RefusedTarget(names).isEmpty())
         return false;
@@ -1558,8 +1640,10 @@ bool CompletePendingPriceListChanges(const QString& base)
     // change stays pending, as for a manifest.
     if (!ListFileRefusal(path).isEmpty())
         return false;
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        ForgetChangeNotSetAside(path);
         return true;
+    }
     QFile file;
     if (!OpenRegularFileForReading(file, path, false))
         return false;
@@ -1591,17 +1675,8 @@ bool CompletePendingPriceListChanges(const QString& base)
     };
     if (!within(articleRecNo, articles, TArticleRecord::Size) ||
         !within(indexRecNo, index, ArticleIndexRecordOffsets::Size)) {
-        const QString aside = path + QStringLiteral(".rifiutato");
-        QFile::remove(aside);
-        const bool setAside = QFile::rename(path, aside);
-        const QString list = base.isEmpty() ? DefaultPriceListBase() : base;
-        ReportError(QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: indica articoli fuori dai "
-                                   "suoi file. La lista resta com'era; il file [%2] %3")
-                        .arg(QDir::toNativeSeparators(QFileInfo(list).absoluteFilePath()),
-                             QDir::toNativeSeparators(path),
-                             setAside
-                                 ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
-                                 : QStringLiteral("non può essere messo da parte")));
+        SetChangeAside(base, path, QStringLiteral("indica articoli fuori dai suoi file"),
+                       QStringLiteral("il file [%1]").arg(QDir::toNativeSeparators(path)));
         return true;
     }
     if (!articles.open(QIODevice::ReadWrite) || !index.open(QIODevice::ReadWrite))
