@@ -1167,18 +1167,10 @@ bool HasSharedRecordFile(const QString& base)
     });
 }
 
-// A save that puts a record file of the list in place by a rename parts that name from the names
-// the old file had beside it (hard links). A record file the save leaves, still shared with them,
-// would then belong to two lists, each judging from its own articles which description pieces
-// are free: every record file shared so joins the save with its content as it is, so the list
-// comes out of the change with files of its own or, killed before, as it was.
-bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>& files, QString& error)
+// Every record file of the list that `files` leaves and that still has other names (hard links)
+// joins them with its content as it is.
+bool AddSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>& files, QString& error)
 {
-    const bool renamesRecordFile = std::any_of(files.begin(), files.end(), [](const FileSavedTogether& file) {
-        return IsRecordFileExtension(QFileInfo(file.Path).suffix());
-    });
-    if (!renamesRecordFile)
-        return true;
     const QString manifest = PriceListSaveManifest(base);
     for (const char* extension : RecordFileExtensions) {
         const QString path = QFileInfo(PriceListFilePath(base, QLatin1String(extension))).absoluteFilePath();
@@ -1199,6 +1191,19 @@ bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>&
         files.push_back(std::move(copy));
     }
     return true;
+}
+
+// A save that puts a record file of the list in place by a rename parts that name from the names
+// the old file had beside it. A record file the save leaves, still shared with them, would then
+// belong to two lists, each judging from its own articles which description pieces are free: every
+// record file shared so joins the save, so the list comes out of the change with files of its own
+// or, killed before, as it was.
+bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>& files, QString& error)
+{
+    const bool renamesRecordFile = std::any_of(files.begin(), files.end(), [](const FileSavedTogether& file) {
+        return IsRecordFileExtension(QFileInfo(file.Path).suffix());
+    });
+    return !renamesRecordFile || AddSharedRecordFiles(base, files, error);
 }
 
 // The first file a manifest still has to put in place that is no plain file: the change is not
@@ -1321,6 +1326,27 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
         return ListSaveResult::Saved;
     // Once the manifest has its name the change is made, whatever failed after it.
     return QFileInfo::exists(manifestPath) ? ListSaveResult::Pending : ListSaveResult::NotMade;
+}
+
+bool PartSharedRecordFiles(int slot)
+{
+    if (!ValidSlot(slot))
+        return false;
+    const QString base = PriceListBaseName[slot];
+    if (!HasSharedRecordFile(base))
+        return true;
+    std::vector<FileSavedTogether> files;
+    QString error;
+    ListSaveResult saved = ListSaveResult::NotMade;
+    if (AddSharedRecordFiles(base, files, error))
+        saved = SavePriceListFilesTogether(PriceListSaveManifest(base), std::move(files), error);
+    if (saved != ListSaveResult::NotMade)
+        IndexRewritten = true;
+    if (saved == ListSaveResult::Saved)
+        return true;
+    ReportError(QStringLiteral("Modifiche degli articoli non salvate, la lista resta quella precedente [%1]: %2")
+                    .arg(QDir::toNativeSeparators(QFileInfo(base).absoluteFilePath()), error));
+    return false;
 }
 
 // --- Many articles changed as one -----------------------------------------------------------
@@ -2549,7 +2575,7 @@ bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int find
         return false;
     };
     ArticleChangeBatch batch(slot);
-    if (!batch.Open() || !OpenDescriptionFile(slot))
+    if (!PartSharedRecordFiles(slot) || !batch.Open() || !OpenDescriptionFile(slot))
         return fail();
     // The new pieces reach the file together before any record points at them; the old ones are
     // freed only once the records pointing at the new ones are in place.

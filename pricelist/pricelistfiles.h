@@ -331,6 +331,13 @@ bool IsFileSavedWithList(const QString& manifestPath, const QString& target, QSt
 // list (the list at `documentBase`; none for a blank one) holds. True when nothing is left to finish.
 bool CompleteDocumentSavedWithList(const QString& documentBase);
 
+// A change that writes into the slot's files before it puts them in place (new description pieces,
+// then the records through an ArticleChangeBatch) first parts the list from the record files it
+// shares with another list (hard links): in a change of its own that leaves every content as it is,
+// the shared files become the list's own, so nothing the change writes reaches the other list.
+// False, told, when they could not be parted: nothing is to be written.
+bool PartSharedRecordFiles(int slot);
+
 // Changes to many existing articles of a slot made as one: the article and index files are read
 // whole when the batch opens, each change patches them in memory, and Commit writes each file once
 // and puts both in place together. A failure or a kill leaves the list as it was or with every

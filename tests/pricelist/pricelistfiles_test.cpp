@@ -126,6 +126,20 @@ protected:
         EXPECT_EQ(CurrentArticle.Prices[0], price);
         EXPECT_EQ(CurrentArticleNode[1]->Prices[0], price);
     }
+    // The active list's first article saved with another price and full description.
+    void ChangeFirstActiveArticle(double price, const QString& fullText)
+    {
+        CurrentArticleNode[1] = ArticleIndex[1].Head;
+        LoadCurrentArticle(1);
+        CurrentArticle.Prices[0] = price;
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, fullText);
+        TArticleIndexNode* node = CurrentArticleNode[1];
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ASSERT_TRUE(SaveCurrentArticle(node, 1));
+        ClosePriceListFiles();
+    }
 };
 
 TEST_F(PriceListFiles, SavedArticleWritesAllThreeFilesByteForByte)
@@ -1150,16 +1164,7 @@ TEST_F(PriceListFiles, UpdatingTheDocumentListReplacesTheOldChains)
     const int d7sSize = ReadWholeFile(PriceListFileName("d7s", 0)).size();
 
     // The active list changes the article.
-    CurrentArticleNode[1] = ArticleIndex[1].Head;
-    LoadCurrentArticle(1);
-    CurrentArticle.Prices[0] = 77;
-    FreeDescriptionChain(CurrentArticle.FullHead);
-    CurrentArticle.FullTail = nullptr;
-    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "Nuovo testo");
-    TArticleIndexNode* node = CurrentArticleNode[1];
-    ASSERT_TRUE(OpenPriceListFiles(1));
-    ASSERT_TRUE(SaveCurrentArticle(node, 1));
-    ClosePriceListFiles();
+    ChangeFirstActiveArticle(77, "Nuovo testo");
 
     UpdateArticleInDocumentList("E.01", 10, FindByBoth);
     EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 0)).size(), d7sSize + 60);
@@ -1172,6 +1177,30 @@ TEST_F(PriceListFiles, UpdatingTheDocumentListReplacesTheOldChains)
 
     UpdateArticleInDocumentList("NONE", 0, FindByCode); // not in the active list: nothing
     EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)).size(), 2 * 122);
+}
+
+// The sibling of a replacement on a shared description file: the own list whose description file is
+// another list's too is parted from it before the articles refreshed from the active list write
+// their new pieces, so the other list's file stays as it was.
+TEST_F(PriceListFiles, AnOwnListSharingItsDescriptionsIsPartedBeforeItsArticlesAreRefreshed)
+{
+    AddArticle(1, 10, "E.01", {"Vecchio testo"});
+    LoadPriceListIndex(1);
+    LoadPriceListIndex(0);
+    CopyArticleToDocumentList(ArticleIndex[1].Head);
+    const QString own = PriceListBaseName[0];
+    const QString other = programFolder.FilePath("Altro");
+    ASSERT_TRUE(ShareDescriptionFile(own, other));
+    const QByteArray otherPieces = ReadWholeFile(other + ".d7s");
+
+    ChangeFirstActiveArticle(1.5, "Nuovo testo");
+    DialogHook::Reset();
+
+    ASSERT_TRUE(UpdateArticlesInDocumentList({ArticleKeys{10, "E.01"}}, FindByBoth));
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+    EXPECT_EQ(ReadWholeFile(other + ".d7s"), otherPieces);
+    EXPECT_EQ(ArticleTexts(own), QStringList{"E.01 Nuovo testo"});
+    EXPECT_EQ(ArticleTexts(other), QStringList{"E.01 Vecchio testo"});
 }
 
 namespace {

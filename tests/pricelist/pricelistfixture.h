@@ -126,6 +126,16 @@ protected:
         return true;
     }
 
+    // A second list `name` beside the list at `base`: copies of its articles and index, and its
+    // description file as a hard link. Two lists that share one description file.
+    static bool ShareDescriptionFile(const QString& base, const QString& name)
+    {
+        for (const QString extension : {"e7p", "k7y"})
+            if (!QFile::copy(base + "." + extension, name + "." + extension))
+                return false;
+        return HardLinkListFiles(base, name, {"d7s"});
+    }
+
     // The articles of the list at `base`, opened in the active slot: each as its code and full
     // description.
     static QStringList ArticleTexts(const QString& base)
