@@ -476,13 +476,23 @@ bool CompleteFilesSavedTogether(const QString& manifestPath,
     return FinishFilesSavedTogether(manifestPath, accept, false);
 }
 
-bool IsDamagedManifest(const QString& manifestPath)
+bool ReadManifestNames(const QString& manifestPath, ManifestNames& names)
 {
+    names = ManifestNames();
     QFile manifest;
     if (IsOtherThanPlainFile(manifestPath) || !OpenRegularFileForReading(manifest, manifestPath, false))
         return false;
     const QByteArray content = manifest.read(65536);
-    return NamesAFileTwice(ManifestEntries(content, QFileInfo(manifestPath).absoluteDir()));
+    const QDir folder = QFileInfo(manifestPath).absoluteDir();
+    const std::vector<ManifestEntry> entries = ManifestEntries(content, folder);
+    for (const ManifestEntry& entry : entries) {
+        names.Written.push_back(entry.Target);
+        if (QFileInfo::exists(entry.Temporary))
+            names.Staged.push_back(entry.Target);
+    }
+    names.Removed = ManifestRemovals(content, folder);
+    names.NamesAFileTwice = NamesAFileTwice(entries);
+    return true;
 }
 
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files, QString* error)

@@ -51,10 +51,19 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
 // waiting), and the change is left unfinished, as one that cannot be completed.
 bool CompleteFilesSavedTogether(const QString& manifestPath,
                                 const std::function<bool(const QString& target, QString& backupPath)>& accept);
-// Whether the manifest at `manifestPath` is a plain file that names one file twice: no save writes
-// such a one, only damage does, and CompleteFilesSavedTogether never finishes it (at each reader it
-// would put a part of the change in place).
-bool IsDamagedManifest(const QString& manifestPath);
+// What a manifest names, read as CompleteFilesSavedTogether reads it (paths of its folder): the files
+// it puts in place, those of them whose new content is still staged (while one is, its removals are
+// still due), the files it removes, and whether it names one file twice: no save writes such a one,
+// only damage does, and CompleteFilesSavedTogether never finishes it (at each reader it would put a
+// part of the change in place). False when no plain file stands at `manifestPath`.
+struct ManifestNames
+{
+    std::vector<QString> Written;
+    std::vector<QString> Staged;
+    std::vector<QString> Removed;
+    bool NamesAFileTwice = false;
+};
+bool ReadManifestNames(const QString& manifestPath, ManifestNames& names);
 // Whether something other than a plain file stands at `path` (a pipe, a device, a socket, a folder
 // or a link): what no manifest of ours ever is.
 bool IsOtherThanPlainFile(const QString& path);

@@ -218,7 +218,7 @@ int ScanPhrases(const QString& phrase1, const QString& phrase2, bool ignoreCase,
     const int total = CountNodes(ArticleIndex[slot].Head);
     if ((phrases.First.isEmpty() && phrases.Second.isEmpty()) || total == 0)
         return 0;
-    if (!OpenArticleFiles(slot))
+    if (!OpenArticleFilesToRead(slot))
         return 0;
     const int step = std::max(1, total / 100);
     int examined = 0;

@@ -116,7 +116,7 @@ bool FillArticleTable(int slot, int maxDescriptionChars, GridData& grid, std::ve
         grid.SetRowCount(2);
     for (int col = 0; col < TableColumnCount; ++col)
         grid.SetCells(col, 0, QString::fromLatin1(Headings[col]));
-    if (slot < 0 || slot >= PriceListSlotCount || !ArticleIndex[slot].Head || !OpenArticleFile(slot))
+    if (slot < 0 || slot >= PriceListSlotCount || !ArticleIndex[slot].Head || !OpenArticleFileToRead(slot))
         return false;
     const int selected = CountSelectedNodes(ArticleIndex[slot].Head);
     grid.SetRowCount(std::max(2, selected + 1));

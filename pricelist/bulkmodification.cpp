@@ -366,7 +366,7 @@ bool ReplaceInDescriptions(int slot, const QString& find, const QString& replace
                            const BulkProgress& progress)
 {
     ArticleChangeBatch batch(slot);
-    if (!ValidModifySlot(slot) || !batch.Open())
+    if (!ValidModifySlot(slot) || !PartSharedRecordFiles(slot) || !batch.Open())
         return false;
     if (!OpenDescriptionFile(slot))
         return false;

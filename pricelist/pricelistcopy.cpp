@@ -207,8 +207,9 @@ CopyArticleResult CopySelectedArticles(const QString& source, const QString& des
     constexpr int slot = ActivePriceListSlot;
     const bool duplicate = IsSamePriceListBase(source, destination);
     // The selection lives in the slot's index: it names records of the source only when the
-    // slot holds the source.
-    if (!IsSamePriceListBase(PriceListBaseName[slot], source) || !OpenPriceListFiles(slot))
+    // slot holds the source. A copy into another list only reads the source.
+    if (!IsSamePriceListBase(PriceListBaseName[slot], source) ||
+        !(duplicate ? OpenPriceListFiles(slot) : OpenArticleFilesToRead(slot)))
         return result;
     DestinationFiles files;
     if (!duplicate && !files.Open(destination)) {

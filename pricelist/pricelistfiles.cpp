@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -40,6 +41,8 @@ bool IndexRewritten = false;
 
 namespace {
 
+QString PendingChangeNotCompletedText(const QString& base);
+
 constexpr int FileNotFound = 2;
 constexpr int AccessDenied = 5;
 
@@ -55,17 +58,23 @@ bool ValidSlot(int slot)
 
 // Two attempts; a missing file is created with its zeroed record 0 in between. A failure is
 // reported, unless `failure` is given: it then receives what stood in the way, the folder in which
-// the file could not be made or the file that could not be opened, with the cause.
-bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slot, QString* failure = nullptr)
+// the file could not be made or the file that could not be opened, with the cause. A file opened
+// only to be read (`toRead`) may be reached through a link, and is read as it is when a change left
+// pending cannot be finished.
+bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slot, QString* failure = nullptr,
+                    bool toRead = false)
 {
     file.Close();
-    if (!CompletePriceListJournal(slot)) {
+    if (!CompletePriceListJournal(slot) && !toRead) {
         if (failure)
             *failure = QStringLiteral("la modifica in sospeso non può essere completata");
+        else
+            ReportError(QStringLiteral("File articoli non usato: ") +
+                        PendingChangeNotCompletedText(PriceListBaseName[slot]));
         return false;
     }
     const QString path = PriceListFileName(extension, slot);
-    QString cause = ListFileRefusalText(path);
+    QString cause = toRead ? ListFileReadRefusalText(path) : ListFileRefusalText(path);
     if (!cause.isEmpty()) {
         // Never written through, never made anew: the user is to see what stands there.
         LastArchiveIoResult = AccessDenied;
@@ -76,7 +85,7 @@ bool OpenRecordFile(PriceListRecordFile& file, const QString& extension, int slo
         return false;
     }
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (file.Open(path)) {
+        if (file.Open(path, toRead)) {
             LastArchiveIoResult = 0;
             return true;
         }
@@ -157,9 +166,9 @@ int WritePosition(int number, int count)
 int ReadIndexNodes(const QString& path, const std::function<TArticleIndexNode&()>& nextNode)
 {
     QFile file;
-    if (!ListFileRefusal(path).isEmpty())
+    if (!ListFileReadRefusal(path).isEmpty())
         return AccessDenied;
-    if (!OpenRegularFileForReading(file, path, false))
+    if (!OpenRegularFileForReading(file, path))
         return QFileInfo::exists(path) ? AccessDenied : FileNotFound;
     constexpr int size = ArticleIndexRecordOffsets::Size;
     // Read a run of records at a time into one buffer: a copy of the whole file would cost more
@@ -213,6 +222,30 @@ void AppendNode(int slot, TArticleIndexNode* node)
 
 } // namespace
 
+namespace {
+
+// What stands there, as the user is told it; null for a plain file.
+const char* KindOfNonPlainFile(mode_t mode)
+{
+    const mode_t type = mode & S_IFMT;
+    return type == S_IFREG                      ? nullptr
+           : type == S_IFLNK                    ? "un collegamento simbolico"
+           : type == S_IFIFO                    ? "una pipe"
+           : type == S_IFDIR                    ? "una cartella"
+           : type == S_IFSOCK                   ? "un socket"
+           : type == S_IFCHR || type == S_IFBLK ? "un dispositivo"
+                                                : "un oggetto di tipo sconosciuto";
+}
+
+QString NamedRefusal(const QString& path, const QString& refusal)
+{
+    return refusal.isEmpty() ? QString()
+                             : QStringLiteral("il file [%1] %2")
+                                   .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), refusal);
+}
+
+} // namespace
+
 QString ListFileRefusal(const QString& path)
 {
     struct stat status
@@ -220,23 +253,35 @@ QString ListFileRefusal(const QString& path)
     };
     if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
         return QString();
-    const mode_t type = status.st_mode & S_IFMT;
-    const char* what = type == S_IFREG                      ? nullptr
-                       : type == S_IFLNK                    ? "un collegamento simbolico"
-                       : type == S_IFIFO                    ? "una pipe"
-                       : type == S_IFDIR                    ? "una cartella"
-                       : type == S_IFSOCK                   ? "un socket"
-                       : type == S_IFCHR || type == S_IFBLK ? "un dispositivo"
-                                                            : "un oggetto di tipo sconosciuto";
+    const char* what = KindOfNonPlainFile(status.st_mode);
     return what ? QStringLiteral("non è un file ma %1").arg(QLatin1String(what)) : QString();
 }
 
 QString ListFileRefusalText(const QString& path)
 {
-    const QString refusal = ListFileRefusal(path);
-    return refusal.isEmpty() ? QString()
-                             : QStringLiteral("il file [%1] %2")
-                                   .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), refusal);
+    return NamedRefusal(path, ListFileRefusal(path));
+}
+
+QString ListFileReadRefusal(const QString& path)
+{
+    struct stat status
+    {
+    };
+    if (path.isEmpty() || ::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    if (!S_ISLNK(status.st_mode))
+        return ListFileRefusal(path);
+    // A link to nothing is no file to read, as a missing one.
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return QString();
+    const char* what = KindOfNonPlainFile(status.st_mode);
+    return what ? QStringLiteral("non è un file ma un collegamento simbolico a %1").arg(QLatin1String(what))
+                : QString();
+}
+
+QString ListFileReadRefusalText(const QString& path)
+{
+    return NamedRefusal(path, ListFileReadRefusal(path));
 }
 
 QString PriceListRefusal(const QString& base, bool* recordFile)
@@ -376,13 +421,14 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     path_ = path;
     refusal_.clear();
     file_.setFileName(path);
-    refusal_ = ListFileRefusal(path);
+    const auto refusal = [readOnly, &path] { return readOnly ? ListFileReadRefusal(path) : ListFileRefusal(path); };
+    refusal_ = refusal();
     if (!refusal_.isEmpty() || !QFileInfo::exists(path))
         return false;
-    // Not following a link and not waiting keep the opening to the plain file judged above, whatever
-    // is put in its place meanwhile.
+    // Not waiting, and for a writer not following a link, keep the opening to the plain file judged
+    // above, whatever is put in its place meanwhile.
     const int fd = ::open(QFile::encodeName(path).constData(),
-                          (readOnly ? O_RDONLY : O_RDWR) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+                          (readOnly ? O_RDONLY : O_RDWR | O_NOFOLLOW) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         refusal_ = QString::fromLocal8Bit(std::strerror(errno));
         return false;
@@ -392,7 +438,7 @@ bool PriceListRecordFile::Open(const QString& path, bool readOnly)
     };
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        refusal_ = ListFileRefusal(path);
+        refusal_ = refusal();
         return false;
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
@@ -681,6 +727,22 @@ bool OpenArticleFilesForLookup(int slot)
     return true;
 }
 
+bool OpenArticleFileToRead(int slot)
+{
+    return OpenRecordFile(ArticleFile, QStringLiteral("e7p"), slot, nullptr, true);
+}
+
+bool OpenArticleFilesToRead(int slot)
+{
+    if (!OpenRecordFile(DescriptionFile, QStringLiteral("d7s"), slot, nullptr, true))
+        return false;
+    if (!OpenArticleFileToRead(slot)) {
+        CloseDescriptionFile();
+        return false;
+    }
+    return true;
+}
+
 bool OpenArticleFiles(int slot)
 {
     if (!OpenDescriptionFile(slot))
@@ -723,6 +785,17 @@ void CloseArticleFiles()
 namespace {
 void RefuseDocumentListCopies();
 bool HasSharedRecordFile(const QString& base);
+QString PendingChangeRefusal(const QString& base);
+
+// Why the list at `base` cannot be read: the first of its record files that is refused to readers.
+QString RecordFileReadRefusal(const QString& base)
+{
+    for (const char* extension : {"k7y", "e7p", "d7s"})
+        if (QString text = ListFileReadRefusalText(PriceListFilePath(base, QLatin1String(extension))); !text.isEmpty())
+            return text;
+    return QString();
+}
+
 } // namespace
 
 void OpenPriceList(const QString& basePath, int slot)
@@ -855,8 +928,9 @@ void LoadPriceListIndex(int slot)
     CompletePriceListJournal(slot);
     ForgetFreeDescriptionPieces();
 
-    bool recordFileRefused = false;
-    const QString refusal = PriceListRefusal(PriceListBaseName[slot], &recordFileRefused);
+    const QString base = PriceListBaseName[slot];
+    // A list reached through links is read through them; one whose files cannot be read is empty.
+    const QString unreadable = RecordFileReadRefusal(base);
     const QString path = PriceListFileName(QStringLiteral("k7y"), slot);
     int64_t order = 0;
     LastArchiveIoResult = ReadIndexNodes(path, [slot, &order]() -> TArticleIndexNode& {
@@ -867,20 +941,24 @@ void LoadPriceListIndex(int slot)
     });
     // An index that could not be read whole leaves the list empty, and so does a record file that
     // is refused: its articles could not be read.
-    if (LastArchiveIoResult != 0 || recordFileRefused) {
-        LastArchiveIoResult = recordFileRefused ? AccessDenied : LastArchiveIoResult;
+    if (LastArchiveIoResult != 0 || !unreadable.isEmpty()) {
+        LastArchiveIoResult = unreadable.isEmpty() ? LastArchiveIoResult : AccessDenied;
         FreeArticleIndex(slot);
     }
     CurrentArticleNode[slot] = ArticleIndex[slot].Head;
+    const QString refusal = unreadable.isEmpty() ? PendingChangeRefusal(base) : unreadable;
     if (refusal.isEmpty()) {
-        RefusalTold[slot] = {PriceListBaseName[slot], QString()};
+        // A write the list refuses (a link among its files) is told by the write, once while it
+        // stands: loading the list again does not make it new.
+        if (RefusalTold[slot].base != base || RefusalTold[slot].refusal != PriceListRefusal(base))
+            RefusalTold[slot] = {base, QString()};
         return;
     }
-    const QString list = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath());
+    const QString list = QDir::toNativeSeparators(QFileInfo(base).absoluteFilePath());
     if (TellRefusalOnce(slot, refusal))
-        ReportError(recordFileRefused
-                        ? QStringLiteral("Elenco prezzi [%1] aperto senza articoli: %2").arg(list, refusal)
-                        : QStringLiteral("Elenco prezzi [%1]: %2").arg(list, refusal));
+        ReportError(unreadable.isEmpty()
+                        ? QStringLiteral("Elenco prezzi [%1]: %2").arg(list, refusal)
+                        : QStringLiteral("Elenco prezzi [%1] aperto senza articoli: %2").arg(list, refusal));
     // No copy into the document's own list is tried.
     if (slot == DocumentPriceListSlot)
         RefuseDocumentListCopies();
@@ -1089,18 +1167,10 @@ bool HasSharedRecordFile(const QString& base)
     });
 }
 
-// A save that puts a record file of the list in place by a rename parts that name from the names
-// the old file had beside it (hard links). A record file the save leaves, still shared with them,
-// would then belong to two lists, each judging from its own articles which description pieces
-// are free: every record file shared so joins the save with its content as it is, so the list
-// comes out of the change with files of its own or, killed before, as it was.
-bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>& files, QString& error)
+// Every record file of the list that `files` leaves and that still has other names (hard links)
+// joins them with its content as it is.
+bool AddSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>& files, QString& error)
 {
-    const bool renamesRecordFile = std::any_of(files.begin(), files.end(), [](const FileSavedTogether& file) {
-        return IsRecordFileExtension(QFileInfo(file.Path).suffix());
-    });
-    if (!renamesRecordFile)
-        return true;
     const QString manifest = PriceListSaveManifest(base);
     for (const char* extension : RecordFileExtensions) {
         const QString path = QFileInfo(PriceListFilePath(base, QLatin1String(extension))).absoluteFilePath();
@@ -1123,14 +1193,60 @@ bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>&
     return true;
 }
 
-QString PendingChangeNotCompletedText(const QString& base)
+// A save that puts a record file of the list in place by a rename parts that name from the names
+// the old file had beside it. A record file the save leaves, still shared with them, would then
+// belong to two lists, each judging from its own articles which description pieces are free: every
+// record file shared so joins the save, so the list comes out of the change with files of its own
+// or, killed before, as it was.
+bool SplitSharedRecordFiles(const QString& base, std::vector<FileSavedTogether>& files, QString& error)
+{
+    const bool renamesRecordFile = std::any_of(files.begin(), files.end(), [](const FileSavedTogether& file) {
+        return IsRecordFileExtension(QFileInfo(file.Path).suffix());
+    });
+    return !renamesRecordFile || AddSharedRecordFiles(base, files, error);
+}
+
+// The first file a manifest still has to put in place that is no plain file: the change is not
+// finished over a link (a list kept elsewhere and reached through links is never replaced by files
+// of this folder, nor mixed with them), nor over a pipe, a device or a socket.
+QString RefusedTarget(const ManifestNames& names)
+{
+    for (const QString& target : names.Staged)
+        if (!ListFileRefusal(target).isEmpty())
+            return target;
+    return QString();
+}
+
+QString PendingChangeRefusal(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
     const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
-    bool recordFile = false;
-    const QString refusal = PriceListRefusal(base, &recordFile);
-    if (!refusal.isEmpty() && !recordFile)
+    const auto pending = [](const QString& path, const QString& why) {
+        return QStringLiteral("la modifica in sospeso [%1] non può essere completata: %2")
+            .arg(QDir::toNativeSeparators(QFileInfo(path).absoluteFilePath()), why);
+    };
+    for (const QString& path : {manifest, journal})
+        if (const QString refusal = ListFileRefusal(path); !refusal.isEmpty())
+            return pending(path, refusal);
+    ManifestNames names;
+    if (ReadManifestNames(manifest, names))
+        if (const QString target = RefusedTarget(names); !target.isEmpty())
+            return pending(manifest, ListFileRefusalText(target));
+    // A journal is replayed into the list's articles and index only.
+    if (QFileInfo::exists(journal))
+        for (const char* extension : {"e7p", "k7y"})
+            if (const QString text = ListFileRefusalText(PriceListFilePath(base, QLatin1String(extension)));
+                !text.isEmpty())
+                return pending(journal, text);
+    return QString();
+}
+
+QString PendingChangeNotCompletedText(const QString& base)
+{
+    if (const QString refusal = PendingChangeRefusal(base); !refusal.isEmpty())
         return refusal;
+    const QString manifest = PriceListSaveManifest(base);
+    const QString journal = PriceListFilePath(base, QStringLiteral("j7p"));
     return QStringLiteral("la modifica in sospeso [%1] non può essere completata")
         .arg(QDir::toNativeSeparators(QFileInfo::exists(manifest) ? manifest : journal));
 }
@@ -1210,6 +1326,27 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
         return ListSaveResult::Saved;
     // Once the manifest has its name the change is made, whatever failed after it.
     return QFileInfo::exists(manifestPath) ? ListSaveResult::Pending : ListSaveResult::NotMade;
+}
+
+bool PartSharedRecordFiles(int slot)
+{
+    if (!ValidSlot(slot))
+        return false;
+    const QString base = PriceListBaseName[slot];
+    if (!HasSharedRecordFile(base))
+        return true;
+    std::vector<FileSavedTogether> files;
+    QString error;
+    ListSaveResult saved = ListSaveResult::NotMade;
+    if (AddSharedRecordFiles(base, files, error))
+        saved = SavePriceListFilesTogether(PriceListSaveManifest(base), std::move(files), error);
+    if (saved != ListSaveResult::NotMade)
+        IndexRewritten = true;
+    if (saved == ListSaveResult::Saved)
+        return true;
+    ReportError(QStringLiteral("Modifiche degli articoli non salvate, la lista resta quella precedente [%1]: %2")
+                    .arg(QDir::toNativeSeparators(QFileInfo(base).absoluteFilePath()), error));
+    return false;
 }
 
 // --- Many articles changed as one -----------------------------------------------------------
@@ -1396,31 +1533,118 @@ bool CompletePriceListJournal(int slot)
 
 namespace {
 
+// The changes no save of ours left that could not be set aside, with what each file held when it
+// was told: told once while it stands, however many readers meet it.
+QHash<QString, QByteArray> ChangesNotSetAside;
+
+void ForgetChangeNotSetAside(const QString& path)
+{
+    ChangesNotSetAside.remove(QFileInfo(path).absoluteFilePath());
+}
+
+// A change no save of ours left (a damaged manifest, a journal of articles outside the list's files)
+// is never finished: it is set aside under a name of its own, so that the list stays as it was and
+// its next save is made, and the user is told `what`. True when it was set aside.
+bool SetChangeAside(const QString& base, const QString& path, const QString& what, const QString& file)
+{
+    const QString aside = path + QStringLiteral(".rifiutato");
+    QFile::remove(aside);
+    const bool setAside = QFile::rename(path, aside);
+    const QString key = QFileInfo(path).absoluteFilePath();
+    if (setAside) {
+        ChangesNotSetAside.remove(key);
+    } else {
+        QFile left;
+        QByteArray content;
+        if (OpenRegularFileForReading(left, path, false))
+            content = left.read(65536);
+        const auto told = ChangesNotSetAside.constFind(key);
+        if (told != ChangesNotSetAside.constEnd() && *told == content)
+            return false;
+        ChangesNotSetAside.insert(key, content);
+    }
+    ReportError(
+        QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: %2. La lista resta com'era; %3 %4")
+            .arg(QDir::toNativeSeparators(QFileInfo(base.isEmpty() ? DefaultPriceListBase() : base).absoluteFilePath()),
+                 what, file,
+                 setAside ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
+                          : QStringLiteral("non può essere messo da parte")));
+    return setAside;
+}
+
+// Whether the manifest's line removing `removed` is one a save of ours writes: a file of the list,
+// or the summary or works data of the document whose lines the same change writes (a document
+// saved under a new name with its list drops the ones it lacks). Never a document's lines, a
+// fortnightly list or a file of another name.
+bool IsRemovedBySave(const QString& manifest, const ManifestNames& names, const QString& removed)
+{
+    QString backup;
+    if (IsFileOfList(manifest, removed, backup))
+        return true;
+    const QFileInfo file(removed);
+    const bool summary = file.suffix().compare(QLatin1String("c6t"), Qt::CaseInsensitive) == 0;
+    const bool worksData = file.suffix().compare(QLatin1String("L6t"), Qt::CaseInsensitive) == 0;
+    if ((!summary && !worksData) || !IsFileOfDocumentBesideList(manifest, removed, backup))
+        return false;
+    const QLatin1String lines(summary ? "c6d" : "L6d");
+    const QString linesPath =
+        file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QLatin1Char('.') + lines;
+    return std::any_of(names.Written.begin(), names.Written.end(),
+                       [&](const QString& written) { return written.compare(linesPath, Qt::CaseInsensitive) == 0; });
+}
+
+bool IsFolder(const QString& path)
+{
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// Why the list's manifest is none a save of ours writes, so that it is never finished: it names one
+// file twice, it removes what no save removes, or a folder stands where it still has to put a file
+// or remove one (neither can be done). Empty when it may be finished.
+QString ListManifestDamage(const QString& manifest, const ManifestNames& names)
+{
+    if (names.NamesAFileTwice)
+        return QStringLiteral("nomina due volte uno stesso file");
+    for (const QString& removed : names.Removed)
+        if (!IsRemovedBySave(manifest, names, removed))
+            return QStringLiteral("toglierebbe il file [%1], che nessun salvataggio dell'elenco toglie")
+                .arg(QDir::toNativeSeparators(removed));
+    if (names.Staged.empty())
+        return QString(); // nothing left to put in place or remove
+    for (const std::vector<QString>* paths : {&names.Staged, &names.Removed})
+        for (const QString& path : *paths)
+            if (IsFolder(path))
+                return QStringLiteral("nomina la cartella [%1]").arg(QDir::toNativeSeparators(path));
+    return QString();
+}
+
 // Finishes the change the list's manifest holds, of its files and of its document's.
 bool CompleteListManifest(const QString& base)
 {
     const QString manifest = PriceListSaveManifest(base);
-    if (!QFileInfo::exists(manifest) && !IsOtherThanPlainFile(manifest))
+    if (!QFileInfo::exists(manifest) && !IsOtherThanPlainFile(manifest)) {
+        ForgetChangeNotSetAside(manifest);
         return true;
+    }
     // The change may put other descriptions in place of those whose free pieces are known.
     ForgetFreeDescriptionPieces();
     ++ListFileChanges;
-    if (IsDamagedManifest(manifest)) {
-        // None of it is put in place, so the list stays whole as it was; set aside, it no longer
-        // stops the list's next save.
-        const QString aside = manifest + QStringLiteral(".rifiutato");
-        QFile::remove(aside);
-        const bool setAside = QFile::rename(manifest, aside);
-        ReportError(QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: il file [%2] è danneggiato "
-                                   "(nomina due volte uno stesso file). La lista resta com'era; il file %3")
-                        .arg(QDir::toNativeSeparators(
-                                 QFileInfo(base.isEmpty() ? DefaultPriceListBase() : base).absoluteFilePath()),
-                             QDir::toNativeSeparators(manifest),
-                             setAside
-                                 ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
-                                 : QStringLiteral("non può essere messo da parte")));
-        return setAside;
-    }
+    ManifestNames names;
+    if (!ReadManifestNames(manifest, names))
+        return false; // no plain file: refused (PendingChangeRefusal)
+    // None of a damaged one is put in place, so the list stays whole as it was; set aside, it no
+    // longer stops the list's next save.
+    if (const QString damage = ListManifestDamage(manifest, names); !damage.isEmpty())
+        return SetChangeAside(
+            base, manifest,
+            QStringLiteral("il file [%1] è danneggiato (%2)").arg(QDir::toNativeSeparators(manifest), damage),
+            QStringLiteral("il file"));
+    // It waits, and the list is read as its files are.
+    if (!RefusedTarget(names).isEmpty())
+        return false;
     return CompletePriceListFilesSavedTogether(manifest);
 }
 
@@ -1442,8 +1666,10 @@ bool CompletePendingPriceListChanges(const QString& base)
     // change stays pending, as for a manifest.
     if (!ListFileRefusal(path).isEmpty())
         return false;
-    if (!QFileInfo::exists(path))
+    if (!QFileInfo::exists(path)) {
+        ForgetChangeNotSetAside(path);
         return true;
+    }
     QFile file;
     if (!OpenRegularFileForReading(file, path, false))
         return false;
@@ -1475,17 +1701,8 @@ bool CompletePendingPriceListChanges(const QString& base)
     };
     if (!within(articleRecNo, articles, TArticleRecord::Size) ||
         !within(indexRecNo, index, ArticleIndexRecordOffsets::Size)) {
-        const QString aside = path + QStringLiteral(".rifiutato");
-        QFile::remove(aside);
-        const bool setAside = QFile::rename(path, aside);
-        const QString list = base.isEmpty() ? DefaultPriceListBase() : base;
-        ReportError(QStringLiteral("Modifica in sospeso non applicata alla lista [%1]: indica articoli fuori dai "
-                                   "suoi file. La lista resta com'era; il file [%2] %3")
-                        .arg(QDir::toNativeSeparators(QFileInfo(list).absoluteFilePath()),
-                             QDir::toNativeSeparators(path),
-                             setAside
-                                 ? QStringLiteral("è messo da parte come [%1]").arg(QDir::toNativeSeparators(aside))
-                                 : QStringLiteral("non può essere messo da parte")));
+        SetChangeAside(base, path, QStringLiteral("indica articoli fuori dai suoi file"),
+                       QStringLiteral("il file [%1]").arg(QDir::toNativeSeparators(path)));
         return true;
     }
     if (!articles.open(QIODevice::ReadWrite) || !index.open(QIODevice::ReadWrite))
@@ -2358,7 +2575,7 @@ bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int find
         return false;
     };
     ArticleChangeBatch batch(slot);
-    if (!batch.Open() || !OpenDescriptionFile(slot))
+    if (!PartSharedRecordFiles(slot) || !batch.Open() || !OpenDescriptionFile(slot))
         return fail();
     // The new pieces reach the file together before any record points at them; the old ones are
     // freed only once the records pointing at the new ones are in place.

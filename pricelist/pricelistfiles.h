@@ -207,13 +207,19 @@ private:
     bool heldFailed_ = false; // a part sent out failed: the Sync that ends the run fails too
 };
 
-// Why no reader or writer of list files takes the file at `path`: a symbolic link stands there
-// (wherever it leads, or nowhere), or a pipe, a device, a socket or a folder. Nothing of a list is
-// written through a link, so nothing outside its folder ever is, and nothing waits on a pipe.
-// Empty for a plain file, or for nothing there.
+// Why nothing of a list is written to the file at `path`, nor a change of the list read from it (its
+// manifest or journal): a symbolic link stands there (wherever it leads, or nowhere), or a pipe, a
+// device, a socket or a folder. Nothing of a list is written through a link, so nothing outside its
+// folder ever is, and nothing waits on a pipe. Empty for a plain file, or for nothing there.
 QString ListFileRefusal(const QString& path);
 // The same naming the file ("il file [...] non è un file ma una pipe"); empty when it is taken.
 QString ListFileRefusalText(const QString& path);
+// Why a record file of a list is not read at `path`: a pipe, a device, a socket or a folder, or a
+// symbolic link to one. Reading writes nothing, so a link to a plain file is followed (a list kept
+// elsewhere and reached through links opens, is looked up, searched and printed; ListFileRefusal
+// still refuses every write to it); a link to nothing reads as a missing file. Empty when it is read.
+QString ListFileReadRefusal(const QString& path);
+QString ListFileReadRefusalText(const QString& path);
 // The same for the first refused file of the list at `base`: its manifest or journal (told as the
 // change pending that cannot be completed), or one of its record files (`recordFile` then true).
 // Empty when the list is taken.
@@ -248,6 +254,12 @@ bool OpenArticleFiles(int slot);
 // The article and description files opened only to read an article: nothing is created, and
 // a list without them reads as having no article.
 bool OpenArticleFilesForLookup(int slot);
+// The article file, or it and the description file, opened as OpenArticleFile and OpenArticleFiles
+// open them, for a reader that writes nothing (a search, a print, a table filled, a copy from the
+// list): opened to be read, through a link to a plain file too (ListFileReadRefusal), and read as
+// they are when a change left pending cannot be finished.
+bool OpenArticleFileToRead(int slot);
+bool OpenArticleFilesToRead(int slot);
 void CloseDescriptionFile();
 void CloseArticleFile();
 void CloseIndexFile();
@@ -318,6 +330,13 @@ bool IsFileSavedWithList(const QString& manifestPath, const QString& target, QSt
 // What the readers of a document's files call first: finishes the change the manifest of its own
 // list (the list at `documentBase`; none for a blank one) holds. True when nothing is left to finish.
 bool CompleteDocumentSavedWithList(const QString& documentBase);
+
+// A change that writes into the slot's files before it puts them in place (new description pieces,
+// then the records through an ArticleChangeBatch) first parts the list from the record files it
+// shares with another list (hard links): in a change of its own that leaves every content as it is,
+// the shared files become the list's own, so nothing the change writes reaches the other list.
+// False, told, when they could not be parted: nothing is to be written.
+bool PartSharedRecordFiles(int slot);
 
 // Changes to many existing articles of a slot made as one: the article and index files are read
 // whole when the batch opens, each change patches them in memory, and Commit writes each file once

@@ -195,7 +195,7 @@ void ProduceArticleLines(int slot, const ArticlePrintRequest& request, const Can
     // list's.
     if (request.Options[OptBodyName] || request.Options[OptCategoryName] || request.Options[OptSubName])
         LoadCategoryLists(slot);
-    if (!OpenArticleFiles(slot))
+    if (!OpenArticleFilesToRead(slot))
         return;
     const QString margin(std::max(0, request.LeftMargin), QLatin1Char(' '));
     const auto line = [&](const QString& text) { output(margin + text); };

@@ -545,8 +545,9 @@ TEST_F(OwnListCopyTest, AnOwnListThatCannotBeWrittenIsToldOnceAndTheLinesShowThe
 }
 
 // A file of the own list that is a link (out of its folder, into it, or to nothing) or no plain file
-// (a pipe, a folder, a device) is never written through nor waited on: the opening says once which
-// file and why, the lines show the active list's articles, nothing else is written, and a save
+// (a pipe, a folder, a device) is never written through nor waited on: the opening, or the first copy
+// into a list reached through a link, says once which file and why, the lines show the active list's
+// articles, nothing else is written, and a save
 // under a new name is refused with the same reason rather than made with a list short of a file.
 TEST_F(OwnListCopyTest, AnOwnListFileThatIsALinkOrNoPlainFileIsRefusedOnceAndNothingIsWrittenThrough)
 {
@@ -628,7 +629,11 @@ TEST_F(OwnListCopyTest, AnOwnListFileThatIsALinkOrNoPlainFileIsRefusedOnceAndNot
         const QStringList errors = MessagesShown(QStringLiteral("error"));
         const QString reason = QStringLiteral("il file [%1] non è un file ma %2")
                                    .arg(QDir::toNativeSeparators(path), QLatin1String(c.kind));
-        EXPECT_EQ(errors, QStringList{QStringLiteral("Errore: Elenco prezzi [%1] aperto senza articoli: %2")
+        // A link is read through and refused at the first copy into it; what is no plain file leaves
+        // the list empty at its opening.
+        const bool link = QLatin1String(c.kind) == QLatin1String("un collegamento simbolico");
+        EXPECT_EQ(errors, QStringList{(link ? QStringLiteral("Errore: Articoli non copiati nell'elenco [%1]: %2")
+                                            : QStringLiteral("Errore: Elenco prezzi [%1] aperto senza articoli: %2"))
                                           .arg(QDir::toNativeSeparators(ownBase), reason)});
         EXPECT_EQ(seen, shown);
         EXPECT_EQ(ReadWholeFile(outside), outsideBytes + '\n');

@@ -158,20 +158,8 @@ TEST_F(OneListInBothSlots, TwoListsSharingOnlyTheirDescriptionsNeverWriteOverEac
     // Pieces no article points to any more, which each list would take as free.
     OpenPriceList(prezzi, 1);
     SaveText(1, "B", "Testo secondo di B");
-    ASSERT_TRUE(HardLinkListFiles(prezzi, copia, {"d7s"}));
-    for (const char* extension : {"e7p", "k7y"})
-        ASSERT_TRUE(QFile::copy(prezzi + "." + extension, copia + "." + extension));
-
-    const auto texts = [](const QString& base) {
-        OpenPriceList(base, 1);
-        QStringList all;
-        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
-            CurrentArticleNode[1] = node;
-            LoadCurrentArticle(1);
-            all << node->ItemCode + " " + DescriptionText(CurrentArticle.FullHead).trimmed();
-        }
-        return all;
-    };
+    ASSERT_TRUE(ShareDescriptionFile(prezzi, copia));
+    const auto texts = ArticleTexts;
     const QStringList before = texts(copia);
     ASSERT_EQ(before, (QStringList{"A Testo primo di A", "B Testo secondo di B", "C Testo primo di C"}));
     OpenPriceList(prezzi, 1);

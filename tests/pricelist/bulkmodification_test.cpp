@@ -12,6 +12,7 @@
 #include "pricelist/bulkmodification.h"
 #include "pricelist/oldpricelists.h"
 #include "pricelistfixture.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 
 namespace {
@@ -256,6 +258,38 @@ TEST_F(BulkModificationTest, DescriptionWordsAreReplaced)
     EXPECT_EQ(texts.value(0).section('|', 0, 0), "Scavo in tufo dura");
     EXPECT_TRUE(texts.value(0).section('|', 1).contains("tufo")) << texts.value(0).toStdString();
     EXPECT_EQ(texts.value(1), "Muro in roccia|Muro");
+}
+
+// "Sostituisci" on a list whose description file is another list's too (a hard link): the list parts
+// from it before the new pieces are written, so the other list's file stays as it was, byte for
+// byte, and its articles read as before.
+TEST_F(BulkModificationTest, AReplacementOnADescriptionFileSharedWithAnotherListLeavesThatListAsItWas)
+{
+    AddArticle(1, 1, "A", {"Scavo in roccia dura"}, {"Scavo"});
+    AddArticle(1, 2, "B", {"Muro in roccia"}, {"Muro"});
+    const QString base = PriceListBaseName[1];
+    const QString other = programFolder.FilePath("Altro");
+    ASSERT_TRUE(ShareDescriptionFile(base, other));
+    const QByteArray otherPieces = ReadWholeFile(other + ".d7s");
+    OpenPriceList(base, 1);
+    SelectAllArticles(true, 1);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TForm41*>(d);
+        ASSERT_NE(w, nullptr);
+        QTabBar* tabs = w->PageControl1->tabBar();
+        PressByHand(tabs, tabs->tabRect(4).center());
+        EXPECT_EQ(w->BitBtn3n->text(), "Sostituisci");
+        w->Edit5->setFocus();
+        QTest::keyClicks(w->Edit5, "roccia");
+        w->Edit6->setFocus();
+        QTest::keyClicks(w->Edit6, "tufo");
+        PressByHand(w->BitBtn3n);
+    });
+    BulkModifyArticles(1);
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+    EXPECT_EQ(ReadWholeFile(other + ".d7s"), otherPieces);
+    EXPECT_EQ(ArticleTexts(other), (QStringList{"A Scavo in roccia dura", "B Muro in roccia"}));
+    EXPECT_EQ(ArticleTexts(base), (QStringList{"A Scavo in tufo dura", "B Muro in tufo"}));
 }
 
 // A description the replace leaves as it was is not written again; the pieces of one it changes are

@@ -1,3 +1,4 @@
+#include "pricelist/bulkmodification.h"
 #include "pricelistfixture.h"
 
 #include "core/globaldata.h"
@@ -106,6 +107,39 @@ TEST(PriceListRecords, LengthBytesAboveTheFieldAreClamped)
 
 class PriceListFiles : public PriceListTest
 {
+protected:
+    // A price typed for the active list's article `code` is saved without a word and read back.
+    void ExpectPriceSaved(const QString& code, double price)
+    {
+        DialogHook::Reset();
+        ASSERT_TRUE(FindArticle(code, 0, FindByCode, 1));
+        LoadCurrentArticle(1);
+        CurrentArticle.Prices[0] = price;
+        TArticleIndexNode* saved = CurrentArticleNode[1];
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        EXPECT_TRUE(SaveCurrentArticle(saved, 1));
+        ClosePriceListFiles();
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+        OpenPriceList(PriceListBaseName[1], 1);
+        ASSERT_TRUE(FindArticle(code, 0, FindByCode, 1));
+        LoadCurrentArticle(1);
+        EXPECT_EQ(CurrentArticle.Prices[0], price);
+        EXPECT_EQ(CurrentArticleNode[1]->Prices[0], price);
+    }
+    // The active list's first article saved with another price and full description.
+    void ChangeFirstActiveArticle(double price, const QString& fullText)
+    {
+        CurrentArticleNode[1] = ArticleIndex[1].Head;
+        LoadCurrentArticle(1);
+        CurrentArticle.Prices[0] = price;
+        FreeDescriptionChain(CurrentArticle.FullHead);
+        CurrentArticle.FullTail = nullptr;
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, fullText);
+        TArticleIndexNode* node = CurrentArticleNode[1];
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ASSERT_TRUE(SaveCurrentArticle(node, 1));
+        ClosePriceListFiles();
+    }
 };
 
 TEST_F(PriceListFiles, SavedArticleWritesAllThreeFilesByteForByte)
@@ -841,20 +875,7 @@ TEST_F(PriceListFiles, AManifestNamingAFileTwiceIsSetAsideAndTheListStaysWhole)
             << errors[0].toStdString();
 
         // The next price typed is saved.
-        DialogHook::Reset();
-        ASSERT_TRUE(FindArticle("A", 0, FindByCode, 1));
-        LoadCurrentArticle(1);
-        CurrentArticle.Prices[0] = 77;
-        TArticleIndexNode* saved = CurrentArticleNode[1];
-        ASSERT_TRUE(OpenPriceListFiles(1));
-        EXPECT_TRUE(SaveCurrentArticle(saved, 1));
-        ClosePriceListFiles();
-        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
-        OpenPriceList(PriceListBaseName[1], 1);
-        ASSERT_TRUE(FindArticle("A", 0, FindByCode, 1));
-        LoadCurrentArticle(1);
-        EXPECT_EQ(CurrentArticle.Prices[0], 77);
-        EXPECT_EQ(CurrentArticleNode[1]->Prices[0], 77);
+        ExpectPriceSaved("A", 77);
     }
 }
 
@@ -918,6 +939,197 @@ TEST_F(PriceListFiles, APendingChangeThatIsNoPlainFileIsToldOnceAtTheOpening)
     }
 }
 
+// A list's manifest removes only what a save removes: a file of the list, or the summary or works
+// data of the document whose lines the same change writes. One that would remove a document's lines,
+// a file of another name or a folder, or put a file where a folder stands, is none a save writes:
+// it is set aside at the first reader, which says so once, every document beside the list stays,
+// the list is as it was, and its next saves are made. Those a save writes are finished as before.
+TEST_F(PriceListFiles, AManifestRemovingWhatNoSaveRemovesIsSetAsideAndEveryDocumentStays)
+{
+    const QString base = programFolder.FilePath("Lavoro");
+    PriceListBaseName[1] = base;
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    const QByteArray articles = ReadWholeFile(base + ".e7p");
+    QByteArray newArticles = articles;
+    TArticleRecord record;
+    ArticleRecordFromBytes(articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
+    record.Prices[0] = 9;
+    newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
+    const QStringList documents = {"Lavoro.c6d",      "Lavoro.L6d",      "Lavoro.c6t", "Lavoro.L6t",
+                                   "Lavoro.2024.c6d", "Lavoro.2024.c6t", "Lavoro.cat", "Preventivo.c6d"};
+    const QString manifest = base + ".c7m";
+    const QString aside = manifest + ".rifiutato";
+    const auto place = [&](const QString& name) { return programFolder.FilePath(name); };
+    const QByteArray staged = ".Lavoro.e7p.AbC123\n";
+    const struct
+    {
+        const char* name;
+        QByteArray lines;
+        QString folder;   // made in place of a file the manifest names
+        QString damage;   // empty: finished
+        QStringList gone; // what the finished change removed
+        QString written;  // the document it wrote
+    } cases[] = {
+        {"the book's lines", staged + "-Lavoro.L6d\n", {}, "toglierebbe il file [" + place("Lavoro.L6d") + "]", {}, {}},
+        {"another bill's lines",
+         staged + "-Lavoro.2024.c6d\n",
+         {},
+         "toglierebbe il file [" + place("Lavoro.2024.c6d") + "]",
+         {},
+         {}},
+        {"a summary whose lines it does not write",
+         staged + "-Lavoro.c6t\n",
+         {},
+         "toglierebbe il file [" + place("Lavoro.c6t") + "]",
+         {},
+         {}},
+        {"a file of another name",
+         staged + "-Preventivo.c6d\n",
+         {},
+         "toglierebbe il file [" + place("Preventivo.c6d") + "]",
+         {},
+         {}},
+        {"a folder it removes",
+         staged + "-Lavoro.cat\n",
+         "Lavoro.cat",
+         "nomina la cartella [" + place("Lavoro.cat") + "]",
+         {},
+         {}},
+        {"a folder it writes over",
+         staged + ".Lavoro.d7t.XyZ789\n",
+         "Lavoro.d7t",
+         "nomina la cartella [" + place("Lavoro.d7t") + "]",
+         {},
+         {}},
+        {"a file of the list", staged + "-Lavoro.cat\n", {}, {}, {"Lavoro.cat"}, {}},
+        {"the summary of the bill it writes",
+         staged + ".Lavoro.2024.c6d.QwE456\n-Lavoro.2024.c6t\n",
+         {},
+         {},
+         {"Lavoro.2024.c6t"},
+         "Lavoro.2024.c6d"},
+        {"the works data of the book it writes",
+         staged + ".Lavoro.L6d.RtY789\n-Lavoro.L6t\n",
+         {},
+         {},
+         {"Lavoro.L6t"},
+         "Lavoro.L6d"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(base + ".e7p", articles));
+        for (const QString& document : documents) {
+            if (document != c.folder) {
+                ASSERT_TRUE(WriteWholeFile(place(document), document.toLatin1()));
+            }
+        }
+        ASSERT_TRUE(WriteWholeFile(place(".Lavoro.e7p.AbC123"), newArticles));
+        for (const char* other : {".Lavoro.2024.c6d.QwE456", ".Lavoro.L6d.RtY789", ".Lavoro.d7t.XyZ789"})
+            ASSERT_TRUE(WriteWholeFile(place(other), "nuovo"));
+        if (!c.folder.isEmpty()) {
+            QFile::remove(place(c.folder));
+            ASSERT_TRUE(QDir().mkdir(place(c.folder)));
+        }
+        ASSERT_TRUE(WriteWholeFile(manifest, c.lines));
+        QFile::remove(aside);
+        DialogHook::Reset();
+        // Every reader in turn, the document's and the list's.
+        for (int reader = 0; reader < 2; ++reader) {
+            CompleteDocumentSavedWithList(base);
+            OpenPriceList(base, 1);
+            EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        }
+        EXPECT_FALSE(QFileInfo::exists(manifest));
+        const QStringList errors = MessagesShown("error");
+        for (const QString& document : documents)
+            if (document != c.folder && !c.gone.contains(document)) {
+                EXPECT_EQ(ReadWholeFile(place(document)), document == c.written ? "nuovo" : document.toLatin1())
+                    << document.toStdString();
+            }
+        for (const QString& document : c.gone)
+            EXPECT_FALSE(QFileInfo::exists(place(document))) << document.toStdString();
+        if (c.damage.isEmpty()) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+            EXPECT_EQ(ReadWholeFile(base + ".e7p"), newArticles);
+        } else {
+            EXPECT_EQ(ReadWholeFile(base + ".e7p"), articles);
+            EXPECT_EQ(ReadWholeFile(aside), c.lines);
+            ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+            EXPECT_TRUE(errors[0].contains("[" + QDir::toNativeSeparators(manifest) + "] è danneggiato (" +
+                                           QDir::toNativeSeparators(c.damage)))
+                << errors[0].toStdString();
+        }
+
+        // The next price typed is saved, and so is a change of prices.
+        ExpectPriceSaved("B", 77);
+        SelectAllArticles(true, 1);
+        EXPECT_TRUE(ApplyPriceChange(1, {0, 1, OperationPercent, 10}));
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+        OpenPriceList(base, 1);
+        ASSERT_TRUE(FindArticle("B", 0, FindByCode, 1));
+        EXPECT_DOUBLE_EQ(CurrentArticleNode[1]->Prices[1], 84.7);
+        if (!c.folder.isEmpty()) {
+            ASSERT_TRUE(QDir().rmdir(place(c.folder)));
+        }
+        for (const QString& name : QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith('.'))
+                QFile::remove(place(name));
+    }
+}
+
+// A change no save left that cannot be set aside (a folder has the name it would take) stays where
+// it is, never finished: it is told once, however many readers and openings meet it, and again once
+// it could be set aside.
+TEST_F(PriceListFiles, ADamagedChangeThatCannotBeSetAsideIsToldOnce)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 1));
+    const QString manifest = PriceListSaveManifest(PriceListBaseName[1]);
+    const QString journal = PriceListFileName("j7p", 1);
+    const struct
+    {
+        const char* name;
+        QString path;
+        QByteArray content;
+    } cases[] = {
+        {"a manifest naming a file twice", manifest, ".Prezzi.e7p.AbC123\n.Prezzi.e7p.AbC123\n"},
+        {"a journal of articles outside the list's files", journal, JournalBytes(7, 1)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteWholeFile(programFolder.FilePath(".Prezzi.e7p.AbC123"), "nuovo"));
+        ASSERT_TRUE(WriteWholeFile(c.path, c.content));
+        ASSERT_TRUE(QDir().mkdir(c.path + ".rifiutato"));
+        DialogHook::Reset();
+        for (int opening = 0; opening < 3; ++opening) {
+            OpenPriceList(PriceListBaseName[1], 1);
+            EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+            CompleteDocumentSavedWithList(PriceListBaseName[1]);
+            std::vector<TArticleIndexNode> nodes;
+            EXPECT_TRUE(ReadPriceListIndexOfList(PriceListBaseName[1], nodes));
+        }
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)), articles);
+        EXPECT_EQ(ReadWholeFile(c.path), c.content);
+        QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+        EXPECT_TRUE(errors[0].endsWith("non può essere messo da parte")) << errors[0].toStdString();
+        // Once the name is free, it is set aside, and that is told.
+        ASSERT_TRUE(QDir().rmdir(c.path + ".rifiutato"));
+        DialogHook::Reset();
+        OpenPriceList(PriceListBaseName[1], 1);
+        OpenPriceList(PriceListBaseName[1], 1);
+        errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+        EXPECT_TRUE(errors[0].contains("è messo da parte come")) << errors[0].toStdString();
+        EXPECT_FALSE(QFileInfo::exists(c.path));
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)), articles);
+        QFile::remove(c.path + ".rifiutato");
+        QFile::remove(programFolder.FilePath(".Prezzi.e7p.AbC123"));
+    }
+}
+
 TEST_F(PriceListFiles, CopyingAnArticleIntoTheDocumentListAppendsItOnce)
 {
     AddArticle(1, 10, "E.01", {"Muratura in mattoni pieni"}, {"Muratura"});
@@ -952,16 +1164,7 @@ TEST_F(PriceListFiles, UpdatingTheDocumentListReplacesTheOldChains)
     const int d7sSize = ReadWholeFile(PriceListFileName("d7s", 0)).size();
 
     // The active list changes the article.
-    CurrentArticleNode[1] = ArticleIndex[1].Head;
-    LoadCurrentArticle(1);
-    CurrentArticle.Prices[0] = 77;
-    FreeDescriptionChain(CurrentArticle.FullHead);
-    CurrentArticle.FullTail = nullptr;
-    AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "Nuovo testo");
-    TArticleIndexNode* node = CurrentArticleNode[1];
-    ASSERT_TRUE(OpenPriceListFiles(1));
-    ASSERT_TRUE(SaveCurrentArticle(node, 1));
-    ClosePriceListFiles();
+    ChangeFirstActiveArticle(77, "Nuovo testo");
 
     UpdateArticleInDocumentList("E.01", 10, FindByBoth);
     EXPECT_EQ(ReadWholeFile(PriceListFileName("d7s", 0)).size(), d7sSize + 60);
@@ -974,6 +1177,30 @@ TEST_F(PriceListFiles, UpdatingTheDocumentListReplacesTheOldChains)
 
     UpdateArticleInDocumentList("NONE", 0, FindByCode); // not in the active list: nothing
     EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)).size(), 2 * 122);
+}
+
+// The sibling of a replacement on a shared description file: the own list whose description file is
+// another list's too is parted from it before the articles refreshed from the active list write
+// their new pieces, so the other list's file stays as it was.
+TEST_F(PriceListFiles, AnOwnListSharingItsDescriptionsIsPartedBeforeItsArticlesAreRefreshed)
+{
+    AddArticle(1, 10, "E.01", {"Vecchio testo"});
+    LoadPriceListIndex(1);
+    LoadPriceListIndex(0);
+    CopyArticleToDocumentList(ArticleIndex[1].Head);
+    const QString own = PriceListBaseName[0];
+    const QString other = programFolder.FilePath("Altro");
+    ASSERT_TRUE(ShareDescriptionFile(own, other));
+    const QByteArray otherPieces = ReadWholeFile(other + ".d7s");
+
+    ChangeFirstActiveArticle(1.5, "Nuovo testo");
+    DialogHook::Reset();
+
+    ASSERT_TRUE(UpdateArticlesInDocumentList({ArticleKeys{10, "E.01"}}, FindByBoth));
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+    EXPECT_EQ(ReadWholeFile(other + ".d7s"), otherPieces);
+    EXPECT_EQ(ArticleTexts(own), QStringList{"E.01 Nuovo testo"});
+    EXPECT_EQ(ArticleTexts(other), QStringList{"E.01 Vecchio testo"});
 }
 
 namespace {

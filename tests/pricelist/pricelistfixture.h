@@ -126,6 +126,30 @@ protected:
         return true;
     }
 
+    // A second list `name` beside the list at `base`: copies of its articles and index, and its
+    // description file as a hard link. Two lists that share one description file.
+    static bool ShareDescriptionFile(const QString& base, const QString& name)
+    {
+        for (const QString extension : {"e7p", "k7y"})
+            if (!QFile::copy(base + "." + extension, name + "." + extension))
+                return false;
+        return HardLinkListFiles(base, name, {"d7s"});
+    }
+
+    // The articles of the list at `base`, opened in the active slot: each as its code and full
+    // description.
+    static QStringList ArticleTexts(const QString& base)
+    {
+        OpenPriceList(base, ActivePriceListSlot);
+        QStringList texts;
+        for (TArticleIndexNode* node = ArticleIndex[1].Head; node; node = node->Next) {
+            CurrentArticleNode[1] = node;
+            LoadCurrentArticle(1);
+            texts << node->ItemCode + " " + DescriptionText(CurrentArticle.FullHead).trimmed();
+        }
+        return texts;
+    }
+
     // The slot's index file rewritten with its records in reverse order and loaded again, as
     // another routine may load it under an open window: the nodes are filled anew in their old
     // order, so the memory of the first article's node now holds the last article.

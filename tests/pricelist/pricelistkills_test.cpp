@@ -188,6 +188,24 @@ protected:
         LoadPriceListIndex(1);
         SelectAllArticles(true, 1);
     }
+    // The outcome of "A voce" replaced by "B voce" (or back) in the full descriptions of the list's
+    // articles, as `files` holds them: old, new, or mixed. `each` sees every article and its text.
+    void CountReplacement(const ListFiles& files, Outcomes& outcomes,
+                          const std::function<void(const StoredArticle&, const QString& text)>& each = {})
+    {
+        ASSERT_TRUE(OpenArticleFiles(1));
+        int tags[2] = {0, 0};
+        for (const StoredArticle& a : StoredArticles(files)) {
+            ASSERT_TRUE(LoadArticle(a.node.ArticleRecNo));
+            const QString text = DescriptionText(CurrentArticle.FullHead);
+            if (each)
+                each(a, text);
+            ++tags[text.startsWith("B voce") ? 1 : 0];
+        }
+        CloseArticleFiles();
+        const bool whole = tags[0] == 0 || tags[1] == 0;
+        ++(!whole ? outcomes.mixed : tags[1] == 0 ? outcomes.old : outcomes.fresh);
+    }
     // The list as the next opening finds it.
     ListFiles Reopened()
     {
@@ -363,27 +381,40 @@ TEST_F(PriceListKills, ASaveThatPartsAHardLinkedListPartsEveryRecordFileAtOnce)
     }
 }
 
+// Also where the description file is another list's too (a hard link): the other list's file never
+// takes a byte of the change, so the list parts from it before the new pieces are written.
 TEST_F(PriceListKills, DescriptionReplacementsAreWholeOrNotMade)
 {
     const ListFiles generated = GeneratedListFiles(40, 1, "A");
-    Outcomes outcomes;
-    KillSavingChildAtSpreadSteps(
-        Kills, [&] { Restore(generated); },
-        [&](int i) { ReplaceInDescriptions(1, i % 2 ? "B voce" : "A voce", i % 2 ? "A voce" : "B voce", false); },
-        [&](const SaveKill&) {
-            const ListFiles files = Reopened();
-            ASSERT_TRUE(OpenArticleFiles(1));
-            int tags[2] = {0, 0};
-            for (const StoredArticle& a : StoredArticles(files)) {
-                ASSERT_TRUE(LoadArticle(a.node.ArticleRecNo));
-                const QString text = DescriptionText(CurrentArticle.FullHead);
-                ++tags[text.startsWith("B voce") ? 1 : 0];
-            }
-            CloseArticleFiles();
-            const bool whole = tags[0] == 0 || tags[1] == 0;
-            ++(!whole ? outcomes.mixed : tags[1] == 0 ? outcomes.old : outcomes.fresh);
-        });
-    outcomes.Check("descriptions");
+    const QString copia = programFolder.FilePath("Copia");
+    for (const bool shared : {false, true}) {
+        const char* name = shared ? "descriptions_shared" : "descriptions";
+        SCOPED_TRACE(name);
+        Outcomes outcomes;
+        KillSavingChildAtSpreadSteps(
+            Kills,
+            [&] {
+                for (const char* extension : {"e7p", "d7s", "k7y"}) {
+                    QFile::remove(copia + "." + extension);
+                    QFile::remove(base + "." + extension);
+                }
+                Restore(generated);
+                if (shared) {
+                    WriteListFiles(copia, generated);
+                    ASSERT_TRUE(QFile::remove(copia + ".d7s"));
+                    ASSERT_TRUE(HardLinkListFiles(base, copia, {"d7s"}));
+                }
+            },
+            [&](int i) { ReplaceInDescriptions(1, i % 2 ? "B voce" : "A voce", i % 2 ? "A voce" : "B voce", false); },
+            [&](const SaveKill&) {
+                if (shared) {
+                    ASSERT_TRUE(ReadListFiles(copia) == generated);
+                }
+                CountReplacement(Reopened(), outcomes);
+            });
+        outcomes.Check(name);
+        EXPECT_GT(outcomes.fresh, 0);
+    }
 }
 
 // The same where the new pieces take those no article points to, found when the list is opened:
@@ -409,22 +440,13 @@ TEST_F(PriceListKills, DescriptionReplacementsIntoFreedPiecesAreWholeOrNotMade)
         },
         [&](const SaveKill&) {
             const ListFiles files = Reopened();
-            ASSERT_TRUE(OpenArticleFiles(1));
-            int tags[2] = {0, 0};
-            for (const StoredArticle& a : StoredArticles(files)) {
-                ASSERT_TRUE(LoadArticle(a.node.ArticleRecNo));
-                const QString text = DescriptionText(CurrentArticle.FullHead);
-                const QString tag = text.left(6);
+            CountReplacement(files, outcomes, [](const StoredArticle& a, const QString& text) {
                 const QString number = QString(" %1  ").arg(a.node.ArticleRecNo);
                 EXPECT_TRUE(text == "A voce" + number || text == "B voce" + number) << text.toStdString();
                 EXPECT_EQ(DescriptionText(CurrentArticle.ShortHead), "A voce" + number);
-                ++tags[tag == "B voce" ? 1 : 0];
-            }
-            CloseArticleFiles();
+            });
             // The new pieces went where no article pointed: the file never grows.
             EXPECT_EQ(files.d7s.size(), generated.d7s.size());
-            const bool whole = tags[0] == 0 || tags[1] == 0;
-            ++(!whole ? outcomes.mixed : tags[1] == 0 ? outcomes.old : outcomes.fresh);
         });
     outcomes.Check("freed_descriptions");
 }
