@@ -72,6 +72,7 @@ void ResetCoreState()
     InterfaceColours = DefaultInterfaceColours();
     ValueTableConfirmed = false;
     ColumnQuickEdit = ColumnQuickEditRequest{};
+    ResetColumnQuickEditMemory();
     ResetDateState();
     MainWindowGeometry = FormGeometry{};
     SessionStartTime = QDateTime();

@@ -46,6 +46,15 @@ QuickEditMemory& Memory()
     return memory;
 }
 
+} // namespace
+
+void ResetColumnQuickEditMemory()
+{
+    Memory() = QuickEditMemory{};
+}
+
+namespace {
+
 const QStringList& Operations()
 {
     static const QStringList operations{

@@ -54,6 +54,8 @@ extern ColumnQuickEditRequest ColumnQuickEdit;
 
 // The whole quick change of the grid's current column: true when the user confirmed the window.
 bool ApplyColumnQuickEdit(StringGrid& grid, FormatCode code, int lastRow, const GridTextColumns& textColumns);
+// The choices the quick column edit remembers for the rest of the run, back to their first values.
+void ResetColumnQuickEditMemory();
 // The window alone; the choice is left in ColumnQuickEdit. Kind 1 text column, 2 number column.
 bool AskColumnQuickEdit(const QString& title, const QString& currentValue, int columnKind, int lastRow);
 // Applies a confirmed request to one column of a grid (rows 1 to lastRow at most). False only
