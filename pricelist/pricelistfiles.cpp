@@ -1557,7 +1557,7 @@ bool SetChangeAside(const QString& base, const QString& path, const QString& wha
         QFile left;
         QByteArray content;
         if (OpenRegularFileForReading(left, path, false))
-            content = left.read(65536);
+            content = left.readAll();
         const auto told = ChangesNotSetAside.constFind(key);
         if (told != ChangesNotSetAside.constEnd() && *told == content)
             return false;
