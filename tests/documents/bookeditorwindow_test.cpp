@@ -20,6 +20,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfixture.h"
+#include "reports/gridreport.h"
 #include "savedlinefile.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
@@ -708,6 +709,23 @@ TEST_F(BookEditorWindowTest, DateColumnsOpenAsWideAsTheirDates)
 void ChooseBookMenuItem(TForm25* form, const QString& menuCaption, const QString& itemCaption)
 {
     ChooseFromMenuBar(form->MainMenu, menuCaption, itemCaption);
+}
+
+// "Stampa Tabella" of a book with changes not yet saved: the printed title names the book, never
+// the window's "[modificato]".
+TEST_F(BookEditorWindowTest, ThePrintedTitleNamesTheBookWithoutTheModifiedMark)
+{
+    Show([&](TForm25* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        ASSERT_TRUE(form->windowTitle().contains("[modificato]"));
+        GridReportModeFlags = QString(30, QLatin1Char('S'));
+        QStringList titles;
+        SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) { titles << request.title; });
+        ChooseBookMenuItem(form, "&File", "Stampa Tabella");
+        SetGraphicGridReportPass(nullptr);
+        EXPECT_EQ(titles, QStringList{"Libretto delle Misure - " + DisplayPath(CurrentBookPath)});
+    });
 }
 
 // "Salva con Nome" of a book with many fortnightly lists to a long name makes one change that names
