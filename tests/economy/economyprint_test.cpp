@@ -57,6 +57,18 @@ protected:
         order.WorksDone = {"Getto del solaio di copertura"};
         return SerializeWorkOrder(order);
     }
+    // The fortnight of March 2013's second half with the days of `list`, printed to a PDF file.
+    QString PrintedFortnight(const FortnightList& list)
+    {
+        const Fortnight f{3, 2013, false};
+        FortnightListView view;
+        view.Codes = TwoDecimalCodes;
+        BuildFortnightListGrid(view, list, f, false);
+        const QString pdf = programFolder.FilePath("lista.pdf");
+        PdfCanvas canvas(pdf, true);
+        EXPECT_TRUE(PrintFortnightListPages(view, f, view.WorksDone, FortnightListPrintSettings, false, &canvas));
+        return pdf;
+    }
 };
 
 TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
@@ -64,15 +76,7 @@ TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
     FortnightList list;
     list.DayOrders[0] = Day(16, 2, 1);
     list.DayOrders[2] = Day(18, 1, 0);
-    const Fortnight f{3, 2013, false};
-    FortnightListView view;
-    view.Codes = TwoDecimalCodes;
-    BuildFortnightListGrid(view, list, f, false);
-    const QString pdf = programFolder.FilePath("lista.pdf");
-    {
-        PdfCanvas canvas(pdf, true);
-        EXPECT_TRUE(PrintFortnightListPages(view, f, view.WorksDone, FortnightListPrintSettings, false, &canvas));
-    }
+    const QString pdf = PrintedFortnight(list);
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty()) << DialogHook::MessageTexts().join("|").toStdString();
     int code = -1;
     RunTool("qpdf", {"--check", pdf}, &code);
@@ -104,16 +108,7 @@ TEST_F(EconomyPrintTest, TheListsNumberAndWholeDescriptionsArePrinted)
     order.Materials.SetCells(2, 1, material);
     FortnightList list;
     list.DayOrders[0] = SerializeWorkOrder(order);
-    const Fortnight f{3, 2013, false};
-    FortnightListView view;
-    view.Codes = TwoDecimalCodes;
-    BuildFortnightListGrid(view, list, f, false);
-    const QString pdf = programFolder.FilePath("lista.pdf");
-    {
-        PdfCanvas canvas(pdf, true);
-        EXPECT_TRUE(PrintFortnightListPages(view, f, view.WorksDone, FortnightListPrintSettings, false, &canvas));
-    }
-    const QString text = RunTool("pdftotext", {pdf, "-"}).simplified();
+    const QString text = RunTool("pdftotext", {PrintedFortnight(list), "-"}).simplified();
     EXPECT_TRUE(text.contains("Lavoro in Economia - Lista N. 12")) << text.toStdString();
     for (const QString& description : {labour, material})
         for (const QString& word : description.split(' '))

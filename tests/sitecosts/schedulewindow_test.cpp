@@ -894,9 +894,8 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
     TextReportSettings.LandscapeWidth = 420;
     TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
     ASSERT_TRUE(form.windowTitle().contains("[modificato]"));
-    for (const QString& remembered : {QString(), QStringLiteral("SSSSSSSSS")}) {
-        SCOPED_TRACE(remembered.toStdString());
-        GridReportColumnMasks[MaskWorksSchedule] = remembered;
+    // "Stampa" pressed: the text of the report in the preview.
+    const auto printed = [&form] {
         QString text;
         DialogHook::QueueModalAction([&](QDialog* d) {
             for (auto* edit : d->findChildren<QTextEdit*>())
@@ -904,6 +903,12 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
             d->reject();
         });
         form.findChild<QPushButton*>("BtnStampa")->click();
+        return text;
+    };
+    for (const QString& remembered : {QString(), QStringLiteral("SSSSSSSSS")}) {
+        SCOPED_TRACE(remembered.toStdString());
+        GridReportColumnMasks[MaskWorksSchedule] = remembered;
+        const QString text = printed();
         EXPECT_FALSE(text.contains("modificato")) << text.toStdString();
         EXPECT_TRUE(text.contains("Cronoprogramma - " + DisplayPath(CurrentScheduleFile))) << text.toStdString();
         for (const char* heading : {"Costo h", "Ore", "operai", "giornal.", "Motivo", "maltempo"})
@@ -913,13 +918,7 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
     // A column the user left out stays out.
     GridReportColumnMasks[MaskWorksSchedule] = QString(SchedulePhaseColumns, QLatin1Char('S'));
     GridReportColumnMasks[MaskWorksSchedule][15] = QLatin1Char('N');
-    QString text;
-    DialogHook::QueueModalAction([&](QDialog* d) {
-        for (auto* edit : d->findChildren<QTextEdit*>())
-            text += edit->toPlainText();
-        d->reject();
-    });
-    form.findChild<QPushButton*>("BtnStampa")->click();
+    const QString text = printed();
     EXPECT_FALSE(text.contains("Motivo")) << text.toStdString();
     EXPECT_TRUE(text.contains("maltempo")) << text.toStdString();
     form.Document().Modified = false;
