@@ -715,8 +715,9 @@ void TForm34::PrintTable()
     static QString columnMask;
     GridTextColumns textColumns;
     textColumns.set(RebarTextCol);
+    // The printed title names the book, never the window's unsaved mark.
     PrintGridReport(StringGrid1->Data(), RebarTableReportId, 0, 0, 0, LastLineRow(), 0, textColumns, columnMask,
-                    windowTitle(), QString(), PrintFooter());
+                    windowTitle().remove(ModifiedSuffix(true)), QString(), PrintFooter());
 }
 
 void TForm34::DeleteRow()

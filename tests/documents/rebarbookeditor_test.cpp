@@ -404,6 +404,7 @@ TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
         TypeInCell(form->StringGrid1, 1, 1, QStringLiteral("Muro"));
         TypeInCell(form->StringGrid1, 2, 1, QStringLiteral("10"));
         TypeInCell(form->StringGrid1, 3, 1, QStringLiteral("5"));
+        EXPECT_TRUE(form->windowTitle().contains(QStringLiteral("[modificato]")));
         form->StampaTabella1->trigger();
         DialogHook::QueueFileName(QString()); // cancelled: nothing saved, the window stays
         form->BitBtn1n->click();
@@ -415,6 +416,7 @@ TEST_F(RebarBookEditorTest, SaveWithoutPathAsksForANameAndPrintsTheTable)
     EXPECT_EQ(CurrentRebarBookPath, programFolder.FilePath(QStringLiteral("nuovo")));
     ASSERT_EQ(printed.size(), 1);
     EXPECT_EQ(printed[0].lastRow, 1);
+    EXPECT_EQ(printed[0].title, QStringLiteral("Libretto dei Ferri - ")); // the unsaved book's title, unmarked
     LoadRebarBook();
     ASSERT_NE(RebarLines.Head, nullptr);
     EXPECT_DOUBLE_EQ(RebarLines.Head->Quant, 5);
