@@ -10,6 +10,7 @@
 #include "core/widgethelpers.h"
 #include "documents/billeditor.h"
 #include "documents/billsummarywindow.h"
+#include "documents/bookeditor.h"
 #include "documents/documentstate.h"
 
 #include <QFileInfo>
@@ -121,7 +122,8 @@ bool OpenBillDialog(const QString& title, bool askSaveFirst)
     dialog.Filter = BillFilter;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
-    if (!ExecuteOpenDialog(dialog))
+    // A name not there yet makes a new document: asked first when its list is another's.
+    if (!ExecuteOpenDialog(dialog) || !ConfirmListOfNewDocument(dialog.FileName, true))
         return false;
     SetCurrentBill(dialog.FileName);
     return true;

@@ -433,45 +433,121 @@ QStringList UnownedListAt(const QString& newBase, bool isBill)
     return files;
 }
 
-} // namespace
+QString DocumentFileAt(const QString& base, bool isBill)
+{
+    return ResolveCaseInsensitive(
+        NativePath(base + QLatin1Char('.') + QLatin1String(isBill ? BillExtension : BookExtension)));
+}
 
-std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill, const QString& sourceList,
-                                            bool archive)
+// Whether the lists at a and b are the same bytes, file by file; a file neither has counts as the
+// same, one that cannot be read as different. A blank name has no list.
+bool SameListFiles(const QString& a, const QString& b)
+{
+    for (const char* ext : OwnListExtensions) {
+        QByteArray bytes[2];
+        bool there[2] = {false, false};
+        int side = 0;
+        for (const QString& base : {a, b}) {
+            const QString path = IsBlank(base)
+                                     ? QString()
+                                     : ResolveCaseInsensitive(NativePath(ChangeExtension(base, QLatin1String(ext))));
+            there[side] = !path.isEmpty() && QFileInfo::exists(path);
+            if (there[side]) {
+                QFile file;
+                if (!OpenRegularFileForReading(file, path))
+                    return false;
+                bytes[side] = file.readAll();
+                if (file.error() != QFileDevice::NoError)
+                    return false;
+            }
+            ++side;
+        }
+        if (there[0] != there[1] || bytes[0] != bytes[1])
+            return false;
+    }
+    return true;
+}
+
+// An archive that refreshes its job's pair: the document archived has the same-name document of
+// the other kind beside it (the two share the job's list by design), and the one already at the
+// archive's name is an archive too, naming its own list there. Its list is the job's list as it
+// was archived before; both archives take the job's list as it is now.
+bool RefreshesArchivedPair(const QString& newBase, bool isBill, const QString& sourceDocument)
+{
+    if (IsBlank(sourceDocument) || !QFileInfo::exists(DocumentFileAt(sourceDocument, !isBill)))
+        return false;
+    const QString partner = DocumentFileAt(newBase, !isBill);
+    const QString named = ReadLineFilePriceList(partner, QLatin1String(isBill ? BookExtension : BillExtension));
+    return !IsBlank(named) &&
+           QFileInfo(named).absoluteFilePath().compare(QFileInfo(newBase).absoluteFilePath(), Qt::CaseInsensitive) == 0;
+}
+
+// How a document comes to a name.
+enum class NewNameUse { Save, Archive, NewDocument };
+
+// What becomes of the list at a new name, decided before anything is asked or written.
+struct ListAtNewName
+{
+    QString List;     // the list that goes there
+    QString Refusal;  // an archive refused, and why
+    QString Question; // asked first when not empty
+};
+
+ListAtNewName DecideListAtNewName(const QString& newBase, bool isBill, const QString& sourceList, NewNameUse use,
+                                  const QString& sourceDocument)
 {
     const QString document = QFileInfo(newBase).fileName();
     const QString list = QFileInfo(RemoveExtension(newBase)).fileName();
     const bool sameList = !IsBlank(sourceList) && IsSamePriceListBase(sourceList, newBase);
     const bool sourceHasList = !sameList && HasListFiles(sourceList);
+    const bool targetHasList = HasListFiles(newBase);
+    const QString taker =
+        use == NewNameUse::NewDocument ? QStringLiteral("il nuovo documento") : QStringLiteral("il documento salvato");
     // A source without a list of its own deletes none another document uses or no document has:
-    // the list at the new name stays, and the saved document takes it as its own.
+    // the list at the new name stays, and the document takes it as its own.
     const QString kept = newBase;
     const QStringList sharers = SharersOfListAt(newBase, isBill);
     if (sharers.isEmpty()) {
         const QStringList unowned = UnownedListAt(newBase, isBill);
         if (unowned.isEmpty() || sameList)
-            return sourceList;
+            return {sourceList, {}, {}};
+        const QString there =
+            QStringLiteral("Nella cartella c'è già l'elenco prezzi \"%1\" (%2), che non è di alcun documento di "
+                           "questo nome: ")
+                .arg(list, unowned.join(QStringLiteral(", ")));
         if (!sourceHasList)
-            return kept;
-        if (AskQuestion(QStringLiteral("ATTENZIONE"),
-                        QStringLiteral("Nella cartella c'è già l'elenco prezzi \"%1\" (%2), che non è di alcun "
-                                       "documento di questo nome: salvando il documento come \"%1\" sarà sostituito "
-                                       "dall'elenco del documento. Per conservarlo scegliere un altro nome.\n\n"
-                                       "Continuare?")
-                            .arg(list, unowned.join(QStringLiteral(", "))),
-                        false, false) != AnswerYes)
-            return std::nullopt;
-        return sourceList;
+            return {kept,
+                    {},
+                    there + taker +
+                        QStringLiteral(", che non ha un elenco suo, lo userà come suo elenco e vi scriverà gli "
+                                       "articoli che prende. Per lasciarlo com'è scegliere un altro nome.\n\n"
+                                       "Continuare?")};
+        return {sourceList,
+                {},
+                there + QStringLiteral("salvando il documento come \"%1\" sarà sostituito dall'elenco del "
+                                       "documento. Per conservarlo scegliere un altro nome.\n\nContinuare?")
+                            .arg(list)};
     }
     // Shared through a dot, or by a bill and a book of the new name alone.
     const bool dotted = list.compare(document, Qt::CaseInsensitive) != 0 ||
                         std::any_of(sharers.begin(), sharers.end(), [&](const QString& name) {
                             return QFileInfo(name).completeBaseName().compare(document, Qt::CaseInsensitive) != 0;
                         });
-    // A bill and a book of one name share their list by design: asked about only when it is replaced.
-    if (!dotted && !sourceHasList && !archive)
-        return sameList ? sourceList : kept;
-    if (!dotted && sameList)
-        return sourceList;
+    if (!dotted) {
+        // A bill and a book of one name share their list by design: asked about only when a list
+        // there is replaced by another.
+        if (use == NewNameUse::Archive) {
+            // The other document of the job archived beside its partner: the same list, or the
+            // job's list refreshing the pair's.
+            if (SameListFiles(sourceHasList || sameList ? sourceList : QString(), newBase) ||
+                (sourceHasList && RefreshesArchivedPair(newBase, isBill, sourceDocument)))
+                return {sourceList, {}, {}};
+        } else if (sameList || !sourceHasList) {
+            return {sameList ? sourceList : kept, {}, {}};
+        } else if (!targetHasList || SameListFiles(sourceList, newBase)) {
+            return {sourceList, {}, {}};
+        }
+    }
     const bool documents = IsDocumentFile(QFileInfo(sharers.front()), BillExtension) ||
                            IsDocumentFile(QFileInfo(sharers.front()), BookExtension);
     const QString shared =
@@ -485,24 +561,63 @@ std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill,
     if (document.contains(QLatin1Char('.')))
         otherName = QStringLiteral("un nome senza punti (per esempio \"%1\")")
                         .arg(QString(document).replace(QLatin1Char('.'), QLatin1Char('_')));
-    if (archive) {
+    if (use == NewNameUse::Archive) {
         // An archive is a copy that nothing changes afterwards: never one with another's list.
-        ReportError(
-            QStringLiteral("Documento non archiviato in [%1]: %2, e un archivio deve avere un elenco tutto suo. "
-                           "Scegliere %3 o un'altra cartella.")
-                .arg(QDir::toNativeSeparators(newBase), shared, otherName));
-        return std::nullopt;
+        return {{},
+                QStringLiteral("Documento non archiviato in [%1]: %2, e un archivio deve avere un elenco tutto suo. "
+                               "Scegliere %3 o un'altra cartella.")
+                    .arg(QDir::toNativeSeparators(newBase), shared, otherName),
+                {}};
     }
     QString text = shared.left(1).toUpper() + shared.mid(1) +
                    QStringLiteral(": avranno un solo elenco prezzi, e ciò che vi cambia uno lo vedrà anche l'altro.");
-    if (sourceHasList)
+    // Said of the files there are: a list replaced only where one stands.
+    if (sourceHasList && targetHasList)
         text += QStringLiteral(" L'elenco \"%1\" sarà sostituito da quello del documento salvato.").arg(list);
+    else if (sourceHasList)
+        text += QStringLiteral(" L'elenco del documento salvato sarà il loro elenco \"%1\".").arg(list);
     else if (!sameList)
-        text += QStringLiteral(" Il documento salvato, che non ha un elenco suo, userà l'elenco \"%1\".").arg(list);
+        text += QLatin1Char(' ') + taker.left(1).toUpper() + taker.mid(1) +
+                QStringLiteral(", che non ha un elenco suo, userà l'elenco \"%1\".").arg(list);
     text += QStringLiteral(" Per un elenco a parte scegliere ") + otherName + QStringLiteral(".\n\nContinuare?");
-    if (AskQuestion(QStringLiteral("ATTENZIONE"), text, false, false) != AnswerYes)
+    return {sourceHasList || sameList ? sourceList : kept, {}, text};
+}
+
+} // namespace
+
+std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill, const QString& sourceList,
+                                            bool archive, const QString& sourceDocument)
+{
+    const ListAtNewName decided = DecideListAtNewName(newBase, isBill, sourceList,
+                                                      archive ? NewNameUse::Archive : NewNameUse::Save, sourceDocument);
+    if (!decided.Refusal.isEmpty()) {
+        ReportError(decided.Refusal);
         return std::nullopt;
-    return sourceHasList || sameList ? sourceList : kept;
+    }
+    if (!decided.Question.isEmpty() &&
+        AskQuestion(QStringLiteral("ATTENZIONE"), decided.Question, false, false) != AnswerYes)
+        return std::nullopt;
+    return decided.List;
+}
+
+bool ArchiveAllowedAt(const QString& newBase, bool isBill, const QString& sourceList, const QString& sourceDocument)
+{
+    const QString refusal =
+        DecideListAtNewName(newBase, isBill, sourceList, NewNameUse::Archive, sourceDocument).Refusal;
+    if (refusal.isEmpty())
+        return true;
+    ReportError(refusal);
+    return false;
+}
+
+bool ConfirmListOfNewDocument(const QString& fileName, bool isBill)
+{
+    const QString extension = QLatin1String(isBill ? BillExtension : BookExtension);
+    const QString base = RemoveOwnExtension(fileName, extension);
+    if (IsBlank(base) || QFileInfo::exists(DocumentFileAt(base, isBill)))
+        return true;
+    const QString question = DecideListAtNewName(base, isBill, QString(), NewNameUse::NewDocument, {}).Question;
+    return question.isEmpty() || AskQuestion(QStringLiteral("ATTENZIONE"), question, false, false) == AnswerYes;
 }
 
 FileSavedTogether LinesSavedTogether(const LineDocument& doc)
@@ -588,7 +703,7 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
 
 bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive)
 {
-    const std::optional<QString> list = ConfirmListOfNewName(newPath, doc.isBill, ownList, archive);
+    const std::optional<QString> list = ConfirmListOfNewName(newPath, doc.isBill, ownList, archive, doc.path);
     if (!list)
         return false;
     TBillSummary summary;

@@ -103,14 +103,24 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
 // Before a save, an archive or a conversion of a bill (isBill) or a book under newBase, the list
 // that goes there: sourceList, the source's own, or newBase itself when the list already there stays
 // (the source has no list of its own, and that list is another document's or no document's; the
-// saved document then takes it as its own). A list other documents of the folder have too (a list
-// takes the document's name up to its last dot, so "Lavoro.2024" has the list of "Lavoro", and a
-// bill and a book of one name have one list) refuses an archive, a copy nothing may change, telling
-// why and what to do; a save or a conversion asks first, naming those documents and saying what
-// becomes of their list, when the name shares it through a dot or sourceList replaces it. A list
-// of its own no document has is replaced only after a question. None when refused or declined.
+// saved document then takes it as its own, after a question when no document has it). A list other
+// documents of the folder have too (a list takes the document's name up to its last dot, so
+// "Lavoro.2024" has the list of "Lavoro", and a bill and a book of one name have one list) refuses
+// an archive, a copy nothing may change, telling why and what to do; except the archive of one
+// document of a job (sourceDocument, its same-name partner beside it) beside the archive of its
+// partner, bringing the same list or refreshing the pair's. A save or a conversion asks first,
+// naming those documents and saying what becomes of their list, when the name shares it through a
+// dot or sourceList replaces a list there. A list of its own no document has is replaced only after
+// a question. None when refused or declined.
 std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill, const QString& sourceList,
-                                            bool archive);
+                                            bool archive, const QString& sourceDocument = QString());
+// The refusal ConfirmListOfNewName gives an archive, told before anything else is asked: false when
+// the archive is refused.
+bool ArchiveAllowedAt(const QString& newBase, bool isBill, const QString& sourceList, const QString& sourceDocument);
+// Before a bill or book (isBill) named fileName (its extension optional) comes into being: the
+// question a save under that name asks about a list other documents use or no document has. True
+// when the document is there already, when nothing needs asking, or when the user says yes.
+bool ConfirmListOfNewDocument(const QString& fileName, bool isBill);
 // The lines of doc as its line file at doc's path takes them.
 FileSavedTogether LinesSavedTogether(const LineDocument& doc);
 // "Salva con Nome" and "Archivia in ..." of the bill or book doc, its lines already taken from the

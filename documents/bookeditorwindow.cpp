@@ -10,6 +10,7 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
+#include "documents/bookeditor.h"
 #include "documents/documentstate.h"
 #include "economy/economyservices.h"
 #include "platform/stringgrid.h"
@@ -275,7 +276,8 @@ bool OpenBookDialog(const QString& title, bool askSaveFirst)
     dialog.Filter = BookFilter;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(false));
-    if (!ExecuteOpenDialog(dialog))
+    // A name not there yet makes a new document: asked first when its list is another's.
+    if (!ExecuteOpenDialog(dialog) || !ConfirmListOfNewDocument(dialog.FileName, false))
         return false;
     SetCurrentBook(dialog.FileName);
     return true;

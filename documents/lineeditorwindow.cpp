@@ -1510,8 +1510,12 @@ void LineEditorWindow::Archive()
     dialog.Filter = policy_.FileFilter;
     dialog.DefaultExt = QString::fromLatin1(doc.extension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
-    // Cancelled, the editor stays as it was, changes and all.
-    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
+    // Cancelled, the editor stays as it was, changes and all. A name refused is told before the
+    // document there is offered for replacing.
+    if (!ExecuteSaveDialog(dialog) ||
+        !ArchiveAllowedAt(RemoveOwnExtension(dialog.FileName, QLatin1String(doc.extension)), doc.isBill,
+                          PriceListBaseName[DocumentPriceListSlot], doc.path) ||
+        !ConfirmOverwrite(dialog.FileName))
         return;
     if (!SaveUnderNewName(dialog.FileName, true))
         return; // the grid keeps what the files could not take
@@ -1552,7 +1556,7 @@ void LineEditorWindow::OpenCommand()
     dialog.Filter = policy_.FileFilter;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
-    if (!ExecuteOpenDialog(dialog))
+    if (!ExecuteOpenDialog(dialog) || !ConfirmListOfNewDocument(dialog.FileName, policy_.Document().isBill))
         return;
     policy_.SetCurrent(dialog.FileName);
     FillCategoryCombos(true);

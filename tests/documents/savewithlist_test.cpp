@@ -7,9 +7,11 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/texthelpers.h"
 #include "documents/billeditorwindow.h"
 #include "documents/billsummary.h"
 #include "documents/bookeditor.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/documentconversion.h"
 #include "documents/documentconversionwindow.h"
 #include "documents/documentstate.h"
@@ -138,6 +140,7 @@ protected:
     void TearDown() override
     {
         FreeBillEditorForm();
+        FreeBookEditorForm();
         FreeBillLines();
         FreeBookLines();
         ResetBillState();
@@ -241,27 +244,38 @@ protected:
         FreeLineList(doc.lines.Head, doc.lines.Tail);
         return codes;
     }
-    // The bill editor on the bill at `base`, made current as the main window makes it; `action` runs
-    // on the shown window, which is then closed if still open.
-    void ShowBillEditorOn(const QString& base, const std::function<void(TForm11*)>& action)
+    // The bill or book editor on the document at `base`, made current as the main window makes it;
+    // `action` runs on the shown window, which is then closed if still open.
+    void ShowEditorOn(const QString& base, bool bill, const std::function<void(LineEditorWindow*)>& action)
     {
         // An active list with articles: the editor's opening offers no other.
         if (!activeListFilled) {
             AddPricedArticle(ActivePriceListSlot, 99, "Z.99", 1, 0, 0, "Voce dell'elenco attivo");
             activeListFilled = true;
         }
-        SetCurrentBill(base + ".c6d");
-        DialogHook::QueueModalAction([action](QDialog* dialog) {
-            auto* form = qobject_cast<TForm11*>(dialog);
+        if (bill)
+            SetCurrentBill(base + ".c6d");
+        else
+            SetCurrentBook(base + ".L6d");
+        DialogHook::QueueModalAction([action, bill](QDialog* dialog) {
+            auto* form = bill ? static_cast<LineEditorWindow*>(qobject_cast<TForm11*>(dialog))
+                              : static_cast<LineEditorWindow*>(qobject_cast<TForm25*>(dialog));
             ASSERT_NE(form, nullptr) << dialog->objectName().toStdString();
             action(form);
             if (dialog->isVisible())
                 dialog->done(QDialog::Rejected);
         });
-        ShowBillEditor();
+        if (bill)
+            ShowBillEditor();
+        else
+            ShowBookEditor();
+    }
+    void ShowBillEditorOn(const QString& base, const std::function<void(TForm11*)>& action)
+    {
+        ShowEditorOn(base, true, [&](LineEditorWindow* form) { action(static_cast<TForm11*>(form)); });
     }
     // "&Esci" chosen from the menu: a window with nothing to save closes without a question.
-    static void ExpectClosesUnasked(TForm11* form)
+    static void ExpectClosesUnasked(LineEditorWindow* form)
     {
         DialogHook::ClearMessages();
         ChooseFromMenuBar(form->MainMenu, "&File", "&Esci");
@@ -1287,8 +1301,9 @@ TEST_F(SaveWithListTest, ABillSavedUnderABooksNameReplacesTheBooksListOnlyWhenTh
 // The other ways onto a name whose list other documents have, for a source with or without a list
 // of its own: a conversion beside a document of the target's kind, a book saved under a bill's
 // name, a name sharing a list through a dot, a list of its own that no document has. What the
-// question says is what happens, and no list another document uses is deleted by a source without
-// one.
+// question says is what happens (a list is said to be replaced only where one stands), no list
+// another document uses is deleted by a source without one, and a list no document has becomes a
+// document's own only after a question.
 TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
 {
     const QString lavoro = folder + "/Lavoro";
@@ -1323,6 +1338,16 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         "prende il nome del documento fino all'ultimo punto: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
         "vedrà anche l'altro. Il documento salvato, che non ha un elenco suo, userà l'elenco \"Lavoro\". Per un "
         "elenco a parte scegliere un nome senza punti (per esempio \"Lavoro_2024\").\n\nContinuare?");
+    const QString unowned = QString::fromUtf8(
+        "Nella cartella c'è già l'elenco prezzi \"Lavoro\" (Lavoro.k7y, Lavoro.e7p, Lavoro.d7s, Lavoro.d7t, "
+        "Lavoro.cat), che non è di alcun documento di questo nome: il documento salvato, che non ha un elenco suo, "
+        "lo userà come suo elenco e vi scriverà gli articoli che prende. Per lasciarlo com'è scegliere un altro "
+        "nome.\n\nContinuare?");
+    const QString dottedNoList = QString::fromUtf8(
+        "I file dell'elenco prezzi di \"Lavoro.2024\" (Lavoro.*) sono anche quelli di Lavoro.c6d, perché un elenco "
+        "prende il nome del documento fino all'ultimo punto: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
+        "vedrà anche l'altro. L'elenco del documento salvato sarà il loro elenco \"Lavoro\". Per un elenco a parte "
+        "scegliere un nome senza punti (per esempio \"Lavoro_2024\").\n\nContinuare?");
     struct Case
     {
         const char* name;
@@ -1333,6 +1358,7 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         std::optional<QuestionAnswer> answer;
         QString asked;
         bool replaced; // the list at "Lavoro" is the source's afterwards; else as it was
+        bool listThere = true; // a list at "Lavoro" before the save
     };
     const Case cases[] = {
         {"a bill converted beside a bill of the name, answered no", true, true, ".c6d", convert(true, lavoro), AnswerNo,
@@ -1354,20 +1380,41 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         {"a book without a list saved under a bill's name", false, false, ".c6d", saveAs(false, lavoro), {}, {}, false},
         {"a bill without a list saved under a dotted name, answered yes", true, false, ".c6d",
          saveAs(true, lavoro + ".2024"), AnswerYes, dottedKept, false},
-        {"a bill without a list saved beside a list no document has",
+        {"a bill without a list saved beside a list no document has, answered no", true, false, nullptr,
+         saveAs(true, lavoro), AnswerNo, unowned, false},
+        {"a bill without a list saved beside a list no document has, answered yes", true, false, nullptr,
+         saveAs(true, lavoro), AnswerYes, unowned, false},
+        // No list at the name: nothing is replaced, so nothing is said to be.
+        {"a bill saved under the name of a book without a list",
          true,
-         false,
-         nullptr,
+         true,
+         ".L6d",
          saveAs(true, lavoro),
          {},
          {},
+         true,
          false},
+        {"a bill converted beside a bill without a list",
+         true,
+         true,
+         ".c6d",
+         convert(true, lavoro),
+         {},
+         {},
+         true,
+         false},
+        {"a bill saved under a dotted name whose list is not there, answered yes", true, true, ".c6d",
+         saveAs(true, lavoro + ".2024"), AnswerYes, dottedNoList, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restore({});
         WriteDocumentWithList(lavoro, "B", 3, true, true);
         ASSERT_TRUE(QFile::remove(lavoro + ".c6d"));
+        if (!c.listThere)
+            for (const QString& extension : AllListKinds) {
+                ASSERT_TRUE(QFile::remove(lavoro + "." + extension));
+            }
         if (c.other) {
             ASSERT_TRUE(WriteWholeFile(lavoro + c.other, LineFile("B", 3)));
         }
@@ -1397,6 +1444,212 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         if (c.other) {
             EXPECT_EQ(ReadWholeFile(lavoro + c.other), before.at(QString("Lavoro") + c.other));
         }
+    }
+}
+
+// A job's bill and book, which share the job's list, archived into one folder under their name, in
+// either order: the second brings the very list the first left there and is archived unasked; the
+// archives repeated after the job's list changed refresh the pair. A list at the name that is no
+// archive of the job's is still refused, and before the replacing of a document there is offered.
+TEST_F(SaveWithListTest, AJobsBillAndBookAreArchivedSideBySideAndKeptUpToDate)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString altro = folder + "/Altro";
+    const auto archive = [&](const QString& base, bool bill, const QString& typed, std::optional<QuestionAnswer> answer,
+                             const QString& asked, const QString& error) {
+        ShowEditorOn(base, bill, [&](LineEditorWindow* form) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(typed);
+            if (answer)
+                DialogHook::QueueAnswer(*answer);
+            ChooseFromMenuBar(form->MainMenu, "&File", "Archivia in ...");
+            EXPECT_EQ(MessagesShown("question"), asked.isEmpty() ? QStringList() : QStringList{asked});
+            EXPECT_EQ(MessagesShown("error"), error.isEmpty() ? QStringList() : QStringList{error});
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+            if (form->isVisible())
+                ExpectClosesUnasked(form);
+        });
+    };
+    const auto listOf = [](const QString& base) {
+        FolderState files;
+        for (const QString& extension : AllListKinds)
+            files[extension] = ReadWholeFile(base + "." + extension);
+        return files;
+    };
+    const auto writeJob = [&] {
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, true);
+        ASSERT_TRUE(WriteWholeFile(lavoro + ".L6d", LineFile("B", 2)));
+        ASSERT_TRUE(WriteWholeFile(lavoro + ".L6t", WorksData(10)));
+    };
+    for (const bool billFirst : {true, false}) {
+        SCOPED_TRACE(billFirst ? "the bill first" : "the book first");
+        writeJob();
+        const QString archived = folder + (billFirst ? "/archivio1/Lavoro" : "/archivio2/Lavoro");
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(archived).path()));
+        for (const bool repeated : {false, true}) {
+            SCOPED_TRACE(repeated ? "repeated after the job's list changed" : "the first time");
+            if (repeated) {
+                // The job took an article since: its list is no longer the archived one.
+                for (const auto& [extension, bytes] : TaggedListRecords(4, "B"))
+                    ASSERT_TRUE(WriteWholeFile(lavoro + "." + extension, bytes));
+            }
+            for (const bool bill : {billFirst, !billFirst}) {
+                const QString file = archived + (bill ? ".c6d" : ".L6d");
+                archive(lavoro, bill, archived, repeated ? std::optional(AnswerYes) : std::nullopt,
+                        repeated ? "Confermi riscrittura " + file : QString(), {});
+                EXPECT_EQ(Codes(archived, bill),
+                          bill ? QStringList({"B.01", "B.02", "B.03"}) : QStringList({"B.01", "B.02"}));
+                EXPECT_EQ(listOf(archived), listOf(lavoro));
+            }
+            // Each archive names its own list, the pair's.
+            EXPECT_EQ(ReadLineFilePriceList(archived, "c6d"), archived);
+            EXPECT_EQ(ReadLineFilePriceList(archived, "L6d"), archived);
+        }
+    }
+
+    // Refused, before anything is asked: a book of another job under the name; the archived pair
+    // with a list other than the one a bill of no job brings; an existing dotted bill.
+    const QString other = folder + "/archivio3/Lavoro";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(other).path()));
+    const QString pair = QString::fromUtf8(
+        "]: i file dell'elenco prezzi di \"Lavoro\" (Lavoro.*) sono anche quelli di %1, perché un computo e un "
+        "libretto dello stesso nome usano lo stesso elenco, e un archivio deve avere un elenco tutto suo. Scegliere un "
+        "altro nome o un'altra cartella.");
+    const QString dotted = QString::fromUtf8(
+        "]: i file dell'elenco prezzi di \"Lavoro.2024\" (Lavoro.*) sono anche quelli di Lavoro.c6d, perché un "
+        "elenco prende il nome del documento fino all'ultimo punto, e un archivio deve avere un elenco tutto suo. "
+        "Scegliere un nome senza punti (per esempio \"Lavoro_2024\") o un'altra cartella.");
+    const QString archived1 = folder + "/archivio1/Lavoro";
+    const struct
+    {
+        const char* name;
+        std::function<void()> prepare;
+        QString source;
+        bool bill;
+        QString typed;
+        QString error;
+    } refusals[] = {
+        {"a book of another job there", [&] { WriteDocumentWithList(other, "X", 2, false, false); }, lavoro, true,
+         other, "Errore: Documento non archiviato in [" + QDir::toNativeSeparators(other) + pair.arg("Lavoro.L6d")},
+        {"a bill of no job over the archived pair", [&] { WriteDocumentWithList(altro, "C", 4, true, false); }, altro,
+         true, archived1,
+         "Errore: Documento non archiviato in [" + QDir::toNativeSeparators(archived1) + pair.arg("Lavoro.L6d")},
+        {"an existing dotted bill",
+         [&] {
+             WriteDocumentWithList(other, "X", 2, true, false);
+             ASSERT_TRUE(WriteWholeFile(other + ".2024.c6d", LineFile("X", 1)));
+         },
+         lavoro, true, other + ".2024",
+         "Errore: Documento non archiviato in [" + QDir::toNativeSeparators(other + ".2024") + dotted},
+    };
+    for (const auto& c : refusals) {
+        SCOPED_TRACE(c.name);
+        QDir(QFileInfo(other).path()).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(other).path()));
+        c.prepare();
+        const FolderState before = Everything();
+        const FolderState archives[] = {DocumentFiles(QFileInfo(other).path(), "Lavoro"),
+                                        DocumentFiles(QFileInfo(archived1).path(), "Lavoro")};
+        archive(c.source, c.bill, c.typed, {}, {}, c.error);
+        EXPECT_EQ(Everything(), before);
+        EXPECT_EQ(DocumentFiles(QFileInfo(other).path(), "Lavoro"), archives[0]);
+        EXPECT_EQ(DocumentFiles(QFileInfo(archived1).path(), "Lavoro"), archives[1]);
+    }
+}
+
+// A new bill or book under a name whose list other documents use, or where a list stands that no
+// document has, is asked about first, as a save under that name is; "No" opens nothing and writes
+// nothing, "Sì" opens the new document.
+TEST_F(SaveWithListTest, ANewDocumentUnderANameWhoseListIsAnothersIsAskedAboutFirst)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString prezzi = folder + "/Prezzi";
+    const QString altro = folder + "/Altro";
+    const QString dotted = QString::fromUtf8(
+        "I file dell'elenco prezzi di \"Lavoro.2025\" (Lavoro.*) sono anche quelli di Lavoro.2024.c6d, Lavoro.L6d, "
+        "Lavoro.c6d, perché un elenco prende il nome del documento fino all'ultimo punto: avranno un solo elenco "
+        "prezzi, e ciò che vi cambia uno lo vedrà anche l'altro. Il nuovo documento, che non ha un elenco suo, userà "
+        "l'elenco \"Lavoro\". Per un elenco a parte scegliere un nome senza punti (per esempio \"Lavoro_2025\")."
+        "\n\nContinuare?");
+    const QString unowned = QString::fromUtf8(
+        "Nella cartella c'è già l'elenco prezzi \"Prezzi\" (Prezzi.k7y, Prezzi.e7p, Prezzi.d7s, Prezzi.d7t, "
+        "Prezzi.cat), che non è di alcun documento di questo nome: il nuovo documento, che non ha un elenco suo, lo "
+        "userà come suo elenco e vi scriverà gli articoli che prende. Per lasciarlo com'è scegliere un altro nome."
+        "\n\nContinuare?");
+    // An active list with articles: the editor's opening offers no other.
+    AddPricedArticle(ActivePriceListSlot, 99, "Z.99", 1, 0, 0, "Voce dell'elenco attivo");
+    activeListFilled = true;
+    enum Way { BillNew, BookNew, EditorOpen };
+    const struct
+    {
+        const char* name;
+        Way way;
+        const char* typed;
+        std::optional<QuestionAnswer> answer;
+        QString asked;
+    } cases[] = {
+        {"Computo > Nuovo, a dotted name, answered no", BillNew, "Lavoro.2025", AnswerNo, dotted},
+        {"Computo > Nuovo, a dotted name, answered yes", BillNew, "Lavoro.2025", AnswerYes, dotted},
+        {"Contabilità > Nuovo, a dotted name, answered no", BookNew, "Lavoro.2025.L6d", AnswerNo, dotted},
+        {"the editor's Apri, a dotted name, answered no", EditorOpen, "Lavoro.2025", AnswerNo, dotted},
+        {"the editor's Apri, a dotted name, answered yes", EditorOpen, "Lavoro.2025", AnswerYes, dotted},
+        {"Computo > Nuovo beside a list no document has, answered no", BillNew, "Prezzi", AnswerNo, unowned},
+        {"Contabilità > Nuovo beside a list no document has, answered yes", BookNew, "Prezzi", AnswerYes, unowned},
+        // Unasked: a bill and a book of one name share their list by design, a name of its own.
+        {"Contabilità > Nuovo beside the job's bill", BookNew, "Altro", {}, {}},
+        {"Computo > Nuovo under a name of its own", BillNew, "Nuovo", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, true);
+        ASSERT_TRUE(WriteWholeFile(lavoro + ".L6d", LineFile("B", 2)));
+        ASSERT_TRUE(WriteWholeFile(lavoro + ".2024.c6d", LineFile("B", 1)));
+        WriteDocumentWithList(prezzi, "P", 3, true, false);
+        ASSERT_TRUE(QFile::remove(prezzi + ".c6d"));
+        WriteDocumentWithList(altro, "C", 4, true, false);
+        const FolderState before = Everything();
+        const QString typed = folder + "/" + c.typed;
+        const QString made = RemoveOwnExtension(typed, c.way == BookNew ? "L6d" : "c6d");
+        const bool opened = c.answer != AnswerNo;
+        QString shownOn; // the document the editor opened on
+        const auto askedAndOpened = [&] {
+            EXPECT_EQ(MessagesShown("question"), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+            EXPECT_EQ(MessagesShown("error"), QStringList());
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+        };
+        if (c.way == EditorOpen) {
+            ShowEditorOn(altro, true, [&](LineEditorWindow* form) {
+                DialogHook::ClearMessages();
+                DialogHook::QueueFileName(typed);
+                if (c.answer)
+                    DialogHook::QueueAnswer(*c.answer);
+                ChooseFromMenuBar(form->MainMenu, "&File", "&Apri");
+                askedAndOpened();
+                shownOn = CurrentBillPath;
+                EXPECT_EQ(form->windowTitle().contains(QFileInfo(made).fileName()), opened)
+                    << form->windowTitle().toStdString();
+            });
+        } else {
+            CurrentBillPath = CurrentBookPath = altro;
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(typed);
+            if (c.answer)
+                DialogHook::QueueAnswer(*c.answer);
+            if (c.way == BillNew)
+                OpenBillOfQuantities(true, true);
+            else
+                OpenMeasurementBook(true, true);
+            askedAndOpened();
+            // The editor shown, on the new document, or nothing shown at all.
+            const char* editor = c.way == BillNew ? "TForm11" : "TForm25";
+            EXPECT_EQ(MessagesShown("modal"), opened ? QStringList{editor} : QStringList());
+            shownOn = c.way == BillNew ? CurrentBillPath : CurrentBookPath;
+        }
+        EXPECT_EQ(shownOn, opened ? made : altro);
+        // Asked and declined, or not yet written into: the folder is as it was.
+        EXPECT_EQ(Everything(), before) << Describe(Everything());
     }
 }
 
