@@ -803,6 +803,12 @@ bool PastePhasesFromHandOver(GridData& phases, int row, const QString& path)
     return true;
 }
 
+int PhasesInHandOver(const QString& path)
+{
+    QStringList lines;
+    return ReadTextFileLines(path, lines) ? int(lines.size() / (SchedulePhaseColumns - 1)) : 0;
+}
+
 void RemoveTableRow(GridData& grid, int row, int firstCol, int lastCol)
 {
     for (int r = row; r + 1 < grid.RowCount(); ++r)

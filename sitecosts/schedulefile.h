@@ -132,5 +132,7 @@ ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc);
 // `row` down, the table growing to take them all. False when the file cannot be written or read.
 bool AppendPhasesToHandOver(const GridData& phases, int first, int last, const QString& path);
 bool PastePhasesFromHandOver(GridData& phases, int row, const QString& path);
+// The phases the hand-over file holds; 0 when it cannot be read.
+int PhasesInHandOver(const QString& path);
 // Removes a row of a table: the rows below move up over the given columns, the last is emptied.
 void RemoveTableRow(GridData& grid, int row, int firstCol, int lastCol);

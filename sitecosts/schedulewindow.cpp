@@ -1161,7 +1161,12 @@ void TFormCronoP::CmdIncolla()
     const int row = GridFasi->Row();
     if (row < FirstPhaseRow)
         return;
-    if (IsPhaseRowUsed(doc_.Phases, row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
+    // Every phase the paste writes over is asked for, not only the one under the cursor.
+    bool overwrites = false;
+    const int count = std::max(1, PhasesInHandOver(ProgramFolder() + ScheduleHandOverFileName));
+    for (int r = row; r < row + count && r < doc_.Phases.RowCount(); ++r)
+        overwrites = overwrites || IsPhaseRowUsed(doc_.Phases, r);
+    if (overwrites && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
         return;
     if (!PastePhasesFromHandOver(doc_.Phases, row, ProgramFolder() + ScheduleHandOverFileName)) {
         ReportError(QStringLiteral("Lettura da appunti"));

@@ -1471,3 +1471,26 @@ TEST_F(ScheduleWindowTest, PhasesPastedOnTheLastRowAreKeptAndSavedAtTheTop)
     EXPECT_EQ(PhaseDescriptions(reopened.Document()), saved);
     EXPECT_EQ(reopened.GridFasi->Cells(PhaseColDescription, FirstPhaseRow + 5), "Tetto");
 }
+
+// Two phases pasted on a blank row above a phase write over that phase too: the paste asks first,
+// and "No" leaves it.
+TEST_F(ScheduleWindowTest, APasteAsksForEveryPhaseItWritesOver)
+{
+    TFormCronoP& form = LoadedWindow();
+    form.show();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "2000");
+    TypePhase(form, FirstPhaseRow + 3, "Tetto", "3000");
+    form.GridFasi->SetSelection(GridRect{0, FirstPhaseRow, 16, FirstPhaseRow + 1});
+    PressButton(form, "BtnCopia");
+    PressCell(form.GridFasi, 2, FirstPhaseRow + 2);
+    DialogHook::ClearMessages();
+    DialogHook::QueueAnswer(AnswerNo);
+    PressButton(form, "BtnIncolla");
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Confermi riscrittura riga").size(), 1);
+    EXPECT_EQ(PhaseDescriptions(form.Document()), (QStringList{"Scavi", "Muri", "", "Tetto"}));
+    DialogHook::QueueAnswer(AnswerYes);
+    PressButton(form, "BtnIncolla");
+    EXPECT_EQ(PhaseDescriptions(form.Document()), (QStringList{"Scavi", "Muri", "Scavi", "Muri"}));
+    form.Document().Modified = false;
+}
