@@ -409,12 +409,45 @@ bool TransformCoverCoordinates(TCoverModel& m, const CoverTransformRequest& q)
     return true;
 }
 
+namespace {
+
+// The constants and the shapes take a row in by moving the rows below it down one.
+bool InsertsRows(int grid)
+{
+    return !IsCoverItemGrid(grid) || grid == CoverConstantsGrid;
+}
+
+// Rows moved down push out the table's last ones: only blank ones may go.
+bool LastRowsBlank(const GridData& data, int count)
+{
+    for (int r = std::max(1, data.RowCount() - count); r < data.RowCount(); ++r)
+        for (int c = 1; c < data.ColCount(); ++c)
+            if (!IsBlank(data.Cells(c, r)))
+                return false;
+    return true;
+}
+
+void ReportTableFull(int rows)
+{
+    ReportError(rows == 1 ? QStringLiteral("Tabella piena: l'ultima riga contiene dati e andrebbe persa. "
+                                           "Cancellare prima una riga.")
+                          : QStringLiteral("Tabella piena: per inserire %1 righe le ultime %1 righe della tabella "
+                                           "devono essere vuote. Cancellare prima delle righe.")
+                                .arg(rows));
+}
+
+} // namespace
+
 void DuplicateEditorRow(GridData& data, int grid, int row)
 {
     const int last = data.RowCount() - 1;
     if (row < 1 || row > last)
         return;
-    if (IsCoverItemGrid(grid) && grid != CoverConstantsGrid) {
+    if (InsertsRows(grid) && !LastRowsBlank(data, 1)) {
+        ReportTableFull(1);
+        return;
+    }
+    if (!InsertsRows(grid)) {
         if (row < last)
             for (int c = 2; c <= 20; ++c)
                 data.SetCells(c, row + 1, data.Cells(c, row));
@@ -471,13 +504,26 @@ void PasteRowsFromClipboard(GridData& data, int grid, int row)
     if (!ReadTextFileLines(CoverEditorClipboardFile(grid), lines))
         return;
     const int last = data.RowCount() - 1;
-    const bool inserting = !IsCoverItemGrid(grid) || grid == CoverConstantsGrid;
+    const bool inserting = InsertsRows(grid);
+    lines.removeIf([](const QString& line) { return IsBlank(line); });
+    const int count = int(lines.size());
+    if (count == 0 || row < 1 || row > last)
+        return;
+    // Every row pasted or none: a row kept in part, or pushed out of the table, goes unseen.
+    if (row + count - 1 > last) {
+        ReportError(QStringLiteral("Incolla da appunti non eseguito: le %1 righe degli appunti non entrano nella "
+                                   "tabella dalla riga %2 (l'ultima è la %3).")
+                        .arg(count)
+                        .arg(row)
+                        .arg(last));
+        return;
+    }
+    if (inserting && !LastRowsBlank(data, count)) {
+        ReportTableFull(count);
+        return;
+    }
     int r = row;
     for (const QString& line : lines) {
-        if (IsBlank(line))
-            continue;
-        if (r < 1 || r > last)
-            break;
         QStringList fields = line.split(QLatin1Char('|'));
         if (!fields.isEmpty() && fields.last().isEmpty())
             fields.removeLast();

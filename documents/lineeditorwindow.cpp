@@ -1811,18 +1811,17 @@ void LineEditorWindow::CopyRowGroup()
         position = Remap(map, position);
     }
     const LineColumns& c = policy_.Kind->Columns;
-    // A row filled ahead and left is copied as the blank row it is for the save.
-    std::vector<bool> untaken;
+    // The rows are taken before any is written: a position inside the range would otherwise
+    // copy rows the copy has already overwritten. A row filled ahead and left is copied as the
+    // blank row it is for the save.
+    std::vector<QStringList> copied;
     for (int k = 0; k <= to - from; ++k)
-        untaken.push_back(IsUntakenPrefill(from + k));
+        copied.push_back(IsUntakenPrefill(from + k) ? QStringList() : Grid().Rows(from + k));
     const int lastCopied = std::min(position + (to - from), Grid().RowCount() - 1);
     if (!ChangeRows(position, position + (to - from), [&] {
-            for (int k = 0; position + k <= lastCopied; ++k) {
-                if (untaken[size_t(k)])
-                    Grid().ClearRange(c.FirstCode, position + k, c.Count - 1, position + k);
-                else
-                    CopyColumns(from + k, position + k, c.FirstCode, c.Count - 1);
-            }
+            for (int k = 0; position + k <= lastCopied; ++k)
+                for (int col = c.FirstCode; col < c.Count; ++col)
+                    Grid().SetCells(col, position + k, copied[size_t(k)].value(col));
         }))
         return;
     TakeRows(position, lastCopied);

@@ -276,12 +276,27 @@ void SortPhases(GridData& phases, int column, bool ascending, std::vector<bool>*
     const bool numeric = dateColumn || column == PhaseColAmount ||
                          (column >= PhaseColTotalDays && column <= PhaseColLabourAmount) ||
                          column == PhaseColWeatherDays;
+    // A row left blank among the phases is no phase: it goes below them whatever the order, so
+    // that the phases stay at the top and a save keeps every one of them.
+    const auto blank = [&phases](int r) {
+        for (int c = 1; c < SchedulePhaseColumns; ++c)
+            if (!IsBlank(phases.Cells(c, r)))
+                return false;
+        return true;
+    };
+    const auto before = [&](int r, int above) {
+        const bool blankRow = blank(r);
+        const bool blankAbove = blank(above);
+        if (blankRow || blankAbove)
+            return !blankRow && blankAbove;
+        return SortsBefore(numeric, ascending, phases.Cells(column, r), phases.Cells(column, above));
+    };
     // Repeated passes from the bottom up, exchanging whole rows, keep equal rows in their order.
     int top = first;
     for (;;) {
         int lastExchange = -1;
         for (int r = last; r > top; --r)
-            if (SortsBefore(numeric, ascending, phases.Cells(column, r), phases.Cells(column, r - 1))) {
+            if (before(r, r - 1)) {
                 const QStringList upper = phases.Rows(r - 1);
                 phases.SetRows(r - 1, phases.Rows(r));
                 phases.SetRows(r, upper);
@@ -774,10 +789,24 @@ bool PastePhasesFromHandOver(GridData& phases, int row, const QString& path)
     if (!read)
         return false;
     const int perRow = SchedulePhaseColumns - 1;
-    for (int i = 0; (i + 1) * perRow <= lines.size() && row + i < phases.RowCount(); ++i)
+    const int count = int(lines.size() / perRow);
+    // Every phase pasted is kept: the table grows to take those past its last row.
+    const int had = phases.RowCount();
+    if (row + count > had) {
+        phases.SetRowCount(row + count);
+        for (int r = had; r < phases.RowCount(); ++r)
+            phases.SetCells(PhaseColRow, r, QString::number(r - FirstPhaseRow + 1));
+    }
+    for (int i = 0; i < count; ++i)
         for (int c = 1; c < SchedulePhaseColumns; ++c)
             phases.SetCells(c, row + i, lines[i * perRow + c - 1]);
     return true;
+}
+
+int PhasesInHandOver(const QString& path)
+{
+    QStringList lines;
+    return ReadTextFileLines(path, lines) ? int(lines.size() / (SchedulePhaseColumns - 1)) : 0;
 }
 
 void RemoveTableRow(GridData& grid, int row, int firstCol, int lastCol)

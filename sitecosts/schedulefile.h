@@ -81,7 +81,8 @@ bool IsPhaseRowUsed(const GridData& phases, int row);
 int LastPhaseRow(const GridData& phases); // FirstPhaseRow - 1 when there is none
 int PhaseRowOfNumber(const GridData& phases, const QString& number); // -1 when none
 void RenumberPhaseRows(GridData& phases);
-// `rowTags`, when given, is indexed by row and its entries move with their rows.
+// Rows left blank among the phases go below them. `rowTags`, when given, is indexed by row and its
+// entries move with their rows.
 void SortPhases(GridData& phases, int column, bool ascending, std::vector<bool>* rowTags = nullptr);
 PhaseFields PhaseFieldsFromRow(const GridData& phases, int row, bool& startOk, bool& endOk);
 void PhaseFieldsToRow(GridData& phases, int row, const PhaseFields& fields);
@@ -128,8 +129,10 @@ struct ScheduleTotalsTexts
 ScheduleTotalsTexts ScheduleTotals(ScheduleDocument& doc);
 
 // The row hand-over file: rows first..last appended (16 lines each), or read into the rows from
-// `row` down. False when the file cannot be written or read.
+// `row` down, the table growing to take them all. False when the file cannot be written or read.
 bool AppendPhasesToHandOver(const GridData& phases, int first, int last, const QString& path);
 bool PastePhasesFromHandOver(GridData& phases, int row, const QString& path);
+// The phases the hand-over file holds; 0 when it cannot be read.
+int PhasesInHandOver(const QString& path);
 // Removes a row of a table: the rows below move up over the given columns, the last is emptied.
 void RemoveTableRow(GridData& grid, int row, int firstCol, int lastCol);

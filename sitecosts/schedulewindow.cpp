@@ -698,12 +698,12 @@ void TFormCronoP::BuildTables(QWidget* parent)
     button(lb, QStringLiteral("BtnLegamiCancRiga"), QStringLiteral("Canc. riga"),
            QStringLiteral("Cancella i dati della riga attiva"), [this] {
                if (GridLegami->Row() >= 1)
-                   RemoveTableRow(doc_.Links, GridLegami->Row(), 0, 3);
+                   ChangeTable(doc_.Links, [this] { RemoveTableRow(doc_.Links, GridLegami->Row(), 0, 3); });
            });
     button(lb, QStringLiteral("BtnLegamiAzzera"), QStringLiteral("Azzera"),
            QStringLiteral("Azzera tutta la tabella dei legami tra fasi"), [this] {
                if (AskYesNo(QStringLiteral("Confermi azzeramento legami tra fasi")))
-                   doc_.Links.ClearRange(0, 1, 3, doc_.Links.RowCount() - 1);
+                   ChangeTable(doc_.Links, [this] { doc_.Links.ClearRange(0, 1, 3, doc_.Links.RowCount() - 1); });
            });
     lb->addStretch();
     ll->addLayout(lb);
@@ -724,21 +724,25 @@ void TFormCronoP::BuildTables(QWidget* parent)
     CheckFestivitaAttiva->setToolTip(QStringLiteral("Se attiva viene utilizzata nel calcolo delle date"));
     hb->addWidget(CheckFestivitaAttiva);
     button(hb, QStringLiteral("BtnInizializza"), QStringLiteral("Inizializza"), QString(), [this] {
-        if (AskYesNo(QStringLiteral("Confermi inizializzazione tabella Festività")))
-            ScheduleDefaultHolidays(doc_, AskYesNo(QStringLiteral("Inserire le ferie")));
+        if (!AskYesNo(QStringLiteral("Confermi inizializzazione tabella Festività")))
+            return;
+        const bool withClosure = AskYesNo(QStringLiteral("Inserire le ferie"));
+        ChangeTable(doc_.Holidays, [this, withClosure] { ScheduleDefaultHolidays(doc_, withClosure); });
     });
     button(hb, QStringLiteral("BtnFestivitaCancRiga"), QStringLiteral("Canc. riga"), QStringLiteral("Cancella la riga attiva"),
            [this] {
                if (GridFestivita->Row() >= 1)
-                   RemoveTableRow(doc_.Holidays, GridFestivita->Row(), 1, 2);
+                   ChangeTable(doc_.Holidays, [this] { RemoveTableRow(doc_.Holidays, GridFestivita->Row(), 1, 2); });
            });
     button(hb, QStringLiteral("BtnFestivitaAzzera"), QStringLiteral("Azzera"),
            QStringLiteral("Azzera la tabella delle festività"), [this] {
                if (!AskYesNo(QStringLiteral("Confermi azzeramento tabella Festività")))
                    return;
-               doc_.Holidays.ClearRange(0, 1, 2, doc_.Holidays.RowCount() - 1);
-               for (int r = 1; r < doc_.Holidays.RowCount(); ++r)
-                   doc_.Holidays.SetCells(0, r, QString::number(r));
+               ChangeTable(doc_.Holidays, [this] {
+                   doc_.Holidays.ClearRange(0, 1, 2, doc_.Holidays.RowCount() - 1);
+                   for (int r = 1; r < doc_.Holidays.RowCount(); ++r)
+                       doc_.Holidays.SetCells(0, r, QString::number(r));
+               });
            });
     hb->addStretch();
     hl->addLayout(hb);
@@ -949,6 +953,20 @@ void TFormCronoP::MarkModified()
     SetScheduleCaption(true, false);
 }
 
+void TFormCronoP::ChangeTable(GridData& table, const std::function<void()>& change)
+{
+    std::vector<QStringList> before;
+    for (int r = 0; r < table.RowCount(); ++r)
+        before.push_back(table.Rows(r));
+    change();
+    bool changed = table.RowCount() != int(before.size());
+    for (int r = 0; r < table.RowCount() && !changed; ++r)
+        changed = table.Rows(r) != before[size_t(r)];
+    // A row deleted or a table emptied is an edit like a typed cell: closing must ask.
+    if (changed)
+        MarkModified();
+}
+
 void TFormCronoP::SetScheduleCaption(bool modified, bool force)
 {
     if (!force && captionModified_ == modified)
@@ -1150,7 +1168,12 @@ void TFormCronoP::CmdIncolla()
     const int row = GridFasi->Row();
     if (row < FirstPhaseRow)
         return;
-    if (IsPhaseRowUsed(doc_.Phases, row) && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
+    // Every phase the paste writes over is asked for, not only the one under the cursor.
+    bool overwrites = false;
+    const int count = std::max(1, PhasesInHandOver(ProgramFolder() + ScheduleHandOverFileName));
+    for (int r = row; r < row + count && r < doc_.Phases.RowCount(); ++r)
+        overwrites = overwrites || IsPhaseRowUsed(doc_.Phases, r);
+    if (overwrites && !AskYesNo(QStringLiteral("Confermi riscrittura riga")))
         return;
     if (!PastePhasesFromHandOver(doc_.Phases, row, ProgramFolder() + ScheduleHandOverFileName)) {
         ReportError(QStringLiteral("Lettura da appunti"));
@@ -1162,19 +1185,25 @@ void TFormCronoP::CmdIncolla()
 
 void TFormCronoP::CmdCancellaRiga()
 {
-    if (GridFasi->Row() >= FirstPhaseRow)
-        RemoveTableRow(doc_.Phases, GridFasi->Row(), 1, SchedulePhaseColumns - 1);
+    if (GridFasi->Row() < FirstPhaseRow)
+        return;
+    ChangeTable(doc_.Phases, [this] { RemoveTableRow(doc_.Phases, GridFasi->Row(), 1, SchedulePhaseColumns - 1); });
+    RefreshTotals();
 }
 
 void TFormCronoP::CmdAzzeraTabella()
 {
-    if (AskYesNo(QStringLiteral("Confermi azzeramento tabella Dati")))
+    if (!AskYesNo(QStringLiteral("Confermi azzeramento tabella Dati")))
+        return;
+    ChangeTable(doc_.Phases, [this] {
         doc_.Phases.ClearRange(1, FirstPhaseRow, SchedulePhaseColumns - 1, doc_.Phases.RowCount() - 1);
+    });
+    RefreshTotals();
 }
 
 void TFormCronoP::CmdLegaTutte()
 {
-    PhasesLinkAll(doc_);
+    ChangeTable(doc_.Links, [this] { PhasesLinkAll(doc_); });
     CheckLegamiAttiva->setChecked(true);
 }
 

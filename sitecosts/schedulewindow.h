@@ -174,6 +174,8 @@ private:
     void TakeCell(StringGrid* grid, int col, int row);
     void TakeTypedCell();
     void MarkModified();
+    // Runs a command over a table's rows; the schedule is marked modified when a cell changed.
+    void ChangeTable(GridData& table, const std::function<void()>& change);
     ScheduleCalendar Calendar();
 
     ScheduleDocument doc_;

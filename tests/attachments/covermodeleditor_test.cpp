@@ -8,6 +8,7 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -238,7 +239,8 @@ TEST_F(CoverModelEditorTest, RowToolsAndClipboard)
 {
     GridData constants;
     FillCoverEditorGrid(CoverConstantsGrid, TCoverModel(), constants);
-    for (int r = 1; r <= 240; ++r)
+    // Three rows left blank at the end take the three rows pasted.
+    for (int r = 1; r <= 237; ++r)
         constants.SetCells(1, r, QString("C%1").arg(r));
     CopyRowToClipboard(constants, CoverConstantsGrid, 1, false);
     CopyRowToClipboard(constants, CoverConstantsGrid, 2, true);
@@ -278,6 +280,102 @@ TEST_F(CoverModelEditorTest, RowToolsAndClipboard)
     FillCoverEditorGrid(CoverShapeGrid, TCoverModel(), shapes);
     PasteRowsFromClipboard(shapes, CoverShapeGrid, 1); // no shape clipboard yet: nothing
     EXPECT_EQ(shapes.Cells(1, 1), "");
+}
+
+// "Duplica riga" and "Incolla da appunti" pressed on the full constants and shapes tables: the table
+// says it is full and nothing changes; with the last row deleted, the row is duplicated and no row
+// lost. In the items' tables a paste past the last row is refused whole. What "OK" stores is what
+// the tables showed.
+TEST_F(CoverModelEditorTest, AFullTableSaysSoRatherThanDropARow)
+{
+    ResetCoverModel();
+    CoverModel.SheetWidth = 210;
+    CoverModel.SheetHeight = 297;
+    for (int i = 0; i < CoverConstantCount; ++i)
+        CoverModel.ConstantTexts[size_t(i)] = QString("K%1").arg(i + 1);
+    for (int i = 0; i < CoverShapeCount; ++i)
+        CoverModel.ShapeNotes[size_t(i)] = QString("S%1").arg(i + 1);
+    const QString path = programFolder.FilePath("Piena.pcp");
+    ASSERT_TRUE(SaveCoverModel(path));
+    ResetCoverModel();
+    QStringList constantsShown, notesShown;
+    Edit("Piena", 0, 0, [&](TFormModPdP* form) {
+        const auto column = [](StringGrid* grid) {
+            QStringList cells;
+            for (int r = 1; r < grid->RowCount(); ++r)
+                cells << grid->Data().Rows(r).mid(1).join('|');
+            return cells;
+        };
+        const auto press = [](QPushButton* button) {
+            QTest::mouseMove(button, button->rect().center());
+            QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center() + QPoint(1, 0));
+        };
+        for (int g : {CoverConstantsGrid, CoverShapeGrid}) {
+            SCOPED_TRACE(g);
+            form->PageControl1->setCurrentIndex(g);
+            StringGrid* grid = form->Grid(g);
+            const QString prefix = g == CoverShapeGrid ? "S" : "K";
+            const int last = grid->RowCount() - 1;
+            ASSERT_EQ(grid->Cells(1, last), prefix + QString::number(last));
+            PressCell(grid, 1, 5);
+            ASSERT_EQ(form->ActiveGrid(), g);
+            press(form->ButtonCopia);
+            press(form->ButtonAggiungi);
+            const QStringList before = column(grid);
+            for (QPushButton* button : {form->ButtonDuplica, form->ButtonIncolla}) {
+                DialogHook::ClearMessages();
+                press(button);
+                EXPECT_TRUE(column(grid) == before) << button->text().toStdString();
+                ASSERT_EQ(DialogHook::MessageTexts().size(), 1);
+                EXPECT_TRUE(DialogHook::MessageTexts()[0].contains("Tabella piena"));
+            }
+            // Room for one row: the duplicate takes it; two rows pasted still do not fit.
+            grid->SetTopRow(last - 2); // the wheel turned down to it
+            PressCell(grid, 1, last);
+            press(form->ButtonCancellaRiga);
+            grid->scrollToTop();
+            PressCell(grid, 1, 5);
+            DialogHook::ClearMessages();
+            press(form->ButtonIncolla);
+            EXPECT_EQ(DialogHook::MessageTexts().size(), 1);
+            press(form->ButtonDuplica);
+            EXPECT_EQ(grid->Cells(1, 5), prefix + "5");
+            EXPECT_EQ(grid->Cells(1, 6), prefix + "5");
+            EXPECT_EQ(grid->Cells(1, 7), prefix + "6");
+            EXPECT_EQ(grid->Cells(1, last), prefix + QString::number(last - 1));
+            EXPECT_EQ(DialogHook::MessageTexts().size(), 1);
+        }
+        constantsShown = column(form->Grid(CoverConstantsGrid));
+        notesShown = column(form->Grid(CoverShapeGrid));
+
+        // An item table's rows are its items: two rows pasted on the last one are refused whole.
+        form->PageControl1->setCurrentIndex(1);
+        StringGrid* general = form->Grid(1);
+        PressCell(general, 2, 1);
+        general->SetCells(2, 1, "40");
+        press(form->ButtonCopia);
+        press(form->ButtonAggiungi);
+        const int last = general->RowCount() - 1;
+        general->SetTopRow(last - 2);
+        PressCell(general, 2, last);
+        DialogHook::ClearMessages();
+        press(form->ButtonIncolla);
+        EXPECT_EQ(general->Cells(2, last), "");
+        ASSERT_EQ(DialogHook::MessageTexts().size(), 1);
+        EXPECT_TRUE(DialogHook::MessageTexts()[0].contains("non entrano"));
+        PressCell(general, 2, last - 1);
+        press(form->ButtonIncolla);
+        EXPECT_EQ(general->Cells(2, last - 1), "40");
+        EXPECT_EQ(general->Cells(2, last), "40");
+        form->BitBtnOk->click();
+    });
+    LoadCoverModel(path);
+    for (int i = 0; i < CoverConstantCount; ++i)
+        EXPECT_EQ(CoverModel.ConstantTexts[size_t(i)], constantsShown[i].section('|', 0, 0)) << i;
+    for (int i = 0; i < CoverShapeCount; ++i)
+        EXPECT_EQ(CoverModel.ShapeNotes[size_t(i)], notesShown[i].section('|', 0, 0)) << i;
+    EXPECT_EQ(CoverModel.ConstantTexts[5], "K5");
+    EXPECT_EQ(CoverModel.ShapeNotes[CoverShapeCount - 1], QString("S%1").arg(CoverShapeCount - 1));
 }
 
 TEST_F(CoverModelEditorTest, GridsRoundTripAndDropZeroWidths)

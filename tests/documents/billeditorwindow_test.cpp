@@ -1836,6 +1836,66 @@ TEST_F(BillEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped
     }
 }
 
+// Three lines typed, then "Copia/incolla gruppo di righe" with the rows and the position typed into
+// its dialog: the rows land at the position as they were before the copy, whether the position lies
+// inside the range (at its start, middle or end), before it or after it; the screen, the saved file
+// and the reopened bill agree.
+TEST_F(BillEditorRangesTest, AGroupCopiedOntoItselfLandsAsItWasBeforeTheCopy)
+{
+    const std::tuple<QString, double, double> a{"A.01", 1, 1}, b{"B.02", 2, 2}, c{"C.03", 3, 3};
+    struct Case
+    {
+        const char* name;
+        int from, to, position;
+        Lines rows;
+    };
+    const Case cases[] = {
+        {"onto its own start", 1, 3, 1, {a, b, c}}, {"onto its middle", 1, 3, 2, {a, a, b, c}},
+        {"onto its end", 1, 3, 3, {a, b, a, b, c}}, {"two rows onto the second", 1, 2, 2, {a, a, b}},
+        {"right after it", 1, 2, 3, {a, b, a, b}},  {"overlapping from below", 2, 3, 1, {b, c, c}},
+        {"apart, above it", 3, 3, 1, {c, b, c}},
+    };
+    const auto codes = [](TForm11* form, int rows) {
+        QStringList shown;
+        for (int row = 1; row <= rows; ++row)
+            shown << Cell(form, 2, row);
+        return shown;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList expectedCodes;
+        Lines expectedLines;
+        double total = 0;
+        for (const auto& [code, parts, quantity] : k.rows) {
+            expectedCodes << code;
+            expectedLines.emplace_back(code, parts, quantity);
+            total += quantity * (code == "A.01" ? 10 : code == "B.02" ? 25.5 : 4);
+        }
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        Show([&](TForm11* form) {
+            TypeRow(form, {"A.01", "", "1", "", "", ""});
+            TypeRow(form, {"B.02", "", "2", "", "", ""});
+            TypeRow(form, {"C.03", "", "3", "", "", ""});
+            ASSERT_EQ(codes(form, 3), (QStringList{"A.01", "B.02", "C.03"}));
+            ASSERT_EQ(form->Label12->text(), Total(73));
+            QueueRowRangeAt(k.from, k.to, k.position);
+            ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+            EXPECT_EQ(codes(form, int(k.rows.size())), expectedCodes);
+            EXPECT_EQ(form->Label12->text(), Total(total));
+            PressTool(form, QStringLiteral("Salva e continua"));
+        });
+        EXPECT_EQ(SavedLines(), expectedLines);
+        EXPECT_NEAR(SavedTotal(), total, 1e-9);
+        FreeBillLines();
+        Show([&](TForm11* form) {
+            EXPECT_EQ(codes(form, int(k.rows.size())), expectedCodes);
+            EXPECT_EQ(form->LastBillRow(), int(k.rows.size()));
+            EXPECT_EQ(form->Label12->text(), Total(total));
+        });
+    }
+}
+
 // Two lines typed and Enter to the third row; each command that takes a range of rows offers the
 // lines alone and leaves the row filled ahead out, so that the save keeps the lines it shows.
 TEST_F(BillEditorRangesTest, ARowFilledAheadIsNoLineForAnyRangeOfRows)

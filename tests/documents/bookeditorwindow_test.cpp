@@ -1234,6 +1234,60 @@ TEST_F(BookEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
     }
 }
 
+// As in the bill: "Copia/incolla gruppo di righe" onto a position inside the rows chosen lands the
+// rows as they were before the copy; the screen, the saved book and the reopened book agree.
+TEST_F(BookEditorRangesTest, AGroupCopiedOntoItselfLandsAsItWasBeforeTheCopy)
+{
+    const std::tuple<QString, double, double> a{"A.01", 1, 1}, b{"OP.ORD", 2, 2}, c{"A.01", 3, 3};
+    struct Case
+    {
+        const char* name;
+        int from, to, position;
+        Lines rows;
+    };
+    const Case cases[] = {
+        {"onto its own start", 1, 3, 1, {a, b, c}},     {"onto its middle", 1, 3, 2, {a, a, b, c}},
+        {"onto its end", 1, 3, 3, {a, b, a, b, c}},     {"right after it", 2, 3, 4, {a, b, c, b, c}},
+        {"overlapping from below", 2, 3, 1, {b, c, c}},
+    };
+    const auto shown = [](TForm25* form, int rows) {
+        QStringList codes;
+        for (int row = 1; row <= rows; ++row)
+            codes << Cell(form, 2, row) + " " + Cell(form, 4, row);
+        return codes;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QStringList expectedRows;
+        double total = 0;
+        for (const auto& [code, parts, quantity] : k.rows) {
+            expectedRows << code + " " + FormatNumber(BookQuantityCode, false, parts);
+            total += quantity * (code == "A.01" ? 10 : 25);
+        }
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&](TForm25* form) {
+            TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("1"));
+            TypeBookRow(form, QStringLiteral("OP.ORD"), QStringLiteral("2"));
+            TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("3"));
+            ASSERT_EQ(form->Label12->text(), Total(90));
+            QueueRowRangeAt(k.from, k.to, k.position);
+            ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+            EXPECT_EQ(shown(form, int(k.rows.size())), expectedRows);
+            EXPECT_EQ(form->Label12->text(), Total(total));
+            PressTool(form, QStringLiteral("Salva e continua"));
+        });
+        EXPECT_EQ(SavedLines(), k.rows);
+        EXPECT_NEAR(SavedTotal(), total, 1e-9);
+        FreeBookLines();
+        Show([&](TForm25* form) {
+            EXPECT_EQ(shown(form, int(k.rows.size())), expectedRows);
+            EXPECT_EQ(form->LastBookRow(), int(k.rows.size()));
+            EXPECT_EQ(form->Label12->text(), Total(total));
+        });
+    }
+}
+
 // "Riepilogo Lav. in Econ." of a fortnight with one material at two prices, from a row whose article
 // has one: nothing is said of prices, for the check is the cursor row's article's; on a row of the
 // material below the other, the check says it, as it says it anywhere.

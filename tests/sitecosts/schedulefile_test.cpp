@@ -196,6 +196,27 @@ TEST_F(ScheduleFileTest, SortingBeforeSavingOrdersByStart)
     EXPECT_TRUE(doc.Phases.Cells(PhaseColStart, 2).isEmpty());
     SortPhases(doc.Phases, PhaseColDescription, false);
     EXPECT_EQ(doc.Phases.Cells(PhaseColDescription, 2), "Tetto");
+
+    // Rows left blank among the phases go below them, whatever the column and the order; the
+    // tags follow their rows.
+    for (const auto& [column, ascending] : {std::pair{int(PhaseColStart), true}, std::pair{int(PhaseColNumber), true},
+                                            std::pair{int(PhaseColDescription), false}}) {
+        SCOPED_TRACE(column);
+        doc.Phases.ClearRange(1, FirstPhaseRow, SchedulePhaseColumns - 1, doc.Phases.RowCount() - 1);
+        Phase(2, "01", "Scavi", 1, Day(4, 3, 2024));
+        Phase(5, "02", "Muri", 2, Day(11, 3, 2024));
+        Phase(7, "03", "Tetto", 3, Day(20, 3, 2024));
+        std::vector<bool> tags(size_t(doc.Phases.RowCount()), false);
+        tags[7] = true;
+        SortPhases(doc.Phases, column, ascending, &tags);
+        QStringList rows;
+        for (int r = 2; r <= 7; ++r)
+            rows << doc.Phases.Cells(PhaseColDescription, r);
+        EXPECT_EQ(rows, ascending ? QStringList({"Scavi", "Muri", "Tetto", "", "", ""})
+                                  : QStringList({"Tetto", "Scavi", "Muri", "", "", ""}));
+        EXPECT_EQ(LastPhaseRow(doc.Phases), 4);
+        EXPECT_TRUE(tags[ascending ? 4 : 2]);
+    }
 }
 
 TEST_F(ScheduleFileTest, LinkAllThenRecalculateByLinks)
@@ -419,11 +440,14 @@ TEST_F(ScheduleFileTest, RowsThroughTheHandOverFile)
     ASSERT_TRUE(AppendPhasesToHandOver(doc.Phases, 2, 2, path));
     ASSERT_TRUE(AppendPhasesToHandOver(doc.Phases, 3, 3, path));
     ScheduleDocument other;
-    other.Phases.SetRowCount(4); // the second row falls beyond the table and is dropped
+    other.Phases.SetRowCount(4); // the second row falls beyond the table, which grows to take it
     ASSERT_TRUE(PastePhasesFromHandOver(other.Phases, 3, path));
     EXPECT_EQ(other.Phases.Cells(PhaseColDescription, 3), "Scavi");
     EXPECT_EQ(other.Phases.Cells(PhaseColStart, 3), Day(4, 3, 2024));
     EXPECT_TRUE(other.Phases.Cells(PhaseColRow, 3).isEmpty()); // the row number is the table's own
+    ASSERT_EQ(other.Phases.RowCount(), 5);
+    EXPECT_EQ(other.Phases.Cells(PhaseColDescription, 4), "Muri");
+    EXPECT_EQ(other.Phases.Cells(PhaseColRow, 4), "3");
     EXPECT_FALSE(PastePhasesFromHandOver(other.Phases, 2, programFolder.FilePath("nessuno.tmp")));
 
     RemoveTableRow(doc.Phases, 2, 1, 16);

@@ -22,6 +22,7 @@
 #include "sitecosts/chartservices.h"
 #include "sitecosts/scheduleoutputs.h"
 #include "support/dialogs.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 
 #include <QApplication>
@@ -1335,4 +1336,204 @@ TEST_F(ScheduleWindowTest, TheWheelScrollsTheShiftPanelPastTheCountOfDays)
     EXPECT_EQ(bar->value(), scrolled);
     form.Document().Modified = false;
     form.hide();
+}
+
+namespace {
+
+// A button pressed with the mouse, after the small move a hand makes.
+void PressButton(TFormCronoP& form, const char* name)
+{
+    auto* button = form.findChild<QPushButton*>(name);
+    ASSERT_NE(button, nullptr) << name;
+    const QPoint at = button->rect().center();
+    QTest::mouseMove(button, at);
+    QTest::mouseClick(button, Qt::LeftButton, {}, at + QPoint(1, 0));
+}
+
+int HolidayRows(const ScheduleDocument& doc)
+{
+    int rows = 0;
+    for (int r = 1; r < doc.Holidays.RowCount(); ++r)
+        rows += !doc.Holidays.Cells(1, r).trimmed().isEmpty();
+    return rows;
+}
+
+QStringList PhaseDescriptions(const ScheduleDocument& doc)
+{
+    QStringList shown;
+    for (int r = FirstPhaseRow; r <= LastPhaseRow(doc.Phases); ++r)
+        shown << doc.Phases.Cells(PhaseColDescription, r);
+    return shown;
+}
+
+} // namespace
+
+// Every command that deletes or changes rows of the four tables marks the schedule modified:
+// "Chiudi" then asks, and "Sì" writes what the tables show.
+TEST_F(ScheduleWindowTest, EveryRowCommandMakesClosingAsk)
+{
+    {
+        TFormCronoP& form = LoadedWindow();
+        TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+        TypePhase(form, FirstPhaseRow + 1, "Muri", "2000");
+        PressButton(form, "BtnLegaTutte");
+        PressButton(form, "BtnSalva");
+        ASSERT_FALSE(form.Document().Modified);
+    }
+    ScheduleDocument before;
+    bool failed = false;
+    ASSERT_TRUE(ScheduleLoadFile(before, CurrentScheduleFile, failed));
+    ASSERT_EQ(PhaseDescriptions(before), (QStringList{"Scavi", "Muri"}));
+    ASSERT_EQ(LastLinkRow(before.Links), 1);
+    const int holidays = HolidayRows(before);
+    ASSERT_EQ(holidays, 25);
+    const QByteArray original = [] {
+        QFile file(CurrentScheduleFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+
+    struct Case
+    {
+        const char* name;
+        int tab; // of the table the command works on; -1 for the phases
+        StringGrid* TFormCronoP::*grid;
+        const char* button;
+        QList<int> answers; // to the command's questions
+        std::function<void(const ScheduleDocument&)> saved;
+    };
+    const Case cases[] = {
+        {"Cancella riga of a phase",
+         -1,
+         &TFormCronoP::GridFasi,
+         "BtnCancellaRiga",
+         {},
+         [](const ScheduleDocument& d) { EXPECT_EQ(PhaseDescriptions(d), QStringList{"Muri"}); }},
+        {"Azzera tabella dati",
+         -1,
+         &TFormCronoP::GridFasi,
+         "BtnAzzeraTabella",
+         {AnswerYes},
+         [](const ScheduleDocument& d) { EXPECT_EQ(PhaseDescriptions(d), QStringList()); }},
+        {"Canc. riga of a link",
+         2,
+         &TFormCronoP::GridLegami,
+         "BtnLegamiCancRiga",
+         {},
+         [](const ScheduleDocument& d) { EXPECT_EQ(LastLinkRow(d.Links), 0); }},
+        {"Azzera of the links",
+         2,
+         &TFormCronoP::GridLegami,
+         "BtnLegamiAzzera",
+         {AnswerYes},
+         [](const ScheduleDocument& d) { EXPECT_EQ(LastLinkRow(d.Links), 0); }},
+        {"Canc. riga of a holiday",
+         4,
+         &TFormCronoP::GridFestivita,
+         "BtnFestivitaCancRiga",
+         {},
+         [holidays](const ScheduleDocument& d) {
+             EXPECT_EQ(HolidayRows(d), holidays - 1);
+             EXPECT_EQ(d.Holidays.Cells(1, 1) + "/" + d.Holidays.Cells(2, 1), "06/01");
+         }},
+        {"Azzera of the holidays",
+         4,
+         &TFormCronoP::GridFestivita,
+         "BtnFestivitaAzzera",
+         {AnswerYes},
+         [](const ScheduleDocument& d) { EXPECT_EQ(HolidayRows(d), 0); }},
+        {"Inizializza of the holidays, without the closure",
+         4,
+         &TFormCronoP::GridFestivita,
+         "BtnInizializza",
+         {AnswerYes, AnswerNo},
+         [](const ScheduleDocument& d) { EXPECT_EQ(HolidayRows(d), 10); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            QFile file(CurrentScheduleFile);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(original);
+        }
+        TFormCronoP& form = LoadedWindow();
+        form.show();
+        if (c.tab >= 0)
+            form.Pagine->setCurrentIndex(c.tab);
+        PressCell(form.*c.grid, 1, c.tab < 0 ? FirstPhaseRow : 1);
+        for (int answer : c.answers)
+            DialogHook::QueueAnswer(answer);
+        PressButton(form, c.button);
+        EXPECT_TRUE(form.windowTitle().endsWith(ModifiedSuffix(true)));
+        DialogHook::ClearMessages();
+        DialogHook::QueueAnswer(AnswerYes);
+        PressButton(form, "BtnChiudi");
+        EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Salvare le modifiche"));
+        EXPECT_FALSE(form.isVisible());
+        ScheduleDocument saved;
+        ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+        c.saved(saved);
+    }
+}
+
+// Three phases pasted on the table's last row all arrive, the table growing to take them; the save
+// keeps the phases at the top in their order, rows left blank among them below, and the reopened
+// schedule shows what was saved.
+TEST_F(ScheduleWindowTest, PhasesPastedOnTheLastRowAreKeptAndSavedAtTheTop)
+{
+    TFormCronoP& form = LoadedWindow();
+    form.show();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "2000");
+    TypePhase(form, FirstPhaseRow + 4, "Tetto", "3000"); // two blank rows above it
+    form.GridFasi->SetSelection(GridRect{0, FirstPhaseRow, 16, FirstPhaseRow + 4});
+    PressButton(form, "BtnCopia");
+    const int last = form.GridFasi->RowCount() - 1;
+    form.GridFasi->SetTopRow(last - 2); // the wheel turned down to it
+    PressCell(form.GridFasi, 2, last);
+    ASSERT_EQ(form.GridFasi->Row(), last);
+    DialogHook::ClearMessages();
+    PressButton(form, "BtnIncolla");
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+    ASSERT_EQ(form.GridFasi->RowCount(), last + 5);
+    QStringList pasted;
+    for (int r = last; r < last + 5; ++r)
+        pasted << form.GridFasi->Cells(PhaseColDescription, r);
+    EXPECT_EQ(pasted, (QStringList{"Scavi", "Muri", "", "", "Tetto"}));
+    EXPECT_EQ(form.GridFasi->Cells(PhaseColRow, last + 4), QString::number(last + 4 - FirstPhaseRow + 1));
+
+    const QStringList saved{"Scavi", "Muri", "Tetto", "Scavi", "Muri", "Tetto"};
+    PressButton(form, "BtnSalva");
+    EXPECT_EQ(PhaseDescriptions(form.Document()), saved);
+    ScheduleDocument file;
+    bool failed = false;
+    ASSERT_TRUE(ScheduleLoadFile(file, CurrentScheduleFile, failed));
+    EXPECT_EQ(PhaseDescriptions(file), saved);
+    EXPECT_EQ(LastPhaseRow(file.Phases), FirstPhaseRow + 5);
+    form.close();
+    TFormCronoP& reopened = LoadedWindow();
+    EXPECT_EQ(PhaseDescriptions(reopened.Document()), saved);
+    EXPECT_EQ(reopened.GridFasi->Cells(PhaseColDescription, FirstPhaseRow + 5), "Tetto");
+}
+
+// Two phases pasted on a blank row above a phase write over that phase too: the paste asks first,
+// and "No" leaves it.
+TEST_F(ScheduleWindowTest, APasteAsksForEveryPhaseItWritesOver)
+{
+    TFormCronoP& form = LoadedWindow();
+    form.show();
+    TypePhase(form, FirstPhaseRow, "Scavi", "1000");
+    TypePhase(form, FirstPhaseRow + 1, "Muri", "2000");
+    TypePhase(form, FirstPhaseRow + 3, "Tetto", "3000");
+    form.GridFasi->SetSelection(GridRect{0, FirstPhaseRow, 16, FirstPhaseRow + 1});
+    PressButton(form, "BtnCopia");
+    PressCell(form.GridFasi, 2, FirstPhaseRow + 2);
+    DialogHook::ClearMessages();
+    DialogHook::QueueAnswer(AnswerNo);
+    PressButton(form, "BtnIncolla");
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Confermi riscrittura riga").size(), 1);
+    EXPECT_EQ(PhaseDescriptions(form.Document()), (QStringList{"Scavi", "Muri", "", "Tetto"}));
+    DialogHook::QueueAnswer(AnswerYes);
+    PressButton(form, "BtnIncolla");
+    EXPECT_EQ(PhaseDescriptions(form.Document()), (QStringList{"Scavi", "Muri", "Scavi", "Muri"}));
+    form.Document().Modified = false;
 }

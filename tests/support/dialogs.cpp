@@ -78,6 +78,28 @@ void QueueEveryRowRange()
     });
 }
 
+void QueueRowRangeAt(int from, int to, int position)
+{
+    DialogHook::QueueModalAction([=](QDialog* d) {
+        auto* range = qobject_cast<TForm3*>(d);
+        ASSERT_NE(range, nullptr);
+        const auto typeInto = [](QSpinBox* box, int value) {
+            const QPoint at = box->rect().center();
+            QTest::mouseMove(box, at);
+            QTest::mouseClick(box, Qt::LeftButton, {}, at + QPoint(1, 0));
+            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClicks(box, QString::number(value));
+        };
+        typeInto(range->SpinEdit1, from);
+        typeInto(range->SpinEdit2, to);
+        typeInto(range->SpinEdit3, position);
+        ASSERT_TRUE(range->RadioButton2->isChecked());
+        ASSERT_EQ(std::tuple(range->SpinEdit1->value(), range->SpinEdit2->value(), range->SpinEdit3->value()),
+                  std::tuple(from, to, position));
+        QTest::mouseClick(range->BitBtn1, Qt::LeftButton);
+    });
+}
+
 void QueuePrintToPdf(const QString& pdf)
 {
     DialogHook::QueueModalAction([pdf](QDialog* d) {

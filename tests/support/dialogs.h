@@ -41,6 +41,11 @@ void ChooseFromMenuBar(QMenuBar* bar, const QString& menuCaption, const QString&
 // The row-range dialog's answer: "Tutte" ticked by a press on its box, then "Ok" pressed.
 void QueueEveryRowRange();
 
+// The row-range dialog's answer for a copy inside the grid: rows `from` to `to` typed into its two
+// boxes, the destination box pressed (which chooses "a partire dalla posizione") and `position`
+// typed into it, then "Ok" pressed.
+void QueueRowRangeAt(int from, int to, int position);
+
 // The next print dialog's answer: the pages to the PDF file `pdf`, on A4 portrait.
 void QueuePrintToPdf(const QString& pdf);
 
