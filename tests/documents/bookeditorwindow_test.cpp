@@ -1248,6 +1248,7 @@ TEST_F(BookEditorRangesTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
         {"5 into Num.", 4, "5", 5},
         {"+ into Num.", 4, "+", 0},
         {"a short date into data Mis.", 8, "4/3/24", 0},
+        {"10 into the Quantità of a row with factors", 10, "10", 0},
     };
     GridReportModeFlags = QString(30, QLatin1Char('S'));
     for (const Way& way : ways) {
@@ -1256,7 +1257,7 @@ TEST_F(BookEditorRangesTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
                 continue;
             SCOPED_TRACE(std::string(value.name) + ", left by " + way.name);
             const double own = way.row == 1 ? 2 : 3;
-            const double parts = value.parts > 0 ? value.parts : value.col == 4 ? 2 : own;
+            const double parts = value.parts > 0 ? value.parts : value.col == 4 ? 2 : own; // "+": row 1's
             const double total = 10 * (parts + (way.row == 1 ? 3 : 2));
             ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
             FreeBookLines();
@@ -1286,6 +1287,7 @@ TEST_F(BookEditorRangesTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
                     return;
                 }
                 const QString taken = value.col == 8                         ? enterDate
+                                      : value.col == 10                      ? FormatNumber(BookQuantityCode, true, own)
                                       : QString::fromUtf8(value.text) == "+" ? Cell(form, 4, 1)
                                                                              : FormatNumber(BookQuantityCode, true, 5);
                 EXPECT_EQ(Cell(form, value.col, way.row), taken);
