@@ -160,22 +160,24 @@ void TForm25::AfterTitles()
 bool TForm25::MoveOnFrom(int col, int row)
 {
     const LineColumns& c = policy_.Kind->Columns;
-    GridData& grid = Grid();
     if (col == c.Factors[3]) {
         StringGrid1->SetCurrentCell(c.MeasureDate, row);
         return true;
     }
     if (col == c.MeasureDate) {
-        CompleteBookDateCell(grid, *policy_.Kind, col, row);
         StringGrid1->SetCurrentCell(c.RegisterDate, row);
         return true;
     }
     if (col == c.RegisterDate) {
-        CompleteBookDateCell(grid, *policy_.Kind, col, row);
         MoveToNextRow(row);
         return true;
     }
     return false;
+}
+
+void TForm25::CompleteTypedCell(int col, int row)
+{
+    CompleteBookDateCell(Grid(), *policy_.Kind, col, row);
 }
 
 bool TForm25::EditKey(int key)
@@ -196,7 +198,7 @@ bool TForm25::EditKey(int key)
 
 void TForm25::AddEconomyTotalRow()
 {
-    EndCopyDatum();
+    BeginCommand();
     const int row = StringGrid1->Row();
     if (row < 1 || !PickFortnightListSummary(policy_.Document()))
         return;
@@ -211,7 +213,7 @@ void TForm25::AddEconomyTotalRow()
 
 void TForm25::AddEconomySummaryRows()
 {
-    EndCopyDatum();
+    BeginCommand();
     const int first = StringGrid1->Row();
     if (first < 1 || !PickAndLoadFortnightList(policy_.Document())) {
         RefreshDescriptions();
@@ -251,7 +253,7 @@ void TForm25::AddEconomySummaryRows()
 
 void TForm25::DateCalculatorCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     QString unused;
     ShowDateCalculator(QString(), true, unused);
 }

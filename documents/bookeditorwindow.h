@@ -58,6 +58,7 @@ public:
 protected:
     bool ConfirmRowEdit(int row) override;
     bool MoveOnFrom(int col, int row) override;
+    void CompleteTypedCell(int col, int row) override;
     void AfterTitles() override;
     bool ChangeRows(int first, int last, const std::function<void()>& change) override;
     bool ConfirmRowsEdit(int first, int last) override;

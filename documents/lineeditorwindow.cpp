@@ -136,7 +136,10 @@ QAction* LineEditorWindow::AddItem(QMenu* menu, const QString& caption, void (Li
     QAction* action = menu->addAction(caption);
     if (name)
         action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [this, command] { (this->*command)(); });
+    connect(action, &QAction::triggered, this, [this, command] {
+        StringGrid1->EndEdit();
+        (this->*command)();
+    });
     return action;
 }
 
@@ -162,6 +165,7 @@ void LineEditorWindow::BuildWindow()
     StringGrid1->SetColumnSizing(true);
     StringGrid1->SetTabMovesBetweenCells(true);
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetEditEndHook([this](int col, int row) { EditEnded(col, row); });
     StringGrid1->SetDrawHook([this](CellDraw& cell) { DrawCell(cell); });
     connect(StringGrid1, &StringGrid::currentCellChanged, this,
             [this](int col, int row, int, int) { CellChanged(col, row); });
@@ -302,6 +306,7 @@ void LineEditorWindow::BuildWindow()
             [this] { ComboChanged(ComboBox1, policy_.Kind->Columns.SubCategory); });
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this](int index) {
         if (combosLive_ && StringGrid1->Row() >= 1) {
+            StringGrid1->EndEdit();
             const int row = StringGrid1->Row();
             ChangeRows(row, row, [&] {
                 StringGrid1->SetCells(policy_.Kind->Columns.LumpSum, row,
@@ -439,7 +444,10 @@ void LineEditorWindow::BuildToolBar()
         action->setToolTip(hint);
         if (name)
             action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, command);
+        connect(action, &QAction::triggered, this, [this, command] {
+            StringGrid1->EndEdit();
+            command();
+        });
         return qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
     };
     tool(QStringLiteral("Apri"), [this] { OpenCommand(); });
@@ -905,7 +913,7 @@ void LineEditorWindow::ComboChanged(QComboBox* combo, int col)
 {
     if (!combosLive_)
         return; // set by a refresh, not by the user
-    EndCopyDatum();
+    BeginCommand();
     const int row = StringGrid1->Row();
     if (row >= 1)
         ChangeRows(row, row, [&] { StringGrid1->SetCells(col, row, combo->currentText().left(3).trimmed()); });
@@ -1070,6 +1078,64 @@ void LineEditorWindow::MoveToNextRow(int row)
     StringGrid1->SetCurrentCell(policy_.Kind->Columns.FirstCode, row + 1);
 }
 
+bool LineEditorWindow::TakeTypedCell(int col, int r)
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    GridData& grid = Grid();
+    if (r < 1 || r >= grid.RowCount())
+        return true;
+    const bool untaken = IsUntakenPrefill(r);
+    ApplyPlusRule(grid, col, r);
+    CompleteTypedCell(col, r);
+    UpdateCaption(true, false);
+
+    bool found = true;
+    if (col == c.FirstCode) {
+        typedCode_ = grid.Cells(col, r);
+        EmptyArticleCells(r);
+        if (codes_.Numeric == c.FirstCode) {
+            double x = 0;
+            const QString trimmed = typedCode_.trimmed();
+            if (!IsAllDigits(trimmed) || !ParseNumber(trimmed, x, 0))
+                grid.SetCells(col, r, QString());
+        }
+        // The article is looked up again even when it is the one shown: its cells were just emptied.
+        Cache().ItemNumber = NoValue;
+        Cache().ItemCode.clear();
+        if (r == StringGrid1->Row()) {
+            found = RefreshRow(true);
+        } else {
+            TakeArticleIntoRow(r);
+            found = IsFound(Cache());
+        }
+        ComputeRow(r, true);
+    } else if ((col >= c.Factors[0] && col <= c.Factors[3]) || col == c.Quantity || col == c.Price || col == c.Amount) {
+        ComputeRow(r, true);
+        RefreshRow(false);
+    }
+    if (col == c.LumpSum)
+        grid.SetCells(col, r, BoolToSOrBlank(IsYesText(grid.Cells(col, r))));
+    if ((col >= c.WorksBody && col <= c.SafetyAmount) || col == codes_.Alpha)
+        RefreshRow(false);
+    KeepUntaken(r, untaken);
+    return found;
+}
+
+void LineEditorWindow::EditEnded(int col, int row)
+{
+    if (!showing_ || row < 1)
+        return;
+    ChangeRows(row, row, [&] { codeFound_ = TakeTypedCell(col, row); });
+    cellTaken_ = true;
+    StringGrid1->viewport()->update();
+}
+
+void LineEditorWindow::BeginCommand()
+{
+    StringGrid1->EndEdit();
+    EndCopyDatum();
+}
+
 bool LineEditorWindow::GridKey(int key)
 {
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
@@ -1081,40 +1147,23 @@ bool LineEditorWindow::GridKey(int key)
     if (r < 1)
         return false;
     const bool untaken = IsUntakenPrefill(r);
-    if (grid.Cells(col, r) == QStringLiteral("+"))
-        grid.SetCells(col, r, grid.Cells(col, r - 1));
-    UpdateCaption(true, false);
-
-    if (col == c.FirstCode) {
-        const QString typed = grid.Cells(col, r);
-        EmptyArticleCells(r);
-        if (codes_.Numeric == c.FirstCode) {
-            double x = 0;
-            const QString trimmed = typed.trimmed();
-            if (!IsAllDigits(trimmed) || !ParseNumber(trimmed, x, 0))
-                grid.SetCells(col, r, QString());
-        }
-        if (!RefreshRow(true) && IsBlank(grid.Cells(c.Quantity, r)) && !IsBlank(typed))
-            PickArticleIntoRow(ActivePriceListSlot, true, typed);
+    // A cell typed into is taken as it ends; one Enter finds as it was is taken all the same.
+    cellTaken_ = false;
+    typedCode_.clear();
+    StringGrid1->EndEdit();
+    const bool found = cellTaken_ ? codeFound_ : TakeTypedCell(col, r);
+    if (col == c.FirstCode && !found && IsBlank(grid.Cells(c.Quantity, r)) && !IsBlank(typedCode_)) {
+        PickArticleIntoRow(ActivePriceListSlot, true, typedCode_);
         ComputeRow(r, true);
-    } else if ((col >= c.Factors[0] && col <= c.Factors[3]) || col == c.Quantity || col == c.Price || col == c.Amount) {
-        ComputeRow(r, true);
-        RefreshRow(false);
+        KeepUntaken(r, untaken);
     }
-    KeepUntaken(r, untaken);
 
     if (MoveOnFrom(col, r))
         return true;
-    if (col <= c.Factors[2]) {
+    if (col <= c.Factors[2])
         StringGrid1->SetCurrentCell(col + 1, r);
-    } else if (col == c.Factors[3]) {
+    else if (col == c.Factors[3])
         MoveToNextRow(r);
-    } else {
-        if (col == c.LumpSum)
-            grid.SetCells(col, r, BoolToSOrBlank(IsYesText(grid.Cells(col, r))));
-        if ((col >= c.WorksBody && col <= c.SafetyAmount) || col == codes_.Alpha)
-            RefreshRow(false);
-    }
     StringGrid1->viewport()->update();
     return true;
 }
@@ -1325,6 +1374,7 @@ void LineEditorWindow::resizeEvent(QResizeEvent* event)
 
 void LineEditorWindow::closeEvent(QCloseEvent* event)
 {
+    StringGrid1->EndEdit();
     if (!AskSaveChanges()) {
         event->ignore();
         return;
@@ -1335,6 +1385,7 @@ void LineEditorWindow::closeEvent(QCloseEvent* event)
 
 void LineEditorWindow::reject()
 {
+    StringGrid1->EndEdit();
     if (!closingAsked_ && !AskSaveChanges())
         return;
     CloseWith(QDialog::Rejected);
@@ -1444,20 +1495,21 @@ bool LineEditorWindow::SaveOrAsk()
 
 void LineEditorWindow::SaveCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (SaveOrAsk())
         ReloadIntoGrid(false, 0);
 }
 
 void LineEditorWindow::SaveAsCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (SaveAs())
         ReloadIntoGrid(false, 0);
 }
 
 void LineEditorWindow::OkCommand()
 {
+    StringGrid1->EndEdit();
     if (!SaveOrAsk())
         return;
     CloseWith(QDialog::Accepted);
@@ -1502,7 +1554,7 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 
 void LineEditorWindow::Archive()
 {
-    EndCopyDatum();
+    BeginCommand();
     LineDocument& doc = policy_.Document();
     FileDialogSettings dialog;
     dialog.Title = policy_.ArchiveTitle;
@@ -1547,7 +1599,7 @@ std::vector<int> LineEditorWindow::RebuildGrid(int extraRows)
 
 void LineEditorWindow::OpenCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (!AskSaveChanges())
         return;
     FileDialogSettings dialog;
@@ -1566,7 +1618,7 @@ void LineEditorWindow::OpenCommand()
 
 void LineEditorWindow::PrintCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (!SaveOrAsk())
         return;
     if (policy_.ShowPrintChooser && !IsBlank(policy_.Document().path))
@@ -1576,6 +1628,8 @@ void LineEditorWindow::PrintCommand()
 
 void LineEditorWindow::PrintTable()
 {
+    StringGrid1->EndEdit();
+    UpdateTotals(); // the footer prints the total the rows make
     GridTextColumns text;
     text.set(size_t(policy_.Kind->Columns.Comment));
     QString footer = QStringLiteral("Totale ") + Label12->text();
@@ -1599,7 +1653,7 @@ bool LineEditorWindow::WriteClipboardRows(int fromRow, int toRow)
 
 void LineEditorWindow::CopyRowToClipboard(bool append)
 {
-    EndCopyDatum();
+    BeginCommand();
     if (!append)
         DeleteFileIfExists(RowClipboardPath());
     WriteClipboardRows(StringGrid1->Row(), StringGrid1->Row());
@@ -1607,7 +1661,7 @@ void LineEditorWindow::CopyRowToClipboard(bool append)
 
 void LineEditorWindow::CopyRangeToClipboard(bool append)
 {
-    EndCopyDatum();
+    BeginCommand();
     if (!append)
         DeleteFileIfExists(RowClipboardPath());
     int from = RangeStartRow();
@@ -1624,7 +1678,7 @@ void LineEditorWindow::CopyRangeToClipboard(bool append)
 
 void LineEditorWindow::PasteClipboardRows()
 {
-    EndCopyDatum();
+    BeginCommand();
     const int row = StringGrid1->Row();
     if (row < 1)
         return;
@@ -1653,7 +1707,7 @@ void LineEditorWindow::PasteClipboardRows()
 
 void LineEditorWindow::DeleteRow()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (!deleteWithoutAsking_) {
         const QuestionAnswer answer =
             AskQuestion(QStringLiteral("Cancella riga"), QStringLiteral("Confermi cancellazione riga"), true, false);
@@ -1675,7 +1729,7 @@ void LineEditorWindow::DeleteRow()
 
 void LineEditorWindow::DeleteRowGroup()
 {
-    EndCopyDatum();
+    BeginCommand();
     int from = RangeStartRow();
     int to = from;
     int position = LastLineRow() + 1;
@@ -1709,7 +1763,7 @@ int LineEditorWindow::QuickEditCode(int col) const
 
 void LineEditorWindow::QuickColumnEdit()
 {
-    EndCopyDatum();
+    BeginCommand();
     const int col = StringGrid1->Col();
     GridTextColumns text;
     for (int column : policy_.QuickEditTextColumns)
@@ -1745,6 +1799,7 @@ void LineEditorWindow::QuickColumnEdit()
 
 void LineEditorWindow::ToggleCopyDatum()
 {
+    StringGrid1->EndEdit();
     if (copyDatumState_ > 0) {
         EndCopyDatum();
         return;
@@ -1768,6 +1823,7 @@ void LineEditorWindow::EndCopyDatum()
 
 void LineEditorWindow::ToggleRepeatLastRow()
 {
+    StringGrid1->EndEdit();
     repeatLastRow_ = !repeatLastRow_;
     if (ToolButton9)
         ToolButton9->setChecked(repeatLastRow_);
@@ -1833,13 +1889,14 @@ void LineEditorWindow::CopyRowGroup()
 
 void LineEditorWindow::HighlightArticle()
 {
+    StringGrid1->EndEdit();
     highlightedCode_ = Grid().Cells(codes_.Alpha, StringGrid1->Row());
     StringGrid1->viewport()->update();
 }
 
 void LineEditorWindow::InsertRow()
 {
-    EndCopyDatum();
+    BeginCommand();
     GridData& grid = Grid();
     int row = StringGrid1->Row();
     const int lastGridRow = grid.RowCount() - 1;
@@ -1860,7 +1917,7 @@ void LineEditorWindow::InsertRow()
 
 void LineEditorWindow::FormulaCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
     if (!IsFactorColumn(col)) {
@@ -1884,7 +1941,7 @@ void LineEditorWindow::FormulaCommand()
 
 void LineEditorWindow::CalculatorCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
     QString result;
@@ -1903,7 +1960,7 @@ void LineEditorWindow::CalculatorCommand()
 
 void LineEditorWindow::InsertOtherDocument()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (!ConfirmRowsEdit(StringGrid1->Row(), LastRow()))
         return;
     FileDialogSettings dialog;
@@ -1963,7 +2020,7 @@ void LineEditorWindow::InsertOtherDocument()
 
 void LineEditorWindow::SearchArticles(int slot)
 {
-    EndCopyDatum();
+    BeginCommand();
     if (!ConfirmRowEdit(StringGrid1->Row()))
         return;
     PickArticleIntoRow(slot, false, QString());
@@ -1972,13 +2029,13 @@ void LineEditorWindow::SearchArticles(int slot)
 
 void LineEditorWindow::InsertNewArticle()
 {
-    EndCopyDatum();
+    BeginCommand();
     InsertArticle(DocumentPriceListSlot);
 }
 
 void LineEditorWindow::ModifyArticles()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (CheckModuleAccess(ModulePriceList, true, true) && PickArticles(false, DocumentPriceListSlot) &&
         ModifyArticle(DocumentPriceListSlot))
         RefreshDescriptions();
@@ -1986,7 +2043,7 @@ void LineEditorWindow::ModifyArticles()
 
 void LineEditorWindow::ModifyCurrentArticle()
 {
-    EndCopyDatum();
+    BeginCommand();
     TArticleBuffer& cache = Cache();
     if (!CheckModuleAccess(ModulePriceList, true, true))
         return;
@@ -2006,6 +2063,7 @@ void LineEditorWindow::ModifyCurrentArticle()
 
 void LineEditorWindow::ChangeActivePriceList()
 {
+    StringGrid1->EndEdit();
     LineDocument& doc = policy_.Document();
     QString chosen = doc.priceListPath;
     if (!ChoosePriceListFile(QStringLiteral("Nuovo elenco prezzi"), chosen))
@@ -2028,37 +2086,40 @@ void LineEditorWindow::ShowPriceListPanel()
 
 void LineEditorWindow::SummaryCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (policy_.ShowSummary)
         policy_.ShowSummary(policy_.Document());
 }
 
 void LineEditorWindow::ComparisonSumsCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     ShowComparisonSumsForm(policy_.Document(), policy_.Document().path);
 }
 
 void LineEditorWindow::WorksDataCommand()
 {
+    StringGrid1->EndEdit();
     ShowWorksData(policy_.WorksDataAllTabs);
 }
 
 void LineEditorWindow::CategoryListsCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     if (ShowCategoryListsEditor(DocumentPriceListSlot, policy_.CategoryHelpTopic, 1))
         FillCategoryCombos(true);
 }
 
 void LineEditorWindow::MakeCommentTable()
 {
+    StringGrid1->EndEdit();
     if (AskYesNo(QStringLiteral("Confermi riscrittura tabella Commenti")))
         WriteColumnValueTable(Grid(), policy_.Document().path, policy_.Kind->Columns.Comment);
 }
 
 void LineEditorWindow::CommentTable()
 {
+    StringGrid1->EndEdit();
     const int row = StringGrid1->Row();
     const int col = policy_.Kind->Columns.Comment;
     QString result;
@@ -2072,7 +2133,7 @@ void LineEditorWindow::CommentTable()
 
 void LineEditorWindow::SortCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     int key = -1;
     bool ascending = true;
     AskSortKey(key, ascending, policy_.SortKind);
@@ -2100,7 +2161,7 @@ void LineEditorWindow::SortCommand()
 
 void LineEditorWindow::CategoryTotalsCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     const LineColumns& c = policy_.Kind->Columns;
     const int a = policy_.Document().amountCode;
     GridData& grid = Grid();
@@ -2120,6 +2181,7 @@ void LineEditorWindow::CategoryTotalsCommand()
 
 void LineEditorWindow::FitColumnsCommand()
 {
+    StringGrid1->EndEdit();
     int& last = AutoFitLastColumn[size_t(policy_.SettingsIndex)];
     last = DefaultIfBelow(StringGrid1->Col(), 4, policy_.FitDefaultColumn);
     AutoFitGridColumns(*StringGrid1, 0, last, 0, LastRow(), 60);
@@ -2127,7 +2189,7 @@ void LineEditorWindow::FitColumnsCommand()
 
 void LineEditorWindow::OptionsCommand()
 {
-    EndCopyDatum();
+    BeginCommand();
     LineDocument& doc = policy_.Document();
     // Without local rounding the codes edited are the program's own.
     if (!UseLocalRounding && !CheckModuleAccess(ModuleUtilities, true, true))

@@ -258,6 +258,14 @@ protected:
     // the move after Enter or Tab in a column the shared editor does not move from.
     virtual bool ConfirmRowEdit(int row);
     virtual bool MoveOnFrom(int col, int row);
+    // What Enter makes of the text typed into a cell, however its edit ended: "+" the cell above,
+    // a code its article, a figure the row's quantity, amount and totals. Run again on the same
+    // cell it changes nothing more. True unless a code cell's article was not found.
+    bool TakeTypedCell(int col, int row);
+    // What a kind adds to that (the book completes a date).
+    virtual void CompleteTypedCell(int, int) {}
+    // Closes the grid's editor, taking what was typed, before a command reads the cells.
+    void BeginCommand();
     virtual void AfterTitles() {}
     bool eventFilter(QObject* watched, QEvent* event) override;
     // Every command that changes rows first..last runs its change through here; a kind may
@@ -307,6 +315,8 @@ private:
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);
     void CellChanged(int col, int row);
+    // The edit-end hook of the grid: the cell typed into is taken as Enter takes it.
+    void EditEnded(int col, int row);
     QString CodeLabel(int number, const QString& code) const;
     QString DescriptionOfCache(bool wholeLines) const;
     // The article numbers of rows first..last as their lookups read them (each text read once for
@@ -347,6 +357,11 @@ private:
     QString highlightedCode_;
     QString priceCaption_;
     bool deleteWithoutAsking_ = false;
+    // Set by the edit-end hook, so that Enter takes its cell once, with whether a code typed was
+    // found; the code TakeTypedCell last saw typed, for the search Enter opens when none has it.
+    bool cellTaken_ = false;
+    bool codeFound_ = true;
+    QString typedCode_;
     int copyDatumState_ = 0;
     bool columnWidthsPending_ = true;
     // The columns whose width the user stored (in the widths file, or by changing it in this run).

@@ -140,7 +140,8 @@ bool RowComputation::ComputeRow(int row, bool reformat, double articlePrice)
     const int amountCode = rounding_.Amount;
     bool failed = false;
 
-    if (grid_.Cells(c.Price, row).isEmpty()) {
+    // A row without codes or comment is no line: it takes no article's price, whatever wrote into it.
+    if (grid_.Cells(c.Price, row).isEmpty() && !IsRowBlank(row)) {
         if (row != 1 && SameCodes(row, row - 1))
             grid_.SetCells(c.Price, row, grid_.Cells(c.Price, row - 1));
         else
@@ -254,8 +255,17 @@ RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(
     std::vector<char> lines(size_t(std::max(0, grid_.RowCount())), 0);
     int previous = 0;
     for (int row = 1; row < grid_.RowCount(); ++row) {
-        if (IsRowBlank(row) || (noLine && noLine(row)))
+        const bool blank = IsRowBlank(row);
+        if (blank || (noLine && noLine(row))) {
+            // It shows no amount, nor a price on a row the save leaves out whole; a row filled
+            // ahead keeps its cells, which tell it from a row the user typed into.
+            for (int col : {c.Amount, c.LabourAmount, c.SafetyAmount})
+                if (!grid_.Cells(col, row).isEmpty())
+                    grid_.SetCells(col, row, QString());
+            if (blank && !grid_.Cells(c.Price, row).isEmpty())
+                grid_.SetCells(c.Price, row, QString());
             continue;
+        }
         lines[size_t(row)] = 1;
         bool ignored = false;
         if (previous && IsZero(price_.Read(grid_.Cells(c.Price, row), priceCode, ignored)) && SameCodes(row, previous))

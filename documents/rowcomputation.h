@@ -169,7 +169,8 @@ public:
     // Labour and safety amounts from the amount and the two percentages.
     void ComputeShares(int row);
     // Every line's quantity, amount and shares, and the sums around the cursor row. The rows
-    // `noLine` names (a row the editor filled ahead, not yet the user's) count as blank rows.
+    // `noLine` names (a row the editor filled ahead, not yet the user's) count as blank rows; a
+    // blank row shows no amount and no price, as no line is saved for it.
     RowTotals ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine = {});
     // A quantity typed into the row's quantity cell with no factor and an alphanumeric code
     // becomes its "Num.".

@@ -18,9 +18,11 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "platform/textfile.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/pricelistfixture.h"
+#include "reports/gridreport.h"
 #include "savedlinefile.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
@@ -2288,6 +2290,155 @@ TEST_F(BillEditorRangesTest, AQuantityTypedIntoARowWithoutFactorsIsSavedStillBei
         FreeBillLines();
         Show([](TForm11* form) { EXPECT_EQ(form->Label12->text(), Total(173)); });
     }
+}
+
+// What a print of the table is handed: the footer with the total, and the rows' cells as printed.
+struct PrintedTable
+{
+    QString footer;
+    std::vector<QStringList> rows;
+};
+// "Stampa Tabella" chosen from the window's menu, its graphic print caught where it starts.
+PrintedTable PrintTableFromMenu(QMenuBar* bar)
+{
+    GridReportModeFlags = QString(30, QLatin1Char('S'));
+    PrintedTable printed;
+    SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) {
+        QStringList footer;
+        ReadTextFileLines(ChartNoteFile(QStringLiteral("2")), footer);
+        printed.footer = footer.join(QLatin1Char('|'));
+        for (int row = 1; row <= request.lastRow; ++row)
+            printed.rows.push_back(request.grid->Rows(row));
+    });
+    ChooseFromMenuBar(bar, QStringLiteral("&File"), QStringLiteral("Stampa Tabella"));
+    SetGraphicGridReportPass(nullptr);
+    return printed;
+}
+
+// Row 1 A.01 x 2, row 2 A.01 x 3 (50,00), each typed with Enter. A value typed into a cell of either
+// row and left in any way is taken as Enter takes it: "+" the cell above, a formula its value, a
+// quantity over the factors' the factors' again. What the screen shows then, the print, the saved
+// file and the bill opened again all count the same.
+TEST_F(BillEditorRangesTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    struct Way
+    {
+        const char* name;
+        int row; // the row typed into
+        std::function<void(TForm11*, QLineEdit*)> leave;
+        bool closes = false;
+    };
+    const Way ways[] = {
+        {"Enter", 2, [](TForm11*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Return); }},
+        {"the Up arrow", 2, [](TForm11*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Up); }},
+        {"the Down arrow", 2, [](TForm11*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Down); }},
+        {"the Up arrow on the top row", 1,
+         [](TForm11* form, QLineEdit* editor) {
+             QTest::keyClick(editor, Qt::Key_Up);
+             EXPECT_EQ(form->StringGrid1->Row(), 1);
+         }},
+        {"a press on another row", 2, [](TForm11* form, QLineEdit*) { PressCell(form, 3, 1); }},
+        {"a press on the total panel", 1,
+         [](TForm11* form, QLineEdit*) { PressAt(form->Label12, form->Label12->rect().center()); }},
+        {"Salva e continua", 2, [](TForm11* form, QLineEdit*) { PressTool(form, QStringLiteral("Salva e continua")); }},
+        {"Ok", 2, [](TForm11* form, QLineEdit*) { QTest::mouseClick(form->BitBtn2n, Qt::LeftButton); }, true},
+        {"Copia in appunti, then Incolla da appunti on row 3", 2,
+         [](TForm11* form, QLineEdit*) {
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti"));
+             PressCell(form, 3, 3);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+         }},
+    };
+    struct Value
+    {
+        const char* name;
+        int col;
+        const char* text;
+        std::function<double(int row)> parts; // the typed row's quantity once taken; 0: not for that row
+    };
+    const auto own = [](int row) { return row == 1 ? 2.0 : 3.0; };
+    const Value values[] = {
+        {"5 into Num.", 4, "5", [](int) { return 5.0; }},
+        {"+ into Num.", 4, "+", [](int row) { return row == 2 ? 2.0 : 0.0; }},
+        {"a formula into Num.", 4, "2*4", [](int) { return 8.0; }},
+        {"10 into the Quantità of a row with factors", 8, "10", own},
+    };
+    for (const Way& way : ways) {
+        for (const Value& value : values) {
+            const double parts = value.parts(way.row);
+            if (parts == 0)
+                continue;
+            SCOPED_TRACE(std::string(value.name) + ", left by " + way.name);
+            const bool pasted = QString::fromUtf8(way.name).startsWith(QStringLiteral("Copia"));
+            const double total = 10 * (parts + own(3 - way.row) + (pasted ? parts : 0));
+            ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+            FreeBillLines();
+            DeleteFileIfExists(RowClipboardPath());
+            Show([&](TForm11* form) {
+                TypeRow(form, {"A.01", "", "2", "", "", ""});
+                TypeRow(form, {"A.01", "", "3", "", "", ""});
+                ASSERT_EQ(form->Label12->text(), Total(50));
+                QLineEdit* editor =
+                    TypeInCellLeavingItOpen(form->StringGrid1, value.col, way.row, QString::fromUtf8(value.text));
+                ASSERT_NE(editor, nullptr);
+                way.leave(form, editor);
+                if (way.closes) {
+                    EXPECT_FALSE(form->isVisible());
+                    return;
+                }
+                EXPECT_NE(Cell(form, value.col, way.row), "+");
+                EXPECT_EQ(Cell(form, 8, way.row), FormatNumber(BillQuantityCode, true, parts));
+                EXPECT_EQ(Cell(form, 10, way.row), FormatNumber(BillAmountCode, true, 10 * parts));
+                EXPECT_EQ(form->Label12->text(), Total(total));
+                const PrintedTable printed = PrintTableFromMenu(form->MainMenu);
+                EXPECT_TRUE(printed.footer.contains(FormatNumber(BillAmountCode, false, total)))
+                    << printed.footer.toStdString();
+                ASSERT_GE(int(printed.rows.size()), way.row);
+                EXPECT_EQ(printed.rows[size_t(way.row - 1)].value(10), FormatNumber(BillAmountCode, true, 10 * parts));
+                PressTool(form, QStringLiteral("Salva e continua"));
+                EXPECT_EQ(form->Label12->text(), Total(total));
+            });
+            EXPECT_DOUBLE_EQ(SavedTotal(), total);
+            FreeBillLines();
+            Show([&](TForm11* form) {
+                EXPECT_EQ(form->Label12->text(), Total(total));
+                EXPECT_EQ(Cell(form, 8, way.row), FormatNumber(BillQuantityCode, true, parts));
+            });
+        }
+    }
+}
+
+// Row 1 B.02 x 3, row 2 emptied, row 3 A.01 x 2; "Mod. Rapida dati" writes 5 into the "Num." of every
+// row: row 2, which no save keeps, shows no price and no amount on screen and in the print, and the
+// total is the saved one.
+TEST_F(BillEditorRangesTest, ARowTheSaveLeavesOutShowsNoPriceAndNoAmount)
+{
+    Show([](TForm11* form) {
+        TypeRow(form, {"B.02", "", "3", "", "", ""});
+        PressCell(form, 2, 3);
+        TypeRow(form, {"A.01", "", "2", "", "", ""});
+        PressCell(form, 3, 2);
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Cancella riga"));
+        ASSERT_EQ(Cell(form, 2, 2), "");
+        ASSERT_EQ(form->Label12->text(), Total(96.5));
+        PressCell(form, 4, 1);
+        QuickEdit(form, QStringLiteral("5"));
+        EXPECT_EQ(Cell(form, 4, 2), FormatNumber(BillQuantityCode, true, 5));
+        EXPECT_EQ(Cell(form, 9, 2), "");
+        EXPECT_EQ(Cell(form, 10, 2), "");
+        EXPECT_EQ(form->Label12->text(), Total(177.5));
+        const PrintedTable printed = PrintTableFromMenu(form->MainMenu);
+        ASSERT_GE(printed.rows.size(), 3u);
+        EXPECT_EQ(printed.rows[1].value(9), "");
+        EXPECT_EQ(printed.rows[1].value(10), "");
+        EXPECT_TRUE(printed.footer.contains(FormatNumber(BillAmountCode, false, 177.5)))
+            << printed.footer.toStdString();
+        PressTool(form, QStringLiteral("Salva e continua"));
+        EXPECT_EQ(form->Label12->text(), Total(177.5));
+    });
+    EXPECT_DOUBLE_EQ(SavedTotal(), 177.5);
+    EXPECT_EQ(SavedLines(), (Lines{{"B.02", 5, 5}, {"A.01", 5, 5}}));
 }
 
 // A row with a code and no measurements keeps no figures through the save, however it came into

@@ -19,6 +19,7 @@
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "platform/textfile.h"
 #include "pricelist/pricelistfixture.h"
 #include "reports/gridreport.h"
 #include "savedlinefile.h"
@@ -1324,6 +1325,104 @@ TEST_F(BookEditorRangesTest, TheSummaryComparesThePricesOfTheCursorRowsArticleOn
         PressCell(form, 3, material[1]);
         EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: prezzo articolo diverso"});
     });
+}
+
+// Row 1 A.01 x 2, row 2 A.01 x 3 (50,00), typed with Enter. A value typed into either row and left
+// without Enter is taken as Enter takes it ("+" the cell above, a date completed): the screen, the
+// print of the table, the saved book and the book opened again count the same.
+TEST_F(BookEditorRangesTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    struct Way
+    {
+        const char* name;
+        int row;
+        std::function<void(TForm25*, QLineEdit*)> leave;
+        bool closes = false;
+    };
+    const Way ways[] = {
+        {"Enter", 2, [](TForm25*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Return); }},
+        {"the Up arrow", 2, [](TForm25*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Up); }},
+        {"the Up arrow on the top row", 1, [](TForm25*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Up); }},
+        {"a press on another row", 2, [](TForm25* form, QLineEdit*) { PressRow(form, 1); }},
+        {"a press on the total panel", 1,
+         [](TForm25* form, QLineEdit*) { PressAt(form->Label12, form->Label12->rect().center()); }},
+        {"Salva e continua", 2, [](TForm25* form, QLineEdit*) { PressTool(form, QStringLiteral("Salva e continua")); }},
+        {"Ok", 2, [](TForm25* form, QLineEdit*) { QTest::mouseClick(form->BitBtn2n, Qt::LeftButton); }, true},
+        {"Stampa Tabella", 2, [](TForm25*, QLineEdit*) {}},
+    };
+    struct Value
+    {
+        const char* name;
+        int col;
+        const char* text;
+        double parts; // the typed row's quantity once taken; 0: its own
+    };
+    const Value values[] = {
+        {"5 into Num.", 4, "5", 5},
+        {"+ into Num.", 4, "+", 0},
+        {"a short date into data Mis.", 8, "4/3/24", 0},
+        {"10 into the Quantità of a row with factors", 10, "10", 0},
+    };
+    GridReportModeFlags = QString(30, QLatin1Char('S'));
+    for (const Way& way : ways) {
+        for (const Value& value : values) {
+            if (way.row == 1 && QString::fromUtf8(value.text) == "+")
+                continue;
+            SCOPED_TRACE(std::string(value.name) + ", left by " + way.name);
+            const double own = way.row == 1 ? 2 : 3;
+            const double parts = value.parts > 0 ? value.parts : value.col == 4 ? 2 : own; // "+": row 1's
+            const double total = 10 * (parts + (way.row == 1 ? 3 : 2));
+            ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+            FreeBookLines();
+            QString enterDate;
+            Show([&](TForm25* form) {
+                TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+                TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("3"));
+                ASSERT_EQ(form->Label12->text(), Total(50));
+                enterDate = Cell(form, 8, 1);
+                ASSERT_NE(enterDate, "4/3/24");
+                QLineEdit* editor =
+                    TypeInCellLeavingItOpen(form->StringGrid1, value.col, way.row, QString::fromUtf8(value.text));
+                ASSERT_NE(editor, nullptr);
+                std::vector<std::pair<QString, QStringList>> prints; // each print's footer and typed row
+                SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) {
+                    QStringList lines;
+                    ReadTextFileLines(ChartNoteFile(QStringLiteral("2")), lines);
+                    prints.emplace_back(lines.join(QLatin1Char('|')), request.grid->Rows(way.row));
+                });
+                if (QString::fromUtf8(way.name) == "Stampa Tabella")
+                    ChooseBookMenuItem(form, QStringLiteral("&File"), QStringLiteral("Stampa Tabella"));
+                else
+                    way.leave(form, editor);
+                if (way.closes) {
+                    SetGraphicGridReportPass(nullptr);
+                    EXPECT_FALSE(form->isVisible());
+                    return;
+                }
+                const QString taken = value.col == 8                         ? enterDate
+                                      : value.col == 10                      ? FormatNumber(BookQuantityCode, true, own)
+                                      : QString::fromUtf8(value.text) == "+" ? Cell(form, 4, 1)
+                                                                             : FormatNumber(BookQuantityCode, true, 5);
+                EXPECT_EQ(Cell(form, value.col, way.row), taken);
+                EXPECT_EQ(Cell(form, 10, way.row), FormatNumber(BookQuantityCode, true, parts));
+                EXPECT_EQ(form->Label12->text(), Total(total));
+                ChooseBookMenuItem(form, QStringLiteral("&File"), QStringLiteral("Stampa Tabella"));
+                SetGraphicGridReportPass(nullptr);
+                for (const auto& [footer, row] : prints) {
+                    EXPECT_TRUE(footer.contains(FormatNumber(BookAmountCode, false, total))) << footer.toStdString();
+                    EXPECT_EQ(row.value(12), FormatNumber(BookAmountCode, true, 10 * parts));
+                }
+                PressTool(form, QStringLiteral("Salva e continua"));
+                EXPECT_EQ(form->Label12->text(), Total(total));
+            });
+            EXPECT_DOUBLE_EQ(SavedTotal(), total);
+            FreeBookLines();
+            Show([&](TForm25* form) {
+                EXPECT_EQ(form->Label12->text(), Total(total));
+                EXPECT_EQ(Cell(form, 8, way.row), enterDate);
+            });
+        }
+    }
 }
 
 // Row 1 emptied, the save moves the rows up one: the line with a code alone, read from the file
