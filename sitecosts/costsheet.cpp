@@ -91,6 +91,10 @@ int SheetMonthLastDay(int month, int year)
 
 int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest, const SiteNumberCodes& codes)
 {
+    // Every posting is placed: a grid too short grows, with the spare rows a loaded month gets.
+    const int lastNeeded = firstRow + int(postings.size()) - 1;
+    if (lastNeeded >= grid.RowCount())
+        grid.SetRowCount(lastNeeded + SheetStartRows - 1);
     int placed = 0;
     for (int row = firstRow; row < grid.RowCount(); ++row) {
         if (placed >= int(postings.size())) {

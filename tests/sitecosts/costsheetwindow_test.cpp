@@ -313,6 +313,66 @@ TEST_F(CostSheetTest, ARowCopiedToTheClipboardIsPastedIntoAnotherMonth)
     EXPECT_EQ(balances.Income[3], 0); // March was never saved: its stored balance stays
 }
 
+// "Incolla" places every posting copied, however many the sheet already holds: a grid too short
+// grows, and what is shown is what is saved.
+TEST_F(CostSheetTest, APasteLargerThanTheRowsLeftGrowsTheSheetAndKeepsEveryPosting)
+{
+    struct Case
+    {
+        int held, copied;
+    };
+    for (const Case c : {Case{60, 100}, Case{0, 150}, Case{0, 151}, Case{149, 2}, Case{149, 300}}) {
+        SCOPED_TRACE(QString("%1 held, %2 copied").arg(c.held).arg(c.copied).toStdString());
+        DialogHook::Reset();
+        WritePreviousMonths(0, 0);
+        Postings april, march;
+        for (int i = 0; i < c.copied; ++i)
+            april.push_back(Posting(1 + i % 30, "U0001", 1, 10, QString("aprile %1").arg(i + 1)));
+        for (int i = 0; i < c.held; ++i)
+            march.push_back(Posting(1 + i % 31, "U0001", 1, 10, QString("marzo %1").arg(i + 1)));
+        ASSERT_TRUE(WriteMonthlySheet(SheetPath(4), april));
+        QFile::remove(SheetPath());
+        if (c.held > 0) {
+            ASSERT_TRUE(WriteMonthlySheet(SheetPath(), march));
+        }
+        month = 4;
+        RunSheet([](TFormpScheda* w) {
+            PressAt(w->BtnCopia, w->BtnCopia->rect().center());
+            PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
+        });
+        month = 3;
+        const int total = c.held + c.copied;
+        QStringList notes;
+        for (const RecPNCO& p : march)
+            notes << p.DESCR;
+        for (const RecPNCO& p : april)
+            notes << p.DESCR;
+        notes.sort();
+        const QString amount = FormatNumber(TwoDecimals.Amount, true, 10.0 * total);
+        RunSheet([&](TFormpScheda* w) {
+            PressAt(w->BtnIncolla, w->BtnIncolla->rect().center());
+            QStringList shown;
+            for (const QStringList& row : UsedRows(w))
+                shown << row[ColNote];
+            shown.sort();
+            EXPECT_EQ(shown, notes);
+            EXPECT_EQ(Box(w, 1, 0), amount);
+            PressAt(w->BtnOK2, w->BtnOK2->rect().center());
+        });
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+        Postings saved;
+        ReadMonthlySheet(SheetPath(), saved);
+        QStringList kept;
+        for (const RecPNCO& p : saved)
+            kept << p.DESCR;
+        kept.sort();
+        EXPECT_EQ(kept, notes);
+        SiteBalances balances;
+        ReadSiteBalances(site, 2013, balances);
+        EXPECT_EQ(balances.Expense[3], 10.0 * total);
+    }
+}
+
 TEST_F(CostSheetTest, BlankSheetSaveRemovesTheMonthAndZeroesItsBalances)
 {
     ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "gru", "", 2, 45}}));
