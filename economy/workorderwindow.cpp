@@ -571,7 +571,7 @@ void TFormBuonoLav::DeleteTableRow(StringGrid* grid)
     GridData& t = grid->Data();
     const int row = grid->Row();
     const int last = t.RowCount() - 1;
-    if (row < 1 || row >= last)
+    if (row < 1 || row > last)
         return;
     for (int r = row; r < last; ++r)
         for (int c = 1; c < t.ColCount(); ++c)

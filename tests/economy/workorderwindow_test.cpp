@@ -10,6 +10,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/reportdialogs.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/tools.h"
@@ -230,12 +231,58 @@ TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
         t.SetCells(2, last, "Ultimo");
         w->GridOperai->SetRow(last);
         w->findChild<QPushButton*>("BtnCancRigaOp")->click();
-        EXPECT_EQ(t.Cells(2, last), "Ultimo");
+        EXPECT_EQ(t.Cells(2, last), ""); // the last row is deleted as any other
         w->findChild<QPushButton*>("BtnAzzeraOp")->click();
         EXPECT_TRUE(t.Cells(2, 1).isEmpty());
         w->reject();
     });
     EditWorkOrder(book, 18, 3, 2013, day);
+}
+
+// "Cancella la riga attiva" on a table's last row deletes it, on screen and in the day "OK" saves,
+// in the materials, the workers and the shown labour table alike.
+TEST_F(WorkOrderWindowTest, DeletingTheLastRowOfATableDeletesIt)
+{
+    struct Case
+    {
+        const char* button;
+        int page;
+        StringGrid* TFormBuonoLav::*grid;
+        GridData WorkOrder::*table;
+    };
+    const Case cases[] = {{"BtnCancRigaMat", 0, &TFormBuonoLav::GridMateriali, &WorkOrder::Materials},
+                          {"BtnCancRigaOp", 1, &TFormBuonoLav::GridOperai, &WorkOrder::Workers},
+                          {"BtnCancRigaLav", 1, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QStringList day = DayWithLabour();
+        int last = 0;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = static_cast<TFormBuonoLav*>(d);
+            w->PageControl->setCurrentIndex(c.page);
+            StringGrid* grid = c.grid ? w->*c.grid : w->GridLavoro[OrdinaryLabour];
+            GridData& t = grid->Data();
+            last = t.RowCount() - 1;
+            t.SetCells(1, last - 1, "PEN");
+            t.SetCells(2, last - 1, "Penultimo");
+            t.SetCells(1, last, "ULT");
+            t.SetCells(2, last, "Ultimo");
+            grid->SetCurrentCell(2, last);
+            auto* button = w->findChild<QPushButton*>(c.button);
+            PressAt(button, button->rect().center());
+            EXPECT_EQ(t.Cells(2, last), "");
+            EXPECT_EQ(t.Cells(2, last - 1), "Penultimo");
+            auto* ok = w->findChild<QPushButton*>("BtnOK");
+            PressAt(ok, ok->rect().center());
+        });
+        ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+        WorkOrder back = TwoDecimalOrder();
+        ParseWorkOrder(back, day);
+        const GridData& saved = c.table ? back.*c.table : back.Labour[OrdinaryLabour];
+        EXPECT_EQ(saved.Cells(2, last - 1), "Penultimo");
+        EXPECT_EQ(saved.Cells(2, last), "");
+        EXPECT_EQ(saved.Cells(1, last), "");
+    }
 }
 
 TEST_F(WorkOrderWindowTest, NamedFieldsAreRenamedAndStoredAsDefaults)
