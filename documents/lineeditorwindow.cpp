@@ -1576,7 +1576,8 @@ void LineEditorWindow::PrintTable()
     text.set(size_t(policy_.Kind->Columns.Comment));
     QString footer = QStringLiteral("Totale ") + Label12->text();
     PrintGridReport(Grid(), policy_.GridReportNumber, 0, 0, 0, LastLineRow(), 0, text,
-                    GridReportColumnMasks[size_t(policy_.GridReportMask)], windowTitle(), QString(), footer);
+                    GridReportColumnMasks[size_t(policy_.GridReportMask)], windowTitle().remove(ModifiedSuffix(true)),
+                    QString(), footer);
 }
 
 bool LineEditorWindow::WriteClipboardRows(int fromRow, int toRow)

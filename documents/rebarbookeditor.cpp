@@ -188,6 +188,7 @@ TForm34::TForm34(QWidget* parent) : PositionedDialog(QStringLiteral("Form34"), p
     MarkButtonPanel(bottom);
 
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetEditEndHook([this](int col, int row) { TakeTypedCell(col, row); });
     connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
         if (button == Qt::LeftButton)
             CellPressed(col, row);
@@ -198,15 +199,15 @@ TForm34::TForm34(QWidget* parent) : PositionedDialog(QStringLiteral("Form34"), p
     });
     connect(StringGrid1, &StringGrid::cellRightPressed, this,
             [this](int, int, const QPoint& pos) { PopupMenu1->popup(pos); });
-    // The summary follows the cursor, by keys as by the mouse: the row left may hold a figure typed
-    // without Enter, and "parziali" counts up to the cursor row.
-    connect(StringGrid1, &StringGrid::currentCellChanged, this, [this] {
-        if (book_)
-            UpdateSummary();
+    // "parziali" counts up to the cursor row. A figure typed and left by the move was taken first, as
+    // its edit ended.
+    connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int, int row, int, int previousRow) {
+        if (book_ && row != previousRow && RadioGroup1->ItemIndex() == 0)
+            ShowSummary();
     });
-    connect(StringGrid2, &StringGrid::cellPressed, this, [this] { UpdateSummary(); });
+    connect(StringGrid2, &StringGrid::cellPressed, this, [this] { ShowSummary(); });
     connect(StringGrid2, &StringGrid::cellDoublePressed, this, [this] { SpecificWeights(); });
-    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this] { UpdateSummary(); });
+    connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this] { ShowSummary(); });
     connect(BitBtn1n, &QPushButton::clicked, this, [this] { Confirm(); });
     connect(BitBtn2n, &QPushButton::clicked, this, &TForm34::reject);
     StringGrid1->SetDrawHook([this](CellDraw& cell) {
@@ -243,7 +244,9 @@ QAction* TForm34::AddAction(QMenu* menu, const char* name, const QString& captio
     menu->addAction(action);
     if (handler) {
         connect(action, &QAction::triggered, this, [this, handler] {
-            // Every command ends the paste mode of "Copia dato" first (its own toggle aside).
+            // Every command takes a figure still being typed first, and ends the paste mode of
+            // "Copia dato" (its own toggle aside).
+            StringGrid1->EndEdit();
             if (handler != &TForm34::ToggleCopyDatum)
                 EndCopyDatum();
             (this->*handler)();
@@ -355,25 +358,70 @@ int TForm34::SummaryLastRow() const
 
 void TForm34::UpdateSummary()
 {
-    // Every row is computed first, as the save computes it: a figure typed and left without Enter,
-    // or a computed cell changed in place, shows and counts what the book will hold.
+    // Every row is computed as the save computes it, so that a computed cell a command changed in
+    // place shows and counts what the book will hold. A wrong figure was told as it was typed.
     GridData& grid = StringGrid1->Data();
     const int last = LastNonBlankRebarRow(grid);
-    for (int row = 1; row <= last; ++row)
+    rowBars_.assign(std::size_t(grid.RowCount()), RebarRowBars());
+    bool failed = false;
+    for (int row = 1; row <= last; ++row) {
         ComputeRebarRow(Book(), grid, row, false);
-    const TRebarSummary summary = ComputeRebarSummary(Book(), grid, SummaryLastRow(), UntakenPrefills());
+        rowBars_[std::size_t(row)] = ReadRebarRowBars(Book(), grid, row, failed);
+    }
+    ShowSummary();
+}
+
+void TForm34::RefreshRow(int row)
+{
+    GridData& grid = StringGrid1->Data();
+    if (row < 1 || row >= grid.RowCount())
+        return;
+    ComputeRebarRow(Book(), grid, row, false);
+    if (rowBars_.size() < std::size_t(grid.RowCount()))
+        rowBars_.resize(std::size_t(grid.RowCount()));
+    bool failed = false;
+    rowBars_[std::size_t(row)] = ReadRebarRowBars(Book(), grid, row, failed);
+    ShowSummary();
+}
+
+void TForm34::ShowSummary()
+{
+    const TRebarSummary summary = SumRebarRows(Book(), rowBars_, SummaryLastRow(), UntakenPrefills());
     ShowRebarSummary(Book(), summary, StringGrid2->Data());
     Label2->setText(QStringLiteral("Lunghezza ") + FormatNumber(Book().LengthCode, false, summary.TotalLength) +
                     QStringLiteral(" m"));
     Label3->setText(QStringLiteral("Peso ") + FormatNumber(Book().WeightCode, false, summary.TotalWeight) +
                     QStringLiteral(" Kg"));
-    ShowNumericDataError(summary.Failed, QString());
+}
+
+void TForm34::TellWrongFigures(int row, bool wrong)
+{
+    if (!wrong) {
+        toldWrong_.erase(row);
+        return;
+    }
+    const QStringList cells = TypedCells(row);
+    const auto [told, first] = toldWrong_.try_emplace(row, cells);
+    if (!first && told->second == cells)
+        return;
+    told->second = cells;
+    ReportError(QStringLiteral("dati numerici errati"));
 }
 
 void TForm34::ComputeRow(int row, bool reformat)
 {
-    if (!ComputeRebarRow(Book(), StringGrid1->Data(), row, reformat))
-        ReportError(QStringLiteral("dati numerici errati"));
+    TellWrongFigures(row, !ComputeRebarRow(Book(), StringGrid1->Data(), row, reformat));
+}
+
+void TForm34::TakeTypedCell(int col, int row)
+{
+    if (!book_ || row < 1 || col < RebarTextCol || row >= StringGrid1->RowCount())
+        return;
+    MarkModified(true);
+    StringGrid1->ApplyPlusRule(col, row);
+    if (IsComputedColumn(col))
+        ComputeRow(row, true);
+    RefreshRow(row);
 }
 
 bool TForm34::Save()
@@ -467,6 +515,7 @@ bool TForm34::AskSaveChanges()
 
 void TForm34::reject()
 {
+    StringGrid1->EndEdit();
     EndCopyDatum();
     if (!AskSaveChanges())
         return;
@@ -475,6 +524,7 @@ void TForm34::reject()
 
 void TForm34::Confirm()
 {
+    StringGrid1->EndEdit();
     EndCopyDatum();
     if (!Save() && modified_)
         return;
@@ -491,14 +541,9 @@ bool TForm34::GridKey(int key)
         return false;
     }
     MarkModified(true);
-    if (row >= 1)
-        StringGrid1->ApplyPlusRule(col, row);
-    if (IsComputedColumn(col))
-        ComputeRow(row, true);
+    // Also when nothing was typed: a "+" left in the cell before is taken now.
+    TakeTypedCell(col, row);
     MoveAfterEnter(col, row);
-    // A cursor that moved on has shown the summary already.
-    if (IsComputedColumn(col) && StringGrid1->Col() == col && StringGrid1->Row() == row)
-        UpdateSummary();
     return true;
 }
 
@@ -519,6 +564,7 @@ void TForm34::MoveAfterEnter(int col, int row)
         if (repeatLastRow_) {
             for (int c = RebarTextCol; c < RebarGridColumns; ++c)
                 grid.SetCells(c, next, grid.Cells(c, row));
+            RefreshRow(next);
         } else {
             grid.SetCells(RebarDiameterCol, next, grid.Cells(RebarDiameterCol, row));
             prefilled_.Remember(next, TypedCells(next));
@@ -543,8 +589,8 @@ void TForm34::CellPressed(int col, int row)
         if (col >= RebarDiameterCol && col <= RebarEqualCol)
             ComputeRow(row, false);
         MarkModified(true);
+        RefreshRow(row);
     }
-    UpdateSummary();
 }
 
 void TForm34::EndCopyDatum()
@@ -796,13 +842,25 @@ void TForm34::QuickEdit()
     std::vector<std::pair<int, QString>> untaken;
     for (int row : UntakenPrefills())
         untaken.emplace_back(row, StringGrid1->Cells(col, row));
+    // The edit writes into the lines. A blank row stays blank, and a heading (a text without a
+    // diameter or a product) takes a change of its text only: given a figure, either would become a
+    // length that no diameter counts, on screen or in the print, and that the save keeps.
+    const GridData& grid = StringGrid1->Data();
+    std::map<int, QString> kept;
+    for (int row = 1; row <= last; ++row)
+        if (IsBlank(grid.Cells(RebarDiameterCol, row)) && IsBlank(grid.Cells(RebarProductCol, row)) &&
+            (col != RebarTextCol || IsBlank(grid.Cells(RebarTextCol, row))))
+            kept.emplace(row, grid.Cells(col, row));
     if (!ApplyColumnQuickEdit(*StringGrid1, code, last, textColumns))
         return;
+    for (const auto& [row, before] : kept)
+        StringGrid1->SetCells(col, row, before);
     if (col >= RebarDiameterCol && col <= RebarEqualCol) {
         const int from = ColumnQuickEdit.allRows ? 1 : std::max(1, ColumnQuickEdit.fromRow);
         const int to = ColumnQuickEdit.allRows ? last : std::min(last, ColumnQuickEdit.toRow);
         for (int row = from; row <= to; ++row)
-            ComputeRow(row, true);
+            if (!kept.count(row))
+                ComputeRow(row, true);
     }
     for (const auto& [row, before] : untaken) {
         if (StringGrid1->Cells(col, row) != before)

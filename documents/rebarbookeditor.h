@@ -3,10 +3,12 @@
 #include "core/windowpositions.h"
 #include "documents/filledaheadrows.h"
 #include "documents/rebarbook.h"
+#include "documents/rebarbookgrid.h"
 
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <vector>
 
 class QAction;
@@ -50,6 +52,7 @@ public:
     void ReloadKeepingTable();
     void RebuildThroughScratch(bool fromGrid, int extraRows);
     void ComputeRow(int row, bool reformat);
+    // Every row computed and read again, then shown: after a command, which may change any row.
     void UpdateSummary();
     void MarkModified(bool modified = true);
     bool Modified() const { return modified_; }
@@ -131,6 +134,16 @@ private:
     bool GridKey(int key);
     void CellPressed(int col, int row);
     void MoveAfterEnter(int col, int row);
+    // What Enter makes of a cell whose edit ended, however it ended: "+" takes the cell above, a
+    // figure recomputes its row, and the summary follows. Enter and the grid's edit-end hook both
+    // run it, so a second run changes nothing.
+    void TakeTypedCell(int col, int row);
+    // One row computed and read again, then the summary shown.
+    void RefreshRow(int row);
+    // The summary of the rows as last read, up to the cursor with "parziali".
+    void ShowSummary();
+    // "dati numerici errati" once while the row's wrong figure stands.
+    void TellWrongFigures(int row, bool wrong);
     void EndCopyDatum();
     void UpdateCaption();
     void SetTitles();
@@ -157,6 +170,8 @@ private:
     RLfer* insertionLine_ = nullptr;
     QString columnWidthSignature_;
     FilledAheadRows prefilled_;
+    std::vector<RebarRowBars> rowBars_;    // each row as the summary last read it
+    std::map<int, QStringList> toldWrong_; // rows told wrong, with the cells they held then
 };
 
 TForm34* RebarBookEditorForm();

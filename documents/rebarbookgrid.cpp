@@ -109,18 +109,25 @@ bool ComputeRebarRow(const RebarBookDocument& book, GridData& grid, int row, boo
     return !failed;
 }
 
-TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow,
-                                  const std::vector<int>& blankRows)
+RebarRowBars ReadRebarRowBars(const RebarBookDocument& book, const GridData& grid, int row, bool& failed)
+{
+    RebarRowBars bars;
+    bars.Diameter = WholeNumber(grid.Cells(RebarDiameterCol, row), failed);
+    bars.Product = ParseReal(grid.Cells(RebarProductCol, row), book.LengthCode, failed);
+    return bars;
+}
+
+TRebarSummary SumRebarRows(RebarBookDocument& book, const std::vector<RebarRowBars>& rows, int lastRow,
+                           const std::vector<int>& blankRows)
 {
     TRebarSummary summary;
     ClearRebarLengths(book);
-    lastRow = std::min(lastRow, grid.RowCount() - 1);
+    lastRow = std::min(lastRow, int(rows.size()) - 1);
     for (int row = 1; row <= lastRow; ++row) {
         if (std::find(blankRows.begin(), blankRows.end(), row) != blankRows.end())
             continue;
-        const int diameter = WholeNumber(grid.Cells(RebarDiameterCol, row), summary.Failed);
-        const double product = ParseReal(grid.Cells(RebarProductCol, row), book.LengthCode, summary.Failed);
-        AddRebarLength(book, diameter, product);
+        const RebarRowBars& bars = rows[std::size_t(row)];
+        AddRebarLength(book, bars.Diameter, bars.Product);
     }
     for (int i = 1; i <= RebarDiameterRows; ++i) {
         const TRebarDiameterRow& entry = book.DiameterTable[i];

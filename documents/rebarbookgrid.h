@@ -48,12 +48,19 @@ struct TRebarSummary
     std::vector<TRebarSummaryColumn> Columns; // the diameters used, in table order
     double TotalLength = 0;
     double TotalWeight = 0;
-    bool Failed = false;
 };
-// Lengths per diameter of rows 1..lastRow, accumulated in the book's diameter table, with their
-// weights; the rows of blankRows, which the save takes as blank, are left out as it leaves them.
-TRebarSummary ComputeRebarSummary(RebarBookDocument& book, const GridData& grid, int lastRow,
-                                  const std::vector<int>& blankRows = {});
+// What a row adds to the summary: its diameter and the product its cell shows.
+struct RebarRowBars
+{
+    int Diameter = 0;
+    double Product = 0;
+};
+RebarRowBars ReadRebarRowBars(const RebarBookDocument& book, const GridData& grid, int row, bool& failed);
+// Lengths per diameter of rows 1..lastRow, of the bars each row was read as (rows[row]; a row past
+// the end adds nothing), accumulated in the book's diameter table, with their weights; the rows of
+// blankRows, which the save takes as blank, are left out as it leaves them.
+TRebarSummary SumRebarRows(RebarBookDocument& book, const std::vector<RebarRowBars>& rows, int lastRow,
+                           const std::vector<int>& blankRows = {});
 // The summary grid: a heading column and one column per diameter while there are columns.
 void ShowRebarSummary(const RebarBookDocument& book, const TRebarSummary& summary, GridData& summaryGrid);
 

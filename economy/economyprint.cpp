@@ -12,7 +12,9 @@
 #include "platform/canvas.h"
 #include "reports/sheetcanvas.h"
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -129,7 +131,10 @@ struct TableBlock
     std::function<void(double y0, double h, double b)> ListDecoration;
     double HeadingRule = 0;   // rows from the top to a line under the headings; 0 none
     int DottedRulesFrom = -1; // the edge a dotted line under every row but the last starts at
+    int WrapColumn = -1;      // index into Columns of a column whose text wraps onto further lines
 };
+
+QStringList WrapLine(const QString& line, double widthMm, double size);
 
 QList<double> LayoutPrintColumns(const QList<const GridData*>& tables, const QList<int>& columns, int firstRow,
                                  const QList<int>& lastRows, int limit)
@@ -172,16 +177,32 @@ void DrawBlockTotalRow(const TableBlock& b, double lastRowY, double bottom)
 
 void PrintTableBlock(const TableBlock& b)
 {
+    // The pieces of each row's wrapped text: a row takes as many lines as its text needs, so that
+    // nothing of it is cut at the column's edge.
+    const auto wrapWidth = [&b] { return b.Edges[b.WrapColumn + 1] - b.Edges[b.WrapColumn] - 1.2; };
+    std::vector<QStringList> wrapped(size_t(std::max(b.LastRow + 1, 0)));
+    if (b.WrapColumn >= 0) {
+        SetSheetFontStyle(0);
+        for (int r = b.FirstRow; r <= b.LastRow; ++r)
+            wrapped[size_t(r)] = WrapLine(b.Table->Cells(b.Columns[b.WrapColumn], r), wrapWidth(), b.RowSize);
+    }
+    const auto linesOf = [&wrapped](int row) { return std::max<int>(1, int(wrapped[size_t(row)].size())); };
+    const auto linesFrom = [&linesOf](int from, int to) {
+        int lines = 0;
+        for (int r = from; r <= to; ++r)
+            lines += linesOf(r);
+        return lines;
+    };
     int first = b.FirstRow;
     for (;;) {
         const double y0 = SheetCanvas.SheetCursorY;
         const double h = HeightAt(b.FontSize);
         const double rowH = h * I();
         int last = b.LastRow;
-        while (y0 + (last - first + b.K) * rowH > H() && last >= first)
+        while (y0 + (linesFrom(first, last) - 1 + b.K) * rowH > H() && last >= first)
             --last;
         const bool cut = last < b.LastRow;
-        const double bottom = y0 + (last - first + b.K) * rowH;
+        const double bottom = y0 + (linesFrom(first, last) - 1 + b.K) * rowH;
         if (last < first && (first <= b.LastRow || bottom > H())) {
             // Not one row fits: on an empty page nothing ever will.
             if (y0 <= pass->EmptyPageY + 0.001)
@@ -219,11 +240,23 @@ void PrintTableBlock(const TableBlock& b)
         if (dotted)
             SetSheetPenSolid(false);
         for (int r = first; r <= last; ++r) {
-            drawRow(r, ry, b.RowSize, false);
+            if (b.WrapColumn < 0) {
+                drawRow(r, ry, b.RowSize, false);
+            } else {
+                for (int c = 0; c < b.Columns.size(); ++c)
+                    if (c != b.WrapColumn)
+                        Text(b.Table->Cells(b.Columns[c], r), b.Aligns[c], b.Edges[c] + 0.6, ry,
+                             b.Edges[c + 1] - b.Edges[c] - 1.2, false, b.RowSize);
+                const QStringList& pieces = wrapped[size_t(r)];
+                for (int k = 0; k < pieces.size(); ++k)
+                    Text(pieces[k], b.Aligns[b.WrapColumn], b.Edges[b.WrapColumn] + 0.6, ry + k * rowH, wrapWidth(),
+                         false, b.RowSize);
+            }
+            const double rowLast = ry + (linesOf(r) - 1) * rowH;
             if (dotted && r < last)
-                DrawSheetLine(b.Edges[b.DottedRulesFrom], ry + rowH / 2, b.Edges.last(), ry + rowH / 2);
-            lastY = ry;
-            ry += rowH;
+                DrawSheetLine(b.Edges[b.DottedRulesFrom], rowLast + rowH / 2, b.Edges.last(), rowLast + rowH / 2);
+            lastY = rowLast;
+            ry = rowLast + rowH;
         }
         if (dotted)
             SetSheetPenSolid(true);
@@ -417,6 +450,7 @@ void FortnightListBlocks(const FortnightListView& view, const QStringList& works
         b.HeadingSize = S() - 3;
         b.ListStyle = true;
         b.DottedRulesFrom = 4;
+        b.WrapColumn = 2; // the description
         b.Edges = LayoutPrintColumns({&t}, b.Columns, 2, {last}, 24);
         b.TotalLabel = 2;
         b.TotalValue = 23;

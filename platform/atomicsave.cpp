@@ -378,6 +378,15 @@ std::vector<QString> ManifestRemovals(const QByteArray& content, const QDir& fol
     return removals;
 }
 
+// The whole text of an open manifest; false when it could not be read to its end.
+bool ReadWholeManifest(QFile& manifest, QByteArray& content)
+{
+    content = manifest.readAll();
+    const bool read = manifest.error() == QFileDevice::NoError && manifest.atEnd();
+    manifest.close();
+    return read;
+}
+
 bool NameExists(const QString& path)
 {
     struct stat status
@@ -411,9 +420,10 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
     QFile manifest;
     if (!S_ISREG(status.st_mode) || !OpenRegularFileForReading(manifest, manifestPath, false))
         return false;
-    // A manifest is a few names; anything longer is none of ours.
-    const QByteArray content = manifest.read(65536);
-    manifest.close();
+    // Read whole, whatever its length: a change of many files names them past any fixed size.
+    QByteArray content;
+    if (!ReadWholeManifest(manifest, content))
+        return false;
     const QDir folder = QFileInfo(manifestPath).absoluteDir();
     struct Move
     {
@@ -482,7 +492,9 @@ bool ReadManifestNames(const QString& manifestPath, ManifestNames& names)
     QFile manifest;
     if (IsOtherThanPlainFile(manifestPath) || !OpenRegularFileForReading(manifest, manifestPath, false))
         return false;
-    const QByteArray content = manifest.read(65536);
+    QByteArray content;
+    if (!ReadWholeManifest(manifest, content))
+        return false;
     const QDir folder = QFileInfo(manifestPath).absoluteDir();
     const std::vector<ManifestEntry> entries = ManifestEntries(content, folder);
     for (const ManifestEntry& entry : entries) {
@@ -605,5 +617,9 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
     }
     if (!FinishFilesSavedTogether(manifestPath, accept, true))
         return fail(WriteErrorText(manifestPath));
+    // A new content still under its temporary name is a file the change never put in place.
+    for (size_t i = 0; i < temporaries.size(); ++i)
+        if (NameExists(QFile::decodeName(temporaries[i])))
+            return fail(WriteErrorText(files[i].Path));
     return true;
 }

@@ -55,7 +55,7 @@ bool CompleteFilesSavedTogether(const QString& manifestPath,
 // it puts in place, those of them whose new content is still staged (while one is, its removals are
 // still due), the files it removes, and whether it names one file twice: no save writes such a one,
 // only damage does, and CompleteFilesSavedTogether never finishes it (at each reader it would put a
-// part of the change in place). False when no plain file stands at `manifestPath`.
+// part of the change in place). False when no plain file stands at `manifestPath`, or it reads short.
 struct ManifestNames
 {
     std::vector<QString> Written;

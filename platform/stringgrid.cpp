@@ -151,6 +151,7 @@ public:
         editor->setObjectName(QStringLiteral("InplaceEditor"));
         editor->setFrame(false);
         editor->setProperty("originalText", grid_->Cells(index.column(), index.row()));
+        grid_->EditorOpened();
         QPersistentModelIndex cell(index);
         StringGrid* grid = grid_;
         QObject::connect(editor, &QLineEdit::textChanged, editor,
@@ -356,6 +357,10 @@ StringGrid::StringGrid(GridData* data, QWidget* parent) : QTableView(parent)
 
 StringGrid::~StringGrid()
 {
+    // An editor closing while the window goes away must not call back into a window already gone.
+    editEndHook_ = nullptr;
+    if (watchingPresses_)
+        qApp->removeEventFilter(this);
     delegate_->Detach();
     // The model stops listening before a store kept by the owner outlives us.
     delete model_;
@@ -907,7 +912,62 @@ void StringGrid::EditorTextChanged(const QModelIndex& index, const QString& text
     if (data_->Cells(index.column(), index.row()) == text)
         return;
     data_->SetCells(index.column(), index.row(), text);
+    typedCell_ = index;
     emit cellEdited(index.column(), index.row(), text);
+}
+
+void StringGrid::EditorOpened()
+{
+    typedCell_ = QPersistentModelIndex();
+    // A press on a widget that takes no focus (a panel, a tool button) leaves the editor open, yet
+    // the user has left the cell: such presses anywhere in the window end the edit too.
+    if (!watchingPresses_ && qApp) {
+        qApp->installEventFilter(this);
+        watchingPresses_ = true;
+    }
+}
+
+void StringGrid::EndEdit()
+{
+    if (InplaceEditor())
+        SetEditorMode(false);
+    else
+        RunEditEndHook();
+}
+
+void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    if (watchingPresses_ && !InplaceEditor()) {
+        qApp->removeEventFilter(this);
+        watchingPresses_ = false;
+    }
+    RunEditEndHook();
+}
+
+void StringGrid::RunEditEndHook()
+{
+    if (!typedCell_.isValid())
+        return;
+    const int col = typedCell_.column();
+    const int row = typedCell_.row();
+    typedCell_ = QPersistentModelIndex();
+    // A window closing or going away has taken (or dropped) what was typed before it went: its own
+    // part may be gone already, so it is not called back.
+    if (editEndHook_ && !window()->isHidden())
+        editEndHook_(col, row);
+}
+
+bool StringGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    const bool ours = watched == this || (watched->isWidgetType() && isAncestorOf(static_cast<QWidget*>(watched)));
+    if (ours)
+        return QTableView::eventFilter(watched, event);
+    // Everything else reaches us only as the application's filter while a cell is open.
+    if (watchingPresses_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == window() && InplaceEditor())
+        EndEdit();
+    return false;
 }
 
 void StringGrid::SyncEditorFromCell()
@@ -950,7 +1010,8 @@ bool StringGrid::EditorKey(QLineEdit* editor, QKeyEvent* event)
         return true;
     }
     case Qt::Key_Escape:
-        // Escape gives the cell back the text it had when editing began.
+        // Escape gives the cell back the text it had when editing began: nothing typed is left to take.
+        typedCell_ = QPersistentModelIndex();
         data_->SetCells(currentIndex().column(), currentIndex().row(), editor->property("originalText").toString());
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         return true;

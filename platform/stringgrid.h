@@ -158,6 +158,17 @@ public:
     void SetSelectCellHook(SelectCellHook hook) { selectCellHook_ = std::move(hook); }
     using DrawHook = std::function<void(CellDraw&)>;
     void SetDrawHook(DrawHook hook);
+    // Called once when an edit the user typed into a cell ends, however it ends: Enter, Tab, an
+    // arrow (also one that does not move), a press on another cell or anywhere else in the grid's
+    // window, the focus leaving the grid or the window, the program moving the cursor or closing the
+    // editor, or EndEdit. Not after Escape, nor for an editor left without typing. The cell holds the
+    // typed text; the hook runs before the currentCellChanged of the move that ended the edit. This is
+    // where a window takes a typed value as Enter would, so that no way of leaving a cell differs.
+    using EditEndHook = std::function<void(int col, int row)>;
+    void SetEditEndHook(EditEndHook hook) { editEndHook_ = std::move(hook); }
+    // Closes an open editor, running the edit-end hook for a cell typed into. Every command that reads
+    // the cells calls it first: a menu command or a shortcut takes no focus from the editor.
+    void EndEdit();
 
     // The "+" rule on a cell, shown at once also in an open editor.
     bool ApplyPlusRule(int col, int row, int minRow = 1) { return ::ApplyPlusRule(*data_, col, row, minRow); }
@@ -187,6 +198,8 @@ protected:
     void updateGeometries() override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     friend class FixedView;
@@ -199,6 +212,8 @@ private:
     bool RunKeyHook(QKeyEvent* event);
     bool AdmitInputMethod(const QInputMethodEvent& event);
     void CompositionInterrupted();
+    void EditorOpened();
+    void RunEditEndHook();
     void EditorTextChanged(const QModelIndex& index, const QString& text);
     bool EditorKey(QLineEdit* editor, QKeyEvent* event);
     void LayoutOverlays();
@@ -224,6 +239,10 @@ private:
     TextInputHook textInputHook_;
     SelectCellHook selectCellHook_;
     DrawHook drawHook_;
+    EditEndHook editEndHook_;
+    // The cell typed into since its editor opened, until the edit-end hook has run for it.
+    QPersistentModelIndex typedCell_;
+    bool watchingPresses_ = false;
     const QKeyEvent* lastHookedEvent_ = nullptr;
     const QKeyEvent* keyInHook_ = nullptr;
     bool tabHooked_ = false;

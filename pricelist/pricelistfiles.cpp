@@ -1144,6 +1144,19 @@ QString PriceListSaveManifest(const QString& base)
 
 namespace {
 
+// Removes the new contents that saves of the list at `base` killed before their change was made left
+// beside its files (older than the running program).
+void RemoveLeftOversOfKilledListSaves(const QString& base)
+{
+    const QString manifest = QFileInfo(PriceListSaveManifest(base)).absoluteFilePath();
+    const QDir folder = QFileInfo(manifest).absoluteDir();
+    RemoveLeftOversOfKilledSaves(folder.absolutePath(), [&](const QString& name) {
+        QString backup;
+        return name.startsWith(QLatin1Char('.')) && IsSaveTemporaryName(name) &&
+               IsFileOfList(manifest, folder.filePath(name.mid(1, name.size() - 8)), backup);
+    });
+}
+
 // How many names the file at `path` has (0: none there).
 nlink_t LinkCount(const QString& path)
 {
@@ -1557,7 +1570,7 @@ bool SetChangeAside(const QString& base, const QString& path, const QString& wha
         QFile left;
         QByteArray content;
         if (OpenRegularFileForReading(left, path, false))
-            content = left.read(65536);
+            content = left.readAll();
         const auto told = ChangesNotSetAside.constFind(key);
         if (told != ChangesNotSetAside.constEnd() && *told == content)
             return false;
@@ -2567,6 +2580,9 @@ bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int find
     if (!OpenDocumentListForCopy())
         return false;
     ClosePriceListFiles();
+    // The staged copies of a refresh killed before its change was made go now, as a sort's or a
+    // save's do, even when this one finds nothing to write.
+    RemoveLeftOversOfKilledListSaves(PriceListBaseName[slot]);
     // The nodes changed by a change that did not happen get back what the files hold.
     const auto fail = [] {
         CloseDescriptionFile();

@@ -182,7 +182,9 @@ void RtfPreviewControl::DrawPageContent(QPainter& painter, int page) const
     painter.scale(scale_, scale_);
     painter.setClipRect(QRectF(QPointF(0, 0), content));
     painter.translate(0, -page * content.height());
-    document_->drawContents(&painter, QRectF(0, page * content.height(), content.width(), content.height()));
+    // A line the layout moved to the next page starts right at this page's foot: a page draws the
+    // lines that start on it, and the next one draws that line whole.
+    document_->drawContents(&painter, QRectF(0, page * content.height(), content.width(), content.height() - 1));
     painter.restore();
 }
 

@@ -76,11 +76,13 @@ void DrawGanttChart(Canvas& canvas, const QRect& area, const GanttChartData& dat
     QDate last;
     GanttDayRange(data, first, last);
     const qint64 days = first.daysTo(last) + 1;
-    auto dayX = [&](const QDate& date) {
-        return plot.left() + int(double(first.daysTo(date)) * plot.width() / double(days));
-    };
     const int rows = std::max<int>(1, int(data.Bars.size()));
     const double rowHeight = double(plot.height()) / rows;
+    const int barHeight = std::max(1, std::min(int(rowHeight * 0.6), 2 * textHeight));
+    const int depth = options.ThreeD ? std::max(1, std::min(barHeight / 4, 2 * unit)) : 0;
+    // The days span the frame less a bar's depth: the last bar and its shadow end inside it.
+    const int span = std::max(1, plot.width() - depth - 1);
+    auto dayX = [&](const QDate& date) { return plot.left() + int(double(first.daysTo(date)) * span / double(days)); };
     auto rowTop = [&](int row) { return plot.top() + int(row * rowHeight); };
 
     // Frame, row lines and the dates of the bottom axis, as many as fit side by side.
@@ -105,8 +107,6 @@ void DrawGanttChart(Canvas& canvas, const QRect& area, const GanttChartData& dat
         canvas.TextInBox(box, date.toString(DateFormat), CanvasAlignCentre, CanvasAlignTop);
     }
 
-    const int barHeight = std::max(1, std::min(int(rowHeight * 0.6), 2 * textHeight));
-    const int depth = options.ThreeD ? std::max(1, std::min(barHeight / 4, 2 * unit)) : 0;
     auto barBox = [&](int row) {
         const GanttBar& bar = data.Bars.at(row);
         const QDate from = std::min(bar.Start, bar.End);

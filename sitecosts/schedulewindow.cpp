@@ -1108,11 +1108,18 @@ void TFormCronoP::CmdStampa()
     GridTextColumns text;
     for (int c : {1, 2, 4, 5, 15})
         text.set(c);
+    // Every column the window shows is printed unless the user left it out: a mask made before
+    // (a blank one stands for nine columns) leaves none of the later ones out by itself.
+    QString& mask = GridReportColumnMasks[MaskWorksSchedule];
+    if (IsBlank(mask))
+        mask = QStringLiteral("SSSSSSSSS");
+    if (mask.size() < doc_.Phases.ColCount())
+        mask = mask.leftJustified(doc_.Phases.ColCount(), QLatin1Char('S'));
     // The widths of the text print count the two heading rows too (first row 0): measured on the
     // phases alone, "Giorni totali" over a column of "8" printed as "Gi" / "to".
-    PrintGridReport(doc_.Phases, 16, 2, 8, 0, std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text,
-                    GridReportColumnMasks[MaskWorksSchedule], CurrentDatePrefix() + windowTitle(), QString(),
-                    QString());
+    PrintGridReport(doc_.Phases, 16, 2, doc_.Phases.ColCount() - 1, 0,
+                    std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text, mask,
+                    CurrentDatePrefix() + windowTitle().remove(ModifiedSuffix(true)), QString(), QString());
 }
 
 void TFormCronoP::CmdOK()

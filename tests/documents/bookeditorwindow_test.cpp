@@ -20,7 +20,9 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfixture.h"
+#include "reports/gridreport.h"
 #include "savedlinefile.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 
@@ -707,6 +709,64 @@ TEST_F(BookEditorWindowTest, DateColumnsOpenAsWideAsTheirDates)
 void ChooseBookMenuItem(TForm25* form, const QString& menuCaption, const QString& itemCaption)
 {
     ChooseFromMenuBar(form->MainMenu, menuCaption, itemCaption);
+}
+
+// "Stampa Tabella" of a book with changes not yet saved: the printed title names the book, never
+// the window's "[modificato]".
+TEST_F(BookEditorWindowTest, ThePrintedTitleNamesTheBookWithoutTheModifiedMark)
+{
+    Show([&](TForm25* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        ASSERT_TRUE(form->windowTitle().contains("[modificato]"));
+        GridReportModeFlags = QString(30, QLatin1Char('S'));
+        QStringList titles;
+        SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) { titles << request.title; });
+        ChooseBookMenuItem(form, "&File", "Stampa Tabella");
+        SetGraphicGridReportPass(nullptr);
+        EXPECT_EQ(titles, QStringList{"Libretto delle Misure - " + DisplayPath(CurrentBookPath)});
+    });
+}
+
+// "Salva con Nome" of a book with many fortnightly lists to a long name makes one change that names
+// more than 64 kB of files: every file of it is put in place, the book reopens whole under the new
+// name with every list, and nothing is left under a temporary name.
+TEST_F(BookEditorWindowTest, ASaveUnderANewNameOfManyListsPutsEveryFileInPlace)
+{
+    constexpr int ListCount = 300;
+    QStringList codes;
+    for (int i = 0; i < ListCount; ++i)
+        codes << QStringLiteral("%1%2%3").arg(i % 2).arg((i / 2) % 12 + 1, 2, 10, QLatin1Char('0')).arg(2000 + i / 24);
+    for (const QString& code : codes)
+        ASSERT_TRUE(WriteWholeFile(CurrentBookPath + code + ".L6e", "lista " + code.toLatin1()));
+    const QString folder = programFolder.FilePath("archivio");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString target = folder + "/" + QString(230, QLatin1Char('n'));
+    Show([&](TForm25* form) {
+        Type(form, 2, 1, QStringLiteral("A.01"));
+        Type(form, 4, 1, QStringLiteral("2"));
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(target + ".L6d");
+        ChooseBookMenuItem(form, "&File", "Salva con &Nome");
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_EQ(CurrentBookPath, target);
+        EXPECT_FALSE(form->BookEditorModified());
+    });
+    EXPECT_TRUE(QFile::exists(target + ".L6d"));
+    for (const QString& code : codes)
+        EXPECT_EQ(ReadWholeFile(target + code + ".L6e"), "lista " + code.toLatin1()) << code.toStdString();
+    QStringList left;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+        if (name.startsWith('.') || name.endsWith(".c7m"))
+            left << name;
+    EXPECT_EQ(left, QStringList());
+    EXPECT_EQ(FindFortnightListFiles(target).size(), ListCount);
+    // Reopened, the book is the one saved.
+    Show([&](TForm25* form) {
+        EXPECT_EQ(Cell(form, 2, 1), "A.01");
+        EXPECT_EQ(Cell(form, 4, 1), "2,00");
+        EXPECT_EQ(form->LastBookRow(), 1);
+    });
 }
 
 // Rows typed or pasted past the last row of the book's grid, as in the bill: the grid grows to

@@ -11,6 +11,7 @@
 #include "support/savecuts.h"
 
 #include <QDataStream>
+#include <QDateTime>
 #include <QDir>
 #include <fcntl.h>
 #include <iostream>
@@ -1084,6 +1085,52 @@ TEST_F(OwnListRefreshTest, TheOldDescriptionsPiecesAreTakenAgainByTheNextRefresh
     EXPECT_EQ(sizes[2], sizes[1]);
     EXPECT_EQ(sizes[3], sizes[1]);
     EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+}
+
+// A refresh killed before its change was made leaves the new article and index files staged beside
+// the own list, each as long as the list's file. The next refresh of that list removes them, as a
+// sort or a save of the list does, also when it finds nothing to write; what another list's save
+// left stays for that list.
+TEST_F(OwnListRefreshTest, TheNextRefreshRemovesWhatAKilledOneStaged)
+{
+    constexpr int count = 8;
+    WriteList(activeBase, Edition(count, 2));
+    LineKeys lines;
+    for (int n = 1; n <= count; ++n)
+        lines.emplace_back(n, Code(n));
+    WriteDocument(true, lines);
+    const QString folder = QFileInfo(ownBase).absolutePath();
+    const QString own = QFileInfo(ownBase).fileName();
+    const QStringList staged = {"." + own + ".e7p.k1LL3d", "." + own + ".k7y.k1LL3d"};
+    const QString otherList = QStringLiteral(".altro.e7p.k1LL3d");
+    const struct
+    {
+        const char* what;
+        int ownEdition;
+    } cases[] = {
+        {"a refresh that rewrites the articles", 1},
+        {"a refresh that finds them as the active list has them", 2},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList(ownBase, Edition(count, c.ownEdition));
+        for (const QString& name : staged + QStringList{otherList}) {
+            const QString path = folder + QLatin1Char('/') + name;
+            const QString of = folder + QLatin1Char('/') + name.mid(1, name.size() - 8).replace("altro", own);
+            ASSERT_TRUE(WriteWholeFile(path, ReadWholeFile(of)));
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        Refresh();
+        EXPECT_EQ(StoredArticles(ownBase), StoredArticles(activeBase));
+        for (const QString& name : staged)
+            EXPECT_FALSE(QFileInfo::exists(folder + QLatin1Char('/') + name)) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(folder + QLatin1Char('/') + otherList));
+        QFile::remove(folder + QLatin1Char('/') + otherList);
+        EXPECT_TRUE(MessagesShown(QStringLiteral("error")).isEmpty());
+    }
 }
 
 // The refresh, then refreshes from an older edition of the active list and back, in a child killed

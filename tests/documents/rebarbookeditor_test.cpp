@@ -24,6 +24,7 @@
 #include "support/qtprint.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -33,6 +34,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTest>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -87,6 +89,14 @@ protected:
         const QString path = CurrentRebarBookPath;
         CurrentRebarBookPath = kept;
         return path;
+    }
+    // "A" and "B" of diameter 12, 1 x 5 x 1 and 1 x 3 x 1: 8 m in all, saved as the current book.
+    void WriteTwoLinesBook()
+    {
+        RebarLineList lines;
+        Add(lines, QStringLiteral("A"), 12, 1, 5, 1);
+        Add(lines, QStringLiteral("B"), 12, 1, 3, 1);
+        WriteBook(QStringLiteral("ferri"), lines);
     }
     static QStringList Row(const StringGrid* grid, int row)
     {
@@ -456,6 +466,19 @@ void PressRow(TForm34* form, int row)
     ASSERT_EQ(grid->Row(), row);
 }
 
+// The lengths of every line of the current book's file: what the save wrote, diameter or none.
+double SavedLength()
+{
+    RebarBookDocument saved;
+    saved.Path = CurrentRebarBookPath;
+    LoadRebarBook(saved);
+    double length = 0;
+    for (const RLfer* line = saved.Lines.Head; line; line = line->Psucc)
+        length += line->Quant;
+    FreeRebarLines(saved.Lines);
+    return length;
+}
+
 // "A" d 12, 1 x 2 x 1 typed on row 1 to its figure, Enter on to row 2, given the diameter; "B" d 8,
 // 1 x 3 x 1 on row 4, Enter on to row 5.
 void TypeRowsAroundARowGivenTheDiameter(TForm34* form)
@@ -674,9 +697,8 @@ TEST_F(RebarBookEditorTest, ARowGivenTheDiameterAboveStaysNoLineAmongTheLines)
 
 // Two rows typed around a row given the diameter, then one command. The length and weight shown
 // after it are those the book shows once saved and reopened, and the length is what its saved lines
-// of a known diameter add up to (the quick edit's row 3 has a product and no diameter): a row a
-// command gave figures is a line, one given the diameter and left is none, and a figure left
-// without Enter counts as the save takes it.
+// add up to: a row a command gave figures is a line, one given the diameter and left is none, a blank
+// row stays blank, and a figure left without Enter counts as the save takes it.
 TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
 {
     struct Case
@@ -783,15 +805,7 @@ TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
             form->reject();
         });
         ShowRebarBookEditor(CurrentRebarBook);
-        RebarBookDocument saved;
-        saved.Path = CurrentRebarBookPath;
-        LoadRebarBook(saved);
-        double savedLength = 0; // of the diameters in the table, as the summary adds them up
-        for (const RLfer* line = saved.Lines.Head; line; line = line->Psucc)
-            if (FindRebarDiameter(saved.DiameterTable, line->Diametro, false) > 0)
-                savedLength += line->Quant;
-        FreeRebarLines(saved.Lines);
-        EXPECT_DOUBLE_EQ(savedLength, c.length);
+        EXPECT_DOUBLE_EQ(SavedLength(), c.length);
         FreeRebarLines();
         DialogHook::QueueModalAction([&](QDialog* dialog) {
             TForm34* form = Form(dialog);
@@ -826,6 +840,213 @@ TEST_F(RebarBookEditorTest, ALengthStillBeingTypedIsSavedWithItsProduct)
     EXPECT_DOUBLE_EQ(RebarLines.Head->Lungh, 4);
     EXPECT_DOUBLE_EQ(RebarLines.Head->Quant, 4);
     EXPECT_EQ(RebarLines.Head->Psucc, nullptr);
+}
+
+// A figure typed into a cell is what Enter makes of it however the edit ends: the cell, the row's
+// product and the summary show it at once, "Stampa Tabella" prints it, the save writes it and the
+// book reopened shows it.
+TEST_F(RebarBookEditorTest, AFigureTypedIsTakenAsEnterTakesItHoweverTheEditEnds)
+{
+    struct Typed
+    {
+        const char* name;
+        int row;
+        const char* text;
+        const char* shown;
+        double total;
+    };
+    const Typed typed[] = {
+        {"13 as row 1's length", 1, "13", "13,00", 16},
+        {"+ as row 2's length: the length above", 2, "+", "5,00", 10},
+        {"2*4 as row 1's length", 1, "2*4", "8,00", 11},
+    };
+    struct Leaving
+    {
+        const char* name;
+        std::function<void(TForm34*, QLineEdit*)> leave;
+        bool closes;
+        bool prints = false;
+    };
+    const auto key = [](Qt::Key k) { return [k](TForm34*, QLineEdit* editor) { QTest::keyClick(editor, k); }; };
+    const Leaving ways[] = {
+        {"Enter", key(Qt::Key_Return), false},
+        {"the Up arrow", key(Qt::Key_Up), false},
+        {"the Down arrow", key(Qt::Key_Down), false},
+        {"a press on row 4", [](TForm34* form, QLineEdit*) { PressRow(form, 4); }, false},
+        {"a press into Dato da copiare",
+         [](TForm34* form, QLineEdit*) {
+             PressAt(form->Edit1, form->Edit1->rect().center());
+             EXPECT_TRUE(form->Edit1->hasFocus());
+         },
+         false},
+        {"a press on the summary",
+         [](TForm34* form, QLineEdit*) {
+             StringGrid* summary = form->StringGrid2;
+             PressAt(summary->viewport(), summary->viewport()->mapFrom(summary, summary->CellRect(1, 2).center()));
+         },
+         false},
+        {"Salva chosen from the menu",
+         [](TForm34* form, QLineEdit*) { ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva")); },
+         false},
+        {"Salva pressed on the tool bar",
+         [](TForm34* form, QLineEdit*) {
+             QWidget* button = form->ToolBar1->widgetForAction(form->Salva1);
+             ASSERT_NE(button, nullptr);
+             PressAt(button, button->rect().center());
+         },
+         false},
+        {"Salva chosen with the keys Alt+F, S",
+         [](TForm34* form, QLineEdit* editor) {
+             QTest::keyClick(editor, Qt::Key_F, Qt::AltModifier);
+             QWidget* menu = QApplication::activePopupWidget();
+             ASSERT_NE(menu, nullptr);
+             QTest::keyClick(menu, Qt::Key_S);
+             EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+             EXPECT_FALSE(form->Modified());
+         },
+         false},
+        {"Stampa Tabella chosen from the menu",
+         [](TForm34* form, QLineEdit*) {
+             ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("Stampa Tabella"));
+         },
+         false, true},
+        {"OK pressed", [](TForm34* form, QLineEdit*) { PressAt(form->BitBtn1n, form->BitBtn1n->rect().center()); },
+         true},
+        {"Annulla pressed, Si to saving",
+         [](TForm34* form, QLineEdit*) {
+             DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+             PressAt(form->BitBtn2n, form->BitBtn2n->rect().center());
+         },
+         true},
+    };
+    GridReportModeFlags = QString(30, QLatin1Char('S'));
+    for (const Typed& t : typed) {
+        for (const Leaving& way : ways) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, left by %2").arg(QLatin1String(t.name), QLatin1String(way.name)).toStdString());
+            WriteTwoLinesBook();
+            FreeRebarLines();
+            DialogHook::ClearMessages();
+            const QString length = QStringLiteral("Lunghezza %1 m").arg(FormatNumber(RebarLengthCode, false, t.total));
+            QString weight;
+            QStringList printed;
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                TForm34* form = Form(dialog);
+                StringGrid* grid = form->StringGrid1;
+                SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) {
+                    printed << request.grid->Cells(RebarLengthCol, t.row) << request.grid->Cells(RebarProductCol, t.row)
+                            << form->PrintFooter();
+                });
+                ASSERT_EQ(form->Label2->text(), QStringLiteral("Lunghezza 8,00 m"));
+                QLineEdit* editor = TypeInCellLeavingItOpen(grid, RebarLengthCol, t.row, QString::fromLatin1(t.text));
+                ASSERT_NE(editor, nullptr);
+                way.leave(form, editor);
+                if (way.closes)
+                    return;
+                EXPECT_EQ(grid->Cells(RebarLengthCol, t.row), QLatin1String(t.shown));
+                EXPECT_EQ(grid->Cells(RebarProductCol, t.row), QLatin1String(t.shown));
+                EXPECT_EQ(form->Label2->text(), length);
+                weight = form->Label3->text();
+                EXPECT_EQ(!printed.isEmpty(), way.prints);
+                if (way.prints) {
+                    EXPECT_EQ(printed,
+                              (QStringList{QLatin1String(t.shown), QLatin1String(t.shown),
+                                           QStringLiteral("Totali: ") + length + QStringLiteral("  ") + weight}));
+                }
+                ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva"));
+                EXPECT_EQ(form->Label2->text(), length);
+                EXPECT_EQ(form->Label3->text(), weight);
+                form->reject();
+            });
+            ShowRebarBookEditor(CurrentRebarBook);
+            SetGraphicGridReportPass(nullptr);
+            EXPECT_EQ(MessagesShown(QStringLiteral("error")), QStringList());
+            EXPECT_DOUBLE_EQ(SavedLength(), t.total);
+            FreeRebarLines();
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                TForm34* form = Form(dialog);
+                EXPECT_EQ(form->StringGrid1->Cells(RebarLengthCol, t.row), QLatin1String(t.shown));
+                EXPECT_EQ(form->Label2->text(), length);
+                if (!weight.isEmpty()) {
+                    EXPECT_EQ(form->Label3->text(), weight);
+                }
+                form->reject();
+            });
+            ShowRebarBookEditor(CurrentRebarBook);
+        }
+    }
+}
+
+// Row 2's diameter typed "1O", with the letter O: told as the edit ends, and not again while the
+// figure stands, whatever keys or presses move the cursor; mended and typed wrong again, told again.
+TEST_F(RebarBookEditorTest, AWrongFigureIsToldWhenTypedAndOnceWhileItStands)
+{
+    WriteTwoLinesBook();
+    FreeRebarLines();
+    const auto told = [] { return MessagesShown(QStringLiteral("error")).size(); };
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        const auto moveAround = [&] {
+            for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up, Qt::Key_Right, Qt::Key_Left})
+                QTest::keyClick(grid, key);
+            PressRow(form, 4);
+            PressRow(form, 1);
+        };
+        DialogHook::ClearMessages();
+        TypeInCell(grid, RebarDiameterCol, 2, QStringLiteral("1O"));
+        ASSERT_EQ(told(), 1);
+        EXPECT_TRUE(MessagesShown(QStringLiteral("error")).value(0).contains(QStringLiteral("dati numerici errati")));
+        moveAround();
+        EXPECT_EQ(told(), 1);
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("Lunghezza 5,00 m"));
+        TypeInCell(grid, RebarDiameterCol, 2, QStringLiteral("12"));
+        EXPECT_EQ(told(), 1);
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("Lunghezza 8,00 m"));
+        QLineEdit* editor = TypeInCellLeavingItOpen(grid, RebarDiameterCol, 2, QStringLiteral("1O"));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Up);
+        EXPECT_EQ(told(), 2);
+        moveAround();
+        EXPECT_EQ(told(), 2);
+        DialogHook::QueueAnswer(AnswerNo); // "Salvare le modifiche"
+        form->reject();
+    });
+    ShowRebarBookEditor(CurrentRebarBook);
+}
+
+// "Mod. Rapida Dati" of "N.Ferri Ug." to 2 over every row, with a heading and a deleted row among the
+// lines: it writes into the lines only. A blank row stays blank and a heading takes no count, since
+// a product without a diameter is a length no diameter counts, on screen as in the print, which the
+// save would still keep.
+TEST_F(RebarBookEditorTest, AQuickEditOverEveryRowWritesIntoTheLinesOnly)
+{
+    RebarLineList lines;
+    Add(lines, QStringLiteral("A"), 12, 1, 5, 2);
+    Add(lines, QStringLiteral("Muro"), 0, 0, 0, 0);
+    Add(lines, QStringLiteral("B"), 12, 1, 5, 2);
+    Add(lines, QStringLiteral("C"), 12, 1, 5, 2);
+    WriteBook(QStringLiteral("ferri"), lines);
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        PressRow(form, 3);
+        DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Cancella riga"));
+        ASSERT_EQ(form->Label2->text(), QStringLiteral("Lunghezza 20,00 m"));
+        grid->SetCurrentCell(RebarEqualCol, 1);
+        QueueQuickColumnEdit(QStringLiteral("2"));
+        ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Mod. Rapida Dati"));
+        EXPECT_EQ(Row(grid, 2), (QStringList{"2", "Muro", "", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(Row(grid, 3), (QStringList{"3", "", "", "", "", "", "", "", "", ""}));
+        EXPECT_EQ(grid->Cells(RebarProductCol, 4), "10,00");
+        EXPECT_EQ(form->Label2->text(), QStringLiteral("Lunghezza 20,00 m"));
+        form->BitBtn1n->click();
+    });
+    ShowRebarBookEditor(CurrentRebarBook);
+    EXPECT_DOUBLE_EQ(SavedLength(), 20);
+    LoadRebarBook();
+    EXPECT_EQ(Texts(RebarLines), (QStringList{"A", "Muro", "C"}));
 }
 
 TEST_F(RebarBookEditorTest, OpenDialogSetsTheCurrentBookAndEnsureAsksOnlyWithoutOne)

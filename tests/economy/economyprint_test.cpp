@@ -57,6 +57,18 @@ protected:
         order.WorksDone = {"Getto del solaio di copertura"};
         return SerializeWorkOrder(order);
     }
+    // The fortnight of March 2013's second half with the days of `list`, printed to a PDF file.
+    QString PrintedFortnight(const FortnightList& list)
+    {
+        const Fortnight f{3, 2013, false};
+        FortnightListView view;
+        view.Codes = TwoDecimalCodes;
+        BuildFortnightListGrid(view, list, f, false);
+        const QString pdf = programFolder.FilePath("lista.pdf");
+        PdfCanvas canvas(pdf, true);
+        EXPECT_TRUE(PrintFortnightListPages(view, f, view.WorksDone, FortnightListPrintSettings, false, &canvas));
+        return pdf;
+    }
 };
 
 TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
@@ -64,15 +76,7 @@ TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
     FortnightList list;
     list.DayOrders[0] = Day(16, 2, 1);
     list.DayOrders[2] = Day(18, 1, 0);
-    const Fortnight f{3, 2013, false};
-    FortnightListView view;
-    view.Codes = TwoDecimalCodes;
-    BuildFortnightListGrid(view, list, f, false);
-    const QString pdf = programFolder.FilePath("lista.pdf");
-    {
-        PdfCanvas canvas(pdf, true);
-        EXPECT_TRUE(PrintFortnightListPages(view, f, view.WorksDone, FortnightListPrintSettings, false, &canvas));
-    }
+    const QString pdf = PrintedFortnight(list);
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty()) << DialogHook::MessageTexts().join("|").toStdString();
     int code = -1;
     RunTool("qpdf", {"--check", pdf}, &code);
@@ -86,6 +90,29 @@ TEST_F(EconomyPrintTest, AFortnightPrintedToPdf)
     EXPECT_TRUE(text.contains("Getto del solaio"));
     // 3 workers x 8 hours x 25 + 3 x 1 x 30 + 10 of material.
     EXPECT_TRUE(text.contains("700,00")) << text.toStdString();
+}
+
+// Printed on paper with the list's default title, the list's number is there, and a long
+// description of a labour article or a material wraps onto further lines instead of being cut.
+TEST_F(EconomyPrintTest, TheListsNumberAndWholeDescriptionsArePrinted)
+{
+    EconomyFieldNames[4] = "Lavoro in Economia - Lista N.";
+    EconomyFieldValues[4] = "12";
+    const QString labour = "Operaio specializzato addetto alla posa in opera di casseforme per strutture in "
+                           "elevazione compreso ogni onere";
+    const QString material = "Calcestruzzo preconfezionato a prestazione garantita classe di resistenza C25/30 "
+                             "consistenza S4 fornito in cantiere";
+    WorkOrder order = TwoDecimalOrder();
+    ParseWorkOrder(order, Day(16, 2, 1));
+    order.Labour[0].SetCells(2, 1, labour);
+    order.Materials.SetCells(2, 1, material);
+    FortnightList list;
+    list.DayOrders[0] = SerializeWorkOrder(order);
+    const QString text = RunTool("pdftotext", {PrintedFortnight(list), "-"}).simplified();
+    EXPECT_TRUE(text.contains("Lavoro in Economia - Lista N. 12")) << text.toStdString();
+    for (const QString& description : {labour, material})
+        for (const QString& word : description.split(' '))
+            EXPECT_TRUE(text.contains(word)) << word.toStdString() << "\n" << text.toStdString();
 }
 
 TEST_F(EconomyPrintTest, LongWorkOrderPreviewCountsEveryPage)

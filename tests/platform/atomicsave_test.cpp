@@ -10,7 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <limits>
 #include <map>
 
 #include <sys/stat.h>
@@ -422,6 +424,95 @@ TEST(FilesSavedTogether, AManifestThatIsNoPlainFileIsRefusedAtOnce)
     ASSERT_TRUE(QFile::link(text, dir.filePath("collegato.txt")));
     ASSERT_TRUE(ReadTextFileLines(dir.filePath("collegato.txt"), lines));
     EXPECT_EQ(lines, QStringList({"uno", "due"}));
+}
+
+// A change of many files, or of files with long names, has a manifest longer than any fixed read:
+// it is read whole. A save cut anywhere, its manifest's last line included, is not made and leaves
+// every file old; the whole save puts every file in place; a committed manifest of that length
+// left by a killed save is finished whole by its reader.
+TEST(FilesSavedTogether, AManifestOfAnyLengthIsReadWhole)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath("lavoro.conferma");
+    constexpr int Count = 300;
+    const QString stem = QString(200, QLatin1Char('p'));
+    std::vector<QString> paths;
+    for (int n = 0; n < Count; ++n)
+        paths.push_back(dir.filePath(QStringLiteral("%1%2.L6e").arg(stem).arg(n, 7, 10, QLatin1Char('0'))));
+    const auto version = [](int n, bool fresh) {
+        return QByteArray(fresh ? "nuova " : "vecchia ") + QByteArray::number(n);
+    };
+    const auto prepare = [&] {
+        for (const QString& name : AllEntries(dir.path()))
+            QFile::remove(dir.filePath(name));
+        for (int n = 0; n < Count; ++n)
+            ASSERT_TRUE(WriteWholeFile(paths[size_t(n)], version(n, false)));
+    };
+    const auto allAre = [&](bool fresh) {
+        if (AllEntries(dir.path()).size() != Count)
+            return false;
+        for (int n = 0; n < Count; ++n)
+            if (ReadWholeFile(paths[size_t(n)]) != version(n, fresh))
+                return false;
+        return true;
+    };
+    std::vector<FileSavedTogether> files;
+    for (int n = 0; n < Count; ++n)
+        files.push_back({paths[size_t(n)], QString(), version(n, true)});
+    const auto save = [&] { return SaveFilesTogether(manifest, files); };
+
+    prepare();
+    SetAtomicSaveFailureAfterBytes(std::numeric_limits<qint64>::max() / 2);
+    ASSERT_TRUE(save());
+    const qint64 total = BytesWrittenSinceHookSet();
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_TRUE(allAre(true)) << AllEntries(dir.path()).size() << " files";
+    qint64 contents = 0;
+    for (const FileSavedTogether& file : files)
+        contents += file.Data.size();
+    const qint64 manifestSize = total - contents;
+    ASSERT_GT(manifestSize, 65536);
+
+    const struct
+    {
+        const char* what;
+        qint64 cut;
+    } cuts[] = {
+        {"before anything", 0},
+        {"in the new contents", contents / 2},
+        {"in the manifest's first 64 kB", contents + 1000},
+        {"past the manifest's first 64 kB", contents + 65536 + 10},
+        {"before the manifest's last byte", total - 1},
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        prepare();
+        SetAtomicSaveFailureAfterBytes(c.cut);
+        QString error;
+        EXPECT_FALSE(SaveFilesTogether(manifest, files, &error));
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_TRUE(allAre(false)) << AllEntries(dir.path()).size() << " files";
+    }
+
+    // Committed by a killed save: the manifest in place, every new content staged beside its file.
+    prepare();
+    QByteArray names;
+    for (int n = 0; n < Count; ++n) {
+        const QString hidden = "." + QFileInfo(paths[size_t(n)]).fileName() + ".k1LL3d";
+        ASSERT_TRUE(WriteWholeFile(dir.filePath(hidden), version(n, true)));
+        names += QFile::encodeName(hidden) + '\n';
+    }
+    ASSERT_GT(names.size(), 65536);
+    ASSERT_TRUE(WriteWholeFile(manifest, names));
+    ManifestNames read;
+    ASSERT_TRUE(ReadManifestNames(manifest, read));
+    EXPECT_EQ(read.Written.size(), size_t(Count));
+    EXPECT_EQ(read.Staged.size(), size_t(Count));
+    EXPECT_TRUE(CompleteFilesSavedTogether(manifest, [&](const QString& target, QString&) {
+        return std::find(paths.begin(), paths.end(), target) != paths.end();
+    }));
+    EXPECT_TRUE(allAre(true)) << AllEntries(dir.path()).size() << " files";
 }
 
 TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)

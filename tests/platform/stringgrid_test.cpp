@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QDialog>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -546,6 +547,155 @@ TEST(StringGridShared, ShowsAStoreKeptByItsOwner)
     data.SetCells(0, 0, "after"); // the grid is gone and no longer listens
 }
 
+
+// A window as the editors have it: a grid, a panel that takes no focus, a button and a box.
+struct EditEndWindow
+{
+    QWidget window;
+    StringGrid* grid = new StringGrid(&window);
+    QLabel* panel = new QLabel(QStringLiteral("Totale"), &window);
+    QPushButton* button = new QPushButton(QStringLiteral("Salva"), &window);
+    QLineEdit* box = new QLineEdit(&window);
+    QStringList events;
+
+    EditEndWindow()
+    {
+        window.resize(600, 400);
+        grid->setGeometry(0, 0, 400, 300);
+        panel->setGeometry(410, 10, 150, 30);
+        button->setGeometry(410, 50, 150, 30);
+        box->setGeometry(410, 90, 150, 30);
+        grid->SetColCount(4);
+        grid->SetRowCount(10);
+        grid->SetFixedRows(1);
+        grid->SetFixedCols(1);
+        grid->SetEditable(true);
+        grid->SetTabMovesBetweenCells(true);
+        grid->SetEditEndHook([this](int col, int row) {
+            events << QStringLiteral("end %1,%2 %3").arg(col).arg(row).arg(grid->Cells(col, row));
+        });
+        QObject::connect(grid, &StringGrid::currentCellChanged, grid,
+                         [this](int col, int row, int, int) { events << QStringLiteral("cursor %1,%2").arg(col).arg(row); });
+        QObject::connect(button, &QPushButton::clicked, button, [this] { events << QStringLiteral("clicked"); });
+        window.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+        window.activateWindow();
+        QApplication::setActiveWindow(&window);
+    }
+    // Types into the top row's second cell, the editor left open.
+    QLineEdit* TypeOnTopRow(const QString& text)
+    {
+        grid->SetCurrentCell(2, 1);
+        grid->setFocus();
+        QTest::keyClicks(grid, text.left(1));
+        QLineEdit* editor = grid->InplaceEditor();
+        EXPECT_NE(editor, nullptr);
+        if (editor)
+            QTest::keyClicks(editor, text.mid(1));
+        events.clear();
+        return editor;
+    }
+    void Press(QWidget* widget, const QPoint& at)
+    {
+        QTest::mousePress(widget, Qt::LeftButton, {}, at);
+        QTest::mouseMove(widget, at + QPoint(1, 1));
+        QTest::mouseRelease(widget, Qt::LeftButton, {}, at + QPoint(1, 1));
+    }
+};
+
+// Every way a user or a command leaves a typed cell reaches the window once, before it acts on the
+// move or the button; leaving without a typed change does not.
+TEST(StringGridEditEnd, EveryWayOfLeavingATypedCellEndsTheEditOnce)
+{
+    struct Case
+    {
+        const char* way;
+        std::function<void(EditEndWindow&, QLineEdit*)> leave;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"Enter", [](EditEndWindow&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_Return); }, {"end 2,1 +5"}},
+        {"Tab", [](EditEndWindow&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_Tab); }, {"end 2,1 +5", "cursor 3,1"}},
+        {"Up on the top row", [](EditEndWindow&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_Up); }, {"end 2,1 +5"}},
+        {"Down", [](EditEndWindow&, QLineEdit* e) { QTest::keyClick(e, Qt::Key_Down); }, {"end 2,1 +5", "cursor 2,2"}},
+        {"a press on another row",
+         [](EditEndWindow& w, QLineEdit*) {
+             w.Press(w.grid->viewport(), w.grid->viewport()->mapFrom(w.grid, w.grid->CellRect(1, 4).center()));
+         },
+         {"end 2,1 +5", "cursor 1,4"}},
+        {"a press on a panel that takes no focus",
+         [](EditEndWindow& w, QLineEdit*) { w.Press(w.panel, QPoint(5, 5)); }, {"end 2,1 +5"}},
+        {"a press on the window's button",
+         [](EditEndWindow& w, QLineEdit*) { w.Press(w.button, QPoint(5, 5)); }, {"end 2,1 +5", "clicked"}},
+        {"the focus given to another box", [](EditEndWindow& w, QLineEdit*) { w.box->setFocus(); }, {"end 2,1 +5"}},
+        {"the program moving the cursor", [](EditEndWindow& w, QLineEdit*) { w.grid->SetCurrentCell(3, 5); },
+         {"end 2,1 +5", "cursor 3,5"}},
+        {"a command", [](EditEndWindow& w, QLineEdit*) { w.grid->EndEdit(); }, {"end 2,1 +5"}},
+        {"Escape", [](EditEndWindow& w, QLineEdit* e) {
+             QTest::keyClick(e, Qt::Key_Escape);
+             w.grid->EndEdit();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        EditEndWindow w;
+        QLineEdit* editor = w.TypeOnTopRow(QStringLiteral("+5"));
+        ASSERT_NE(editor, nullptr);
+        c.leave(w, editor);
+        QApplication::processEvents();
+        EXPECT_EQ(w.events, c.expected);
+        EXPECT_FALSE(w.grid->EditorMode());
+        // Once ended, the edit is not ended again.
+        w.events.clear();
+        w.grid->EndEdit();
+        w.Press(w.panel, QPoint(5, 5));
+        EXPECT_EQ(w.events, QStringList());
+    }
+}
+
+TEST(StringGridEditEnd, AnEditorLeftWithoutTypingEndsNothing)
+{
+    EditEndWindow w;
+    w.grid->SetCurrentCell(2, 1);
+    w.grid->setFocus();
+    QTest::keyClick(w.grid, Qt::Key_F2);
+    ASSERT_TRUE(w.grid->EditorMode());
+    w.events.clear();
+    w.Press(w.panel, QPoint(5, 5));
+    QTest::keyClick(w.grid, Qt::Key_Down);
+    EXPECT_EQ(w.events, QStringList({"cursor 2,2"}));
+}
+
+// A window destroyed with a cell still open must not be called back once its own part is gone: its
+// grid goes after it.
+TEST(StringGridEditEnd, AWindowDestroyedWhileEditingIsNotCalledBack)
+{
+    struct Window : QWidget
+    {
+        bool* gone;
+        explicit Window(bool* gone) : gone(gone) {}
+        ~Window() override { *gone = true; }
+    };
+    bool gone = false;
+    bool calledAfter = false;
+    auto* window = new Window(&gone);
+    auto* grid = new StringGrid(window);
+    grid->SetColCount(3);
+    grid->SetRowCount(3);
+    grid->SetEditable(true);
+    grid->SetEditEndHook([&](int, int) { calledAfter = calledAfter || gone; });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window, 60000));
+    QApplication::setActiveWindow(window);
+    grid->SetCurrentCell(1, 1);
+    grid->setFocus();
+    QTest::keyClicks(grid, QStringLiteral("7"));
+    ASSERT_TRUE(grid->EditorMode());
+    delete window;
+    QApplication::processEvents();
+    EXPECT_FALSE(calledAfter);
+}
 } // namespace
 
 // A window whose grid data is a member frees that data before its child grid: the grid must not

@@ -4,6 +4,7 @@
 #include "platform/dialoghook.h"
 #include "support/bytes.h"
 #include "support/programfolder.h"
+#include "support/tools.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -106,4 +107,46 @@ TEST_F(RichTextPreviewTest, EmptyFileHasNoPagesAndABadFileNoPreview)
     PreviewRtfFile(dir.filePath("manca.rtf"));
     ASSERT_EQ(DialogHook::Messages().size(), 1);
     EXPECT_EQ(DialogHook::Messages().at(0).caption, QStringLiteral("Errore"));
+}
+
+// A long text printed whole: a line that does not fit above the page's foot goes whole to the next
+// page; none is drawn clipped at the foot of one page and again on the next (a figure read twice),
+// whatever the type's size.
+TEST_F(RichTextPreviewTest, EveryLineIsPrintedOnceAndWhole)
+{
+    QTemporaryDir dir;
+    for (const int halfPoints : {16, 20, 23, 26}) {
+        SCOPED_TRACE(halfPoints);
+        QByteArray rtf =
+            "{\\rtf1\\ansi\\ansicpg1252{\\fonttbl{\\f0 Courier New;}}\\f0\\fs" + QByteArray::number(halfPoints) + " ";
+        constexpr int Lines = 150;
+        for (int i = 1; i <= Lines; ++i)
+            rtf += "Voce " + QByteArray::number(i) + " saldo " + QByteArray::number(i * 1000 + 7) + ",00 fine\\par\n";
+        rtf += "}";
+        const QString path = dir.filePath(QStringLiteral("bilancio%1.rtf").arg(halfPoints));
+        WriteWholeFile(path, rtf);
+        const QString pdf = dir.filePath(QStringLiteral("bilancio%1.pdf").arg(halfPoints));
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormAnteprimaSt3*>(d);
+            ASSERT_NE(w, nullptr);
+            DialogHook::QueueModalAction([&](QDialog* p) {
+                auto* print = qobject_cast<QPrintDialog*>(p);
+                ASSERT_NE(print, nullptr);
+                print->printer()->setOutputFormat(QPrinter::PdfFormat);
+                print->printer()->setOutputFileName(pdf);
+                print->printer()->setPrintRange(QPrinter::AllPages);
+                print->done(QDialog::Accepted);
+            });
+            w->ButtonStampa->click();
+            w->ButtonEsci->click();
+        });
+        PreviewRtfFile(path);
+        ASSERT_TRUE(QFile::exists(pdf));
+        const QString text = RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        ASSERT_GT(text.count(QLatin1Char('\f')), 1);
+        for (int i = 1; i <= Lines; ++i) {
+            const QString line = QStringLiteral("Voce %1 saldo %2,00 fine").arg(i).arg(i * 1000 + 7);
+            EXPECT_EQ(text.count(line), 1) << line.toStdString();
+        }
+    }
 }

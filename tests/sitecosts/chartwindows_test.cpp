@@ -33,6 +33,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 class ChartWindowsTest : public ProgramFolderTest
@@ -441,6 +443,42 @@ TEST(GanttDrawing, DateLabelsNeverOverlap)
             EXPECT_FALSE(texts.isEmpty());
             EXPECT_EQ(texts.first(), "04/03/2024");
         }
+}
+
+// Every bar, its depth shadow included, lies inside the chart's frame, the last one too, on the
+// screen and on a printed page, whatever the span.
+TEST(GanttDrawing, EveryBarStaysInsideTheFrame)
+{
+    struct Page
+    {
+        const char* name;
+        QRect area;
+        double dpi;
+    } const pages[] = {{"window", QRect(0, 0, 640, 420), 96}, {"print", QRect(496, 496, 13039, 8929), 1200}};
+    for (const Page& page : pages)
+        for (const bool threeD : {true, false})
+            for (int days : {1, 2, 9, 30, 400}) {
+                SCOPED_TRACE(std::string(page.name) + (threeD ? " 3D " : " flat ") + std::to_string(days));
+                RecordingCanvas canvas(page.area.right() + 1, page.area.bottom() + 1, page.dpi);
+                DrawGanttChart(canvas, page.area, GanttOver(QDate(2024, 3, 4), days), GanttDrawOptions{false, threeD});
+                std::optional<QRect> frame;
+                int bars = 0;
+                for (const CanvasOp& op : canvas.Ops()) {
+                    if (op.kind != CanvasOp::Rectangle)
+                        continue;
+                    if (!frame && op.brushClear && op.penColour == RgbColour(128, 128, 128)) {
+                        frame = op.rect;
+                        continue;
+                    }
+                    if (!frame || op.brushClear)
+                        continue;
+                    ++bars;
+                    EXPECT_TRUE(frame->contains(op.rect))
+                        << op.rect.left() << "-" << op.rect.right() << " in " << frame->left() << "-" << frame->right();
+                }
+                ASSERT_TRUE(frame.has_value());
+                EXPECT_EQ(bars, threeD ? 4 : 2);
+            }
 }
 
 // On a printed page (1200 dots an inch) a link's line is at least a quarter of a millimetre

@@ -835,6 +835,9 @@ TEST_F(ScheduleWindowTest, OutputCommandsOpenTheirWindows)
 TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
 {
     TFormCronoP& form = LoadedWindow();
+    // Every column of the window is printed: an A3 sheet across holds them side by side, each whole.
+    TextReportSettings.Landscape = true;
+    TextReportSettings.LandscapeWidth = 420;
     TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
     QString text;
     DialogHook::QueueModalAction([&](QDialog* d) {
@@ -878,6 +881,46 @@ TEST_F(ScheduleWindowTest, PrintShowsThePhasesInThePreview)
     EXPECT_EQ(rows[0].value(PhaseColAmount), "Importo");
     EXPECT_EQ(rows[1].value(PhaseColAmount), "lavori");
     EXPECT_EQ(rows[FirstPhaseRow].value(PhaseColDescription), "Scavi di fondazione");
+    form.Document().Modified = false;
+}
+
+// The printed table has every column the window shows, those after "Giorni utili" too, also when
+// the remembered column choice was made with nine columns; its title names the schedule, never the
+// window's "[modificato]".
+TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
+{
+    TFormCronoP& form = LoadedWindow();
+    TextReportSettings.Landscape = true;
+    TextReportSettings.LandscapeWidth = 420;
+    TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
+    ASSERT_TRUE(form.windowTitle().contains("[modificato]"));
+    // "Stampa" pressed: the text of the report in the preview.
+    const auto printed = [&form] {
+        QString text;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            for (auto* edit : d->findChildren<QTextEdit*>())
+                text += edit->toPlainText();
+            d->reject();
+        });
+        form.findChild<QPushButton*>("BtnStampa")->click();
+        return text;
+    };
+    for (const QString& remembered : {QString(), QStringLiteral("SSSSSSSSS")}) {
+        SCOPED_TRACE(remembered.toStdString());
+        GridReportColumnMasks[MaskWorksSchedule] = remembered;
+        const QString text = printed();
+        EXPECT_FALSE(text.contains("modificato")) << text.toStdString();
+        EXPECT_TRUE(text.contains("Cronoprogramma - " + DisplayPath(CurrentScheduleFile))) << text.toStdString();
+        for (const char* heading : {"Costo h", "Ore", "operai", "giornal.", "Motivo", "maltempo"})
+            EXPECT_TRUE(text.contains(heading)) << heading << "\n" << text.toStdString();
+        EXPECT_EQ(GridReportColumnMasks[MaskWorksSchedule], QString(SchedulePhaseColumns, QLatin1Char('S')));
+    }
+    // A column the user left out stays out.
+    GridReportColumnMasks[MaskWorksSchedule] = QString(SchedulePhaseColumns, QLatin1Char('S'));
+    GridReportColumnMasks[MaskWorksSchedule][15] = QLatin1Char('N');
+    const QString text = printed();
+    EXPECT_FALSE(text.contains("Motivo")) << text.toStdString();
+    EXPECT_TRUE(text.contains("maltempo")) << text.toStdString();
     form.Document().Modified = false;
 }
 
