@@ -47,6 +47,10 @@ public:
     void Refresh();
     // Enter or Tab on the current cell.
     void EnterCell();
+    // What Enter makes of a cell's text: "+" the cell above, a day or code normalised, a number
+    // reformatted, the row's amount recomputed. The same for an edit ended any other way; a cell
+    // taken again stays as it is.
+    void TakeTypedCell(int col, int row);
     void CopyRow();
     void ClearCurrentRow();
     void BringDescription();
@@ -111,6 +115,7 @@ private:
     void GraphicPrint(const QString& title);
 
     GridData grid_{SheetColumnCount, SheetStartRows};
+    bool cellTaken_ = false;
     SiteDocument& site_;
     int& month_;
     int& year_;

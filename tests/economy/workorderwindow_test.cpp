@@ -11,6 +11,7 @@
 #include "platform/textfile.h"
 #include "reports/reportdialogs.h"
 #include "support/dialogs.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/tools.h"
@@ -30,6 +31,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -360,6 +362,96 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
     EXPECT_TRUE(text.contains("Mario Rossi")) << text.toStdString();
     EXPECT_TRUE(text.contains("Posa dei cordoli"));
     EXPECT_TRUE(text.contains("Buono Lavoro di " + WeekdayNames[1]));
+}
+
+// A value typed into a table and left however a hand leaves it is what Enter makes of it: a
+// material's amount from its quantity ("+" the quantity above), the labour rows from a worker's
+// hours; the screen, the saved day and the print agree.
+TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    enum Leave { Enter, ArrowUp, ArrowDown, PressOtherRow, PressOutside, Ok, Stampa };
+    const char* leaveNames[] = {"Enter", "Up", "Down", "press on row 3", "press outside", "OK", "Stampa"};
+    struct Typed
+    {
+        bool workers;
+        int col, row;
+        QString text;
+        int labourKind; // the table the result shows in: -1 the materials
+        int resultRow;
+        QString amount;
+    };
+    // Materials: 2 x 35 = 70,00 and 1 x 10 = 10,00; Mario Rossi works 8 hours.
+    const Typed typed[] = {{false, 4, 1, "5", -1, 1, "175,00"},
+                           {false, 4, 2, "+", -1, 2, "20,00"},
+                           {true, 3, 1, "10", OvertimeLabour, 1, "60,00"}};
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    for (const Typed& t : typed)
+        for (int leave = Enter; leave <= Stampa; ++leave) {
+            SCOPED_TRACE(QString("\"%1\" left with %2").arg(t.text, leaveNames[leave]).toStdString());
+            DialogHook::Reset();
+            WorkOrder order = TwoDecimalOrder();
+            ParseWorkOrder(order, DayWithLabour());
+            order.Materials.SetRows(1, {"1", "SAB", "Sabbia", "mc", "2,00", "35,00", "70,00", ""});
+            order.Materials.SetRows(2, {"2", "GHI", "Ghiaia", "mc", "1,00", "10,00", "10,00", ""});
+            order.Workers.SetRows(1, {"1", "1", "Mario Rossi", "8,00", "", "", "", ""});
+            QStringList day = SerializeWorkOrder(order);
+            const QString pdf = programFolder.FilePath(QString("buono%1.pdf").arg(leave));
+            QString shown;
+            DialogHook::QueueModalAction([&](QDialog* d) {
+                auto* w = static_cast<TFormBuonoLav*>(d);
+                w->PageControl->setCurrentIndex(t.workers ? 1 : 0);
+                StringGrid* g = t.workers ? w->GridOperai : w->GridMateriali;
+                QLineEdit* editor = TypeInCellLeavingItOpen(g, t.col, t.row, t.text);
+                ASSERT_NE(editor, nullptr);
+                auto* ok = w->findChild<QPushButton*>("BtnOK");
+                switch (leave) {
+                case Enter:
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    break;
+                case ArrowUp:
+                    QTest::keyClick(editor, Qt::Key_Up);
+                    break;
+                case ArrowDown:
+                    QTest::keyClick(editor, Qt::Key_Down);
+                    break;
+                case PressOtherRow:
+                    PressCell(g, 2, 3);
+                    break;
+                case PressOutside:
+                    PressAt(w->LabelGiorno, w->LabelGiorno->rect().center());
+                    break;
+                case Ok:
+                    PressAt(ok, ok->rect().center());
+                    break;
+                case Stampa: {
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(pdf);
+                    DialogHook::QueueModalAction([](QDialog* printDialog) { printDialog->done(QDialog::Accepted); });
+                    auto* print = w->findChild<QPushButton*>("BtnStampa");
+                    PressAt(print, print->rect().center());
+                    break;
+                }
+                }
+                const GridData& table = t.labourKind < 0 ? w->Order.Materials : w->Order.Labour[t.labourKind];
+                shown = table.Cells(6, t.resultRow);
+                if (leave != Ok)
+                    PressAt(ok, ok->rect().center());
+            });
+            ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+            printer.setOutputFileName(QString());
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            EXPECT_EQ(shown, t.amount);
+            WorkOrder back = TwoDecimalOrder();
+            ParseWorkOrder(back, day);
+            const GridData& saved = t.labourKind < 0 ? back.Materials : back.Labour[t.labourKind];
+            EXPECT_EQ(saved.Cells(6, t.resultRow), t.amount);
+            if (leave == Stampa) {
+                const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+                EXPECT_TRUE(text.contains(QRegularExpression(
+                    "(^|\\s)" + QRegularExpression::escape(t.amount) + "(\\s|$)", QRegularExpression::MultilineOption)))
+                    << text.toStdString();
+            }
+        }
 }
 
 TEST_F(WorkOrderWindowTest, PrintSettingsAreShownAndStoredOnOk)
