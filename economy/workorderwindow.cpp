@@ -401,8 +401,7 @@ void TFormBuonoLav::TakeTypedCell(StringGrid* grid, int col, int row)
     if (row < 1 || col < 1)
         return;
     // Row 1's "+" would take the heading.
-    if (row > 1 && t.Cells(col, row) == QLatin1String("+"))
-        t.SetCells(col, row, t.Cells(col, row - 1));
+    ApplyPlusRule(t, col, row, 2);
     if (grid == GridMateriali) {
         if (col == 1)
             FillMaterialRowFromArticle(*Book, Order, row, false);

@@ -61,6 +61,17 @@ void ComputePostingAmount(GridData& grid, int row, double quantity, double price
     }
 }
 
+void TakeTypedPostingNumber(GridData& grid, int col, int row, const SiteNumberCodes& codes)
+{
+    if (col == ColQuantity || col == ColPrice) {
+        QString text;
+        ReformatNumberTextOrWarn(grid.Cells(col, row), col == ColQuantity ? codes.Quantity : codes.Price, text);
+        grid.SetCells(col, row, text);
+    }
+    if (col >= ColQuantity && col <= ColIncome)
+        ComputePostingAmount(grid, row, 0, 0, codes);
+}
+
 SheetSums SumSheetRows(const GridData& grid, int lastRow, int amountCode)
 {
     SheetSums sums;

@@ -38,6 +38,10 @@ int SheetLastUsedRow(const GridData& grid);
 // code "Uscite".
 void ComputePostingAmount(GridData& grid, int row, double quantity, double price, const SiteNumberCodes& codes);
 
+// What Enter makes of a typed "Q.tà" or "Prezzo" (the number reformatted, a bad one told) and
+// of the row's amount after any of its number columns.
+void TakeTypedPostingNumber(GridData& grid, int col, int row, const SiteNumberCodes& codes);
+
 struct SheetSums
 {
     double Income = 0;

@@ -404,12 +404,10 @@ void TFormpScheda::AddRowToSum()
 
 void TFormpScheda::TakeTypedCell(int col, int row)
 {
-    if (row > 1 && grid_.Cells(col, row) == QLatin1String("+"))
-        grid_.SetCells(col, row, grid_.Cells(col, row - 1));
-    QString text;
+    ApplyPlusRule(grid_, col, row, 2);
     if (col == ColDay) {
         bool bad = false;
-        text = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
+        const QString text = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
         if (bad)
             ReportError(QStringLiteral("Giorno errato"));
         else
@@ -418,25 +416,25 @@ void TFormpScheda::TakeTypedCell(int col, int row)
         if (row >= 2 && IsBlank(grid_.Cells(ColCode, row)))
             grid_.SetCells(ColCode, row, grid_.Cells(ColCode, row - 1));
         grid_.SetCells(ColCode, row, NormalizeCostCode(grid_.Cells(ColCode, row), true));
-    } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.Price, text);
-        grid_.SetCells(col, row, text);
     }
-    if (col >= ColQuantity && col <= ColIncome)
-        ComputePostingAmount(grid_, row, 0, 0, codes_);
+    TakeTypedPostingNumber(grid_, col, row, codes_);
     SheetModified = true;
     cellTaken_ = true;
+}
+
+void TakeCellOnEnter(StringGrid& grid, bool& taken, const std::function<void()>& take)
+{
+    taken = false;
+    grid.EndEdit();
+    if (!taken)
+        take();
 }
 
 void TFormpScheda::EnterCell()
 {
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    // A cell typed into is taken as its editor closes; one only passed over is taken here.
-    cellTaken_ = false;
-    StringGrid1->EndEdit();
-    if (!cellTaken_)
-        TakeTypedCell(col, row);
+    TakeCellOnEnter(*StringGrid1, cellTaken_, [&] { TakeTypedCell(col, row); });
     if (col >= ColPrice) {
         StringGrid1->SetCurrentCell(ColDay, qMin(row + 1, grid_.RowCount() - 1));
         Refresh();

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -27,6 +28,11 @@ void ShowMonthlySheet(SiteDocument& site, int& month, int& year, const SiteNumbe
 void TellAmountIsComputed(StringGrid& grid);
 bool RefuseTypedAmount(StringGrid& grid);
 void RefuseOtherAmountInput(StringGrid& grid);
+
+// Enter's part in taking a cell of the sheet's and the standard postings' grids: the open editor
+// closes, the edit-end hook taking a cell typed into (and setting `taken`); a cell Enter only
+// passed over is taken by `take`, so a cell is taken once either way.
+void TakeCellOnEnter(StringGrid& grid, bool& taken, const std::function<void()>& take);
 
 class TFormpScheda : public QDialog
 {

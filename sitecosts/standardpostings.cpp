@@ -365,20 +365,14 @@ void TFormTabSch::FitHeight()
 
 void TFormTabSch::TakeTypedCell(int col, int row)
 {
-    if (row > 1 && grid_.Cells(col, row) == QLatin1String("+"))
-        grid_.SetCells(col, row, grid_.Cells(col, row - 1));
-    QString text;
+    ApplyPlusRule(grid_, col, row, 2);
     if (col == ColCode) {
         const QString code = NormalizeCostCode(grid_.Cells(ColCode, row), true);
         grid_.SetCells(ColCode, row, code);
         if (IsBlank(grid_.Cells(ColNote, row)))
             grid_.SetCells(ColNote, row, StripBracketedText(CostCodeDescription(site_, code)));
-    } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.Price, text);
-        grid_.SetCells(col, row, text);
     }
-    if (col >= ColQuantity && col <= ColIncome)
-        ComputePostingAmount(grid_, row, 0, 0, codes_);
+    TakeTypedPostingNumber(grid_, col, row, codes_);
     cellTaken_ = true;
 }
 
@@ -386,11 +380,7 @@ void TFormTabSch::EnterCell()
 {
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
-    // A cell typed into is taken as its editor closes; one only passed over is taken here.
-    cellTaken_ = false;
-    StringGrid1->EndEdit();
-    if (!cellTaken_)
-        TakeTypedCell(col, row);
+    TakeCellOnEnter(*StringGrid1, cellTaken_, [&] { TakeTypedCell(col, row); });
     if (col < StandardCommentColumn)
         StringGrid1->SetCol(col + 1);
     else if (row + 1 < grid_.RowCount())

@@ -10,6 +10,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/reportdialogs.h"
+#include "support/cellleaving.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -369,8 +370,12 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
 // hours; the screen, the saved day and the print agree.
 TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
 {
-    enum Leave { Enter, ArrowUp, ArrowDown, PressOtherRow, PressOutside, Ok, Stampa };
-    const char* leaveNames[] = {"Enter", "Up", "Down", "press on row 3", "press outside", "OK", "Stampa"};
+    // After the ways of leaving a cell, the window's commands pressed while it is open.
+    enum Command { Ok = CellLeaveCount, Stampa };
+    const auto leaveName = [](int leave) {
+        const char* commands[] = {"OK", "Stampa"};
+        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+    };
     struct Typed
     {
         bool workers;
@@ -386,8 +391,8 @@ TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
                            {true, 3, 1, "10", OvertimeLabour, 1, "60,00"}};
     QPrinter& printer = reportdialogs::ReportPrinter();
     for (const Typed& t : typed)
-        for (int leave = Enter; leave <= Stampa; ++leave) {
-            SCOPED_TRACE(QString("\"%1\" left with %2").arg(t.text, leaveNames[leave]).toStdString());
+        for (int leave = 0; leave <= Stampa; ++leave) {
+            SCOPED_TRACE(QString("\"%1\" left with %2").arg(t.text, leaveName(leave)).toStdString());
             DialogHook::Reset();
             WorkOrder order = TwoDecimalOrder();
             ParseWorkOrder(order, DayWithLabour());
@@ -405,20 +410,8 @@ TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
                 ASSERT_NE(editor, nullptr);
                 auto* ok = w->findChild<QPushButton*>("BtnOK");
                 switch (leave) {
-                case Enter:
-                    QTest::keyClick(editor, Qt::Key_Return);
-                    break;
-                case ArrowUp:
-                    QTest::keyClick(editor, Qt::Key_Up);
-                    break;
-                case ArrowDown:
-                    QTest::keyClick(editor, Qt::Key_Down);
-                    break;
-                case PressOtherRow:
-                    PressCell(g, 2, 3);
-                    break;
-                case PressOutside:
-                    PressAt(w->LabelGiorno, w->LabelGiorno->rect().center());
+                default:
+                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->LabelGiorno);
                     break;
                 case Ok:
                     PressAt(ok, ok->rect().center());

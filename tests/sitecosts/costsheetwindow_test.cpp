@@ -18,6 +18,7 @@
 #include "sitecosts/sitedata.h"
 #include "sitecosts/standardpostings.h"
 #include "support/bytes.h"
+#include "support/cellleaving.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -379,8 +380,12 @@ TEST_F(CostSheetTest, APasteLargerThanTheRowsLeftGrowsTheSheetAndKeepsEveryPosti
 // month and the print agree.
 TEST_F(CostSheetTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
 {
-    enum Leave { Enter, ArrowUp, ArrowDown, PressOtherRow, PressOutside, Salva, Ok, Stampa };
-    const char* leaveNames[] = {"Enter", "Up", "Down", "press on row 3", "press outside", "Salva", "OK", "Stampa"};
+    // After the ways of leaving a cell, the window's commands pressed while it is open.
+    enum Command { Salva = CellLeaveCount, Ok, Stampa };
+    const auto leaveName = [](int leave) {
+        const char* commands[] = {"Salva", "OK", "Stampa"};
+        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+    };
     struct Typed
     {
         int row;
@@ -391,9 +396,9 @@ TEST_F(CostSheetTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
     // Row 1 holds 3 x 45 = 135,00, row 2 2 x 45 = 90,00.
     const Typed typed[] = {{2, "+", "3,00", 135}, {2, "5", "5,00", 225}, {1, "5", "5,00", 225}};
     for (const Typed& t : typed)
-        for (int leave = Enter; leave <= Stampa; ++leave) {
+        for (int leave = 0; leave <= Stampa; ++leave) {
             SCOPED_TRACE(
-                QString("\"%1\" on row %2 left with %3").arg(t.text).arg(t.row).arg(leaveNames[leave]).toStdString());
+                QString("\"%1\" on row %2 left with %3").arg(t.text).arg(t.row).arg(leaveName(leave)).toStdString());
             DialogHook::Reset();
             WritePreviousMonths(0, 0);
             ASSERT_TRUE(WriteMonthlySheet(
@@ -409,20 +414,8 @@ TEST_F(CostSheetTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
                 QLineEdit* editor = TypeInCellLeavingItOpen(g, ColQuantity, t.row, t.text);
                 ASSERT_NE(editor, nullptr);
                 switch (leave) {
-                case Enter:
-                    QTest::keyClick(editor, Qt::Key_Return);
-                    break;
-                case ArrowUp:
-                    QTest::keyClick(editor, Qt::Key_Up);
-                    break;
-                case ArrowDown:
-                    QTest::keyClick(editor, Qt::Key_Down);
-                    break;
-                case PressOtherRow:
-                    PressCell(g, ColNote, 3);
-                    break;
-                case PressOutside:
-                    PressAt(w->TotalBoxes[0][0], w->TotalBoxes[0][0]->rect().center());
+                default:
+                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->TotalBoxes[0][0]);
                     break;
                 case Salva:
                     PressAt(w->BtnSalva, w->BtnSalva->rect().center());

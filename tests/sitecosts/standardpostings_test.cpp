@@ -9,6 +9,7 @@
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
+#include "support/cellleaving.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -284,8 +285,12 @@ TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
 // row saved and handed to the cost sheet carries its amount, never the one before.
 TEST_F(StandardPostingsTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
 {
-    enum Leave { Enter, ArrowUp, ArrowDown, PressOtherRow, PressOk, Ordina };
-    const char* leaveNames[] = {"Enter", "Up", "Down", "press on row 3", "OK", "Ordina"};
+    // After the ways of leaving a cell, the window's commands pressed while it is open.
+    enum Command { PressOk = CellLeaveCount, Ordina };
+    const auto leaveName = [](int leave) {
+        const char* commands[] = {"OK", "Ordina"};
+        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+    };
     struct Typed
     {
         int row;
@@ -295,9 +300,9 @@ TEST_F(StandardPostingsTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
     const Typed typed[] = {{1, "2", "Affitto ponteggio||U0002|mese|2,00|300,00|600,00||"},
                            {2, "+", "Nolo gru||U0001|ore|1,00|45,00|45,00||"}};
     for (const Typed& t : typed)
-        for (int leave = Enter; leave <= Ordina; ++leave) {
+        for (int leave = 0; leave <= Ordina; ++leave) {
             SCOPED_TRACE(
-                QString("\"%1\" on row %2 left with %3").arg(t.text).arg(t.row).arg(leaveNames[leave]).toStdString());
+                QString("\"%1\" on row %2 left with %3").arg(t.text).arg(t.row).arg(leaveName(leave)).toStdString());
             DialogHook::Reset();
             programFolder.WriteFile("Ponte.tab", "Affitto ponteggio||U0002|mese|1,00|300,00|300,00||\r\nfisso\r\n"
                                                  "Nolo gru||U0001|ore|3,00|45,00|135,00||\r\n\r\n");
@@ -309,17 +314,8 @@ TEST_F(StandardPostingsTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
                 QLineEdit* editor = TypeInCellLeavingItOpen(g, ColQuantity, t.row, t.text);
                 ASSERT_NE(editor, nullptr);
                 switch (leave) {
-                case Enter:
-                    QTest::keyClick(editor, Qt::Key_Return);
-                    break;
-                case ArrowUp:
-                    QTest::keyClick(editor, Qt::Key_Up);
-                    break;
-                case ArrowDown:
-                    QTest::keyClick(editor, Qt::Key_Down);
-                    break;
-                case PressOtherRow:
-                    PressCell(g, ColNote, 3);
+                default:
+                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->ComboCerca);
                     break;
                 case PressOk:
                     break;
