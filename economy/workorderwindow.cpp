@@ -265,7 +265,10 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     });
     for (QLabel* label : FieldNameLabels)
         label->installEventFilter(this);
-    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(ok, &QPushButton::clicked, this, [this] {
+        EndTableEdits();
+        accept();
+    });
     connect(copy, &QPushButton::clicked, this, [this] { CopyWorkOrder(); });
     connect(BtnIncolla, &QPushButton::clicked, this, [this] { PasteWorkOrder(); });
     connect(print, &QPushButton::clicked, this, [this] { PrintWorkOrder(false); });
@@ -291,29 +294,34 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     connect(GridOperai, &StringGrid::cellDoublePressed, this, [this](int, int) { PickWorker(); });
     connect(wholeList, &QPushButton::clicked, this, [this] { CopyWholeStaffList(); });
     connect(recalcHours, &QPushButton::clicked, this, [this] {
+        EndTableEdits();
         ReadWorkOrderParameters();
         TakeOrder();
         RecalculateWorkOrder(Order, true);
         ShowOrder();
     });
     connect(recalcAmounts, &QPushButton::clicked, this, [this] {
+        EndTableEdits();
         ReadWorkOrderParameters();
         TakeOrder();
         RecalculateWorkOrder(Order, false);
         ShowOrder();
     });
     connect(BtnCaricaDefault, &QPushButton::clicked, this, [this] {
+        EndTableEdits();
         LoadDefaultLabourArticles(*Book, Order, ShownLabourKind, true);
         ShowOrder();
         SelectLabourKind(ShownLabourKind);
     });
     connect(BtnImpostaDefault, &QPushButton::clicked, this, [this] {
+        EndTableEdits();
         if (AskYesNo(QStringLiteral("Confermi variazione articoli di default")))
             StoreDefaultLabourCodes(Order, ShownLabourKind);
         SelectLabourKind(ShownLabourKind);
     });
     connect(LabourTabs, &QTabWidget::currentChanged, this, [this](int index) { SelectLabourKind(index); });
     connect(PageControl, &QTabWidget::currentChanged, this, [this](int index) {
+        EndTableEdits();
         if (index == 1) {
             TakeOrder();
             RecalculateWorkOrder(Order, false);
@@ -346,6 +354,8 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
         }
     });
 
+    for (StringGrid* grid : {GridMateriali, GridOperai, GridLavoro[0], GridLavoro[1], GridLavoro[2]})
+        grid->SetEditEndHook([this, grid](int col, int row) { TakeTypedCell(grid, col, row); });
     for (StringGrid* grid : {GridMateriali, GridOperai, GridLavoro[0], GridLavoro[1], GridLavoro[2]})
         grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) {
             if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
@@ -384,6 +394,37 @@ void TFormBuonoLav::RenameField(int i)
     FieldNameLabels[i]->setText(IsBlank(name) ? QStringLiteral("[ ]") : name);
 }
 
+void TFormBuonoLav::TakeTypedCell(StringGrid* grid, int col, int row)
+{
+    cellTaken_ = true;
+    GridData& t = grid->Data();
+    if (row < 1 || col < 1)
+        return;
+    // Row 1's "+" would take the heading.
+    ApplyPlusRule(t, col, row, 2);
+    if (grid == GridMateriali) {
+        if (col == 1)
+            FillMaterialRowFromArticle(*Book, Order, row, false);
+        else if (col >= 4 && col <= 6)
+            RecalculateMaterialAmount(Order, row);
+    } else if (grid == GridOperai) {
+        if (col == 2)
+            t.SetCells(2, row, TitleCase(t.Cells(2, row), false));
+        else if (col >= 3 && col <= 7)
+            RecalculateOneWorker(Order, row);
+    } else if (col == 1) {
+        const int kind = grid == GridLavoro[0] ? 0 : grid == GridLavoro[1] ? 1 : 2;
+        FillLabourRowFromArticle(*Book, Order, kind, row, false);
+    }
+    grid->viewport()->update();
+}
+
+void TFormBuonoLav::EndTableEdits()
+{
+    for (StringGrid* grid : {GridMateriali, GridOperai, GridLavoro[0], GridLavoro[1], GridLavoro[2]})
+        grid->EndEdit();
+}
+
 bool TFormBuonoLav::TableKey(StringGrid* grid, int)
 {
     GridData& t = grid->Data();
@@ -391,15 +432,14 @@ bool TFormBuonoLav::TableKey(StringGrid* grid, int)
     const int row = grid->Row();
     if (row < 1 || col < 1)
         return false;
-    if (t.Cells(col, row) == QLatin1String("+"))
-        t.SetCells(col, row, t.Cells(col, row - 1));
+    // A cell typed into is taken as its editor closes; one only passed over is taken here.
+    cellTaken_ = false;
+    grid->EndEdit();
+    if (!cellTaken_)
+        TakeTypedCell(grid, col, row);
     int nextCol = col + 1;
     int nextRow = row;
     if (grid == GridMateriali) {
-        if (col == 1)
-            FillMaterialRowFromArticle(*Book, Order, row, false);
-        else if (col >= 4 && col <= 6)
-            RecalculateMaterialAmount(Order, row);
         if (col == 1)
             nextCol = 4;
         else if (col >= 4) {
@@ -407,22 +447,13 @@ bool TFormBuonoLav::TableKey(StringGrid* grid, int)
             nextRow = row + 1;
         }
     } else if (grid == GridOperai) {
-        if (col == 2)
-            t.SetCells(2, row, TitleCase(t.Cells(2, row), false));
-        else if (col >= 3 && col <= 7)
-            RecalculateOneWorker(Order, row);
         if ((col == 3 && !t.Cells(3, row).isEmpty()) || col >= 5) {
             nextCol = 1;
             nextRow = row + 1;
         }
-    } else {
-        const int kind = grid == GridLavoro[0] ? 0 : grid == GridLavoro[1] ? 1 : 2;
-        if (col == 1)
-            FillLabourRowFromArticle(*Book, Order, kind, row, false);
-        if (col == 1 || col > 6) {
-            nextCol = 1;
-            nextRow = row + 1;
-        }
+    } else if (col == 1 || col > 6) {
+        nextCol = 1;
+        nextRow = row + 1;
     }
     nextRow = std::min(nextRow, t.RowCount() - 1);
     nextCol = std::min(nextCol, t.ColCount() - 1);
@@ -516,6 +547,7 @@ bool TFormBuonoLav::ReadWorkOrderPrintSettings()
 
 void TFormBuonoLav::SearchArticle(int target)
 {
+    EndTableEdits();
     StringGrid* grid = target == MaterialsTarget ? GridMateriali : GridLavoro[size_t(std::clamp(target, 0, 2))];
     const int row = grid->Row();
     if (row < 1)
@@ -568,10 +600,11 @@ void TFormBuonoLav::ShowDayKindColour()
 
 void TFormBuonoLav::DeleteTableRow(StringGrid* grid)
 {
+    EndTableEdits();
     GridData& t = grid->Data();
     const int row = grid->Row();
     const int last = t.RowCount() - 1;
-    if (row < 1 || row >= last)
+    if (row < 1 || row > last)
         return;
     for (int r = row; r < last; ++r)
         for (int c = 1; c < t.ColCount(); ++c)
@@ -583,6 +616,7 @@ void TFormBuonoLav::DeleteTableRow(StringGrid* grid)
 
 void TFormBuonoLav::ClearTable(StringGrid* grid)
 {
+    EndTableEdits();
     GridData& t = grid->Data();
     for (int r = 1; r < t.RowCount(); ++r)
         for (int c = 1; c < t.ColCount(); ++c)
@@ -600,6 +634,7 @@ void AddWorkersToStaff(const WorkOrder& order)
 
 void TFormBuonoLav::PickWorker()
 {
+    EndTableEdits();
     const int row = GridOperai->Row();
     if (row < 1)
         return;
@@ -617,6 +652,7 @@ void TFormBuonoLav::PickWorker()
 
 void TFormBuonoLav::CopyWholeStaffList()
 {
+    EndTableEdits();
     AddWorkersToStaff(Order);
     const int rows = std::min(Order.Workers.RowCount(), StaffList.RowCount());
     for (int r = 1; r < rows; ++r) {
@@ -632,6 +668,7 @@ void TFormBuonoLav::CopyWholeStaffList()
 
 void TFormBuonoLav::CopyWorkOrder()
 {
+    EndTableEdits();
     TakeOrder();
     QString error;
     if (!WriteTextFileLines(ClipboardPath, SerializeWorkOrder(Order), &error))
@@ -642,6 +679,7 @@ void TFormBuonoLav::CopyWorkOrder()
 
 void TFormBuonoLav::PasteWorkOrder()
 {
+    EndTableEdits();
     QStringList lines;
     if (!QFile::exists(ClipboardPath) || !ReadTextFileLines(ClipboardPath, lines)) {
         BtnIncolla->setEnabled(false);
@@ -654,6 +692,7 @@ void TFormBuonoLav::PasteWorkOrder()
 
 void TFormBuonoLav::PrintWorkOrder(bool preview)
 {
+    EndTableEdits();
     TakeOrder();
     ReadWorkOrderPrintSettings();
     for (int i = 0; i < 2; ++i) {

@@ -78,8 +78,16 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // Ends the edit open in any table, taking what was typed as Enter would: every command that
+    // reads the tables calls it first.
+    void EndTableEdits();
+
 private:
     bool TableKey(StringGrid* grid, int key);
+    // What Enter makes of a cell's text ("+" the cell above, an article looked up, an amount or a
+    // worker's hours recomputed), also for an edit ended any other way.
+    void TakeTypedCell(StringGrid* grid, int col, int row);
+    bool cellTaken_ = false;
     void ShowRowInfo();
     std::array<QString, 2> fieldNames_;
 };

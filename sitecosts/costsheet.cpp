@@ -61,6 +61,17 @@ void ComputePostingAmount(GridData& grid, int row, double quantity, double price
     }
 }
 
+void TakeTypedPostingNumber(GridData& grid, int col, int row, const SiteNumberCodes& codes)
+{
+    if (col == ColQuantity || col == ColPrice) {
+        QString text;
+        ReformatNumberTextOrWarn(grid.Cells(col, row), col == ColQuantity ? codes.Quantity : codes.Price, text);
+        grid.SetCells(col, row, text);
+    }
+    if (col >= ColQuantity && col <= ColIncome)
+        ComputePostingAmount(grid, row, 0, 0, codes);
+}
+
 SheetSums SumSheetRows(const GridData& grid, int lastRow, int amountCode)
 {
     SheetSums sums;
@@ -91,6 +102,10 @@ int SheetMonthLastDay(int month, int year)
 
 int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest, const SiteNumberCodes& codes)
 {
+    // Every posting is placed: a grid too short grows, with the spare rows a loaded month gets.
+    const int lastNeeded = firstRow + int(postings.size()) - 1;
+    if (lastNeeded >= grid.RowCount())
+        grid.SetRowCount(lastNeeded + SheetStartRows - 1);
     int placed = 0;
     for (int row = firstRow; row < grid.RowCount(); ++row) {
         if (placed >= int(postings.size())) {

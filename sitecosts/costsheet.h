@@ -38,6 +38,10 @@ int SheetLastUsedRow(const GridData& grid);
 // code "Uscite".
 void ComputePostingAmount(GridData& grid, int row, double quantity, double price, const SiteNumberCodes& codes);
 
+// What Enter makes of a typed "Q.tà" or "Prezzo" (the number reformatted, a bad one told) and
+// of the row's amount after any of its number columns.
+void TakeTypedPostingNumber(GridData& grid, int col, int row, const SiteNumberCodes& codes);
+
 struct SheetSums
 {
     double Income = 0;
@@ -66,8 +70,8 @@ QString NormalizeDayText(const QString& text, bool& bad, int lastDay = 31);
 // The last day of a sheet's month: 31 for a month outside 1..12.
 int SheetMonthLastDay(int month, int year);
 
-// Places postings into rows from firstRow while rows remain (the rest of the rows emptied when
-// clearRest); the number of postings placed.
+// Places every posting into rows from firstRow, the grid growing when they do not fit (the rest of
+// the rows emptied when clearRest); the number of postings placed.
 int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool clearRest, const SiteNumberCodes& codes);
 
 // The rows to save: every row of first..last whose code or note is not blank. With a month

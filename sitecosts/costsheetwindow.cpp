@@ -193,6 +193,7 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, const Site
     connect(BtnCopia, &QPushButton::clicked, this, [this] { SaveMonthlySheet(true, false); });
     connect(BtnRiga, &QPushButton::clicked, this, [this] { SaveMonthlySheet(true, true); });
     connect(BtnIncolla, &QPushButton::clicked, this, [this] {
+        StringGrid1->EndEdit();
         LoadSheetIntoGrid(true);
         SheetModified = true;
     });
@@ -220,6 +221,11 @@ TFormpScheda::TFormpScheda(SiteDocument& site, int& month, int& year, const Site
     });
     // Text typed without Enter counts as a change too: closing asks before it is dropped.
     connect(StringGrid1, &StringGrid::cellEdited, this, [this] { SheetModified = true; });
+    // However an edit ends, the cell is what Enter makes of it and the month's box follows.
+    StringGrid1->SetEditEndHook([this](int col, int row) {
+        TakeTypedCell(col, row);
+        ComputeSheetTotals(StringGrid1->Row());
+    });
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) {
         if (!StringGrid1->Editable())
             return false;
@@ -373,7 +379,7 @@ void TFormpScheda::FillCodeCombos()
 void TFormpScheda::ApplySheetLock()
 {
     const bool locked = CheckBlocca->isChecked();
-    StringGrid1->SetEditorMode(false);
+    StringGrid1->EndEdit();
     StringGrid1->SetEditable(!locked);
     StringGrid1->SetRowSelect(locked);
     for (QWidget* w : std::initializer_list<QWidget*>{ComboUscite, ComboEntrate, BtnCancella, BtnRiporta, BtnCopiaRiga,
@@ -396,17 +402,12 @@ void TFormpScheda::AddRowToSum()
     EditSomma->setText(FormatNumber(codes_.Price, true, sum));
 }
 
-void TFormpScheda::EnterCell()
+void TFormpScheda::TakeTypedCell(int col, int row)
 {
-    const int col = StringGrid1->Col();
-    const int row = StringGrid1->Row();
-    StringGrid1->SetEditorMode(false);
-    if (row > 1 && grid_.Cells(col, row) == QLatin1String("+"))
-        grid_.SetCells(col, row, grid_.Cells(col, row - 1));
-    QString text;
+    ApplyPlusRule(grid_, col, row, 2);
     if (col == ColDay) {
         bool bad = false;
-        text = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
+        const QString text = NormalizeDayText(grid_.Cells(ColDay, row), bad, SheetMonthLastDay(month_, year_));
         if (bad)
             ReportError(QStringLiteral("Giorno errato"));
         else
@@ -415,29 +416,44 @@ void TFormpScheda::EnterCell()
         if (row >= 2 && IsBlank(grid_.Cells(ColCode, row)))
             grid_.SetCells(ColCode, row, grid_.Cells(ColCode, row - 1));
         grid_.SetCells(ColCode, row, NormalizeCostCode(grid_.Cells(ColCode, row), true));
-    } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.Price, text);
-        grid_.SetCells(col, row, text);
     }
-    if (col >= ColQuantity && col <= ColIncome)
-        ComputePostingAmount(grid_, row, 0, 0, codes_);
+    TakeTypedPostingNumber(grid_, col, row, codes_);
     SheetModified = true;
+    cellTaken_ = true;
+}
+
+void TakeCellOnEnter(StringGrid& grid, bool& taken, const std::function<void()>& take)
+{
+    taken = false;
+    grid.EndEdit();
+    if (!taken)
+        take();
+}
+
+void TFormpScheda::EnterCell()
+{
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    TakeCellOnEnter(*StringGrid1, cellTaken_, [&] { TakeTypedCell(col, row); });
     if (col >= ColPrice) {
         StringGrid1->SetCurrentCell(ColDay, qMin(row + 1, grid_.RowCount() - 1));
         Refresh();
     } else {
         StringGrid1->SetCol(col + 1);
+        ComputeSheetTotals(StringGrid1->Row());
     }
 }
 
 void TFormpScheda::CopyRow()
 {
+    StringGrid1->EndEdit();
     if (CopySheetRowDown(grid_, StringGrid1->Row()))
         SheetModified = true;
 }
 
 void TFormpScheda::ClearCurrentRow()
 {
+    StringGrid1->EndEdit();
     grid_.ClearRow(StringGrid1->Row());
     SheetModified = true;
     Refresh();
@@ -445,6 +461,7 @@ void TFormpScheda::ClearCurrentRow()
 
 void TFormpScheda::BringDescription()
 {
+    StringGrid1->EndEdit();
     const int row = StringGrid1->Row();
     grid_.SetCells(ColNote, row,
                    TrimBlanks(grid_.Cells(ColNote, row)) + QStringLiteral("   ") +
@@ -454,6 +471,7 @@ void TFormpScheda::BringDescription()
 
 void TFormpScheda::ChooseDescription(QComboBox* combo)
 {
+    StringGrid1->EndEdit();
     const QString code = CostCodeOfDescription(site_, combo->currentText());
     if (IsBlank(code))
         return;
@@ -468,9 +486,9 @@ void TFormpScheda::ChooseDescription(QComboBox* combo)
 void TFormpScheda::TakeStandardPosting()
 {
     const int row = StringGrid1->Row();
+    StringGrid1->EndEdit();
     if (row < 1)
         return;
-    StringGrid1->SetEditorMode(false);
     const QString line = StandardPostingLine(grid_, row);
     QString result;
     ShowStandardPostings(site_, codes_, QStringLiteral("Tabella relativa al cantiere: ") + SiteName(site_.Path),
@@ -537,7 +555,7 @@ void TFormpScheda::UseCalculator()
         TellAmountIsComputed(*StringGrid1);
         return;
     }
-    StringGrid1->SetEditorMode(false);
+    StringGrid1->EndEdit();
     const QString text = grid_.Cells(col, row);
     QString result;
     ShowCalculator(text, 1, result);
@@ -552,7 +570,7 @@ void TFormpScheda::UseCalculator()
 
 bool TFormpScheda::SaveMonthlySheet(bool toClipboard, bool currentRowOnly)
 {
-    StringGrid1->SetEditorMode(false);
+    StringGrid1->EndEdit();
     const QString path = toClipboard ? SheetClipboardPath() : MonthlySheetFileName(site_.Path, month_, year_);
     if (!toClipboard && Unreadable) {
         ReportError(SaveSheetError + QStringLiteral(": la scheda ") + path +
@@ -604,6 +622,7 @@ bool TFormpScheda::SaveMonthlySheet(bool toClipboard, bool currentRowOnly)
 
 bool TFormpScheda::CloseCheck()
 {
+    StringGrid1->EndEdit();
     // A changed sheet always asks, locked or not: nothing typed or pasted is dropped unasked.
     if (!SheetModified)
         return true;
@@ -652,7 +671,7 @@ void TFormpScheda::StorePreferences()
 
 void TFormpScheda::Print()
 {
-    StringGrid1->SetEditorMode(false);
+    StringGrid1->EndEdit();
     ComputeSheetTotals(SheetLastUsedRow(grid_));
     PrintTotals() = CheckStampaTotali->isChecked();
     TextReportSettings.FontSize = SpinFont->value();

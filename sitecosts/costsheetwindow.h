@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QCheckBox;
 class QComboBox;
@@ -28,6 +29,11 @@ void TellAmountIsComputed(StringGrid& grid);
 bool RefuseTypedAmount(StringGrid& grid);
 void RefuseOtherAmountInput(StringGrid& grid);
 
+// Enter's part in taking a cell of the sheet's and the standard postings' grids: the open editor
+// closes, the edit-end hook taking a cell typed into (and setting `taken`); a cell Enter only
+// passed over is taken by `take`, so a cell is taken once either way.
+void TakeCellOnEnter(StringGrid& grid, bool& taken, const std::function<void()>& take);
+
 class TFormpScheda : public QDialog
 {
     Q_OBJECT
@@ -47,6 +53,10 @@ public:
     void Refresh();
     // Enter or Tab on the current cell.
     void EnterCell();
+    // What Enter makes of a cell's text: "+" the cell above, a day or code normalised, a number
+    // reformatted, the row's amount recomputed. The same for an edit ended any other way; a cell
+    // taken again stays as it is.
+    void TakeTypedCell(int col, int row);
     void CopyRow();
     void ClearCurrentRow();
     void BringDescription();
@@ -111,6 +121,7 @@ private:
     void GraphicPrint(const QString& title);
 
     GridData grid_{SheetColumnCount, SheetStartRows};
+    bool cellTaken_ = false;
     SiteDocument& site_;
     int& month_;
     int& year_;

@@ -196,9 +196,14 @@ TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, const Sit
     connect(EditCerca, &QLineEdit::textChanged, this, [this] { ApplyFilter(); });
     connect(BtnModifica, &QPushButton::clicked, this, [this] { SetEditMode(); });
     connect(BtnImporta, &QPushButton::clicked, this, [this] { Import(); });
-    connect(BtnRiga, &QPushButton::clicked, this, [this] { grid_.ClearRow(StringGrid1->Row()); });
-    connect(BtnAzzera, &QPushButton::clicked, this,
-            [this] { grid_.ClearRange(0, 1, grid_.ColCount() - 1, grid_.RowCount() - 1); });
+    connect(BtnRiga, &QPushButton::clicked, this, [this] {
+        StringGrid1->EndEdit();
+        grid_.ClearRow(StringGrid1->Row());
+    });
+    connect(BtnAzzera, &QPushButton::clicked, this, [this] {
+        StringGrid1->EndEdit();
+        grid_.ClearRange(0, 1, grid_.ColCount() - 1, grid_.RowCount() - 1);
+    });
     connect(BtnCodici, &QPushButton::clicked, this, [this] { FillFromCode(); });
     connect(BtnSu, &QPushButton::clicked, this, [this] { MoveRow(-1); });
     connect(BtnGiu, &QPushButton::clicked, this, [this] { MoveRow(1); });
@@ -219,6 +224,7 @@ TFormTabSch::TFormTabSch(const QString& tablePath, SiteDocument& site, const Sit
         return RefuseTypedAmount(*StringGrid1);
     });
     RefuseOtherAmountInput(*StringGrid1);
+    StringGrid1->SetEditEndHook([this](int col, int row) { TakeTypedCell(col, row); });
     ComboCerca->lineEdit()->installEventFilter(this);
     BtnContinua->setEnabled(false);
     LoadTable(path_);
@@ -275,6 +281,7 @@ void TFormTabSch::ApplyFilter()
 
 void TFormTabSch::Sort()
 {
+    StringGrid1->EndEdit();
     const int col = StringGrid1->Col();
     if (col < 0 || col >= grid_.ColCount() || IsLongSortDeclined(grid_.RowCount()))
         return;
@@ -284,6 +291,7 @@ void TFormTabSch::Sort()
 
 void TFormTabSch::Import()
 {
+    StringGrid1->EndEdit();
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Tabella da importare");
     dialog.Filter = QStringLiteral("File  |*.tab");
@@ -295,6 +303,7 @@ void TFormTabSch::Import()
 
 void TFormTabSch::FillFromCode()
 {
+    StringGrid1->EndEdit();
     QString code;
     PickCostCode(site_, codes_, code);
     LoadCostCodes(site_, SiteCostCodesFileName(site_), true);
@@ -313,6 +322,7 @@ void TFormTabSch::FillFromCode()
 
 void TFormTabSch::MoveRow(int delta)
 {
+    StringGrid1->EndEdit();
     const int row = StringGrid1->Row();
     const int target = row + delta;
     if (target < 1 || target >= grid_.RowCount())
@@ -324,6 +334,7 @@ void TFormTabSch::MoveRow(int delta)
 
 void TFormTabSch::Search(bool fromStart)
 {
+    StringGrid1->EndEdit();
     int found = 0;
     const bool hit = fromStart ? FindTextInGrid(1, 0, 1, 0, found, *StringGrid1, ComboCerca)
                                : FindTextInGrid(1, 0, StringGrid1->Row() + 1, searchCol_, found, *StringGrid1, ComboCerca);
@@ -334,6 +345,7 @@ void TFormTabSch::Search(bool fromStart)
 
 void TFormTabSch::Print()
 {
+    StringGrid1->EndEdit();
     GridTextColumns textColumns;
     for (int col : {int(ColDay), int(ColCode), int(ColNote), int(ColUnit), StandardCommentColumn})
         textColumns.set(col);
@@ -351,25 +363,24 @@ void TFormTabSch::FitHeight()
     resize(width() < 700 ? 900 : width(), height);
 }
 
-void TFormTabSch::EnterCell()
+void TFormTabSch::TakeTypedCell(int col, int row)
 {
-    const int col = StringGrid1->Col();
-    const int row = StringGrid1->Row();
-    StringGrid1->SetEditorMode(false);
-    if (row > 1 && grid_.Cells(col, row) == QLatin1String("+"))
-        grid_.SetCells(col, row, grid_.Cells(col, row - 1));
-    QString text;
+    ApplyPlusRule(grid_, col, row, 2);
     if (col == ColCode) {
         const QString code = NormalizeCostCode(grid_.Cells(ColCode, row), true);
         grid_.SetCells(ColCode, row, code);
         if (IsBlank(grid_.Cells(ColNote, row)))
             grid_.SetCells(ColNote, row, StripBracketedText(CostCodeDescription(site_, code)));
-    } else if (col == ColQuantity || col == ColPrice) {
-        ReformatNumberTextOrWarn(grid_.Cells(col, row), col == ColQuantity ? codes_.Quantity : codes_.Price, text);
-        grid_.SetCells(col, row, text);
     }
-    if (col >= ColQuantity && col <= ColIncome)
-        ComputePostingAmount(grid_, row, 0, 0, codes_);
+    TakeTypedPostingNumber(grid_, col, row, codes_);
+    cellTaken_ = true;
+}
+
+void TFormTabSch::EnterCell()
+{
+    const int col = StringGrid1->Col();
+    const int row = StringGrid1->Row();
+    TakeCellOnEnter(*StringGrid1, cellTaken_, [&] { TakeTypedCell(col, row); });
     if (col < StandardCommentColumn)
         StringGrid1->SetCol(col + 1);
     else if (row + 1 < grid_.RowCount())
@@ -391,6 +402,7 @@ bool TFormTabSch::eventFilter(QObject* watched, QEvent* event)
 
 void TFormTabSch::Accept()
 {
+    StringGrid1->EndEdit();
     Accepted = true;
     accept();
 }

@@ -57,6 +57,9 @@ public:
     void FitHeight();
     // Enter or Tab on a cell in edit mode.
     void EnterCell();
+    // What Enter makes of a cell's text ("+" the cell above, a code normalised, a number
+    // reformatted, the amount recomputed), also for an edit ended any other way.
+    void TakeTypedCell(int col, int row);
     bool Accepted = false;
 
 protected:
@@ -90,4 +93,5 @@ private:
     const SiteNumberCodes codes_;
     bool editMode_ = false;
     int searchCol_ = 0;
+    bool cellTaken_ = false;
 };

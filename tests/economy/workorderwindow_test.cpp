@@ -10,6 +10,9 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/reportdialogs.h"
+#include "support/cellleaving.h"
+#include "support/dialogs.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/tools.h"
@@ -29,6 +32,7 @@
 #include <QPlainTextEdit>
 #include <QPrinter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTest>
@@ -230,12 +234,58 @@ TEST_F(WorkOrderWindowTest, RowsDeleteClearAndStaffListFill)
         t.SetCells(2, last, "Ultimo");
         w->GridOperai->SetRow(last);
         w->findChild<QPushButton*>("BtnCancRigaOp")->click();
-        EXPECT_EQ(t.Cells(2, last), "Ultimo");
+        EXPECT_EQ(t.Cells(2, last), ""); // the last row is deleted as any other
         w->findChild<QPushButton*>("BtnAzzeraOp")->click();
         EXPECT_TRUE(t.Cells(2, 1).isEmpty());
         w->reject();
     });
     EditWorkOrder(book, 18, 3, 2013, day);
+}
+
+// "Cancella la riga attiva" on a table's last row deletes it, on screen and in the day "OK" saves,
+// in the materials, the workers and the shown labour table alike.
+TEST_F(WorkOrderWindowTest, DeletingTheLastRowOfATableDeletesIt)
+{
+    struct Case
+    {
+        const char* button;
+        int page;
+        StringGrid* TFormBuonoLav::*grid;
+        GridData WorkOrder::*table;
+    };
+    const Case cases[] = {{"BtnCancRigaMat", 0, &TFormBuonoLav::GridMateriali, &WorkOrder::Materials},
+                          {"BtnCancRigaOp", 1, &TFormBuonoLav::GridOperai, &WorkOrder::Workers},
+                          {"BtnCancRigaLav", 1, nullptr, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        QStringList day = DayWithLabour();
+        int last = 0;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = static_cast<TFormBuonoLav*>(d);
+            w->PageControl->setCurrentIndex(c.page);
+            StringGrid* grid = c.grid ? w->*c.grid : w->GridLavoro[OrdinaryLabour];
+            GridData& t = grid->Data();
+            last = t.RowCount() - 1;
+            t.SetCells(1, last - 1, "PEN");
+            t.SetCells(2, last - 1, "Penultimo");
+            t.SetCells(1, last, "ULT");
+            t.SetCells(2, last, "Ultimo");
+            grid->SetCurrentCell(2, last);
+            auto* button = w->findChild<QPushButton*>(c.button);
+            PressAt(button, button->rect().center());
+            EXPECT_EQ(t.Cells(2, last), "");
+            EXPECT_EQ(t.Cells(2, last - 1), "Penultimo");
+            auto* ok = w->findChild<QPushButton*>("BtnOK");
+            PressAt(ok, ok->rect().center());
+        });
+        ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+        WorkOrder back = TwoDecimalOrder();
+        ParseWorkOrder(back, day);
+        const GridData& saved = c.table ? back.*c.table : back.Labour[OrdinaryLabour];
+        EXPECT_EQ(saved.Cells(2, last - 1), "Penultimo");
+        EXPECT_EQ(saved.Cells(2, last), "");
+        EXPECT_EQ(saved.Cells(1, last), "");
+    }
 }
 
 TEST_F(WorkOrderWindowTest, NamedFieldsAreRenamedAndStoredAsDefaults)
@@ -313,6 +363,88 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
     EXPECT_TRUE(text.contains("Mario Rossi")) << text.toStdString();
     EXPECT_TRUE(text.contains("Posa dei cordoli"));
     EXPECT_TRUE(text.contains("Buono Lavoro di " + WeekdayNames[1]));
+}
+
+// A value typed into a table and left however a hand leaves it is what Enter makes of it: a
+// material's amount from its quantity ("+" the quantity above), the labour rows from a worker's
+// hours; the screen, the saved day and the print agree.
+TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    // After the ways of leaving a cell, the window's commands pressed while it is open.
+    enum Command { Ok = CellLeaveCount, Stampa };
+    const auto leaveName = [](int leave) {
+        const char* commands[] = {"OK", "Stampa"};
+        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+    };
+    struct Typed
+    {
+        bool workers;
+        int col, row;
+        QString text;
+        int labourKind; // the table the result shows in: -1 the materials
+        int resultRow;
+        QString amount;
+    };
+    // Materials: 2 x 35 = 70,00 and 1 x 10 = 10,00; Mario Rossi works 8 hours.
+    const Typed typed[] = {{false, 4, 1, "5", -1, 1, "175,00"},
+                           {false, 4, 2, "+", -1, 2, "20,00"},
+                           {true, 3, 1, "10", OvertimeLabour, 1, "60,00"}};
+    QPrinter& printer = reportdialogs::ReportPrinter();
+    for (const Typed& t : typed)
+        for (int leave = 0; leave <= Stampa; ++leave) {
+            SCOPED_TRACE(QString("\"%1\" left with %2").arg(t.text, leaveName(leave)).toStdString());
+            DialogHook::Reset();
+            WorkOrder order = TwoDecimalOrder();
+            ParseWorkOrder(order, DayWithLabour());
+            order.Materials.SetRows(1, {"1", "SAB", "Sabbia", "mc", "2,00", "35,00", "70,00", ""});
+            order.Materials.SetRows(2, {"2", "GHI", "Ghiaia", "mc", "1,00", "10,00", "10,00", ""});
+            order.Workers.SetRows(1, {"1", "1", "Mario Rossi", "8,00", "", "", "", ""});
+            QStringList day = SerializeWorkOrder(order);
+            const QString pdf = programFolder.FilePath(QString("buono%1.pdf").arg(leave));
+            QString shown;
+            DialogHook::QueueModalAction([&](QDialog* d) {
+                auto* w = static_cast<TFormBuonoLav*>(d);
+                w->PageControl->setCurrentIndex(t.workers ? 1 : 0);
+                StringGrid* g = t.workers ? w->GridOperai : w->GridMateriali;
+                QLineEdit* editor = TypeInCellLeavingItOpen(g, t.col, t.row, t.text);
+                ASSERT_NE(editor, nullptr);
+                auto* ok = w->findChild<QPushButton*>("BtnOK");
+                switch (leave) {
+                default:
+                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->LabelGiorno);
+                    break;
+                case Ok:
+                    PressAt(ok, ok->rect().center());
+                    break;
+                case Stampa: {
+                    printer.setOutputFormat(QPrinter::PdfFormat);
+                    printer.setOutputFileName(pdf);
+                    DialogHook::QueueModalAction([](QDialog* printDialog) { printDialog->done(QDialog::Accepted); });
+                    auto* print = w->findChild<QPushButton*>("BtnStampa");
+                    PressAt(print, print->rect().center());
+                    break;
+                }
+                }
+                const GridData& table = t.labourKind < 0 ? w->Order.Materials : w->Order.Labour[t.labourKind];
+                shown = table.Cells(6, t.resultRow);
+                if (leave != Ok)
+                    PressAt(ok, ok->rect().center());
+            });
+            ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+            printer.setOutputFileName(QString());
+            printer.setOutputFormat(QPrinter::NativeFormat);
+            EXPECT_EQ(shown, t.amount);
+            WorkOrder back = TwoDecimalOrder();
+            ParseWorkOrder(back, day);
+            const GridData& saved = t.labourKind < 0 ? back.Materials : back.Labour[t.labourKind];
+            EXPECT_EQ(saved.Cells(6, t.resultRow), t.amount);
+            if (leave == Stampa) {
+                const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
+                EXPECT_TRUE(text.contains(QRegularExpression(
+                    "(^|\\s)" + QRegularExpression::escape(t.amount) + "(\\s|$)", QRegularExpression::MultilineOption)))
+                    << text.toStdString();
+            }
+        }
 }
 
 TEST_F(WorkOrderWindowTest, PrintSettingsAreShownAndStoredOnOk)

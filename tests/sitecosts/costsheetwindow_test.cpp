@@ -3,24 +3,26 @@
 #include "app/programstate.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
+#include "core/numberformat.h"
 #include "core/settings.h"
+#include "platform/atomicsave.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
-#include "platform/atomicsave.h"
-#include "core/numberformat.h"
 #include "reports/gridreport.h"
 #include "reports/textpreview.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/standardpostings.h"
 #include "support/bytes.h"
+#include "support/cellleaving.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
+#include "support/qtprint.h"
 #include "tests/sitecosts/sitefixture.h"
 
 #include <QApplication>
@@ -311,6 +313,157 @@ TEST_F(CostSheetTest, ARowCopiedToTheClipboardIsPastedIntoAnotherMonth)
     ReadSiteBalances(site, 2013, balances);
     EXPECT_EQ(balances.Income[4], 900);
     EXPECT_EQ(balances.Income[3], 0); // March was never saved: its stored balance stays
+}
+
+// "Incolla" places every posting copied, however many the sheet already holds: a grid too short
+// grows, and what is shown is what is saved.
+TEST_F(CostSheetTest, APasteLargerThanTheRowsLeftGrowsTheSheetAndKeepsEveryPosting)
+{
+    struct Case
+    {
+        int held, copied;
+    };
+    for (const Case c : {Case{60, 100}, Case{0, 150}, Case{0, 151}, Case{149, 2}, Case{149, 300}}) {
+        SCOPED_TRACE(QString("%1 held, %2 copied").arg(c.held).arg(c.copied).toStdString());
+        DialogHook::Reset();
+        WritePreviousMonths(0, 0);
+        Postings april, march;
+        for (int i = 0; i < c.copied; ++i)
+            april.push_back(Posting(1 + i % 30, "U0001", 1, 10, QString("aprile %1").arg(i + 1)));
+        for (int i = 0; i < c.held; ++i)
+            march.push_back(Posting(1 + i % 31, "U0001", 1, 10, QString("marzo %1").arg(i + 1)));
+        ASSERT_TRUE(WriteMonthlySheet(SheetPath(4), april));
+        QFile::remove(SheetPath());
+        if (c.held > 0) {
+            ASSERT_TRUE(WriteMonthlySheet(SheetPath(), march));
+        }
+        month = 4;
+        RunSheet([](TFormpScheda* w) {
+            PressAt(w->BtnCopia, w->BtnCopia->rect().center());
+            PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
+        });
+        month = 3;
+        const int total = c.held + c.copied;
+        QStringList notes;
+        for (const RecPNCO& p : march)
+            notes << p.DESCR;
+        for (const RecPNCO& p : april)
+            notes << p.DESCR;
+        notes.sort();
+        const QString amount = FormatNumber(TwoDecimals.Amount, true, 10.0 * total);
+        RunSheet([&](TFormpScheda* w) {
+            PressAt(w->BtnIncolla, w->BtnIncolla->rect().center());
+            QStringList shown;
+            for (const QStringList& row : UsedRows(w))
+                shown << row[ColNote];
+            shown.sort();
+            EXPECT_EQ(shown, notes);
+            EXPECT_EQ(Box(w, 1, 0), amount);
+            PressAt(w->BtnOK2, w->BtnOK2->rect().center());
+        });
+        EXPECT_TRUE(MessagesShown("error").isEmpty());
+        Postings saved;
+        ReadMonthlySheet(SheetPath(), saved);
+        QStringList kept;
+        for (const RecPNCO& p : saved)
+            kept << p.DESCR;
+        kept.sort();
+        EXPECT_EQ(kept, notes);
+        SiteBalances balances;
+        ReadSiteBalances(site, 2013, balances);
+        EXPECT_EQ(balances.Expense[3], 10.0 * total);
+    }
+}
+
+// A quantity typed and left however a hand leaves it is what Enter makes of it: "+" the quantity
+// above, an amount quantity x price, and the month's box following at once; the screen, the saved
+// month and the print agree.
+TEST_F(CostSheetTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    // After the ways of leaving a cell, the window's commands pressed while it is open.
+    enum Command { Salva = CellLeaveCount, Ok, Stampa };
+    const auto leaveName = [](int leave) {
+        const char* commands[] = {"Salva", "OK", "Stampa"};
+        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+    };
+    struct Typed
+    {
+        int row;
+        QString text;
+        QString quantity; // as Enter shows it
+        double amount;
+    };
+    // Row 1 holds 3 x 45 = 135,00, row 2 2 x 45 = 90,00.
+    const Typed typed[] = {{2, "+", "3,00", 135}, {2, "5", "5,00", 225}, {1, "5", "5,00", 225}};
+    for (const Typed& t : typed)
+        for (int leave = 0; leave <= Stampa; ++leave) {
+            SCOPED_TRACE(
+                QString("\"%1\" on row %2 left with %3").arg(t.text).arg(t.row).arg(leaveName(leave)).toStdString());
+            DialogHook::Reset();
+            WritePreviousMonths(0, 0);
+            ASSERT_TRUE(WriteMonthlySheet(
+                SheetPath(), {RecPNCO{4, "U0001", "", "ore", 3, 45}, RecPNCO{5, "U0001", "", "ore", 2, 45}}));
+            double amounts[3] = {0, 135, 90};
+            amounts[t.row] = t.amount;
+            const QString total = FormatNumber(TwoDecimals.Amount, true, amounts[1] + amounts[2]);
+            QString printed;
+            RunSheet([&](TFormpScheda* w) {
+                StringGrid* g = w->StringGrid1;
+                w->CheckStampaTotali->setChecked(true);
+                w->CheckGrafica->setChecked(false);
+                QLineEdit* editor = TypeInCellLeavingItOpen(g, ColQuantity, t.row, t.text);
+                ASSERT_NE(editor, nullptr);
+                switch (leave) {
+                default:
+                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->TotalBoxes[0][0]);
+                    break;
+                case Salva:
+                    PressAt(w->BtnSalva, w->BtnSalva->rect().center());
+                    break;
+                case Ok:
+                    PressAt(w->BtnOk, w->BtnOk->rect().center());
+                    break;
+                case Stampa:
+                    DialogHook::QueueModalAction([&](QDialog* d) {
+                        printed = TextPreviewForm().Editor->toPlainText();
+                        d->reject();
+                    });
+                    PressAt(w->BtnStampa, w->BtnStampa->rect().center());
+                    break;
+                }
+                EXPECT_EQ(g->Cells(ColQuantity, t.row), t.quantity);
+                EXPECT_EQ(g->Cells(ColExpense, t.row), FormatNumber(TwoDecimals.Amount, true, t.amount));
+                // The month's box runs down to the current row.
+                double upToCurrent = 0;
+                for (int row = 1; row <= qMin(g->Row(), 2); ++row)
+                    upToCurrent += amounts[row];
+                EXPECT_EQ(Box(w, 1, 0), FormatNumber(TwoDecimals.Amount, true, upToCurrent));
+                if (leave != Ok && leave != Salva)
+                    PressAt(w->BtnSalva, w->BtnSalva->rect().center());
+                if (leave != Ok)
+                    w->BtnAnnulla->click();
+            });
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join("\n").toStdString();
+            Postings saved;
+            ReadMonthlySheet(SheetPath(), saved);
+            ASSERT_EQ(saved.size(), 2u);
+            EXPECT_EQ(saved[t.row - 1].Qta * saved[t.row - 1].Prz, t.amount);
+            SiteBalances balances;
+            ReadSiteBalances(site, 2013, balances);
+            EXPECT_EQ(balances.Expense[3], amounts[1] + amounts[2]);
+            if (leave == Stampa) {
+                const QStringList lines = printed.split('\n');
+                const qsizetype totals = lines.indexOf(QRegularExpression("^\\s*Totali:\\s*$"));
+                ASSERT_GT(totals, 0) << printed.toStdString();
+                EXPECT_TRUE(lines[totals + 3].contains(total)) << printed.toStdString();
+                EXPECT_TRUE(printed.contains(FormatNumber(TwoDecimals.Amount, true, t.amount)));
+                const QString stale = t.row == 1 ? "135,00" : "90,00";
+                if (stale != FormatNumber(TwoDecimals.Amount, true, t.amount)) {
+                    EXPECT_FALSE(printed.contains(
+                        QRegularExpression("(^|\\s)" + stale + "(\\s|$)", QRegularExpression::MultilineOption)));
+                }
+            }
+        }
 }
 
 TEST_F(CostSheetTest, BlankSheetSaveRemovesTheMonthAndZeroesItsBalances)

@@ -9,9 +9,11 @@
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
+#include "support/cellleaving.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
+#include "support/qtprint.h"
 #include "tests/sitecosts/sitefixture.h"
 
 #include <QApplication>
@@ -277,4 +279,62 @@ TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
         EXPECT_FALSE(editorLeftOpen);
         EXPECT_TRUE(MessagesShown("error").isEmpty());
     }
+}
+
+// A quantity typed into the table and left however a hand leaves it is what Enter makes of it: the
+// row saved and handed to the cost sheet carries its amount, never the one before.
+TEST_F(StandardPostingsTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    // After the ways of leaving a cell, the window's commands pressed while it is open.
+    enum Command { PressOk = CellLeaveCount, Ordina };
+    const auto leaveName = [](int leave) {
+        const char* commands[] = {"OK", "Ordina"};
+        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+    };
+    struct Typed
+    {
+        int row;
+        QString text;
+        QString line; // the row as saved and handed back
+    };
+    const Typed typed[] = {{1, "2", "Affitto ponteggio||U0002|mese|2,00|300,00|600,00||"},
+                           {2, "+", "Nolo gru||U0001|ore|1,00|45,00|45,00||"}};
+    for (const Typed& t : typed)
+        for (int leave = 0; leave <= Ordina; ++leave) {
+            SCOPED_TRACE(
+                QString("\"%1\" on row %2 left with %3").arg(t.text).arg(t.row).arg(leaveName(leave)).toStdString());
+            DialogHook::Reset();
+            programFolder.WriteFile("Ponte.tab", "Affitto ponteggio||U0002|mese|1,00|300,00|300,00||\r\nfisso\r\n"
+                                                 "Nolo gru||U0001|ore|3,00|45,00|135,00||\r\n\r\n");
+            QString result;
+            DialogHook::QueueModalAction([&](QDialog* d) {
+                auto* w = static_cast<TFormTabSch*>(d);
+                StringGrid* g = w->StringGrid1;
+                PressAt(w->BtnModifica, w->BtnModifica->rect().center());
+                QLineEdit* editor = TypeInCellLeavingItOpen(g, ColQuantity, t.row, t.text);
+                ASSERT_NE(editor, nullptr);
+                switch (leave) {
+                default:
+                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->ComboCerca);
+                    break;
+                case PressOk:
+                    break;
+                case Ordina:
+                    PressAt(w->BtnOrdina, w->BtnOrdina->rect().center());
+                    break; // sorts by "Q.tà"
+                }
+                // Sorted by quantity, the typed row stays where it was.
+                if (leave != PressOk) {
+                    EXPECT_EQ(StandardPostingLine(g->Data(), t.row), t.line);
+                }
+                if (g->Row() != t.row)
+                    PressCell(g, ColNote, t.row);
+                PressAt(w->BtnOK, w->BtnOK->rect().center());
+            });
+            ShowStandardPostings(document, TwoDecimals, "Tabella", site, "riga||||||||", result);
+            EXPECT_EQ(result, t.line);
+            QStringList lines = QString::fromUtf8(ReadWholeFile(TablePath())).split("\r\n");
+            EXPECT_EQ(lines.value(2 * (t.row - 1)), t.line);
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join("\n").toStdString();
+        }
 }
