@@ -210,6 +210,7 @@ TFormDatiPassword::TFormDatiPassword(QWidget* parent) : QDialog(parent)
     connect(rightChoice_, &QButtonGroup::idClicked, this, &TFormDatiPassword::ChooseRight);
     connect(bitBtn3_, &QPushButton::clicked, this, &TFormDatiPassword::ToggleAll);
     users_->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return UsersGridKey(key); });
+    users_->SetEditEndHook([this](int col, int row) { TakeUserCell(col, row); });
     users_->SetDrawHook([this](CellDraw& cell) {
         if (cell.col == ColPassword && cell.row > 0)
             cell.text = ShownPassword(cell.row);
@@ -365,10 +366,14 @@ void TFormDatiPassword::ToggleAll()
 
 bool TFormDatiPassword::UsersGridKey(int key)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
-        return false;
-    const int col = users_->Col();
-    const int row = users_->Row();
+    // A typed cell is taken by the edit-end hook as the key closes its editor; one not typed, here.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && !users_->EditorMode())
+        TakeUserCell(users_->Col(), users_->Row());
+    return false;
+}
+
+void TFormDatiPassword::TakeUserCell(int col, int row)
+{
     // A password is never copied from the row above.
     if (col != ColPassword)
         users_->ApplyPlusRule(col, row);
@@ -376,7 +381,6 @@ bool TFormDatiPassword::UsersGridKey(int key)
         users_->SetCells(col, row, UpperCaseAscii(users_->Cells(col, row)));
     if (col == ColUserName && row == selectedUserRow_)
         userNameLabel_->setText(users_->Cells(col, row));
-    return false;
 }
 
 void TFormDatiPassword::PasswordBoxToggled(bool ticked)
@@ -410,7 +414,7 @@ void TFormDatiPassword::DeleteAccessLog()
 
 bool TFormDatiPassword::Save()
 {
-    users_->SetEditorMode(false);
+    users_->EndEdit();
     const UserAccountTable before = UserAccounts;
     for (int k = 1; k <= UserSlotCount; ++k) {
         UserAccount& slot = UserAccounts.Slots[k];

@@ -43,6 +43,9 @@ private:
     void RebuildRights();
     void ToggleAll();
     bool UsersGridKey(int key);
+    // What Enter makes of a typed user cell, however its edit ends: "+" the text above (never for a
+    // password), names and rights in capitals.
+    void TakeUserCell(int col, int row);
     void LeavingVariousTab();
     void ShowAccessLog();
     void DeleteAccessLog();

@@ -152,6 +152,7 @@ TForm22::TForm22(LineDocument& bill, QWidget* parent) : QDialog(parent), bill_(b
         edit->installEventFilter(this);
     for (StringGrid* grid : {StringGrid1, StringGrid2}) {
         grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return GridKey(grid, key); });
+        grid->SetEditEndHook([this, grid](int col, int row) { TakeCell(grid, col, row); });
         grid->SetDrawHook(DrawSummaryCell);
     }
     for (QRadioButton* radio : {RadioButton1, RadioButton2}) {
@@ -249,6 +250,7 @@ void TForm22::RecomputeTechnicalRows(bool firstRow, bool& failed)
 
 void TForm22::RecomputeSummaryForm()
 {
+    EndGridEdits();
     bool failed = false;
     total_ = ParseReal(Edit1->text(), bill_.amountCode, failed);
     Edit1->setText(AmountText(total_));
@@ -287,6 +289,7 @@ void TForm22::ShowSummaryTotal()
 
 void TForm22::HeaderFieldDone(QLineEdit* edit)
 {
+    EndGridEdits();
     // The percentage recomputes only with automatic recalculation; the amounts always show the total.
     if (CheckBox1->isChecked()) {
         RecomputeSummaryForm();
@@ -310,12 +313,16 @@ bool TForm22::eventFilter(QObject* watched, QEvent* event)
 
 bool TForm22::GridKey(StringGrid* grid, int key)
 {
-    if (!IsEnterOrTab(key))
-        return false;
-    const int col = grid->Col();
-    const int row = grid->Row();
+    // A typed cell is taken by the edit-end hook as the key closes its editor; one not typed, here.
+    if (IsEnterOrTab(key) && !grid->EditorMode())
+        TakeCell(grid, grid->Col(), grid->Row());
+    return false;
+}
+
+void TForm22::TakeCell(StringGrid* grid, int col, int row)
+{
     if (row < 1)
-        return false;
+        return;
     grid->ApplyPlusRule(col, row);
     bool failed = false;
     if ((col == BillSummaryPercentCol || col == BillSummaryAmountCol) && CheckBox1->isChecked()) {
@@ -330,11 +337,17 @@ bool TForm22::GridKey(StringGrid* grid, int key)
     if (!rowFailed)
         grid->SetCells(BillSummaryAmountCol, row, AmountText(amount));
     ShowNumericDataError(failed || rowFailed, QStringLiteral("riga attiva"));
-    return false;
+}
+
+void TForm22::EndGridEdits()
+{
+    for (StringGrid* grid : {StringGrid1, StringGrid2})
+        grid->EndEdit();
 }
 
 void TForm22::TakeBillSummaryForm()
 {
+    EndGridEdits();
     bool failed = false;
     TBillSummary& s = bill_.summary;
     s.WorksTotal = ParseReal(Edit1->text(), bill_.amountCode, failed);
@@ -358,6 +371,7 @@ void TForm22::TakeBillSummaryForm()
 
 void TForm22::Confirm()
 {
+    EndGridEdits();
     if (CheckBox1->isChecked()) {
         RecomputeSummaryForm();
         ShowSummaryTotal();

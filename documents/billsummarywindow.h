@@ -64,6 +64,12 @@ protected:
 private:
     void HeaderFieldDone(QLineEdit* edit);
     bool GridKey(StringGrid* grid, int key);
+    // What Enter makes of a typed cell, however its edit ends: "+" the figure above; with automatic
+    // recalculation a percentage's amount and the total; the amount in the bill's format. Taking a
+    // cell twice changes nothing.
+    void TakeCell(StringGrid* grid, int col, int row);
+    // Closes an open cell editor of either grid, taking what was typed: before the cells are read.
+    void EndGridEdits();
     bool RowAmount(StringGrid* grid, int row, double base, bool& failed);
     void RecomputeTechnicalRows(bool firstRow, bool& failed);
     void SizeColumns();

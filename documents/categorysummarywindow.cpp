@@ -134,6 +134,7 @@ TForm23::TForm23(LineDocument& doc, QWidget* parent) : QDialog(parent), doc_(doc
     MarkButtonPanel(bottom);
 
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetEditEndHook([this](int col, int row) { TakeCell(col, row); });
     // Only the percentage and the amount are typed; the other cells name the entry.
     connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int col, int, int, int) {
         StringGrid1->SetEditable(col == SummaryPercentCol || col == SummaryAmountCol);
@@ -176,7 +177,10 @@ TForm23::TForm23(LineDocument& doc, QWidget* parent) : QDialog(parent), doc_(doc
             Recalculate(fromPercent_);
     });
     connect(RadioGroup3, &RadioGroup::itemIndexChanged, this, [this] { UpdateControls(); });
-    connect(Button4n, &QPushButton::clicked, this, [this] { Recalculate(fromPercent_); });
+    connect(Button4n, &QPushButton::clicked, this, [this] {
+        StringGrid1->EndEdit();
+        Recalculate(fromPercent_);
+    });
     connect(Button3n, &QPushButton::clicked, this, [this] { InitialiseTable(); });
     connect(Button1n, &QPushButton::clicked, this, [this] { SaveTable(); });
     connect(Button2n, &QPushButton::clicked, this, [this] { ViewTable(); });
@@ -302,26 +306,30 @@ void TForm23::Recalculate(bool fromPercent)
 
 bool TForm23::GridKey(int key)
 {
-    if (!IsCategoryEnterOrTab(key))
-        return false;
-    const int col = StringGrid1->Col();
-    const int row = StringGrid1->Row();
+    // A typed cell is taken by the edit-end hook as the key closes its editor; one not typed, here.
+    if (IsCategoryEnterOrTab(key) && !StringGrid1->EditorMode())
+        TakeCell(StringGrid1->Col(), StringGrid1->Row());
+    return false;
+}
+
+void TForm23::TakeCell(int col, int row)
+{
     if (row < 1)
-        return false;
+        return;
     StringGrid1->ApplyPlusRule(col, row);
     if (col != SummaryPercentCol && col != SummaryAmountCol)
-        return false;
+        return;
     QString text;
     ReformatNumberText(StringGrid1->Cells(col, row), col == SummaryPercentCol ? PercentCode : amountCode_, true, text);
     StringGrid1->SetCells(col, row, text);
     fromPercent_ = col == SummaryPercentCol;
     if (CheckBox2->isChecked())
         Recalculate(fromPercent_);
-    return false;
 }
 
 void TForm23::InitialiseTable()
 {
+    StringGrid1->EndEdit();
     AddNamedWorksBodies(entries_);
     NumberCategorySummary(entries_);
     ShowView();
@@ -329,6 +337,7 @@ void TForm23::InitialiseTable()
 
 void TForm23::SaveTable()
 {
+    StringGrid1->EndEdit();
     if (!tableMode_ && !AskYesNo(QStringLiteral("Confermi salvataggio nella Tabella dei Corpi d'Opera")))
         return;
     const bool read = TakeSummaryGridAmounts(entries_, StringGrid1->Data(), false, total_, amountCode_);
@@ -350,6 +359,7 @@ void TForm23::ViewTable()
 
 bool TForm23::WriteChartData()
 {
+    StringGrid1->EndEdit();
     return WriteChartDataFile(StringGrid1->Data(), windowTitle(), RadioGroup3->ItemIndex() == 0, SpinEdit1->value());
 }
 
@@ -360,6 +370,7 @@ QString TForm23::PrintFooter() const
 
 void TForm23::Print()
 {
+    StringGrid1->EndEdit();
     GridTextColumns textColumns;
     textColumns.set(SummaryKeyCol);
     textColumns.set(SummaryDescriptionCol);

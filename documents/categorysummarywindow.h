@@ -71,6 +71,10 @@ protected:
 
 private:
     bool GridKey(int key);
+    // What Enter makes of a typed cell, however its edit ends: "+" the figure above, a formula its
+    // result, and with "Ricalcola %" the amounts and the total recomputed. Taking a cell twice
+    // changes nothing.
+    void TakeCell(int col, int row);
     void UpdateCaption();
     void UpdateControls();
     void SizeColumns();

@@ -112,6 +112,7 @@ TForm28::TForm28(QWidget* parent) : QDialog(parent)
     StringGrid1->SetTabMovesBetweenCells(true);
     StringGrid1->SetDrawHook(DrawCertificateCell);
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetEditEndHook([this](int col, int row) { TakeCell(col, row); });
     layout->addWidget(StringGrid1, 4);
 
     Memo3 = NamedCertificateControl(new QPlainTextEdit(this), "Memo3");
@@ -205,7 +206,7 @@ TPaymentCertificate TForm28::Take() const
 
 bool TForm28::SavePaymentCertificate()
 {
-    StringGrid1->SetEditorMode(false);
+    StringGrid1->EndEdit();
     return ::SavePaymentCertificate(Take(), CertificateTextFile(), finalSal_, currency_, amountCode_);
 }
 
@@ -219,17 +220,20 @@ void TForm28::Ok()
 
 bool TForm28::GridKey(int key)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
-        return false;
-    const int col = StringGrid1->Col();
-    const int row = StringGrid1->Row();
+    // A typed cell is taken by the edit-end hook as the key closes its editor; one not typed, here.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && !StringGrid1->EditorMode())
+        TakeCell(StringGrid1->Col(), StringGrid1->Row());
+    return false;
+}
+
+void TForm28::TakeCell(int col, int row)
+{
     StringGrid1->ApplyPlusRule(col, row, 2);
     if (col == PartialCol || col == TotalCol) {
         QString text;
         ReformatNumberText(StringGrid1->Cells(col, row), amountCode_, true, text);
         StringGrid1->SetCells(col, row, text);
     }
-    return false;
 }
 
 void TForm28::EditMemoInNotepad(QPlainTextEdit* memo)

@@ -67,6 +67,9 @@ protected:
 private:
     void Ok();
     bool GridKey(int key);
+    // What Enter makes of a typed cell, however its edit ends: "+" the text above, a partial or a
+    // total in the amount format. Taking a cell twice changes nothing.
+    void TakeCell(int col, int row);
     void EditMemoInNotepad(QPlainTextEdit* memo);
     void SizeColumns();
     bool finalSal_ = false;

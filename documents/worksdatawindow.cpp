@@ -552,8 +552,10 @@ void TForm30::Build()
     connect(JvXPButton5, &QPushButton::clicked, this, &TForm30::SaveConfiguration);
     connect(JvXPButton6, &QPushButton::clicked, this, &TForm30::LoadConfiguration);
 
-    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5})
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
         grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return GridKey(grid, key); });
+        grid->SetEditEndHook([this, grid](int col, int row) { TakeCell(grid, col, row); });
+    }
 
     // Rows of the grids drawn alternately, the current row marked.
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4}) {
@@ -770,7 +772,8 @@ void TForm30::FillWorksDataForm()
 
 void TForm30::TakeWorksDataForm()
 {
-    StringGrid1->SetEditorMode(false);
+    for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5})
+        grid->EndEdit();
     bool failed = false;
     TWorksContractData& c = data_->WorksContractData;
     RContratti& deed = data_->ContractDeed;
@@ -840,7 +843,7 @@ void TForm30::FillSalGrid()
 
 void TForm30::TakeSalGrid(bool& failed)
 {
-    StringGrid3->SetEditorMode(false);
+    StringGrid3->EndEdit();
     StoreSalSums(StringGrid3->Row());
     for (int n = 1; n <= SalCount; ++n) {
         TRecSAL& s = data_->SalRecords[n];
@@ -891,7 +894,7 @@ void TForm30::StoreSalSums(int n)
 {
     if (n < 1 || n > SalCount)
         return;
-    StringGrid4->SetEditorMode(false);
+    StringGrid4->EndEdit();
     TRecSAL& s = data_->SalRecords[n];
     bool failed = false;
     for (int row = 1; row <= 12; ++row) {
@@ -1268,11 +1271,27 @@ bool TForm30::GridKey(StringGrid* grid, int key)
         return false;
     const int col = grid->Col();
     const int row = grid->Row();
-    grid->SetEditorMode(false);
-    if (grid == StringGrid5)
+    // A typed cell is taken by the edit-end hook as its editor closes; one not typed, here.
+    if (grid->EditorMode())
+        grid->EndEdit();
+    else
+        TakeCell(grid, col, row);
+    if (grid == StringGrid5 || key == Qt::Key_Tab || row < 1)
         return false;
-    if (row > 0)
-        grid->ApplyPlusRule(col, row);
+    // Enter goes on to the next cell, as in the editors, so the next value typed lands there
+    // and not over the one just entered.
+    if (col + 1 < grid->ColCount())
+        grid->SetCurrentCell(col + 1, row);
+    else if (row + 1 < grid->RowCount())
+        grid->SetCurrentCell(grid->FixedCols(), row + 1);
+    return true;
+}
+
+void TForm30::TakeCell(StringGrid* grid, int col, int row)
+{
+    if (grid == StringGrid5 || row < 1)
+        return;
+    grid->ApplyPlusRule(col, row);
     auto asDate = [grid, col, row] {
         QString result;
         NormalizeDateTextOrWarn(grid->Cells(col, row), result);
@@ -1307,15 +1326,6 @@ bool TForm30::GridKey(StringGrid* grid, int key)
         else if (col == 3)
             grid->SetCells(col, row, TrimUpperCase(grid->Cells(col, row)));
     }
-    if (key == Qt::Key_Tab || row < 1)
-        return false;
-    // Enter goes on to the next cell, as in the editors, so the next value typed lands there
-    // and not over the one just entered.
-    if (col + 1 < grid->ColCount())
-        grid->SetCurrentCell(col + 1, row);
-    else if (row + 1 < grid->RowCount())
-        grid->SetCurrentCell(grid->FixedCols(), row + 1);
-    return true;
 }
 
 bool TForm30::eventFilter(QObject* watched, QEvent* event)

@@ -121,6 +121,9 @@ private:
     QLineEdit* MakeEdit(const QString& name, QWidget* parent = nullptr);
     void EditFinished(QLineEdit* edit);
     bool GridKey(StringGrid* grid, int key);
+    // What Enter makes of a typed cell, however its edit ends: "+" the text above, a date or an
+    // amount in its format, the SAL intervals after a SAL date. Taking a cell twice changes nothing.
+    void TakeCell(StringGrid* grid, int col, int row);
     void SalCellSelected(int col, int row);
     void LayoutColumns();
     void SetLabelText(QLabel* label, const QString& text);

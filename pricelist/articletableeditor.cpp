@@ -247,6 +247,7 @@ TFormModTab::TFormModTab(int slot, QWidget* parent)
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) {
         return (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && CellKey(key);
     });
+    StringGrid1->SetEditEndHook([this](int col, int row) { TakeCell(col, row); });
     InstallInterfaceColours(this);
     UpdateColumns();
 }
@@ -284,19 +285,29 @@ bool TFormModTab::CellKey(int key)
     int row = StringGrid1->Row();
     if (row < 1 || col < TablePrice)
         return false;
-    StringGrid1->ApplyPlusRule(col, row);
-    QString text;
-    ReformatNumberText(Data.Cells(col, row), ColumnCode(col), true, text);
-    StringGrid1->SetCells(col, row, text);
+    // A typed cell is taken by the edit-end hook as its editor closes; one not typed, here.
     if (StringGrid1->EditorMode())
-        StringGrid1->SetEditorMode(false);
+        StringGrid1->EndEdit();
+    else
+        TakeCell(col, row);
     ArticleTableNextCell(Update(), Data.RowCount(), col, row);
     StringGrid1->SetCurrentCell(col, row);
     return true;
 }
 
+void TFormModTab::TakeCell(int col, int row)
+{
+    if (row < 1 || col < TablePrice || col >= TableColumnCount)
+        return;
+    StringGrid1->ApplyPlusRule(col, row);
+    QString text;
+    ReformatNumberText(Data.Cells(col, row), ColumnCode(col), true, text);
+    StringGrid1->SetCells(col, row, text);
+}
+
 void TFormModTab::Save()
 {
+    StringGrid1->EndEdit();
     if (ArticleIndexReloaded(stamp_)) {
         std::vector<TArticleIndexNode*> rows = NodesOfArticleRecords(stamp_, rowRecords_);
         QStringList lost;

@@ -65,8 +65,11 @@ public:
     // "Salva": writes, then closes. When the index was loaded anew and no longer holds every row's
     // article (another list in the slot), it writes nothing, says so and stays open.
     void Save();
-    // Enter or Tab in a cell: "+" rule, reformat, move on.
+    // Enter or Tab in a cell: the cell taken as TakeCell says, then on to the next one.
     bool CellKey(int key);
+    // What Enter makes of a typed figure, however its edit ends: "+" the figure above, a formula
+    // its result, in the column's format. Taking a cell twice changes nothing.
+    void TakeCell(int col, int row);
 
     GridData Data;
     std::vector<TArticleIndexNode*> Rows;

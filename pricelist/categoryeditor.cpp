@@ -66,6 +66,7 @@ TForm13::TForm13(int slot, const QString& helpTopic, int level, QWidget* parent)
     StringGrid1->viewport()->installEventFilter(this);
     StringGrid1->SetEditable(true);
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetEditEndHook([this](int col, int row) { TakeCell(col, row); });
     connect(StringGrid1, &StringGrid::cellEdited, this, [this] { modified_ = true; });
 
     PageControl1 = new QTabWidget(this);
@@ -185,7 +186,7 @@ void TForm13::CategoryEditorLevel()
 
 void TForm13::TakeGrid()
 {
-    StringGrid1->SetEditorMode(false);
+    StringGrid1->EndEdit();
     setWindowTitle(RadioGroup1->Items().value(level_));
     for (int row = 1; row <= CategoryCount; ++row)
         CategoryLists[level_][row] = ApplyCategoryTextCase(StringGrid1->Cells(1, row));
@@ -203,13 +204,21 @@ bool TForm13::GridKey(int key)
     modified_ = true;
     const int row = StringGrid1->Row();
     const int col = StringGrid1->Col();
-    StringGrid1->SetEditorMode(false);
-    if (row > 0)
-        StringGrid1->ApplyPlusRule(col, row);
-    StringGrid1->SetCells(1, row, ApplyCategoryTextCase(StringGrid1->Cells(1, row)));
+    // A typed cell is taken by the edit-end hook as its editor closes; one not typed, here.
+    if (StringGrid1->EditorMode())
+        StringGrid1->EndEdit();
+    else
+        TakeCell(col, row);
     if (row < StringGrid1->RowCount() - 1)
         StringGrid1->SetRow(row + 1);
     return true;
+}
+
+void TForm13::TakeCell(int col, int row)
+{
+    if (row > 0)
+        StringGrid1->ApplyPlusRule(col, row);
+    StringGrid1->SetCells(1, row, ApplyCategoryTextCase(StringGrid1->Cells(1, row)));
 }
 
 void TForm13::LevelChosen(int index)

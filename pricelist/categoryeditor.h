@@ -56,6 +56,8 @@ protected:
 
 private:
     bool GridKey(int key);
+    // What Enter makes of a typed name, however its edit ends: "+" the name above, in the chosen case.
+    void TakeCell(int col, int row);
     void LevelChosen(int index);
     void Confirm();
     void SaveDefault();

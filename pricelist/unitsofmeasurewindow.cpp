@@ -56,6 +56,7 @@ TForm_Umis::TForm_Umis(QWidget* parent) : QDialog(parent)
     StringGrid1->SetEditable(true);
     StringGrid1->SetCells(0, 0, QStringLiteral("Un.Mis."));
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetEditEndHook([this](int, int row) { TakeCell(row); });
     connect(StringGrid1, &StringGrid::cellDoublePressed, this, [this](int, int row) {
         if (!editMode_ && row >= 1)
             Select();
@@ -150,24 +151,28 @@ QStringList TForm_Umis::GridUnits() const
 
 bool TForm_Umis::GridKey(int key)
 {
-    if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
-        return false;
-    const int row = StringGrid1->Row();
+    // A typed cell is taken by the edit-end hook as the key closes its editor; one not typed, here.
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) && !StringGrid1->EditorMode())
+        TakeCell(StringGrid1->Row());
+    return false;
+}
+
+void TForm_Umis::TakeCell(int row)
+{
     if (row < 1)
-        return false;
+        return;
     StringGrid1->ApplyPlusRule(0, row);
     const QString unit = StringGrid1->Cells(0, row);
     const QString fitted = FitUnitOfMeasure(unit);
     if (fitted != unit)
         StringGrid1->SetCells(0, row, fitted);
-    return false;
 }
 
 void TForm_Umis::Save()
 {
     if (readOnly_ || !CheckModuleAccess(ModuleUtilities, true, true))
         return;
-    StringGrid1->SetEditorMode(false);
+    StringGrid1->EndEdit();
     QString error;
     if (!SaveUnitsOfMeasure(GridUnits(), &error)) {
         ReportError(QStringLiteral("Unità di misura non salvate [") + QDir::toNativeSeparators(UnitsOfMeasureFile()) +
@@ -184,12 +189,14 @@ void TForm_Umis::Save()
 
 void TForm_Umis::Select()
 {
+    StringGrid1->EndEdit();
     picked_ = true;
     accept();
 }
 
 void TForm_Umis::Sort()
 {
+    StringGrid1->EndEdit();
     if (IsLongSortDeclined(StringGrid1->RowCount()))
         return;
     const int last = FindLastFilledRow(StringGrid1->Data(), 0, 0);
@@ -203,6 +210,7 @@ void TForm_Umis::Sort()
 
 void TForm_Umis::Print()
 {
+    StringGrid1->EndEdit();
     GridTextColumns textColumns;
     textColumns.set(0);
     QString mask = QStringLiteral("SSSSS");

@@ -51,6 +51,8 @@ protected:
 
 private:
     bool GridKey(int key);
+    // What Enter makes of a typed unit, however its edit ends: "+" the unit above, fitted to its room.
+    void TakeCell(int row);
     void FitColumn();
     bool editMode_ = false;
     bool picked_ = false;

@@ -8,6 +8,7 @@
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "support/bytes.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -241,6 +242,34 @@ TEST_F(AccessControlTest, EnterAppliesThePlusRuleExceptToPasswordsAndUpperCases)
     const QByteArray raw = ReadWholeFile(UsersFile());
     EXPECT_FALSE(raw.contains("SEGRETA"));
     EXPECT_FALSE(raw.contains(ToCp1252(ScrambleUserFileLine(QStringLiteral("SEGRETA")))));
+}
+
+// A "+" typed into a user's name and left however the hand leaves it copies the name above, on the
+// screen and in the saved table, as with Enter.
+TEST_F(AccessControlTest, APlusLeftWithoutEnterCopiesTheNameAbove)
+{
+    for (CellLeaving how : EveryCellLeaving) {
+        SCOPED_TRACE(CellLeavingName(how));
+        TFormDatiPassword window;
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 60000));
+        StringGrid* users = window.StringGridUtente();
+        QLabel* outside = nullptr;
+        for (QLabel* label : window.findChildren<QLabel*>())
+            if (label->isVisible() && label->text() == QStringLiteral("Nome Utente: "))
+                outside = label;
+        ASSERT_NE(outside, nullptr);
+        TypeInCellAndLeave(users, 1, 5, QStringLiteral("+"), how, 6, outside);
+        if (how != CellLeaving::ByTheCommand) {
+            EXPECT_EQ(users->Cells(1, 5), QStringLiteral("Verdi Anna"));
+        }
+        QPushButton* ok = Find<QPushButton>(window, "OK");
+        PressAt(ok, ok->rect().center());
+        LoadUserAccounts();
+        EXPECT_EQ(UserAccounts.Slots[5].FullName, QStringLiteral("Verdi Anna"));
+        UserAccounts.Slots[5] = UserAccount();
+        ASSERT_TRUE(SaveUserAccounts());
+    }
 }
 
 TEST_F(AccessControlTest, ActiveCellsAndLegacyPasswordsOnSave)

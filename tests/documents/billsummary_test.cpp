@@ -11,6 +11,8 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/savecuts.h"
 
@@ -412,6 +414,83 @@ TEST_F(BillSummaryTest, TwoBillsSummariesAtOnceLeaveTheCurrentOneAlone)
     EXPECT_DOUBLE_EQ(read.TechnicalExpenses[2].Imp, 8);
     EXPECT_DOUBLE_EQ(read.TechnicalExpenses[3].Imp, 45.76);
     EXPECT_DOUBLE_EQ(BillSummaryGrandTotal(read), read.NetAmount + 253.76);
+}
+
+// A figure typed into the summary's sums and left however the hand leaves it is what Enter makes of
+// it, on the screen and in the saved summary: "+" takes the figure above; with automatic
+// recalculation a percentage gives its amount and the total follows.
+TEST_F(BillSummaryTest, AFigureLeftWithoutEnterIsShownAndSavedAsWithEnter)
+{
+    bill.safetyApart = false;
+    struct Outcome
+    {
+        QStringList shown, saved;
+    };
+    const struct
+    {
+        const char* name;
+        bool recalculate;
+        int col, row;
+        const char* typed;
+        Outcome enter;
+    } cases[] = {
+        {"\"+\" into row 2's %",
+         true,
+         1,
+         2,
+         "+",
+         {{"10", "100,00", "10", "100,00", "Totale  1.200,00"}, {"10", "100", "10", "100"}}},
+        {"22 into row 1's %",
+         true,
+         1,
+         1,
+         "22",
+         {{"22", "220,00", "", "", "Totale  1.220,00"}, {"22", "220", "0", "0"}}},
+        {"\"+\" into row 2's amount without automatic recalculation",
+         false,
+         2,
+         2,
+         "+",
+         {{"10", "100,00", "", "100,00", "Totale  1.100,00"}, {"10", "100", "0", "100"}}},
+    };
+    for (const auto& c : cases) {
+        for (CellLeaving how : EveryCellLeaving) {
+            SCOPED_TRACE(std::string(c.name) + ", left by " + CellLeavingName(how));
+            DialogHook::ClearMessages();
+            DefaultBillSummary(bill.summary);
+            bill.summary.AutoRecalculate = c.recalculate;
+            bill.summary.NetAmount = 1000;
+            bill.summary.SumsAtDisposal[1].Perc = 10;
+            bill.summary.SumsAtDisposal[1].Imp = 100;
+            ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+            Outcome got;
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                auto* form = qobject_cast<TForm22*>(dialog);
+                ASSERT_NE(form, nullptr);
+                StringGrid* grid = form->StringGrid1;
+                const auto shown = [&] {
+                    return QStringList{grid->Cells(1, 1), grid->Cells(2, 1), grid->Cells(1, 2), grid->Cells(2, 2),
+                                       form->Label3->text()};
+                };
+                ASSERT_EQ(shown(), (QStringList{"10", "100,00", "", "", "Totale  1.100,00"}));
+                TypeInCellAndLeave(grid, c.col, c.row, QString::fromLatin1(c.typed), how, 3 - c.row, form->Label3);
+                if (how != CellLeaving::ByTheCommand)
+                    got.shown = shown();
+                PressAt(form->BitBtn1n, form->BitBtn1n->rect().center()); // "OK"
+            });
+            EXPECT_TRUE(ShowBillSummaryForm(bill, false, 1000, 0));
+            TBillSummary saved;
+            ASSERT_TRUE(ReadBillSummary(bill.path, saved));
+            for (int row = 1; row <= 2; ++row)
+                got.saved << QString::number(saved.SumsAtDisposal[row].Perc)
+                          << QString::number(saved.SumsAtDisposal[row].Imp);
+            if (how != CellLeaving::ByTheCommand) {
+                EXPECT_EQ(got.shown, c.enter.shown);
+            }
+            EXPECT_EQ(got.saved, c.enter.saved);
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        }
+    }
 }
 
 } // namespace

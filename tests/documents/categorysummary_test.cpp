@@ -17,6 +17,7 @@
 #include "reports/gridreport.h"
 #include "sitecosts/chartwindows.h"
 #include "support/gridtyping.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -386,6 +387,101 @@ TEST_F(CategorySummaryTest, PrintOfTheShownRowsWithTheTotalAsFooter)
     EXPECT_EQ(printed[0].lastRow, 2);
     EXPECT_EQ(printed[0].title, QStringLiteral("Riepilogo Corpi d'opera - ") + DisplayPath(book.path));
     EXPECT_EQ(book.lines.Head, nullptr);
+}
+
+// A figure typed into the works-body table and left however the hand leaves it is what Enter makes
+// of it, on the screen, in "Stampa" and in the saved table: "+" takes the amount above; with
+// "Ricalcola %" a percentage recomputes its amount and the total.
+TEST_F(CategorySummaryTest, AFigureLeftWithoutEnterIsShownPrintedAndSavedAsWithEnter)
+{
+    Add(1, 1, 0, 1, 10);
+    Add(2, 1, 0, 1, 5);
+    SaveAsBill();
+    GridReportModeFlags = QString(30, QLatin1Char('S'));
+    struct Outcome
+    {
+        QStringList shown, printed, saved;
+    };
+    const auto rows = [](const GridData& grid) {
+        return QStringList{grid.Cells(SummaryPercentCol, 1), grid.Cells(SummaryAmountCol, 1),
+                           grid.Cells(SummaryPercentCol, 2), grid.Cells(SummaryAmountCol, 2)};
+    };
+    QStringList printed;
+    SetGraphicGridReportPass([&](const GraphicGridReportRequest& request) {
+        LoadNotesBuffer(QStringLiteral("2"));
+        printed = rows(*request.grid) + NotesBuffer();
+    });
+    // The table as saved before: 100,00 and 300,00.
+    const auto saveTable = [&] {
+        WorksBodyTable = {};
+        WorksBodyTable[1] = {100, 1};
+        WorksBodyTable[2] = {300, 2};
+        ASSERT_TRUE(SaveWorksBodyTable(bill.path));
+    };
+    const auto savedTable = [&] {
+        EXPECT_TRUE(LoadWorksBodyTable(bill.path));
+        return QStringList{QString::number(WorksBodyTable[1].Amount), QString::number(WorksBodyTable[2].Amount)};
+    };
+    const struct
+    {
+        const char* name;
+        bool recalculate;
+        int col, row;
+        const char* typed;
+        Outcome enter;
+    } cases[] = {
+        {"\"+\" into row 2's amount",
+         false,
+         SummaryAmountCol,
+         2,
+         "+",
+         {{"25", "100,00", "75", "100,00"}, {"25", "100,00", "75", "100,00", "", "Totale 400,00"}, {"100", "100"}}},
+        {"50 into row 1's % with automatic recalculation",
+         true,
+         SummaryPercentCol,
+         1,
+         "50",
+         {{"40", "200,00", "60", "300,00"}, {"40", "200,00", "60", "300,00", "", "Totale 500,00"}, {"200", "300"}}},
+    };
+    for (const auto& c : cases) {
+        for (CellLeaving how : EveryCellLeaving) {
+            for (bool saveFirst : {false, true}) {
+                if (saveFirst && how != CellLeaving::ByTheCommand)
+                    continue;
+                SCOPED_TRACE(std::string(c.name) + ", left by " + CellLeavingName(how) +
+                             (saveFirst ? ", then saved first" : ""));
+                DialogHook::ClearMessages();
+                saveTable();
+                printed.clear();
+                Outcome got;
+                DialogHook::QueueModalAction([&](QDialog* dialog) {
+                    auto* form = qobject_cast<TForm23*>(dialog);
+                    ASSERT_NE(form, nullptr);
+                    if (form->CheckBox2->isChecked() != c.recalculate)
+                        PressCheckBox(form->CheckBox2);
+                    ASSERT_EQ(rows(form->StringGrid1->Data()), (QStringList{"25", "100,00", "75", "300,00"}));
+                    TypeInCellAndLeave(form->StringGrid1, c.col, c.row, QString::fromLatin1(c.typed), how, 3 - c.row,
+                                       form->Label4);
+                    if (how != CellLeaving::ByTheCommand)
+                        got.shown = rows(form->StringGrid1->Data());
+                    if (saveFirst)
+                        PressAt(form->Button1n, form->Button1n->rect().center()); // "Salva Tab."
+                    PressAt(form->BitBtn1n, form->BitBtn1n->rect().center());     // "Stampa"
+                    got.printed = printed;
+                    if (!saveFirst)
+                        PressAt(form->Button1n, form->Button1n->rect().center());
+                    form->reject();
+                });
+                ShowCategorySummary(bill, true, 0, true);
+                if (how != CellLeaving::ByTheCommand) {
+                    EXPECT_EQ(got.shown, c.enter.shown);
+                }
+                EXPECT_EQ(got.printed, c.enter.printed);
+                EXPECT_EQ(savedTable(), c.enter.saved);
+                EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+            }
+        }
+    }
 }
 
 } // namespace

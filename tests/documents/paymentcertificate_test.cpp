@@ -20,6 +20,8 @@
 #include "reports/accountingreportengine.h"
 #include "reports/reportsettings.h"
 #include "reports/reportspdf.h"
+#include "support/dialogs.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -549,6 +551,44 @@ TEST_F(PaymentCertificateWindowTest, OkWritesTheEditedCertificateForItsReport)
     // The table runs to row 16, the copied description.
     const qsizetype tableStart = lines.indexOf("FINE##lista##@", lines.indexOf("FINE##lista##@") + 1) + 1;
     EXPECT_EQ(lines.indexOf("FINE##lista##@", tableStart) - tableStart, 16 * 3);
+}
+
+// A partial typed into the certificate's table and left however the hand leaves it is what Enter
+// makes of it in the certificate written: "+" takes the partial above, a formula its result.
+TEST_F(PaymentCertificateWindowTest, APartialLeftWithoutEnterIsWrittenAsWithEnter)
+{
+    const struct
+    {
+        const char* typed;
+        const char* written;
+    } texts[] = {{"+", "1.234,50"}, {"2*10,25", "20,50"}};
+    for (const auto& t : texts) {
+        for (CellLeaving how : EveryCellLeaving) {
+            SCOPED_TRACE(std::string(t.typed) + ", left by " + CellLeavingName(how));
+            DialogHook::ClearMessages();
+            QString shown;
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                TForm28* form = Form(dialog);
+                ASSERT_NE(form, nullptr);
+                TypeInCellAndLeave(form->StringGrid1, 1, 4, QStringLiteral("1234,5"), CellLeaving::Enter, 0, nullptr);
+                TypeInCellAndLeave(form->StringGrid1, 1, 5, QString::fromLatin1(t.typed), how, 6, form->Label5);
+                if (how != CellLeaving::ByTheCommand)
+                    shown = form->StringGrid1->Cells(1, 5);
+                PressAt(form->BitBtn1n, form->BitBtn1n->rect().center()); // "OK"
+            });
+            EXPECT_TRUE(ShowPaymentCertificateForm());
+            if (how != CellLeaving::ByTheCommand) {
+                EXPECT_EQ(shown, QString::fromLatin1(t.written));
+            }
+            QStringList lines;
+            ASSERT_TRUE(ReadTextFileLines(CertificatePath(), lines));
+            const qsizetype tableStart = lines.indexOf("FINE##lista##@", lines.indexOf("FINE##lista##@") + 1) + 1;
+            ASSERT_GT(tableStart, 0);
+            EXPECT_EQ(lines.value(tableStart + 3 * 3 + 1), "1.234,50"); // row 4's partial
+            EXPECT_EQ(lines.value(tableStart + 4 * 3 + 1), QString::fromLatin1(t.written));
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        }
+    }
 }
 
 // The window handed a book that is not the current one: the statement, the deeds and the rounding

@@ -12,6 +12,8 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "support/dialogs.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 
 #include <QCheckBox>
@@ -406,6 +408,67 @@ TEST_F(WorksDataWindowTest, CopyFromKeepsTheOtherBooksSumsOfTheSelectedStatement
         form->BitBtn4n->click();
     });
     EXPECT_EQ(SalRecords[5].DescSommeRit[1], "Altro libro");
+}
+
+// A figure typed into the SAL table or its sums and left however the hand leaves it is what Enter
+// makes of it, on the screen and in the saved data: "+" takes the figure above, a formula its result.
+TEST_F(WorksDataWindowTest, AFigureLeftWithoutEnterIsShownAndSavedAsWithEnter)
+{
+    SpaceThousandsSeparator = false;
+    const struct
+    {
+        const char* name;
+        bool sums; // the statement's sums (StringGrid4) rather than the SAL table
+        int col;
+        const char* typed;
+        const char* shown;
+        std::function<double(const TRecSAL&)> saved;
+        double expected;
+    } cases[] = {
+        {"\"+\" into row 2's SAL amount", false, 4, "+", "1.000,00", [](const TRecSAL& s) { return s.TotSAL2; }, 1000},
+        {"a formula into row 2's safety", false, 11, "2*25", "50,00", [](const TRecSAL& s) { return s.TotSic2; }, 50},
+        {"\"+\" into the second sum's amount", true, 2, "+", "50,00", [](const TRecSAL& s) { return s.SommeRit[2]; },
+         50},
+        {"\"+\" into row 2's SAL date", false, 2, "+", "01/03/2024",
+         [](const TRecSAL& s) { return s.SGG * 10000.0 + s.SMM * 100 + s.SAA % 100; }, 10324},
+    };
+    for (const auto& c : cases) {
+        for (CellLeaving how : EveryCellLeaving) {
+            SCOPED_TRACE(std::string(c.name) + ", left by " + CellLeavingName(how));
+            DialogHook::ClearMessages();
+            WorksDataState data;
+            DefaultWorksData(data);
+            TRecSAL& first = data.SalRecords[1];
+            first.SGG = 1, first.SMM = 3, first.SAA = 2024;
+            first.TotSAL2 = 1000;
+            first.TotSic2 = 10;
+            first.DescSommeRit[1] = QStringLiteral("Anticipazione");
+            first.SommeRit[1] = 50;
+            ASSERT_TRUE(WriteWorksDataFile(CurrentBookPath, data));
+            QString shown;
+            const bool saved = Show(true, [&](TForm30* form) {
+                form->PageControl1->setCurrentWidget(form->TabSheet[5]);
+                StringGrid* grid = c.sums ? form->StringGrid4 : form->StringGrid3;
+                const int row = 2;
+                if (c.sums) {
+                    ASSERT_EQ(form->CurrentSalRow, 1);
+                }
+                TypeInCellAndLeave(grid, c.col, row, QString::fromLatin1(c.typed), how, 3,
+                                   form->findChild<QLabel*>(QStringLiteral("Label31")));
+                if (how != CellLeaving::ByTheCommand)
+                    shown = grid->Cells(c.col, row);
+                PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+            });
+            EXPECT_TRUE(saved);
+            if (how != CellLeaving::ByTheCommand) {
+                EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+            }
+            WorksDataState read;
+            ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath, read));
+            EXPECT_EQ(c.saved(read.SalRecords[c.sums ? 1 : 2]), c.expected);
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        }
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "pricelist/articletableeditor.h"
 #include "pricelistfixture.h"
 #include "support/dialogs.h"
+#include "support/leavingcell.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -179,6 +180,45 @@ TEST_F(ArticleTableEditorTest, WindowFillsCopiesWithPlusAndSaves)
     EXPECT_EQ(Stored(), (QStringList{"10/20/1", "11/20/2", "12/22/3"}));
     EXPECT_EQ(ArticleTableDescriptionChars, 8);
     EXPECT_FALSE(AllowExpressions);
+}
+
+// A price typed and left however the hand leaves it is what Enter makes of it, on the screen and in
+// the saved list: "+" takes the price above, a formula its result.
+TEST_F(ArticleTableEditorTest, APriceLeftWithoutEnterIsShownAndSavedAsWithEnter)
+{
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+        const char* stored;
+    } texts[] = {{"+", "10,00", "10/21/2"}, {"3*4,5", "13,50", "13.5/21/2"}};
+    int list = 0;
+    for (const auto& t : texts) {
+        for (CellLeaving how : EveryCellLeaving) {
+            SCOPED_TRACE(std::string(t.typed) + ", left by " + CellLeavingName(how));
+            DialogHook::ClearMessages();
+            FreeArticleIndex(1);
+            PriceListBaseName[1] = programFolder.FilePath(QStringLiteral("Prezzi%1").arg(++list));
+            MakeList();
+            QString shown;
+            DialogHook::QueueModalAction([&](QDialog* d) {
+                auto* w = qobject_cast<TFormModTab*>(d);
+                ASSERT_NE(w, nullptr);
+                PressByHand(w->CheckBox1); // "Prezzi"
+                ASSERT_TRUE(w->CheckBox1->isChecked());
+                TypeInCellAndLeave(w->StringGrid1, TablePrice, 2, QString::fromLatin1(t.typed), how, 3, w->Label2);
+                if (how != CellLeaving::ByTheCommand)
+                    shown = w->Data.Cells(TablePrice, 2);
+                PressByHand(w->BitBtn3n); // "Salva"
+            });
+            EditArticlesInTable(1);
+            if (how != CellLeaving::ByTheCommand) {
+                EXPECT_EQ(shown, QString::fromLatin1(t.shown));
+            }
+            EXPECT_EQ(Stored(), (QStringList{"10/20/1", QString::fromLatin1(t.stored), "12/22/3"}));
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        }
+    }
 }
 
 // Another routine may load the index while the table is open: each row still saves into the

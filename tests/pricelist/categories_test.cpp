@@ -7,6 +7,7 @@
 #include "platform/textfile.h"
 #include "pricelist/pricelistfiles.h"
 #include "support/bytes.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 
 #include <QLabel>
@@ -143,6 +144,34 @@ TEST_F(CategoriesTest, EditorPlusRuleLevelsAndOk)
     ASSERT_TRUE(ReadTextFileLines(PriceListBaseName[1] + ".cat", lines));
     EXPECT_EQ(lines[2 * 4], "cat 4 attivo"); // category 5
     EXPECT_EQ(lines[1], "nuova sub");
+}
+
+// A "+" typed into a name and left however the hand leaves it copies the name above, on the screen
+// and in the saved list, as with Enter.
+TEST_F(CategoriesTest, APlusLeftWithoutEnterCopiesTheNameAbove)
+{
+    for (CellLeaving how : EveryCellLeaving) {
+        SCOPED_TRACE(CellLeavingName(how));
+        WriteCat(PriceListBaseName[1] + ".cat", "attivo");
+        QString shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = qobject_cast<TForm13*>(dialog);
+            ASSERT_NE(form, nullptr);
+            StringGrid* grid = form->findChild<StringGrid*>("StringGrid1");
+            ASSERT_NE(grid, nullptr);
+            TypeInCellAndLeave(grid, 1, 5, QStringLiteral("+"), how, 7, form->Label1);
+            if (how != CellLeaving::ByTheCommand)
+                shown = grid->Cells(1, 5);
+            PressAt(form->BitBtnOk, form->BitBtnOk->rect().center());
+        });
+        EXPECT_TRUE(ShowCategoryListsEditor(1, "topic", 1));
+        if (how != CellLeaving::ByTheCommand) {
+            EXPECT_EQ(shown, "cat 4 attivo");
+        }
+        QStringList lines;
+        ASSERT_TRUE(ReadTextFileLines(PriceListBaseName[1] + ".cat", lines));
+        EXPECT_EQ(lines.value(2 * 4), "cat 4 attivo"); // category 5
+    }
 }
 
 TEST_F(CategoriesTest, EditorCloseAsksAndCancelKeepsItOpen)

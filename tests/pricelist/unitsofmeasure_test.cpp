@@ -6,6 +6,7 @@
 #include "pricelist/unitsofmeasure.h"
 #include "pricelist/unitsofmeasurewindow.h"
 #include "support/bytes.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 
 #include <QLineEdit>
@@ -129,6 +130,36 @@ TEST_F(UnitsOfMeasureTest, EditModeTypesSortsAndSavesReturningTheCurrentRow)
               QByteArray("Aaaaaaaaaaaaaaaaaaa\r\nabcdefghijklmno\r\nml\r\nml\r\nmq\r\n"));
     // Each opening in edit mode adds its 15 rows again.
     Choose(true, "", [](TForm_Umis* form) { EXPECT_EQ(Child<StringGrid>(form, "StringGrid1")->RowCount(), 46); });
+}
+
+// A unit typed and left however the hand leaves it is what Enter makes of it, on the screen and in
+// the saved list: "+" the unit above, a long one cut to its room.
+TEST_F(UnitsOfMeasureTest, AUnitLeftWithoutEnterIsShownAndSavedAsWithEnter)
+{
+    const struct
+    {
+        const char* typed;
+        const char* shown;
+    } texts[] = {{"+", "ml"}, {"  abcdefghijklmnopqrst", "abcdefghijklmno"}};
+    for (const auto& t : texts) {
+        for (CellLeaving how : EveryCellLeaving) {
+            SCOPED_TRACE(std::string(t.typed) + ", left by " + CellLeavingName(how));
+            programFolder.WriteFile("ZORORUZE.DAT", "mq\r\nml\r\n");
+            QString shown;
+            Choose(true, "", [&](TForm_Umis* form) {
+                auto* grid = Child<StringGrid>(form, "StringGrid1");
+                auto* save = Child<QPushButton>(form, "BitBtnSalva");
+                TypeInCellAndLeave(grid, 0, 3, QString::fromLatin1(t.typed), how, 6, save->parentWidget());
+                if (how != CellLeaving::ByTheCommand)
+                    shown = grid->Cells(0, 3);
+                PressAt(save, save->rect().center());
+            });
+            if (how != CellLeaving::ByTheCommand) {
+                EXPECT_EQ(shown, QString::fromLatin1(t.shown));
+            }
+            EXPECT_EQ(ReadWholeFile(UnitsOfMeasureFile()), "mq\r\nml\r\n" + QByteArray(t.shown) + "\r\n");
+        }
+    }
 }
 
 TEST_F(UnitsOfMeasureTest, ChooseModeSelectsOrKeepsTheInitialUnit)
