@@ -10,7 +10,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/reportdialogs.h"
-#include "support/cellleaving.h"
+#include "support/leavingcell.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -371,10 +371,10 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
 TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
 {
     // After the ways of leaving a cell, the window's commands pressed while it is open.
-    enum Command { Ok = CellLeaveCount, Stampa };
+    enum Command { Ok = CellLeavingByHand, Stampa };
     const auto leaveName = [](int leave) {
         const char* commands[] = {"OK", "Stampa"};
-        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+        return leave < CellLeavingByHand ? CellLeavingName(CellLeaving(leave)) : commands[leave - CellLeavingByHand];
     };
     struct Typed
     {
@@ -411,7 +411,7 @@ TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
                 auto* ok = w->findChild<QPushButton*>("BtnOK");
                 switch (leave) {
                 default:
-                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->LabelGiorno);
+                    LeaveTypedCell(g, editor, CellLeaving(leave), 3, w->LabelGiorno);
                     break;
                 case Ok:
                     PressAt(ok, ok->rect().center());

@@ -18,7 +18,7 @@
 #include "sitecosts/sitedata.h"
 #include "sitecosts/standardpostings.h"
 #include "support/bytes.h"
-#include "support/cellleaving.h"
+#include "support/leavingcell.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -381,10 +381,10 @@ TEST_F(CostSheetTest, APasteLargerThanTheRowsLeftGrowsTheSheetAndKeepsEveryPosti
 TEST_F(CostSheetTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
 {
     // After the ways of leaving a cell, the window's commands pressed while it is open.
-    enum Command { Salva = CellLeaveCount, Ok, Stampa };
+    enum Command { Salva = CellLeavingByHand, Ok, Stampa };
     const auto leaveName = [](int leave) {
         const char* commands[] = {"Salva", "OK", "Stampa"};
-        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+        return leave < CellLeavingByHand ? CellLeavingName(CellLeaving(leave)) : commands[leave - CellLeavingByHand];
     };
     struct Typed
     {
@@ -415,7 +415,7 @@ TEST_F(CostSheetTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
                 ASSERT_NE(editor, nullptr);
                 switch (leave) {
                 default:
-                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->TotalBoxes[0][0]);
+                    LeaveTypedCell(g, editor, CellLeaving(leave), 3, w->TotalBoxes[0][0]);
                     break;
                 case Salva:
                     PressAt(w->BtnSalva, w->BtnSalva->rect().center());

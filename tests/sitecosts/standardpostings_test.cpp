@@ -9,7 +9,7 @@
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 #include "support/bytes.h"
-#include "support/cellleaving.h"
+#include "support/leavingcell.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -286,10 +286,10 @@ TEST_F(StandardPostingsTest, AnAmountIsNeverTypedOnlyComputed)
 TEST_F(StandardPostingsTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
 {
     // After the ways of leaving a cell, the window's commands pressed while it is open.
-    enum Command { PressOk = CellLeaveCount, Ordina };
+    enum Command { PressOk = CellLeavingByHand, Ordina };
     const auto leaveName = [](int leave) {
         const char* commands[] = {"OK", "Ordina"};
-        return leave < CellLeaveCount ? CellLeaveName(CellLeave(leave)) : commands[leave - CellLeaveCount];
+        return leave < CellLeavingByHand ? CellLeavingName(CellLeaving(leave)) : commands[leave - CellLeavingByHand];
     };
     struct Typed
     {
@@ -315,7 +315,7 @@ TEST_F(StandardPostingsTest, AQuantityLeftWithoutEnterIsTakenAsEnterTakesIt)
                 ASSERT_NE(editor, nullptr);
                 switch (leave) {
                 default:
-                    LeaveTypedCell(g, editor, CellLeave(leave), 3, w->ComboCerca);
+                    LeaveTypedCell(g, editor, CellLeaving(leave), 3, w->ComboCerca);
                     break;
                 case PressOk:
                     break;

@@ -36,14 +36,16 @@ inline constexpr CellLeaving EveryCellLeaving[] = {CellLeaving::Enter,
                                                    CellLeaving::PressOutsideTheGrid,
                                                    CellLeaving::ByTheCommand};
 
-// Types `text` into the cell and leaves it as `how` says: a press on `otherRow` (same column), or
-// at the middle of `outside`, a widget of the window that is no part of the grid. An arrow or a
-// press still lands where it would have without the typing.
-inline void TypeInCellAndLeave(StringGrid* grid, int col, int row, const QString& text, CellLeaving how, int otherRow,
-                               QWidget* outside)
+// The ways short of a command of the window: the first values of CellLeaving, up to ByTheCommand.
+inline constexpr int CellLeavingByHand = int(CellLeaving::ByTheCommand);
+
+// Leaves the grid's open editor as `how` says: a press on `otherRow` (same column), or at the middle
+// of `outside`, a widget of the window that is no part of the grid. An arrow or a press still lands
+// where it would have without the typing.
+inline void LeaveTypedCell(StringGrid* grid, QLineEdit* editor, CellLeaving how, int otherRow, QWidget* outside)
 {
-    QLineEdit* editor = TypeInCellLeavingItOpen(grid, col, row, text);
-    ASSERT_NE(editor, nullptr);
+    const int col = grid->Col();
+    const int row = grid->Row();
     switch (how) {
     case CellLeaving::Enter:
         QTest::keyClick(editor, Qt::Key_Return);
@@ -66,4 +68,13 @@ inline void TypeInCellAndLeave(StringGrid* grid, int col, int row, const QString
     case CellLeaving::ByTheCommand:
         break;
     }
+}
+
+// Types `text` into the cell and leaves it as `how` says (see LeaveTypedCell).
+inline void TypeInCellAndLeave(StringGrid* grid, int col, int row, const QString& text, CellLeaving how, int otherRow,
+                               QWidget* outside)
+{
+    QLineEdit* editor = TypeInCellLeavingItOpen(grid, col, row, text);
+    ASSERT_NE(editor, nullptr);
+    LeaveTypedCell(grid, editor, how, otherRow, outside);
 }
