@@ -37,6 +37,7 @@ TForm35::TForm35(RebarBookDocument& book, QWidget* parent) : QDialog(parent), bo
     StringGrid1->SetCells(DiameterCol, 0, QStringLiteral("Diametro"));
     StringGrid1->SetCells(WeightCol, 0, QStringLiteral("Peso Spec."));
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
+    StringGrid1->SetEditEndHook([this](int col, int row) { TakeCell(col, row); });
     layout->addWidget(StringGrid1);
 
     auto* bottom = new GradientPanel(this);
@@ -98,13 +99,20 @@ bool TForm35::GridKey(int key)
     modified_ = true;
     if (key != Qt::Key_Return && key != Qt::Key_Enter && key != Qt::Key_Tab)
         return false;
-    const int col = StringGrid1->Col();
-    const int row = StringGrid1->Row();
+    // A cell typed into is taken when its editor closes on this key.
+    if (!StringGrid1->EditorMode())
+        TakeCell(StringGrid1->Col(), StringGrid1->Row());
+    return false;
+}
+
+// What Enter makes of a typed figure, however the edit ends: "+" takes the figure above, and the
+// text is written as the table reads it back.
+void TForm35::TakeCell(int col, int row)
+{
     StringGrid1->ApplyPlusRule(col, row);
     QString text;
     ReformatNumberText(StringGrid1->Cells(col, row), col == WeightCol ? book_.WeightCode : 0, true, text);
     StringGrid1->SetCells(col, row, text);
-    return false;
 }
 
 void TForm35::SizeColumns()
@@ -117,6 +125,7 @@ void TForm35::SizeColumns()
 
 void TForm35::Calculator()
 {
+    StringGrid1->EndEdit();
     const int row = StringGrid1->Row();
     QString result;
     if (row < 1) {
@@ -133,6 +142,7 @@ void TForm35::Calculator()
 
 void TForm35::Confirm()
 {
+    StringGrid1->EndEdit();
     TakeTable();
     confirmed_ = true;
     accept();
@@ -141,6 +151,7 @@ void TForm35::Confirm()
 void TForm35::reject()
 {
     // "Annulla", the close box and Esc all come here.
+    StringGrid1->EndEdit();
     if (modified_) {
         const QuestionAnswer answer =
             AskQuestion(QStringLiteral("Pesi Specifici"), QStringLiteral("Salvare le modifiche"), false, true);

@@ -34,6 +34,7 @@ protected:
 
 private:
     bool GridKey(int key);
+    void TakeCell(int col, int row);
     void SizeColumns();
     void Calculator();
     void Confirm();

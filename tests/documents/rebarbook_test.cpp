@@ -13,6 +13,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "support/bytes.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/savecuts.h"
 
@@ -423,6 +424,29 @@ TEST_F(RebarBookTest, DiameterEditorTakesSortsAndAsks)
     EXPECT_FALSE(ShowSpecificWeights(CurrentRebarBook));
     EXPECT_EQ(RebarDiameterTable[1].Diameter, 6); // yes takes the grid, sorted
     EXPECT_EQ(DialogHook::Messages().last().text, QStringLiteral("Salvare le modifiche"));
+}
+
+// A weight typed and left without Enter is taken as Enter takes it: "+" is the weight above, a figure
+// is written as the table reads it, whichever way the cell is left before "OK".
+TEST_F(RebarBookTest, AWeightLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    for (CellLeaving how : EveryCellLeaving) {
+        SCOPED_TRACE(CellLeavingName(how));
+        SetDefaultDiameterTable();
+        QString shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = static_cast<TForm35*>(dialog);
+            form->StringGrid1->SetCells(1, 1, QStringLiteral("0,2"));
+            TypeInCellAndLeave(form->StringGrid1, 1, 2, QStringLiteral("+"), how, 5, form->SpeedButton1n->parentWidget());
+            if (how != CellLeaving::ByTheCommand)
+                shown = form->StringGrid1->Cells(1, 2);
+            PressAt(form->BitBtn1n, form->BitBtn1n->rect().center());
+        });
+        EXPECT_TRUE(ShowSpecificWeights(CurrentRebarBook));
+        if (how != CellLeaving::ByTheCommand)
+            EXPECT_EQ(shown, QStringLiteral("0,200"));
+        EXPECT_DOUBLE_EQ(RebarDiameterTable[2].Weight, 0.2);
+    }
 }
 
 } // namespace
