@@ -158,6 +158,7 @@ TFormpCodMov::TFormpCodMov(const SiteDocument& site, const SiteNumberCodes& code
             EnterCell(grid);
             return true;
         });
+        grid->SetEditEndHook([this, grid](int col, int row) { TakeCell(grid, col, row); });
     }
     connect(BtnImporta, &QPushButton::clicked, this, [this] { Import(); });
     connect(BtnModifica, &QPushButton::clicked, this, [this] { BulkChange(); });
@@ -208,10 +209,27 @@ void TFormpCodMov::FillGrids(const QString& path)
 
 void TFormpCodMov::EnterCell(StringGrid* grid)
 {
-    GridData& data = grid->Data();
     const int col = grid->Col();
     const int row = grid->Row();
-    grid->SetEditorMode(false);
+    // A cell typed into is taken as its editor closes; Enter on a cell left as it was takes it here.
+    if (grid->EditorMode())
+        grid->EndEdit();
+    else
+        TakeCell(grid, col, row);
+    if (col == PriceCol) {
+        if (row + 1 < grid->RowCount())
+            grid->SetCurrentCell(CodeCol, row + 1);
+    } else {
+        grid->SetCol(col + 1);
+    }
+    Modified = true;
+}
+
+// What Enter makes of a typed cell, however its edit ends: "+" takes the cell above, the code is
+// checked and written as the list keeps it, a figure is written as it reads back.
+void TFormpCodMov::TakeCell(StringGrid* grid, int col, int row)
+{
+    GridData& data = grid->Data();
     if (row > 1 && data.Cells(col, row) == QLatin1String("+"))
         data.SetCells(col, row, data.Cells(col, row - 1));
     QStringList errors;
@@ -232,19 +250,18 @@ void TFormpCodMov::EnterCell(StringGrid* grid)
         ReformatNumberTextOrWarn(data.Cells(col, row), col == QuantityCol ? codes_.Quantity : codes_.Price, text);
         data.SetCells(col, row, text);
     }
-    if (col == PriceCol) {
-        if (row + 1 < data.RowCount())
-            grid->SetCurrentCell(CodeCol, row + 1);
-    } else {
-        grid->SetCol(col + 1);
-    }
     Modified = true;
+}
+
+void TFormpCodMov::EndEdits()
+{
+    GridEntrate->EndEdit();
+    GridUscite->EndEdit();
 }
 
 bool TFormpCodMov::SaveCodes()
 {
-    GridEntrate->SetEditorMode(false);
-    GridUscite->SetEditorMode(false);
+    EndEdits();
     if (!unreadablePath_.isEmpty()) {
         ReportError(QStringLiteral("Nel salvataggio codici costi: il file ") + unreadablePath_ +
                     QStringLiteral(" non è stato letto per intero e non viene riscritto"));
@@ -302,6 +319,7 @@ void TFormpCodMov::Import()
 
 void TFormpCodMov::BulkChange()
 {
+    EndEdits();
     StringGrid* grid = active_;
     const int row = grid->Row();
     QString result;
@@ -312,12 +330,14 @@ void TFormpCodMov::BulkChange()
 
 void TFormpCodMov::ClearRow()
 {
+    EndEdits();
     active_->Data().ClearRow(active_->Row());
     Modified = true;
 }
 
 void TFormpCodMov::Print()
 {
+    EndEdits();
     GridTextColumns textColumns;
     textColumns.set(CodeCol);
     textColumns.set(DescriptionCol);
@@ -339,6 +359,7 @@ void TFormpCodMov::Print()
 
 bool TFormpCodMov::CloseCheck()
 {
+    EndEdits();
     if (!Modified)
         return true;
     switch (AskQuestion(QString(), QStringLiteral("Salvare le modifiche"), false, true)) {

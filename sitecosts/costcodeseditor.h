@@ -33,6 +33,8 @@ public:
     void FillGrids(const QString& path);
     bool SaveCodes();
     void EnterCell(StringGrid* grid);
+    void TakeCell(StringGrid* grid, int col, int row);
+    void EndEdits();
     void Sort(int col);
     void Import();
     void BulkChange();

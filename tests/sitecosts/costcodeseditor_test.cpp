@@ -13,6 +13,7 @@
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "tests/sitecosts/sitefixture.h"
 
@@ -246,5 +247,28 @@ TEST_F(CostCodesEditorTest, AListThatCannotBeReadWholeIsNeverRewritten)
         EXPECT_TRUE(errors[0].contains(c.path + " alla riga 9")) << errors[0].toStdString();
         EXPECT_EQ(errors[1], "Errore: Nel salvataggio codici costi: il file " + c.path +
                                  " non è stato letto per intero e non viene riscritto");
+    }
+}
+
+// A code or a figure typed and left without Enter is taken as Enter takes it, on screen and in the
+// saved list: "+" is the figure above, a code is written whole.
+TEST_F(CostCodesEditorTest, ACellLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    for (CellLeaving how : EveryCellLeaving) {
+        SCOPED_TRACE(CellLeavingName(how));
+        WriteCodes(programFolder.FilePath("CodCosti.dat"), {{"E0001", "Acconto", "", 1, 1500}});
+        RunEditor([&](TFormpCodMov* w) {
+            StringGrid* in = w->GridEntrate;
+            TypeInCellAndLeave(in, 0, 2, "e2", CellLeaving::Enter, 0, nullptr);
+            TypeInCellAndLeave(in, 4, 2, "+", how, 4, w->CheckEntrate);
+            if (how != CellLeaving::ByTheCommand) {
+                EXPECT_EQ(in->Cells(0, 2), "E0002");
+                EXPECT_EQ(in->Cells(4, 2), "1 500,00");
+            }
+            PressAt(w->BtnOK, w->BtnOK->rect().center());
+        });
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("CodCosti.dat")),
+                  QByteArray("E0001\r\nAcconto\r\n\r\n 1.00000000000000E+0000\r\n 1.50000000000000E+0003\r\n"
+                             "E0002\r\n\r\n\r\n 0.00000000000000E+0000\r\n 1.50000000000000E+0003\r\n"));
     }
 }
