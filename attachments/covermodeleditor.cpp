@@ -718,6 +718,9 @@ void TFormModPdP::Build()
     connect(ButtonImporta, &QPushButton::clicked, this, [this] { ImportCoverModel(); });
     // A model that cannot be saved keeps the window open with everything typed; the user was told.
     connect(BitBtnOk, &QPushButton::clicked, this, [this] {
+        for (StringGrid* g : grids_)
+            if (g)
+                g->EndEdit();
         if (StoreCoverModelFromEditor(editorPath))
             accept();
     });
@@ -956,6 +959,7 @@ StringGrid* TFormModPdP::BuildGrid(int grid)
     g->SetTabMovesBetweenCells(true);
     FillCoverEditorGrid(grid, CoverModel, *data);
     g->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return GridKey(grid, key); });
+    g->SetEditEndHook([this, grid](int col, int row) { TakeCell(grid, col, row, endingWithTab_); });
     g->SetDrawHook([this, grid](CellDraw& cell) { DrawCell(grid, cell); });
     connect(g, &StringGrid::currentCellChanged, this,
             [this, grid](int col, int row, int, int) { SetActiveEditorCell(grid, col, row); });
@@ -1262,6 +1266,24 @@ bool TFormModPdP::GridKey(int grid, int key)
         return false;
     StringGrid* g = Grid(grid);
     const int col = g->Col(), row = g->Row();
+    // A cell typed into is taken as its editor closes; Enter on a cell left as it was takes it here.
+    if (g->EditorMode()) {
+        endingWithTab_ = key == Qt::Key_Tab;
+        g->EndEdit();
+        endingWithTab_ = false;
+    } else {
+        TakeCell(grid, col, row, key == Qt::Key_Tab);
+    }
+    g->viewport()->update();
+    SetActiveEditorCell(grid, col, row);
+    return false;
+}
+
+// What Enter makes of a typed cell, however its edit ends: "+" takes the cell above, a figure is
+// written as it reads back, a shape's side follows its other side.
+void TFormModPdP::TakeCell(int grid, int col, int row, bool tab)
+{
+    StringGrid* g = Grid(grid);
     if (g->Cells(col, row) == QStringLiteral("+") && row > 1)
         g->SetCells(col, row, g->Cells(col, row - 1));
     const bool numeric = grid == CoverShapeGrid ? IsNumericShapeColumn(col) : IsNumericItemColumn(col);
@@ -1272,18 +1294,14 @@ bool TFormModPdP::GridKey(int grid, int key)
     }
     if (grid != CoverShapeGrid && col == 10)
         g->SetCells(col, row, TrimBlanks(g->Cells(col, row)).toUpper());
-    if (grid == CoverShapeGrid && key != Qt::Key_Tab) {
+    if (grid == CoverShapeGrid && !tab) {
         const QString note = g->Cells(1, row).toUpper();
         if (col == 3 && note.contains(QStringLiteral("VERTICALE")))
             g->SetCells(5, row, g->Cells(3, row));
         if (col == 4 && note.contains(QStringLiteral("ORIZZONTALE")))
             g->SetCells(6, row, g->Cells(4, row));
     }
-    if (g->EditorMode())
-        g->SetEditorMode(false);
     g->viewport()->update();
-    SetActiveEditorCell(grid, col, row);
-    return false;
 }
 
 void TFormModPdP::GridDoublePressed(int grid, int col, int row)

@@ -185,6 +185,7 @@ private:
     void FillControls();
     void TakeControls(bool& bad);
     bool GridKey(int grid, int key);
+    void TakeCell(int grid, int col, int row, bool tab);
     void GridDoublePressed(int grid, int col, int row);
     void DrawCell(int grid, struct CellDraw& cell);
     void FitColumns();
@@ -194,6 +195,7 @@ private:
     std::array<StringGrid*, 8> grids_{};
     std::array<GridData*, 8> data_{};
     int activeGrid_ = 0;
+    bool endingWithTab_ = false;
     bool footerShown_ = true;
     friend bool EditCoverModel(const QString&, const QString&, int, int);
 };

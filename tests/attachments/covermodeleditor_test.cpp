@@ -9,6 +9,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "support/gridtyping.h"
+#include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -557,6 +558,41 @@ TEST_F(CoverModelEditorTest, CellEditingImagesHeaderAndRangeTool)
 }
 
 } // namespace
+
+// A figure typed into the model's grids and left without Enter is taken as Enter takes it: "+" is
+// the figure above, a vertical line's other end follows, and "OK" stores what the grid shows.
+TEST_F(CoverModelEditorTest, AFigureLeftWithoutEnterIsTakenAsEnterTakesIt)
+{
+    const QString path = WriteSample();
+    for (CellLeaving how : EveryCellLeaving) {
+        SCOPED_TRACE(CellLeavingName(how));
+        Edit("Prova", 0, 0, [&](TFormModPdP* form) {
+            form->PageControl1->setCurrentIndex(1);
+            StringGrid* g = form->Grid(1);
+            g->SetCells(3, 11, "7,5");
+            g->SetCells(4, 11, "3");
+            TypeInCellAndLeave(g, 3, 12, "+", how, 14, form->ButtonCalcolatrice->parentWidget());
+            if (how != CellLeaving::ByTheCommand)
+                EXPECT_EQ(g->Cells(3, 12), "7,5");
+            form->PageControl1->setCurrentIndex(7);
+            StringGrid* shapes = form->Grid(CoverShapeGrid);
+            shapes->SetCells(1, 2, "linea verticale");
+            TypeInCellAndLeave(shapes, 3, 2, "40", how == CellLeaving::ByTheCommand ? CellLeaving::Enter : how, 4,
+                               form->ButtonCalcolatrice->parentWidget());
+            EXPECT_EQ(shapes->Cells(5, 2), "40");
+            form->PageControl1->setCurrentIndex(1);
+            TypeInCellAndLeave(g, 4, 12, "+", how, 14, form->ButtonCalcolatrice->parentWidget());
+            PressAt(form->BitBtnOk, form->BitBtnOk->rect().center());
+        });
+        LoadCoverModel(path);
+        EXPECT_DOUBLE_EQ(CoverModel.Item(112)->x1, 7.5);
+        EXPECT_DOUBLE_EQ(CoverModel.Item(112)->y1, 3);
+        EXPECT_DOUBLE_EQ(CoverModel.Shapes[1].x1, 40);
+        EXPECT_DOUBLE_EQ(CoverModel.Shapes[1].x2, 40);
+        ResetCoverModel();
+        WriteSample();
+    }
+}
 
 TEST_F(CoverModelEditorTest, FitsASmallLaptopScreen)
 {
