@@ -119,6 +119,7 @@ bool OpenBillDialog(const QString& title, bool askSaveFirst)
     dialog.FileName = SafeDialogFileName(CurrentBillDocument().path);
     dialog.Title = title.isEmpty() ? QStringLiteral("Computo da aprire") : title;
     dialog.Filter = BillFilter;
+    dialog.OpensDocument = true;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     if (!ExecuteOpenDialog(dialog))
@@ -133,6 +134,7 @@ void AskBillFileName(const QString& title, QString& path)
     FileDialogSettings dialog;
     dialog.Title = title;
     dialog.Filter = BillFilter;
+    dialog.OpensDocument = true;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     if (ExecuteOpenDialog(dialog))

@@ -1470,6 +1470,7 @@ bool LineEditorWindow::SaveAs()
     dialog.Title = policy_.Title;
     dialog.FileName = SafeDialogFileName(doc.path);
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QString::fromLatin1(doc.extension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
@@ -1508,6 +1509,7 @@ void LineEditorWindow::Archive()
     dialog.Title = policy_.ArchiveTitle;
     dialog.FileName = SafeDialogFileName(doc.path);
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QString::fromLatin1(doc.extension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     // Cancelled, the editor stays as it was, changes and all.
@@ -1550,6 +1552,7 @@ void LineEditorWindow::OpenCommand()
     dialog.Title = policy_.OpenTitle;
     dialog.FileName = SafeDialogFileName(policy_.Document().path);
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteOpenDialog(dialog))
@@ -1905,6 +1908,7 @@ void LineEditorWindow::InsertOtherDocument()
     FileDialogSettings dialog;
     dialog.Title = policy_.InsertTitle;
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteOpenDialog(dialog))
         return;

@@ -1094,6 +1094,7 @@ void TFormCronoP::CmdSalvaConNome()
 {
     FileDialogSettings dialog;
     dialog.Filter = QStringLiteral("Cronoprogramma |*.CrP");
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QStringLiteral("CrP");
     dialog.FileName = SafeDialogFileName(CurrentScheduleFile);
     PrepareSaveDialog(dialog, FileFolderOrProgramFolder(CurrentScheduleFile));
@@ -1256,6 +1257,7 @@ bool PickScheduleFile(bool saveFirst)
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Cronoprogramma da aprire");
     dialog.Filter = QStringLiteral("Cronoprogrammi|*.CrP");
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QStringLiteral("CrP");
     dialog.AllowNewFile = true;
     dialog.FileName = SafeDialogFileName(CurrentScheduleFile);
