@@ -781,9 +781,9 @@ void TForm1::AfterCommandRefresh()
     bool bills = false;
     bool books = false;
     bool prices = false;
-    AddRecentFile(RecentBills, CurrentBillPath, bills);
-    AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books);
-    AddRecentFile(RecentPriceLists, PriceListBaseName[1], prices);
+    AddRecentFile(RecentBills, CurrentBillPath, bills, QLatin1String("c6d"));
+    AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books, QLatin1String("L6d"));
+    AddRecentFile(RecentPriceLists, PriceListBaseName[1], prices, QLatin1String("e7p"));
     if (prices || bills || books)
         RecentListsFill(prices, bills, books);
 }
@@ -795,8 +795,9 @@ void TForm1::FollowChange(const ChangeNote& note)
     if (note.Change == DocumentChange::Opened || note.Change == DocumentChange::Renamed) {
         const int list = note.Kind == DocumentKind::PriceList ? 0 : note.Kind == DocumentKind::Bill ? 1 : 2;
         RecentFileList* lists[] = {&RecentPriceLists, &RecentBills, &RecentMeasurementBooks};
+        const char* const kinds[] = {"e7p", "c6d", "L6d"};
         bool changed = false;
-        AddRecentFile(*lists[list], note.Path, changed);
+        AddRecentFile(*lists[list], note.Path, changed, QLatin1String(kinds[list]));
         if (changed)
             RecentListsFill(list == 0, list == 1, list == 2);
     }
@@ -945,15 +946,15 @@ void TForm1::ClearRecentLists(bool prices, bool bills, bool books)
     bool changed = false;
     if (prices) {
         RecentPriceLists.fill(QString());
-        AddRecentFile(RecentPriceLists, PriceListBaseName[1], changed);
+        AddRecentFile(RecentPriceLists, PriceListBaseName[1], changed, QLatin1String("e7p"));
     }
     if (bills) {
         RecentBills.fill(QString());
-        AddRecentFile(RecentBills, CurrentBillPath, changed);
+        AddRecentFile(RecentBills, CurrentBillPath, changed, QLatin1String("c6d"));
     }
     if (books) {
         RecentMeasurementBooks.fill(QString());
-        AddRecentFile(RecentMeasurementBooks, CurrentBookPath, changed);
+        AddRecentFile(RecentMeasurementBooks, CurrentBookPath, changed, QLatin1String("L6d"));
     }
     RecentListsFill(prices, bills, books);
 }
@@ -971,13 +972,13 @@ void TForm1::SelectRecentFile(int position, int list)
         ResolveRecentFile(CurrentBillPath, RecentBills, position);
         if (OpenSameJobInBoth) {
             CurrentBookPath = CurrentBillPath;
-            AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books);
+            AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books, QLatin1String("L6d"));
         }
     } else if (list == 3) {
         ResolveRecentFile(CurrentBookPath, RecentMeasurementBooks, position);
         if (OpenSameJobInBoth) {
             CurrentBillPath = CurrentBookPath;
-            AddRecentFile(RecentBills, CurrentBillPath, bills);
+            AddRecentFile(RecentBills, CurrentBillPath, bills, QLatin1String("c6d"));
         }
     }
     if (OpenSameJobInBoth && (bills || books))
@@ -1013,11 +1014,11 @@ void TForm1::RecentMenuItemClick(QAction* item)
     bool bills = false;
     bool books = false;
     if (tag == 1) {
-        AddRecentFile(RecentPriceLists, PriceListBaseName[1], prices);
+        AddRecentFile(RecentPriceLists, PriceListBaseName[1], prices, QLatin1String("e7p"));
     } else if (tag == 2) {
-        AddRecentFile(RecentBills, CurrentBillPath, bills);
+        AddRecentFile(RecentBills, CurrentBillPath, bills, QLatin1String("c6d"));
     } else {
-        AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books);
+        AddRecentFile(RecentMeasurementBooks, CurrentBookPath, books, QLatin1String("L6d"));
     }
     recentCombosReady_ = false;
     if (ComboBox[tag - 1])

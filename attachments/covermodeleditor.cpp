@@ -1400,7 +1400,13 @@ void TFormModPdP::BrowseImageFile(int n)
     dialog.InitialDir = ProgramFolder();
     if (!ExecuteOpenDialog(dialog))
         return;
-    QString name = AddOwnExtension(dialog.FileName, QStringLiteral("bmp"));
+    // The covers read every picture format, not only the filter's bitmaps: a name taken that they
+    // cannot read would print a cover without its picture.
+    QString name = dialog.FileName;
+    if (LoadCoverImage(name).isNull()) {
+        ReportError(QStringLiteral("Immagine non leggibile: ") + name);
+        return;
+    }
     if (!CheckRiportaPercorso->isChecked())
         name = FileNameOfPath(name);
     Images[n - 1].Nome->setText(name);

@@ -1679,10 +1679,11 @@ void ReplaceKeysInRtfFile(EditorMode mode)
     FileDialogSettings open;
     open.Title = QStringLiteral("Modello su cui sostituire le chiavi");
     open.Filter = filter;
+    open.DefaultExt = QStringLiteral("rtf");
     PrepareOpenDialog(open, folder);
     if (!ExecuteOpenDialog(open) || open.FileName.trimmed().isEmpty())
         return;
-    const QString templatePath = WithExtension(open.FileName, QStringLiteral("rtf"));
+    const QString templatePath = open.FileName;
     FileDialogSettings save;
     save.Title = QStringLiteral("Nome file su cui salvare le variazioni");
     save.Filter = filter;

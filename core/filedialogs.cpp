@@ -1,6 +1,7 @@
 #include "core/filedialogs.h"
 
 #include "core/globaldata.h"
+#include "core/messages.h"
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
@@ -43,6 +44,25 @@ QList<QPair<QString, QStringList>> FilterPairs(const QString& filter)
     return pairs;
 }
 
+// The kinds of document the program keeps, by extension, as a message names them.
+struct DocumentKindName
+{
+    const char* extension;
+    const char* name;
+};
+constexpr DocumentKindName DocumentKinds[] = {
+    {"c6d", "un computo metrico"}, {"L6d", "un libretto delle misure"},  {"LdF", "un libretto dei ferri"},
+    {"CrP", "un cronoprogramma"},  {"csc", "una scheda costi cantiere"}, {"e7p", "un elenco prezzi"},
+};
+
+const DocumentKindName* KindOfName(const QString& name)
+{
+    for (const DocumentKindName& kind : DocumentKinds)
+        if (HasOwnExtension(name, QLatin1String(kind.extension)))
+            return &kind;
+    return nullptr;
+}
+
 bool ExecuteFileDialog(FileDialogSettings& dialog, bool save)
 {
     QString chosen;
@@ -62,9 +82,24 @@ bool ExecuteFileDialog(FileDialogSettings& dialog, bool save)
             return false;
         chosen = fileDialog.selectedFiles().constFirst();
     }
-    if (save)
-        chosen = TypedFileName(chosen, dialog.DefaultExt, dialog.Filter);
-    dialog.FileName = chosen;
+    if (dialog.OpensDocument) {
+        const QString refusal = OtherDocumentKindText(chosen, dialog.Filter, save);
+        if (!refusal.isEmpty()) {
+            ReportError(refusal);
+            return false;
+        }
+    }
+    if (save || (dialog.AllowNewFile && !QFileInfo(ResolveCaseInsensitive(chosen)).isFile())) {
+        const QString refusal = FileNameRule(chosen);
+        if (!refusal.isEmpty()) {
+            ReportError(refusal);
+            return false;
+        }
+    }
+    // A file found but for case is the one the name stands for, as on the disks the names come from: "LAVORO"
+    // typed beside Lavoro.c6d is Lavoro.c6d, asked about and written as such.
+    dialog.FileName = save ? ResolveCaseInsensitive(TypedFileName(chosen, dialog.DefaultExt, dialog.Filter))
+                           : OpenedFileName(chosen, dialog.DefaultExt, dialog.Filter);
     return true;
 }
 
@@ -105,6 +140,38 @@ QString TypedFileName(const QString& typed, const QString& defaultExt, const QSt
             return typed;
     }
     return AddOwnExtension(typed, defaultExt);
+}
+
+QString OpenedFileName(const QString& typed, const QString& defaultExt, const QString& filter)
+{
+    const QString existing = ResolveCaseInsensitive(typed);
+    if (QFileInfo(existing).isFile())
+        return existing;
+    return ResolveCaseInsensitive(TypedFileName(typed, defaultExt, filter));
+}
+
+QString FileNameRule(const QString& typed)
+{
+    const QString name = FileNameOfPath(NativePath(typed));
+    if (!name.startsWith(QLatin1Char('.')) && !name.endsWith(QLatin1Char('.')) && !name.endsWith(QLatin1Char(' ')))
+        return QString();
+    return QStringLiteral("Nome non valido: \"") + name +
+           QStringLiteral("\". Un nome di file non può essere fatto di soli punti né cominciare con un punto, "
+                          "e non può finire con un punto o con uno spazio.");
+}
+
+QString OtherDocumentKindText(const QString& typed, const QString& filter, bool save)
+{
+    const QString name = FileNameOfPath(NativePath(typed));
+    const DocumentKindName* kind = KindOfName(name);
+    if (!kind || MatchesFileFilter(name, filter))
+        return QString();
+    const QStringList patterns = FilterPatterns(filter);
+    const DocumentKindName* own = patterns.isEmpty() ? nullptr : KindOfName(patterns.constFirst());
+    return QStringLiteral("\"") + name + QStringLiteral("\" è il nome di ") + QLatin1String(kind->name) +
+           (own ? QStringLiteral(", non di ") + QLatin1String(own->name) : QString()) +
+           (save ? QStringLiteral(": nulla è stato salvato. Scegliere un altro nome.")
+                 : QStringLiteral(": nulla è stato aperto. Si apre con il comando del suo tipo di documento."));
 }
 
 QStringList QtFileFilters(const QString& filter)

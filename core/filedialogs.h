@@ -16,6 +16,9 @@ struct FileDialogSettings
     QString FileName; // on return from the dialog: the chosen path
     QString InitialDir;
     bool AllowNewFile = false; // an open dialog that also takes the name of a file not there yet
+    // The window's own document is of the filter's kind: a name of another kind of document is refused
+    // with a message, so that a bill never opens or becomes "Prezzi.L6d.c6d" when the book was meant.
+    bool OpensDocument = false;
 };
 
 // The starting folder by WorkingFolderMode (DialogInitialFolder) and the proposed name cut to
@@ -25,8 +28,11 @@ void PrepareSaveDialog(FileDialogSettings& dialog, const QString& documentFolder
 
 // Shows the dialog (in scripted runs the name comes from DialogHook::TakeFileName; none or
 // an empty one is a cancel). True with dialog.FileName the chosen path; false and nothing
-// changed when cancelled. A save dialog's name is the one TypedFileName gives, and it asks nothing
-// about a file already there: the caller asks about the file it will write (ConfirmOverwrite).
+// changed when cancelled or refused. A save dialog's name is the one TypedFileName gives (the file
+// there if one differs from it only in case), and it
+// asks nothing about a file already there: the caller asks about the file it will write
+// (ConfirmOverwrite). An open dialog's name is the one OpenedFileName gives. A name that would make
+// a new file is refused with a message when it breaks FileNameRule.
 bool ExecuteOpenDialog(FileDialogSettings& dialog);
 bool ExecuteSaveDialog(FileDialogSettings& dialog);
 
@@ -35,6 +41,16 @@ bool ExecuteSaveDialog(FileDialogSettings& dialog);
 // default extension, so that a dot typed in a name stays part of it ("Lavoro.2024" is
 // "Lavoro.2024.c6d"). With a filter of the default extension alone this is AddOwnExtension.
 QString TypedFileName(const QString& typed, const QString& defaultExt, const QString& filter);
+// The file a name typed into a dialog that opens one stands for: the file of that very name when
+// one exists, whatever its extension ("logo.png" in a dialog of bitmaps is that picture), found
+// without regard to case; otherwise TypedFileName's name, as found on disk.
+QString OpenedFileName(const QString& typed, const QString& defaultExt, const QString& filter);
+// Why a typed name cannot name a new file, or empty when it can: a name made only of dots or
+// starting with one (nameless or hidden), or ending in a dot or a space (it reads as another).
+QString FileNameRule(const QString& typed);
+// The refusal when a name typed into a document window's dialog ends with the extension of another
+// kind of document than the filter's, or empty when it does not.
+QString OtherDocumentKindText(const QString& typed, const QString& filter, bool save);
 // "Computo Metrico|*.c6d" -> {"Computo Metrico (*.c6d)"}.
 QStringList QtFileFilters(const QString& filter);
 // Every pattern of the filter ("*.c6d", "*.*"), in order.

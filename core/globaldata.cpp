@@ -107,11 +107,12 @@ QString StripParentMarker(const QString& path)
 
 namespace {
 
-// The name a caption shows: only an extension of the program's own documents is dropped, and a dot
-// inside the name stays, so "Lavoro.2024" is never shown as the document "Lavoro" beside it.
+// The name a caption shows. Bills, books, rebar books and lists are held by their path without extension,
+// so whatever follows a dot in it is part of the name: the bill "Prezzi.L6d" is never shown as the book
+// "Prezzi". Only schedules and sites, held with their file's extension, lose it.
 QString DisplayedName(const QString& path)
 {
-    static const char* const documentKinds[] = {"c6d", "L6d", "LdF", "CrP", "csc", "e7p"};
+    static const char* const documentKinds[] = {"CrP", "csc"};
     QString name = FileNameOfPath(path);
     for (const char* kind : documentKinds) {
         if (HasOwnExtension(name, QLatin1String(kind))) {
@@ -158,13 +159,11 @@ void DedupeRecentFiles(RecentFileList& list, bool& changed)
     }
 }
 
-void AddRecentFile(RecentFileList& list, const QString& path, bool& changed)
+void AddRecentFile(RecentFileList& list, const QString& path, bool& changed, QLatin1String ownExtension)
 {
-    // The entries are paths without extension: only a bill's, a book's or a list's own is taken
-    // off, and any other dot is part of the name ("Lavoro.2024" is not "Lavoro").
-    QString p = StripParentMarker(path);
-    for (const char* own : {"c6d", "L6d", "e7p"})
-        p = RemoveOwnExtension(p, QLatin1String(own));
+    // The entries are paths without extension: only the list's own kind's is taken off, and any other
+    // dot is part of the name ("Lavoro.2024" is not "Lavoro", nor the bill "Prezzi.L6d" the book "Prezzi").
+    const QString p = RemoveOwnExtension(StripParentMarker(path), ownExtension);
     if (IsBlank(p))
         return;
     DedupeRecentFiles(list, changed);

@@ -99,8 +99,9 @@ QString ShortDisplayPath(const QString& path);
 QString DisplayPath(const QString& path);
 
 // Recent files. Paths keep their case: on this file system names that differ in case are
-// different files. A path is kept without the extension of a bill, a book or a price list.
-void AddRecentFile(RecentFileList& list, const QString& path, bool& changed);
+// different files. A path is kept without the extension of the list's own kind (`ownExtension`:
+// "c6d", "L6d" or "e7p"); any other dot is part of the name.
+void AddRecentFile(RecentFileList& list, const QString& path, bool& changed, QLatin1String ownExtension);
 void DedupeRecentFiles(RecentFileList& list, bool& changed);
 // Takes the entry at the chosen position of the list (its menu item carries the position):
 // two files of one name in two folders show the same short text.

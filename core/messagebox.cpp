@@ -31,7 +31,6 @@ constexpr int siLeft = 11;
 constexpr int noLeft = 89;
 constexpr int tuttiLeft = 167;
 constexpr int annullaLeft = 245;
-constexpr int messageWidthFactor = 390;
 
 // Halves go to the even neighbour, as the platform's rounding did.
 int RoundMessageMetric(double value)
@@ -132,10 +131,9 @@ void TForm40::PrepareQuestion(bool showAll, bool showCancel)
 
 void TForm40::PrepareMessage()
 {
-    // A text wider than the text area widens the box so that it takes fewer lines.
-    FitToText(Label2->width() > labelWidth
-                  ? RoundMessageMetric(double(messageWidthFactor) * Label2->width() / labelWidth)
-                  : designWidth);
+    // As a question: a long text makes the box taller first, and wider only when the screen's height is not
+    // enough, so that two lines of text never take the whole width of the screen.
+    FitToText(designWidth);
     Button1_si->setText(QStringLiteral("&Ok"));
     Button2_no->hide();
     Button3_tutti->hide();

@@ -68,7 +68,9 @@ bool AskYesNo(const QString& text)
 
 bool ConfirmOverwrite(const QString& fileName)
 {
-    if (!QFileInfo::exists(ResolveCaseInsensitive(fileName)))
+    // The file found, not the name typed: "LAVORO.c6d" typed beside Lavoro.c6d replaces Lavoro.c6d.
+    const QString existing = ResolveCaseInsensitive(fileName);
+    if (!QFileInfo::exists(existing))
         return true;
-    return AskYesNo(QStringLiteral("Confermi riscrittura ") + fileName);
+    return AskYesNo(QStringLiteral("Confermi riscrittura ") + existing);
 }

@@ -25,7 +25,8 @@ void ReportError(const QString& text);
 void ShowNotice(const QString& text);
 // Yes/no question without "&Tutti" and "&Annulla"; true only for "&Si".
 bool AskYesNo(const QString& text);
-// True when the file does not exist; else asks "Confermi riscrittura " + file name.
+// True when the file does not exist; else asks "Confermi riscrittura " + the file found, whose name may
+// differ from the one given in case.
 bool ConfirmOverwrite(const QString& fileName);
 
 // The boxes that show the messages and questions; kind is "message", "error" or "notice".

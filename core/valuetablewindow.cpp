@@ -254,11 +254,12 @@ void TFormTabell::Import()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("File tabella da copiare");
     dialog.Filter = QStringLiteral("File tabella |*.tab");
+    dialog.DefaultExt = QStringLiteral("tab");
     dialog.FileName = TableFile;
     dialog.InitialDir = ExtractFolder(TableFile);
     if (!ExecuteOpenDialog(dialog))
         return;
-    LoadTable(AddOwnExtension(dialog.FileName, QStringLiteral("tab")));
+    LoadTable(dialog.FileName);
 }
 
 void TFormTabell::Print()

@@ -120,6 +120,7 @@ bool OpenBillDialog(const QString& title, bool askSaveFirst)
     dialog.FileName = SafeDialogFileName(CurrentBillDocument().path);
     dialog.Title = title.isEmpty() ? QStringLiteral("Computo da aprire") : title;
     dialog.Filter = BillFilter;
+    dialog.OpensDocument = true;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     // A name not there yet makes a new document: asked first when its list is another's.
@@ -135,6 +136,7 @@ void AskBillFileName(const QString& title, QString& path)
     FileDialogSettings dialog;
     dialog.Title = title;
     dialog.Filter = BillFilter;
+    dialog.OpensDocument = true;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));
     if (ExecuteOpenDialog(dialog))

@@ -394,6 +394,7 @@ QString ChooseBillToCopyFrom()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Copia da ...");
     dialog.Filter = QStringLiteral("Computo Metrico|*.c6d");
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QStringLiteral("c6d");
     dialog.InitialDir = CurrentDocumentFolder(true);
     PrepareOpenDialog(dialog, CurrentDocumentFolder(true));

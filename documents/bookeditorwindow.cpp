@@ -276,6 +276,7 @@ bool OpenBookDialog(const QString& title, bool askSaveFirst)
     dialog.FileName = SafeDialogFileName(CurrentBookDocument().path);
     dialog.Title = title.isEmpty() ? QStringLiteral("Libretto da aprire") : title;
     dialog.Filter = BookFilter;
+    dialog.OpensDocument = true;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(false));
     // A name not there yet makes a new document: asked first when its list is another's.
@@ -291,6 +292,7 @@ void AskBookFileName(const QString& title, QString& path)
     FileDialogSettings dialog;
     dialog.Title = title;
     dialog.Filter = BookFilter;
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QLatin1String(BookExtension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(false));
     if (ExecuteSaveDialog(dialog))

@@ -1522,6 +1522,7 @@ bool LineEditorWindow::SaveAs()
     dialog.Title = policy_.Title;
     dialog.FileName = SafeDialogFileName(doc.path);
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QString::fromLatin1(doc.extension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
@@ -1560,6 +1561,7 @@ void LineEditorWindow::Archive()
     dialog.Title = policy_.ArchiveTitle;
     dialog.FileName = SafeDialogFileName(doc.path);
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QString::fromLatin1(doc.extension);
     PrepareSaveDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     // Cancelled, the editor stays as it was, changes and all. A name refused is told before the
@@ -1606,6 +1608,7 @@ void LineEditorWindow::OpenCommand()
     dialog.Title = policy_.OpenTitle;
     dialog.FileName = SafeDialogFileName(policy_.Document().path);
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     dialog.AllowNewFile = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteOpenDialog(dialog) || !ConfirmListOfNewDocument(dialog.FileName, policy_.Document().isBill))
@@ -1966,6 +1969,7 @@ void LineEditorWindow::InsertOtherDocument()
     FileDialogSettings dialog;
     dialog.Title = policy_.InsertTitle;
     dialog.Filter = policy_.FileFilter;
+    dialog.OpensDocument = true;
     PrepareOpenDialog(dialog, CurrentDocumentFolder(policy_.DocumentFolderOfBill));
     if (!ExecuteOpenDialog(dialog))
         return;

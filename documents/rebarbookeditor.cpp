@@ -443,6 +443,7 @@ bool TForm34::SaveAs()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Salva con Nome");
     dialog.Filter = QString::fromLatin1(Filter);
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QLatin1String(RebarBookExtension);
     dialog.FileName = SafeDialogFileName(Book().Path);
     PrepareSaveDialog(dialog, ExtractFolder(Book().Path));
@@ -814,6 +815,7 @@ void TForm34::InsertBook()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Libretto da inserire");
     dialog.Filter = QString::fromLatin1(Filter);
+    dialog.OpensDocument = true;
     PrepareOpenDialog(dialog, ExtractFolder(Book().Path));
     if (!ExecuteOpenDialog(dialog) || IsBlank(dialog.FileName))
         return;
@@ -1002,6 +1004,7 @@ bool OpenRebarBookDialog(RebarBookDocument& book, bool askSaveFirst)
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Libretto da aprire");
     dialog.Filter = QString::fromLatin1(Filter);
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QLatin1String(RebarBookExtension);
     dialog.FileName = SafeDialogFileName(book.Path);
     dialog.AllowNewFile = true; // "Nuovo Libretto dei Ferri" names a book not there yet

@@ -1062,6 +1062,7 @@ void TForm30::CopyWorksDataFrom()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Copia da");
     dialog.Filter = QStringLiteral("Libretto delle Misure|*.L6d");
+    dialog.OpensDocument = true;
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(documentPath_));
     if (!ExecuteOpenDialog(dialog))
         return;

@@ -130,12 +130,12 @@ void ImportStaffList(const QString& bookPath)
     FileDialogSettings dialog;
     dialog.Title = QString::fromUtf8("Contabilità di cui importare l’elenco del Personale");
     dialog.Filter = QString::fromUtf8("Contabilità|*.TbP");
+    dialog.DefaultExt = QStringLiteral("TbP");
     dialog.InitialDir = ExtractFolder(bookPath);
     dialog.FileName = FileNameOfPath(bookPath);
     if (!ExecuteOpenDialog(dialog))
         return;
-    ReadStaffFile(StaffList, AddOwnExtension(dialog.FileName, QStringLiteral("TbP")),
-                  FindLastFilledRow(StaffList, 0, 1) + 1);
+    ReadStaffFile(StaffList, dialog.FileName, FindLastFilledRow(StaffList, 0, 1) + 1);
 }
 
 void FreeStaffListForm()

@@ -720,7 +720,7 @@ void TFormImportaArtc::ReadLayoutFileChosen()
     dialog.DefaultExt = QStringLiteral("fpi");
     dialog.InitialDir = ProgramFolder();
     if (ExecuteOpenDialog(dialog)) {
-        Edit_FilePar->setText(AddOwnExtension(dialog.FileName, QStringLiteral("fpi")));
+        Edit_FilePar->setText(dialog.FileName);
         LoadImportParameters();
     }
     UpdateVisibilities();

@@ -193,6 +193,7 @@ TForm6::TForm6(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
         FileDialogSettings dialog;
         dialog.Title = bill ? QStringLiteral("Computo Metrico") : QStringLiteral("Libretto delle Misure");
         dialog.Filter = bill ? QStringLiteral("Computo Metrico|*.c6d") : QStringLiteral("Libretto delle Misure|*.L6d");
+        dialog.OpensDocument = true;
         dialog.FileName = SafeDialogFileName(box->text());
         dialog.InitialDir = FileFolderOrProgramFolder(CurrentDocumentPath(bill));
         if (ExecuteOpenDialog(dialog)) {

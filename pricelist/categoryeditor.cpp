@@ -288,12 +288,13 @@ void TForm13::CopyFrom()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Copia da ...");
     dialog.Filter = QStringLiteral("Categorie|*.cat");
+    dialog.DefaultExt = QStringLiteral("cat");
     dialog.InitialDir = ExtractFolder(PriceListBaseName[slot_]);
     if (!ExecuteOpenDialog(dialog))
         return;
     // The chosen file in the slot's place: the same fallbacks follow when it cannot be read.
     QStringList paths = SlotCategoryListsPaths(slot_);
-    paths[0] = AddOwnExtension(dialog.FileName, QStringLiteral("cat"));
+    paths[0] = dialog.FileName;
     ReadCategoryListsFile(paths);
     CategoryEditorLevel();
 }

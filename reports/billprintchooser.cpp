@@ -189,6 +189,7 @@ bool TForm20::Browse(QString& file)
 {
     FileDialogSettings dialog;
     dialog.Filter = QStringLiteral("Computo Metrico|*.c6d");
+    dialog.OpensDocument = true;
     dialog.FileName = SafeDialogFileName(file);
     // Both groups browse from the project bill's folder.
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(BillPrintChoice.ComparisonProjectFile));

@@ -385,10 +385,11 @@ void TFormExpoSt::ReadParametersFromChosenFile()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("File Parametri");
     dialog.Filter = QStringLiteral("File Parametri|*.fpe");
+    dialog.DefaultExt = QStringLiteral("fpe");
     dialog.InitialDir = ProgramFolder();
     if (!ExecuteOpenDialog(dialog))
         return;
-    ParameterFileEdit->setText(AddOwnExtension(dialog.FileName, QStringLiteral("fpe")));
+    ParameterFileEdit->setText(dialog.FileName);
     LoadExportParameters();
 }
 

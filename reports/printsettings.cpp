@@ -1026,10 +1026,11 @@ void PrintSettingsDialog::CopyNotesFrom()
 {
     FileDialogSettings dialog;
     dialog.Filter = NotesFilter;
+    dialog.DefaultExt = QStringLiteral("txt");
     dialog.InitialDir = FileFolderOrProgramFolder(documentPath_);
     if (!ExecuteOpenDialog(dialog))
         return;
-    SetNotesLines(ReadNotesFile(AddOwnExtension(dialog.FileName, QStringLiteral("txt"))));
+    SetNotesLines(ReadNotesFile(dialog.FileName));
 }
 
 void RunPrintSettingsDialog(PrintSettingsDialog& form, PrintSettingsMode mode, QWidget* frontPage,

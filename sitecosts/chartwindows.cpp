@@ -766,7 +766,7 @@ bool ChartWindow::AskCopyName(bool save, const QString& title, QString& path)
         PrepareOpenDialog(dialog, CopyFolder());
     if (!(save ? ExecuteSaveDialog(dialog) : ExecuteOpenDialog(dialog)))
         return false;
-    path = AddOwnExtension(dialog.FileName, extension);
+    path = save ? AddOwnExtension(dialog.FileName, extension) : dialog.FileName;
     return !path.isEmpty();
 }
 

@@ -1112,6 +1112,7 @@ void TFormCronoP::CmdSalvaConNome()
 {
     FileDialogSettings dialog;
     dialog.Filter = QStringLiteral("Cronoprogramma |*.CrP");
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QStringLiteral("CrP");
     dialog.FileName = SafeDialogFileName(CurrentScheduleFile);
     PrepareSaveDialog(dialog, FileFolderOrProgramFolder(CurrentScheduleFile));
@@ -1292,6 +1293,7 @@ bool PickScheduleFile(bool saveFirst)
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Cronoprogramma da aprire");
     dialog.Filter = QStringLiteral("Cronoprogrammi|*.CrP");
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QStringLiteral("CrP");
     dialog.AllowNewFile = true;
     dialog.FileName = SafeDialogFileName(CurrentScheduleFile);

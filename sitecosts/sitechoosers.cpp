@@ -177,6 +177,7 @@ bool PickSiteFile(QString& site)
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Costi Cantiere");
     dialog.Filter = QStringLiteral("Costi Cantiere|*.csc");
+    dialog.OpensDocument = true;
     dialog.DefaultExt = QStringLiteral("csc");
     dialog.AllowNewFile = true;
     dialog.InitialDir = FileFolderOrProgramFolder(site);

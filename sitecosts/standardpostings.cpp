@@ -295,10 +295,11 @@ void TFormTabSch::Import()
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Tabella da importare");
     dialog.Filter = QStringLiteral("File  |*.tab");
+    dialog.DefaultExt = QStringLiteral("tab");
     dialog.InitialDir = DocumentsFolder();
     if (!ExecuteOpenDialog(dialog))
         return;
-    LoadTable(AddOwnExtension(dialog.FileName, QStringLiteral("tab")));
+    LoadTable(dialog.FileName);
 }
 
 void TFormTabSch::FillFromCode()

@@ -833,6 +833,63 @@ TEST_F(CommandLayerTest, CreateAndImportOpensTheImportOnTheNewList)
     EXPECT_EQ(form->windowTitle(), "Vemo 8 - " + DisplayPath(other));
 }
 
+// "Apri e Visualizza" of the bill with the book's name typed tells that it is a measurement book and opens or makes
+// nothing; the book's the same with a bill's name. A bill whose name ends like a book's, "Prezzi.L6d", is shown by
+// its whole name in the status bar and the recent list, never as the book "Prezzi" beside it.
+TEST_F(CommandLayerTest, ADocumentsOpenNeverTakesAnotherKindsFileAndEachShowsItsWholeName)
+{
+    TForm1* form = Start();
+    ASSERT_NE(form, nullptr);
+    form->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form));
+    folder_.WriteFile(QStringLiteral("Prezzi.L6d"), "x");
+    folder_.WriteFile(QStringLiteral("Lavoro.c6d"), "x");
+    const QString bill = CurrentBillPath;
+    const QString book = CurrentBookPath;
+    const QStringList files = QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden);
+    const struct
+    {
+        const char* menu;
+        const char* typed;
+        const char* text;
+        const char* editor;
+    } cases[] = {
+        {"Computo", "Prezzi.L6d", "un libretto delle misure, non di un computo metrico", "TForm11"},
+        {"Contabilità", "Lavoro.c6d", "un computo metrico, non di un libretto delle misure", "TForm25"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(folder_.FilePath(QString::fromLatin1(c.typed)));
+        ChooseFromMenuBar(form->menuBar(), QString::fromUtf8(c.menu), QStringLiteral("Apri e Visualizza"));
+        Pump();
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")),
+                  QStringList{QString::fromUtf8("Errore: \"%1\" è il nome di %2: nulla è stato aperto. Si apre con il "
+                                                "comando del suo tipo di documento.")
+                                  .arg(QString::fromLatin1(c.typed), QString::fromUtf8(c.text))});
+        EXPECT_FALSE(ModalWindowsShown().contains(QLatin1String(c.editor)));
+        EXPECT_EQ(CurrentBillPath, bill);
+        EXPECT_EQ(CurrentBookPath, book);
+        EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden), files);
+    }
+
+    // The bill "Prezzi.L6d" (Prezzi.L6d.c6d) and the book "Prezzi" side by side, each chosen on its own.
+    OpenSameJobInBoth = false;
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("Prezzi.L6d.c6d")));
+    ChooseFromMenuBar(form->menuBar(), QStringLiteral("Computo"), QStringLiteral("Seleziona"));
+    Pump();
+    DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("Prezzi.L6d")));
+    ChooseFromMenuBar(form->menuBar(), QString::fromUtf8("Contabilità"), QStringLiteral("Seleziona"));
+    Pump();
+    EXPECT_EQ(CurrentBillPath, folder_.FilePath(QStringLiteral("Prezzi.L6d")));
+    EXPECT_EQ(CurrentBookPath, folder_.FilePath(QStringLiteral("Prezzi")));
+    EXPECT_EQ(form->StatusPanel[0]->text(), QStringLiteral(" Computo: ../Prezzi.L6d"));
+    EXPECT_EQ(form->StatusPanel[2]->text(), QStringLiteral(" Libretto: ../Prezzi"));
+    EXPECT_EQ(RecentBills[0], folder_.FilePath(QStringLiteral("Prezzi.L6d")));
+    EXPECT_EQ(form->ComboBox[1]->itemText(0), QStringLiteral("../Prezzi.L6d"));
+    EXPECT_EQ(form->ComboBox[2]->itemText(0), QStringLiteral("../Prezzi"));
+}
+
 TEST_F(CommandLayerTest, CaptionsAndRecentListsFollowTheDocumentsTheCommandsChange)
 {
     TForm1* form = Start();

@@ -8,13 +8,16 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -99,6 +102,63 @@ TEST_F(CoverModelEditorTest, OkStoresTheGridsRoundedToHundredths)
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(path, lines));
     EXPECT_TRUE(lines.contains("12,35"));
+}
+
+// "Sfoglia" of an image takes the picture typed, whatever format the covers read, as the disk names it; the
+// bitmap extension goes only to a name no file has, and a file the covers cannot read is refused with a message.
+// The model saved with "Ok" prints its picture.
+TEST_F(CoverModelEditorTest, AnImageTypedIntoSfogliaIsThatPictureWhenTheCoversReadIt)
+{
+    WriteSample();
+    QImage picture(8, 4, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    ASSERT_TRUE(picture.save(programFolder.FilePath("logo.png")));
+    ASSERT_TRUE(picture.save(programFolder.FilePath("FOTO.JPG")));
+    ASSERT_TRUE(picture.save(programFolder.FilePath("pianta.bmp")));
+    programFolder.WriteFile("note.png", "non un'immagine");
+    const struct
+    {
+        const char* typed;
+        const char* shown; // what "Nome" holds after the press
+        const char* error; // the message, when the name is refused
+    } cases[] = {
+        {"logo.png", "logo.png", nullptr},
+        {"foto.jpg", "FOTO.JPG", nullptr},
+        {"pianta", "pianta.bmp", nullptr},
+        {"note.png", "pianta.bmp", "note.png"},
+        {"assente.png", "pianta.bmp", "assente.png.bmp"},
+        {"logo.png", "logo.png", nullptr},
+    };
+    const bool changed = Edit("Prova", 0, 0, [&](TFormModPdP* form) {
+        form->show();
+        for (int tab = 0; tab < form->PageControl1->count(); ++tab)
+            if (form->PageControl1->widget(tab)->isAncestorOf(form->Images[0].Group))
+                form->PageControl1->setCurrentIndex(tab);
+        PressCheckBox(form->Images[0].Inserire);
+        ASSERT_TRUE(form->Images[0].Sfoglia->isVisible());
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed);
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(programFolder.FilePath(QString::fromLatin1(c.typed)));
+            QPushButton* browse = form->Images[0].Sfoglia;
+            PressAt(browse, browse->rect().center());
+            EXPECT_EQ(form->Images[0].Nome->text(), QString::fromLatin1(c.shown));
+            const QStringList errors = MessagesShown(QStringLiteral("error"));
+            if (c.error) {
+                EXPECT_EQ(errors, QStringList{"Errore: Immagine non leggibile: " + programFolder.FilePath(c.error)});
+            } else {
+                EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+            }
+        }
+        PressAt(form->BitBtnOk, form->BitBtnOk->rect().center());
+    });
+    EXPECT_TRUE(changed);
+    LoadCoverModel(programFolder.FilePath("Prova.pcp"));
+    EXPECT_TRUE(CoverModel.Images[0].Insert);
+    EXPECT_EQ(CoverModel.Images[0].FileName, "logo.png");
+    const QString printed = ResolveCoverImageFile(CoverModel.Images[0].FileName);
+    EXPECT_EQ(printed, programFolder.FilePath("logo.png"));
+    EXPECT_EQ(LoadCoverImage(printed).size(), QSize(8, 4));
 }
 
 TEST_F(CoverModelEditorTest, CancelLeavesTheFileAndFailedSaveIsReported)
@@ -478,7 +538,7 @@ TEST_F(CoverModelEditorTest, CellEditingImagesHeaderAndRangeTool)
     WriteSample();
     const auto savedHeader = StudioHeaderLines;
     StudioHeaderLines[0] = "Studio utente";
-    Edit("Prova", 0, 0, [](TFormModPdP* form) {
+    Edit("Prova", 0, 0, [this](TFormModPdP* form) {
         form->PageControl1->setCurrentIndex(1);
         StringGrid* g = form->Grid(1);
         g->SetCells(3, 11, "7,5");
@@ -516,7 +576,11 @@ TEST_F(CoverModelEditorTest, CellEditingImagesHeaderAndRangeTool)
         EXPECT_EQ(form->Images[1].X1->value(), 106);
         EXPECT_EQ(form->Images[1].X2->value(), 144);
         EXPECT_EQ(form->Images[1].Y2->value(), 222);
-        DialogHook::QueueFileName("/altrove/Logo Due.bmp");
+        QImage picture(4, 4, QImage::Format_RGB32);
+        picture.fill(Qt::red);
+        ASSERT_TRUE(QDir().mkpath(programFolder.FilePath("altrove")));
+        ASSERT_TRUE(picture.save(programFolder.FilePath("altrove/Logo Due.bmp")));
+        DialogHook::QueueFileName(programFolder.FilePath("altrove/Logo Due.bmp"));
         form->Images[0].Inserire->setChecked(true);
         form->Images[0].Sfoglia->click();
         EXPECT_EQ(form->Images[0].Nome->text(), "Logo Due.bmp");

@@ -136,6 +136,142 @@ TEST_F(FileDialogsTest, ATypedNameKeepsItsDotsAndGetsTheKindsExtension)
     EXPECT_EQ(save.FileName, QStringLiteral("/lavori/Lavoro.2024.c6d"));
 }
 
+// What a name typed into a dialog that opens a file stands for: a file of that very name, whatever its extension,
+// found whatever its case; the kind's extension only for a name no file has.
+TEST_F(FileDialogsTest, AnOpenedNameIsTheFileOfThatNameWhenThereIsOne)
+{
+    const QString folder = programFolder.Path();
+    for (const char* name : {"logo.png", "LOGO2.JPG", "tabella.tab", "Lavoro.2024", "pianta.bmp"})
+        programFolder.WriteFile(QString::fromLatin1(name), "x");
+    const QString bitmaps = QStringLiteral("File BitMap|*.bmp");
+    const QString tables = QStringLiteral("File tabella |*.tab");
+    const struct
+    {
+        const char* typed;
+        const char* defaultExt;
+        const QString& filter;
+        const char* file;
+    } cases[] = {
+        {"logo.png", "bmp", bitmaps, "logo.png"},       // a picture of another format the window reads
+        {"logo2.jpg", "bmp", bitmaps, "LOGO2.JPG"},     // as the disk spells it
+        {"pianta", "bmp", bitmaps, "pianta.bmp"},       // no file "pianta": the kind's extension
+        {"PIANTA", "bmp", bitmaps, "pianta.bmp"},       // and the file found whatever its case
+        {"nuova.png", "bmp", bitmaps, "nuova.png.bmp"}, // no such file: the kind's extension
+        {"tabella", "tab", tables, "tabella.tab"},
+        {"Lavoro.2024", "tab", tables, "Lavoro.2024"},
+        {"Lavoro.2025", "tab", tables, "Lavoro.2025.tab"},
+        {"tabella.tab", "", tables, "tabella.tab"},
+        {"assente", "", tables, "assente"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(OpenedFileName(folder + c.typed, QString::fromLatin1(c.defaultExt), c.filter), folder + c.file)
+            << c.typed;
+
+    // The open dialog gives that name; the save dialog keeps its own rule.
+    FileDialogSettings open;
+    open.Filter = bitmaps;
+    open.DefaultExt = QStringLiteral("bmp");
+    DialogHook::QueueFileName(folder + "logo.png");
+    ASSERT_TRUE(ExecuteOpenDialog(open));
+    EXPECT_EQ(open.FileName, folder + "logo.png");
+    FileDialogSettings save = open;
+    DialogHook::QueueFileName(folder + "logo.png");
+    ASSERT_TRUE(ExecuteSaveDialog(save));
+    EXPECT_EQ(save.FileName, folder + "logo.png.bmp");
+}
+
+// A name that cannot name a new file is refused with the rule, in every dialog that makes one: a save, and an open
+// that takes a name not there yet. An existing file of such a name still opens.
+TEST_F(FileDialogsTest, ANameOfDotsOrEndingInADotOrASpaceMakesNoFile)
+{
+    const QString folder = programFolder.Path();
+    programFolder.WriteFile(QStringLiteral(".nascosto"), "x");
+    const QString rule = QStringLiteral("Un nome di file non può essere fatto di soli punti né cominciare con un "
+                                        "punto, e non può finire con un punto o con uno spazio.");
+    const struct
+    {
+        const char* typed;
+        bool refused;
+    } cases[] = {
+        {".c6d", true},        {"..", true},          {".", true},       {".nascosto", true},
+        {"Nuovo.", true},      {"Nuovo ", true},      {"Nuovo..", true}, {"Nuovo", false},
+        {"Nuovo.2024", false}, {"Nuovo .c6d", false}, {"N.c6d", false},  {" Nuovo", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = folder + QString::fromLatin1(c.typed);
+        EXPECT_EQ(!FileNameRule(typed).isEmpty(), c.refused);
+        for (const bool save : {true, false}) {
+            DialogHook::Reset();
+            FileDialogSettings dialog;
+            dialog.Filter = QStringLiteral("Computo Metrico|*.c6d");
+            dialog.DefaultExt = QStringLiteral("c6d");
+            dialog.AllowNewFile = true;
+            DialogHook::QueueFileName(typed);
+            const bool chosen = save ? ExecuteSaveDialog(dialog) : ExecuteOpenDialog(dialog);
+            const bool existingOpened = !save && QString::fromLatin1(c.typed) == QLatin1String(".nascosto");
+            EXPECT_EQ(chosen, !c.refused || existingOpened) << (save ? "save" : "open");
+            if (c.refused && !existingOpened) {
+                ASSERT_EQ(DialogHook::MessageTexts().size(), 2);
+                EXPECT_EQ(DialogHook::MessageTexts().last(),
+                          QStringLiteral("Errore: Nome non valido: \"") + QFileInfo(typed).fileName() + "\". " + rule);
+            }
+        }
+    }
+}
+
+// A document window never takes a file of another kind of document as its own, opened or saved.
+TEST_F(FileDialogsTest, ADocumentDialogRefusesANameOfAnotherKindOfDocument)
+{
+    const QString folder = programFolder.Path();
+    programFolder.WriteFile(QStringLiteral("Prezzi.L6d"), "x");
+    const QString bill = QStringLiteral("Computo Metrico|*.c6d");
+    const QString book = QStringLiteral("Libretto delle Misure|*.L6d");
+    const QString rebar = QStringLiteral("Libretto dei Ferri|*.LdF");
+    const struct
+    {
+        const char* typed;
+        const QString& filter;
+        const char* kinds; // empty when the name is taken
+    } cases[] = {
+        {"Prezzi.L6d", bill, "un libretto delle misure, non di un computo metrico"},
+        {"Prezzi.l6D", bill, "un libretto delle misure, non di un computo metrico"},
+        {"Lavoro.c6d", book, "un computo metrico, non di un libretto delle misure"},
+        {"Lavoro.c6d", rebar, "un computo metrico, non di un libretto dei ferri"},
+        {"Ferri.LdF", bill, "un libretto dei ferri, non di un computo metrico"},
+        {"Fasi.CrP", book, "un cronoprogramma, non di un libretto delle misure"},
+        {"Prezzi.e7p", bill, "un elenco prezzi, non di un computo metrico"},
+        {"Lavoro.c6d", bill, ""},
+        {"Lavoro.2024", bill, ""},
+        {"Lavoro", rebar, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.filter.toStdString());
+        for (const bool save : {false, true}) {
+            DialogHook::Reset();
+            FileDialogSettings dialog;
+            dialog.Filter = c.filter;
+            dialog.AllowNewFile = true;
+            dialog.OpensDocument = true;
+            dialog.FileName = QStringLiteral("proposto");
+            DialogHook::QueueFileName(folder + c.typed);
+            const bool chosen = save ? ExecuteSaveDialog(dialog) : ExecuteOpenDialog(dialog);
+            if (*c.kinds == 0) {
+                EXPECT_TRUE(chosen);
+                EXPECT_EQ(DialogHook::MessageTexts().size(), 1);
+                continue;
+            }
+            EXPECT_FALSE(chosen);
+            EXPECT_EQ(dialog.FileName, QStringLiteral("proposto"));
+            EXPECT_EQ(DialogHook::MessageTexts().last(),
+                      QStringLiteral("Errore: \"%1\" è il nome di %2: nulla è stato %3")
+                          .arg(QString::fromLatin1(c.typed), QString::fromUtf8(c.kinds),
+                               save ? QStringLiteral("salvato. Scegliere un altro nome.")
+                                    : QStringLiteral("aperto. Si apre con il comando del suo tipo di documento.")));
+        }
+    }
+}
+
 TEST_F(FileDialogsTest, TheRealDialogRunsThroughTheModalHook)
 {
     const QString path = programFolder.WriteFile("Casa.C6D", "x");

@@ -43,33 +43,33 @@ TEST_F(GlobalDataTest, RecentListKeepsNewestFirstWithoutDuplicates)
 {
     RecentFileList list;
     bool changed = false;
-    AddRecentFile(list, QStringLiteral("C:\\Lavori\\Casa.c6d"), changed);
+    AddRecentFile(list, QStringLiteral("C:\\Lavori\\Casa.c6d"), changed, QLatin1String("c6d"));
     EXPECT_TRUE(changed);
     EXPECT_EQ(list[0], QStringLiteral("C:\\Lavori\\Casa"));
 
     changed = false;
-    AddRecentFile(list, QStringLiteral("C:\\Lavori\\Casa.c6d"), changed);
+    AddRecentFile(list, QStringLiteral("C:\\Lavori\\Casa.c6d"), changed, QLatin1String("c6d"));
     EXPECT_FALSE(changed);
 
-    AddRecentFile(list, QStringLiteral("/home/u/scuola.c6d"), changed);
+    AddRecentFile(list, QStringLiteral("/home/u/scuola.c6d"), changed, QLatin1String("c6d"));
     EXPECT_EQ(list[0], QStringLiteral("/home/u/scuola"));
     EXPECT_EQ(list[1], QStringLiteral("C:\\Lavori\\Casa"));
 
     for (int i = 0; i < 9; ++i)
-        AddRecentFile(list, QStringLiteral("/x/f%1.c6d").arg(i), changed);
+        AddRecentFile(list, QStringLiteral("/x/f%1.c6d").arg(i), changed, QLatin1String("c6d"));
     EXPECT_EQ(list[0], QStringLiteral("/x/f8"));
     EXPECT_EQ(list[9], QStringLiteral("/home/u/scuola"));
     EXPECT_TRUE(std::find(list.begin(), list.end(), QStringLiteral("C:\\Lavori\\Casa")) == list.end());
 
     // An entry further down moves to the top, the ones above it one place down.
-    AddRecentFile(list, QStringLiteral("/x/f4.c6d"), changed);
+    AddRecentFile(list, QStringLiteral("/x/f4.c6d"), changed, QLatin1String("c6d"));
     EXPECT_EQ(list[0], QStringLiteral("/x/f4"));
     EXPECT_EQ(list[1], QStringLiteral("/x/f8"));
     EXPECT_EQ(list[4], QStringLiteral("/x/f5"));
     EXPECT_EQ(list[5], QStringLiteral("/x/f3"));
 
     changed = false;
-    AddRecentFile(list, QStringLiteral("  "), changed);
+    AddRecentFile(list, QStringLiteral("  "), changed, QLatin1String("c6d"));
     EXPECT_FALSE(changed);
 }
 
@@ -82,7 +82,7 @@ TEST_F(GlobalDataTest, RecentListDropsLaterDuplicatesButKeepsCase)
     EXPECT_TRUE(changed);
     EXPECT_EQ(list[2], QString());
     EXPECT_EQ(list[3], QStringLiteral("/a/Casa"));
-    AddRecentFile(list, QStringLiteral("../dati/Nuovo.L6d"), changed);
+    AddRecentFile(list, QStringLiteral("../dati/Nuovo.L6d"), changed, QLatin1String("L6d"));
     EXPECT_EQ(list[0], QStringLiteral("/dati/Nuovo"));
 }
 
@@ -92,13 +92,16 @@ TEST_F(GlobalDataTest, RecentListKeepsADotInTheName)
 {
     RecentFileList list;
     bool changed = false;
-    for (const char* path : {"/lavori/Lavoro", "/lavori/Lavoro.2024", "/lavori/Ponte.Nord.L6d", "/lavori/Prezzi.E7P"})
-        AddRecentFile(list, QString::fromLatin1(path), changed);
-    EXPECT_EQ(list[0], QStringLiteral("/lavori/Prezzi"));
-    EXPECT_EQ(list[1], QStringLiteral("/lavori/Ponte.Nord"));
+    // The documents' paths, held without extension: the bill "Prezzi.L6d" is not the bill "Prezzi".
+    for (const char* path : {"/lavori/Lavoro", "/lavori/Lavoro.2024", "/lavori/Prezzi", "/lavori/Prezzi.L6d"})
+        AddRecentFile(list, QString::fromLatin1(path), changed, QLatin1String("c6d"));
+    EXPECT_EQ(list[0], QStringLiteral("/lavori/Prezzi.L6d"));
+    EXPECT_EQ(list[1], QStringLiteral("/lavori/Prezzi"));
     EXPECT_EQ(list[2], QStringLiteral("/lavori/Lavoro.2024"));
     EXPECT_EQ(list[3], QStringLiteral("/lavori/Lavoro"));
     // Shown apart, each under its own name.
+    EXPECT_EQ(ShortDisplayPath(list[0]), QStringLiteral("../Prezzi.L6d"));
+    EXPECT_EQ(ShortDisplayPath(list[1]), QStringLiteral("../Prezzi"));
     EXPECT_EQ(ShortDisplayPath(list[2]), QStringLiteral("../Lavoro.2024"));
     EXPECT_EQ(ShortDisplayPath(list[3]), QStringLiteral("../Lavoro"));
 }
@@ -122,9 +125,11 @@ TEST_F(GlobalDataTest, ShortFormsOfPaths)
     EXPECT_EQ(ShortDisplayPath(QStringLiteral("c:\\lavori\\casa")), QStringLiteral("../casa"));
     EXPECT_EQ(ShortDisplayPath(QStringLiteral("..\\dati\\casa")), QStringLiteral("../casa"));
     EXPECT_EQ(ShortDisplayPath(QStringLiteral("casa")), QStringLiteral("casa"));
-    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/casa.c6d")), QStringLiteral("../casa"));
-    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/Ponte.Nord.L6D")), QStringLiteral("../Ponte.Nord"));
+    // A bill's or a book's path is held without extension: what follows a dot is its name's.
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/casa.c6d")), QStringLiteral("../casa.c6d"));
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/Ponte.Nord.L6D")), QStringLiteral("../Ponte.Nord.L6D"));
     EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/Fasi.CrP")), QStringLiteral("../Fasi"));
+    EXPECT_EQ(ShortDisplayPath(QStringLiteral("/lavori/Nord.csc")), QStringLiteral("../Nord"));
     EXPECT_EQ(ShortDisplayPath(QString::fromUtf8("/lavori/Città 2.2024")), QStringLiteral("../Citt 2.2024"));
     EXPECT_EQ(StripParentMarker(QStringLiteral("../dati/casa")), QStringLiteral("/dati/casa"));
     EXPECT_EQ(StripParentMarker(QStringLiteral("a..b")), QStringLiteral("a..b"));

@@ -137,7 +137,8 @@ TEST_F(MessageBoxOnScreenTest, TheLongestTextsAreShownWholeWithTheirButtons)
         const char* name;
         std::function<void()> show;
         const char* press;
-        QSize size; // when it must be exactly that
+        QSize size;    // when it must be exactly that
+        int width = 0; // when only the width must be that
     } cases[] = {
         {"the question about a shared list", saveAs(false), "Button2_no", {}},
         {"the refusal of an archive", saveAs(true), "Button1_si", {}},
@@ -158,6 +159,16 @@ TEST_F(MessageBoxOnScreenTest, TheLongestTextsAreShownWholeWithTheirButtons)
          {}},
         {"a short question", [] { AskYesNo(QStringLiteral("Confermi riscrittura casa.c6d")); }, "Button2_no",
          QSize(331, 146)},
+        // A few lines wrap at the design width, as a question's do, rather than widen the box over the screen.
+        {"an error of a few lines",
+         [&] {
+             ReportError(QStringLiteral("Lettura del file %1 non riuscita: il file è stato scritto da un'altra "
+                                        "versione del programma oppure è danneggiato. Riaprire il documento.")
+                             .arg(folder + work + ".c6d"));
+         },
+         "Button1_si",
+         {},
+         331},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -176,6 +187,10 @@ TEST_F(MessageBoxOnScreenTest, TheLongestTextsAreShownWholeWithTheirButtons)
             EXPECT_TRUE(qobject_cast<QPushButton*>(focus)) << (focus ? focus->metaObject()->className() : "nothing");
             if (!c.size.isEmpty()) {
                 EXPECT_EQ(box->size(), c.size);
+            }
+            if (c.width > 0) {
+                EXPECT_EQ(box->width(), c.width);
+                EXPECT_GT(box->height(), 146);
             }
             QTest::mouseClick(box->findChild<QPushButton*>(QLatin1String(c.press)), Qt::LeftButton);
         });

@@ -21,6 +21,7 @@ struct BoxView
 {
     QString title;
     int width = 0;
+    int height = 0;
     QStringList visibleButtons;
     QMap<QString, int> buttonLeft;
     QString okCaption;
@@ -39,6 +40,7 @@ void InspectNextBox(BoxView& view, const char* pressButton = nullptr)
         EXPECT_TRUE(dialog->isVisible());
         view.title = dialog->windowTitle();
         view.width = dialog->width();
+        view.height = dialog->height();
         for (const char* name : {"Button1_si", "Button2_no", "Button3_tutti", "Button4_annulla"}) {
             auto* button = dialog->findChild<QPushButton*>(QLatin1String(name));
             if (button && button->isVisible()) {
@@ -167,36 +169,31 @@ TEST(MessageBox, ShortTextKeepsTheDesignWidthWithACentredOk)
     EXPECT_EQ(closed.width, view.width);
 }
 
-TEST(MessageBox, LongTextWidensTheWindow)
+// A message grows in height first, as a question does: a text of several lines keeps the box's design width and
+// wraps, however much wider than the text area it would be on one line.
+TEST(MessageBox, ALongTextMakesTheBoxTallerNotWider)
 {
     BoxView design;
     InspectNextBox(design);
     ShowMessageDialog(QString(), QStringLiteral("x"));
 
     QString text;
-    bool widened = false;
+    int height = 0;
+    bool wrapped = false;
     while (text.size() < 400) {
         text += QStringLiteral("parola ");
         BoxView view;
         InspectNextBox(view);
         ShowMessageDialog(QString(), text);
-        // Measured against the text area at its design width; never wider than the screen.
-        const int labelWidth = design.label1Width;
-        if (view.label2Width > labelWidth) {
-            EXPECT_EQ(view.width, std::min(static_cast<int>(std::nearbyint(390.0 * view.label2Width / labelWidth)),
-                                           QGuiApplication::primaryScreen()->availableGeometry().width()));
-            EXPECT_EQ(view.label1Width, labelWidth + view.width - design.width);
-            EXPECT_EQ(view.buttonLeft.value("Button1_si"), (view.width - 75) / 2);
-        } else {
-            EXPECT_EQ(view.width, design.width);
-        }
-        if (view.label2Width >= 2 * labelWidth) {
-            EXPECT_GE(view.width, 780);
-            widened = true;
-            break;
-        }
+        EXPECT_EQ(view.width, design.width) << text.size();
+        EXPECT_EQ(view.label1Width, design.label1Width);
+        EXPECT_EQ(view.buttonLeft.value("Button1_si"), (view.width - 75) / 2);
+        EXPECT_GE(view.height, height);
+        height = view.height;
+        wrapped = wrapped || view.label2Width >= 2 * design.label1Width;
     }
-    EXPECT_TRUE(widened);
+    EXPECT_TRUE(wrapped);
+    EXPECT_GT(height, 146);
 }
 
 TEST(MessageHelpers, ReportErrorShowNoticeAndRecord)

@@ -1095,7 +1095,7 @@ TEST_F(SaveWithListTest, ANameTypedWithADotIsThatNameAndNeverReplacesTheDocument
          "Salva con &Nome",
          "Lavoro.C6D",
          AnswerNo,
-         overwrite + "Lavoro.C6D",
+         overwrite + "Lavoro.c6d",
          {}},
     };
     for (const Case& c : cases) {
@@ -1144,6 +1144,65 @@ TEST_F(SaveWithListTest, ANameTypedWithADotIsThatNameAndNeverReplacesTheDocument
                 << form->StringGrid1->Cells(1, row).toStdString();
         }
     });
+}
+
+// A name typed in other letters than the document there is that document: the question names it, and "Si" replaces
+// it and its list rather than put a second bill beside it. A name the program cannot make a document of is refused
+// with its rule, and so is the name of another kind of document; neither writes anything.
+TEST_F(SaveWithListTest, ANameTypedInOtherCaseOrNoDocumentsNameIsToldBeforeAnythingIsWritten)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString altro = folder + "/Altro";
+    const QString overwrite = "Confermi riscrittura " + lavoro + ".c6d";
+    const QString rule = QString::fromUtf8("\". Un nome di file non può essere fatto di soli punti né cominciare con "
+                                           "un punto, e non può finire con un punto o con uno spazio.");
+    const struct
+    {
+        const char* typed;
+        const char* item;
+        std::optional<QuestionAnswer> answer;
+        QString asked;
+        QString error;
+    } cases[] = {
+        {"LAVORO", "Salva con &Nome", AnswerNo, overwrite, {}},
+        {"lavoro.C6D", "Archivia in ...", AnswerNo, overwrite, {}},
+        {"Nuovo.", "Salva con &Nome", {}, {}, "Errore: Nome non valido: \"Nuovo." + rule},
+        {"Nuovo ", "Salva con &Nome", {}, {}, "Errore: Nome non valido: \"Nuovo " + rule},
+        {".c6d", "Salva con &Nome", {}, {}, "Errore: Nome non valido: \".c6d" + rule},
+        {"..", "Archivia in ...", {}, {}, "Errore: Nome non valido: \".." + rule},
+        {".nascosto", "Salva con &Nome", {}, {}, "Errore: Nome non valido: \".nascosto" + rule},
+        {"Lavoro.L6d",
+         "Salva con &Nome",
+         {},
+         {},
+         QString::fromUtf8("Errore: \"Lavoro.L6d\" è il nome di un libretto delle misure, non di un computo metrico: "
+                           "nulla è stato salvato. Scegliere un altro nome.")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, true);
+        WriteDocumentWithList(altro, "C", 4, true, true);
+        const FolderState before = Everything();
+        SaveFromMenu(altro, c.item, folder + "/" + c.typed, c.answer, c.asked, c.error);
+        EXPECT_EQ(CurrentBillPath, altro);
+        EXPECT_EQ(Everything(), before) << Describe(Everything());
+    }
+
+    // Answered yes: Lavoro is the saved bill, its list the saved bill's; no second bill in other letters.
+    Restore({});
+    WriteDocumentWithList(lavoro, "B", 3, true, true);
+    WriteDocumentWithList(altro, "C", 4, true, true);
+    const FolderState before = Everything();
+    SaveFromMenu(altro, "Salva con &Nome", folder + "/LAVORO", AnswerYes, overwrite, {});
+    EXPECT_EQ(CurrentBillPath, lavoro);
+    QStringList names;
+    for (const auto& [name, bytes] : Everything())
+        names << name;
+    EXPECT_EQ(names.filter(QStringLiteral("LAVORO")), QStringList());
+    EXPECT_EQ(Codes(lavoro, true), QStringList({"C.01", "C.02", "C.03", "C.04"}));
+    for (const QString& extension : AllListKinds)
+        EXPECT_EQ(ReadWholeFile(lavoro + "." + extension), before.at("Altro." + extension)) << extension.toStdString();
 }
 
 // The same names typed into the real file dialog: the name keeps its dot, and the name of a document
