@@ -873,11 +873,15 @@ TEST_F(CommandLayerTest, ADocumentsOpenNeverTakesAnotherKindsFileAndEachShowsIts
         EXPECT_EQ(QDir(folder_.Path()).entryList(QDir::Files | QDir::Hidden), files);
     }
 
-    // The bill "Prezzi.L6d" (Prezzi.L6d.c6d) and the book "Prezzi" side by side, each chosen on its own.
+    // The bill "Prezzi.L6d" (Prezzi.L6d.c6d) and the book "Prezzi" side by side, each chosen on its own. The new
+    // bill's list would be the book's, which is asked first.
     OpenSameJobInBoth = false;
+    DialogHook::ClearMessages();
     DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("Prezzi.L6d.c6d")));
+    DialogHook::QueueAnswer(AnswerYes);
     ChooseFromMenuBar(form->menuBar(), QStringLiteral("Computo"), QStringLiteral("Seleziona"));
     Pump();
+    EXPECT_TRUE(DialogHook::MessageTexts().join('\n').contains(QString::fromUtf8("userà l'elenco \"Prezzi\"")));
     DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("Prezzi.L6d")));
     ChooseFromMenuBar(form->menuBar(), QString::fromUtf8("Contabilità"), QStringLiteral("Seleziona"));
     Pump();
