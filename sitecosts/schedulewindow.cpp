@@ -665,6 +665,11 @@ void TFormCronoP::BuildTables(QWidget* parent)
             if (typedGrid_ == grid)
                 TakeTypedCell();
         });
+        // Also an arrow that does not move, or a press on a control that takes no focus.
+        grid->SetEditEndHook([this, grid](int, int) {
+            if (typedGrid_ == grid)
+                TakeTypedCell();
+        });
         return grid;
     };
     const auto button = [this](QBoxLayout* l, const QString& name, const QString& caption, const QString& hint,

@@ -759,6 +759,18 @@ TEST_F(ScheduleWindowTest, ATypedTableCellCountsWhenLeftWithTheMouse)
         {"a holiday copied from above, left by a click on another cell", [](TFormCronoP& f) { return f.GridFestivita; },
          1, 22, "+", [&](TFormCronoP& f) { click(f.GridFestivita, 2, 5); },
          [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(1, 22), d.Holidays.Cells(1, 21)); }},
+        {"a holiday copied from above, left by a press on the page's tab, which takes no focus",
+         [](TFormCronoP& f) { return f.GridFestivita; }, 1, 23, "+",
+         [](TFormCronoP& f) {
+             QTabBar* tabs = f.Pagine->tabBar();
+             const QPoint at = tabs->tabRect(tabs->currentIndex()).center();
+             QTest::mousePress(tabs, Qt::LeftButton, {}, at);
+             QTest::mouseMove(tabs, at + QPoint(1, 1));
+             QTest::mouseRelease(tabs, Qt::LeftButton, {}, at + QPoint(1, 1));
+             // Taken at once: the screen shows what "Chiudi" will save.
+             EXPECT_EQ(f.GridFestivita->Cells(1, 23), f.GridFestivita->Cells(1, 22));
+         },
+         [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(1, 23), d.Holidays.Cells(1, 22)); }},
         {"a holiday copied from above, the window closed at once", [](TFormCronoP& f) { return f.GridFestivita; }, 2,
          22, "+", [](TFormCronoP&) {},
          [](const ScheduleDocument& d) { EXPECT_EQ(d.Holidays.Cells(2, 22), d.Holidays.Cells(2, 21)); }},
