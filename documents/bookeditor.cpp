@@ -365,8 +365,8 @@ bool IsLeftOverOfSaveWithList(const QString& newBase, const QString& manifest, c
     static const QLatin1String formerStage(".vemo-copy-");
     if (name.startsWith(formerStage) && name.size() == formerStage.size() + 6)
         return true;
-    return name.startsWith(QLatin1Char('.')) && IsSaveTemporaryName(name) &&
-           IsWrittenBySaveUnder(newBase, manifest, name.mid(1, name.size() - 8));
+    const QString target = SavedFileOfTemporary(name);
+    return !target.isEmpty() && IsWrittenBySaveUnder(newBase, manifest, target);
 }
 
 // The names of the files of the list at newBase that are there.

@@ -337,6 +337,13 @@ bool IsSaveTemporaryName(const QString& fileName)
     return fileName.startsWith(QLatin1Char('.')) || fileName.left(fileName.size() - 7).endsWith(QLatin1String(".old"));
 }
 
+QString SavedFileOfTemporary(const QString& fileName)
+{
+    if (!fileName.startsWith(QLatin1Char('.')) || !IsSaveTemporaryName(fileName))
+        return QString();
+    return fileName.mid(1, fileName.size() - 8);
+}
+
 namespace {
 
 // A file a manifest names: the hidden temporary holding its new content and the file it becomes.
@@ -352,9 +359,10 @@ std::vector<ManifestEntry> ManifestEntries(const QByteArray& content, const QDir
     std::vector<ManifestEntry> entries;
     for (const QByteArray& line : content.split('\n')) {
         const QString name = QFile::decodeName(line);
-        if (name.contains(QLatin1Char('/')) || !name.startsWith(QLatin1Char('.')) || !IsSaveTemporaryName(name))
+        const QString target = SavedFileOfTemporary(name);
+        if (name.contains(QLatin1Char('/')) || target.isEmpty())
             continue;
-        entries.push_back({folder.filePath(name), folder.filePath(name.mid(1, name.size() - 8))});
+        entries.push_back({folder.filePath(name), folder.filePath(target)});
     }
     return entries;
 }

@@ -81,6 +81,9 @@ quint64 FilesPutInPlace();
 // Every save first removes what earlier saves of the same file left when they were killed (its
 // temporary files older than the running program). True for such a temporary file's name.
 bool IsSaveTemporaryName(const QString& fileName);
+// The name of the file whose new content a save holds under the hidden temporary name `fileName`
+// (".<name>.XXXXXX"); empty for any other name.
+QString SavedFileOfTemporary(const QString& fileName);
 // Removes the files of `folder` that `leftOver` names (by file name) and that are older than the
 // running program: what saves killed before it left there, never what one running now writes.
 void RemoveLeftOversOfKilledSaves(const QString& folder, const std::function<bool(const QString& fileName)>& leftOver);

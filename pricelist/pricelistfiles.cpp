@@ -1152,8 +1152,8 @@ void RemoveLeftOversOfKilledListSaves(const QString& base)
     const QDir folder = QFileInfo(manifest).absoluteDir();
     RemoveLeftOversOfKilledSaves(folder.absolutePath(), [&](const QString& name) {
         QString backup;
-        return name.startsWith(QLatin1Char('.')) && IsSaveTemporaryName(name) &&
-               IsFileOfList(manifest, folder.filePath(name.mid(1, name.size() - 8)), backup);
+        const QString target = SavedFileOfTemporary(name);
+        return !target.isEmpty() && IsFileOfList(manifest, folder.filePath(target), backup);
     });
 }
 
