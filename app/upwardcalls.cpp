@@ -11,6 +11,7 @@
 #include "documents/linefiles.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbookeditor.h"
+#include "platform/winfs.h"
 #include "pricelist/articlepicker.h"
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/oldpricelists.h"
@@ -33,6 +34,21 @@ void InstallUpwardCalls()
     OpenCoverModels.Fill(ShowDefaultCoverModels);
     OpenCoverDocument.Fill([](const QString& fileName) { OpenDocumentEditor(fileName, 0); });
     ImportOldPriceList.Fill(ImportPriceListOfVersion);
+    DocumentFilesImported.Fill([](const QStringList& files) {
+        const auto replaced = [&files](const QString& base, std::initializer_list<const char*> extensions) {
+            for (const char* extension : extensions) {
+                const QString own = ResolveCaseInsensitive(base + QLatin1Char('.') + QLatin1String(extension));
+                for (const QString& file : files)
+                    if (IsSameFile(file, own))
+                        return true;
+            }
+            return false;
+        };
+        if (replaced(CurrentBillPath, {"c6d", "c6t"}))
+            LoadBill(CurrentBillDocument(), false);
+        if (replaced(CurrentBookPath, {"L6d", "L6t"}))
+            LoadMeasurementBook(CurrentBookDocument(), false);
+    });
     CopyArticlePicker.Fill(PickArticles);
     // The editors' print commands open the same choosers as the menus.
     BillPrintChooser.Fill([] { ShowBillPrintChooser(CurrentBillPath); });

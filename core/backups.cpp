@@ -157,7 +157,9 @@ BackupRunResult RunPeriodicBackup(const BackupRunSettings& settings)
     if (result.copy.failed > 0) {
         ReportError(QStringLiteral("File non copiati nella cartella di salvataggio ") + target[chosen] +
                     QStringLiteral(": ") + QString::number(result.copy.failed));
-    } else if (result.copy.folderReady) {
+    } else if (result.copy.folderReady && result.copy.copied + result.copy.current > 0) {
+        // A folder that holds an up-to-date copy of every file is a backup made today; one that
+        // was given no file at all is not.
         LastBackupDay[chosen] = today;
     }
     return result;
@@ -193,10 +195,13 @@ BackupCopyResult CopyFolderForBackup(const BackupRunSettings& settings, const QS
         if (!MatchesMask(entry.fileName(), mask) || IsSaveTemporaryName(entry.fileName()))
             continue;
         bool failed = false;
-        if (BackupCopyFile(settings, target, entry.absoluteFilePath(), entry.lastModified(), &failed))
+        bool current = false;
+        if (BackupCopyFile(settings, target, entry.absoluteFilePath(), entry.lastModified(), &failed, &current))
             ++result.copied;
         else if (failed)
             ++result.failed;
+        else if (current)
+            ++result.current;
     }
     // Written last, so it never vouches for a copy that did not finish.
     if (result.failed == 0)
@@ -212,15 +217,18 @@ bool BackupCopyFile(const QString& target, const QString& file, const QDateTime&
 }
 
 bool BackupCopyFile(const BackupRunSettings& settings, const QString& target, const QString& file,
-                    const QDateTime& date, bool* failed)
+                    const QDateTime& date, bool* failed, bool* current)
 {
     if (IsExcludedFromBackup(GetExtension(FileNameOfPath(file))))
         return false;
     const QString destination = CombinePath(target, FileNameOfPath(file));
     if (settings.newerOnly) {
         const QFileInfo copy(ResolveCaseInsensitive(NativePath(destination)));
-        if (copy.isFile() && FileSeconds(copy.lastModified()) >= FileSeconds(date))
+        if (copy.isFile() && FileSeconds(copy.lastModified()) >= FileSeconds(date)) {
+            if (current)
+                *current = true;
             return false;
+        }
     }
     if (CopyFileBlocks(file, destination))
         return true;
@@ -269,10 +277,15 @@ BackupRunResult ManualBackup(int folder, bool newerOnly, const QString (&folders
     }
     const BackupRunResult result = RunPeriodicBackup(settings);
 
-    if (result.copy.copied == 0)
-        ShowNotice(QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));
-    else if (result.copy.failed == 0)
+    if (result.folder != 0 && (result.copy.failed > 0 || !result.copy.folderReady))
+        return result; // already told
+    if (result.copy.copied > 0)
         ShowNotice(QStringLiteral("Salvataggio Dati terminato"));
+    else if (result.copy.current > 0)
+        ShowNotice(QStringLiteral("Salvataggio Dati terminato: le copie della cartella di salvataggio erano già "
+                                  "aggiornate, nessun file copiato"));
+    else
+        ShowNotice(QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));
     return result;
 }
 

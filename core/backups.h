@@ -24,6 +24,7 @@ struct BackupCopyResult
     bool folderReady = false; // the target exists and is not the source
     int copied = 0;
     int failed = 0;
+    int current = 0; // not copied: the copy there is as new as the file (newer files only)
 };
 
 // What a run did: folder 1..3 chosen (0: none) and the copy into it.
@@ -62,8 +63,9 @@ BackupCopyResult CopyFolderForBackup(const BackupRunSettings& settings, const QS
 BackupCopyResult CopyFolderForBackup(const QString& source, const QString& target, const QString& mask, bool show);
 // Copies one file through a temporary name, so a failed copy leaves the previous backup copy.
 // True when copied; *failed is set when it was eligible but could not be copied.
+// `current`: set when the file is left out because its copy there is as new as it.
 bool BackupCopyFile(const BackupRunSettings& settings, const QString& target, const QString& file,
-                    const QDateTime& date, bool* failed = nullptr);
+                    const QDateTime& date, bool* failed = nullptr, bool* current = nullptr);
 bool BackupCopyFile(const QString& target, const QString& file, const QDateTime& date, bool* failed = nullptr);
 bool IsExcludedFromBackup(const QString& extension);
 void WriteBackupMarker(const QString& folder);

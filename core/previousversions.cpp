@@ -79,10 +79,15 @@ public:
     {
         ++result_.FilesFound;
         const QString to = FindFile(import_.DestinationFolder, QFileInfo(source).fileName());
-        if (!CopyFileBlocks(source, to))
+        if (!CopyFileBlocks(source, to)) {
+            // The same file on both sides is nothing to import, not a failure.
+            if (!IsSameFile(source, to))
+                result_.FilesNotCopied << QDir::toNativeSeparators(to);
             return;
+        }
         ++copies_;
         ++result_.FilesCopied;
+        result_.CopiedFiles << to;
         const QFileInfo info(source);
         Line(QStringLiteral("%1 - %2").arg(copies_).arg(wholeName ? info.fileName() : info.completeBaseName()));
     }
@@ -122,6 +127,7 @@ public:
                 Line(QStringLiteral("%1 - %2").arg(done_).arg(name));
             } else {
                 ++result_.PriceListsFailed;
+                result_.PriceListsNotImported << name;
             }
             Progress();
         }
@@ -154,6 +160,7 @@ private:
 } // namespace
 
 UpwardCall<bool(int, const QString&, const QString&, const QString&)> ImportOldPriceList;
+UpwardCall<void(const QStringList&)> DocumentFilesImported;
 
 QStringList FindOldPriceLists(const QString& folder, int version)
 {
@@ -419,20 +426,34 @@ void TForm_ImpVers6::ImportOldVersion()
     };
     sink.Progress = [this](int percent) { ShowImportProgress(percent); };
     const OldVersionImportResult result = ::ImportOldVersion(import, sink);
+    // A document of the program replaced here must not be written back over the import from memory.
+    if (!result.CopiedFiles.isEmpty())
+        DocumentFilesImported(result.CopiedFiles);
     ProgressBar1->setValue(ProgressBar1->maximum());
     ProgressBar1->hide();
+    // Every list or file that failed is named: a short count alone would read as a success.
+    QString failures;
+    if (!result.PriceListsNotImported.isEmpty())
+        failures += QStringLiteral("\nE. P. non importati: ") + result.PriceListsNotImported.join(QStringLiteral(", "));
+    if (!result.FilesNotCopied.isEmpty())
+        failures += QStringLiteral("\nFile non importati: ") + result.FilesNotCopied.join(QStringLiteral(", "));
     // A run that brought nothing over must not read as a success.
     if (result.PriceListsImported == 0 && result.FilesCopied == 0) {
         if (import.PriceLists.isEmpty() && result.FilesFound == 0)
             ReportError(QStringLiteral("Nessun dato importato: la cartella ") + import.SourceFolder +
                         QStringLiteral(" non contiene elenchi prezzi né elaborati da importare."));
         else
-            ReportError(QStringLiteral("Nessun dato importato da ") + import.SourceFolder + QStringLiteral("."));
+            ReportError(QStringLiteral("Nessun dato importato da ") + import.SourceFolder + QStringLiteral(".") +
+                        failures);
         return;
     }
-    ShowNotice(QStringLiteral("Importazione terminata.\nImportati %1 E. P. e %2 file.")
-                   .arg(result.PriceListsImported)
-                   .arg(result.FilesCopied));
+    const QString done = QStringLiteral("Importazione terminata.\nImportati %1 E. P. e %2 file.")
+                             .arg(result.PriceListsImported)
+                             .arg(result.FilesCopied);
+    if (failures.isEmpty())
+        ShowNotice(done);
+    else
+        ReportError(done + failures);
 }
 
 void ShowImportOldVersion()

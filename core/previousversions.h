@@ -48,6 +48,9 @@ struct OldVersionImportResult
     int PriceListsFailed = 0;
     int FilesCopied = 0;
     int FilesFound = 0; // files of the chosen groups found in the source folder
+    QStringList CopiedFiles;           // destination paths
+    QStringList FilesNotCopied;        // destination paths
+    QStringList PriceListsNotImported; // names
 };
 
 // The base names of the price lists of a source folder, as the files are named: the index
@@ -59,6 +62,10 @@ QStringList FindOldPriceLists(const QString& folder, int version);
 // with the list's name.
 extern UpwardCall<bool(int version, const QString& sourceFolder, const QString& destinationFolder, const QString& name)>
     ImportOldPriceList;
+
+// Told of the files an import wrote (filled by app/): a current document among them is read
+// again, so that what the program holds is what the import brought.
+extern UpwardCall<void(const QStringList& files)> DocumentFilesImported;
 
 // The run of "Importa". The caller has checked the rights (ImportRightsGranted).
 OldVersionImportResult ImportOldVersion(const OldVersionImport& import, const ImportProgressSink& sink);

@@ -11,10 +11,16 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 namespace {
+
+// Every file of a list that an import writes or replaces.
+constexpr const char* ImportedListFileKinds[] = {"k7y", "e7p", "d7s", "d7t", "cat", "tvw"};
+
+QString FindFile(const QString& folder, const QString& name);
 
 // The files of one list, read or built in memory and saved into the destination as one change,
 // so that a failure or a kill leaves there the old list or the new one, never a mixture.
@@ -36,7 +42,23 @@ public:
     }
     void Write(const QString& target, QByteArray data) { files_.push_back({target, QString(), std::move(data)}); }
 
-    ListSaveResult Commit(QString& error) { return SavePriceListFilesTogether(manifest_, std::move(files_), error); }
+    // The list replaced keeps nothing of its own beside the new one: its categories or search
+    // groups would describe other articles.
+    ListSaveResult Commit(const QString& destinationFolder, const QString& name, QString& error)
+    {
+        std::vector<QString> removed;
+        for (const char* extension : ImportedListFileKinds) {
+            const QString file = FindFile(destinationFolder, name + QLatin1Char('.') + QLatin1String(extension));
+            if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+                continue;
+            const bool written = std::any_of(files_.begin(), files_.end(), [&file](const FileSavedTogether& staged) {
+                return QFileInfo(staged.Path).fileName().compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0;
+            });
+            if (!written)
+                removed.push_back(file);
+        }
+        return SavePriceListFilesTogether(manifest_, std::move(files_), error, removed);
+    }
 
 private:
     QString manifest_;
@@ -75,11 +97,22 @@ QString WriteError(const QString& path)
     return QStringLiteral("Nella scrittura del file: ") + path;
 }
 
-// Saves the list's files together, telling how it went.
-bool CommitList(ListFilesTogether& files, const QString& name)
+// Saves the list's files together, telling how it went. A list open in a slot shows the new
+// articles at once: its index in memory is the replaced list's, and a later save from it (a sort,
+// a renumbering, a table edit) would write those stale records over the new ones.
+bool CommitList(ListFilesTogether& files, const QString& destinationFolder, const QString& name)
 {
     QString error;
-    switch (files.Commit(error)) {
+    const ListSaveResult saved = files.Commit(destinationFolder, name, error);
+    if (saved != ListSaveResult::NotMade) {
+        const QString base = CombinePath(destinationFolder, name);
+        for (int slot = 0; slot < PriceListSlotCount; ++slot)
+            if (IsSamePriceListBase(PriceListBaseName[slot], base)) {
+                LoadPriceListIndex(slot);
+                IndexRewritten = true;
+            }
+    }
+    switch (saved) {
     case ListSaveResult::Saved:
         return true;
     case ListSaveResult::Pending:
@@ -186,7 +219,7 @@ bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFo
         converted += IndexRecordBytes(node);
     }
     staged.Write(k7y, std::move(converted));
-    return CommitList(staged, name);
+    return CommitList(staged, destinationFolder, name);
 }
 
 bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolder, const QString& name)
@@ -207,7 +240,7 @@ bool CopyPriceList7(const QString& sourceFolder, const QString& destinationFolde
         if (!staged.Copy(from, to))
             return ReportListError(name, WriteError(to));
     }
-    return CommitList(staged, name);
+    return CommitList(staged, destinationFolder, name);
 }
 
 bool ImportPriceListOfVersion(int version, const QString& sourceFolder, const QString& destinationFolder,

@@ -7,6 +7,7 @@
 #include "core/texthelpers.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
+#include "platform/winfs.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QDir>
@@ -265,11 +266,37 @@ CopyArticleResult CopySelectedArticles(const QString& source, const QString& des
     return result;
 }
 
+namespace {
+
+// Two names of one list, also once its files are gone.
+bool SameListName(const QString& a, const QString& b)
+{
+    return IsSamePriceListBase(a, b) ||
+           QFileInfo(NativePath(a)).absoluteFilePath().compare(QFileInfo(NativePath(b)).absoluteFilePath(),
+                                                               Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
 void DeletePriceList()
 {
     QString path;
     if (!ChoosePriceListFile(QStringLiteral("El. prezzi da *** CANCELLARE ***"), path))
         return;
+    // The question names the list the files are, whatever the case the name was typed in.
+    QString found;
+    for (const char* extension : {"e7p", "k7y", "d7s"}) {
+        const QString file = ResolveCaseInsensitive(PriceListFilePath(path, QString::fromLatin1(extension)));
+        if (QFileInfo(file).isFile()) {
+            found = RemoveExtension(file);
+            break;
+        }
+    }
+    if (found.isEmpty()) {
+        ReportError(QStringLiteral("Elenco prezzi non trovato: ") + QDir::toNativeSeparators(path));
+        return;
+    }
+    path = found;
     if (!AskYesNo(QStringLiteral("La cancellazione dell'elenco prezzi \"") + path.left(50) + QStringLiteral("\" ") +
                   QStringLiteral("comporta l'annullamento di di tutti gli articoli degli ") +
                   QStringLiteral("elaborati ad esso associati. Confermi cancellazione?")))
@@ -286,8 +313,15 @@ void DeletePriceList()
             left.append(QDir::toNativeSeparators(file));
     if (!left.isEmpty())
         ReportError(QStringLiteral("File non cancellati: ") + left.join(QStringLiteral(", ")));
-    // An open slot on the deleted list must not keep pointing at its records.
-    for (int slot = 0; slot < PriceListSlotCount; ++slot)
-        if (IsSamePriceListBase(PriceListBaseName[slot], path))
+    // An open slot on the deleted list must not keep pointing at its records, and the deleted list
+    // is active no more: a new document would take it and make it again, empty.
+    for (int slot = 0; slot < PriceListSlotCount; ++slot) {
+        if (!SameListName(PriceListBaseName[slot], path))
+            continue;
+        const QString fallback = DefaultPriceListBase();
+        if (slot == ActivePriceListSlot && !SameListName(fallback, path))
+            OpenPriceList(fallback, slot);
+        else
             LoadPriceListIndex(slot);
+    }
 }

@@ -1301,7 +1301,7 @@ bool CompletePriceListFilesSavedTogether(const QString& manifestPath)
 }
 
 ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vector<FileSavedTogether> files,
-                                          QString& error)
+                                          QString& error, const std::vector<QString>& removed)
 {
     for (FileSavedTogether& file : files)
         if (!manifestPath.endsWith(ManifestExtension, Qt::CaseInsensitive) ||
@@ -1309,6 +1309,13 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
             error = QStringLiteral("Impossibile scrivere il file %1").arg(QDir::toNativeSeparators(file.Path));
             return ListSaveResult::NotMade;
         }
+    for (const QString& file : removed) {
+        QString backup;
+        if (!IsFileOfList(manifestPath, QFileInfo(file).absoluteFilePath(), backup)) {
+            error = QStringLiteral("Impossibile cancellare il file %1").arg(QDir::toNativeSeparators(file));
+            return ListSaveResult::NotMade;
+        }
+    }
     // A change an earlier save left is finished first, or this one is not made: the manifest's
     // name is the list's only one, and a journalled article belongs to the files it was written
     // for, never to the ones that replace them.
@@ -1320,6 +1327,11 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
     // Never written through a link, nor over what is no plain file.
     for (const FileSavedTogether& file : files)
         if (const QString refusal = ListFileRefusalText(file.Path); !refusal.isEmpty()) {
+            error = refusal;
+            return ListSaveResult::NotMade;
+        }
+    for (const QString& file : removed)
+        if (const QString refusal = ListFileRefusalText(file); !refusal.isEmpty()) {
             error = refusal;
             return ListSaveResult::NotMade;
         }
@@ -1335,7 +1347,7 @@ ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vect
             ForgetFreeDescriptionPieces();
     }
     ++ListFileChanges;
-    if (SaveFilesTogether(manifestPath, files, &error))
+    if (SaveFilesTogether(manifestPath, files, removed, &error))
         return ListSaveResult::Saved;
     // Once the manifest has its name the change is made, whatever failed after it.
     return QFileInfo::exists(manifestPath) ? ListSaveResult::Pending : ListSaveResult::NotMade;

@@ -317,8 +317,9 @@ QString PriceListSaveManifest(const QString& base);
 // not to be saved. The same when `path` or a file of its list is refused (PriceListRefusal): nothing
 // of a list is written through a link or into what is no plain file.
 bool CompletePendingChangeBeforeSaving(const QString& path, QString* error = nullptr);
+// `removed`: files of the list that the new state no longer has, gone in the same change.
 ListSaveResult SavePriceListFilesTogether(const QString& manifestPath, std::vector<FileSavedTogether> files,
-                                          QString& error);
+                                          QString& error, const std::vector<QString>& removed = {});
 // Finishes what a manifest names; true when nothing is left to finish.
 bool CompletePriceListFilesSavedTogether(const QString& manifestPath);
 // A document saved under a new name or made by a conversion is one change with its own list: the

@@ -335,6 +335,25 @@ TEST_F(BackupTest, ManualBackupThatCopiedNothingSaysSo)
     EXPECT_EQ(DialogHook::MessageTexts().last(),
               QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));
     EXPECT_FALSE(DialogHook::MessageTexts().contains(QStringLiteral("Salvataggio Dati terminato")));
+    EXPECT_EQ(LastBackupDay[1], 0); // no backup was made
+}
+
+// "Ottimizzare" with nothing newer than the copies: the folder is a backup of today, and is said to be.
+TEST_F(BackupTest, ManualBackupOfAFolderAlreadyUpToDateSaysSoAndIsRecorded)
+{
+    programFolder.WriteFile(QStringLiteral("a.txt"), "a");
+    const QString folders[4] = {QString(), QStringLiteral(".Salva1"), QString(), QString()};
+    ManualBackup(1, true, folders);
+    EXPECT_EQ(DialogHook::MessageTexts().last(), QStringLiteral("Salvataggio Dati terminato"));
+    LastBackupDay[1] = Packed(1, 3, 2026);
+    DialogHook::ClearMessages();
+    const BackupRunResult result = ManualBackup(1, true, folders);
+    EXPECT_EQ(result.copy.copied, 0);
+    EXPECT_EQ(result.copy.current, 1);
+    EXPECT_EQ(DialogHook::MessageTexts(),
+              QStringList{QString::fromUtf8("Salvataggio Dati terminato: le copie della cartella di salvataggio erano "
+                                            "già aggiornate, nessun file copiato")});
+    EXPECT_EQ(LastBackupDay[1], Packed(10, 3, 2026));
 }
 
 TEST_F(BackupTest, WindowEnablesSaveOnlyWithAFolderChosen)

@@ -8,7 +8,12 @@
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
+#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
+#include "documents/linefiles.h"
 #include "pricelist/articledescriptions.h"
+#include "pricelist/articleindex.h"
+#include "pricelist/pricelistsort.h"
 #include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistfiles.h"
 #include "support/dialogs.h"
@@ -531,3 +536,139 @@ TEST_F(PreviousVersionsTest, CommandOpensTheWindowOnTheDataFolder)
 }
 
 } // namespace
+
+// A list imported over the one open in a slot is what the slot then shows, and what a sort of the
+// slot writes back: the old index in memory must never reach the new files. Nothing of the old list
+// (categories, search groups, parameters) stays beside the new one.
+TEST_F(PreviousVersionsTest, AListImportedOverTheOpenListReplacesItWhole)
+{
+    const std::vector<OldArticle> oldArticles = {
+        {1, "OLD.1", "mq", 1.0, "vecchio uno", 0, 0, 0},
+        {2, "OLD.2", "mq", 2.0, "vecchio due", 0, 0, 0},
+    };
+    const std::vector<OldArticle> newArticles = {
+        {10, "NEW.10", "m", 10.0, "nuovo dieci", 0, 0, 0},
+        {20, "NEW.20", "m", 20.0, "nuovo venti", 0, 0, 0},
+        {30, "NEW.30", "m", 30.0, "nuovo trenta", 0, 0, 0},
+    };
+    for (int version : {6, 7}) {
+        SCOPED_TRACE(version);
+        DialogHook::Reset();
+        FreeArticleIndex(1);
+        QDir(destination).removeRecursively();
+        QDir(source).removeRecursively();
+        QDir().mkpath(destination);
+        QDir().mkpath(source);
+        // The list open in the program: the old articles, with categories, groups and parameters.
+        WriteOldList(QStringLiteral("Prezzi"), oldArticles);
+        ASSERT_TRUE(ConvertPriceList6(source, destination, QStringLiteral("Prezzi")));
+        programFolder.WriteFile(QStringLiteral("new/Prezzi.tvw"), "01.\r\n");
+        OpenPriceList(New("Prezzi"), 1);
+        ASSERT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+
+        // The folder of the earlier version holds a list of that name with no categories or parameters.
+        QDir(source).removeRecursively();
+        QDir().mkpath(source);
+        WriteOldList(QStringLiteral("Prezzi"), newArticles);
+        QFile::remove(Old("Prezzi.cat"));
+        QFile::remove(Old("Prezzi.d6t"));
+        if (version == 7) {
+            const QString staging = programFolder.FilePath(QStringLiteral("staging/"));
+            QDir().mkpath(staging);
+            ASSERT_TRUE(ConvertPriceList6(source, staging, QStringLiteral("Prezzi")));
+            QDir(source).removeRecursively();
+            ASSERT_TRUE(QDir().rename(staging, source));
+        }
+
+        TForm_ImpVers6 window;
+        window.RadioGroup1->SetItemIndex(version == 6 ? 0 : 1);
+        window.Edit_Dest->setText(destination);
+        window.Edit_Orig->setText(source);
+        window.FillOldPriceLists();
+        window.CheckBox_cmet->setChecked(false);
+        window.CheckBox_lmis->setChecked(false);
+        window.CheckBox_dati->setChecked(false);
+        window.BitBtn2->click();
+        EXPECT_EQ(MessagesShown(QStringLiteral("notice")),
+                  QStringList{"Importazione terminata.\nImportati 1 E. P. e 0 file."});
+
+        QStringList shown;
+        for (TArticleIndexNode* n = ArticleIndex[1].Head; n; n = n->Next)
+            shown << n->ItemCode;
+        EXPECT_EQ(shown, (QStringList{"NEW.10", "NEW.20", "NEW.30"}));
+        // "Ordina" of the active list, by code: it writes the slot's index back to the file.
+        SortIndexNodes(1, PriceListSortKey(SortByItemCode), false, {});
+        RewriteAndReloadIndex(1);
+        FreeArticleIndex(1);
+        const auto articles = ReadBack(QStringLiteral("Prezzi"));
+        ASSERT_EQ(articles.size(), 3u);
+        for (size_t k = 0; k < articles.size(); ++k) {
+            EXPECT_EQ(articles[k].code, QString::fromLatin1(newArticles[k].code));
+            EXPECT_EQ(articles[k].shortText, QString::fromUtf8(newArticles[k].shortText));
+        }
+        for (const char* extension : {"cat", "tvw", "d7t"})
+            EXPECT_FALSE(QFileInfo::exists(New(QStringLiteral("Prezzi.") + QLatin1String(extension)))) << extension;
+        // The fixture's parameters are no real ones; the import itself tells nothing.
+        const QStringList errors = MessagesShown(QStringLiteral("error"));
+        EXPECT_EQ(errors.filter(QStringLiteral("LoadParametriArch")).size(), errors.size()) << errors.join("\n").toStdString();
+    }
+}
+
+// Every file that could not be copied is named at the end: a count alone would read as a success.
+TEST_F(PreviousVersionsTest, AFileThatCouldNotBeCopiedIsNamed)
+{
+    WriteOld(QStringLiteral("Casa.c6d"), "righe casa");
+    WriteOld(QStringLiteral("Casa.c6t"), "riepilogo casa");
+    QDir(destination).mkpath(QStringLiteral("Casa.c6d")); // a folder where the bill would go
+    TForm_ImpVers6 window;
+    window.Edit_Dest->setText(destination);
+    window.Edit_Orig->setText(source);
+    window.FillOldPriceLists();
+    window.CheckBox_lmis->setChecked(false);
+    window.CheckBox_dati->setChecked(false);
+    window.BitBtn2->click();
+    EXPECT_TRUE(MessagesShown(QStringLiteral("notice")).isEmpty());
+    EXPECT_EQ(MessagesShown(QStringLiteral("error")),
+              QStringList{"Errore: Importazione terminata.\nImportati 0 E. P. e 1 file.\nFile non importati: " +
+                          QDir::toNativeSeparators(New("Casa.c6d"))});
+    EXPECT_EQ(Read(New("Casa.c6t")), QByteArray("riepilogo casa"));
+}
+
+// A bill imported over the current bill of the same name is what the program then holds: its next
+// save writes the imported lines, not the ones read before the import.
+TEST_F(PreviousVersionsTest, ABillImportedOverTheCurrentOneIsReadAgain)
+{
+    const auto writeBill = [](const QString& path, const char* code) {
+        MeasurementLine line;
+        line.ItemCode = QString::fromLatin1(code);
+        line.Text[0] = QStringLiteral("riga ") + QString::fromLatin1(code);
+        ASSERT_TRUE(WriteLineFile(path, &line, 0, 12, 12, 12, false, QString()));
+    };
+    writeBill(New("Casa.c6d"), "VECCHIA");
+    writeBill(Old("Casa.c6d"), "IMPORTATA");
+    CurrentBillPath = New("Casa");
+    ASSERT_TRUE(LoadBill(CurrentBillDocument(), false));
+    ASSERT_EQ(BillLines.Head->ItemCode, QStringLiteral("VECCHIA"));
+
+    TForm_ImpVers6 window;
+    window.Edit_Dest->setText(destination);
+    window.Edit_Orig->setText(source);
+    window.FillOldPriceLists();
+    window.CheckBox_lmis->setChecked(false);
+    window.CheckBox_dati->setChecked(false);
+    window.BitBtn2->click();
+    ASSERT_EQ(MessagesShown(QStringLiteral("notice")), QStringList{"Importazione terminata.\nImportati 0 E. P. e 1 file."});
+
+    ASSERT_NE(BillLines.Head, nullptr);
+    EXPECT_EQ(BillLines.Head->ItemCode, QStringLiteral("IMPORTATA"));
+    ASSERT_TRUE(SaveBillLines());
+    MeasurementLineList lines;
+    int column = 0, price = 0, amount = 0, quantity = 0;
+    QString list;
+    bool safety = false;
+    ReadLineFile(New("Casa.c6d"), lines.Head, lines.Tail, column, price, amount, quantity, list, safety, true);
+    ASSERT_NE(lines.Head, nullptr);
+    EXPECT_EQ(lines.Head->ItemCode, QStringLiteral("IMPORTATA"));
+    FreeLineList(lines.Head, lines.Tail);
+    ResetCurrentDocuments();
+}

@@ -386,7 +386,31 @@ TEST_F(PriceListCopyTest, DeleteRemovesTheRecordFilesAndEmptiesTheActiveSlot)
     EXPECT_TRUE(QFile::exists(Base("Prezzi.cat")));
     EXPECT_TRUE(QFile::exists(Base("Prezzi.tvw")));
     EXPECT_EQ(ArticleIndex[1].Head, nullptr);
-    EXPECT_EQ(PriceListBaseName[1], Base("Prezzi"));
+    // The deleted list is active no more: the program's first list takes its place.
+    EXPECT_EQ(PriceListBaseName[1], DefaultPriceListBase());
+}
+
+// The name typed in other letters is the list found: the question names it, and only its files go;
+// a name that is no list is told, and nothing is asked or deleted.
+TEST_F(PriceListCopyTest, DeleteActsOnTheListFoundWhateverTheCaseTyped)
+{
+    MakeSource();
+    DialogHook::QueueFileName(Base("prezzi"));
+    DialogHook::QueueAnswer(AnswerYes);
+    DeletePriceList();
+    const auto question = DialogHook::Messages().last();
+    EXPECT_TRUE(question.text.startsWith("La cancellazione dell'elenco prezzi \"" + Base("Prezzi").left(50) + "\""))
+        << question.text.toStdString();
+    for (const char* ext : {"k7y", "e7p", "d7s"})
+        EXPECT_FALSE(QFile::exists(Base("Prezzi.") + ext)) << ext;
+    EXPECT_NE(PriceListBaseName[1].compare(Base("Prezzi"), Qt::CaseInsensitive), 0);
+
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(Base("Nessuno"));
+    DeletePriceList();
+    EXPECT_EQ(MessagesShown("error"),
+              QStringList{"Errore: Elenco prezzi non trovato: " + QDir::toNativeSeparators(Base("Nessuno"))});
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
 }
 
 // A list deleted while an article save of it was cut short leaves nothing behind that a new list
