@@ -4,7 +4,6 @@
 #include "attachments/documenteditor.h"
 #include "core/previousversions.h"
 #include "documents/billeditorwindow.h"
-#include "documents/currentdocuments.h"
 #include "documents/bookeditorwindow.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"

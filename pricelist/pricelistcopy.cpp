@@ -5,9 +5,9 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "platform/winfs.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
-#include "platform/winfs.h"
 #include "pricelist/pricelistfiles.h"
 
 #include <QDir>
@@ -272,8 +272,9 @@ namespace {
 bool SameListName(const QString& a, const QString& b)
 {
     return IsSamePriceListBase(a, b) ||
-           QFileInfo(NativePath(a)).absoluteFilePath().compare(QFileInfo(NativePath(b)).absoluteFilePath(),
-                                                               Qt::CaseInsensitive) == 0;
+           QFileInfo(NativePath(a))
+                   .absoluteFilePath()
+                   .compare(QFileInfo(NativePath(b)).absoluteFilePath(), Qt::CaseInsensitive) == 0;
 }
 
 } // namespace

@@ -4,18 +4,18 @@
 #include "core/interfacecolours.h"
 #include "core/settings.h"
 #include "core/useraccess.h"
+#include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
+#include "documents/linefiles.h"
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
-#include "documents/currentdocuments.h"
-#include "documents/documentstate.h"
-#include "documents/linefiles.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
-#include "pricelist/pricelistsort.h"
 #include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistfiles.h"
+#include "pricelist/pricelistsort.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 
@@ -610,7 +610,8 @@ TEST_F(PreviousVersionsTest, AListImportedOverTheOpenListReplacesItWhole)
             EXPECT_FALSE(QFileInfo::exists(New(QStringLiteral("Prezzi.") + QLatin1String(extension)))) << extension;
         // The fixture's parameters are no real ones; the import itself tells nothing.
         const QStringList errors = MessagesShown(QStringLiteral("error"));
-        EXPECT_EQ(errors.filter(QStringLiteral("LoadParametriArch")).size(), errors.size()) << errors.join("\n").toStdString();
+        EXPECT_EQ(errors.filter(QStringLiteral("LoadParametriArch")).size(), errors.size())
+            << errors.join("\n").toStdString();
     }
 }
 
@@ -657,7 +658,8 @@ TEST_F(PreviousVersionsTest, ABillImportedOverTheCurrentOneIsReadAgain)
     window.CheckBox_lmis->setChecked(false);
     window.CheckBox_dati->setChecked(false);
     window.BitBtn2->click();
-    ASSERT_EQ(MessagesShown(QStringLiteral("notice")), QStringList{"Importazione terminata.\nImportati 0 E. P. e 1 file."});
+    ASSERT_EQ(MessagesShown(QStringLiteral("notice")),
+              QStringList{"Importazione terminata.\nImportati 0 E. P. e 1 file."});
 
     ASSERT_NE(BillLines.Head, nullptr);
     EXPECT_EQ(BillLines.Head->ItemCode, QStringLiteral("IMPORTATA"));
