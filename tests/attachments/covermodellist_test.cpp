@@ -206,6 +206,7 @@ TEST_F(CoverModelListTest, OkReturnsOnlyTheModelTheListShows)
              press(list->ButtonCancella);
              // The entry now in its place is the one shown.
              EXPECT_EQ(list->GroupBox2->title(), " Anteprima: Preventivo-c ");
+             ASSERT_NE(list->ListBox1->currentItem(), nullptr);
              EXPECT_EQ(list->ListBox1->currentItem()->text(), "Preventivo-c");
              press(list->BitBtnOk);
          },
