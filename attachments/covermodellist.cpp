@@ -39,6 +39,8 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace {
 
 const char* const SlotCaptions[DefaultCoverSlotCount] = {"Computo metrico estimativo",
@@ -383,10 +385,10 @@ TFormLeggiPdp::TFormLeggiPdp(const QString& initialName, bool estimating, QWidge
             PreviewCoverModelInList(entries_.at(row).FileBase);
         UpdateNavigation();
     });
-    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { accept(); });
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this] { ConfirmShown(); });
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, [this] { RebuildList(); });
-    connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ButtonOkNav, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtnOk, &QPushButton::clicked, this, [this] { ConfirmShown(); });
+    connect(ButtonOkNav, &QPushButton::clicked, this, [this] { ConfirmShown(); });
     connect(BitBtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnHelp, &QPushButton::clicked, this,
             [] { ShowHelpTopic(QStringLiteral("allegati\\modelli_copertina.html")); });
@@ -432,16 +434,36 @@ void TFormLeggiPdp::PreviewCoverModelInList(const QString& fileBase)
         return;
     current_ = fileBase;
     ProduceCover(fileBase, CoverTitle, true, false, false, false);
-    if (!CoverModel.HasSheetSize() || !SharedPreviewBitmap)
+    if (!CoverModel.HasSheetSize() || !SharedPreviewBitmap) {
+        // The picture of another model must not stand for this one: OK would return a model the
+        // window never showed.
+        ClearPreview();
         return;
+    }
+    shown_ = fileBase;
     GroupBox2->setTitle(QStringLiteral(" Anteprima: ") + CoverModelDisplayName(CapitalizeFirst(fileBase.toLower())) +
                         QLatin1Char(' '));
     ShowImage();
+    UpdateNavigation();
+}
+
+void TFormLeggiPdp::ClearPreview()
+{
+    shown_.clear();
+    Image1->clear();
+    GroupBox2->setTitle(QStringLiteral(" Anteprima "));
+    UpdateNavigation();
+}
+
+void TFormLeggiPdp::ConfirmShown()
+{
+    if (!shown_.isEmpty())
+        accept();
 }
 
 void TFormLeggiPdp::ShowImage()
 {
-    if (!SharedPreviewBitmap)
+    if (!SharedPreviewBitmap || shown_.isEmpty())
         return;
     const QPixmap pixmap = QPixmap::fromImage(*SharedPreviewBitmap);
     if (enlarged_) {
@@ -476,6 +498,8 @@ void TFormLeggiPdp::UpdateNavigation()
     const int row = ListBox1->currentRow();
     ButtonPrecedente->setEnabled(row > 0);
     ButtonSuccessivo->setEnabled(row >= 0 && row + 1 < ListBox1->count());
+    BitBtnOk->setEnabled(!shown_.isEmpty());
+    ButtonOkNav->setEnabled(!shown_.isEmpty());
 }
 
 void TFormLeggiPdp::SelectEntry(int index)
@@ -501,8 +525,18 @@ void TFormLeggiPdp::DeleteCurrent()
         return;
     if (!AskYesNo(QStringLiteral("Confermi cancellazione modello \"") + current_ + QLatin1Char('"')))
         return;
-    QFile::remove(file);
+    const int row = ListBox1->currentRow();
+    if (!QFile::remove(file)) {
+        ReportError(QStringLiteral("Impossibile cancellare il modello ") + file);
+        return;
+    }
+    // The deleted model is shown no more, so OK cannot return it: the entry now in its place is
+    // shown, or nothing.
+    current_.clear();
+    ClearPreview();
     RebuildList();
+    if (ListBox1->count() > 0)
+        ListBox1->setCurrentRow(std::clamp(row, 0, ListBox1->count() - 1));
 }
 
 void TFormLeggiPdp::showEvent(QShowEvent* event)
@@ -542,6 +576,7 @@ void TFormLeggiPdp::done(int result)
 void BrowseCoverModels(const QString& initialName, bool estimating, QString& chosen)
 {
     TFormLeggiPdp form(initialName, estimating);
-    chosen = DialogHook::ExecModal(&form) == QDialog::Accepted ? form.CurrentModel() : initialName;
+    const bool confirmed = DialogHook::ExecModal(&form) == QDialog::Accepted && !form.ShownModel().isEmpty();
+    chosen = confirmed ? form.ShownModel() : initialName;
     ThickPreviewPens = false;
 }

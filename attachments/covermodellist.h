@@ -89,7 +89,10 @@ public:
     void ModifyCurrent();
     void DeleteCurrent();
     void SelectEntry(int index);
+    // The model the actions work on (the one selected or asked for).
     QString CurrentModel() const { return current_; }
+    // The model the preview shows, which OK returns; empty while none is shown, when OK is off.
+    QString ShownModel() const { return shown_; }
     bool Enlarged() const { return enlarged_; }
 
     QGroupBox* GroupBox1 = nullptr;
@@ -117,9 +120,12 @@ protected:
 
 private:
     void ShowImage();
+    void ClearPreview();
+    void ConfirmShown();
     void UpdateNavigation();
     QList<CoverModelEntry> entries_;
     QString current_;
+    QString shown_;
     bool enlarged_ = false;
     bool placed_ = false;
 };

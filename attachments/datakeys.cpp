@@ -133,7 +133,8 @@ bool IsQuestionKey(int key)
 
 bool DataKeyText(int key, bool wantLabel, bool askQuestion, QString& text)
 {
-    return DataKeyText(CurrentJobData(), key, wantLabel, askQuestion, text);
+    CurrentBookJobFromFile job;
+    return DataKeyText(job.View(), key, wantLabel, askQuestion, text);
 }
 
 bool DataKeyText(const JobDataView& job, int key, bool wantLabel, bool askQuestion, QString& text)
@@ -224,6 +225,7 @@ bool CollectTemplateQuestions(const QString& path)
 
 void ReplaceKeysInDocumentText(QTextDocument& document)
 {
+    CurrentBookJobFromFile job;
     QTextCursor edit(&document);
     edit.beginEditBlock();
     QTextBlock block = document.begin();
@@ -262,7 +264,7 @@ void ReplaceKeysInDocumentText(QTextDocument& document)
             }
         }
         QString value;
-        DataKeyText(KeyNumberAt(line, open), false, false, value);
+        DataKeyText(job.View(), KeyNumberAt(line, open), false, false, value);
         value.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
         QTextCursor cursor(&document);
         cursor.setPosition(block.position() + static_cast<int>(open));
@@ -290,7 +292,7 @@ namespace {
 
 // Replaces the keys of one line of RTF source; `next` is the following line (or null), from
 // whose start the end of a key split over the two lines is cut.
-QByteArray ReplaceKeysInRtfLine(QByteArray line, QByteArray* next, bool windows1252)
+QByteArray ReplaceKeysInRtfLine(const JobDataView& job, QByteArray line, QByteArray* next, bool windows1252)
 {
     qsizetype offset = 0;
     for (int count = 0; count < kFileReplacementsPerLine; ++count) {
@@ -308,7 +310,7 @@ QByteArray ReplaceKeysInRtfLine(QByteArray line, QByteArray* next, bool windows1
                 next->remove(0, nextClose + 2);
         }
         QString value;
-        DataKeyText(KeyNumberAt(QString::fromLatin1(line), open), false, false, value);
+        DataKeyText(job, KeyNumberAt(QString::fromLatin1(line), open), false, false, value);
         const QByteArray escaped = EscapeRtfText(value, windows1252);
         line.replace(open, end - open, escaped);
         offset = open + escaped.size();
@@ -336,10 +338,11 @@ QByteArray ReplaceKeysInRtfBytes(const QByteArray& rtf)
             line.chop(1);
     if (!lines.isEmpty() && lines.constLast().isEmpty() && rtf.endsWith('\n'))
         lines.removeLast();
+    CurrentBookJobFromFile job;
     QByteArray out;
     for (qsizetype i = 0; i < lines.size(); ++i) {
         QByteArray* next = i + 1 < lines.size() ? &lines[i + 1] : nullptr;
-        const QByteArray line = ReplaceKeysInRtfLine(lines[i], next, windows1252);
+        const QByteArray line = ReplaceKeysInRtfLine(job.View(), lines[i], next, windows1252);
         if (next == nullptr && line.isEmpty())
             break;
         out += line;

@@ -29,8 +29,9 @@ void ClearDocumentAnswers();
 bool IsQuestionKey(int key);
 
 // The label (wantLabel) or the value of a key. For a question key with wantLabel and
-// askQuestion the question text is asked first; false when that input was cancelled.
-bool DataKeyText(int key, bool wantLabel, bool askQuestion, QString& text); // of the current book
+// askQuestion the question text is asked first; false when that input was cancelled. Without a
+// job: the current book's, its works data read from its file (CurrentBookJobFromFile).
+bool DataKeyText(int key, bool wantLabel, bool askQuestion, QString& text);
 bool DataKeyText(const JobDataView& job, int key, bool wantLabel, bool askQuestion, QString& text);
 // The tag of a key; false when the question of a question key was cancelled.
 bool DataKeyTag(int key, QString& text);
@@ -45,8 +46,8 @@ bool CollectTemplateQuestions(const QString& path);
 // The questions dialog; true when confirmed with OK.
 bool AskDocumentQuestions();
 
-// Replaces the keys of a document, line by line (at most 300 replacements a line). A value
-// never has its own text searched for keys.
+// Replaces the keys of a document, line by line (at most 300 replacements a line), by the current
+// book's values read from its file. A value never has its own text searched for keys.
 void ReplaceKeysInDocumentText(QTextDocument& document);
 // The editor's "Sostituisci Chiavi": the questions first when the document has any; false when
 // they were not confirmed and nothing changed.

@@ -1,6 +1,7 @@
 #include "attachments/documenteditor.h"
 
 #include "attachments/datakeys.h"
+#include "attachments/jobdataitems.h"
 #include "core/aboutbox.h"
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
@@ -1065,18 +1066,20 @@ void TEditorMainForm::UpdateKeyModeCaptions()
 
 void TEditorMainForm::RefreshKeyMenus()
 {
+    CurrentBookJobFromFile job;
     for (int key : labelledKeys_) {
         QString label;
-        DataKeyText(key, true, false, label);
+        DataKeyText(job.View(), key, true, false, label);
         keyActions_.value(key)->setText(label);
     }
 }
 
 void TEditorMainForm::RefreshQuestionMenus()
 {
+    CurrentBookJobFromFile job;
     for (int key = 301; key <= 320; ++key) {
         QString label;
-        DataKeyText(key, true, false, label);
+        DataKeyText(job.View(), key, true, false, label);
         keyActions_.value(key)->setText(label);
     }
     DocumentQuestions.Changed = false;
@@ -1133,14 +1136,32 @@ void TEditorMainForm::reject()
     // Closing by any way (the close box, Escape, "Esci") comes here.
     if (!ConfirmDiscard())
         return;
+    // Still modified: the user chose not to save. What was not saved does not wait in the window
+    // for the next opening: the document goes back to its file, or to an empty one.
+    if (Editor->document()->isModified())
+        DiscardChanges();
     SaveWindowPosition(this, QStringLiteral("EditorMainForm"), WindowFrameGeometry(this));
     QDialog::reject();
+}
+
+void TEditorMainForm::DiscardChanges()
+{
+    if (documentName_ != QLatin1String("SenzaNome") && QFileInfo(documentName_).isFile() &&
+        LoadEditorDocument(documentName_, false))
+        return;
+    ClearToNewDocument();
 }
 
 bool TEditorMainForm::NewEditorDocument()
 {
     if (!ConfirmDiscard())
         return false;
+    ClearToNewDocument();
+    return true;
+}
+
+void TEditorMainForm::ClearToNewDocument()
+{
     Editor->clear();
     Editor->document()->setProperty(RtfKeptGroupsProperty, QVariant());
     TrackRtfKeptGroups(*Editor->document());
@@ -1150,7 +1171,6 @@ bool TEditorMainForm::NewEditorDocument()
     SetDocumentName(QStringLiteral("SenzaNome"));
     Editor->document()->setModified(false);
     UpdateStatus();
-    return true;
 }
 
 bool TEditorMainForm::OpenEditorDocument()

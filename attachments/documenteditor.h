@@ -198,6 +198,9 @@ private:
     void SetEditorDialogFilters(bool templateFirst);
     // Writes the text to the file, which then names the document; false (reported) on failure.
     bool WriteDocument(const QString& path);
+    void ClearToNewDocument();
+    // Drops the changes the user chose not to save: the document as its file has it, or empty.
+    void DiscardChanges();
     bool AskSaveName(const QString& title, const QString& proposed, QString& chosen);
     bool ConfirmTemplateWrite(const QString& path);
     void SetDocumentName(const QString& name);

@@ -61,6 +61,19 @@ JobDataView CurrentJobData()
     return {CurrentBookDocument(), CurrentWorksData()};
 }
 
+CurrentBookJobFromFile::CurrentBookJobFromFile() : works_(std::make_unique<WorksDataState>())
+{
+    // No book, or a book without its file: the defaults, never another job's data.
+    ReadWorksDataFile(CurrentBookDocument().path, *works_);
+}
+
+CurrentBookJobFromFile::~CurrentBookJobFromFile() = default;
+
+JobDataView CurrentBookJobFromFile::View()
+{
+    return {CurrentBookDocument(), *works_};
+}
+
 bool ComputedJobFigure(const JobDataView& job, int dataKey, int salNumber, JobFigure& figure)
 {
     const auto text = [&figure](const QString& value) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <memory>
 #include <span>
 
 struct LineDocument;
@@ -27,8 +28,23 @@ struct JobDataView
     const LineDocument& Document;
     WorksDataState& Works; // reading the signature puts its role in range
 };
-// The current measurement book and its works data.
+// The current measurement book and the works data the program holds for it.
 JobDataView CurrentJobData();
+
+// The current measurement book with its works data as its file holds them, read once when made:
+// what a document's data keys give, whatever works data the program last read into memory.
+class CurrentBookJobFromFile
+{
+public:
+    CurrentBookJobFromFile();
+    ~CurrentBookJobFromFile();
+    CurrentBookJobFromFile(const CurrentBookJobFromFile&) = delete;
+    CurrentBookJobFromFile& operator=(const CurrentBookJobFromFile&) = delete;
+    JobDataView View();
+
+private:
+    std::unique_ptr<WorksDataState> works_;
+};
 
 // A value of the job's data that is computed rather than typed: a text, or a number that the
 // covers and the data keys each format their own way.

@@ -6,6 +6,7 @@
 #include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -66,7 +67,7 @@ void DrawSummaryCell(CellDraw& cell)
 
 } // namespace
 
-TForm22::TForm22(LineDocument& bill, QWidget* parent) : QDialog(parent), bill_(bill)
+TForm22::TForm22(LineDocument& bill, QWidget* parent) : QDialog(parent), bill_(bill), shown_(bill.summary)
 {
     setObjectName(QStringLiteral("Form22"));
     setWindowTitle(QStringLiteral("Riepilogo"));
@@ -163,6 +164,8 @@ TForm22::TForm22(LineDocument& bill, QWidget* parent) : QDialog(parent), bill_(b
     }
     connect(CheckBox1, &QCheckBox::toggled, this, [this](bool on) { Button1n->setVisible(!on); });
     connect(Button1n, &QPushButton::clicked, this, [this] {
+        if (!AllFiguresReadForCommand())
+            return;
         RecomputeSummaryForm();
         ShowSummaryTotal();
     });
@@ -188,7 +191,7 @@ QString TForm22::AmountText(double x) const
 void TForm22::Fill(const QString& shownPath)
 {
     filling_ = true;
-    TBillSummary& s = bill_.summary;
+    TBillSummary& s = shown_;
     total_ = RoundByFormatCode(bill_.amountCode, s.WorksTotal);
     safety_ = RoundByFormatCode(bill_.amountCode, s.SafetyTotal);
     net_ = RoundByFormatCode(bill_.amountCode, s.NetAmount);
@@ -216,8 +219,7 @@ void TForm22::Fill(const QString& shownPath)
     fillRows(StringGrid2, s.TechnicalExpenses, 10);
     CheckBox1->setChecked(s.AutoRecalculate);
     Button1n->setVisible(!s.AutoRecalculate);
-    Label3->setText(QStringLiteral("Totale  ") +
-                    FormatNumber(bill_.amountCode, false, BillSummaryGrandTotal(bill_.summary)));
+    Label3->setText(QStringLiteral("Totale  ") + FormatNumber(bill_.amountCode, false, BillSummaryGrandTotal(s)));
     setWindowTitle(QStringLiteral("Riepilogo - ") + DisplayPath(shownPath.isEmpty() ? bill_.path : shownPath));
     filling_ = false;
 }
@@ -290,6 +292,19 @@ void TForm22::ShowSummaryTotal()
 void TForm22::HeaderFieldDone(QLineEdit* edit)
 {
     EndGridEdits();
+    if (edit) {
+        double x = 0;
+        if (!ParseNumber(edit->text(), x, edit == Edit2 ? PercentCode : bill_.amountCode)) {
+            TellUnreadFigure({edit, nullptr, 0, 0, edit->text()});
+            return;
+        }
+        // A formula shows its figure.
+        edit->setText(edit == Edit2 ? FormatNumber(PercentCode, true, std::fabs(x)) : AmountText(x));
+    }
+    // Nothing is worked out from a figure that does not read; it was told when it was left.
+    UnreadFigure unread;
+    if (FindUnreadFigure(unread))
+        return;
     // The percentage recomputes only with automatic recalculation; the amounts always show the total.
     if (CheckBox1->isChecked()) {
         RecomputeSummaryForm();
@@ -324,19 +339,85 @@ void TForm22::TakeCell(StringGrid* grid, int col, int row)
     if (row < 1)
         return;
     grid->ApplyPlusRule(col, row);
-    bool failed = false;
-    if ((col == BillSummaryPercentCol || col == BillSummaryAmountCol) && CheckBox1->isChecked()) {
-        if (grid == StringGrid1)
-            RowAmount(StringGrid1, row, net_, failed);
-        else
-            RecomputeTechnicalRows(row == 1, failed);
-        ShowSummaryTotal();
+    if (col != BillSummaryPercentCol && col != BillSummaryAmountCol)
+        return;
+    const QString text = grid->Cells(col, row);
+    double x = 0;
+    if (!ParseNumber(text, x, col == BillSummaryPercentCol ? PercentCode : bill_.amountCode)) {
+        // Kept as typed, to be mended; never read as 0.
+        TellUnreadFigure({nullptr, grid, col, row, text});
+        return;
     }
-    bool rowFailed = false;
-    const double amount = ParseReal(grid->Cells(BillSummaryAmountCol, row), bill_.amountCode, rowFailed);
-    if (!rowFailed)
-        grid->SetCells(BillSummaryAmountCol, row, AmountText(amount));
-    ShowNumericDataError(failed || rowFailed, QStringLiteral("riga attiva"));
+    // A formula shows its figure, at the rounding the window shows it with.
+    if (col == BillSummaryPercentCol)
+        grid->SetCells(col, row, FormatNumber(grid == StringGrid1 ? PercentCode : 10, true, x));
+    else
+        grid->SetCells(col, row, AmountText(x));
+    UnreadFigure unread;
+    if (!CheckBox1->isChecked() || FindUnreadFigure(unread))
+        return;
+    bool failed = false;
+    if (grid == StringGrid1)
+        RowAmount(StringGrid1, row, net_, failed);
+    else
+        RecomputeTechnicalRows(row == 1, failed);
+    ShowSummaryTotal();
+}
+
+QString TForm22::UnreadFigure::Place() const
+{
+    return edit ? edit->objectName() : grid->objectName() + QStringLiteral(":%1:%2").arg(col).arg(row);
+}
+
+bool TForm22::FindUnreadFigure(UnreadFigure& figure) const
+{
+    double x = 0;
+    const std::pair<QLineEdit*, int> edits[] = {
+        {Edit1, bill_.amountCode}, {Edit4, bill_.amountCode}, {Edit2, PercentCode}, {Edit3, bill_.amountCode}};
+    for (const auto& [edit, code] : edits) {
+        if (edit == Edit4 && !bill_.safetyApart)
+            continue;
+        if (!ParseNumber(edit->text(), x, code)) {
+            figure = {edit, nullptr, 0, 0, edit->text()};
+            return true;
+        }
+    }
+    for (StringGrid* grid : {StringGrid1, StringGrid2})
+        for (int row = 1; row < grid->RowCount(); ++row)
+            for (int col : {BillSummaryPercentCol, BillSummaryAmountCol})
+                if (!ParseNumber(grid->Cells(col, row), x,
+                                 col == BillSummaryPercentCol ? PercentCode : bill_.amountCode)) {
+                    figure = {nullptr, grid, col, row, grid->Cells(col, row)};
+                    return true;
+                }
+    return false;
+}
+
+void TForm22::TellUnreadFigure(const UnreadFigure& figure)
+{
+    const QString told = figure.Place() + QLatin1Char('\n') + figure.text;
+    if (told == lastTold_)
+        return;
+    lastTold_ = told;
+    ReportError(QStringLiteral("Numero \"") + figure.text + QStringLiteral("\" errato"));
+}
+
+bool TForm22::AllFiguresReadForCommand()
+{
+    EndGridEdits();
+    UnreadFigure unread;
+    if (!FindUnreadFigure(unread)) {
+        lastTold_.clear();
+        return true;
+    }
+    // Silent when leaving the field or the cell has just told it; the next command tells it again.
+    TellUnreadFigure(unread);
+    lastTold_.clear();
+    if (unread.grid)
+        unread.grid->SetCurrentCell(unread.col, unread.row);
+    else
+        unread.edit->setFocus();
+    return false;
 }
 
 void TForm22::EndGridEdits()
@@ -349,7 +430,7 @@ void TForm22::TakeBillSummaryForm()
 {
     EndGridEdits();
     bool failed = false;
-    TBillSummary& s = bill_.summary;
+    TBillSummary& s = shown_;
     s.WorksTotal = ParseReal(Edit1->text(), bill_.amountCode, failed);
     s.SafetyTotal = bill_.safetyApart ? ParseReal(Edit4->text(), bill_.amountCode, failed) : 0;
     s.ProjectPercent = std::fabs(ParseReal(Edit2->text(), PercentCode, failed));
@@ -371,20 +452,24 @@ void TForm22::TakeBillSummaryForm()
 
 void TForm22::Confirm()
 {
-    EndGridEdits();
+    // A figure that does not read is never saved as 0: the window stays open to mend it.
+    if (!AllFiguresReadForCommand())
+        return;
     if (CheckBox1->isChecked()) {
         RecomputeSummaryForm();
         ShowSummaryTotal();
     }
     TakeBillSummaryForm();
-    // Without a current bill there is no file to write: the window closes, nothing saved.
+    // Without a current bill there is no file to write: the window closes, the summary kept in memory.
     if (bill_.path.isEmpty()) {
+        bill_.summary = shown_;
         accept();
         return;
     }
     // A summary that could not be written leaves the window open: nothing was saved.
-    if (!WriteBillSummary(bill_.path, bill_.summary))
+    if (!WriteBillSummary(bill_.path, shown_))
         return;
+    bill_.summary = shown_;
     saved_ = true;
     accept();
 }
@@ -408,13 +493,14 @@ void TForm22::CopyFrom()
     const QString chosen = ChooseBillToCopyFrom();
     if (chosen.isEmpty())
         return;
-    TBillSummary copied = bill_.summary;
+    TBillSummary copied = shown_;
     bool malformed = false;
     ReadBillSummary(chosen, copied, &malformed);
     // An unreadable summary abandons the copy: the window and the summary stay as they were.
     if (malformed)
         return;
-    bill_.summary = copied;
+    // Into the window's copy only: "Chiudi" leaves the bill's summary as it was.
+    shown_ = copied;
     Fill(chosen);
 }
 

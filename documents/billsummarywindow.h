@@ -1,4 +1,6 @@
 #pragma once
+#include "documents/billsummary.h"
+
 #include <QDialog>
 
 struct LineDocument;
@@ -21,15 +23,17 @@ class TForm22 : public QDialog
 {
     Q_OBJECT
 public:
+    // The window shows and edits a copy of the bill's summary: only OK puts it into the bill.
     explicit TForm22(LineDocument& bill, QWidget* parent = nullptr);
-    // Shows the bill's summary (percentages rounded in place), amounts with the bill's rounding.
+    // Shows the copy (percentages rounded in place), amounts with the bill's rounding.
     // shownPath: the bill the values come from, named in the title; empty for the bill itself.
     void Fill(const QString& shownPath = QString());
     // Recomputes the net amount and the percentage rows from the texts shown.
     void RecomputeSummaryForm();
     void ShowSummaryTotal();
-    // Takes the texts shown into the bill's summary.
+    // Takes the texts shown into the copy.
     void TakeBillSummaryForm();
+    const TBillSummary& Shown() const { return shown_; }
     bool Saved() const { return saved_; }
     double WorkingTotal() const { return total_; }
     double WorkingSafety() const { return safety_; }
@@ -70,6 +74,22 @@ private:
     void TakeCell(StringGrid* grid, int col, int row);
     // Closes an open cell editor of either grid, taking what was typed: before the cells are read.
     void EndGridEdits();
+    // A figure field or cell whose text is no figure: where it is and what it holds.
+    struct UnreadFigure
+    {
+        QLineEdit* edit = nullptr;
+        StringGrid* grid = nullptr;
+        int col = 0, row = 0;
+        QString text;
+        QString Place() const;
+    };
+    bool FindUnreadFigure(UnreadFigure& figure) const;
+    // Tells that a typed text is no figure, once: not again for the same text in the same place
+    // until a command has told it.
+    void TellUnreadFigure(const UnreadFigure& figure);
+    // Before a command that reads every figure: the open cell taken; false, told once and shown,
+    // while a figure does not read.
+    bool AllFiguresReadForCommand();
     bool RowAmount(StringGrid* grid, int row, double base, bool& failed);
     void RecomputeTechnicalRows(bool firstRow, bool& failed);
     void SizeColumns();
@@ -78,6 +98,8 @@ private:
     QString AmountText(double x) const;
 
     LineDocument& bill_;
+    TBillSummary shown_;
+    QString lastTold_;
     int lastGridWidth_ = -1;
     double total_ = 0;
     double safety_ = 0;

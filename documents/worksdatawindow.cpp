@@ -160,7 +160,10 @@ TForm30::TForm30(QWidget* parent) : QDialog(parent)
     sumsData_ = new GridData(4, 13);
     ownData_ = std::make_unique<WorksDataState>();
     DefaultWorksData(*ownData_);
-    data_ = ownData_.get();
+    target_ = ownData_.get();
+    shownData_ = std::make_unique<WorksDataState>();
+    DefaultWorksData(*shownData_);
+    data_ = shownData_.get();
     Build();
     InstallInterfaceColours(this);
     RefreshFromStore();
@@ -264,6 +267,11 @@ QWidget* TForm30::BuildContractTab()
     RadioButton2->setObjectName(QStringLiteral("RadioButton2"));
     rates->addWidget(RadioButton1, 0, 2);
     rates->addWidget(RadioButton2, 0, 3);
+    // The nets of the statements follow the sign of the variation as they follow its figure.
+    connect(RadioButton2, &QRadioButton::toggled, this, [this] {
+        if (!refreshing_)
+            ShowSalNets();
+    });
     AddField(rates, 1, 0, "Labeld39", "Editv39");
     CheckBox[5] = new QCheckBox(QStringLiteral("Riporta IVA"), tab);
     Label1 = new QLabel(QStringLiteral("nel certificato"), tab);
@@ -593,11 +601,12 @@ void TForm30::Build()
     }
 }
 
-void TForm30::AttachData(WorksDataState& data)
+void TForm30::KeepGridLayout()
 {
-    data_ = &data;
-    StringGrid2->SetData(&data.WorksDataFields.OtherDates);
-    StringGrid5->SetData(&data.WorksDataFields.CustomFields);
+    StringGrid2->SetFixedRows(1);
+    StringGrid2->SetFixedCols(1);
+    StringGrid5->SetFixedRows(0);
+    StringGrid5->SetFixedCols(data_->WorksDataFields.CustomNamesEditable ? 0 : 1);
 }
 
 void TForm30::SetLabelText(QLabel* label, const QString& text)
@@ -712,8 +721,11 @@ bool TForm30::ShowWorksDataModal(const QString& documentPath, WorksDataState* da
     saved_ = false;
     documentPath_ = documentPath;
     amountCode_ = amountCode;
-    AttachData(data ? *data : *ownData_);
-    ReadWorksDataFile(documentPath_, *data_);
+    target_ = data ? data : ownData_.get();
+    // The program holds the data as the file has them; the window works on a copy.
+    ReadWorksDataFile(documentPath_, *target_);
+    *data_ = *target_;
+    KeepGridLayout();
     RefreshFromStore();
     SetHeadings();
     FillWorksDataForm();
@@ -1231,11 +1243,16 @@ void TForm30::AskDefaults()
 
 void TForm30::Ok()
 {
+    // A field still being typed in (OK pressed without leaving it) is taken as leaving it takes it.
+    for (QLineEdit* edit : std::as_const(edits_))
+        if (edit->isModified())
+            TakeEdit(edit, false);
     TakeWorksDataForm();
     // A failed save keeps the window open with everything typed; the user has been told.
     // Without a document there is no file to write: the data stay in memory and OK closes.
     if (!documentPath_.isEmpty() && !WriteWorksDataFile(documentPath_, *data_))
         return;
+    *target_ = *data_;
     saved_ = true;
     accept();
 }
@@ -1264,6 +1281,39 @@ void TForm30::EditFinished(QLineEdit* edit)
     case EditKind::Text:
         break;
     }
+}
+
+void TForm30::TakeEdit(QLineEdit* edit, bool byKey)
+{
+    const bool typed = edit->isModified();
+    EditFinished(edit);
+    edit->setModified(false);
+    const QString name = edit->objectName();
+    // The new completion date follows the extension and the suspension however their field is left;
+    // Enter or Tab in the suspension computes it even untouched.
+    if ((typed && (name == QLatin1String("Editd66") || name == QLatin1String("Editd67"))) ||
+        (byKey && name == QLatin1String("Editd67")))
+        ComputeNewCompletionDate();
+    if (typed && name == QLatin1String("Editv38"))
+        ShowSalNets();
+}
+
+void TForm30::ShowSalNet(int row)
+{
+    double variation = 0, gross = 0, safety = 0;
+    if (!ParseNumber(edits_.value(QStringLiteral("Editv38"))->text(), variation, PercentCode) ||
+        !ParseNumber(StringGrid3->Cells(4, row), gross, amountCode_) ||
+        !ParseNumber(StringGrid3->Cells(11, row), safety, amountCode_))
+        return;
+    variation = RadioButton2->isChecked() ? -std::fabs(variation) : std::fabs(variation);
+    double net = gross + RoundByFormatCode(amountCode_, (gross - safety) * variation / 100);
+    StringGrid3->SetCells(5, row, WorksAmountText(net, amountCode_));
+}
+
+void TForm30::ShowSalNets()
+{
+    for (int row = 1; row <= SalCount; ++row)
+        ShowSalNet(row);
 }
 
 bool TForm30::GridKey(StringGrid* grid, int key)
@@ -1321,6 +1371,8 @@ void TForm30::TakeCell(StringGrid* grid, int col, int row)
         }
         if (col == 4 || col == 6 || col == 7 || col == 11)
             asAmount();
+        if (col == 4 || col == 11)
+            ShowSalNet(row);
     } else if (grid == StringGrid4) {
         if (col == 2)
             asAmount();
@@ -1341,14 +1393,12 @@ bool TForm30::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
-                EditFinished(edit);
-                if (edit->objectName() == QLatin1String("Editd67"))
-                    ComputeNewCompletionDate();
+                TakeEdit(edit, true);
                 if (key != Qt::Key_Tab)
                     return true; // Enter must not press the default button
             }
         } else if (event->type() == QEvent::FocusOut) {
-            EditFinished(edit);
+            TakeEdit(edit, false);
         }
     }
     return QDialog::eventFilter(watched, event);

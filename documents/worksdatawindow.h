@@ -2,8 +2,8 @@
 // The works data window "Dati": shows and edits the works data (general fields, contract and
 // deeds, dates, signatures and policy, progress statements, custom fields and notes). It is
 // created once and kept for the run. Opened on a works data state (the current measurement
-// book's, which every other subsystem reads), the values it shows live there; opened without one,
-// in a state of its own.
+// book's, which every other subsystem reads) or on a state of its own, it edits a copy: only OK,
+// once the file is written, puts what it shows into that state.
 #include <QDialog>
 #include <QMap>
 #include <QString>
@@ -78,8 +78,10 @@ public:
 
     int CurrentSalRow = 1;
     int LastShownTab() const { return lastTab_; }
-    // The works data the window edits: the state it was given, or its own.
-    const WorksDataState& Data() const { return *data_; }
+    // The works data the window was given, or its own: what OK saves into.
+    const WorksDataState& Data() const { return *target_; }
+    // The copy the controls show and edit.
+    const WorksDataState& Shown() const { return *data_; }
     const QString& DocumentPath() const { return documentPath_; }
 
     // The window's routines.
@@ -109,7 +111,8 @@ protected:
 
 private:
     void Build();
-    void AttachData(WorksDataState& data);
+    // The grids of the shown copy keep their fixed rows and columns whatever copy they show.
+    void KeepGridLayout();
     QWidget* BuildGeneralTab();
     QWidget* BuildContractTab();
     QWidget* BuildDatesTab();
@@ -120,6 +123,13 @@ private:
     void AddField(class QGridLayout* layout, int row, int column, const QString& labelName, const QString& valueName);
     QLineEdit* MakeEdit(const QString& name, QWidget* parent = nullptr);
     void EditFinished(QLineEdit* edit);
+    // What Enter makes of a field, however it is left (byKey: Enter or Tab): its text in its
+    // format, and the figures computed from it.
+    void TakeEdit(QLineEdit* edit, bool byKey);
+    // The net amount of a statement from its gross and safety figures and the auction variation,
+    // as shown; a figure that does not read leaves the net as it is.
+    void ShowSalNet(int row);
+    void ShowSalNets();
     bool GridKey(StringGrid* grid, int key);
     // What Enter makes of a typed cell, however its edit ends: "+" the text above, a date or an
     // amount in its format, the SAL intervals after a SAL date. Taking a cell twice changes nothing.
@@ -145,8 +155,11 @@ private:
     bool saved_ = false;
     QString documentPath_; // the document whose works data the window shows
     int amountCode_ = 12;
-    WorksDataState* data_ = nullptr;
     std::unique_ptr<WorksDataState> ownData_;
+    WorksDataState* target_ = nullptr;
+    // The copy the controls show and edit; "Annulla" leaves the target as the file has it.
+    std::unique_ptr<WorksDataState> shownData_;
+    WorksDataState* data_ = nullptr;
     int layoutWidth_ = -1;
     bool refreshing_ = false;
 };

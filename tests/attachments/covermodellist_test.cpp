@@ -13,6 +13,7 @@
 #include "platform/stringgrid.h"
 #include "reports/previewwindow.h"
 #include "reports/reportsettings.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -180,6 +181,85 @@ TEST_F(CoverModelListTest, BrowseReturnsTheRealNameAndDeletesTheRealFile)
     EXPECT_TRUE(QFile::exists(programFolder.FilePath("Preventivo-b.pcp")));
     const QStringList messages = DialogHook::MessageTexts();
     EXPECT_EQ(messages.count("Confermi cancellazione modello \"PREVENTIVO-A\""), 2) << messages.join('|').toStdString();
+}
+
+// The model list returns only the model its preview shows: never the model just deleted, nor one
+// it could not draw while the picture of another stood in the preview. Driven from "Sfoglia ..."
+// of "Modelli Copertina", whose OK stores the slot.
+TEST_F(CoverModelListTest, OkReturnsOnlyTheModelTheListShows)
+{
+    SetDefaultCoverModels(1);
+    const auto press = [](QWidget* w) { PressAt(w, w->rect().center()); };
+    const auto pressEntry = [](QListWidget* list, int row) {
+        PressAt(list->viewport(), list->visualItemRect(list->item(row)).center());
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(TFormLeggiPdp*)> steps;
+        const char* stored;
+    } cases[] = {
+        {"the model shown deleted, then OK",
+         [&](TFormLeggiPdp* list) {
+             ASSERT_EQ(list->GroupBox2->title(), " Anteprima: Preventivo-b ");
+             DialogHook::QueueAnswer(AnswerYes);
+             press(list->ButtonCancella);
+             // The entry now in its place is the one shown.
+             EXPECT_EQ(list->GroupBox2->title(), " Anteprima: Preventivo-c ");
+             ASSERT_NE(list->ListBox1->currentItem(), nullptr);
+             EXPECT_EQ(list->ListBox1->currentItem()->text(), "Preventivo-c");
+             press(list->BitBtnOk);
+         },
+         "Preventivo-c"},
+        {"a model that cannot be drawn chosen, then OK",
+         [&](TFormLeggiPdp* list) {
+             pressEntry(list->ListBox1, 3); // Preventivo-z, without a sheet size
+             EXPECT_EQ(list->GroupBox2->title(), " Anteprima ");
+             EXPECT_TRUE(list->Image1->pixmap().isNull());
+             EXPECT_FALSE(list->BitBtnOk->isEnabled());
+             press(list->BitBtnOk);
+             EXPECT_TRUE(list->isVisible());
+             pressEntry(list->ListBox1, 0);
+             EXPECT_EQ(list->GroupBox2->title(), " Anteprima: Preventivo-a ");
+             press(list->BitBtnOk);
+         },
+         "Preventivo-a"},
+        {"every model deleted, then OK and Annulla",
+         [&](TFormLeggiPdp* list) {
+             for (int i = 0; i < 8 && list->ListBox1->count() > 0; ++i) {
+                 DialogHook::QueueAnswer(AnswerYes);
+                 press(list->ButtonCancella);
+             }
+             EXPECT_FALSE(list->BitBtnOk->isEnabled());
+             press(list->BitBtnOk);
+             EXPECT_TRUE(list->isVisible());
+             press(list->BitBtnAnnulla);
+         },
+         "Preventivo-b"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* name : {"Preventivo-a.pcp", "Preventivo-b.pcp", "Preventivo-c.pcp"})
+            WriteModel(name);
+        WriteModel("Preventivo-z.pcp", 0);
+        DefaultCoverModels[0] = "Preventivo-b";
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = qobject_cast<TFormDefCop*>(dialog);
+            ASSERT_NE(form, nullptr);
+            DialogHook::QueueModalAction([&](QDialog* listDialog) {
+                auto* list = qobject_cast<TFormLeggiPdp*>(listDialog);
+                ASSERT_NE(list, nullptr);
+                c.steps(list);
+                if (list->isVisible())
+                    list->reject();
+            });
+            press(form->findChild<QPushButton*>("ButtonSfoglia1"));
+            EXPECT_EQ(form->Edits[1]->text(), QString::fromLatin1(c.stored));
+            press(form->BitBtnOk);
+        });
+        ShowDefaultCoverModels(true);
+        EXPECT_EQ(DefaultCoverModels[0], QString::fromLatin1(c.stored));
+    }
 }
 
 TEST_F(CoverModelListTest, DefaultsDialog)

@@ -27,6 +27,7 @@ protected:
     void SetUp() override
     {
         PublicBodiesAccounting = true;
+        CurrentBookPath = programFolder.FilePath("libretto");
         DefaultWorksData();
         ClearDocumentQuestions();
         ClearDocumentAnswers();
@@ -34,12 +35,15 @@ protected:
     }
     void TearDown() override
     {
+        CurrentBookPath.clear();
         DefaultWorksData();
         ClearDocumentQuestions();
         ClearDocumentAnswers();
         CurrentSalNumber = 0;
         EconomyListSummary = {};
     }
+    // The keys read the book's file: what the test put into the works data goes there.
+    static void SaveBook() { ASSERT_TRUE(WriteWorksDataFile()); }
 };
 
 QString Value(int key)
@@ -97,11 +101,13 @@ TEST_F(DataKeysTest, LabelsAndValuesComeFromTheJobData)
     WorksDataFields.CustomFields.SetCells(1, 2, "Nord");
     DocumentQuestions.Questions[2] = "Tecnico";
     DocumentQuestions.Answers[2] = "Ing. Bianchi";
+    SaveBook();
 
     EXPECT_EQ(Value(112), "Edil Rossi");
     EXPECT_EQ(Label(112), "Ragione Sociale Impresa");
     EXPECT_EQ(Value(113), "......"); // blank
     WorksDataFields.Captions["Labeld01"] = "Ente";
+    SaveBook();
     EXPECT_EQ(Label(101), "Ente"); // the caption as the user renamed it
     EXPECT_EQ(Value(101), "Comune di Prova\r\nUfficio tecnico");
     EXPECT_EQ(Value(201), "Contratto N. 12 del 01/02/2024 registrato a Roma il 03/02/2024 serie 3");
@@ -138,6 +144,7 @@ TEST_F(DataKeysTest, AProgressStatementOutsideTheRangeBecomesTheLastDated)
         SalRecords[n].SAA = 2024;
     }
     SalRecords[3].NumLibr = 7;
+    SaveBook();
     EXPECT_EQ(Value(601), "3");
     EXPECT_EQ(CurrentSalNumber, 3);
     EXPECT_EQ(Value(606), "7");
@@ -149,6 +156,7 @@ TEST_F(DataKeysTest, TagsCarryTheNumberAndTheLabelsWordCharacters)
     ASSERT_TRUE(DataKeyTag(113, tag));
     EXPECT_EQ(tag, "[[113PIVA_Impresa]]");
     WorksDataFields.Captions["Labeld12"] = "P.IVA";
+    SaveBook();
     ASSERT_TRUE(DataKeyTag(113, tag));
     EXPECT_EQ(tag, "[[113PIVA]]");
     ASSERT_TRUE(DataKeyTag(116, tag));
@@ -186,6 +194,7 @@ TEST_F(DataKeysTest, KeysOfADocumentAreReplacedLineByLine)
     WorksDataFields.Values["Editd02"] = "N. 5";
     WorksDataFields.Values["Editd11"] = "Valore [[102x]] che sembra una chiave";
     WorksDataFields.Memod01 = {"Riga uno", "Riga [[102]] due"};
+    SaveBook();
     struct Case
     {
         const char* text;
@@ -219,6 +228,7 @@ TEST_F(DataKeysTest, KeysOfADocumentAreReplacedLineByLine)
 TEST_F(DataKeysTest, ReplacingKeepsTheFormatOfTheTag)
 {
     WorksDataFields.Values["Editd02"] = "N. 5";
+    SaveBook();
     QTextDocument doc;
     ASSERT_TRUE(ReadRtf("{\\rtf1 Prima {\\b [[102x]]} dopo}", doc));
     ReplaceKeysInDocumentText(doc);
@@ -262,6 +272,7 @@ TEST_F(DataKeysTest, KeysOfAnRtfFileAreReplacedByEscapedValues)
     WorksDataFields.Values["Editd02"] = "C:\\lavori\\{bozza} città";
     WorksDataFields.Values["Editd11"] = "[[102]]";
     WorksDataFields.Memod01 = {"Comune di Città", "Ufficio «tecnico»"};
+    SaveBook();
     struct Case
     {
         QByteArray rtf;

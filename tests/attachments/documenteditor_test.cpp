@@ -9,10 +9,12 @@
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
+#include "documents/worksdatawindow.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/rtfreader.h"
 #include "platform/stringgrid.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/tools.h"
 
@@ -70,6 +72,8 @@ protected:
         WorksDataFields.Values["Editd02"] = "N. 5 {bis} città";
         CurrentBillPath = programFolder.FilePath("computo");
         CurrentBookPath = programFolder.FilePath("libretto");
+        // The keys read the book's file.
+        ASSERT_TRUE(WriteWorksDataFile());
         TextCoverKind = 0;
         NewDocumentInEditor = true;
     }
@@ -177,6 +181,130 @@ TEST_F(DocumentEditorTest, UnsavedChangesAreOfferedForSaving)
     });
     EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 2);
     EXPECT_EQ(ReadText(path), "testo nuovo");
+}
+
+// Text the user chose not to save ("No" at closing) does not come back: the next opening asks
+// nothing about it and shows the document as its file has it.
+TEST_F(DocumentEditorTest, TextDiscardedWithNoDoesNotComeBack)
+{
+    const QString path = programFolder.WriteFile("allegato.all", "{\\rtf1 testo}");
+    RunEditor(path, 2, [&](TEditorMainForm* form) {
+        form->Editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(form->Editor, " nuovo");
+        DialogHook::QueueAnswer(AnswerNo);
+        ChooseFromMenuBar(form->MainMenu, "&File", "&Esci");
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 1);
+
+    NewDocumentInEditor = false;
+    DialogHook::QueueFileName(QString()); // "Documenti": the open dialog cancelled
+    RunEditor(QString(), 2, [&](TEditorMainForm* form) {
+        EXPECT_EQ(form->Editor->toPlainText(), "testo");
+        EXPECT_EQ(form->DocumentName(), path);
+        EXPECT_TRUE(form->StatusModified->text().isEmpty());
+        ChooseFromMenuBar(form->MainMenu, "&File", "&Esci");
+        EXPECT_FALSE(form->isVisible());
+    });
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 1);
+    EXPECT_EQ(ReadText(path), "testo");
+
+    // A new document never saved: nothing of it is kept.
+    NewDocumentInEditor = true;
+    RunEditor(QString(), 2, [&](TEditorMainForm* form) {
+        QTest::keyClicks(form->Editor, "bozza");
+        DialogHook::QueueAnswer(AnswerNo);
+        ChooseFromMenuBar(form->MainMenu, "&File", "&Esci");
+    });
+    NewDocumentInEditor = false;
+    DialogHook::QueueFileName(QString());
+    RunEditor(QString(), 2, [&](TEditorMainForm* form) {
+        EXPECT_EQ(form->Editor->toPlainText(), "");
+        EXPECT_EQ(form->DocumentName(), "SenzaNome");
+        ChooseFromMenuBar(form->MainMenu, "&File", "&Esci");
+    });
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Salvare le modifiche").size(), 2);
+}
+
+// The data keys give the current book's values as its file holds them: never "......" for a
+// value the book has, never another job's (the works data the run loaded last), never a value
+// typed into the works data window and cancelled. In the editor and in the file command alike.
+TEST_F(DocumentEditorTest, KeysGiveTheCurrentBooksValuesAsItsFileHasThem)
+{
+    const QString ponte = programFolder.FilePath("Ponte");
+    WorksDataState data;
+    DefaultWorksData(data);
+    data.WorksDataFields.Values["Editd11"] = "Ponte SpA";
+    data.ContractDeed.Importo = 9000;
+    ASSERT_TRUE(WriteWorksDataFile(ponte, data));
+    const QString strada = programFolder.FilePath("Strada");
+    DefaultWorksData(data);
+    data.WorksDataFields.Values["Editd11"] = "Impresa Bianchi";
+    data.ContractDeed.Importo = 2500;
+    data.SubmissionDeeds[1].NumRep = "7";
+    data.SubmissionDeeds[1].Data = "01/02/2024";
+    data.SubmissionDeeds[1].RegLuogo = "Roma";
+    data.SubmissionDeeds[1].RegData = "03/02/2024";
+    ASSERT_TRUE(WriteWorksDataFile(strada, data));
+    const QString expected =
+        "Impresa: Impresa Bianchi Importo: " + FormatNumber(CurrentBookDocument().amountCode, true, 2500) +
+        " Atto di sottomissione N. 7 del 01/02/2024 registrato a Roma il 03/02/2024";
+    const QByteArray letter = "{\\rtf1 Impresa: [[112Impresa]] Importo: [[204Importo]] [[209Atto]]}";
+
+    const struct
+    {
+        const char* name;
+        std::function<void()> before;
+    } situations[] = {
+        {"a fresh start", [] { DefaultWorksData(); }},
+        {"another book's data shown last",
+         [&] {
+             CurrentBookPath = ponte;
+             DialogHook::QueueModalAction([](QDialog* dialog) {
+                 auto* form = qobject_cast<TForm30*>(dialog);
+                 ASSERT_NE(form, nullptr);
+                 PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+             });
+             EXPECT_TRUE(ShowWorksData(true));
+             EXPECT_EQ(WorksDataFields.Value("Editd11"), "Ponte SpA");
+             CurrentBookPath = strada;
+         }},
+        {"a firm typed into the book's data and cancelled",
+         [&] {
+             DialogHook::QueueModalAction([](QDialog* dialog) {
+                 auto* form = qobject_cast<TForm30*>(dialog);
+                 ASSERT_NE(form, nullptr);
+                 QLineEdit* firm = form->FieldEdit("Editd11");
+                 PressAt(firm, firm->rect().center());
+                 firm->selectAll();
+                 QTest::keyClicks(firm, "Impresa Rossi");
+                 PressAt(form->BitBtn3n, form->BitBtn3n->rect().center()); // "Annulla"
+             });
+             EXPECT_FALSE(ShowWorksData(true));
+         }},
+    };
+    for (const auto& situation : situations) {
+        SCOPED_TRACE(situation.name);
+        CurrentBookPath = strada;
+        situation.before();
+        const QString path = programFolder.WriteFile("lettera.all", letter);
+        RunEditor(path, 2, [&](TEditorMainForm* form) {
+            ChooseFromMenuBar(form->MainMenu, QString::fromUtf8("&Utilità"), "Sostituisci Chiavi");
+            ChooseFromMenuBar(form->MainMenu, "&File", "&Salva");
+            ChooseFromMenuBar(form->MainMenu, "&File", "&Esci");
+        });
+        EXPECT_EQ(ReadText(path), expected);
+
+        // "Sostituisci chiavi su file .rtf".
+        programFolder.WriteFile("modello.rtf", letter);
+        const QString output = programFolder.FilePath("uscita.rtf");
+        QFile::remove(output);
+        DialogHook::QueueFileName(programFolder.FilePath("modello"));
+        DialogHook::QueueFileName(programFolder.FilePath("uscita"));
+        DialogHook::QueueAnswer(AnswerNo);
+        ReplaceKeysInRtfFile(0);
+        EXPECT_EQ(ReadText(output), expected);
+    }
 }
 
 TEST_F(DocumentEditorTest, AFileTooLargeToReadWholeIsRefusedAndNeverSavedCut)
@@ -642,6 +770,7 @@ TEST_F(DocumentEditorTest, FilledAmountsPrintAsOneWordInJustifiedParagraphs)
     ContractDeed.Importo = 1234;
     SalRecords[1].TOTCPG = 220670;
     SalRecords[1].TotSAL2 = 1234567;
+    ASSERT_TRUE(WriteWorksDataFile());
     const struct
     {
         const char* tag;

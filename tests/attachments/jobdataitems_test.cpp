@@ -30,13 +30,13 @@ TEST(JobDataItems, TheKeyAndTheCoverItemOfAnItemShowTheSameText)
     }
     for (const JobDataItem& item : JobDataItems()) {
         QString keyLabel;
-        ASSERT_TRUE(DataKeyText(item.DataKey, true, false, keyLabel)) << item.DataKey;
+        ASSERT_TRUE(DataKeyText(CurrentJobData(), item.DataKey, true, false, keyLabel)) << item.DataKey;
         EXPECT_EQ(keyLabel, QStringLiteral("caption %1").arg(item.Label)) << item.DataKey;
         EXPECT_EQ(CoverItemText(item.CoverCode, true), keyLabel) << item.CoverCode;
         if (!item.Edit)
             continue;
         QString keyValue;
-        ASSERT_TRUE(DataKeyText(item.DataKey, false, false, keyValue)) << item.DataKey;
+        ASSERT_TRUE(DataKeyText(CurrentJobData(), item.DataKey, false, false, keyValue)) << item.DataKey;
         EXPECT_EQ(keyValue, QStringLiteral("value %1").arg(item.Edit)) << item.DataKey;
         EXPECT_EQ(CoverItemText(item.CoverCode, false), keyValue) << item.CoverCode;
     }

@@ -285,8 +285,14 @@ TEST_F(BillSummaryTest, WindowWithoutAutomaticRecalculation)
         form->Edit1->setText(QStringLiteral("2000"));
         form->Edit2->setText(QStringLiteral("abc"));
         form->Button1n->click();
-        EXPECT_EQ(DialogHook::MessageTexts().last(), QStringLiteral("Errore: Dati numerici errati"));
-        EXPECT_EQ(form->Edit3->text(), QStringLiteral("2.000,00")); // the bad percentage counts as 0
+        EXPECT_EQ(DialogHook::MessageTexts().last(), QStringLiteral("Errore: Numero \"abc\" errato"));
+        // Nothing is worked out from a figure that does not read; it stays shown to be mended.
+        EXPECT_EQ(form->Edit2->text(), QStringLiteral("abc"));
+        EXPECT_EQ(form->Edit3->text(), QString());
+        EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("1,00"));
+        form->Edit2->clear();
+        form->Button1n->click();
+        EXPECT_EQ(form->Edit3->text(), QStringLiteral("2.000,00"));
         EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("200,00"));
         EXPECT_EQ(form->Label3->text(), QStringLiteral("Totale  2.200,00"));
         form->CheckBox1->setChecked(true);
@@ -364,6 +370,32 @@ TEST_F(BillSummaryTest, CopyFromAnUnreadableSummaryChangesNothing)
     EXPECT_DOUBLE_EQ(bill.summary.ProjectPercent, 0); // nothing of the unreadable file
     EXPECT_EQ(bill.summary.ComparisonRows[1].Desc, QStringLiteral("Espropri"));
     EXPECT_NEAR(bill.summary.SumsAtDisposal[1].Imp, 30, 1e-9);
+}
+
+// "Copia da ..." then "Chiudi": the other bill's summary stays out of the bill's.
+TEST_F(BillSummaryTest, CopyFromThenChiudiLeavesTheBillsSummary)
+{
+    bill.summary.SumsAtDisposal[1].Desc = QStringLiteral("IVA 10%");
+    bill.summary.NetAmount = 500;
+    bill.path = programFolder.FilePath(QStringLiteral("altro"));
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+    bill.path = programFolder.FilePath(QStringLiteral("strada"));
+    DefaultBillSummary(bill.summary);
+    bill.summary.AutoRecalculate = false;
+    bill.summary.SumsAtDisposal[1].Desc = QStringLiteral("Espropri");
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+    const QByteArray before = ReadWholeFile(SummaryPath());
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("altro.c6d")));
+        PressAt(form->BitBtn3n, form->BitBtn3n->rect().center());
+        EXPECT_EQ(form->StringGrid1->Cells(0, 1), QStringLiteral("IVA 10%"));
+        PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "Chiudi"
+    });
+    EXPECT_FALSE(ShowBillSummaryForm(bill, false, 0, 0));
+    EXPECT_EQ(bill.summary.SumsAtDisposal[1].Desc, QStringLiteral("Espropri"));
+    EXPECT_EQ(bill.summary.NetAmount, 0);
+    EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
 }
 
 TEST_F(BillSummaryTest, OkWithoutACurrentBillClosesWithoutWriting)
@@ -491,6 +523,70 @@ TEST_F(BillSummaryTest, AFigureLeftWithoutEnterIsShownAndSavedAsWithEnter)
             EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
         }
     }
+}
+
+// A figure the summary cannot read is told once, however its cell is left, stays shown as typed
+// and is never saved as 0: OK tells nothing more, keeps the window open and the file as it was.
+// A formula shows its figure.
+TEST_F(BillSummaryTest, AFigureThatDoesNotReadIsToldOnceAndNeverSavedAsZero)
+{
+    bill.safetyApart = false;
+    for (const char* typed : {"10%", "abc"}) {
+        for (CellLeaving how : EveryCellLeaving) {
+            SCOPED_TRACE(std::string(typed) + ", left by " + CellLeavingName(how));
+            DialogHook::ClearMessages();
+            DefaultBillSummary(bill.summary);
+            bill.summary.AutoRecalculate = true;
+            bill.summary.NetAmount = 1000;
+            bill.summary.SumsAtDisposal[1].Perc = 10;
+            bill.summary.SumsAtDisposal[1].Imp = 100;
+            ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+            const QByteArray before = ReadWholeFile(SummaryPath());
+            const QString told = QStringLiteral("Errore: Numero \"%1\" errato").arg(QString::fromLatin1(typed));
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                auto* form = qobject_cast<TForm22*>(dialog);
+                ASSERT_NE(form, nullptr);
+                StringGrid* grid = form->StringGrid1;
+                TypeInCellAndLeave(grid, 1, 1, QString::fromLatin1(typed), how, 2, form->Label3);
+                if (how != CellLeaving::ByTheCommand) {
+                    EXPECT_EQ(grid->Cells(1, 1), QString::fromLatin1(typed));
+                    EXPECT_EQ(grid->Cells(2, 1), QStringLiteral("100,00"));
+                }
+                PressAt(form->BitBtn1n, form->BitBtn1n->rect().center()); // "OK"
+                EXPECT_TRUE(form->isVisible());
+                EXPECT_EQ(MessagesShown("error"), QStringList{told});
+                EXPECT_EQ(ReadWholeFile(SummaryPath()), before);
+                // Mended with a formula: its figure shown, its amount worked out.
+                TypeInCellAndLeave(grid, 1, 1, QStringLiteral("3*4"), how, 2, form->Label3);
+                PressAt(form->BitBtn1n, form->BitBtn1n->rect().center());
+                if (form->isVisible()) {
+                    ADD_FAILURE() << "OK refused a figure that reads";
+                    form->reject();
+                }
+            });
+            EXPECT_TRUE(ShowBillSummaryForm(bill, false, 1000, 0));
+            EXPECT_EQ(MessagesShown("error"), QStringList{told});
+            TBillSummary saved;
+            ASSERT_TRUE(ReadBillSummary(bill.path, saved));
+            EXPECT_DOUBLE_EQ(saved.SumsAtDisposal[1].Perc, 12);
+            EXPECT_DOUBLE_EQ(saved.SumsAtDisposal[1].Imp, 120);
+        }
+    }
+    // The formula stays its figure on the screen too.
+    DefaultBillSummary(bill.summary);
+    bill.summary.AutoRecalculate = true;
+    bill.summary.NetAmount = 1000;
+    ASSERT_TRUE(WriteBillSummary(bill.path, bill.summary));
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm22*>(dialog);
+        for (CellLeaving how : {CellLeaving::Enter, CellLeaving::PressOutsideTheGrid}) {
+            TypeInCellAndLeave(form->StringGrid1, 1, 2, QStringLiteral("3*4"), how, 3, form->Label3);
+            EXPECT_EQ(form->StringGrid1->Cells(1, 2), QStringLiteral("12"));
+            EXPECT_EQ(form->StringGrid1->Cells(2, 2), QStringLiteral("120,00"));
+        }
+        form->reject();
+    });
+    EXPECT_FALSE(ShowBillSummaryForm(bill, false, 1000, 0));
 }
 
 } // namespace

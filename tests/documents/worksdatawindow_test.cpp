@@ -12,6 +12,7 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/leavingcell.h"
 #include "support/programfolder.h"
@@ -168,7 +169,7 @@ TEST_F(WorksDataWindowTest, RenamingToEmptyHidesAndDefaultShowsAgain)
         QTest::mouseDClick(label, Qt::LeftButton);
         EXPECT_EQ(label->text(), "[...]");
         EXPECT_TRUE(form->FieldEdit("Editd12")->isHidden());
-        EXPECT_EQ(WorksDataFields.Caption("Labeld12"), "[...]");
+        EXPECT_EQ(form->Shown().WorksDataFields.Caption("Labeld12"), "[...]");
         DialogHook::QueueAnswer(AnswerYes);
         form->BitBtn5n->click();
         EXPECT_EQ(label->text(), "P.IVA Impresa");
@@ -401,13 +402,165 @@ TEST_F(WorksDataWindowTest, CopyFromKeepsTheOtherBooksSumsOfTheSelectedStatement
     SalRecords[5].DescSommeRit[1] = "Altro libro";
     ASSERT_TRUE(WriteWorksDataFile());
     CurrentBookPath = programFolder.FilePath("Libro");
-    Show(true, [&](TForm30* form) {
+    EXPECT_TRUE(Show(true, [&](TForm30* form) {
         form->StringGrid3->SetCurrentCell(4, 5); // statement 5 selected: its sums shown
         ASSERT_EQ(form->CurrentSalRow, 5);
         DialogHook::QueueFileName(other + ".L6d");
         form->BitBtn4n->click();
-    });
+        form->BitBtn2n->click();
+    }));
     EXPECT_EQ(SalRecords[5].DescSommeRit[1], "Altro libro");
+    WorksDataState written;
+    ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath, written));
+    EXPECT_EQ(written.SalRecords[5].DescSommeRit[1], "Altro libro");
+}
+
+// "Annulla" and Escape leave the works data the program holds (which the certificate, the covers
+// and the reports read) as the file has them: nothing typed, nothing "Copia da" brought, reaches
+// them, and the file is untouched.
+TEST_F(WorksDataWindowTest, WhatTheUserCancelledNeverReachesTheProgramsData)
+{
+    const QString ponte = programFolder.FilePath("Ponte");
+    WorksDataState other;
+    DefaultWorksData(other);
+    other.WorksDataFields.Values["Editd11"] = "Ponte SpA";
+    other.SalRecords[2].TotSAL2 = 5000;
+    ASSERT_TRUE(WriteWorksDataFile(ponte, other));
+    WorksDataState own;
+    DefaultWorksData(own);
+    own.WorksDataFields.Values["Editd11"] = "Impresa Bianchi";
+    ASSERT_TRUE(WriteWorksDataFile(CurrentBookPath, own));
+    const QByteArray file = ReadWholeFile(WorksDataFilePath(CurrentBookPath));
+    const auto type = [](QLineEdit* edit, const QString& text) {
+        PressAt(edit, edit->rect().center());
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+    };
+    for (bool escape : {false, true}) {
+        SCOPED_TRACE(escape ? "Esc" : "Annulla");
+        DefaultWorksData();
+        bool closed = false;
+        const bool saved = Show(true, [&](TForm30* form) {
+            type(form->FieldEdit("Editd11"), "Impresa Rossi");
+            type(form->FieldEdit("Editd13"), "Mario Verdi");
+            DialogHook::QueueFileName(ponte + ".L6d");
+            PressAt(form->BitBtn4n, form->BitBtn4n->rect().center()); // "Copia da"
+            EXPECT_EQ(form->FieldEdit("Editd11")->text(), "Ponte SpA");
+            EXPECT_EQ(form->StringGrid3->Cells(4, 2), FormatNumber(12, true, 5000));
+            type(form->FieldEdit("Editd02"), "Prot. 9");
+            if (escape)
+                QTest::keyClick(form->FieldEdit("Editd02"), Qt::Key_Escape);
+            else
+                PressAt(form->BitBtn3n, form->BitBtn3n->rect().center());
+            closed = !form->isVisible();
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+        EXPECT_EQ(WorksDataFields.Value("Editd13"), "");
+        EXPECT_EQ(WorksDataFields.Value("Editd02"), "");
+        EXPECT_EQ(SalRecords[2].TotSAL2, 0);
+        EXPECT_EQ(ReadWholeFile(WorksDataFilePath(CurrentBookPath)), file);
+    }
+    // Shown again, the window shows the file.
+    Show(true, [](TForm30* form) { EXPECT_EQ(form->FieldEdit("Editd11")->text(), "Impresa Bianchi"); });
+}
+
+// A figure typed into a field and left however the hand leaves it is taken as Enter takes it: the
+// new completion date follows the extension and the suspension on the screen and in the file, and
+// the statements' nets follow the auction variation.
+TEST_F(WorksDataWindowTest, AFieldLeftAnyWayIsTakenAsEnterTakesIt)
+{
+    enum class Leaving { Enter, Tab, PressOnAnotherField, PressOnOk };
+    const char* const leavingNames[] = {"Enter", "Tab", "a press on another field", "a press on OK"};
+    const struct
+    {
+        const char* field;
+        int tab;
+        const char* typed;
+        const char* shownField; // the field that shows what was worked out
+        const char* shown;
+        const char* saved; // the file's value of shownField; null: not saved
+    } cases[] = {
+        {"Editd67", 3, "10", "Editd68", "25/01/2024", "25/01/2024"},
+        {"Editd66", 3, "5", "Editd68", "20/01/2024", "20/01/2024"},
+        {"Editv38", 2, "10", nullptr, "1.090,00", nullptr}, // the net of statement 1
+    };
+    SpaceThousandsSeparator = false;
+    for (const auto& c : cases) {
+        for (Leaving how : {Leaving::Enter, Leaving::Tab, Leaving::PressOnAnotherField, Leaving::PressOnOk}) {
+            SCOPED_TRACE(std::string(c.field) + " left by " + leavingNames[int(how)]);
+            DialogHook::ClearMessages();
+            WorksDataState data;
+            DefaultWorksData(data);
+            data.WorksDataFields.Values["Editd64"] = "15/01/2024";
+            data.WorksDataFields.Values["Editd68"] = "15/01/2024";
+            data.SalRecords[1].SGG = 1, data.SalRecords[1].SMM = 3, data.SalRecords[1].SAA = 2024;
+            data.SalRecords[1].TotSAL2 = 1000;
+            data.SalRecords[1].TotSic2 = 100;
+            ASSERT_TRUE(WriteWorksDataFile(CurrentBookPath, data));
+            QString shown;
+            const bool saved = Show(true, [&](TForm30* form) {
+                form->PageControl1->setCurrentWidget(form->TabSheet[c.tab]);
+                QLineEdit* edit = form->FieldEdit(c.field);
+                PressAt(edit, edit->rect().center());
+                edit->selectAll();
+                QTest::keyClicks(edit, c.typed);
+                switch (how) {
+                case Leaving::Enter:
+                    QTest::keyClick(edit, Qt::Key_Return);
+                    break;
+                case Leaving::Tab:
+                    QTest::keyClick(edit, Qt::Key_Tab);
+                    break;
+                case Leaving::PressOnAnotherField: {
+                    QLineEdit* other = form->FieldEdit(c.tab == 3 ? "Editd61" : "Editv31");
+                    PressAt(other, other->rect().center());
+                    break;
+                }
+                case Leaving::PressOnOk:
+                    break;
+                }
+                shown = c.shownField ? form->FieldEdit(c.shownField)->text() : form->StringGrid3->Cells(5, 1);
+                PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+            });
+            EXPECT_TRUE(saved);
+            if (how != Leaving::PressOnOk) {
+                EXPECT_EQ(shown, QString::fromLatin1(c.shown));
+            }
+            if (c.saved) {
+                WorksDataState read;
+                ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath, read));
+                EXPECT_EQ(read.WorksDataFields.Value(c.shownField), QString::fromLatin1(c.saved));
+            }
+            EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        }
+    }
+}
+
+// The net of a statement follows its gross and safety figures however their cell is left.
+TEST_F(WorksDataWindowTest, TheNetOfAStatementFollowsItsFiguresHoweverTheCellIsLeft)
+{
+    SpaceThousandsSeparator = false;
+    for (CellLeaving how : EveryCellLeaving) {
+        if (how == CellLeaving::ByTheCommand)
+            continue; // OK does not show the net
+        SCOPED_TRACE(std::string("left by ") + CellLeavingName(how));
+        WorksDataState data;
+        DefaultWorksData(data);
+        data.WorksContractData.AuctionVariationPercent = -10;
+        data.SalRecords[1].TotSAL2 = 1000;
+        ASSERT_TRUE(WriteWorksDataFile(CurrentBookPath, data));
+        QString net;
+        Show(true, [&](TForm30* form) {
+            form->PageControl1->setCurrentWidget(form->TabSheet[5]);
+            ASSERT_EQ(form->StringGrid3->Cells(5, 1), "900,00");
+            TypeInCellAndLeave(form->StringGrid3, 4, 1, "2000", how, 3,
+                               form->findChild<QLabel*>(QStringLiteral("Label31")));
+            net = form->StringGrid3->Cells(5, 1);
+        });
+        EXPECT_EQ(net, "1.800,00");
+    }
 }
 
 // A figure typed into the SAL table or its sums and left however the hand leaves it is what Enter
