@@ -252,6 +252,11 @@ std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QSt
 
 namespace {
 
+QString StaffFilePath(const QString& bookBase)
+{
+    return bookBase + QLatin1Char('.') + QLatin1String(StaffListExtension);
+}
+
 void AddExistingCopy(std::vector<CompanionCopy>& copies, const QString& source, const QString& target)
 {
     const QString from = ResolveCaseInsensitive(source);
@@ -318,14 +323,40 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
     if (!listCopies)
         return std::nullopt;
     std::vector<CompanionCopy> copies;
-    // A book never saved has no files of its own yet, only the price list it was given. One saved
-    // without works data takes none from the book it replaces.
-    if (!IsBlank(oldBase))
-        AddListFile(copies, WorksDataFilePath(oldBase), WorksDataFilePath(newBase));
+    // The book at the new name becomes this one whole: the works data, staff list and fortnightly
+    // lists it lacks (a book never saved has none yet) are removed there, as a list's files are.
+    // Both books' fortnightly changes are finished first, so that none left pending at the new name
+    // comes after the listing (SaveWithCompanions refuses one that cannot be finished).
+    const bool saved = !IsBlank(oldBase);
+    if (saved)
+        CompleteFortnightSave(oldBase);
+    CompleteFortnightSave(newBase);
+    AddListFile(copies, saved ? WorksDataFilePath(oldBase) : QString(), WorksDataFilePath(newBase));
+    AddListFile(copies, saved ? StaffFilePath(oldBase) : QString(), StaffFilePath(newBase));
     for (CompanionCopy& copy : *listCopies)
         copies.push_back(std::move(copy));
-    for (const CompanionCopy& copy : FortnightListCopies(oldBase, newBase))
+    const std::vector<CompanionCopy> lists = FortnightListCopies(oldBase, newBase);
+    for (const CompanionCopy& copy : lists)
         AddExistingCopy(copies, copy.Source, copy.Target);
+    const QDir folder = QFileInfo(newBase).dir();
+    for (const FortnightFileEntry& entry : FindFortnightListFiles(newBase)) {
+        const QString there = folder.filePath(entry.FileName);
+        if (std::none_of(lists.begin(), lists.end(), [&](const CompanionCopy& copy) {
+                return copy.Target.compare(there, Qt::CaseInsensitive) == 0;
+            }))
+            copies.push_back({QString(), there});
+    }
+    return copies;
+}
+
+std::optional<std::vector<CompanionCopy>> ConvertedDocumentCopies(const QString& target, bool isBill,
+                                                                  const QString& priceListBase)
+{
+    if (!isBill)
+        return BookCompanionCopies(QString(), target, priceListBase);
+    std::optional<std::vector<CompanionCopy>> copies = PriceListCopies(priceListBase, target);
+    if (copies)
+        AddListFile(*copies, QString(), BillSummaryFile(target));
     return copies;
 }
 
@@ -348,7 +379,7 @@ bool IsWrittenBySaveUnder(const QString& newBase, const QString& manifest, const
         isOneOf(extension, OwnListExtensions))
         return true;
     if (stem.compare(document, Qt::CaseInsensitive) == 0)
-        return isOneOf(extension, {"c6d", "L6d", "c6t", "L6t"});
+        return isOneOf(extension, {"c6d", "L6d", "c6t", "L6t", StaffListExtension});
     // A fortnightly list: the book's name and seven digits.
     const QString code = stem.mid(document.size());
     return isOneOf(extension, {FortnightListExtension}) && stem.startsWith(document, Qt::CaseInsensitive) &&
@@ -468,11 +499,11 @@ bool SameListFiles(const QString& a, const QString& b)
     return true;
 }
 
-// An archive that refreshes its job's pair: the document archived has the same-name document of
+// An archive that may refresh its job's pair: the document archived has the same-name document of
 // the other kind beside it (the two share the job's list by design), and the one already at the
-// archive's name is an archive too, naming its own list there. Its list is the job's list as it
-// was archived before; both archives take the job's list as it is now.
-bool RefreshesArchivedPair(const QString& newBase, bool isBill, const QString& sourceDocument)
+// archive's name is an archive too, naming its own list there. That list may be the job's as it was
+// archived before, or another job's of the same name: the archive is asked about first.
+bool MayRefreshArchivedPair(const QString& newBase, bool isBill, const QString& sourceDocument)
 {
     if (IsBlank(sourceDocument) || !QFileInfo::exists(DocumentFileAt(sourceDocument, !isBill)))
         return false;
@@ -533,18 +564,20 @@ ListAtNewName DecideListAtNewName(const QString& newBase, bool isBill, const QSt
                         std::any_of(sharers.begin(), sharers.end(), [&](const QString& name) {
                             return QFileInfo(name).completeBaseName().compare(document, Qt::CaseInsensitive) != 0;
                         });
+    bool refreshesPair = false;
     if (!dotted) {
-        // A bill and a book of one name share their list by design: asked about only when a list
-        // there is replaced by another.
+        // A bill and a book of one name share their list by design: unasked only when the list
+        // there stays as it is. The document there that has none reads its lines on the one
+        // brought.
         if (use == NewNameUse::Archive) {
-            // The other document of the job archived beside its partner: the same list, or the
-            // job's list refreshing the pair's.
-            if (SameListFiles(sourceHasList || sameList ? sourceList : QString(), newBase) ||
-                (sourceHasList && RefreshesArchivedPair(newBase, isBill, sourceDocument)))
+            // The other document of the job archived beside its partner with the very list there;
+            // a list that differs is another job's or an older one of this job's.
+            if (SameListFiles(sourceHasList || sameList ? sourceList : QString(), newBase))
                 return {sourceList, {}, {}};
+            refreshesPair = sourceHasList && MayRefreshArchivedPair(newBase, isBill, sourceDocument);
         } else if (sameList || !sourceHasList) {
             return {sameList ? sourceList : kept, {}, {}};
-        } else if (!targetHasList || SameListFiles(sourceList, newBase)) {
+        } else if (SameListFiles(sourceList, newBase)) {
             return {sourceList, {}, {}};
         }
     }
@@ -561,6 +594,19 @@ ListAtNewName DecideListAtNewName(const QString& newBase, bool isBill, const QSt
     if (document.contains(QLatin1Char('.')))
         otherName = QStringLiteral("un nome senza punti (per esempio \"%1\")")
                         .arg(QString(document).replace(QLatin1Char('.'), QLatin1Char('_')));
+    if (refreshesPair) {
+        const QString readers = sharers.join(QStringLiteral(", "));
+        QString text = shared.left(1).toUpper() + shared.mid(1) + QStringLiteral(". ");
+        text += targetHasList ? QStringLiteral("L'elenco \"%1\" che vi sta è diverso da quello del documento "
+                                               "archiviato, che lo sostituirà: %2 leggerà le sue righe "
+                                               "sull'elenco del documento archiviato.")
+                                    .arg(list, readers)
+                              : QStringLiteral("%1, che non ha un elenco, leggerà le sue righe sull'elenco del "
+                                               "documento archiviato.")
+                                    .arg(readers);
+        text += QStringLiteral(" Per lasciare com'è ciò che vi sta scegliere un'altra cartella.\n\nContinuare?");
+        return {sourceList, {}, text};
+    }
     if (use == NewNameUse::Archive) {
         // An archive is a copy that nothing changes afterwards: never one with another's list.
         return {{},

@@ -84,12 +84,19 @@ bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QStri
 // list at newBase. A change either list has pending is finished first; none (the user told why)
 // when one cannot be.
 std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceListBase, const QString& newBase);
-// Every companion of a book that exists: its works data file, the files of its own price list
-// (priceListBase, slot 0's) and its fortnightly lists; the works data and list files at newBase
-// that the book lacks are removed (PriceListCopies). A file that is its own target is left out.
-// None when the list's copy cannot be made (PriceListCopies).
+// Every companion of a book that exists: its works data file, its staff list, the files of its own
+// price list (priceListBase, slot 0's) and its fortnightly lists; the works data, staff list,
+// fortnightly lists and list files at newBase that the book lacks (all of them for a book never
+// saved, oldBase blank) are removed (PriceListCopies), so that the book there keeps nothing of the
+// one it replaces. A file that is its own target is left out. None when the list's copy cannot be
+// made (PriceListCopies).
 std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
-                                               const QString& priceListBase);
+                                                              const QString& priceListBase);
+// The companions of a document converted to target, a bill (isBill) or a book: the list's copies,
+// and the removal of the summary, or the works data, staff list and fortnightly lists, of the
+// document it replaces there, the source having none of that kind.
+std::optional<std::vector<CompanionCopy>> ConvertedDocumentCopies(const QString& target, bool isBill,
+                                                                  const QString& priceListBase);
 // A save under a new name, an archive and a conversion as one change: the files written anew
 // under newBase (`written`: the document's lines, a bill's summary) and the copies of its
 // companions (`copies`, all beside newBase) are saved together through the manifest of the list at

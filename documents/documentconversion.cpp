@@ -37,8 +37,9 @@ bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source
     if (!list)
         return false;
     // Whole lists, and none that a change left pending at the target later puts its own over: when
-    // such a change cannot be finished nothing is written.
-    const std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(*list, target);
+    // such a change cannot be finished nothing is written. The target keeps nothing of the document
+    // it replaces.
+    const std::optional<std::vector<CompanionCopy>> listCopies = ConvertedDocumentCopies(target, to.isBill, *list);
     if (!listCopies)
         return false;
     from.path = source;

@@ -9,7 +9,9 @@ struct LineDocument;
 
 // Copies every line of the document `source` (read into from) into `target` (written through
 // to, a document of the other kind), and the source's own price list beside the target, which
-// then holds that list and nothing of its former one. Paths without extension. from takes the
+// then holds that list and nothing of its former one, nor of the companions of the document it
+// replaces (a bill's summary, a book's works data, staff list and fortnightly lists). Paths
+// without extension. from takes the
 // source's name and to the target's; neither keeps the lines. False when the target could not be
 // written, or nothing was because a change either list has pending cannot be finished (the user
 // has been told), or because the user declined to give the target a list other documents have.

@@ -30,6 +30,8 @@ QString FortnightListFieldName(int field);
 QString FortnightListFieldValue(int field);
 
 inline constexpr const char* FortnightListExtension = "L6e";
+// The staff list of a book: <book>.TbP beside it.
+inline constexpr const char* StaffListExtension = "TbP";
 
 // The lists of a book: files named exactly <book name> + 7 characters + ".L6e" in the book's
 // folder, compared as plain text (the book's name may hold any character).

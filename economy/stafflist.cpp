@@ -3,6 +3,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
+#include "economy/economyservices.h"
 #include "economy/fortnightlist.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
@@ -11,7 +12,7 @@ GridData StaffList(2, 13);
 
 QString StaffListFileName(const QString& bookPath)
 {
-    return bookPath + QStringLiteral(".TbP");
+    return bookPath + QLatin1Char('.') + QLatin1String(StaffListExtension);
 }
 
 void SetStaffListHeadings(GridData& table)

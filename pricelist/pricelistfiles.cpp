@@ -1102,9 +1102,9 @@ bool IsFileOfList(const QString& manifestPath, const QString& target, QString& b
 }
 
 // The files of the document that shares the list's name: its lines, a bill's summary, the works
-// data and a book's fortnightly lists (the book's name, seven characters, ".L6e"). A document
-// whose name holds a dot ("Ponte.2024") shares the list of the name before it.
-constexpr const char* DocumentFileExtensions[] = {"c6d", "L6d", "c6t", "L6t", "L6e"};
+// data, a book's staff list and its fortnightly lists (the book's name, seven characters, ".L6e").
+// A document whose name holds a dot ("Ponte.2024") shares the list of the name before it.
+constexpr const char* DocumentFileExtensions[] = {"c6d", "L6d", "c6t", "L6t", "TbP", "L6e"};
 
 bool IsFileOfDocumentBesideList(const QString& manifestPath, const QString& target, QString& backupPath)
 {
@@ -1123,7 +1123,10 @@ bool IsFileOfDocumentBesideList(const QString& manifestPath, const QString& targ
         return false;
     for (const char* own : DocumentFileExtensions)
         if (extension.compare(QLatin1String(own), Qt::CaseInsensitive) == 0) {
-            backupPath = OldBackupPath(file.absoluteFilePath());
+            // The staff list keeps no backup, as when its own window saves it.
+            backupPath = extension.compare(QLatin1String("TbP"), Qt::CaseInsensitive) == 0
+                             ? QString()
+                             : OldBackupPath(file.absoluteFilePath());
             return true;
         }
     return false;
@@ -1606,14 +1609,23 @@ bool IsRemovedBySave(const QString& manifest, const ManifestNames& names, const 
     QString backup;
     if (IsFileOfList(manifest, removed, backup))
         return true;
+    // A companion of the document whose lines the change writes: a bill's summary, a book's works
+    // data, staff list or fortnightly list (the book's name and seven characters).
     const QFileInfo file(removed);
-    const bool summary = file.suffix().compare(QLatin1String("c6t"), Qt::CaseInsensitive) == 0;
-    const bool worksData = file.suffix().compare(QLatin1String("L6t"), Qt::CaseInsensitive) == 0;
-    if ((!summary && !worksData) || !IsFileOfDocumentBesideList(manifest, removed, backup))
+    const auto is = [&](const char* extension) {
+        return file.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
+    };
+    const bool summary = is("c6t");
+    if ((!summary && !is("L6t") && !is("TbP") && !is("L6e")) || !IsFileOfDocumentBesideList(manifest, removed, backup))
         return false;
-    const QLatin1String lines(summary ? "c6d" : "L6d");
+    QString document = file.completeBaseName();
+    if (is("L6e")) {
+        if (document.size() <= 7)
+            return false;
+        document.chop(7);
+    }
     const QString linesPath =
-        file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QLatin1Char('.') + lines;
+        file.absolutePath() + QLatin1Char('/') + document + QLatin1Char('.') + QLatin1String(summary ? "c6d" : "L6d");
     return std::any_of(names.Written.begin(), names.Written.end(),
                        [&](const QString& written) { return written.compare(linesPath, Qt::CaseInsensitive) == 0; });
 }

@@ -537,9 +537,10 @@ TEST_F(BookFilesTest, SavingUnderAnotherNameTakesTheBooksOwnFilesAlong)
     EXPECT_EQ(Read("nuovo.cat"), "categories");
     EXPECT_EQ(Read("nuovo1032024.L6e"), "first half of March");
     EXPECT_EQ(Read("nuovo0122023.L6e"), "second half of December");
+    EXPECT_EQ(Read("nuovo.TbP"), "staff");
     EXPECT_EQ(Files(), QStringList({"lav.L6d", "lav.L6t", "lav.TbP", "lav.cat", "lav.e7p", "lav0122023.l6e",
                                     "lav1032024.L6e", "lav1032024.txt", "lavori1032024.L6e", "nuovo.L6d", "nuovo.L6t",
-                                    "nuovo.cat", "nuovo.e7p", "nuovo0122023.L6e", "nuovo1032024.L6e"}));
+                                    "nuovo.TbP", "nuovo.cat", "nuovo.e7p", "nuovo0122023.L6e", "nuovo1032024.L6e"}));
 
     // A book never saved takes only the price list it was given.
     const std::vector<CompanionCopy> fresh =

@@ -119,6 +119,27 @@ std::string Describe(const FolderState& files)
     return text;
 }
 
+// The question of an archive beside the archive `there` of a document of the other kind of the
+// name "Lavoro", bringing a list other than the one there.
+QString RefreshedPairQuestion(const QString& there, bool listThere = true)
+{
+    const QString shared =
+        QString::fromUtf8("I file dell'elenco prezzi di \"Lavoro\" (Lavoro.*) sono anche quelli di %1, "
+                          "perché un computo e un libretto dello stesso nome usano lo stesso "
+                          "elenco. ")
+            .arg(there);
+    const QString read =
+        listThere ? QString::fromUtf8("L'elenco \"Lavoro\" che vi sta è diverso da quello del documento archiviato, "
+                                      "che lo sostituirà: %1 leggerà le sue righe sull'elenco del documento "
+                                      "archiviato.")
+                        .arg(there)
+                  : QString::fromUtf8("%1, che non ha un elenco, leggerà le sue righe sull'elenco del documento "
+                                      "archiviato.")
+                        .arg(there);
+    return shared + read +
+           QString::fromUtf8(" Per lasciare com'è ciò che vi sta scegliere un'altra cartella.\n\nContinuare?");
+}
+
 class SaveWithListTest : public PriceListTest
 {
 protected:
@@ -204,9 +225,10 @@ protected:
         } else {
             ASSERT_TRUE(WriteWholeFile(base + ".L6t", WorksData(tag == "B" ? 10 : 22)));
             ASSERT_TRUE(WriteWholeFile(base + "1032024.L6e", "lista di marzo " + tag.toLatin1()));
-            if (tag == "B") {
-                ASSERT_TRUE(WriteWholeFile(base + "0122023.L6e", "lista di dicembre B"));
-            }
+            ASSERT_TRUE(WriteWholeFile(base + ".TbP", "A.01\r\nOperaio " + tag.toLatin1() + "\r\n"));
+            // Each book has a list the other has not.
+            ASSERT_TRUE(WriteWholeFile(base + (tag == "B" ? "0122023.L6e" : "0042024.L6e"),
+                                       "lista di un mese di " + tag.toLatin1()));
         }
     }
     // A change of the list at `base` a killed save left committed: its three record files taken
@@ -304,6 +326,33 @@ protected:
                 ExpectClosesUnasked(form);
         });
     }
+    // The editor on the bill or book at `base`, "Archivia in ..." chosen from its menu, `typed` given
+    // to the file dialog and `answers` to the questions asked in turn: the questions and the error
+    // shown are those expected, and a window not closed by the archive closes unasked.
+    void ArchiveFromMenu(const QString& base, bool bill, const QString& typed, const QList<QuestionAnswer>& answers,
+                         const QStringList& asked, const QString& error)
+    {
+        ShowEditorOn(base, bill, [&](LineEditorWindow* form) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(typed);
+            for (QuestionAnswer answer : answers)
+                DialogHook::QueueAnswer(answer);
+            ChooseFromMenuBar(form->MainMenu, "&File", "Archivia in ...");
+            EXPECT_EQ(MessagesShown("question"), asked);
+            EXPECT_EQ(MessagesShown("error"), error.isEmpty() ? QStringList() : QStringList{error});
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+            if (form->isVisible())
+                ExpectClosesUnasked(form);
+        });
+    }
+    // Every file of the folder at `path`, hidden ones too.
+    static FolderState FilesIn(const QString& path)
+    {
+        FolderState files;
+        for (const QString& name : QDir(path).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            files[name] = ReadWholeFile(path + "/" + name);
+        return files;
+    }
     FolderState Everything() const
     {
         FolderState files;
@@ -349,6 +398,7 @@ const struct
          ReadBillSummary(base, summary);
      }},
     {"its fortnightly lists", [](const QString& base, bool) { FindFortnightListFiles(base); }},
+    {"its staff list", [](const QString& base, bool) { LoadStaffList(base); }},
 };
 
 TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllOldOrAllNew)
@@ -403,9 +453,10 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restore({});
+        // The target's companions go with every way: a conversion's source has none of them.
         const bool saveAs = c.sourceIsBill == c.targetIsBill;
         WriteDocumentWithList(source, "B", 6, c.sourceIsBill, saveAs);
-        WriteDocumentWithList(target, "A", 5, c.targetIsBill, saveAs);
+        WriteDocumentWithList(target, "A", 5, c.targetIsBill, true);
         for (const QString& extension : AllListKinds) {
             if (!c.sourceList.contains(extension)) {
                 ASSERT_TRUE(QFile::remove(source + "." + extension));
@@ -548,10 +599,10 @@ TEST_F(SaveWithListTest, TheTargetsListIsTheSourcesAndNothingOfTheOldOne)
                 EXPECT_EQ(ReadWholeFile(old + "." + extension), ReadWholeFile(received + "." + extension));
             }
         }
-        // The old document's summary or works data go with a save or an archive, which carry the
-        // source's own (it has none); a conversion never carried either and leaves them.
-        const bool converted = QString(c.name).contains("converted");
-        EXPECT_EQ(QFileInfo::exists(old + (c.targetIsBill ? ".c6t" : ".L6t")), converted);
+        // The old document's summary, or works data, staff list and fortnightly lists, go with a
+        // save, an archive or a conversion: the source has none of them.
+        for (const char* companion : {".c6t", ".L6t", ".TbP", "1032024.L6e", "0042024.L6e"})
+            EXPECT_FALSE(QFileInfo::exists(old + companion)) << companion;
 
         // Opened as the editor opens it: the source's articles, never the old ones found first.
         PriceListBaseName[DocumentPriceListSlot] = old;
@@ -848,7 +899,7 @@ TEST_F(SaveWithListTest, ASaveRemovesOnlyWhatKilledSavesOfItsOwnNameLeft)
                                    "." + fortnight.toUtf8() + ".abc123\n." + staff.toUtf8() + ".def456\n"));
         // What saves of the new name itself left before their commit.
         const QStringList own = {"." + QString(c.saved) + ".L6d.zzz999", "." + QString(c.saved) + "1032024.L6e.yyy888",
-                                 ".ponte.e7p.xxx777"};
+                                 "." + QString(c.saved) + ".TbP.www666", ".ponte.e7p.xxx777"};
         for (const QString& name : own)
             ASSERT_TRUE(WriteWholeFile(folder + "/" + name, "interrotto"));
         for (const QString& name : own + QStringList{"." + fortnight + ".abc123", "." + staff + ".def456"})
@@ -1316,8 +1367,32 @@ TEST_F(SaveWithListTest, ABillSavedUnderABooksNameReplacesTheBooksListOnlyWhenTh
         QString asked;
         QString error;
         bool made;
+        bool bookHasList = true;
     };
+    // A book without a list reads its lines on the one the bill brings: asked too, and nothing is
+    // said to be replaced.
+    const QString noList = QString::fromUtf8(
+        "I file dell'elenco prezzi di \"Prezzi\" (Prezzi.*) sono anche quelli di Prezzi.L6d, perché un computo e un "
+        "libretto dello stesso nome usano lo stesso elenco: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
+        "vedrà anche l'altro. L'elenco del documento salvato sarà il loro elenco \"Prezzi\". Per un elenco a parte "
+        "scegliere un altro nome.\n\nContinuare?");
     const Case cases[] = {
+        {"a bill with its list beside a book without one, answered no",
+         AllListKinds,
+         "Salva con &Nome",
+         AnswerNo,
+         noList,
+         {},
+         false,
+         false},
+        {"a bill with its list beside a book without one, answered yes",
+         AllListKinds,
+         "Salva con &Nome",
+         AnswerYes,
+         noList,
+         {},
+         true,
+         false},
         {"a bill with its record files, answered no", RecordKinds, "Salva con &Nome", AnswerNo, question, {}, false},
         {"a bill with its record files, answered yes", RecordKinds, "Salva con &Nome", AnswerYes, question, {}, true},
         {"a bill without a list", {}, "Salva con &Nome", {}, {}, {}, true},
@@ -1329,10 +1404,14 @@ TEST_F(SaveWithListTest, ABillSavedUnderABooksNameReplacesTheBooksListOnlyWhenTh
         Restore({});
         WriteDocumentWithList(prezzi, "P", 3, false, true);
         WriteDocumentWithList(altro, "C", 4, true, false);
-        for (const QString& extension : AllListKinds)
+        for (const QString& extension : AllListKinds) {
             if (!c.sourceList.contains(extension)) {
                 ASSERT_TRUE(QFile::remove(altro + "." + extension));
             }
+            if (!c.bookHasList) {
+                ASSERT_TRUE(QFile::remove(prezzi + "." + extension));
+            }
+        }
         const FolderState before = Everything();
         SaveFromMenu(altro, c.item, prezzi, c.answer, c.asked, c.error);
         if (!c.made) {
@@ -1343,7 +1422,8 @@ TEST_F(SaveWithListTest, ABillSavedUnderABooksNameReplacesTheBooksListOnlyWhenTh
         EXPECT_EQ(CurrentBillPath, prezzi);
         EXPECT_EQ(Codes(prezzi, true), QStringList({"C.01", "C.02", "C.03", "C.04"}));
         EXPECT_EQ(Codes(prezzi, false), QStringList({"P.01", "P.02", "P.03"}));
-        EXPECT_EQ(ReadWholeFile(prezzi + ".L6t"), before.at("Prezzi.L6t"));
+        for (const char* companion : {"Prezzi.L6d", "Prezzi.L6t", "Prezzi.TbP", "Prezzi1032024.L6e"})
+            EXPECT_EQ(ReadWholeFile(folder + "/" + companion), before.at(companion)) << companion;
         for (const QString& extension : AllListKinds) {
             SCOPED_TRACE(extension.toStdString());
             const QString name = "Prezzi." + extension;
@@ -1407,6 +1487,12 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         "prende il nome del documento fino all'ultimo punto: avranno un solo elenco prezzi, e ciò che vi cambia uno lo "
         "vedrà anche l'altro. L'elenco del documento salvato sarà il loro elenco \"Lavoro\". Per un elenco a parte "
         "scegliere un nome senza punti (per esempio \"Lavoro_2024\").\n\nContinuare?");
+    const QString noListThere =
+        QString::fromUtf8("I file dell'elenco prezzi di \"Lavoro\" (Lavoro.*) sono anche quelli di %1, "
+                          "perché un computo e un libretto dello stesso nome usano lo stesso elenco: "
+                          "avranno un solo elenco prezzi, e ciò che vi cambia uno lo vedrà anche "
+                          "l'altro. L'elenco del documento salvato sarà il loro elenco \"Lavoro\". Per un "
+                          "elenco a parte scegliere un altro nome.\n\nContinuare?");
     struct Case
     {
         const char* name;
@@ -1443,25 +1529,14 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
          saveAs(true, lavoro), AnswerNo, unowned, false},
         {"a bill without a list saved beside a list no document has, answered yes", true, false, nullptr,
          saveAs(true, lavoro), AnswerYes, unowned, false},
-        // No list at the name: nothing is replaced, so nothing is said to be.
-        {"a bill saved under the name of a book without a list",
-         true,
-         true,
-         ".L6d",
-         saveAs(true, lavoro),
-         {},
-         {},
-         true,
-         false},
-        {"a bill converted beside a bill without a list",
-         true,
-         true,
-         ".c6d",
-         convert(true, lavoro),
-         {},
-         {},
-         true,
-         false},
+        // No list at the name: the document there would read its lines on the one brought, so the
+        // question comes, and nothing is said to be replaced.
+        {"a bill saved under the name of a book without a list, answered no", true, true, ".L6d", saveAs(true, lavoro),
+         AnswerNo, noListThere.arg("Lavoro.L6d"), false, false},
+        {"a bill saved under the name of a book without a list, answered yes", true, true, ".L6d", saveAs(true, lavoro),
+         AnswerYes, noListThere.arg("Lavoro.L6d"), true, false},
+        {"a bill converted beside a bill without a list, answered yes", true, true, ".c6d", convert(true, lavoro),
+         AnswerYes, noListThere.arg("Lavoro.c6d"), true, false},
         {"a bill saved under a dotted name whose list is not there, answered yes", true, true, ".c6d",
          saveAs(true, lavoro + ".2024"), AnswerYes, dottedNoList, true, false},
     };
@@ -1514,21 +1589,6 @@ TEST_F(SaveWithListTest, AJobsBillAndBookAreArchivedSideBySideAndKeptUpToDate)
 {
     const QString lavoro = folder + "/Lavoro";
     const QString altro = folder + "/Altro";
-    const auto archive = [&](const QString& base, bool bill, const QString& typed, std::optional<QuestionAnswer> answer,
-                             const QString& asked, const QString& error) {
-        ShowEditorOn(base, bill, [&](LineEditorWindow* form) {
-            DialogHook::ClearMessages();
-            DialogHook::QueueFileName(typed);
-            if (answer)
-                DialogHook::QueueAnswer(*answer);
-            ChooseFromMenuBar(form->MainMenu, "&File", "Archivia in ...");
-            EXPECT_EQ(MessagesShown("question"), asked.isEmpty() ? QStringList() : QStringList{asked});
-            EXPECT_EQ(MessagesShown("error"), error.isEmpty() ? QStringList() : QStringList{error});
-            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
-            if (form->isVisible())
-                ExpectClosesUnasked(form);
-        });
-    };
     const auto listOf = [](const QString& base) {
         FolderState files;
         for (const QString& extension : AllListKinds)
@@ -1555,8 +1615,14 @@ TEST_F(SaveWithListTest, AJobsBillAndBookAreArchivedSideBySideAndKeptUpToDate)
             }
             for (const bool bill : {billFirst, !billFirst}) {
                 const QString file = archived + (bill ? ".c6d" : ".L6d");
-                archive(lavoro, bill, archived, repeated ? std::optional(AnswerYes) : std::nullopt,
-                        repeated ? "Confermi riscrittura " + file : QString(), {});
+                // The first of the pair archived again brings a list that is no longer the one
+                // there, which the other archive reads: asked about, answered yes.
+                QStringList asked;
+                if (repeated)
+                    asked << "Confermi riscrittura " + file;
+                if (repeated && bill == billFirst)
+                    asked << RefreshedPairQuestion(bill ? "Lavoro.L6d" : "Lavoro.c6d");
+                ArchiveFromMenu(lavoro, bill, archived, QList<QuestionAnswer>(asked.size(), AnswerYes), asked, {});
                 EXPECT_EQ(Codes(archived, bill),
                           bill ? QStringList({"B.01", "B.02", "B.03"}) : QStringList({"B.01", "B.02"}));
                 EXPECT_EQ(listOf(archived), listOf(lavoro));
@@ -1610,10 +1676,169 @@ TEST_F(SaveWithListTest, AJobsBillAndBookAreArchivedSideBySideAndKeptUpToDate)
         const FolderState before = Everything();
         const FolderState archives[] = {DocumentFiles(QFileInfo(other).path(), "Lavoro"),
                                         DocumentFiles(QFileInfo(archived1).path(), "Lavoro")};
-        archive(c.source, c.bill, c.typed, {}, {}, c.error);
+        ArchiveFromMenu(c.source, c.bill, c.typed, {}, {}, c.error);
         EXPECT_EQ(Everything(), before);
         EXPECT_EQ(DocumentFiles(QFileInfo(other).path(), "Lavoro"), archives[0]);
         EXPECT_EQ(DocumentFiles(QFileInfo(archived1).path(), "Lavoro"), archives[1]);
+    }
+}
+
+// Two jobs of one name in two folders, each a bill and a book sharing their list. Job X's book
+// archived, then job Y's bill archived under the same name: the archived book would read job Y's
+// list for its lines, so the archive asks first, naming that book and saying so. "No" leaves the
+// archive folder as it was; "Sì" archives the bill with its job's list. A book archived beside an
+// archived bill that reads no list there is asked about the same way.
+TEST_F(SaveWithListTest, AnArchiveBesideAnotherJobsArchiveAsksBeforeGivingItAnotherList)
+{
+    const QString jobX = folder + "/x/Lavoro";
+    const QString jobY = folder + "/y/Lavoro";
+    const QString archived = folder + "/archivio/Lavoro";
+    for (const QString& base : {jobX, jobY, archived})
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(base).path()));
+    WriteDocumentWithList(jobX, "X", 2, true, false);
+    ASSERT_TRUE(WriteWholeFile(jobX + ".L6d", LineFile("X", 2)));
+    WriteDocumentWithList(jobY, "Y", 3, true, false);
+    ASSERT_TRUE(WriteWholeFile(jobY + ".L6d", LineFile("Y", 3)));
+    const QString archiveFolder = QFileInfo(archived).path();
+    const auto listOf = [](const QString& base) {
+        FolderState files;
+        for (const QString& extension : AllListKinds)
+            files[extension] = ReadWholeFile(base + "." + extension);
+        return files;
+    };
+
+    ArchiveFromMenu(jobX, false, archived, {}, {}, {});
+    ASSERT_EQ(listOf(archived), listOf(jobX));
+    const FolderState xArchived = FilesIn(archiveFolder);
+
+    // Job Y's bill: asked, "No" writes nothing.
+    const QString asked = RefreshedPairQuestion("Lavoro.L6d");
+    ArchiveFromMenu(jobY, true, archived, {AnswerNo}, {asked}, {});
+    EXPECT_EQ(FilesIn(archiveFolder), xArchived) << Describe(FilesIn(archiveFolder));
+    EXPECT_EQ(CurrentBillPath, jobY);
+
+    // "Sì": the bill is archived with job Y's list, which the archived book now reads.
+    ArchiveFromMenu(jobY, true, archived, {AnswerYes}, {asked}, {});
+    EXPECT_EQ(Codes(archived, true), QStringList({"Y.01", "Y.02", "Y.03"}));
+    EXPECT_EQ(ReadWholeFile(archived + ".L6d"), xArchived.at("Lavoro.L6d"));
+    EXPECT_EQ(listOf(archived), listOf(jobY));
+    EXPECT_EQ(ReadLineFilePriceList(archived, "c6d"), archived);
+
+    // An archived bill beside which no list stands: a book archived there is asked about too.
+    for (const QString& extension : AllListKinds)
+        ASSERT_TRUE(QFile::remove(archived + "." + extension));
+    ASSERT_TRUE(QFile::remove(archived + ".L6d"));
+    const FolderState billAlone = FilesIn(archiveFolder);
+    const QString noList = RefreshedPairQuestion("Lavoro.c6d", false);
+    ArchiveFromMenu(jobX, false, archived, {AnswerNo}, {noList}, {});
+    EXPECT_EQ(FilesIn(archiveFolder), billAlone) << Describe(FilesIn(archiveFolder));
+    ArchiveFromMenu(jobX, false, archived, {AnswerYes}, {noList}, {});
+    EXPECT_EQ(Codes(archived, false), QStringList({"X.01", "X.02"}));
+    EXPECT_EQ(listOf(archived), listOf(jobX));
+}
+
+// A book saved, archived or converted over another book, "Sì" answered to "Confermi riscrittura":
+// the book there is the source's whole, its works data, staff list and fortnightly lists (a bill
+// converted has none of them), and keeps nothing of the one it replaces; a bill converted from a
+// book over another bill keeps nothing of that bill's summary.
+TEST_F(SaveWithListTest, ADocumentSavedOverAnotherKeepsNoneOfItsCompanions)
+{
+    const QString lavori = folder + "/lavori";
+    const QString ponte = folder + "/ponte";
+    const QString archives = folder + "/archivio";
+    ASSERT_TRUE(QDir().mkpath(archives));
+    const auto fromMenu = [&](const char* item, const QString& over) {
+        return [&, item, over] {
+            ShowEditorOn(lavori, false, [&](LineEditorWindow* form) {
+                DialogHook::ClearMessages();
+                DialogHook::QueueFileName(over);
+                DialogHook::QueueAnswer(AnswerYes);
+                ChooseFromMenuBar(form->MainMenu, "&File", item);
+                EXPECT_EQ(MessagesShown("question"), QStringList{"Confermi riscrittura " + over + ".L6d"});
+                if (form->isVisible())
+                    ExpectClosesUnasked(form);
+            });
+        };
+    };
+    const auto convert = [&](bool toBill, const QString& over) {
+        return [&, toBill, over] {
+            if (toBill)
+                SetCurrentBook(lavori + ".L6d");
+            else
+                SetCurrentBill(ponte + ".c6d");
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                auto* form = qobject_cast<TForm38*>(dialog);
+                ASSERT_NE(form, nullptr);
+                form->Edit1->selectAll();
+                QTest::keyClicks(form->Edit1, over);
+                DialogHook::ClearMessages();
+                DialogHook::QueueAnswer(AnswerYes);
+                PressAt(form->BitBtn1, form->BitBtn1->rect().center());
+                EXPECT_EQ(MessagesShown("question"),
+                          QStringList{"Confermi riscrittura " + over + (toBill ? ".c6d" : ".L6d")});
+            });
+            if (toBill)
+                ShowConvertDocumentDialog(CurrentBookDocument(), CurrentBillDocument());
+            else
+                ShowConvertDocumentDialog(CurrentBillDocument(), CurrentBookDocument());
+        };
+    };
+    const auto renamed = [](const FolderState& files, const QString& from, const QString& to) {
+        FolderState result;
+        for (const auto& [name, bytes] : files)
+            result[to + name.mid(from.size())] = bytes;
+        return result;
+    };
+    const QString altro = folder + "/altro";
+    const QString archived = archives + "/altro";
+    const QString conto = folder + "/conto";
+    const QStringList ofBook = {"B.01", "B.02", "B.03"};
+    const struct
+    {
+        const char* name;
+        QString over; // the document replaced
+        bool bill;    // of a bill
+        std::function<void()> run;
+        bool sourceCompanions; // the book saved has works data, a staff list and fortnightly lists
+        bool carried;          // the target then has them
+        QStringList codes;     // of its lines
+    } cases[] = {
+        {"a book saved under another's name", altro, false, fromMenu("Salva con &Nome", altro), true, true, ofBook},
+        {"a book without companions saved under another's name", altro, false, fromMenu("Salva con &Nome", altro),
+         false, false, ofBook},
+        {"a book archived over an archived book", archived, false, fromMenu("Archivia in ...", archived), true, true,
+         ofBook},
+        {"a bill converted over a book", altro, false, convert(false, altro), true, false, {"C.01", "C.02"}},
+        {"a book converted over a bill", conto, true, convert(true, conto), true, false, ofBook},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        QDir(archives).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(archives));
+        WriteDocumentWithList(lavori, "B", 3, false, c.sourceCompanions);
+        WriteDocumentWithList(ponte, "C", 2, true, false);
+        WriteDocumentWithList(c.over, "A", 4, c.bill, true);
+        const QString stem = QFileInfo(c.over).fileName();
+        const QString place = QFileInfo(c.over).path();
+        const FolderState source = DocumentFiles(folder, "lavori");
+        c.run();
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        // Every companion the source has, byte for byte, and none of the replaced document's.
+        FolderState companions = c.carried ? renamed(source, "lavori", stem) : FolderState();
+        for (const QString& kind : AllListKinds + QStringList{"L6d", "c6d"})
+            companions.erase(stem + "." + kind);
+        FolderState now = DocumentFiles(place, stem);
+        for (const QString& kind : AllListKinds + QStringList{"L6d", "c6d"})
+            now.erase(stem + "." + kind);
+        EXPECT_EQ(now, companions) << Describe(now);
+        EXPECT_EQ(Codes(c.over, c.bill), c.codes);
+        // Read as the fortnightly list window and the staff list read them.
+        EXPECT_EQ(FindFortnightListFiles(c.over).size(), c.carried ? 2 : 0);
+        LoadStaffList(c.over);
+        EXPECT_EQ(StaffList.Cells(1, 1), c.carried ? QString("Operaio b") : QString());
+        if (testing::Test::HasFailure())
+            break;
     }
 }
 

@@ -939,11 +939,11 @@ TEST_F(PriceListFiles, APendingChangeThatIsNoPlainFileIsToldOnceAtTheOpening)
     }
 }
 
-// A list's manifest removes only what a save removes: a file of the list, or the summary or works
-// data of the document whose lines the same change writes. One that would remove a document's lines,
-// a file of another name or a folder, or put a file where a folder stands, is none a save writes:
-// it is set aside at the first reader, which says so once, every document beside the list stays,
-// the list is as it was, and its next saves are made. Those a save writes are finished as before.
+// A list's manifest removes only what a save removes: a file of the list, or the summary, works
+// data, staff list or a fortnightly list of the document whose lines the same change writes. One that would remove a
+// document's lines, a file of another name or a folder, or put a file where a folder stands, is none a save writes: it
+// is set aside at the first reader, which says so once, every document beside the list stays, the list is as it was,
+// and its next saves are made. Those a save writes are finished as before.
 TEST_F(PriceListFiles, AManifestRemovingWhatNoSaveRemovesIsSetAsideAndEveryDocumentStays)
 {
     const QString base = programFolder.FilePath("Lavoro");
@@ -956,8 +956,9 @@ TEST_F(PriceListFiles, AManifestRemovingWhatNoSaveRemovesIsSetAsideAndEveryDocum
     ArticleRecordFromBytes(articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
     record.Prices[0] = 9;
     newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
-    const QStringList documents = {"Lavoro.c6d",      "Lavoro.L6d",      "Lavoro.c6t", "Lavoro.L6t",
-                                   "Lavoro.2024.c6d", "Lavoro.2024.c6t", "Lavoro.cat", "Preventivo.c6d"};
+    const QStringList documents = {"Lavoro.c6d",      "Lavoro.L6d",       "Lavoro.c6t", "Lavoro.L6t",
+                                   "Lavoro.2024.c6d", "Lavoro.2024.c6t",  "Lavoro.cat", "Preventivo.c6d",
+                                   "Lavoro.TbP",      "Lavoro1032024.L6e"};
     const QString manifest = base + ".c7m";
     const QString aside = manifest + ".rifiutato";
     const auto place = [&](const QString& name) { return programFolder.FilePath(name); };
@@ -1014,6 +1015,24 @@ TEST_F(PriceListFiles, AManifestRemovingWhatNoSaveRemovesIsSetAsideAndEveryDocum
          {},
          {},
          {"Lavoro.L6t"},
+         "Lavoro.L6d"},
+        {"the staff list of a book it does not write",
+         staged + "-Lavoro.TbP\n",
+         {},
+         "toglierebbe il file [" + place("Lavoro.TbP") + "]",
+         {},
+         {}},
+        {"a fortnightly list of a book it does not write",
+         staged + "-Lavoro1032024.L6e\n",
+         {},
+         "toglierebbe il file [" + place("Lavoro1032024.L6e") + "]",
+         {},
+         {}},
+        {"the staff list and a fortnightly list of the book it writes",
+         staged + ".Lavoro.L6d.RtY789\n-Lavoro.TbP\n-Lavoro1032024.L6e\n",
+         {},
+         {},
+         {"Lavoro.TbP", "Lavoro1032024.L6e"},
          "Lavoro.L6d"},
     };
     for (const auto& c : cases) {
