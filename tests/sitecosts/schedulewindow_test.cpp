@@ -946,8 +946,8 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
 TEST_F(ScheduleWindowTest, APortraitPrintKeepsEveryDateAndFigureWholeAndNamesTheColumnsLeftOut)
 {
     TFormCronoP& form = LoadedWindow();
-    ASSERT_FALSE(TextReportSettings.Landscape);
-    ASSERT_TRUE(GridReportColumnMasks[MaskWorksSchedule].isEmpty());
+    TextReportSettings = TTextReportSettings(); // a fresh start's: a portrait sheet
+    GridReportColumnMasks[MaskWorksSchedule].clear();
     TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
     const GridData& phases = form.Document().Phases;
     const auto heading = [&phases](int col) {
