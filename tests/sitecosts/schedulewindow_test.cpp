@@ -110,6 +110,20 @@ protected:
         QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
     }
 
+    // "Stampa" pressed: the text of the report in its preview, which is then closed. Questions and
+    // windows queued before come first.
+    static QString PrintedText(TFormCronoP& form)
+    {
+        QString text;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            for (auto* edit : d->findChildren<QTextEdit*>())
+                text += edit->toPlainText();
+            d->reject();
+        });
+        form.findChild<QPushButton*>("BtnStampa")->click();
+        return text;
+    }
+
     // A phase typed through the dialog into `row`, then "OK".
     static void TypePhase(TFormCronoP& form, int row, const QString& description, const QString& amount)
     {
@@ -909,17 +923,7 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
     TextReportSettings.LandscapeWidth = 420;
     TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
     ASSERT_TRUE(form.windowTitle().contains("[modificato]"));
-    // "Stampa" pressed: the text of the report in the preview.
-    const auto printed = [&form] {
-        QString text;
-        DialogHook::QueueModalAction([&](QDialog* d) {
-            for (auto* edit : d->findChildren<QTextEdit*>())
-                text += edit->toPlainText();
-            d->reject();
-        });
-        form.findChild<QPushButton*>("BtnStampa")->click();
-        return text;
-    };
+    const auto printed = [&form] { return PrintedText(form); };
     for (const QString& remembered : {QString(), QStringLiteral("SSSSSSSSS")}) {
         SCOPED_TRACE(remembered.toStdString());
         GridReportColumnMasks[MaskWorksSchedule] = remembered;
@@ -953,13 +957,7 @@ TEST_F(ScheduleWindowTest, APortraitPrintKeepsEveryDateAndFigureWholeAndNamesThe
     const auto heading = [&phases](int col) {
         return (TrimBlanks(phases.Cells(col, 0)) + " " + TrimBlanks(phases.Cells(col, 1))).trimmed();
     };
-    QString text;
-    DialogHook::QueueModalAction([&](QDialog* d) {
-        for (auto* edit : d->findChildren<QTextEdit*>())
-            text += edit->toPlainText();
-        d->reject();
-    });
-    form.findChild<QPushButton*>("BtnStampa")->click();
+    QString text = PrintedText(form);
     const int width = TextReportCharsPerLine(TextReportSettings, TextReportSettings.FontSize);
     const QStringList lines = text.split('\n');
     const QString phaseLine = lines.filter("Scavi di fondazione").value(0);
@@ -985,7 +983,6 @@ TEST_F(ScheduleWindowTest, APortraitPrintKeepsEveryDateAndFigureWholeAndNamesThe
     EXPECT_TRUE(GridReportColumnMasks[MaskWorksSchedule].isEmpty());
 
     // Columns unticked in the print's parameters, then "OK": that choice is remembered.
-    text.clear();
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* parameters = d->findChild<QPushButton*>("ButtonParametri");
         ASSERT_NE(parameters, nullptr);
@@ -998,12 +995,7 @@ TEST_F(ScheduleWindowTest, APortraitPrintKeepsEveryDateAndFigureWholeAndNamesThe
             list->item(i)->setCheckState(Qt::Unchecked);
         p->accept();
     });
-    DialogHook::QueueModalAction([&](QDialog* d) {
-        for (auto* edit : d->findChildren<QTextEdit*>())
-            text += edit->toPlainText();
-        d->reject();
-    });
-    form.findChild<QPushButton*>("BtnStampa")->click();
+    text = PrintedText(form);
     EXPECT_FALSE(text.contains("Colonne non stampate")) << text.toStdString();
     EXPECT_EQ(GridReportColumnMasks[MaskWorksSchedule],
               QString(PhaseColHourlyCost, 'S') + QString(SchedulePhaseColumns - PhaseColHourlyCost, 'N'));
