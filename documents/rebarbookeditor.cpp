@@ -345,6 +345,7 @@ void TForm34::AfterClose()
 void TForm34::LoadIntoGrid()
 {
     prefilled_.Clear();
+    toldWrong_.clear();
     FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(RebarTextCol, 1);
     UpdateSummary();
@@ -394,23 +395,31 @@ void TForm34::ShowSummary()
                     QStringLiteral(" Kg"));
 }
 
-void TForm34::TellWrongFigures(int row, bool wrong)
+void TForm34::TellWrongFigures(int row)
 {
-    if (!wrong) {
-        toldWrong_.erase(row);
-        return;
+    std::map<int, QString> wrong;
+    for (const int col : WrongRebarFigures(Book(), StringGrid1->Data(), row))
+        wrong.emplace(col, StringGrid1->Cells(col, row));
+    std::map<int, QString>& told = toldWrong_[row];
+    QStringList anew;
+    for (const auto& [col, text] : wrong) {
+        const auto before = told.find(col);
+        if (before == told.end() || before->second != text)
+            anew << RebarColumnTitle(col, true) + QStringLiteral(" \"") + text + QLatin1Char('"');
     }
-    const QStringList cells = TypedCells(row);
-    const auto [told, first] = toldWrong_.try_emplace(row, cells);
-    if (!first && told->second == cells)
-        return;
-    told->second = cells;
-    ReportError(QStringLiteral("dati numerici errati"));
+    told = std::move(wrong);
+    if (told.empty())
+        toldWrong_.erase(row);
+    if (!anew.isEmpty())
+        ReportError(QStringLiteral("dati numerici errati alla riga ") + QString::number(row) + QStringLiteral(": ") +
+                    anew.join(QStringLiteral(", ")));
 }
 
 void TForm34::ComputeRow(int row, bool reformat)
 {
-    TellWrongFigures(row, !ComputeRebarRow(Book(), StringGrid1->Data(), row, reformat));
+    // Told on the figures as typed: the reformatting blanks a figure that is no number.
+    TellWrongFigures(row);
+    ComputeRebarRow(Book(), StringGrid1->Data(), row, reformat);
 }
 
 void TForm34::TakeTypedCell(int col, int row)
@@ -421,6 +430,8 @@ void TForm34::TakeTypedCell(int col, int row)
     StringGrid1->ApplyPlusRule(col, row);
     if (IsComputedColumn(col))
         ComputeRow(row, true);
+    else if (col == RebarFigureCol)
+        TellWrongFigures(row);
     RefreshRow(row);
 }
 
@@ -466,6 +477,7 @@ void TForm34::ReloadKeepingTable()
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
     prefilled_.Clear();
+    toldWrong_.clear();
     FillRebarGrid(StringGrid1->Data(), Book(), 0, Wide());
     StringGrid1->SetCurrentCell(col, row);
     UpdateSummary();
@@ -492,6 +504,7 @@ void TForm34::RebuildThroughScratch(bool fromGrid, int extraRows)
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
     prefilled_.Clear();
+    toldWrong_.clear();
     FillRebarGrid(StringGrid1->Data(), Book(), extraRows, Wide());
     StringGrid1->SetCurrentCell(col, row);
     const QString scratchFile = BookFile(scratch);
@@ -585,12 +598,10 @@ void TForm34::CellPressed(int col, int row)
         copyDatumState_ = 2;
         StringGrid1->viewport()->setCursor(Qt::DragCopyCursor);
     }
+    // The datum written is taken as Enter takes a typed one: "+" the cell above, a formula its figure.
     if (row >= 1 && col >= 1) {
         StringGrid1->SetCells(col, row, Edit1->text());
-        if (col >= RebarDiameterCol && col <= RebarEqualCol)
-            ComputeRow(row, false);
-        MarkModified(true);
-        RefreshRow(row);
+        TakeTypedCell(col, row);
     }
 }
 

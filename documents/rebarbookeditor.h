@@ -142,8 +142,9 @@ private:
     void RefreshRow(int row);
     // The summary of the rows as last read, up to the cursor with "parziali".
     void ShowSummary();
-    // "dati numerici errati" once while the row's wrong figure stands.
-    void TellWrongFigures(int row, bool wrong);
+    // "dati numerici errati", naming the row and its figures, for each wrong figure not told yet:
+    // once as it is typed (or as the row is first read), again only when typed wrong anew.
+    void TellWrongFigures(int row);
     void EndCopyDatum();
     void UpdateCaption();
     void SetTitles();
@@ -170,8 +171,8 @@ private:
     RLfer* insertionLine_ = nullptr;
     QString columnWidthSignature_;
     FilledAheadRows prefilled_;
-    std::vector<RebarRowBars> rowBars_;    // each row as the summary last read it
-    std::map<int, QStringList> toldWrong_; // rows told wrong, with the cells they held then
+    std::vector<RebarRowBars> rowBars_;               // each row as the summary last read it
+    std::map<int, std::map<int, QString>> toldWrong_; // row -> its wrong figures told, by column
 };
 
 TForm34* RebarBookEditorForm();

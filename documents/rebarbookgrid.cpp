@@ -72,6 +72,23 @@ int LastNonBlankRebarRow(const GridData& grid)
     return 0;
 }
 
+std::vector<int> WrongRebarFigures(const RebarBookDocument& book, const GridData& grid, int row)
+{
+    std::vector<int> wrong;
+    const std::pair<int, FormatCode> figures[] = {{RebarDiameterCol, 0},
+                                                  {RebarSimilarCol, book.NumberCode},
+                                                  {RebarLengthCol, book.LengthCode},
+                                                  {RebarEqualCol, book.NumberCode},
+                                                  {RebarFigureCol, 0}};
+    for (const auto& [col, code] : figures) {
+        bool failed = false;
+        ParseReal(grid.Cells(col, row), code, failed);
+        if (failed)
+            wrong.push_back(col);
+    }
+    return wrong;
+}
+
 bool ComputeRebarRow(const RebarBookDocument& book, GridData& grid, int row, bool reformat)
 {
     bool failed = false;

@@ -32,6 +32,10 @@ void SetRebarGridTitles(GridData& grid, bool wide);
 bool IsBlankRebarRow(const GridData& grid, int row);
 int LastNonBlankRebarRow(const GridData& grid);
 
+// The figure cells of a row whose text is no number (diameter, similar pieces, length, equal bars,
+// figure), in column order; a blank cell is none.
+std::vector<int> WrongRebarFigures(const RebarBookDocument& book, const GridData& grid, int row);
+
 // The product of the row's counts and length and its weights; with reformat the three factor
 // cells are rewritten by their codes. False when a number could not be read.
 bool ComputeRebarRow(const RebarBookDocument& book, GridData& grid, int row, bool reformat);

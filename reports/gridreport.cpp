@@ -67,6 +67,7 @@ struct ReportCall
     QString& columnMask;
     const QString& title;
     bool hasHeader, hasFooter;
+    const GridReportFit& fit;
 };
 
 void WriteNotes(const QString& letter)
@@ -88,7 +89,7 @@ void RunTextPass(const ReportCall& call)
             if (call.hasHeader)
                 WriteNotes(QStringLiteral("1"));
             WriteGridAsText(call.grid, call.firstColumn, call.lastColumn, call.firstRow, call.lastRow, call.ruleRow,
-                            call.textColumns, call.columnMask);
+                            call.textColumns, call.columnMask, call.fit);
             if (call.hasFooter)
                 WriteNotes(QStringLiteral("2"));
         }
@@ -184,7 +185,7 @@ int FindLastFilledRow(const GridData& grid, int columnA, int columnB)
 
 void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColumn, int firstRow, int lastRow,
                      int ruleRow, const GridTextColumns& textColumns, QString& columnMask, const QString& title,
-                     const QString& headerText, const QString& footerText)
+                     const QString& headerText, const QString& footerText, const GridReportFit& fit)
 {
     ClearNotesBuffer();
     for (const QString& line : SplitAtBars(headerText))
@@ -208,7 +209,8 @@ void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColu
                           columnMask,
                           title,
                           IsNotBlank(headerText),
-                          IsNotBlank(footerText)};
+                          IsNotBlank(footerText),
+                          fit};
     LoadGridReportMode(reportId);
     do {
         GridReportPassMode = GridReportGraphicMode;

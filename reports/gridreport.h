@@ -10,10 +10,11 @@ class GridData;
 // The one print of every table: the caller fills a grid (row 0 the column titles) and the report
 // runs in text or graphic mode, remembered per report id. Header and footer texts use "|" between
 // lines. The column mask ("S" printed, "N" left out, blank = "SSSSSSSSS") comes back with the
-// user's choice. The caller's grid is never changed.
+// user's choice. The caller's grid is never changed. fit says how the text mode lays out a table
+// wider than its line.
 void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColumn, int firstRow, int lastRow,
                      int ruleRow, const GridTextColumns& textColumns, QString& columnMask, const QString& title,
-                     const QString& headerText, const QString& footerText);
+                     const QString& headerText, const QString& footerText, const GridReportFit& fit = {});
 
 // The last row above 0 whose cells in columns A and B are not both blank; 0 when none.
 int FindLastFilledRow(const GridData& grid, int columnA, int columnB);

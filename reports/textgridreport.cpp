@@ -97,7 +97,7 @@ QString TextReportWriter::WriteLine(const QString& text)
 
 QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, int lastRow, int ruleRow,
                                         const GridTextColumns& textColumns, QString& columnMask,
-                                        TTextReportSettings& settings, int fontSize)
+                                        TTextReportSettings& settings, int fontSize, const GridReportFit& fit)
 {
     QStringList out;
     if (IsBlank(columnMask))
@@ -112,26 +112,28 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
     pending_ = QStringLiteral(" ");
     const int charsPerLine = TextReportCharsPerLine(settings, fontSize);
 
-    auto selected = [&](int c) { return c >= 0 && c < columnMask.size() && columnMask.at(c) == QLatin1Char('S'); };
-    int last = ColumnCountOf(grid) - 1;
-    while (last > 0 && !selected(last))
-        --last;
+    // The columns printed: the user's choice, less those a table of whole columns has no room for.
+    QString printed = columnMask;
+    auto selected = [&](int c) { return c >= 0 && c < printed.size() && printed.at(c) == QLatin1Char('S'); };
+    int last = 0;
     int first = 0;
-    while (first <= last && !selected(first))
-        ++first;
-    const int lastPrinted = qMin(last, MaxLayoutColumn);
+    int lastPrinted = 0;
+    const auto bound = [&] {
+        last = ColumnCountOf(grid) - 1;
+        while (last > 0 && !selected(last))
+            --last;
+        first = 0;
+        while (first <= last && !selected(first))
+            ++first;
+        lastPrinted = qMin(last, MaxLayoutColumn);
+    };
+    bound();
 
     std::array<int, MaxLayoutColumn + 1> width{};
     std::array<bool, MaxLayoutColumn + 1> shrinkable{};
     int sum = 0;
     int count = 0;
-    int r0 = firstRow;
-    do {
-        width.fill(1);
-        shrinkable.fill(true);
-        for (int row = r0; row <= lastRow; ++row)
-            for (int c = qMax(first, 0); c <= lastPrinted; ++c)
-                width[c] = qMax(width[c], int(TextCellOf(grid, c, row).size()));
+    const auto add = [&] {
         sum = 0;
         count = 0;
         for (int c = qMax(first, 0); c <= lastPrinted; ++c)
@@ -139,8 +141,39 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
                 sum += width[c];
                 ++count;
             }
+    };
+    int r0 = firstRow;
+    do {
+        width.fill(1);
+        shrinkable.fill(true);
+        for (int row = r0; row <= lastRow; ++row)
+            for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+                width[c] = qMax(width[c], int(TextCellOf(grid, c, row).size()));
+        add();
         ++r0;
-    } while (sum > charsPerLine && r0 <= 1);
+    } while (!fit.wholeColumns && sum > charsPerLine && r0 <= 1);
+
+    QStringList leftOut;
+    if (fit.wholeColumns && sum + count > charsPerLine) {
+        // Each column in turn while the line has room for it whole; the first is kept in any case.
+        int used = 0;
+        for (int c = qMax(first, 0); c <= lastPrinted; ++c) {
+            if (!selected(c))
+                continue;
+            if (used == 0 || used + width[c] + 1 <= charsPerLine) {
+                used += width[c] + 1;
+                continue;
+            }
+            printed[c] = QLatin1Char('N');
+            QStringList heading;
+            for (int row = 0; row < qMax(1, fit.headingRows); ++row)
+                if (IsNotBlank(TextCellOf(grid, c, row)))
+                    heading << TrimBlanks(TextCellOf(grid, c, row));
+            leftOut << heading.join(QLatin1Char(' '));
+        }
+        bound();
+        add();
+    }
 
     const int available = charsPerLine - count;
     statusText_ = QStringLiteral("Larghezza stampa car. ") + FormatIntegerTwoDigits(sum + count) +
@@ -226,6 +259,18 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
         if (i == ruleRow) {
             out << WriteLine(underscores);
             separator_ = QChar(' ');
+        }
+    }
+    if (!leftOut.isEmpty()) {
+        statusText_ += QStringLiteral(" (Colonne escluse: ") + QString::number(leftOut.size()) + QLatin1Char(')');
+        statusWarns_ = true;
+        // Broken into lines of the page's width, as the table is.
+        QString note = QStringLiteral("Colonne non stampate, oltre la larghezza del foglio: ") +
+                       leftOut.join(QStringLiteral(", "));
+        while (!note.isEmpty()) {
+            QString line;
+            TakeLineOfWidth(note, qMax(20, charsPerLine - 1), line);
+            out << WriteLine(line);
         }
     }
     return out;

@@ -14,6 +14,16 @@ using GridTextColumns = std::bitset<256>;
 // A grid's cells as plain rows of texts (row 0 the titles); a missing cell reads as "".
 using GridRowsText = QList<QStringList>;
 
+// How a table wider than the line is printed. By default its widest columns are narrowed, their
+// texts cut or carried onto further lines. With whole columns every printed cell keeps its whole
+// text: the chosen columns that do not fit the line are left out, and a line under the table names
+// them by their headings (the texts of the first headingRows rows).
+struct GridReportFit
+{
+    bool wholeColumns = false;
+    int headingRows = 1;
+};
+
 // Repairs the settings before every use (TextReportSettings of the session settings by default).
 void CheckTextReportSettings(TTextReportSettings& settings);
 void CheckTextReportSettings();
@@ -33,7 +43,7 @@ public:
     // The mask becomes "SSSSSSSSS" when blank; ExtraLines is held at 10 at most.
     QStringList WriteGrid(const GridRowsText& grid, int firstRow, int lastRow, int ruleRow,
                           const GridTextColumns& textColumns, QString& columnMask, TTextReportSettings& settings,
-                          int fontSize);
+                          int fontSize, const GridReportFit& fit = {});
 
     // The status line of the last table: "Larghezza stampa car. ..." and whether it warns (red).
     const QString& StatusText() const { return statusText_; }

@@ -70,7 +70,7 @@ void WriteTextReportLine(const QString& text)
 }
 
 void WriteGridAsText(const GridData& grid, int firstColumn, int lastColumn, int firstRow, int lastRow, int ruleRow,
-                     const GridTextColumns& textColumns, QString& columnMask)
+                     const GridTextColumns& textColumns, QString& columnMask, const GridReportFit& fit)
 {
     Q_UNUSED(firstColumn);
     Q_UNUSED(lastColumn);
@@ -78,7 +78,7 @@ void WriteGridAsText(const GridData& grid, int firstColumn, int lastColumn, int 
     const int fontSize = qRound(report.Document()->defaultFont().pointSizeF());
     TextReportWriter& writer = TextReportState();
     const QStringList lines = writer.WriteGrid(GridToRowsText(grid), firstRow, lastRow, ruleRow, textColumns,
-                                               columnMask, TextReportSettings, fontSize);
+                                               columnMask, TextReportSettings, fontSize, fit);
     if (lines.isEmpty())
         return;
     report.AppendLines(lines);

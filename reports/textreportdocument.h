@@ -48,4 +48,4 @@ TextReportDocument& TextReport();
 void BeginTextReport();
 void WriteTextReportLine(const QString& text);
 void WriteGridAsText(const GridData& grid, int firstColumn, int lastColumn, int firstRow, int lastRow, int ruleRow,
-                     const GridTextColumns& textColumns, QString& columnMask);
+                     const GridTextColumns& textColumns, QString& columnMask, const GridReportFit& fit = {});

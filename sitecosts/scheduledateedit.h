@@ -21,12 +21,14 @@ public:
     // The calendar of the button, shown at the box (nothing while the box is read-only).
     void ShowCalendar();
     QCalendarWidget* Calendar() const { return calendar_; }
+    // The typed text read as leaving the box reads it: a date is shown in full, a blank box gets
+    // its date back, anything else is told and replaced by the date.
+    void TakeTypedText();
 
 signals:
     void dateChanged(const QDate& date);
 
 private:
-    void TakeTypedText();
     QDate date_;
     QFrame* popup_ = nullptr;
     QCalendarWidget* calendar_ = nullptr;

@@ -569,6 +569,8 @@ TFormCronoP::TFormCronoP(QWidget* parent) : QDialog(parent)
     connect(MemoNote, &QPlainTextEdit::textChanged, this, edited);
     connect(EditTitolo, &QLineEdit::textChanged, this, edited);
     connect(DateInizioLavori, &ScheduleDateEdit::dateChanged, this, edited);
+    // A date being typed is an edit already: the window may close before the box is left.
+    connect(DateInizioLavori, &QLineEdit::textEdited, this, edited);
     connect(RadioAssocia, &RadioGroup::itemIndexChanged, this, edited);
     connect(RadioEtichette, &RadioGroup::itemIndexChanged, this, edited);
     connect(SpinLunghezza, &QSpinBox::valueChanged, this, edited);
@@ -854,6 +856,8 @@ ScheduleCalendar TFormCronoP::Calendar()
 void TFormCronoP::ReadControls()
 {
     TakeTypedCell();
+    // A date still being typed is taken as leaving the box takes it, so what is saved is shown.
+    DateInizioLavori->TakeTypedText();
     const QDate start = DateInizioLavori->date();
     doc_.StartDay = start.day();
     doc_.StartMonth = start.month();
@@ -941,7 +945,11 @@ bool TFormCronoP::PhaseEdit(int row, int mode)
     phaseDialog_->Load(fields, doc_.Options, calendar);
     phaseDialog_->Calculate(false);
     if (DialogHook::ExecModal(phaseDialog_) != QDialog::Accepted) {
+        // The switches stay as the dialog left them: they are the schedule's, saved with it.
+        const PhaseOptions before = doc_.Options;
         doc_.Options = phaseDialog_->Options();
+        if (doc_.Options.Automatic != before.Automatic || doc_.Options.WeatherDays != before.WeatherDays)
+            MarkModified();
         return false;
     }
     doc_.Options = phaseDialog_->Options();
@@ -1132,18 +1140,23 @@ void TFormCronoP::CmdStampa()
     GridTextColumns text;
     for (int c : {1, 2, 4, 5, 15})
         text.set(c);
-    // Every column the window shows is printed unless the user left it out: a mask made before
-    // (a blank one stands for nine columns) leaves none of the later ones out by itself.
-    QString& mask = GridReportColumnMasks[MaskWorksSchedule];
-    if (IsBlank(mask))
-        mask = QStringLiteral("SSSSSSSSS");
+    // Every column the window shows is offered to the print unless the user left it out (a choice
+    // made with fewer columns leaves none of the later ones out by itself); the text print keeps
+    // its figures and dates whole, leaving out and naming the columns the page has no room for.
+    // The remembered choice changes only when the user changes it.
+    QString& stored = GridReportColumnMasks[MaskWorksSchedule];
+    QString mask = IsBlank(stored) ? QString() : stored;
     if (mask.size() < doc_.Phases.ColCount())
         mask = mask.leftJustified(doc_.Phases.ColCount(), QLatin1Char('S'));
+    const QString offered = mask;
     // The widths of the text print count the two heading rows too (first row 0): measured on the
     // phases alone, "Giorni totali" over a column of "8" printed as "Gi" / "to".
     PrintGridReport(doc_.Phases, 16, 2, doc_.Phases.ColCount() - 1, 0,
                     std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text, mask,
-                    CurrentDatePrefix() + windowTitle().remove(ModifiedSuffix(true)), QString(), QString());
+                    CurrentDatePrefix() + windowTitle().remove(ModifiedSuffix(true)), QString(), QString(),
+                    GridReportFit{true, FirstPhaseRow});
+    if (mask != offered)
+        stored = mask;
 }
 
 void TFormCronoP::CmdOK()

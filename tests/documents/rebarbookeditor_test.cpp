@@ -26,6 +26,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +40,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -163,7 +166,8 @@ TEST_F(RebarBookEditorTest, TypedRowComputesItsProductWeightsAndSummary)
         // An unknown diameter weighs nothing; a text that is no number is reported.
         DialogHook::ClearMessages();
         TypeInCell(grid, 3, 4, QStringLiteral("tre"));
-        EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: dati numerici errati"});
+        EXPECT_EQ(DialogHook::MessageTexts(),
+                  QStringList{"Errore: dati numerici errati alla riga 4: Pezzi Simili \"tre\""});
         checked = true;
         form->BitBtn1n->click(); // OK saves and closes
     });
@@ -784,7 +788,7 @@ TEST_F(RebarBookEditorTest, TheSummaryShownIsTheBookSavedAfterEveryCommand)
              const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(RebarLengthCol, 4).center());
              QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
              ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
-             EXPECT_EQ(grid->Cells(RebarLengthCol, 4), "5");
+             EXPECT_EQ(grid->Cells(RebarLengthCol, 4), "5,00"); // as Enter shows it
          },
          7},
     };
@@ -1060,6 +1064,146 @@ TEST_F(RebarBookEditorTest, OpenDialogSetsTheCurrentBookAndEnsureAsksOnlyWithout
     CurrentRebarBookPath.clear();
     DialogHook::QueueFileName(QString());
     EXPECT_FALSE(EnsureRebarBookOpen(CurrentRebarBook));
+}
+
+// Every file of a folder with its bytes.
+std::map<QString, QByteArray> FolderBytes(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    const QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot)) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        files[name] = file.readAll();
+    }
+    return files;
+}
+
+// A figure typed and left open, then the window closed with "Annulla", "Esci" or its close box:
+// "No" to "Salvare le modifiche" leaves the book's folder byte for byte; "Sì" saves what Enter
+// would have taken.
+TEST_F(RebarBookEditorTest, ClosingWithACellOpenKeepsTheFolderOnNoAndSavesTheTypedFigureOnYes)
+{
+    const QString folder = programFolder.FilePath(QStringLiteral("lavoro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    struct Closing
+    {
+        const char* name;
+        std::function<void(TForm34*)> close;
+    };
+    const Closing ways[] = {
+        {"Annulla pressed", [](TForm34* form) { PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); }},
+        {"Esci chosen from the menu",
+         [](TForm34* form) { ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Esci")); }},
+        {"the close box", [](TForm34* form) { form->close(); }},
+    };
+    for (const Closing& way : ways) {
+        for (const QuestionAnswer answer : {AnswerNo, AnswerYes}) {
+            SCOPED_TRACE(
+                QStringLiteral("%1, %2").arg(QLatin1String(way.name), answer == AnswerYes ? "Si" : "No").toStdString());
+            RebarLineList lines;
+            Add(lines, QStringLiteral("A"), 12, 1, 5, 1);
+            Add(lines, QStringLiteral("B"), 12, 1, 3, 1);
+            CurrentRebarBookPath = WriteBook(QStringLiteral("lavoro/ferri"), lines);
+            FreeRebarLines();
+            const std::map<QString, QByteArray> before = FolderBytes(folder);
+            DialogHook::ClearMessages();
+            bool closed = false;
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                TForm34* form = Form(dialog);
+                TypeInCell(form->StringGrid1, RebarTextCol, 3, QStringLiteral("C"));
+                QLineEdit* editor =
+                    TypeInCellLeavingItOpen(form->StringGrid1, RebarLengthCol, 2, QStringLiteral("2*4"));
+                ASSERT_NE(editor, nullptr);
+                DialogHook::QueueAnswer(answer); // "Salvare le modifiche"
+                way.close(form);
+                closed = !form->isVisible();
+            });
+            ShowRebarBookEditor(CurrentRebarBook);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(MessagesShown(QStringLiteral("question")), QStringList{"Salvare le modifiche"});
+            EXPECT_EQ(MessagesShown(QStringLiteral("error")), QStringList());
+            if (answer == AnswerNo) {
+                EXPECT_EQ(FolderBytes(folder), before);
+            } else {
+                EXPECT_DOUBLE_EQ(SavedLength(), 13);
+                RebarBookDocument saved;
+                saved.Path = CurrentRebarBookPath;
+                LoadRebarBook(saved);
+                EXPECT_EQ(Texts(saved.Lines), (QStringList{"A", "B", "C"}));
+                FreeRebarLines(saved.Lines);
+            }
+        }
+    }
+}
+
+// Row 2 "Trave B" with the diameter "1O" (the letter O): one box as the diameter is typed, naming
+// the row and the figure, also while the row holds only its text; none as its other figures are
+// typed; a figure typed wrong anew is told again, naming that one.
+TEST_F(RebarBookEditorTest, AWrongFigureIsToldOnceNamingTheRowAndTheFigure)
+{
+    WriteTwoLinesBook();
+    FreeRebarLines();
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        TForm34* form = Form(dialog);
+        StringGrid* grid = form->StringGrid1;
+        DialogHook::ClearMessages();
+        grid->SetCurrentCell(RebarTextCol, 3);
+        TypeAtCursor(grid, QStringLiteral("Trave B"));
+        TypeAtCursor(grid, QStringLiteral("1O"));
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")),
+                  QStringList{"Errore: dati numerici errati alla riga 3: diametro \"1O\""});
+        for (const char* cell : {"2", "3", "1", "7"})
+            TypeAtCursor(grid, QString::fromLatin1(cell));
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")).size(), 1);
+        EXPECT_EQ(grid->Cells(RebarProductCol, 3), "6,00");
+        PressRow(form, 3);
+        grid->SetCurrentCell(RebarLengthCol, 3);
+        TypeAtCursor(grid, QStringLiteral("tre"));
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")).value(1),
+                  QStringLiteral("Errore: dati numerici errati alla riga 3: Lunghezza \"tre\""));
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")).size(), 2);
+        DialogHook::QueueAnswer(AnswerNo); // "Salvare le modifiche"
+        form->reject();
+    });
+    ShowRebarBookEditor(CurrentRebarBook);
+}
+
+// "Copia Dato" of "+" or "2*4" pressed onto a length: the cell, its row and the summary show what
+// Enter makes of the same text, and the save writes it.
+TEST_F(RebarBookEditorTest, ADatumCopiedIsTakenAsEnterTakesATypedValue)
+{
+    struct Case
+    {
+        const char* datum;
+        const char* shown;
+        double total;
+    } const cases[] = {{"+", "5,00", 10}, {"2*4", "8,00", 13}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.datum);
+        WriteTwoLinesBook();
+        FreeRebarLines();
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            TForm34* form = Form(dialog);
+            StringGrid* grid = form->StringGrid1;
+            form->Edit1->setFocus();
+            form->Edit1->selectAll();
+            QTest::keyClicks(form->Edit1, QString::fromLatin1(c.datum));
+            ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
+            const QPoint at = grid->viewport()->mapFrom(grid, grid->CellRect(RebarLengthCol, 2).center());
+            QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, at);
+            ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
+            EXPECT_EQ(grid->Cells(RebarLengthCol, 2), QLatin1String(c.shown));
+            EXPECT_EQ(grid->Cells(RebarProductCol, 2), QLatin1String(c.shown));
+            EXPECT_EQ(form->Label2->text(),
+                      QStringLiteral("Lunghezza %1 m").arg(FormatNumber(RebarLengthCode, false, c.total)));
+            form->BitBtn1n->click();
+        });
+        ShowRebarBookEditor(CurrentRebarBook);
+        EXPECT_EQ(MessagesShown(QStringLiteral("error")), QStringList());
+        EXPECT_DOUBLE_EQ(SavedLength(), c.total);
+    }
 }
 
 } // namespace

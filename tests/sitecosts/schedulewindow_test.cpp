@@ -21,6 +21,7 @@
 #include "reports/gridreport.h"
 #include "sitecosts/chartservices.h"
 #include "sitecosts/scheduleoutputs.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -33,6 +34,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -106,6 +108,20 @@ protected:
         QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
         QTest::mouseDClick(table, Qt::LeftButton, {}, at + QPoint(1, 1));
         QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
+    }
+
+    // "Stampa" pressed: the text of the report in its preview, which is then closed. Questions and
+    // windows queued before come first.
+    static QString PrintedText(TFormCronoP& form)
+    {
+        QString text;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            for (auto* edit : d->findChildren<QTextEdit*>())
+                text += edit->toPlainText();
+            d->reject();
+        });
+        form.findChild<QPushButton*>("BtnStampa")->click();
+        return text;
     }
 
     // A phase typed through the dialog into `row`, then "OK".
@@ -907,17 +923,7 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
     TextReportSettings.LandscapeWidth = 420;
     TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
     ASSERT_TRUE(form.windowTitle().contains("[modificato]"));
-    // "Stampa" pressed: the text of the report in the preview.
-    const auto printed = [&form] {
-        QString text;
-        DialogHook::QueueModalAction([&](QDialog* d) {
-            for (auto* edit : d->findChildren<QTextEdit*>())
-                text += edit->toPlainText();
-            d->reject();
-        });
-        form.findChild<QPushButton*>("BtnStampa")->click();
-        return text;
-    };
+    const auto printed = [&form] { return PrintedText(form); };
     for (const QString& remembered : {QString(), QStringLiteral("SSSSSSSSS")}) {
         SCOPED_TRACE(remembered.toStdString());
         GridReportColumnMasks[MaskWorksSchedule] = remembered;
@@ -926,7 +932,7 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
         EXPECT_TRUE(text.contains("Cronoprogramma - " + DisplayPath(CurrentScheduleFile))) << text.toStdString();
         for (const char* heading : {"Costo h", "Ore", "operai", "giornal.", "Motivo", "maltempo"})
             EXPECT_TRUE(text.contains(heading)) << heading << "\n" << text.toStdString();
-        EXPECT_EQ(GridReportColumnMasks[MaskWorksSchedule], QString(SchedulePhaseColumns, QLatin1Char('S')));
+        EXPECT_EQ(GridReportColumnMasks[MaskWorksSchedule], remembered); // the user's to change
     }
     // A column the user left out stays out.
     GridReportColumnMasks[MaskWorksSchedule] = QString(SchedulePhaseColumns, QLatin1Char('S'));
@@ -935,6 +941,145 @@ TEST_F(ScheduleWindowTest, ThePrintHasEveryColumnAndTheSchedulesName)
     EXPECT_FALSE(text.contains("Motivo")) << text.toStdString();
     EXPECT_TRUE(text.contains("maltempo")) << text.toStdString();
     form.Document().Modified = false;
+}
+
+// On the settings of a fresh start (a portrait sheet, no remembered column choice) the print keeps
+// every date and figure whole: the columns the sheet has no room for are left out and named under
+// the table, and the remembered choice stays the user's. A choice the user makes in the print's
+// parameters is remembered.
+TEST_F(ScheduleWindowTest, APortraitPrintKeepsEveryDateAndFigureWholeAndNamesTheColumnsLeftOut)
+{
+    TFormCronoP& form = LoadedWindow();
+    TextReportSettings = TTextReportSettings(); // a fresh start's: a portrait sheet
+    GridReportColumnMasks[MaskWorksSchedule].clear();
+    TypePhase(form, FirstPhaseRow, "Scavi di fondazione", "1000");
+    const GridData& phases = form.Document().Phases;
+    const auto heading = [&phases](int col) {
+        return (TrimBlanks(phases.Cells(col, 0)) + " " + TrimBlanks(phases.Cells(col, 1))).trimmed();
+    };
+    QString text = PrintedText(form);
+    const int width = TextReportCharsPerLine(TextReportSettings, TextReportSettings.FontSize);
+    const QStringList lines = text.split('\n');
+    const QString phaseLine = lines.filter("Scavi di fondazione").value(0);
+    const qsizetype note = text.indexOf("Colonne non stampate");
+    ASSERT_GE(note, 0) << text.toStdString();
+    const QString leftOut = text.mid(note).simplified();
+    int printedColumns = 0;
+    for (int col = 0; col < phases.ColCount(); ++col) {
+        const QString cell = TrimBlanks(phases.Cells(col, FirstPhaseRow));
+        if (leftOut.contains(heading(col))) {
+            EXPECT_GT(col, int(PhaseColWorkingDays)) << heading(col).toStdString();
+            continue;
+        }
+        ++printedColumns;
+        // Printed whole, on the phase's own line.
+        EXPECT_TRUE(phaseLine.contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_GE(printedColumns, PhaseColWorkingDays + 1);
+    EXPECT_TRUE(phaseLine.contains(Day(4, 3, 2024))) << text.toStdString();
+    EXPECT_LE(phaseLine.size(), width + 1) << phaseLine.toStdString();
+    for (const QString& line : text.mid(note).split('\n'))
+        EXPECT_LE(line.size(), width + 1) << line.toStdString();
+    EXPECT_TRUE(GridReportColumnMasks[MaskWorksSchedule].isEmpty());
+
+    // Columns unticked in the print's parameters, then "OK": that choice is remembered.
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* parameters = d->findChild<QPushButton*>("ButtonParametri");
+        ASSERT_NE(parameters, nullptr);
+        parameters->click();
+    });
+    DialogHook::QueueModalAction([](QDialog* p) {
+        auto* list = p->findChild<QListWidget*>();
+        ASSERT_NE(list, nullptr);
+        for (int i = PhaseColHourlyCost; i < list->count(); ++i)
+            list->item(i)->setCheckState(Qt::Unchecked);
+        p->accept();
+    });
+    text = PrintedText(form);
+    EXPECT_FALSE(text.contains("Colonne non stampate")) << text.toStdString();
+    EXPECT_EQ(GridReportColumnMasks[MaskWorksSchedule],
+              QString(PhaseColHourlyCost, 'S') + QString(SchedulePhaseColumns - PhaseColHourlyCost, 'N'));
+    form.Document().Modified = false;
+}
+
+// A works start typed over the one saved and the window closed by its close box or with Esc in the
+// box: the caption is marked as the date is typed, closing asks, "Sì" saves the date shown and
+// "No" leaves the file as it was. The switches of the phase dialog changed and "Annulla" pressed
+// are the schedule's too: closing asks.
+TEST_F(ScheduleWindowTest, ATypedWorksStartIsAskedAboutHoweverTheWindowCloses)
+{
+    struct Closing
+    {
+        const char* name;
+        std::function<void(TFormCronoP*)> close;
+    } const ways[] = {
+        {"the close box", [](TFormCronoP* form) { form->close(); }},
+        {"Esc in the box", [](TFormCronoP* form) { QTest::keyClick(form->DateInizioLavori, Qt::Key_Escape); }},
+    };
+    for (const Closing& way : ways) {
+        for (const QuestionAnswer answer : {AnswerNo, AnswerYes}) {
+            SCOPED_TRACE(std::string(way.name) + (answer == AnswerYes ? ", Si" : ", No"));
+            ScheduleDocument doc;
+            ScheduleNewDefaults(doc, CurrentScheduleFile);
+            doc.StartDay = 4;
+            doc.StartMonth = 3;
+            doc.StartYear = 2024;
+            ASSERT_TRUE(ScheduleSaveFile(doc, CurrentScheduleFile, nullptr));
+            QFile::remove(CurrentScheduleFile + ".old");
+            const QByteArray before = ReadWholeFile(CurrentScheduleFile);
+            DialogHook::Reset();
+            bool closed = false;
+            DialogHook::QueueModalAction([&](QDialog* d) {
+                auto* form = static_cast<TFormCronoP*>(d);
+                ASSERT_EQ(form->DateInizioLavori->text(), FormatDate(4, 3, 2024));
+                form->DateInizioLavori->setFocus();
+                form->DateInizioLavori->selectAll();
+                QTest::keyClicks(form->DateInizioLavori, "02/04/2024");
+                EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+                DialogHook::QueueAnswer(answer); // "Salvare le modifiche"
+                way.close(form);
+                closed = !form->isVisible();
+            });
+            ShowSchedule(sources);
+            EXPECT_TRUE(closed);
+            EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+            if (answer == AnswerNo) {
+                EXPECT_EQ(ReadWholeFile(CurrentScheduleFile), before);
+            } else {
+                ScheduleDocument saved;
+                bool failed = false;
+                ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+                EXPECT_EQ(QDate(saved.StartYear, saved.StartMonth, saved.StartDay), QDate(2024, 4, 2));
+            }
+        }
+    }
+
+    // "gg maltempo" unticked in the phase dialog, then "Annulla".
+    QFile::remove(CurrentScheduleFile);
+    DialogHook::Reset();
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* form = static_cast<TFormCronoP*>(d);
+        TypePhase(*form, FirstPhaseRow, "Scavi", "1000");
+        form->findChild<QPushButton*>("BtnSalva")->click();
+        ASSERT_FALSE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+        form->GridFasi->SetCurrentCell(PhaseColDescription, FirstPhaseRow);
+        DialogHook::QueueModalAction([](QDialog* p) {
+            auto* dialog = static_cast<TFormCronoPdati*>(p);
+            ASSERT_TRUE(dialog->CheckMaltempo->isChecked());
+            dialog->CheckMaltempo->click();
+            dialog->findChild<QPushButton*>("BtnAnnulla")->click();
+        });
+        form->findChild<QPushButton*>("BtnDatiLavoro")->click();
+        EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+        DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+        form->close();
+    });
+    ShowSchedule(sources);
+    EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+    ScheduleDocument saved;
+    bool failed = false;
+    ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+    EXPECT_FALSE(saved.Options.WeatherDays);
 }
 
 // The menu items run the routines of their buttons.
