@@ -28,6 +28,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDialog>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -1403,6 +1404,11 @@ void TFormModPdP::BrowseImageFile(int n)
     // The covers read every picture format, not only the filter's bitmaps: a name taken that they
     // cannot read would print a cover without its picture.
     QString name = dialog.FileName;
+    // A name no file has is told as typed: the bitmap extension the dialog tried names no file the user chose.
+    if (!QFileInfo(name).isFile()) {
+        ReportError(QStringLiteral("Immagine non trovata: ") + dialog.TypedName);
+        return;
+    }
     if (LoadCoverImage(name).isNull()) {
         ReportError(QStringLiteral("Immagine non leggibile: ") + name);
         return;

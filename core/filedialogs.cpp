@@ -63,6 +63,34 @@ const DocumentKindName* KindOfName(const QString& name)
     return nullptr;
 }
 
+// The extension of the filter's first pattern of one kind ("c6d" of "Computo Metrico|*.c6d"), or empty.
+QString FilterExtension(const QString& filter)
+{
+    for (const QString& pattern : FilterPatterns(filter))
+        if (pattern.startsWith(QLatin1String("*.")) && pattern != QLatin1String("*.*"))
+            return pattern.mid(2);
+    return QString();
+}
+
+// The file a name chosen in a dialog stands for, or empty with the reason in `refusal`.
+QString ChosenFile(const QString& typed, const QString& extension, const QString& filter, bool document, bool save,
+                   bool newFile, QString& refusal)
+{
+    // In a document window a name stands for a document of its kind: "Prezzi.L6d" there is the bill
+    // "Prezzi.L6d.c6d", never the book of that name. A file found but for case is the one the name stands
+    // for, as on the disks the names come from: "LAVORO" typed beside Lavoro.c6d is Lavoro.c6d.
+    const QString file = save || document ? ResolveCaseInsensitive(TypedFileName(typed, extension, filter))
+                                          : OpenedFileName(typed, extension, filter);
+    // The rules below are for names of new files: a name whose file is there names that file.
+    if (QFileInfo(file).isFile())
+        return file;
+    if (document)
+        refusal = OtherDocumentKindText(typed, filter, save);
+    if (refusal.isEmpty() && (save || newFile))
+        refusal = FileNameRule(typed);
+    return refusal.isEmpty() ? file : QString();
+}
+
 bool ExecuteFileDialog(FileDialogSettings& dialog, bool save)
 {
     QString chosen;
@@ -82,24 +110,18 @@ bool ExecuteFileDialog(FileDialogSettings& dialog, bool save)
             return false;
         chosen = fileDialog.selectedFiles().constFirst();
     }
-    if (dialog.OpensDocument) {
-        const QString refusal = OtherDocumentKindText(chosen, dialog.Filter, save);
-        if (!refusal.isEmpty()) {
-            ReportError(refusal);
-            return false;
-        }
+    // A document window's dialog that names no default extension still takes a name without one as its kind's.
+    const QString extension =
+        dialog.OpensDocument && IsBlank(dialog.DefaultExt) ? FilterExtension(dialog.Filter) : dialog.DefaultExt;
+    QString refusal;
+    const QString file =
+        ChosenFile(chosen, extension, dialog.Filter, dialog.OpensDocument, save, dialog.AllowNewFile, refusal);
+    if (file.isEmpty()) {
+        ReportError(refusal);
+        return false;
     }
-    if (save || (dialog.AllowNewFile && !QFileInfo(ResolveCaseInsensitive(chosen)).isFile())) {
-        const QString refusal = FileNameRule(chosen);
-        if (!refusal.isEmpty()) {
-            ReportError(refusal);
-            return false;
-        }
-    }
-    // A file found but for case is the one the name stands for, as on the disks the names come from: "LAVORO"
-    // typed beside Lavoro.c6d is Lavoro.c6d, asked about and written as such.
-    dialog.FileName = save ? ResolveCaseInsensitive(TypedFileName(chosen, dialog.DefaultExt, dialog.Filter))
-                           : OpenedFileName(chosen, dialog.DefaultExt, dialog.Filter);
+    dialog.FileName = file;
+    dialog.TypedName = chosen;
     return true;
 }
 
@@ -150,9 +172,23 @@ QString OpenedFileName(const QString& typed, const QString& defaultExt, const QS
     return ResolveCaseInsensitive(TypedFileName(typed, defaultExt, filter));
 }
 
+QString TypedDocumentFile(const QString& typed, const QString& folder, const QString& filter, bool save,
+                          QString& refusal)
+{
+    QString path = NativePath(typed);
+    if (IsNotBlank(folder) && QFileInfo(path).isRelative()) {
+        const QString base = NativePath(folder);
+        path = base + (base.endsWith(QLatin1Char('/')) ? QString() : QStringLiteral("/")) + path;
+    }
+    return ChosenFile(path, FilterExtension(filter), filter, true, save, true, refusal);
+}
+
 QString FileNameRule(const QString& typed)
 {
     const QString name = FileNameOfPath(NativePath(typed));
+    if (IsBlank(name))
+        return QStringLiteral("Nome non valido: \"") + NativePath(typed) +
+               QStringLiteral("\" non nomina un file. Scrivere il nome del file dopo la cartella.");
     if (!name.startsWith(QLatin1Char('.')) && !name.endsWith(QLatin1Char('.')) && !name.endsWith(QLatin1Char(' ')))
         return QString();
     return QStringLiteral("Nome non valido: \"") + name +

@@ -13,7 +13,8 @@ struct FileDialogSettings
     QString Title;
     QString Filter;
     QString DefaultExt;
-    QString FileName; // on return from the dialog: the chosen path
+    QString FileName;  // on return from the dialog: the chosen path
+    QString TypedName; // on return from the dialog: the name as typed or picked, before any extension was added
     QString InitialDir;
     bool AllowNewFile = false; // an open dialog that also takes the name of a file not there yet
     // The window's own document is of the filter's kind: a name of another kind of document is refused
@@ -31,8 +32,11 @@ void PrepareSaveDialog(FileDialogSettings& dialog, const QString& documentFolder
 // changed when cancelled or refused. A save dialog's name is the one TypedFileName gives (the file
 // there if one differs from it only in case), and it
 // asks nothing about a file already there: the caller asks about the file it will write
-// (ConfirmOverwrite). An open dialog's name is the one OpenedFileName gives. A name that would make
-// a new file is refused with a message when it breaks FileNameRule.
+// (ConfirmOverwrite). An open dialog's name is the one OpenedFileName gives; in a document window's
+// dialog (OpensDocument) the one TypedFileName gives with the filter's extension when no default one
+// is set, found whatever its case. A name whose file is there is that file; a name that would make a
+// new file is refused with a message when it breaks FileNameRule or, in a document window, names
+// another kind of document.
 bool ExecuteOpenDialog(FileDialogSettings& dialog);
 bool ExecuteSaveDialog(FileDialogSettings& dialog);
 
@@ -45,8 +49,14 @@ QString TypedFileName(const QString& typed, const QString& defaultExt, const QSt
 // one exists, whatever its extension ("logo.png" in a dialog of bitmaps is that picture), found
 // without regard to case; otherwise TypedFileName's name, as found on disk.
 QString OpenedFileName(const QString& typed, const QString& defaultExt, const QString& filter);
-// Why a typed name cannot name a new file, or empty when it can: a name made only of dots or
-// starting with one (nameless or hidden), or ending in a dot or a space (it reads as another).
+// The document file a name typed into a window's box (not a dialog) stands for, taken as the window's
+// dialog takes it: a relative name lies in `folder`; the name with the filter's extension, found whatever
+// its case, is the document there when there is one; otherwise the name of a new document, refused
+// (empty, the reason in `refusal`) when it names another kind of document or breaks FileNameRule.
+QString TypedDocumentFile(const QString& typed, const QString& folder, const QString& filter, bool save,
+                          QString& refusal);
+// Why a typed name cannot name a new file, or empty when it can: a folder alone, a name made only of
+// dots or starting with one (nameless or hidden), or ending in a dot or a space (it reads as another).
 QString FileNameRule(const QString& typed);
 // The refusal when a name typed into a document window's dialog ends with the extension of another
 // kind of document than the filter's, or empty when it does not.

@@ -155,11 +155,21 @@ void TForm38::BrowseTarget()
 
 void TForm38::Create()
 {
-    // A target typed with the extension of its kind names the same document as one typed without.
+    // The typed target is taken as the target's dialog takes a name: the document of that name when there
+    // is one, whatever the case of its letters; otherwise a new one by the dialogs' rules, and a name without
+    // a folder beside the source, never in the folder the program happens to run in. A name refused, or a
+    // conversion that wrote nothing, was told to the user: the window stays for another try.
     const QLatin1String extension(toBill_ ? BillExtension : BookExtension);
-    const QString target = RemoveOwnExtension(target_, extension);
-    // A conversion that wrote nothing was told to the user: the window stays for another try.
-    if (ConfirmOverwrite(AddOwnExtension(target, extension)) && !ConvertDocument(from_, to_, source_, target))
+    QString refusal;
+    const QString file = TypedDocumentFile(target_, ExtractFolder(source_),
+                                           toBill_ ? QStringLiteral("Computo Metrico|*.c6d")
+                                                   : QStringLiteral("Libretto delle Misure|*.L6d"),
+                                           true, refusal);
+    if (file.isEmpty()) {
+        ReportError(refusal);
+        return;
+    }
+    if (ConfirmOverwrite(file) && !ConvertDocument(from_, to_, source_, RemoveOwnExtension(file, extension)))
         return;
     accept();
 }

@@ -190,7 +190,15 @@ void TFormpModDaa::Run()
     request.Delete = RadioCancella->isChecked();
     request.CodeA = EditCodiceA->text();
     request.CodeB = EditCodiceB->text();
-    request.Site = siteEditable_ ? SitePathOf(EditCantiere->text()) : site_;
+    request.Site = site_;
+    // A site typed is taken as the choosers take it (a name alone in the program's documents folder);
+    // none at all is told by the change itself.
+    if (siteEditable_) {
+        const QString typed = EditCantiere->text();
+        request.Site = IsBlank(typed) ? QString() : TypedSitePath(typed);
+        if (IsNotBlank(typed) && request.Site.isEmpty())
+            return;
+    }
     const int count = RunBulkPostingChange(request, document_);
     document_.PostingList.clear();
     document_.CostCodeList.clear();

@@ -232,10 +232,12 @@ void TFormpSalMen::FillGrid()
 
 void TFormpSalMen::RecalcMonthlyBalances()
 {
-    SetSite(site_, SitePathOf(EditCantiere->text()), false);
-    // Without a site the files would be named ".csc", ".S13"... in the working folder.
-    if (!CheckSiteName(site_.Path))
+    // The site typed is taken as the choosers take it: without one, or with a name alone, the files
+    // would be named ".csc", ".S13"... or "Nuovo.S13" in the folder the program runs in.
+    const QString site = TypedSitePath(EditCantiere->text());
+    if (site.isEmpty())
         return;
+    SetSite(site_, site, false);
     const int year = SpinAnno->value();
     LoadSiteBalances(site_, year, false);
     const SiteBalances balances = ComputeSiteBalancesFromSheets(site_.Path, year, BalancesOf(site_));

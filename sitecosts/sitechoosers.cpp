@@ -5,6 +5,7 @@
 #include "core/globaldata.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -27,6 +28,10 @@
 #include <memory>
 
 QString PickedCostCodeDescription;
+
+namespace {
+const QString SiteFilter = QStringLiteral("Costi Cantiere|*.csc");
+} // namespace
 
 // ---- Month chooser ----
 
@@ -83,7 +88,8 @@ TFormpScSche::TFormpScSche(QWidget* parent) : QDialog(parent)
     connect(BtnMeseSucc, &QPushButton::clicked, this, [this] { NextMonth(); });
     connect(BtnSfoglia, &QPushButton::clicked, this, [this] { Browse(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] {
-        if (!CheckSiteName(SitePathOf(Edit1->text())))
+        ChosenSite = TypedSitePath(Edit1->text());
+        if (ChosenSite.isEmpty())
             return;
         Confirmed = true;
         accept();
@@ -168,24 +174,44 @@ bool ChooseMonthlySheet(SiteDocument& site, int& month, int& year)
         return false;
     month = form.RadioGroup1->ItemIndex() + 1;
     year = form.SpinEdit1->value();
-    SetSite(site, form.Edit1->text(), false);
+    SetSite(site, form.ChosenSite, false);
     return true;
+}
+
+QString TypedSitePath(const QString& typed)
+{
+    // The rules of every site's name first (a folder only as a whole path, no control character, a
+    // name short enough); then the name as the open dialog takes it, a name alone in the program's
+    // documents folder rather than in whatever folder the program runs in.
+    if (!CheckSiteName(SitePathOf(typed)))
+        return QString();
+    QString refusal;
+    const QString file = TypedDocumentFile(typed, DocumentsFolder(), SiteFilter, false, refusal);
+    if (file.isEmpty()) {
+        ReportError(refusal);
+        return QString();
+    }
+    const QString site = SitePathOf(file);
+    return CheckSiteName(site) ? site : QString();
 }
 
 bool PickSiteFile(QString& site)
 {
     FileDialogSettings dialog;
     dialog.Title = QStringLiteral("Costi Cantiere");
-    dialog.Filter = QStringLiteral("Costi Cantiere|*.csc");
+    dialog.Filter = SiteFilter;
     dialog.OpensDocument = true;
     dialog.DefaultExt = QStringLiteral("csc");
     dialog.AllowNewFile = true;
     dialog.InitialDir = FileFolderOrProgramFolder(site);
     dialog.FileName = IsBlank(site) ? QString() : site + QStringLiteral(".csc");
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(site));
-    if (!ExecuteOpenDialog(dialog) || !CheckSiteName(SitePathOf(dialog.FileName)))
+    if (!ExecuteOpenDialog(dialog))
         return false;
-    site = SitePathOf(dialog.FileName);
+    const QString chosen = TypedSitePath(dialog.FileName);
+    if (chosen.isEmpty())
+        return false;
+    site = chosen;
     return true;
 }
 

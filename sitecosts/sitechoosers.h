@@ -20,6 +20,11 @@ bool ChooseMonthlySheet(SiteDocument& site, int& month, int& year);
 // The open dialog "Costi Cantiere" (*.csc) starting in the site's folder; a name typed need not
 // exist (that names a new site). site := the chosen path without extension.
 bool PickSiteFile(QString& site);
+// The site a name typed into a site box stands for, as the open dialog takes it: the site whose header
+// file has that name, whatever the case of its letters; otherwise a new site by the dialogs' rules for
+// new names. A name without a folder lies in the program's documents folder. Empty, the reason told,
+// when the name cannot be taken.
+QString TypedSitePath(const QString& typed);
 // Picks a code of the site's list, read from its file; code and PickedCostCodeDescription are
 // empty when nothing was chosen. The site's lists are left as they were.
 void PickCostCode(const SiteDocument& site, const SiteNumberCodes& codes, QString& code);
@@ -50,6 +55,7 @@ public:
     QPushButton* BtnAnnulla = nullptr;
     QPushButton* BtnHelp = nullptr;
     bool Confirmed = false;
+    QString ChosenSite; // on OK: the site the box names (TypedSitePath)
 
 private:
     void UpdateOk();

@@ -105,7 +105,8 @@ TEST_F(CoverModelEditorTest, OkStoresTheGridsRoundedToHundredths)
 }
 
 // "Sfoglia" of an image takes the picture typed, whatever format the covers read, as the disk names it; the
-// bitmap extension goes only to a name no file has, and a file the covers cannot read is refused with a message.
+// bitmap extension goes only to a name no file has, and a file the covers cannot read, or a name no file has, is
+// refused with a message that names the file typed.
 // The model saved with "Ok" prints its picture.
 TEST_F(CoverModelEditorTest, AnImageTypedIntoSfogliaIsThatPictureWhenTheCoversReadIt)
 {
@@ -120,13 +121,14 @@ TEST_F(CoverModelEditorTest, AnImageTypedIntoSfogliaIsThatPictureWhenTheCoversRe
     {
         const char* typed;
         const char* shown; // what "Nome" holds after the press
-        const char* error; // the message, when the name is refused
+        const char* error; // the message and the file it names, when the name is refused
     } cases[] = {
         {"logo.png", "logo.png", nullptr},
         {"foto.jpg", "FOTO.JPG", nullptr},
         {"pianta", "pianta.bmp", nullptr},
-        {"note.png", "pianta.bmp", "note.png"},
-        {"assente.png", "pianta.bmp", "assente.png.bmp"},
+        {"note.png", "pianta.bmp", "Immagine non leggibile: note.png"},
+        {"assente.png", "pianta.bmp", "Immagine non trovata: assente.png"},
+        {"assente", "pianta.bmp", "Immagine non trovata: assente"},
         {"logo.png", "logo.png", nullptr},
     };
     const bool changed = Edit("Prova", 0, 0, [&](TFormModPdP* form) {
@@ -145,7 +147,9 @@ TEST_F(CoverModelEditorTest, AnImageTypedIntoSfogliaIsThatPictureWhenTheCoversRe
             EXPECT_EQ(form->Images[0].Nome->text(), QString::fromLatin1(c.shown));
             const QStringList errors = MessagesShown(QStringLiteral("error"));
             if (c.error) {
-                EXPECT_EQ(errors, QStringList{"Errore: Immagine non leggibile: " + programFolder.FilePath(c.error)});
+                const QString error = QString::fromLatin1(c.error);
+                const qsizetype name = error.indexOf(QLatin1String(": ")) + 2;
+                EXPECT_EQ(errors, QStringList{"Errore: " + error.left(name) + programFolder.FilePath(error.mid(name))});
             } else {
                 EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
             }

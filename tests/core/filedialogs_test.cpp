@@ -272,6 +272,68 @@ TEST_F(FileDialogsTest, ADocumentDialogRefusesANameOfAnotherKindOfDocument)
     }
 }
 
+// In a document window a name stands for a document of the window's kind, its extension added when the dialog names
+// none: the document there of that name, found whatever the case of its letters, opens though the name alone would
+// be another kind's or break the rules for new names; those rules hold for a name no document has. A box typed into
+// takes a name the same way, a name without a folder lying in the folder the window means.
+TEST_F(FileDialogsTest, ANameWhoseDocumentIsThereIsThatDocument)
+{
+    const QString folder = programFolder.Path();
+    for (const char* name : {"Prezzi.L6d", "Prezzi.L6d.c6d", "Ponte.csc.c6d", "Misure.c6d.L6d", "Nuovo .c6d",
+                             ".nascosto.c6d", "Fine..c6d", "Lavoro.c6d"})
+        programFolder.WriteFile(QString::fromLatin1(name), "x");
+    const QString bill = QStringLiteral("Computo Metrico|*.c6d");
+    const QString book = QStringLiteral("Libretto delle Misure|*.L6d");
+    const struct
+    {
+        const char* typed;
+        const QString& filter;
+        const char* file;    // the file the name stands for, or null when it is refused
+        const char* refusal; // the start of the refusal after "Errore: "
+    } cases[] = {
+        {"Prezzi.L6d", bill, "Prezzi.L6d.c6d", nullptr},
+        {"Ponte.csc", bill, "Ponte.csc.c6d", nullptr},
+        {"Misure.c6d", book, "Misure.c6d.L6d", nullptr},
+        {"Nuovo ", bill, "Nuovo .c6d", nullptr},
+        {".nascosto", bill, ".nascosto.c6d", nullptr},
+        {"Fine.", bill, "Fine..c6d", nullptr},
+        {"LAVORO", bill, "Lavoro.c6d", nullptr},
+        {"lavoro.C6D", bill, "Lavoro.c6d", nullptr},
+        {"Nuovo", bill, "Nuovo.c6d", nullptr},
+        {"Lavoro.2024", bill, "Lavoro.2024.c6d", nullptr},
+        {"Altro.L6d", bill, nullptr, "\"Altro.L6d\" è il nome di un libretto delle misure"},
+        {"PREZZI", book, "Prezzi.L6d", nullptr},
+        {"Lavoro.c6d", book, nullptr, "\"Lavoro.c6d\" è il nome di un computo metrico, non di"}, // no such book
+        {"Altro ", bill, nullptr, "Nome non valido: \"Altro \""},
+        {".altro", book, nullptr, "Nome non valido: \".altro\""},
+        {"", bill, nullptr, "Nome non valido: "}, // the folder alone
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " in " + c.filter.toStdString());
+        // The open dialog of a document window that names no default extension, as the bill's and the book's.
+        DialogHook::Reset();
+        FileDialogSettings dialog;
+        dialog.Filter = c.filter;
+        dialog.OpensDocument = true;
+        dialog.AllowNewFile = true;
+        dialog.FileName = QStringLiteral("proposto");
+        DialogHook::QueueFileName(folder + c.typed);
+        const bool chosen = ExecuteOpenDialog(dialog);
+        EXPECT_EQ(chosen, c.file != nullptr);
+        EXPECT_EQ(dialog.FileName, c.file ? folder + c.file : QStringLiteral("proposto"));
+        if (c.refusal) {
+            ASSERT_EQ(DialogHook::MessageTexts().size(), 2);
+            EXPECT_TRUE(DialogHook::MessageTexts().last().startsWith("Errore: " + QString::fromUtf8(c.refusal)))
+                << DialogHook::MessageTexts().last().toStdString();
+        }
+        // A box of the window: the name typed without a folder.
+        QString refusal;
+        const QString file = TypedDocumentFile(QString::fromLatin1(c.typed), folder, c.filter, false, refusal);
+        EXPECT_EQ(file, c.file ? folder + c.file : QString());
+        EXPECT_EQ(refusal.isEmpty(), c.file != nullptr);
+    }
+}
+
 TEST_F(FileDialogsTest, TheRealDialogRunsThroughTheModalHook)
 {
     const QString path = programFolder.WriteFile("Casa.C6D", "x");

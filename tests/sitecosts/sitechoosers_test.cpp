@@ -7,12 +7,16 @@
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "sitecosts/sitedata.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "tests/sitecosts/sitefixture.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -110,6 +114,75 @@ TEST_F(SiteChoosersTest, PickSiteFileDropsTheExtensionOrLeavesThePath)
     DialogHook::QueueFileName(QString());
     EXPECT_FALSE(PickSiteFile(site));
     EXPECT_EQ(site, programFolder.Path() + "Nuovo");
+}
+
+// A site typed into "Cantiere:" of the sheet's "Apri", or named in "Sfoglia...": a site that is there opens by its
+// name, whatever the case of its letters and whatever the rules for new names say; a new site's name obeys those
+// rules and is no other kind's; a name without a folder is a site of the program's documents folder, never of the
+// folder the program runs in.
+TEST_F(SiteChoosersTest, ASiteTypedIsTheSiteOfThatNameOrANewOneByTheRules)
+{
+    const QString documents = DocumentsFolder();
+    ASSERT_TRUE(QDir().mkpath(documents));
+    for (const char* name : {"Ponte", ".vecchio", "Fine.", "Nuovo "})
+        ASSERT_TRUE(WriteSiteHeader(QDir(documents).filePath(QString::fromLatin1(name)), true));
+    const QString elsewhere = programFolder.FilePath("altro/Diga");
+    const struct
+    {
+        QString typed;
+        QString site;        // the site taken, or empty when the name is refused
+        const char* refusal; // part of the message
+    } cases[] = {
+        {"PONTE", QDir(documents).filePath("Ponte"), nullptr},
+        {"ponte.CSC", QDir(documents).filePath("Ponte"), nullptr},
+        {".vecchio", QDir(documents).filePath(".vecchio"), nullptr},
+        {"Fine.", QDir(documents).filePath("Fine."), nullptr},
+        {"Nuovo ", QDir(documents).filePath("Nuovo "), nullptr},
+        {"Nuovo", QDir(documents).filePath("Nuovo"), nullptr},
+        {elsewhere, elsewhere, nullptr},
+        {".nascosto", QString(), "Nome non valido"},
+        {"Nuovo.", QString(), "Nome non valido"},
+        {"Altro ", QString(), "Nome non valido"},
+        {"..", QString(), "Nome di cantiere non valido"},
+        {"Prezzi.c6d", QString(), "un computo metrico, non di una scheda costi cantiere"},
+    };
+    const QStringList working = QDir::current().entryList(QDir::Files | QDir::Hidden);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        // Typed into the box, then "OK".
+        DialogHook::Reset();
+        SiteDocument site;
+        site.Path = programFolder.FilePath("Prima");
+        int month = 3;
+        int year = 2013;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = static_cast<TFormpScSche*>(d);
+            w->Edit1->selectAll();
+            QTest::keyClick(w->Edit1, Qt::Key_Delete);
+            QTest::keyClicks(w->Edit1, c.typed);
+            PressAt(w->BtnOK, w->BtnOK->rect().center());
+            if (w->isVisible())
+                w->reject();
+        });
+        const bool chosen = ChooseMonthlySheet(site, month, year);
+        const QStringList errors = MessagesShown("error");
+        EXPECT_EQ(chosen, !c.site.isEmpty());
+        EXPECT_EQ(site.Path, chosen ? c.site : programFolder.FilePath("Prima"));
+        if (c.refusal) {
+            ASSERT_EQ(errors.size(), 1);
+            EXPECT_TRUE(errors.first().contains(QString::fromUtf8(c.refusal))) << errors.first().toStdString();
+        } else {
+            EXPECT_EQ(errors, QStringList());
+        }
+        // Named in "Sfoglia...": the dialog gives the name in the folder shown.
+        DialogHook::Reset();
+        QString picked = programFolder.FilePath("Prima");
+        DialogHook::QueueFileName(QFileInfo(c.typed).isAbsolute() ? c.typed : QDir(documents).filePath(c.typed));
+        EXPECT_EQ(PickSiteFile(picked), !c.site.isEmpty());
+        EXPECT_EQ(picked, c.site.isEmpty() ? programFolder.FilePath("Prima") : c.site);
+        EXPECT_EQ(MessagesShown("error").size(), c.refusal ? 1 : 0);
+    }
+    EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), working);
 }
 
 TEST_F(SiteChoosersTest, PickerSplitsIncomeAndExpenseAndLeavesTheSiteListAlone)

@@ -32,6 +32,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -268,4 +269,69 @@ TEST_F(SiteNamesTest, CalcolaWithoutASiteSaysSoAndWritesNothing)
     EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Nessun cantiere selezionato"});
     EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden).join('|'), before);
     EXPECT_EQ(FilesOf(programFolder.Path()), programFiles);
+}
+
+// A site typed into the box of "Saldi Mensili" or of the bulk change is taken as the sheet's "Apri" takes it: a
+// name alone is a site of the program's documents folder, found whatever the case of its letters, and a name
+// that breaks the rules for new names is refused; nothing is ever written into the folder the program runs in.
+TEST_F(SiteNamesTest, ASiteTypedIntoAWindowsBoxIsTakenAsTheChooserTakesIt)
+{
+    const QString documents = DocumentsFolder();
+    ASSERT_TRUE(QDir().mkpath(documents));
+    const QString ponte = QDir(documents).filePath("Ponte");
+    WriteSite(ponte, 100, 40);
+    ASSERT_TRUE(WriteYearBalances(ponte, 2013, SiteBalances{}));
+    const QString working = QDir::current().entryList(QDir::Files | QDir::Hidden).join('|');
+    const auto typeSite = [](QLineEdit* box, const QString& typed) {
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Delete);
+        QTest::keyClicks(box, typed);
+    };
+
+    // "Calcola" of the balances.
+    for (const char* typed : {".nuovo", "PONTE"}) {
+        SCOPED_TRACE(typed);
+        DialogHook::Reset();
+        const std::map<QString, QByteArray> before = FilesOf(documents);
+        document.Path = programFolder.FilePath("Prima");
+        Run<TFormpSalMen>([&] { ShowMonthlyBalances(document, TwoDecimals); },
+                          [&](TFormpSalMen& w) {
+                              typeSite(w.EditCantiere, QString::fromLatin1(typed));
+                              PressAt(w.BtnCalcola, w.BtnCalcola->rect().center());
+                              return QString();
+                          });
+        SiteBalances balances;
+        ReadSiteBalances(ponte, 2013, balances);
+        if (*typed == '.') {
+            ASSERT_EQ(MessagesShown("error").size(), 1u);
+            EXPECT_TRUE(MessagesShown("error").first().contains("Nome non valido"));
+            EXPECT_EQ(FilesOf(documents), before);
+        } else {
+            EXPECT_EQ(MessagesShown("error"), QStringList());
+            EXPECT_EQ(balances.Income[3], 100);
+            EXPECT_EQ(balances.Expense[3], 40);
+        }
+    }
+
+    // The bulk change.
+    DialogHook::Reset();
+    QString result;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormpModDaa*>(d);
+        typeSite(w->EditCantiere, "ponte");
+        w->EditCodiceA->setText("U0001");
+        w->EditCodiceB->setText("E0001");
+        PressAt(w->BtnEsegui, w->BtnEsegui->rect().center());
+        EXPECT_EQ(w->LabelRisultato->text(), "Modificate 1 reg.");
+        w->reject();
+    });
+    document.Path = programFolder.FilePath("Prima");
+    ShowBulkPostingEdit(document, QString(), true, result);
+    EXPECT_EQ(MessagesShown("error"), QStringList());
+    Postings rows;
+    ReadMonthlySheet(MonthlySheetFileName(ponte, 3, 2013), rows);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].CMOV, "E0001");
+
+    EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden).join('|'), working);
 }
