@@ -1619,6 +1619,8 @@ bool IsFolder(const QString& path)
 // or remove one (neither can be done). Empty when it may be finished.
 QString ListManifestDamage(const QString& manifest, const ManifestNames& names)
 {
+    if (!names.Damage.isEmpty())
+        return names.Damage;
     if (names.NamesAFileTwice)
         return QStringLiteral("nomina due volte uno stesso file");
     for (const QString& removed : names.Removed)
@@ -1650,11 +1652,15 @@ bool CompleteListManifest(const QString& base)
         return false; // no plain file: refused (PendingChangeRefusal)
     // None of a damaged one is put in place, so the list stays whole as it was; set aside, it no
     // longer stops the list's next save.
-    if (const QString damage = ListManifestDamage(manifest, names); !damage.isEmpty())
+    if (const QString damage = ListManifestDamage(manifest, names); !damage.isEmpty()) {
+        RemoveNewFilesOfRefusedChange(manifest, [&](const QString& target, QString& backupPath) {
+            return IsFileSavedWithList(manifest, target, backupPath);
+        });
         return SetChangeAside(
             base, manifest,
             QStringLiteral("il file [%1] è danneggiato (%2)").arg(QDir::toNativeSeparators(manifest), damage),
             QStringLiteral("il file"));
+    }
     // It waits, and the list is read as its files are.
     if (!RefusedTarget(names).isEmpty())
         return false;

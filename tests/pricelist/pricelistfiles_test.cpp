@@ -12,6 +12,7 @@
 #include "support/dialogs.h"
 #include "support/savecuts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <map>
 #include <zlib.h>
 
 namespace {
@@ -876,6 +878,81 @@ TEST_F(PriceListFiles, AManifestNamingAFileTwiceIsSetAsideAndTheListStaysWhole)
 
         // The next price typed is saved.
         ExpectPriceSaved("A", 77);
+    }
+}
+
+// The list's manifest that no save wrote whole (cut by a disk fault, or garbage) is refused whole
+// at the opening: the list stays as it was, what the change staged goes, the manifest is set aside
+// and the opening says so once; the whole one is finished.
+TEST_F(PriceListFiles, AManifestNotWrittenWholeIsRefusedAndTheListStaysAsItWas)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    const QString manifest = PriceListSaveManifest(PriceListBaseName[1]);
+    const QString aside = manifest + ".rifiutato";
+    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 1));
+    const QByteArray index = ReadWholeFile(PriceListFileName("k7y", 1));
+    QByteArray newArticles = articles;
+    TArticleRecord record;
+    ArticleRecordFromBytes(articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
+    record.Prices[0] = 9;
+    newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
+    QByteArray newIndex = index;
+    TArticleIndexNode node;
+    IndexNodeFromBytes(index.mid(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size), node);
+    node.Prices[0] = 9;
+    newIndex.replace(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size, IndexRecordBytes(node));
+    const std::map<QString, QByteArray> committed = FolderAtCommit(programFolder.Path(), manifest, [&] {
+        QString error;
+        EXPECT_EQ(SavePriceListFilesTogether(manifest,
+                                             {{PriceListFileName("e7p", 1), QString(), newArticles},
+                                              {PriceListFileName("k7y", 1), QString(), newIndex}},
+                                             error),
+                  ListSaveResult::Saved);
+    });
+    const QString manifestName = QFileInfo(manifest).fileName();
+    ASSERT_TRUE(committed.count(manifestName));
+    const QByteArray lines = committed.at(manifestName);
+    const struct
+    {
+        const char* name;
+        QByteArray lines;
+    } cases[] = {
+        {"whole", lines},
+        {"cut after its first file", lines.left(lines.indexOf('\n', lines.indexOf('\n') + 1) + 1)},
+        {"cut inside its last line", lines.chopped(2)},
+        {"cut to nothing", QByteArray()},
+        {"garbage", QByteArray(lines.size(), '\x1f')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool whole = c.lines == lines;
+        for (const QString& name : QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden))
+            if (!committed.count(name))
+                QFile::remove(programFolder.FilePath(name));
+        for (const auto& [name, bytes] : committed)
+            ASSERT_TRUE(WriteWholeFile(programFolder.FilePath(name), bytes));
+        ASSERT_TRUE(WriteWholeFile(manifest, c.lines));
+        DialogHook::Reset();
+        for (int reader = 0; reader < 2; ++reader) {
+            OpenPriceList(PriceListBaseName[1], 1);
+            EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        }
+        EXPECT_FALSE(QFileInfo::exists(manifest));
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)), whole ? newArticles : articles);
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("k7y", 1)), whole ? newIndex : index);
+        const QStringList hidden = QDir(programFolder.Path()).entryList({".Prezzi*"}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+        const QStringList errors = MessagesShown("error");
+        if (whole) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(ReadWholeFile(aside), c.lines);
+            ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+            EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(manifest) + "] è danneggiato"))
+                << errors[0].toStdString();
+        }
+        QFile::remove(aside);
     }
 }
 
