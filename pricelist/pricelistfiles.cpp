@@ -1144,16 +1144,36 @@ QString PriceListSaveManifest(const QString& base)
 
 namespace {
 
-// Removes the new contents that saves of the list at `base` killed before their change was made left
-// beside its files (older than the running program).
+// Removes what saves of the list at `base` killed before their change was made left beside its
+// files (older than the running program): the new contents of its files, its manifest's own and
+// the new name of its index's backup. Nothing while a manifest stands: what it names is a change
+// already made.
 void RemoveLeftOversOfKilledListSaves(const QString& base)
 {
+    if (IsBlank(base))
+        return;
     const QString manifest = QFileInfo(PriceListSaveManifest(base)).absoluteFilePath();
+    if (QFileInfo::exists(manifest) || IsOtherThanPlainFile(manifest))
+        return;
     const QDir folder = QFileInfo(manifest).absoluteDir();
-    RemoveLeftOversOfKilledSaves(folder.absolutePath(), [&](const QString& name) {
+    const QString manifestName = QFileInfo(manifest).fileName();
+    const QString stem = manifestName.chopped(ManifestExtension.size());
+    QStringList backups;
+    for (const char* extension : ListFileExtensions) {
         QString backup;
+        if (IsFileOfList(manifest, folder.filePath(stem + QLatin1Char('.') + QLatin1String(extension)), backup) &&
+            !backup.isEmpty())
+            backups << QFileInfo(backup).fileName();
+    }
+    RemoveLeftOversOfKilledSaves(folder.absolutePath(), [&](const QString& name) {
+        if (!IsSaveTemporaryName(name))
+            return false;
         const QString target = SavedFileOfTemporary(name);
-        return !target.isEmpty() && IsFileOfList(manifest, folder.filePath(target), backup);
+        QString backup;
+        if (target.isEmpty())
+            return backups.contains(name.chopped(7), Qt::CaseInsensitive);
+        return target.compare(manifestName, Qt::CaseInsensitive) == 0 ||
+               IsFileOfList(manifest, folder.filePath(target), backup);
     });
 }
 
@@ -2572,8 +2592,11 @@ bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int find
         update.article = found == read.end() ? nullptr : found->second.get();
         return !update.article || !HoldsKeys(*update.article);
     });
-    if (updates.empty())
+    if (updates.empty()) {
+        // Nothing to write: what a killed refresh staged goes all the same.
+        RemoveLeftOversOfKilledListSaves(PriceListBaseName[slot]);
         return true;
+    }
 
     const QString listName = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath());
     QString error;

@@ -956,6 +956,54 @@ TEST_F(PriceListFiles, AManifestNotWrittenWholeIsRefusedAndTheListStaysAsItWas)
     }
 }
 
+// "L'elenco" on a document none of whose lines is in the active list writes nothing, and still
+// removes what a refresh killed before its change left beside the own list: the new contents of
+// its files, its manifest's own and the new name of its index's backup. What another list's save
+// left stays, and so does what a change still pending staged.
+TEST_F(PriceListFiles, ARefreshThatWritesNothingRemovesWhatAKilledOneStaged)
+{
+    AddArticle(0, 10, "E.01");
+    AddArticle(1, 20, "F.01");
+    LoadPriceListIndex(0);
+    LoadPriceListIndex(1);
+    const QStringList staged = {".Documento.e7p.k1LL3d", ".Documento.k7y.k1LL3d", ".Documento.d7s.k1LL3d",
+                                ".Documento.c7m.k1LL3d", "Documentok7y.old.k1LL3d"};
+    const QString otherList = ".Altro.e7p.k1LL3d";
+    const QString manifest = PriceListSaveManifest(PriceListBaseName[0]);
+    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 0));
+    const struct
+    {
+        const char* what;
+        ArticleKeys keys;
+        bool pending;
+    } cases[] = {
+        {"nothing to write", {99, "Z.99"}, false},
+        {"nothing to write, a change pending", {99, "Z.99"}, true},
+        {"an article to copy", {20, "F.01"}, false},
+    };
+    for (const auto& [what, keys, pending] : cases) {
+        SCOPED_TRACE(what);
+        for (const QString& name : staged + QStringList{otherList}) {
+            ASSERT_TRUE(WriteWholeFile(programFolder.FilePath(name), articles));
+            QFile file(programFolder.FilePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        if (pending) {
+            ASSERT_TRUE(WriteWholeFile(manifest, ".Documento.e7p.k1LL3d\n"));
+        }
+        DialogHook::Reset();
+        ASSERT_TRUE(UpdateArticlesInDocumentList({keys}, FindByBoth));
+        for (const QString& name : staged)
+            EXPECT_EQ(QFileInfo::exists(programFolder.FilePath(name)), pending) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(programFolder.FilePath(otherList)));
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)) == articles, keys.number == 99);
+        QFile::remove(manifest);
+    }
+}
+
 // A pipe, a folder or a link in place of the list's manifest or journal is never read nor waited
 // on: the list opens as its files are, and the opening says which file stands in the way and why,
 // once while it stands and again once it is back.
