@@ -821,6 +821,36 @@ TEST_F(PriceListFiles, AJournalBeyondTheListsFilesIsSetAsideAndTheListOpensAsItI
     EXPECT_EQ(ArticleIndex[1].Tail->ItemCode, "J.09");
 }
 
+namespace {
+
+// The article and index files of the list in slot 1 as they are, and with the first article's
+// first price set to `price`.
+struct PriceChange
+{
+    QByteArray articles;
+    QByteArray index;
+    QByteArray newArticles;
+    QByteArray newIndex;
+};
+
+PriceChange FirstPriceChange(double price)
+{
+    PriceChange change{ReadWholeFile(PriceListFileName("e7p", 1)), ReadWholeFile(PriceListFileName("k7y", 1)), {}, {}};
+    change.newArticles = change.articles;
+    change.newIndex = change.index;
+    TArticleRecord record;
+    ArticleRecordFromBytes(change.articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
+    record.Prices[0] = price;
+    change.newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
+    TArticleIndexNode node;
+    IndexNodeFromBytes(change.index.mid(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size), node);
+    node.Prices[0] = price;
+    change.newIndex.replace(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size, IndexRecordBytes(node));
+    return change;
+}
+
+} // namespace
+
 // A manifest naming one staged file twice is none a save writes: finished, it would put the list's
 // files in place one reader at a time, and the list would be read half changed. It is set aside at
 // the opening, which says so once; the list stays as it was, and the next save of a price is made.
@@ -830,19 +860,12 @@ TEST_F(PriceListFiles, AManifestNamingAFileTwiceIsSetAsideAndTheListStaysWhole)
     AddArticle(1, 2, "B");
     const QString manifest = PriceListSaveManifest(PriceListBaseName[1]);
     const QString aside = manifest + ".rifiutato";
-    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 1));
-    const QByteArray index = ReadWholeFile(PriceListFileName("k7y", 1));
     // The change staged: article A at 9 in both files.
-    QByteArray newArticles = articles;
-    QByteArray newIndex = index;
-    TArticleRecord record;
-    ArticleRecordFromBytes(articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
-    record.Prices[0] = 9;
-    newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
-    TArticleIndexNode node;
-    IndexNodeFromBytes(index.mid(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size), node);
-    node.Prices[0] = 9;
-    newIndex.replace(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size, IndexRecordBytes(node));
+    const PriceChange change = FirstPriceChange(9);
+    const QByteArray& articles = change.articles;
+    const QByteArray& index = change.index;
+    const QByteArray& newArticles = change.newArticles;
+    const QByteArray& newIndex = change.newIndex;
     const QString stagedArticles = programFolder.FilePath(".Prezzi.e7p.AbC123");
     const QString stagedIndex = programFolder.FilePath(".Prezzi.k7y.dEf456");
     const struct
@@ -890,18 +913,11 @@ TEST_F(PriceListFiles, AManifestNotWrittenWholeIsRefusedAndTheListStaysAsItWas)
     AddArticle(1, 2, "B");
     const QString manifest = PriceListSaveManifest(PriceListBaseName[1]);
     const QString aside = manifest + ".rifiutato";
-    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 1));
-    const QByteArray index = ReadWholeFile(PriceListFileName("k7y", 1));
-    QByteArray newArticles = articles;
-    TArticleRecord record;
-    ArticleRecordFromBytes(articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
-    record.Prices[0] = 9;
-    newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
-    QByteArray newIndex = index;
-    TArticleIndexNode node;
-    IndexNodeFromBytes(index.mid(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size), node);
-    node.Prices[0] = 9;
-    newIndex.replace(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size, IndexRecordBytes(node));
+    const PriceChange change = FirstPriceChange(9);
+    const QByteArray& articles = change.articles;
+    const QByteArray& index = change.index;
+    const QByteArray& newArticles = change.newArticles;
+    const QByteArray& newIndex = change.newIndex;
     const std::map<QString, QByteArray> committed = FolderAtCommit(programFolder.Path(), manifest, [&] {
         QString error;
         EXPECT_EQ(SavePriceListFilesTogether(manifest,
