@@ -1,5 +1,6 @@
 #include "core/messages.h"
 
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
 
@@ -74,3 +75,10 @@ bool ConfirmOverwrite(const QString& fileName)
         return true;
     return AskYesNo(QStringLiteral("Confermi riscrittura ") + existing);
 }
+
+namespace {
+
+// A change the save machinery refuses is told as any error, wherever its reader is.
+[[maybe_unused]] const bool ChangeRefusalsTold = (SetChangeRefusalReporter(&ReportError), true);
+
+} // namespace

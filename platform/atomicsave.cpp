@@ -3,15 +3,20 @@
 #include "platform/winfs.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
+#include <deque>
 #include <fcntl.h>
+#include <map>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,17 +42,28 @@ bool IsTemporarySuffix(const QString& name, qsizetype at)
     return true;
 }
 
-// Removes the temporary files a killed save of `target` left beside it: its hidden new content
-// and the new name of its backup.
+// Removes the temporary files killed saves of the targets (each with its backup path) left beside
+// them: their hidden new contents and the new names of their backups. One look at each folder,
+// however many files.
+void RemoveStaleTemporaries(const std::vector<std::pair<QString, QString>>& targets)
+{
+    std::map<QString, QSet<QString>> stems; // by folder: the names the temporaries add a suffix to
+    for (const auto& [target, backupPath] : targets) {
+        const QFileInfo info(target);
+        QSet<QString>& own = stems[info.absolutePath()];
+        own.insert(QLatin1Char('.') + info.fileName());
+        if (!backupPath.isEmpty())
+            own.insert(QFileInfo(backupPath).fileName());
+    }
+    for (const auto& [folder, own] : stems)
+        RemoveLeftOversOfKilledSaves(folder, [&own](const QString& name) {
+            return name.size() > 7 && IsTemporarySuffix(name, name.size() - 7) && own.contains(name.chopped(7));
+        });
+}
+
 void RemoveStaleTemporaries(const QString& target, const QString& backupPath)
 {
-    const QFileInfo info(target);
-    const QString hidden = QLatin1Char('.') + info.fileName();
-    const QString backup = backupPath.isEmpty() ? QString() : QFileInfo(backupPath).fileName();
-    RemoveLeftOversOfKilledSaves(info.absolutePath(), [&](const QString& name) {
-        return (name.startsWith(hidden) && IsTemporarySuffix(name, hidden.size())) ||
-               (!backup.isEmpty() && name.startsWith(backup) && IsTemporarySuffix(name, backup.size()));
-    });
+    RemoveStaleTemporaries({{target, backupPath}});
 }
 
 QString WriteErrorText(const QString& path)
@@ -287,9 +303,13 @@ bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* er
 void RemoveLeftOversOfKilledSaves(const QString& folder, const std::function<bool(const QString& fileName)>& leftOver)
 {
     const QDir dir(folder);
-    for (const QFileInfo& entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System))
-        if (leftOver(entry.fileName()) && entry.lastModified().toSecsSinceEpoch() < processStart)
-            ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
+    // Only the names that match are looked at further: a folder of many files is listed once.
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        if (leftOver(name)) {
+            const QFileInfo entry(dir.filePath(name));
+            if (entry.lastModified().toSecsSinceEpoch() < processStart)
+                ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
+        }
 }
 
 bool IsOtherThanPlainFile(const QString& path)
@@ -346,6 +366,8 @@ QString SavedFileOfTemporary(const QString& fileName)
 
 namespace {
 
+ChangeRefusalReporter changeRefusalReporter = nullptr;
+
 // A file a manifest names: the hidden temporary holding its new content and the file it becomes.
 struct ManifestEntry
 {
@@ -353,46 +375,125 @@ struct ManifestEntry
     QString Target;
 };
 
-// The entries of a manifest's text: one name a line, only hidden temporary names of its folder.
-std::vector<ManifestEntry> ManifestEntries(const QByteArray& content, const QDir& folder)
-{
-    std::vector<ManifestEntry> entries;
-    for (const QByteArray& line : content.split('\n')) {
-        const QString name = QFile::decodeName(line);
-        const QString target = SavedFileOfTemporary(name);
-        if (name.contains(QLatin1Char('/')) || target.isEmpty())
-            continue;
-        entries.push_back({folder.filePath(name), folder.filePath(target)});
-    }
-    return entries;
-}
-
 // A file the change removes has a line of its own: this mark, then the file's name.
 constexpr char RemovalMark = '-';
 
-// The files a manifest's text removes: names of its folder.
-std::vector<QString> ManifestRemovals(const QByteArray& content, const QDir& folder)
+// A manifest of this version starts with this line and ends with one of the end mark, the count of
+// the lines between and the hash of every byte before it. The previous version wrote neither.
+constexpr char ManifestStart[] = "=modifica\n";
+constexpr char ManifestEndMark[] = "=fine ";
+constexpr QCryptographicHash::Algorithm ManifestSeal = QCryptographicHash::Sha256;
+// Each line names one file of the folder: a mark, a name of at most 255 bytes, a line break.
+constexpr qsizetype LongestManifestLine = 1 + 255 + 1;
+constexpr qint64 LongestManifest = qint64(sizeof(ManifestStart) - 1) +
+                                   qint64(MostFilesSavedTogether) * LongestManifestLine +
+                                   qint64(sizeof(ManifestEndMark) - 1) + 20 + 1 + 64 + 1;
+
+// What a manifest's text holds, read as a whole: the files it puts in place and those it removes,
+// paths of its folder; or, for one no save wrote whole, why not.
+struct ManifestContent
 {
-    std::vector<QString> removals;
-    for (const QByteArray& line : content.split('\n')) {
-        if (!line.startsWith(RemovalMark))
-            continue;
-        const QString name = QFile::decodeName(line.mid(1));
-        if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") ||
-            name == QLatin1String(".."))
-            continue;
-        removals.push_back(folder.filePath(name));
-    }
-    return removals;
+    std::vector<ManifestEntry> Entries;
+    std::vector<QString> Removals;
+    bool NamesAFileTwice = false;
+    QString Damage;
+};
+
+// The file a line of a manifest puts in place (a hidden temporary name of its folder).
+bool ParseEntryLine(QByteArrayView line, const QDir& folder, ManifestEntry& entry)
+{
+    const QString name = QFile::decodeName(line.toByteArray());
+    const QString target = SavedFileOfTemporary(name);
+    if (name.contains(QLatin1Char('/')) || target.isEmpty())
+        return false;
+    entry = {folder.filePath(name), folder.filePath(target)};
+    return true;
 }
 
-// The whole text of an open manifest; false when it could not be read to its end.
-bool ReadWholeManifest(QFile& manifest, QByteArray& content)
+// The file a line of a manifest removes: the mark, then a name of its folder.
+bool ParseRemovalLine(QByteArrayView line, const QDir& folder, QString& removed)
 {
-    content = manifest.readAll();
-    const bool read = manifest.error() == QFileDevice::NoError && manifest.atEnd();
-    manifest.close();
+    if (!line.startsWith(RemovalMark))
+        return false;
+    const QString name = QFile::decodeName(line.sliced(1).toByteArray());
+    if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".") || name == QLatin1String(".."))
+        return false;
+    removed = folder.filePath(name);
+    return true;
+}
+
+QByteArray ManifestEndLine(QByteArrayView before, qsizetype lines)
+{
+    return ManifestEndMark + QByteArray::number(lines) + ' ' + QCryptographicHash::hash(before, ManifestSeal).toHex() +
+           '\n';
+}
+
+ManifestContent ParseManifest(const QByteArray& content, const QDir& folder)
+{
+    ManifestContent read;
+    const auto damaged = [&read](const QString& why) {
+        read = ManifestContent();
+        read.Damage = why;
+        return read;
+    };
+    if (content.isEmpty())
+        return damaged(QStringLiteral("è vuoto"));
+    if (content.size() > LongestManifest)
+        return damaged(QStringLiteral("è più lungo di qualunque modifica"));
+    const QString cut = QStringLiteral("è interrotto prima della sua fine");
+    // Every line a save writes ends with its break.
+    if (!content.endsWith('\n'))
+        return damaged(cut);
+    QByteArrayView lines(content);
+    qsizetype sealed = -1; // where the end line starts, in a manifest of this version
+    if (content.startsWith(ManifestStart)) {
+        sealed = content.lastIndexOf('\n', content.size() - 2) + 1;
+        if (sealed < qsizetype(sizeof(ManifestStart) - 1) ||
+            !QByteArrayView(content).sliced(sealed).startsWith(ManifestEndMark))
+            return damaged(cut);
+        lines =
+            QByteArrayView(content).sliced(sizeof(ManifestStart) - 1, sealed - qsizetype(sizeof(ManifestStart) - 1));
+    }
+    qsizetype count = 0;
+    for (qsizetype at = 0; at < lines.size();) {
+        const qsizetype end = lines.indexOf('\n', at);
+        const QByteArrayView line = lines.sliced(at, end - at);
+        at = end + 1;
+        if (line.size() + 1 > LongestManifestLine || ++count > MostFilesSavedTogether)
+            return damaged(QStringLiteral("ha righe che nessun salvataggio scrive"));
+        ManifestEntry entry;
+        QString removed;
+        if (ParseRemovalLine(line, folder, removed))
+            read.Removals.push_back(removed);
+        else if (ParseEntryLine(line, folder, entry))
+            read.Entries.push_back(std::move(entry));
+        else
+            return damaged(QStringLiteral("ha righe che nessun salvataggio scrive"));
+    }
+    if (sealed >= 0 && content.sliced(sealed) != ManifestEndLine(QByteArrayView(content).first(sealed), count))
+        return damaged(QStringLiteral("non è come il salvataggio lo ha scritto"));
+    // No save names a file twice; sorted, two entries of one file are neighbours.
+    std::vector<QString> targets;
+    targets.reserve(read.Entries.size());
+    for (const ManifestEntry& entry : read.Entries)
+        targets.push_back(entry.Target);
+    std::sort(targets.begin(), targets.end());
+    read.NamesAFileTwice = std::adjacent_find(targets.begin(), targets.end()) != targets.end();
     return read;
+}
+
+// Reads the open manifest, whatever it holds, and closes it: one longer than any save writes is
+// never read whole. False when it could not be read.
+bool ReadManifest(QFile& manifest, const QDir& folder, ManifestContent& read)
+{
+    const QByteArray content = manifest.read(LongestManifest + 1);
+    const bool whole =
+        manifest.error() == QFileDevice::NoError && (manifest.atEnd() || content.size() > LongestManifest);
+    manifest.close();
+    if (!whole)
+        return false;
+    read = ParseManifest(content, folder);
+    return true;
 }
 
 bool NameExists(const QString& path)
@@ -403,21 +504,36 @@ bool NameExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
-// Whether two entries put one file in place: no save of ours names a file twice.
-bool NamesAFileTwice(const std::vector<ManifestEntry>& entries)
+// Sets a manifest no save wrote whole aside, after its new contents, and tells why. True once it
+// no longer stands in the way.
+bool RefuseManifest(const QString& manifestPath, const QString& damage,
+                    const std::function<bool(const QString& target, QString& backupPath)>& accept, QString* refusal)
 {
-    for (size_t i = 0; i < entries.size(); ++i)
-        for (size_t j = i + 1; j < entries.size(); ++j)
-            if (entries[i].Target == entries[j].Target)
-                return true;
-    return false;
+    RemoveNewFilesOfRefusedChange(manifestPath, accept);
+    const QString aside = manifestPath + QStringLiteral(".rifiutato");
+    QFile::remove(aside);
+    const bool setAside =
+        ::rename(QFile::encodeName(manifestPath).constData(), QFile::encodeName(aside).constData()) == 0;
+    const QString text =
+        QStringLiteral("Modifica in sospeso non applicata: il file [%1] è danneggiato (%2). I file restano come "
+                       "erano prima della modifica; %3")
+            .arg(QDir::toNativeSeparators(QFileInfo(manifestPath).absoluteFilePath()), damage,
+                 setAside ? QStringLiteral("il file è messo da parte come [%1]")
+                                .arg(QDir::toNativeSeparators(QFileInfo(aside).absoluteFilePath()))
+                          : QStringLiteral("il file non può essere messo da parte"));
+    if (refusal)
+        *refusal = text;
+    else if (changeRefusalReporter)
+        changeRefusalReporter(text);
+    return setAside;
 }
 
 // Finishes the change the manifest holds for the files `accept` owns, then removes the manifest.
 // With `whole`, a change that names a file still to be put in place that `accept` does not own is
 // left as it is, all of it, and the result is false: it is never finished in part.
 bool FinishFilesSavedTogether(const QString& manifestPath,
-                              const std::function<bool(const QString& target, QString& backupPath)>& accept, bool whole)
+                              const std::function<bool(const QString& target, QString& backupPath)>& accept, bool whole,
+                              QString* refusal)
 {
     struct stat status
     {
@@ -428,23 +544,23 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
     QFile manifest;
     if (!S_ISREG(status.st_mode) || !OpenRegularFileForReading(manifest, manifestPath, false))
         return false;
-    // Read whole, whatever its length: a change of many files names them past any fixed size.
-    QByteArray content;
-    if (!ReadWholeManifest(manifest, content))
-        return false;
     const QDir folder = QFileInfo(manifestPath).absoluteDir();
+    ManifestContent content;
+    if (!ReadManifest(manifest, folder, content))
+        return false;
+    // Finished, a damaged one would put a part of the change in place, or one file at each reader.
+    if (content.Damage.isEmpty() && content.NamesAFileTwice)
+        content.Damage = QStringLiteral("nomina due volte uno stesso file");
+    if (!content.Damage.isEmpty())
+        return RefuseManifest(manifestPath, content.Damage, accept, refusal);
     struct Move
     {
         ManifestEntry Entry;
         QString BackupPath;
     };
     std::vector<Move> moves;
-    const std::vector<ManifestEntry> entries = ManifestEntries(content, folder);
-    // Finished, a damaged one would put one file in place at each reader, a step at a time.
-    if (NamesAFileTwice(entries))
-        return false;
     bool staged = false;
-    for (const ManifestEntry& entry : entries) {
+    for (const ManifestEntry& entry : content.Entries) {
         if (!QFileInfo::exists(entry.Temporary))
             continue; // already in place
         staged = true;
@@ -457,7 +573,7 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
     // The removals come first, so they are due only while a new content is still staged: once
     // every one is in place they were made, and a file of that name made since is not the change's.
     std::vector<QString> removals;
-    for (const QString& target : staged ? ManifestRemovals(content, folder) : std::vector<QString>()) {
+    for (const QString& target : staged ? content.Removals : std::vector<QString>()) {
         QString backupPath;
         if (!NameExists(target))
             continue;
@@ -488,10 +604,35 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
 
 } // namespace
 
-bool CompleteFilesSavedTogether(const QString& manifestPath,
-                                const std::function<bool(const QString& target, QString& backupPath)>& accept)
+void SetChangeRefusalReporter(ChangeRefusalReporter reporter)
 {
-    return FinishFilesSavedTogether(manifestPath, accept, false);
+    changeRefusalReporter = reporter;
+}
+
+bool CompleteFilesSavedTogether(const QString& manifestPath,
+                                const std::function<bool(const QString& target, QString& backupPath)>& accept,
+                                QString* refusal)
+{
+    return FinishFilesSavedTogether(manifestPath, accept, false, refusal);
+}
+
+void RemoveNewFilesOfRefusedChange(const QString& manifestPath,
+                                   const std::function<bool(const QString& target, QString& backupPath)>& accept)
+{
+    const QFileInfo manifest(manifestPath);
+    if (!manifest.isFile())
+        return;
+    // A save writes every new content before its manifest: one written later is another save's.
+    // A damaged manifest may name none of its own: they are found beside it.
+    const QDateTime written = manifest.lastModified();
+    const QDir folder = manifest.absoluteDir();
+    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System)) {
+        const QString target = SavedFileOfTemporary(name);
+        QString backupPath;
+        if (!target.isEmpty() && accept(folder.filePath(target), backupPath) &&
+            QFileInfo(folder.filePath(name)).lastModified() <= written)
+            ::unlink(QFile::encodeName(folder.filePath(name)).constData());
+    }
 }
 
 bool ReadManifestNames(const QString& manifestPath, ManifestNames& names)
@@ -500,18 +641,17 @@ bool ReadManifestNames(const QString& manifestPath, ManifestNames& names)
     QFile manifest;
     if (IsOtherThanPlainFile(manifestPath) || !OpenRegularFileForReading(manifest, manifestPath, false))
         return false;
-    QByteArray content;
-    if (!ReadWholeManifest(manifest, content))
+    ManifestContent content;
+    if (!ReadManifest(manifest, QFileInfo(manifestPath).absoluteDir(), content))
         return false;
-    const QDir folder = QFileInfo(manifestPath).absoluteDir();
-    const std::vector<ManifestEntry> entries = ManifestEntries(content, folder);
-    for (const ManifestEntry& entry : entries) {
+    for (const ManifestEntry& entry : content.Entries) {
         names.Written.push_back(entry.Target);
         if (QFileInfo::exists(entry.Temporary))
             names.Staged.push_back(entry.Target);
     }
-    names.Removed = ManifestRemovals(content, folder);
-    names.NamesAFileTwice = NamesAFileTwice(entries);
+    names.Removed = std::move(content.Removals);
+    names.NamesAFileTwice = content.NamesAFileTwice;
+    names.Damage = content.Damage;
     return true;
 }
 
@@ -524,106 +664,129 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
                        const std::vector<QString>& removed, QString* error)
 {
     const QDir manifestFolder = QFileInfo(manifestPath).absoluteDir();
+    // Each file's target is resolved once: every check below looks it up.
+    std::vector<QString> targets;
+    targets.reserve(files.size());
+    QHash<QString, qsizetype> fileOfTarget; // the first file of each target
+    for (const FileSavedTogether& file : files) {
+        targets.push_back(SaveTarget(file.Path));
+        if (!fileOfTarget.contains(targets.back()))
+            fileOfTarget.insert(targets.back(), qsizetype(targets.size() - 1));
+    }
     std::vector<QString> removedPaths;
     for (const QString& path : removed)
         removedPaths.push_back(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QSet<QString> removedSet(removedPaths.begin(), removedPaths.end());
     const auto accept = [&](const QString& target, QString& backupPath) {
-        for (const FileSavedTogether& file : files)
-            if (SaveTarget(file.Path) == target) {
-                backupPath = file.BackupPath;
-                return true;
-            }
+        if (const auto file = fileOfTarget.constFind(target); file != fileOfTarget.constEnd()) {
+            backupPath = files[size_t(*file)].BackupPath;
+            return true;
+        }
         backupPath.clear();
-        return std::find(removedPaths.begin(), removedPaths.end(), QDir::cleanPath(target)) != removedPaths.end();
+        return removedSet.contains(QDir::cleanPath(target));
     };
     auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
+    if (files.size() + removed.size() > size_t(MostFilesSavedTogether))
+        return fail(QStringLiteral("Impossibile salvare insieme più di %1 file").arg(MostFilesSavedTogether));
     // A removal is told made by a new content still staged (FinishFilesSavedTogether); it names a
     // file of the manifest's folder, by its own name, that no new content replaces.
     QByteArray removals;
     for (const QString& path : removedPaths) {
-        const QString name = QFileInfo(path).fileName();
-        const bool written = std::any_of(files.begin(), files.end(),
-                                         [&](const FileSavedTogether& file) { return SaveTarget(file.Path) == path; });
-        const std::vector<QString> named =
-            ManifestRemovals(QByteArray(1, RemovalMark) + QFile::encodeName(name), manifestFolder);
-        if (files.empty() || written || QFileInfo(path).isDir() || named.size() != 1 ||
-            QDir::cleanPath(named.front()) != path)
+        const QByteArray line = RemovalMark + QFile::encodeName(QFileInfo(path).fileName());
+        QString named;
+        if (files.empty() || fileOfTarget.contains(path) || QFileInfo(path).isDir() ||
+            !ParseRemovalLine(line, manifestFolder, named) || QDir::cleanPath(named) != path ||
+            line.size() + 1 > LongestManifestLine)
             return fail(QStringLiteral("Impossibile rimuovere il file %1").arg(QDir::toNativeSeparators(path)));
-        removals += RemovalMark + QFile::encodeName(name) + '\n';
+        removals += line + '\n';
     }
     // A change an earlier save committed and could not finish comes first, whole: one that names
     // files this save does not own is left to their owner, and this save is not made.
-    if (!FinishFilesSavedTogether(manifestPath, accept, true))
+    if (!FinishFilesSavedTogether(manifestPath, accept, true, nullptr))
         return fail(WriteErrorText(manifestPath));
+    // A manifest naming one file twice is one a reader takes for damaged.
+    if (fileOfTarget.size() != qsizetype(files.size())) {
+        for (size_t i = 0; i < files.size(); ++i)
+            if (fileOfTarget.value(targets[i]) != qsizetype(i))
+                return fail(QStringLiteral("Impossibile scrivere il file %1").arg(files[i].Path));
+    }
+    for (size_t i = 0; i < files.size(); ++i)
+        if (targets[i].isEmpty())
+            return fail(QStringLiteral("Impossibile scrivere il file %1").arg(files[i].Path));
+    {
+        std::vector<std::pair<QString, QString>> stale;
+        for (size_t i = 0; i < files.size(); ++i)
+            stale.emplace_back(targets[i], files[i].BackupPath);
+        RemoveStaleTemporaries(stale);
+    }
     std::vector<QByteArray> temporaries;
-    std::vector<int> unflushed; // the open temporaries, in the order written
+    std::deque<std::pair<size_t, int>> unflushed; // the open temporaries, in the order written
     const auto removeTemporaries = [&] {
-        for (const int fd : unflushed)
-            ::close(fd);
+        for (const auto& open : unflushed)
+            ::close(open.second);
         unflushed.clear();
         for (const QByteArray& name : temporaries)
             ::unlink(name.constData());
     };
-    // A manifest naming one file twice is one a reader takes for damaged.
-    for (size_t i = 0; i < files.size(); ++i)
-        for (size_t j = i + 1; j < files.size(); ++j)
-            if (SaveTarget(files[i].Path) == SaveTarget(files[j].Path))
-                return fail(QStringLiteral("Impossibile scrivere il file %1").arg(files[j].Path));
-    QByteArray names;
-    for (const FileSavedTogether& file : files) {
-        const QString target = SaveTarget(file.Path);
-        if (target.isEmpty()) {
-            removeTemporaries();
-            return fail(QStringLiteral("Impossibile scrivere il file %1").arg(file.Path));
-        }
-        RemoveStaleTemporaries(target, file.BackupPath);
+    // Flushes the temporary written first that is still open; false, every temporary gone, on failure.
+    const auto flushFirst = [&] {
+        const auto [file, fd] = unflushed.front();
+        unflushed.pop_front();
+        if (FlushTemporary(fd, temporaries[file]))
+            return true;
+        removeTemporaries();
+        return fail(WriteErrorText(files[file].Path));
+    };
+    // So many open at once, and no more: the disk works on them together, and a change of many
+    // files never runs out of the files a process may hold open.
+    constexpr size_t MostOpen = 32;
+    QByteArray names = ManifestStart;
+    for (size_t i = 0; i < files.size(); ++i) {
         QByteArray temporary;
         int fd = -1;
-        if (!WriteTemporaryUnflushed(target, file.Data, temporary, fd)) {
+        if (!WriteTemporaryUnflushed(targets[i], files[i].Data, temporary, fd)) {
             removeTemporaries();
-            return fail(WriteErrorText(file.Path));
+            return fail(WriteErrorText(files[i].Path));
         }
         // The disk starts on this file while the next is written: the flushes below then wait
         // for the slowest file, not for the sum of them.
         if (failAfterBytes < 0)
             ::sync_file_range(fd, 0, 0, SYNC_FILE_RANGE_WRITE);
         temporaries.push_back(temporary);
-        unflushed.push_back(fd);
+        unflushed.emplace_back(i, fd);
         names += QFileInfo(QFile::decodeName(temporary)).fileName().toUtf8() + '\n';
+        if (unflushed.size() > MostOpen && !flushFirst())
+            return false;
     }
     // Every new content is on disk before the manifest names it.
-    for (size_t i = 0; i < unflushed.size(); ++i)
-        if (!FlushTemporary(unflushed[i], temporaries[i])) {
-            unflushed.erase(unflushed.begin(), unflushed.begin() + qsizetype(i) + 1);
-            removeTemporaries();
-            return fail(WriteErrorText(files[i].Path));
-        }
-    unflushed.clear();
+    while (!unflushed.empty())
+        if (!flushFirst())
+            return false;
+    const QByteArray lines = names + removals;
+    const QByteArray manifestBytes = lines + ManifestEndLine(lines, qsizetype(files.size() + removedPaths.size()));
     // The manifest must name every new content beside its file, as it will be read back: a name
     // it cannot hold (a line break in it) or a file in another folder would be left under its
     // temporary name while the save seemed made.
-    const std::vector<ManifestEntry> named = ManifestEntries(names, QFileInfo(manifestPath).absoluteDir());
+    const ManifestContent named = ParseManifest(manifestBytes, manifestFolder);
     for (size_t i = 0; i < files.size(); ++i) {
-        const QString temporary = QFile::decodeName(temporaries[i]);
-        const QString target = SaveTarget(files[i].Path);
-        const bool held = std::any_of(named.begin(), named.end(), [&](const ManifestEntry& entry) {
-            return entry.Temporary == temporary && entry.Target == target;
-        });
-        if (!held || named.size() != files.size()) {
+        const bool held = named.Damage.isEmpty() && named.Entries.size() == files.size() &&
+                          named.Entries[i].Temporary == QFile::decodeName(temporaries[i]) &&
+                          named.Entries[i].Target == targets[i];
+        if (!held) {
             removeTemporaries();
             return fail(QStringLiteral("Impossibile scrivere il file %1").arg(files[i].Path));
         }
     }
     // From the moment the manifest has its name the change is made.
-    if (!SaveBytes(manifestPath, QString(), names + removals, error)) {
+    if (!SaveBytes(manifestPath, QString(), manifestBytes, error)) {
         removeTemporaries();
         return false;
     }
-    if (!FinishFilesSavedTogether(manifestPath, accept, true))
+    if (!FinishFilesSavedTogether(manifestPath, accept, true, nullptr))
         return fail(WriteErrorText(manifestPath));
     // A new content still under its temporary name is a file the change never put in place.
     for (size_t i = 0; i < temporaries.size(); ++i)

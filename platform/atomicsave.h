@@ -30,7 +30,11 @@ bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* er
 // after it, CompleteFilesSavedTogether, which readers of the files call first, finishes the change.
 // A change an earlier save left is finished first, whole: one naming a file this save does not
 // own fails the save and is left to the readers. A save whose manifest could not name every file
-// beside it (a line break in a name, a link into another folder) is not made.
+// beside it (a line break in a name, a link into another folder), or that names more files than
+// a manifest holds (MostFilesSavedTogether), is not made. The manifest starts with a line of its
+// own and ends with one that counts its lines and seals them: one cut, grown or damaged is told
+// from one a save wrote whole. The cost grows with the number of files, not with its square.
+constexpr int MostFilesSavedTogether = 65536;
 struct FileSavedTogether
 {
     QString Path;
@@ -49,19 +53,39 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
 // path; a file removed keeps none). True when there is nothing left to finish. A manifest is always a plain file of
 // ours: a pipe, a device, a socket, a folder or a link in its place is never read (a pipe would keep the reader
 // waiting), and the change is left unfinished, as one that cannot be completed.
+// A manifest no save wrote whole (cut before its end line, grown, longer than any save writes,
+// altered, naming one file twice, or, of the previous version's kind without the two lines, with
+// a line no save writes or cut inside a line) is never finished, not even in part: the new
+// contents it staged for the files `accept` owns go (RemoveNewFilesOfRefusedChange), every file
+// keeps its old content, and the manifest is set aside as `<manifest>.rifiutato`; the user is told
+// through `refusal` when given, else through the reporter (SetChangeRefusalReporter). True once it
+// is set aside. A manifest of the previous version that is whole is finished as before.
 bool CompleteFilesSavedTogether(const QString& manifestPath,
-                                const std::function<bool(const QString& target, QString& backupPath)>& accept);
+                                const std::function<bool(const QString& target, QString& backupPath)>& accept,
+                                QString* refusal = nullptr);
+// Removes the new contents the change of a refused manifest staged for the files `accept` owns:
+// those it names and, since a damaged one may name none, any other staged beside it no later than
+// it was written. Called while the manifest still stands.
+void RemoveNewFilesOfRefusedChange(const QString& manifestPath,
+                                   const std::function<bool(const QString& target, QString& backupPath)>& accept);
+// Where a refused change is told when its reader asks for no text: the program's error box. None:
+// not told.
+using ChangeRefusalReporter = void (*)(const QString& text);
+void SetChangeRefusalReporter(ChangeRefusalReporter reporter);
 // What a manifest names, read as CompleteFilesSavedTogether reads it (paths of its folder): the files
 // it puts in place, those of them whose new content is still staged (while one is, its removals are
 // still due), the files it removes, and whether it names one file twice: no save writes such a one,
 // only damage does, and CompleteFilesSavedTogether never finishes it (at each reader it would put a
-// part of the change in place). False when no plain file stands at `manifestPath`, or it reads short.
+// part of the change in place). `Damage` says why a manifest is none a save wrote whole (empty: it
+// is one); such a one names nothing here. False when no plain file stands at `manifestPath`, or it
+// reads short.
 struct ManifestNames
 {
     std::vector<QString> Written;
     std::vector<QString> Staged;
     std::vector<QString> Removed;
     bool NamesAFileTwice = false;
+    QString Damage;
 };
 bool ReadManifestNames(const QString& manifestPath, ManifestNames& names);
 // Whether something other than a plain file stands at `path` (a pipe, a device, a socket, a folder

@@ -1147,16 +1147,36 @@ QString PriceListSaveManifest(const QString& base)
 
 namespace {
 
-// Removes the new contents that saves of the list at `base` killed before their change was made left
-// beside its files (older than the running program).
+// Removes what saves of the list at `base` killed before their change was made left beside its
+// files (older than the running program): the new contents of its files, its manifest's own and
+// the new name of its index's backup. Nothing while a manifest stands: what it names is a change
+// already made.
 void RemoveLeftOversOfKilledListSaves(const QString& base)
 {
+    if (IsBlank(base))
+        return;
     const QString manifest = QFileInfo(PriceListSaveManifest(base)).absoluteFilePath();
+    if (QFileInfo::exists(manifest) || IsOtherThanPlainFile(manifest))
+        return;
     const QDir folder = QFileInfo(manifest).absoluteDir();
-    RemoveLeftOversOfKilledSaves(folder.absolutePath(), [&](const QString& name) {
+    const QString manifestName = QFileInfo(manifest).fileName();
+    const QString stem = manifestName.chopped(ManifestExtension.size());
+    QStringList backups;
+    for (const char* extension : ListFileExtensions) {
         QString backup;
+        if (IsFileOfList(manifest, folder.filePath(stem + QLatin1Char('.') + QLatin1String(extension)), backup) &&
+            !backup.isEmpty())
+            backups << QFileInfo(backup).fileName();
+    }
+    RemoveLeftOversOfKilledSaves(folder.absolutePath(), [&](const QString& name) {
+        if (!IsSaveTemporaryName(name))
+            return false;
         const QString target = SavedFileOfTemporary(name);
-        return !target.isEmpty() && IsFileOfList(manifest, folder.filePath(target), backup);
+        QString backup;
+        if (target.isEmpty())
+            return backups.contains(name.chopped(7), Qt::CaseInsensitive);
+        return target.compare(manifestName, Qt::CaseInsensitive) == 0 ||
+               IsFileOfList(manifest, folder.filePath(target), backup);
     });
 }
 
@@ -1643,6 +1663,8 @@ bool IsFolder(const QString& path)
 // or remove one (neither can be done). Empty when it may be finished.
 QString ListManifestDamage(const QString& manifest, const ManifestNames& names)
 {
+    if (!names.Damage.isEmpty())
+        return names.Damage;
     if (names.NamesAFileTwice)
         return QStringLiteral("nomina due volte uno stesso file");
     for (const QString& removed : names.Removed)
@@ -1674,11 +1696,15 @@ bool CompleteListManifest(const QString& base)
         return false; // no plain file: refused (PendingChangeRefusal)
     // None of a damaged one is put in place, so the list stays whole as it was; set aside, it no
     // longer stops the list's next save.
-    if (const QString damage = ListManifestDamage(manifest, names); !damage.isEmpty())
+    if (const QString damage = ListManifestDamage(manifest, names); !damage.isEmpty()) {
+        RemoveNewFilesOfRefusedChange(manifest, [&](const QString& target, QString& backupPath) {
+            return IsFileSavedWithList(manifest, target, backupPath);
+        });
         return SetChangeAside(
             base, manifest,
             QStringLiteral("il file [%1] è danneggiato (%2)").arg(QDir::toNativeSeparators(manifest), damage),
             QStringLiteral("il file"));
+    }
     // It waits, and the list is read as its files are.
     if (!RefusedTarget(names).isEmpty())
         return false;
@@ -2590,8 +2616,11 @@ bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int find
         update.article = found == read.end() ? nullptr : found->second.get();
         return !update.article || !HoldsKeys(*update.article);
     });
-    if (updates.empty())
+    if (updates.empty()) {
+        // Nothing to write: what a killed refresh staged goes all the same.
+        RemoveLeftOversOfKilledListSaves(PriceListBaseName[slot]);
         return true;
+    }
 
     const QString listName = QDir::toNativeSeparators(QFileInfo(PriceListBaseName[slot]).absoluteFilePath());
     QString error;

@@ -515,6 +515,147 @@ TEST(FilesSavedTogether, AManifestOfAnyLengthIsReadWhole)
     EXPECT_TRUE(allAre(true)) << AllEntries(dir.path()).size() << " files";
 }
 
+namespace {
+
+QString RefusalTold;
+
+void TellRefusal(const QString& text)
+{
+    RefusalTold = text;
+}
+
+} // namespace
+
+// A manifest no save wrote whole (cut by a disk fault, grown, altered, garbage, or longer than any
+// change) is never finished, not even in part: every file keeps its old content, the new contents
+// it staged go, it is set aside and its reader is told why. None is read whole. A whole one is
+// finished, and so is a whole one of the previous version, which had no first and last line.
+TEST(FilesSavedTogether, AManifestNotWrittenWholeIsRefusedWhole)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath("lavoro.conferma");
+    const QString aside = manifest + ".rifiutato";
+    constexpr int Count = 302;
+    std::vector<QString> paths;
+    std::vector<FileSavedTogether> files;
+    for (int n = 0; n < Count; ++n) {
+        paths.push_back(dir.filePath(QStringLiteral("lavoro%1.L6e").arg(n, 7, 10, QLatin1Char('0'))));
+        files.push_back({paths.back(), QString(), "nuova " + QByteArray::number(n)});
+    }
+    const auto owns = [&](const QString& target, QString&) {
+        return std::find(paths.begin(), paths.end(), target) != paths.end();
+    };
+    const auto allAre = [&](const char* version) {
+        for (int n = 0; n < Count; ++n)
+            if (ReadWholeFile(paths[size_t(n)]) != QByteArray(version) + ' ' + QByteArray::number(n))
+                return false;
+        return true;
+    };
+    const auto restore = [&](const std::map<QString, QByteArray>& state) {
+        for (const QString& name : AllEntries(dir.path()))
+            QFile::remove(dir.filePath(name));
+        for (const auto& [name, bytes] : state)
+            ASSERT_TRUE(WriteWholeFile(dir.filePath(name), bytes));
+    };
+    for (int n = 0; n < Count; ++n)
+        ASSERT_TRUE(WriteWholeFile(paths[size_t(n)], "vecchia " + QByteArray::number(n)));
+    const std::map<QString, QByteArray> committed =
+        FolderAtCommit(dir.path(), manifest, [&] { ASSERT_TRUE(SaveFilesTogether(manifest, files)); });
+    ASSERT_EQ(committed.size(), size_t(2 * Count + 1));
+    ASSERT_TRUE(allAre("nuova"));
+    const QByteArray record = committed.at("lavoro.conferma");
+    // The previous version's: the same lines without the first and the last.
+    QByteArray previous = record.mid(record.indexOf('\n') + 1);
+    previous.truncate(previous.lastIndexOf('\n', previous.size() - 2) + 1);
+    ASSERT_TRUE(previous.startsWith(".lavoro0000000.L6e.")) << previous.left(40).toStdString();
+    QByteArray halfLines = record.left(record.indexOf('\n', record.size() / 2) + 1);
+    QByteArray altered = record;
+    const qsizetype suffixEnd = altered.indexOf('\n', altered.indexOf('\n') + 1) - 1; // the first name's last byte
+    altered[suffixEnd] = altered[suffixEnd] == 'a' ? 'b' : 'a';
+    QByteArray garbage(record.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < garbage.size(); ++i)
+        garbage[i] = char((i * 7919 + 13) % 251);
+    QByteArray grown = record;
+    for (int n = 0; n < 40000; ++n)
+        grown += ".lavoro" + QByteArray::number(Count + n).rightJustified(7, '0') + ".L6e.aB3dE5\n";
+    const struct
+    {
+        const char* what;
+        std::function<void()> damage;
+        bool whole;
+    } cases[] = {
+        {"whole", [] {}, true},
+        {"whole, of the previous version", [&] { ASSERT_TRUE(WriteWholeFile(manifest, previous)); }, true},
+        {"cut after half its lines", [&] { ASSERT_TRUE(WriteWholeFile(manifest, halfLines)); }, false},
+        {"cut inside a line", [&] { ASSERT_TRUE(WriteWholeFile(manifest, halfLines.chopped(5))); }, false},
+        {"cut before its last byte", [&] { ASSERT_TRUE(WriteWholeFile(manifest, record.chopped(1))); }, false},
+        {"of the previous version, cut inside a line",
+         [&] { ASSERT_TRUE(WriteWholeFile(manifest, previous.left(previous.size() / 2 + 3))); }, false},
+        {"cut to nothing", [&] { ASSERT_TRUE(WriteWholeFile(manifest, QByteArray())); }, false},
+        {"garbage", [&] { ASSERT_TRUE(WriteWholeFile(manifest, garbage)); }, false},
+        {"a name altered", [&] { ASSERT_TRUE(WriteWholeFile(manifest, altered)); }, false},
+        {"grown by 40,000 names", [&] { ASSERT_TRUE(WriteWholeFile(manifest, grown)); }, false},
+        {"grown by a gigabyte",
+         [&] {
+             QFile file(manifest);
+             ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+             ASSERT_TRUE(file.resize(qint64(1) << 30)); // sparse: nothing on the disk
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore(committed);
+        c.damage();
+        ManifestNames names;
+        ASSERT_TRUE(ReadManifestNames(manifest, names));
+        EXPECT_EQ(names.Damage.isEmpty(), c.whole) << names.Damage.toStdString();
+        QString refusal;
+        EXPECT_TRUE(CompleteFilesSavedTogether(manifest, owns, &refusal));
+        EXPECT_FALSE(QFileInfo::exists(manifest));
+        if (c.whole) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            EXPECT_TRUE(allAre("nuova"));
+            EXPECT_EQ(AllEntries(dir.path()).size(), Count);
+        } else {
+            EXPECT_TRUE(allAre("vecchia"));
+            // Nothing staged is left; the manifest is set aside as it was.
+            EXPECT_EQ(AllEntries(dir.path()).size(), Count + 1);
+            EXPECT_TRUE(QFileInfo::exists(aside));
+            EXPECT_TRUE(refusal.contains("[" + QDir::toNativeSeparators(manifest) + "] è danneggiato"))
+                << refusal.toStdString();
+            EXPECT_TRUE(refusal.contains(QDir::toNativeSeparators(aside))) << refusal.toStdString();
+        }
+    }
+
+    // A reader that asks for no text tells the refusal through the reporter; a save over such a
+    // manifest refuses it first and is made.
+    SetChangeRefusalReporter(TellRefusal);
+    for (const bool save : {false, true}) {
+        SCOPED_TRACE(save ? "a save" : "a reader");
+        restore(committed);
+        ASSERT_TRUE(WriteWholeFile(manifest, halfLines));
+        RefusalTold.clear();
+        if (save) {
+            ASSERT_TRUE(SaveFilesTogether(manifest, {{paths[0], QString(), "terza 0"}}));
+        } else {
+            ASSERT_TRUE(CompleteFilesSavedTogether(manifest, owns));
+        }
+        EXPECT_TRUE(RefusalTold.contains("è danneggiato")) << RefusalTold.toStdString();
+        EXPECT_EQ(ReadWholeFile(paths[0]), save ? "terza 0" : "vecchia 0");
+        EXPECT_EQ(ReadWholeFile(paths[1]), "vecchia 1");
+    }
+    SetChangeRefusalReporter(nullptr);
+
+    // A change of more files than a manifest holds is not made.
+    std::vector<QString> removed(size_t(MostFilesSavedTogether), dir.filePath("via.L6e"));
+    restore({{"lavoro0000000.L6e", "vecchia 0"}});
+    QString error;
+    EXPECT_FALSE(SaveFilesTogether(manifest, {{paths[0], QString(), "nuova 0"}}, removed, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(AllEntries(dir.path()), QStringList{"lavoro0000000.L6e"});
+}
+
 TEST(CheckedLineReader, NumbersBlanksAndTheFailedLine)
 {
     TextFileReader lines(QStringList{"12", "", " 3.5E+0002 ", "x", "7", "ok"});

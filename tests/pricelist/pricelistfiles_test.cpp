@@ -12,6 +12,7 @@
 #include "support/dialogs.h"
 #include "support/savecuts.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +23,7 @@
 #include <unistd.h>
 
 #include <limits>
+#include <map>
 #include <zlib.h>
 
 namespace {
@@ -819,6 +821,36 @@ TEST_F(PriceListFiles, AJournalBeyondTheListsFilesIsSetAsideAndTheListOpensAsItI
     EXPECT_EQ(ArticleIndex[1].Tail->ItemCode, "J.09");
 }
 
+namespace {
+
+// The article and index files of the list in slot 1 as they are, and with the first article's
+// first price set to `price`.
+struct PriceChange
+{
+    QByteArray articles;
+    QByteArray index;
+    QByteArray newArticles;
+    QByteArray newIndex;
+};
+
+PriceChange FirstPriceChange(double price)
+{
+    PriceChange change{ReadWholeFile(PriceListFileName("e7p", 1)), ReadWholeFile(PriceListFileName("k7y", 1)), {}, {}};
+    change.newArticles = change.articles;
+    change.newIndex = change.index;
+    TArticleRecord record;
+    ArticleRecordFromBytes(change.articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
+    record.Prices[0] = price;
+    change.newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
+    TArticleIndexNode node;
+    IndexNodeFromBytes(change.index.mid(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size), node);
+    node.Prices[0] = price;
+    change.newIndex.replace(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size, IndexRecordBytes(node));
+    return change;
+}
+
+} // namespace
+
 // A manifest naming one staged file twice is none a save writes: finished, it would put the list's
 // files in place one reader at a time, and the list would be read half changed. It is set aside at
 // the opening, which says so once; the list stays as it was, and the next save of a price is made.
@@ -828,19 +860,12 @@ TEST_F(PriceListFiles, AManifestNamingAFileTwiceIsSetAsideAndTheListStaysWhole)
     AddArticle(1, 2, "B");
     const QString manifest = PriceListSaveManifest(PriceListBaseName[1]);
     const QString aside = manifest + ".rifiutato";
-    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 1));
-    const QByteArray index = ReadWholeFile(PriceListFileName("k7y", 1));
     // The change staged: article A at 9 in both files.
-    QByteArray newArticles = articles;
-    QByteArray newIndex = index;
-    TArticleRecord record;
-    ArticleRecordFromBytes(articles.mid(TArticleRecord::Size, TArticleRecord::Size), record);
-    record.Prices[0] = 9;
-    newArticles.replace(TArticleRecord::Size, TArticleRecord::Size, ArticleRecordBytes(record));
-    TArticleIndexNode node;
-    IndexNodeFromBytes(index.mid(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size), node);
-    node.Prices[0] = 9;
-    newIndex.replace(ArticleIndexRecordOffsets::Size, ArticleIndexRecordOffsets::Size, IndexRecordBytes(node));
+    const PriceChange change = FirstPriceChange(9);
+    const QByteArray& articles = change.articles;
+    const QByteArray& index = change.index;
+    const QByteArray& newArticles = change.newArticles;
+    const QByteArray& newIndex = change.newIndex;
     const QString stagedArticles = programFolder.FilePath(".Prezzi.e7p.AbC123");
     const QString stagedIndex = programFolder.FilePath(".Prezzi.k7y.dEf456");
     const struct
@@ -876,6 +901,122 @@ TEST_F(PriceListFiles, AManifestNamingAFileTwiceIsSetAsideAndTheListStaysWhole)
 
         // The next price typed is saved.
         ExpectPriceSaved("A", 77);
+    }
+}
+
+// The list's manifest that no save wrote whole (cut by a disk fault, or garbage) is refused whole
+// at the opening: the list stays as it was, what the change staged goes, the manifest is set aside
+// and the opening says so once; the whole one is finished.
+TEST_F(PriceListFiles, AManifestNotWrittenWholeIsRefusedAndTheListStaysAsItWas)
+{
+    AddArticle(1, 1, "A");
+    AddArticle(1, 2, "B");
+    const QString manifest = PriceListSaveManifest(PriceListBaseName[1]);
+    const QString aside = manifest + ".rifiutato";
+    const PriceChange change = FirstPriceChange(9);
+    const QByteArray& articles = change.articles;
+    const QByteArray& index = change.index;
+    const QByteArray& newArticles = change.newArticles;
+    const QByteArray& newIndex = change.newIndex;
+    const std::map<QString, QByteArray> committed = FolderAtCommit(programFolder.Path(), manifest, [&] {
+        QString error;
+        EXPECT_EQ(SavePriceListFilesTogether(manifest,
+                                             {{PriceListFileName("e7p", 1), QString(), newArticles},
+                                              {PriceListFileName("k7y", 1), QString(), newIndex}},
+                                             error),
+                  ListSaveResult::Saved);
+    });
+    const QString manifestName = QFileInfo(manifest).fileName();
+    ASSERT_TRUE(committed.count(manifestName));
+    const QByteArray lines = committed.at(manifestName);
+    const struct
+    {
+        const char* name;
+        QByteArray lines;
+    } cases[] = {
+        {"whole", lines},
+        {"cut after its first file", lines.left(lines.indexOf('\n', lines.indexOf('\n') + 1) + 1)},
+        {"cut inside its last line", lines.chopped(2)},
+        {"cut to nothing", QByteArray()},
+        {"garbage", QByteArray(lines.size(), '\x1f')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool whole = c.lines == lines;
+        for (const QString& name : QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden))
+            if (!committed.count(name))
+                QFile::remove(programFolder.FilePath(name));
+        for (const auto& [name, bytes] : committed)
+            ASSERT_TRUE(WriteWholeFile(programFolder.FilePath(name), bytes));
+        ASSERT_TRUE(WriteWholeFile(manifest, c.lines));
+        DialogHook::Reset();
+        for (int reader = 0; reader < 2; ++reader) {
+            OpenPriceList(PriceListBaseName[1], 1);
+            EXPECT_EQ(CountNodes(ArticleIndex[1].Head), 2);
+        }
+        EXPECT_FALSE(QFileInfo::exists(manifest));
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 1)), whole ? newArticles : articles);
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("k7y", 1)), whole ? newIndex : index);
+        const QStringList hidden = QDir(programFolder.Path()).entryList({".Prezzi*"}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(hidden.isEmpty()) << hidden.join(' ').toStdString();
+        const QStringList errors = MessagesShown("error");
+        if (whole) {
+            EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+        } else {
+            EXPECT_EQ(ReadWholeFile(aside), c.lines);
+            ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+            EXPECT_TRUE(errors[0].contains(QDir::toNativeSeparators(manifest) + "] è danneggiato"))
+                << errors[0].toStdString();
+        }
+        QFile::remove(aside);
+    }
+}
+
+// "L'elenco" on a document none of whose lines is in the active list writes nothing, and still
+// removes what a refresh killed before its change left beside the own list: the new contents of
+// its files, its manifest's own and the new name of its index's backup. What another list's save
+// left stays, and so does what a change still pending staged.
+TEST_F(PriceListFiles, ARefreshThatWritesNothingRemovesWhatAKilledOneStaged)
+{
+    AddArticle(0, 10, "E.01");
+    AddArticle(1, 20, "F.01");
+    LoadPriceListIndex(0);
+    LoadPriceListIndex(1);
+    const QStringList staged = {".Documento.e7p.k1LL3d", ".Documento.k7y.k1LL3d", ".Documento.d7s.k1LL3d",
+                                ".Documento.c7m.k1LL3d", "Documentok7y.old.k1LL3d"};
+    const QString otherList = ".Altro.e7p.k1LL3d";
+    const QString manifest = PriceListSaveManifest(PriceListBaseName[0]);
+    const QByteArray articles = ReadWholeFile(PriceListFileName("e7p", 0));
+    const struct
+    {
+        const char* what;
+        ArticleKeys keys;
+        bool pending;
+    } cases[] = {
+        {"nothing to write", {99, "Z.99"}, false},
+        {"nothing to write, a change pending", {99, "Z.99"}, true},
+        {"an article to copy", {20, "F.01"}, false},
+    };
+    for (const auto& [what, keys, pending] : cases) {
+        SCOPED_TRACE(what);
+        for (const QString& name : staged + QStringList{otherList}) {
+            ASSERT_TRUE(WriteWholeFile(programFolder.FilePath(name), articles));
+            QFile file(programFolder.FilePath(name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(
+                file.setFileTime(QDateTime::currentDateTime().addSecs(-3600), QFileDevice::FileModificationTime));
+        }
+        if (pending) {
+            ASSERT_TRUE(WriteWholeFile(manifest, ".Documento.e7p.k1LL3d\n"));
+        }
+        DialogHook::Reset();
+        ASSERT_TRUE(UpdateArticlesInDocumentList({keys}, FindByBoth));
+        for (const QString& name : staged)
+            EXPECT_EQ(QFileInfo::exists(programFolder.FilePath(name)), pending) << name.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(programFolder.FilePath(otherList)));
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('\n').toStdString();
+        EXPECT_EQ(ReadWholeFile(PriceListFileName("e7p", 0)) == articles, keys.number == 99);
+        QFile::remove(manifest);
     }
 }
 

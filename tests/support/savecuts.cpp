@@ -4,6 +4,8 @@
 #include "support/bytes.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFileInfo>
 #include <QString>
 
 #include <gtest/gtest.h>
@@ -265,4 +267,35 @@ QByteArray CutFileSaveAtEveryByte(const QString& path, const QString& backupPath
             }
         });
     return fresh;
+}
+
+namespace {
+
+std::function<void()> CommitWatch;
+
+void WatchCommit()
+{
+    if (CommitWatch)
+        CommitWatch();
+}
+
+} // namespace
+
+std::map<QString, QByteArray> FolderAtCommit(const QString& folder, const QString& manifest,
+                                             const std::function<void()>& save)
+{
+    std::map<QString, QByteArray> state;
+    bool seen = false;
+    CommitWatch = [&] {
+        if (seen || !QFileInfo::exists(manifest))
+            return;
+        seen = true;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+            state[name] = ReadWholeFile(QDir(folder).filePath(name));
+    };
+    SetSaveStepHook(WatchCommit);
+    save();
+    SetSaveStepHook(nullptr);
+    CommitWatch = nullptr;
+    return state;
 }

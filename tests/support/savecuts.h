@@ -1,6 +1,9 @@
 #pragma once
+#include <QByteArray>
+#include <QString>
 #include <QtGlobal>
 #include <functional>
+#include <map>
 
 // Cuts a save short after every byte count it would write, in turn (past 3000 bytes: every count
 // in its first and last 1000 bytes and an even spread in between) (the platform's write hook
@@ -55,3 +58,9 @@ class QByteArray;
 // whole save wrote.
 QByteArray CutFileSaveAtEveryByte(const QString& path, const QString& backupPath, const QByteArray& old,
                                   const QByteArray& older, const std::function<bool()>& save);
+
+// Runs `save` and returns every file of `folder` (hidden ones included), by name, as it stood the
+// moment the manifest at `manifest` first had its name: the change made, none of it yet in place.
+// Empty when the manifest never had it.
+std::map<QString, QByteArray> FolderAtCommit(const QString& folder, const QString& manifest,
+                                             const std::function<void()>& save);
