@@ -616,7 +616,9 @@ void TFormAntStGrf::LoadConfig()
 
 void TFormAntStGrf::SaveConfigTo(const QString& path)
 {
-    WriteTextFileLines(path, GridReportConfigLines(ReadConfig()));
+    QString error;
+    if (!WriteTextFileLines(path, GridReportConfigLines(ReadConfig()), &error))
+        ReportError(error.isEmpty() ? QStringLiteral("Impossibile scrivere il file ") + path : error);
 }
 
 void TFormAntStGrf::LoadConfigFrom(const QString& path)

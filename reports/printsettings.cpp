@@ -20,6 +20,7 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/textfile.h"
+#include "reports/outputfiles.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 
@@ -945,8 +946,9 @@ void PrintSettingsDialog::SaveNamedPrintConfig()
     ChooseNamedFile(QString(), QString(), ProgramFolder(), extension_, QString(), QString(), true, false, path);
     if (IsBlank(path))
         return;
-    // A file that cannot be written is left alone without a word.
-    WriteTextFileLines(path, NamedPrintConfigLines());
+    QString error;
+    if (!WriteTextFileLines(path, NamedPrintConfigLines(), &error))
+        ReportError(error.isEmpty() ? QStringLiteral("Impossibile scrivere il file ") + path : error);
 }
 
 void PrintSettingsDialog::LoadNamedPrintConfig()
@@ -1017,9 +1019,16 @@ void PrintSettingsDialog::SaveNotesAs()
     if (!ExecuteSaveDialog(dialog))
         return;
     const QString path = dialog.FileName;
-    if (!ConfirmOverwrite(path))
+    if (!ConfirmOutputFile(path))
         return;
-    WriteNotesFile(path, NotesLines());
+    // The file named is written, blank notes too: the user asked for it and was asked about the
+    // file there.
+    QStringList lines;
+    for (const QString& line : NotesLines())
+        lines << TrimPrintable(line);
+    QString error;
+    if (!WriteTextFileLines(path, lines, &error))
+        ReportError(error.isEmpty() ? QStringLiteral("Impossibile scrivere il file ") + path : error);
 }
 
 void PrintSettingsDialog::CopyNotesFrom()

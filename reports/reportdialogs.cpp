@@ -5,6 +5,7 @@
 #include "core/texthelpers.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
+#include "reports/outputfiles.h"
 
 #include <QColorDialog>
 #include <QPageSetupDialog>
@@ -41,7 +42,10 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, maxPage > 0);
     if (maxPage > 0)
         dialog.setMinMax(1, maxPage);
-    return DialogHook::ExecModal(&dialog) == QDialog::Accepted;
+    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
+        return false;
+    // A print to a file never takes the place of a document.
+    return printer.outputFileName().isEmpty() || RefuseOwnFile(printer.outputFileName());
 }
 
 bool RunPrinterSetup(QWidget* parent, QPrinter& printer)
