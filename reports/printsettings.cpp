@@ -1019,16 +1019,10 @@ void PrintSettingsDialog::SaveNotesAs()
     if (!ExecuteSaveDialog(dialog))
         return;
     const QString path = dialog.FileName;
-    if (!ConfirmOutputFile(path))
+    if (!ConfirmOverwrite(path))
         return;
-    // The file named is written, blank notes too: the user asked for it and was asked about the
-    // file there.
-    QStringList lines;
-    for (const QString& line : NotesLines())
-        lines << TrimPrintable(line);
-    QString error;
-    if (!WriteTextFileLines(path, lines, &error))
-        ReportError(error.isEmpty() ? QStringLiteral("Impossibile scrivere il file ") + path : error);
+    if (!WriteNotesFile(path, NotesLines()))
+        ReportError(QStringLiteral("Impossibile scrivere il file ") + path);
 }
 
 void PrintSettingsDialog::CopyNotesFrom()
