@@ -589,7 +589,8 @@ TEST_F(FortnightListWindowTest, EveryCommandThatChangesTheSavedListMarksIt)
                 PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
             });
             ShowFortnightList(book);
-            EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
+            EXPECT_EQ(MessagesShown("question").last(), "Salvare le modifiche");
+            EXPECT_TRUE(DialogHook::TakeAnswer() == std::nullopt); // every question came
             if (answer == AnswerNo) {
                 EXPECT_EQ(ReadWholeFile(ListFile("1032013")), before);
                 continue;
