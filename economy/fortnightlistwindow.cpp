@@ -213,24 +213,19 @@ TFormListQu::TFormListQu(QWidget* parent) : QDialog(parent)
     connect(fieldDefault, &QPushButton::clicked, this, [this] { SetFieldDefaults(); });
     connect(fieldStore, &QPushButton::clicked, this, [this] { StoreFieldDefaults(); });
     // Both options are saved with the list: a change marks it, and the table shows what is saved.
-    connect(CheckNomi, &QCheckBox::toggled, this, [this](bool on) {
-        ShowStaffNamesInOvertime = on;
-        if (loading_)
-            return;
-        BuildFortnightListGrid();
-        FortnightDayOrders.Changed = true;
-    });
+    for (auto [box, setting] :
+         {std::pair{CheckNomi, &ShowStaffNamesInOvertime}, std::pair{CheckNetto, &NetOrdinaryHours}})
+        connect(box, &QCheckBox::toggled, this, [this, setting](bool on) {
+            *setting = on;
+            if (loading_)
+                return;
+            BuildFortnightListGrid();
+            FortnightDayOrders.Changed = true;
+        });
     // The notes are saved with the list: typing in them changes it.
     connect(MemoAppunti, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_)
             FortnightDayOrders.Changed = true;
-    });
-    connect(CheckNetto, &QCheckBox::toggled, this, [this](bool on) {
-        NetOrdinaryHours = on;
-        if (loading_)
-            return;
-        BuildFortnightListGrid();
-        FortnightDayOrders.Changed = true;
     });
     connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int, int, int, int) { ShowCellInfo(); });
     connect(StringGrid1, &StringGrid::cellDoublePressed, this, [this](int col, int) {

@@ -225,6 +225,33 @@ protected:
             programFolder.WriteFile(name, "documento");
         programFolder.WriteFile("vecchio.txt", "vecchio");
     }
+    // Each own name typed into `edit` (with its folder when `withFolder`), then "Esporta": refused with a message,
+    // nothing asked, the window open.
+    void ExpectOwnNamesRefused(QDialog* window, QLineEdit* edit, QWidget* esporta, bool withFolder)
+    {
+        for (const char* name : OwnFileNames) {
+            DialogHook::ClearMessages();
+            TypeOver(edit, withFolder ? programFolder.FilePath(name) : QString(name));
+            Press(esporta);
+            ASSERT_EQ(MessagesShown("error").size(), 1) << name;
+            EXPECT_TRUE(MessagesShown("error").first().contains("documento del programma")) << name;
+            EXPECT_TRUE(MessagesShown("question").isEmpty()) << name;
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+    // `typed` names vecchio.txt; "Esporta" asks about it, naming it, and "No" writes nothing and keeps the window.
+    void ExpectOverwriteDeclined(QDialog* window, QLineEdit* edit, const QString& typed, QWidget* esporta)
+    {
+        DialogHook::ClearMessages();
+        TypeOver(edit, typed);
+        DialogHook::QueueAnswer(AnswerNo);
+        Press(esporta);
+        EXPECT_EQ(MessagesShown("question"),
+                  QStringList{QStringLiteral("Confermi riscrittura ") + programFolder.FilePath("vecchio.txt")});
+        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("vecchio.txt")), QByteArray("vecchio"));
+        EXPECT_TRUE(window->isVisible());
+    }
     void ExpectDocumentsKept()
     {
         for (const char* name : {"Lavoro.c6d", "Lavoro.L6d", "Lavoro1032013.L6e", "Prezzi.k7y", "Casa.312"})
@@ -241,15 +268,7 @@ TEST_F(ExportOverwriteTest, EsportaRefusesDocumentsAndAsksBeforeReplacingAFile)
     GridExportSettings.ExportFolder = programFolder.Path();
     DialogHook::QueueModalAction([this](QDialog* d) {
         auto* w = qobject_cast<TFormExpTot*>(d);
-        for (const char* name : OwnFileNames) {
-            DialogHook::ClearMessages();
-            TypeOver(w->FileNameEdit, name);
-            Press(w->ButtonEsporta);
-            ASSERT_EQ(MessagesShown("error").size(), 1) << name;
-            EXPECT_TRUE(MessagesShown("error").first().contains("documento del programma")) << name;
-            EXPECT_TRUE(MessagesShown("question").isEmpty()) << name;
-            EXPECT_TRUE(w->isVisible());
-        }
+        ExpectOwnNamesRefused(w, w->FileNameEdit, w->ButtonEsporta, false);
         // The same names through "Sfoglia ...": refused there, the field as it was.
         DialogHook::ClearMessages();
         DialogHook::QueueFileName(programFolder.FilePath("Lavoro.c6d"));
@@ -257,15 +276,7 @@ TEST_F(ExportOverwriteTest, EsportaRefusesDocumentsAndAsksBeforeReplacingAFile)
         EXPECT_EQ(MessagesShown("error").size(), 1);
         EXPECT_EQ(w->FileNameEdit->text(), QStringLiteral("Casa.312"));
 
-        // A file there is asked about, naming it: "No" writes nothing and keeps the window.
-        DialogHook::ClearMessages();
-        TypeOver(w->FileNameEdit, "vecchio");
-        DialogHook::QueueAnswer(AnswerNo);
-        Press(w->ButtonEsporta);
-        EXPECT_EQ(MessagesShown("question"),
-                  QStringList{QStringLiteral("Confermi riscrittura ") + programFolder.FilePath("vecchio.txt")});
-        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
-        EXPECT_TRUE(w->isVisible());
+        ExpectOverwriteDeclined(w, w->FileNameEdit, "vecchio", w->ButtonEsporta);
         // Chosen through "Sfoglia ...", it is asked about once, when it is written.
         DialogHook::ClearMessages();
         DialogHook::QueueFileName(programFolder.FilePath("VECCHIO.txt"));
@@ -294,14 +305,7 @@ TEST_F(ExportOverwriteTest, WizardRefusesDocumentsAndAsksBeforeReplacingAFile)
         w->AllCheck->setChecked(true);
         for (int page = 0; page < 3; ++page)
             Press(w->ButtonAvanti);
-        for (const char* name : OwnFileNames) {
-            DialogHook::ClearMessages();
-            TypeOver(w->OutputFileEdit, programFolder.FilePath(name));
-            Press(w->ButtonEsporta);
-            ASSERT_EQ(MessagesShown("error").size(), 1) << name;
-            EXPECT_TRUE(MessagesShown("error").first().contains("documento del programma")) << name;
-            EXPECT_TRUE(w->isVisible());
-        }
+        ExpectOwnNamesRefused(w, w->OutputFileEdit, w->ButtonEsporta, true);
         // Its parameters are never saved over a document either.
         DialogHook::ClearMessages();
         TypeOver(w->ParameterFileEdit, programFolder.FilePath("Lavoro.c6d"));
@@ -317,14 +321,7 @@ TEST_F(ExportOverwriteTest, WizardRefusesDocumentsAndAsksBeforeReplacingAFile)
         EXPECT_EQ(DialogHook::Messages().first().kind, QStringLiteral("savedialog"));
         EXPECT_EQ(w->OutputFileEdit->text(), programFolder.FilePath("nuovo.txt"));
 
-        DialogHook::ClearMessages();
-        TypeOver(w->OutputFileEdit, programFolder.FilePath("vecchio.txt"));
-        DialogHook::QueueAnswer(AnswerNo);
-        Press(w->ButtonEsporta);
-        EXPECT_EQ(MessagesShown("question"),
-                  QStringList{QStringLiteral("Confermi riscrittura ") + programFolder.FilePath("vecchio.txt")});
-        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
-        EXPECT_TRUE(w->isVisible());
+        ExpectOverwriteDeclined(w, w->OutputFileEdit, programFolder.FilePath("vecchio.txt"), w->ButtonEsporta);
         DialogHook::QueueAnswer(AnswerYes);
         Press(w->ButtonEsporta);
     });

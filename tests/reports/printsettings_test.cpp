@@ -469,9 +469,9 @@ TEST_F(PrintSettingsTest, NotesAreClearedSavedAndCopiedFromTextFiles)
     DialogHook::ClearMessages();
     DialogHook::QueueFileName(programFolder.FilePath("lavori/manca/note"));
     form.ButtonSalvaNote->click();
-    EXPECT_EQ(
-        DialogHook::MessageTexts().filter("Impossibile scrivere il file " + programFolder.FilePath("lavori/manca/note.txt")),
-        QStringList{"Errore: Impossibile scrivere il file " + programFolder.FilePath("lavori/manca/note.txt")});
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Impossibile scrivere il file " +
+                                                programFolder.FilePath("lavori/manca/note.txt")),
+              QStringList{"Errore: Impossibile scrivere il file " + programFolder.FilePath("lavori/manca/note.txt")});
 
     DialogHook::QueueFileName(programFolder.WriteFile("lavori/altra.txt", "x\r\n\r\ny\r\n"));
     form.ButtonCopiaNote->click();
