@@ -278,7 +278,7 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent), data_(std::make
     connect(ButtonStampa, &QPushButton::clicked, this, [this] {
         QPrintDialog dialog(&GridReportPrinter(), this);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        if (DialogHook::ExecModal(&dialog) == QDialog::Accepted)
+        if (DialogHook::ExecModal(&dialog) == QDialog::Accepted && reportdialogs::PrintFileAllowed(GridReportPrinter()))
             CloseFor(PrintOutput);
     });
     connect(ButtonPdf, &QPushButton::clicked, this, [this] { CloseFor(PdfOutput); });

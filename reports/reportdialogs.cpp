@@ -42,8 +42,11 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, maxPage > 0);
     if (maxPage > 0)
         dialog.setMinMax(1, maxPage);
-    if (DialogHook::ExecModal(&dialog) != QDialog::Accepted)
-        return false;
+    return DialogHook::ExecModal(&dialog) == QDialog::Accepted && PrintFileAllowed(printer);
+}
+
+bool PrintFileAllowed(const QPrinter& printer)
+{
     // A print to a file never takes the place of a document.
     return printer.outputFileName().isEmpty() || RefuseOwnFile(printer.outputFileName());
 }
