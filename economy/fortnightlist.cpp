@@ -379,6 +379,26 @@ QString DescribeFortnightListRow(const GridData& grid, int row)
            QStringLiteral(" del ") + grid.Cells(4, row) + QStringLiteral(".");
 }
 
+QString DescribeFortnightList(const Fortnight& f)
+{
+    return (f.FirstHalf ? QStringLiteral("Prima") : QStringLiteral("Seconda")) +
+           QStringLiteral(" lista relativa alla  quindicina del mese di ") + MonthName(f.Month) +
+           QStringLiteral(" del ") + QString::number(f.Year) + QStringLiteral(".");
+}
+
+bool ConfirmSaveUnderFortnight(const QString& bookPath, const Fortnight& from, const Fortnight& to)
+{
+    if (IsBlank(bookPath) || (from.Month == to.Month && from.Year == to.Year && from.FirstHalf == to.FirstHalf))
+        return true;
+    // A change a killed save left may still be bringing that fortnight's list.
+    CompleteFortnightSave(bookPath);
+    const QString file = ResolveCaseInsensitive(NativePath(FortnightListFileName(bookPath, to)));
+    if (!QFileInfo::exists(file))
+        return true;
+    return AskYesNo(QStringLiteral("Confermi riscrittura della ") + DescribeFortnightList(to) + QLatin1Char('\n') +
+                    file);
+}
+
 bool DeleteFortnightListFile(const GridData& grid, int row, bool ask, const QString& bookPath)
 {
     if (row <= 0 || row >= grid.RowCount() || IsBlank(grid.Cells(7, row)))

@@ -71,4 +71,9 @@ void ApplyEconomyFieldDefaults(bool force, const QString& bookPath);
 // The picker's "Elenco" table (9 columns, row 0 the headings), sorted by year, month, half.
 void ListFortnightFiles(GridData& grid, const QString& bookPath);
 QString DescribeFortnightListRow(const GridData& grid, int row);
+// "Seconda lista relativa alla  quindicina del mese di Marzo del 2013.", as the picker's rows say.
+QString DescribeFortnightList(const Fortnight& f);
+// Before the list of fortnight `from` is saved under fortnight `to`: true when `to` is the same one
+// or has no list yet; otherwise asks "Confermi riscrittura della " + that list, naming its file.
+bool ConfirmSaveUnderFortnight(const QString& bookPath, const Fortnight& from, const Fortnight& to);
 bool DeleteFortnightListFile(const GridData& grid, int row, bool ask, const QString& bookPath);

@@ -212,17 +212,21 @@ TFormListQu::TFormListQu(QWidget* parent) : QDialog(parent)
     });
     connect(fieldDefault, &QPushButton::clicked, this, [this] { SetFieldDefaults(); });
     connect(fieldStore, &QPushButton::clicked, this, [this] { StoreFieldDefaults(); });
-    connect(CheckNomi, &QCheckBox::toggled, this, [this](bool on) {
-        ShowStaffNamesInOvertime = on;
-        if (!loading_)
+    // Both options are saved with the list: a change marks it, and the table shows what is saved.
+    for (auto [box, setting] :
+         {std::pair{CheckNomi, &ShowStaffNamesInOvertime}, std::pair{CheckNetto, &NetOrdinaryHours}})
+        connect(box, &QCheckBox::toggled, this, [this, setting](bool on) {
+            *setting = on;
+            if (loading_)
+                return;
             BuildFortnightListGrid();
-    });
+            FortnightDayOrders.Changed = true;
+        });
     // The notes are saved with the list: typing in them changes it.
     connect(MemoAppunti, &QPlainTextEdit::textChanged, this, [this] {
         if (!loading_)
             FortnightDayOrders.Changed = true;
     });
-    connect(CheckNetto, &QCheckBox::toggled, this, [](bool on) { NetOrdinaryHours = on; });
     connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int, int, int, int) { ShowCellInfo(); });
     connect(StringGrid1, &StringGrid::cellDoublePressed, this, [this](int col, int) {
         if (col >= 4 && col <= View.LastDayColumn)
@@ -384,8 +388,12 @@ void TFormListQu::EditDayOfList(int index)
         return;
     StoreDataTab();
     const int day = FortnightDayNumber(CurrentFortnight, index);
+    const QStringList before = FortnightListLines(FortnightDayOrders, CurrentFortnight);
+    // Closed without OK, the work order may still have stored settings the list is saved with (its
+    // hours, price column, default articles): they change the list as well.
     if (!EditWorkOrder(*book_, day, CurrentFortnight.Month, CurrentFortnight.Year,
-                       FortnightDayOrders.DayOrders[size_t(index - 1)]))
+                       FortnightDayOrders.DayOrders[size_t(index - 1)]) &&
+        FortnightListLines(FortnightDayOrders, CurrentFortnight) == before)
         return;
     BuildFortnightListGrid();
     FortnightDayOrders.Changed = true;
@@ -471,7 +479,8 @@ void TFormListQu::TakeNotes()
 void TFormListQu::SaveUnderOtherFortnight()
 {
     Fortnight chosen = CurrentFortnight;
-    if (!PickFortnight(BookPath(), chosen.Month, chosen.Year, chosen.FirstHalf))
+    if (!PickFortnight(BookPath(), chosen.Month, chosen.Year, chosen.FirstHalf) ||
+        !ConfirmSaveUnderFortnight(BookPath(), CurrentFortnight, chosen))
         return;
     CurrentFortnight = chosen;
     FortnightDayOrders.SaveOnClose = true;

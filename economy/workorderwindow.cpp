@@ -372,6 +372,24 @@ TFormBuonoLav::TFormBuonoLav(QWidget* parent) : QDialog(parent)
     resize(900, 640);
 }
 
+void TFormBuonoLav::reject()
+{
+    EndTableEdits();
+    TakeOrder();
+    if (SerializeWorkOrder(Order) != ShownOrder) {
+        switch (AskQuestion(QString(), QStringLiteral("Salvare le modifiche"), false, true)) {
+        case AnswerYes:
+            accept();
+            return;
+        case AnswerNo:
+            break;
+        default:
+            return;
+        }
+    }
+    QDialog::reject();
+}
+
 bool TFormBuonoLav::eventFilter(QObject* watched, QEvent* event)
 {
     for (int i = 0; i < 2; ++i)
@@ -765,6 +783,8 @@ bool EditWorkOrder(LineDocument& book, int day, int month, int year, QStringList
     w->LabourTabs->setCurrentIndex(0);
     w->SelectLabourKind(OrdinaryLabour);
     w->GridOperai->setFocus();
+    w->TakeOrder();
+    w->ShownOrder = SerializeWorkOrder(w->Order);
     const FormGeometry loaded = PlaceWindow(w, w->objectName());
     const bool accepted = DialogHook::ExecModal(w) == QDialog::Accepted;
     SaveWindowPosition(w, w->objectName(), loaded);

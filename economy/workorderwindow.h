@@ -75,6 +75,11 @@ public:
 
     void RenameField(int field); // 0 or 1: fields 7 and 8
 
+    // The order as the window showed it when opened: closed otherwise than with "OK" after a
+    // change, the window asks first.
+    QStringList ShownOrder;
+    void reject() override;
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 

@@ -52,7 +52,7 @@ bool ExecReportPrintDialog(QPrinter& printer, int pages, bool allPages, QWidget*
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
     dialog.setMinMax(1, std::max(1, pages));
     printer.setPrintRange(allPages ? QPrinter::AllPages : QPrinter::PageRange);
-    return DialogHook::ExecModal(&dialog) == QDialog::Accepted;
+    return DialogHook::ExecModal(&dialog) == QDialog::Accepted && reportdialogs::PrintFileAllowed(printer);
 }
 
 // The pages the dialog asks for: its range, or all pages.

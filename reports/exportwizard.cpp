@@ -10,6 +10,8 @@
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "platform/winfs.h"
+#include "reports/outputfiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -210,8 +212,8 @@ TFormExpoSt::TFormExpoSt(QWidget* parent) : PositionedDialog(QStringLiteral("For
     connect(ReadParametersButton, &QPushButton::clicked, this, &TFormExpoSt::ReadParametersFromChosenFile);
     connect(SaveParametersButton, &QPushButton::clicked, this, &TFormExpoSt::SaveExportParameters);
     connect(ButtonEsporta, &QPushButton::clicked, this, [this] {
-        ExportWizardData();
-        accept();
+        if (ExportWizardData())
+            accept();
     });
     connect(ButtonChiudi, &QPushButton::clicked, this, &QDialog::reject);
     connect(ButtonHelp, &QPushButton::clicked, this,
@@ -339,12 +341,13 @@ void TFormExpoSt::ShowExportFieldLabels()
     UpdateControls();
 }
 
-void TFormExpoSt::ExportWizardData()
+bool TFormExpoSt::ExportWizardData()
 {
     const ExportParameters p = Parameters();
-    const QString path = CombinePath(QString(), AddDefaultExtension(p.OutputFileName, QStringLiteral("txt")));
-    if (!CanCreateExportFile(path))
-        return;
+    const QString path =
+        ResolveCaseInsensitive(CombinePath(QString(), AddDefaultExtension(p.OutputFileName, QStringLiteral("txt"))));
+    if (!RefuseOwnFile(path) || !CheckExportFileCanBeCreated(path) || !ConfirmOverwrite(path))
+        return false;
     GridRowsText rows;
     rows.reserve(Data.RowCount());
     for (int r = 0; r < Data.RowCount(); ++r)
@@ -356,9 +359,10 @@ void TFormExpoSt::ExportWizardData()
     const bool written = WriteExportFile(path, bytes);
     QApplication::restoreOverrideCursor();
     exportedLengths_ = p.Lengths;
+    ProgressBar->hide();
     if (written)
         ShowMessageDialog(windowTitle(), QStringLiteral("Esportazione dati terminata"));
-    ProgressBar->hide();
+    return written;
 }
 
 void TFormExpoSt::LoadExportParameters()
@@ -374,10 +378,14 @@ void TFormExpoSt::LoadExportParameters()
 
 void TFormExpoSt::SaveExportParameters()
 {
-    const QString path = ExportParameterFilePath(ParameterFileEdit->text());
-    if (!CanCreateExportFile(path))
+    const QString path = ResolveCaseInsensitive(ExportParameterFilePath(ParameterFileEdit->text()));
+    // A parameter file is rewritten at every close with its option ticked; a file of another kind is
+    // asked about first.
+    const bool parameterFile = HasOwnExtension(path, QStringLiteral("fpe"));
+    if (!RefuseOwnFile(path) || !CheckExportFileCanBeCreated(path) || (!parameterFile && !ConfirmOverwrite(path)))
         return;
-    WriteExportParameterFile(path, Parameters());
+    if (!WriteExportParameterFile(path, Parameters()))
+        ReportError(QStringLiteral("Parametri non salvati [") + path + QStringLiteral("]"));
 }
 
 void TFormExpoSt::ReadParametersFromChosenFile()
@@ -399,10 +407,12 @@ void TFormExpoSt::BrowseOutputFile()
     dialog.Title = QStringLiteral("Nome file su cui esportare i dati:");
     dialog.Filter = QStringLiteral("File testo   (*.txt)|*.txt|File csv   (*.csv)|*.csv|Tutti   (*.*)|*.*");
     dialog.FileName = OutputFileEdit->text();
-    PrepareOpenDialog(dialog, DocumentFolder);
-    if (!ExecuteOpenDialog(dialog))
+    dialog.DefaultExt = QStringLiteral("txt");
+    PrepareSaveDialog(dialog, DocumentFolder);
+    // The file is asked about when "Esporta" writes it.
+    if (!ExecuteSaveDialog(dialog) || !RefuseOwnFile(dialog.FileName))
         return;
-    OutputFileEdit->setText(TypedFileName(dialog.FileName, QStringLiteral("txt"), dialog.Filter));
+    OutputFileEdit->setText(dialog.FileName);
 }
 
 void TFormExpoSt::resizeEvent(QResizeEvent* event)

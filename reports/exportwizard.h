@@ -65,7 +65,8 @@ public:
     void MeasureExportColumns();
     void ShowExportFieldLabels();
     void UpdateControls();
-    void ExportWizardData();
+    // True when the file was written; refused, declined or failed, the window stays open.
+    bool ExportWizardData();
     void LoadExportParameters();
     void SaveExportParameters();
     void ReadParametersFromChosenFile();

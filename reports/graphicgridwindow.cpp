@@ -278,7 +278,7 @@ TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent), data_(std::make
     connect(ButtonStampa, &QPushButton::clicked, this, [this] {
         QPrintDialog dialog(&GridReportPrinter(), this);
         dialog.setOption(QAbstractPrintDialog::PrintToFile, true);
-        if (DialogHook::ExecModal(&dialog) == QDialog::Accepted)
+        if (DialogHook::ExecModal(&dialog) == QDialog::Accepted && reportdialogs::PrintFileAllowed(GridReportPrinter()))
             CloseFor(PrintOutput);
     });
     connect(ButtonPdf, &QPushButton::clicked, this, [this] { CloseFor(PdfOutput); });
@@ -616,7 +616,9 @@ void TFormAntStGrf::LoadConfig()
 
 void TFormAntStGrf::SaveConfigTo(const QString& path)
 {
-    WriteTextFileLines(path, GridReportConfigLines(ReadConfig()));
+    QString error;
+    if (!WriteTextFileLines(path, GridReportConfigLines(ReadConfig()), &error))
+        ReportError(error.isEmpty() ? QStringLiteral("Impossibile scrivere il file ") + path : error);
 }
 
 void TFormAntStGrf::LoadConfigFrom(const QString& path)

@@ -262,6 +262,14 @@ bool CanCreateExportFile(const QString& path)
     return !file.exists() || (file.isFile() && file.isWritable());
 }
 
+bool CheckExportFileCanBeCreated(const QString& path)
+{
+    if (CanCreateExportFile(path))
+        return true;
+    ReportError(QStringLiteral("Impossibile creare il file ") + path);
+    return false;
+}
+
 bool WriteExportFile(const QString& path, const QByteArray& bytes)
 {
     QString error;

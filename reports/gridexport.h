@@ -68,5 +68,7 @@ bool WriteExportParameterFile(const QString& path, const ExportParameters& param
 
 // Whether a file can be created at the path (its folder exists and the file can be written).
 bool CanCreateExportFile(const QString& path);
+// CanCreateExportFile, telling the file when it cannot be created.
+bool CheckExportFileCanBeCreated(const QString& path);
 // Writes an export atomically; a failure shows the error and leaves any old file as it was.
 bool WriteExportFile(const QString& path, const QByteArray& bytes);

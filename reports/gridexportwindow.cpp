@@ -10,7 +10,9 @@
 #include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "platform/winfs.h"
 #include "reports/gridexport.h"
+#include "reports/outputfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -207,8 +209,10 @@ void TFormExpTot::StoreSettings() const
 
 bool TFormExpTot::Export()
 {
-    const QString path = CombinePath(FolderEdit->text(), AddDefaultExtension(FileNameEdit->text(), "txt"));
-    if (!CanCreateExportFile(path))
+    // The file found, whatever the case of the name typed, is the one asked about and written.
+    const QString path =
+        ResolveCaseInsensitive(CombinePath(FolderEdit->text(), AddDefaultExtension(FileNameEdit->text(), "txt")));
+    if (!RefuseOwnFile(path) || !CheckExportFileCanBeCreated(path) || !ConfirmOverwrite(path))
         return false;
     TGridExportSettings settings;
     settings.FixedWidth = FixedWidthRadio->isChecked();
@@ -240,7 +244,8 @@ void TFormExpTot::BrowseFile()
     dialog.DefaultExt = QStringLiteral("txt");
     dialog.InitialDir = FolderEdit->text();
     dialog.FileName = FileNameEdit->text();
-    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
+    // The file is asked about when "Esporta" writes it, not twice.
+    if (!ExecuteSaveDialog(dialog) || !RefuseOwnFile(dialog.FileName))
         return;
     const QString chosen = dialog.FileName;
     FileNameEdit->setText(FileNameOfPath(chosen));

@@ -20,6 +20,7 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/textfile.h"
+#include "reports/outputfiles.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 
@@ -945,8 +946,9 @@ void PrintSettingsDialog::SaveNamedPrintConfig()
     ChooseNamedFile(QString(), QString(), ProgramFolder(), extension_, QString(), QString(), true, false, path);
     if (IsBlank(path))
         return;
-    // A file that cannot be written is left alone without a word.
-    WriteTextFileLines(path, NamedPrintConfigLines());
+    QString error;
+    if (!WriteTextFileLines(path, NamedPrintConfigLines(), &error))
+        ReportError(error.isEmpty() ? QStringLiteral("Impossibile scrivere il file ") + path : error);
 }
 
 void PrintSettingsDialog::LoadNamedPrintConfig()
@@ -1019,7 +1021,8 @@ void PrintSettingsDialog::SaveNotesAs()
     const QString path = dialog.FileName;
     if (!ConfirmOverwrite(path))
         return;
-    WriteNotesFile(path, NotesLines());
+    if (!WriteNotesFile(path, NotesLines()))
+        ReportError(QStringLiteral("Impossibile scrivere il file ") + path);
 }
 
 void PrintSettingsDialog::CopyNotesFrom()

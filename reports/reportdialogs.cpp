@@ -5,6 +5,7 @@
 #include "core/texthelpers.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
+#include "reports/outputfiles.h"
 
 #include <QColorDialog>
 #include <QPageSetupDialog>
@@ -41,7 +42,13 @@ bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, maxPage > 0);
     if (maxPage > 0)
         dialog.setMinMax(1, maxPage);
-    return DialogHook::ExecModal(&dialog) == QDialog::Accepted;
+    return DialogHook::ExecModal(&dialog) == QDialog::Accepted && PrintFileAllowed(printer);
+}
+
+bool PrintFileAllowed(const QPrinter& printer)
+{
+    // A print to a file never takes the place of a document.
+    return printer.outputFileName().isEmpty() || RefuseOwnFile(printer.outputFileName());
 }
 
 bool RunPrinterSetup(QWidget* parent, QPrinter& printer)

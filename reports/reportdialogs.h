@@ -14,6 +14,8 @@ QString AskOpenFileName(QWidget* parent, const QString& title, const QString& fo
 QString AskSaveFileName(QWidget* parent, const QString& title, const QString& startPath, const QString& filter,
                         const QString& defaultExt = QString());
 
+// False, with a message, when the printer prints to a file that is one of the program's own documents.
+bool PrintFileAllowed(const QPrinter& printer);
 // The print dialog, offering print to file and, when maxPage > 0, pages 1 to maxPage.
 bool RunPrintDialog(QWidget* parent, QPrinter& printer, int maxPage = 0);
 bool RunPrinterSetup(QWidget* parent, QPrinter& printer);

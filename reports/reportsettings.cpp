@@ -450,7 +450,7 @@ void NormalizeColumnWidths()
     }
 }
 
-void WriteNotesFile(const QString& path, const QStringList& lines)
+bool WriteNotesFile(const QString& path, const QStringList& lines)
 {
     QStringList out;
     bool allBlank = true;
@@ -461,9 +461,9 @@ void WriteNotesFile(const QString& path, const QStringList& lines)
     }
     if (allBlank) {
         DeleteFileIfExists(path);
-        return;
+        return true;
     }
-    WriteTextFileLines(path, out);
+    return WriteTextFileLines(path, out);
 }
 
 QStringList ReadNotesFile(const QString& path)

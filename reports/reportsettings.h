@@ -110,8 +110,9 @@ void WritePrintFont(TextFileWriter& writer, const RecFontPrSt& font);
 // A real as the settings files hold it: 23 characters, " 1.10000000000000E+0000".
 QString FormatSettingsReal(double x);
 
-// The notes memo of a report type: lines trimmed; a memo of blank lines leaves no file.
-void WriteNotesFile(const QString& path, const QStringList& lines);
+// The notes memo of a report type: lines trimmed; a memo of blank lines leaves no file. False when
+// the file could not be written.
+bool WriteNotesFile(const QString& path, const QStringList& lines);
 // Every line of the file; none when it cannot be read.
 QStringList ReadNotesFile(const QString& path);
 void WriteReportNotes(bool lastUsed, const QStringList& lines);

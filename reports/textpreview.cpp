@@ -13,6 +13,7 @@
 #include "platform/rtfwriter.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
+#include "reports/outputfiles.h"
 #include "reports/reportdialogs.h"
 #include "reports/richtextpreview.h"
 
@@ -428,7 +429,7 @@ bool TFormAnteprimaSt::SaveAs()
     const QString start = PathName == QLatin1String("SenzaNome") ? ProgramFilePath(PathName) : PathName;
     const QString path = reportdialogs::AskSaveFileName(this, QStringLiteral("Salva con nome"), start, FileFilter,
                                                         QStringLiteral("rtf"));
-    if (path.isEmpty() || !ConfirmOverwrite(path))
+    if (path.isEmpty() || !ConfirmOutputFile(path))
         return false;
     SetPathName(path);
     return Save();

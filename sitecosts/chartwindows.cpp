@@ -775,7 +775,8 @@ void ChartWindow::SaveCopy()
     QString path;
     if (!AskCopyName(true, ChartTitleCaption, path) || !ConfirmOverwrite(path))
         return;
-    SaveChartCopy(path);
+    if (!SaveChartCopy(path))
+        ReportError(QStringLiteral("Impossibile scrivere il file ") + path);
 }
 
 void ChartWindow::OpenCopy()
@@ -784,7 +785,8 @@ void ChartWindow::OpenCopy()
     if (!AskCopyName(false, ChartTitleCaption, path))
         return;
     // A copy that cannot be read leaves the hand-over file as it was, and the chart is read again from it.
-    LoadChartCopy(path);
+    if (!LoadChartCopy(path))
+        ReportError(QStringLiteral("Impossibile leggere il file ") + path);
     if (setup_.Kind == ChartKind::Gantt)
         ReloadGantt();
     else
@@ -796,7 +798,10 @@ void ChartWindow::AddCopy()
     QString path;
     if (!AskCopyName(false, QStringLiteral("Dati Analisi da confrontare"), path))
         return;
-    LoadChartCopy(path);
+    if (!LoadChartCopy(path)) {
+        ReportError(QStringLiteral("Impossibile leggere il file ") + path);
+        return;
+    }
     MultiChartReadData(multi_, ChartDataFilePath(), false, 0);
     Rebuild();
 }

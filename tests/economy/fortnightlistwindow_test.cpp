@@ -364,11 +364,11 @@ TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
         EXPECT_EQ(t.Cells(7, first), "2,00");
         EXPECT_EQ(t.Cells(1, first + 1), "OP.STR");
         EXPECT_TRUE(t.Cells(2, first).endsWith("Operaio str."));
-        // The net-ordinary option takes effect at the next rebuild.
+        // The net-ordinary option shows at once what the list is saved with.
         w->CheckNetto->setChecked(false);
         EXPECT_FALSE(NetOrdinaryHours);
-        w->BuildFortnightListGrid();
         EXPECT_EQ(t.Cells(7, RowWithCode(t, "OP.ORD")), "10,00");
+        DialogHook::QueueAnswer(AnswerNo);
         w->reject();
     });
     ShowFortnightList(book);
@@ -488,6 +488,140 @@ TEST_F(FortnightListWindowTest, PreviewAndPrintUseTheParametersTab)
     const QString text = RunTool("pdftotext", {"-layout", pdf, "-"});
     EXPECT_TRUE(text.contains("Mario Rossi - Operaio")) << text.toStdString();
     EXPECT_TRUE(text.contains("del " + FormatDate(1, 3, 2013) + " al " + FormatDate(15, 3, 2013)));
+}
+
+// Two lists of book Ponte: 1-15 March (Mario Rossi) and 16-31 March (Anna Verdi).
+TEST_F(FortnightListWindowTest, SaveUnderAFortnightThatHasAListAsksNamingIt)
+{
+    WriteList({{4, Day({{"Anna Verdi", "8"}})}}, {3, 2013, false});
+    WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+    const QByteArray second = ReadWholeFile(ListFile("0032013"));
+    const QString question = "Confermi riscrittura della Seconda lista relativa alla  quindicina del mese di Marzo "
+                             "del 2013.\n" +
+                             ListFile("0032013");
+    QueueFortnightPick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        auto* saveAs = w->findChild<QPushButton*>("BtnSalvaCon");
+        // "No": nothing written, the first half still open.
+        QueueFortnightPick(3, 2013, false);
+        DialogHook::QueueAnswer(AnswerNo);
+        PressAt(saveAs, saveAs->rect().center());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->LabelPeriodo->text(), "1-15  Marzo  2013");
+        // Its own fortnight is no other list: saved without a question.
+        QueueFortnightPick(3, 2013, true);
+        PressAt(saveAs, saveAs->rect().center());
+    });
+    ShowFortnightList(book);
+    EXPECT_EQ(MessagesShown("question"), QStringList{question});
+    EXPECT_EQ(ReadWholeFile(ListFile("0032013")), second);
+    EXPECT_FALSE(QFile::exists(OldBackupPath(ListFile("0032013"))));
+    EXPECT_TRUE(ListLines("1032013").contains("Mario Rossi"));
+
+    // "Si" replaces it.
+    DialogHook::ClearMessages();
+    QueueFortnightPick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* saveAs = d->findChild<QPushButton*>("BtnSalvaCon");
+        QueueFortnightPick(3, 2013, false);
+        DialogHook::QueueAnswer(AnswerYes);
+        PressAt(saveAs, saveAs->rect().center());
+    });
+    ShowFortnightList(book);
+    EXPECT_EQ(MessagesShown("question"), QStringList{question});
+    EXPECT_TRUE(ListLines("0032013").contains("Mario Rossi"));
+    EXPECT_FALSE(ListLines("0032013").contains("Anna Verdi"));
+}
+
+// Every command that changes what the list is saved with marks it: "Annulla" then asks, and "Si" saves what
+// the window shows.
+TEST_F(FortnightListWindowTest, EveryCommandThatChangesTheSavedListMarksIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(TFormListQu*)> command;
+        std::function<void()> expectSaved; // read back from the file
+    };
+    const Case cases[] = {
+        {"Netto", [](TFormListQu* w) { PressCheckBox(w->CheckNetto); }, [] { EXPECT_FALSE(NetOrdinaryHours); }},
+        {"Nomi", [](TFormListQu* w) { PressCheckBox(w->CheckNomi); }, [] { EXPECT_TRUE(ShowStaffNamesInOvertime); }},
+        {"work order closed with its hours changed",
+         [](TFormListQu* w) {
+             DialogHook::QueueModalAction([](QDialog* dialog) {
+                 // The hours typed on "Parametri", taken by a recalculation, then "Chiudi".
+                 auto* order = static_cast<TFormBuonoLav*>(dialog);
+                 order->PageControl->setCurrentIndex(3);
+                 order->EditOrdDalle->setFocus();
+                 QTest::keyClick(order->EditOrdDalle, Qt::Key_A, Qt::ControlModifier);
+                 QTest::keyClicks(order->EditOrdDalle, "9");
+                 order->PageControl->setCurrentIndex(1);
+                 for (const char* name : {"BtnRicalcoloOre", "BtnChiudi"}) {
+                     auto* button = order->findChild<QPushButton*>(name);
+                     PressAt(button, button->rect().center());
+                 }
+             });
+             PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+         },
+         [] { EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 9.0); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteList({{4, Day({{"Mario Rossi", "10"}, {"Anna Verdi", "10"}})}});
+        NetOrdinaryHours = true;
+        ShowStaffNamesInOvertime = false;
+        UseStandardWorkingHours();
+        const QByteArray before = ReadWholeFile(ListFile("1032013"));
+        for (const int answer : {AnswerNo, AnswerYes}) {
+            // The windows as at the program's start: the names box is their own state.
+            FreeFortnightListForm();
+            FreeWorkOrderForm();
+            DialogHook::ClearMessages();
+            QString shownTotal;
+            QueueFortnightPick(3, 2013, true);
+            DialogHook::QueueModalAction([&](QDialog* d) {
+                auto* w = static_cast<TFormListQu*>(d);
+                c.command(w);
+                EXPECT_TRUE(FortnightDayOrders.Changed);
+                shownTotal = w->FigureLabels[4]->text();
+                DialogHook::QueueAnswer(answer);
+                PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
+            });
+            ShowFortnightList(book);
+            EXPECT_EQ(MessagesShown("question").last(), "Salvare le modifiche");
+            EXPECT_TRUE(DialogHook::TakeAnswer() == std::nullopt); // every question came
+            if (answer == AnswerNo) {
+                EXPECT_EQ(ReadWholeFile(ListFile("1032013")), before);
+                continue;
+            }
+            EXPECT_EQ(ListLines("1032013").value(1), shownTotal);
+            NetOrdinaryHours = true;
+            ShowStaffNamesInOvertime = false;
+            UseStandardWorkingHours();
+            ReadFortnightList(book.path, true);
+            c.expectSaved();
+        }
+    }
+}
+
+// A print to a file never takes the place of a document.
+TEST_F(FortnightListWindowTest, PrintToTheBooksFileIsRefused)
+{
+    WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+    programFolder.WriteFile("Ponte.L6d", "libretto");
+    QueueFortnightPick(3, 2013, true);
+    DialogHook::QueueModalAction([this](QDialog* d) {
+        auto* print = d->findChild<QPushButton*>("BtnStampa");
+        QueuePrintToPdf(programFolder.FilePath("Ponte.L6d"));
+        PressAt(print, print->rect().center());
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        d->reject();
+    });
+    ShowFortnightList(book);
+    reportdialogs::ReportPrinter().setOutputFileName(QString());
+    reportdialogs::ReportPrinter().setOutputFormat(QPrinter::NativeFormat);
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.L6d")), QByteArray("libretto"));
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "core/dates.h"
 #include "core/globaldata.h"
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "economy/stafflist.h"
@@ -110,15 +111,42 @@ TEST_F(WorkOrderWindowTest, TypedWorkersPostTheirHoursAndOkSavesTheDay)
     EXPECT_EQ(back.Workers.Cells(2, 2), "Anna Verdi");
     EXPECT_EQ(back.WorksDone, QStringList{"Scavo a mano"});
 
-    // "Chiudi" leaves the day as it was.
+    // Closed otherwise than with "OK" after a change, the window asks: "Annulla" keeps it open, "No" leaves the
+    // day as it was, "Si" takes the order as "OK" does.
     const QStringList before = day;
-    DialogHook::QueueModalAction([](QDialog* d) {
-        auto* w = static_cast<TFormBuonoLav*>(d);
-        w->ClearTable(w->GridOperai);
-        w->findChild<QPushButton*>("BtnChiudi")->click();
-    });
+    const auto clearWorkersAndClose = [](int answer, bool byEscape) {
+        DialogHook::QueueModalAction([=](QDialog* d) {
+            auto* w = static_cast<TFormBuonoLav*>(d);
+            auto* clear = w->findChild<QPushButton*>("BtnAzzeraOp");
+            auto* close = w->findChild<QPushButton*>("BtnChiudi");
+            PressAt(clear, clear->rect().center());
+            DialogHook::QueueAnswer(AnswerCancel);
+            PressAt(close, close->rect().center());
+            EXPECT_TRUE(w->isVisible());
+            DialogHook::QueueAnswer(answer);
+            if (byEscape)
+                QTest::keyClick(w, Qt::Key_Escape);
+            else
+                PressAt(close, close->rect().center());
+        });
+    };
+    DialogHook::ClearMessages();
+    clearWorkersAndClose(AnswerNo, true);
     EXPECT_FALSE(EditWorkOrder(book, 18, 3, 2013, day));
     EXPECT_EQ(day, before);
+    EXPECT_EQ(MessagesShown("question"), QStringList(2, "Salvare le modifiche"));
+    clearWorkersAndClose(AnswerYes, false);
+    EXPECT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+    ParseWorkOrder(back, day);
+    EXPECT_TRUE(back.Workers.Cells(2, 1).isEmpty());
+    // Unchanged, it closes without a question.
+    DialogHook::ClearMessages();
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* close = d->findChild<QPushButton*>("BtnChiudi");
+        PressAt(close, close->rect().center());
+    });
+    EXPECT_FALSE(EditWorkOrder(book, 18, 3, 2013, day));
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
 }
 
 TEST_F(WorkOrderWindowTest, HolidayRecalculationPostsEveryHourToTheHolidayTable)
@@ -135,6 +163,7 @@ TEST_F(WorkOrderWindowTest, HolidayRecalculationPostsEveryHourToTheHolidayTable)
         EXPECT_EQ(w->Order.Workers.Cells(7, 1), FormatHours(8));
         EXPECT_EQ(w->Order.Labour[2].Cells(4, 1), FormatHours(8));
         EXPECT_TRUE(w->Order.Labour[0].Cells(4, 1).isEmpty() || w->Order.Labour[0].Cells(4, 1) == FormatHours(0));
+        DialogHook::QueueAnswer(AnswerNo);
         w->reject();
     });
     EXPECT_FALSE(EditWorkOrder(book, 17, 3, 2013, day));
@@ -152,6 +181,7 @@ TEST_F(WorkOrderWindowTest, CopyAndPasteGoThroughTheClipboardFile)
         w->ComboGiorno->setCurrentIndex(1);
         w->findChild<QPushButton*>("BtnCopia")->click();
         EXPECT_TRUE(w->BtnIncolla->isEnabled());
+        DialogHook::QueueAnswer(AnswerNo);
         w->reject();
     });
     EditWorkOrder(book, 16, 3, 2013, day);
@@ -352,6 +382,7 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
         SharedPreviewBitmap.reset();
         w->findChild<QPushButton*>("BtnAnteprima")->click();
         EXPECT_TRUE(SharedPreviewBitmap);
+        DialogHook::QueueAnswer(AnswerNo);
         w->reject();
     });
     EditWorkOrder(book, 18, 3, 2013, day);
@@ -551,6 +582,7 @@ TEST_F(WorkOrderArticleSearchTest, RicercaArticoloFillsTheCurrentRowFromThePicke
         w->findChild<QPushButton*>("BtnRicercaLav")->click();
         EXPECT_TRUE(DialogHook::MessageTexts().contains("TForm5"));
         EXPECT_TRUE(l.Cells(8, 3).isEmpty());
+        DialogHook::QueueAnswer(AnswerNo);
         w->reject();
     });
     EditWorkOrder(CurrentBookDocument(), 18, 3, 2013, day);

@@ -255,6 +255,9 @@ TEST_F(GraphicGridWindowTest, NamedConfigurationRoundTripAndModeSwitch)
     EXPECT_EQ(lines[6], QStringLiteral("0"));
     EXPECT_EQ(lines[16], QStringLiteral("11"));
     EXPECT_EQ(lines[155], QStringLiteral("ScNfilVx9Ukj"));
+    // A configuration that cannot be written is told.
+    f.SaveConfigTo(ProgramFilePath("manca/Prova.~16"));
+    EXPECT_EQ(DialogHook::MessageTexts().filter("manca/Prova.~16").size(), 1);
 
     TFormAntStGrf g;
     g.FillData(Five(), "", true);

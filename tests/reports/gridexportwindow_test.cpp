@@ -1,10 +1,12 @@
 #include "reports/exportwizard.h"
 #include "reports/gridexportwindow.h"
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 
 #include <QButtonGroup>
@@ -17,6 +19,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,12 +95,14 @@ TEST_F(GridExportWindowTest, EsportaFixedWidthAndAFolderThatCannotBeWritten)
     GridExportSettings.ExportFolder = programFolder.FilePath("manca");
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* w = qobject_cast<TFormExpTot*>(d);
-        w->ButtonEsporta->click(); // nothing happens: the window stays open
+        w->ButtonEsporta->click(); // told, naming the file; the window stays open
         EXPECT_TRUE(w->isVisible());
         w->ButtonChiudi->click();
     });
     ShowGridExport(grid, 3, 2, 0, "x");
-    EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
+    EXPECT_EQ(MessagesShown("error"), QStringList{QStringLiteral("Errore: Impossibile creare il file ") +
+                                                  programFolder.FilePath("manca/fisso.txt")});
+    EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
 }
 
 TEST_F(GridExportWindowTest, WizardExportsWithItsFieldsAndSavesItsParameters)
@@ -189,4 +194,141 @@ TEST_F(GridExportWindowTest, EsportaBrowseSplitsNameAndFolder)
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("scelto.txt")),
               QByteArray("1\tScavo\t12,50\t\r\n2\tMuro; a secco\t3,00\t\r\n"));
     EXPECT_EQ(GridExportSettings.ExportFolder, programFolder.Path());
+}
+
+namespace {
+
+void Press(QWidget* button)
+{
+    PressAt(button, button->rect().center());
+}
+
+// The text of a box replaced by keys, as a hand selects it all and types.
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// Names of the program's own files, however spelt: an export never takes their place.
+const char* const OwnFileNames[] = {"Lavoro.c6d",        "LAVORO.C6D", "Lavoro.L6d",
+                                    "Lavoro1032013.L6e", "Prezzi.k7y", "Casa.312"};
+
+class ExportOverwriteTest : public GridExportWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        GridExportWindowTest::SetUp();
+        for (const char* name : {"Lavoro.c6d", "Lavoro.L6d", "Lavoro1032013.L6e", "Prezzi.k7y", "Casa.csc", "Casa.312"})
+            programFolder.WriteFile(name, "documento");
+        programFolder.WriteFile("vecchio.txt", "vecchio");
+    }
+    // Each own name typed into `edit` (with its folder when `withFolder`), then "Esporta": refused with a message,
+    // nothing asked, the window open.
+    void ExpectOwnNamesRefused(QDialog* window, QLineEdit* edit, QWidget* esporta, bool withFolder)
+    {
+        for (const char* name : OwnFileNames) {
+            DialogHook::ClearMessages();
+            TypeOver(edit, withFolder ? programFolder.FilePath(name) : QString(name));
+            Press(esporta);
+            ASSERT_EQ(MessagesShown("error").size(), 1) << name;
+            EXPECT_TRUE(MessagesShown("error").first().contains("documento del programma")) << name;
+            EXPECT_TRUE(MessagesShown("question").isEmpty()) << name;
+            EXPECT_TRUE(window->isVisible());
+        }
+    }
+    // `typed` names vecchio.txt; "Esporta" asks about it, naming it, and "No" writes nothing and keeps the window.
+    void ExpectOverwriteDeclined(QDialog* window, QLineEdit* edit, const QString& typed, QWidget* esporta)
+    {
+        DialogHook::ClearMessages();
+        TypeOver(edit, typed);
+        DialogHook::QueueAnswer(AnswerNo);
+        Press(esporta);
+        EXPECT_EQ(MessagesShown("question"),
+                  QStringList{QStringLiteral("Confermi riscrittura ") + programFolder.FilePath("vecchio.txt")});
+        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("vecchio.txt")), QByteArray("vecchio"));
+        EXPECT_TRUE(window->isVisible());
+    }
+    void ExpectDocumentsKept()
+    {
+        for (const char* name : {"Lavoro.c6d", "Lavoro.L6d", "Lavoro1032013.L6e", "Prezzi.k7y", "Casa.312"})
+            EXPECT_EQ(ReadWholeFile(programFolder.FilePath(name)), QByteArray("documento")) << name;
+        EXPECT_FALSE(QFile::exists(programFolder.FilePath("lavoro.c6d")));
+    }
+};
+
+} // namespace
+
+TEST_F(ExportOverwriteTest, EsportaRefusesDocumentsAndAsksBeforeReplacingAFile)
+{
+    const GridData grid = Source();
+    GridExportSettings.ExportFolder = programFolder.Path();
+    DialogHook::QueueModalAction([this](QDialog* d) {
+        auto* w = qobject_cast<TFormExpTot*>(d);
+        ExpectOwnNamesRefused(w, w->FileNameEdit, w->ButtonEsporta, false);
+        // The same names through "Sfoglia ...": refused there, the field as it was.
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(programFolder.FilePath("Lavoro.c6d"));
+        Press(w->FileNameButton);
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_EQ(w->FileNameEdit->text(), QStringLiteral("Casa.312"));
+
+        ExpectOverwriteDeclined(w, w->FileNameEdit, "vecchio", w->ButtonEsporta);
+        // Chosen through "Sfoglia ...", it is asked about once, when it is written.
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(programFolder.FilePath("VECCHIO.txt"));
+        Press(w->FileNameButton);
+        EXPECT_EQ(w->FileNameEdit->text(), QStringLiteral("vecchio.txt"));
+        DialogHook::QueueAnswer(AnswerYes);
+        Press(w->ButtonEsporta);
+        EXPECT_EQ(MessagesShown("question").size(), 1);
+    });
+    ShowGridExport(grid, 3, 2, 0, "t");
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("vecchio.txt")),
+              QByteArray("1\tScavo\t12,50\t\r\n2\tMuro; a secco\t3,00\t\r\n"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    ExpectDocumentsKept();
+}
+
+TEST_F(ExportOverwriteTest, WizardRefusesDocumentsAndAsksBeforeReplacingAFile)
+{
+    SetExportGridSize(2, 3, 1);
+    SetExportCell(0, 0, "Codice");
+    SetExportCell(0, 1, "A.01");
+    ExportParameterFileName = programFolder.FilePath("Mio.fpe");
+    DialogHook::QueueModalAction([this](QDialog* d) {
+        auto* w = qobject_cast<TFormExpoSt*>(d);
+        w->AutoSaveCheck->setChecked(false);
+        w->AllCheck->setChecked(true);
+        for (int page = 0; page < 3; ++page)
+            Press(w->ButtonAvanti);
+        ExpectOwnNamesRefused(w, w->OutputFileEdit, w->ButtonEsporta, true);
+        // Its parameters are never saved over a document either.
+        DialogHook::ClearMessages();
+        TypeOver(w->ParameterFileEdit, programFolder.FilePath("Lavoro.c6d"));
+        Press(w->SaveParametersButton);
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        TypeOver(w->ParameterFileEdit, programFolder.FilePath("Mio.fpe"));
+
+        // "Sfoglia..." names the output in a save dialog, which takes a file not there yet.
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(programFolder.FilePath("nuovo"));
+        Press(w->BrowseOutputButton);
+        ASSERT_EQ(DialogHook::Messages().size(), 1);
+        EXPECT_EQ(DialogHook::Messages().first().kind, QStringLiteral("savedialog"));
+        EXPECT_EQ(w->OutputFileEdit->text(), programFolder.FilePath("nuovo.txt"));
+
+        ExpectOverwriteDeclined(w, w->OutputFileEdit, programFolder.FilePath("vecchio.txt"), w->ButtonEsporta);
+        DialogHook::QueueAnswer(AnswerYes);
+        Press(w->ButtonEsporta);
+    });
+    RunExportWizard(programFolder.Path());
+    EXPECT_TRUE(ReadWholeFile(programFolder.FilePath("vecchio.txt")).contains("A.01"))
+        << ReadWholeFile(programFolder.FilePath("vecchio.txt")).toStdString();
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("nuovo.txt")));
+    ExpectDocumentsKept();
 }

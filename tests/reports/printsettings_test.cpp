@@ -465,6 +465,13 @@ TEST_F(PrintSettingsTest, NotesAreClearedSavedAndCopiedFromTextFiles)
     DialogHook::QueueAnswer(AnswerYes);
     form.ButtonSalvaNote->click();
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("lavori/esistente.txt")), QByteArray("a\r\nb\r\n"));
+    // A file that cannot be written is told.
+    DialogHook::ClearMessages();
+    DialogHook::QueueFileName(programFolder.FilePath("lavori/manca/note"));
+    form.ButtonSalvaNote->click();
+    EXPECT_EQ(DialogHook::MessageTexts().filter("Impossibile scrivere il file " +
+                                                programFolder.FilePath("lavori/manca/note.txt")),
+              QStringList{"Errore: Impossibile scrivere il file " + programFolder.FilePath("lavori/manca/note.txt")});
 
     DialogHook::QueueFileName(programFolder.WriteFile("lavori/altra.txt", "x\r\n\r\ny\r\n"));
     form.ButtonCopiaNote->click();

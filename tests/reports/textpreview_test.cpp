@@ -80,6 +80,19 @@ TEST_F(TextPreviewTest, SaveOnANewTextAsksForANameAndAddsRtf)
     form.PathName = "SenzaNome";
 }
 
+TEST_F(TextPreviewTest, SaveAsNeverReplacesADocument)
+{
+    Fill({"Riga uno"});
+    programFolder.WriteFile("Lavoro.c6d", "computo");
+    DialogHook::QueueFileName(programFolder.FilePath("LAVORO.C6D"));
+    EXPECT_FALSE(form.SaveAs());
+    ASSERT_EQ(MessagesShown("error").size(), 1);
+    EXPECT_TRUE(MessagesShown("error").first().contains(programFolder.FilePath("Lavoro.c6d")));
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Lavoro.c6d")), QByteArray("computo"));
+    EXPECT_EQ(form.PathName, QStringLiteral("SenzaNome"));
+}
+
 TEST_F(TextPreviewTest, ClosingWithChangesAsksFirst)
 {
     Fill({"Testo"});

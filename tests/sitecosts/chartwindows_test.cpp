@@ -322,12 +322,33 @@ TEST_F(ChartWindowsTest, SaveAndOpenCopies)
         window.ButtonApri->click();
         EXPECT_EQ(window.ChartTitle(), "Prima");
         EXPECT_TRUE(ReadBytes(ChartDataFilePath()).startsWith("Prima"));
-        // An unreadable copy leaves the file, and the chart reloaded from it, as it was.
+        // An unreadable copy leaves the file, and the chart reloaded from it, as it was; it is told.
+        DialogHook::ClearMessages();
         DialogHook::QueueFileName(programFolder.FilePath("cantieri/manca.das"));
         window.ButtonApri->click();
         EXPECT_EQ(window.ChartTitle(), "Prima");
         EXPECT_EQ(window.Points().size(), 1);
+        EXPECT_EQ(MessagesShown("error"),
+                  QStringList{"Errore: Impossibile leggere il file " + programFolder.FilePath("cantieri/manca.das")});
     });
+}
+
+TEST_F(ChartWindowsTest, ACopyThatCannotBeWrittenIsTold)
+{
+    WriteHandOver({"Prima", "A", "1"});
+    for (const EntryCase& entry : Entries) {
+        SCOPED_TRACE(entry.formName);
+        WithWindow(entry.entry, [&](ChartWindow& window) {
+            if (!window.ButtonSalva)
+                return;
+            DialogHook::ClearMessages();
+            const QString copy = programFolder.FilePath(entry.gantt ? "manca/piano.dac" : "manca/analisi.das");
+            DialogHook::QueueFileName(programFolder.FilePath(entry.gantt ? "manca/piano" : "manca/analisi"));
+            PressAt(window.ButtonSalva, window.ButtonSalva->rect().center());
+            EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Impossibile scrivere il file " + copy});
+            EXPECT_FALSE(QFile::exists(copy));
+        });
+    }
 }
 
 TEST_F(ChartWindowsTest, MultiBarWindowAddsCopiesAsSeriesAndClears)
