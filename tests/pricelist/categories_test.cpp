@@ -305,23 +305,6 @@ void ShowTab(QTabWidget* tabs, QWidget* page)
     ASSERT_EQ(tabs->currentWidget(), page);
 }
 
-enum class EditorClosing { Annulla, Escape, TitleBarClose };
-
-void CloseEditor(TForm13* form, EditorClosing how)
-{
-    switch (how) {
-    case EditorClosing::Annulla:
-        PressAt(form->BitBtnCancel, form->BitBtnCancel->rect().center());
-        break;
-    case EditorClosing::Escape:
-        QTest::keyClick(form->StringGrid1, Qt::Key_Escape);
-        break;
-    case EditorClosing::TitleBarClose:
-        form->close();
-        break;
-    }
-}
-
 } // namespace
 
 // Every command that changes the names marks the editor: however it is closed it asks; "Sì" saves
@@ -341,11 +324,11 @@ TEST_F(CategoriesTest, CommandsThatChangeTheNamesAskAtClosing)
                     {"ButtonRemoveEmptyRows", true, "corpo 3 attivo"},
                     {"ButtonClearLevel", true, ""}};
     for (const auto& c : commands)
-        for (EditorClosing how : {EditorClosing::Annulla, EditorClosing::Escape, EditorClosing::TitleBarClose})
+        for (WindowClosing how : EveryWindowClosing)
             for (QuestionAnswer answer : {AnswerYes, AnswerNo}) {
                 SCOPED_TRACE(QString("%1, closed %2, %3")
                                  .arg(c.button)
-                                 .arg(int(how))
+                                 .arg(WindowClosingName(how))
                                  .arg(answer == AnswerYes ? "Sì" : "No")
                                  .toStdString());
                 DialogHook::Reset();
@@ -378,7 +361,7 @@ TEST_F(CategoriesTest, CommandsThatChangeTheNamesAskAtClosing)
                     PressAt(button, button->rect().center());
                     shown = form->StringGrid1->Cells(1, 2);
                     DialogHook::QueueAnswer(answer);
-                    CloseEditor(form, how);
+                    CloseWindowByHand(form, form->BitBtnCancel, form->StringGrid1, how);
                     stillOpen = form->isVisible();
                 });
                 EXPECT_EQ(ShowCategoryListsEditor(1, "topic", 0), answer == AnswerYes);

@@ -273,28 +273,6 @@ TEST_F(CostCodesEditorTest, ACellLeftWithoutEnterIsTakenAsEnterTakesIt)
     }
 }
 
-namespace {
-
-// The ways a hand closes the editor without its OK.
-enum class EditorClosing { Annulla, Escape, TitleBarClose };
-
-void CloseCodesEditor(TFormpCodMov* w, EditorClosing how)
-{
-    switch (how) {
-    case EditorClosing::Annulla:
-        PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
-        break;
-    case EditorClosing::Escape:
-        QTest::keyClick(w->GridEntrate, Qt::Key_Escape);
-        break;
-    case EditorClosing::TitleBarClose:
-        w->close();
-        break;
-    }
-}
-
-} // namespace
-
 // An import or a sort changes what the editor saves: however the editor is then closed it asks, "Sì"
 // saves what is shown and "No" leaves the file as it was. A sort that moves nothing changes nothing.
 TEST_F(CostCodesEditorTest, ImportAndSortAskBeforeClosingAndYesSavesWhatIsShown)
@@ -307,11 +285,11 @@ TEST_F(CostCodesEditorTest, ImportAndSortAskBeforeClosingAndYesSavesWhatIsShown)
         QStringList shownExpenses; // after the command
     } commands[] = {{"BtnImporta", {"U0007", "U0008"}}, {"BtnOrdDescr", {"U0002", "U0001"}}};
     for (const auto& c : commands)
-        for (EditorClosing how : {EditorClosing::Annulla, EditorClosing::Escape, EditorClosing::TitleBarClose})
+        for (WindowClosing how : EveryWindowClosing)
             for (QuestionAnswer answer : {AnswerYes, AnswerNo}) {
                 SCOPED_TRACE(QString("%1, closed %2, %3")
                                  .arg(c.command)
-                                 .arg(int(how))
+                                 .arg(WindowClosingName(how))
                                  .arg(answer == AnswerYes ? "Sì" : "No")
                                  .toStdString());
                 ResetProgramState();
@@ -332,7 +310,7 @@ TEST_F(CostCodesEditorTest, ImportAndSortAskBeforeClosingAndYesSavesWhatIsShown)
                     EXPECT_TRUE(w->Modified);
                     shown = {w->GridUscite->Cells(0, 1), w->GridUscite->Cells(0, 2)};
                     DialogHook::QueueAnswer(answer);
-                    CloseCodesEditor(w, how);
+                    CloseWindowByHand(w, w->BtnAnnulla, w->GridEntrate, how);
                     stillOpen = w->isVisible();
                 });
                 EXPECT_FALSE(stillOpen);
