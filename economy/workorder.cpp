@@ -496,6 +496,22 @@ void FillMaterialRowFromArticle(LineDocument& book, WorkOrder& order, int row, b
     RecalculateMaterialAmount(order, row);
 }
 
+void TakeTypedMaterialFigure(WorkOrder& order, int col, int row)
+{
+    if (col != 4 && col != 5)
+        return;
+    GridData& t = order.Materials;
+    const QString text = t.Cells(col, row);
+    const FormatCode code = col == 4 ? order.Codes.Quantity : order.Codes.Price;
+    double x = 0;
+    // A lone "+" (row 1 has no row to copy) reads as 0 but is no figure.
+    if (text != QLatin1String("+") && ParseNumber(text, x, code, true)) {
+        t.SetCells(col, row, FormatNumber(code, true, x));
+        return;
+    }
+    ReportError(QStringLiteral("Numero \"") + text + QStringLiteral("\" errato"));
+}
+
 void RecalculateMaterialAmount(WorkOrder& order, int row)
 {
     GridData& t = order.Materials;

@@ -94,6 +94,9 @@ void RecalculateOneWorker(WorkOrder& order, int row);
 
 // Rows from the price lists of the book the order is posted to.
 void FillMaterialRowFromArticle(LineDocument& book, WorkOrder& order, int row, bool force);
+// What Enter makes of a material's typed "Q.tà" or "Prezzo" (columns 4 and 5): a figure or a formula
+// written as the figure it reads as; a text that is neither is told and stays as typed.
+void TakeTypedMaterialFigure(WorkOrder& order, int col, int row);
 void RecalculateMaterialAmount(WorkOrder& order, int row);
 void FillLabourRowFromArticle(LineDocument& book, WorkOrder& order, int kind, int row, bool force);
 // The six default labour articles of a kind; unless forced nothing happens when the kind's

@@ -423,8 +423,10 @@ void TFormBuonoLav::TakeTypedCell(StringGrid* grid, int col, int row)
     if (grid == GridMateriali) {
         if (col == 1)
             FillMaterialRowFromArticle(*Book, Order, row, false);
-        else if (col >= 4 && col <= 6)
+        else if (col >= 4 && col <= 6) {
+            TakeTypedMaterialFigure(Order, col, row);
             RecalculateMaterialAmount(Order, row);
+        }
     } else if (grid == GridOperai) {
         if (col == 2)
             t.SetCells(2, row, TitleCase(t.Cells(2, row), false));

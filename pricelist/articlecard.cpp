@@ -341,8 +341,12 @@ TForm5::TForm5(QWidget* parent) : PositionedDialog(QStringLiteral("TForm5"), par
     for (QLineEdit* edit : {Edit1, Edit3, Edit4, Edit5, Edit6, Edit7})
         edit->installEventFilter(this);
     ComboBox2->installEventFilter(this);
-    if (ComboBox2->lineEdit())
+    if (ComboBox2->lineEdit()) {
         ComboBox2->lineEdit()->installEventFilter(this);
+        connect(ComboBox2->lineEdit(), &QLineEdit::textEdited, this, [this] { subCategoryTyped_ = CombosReady; });
+    }
+    // A name chosen from the list is no typed number.
+    connect(ComboBox2, &QComboBox::activated, this, [this] { subCategoryTyped_ = false; });
     InstallInterfaceColours(this);
 }
 
@@ -353,10 +357,15 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab);
     if ((watched == ComboBox2 || watched == ComboBox2->lineEdit()) && keyEnterOrTab) {
+        subCategoryTyped_ = false;
         SubCategoryEntered();
         return false;
     }
     const bool leaving = event->type() == QEvent::FocusOut;
+    // Opening the box's own list is no leaving of it. The box takes the focus for its line.
+    if ((watched == ComboBox2 || watched == ComboBox2->lineEdit()) && leaving &&
+        static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        TakeTypedSubCategory();
     if (watched == Edit1 && leaving)
         ReformatField(Edit1, 1);
     QLineEdit* prices[3] = {Edit3, Edit4, Edit5};
@@ -397,6 +406,16 @@ void TForm5::SubCategoryEntered()
     SetCategoryField(ComboBox4, 0, 0);
     SetCategoryField(ComboBox3, 1, 0);
     CombosReady = true;
+}
+
+// A sub-category typed and left otherwise than with Enter or Tab (another field, "Salva", the close) is
+// taken as Enter takes it, so the article saved is the one the fields show.
+void TForm5::TakeTypedSubCategory()
+{
+    if (!subCategoryTyped_)
+        return;
+    subCategoryTyped_ = false;
+    SubCategoryEntered();
 }
 
 int TForm5::CategoryFieldNumber(const QComboBox* combo, bool& failed) const
@@ -456,6 +475,7 @@ void TForm5::UpdateKeptTextTools()
 
 void TForm5::ShowArticle()
 {
+    subCategoryTyped_ = false;
     FillCategoryCombos();
     ReloadUnits();
     Armed = false;
@@ -678,6 +698,7 @@ bool TForm5::FollowIndexReload()
 
 void TForm5::SavePressed()
 {
+    TakeTypedSubCategory();
     const bool reloaded = FollowIndexReload();
     if (CardMode == CardInsert) {
         bool failed = false;
@@ -778,6 +799,7 @@ void TForm5::MoveToPosition(int position)
 
 bool TForm5::AskSaveChanges()
 {
+    TakeTypedSubCategory();
     FollowIndexReload();
     if (CardMode > CardModify || !Armed || Answered)
         return true;

@@ -146,6 +146,7 @@ private:
     void ReformatField(QLineEdit* edit, int code);
     int CategoryFieldNumber(const QComboBox* combo, bool& failed) const;
     void Finish();
+    void TakeTypedSubCategory();
     // After another routine loaded the slot's index, the shown article's node is found again by
     // its record (none when the slot holds another list or lost the article); true when the index
     // was loaded.
@@ -160,6 +161,8 @@ private:
     // were read into, but closing must still ask.
     bool unsavedAfterFailure_ = false;
     bool closing_ = false;
+    // Text was typed into the sub-category box that neither Enter nor Tab has taken yet.
+    bool subCategoryTyped_ = false;
     // The "crea descr. ridotta" choice of this opening of the card, taken from the program's.
     bool autoShortDescription_ = true;
 };

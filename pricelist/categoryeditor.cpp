@@ -129,6 +129,7 @@ TForm13::TForm13(int slot, const QString& helpTopic, int level, QWidget* parent)
     layout->addWidget(Panel1);
 
     connect(RadioGroup1, &RadioGroup::itemIndexChanged, this, &TForm13::LevelChosen);
+    connect(RadioGroup2, &RadioGroup::itemIndexChanged, this, [this] { ShowNamesInTextCase(); });
     connect(BitBtnOk, &QPushButton::clicked, this, &TForm13::Confirm);
     connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtnHelp, &QPushButton::clicked, this, [this] { ShowHelpTopic(helpTopic_); });
@@ -182,6 +183,43 @@ void TForm13::CategoryEditorLevel()
         grid.SetCells(1, row, CategoryLists[level_][row]);
     }
     grid.EndUpdate();
+    if (RadioGroup2->ItemIndex() != 0)
+        ShowNamesInTextCase();
+}
+
+// The names are taken back in the chosen case: they show in it at once, so what is saved is what is shown.
+void TForm13::ShowNamesInTextCase()
+{
+    StringGrid1->EndEdit();
+    GridData& grid = StringGrid1->Data();
+    grid.BeginUpdate();
+    for (int row = 1; row <= CategoryCount; ++row) {
+        const QString name = ApplyCategoryTextCase(grid.Cells(1, row));
+        if (name != grid.Cells(1, row)) {
+            grid.SetCells(1, row, name);
+            modified_ = true;
+        }
+    }
+    grid.EndUpdate();
+}
+
+void TForm13::ChangeNames(const std::function<void()>& change)
+{
+    StringGrid1->EndEdit();
+    const QStringList before = StringGrid1->Data().Cols(1);
+    change();
+    if (StringGrid1->Data().Cols(1) != before)
+        modified_ = true;
+}
+
+void TForm13::ReplaceLists(const std::function<bool()>& read)
+{
+    StringGrid1->EndEdit();
+    const std::array<CategoryNameList, 3> before = CategoryLists;
+    read();
+    if (CategoryLists != before)
+        modified_ = true;
+    CategoryEditorLevel();
 }
 
 void TForm13::TakeGrid()
@@ -250,15 +288,20 @@ void TForm13::Confirm()
 
 void TForm13::done(int r)
 {
-    if (!closing_ && modified_) {
-        const QuestionAnswer answer =
-            AskQuestion(QStringLiteral("Categorie"), QStringLiteral("Salvare le modifiche"), false, true);
-        if (answer == AnswerYes) {
-            Confirm();
-            return;
+    if (!closing_) {
+        StringGrid1->EndEdit();
+        if (modified_) {
+            const QuestionAnswer answer =
+                AskQuestion(QStringLiteral("Categorie"), QStringLiteral("Salvare le modifiche"), false, true);
+            if (answer == AnswerYes) {
+                Confirm();
+                return;
+            }
+            if (answer != AnswerNo)
+                return;
         }
-        if (answer != AnswerNo)
-            return;
+        // The lists in memory were edited in place: a close that saves nothing leaves them as the file has them.
+        LoadCategoryLists(slot_);
     }
     closing_ = false;
     QDialog::done(r);
@@ -271,14 +314,15 @@ void TForm13::SaveDefault()
         ReportError(QStringLiteral("Impossibile salvare le categorie"));
         return;
     }
-    modified_ = false;
+    // The default names are not the list's own: what is shown still differs from the list's file.
+    if (SlotCategoryListsPath(slot_).isEmpty())
+        modified_ = false;
     ShowNotice(windowTitle() + QStringLiteral(" salvate in default"));
 }
 
 void TForm13::LoadDefault()
 {
-    ReadCategoryListsFile(false, slot_);
-    CategoryEditorLevel();
+    ReplaceLists([this] { return ReadCategoryListsFile(false, slot_); });
 }
 
 void TForm13::CopyFrom()
@@ -295,8 +339,7 @@ void TForm13::CopyFrom()
     // The chosen file in the slot's place: the same fallbacks follow when it cannot be read.
     QStringList paths = SlotCategoryListsPaths(slot_);
     paths[0] = dialog.FileName;
-    ReadCategoryListsFile(paths);
-    CategoryEditorLevel();
+    ReplaceLists([&paths] { return ReadCategoryListsFile(paths); });
 }
 
 void TForm13::CopyToClipboard()
@@ -313,27 +356,30 @@ void TForm13::PasteFromClipboard()
     TextFileReader reader;
     if (!reader.Open(ClipboardFile()))
         return;
-    StringGrid1->SetEditorMode(false);
-    for (int row = 1; row <= CategoryCount; ++row)
-        StringGrid1->SetCells(1, row, ApplyCategoryTextCase(reader.ReadLine()));
+    ChangeNames([&] {
+        for (int row = 1; row <= CategoryCount; ++row)
+            StringGrid1->SetCells(1, row, ApplyCategoryTextCase(reader.ReadLine()));
+    });
 }
 
 void TForm13::ClearLevel()
 {
-    StringGrid1->SetEditorMode(false);
-    for (int row = 1; row <= CategoryCount; ++row)
-        StringGrid1->SetCells(1, row, QString());
+    ChangeNames([this] {
+        for (int row = 1; row <= CategoryCount; ++row)
+            StringGrid1->SetCells(1, row, QString());
+    });
 }
 
 void TForm13::RemoveEmptyRows()
 {
-    StringGrid1->SetEditorMode(false);
-    QStringList kept;
-    for (int row = 1; row <= CategoryCount; ++row)
-        if (IsNotBlank(StringGrid1->Cells(1, row)))
-            kept.append(StringGrid1->Cells(1, row));
-    for (int row = 1; row <= CategoryCount; ++row)
-        StringGrid1->SetCells(1, row, kept.value(row - 1));
+    ChangeNames([this] {
+        QStringList kept;
+        for (int row = 1; row <= CategoryCount; ++row)
+            if (IsNotBlank(StringGrid1->Cells(1, row)))
+                kept.append(StringGrid1->Cells(1, row));
+        for (int row = 1; row <= CategoryCount; ++row)
+            StringGrid1->SetCells(1, row, kept.value(row - 1));
+    });
 }
 
 void TForm13::Print()

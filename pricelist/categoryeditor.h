@@ -4,6 +4,8 @@
 #include <QDialog>
 #include <QString>
 
+#include <functional>
+
 class QLabel;
 class QPushButton;
 class QTabWidget;
@@ -69,6 +71,10 @@ private:
     void RemoveEmptyRows();
     void Print();
     void SizeColumns();
+    void ShowNamesInTextCase();
+    // A command over the shown names, or one that reads all three lists anew: a change marks the window.
+    void ChangeNames(const std::function<void()>& change);
+    void ReplaceLists(const std::function<bool()>& read);
 
     int slot_;
     QString helpTopic_;

@@ -15,6 +15,7 @@
 #include "reports/textpreview.h"
 #include "reports/textreportdocument.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/costsheet.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
 
@@ -86,14 +87,18 @@ CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, co
     return codes;
 }
 
-void SortCostCodeGrid(GridData& grid, int col, bool ascending)
+bool SortCostCodeGrid(GridData& grid, int col, bool ascending)
 {
     const int last = LastCodeRow(grid);
     if (col < 0 || col >= grid.ColCount() || last < 1)
-        return;
-    grid.SortRows(1, last, [col, ascending](const QStringList& a, const QStringList& b) {
+        return false;
+    const std::vector<int> from = grid.SortRows(1, last, [col, ascending](const QStringList& a, const QStringList& b) {
         return ascending ? a.value(col) < b.value(col) : b.value(col) < a.value(col);
     });
+    for (int i = 0; i < int(from.size()); ++i)
+        if (from[size_t(i)] != 1 + i)
+            return true;
+    return false;
 }
 
 TFormpCodMov::TFormpCodMov(const SiteDocument& site, const SiteNumberCodes& codes, QWidget* parent)
@@ -247,6 +252,7 @@ void TFormpCodMov::TakeCell(StringGrid* grid, int col, int row)
     }
     QString text;
     if (col == QuantityCol || col == PriceCol) {
+        DropLonePlus(data, col, row);
         ReformatNumberTextOrWarn(data.Cells(col, row), col == QuantityCol ? codes_.Quantity : codes_.Price, text);
         data.SetCells(col, row, text);
     }
@@ -295,12 +301,14 @@ bool TFormpCodMov::SaveCodes()
 
 void TFormpCodMov::Sort(int col)
 {
+    EndEdits();
     for (StringGrid* grid : {GridEntrate, GridUscite}) {
         if (IsLongSortDeclined(grid->RowCount()))
             continue;
         WaitCursor wait;
-        grid->SetEditorMode(false);
-        SortCostCodeGrid(grid->Data(), col, SiteCosts.CodeSortAscending);
+        // The order is what the file keeps: a sort that moved a row is a change to save.
+        if (SortCostCodeGrid(grid->Data(), col, SiteCosts.CodeSortAscending))
+            Modified = true;
     }
     FlipSortDirection();
 }
@@ -313,8 +321,12 @@ void TFormpCodMov::Import()
     PrepareOpenDialog(dialog, FileFolderOrProgramFolder(site_.Path));
     if (dialog.InitialDir.isEmpty())
         dialog.InitialDir = FileFolderOrProgramFolder(site_.Path);
-    if (ExecuteOpenDialog(dialog))
-        FillGrids(dialog.FileName);
+    if (!ExecuteOpenDialog(dialog))
+        return;
+    EndEdits();
+    FillGrids(dialog.FileName);
+    // The imported list replaces what the site's file holds only at a save: until then closing asks.
+    Modified = true;
 }
 
 void TFormpCodMov::BulkChange()

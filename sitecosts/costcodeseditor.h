@@ -19,7 +19,8 @@ QString CheckTypedCostCode(const QString& text, QStringList& errors);
 CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, const SiteNumberCodes& numberCodes,
                              bool& numberError);
 // Rows 1..last in use (code or description) by one column's text, by character value; stable.
-void SortCostCodeGrid(GridData& grid, int col, bool ascending);
+// True when a row moved.
+bool SortCostCodeGrid(GridData& grid, int col, bool ascending);
 
 void ShowCostCodesEditor(const SiteDocument& site, const SiteNumberCodes& codes);
 

@@ -3,6 +3,7 @@
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -61,9 +62,18 @@ void ComputePostingAmount(GridData& grid, int row, double quantity, double price
     }
 }
 
+void DropLonePlus(GridData& grid, int col, int row)
+{
+    if (grid.Cells(col, row) != QLatin1String("+"))
+        return;
+    ReportError(QStringLiteral("Numero \"+\" errato: nessuna riga sopra da cui copiare"));
+    grid.SetCells(col, row, QString());
+}
+
 void TakeTypedPostingNumber(GridData& grid, int col, int row, const SiteNumberCodes& codes)
 {
     if (col == ColQuantity || col == ColPrice) {
+        DropLonePlus(grid, col, row);
         QString text;
         ReformatNumberTextOrWarn(grid.Cells(col, row), col == ColQuantity ? codes.Quantity : codes.Price, text);
         grid.SetCells(col, row, text);

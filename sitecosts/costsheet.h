@@ -38,6 +38,10 @@ int SheetLastUsedRow(const GridData& grid);
 // code "Uscite".
 void ComputePostingAmount(GridData& grid, int row, double quantity, double price, const SiteNumberCodes& codes);
 
+// A "+" still in a figure's cell after the rule of the row above found no row to copy: it reads as 0,
+// yet is no figure. It is told and the cell emptied, so the screen shows the 0 the file will hold.
+void DropLonePlus(GridData& grid, int col, int row);
+
 // What Enter makes of a typed "Q.tà" or "Prezzo" (the number reformatted, a bad one told) and
 // of the row's amount after any of its number columns.
 void TakeTypedPostingNumber(GridData& grid, int col, int row, const SiteNumberCodes& codes);

@@ -565,7 +565,9 @@ void TFormpScheda::UseCalculator()
         grid_.SetCells(col, row, result);
     else
         grid_.SetCells(col, row, text + QLatin1Char(' ') + result);
-    SheetModified = true;
+    // The result is taken as a typed one: the row's amount and the month's box follow it.
+    TakeTypedCell(col, row);
+    ComputeSheetTotals(StringGrid1->Row());
 }
 
 bool TFormpScheda::SaveMonthlySheet(bool toClipboard, bool currentRowOnly)

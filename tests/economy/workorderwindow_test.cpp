@@ -397,8 +397,8 @@ TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDraws
 }
 
 // A value typed into a table and left however a hand leaves it is what Enter makes of it: a
-// material's amount from its quantity ("+" the quantity above), the labour rows from a worker's
-// hours; the screen, the saved day and the print agree.
+// material's amount from its quantity ("+" the quantity above, a formula its figure), the labour rows
+// from a worker's hours; the screen, the saved day and the print agree.
 TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
 {
     // After the ways of leaving a cell, the window's commands pressed while it is open.
@@ -419,6 +419,7 @@ TEST_F(WorkOrderWindowTest, AValueLeftWithoutEnterIsTakenAsEnterTakesIt)
     // Materials: 2 x 35 = 70,00 and 1 x 10 = 10,00; Mario Rossi works 8 hours.
     const Typed typed[] = {{false, 4, 1, "5", -1, 1, "175,00"},
                            {false, 4, 2, "+", -1, 2, "20,00"},
+                           {false, 4, 1, "2*4", -1, 1, "280,00"},
                            {true, 3, 1, "10", OvertimeLabour, 1, "60,00"}};
     QPrinter& printer = reportdialogs::ReportPrinter();
     for (const Typed& t : typed)
@@ -590,3 +591,39 @@ TEST_F(WorkOrderArticleSearchTest, RicercaArticoloFillsTheCurrentRowFromThePicke
 }
 
 } // namespace
+
+// A material's figure the window cannot read is told once, however the cell is left, and stays as
+// typed; a formula shows its figure.
+TEST_F(WorkOrderWindowTest, AMaterialFigureThatIsNoNumberIsTold)
+{
+    const struct
+    {
+        const char* typed;
+        int row;
+        const char* shown;
+        const char* error;
+    } cases[] = {{"2*4", 1, "8,00", ""},
+                 {"abc", 1, "abc", "Errore: Numero \"abc\" errato"},
+                 {"+", 1, "+", "Errore: Numero \"+\" errato"}};
+    for (const auto& c : cases)
+        for (int leave = 0; leave < CellLeavingByHand; ++leave) {
+            SCOPED_TRACE(
+                QString("\"%1\" left with %2").arg(c.typed, CellLeavingName(CellLeaving(leave))).toStdString());
+            DialogHook::Reset();
+            WorkOrder order = TwoDecimalOrder();
+            order.Materials.SetRows(1, {"1", "SAB", "Sabbia", "mc", "2,00", "35,00", "70,00", ""});
+            QStringList day = SerializeWorkOrder(order);
+            QString shown;
+            DialogHook::QueueModalAction([&](QDialog* d) {
+                auto* w = static_cast<TFormBuonoLav*>(d);
+                w->PageControl->setCurrentIndex(0);
+                TypeInCellAndLeave(w->GridMateriali, 4, c.row, c.typed, CellLeaving(leave), 3, w->LabelGiorno);
+                shown = w->GridMateriali->Cells(4, c.row);
+                auto* ok = w->findChild<QPushButton*>("BtnOK");
+                PressAt(ok, ok->rect().center());
+            });
+            ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+            EXPECT_EQ(shown, c.shown);
+            EXPECT_EQ(MessagesShown("error"), QString(c.error).isEmpty() ? QStringList() : QStringList{c.error});
+        }
+}

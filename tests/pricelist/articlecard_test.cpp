@@ -1,3 +1,4 @@
+#include "core/globalhelpers.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -6,6 +7,7 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "platform/textfile.h"
 #include "pricelist/articlecard.h"
 #include "pricelist/articlecardtools.h"
 #include "pricelist/articlepicker.h"
@@ -932,3 +934,90 @@ TEST_F(ArticleCardTest, DescriptionToolsOnTheCard)
 }
 
 } // namespace
+
+namespace {
+
+enum class BoxLeaving { Enter, Tab, PressOnAnotherField, PressOnSalva };
+
+} // namespace
+
+// A sub-category typed into its box is taken by one rule however the box is left: the number typed is
+// the whole category code, so the works body and the category become 0, on the card and in the
+// article saved.
+TEST_F(ArticleCardTest, ATypedSubCategoryIsTakenOneWayHoweverItsBoxIsLeft)
+{
+    TextFileWriter names;
+    for (int i = 1; i <= 180; ++i) {
+        names.WriteLine(QString("cat %1").arg(i));
+        names.WriteLine(QString("sub %1").arg(i));
+    }
+    for (int i = 1; i <= 180; ++i)
+        names.WriteLine(QString("corpo %1").arg(i));
+    ASSERT_TRUE(names.Save(Base("Prezzi.cat")));
+    const struct
+    {
+        BoxLeaving how;
+        const char* name;
+    } ways[] = {{BoxLeaving::Enter, "Enter"},
+                {BoxLeaving::Tab, "Tab"},
+                {BoxLeaving::PressOnAnotherField, "a press on \"% Manodopera\""},
+                {BoxLeaving::PressOnSalva, "a press on \"Salva\""}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        MakeList();
+        OpenPriceList(Base("Prezzi"), 1);
+        QStringList shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* card = static_cast<TForm5*>(dialog);
+            TypeArticle(card, "3", "B.07", {"Muratura"});
+            QApplication::setActiveWindow(card);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+            // Works body 2 and category 3 chosen from their lists with the keyboard.
+            for (auto [combo, wanted] :
+                 {std::pair{card->ComboBox4, "  2 corpo 2"}, std::pair{card->ComboBox3, "  3 cat 3"}}) {
+                combo->setFocus();
+                QTest::keyClick(combo, Qt::Key_Home);
+                for (int i = 0; i < 5 && combo->currentText() != wanted; ++i)
+                    QTest::keyClick(combo, Qt::Key_Down);
+            }
+            EXPECT_EQ(card->ComboBox4->currentText(), "  2 corpo 2");
+            EXPECT_EQ(card->ComboBox3->currentText(), "  3 cat 3");
+            QLineEdit* box = card->ComboBox2->lineEdit();
+            box->setFocus();
+            box->selectAll();
+            QTest::keyClicks(box, "5");
+            switch (way.how) {
+            case BoxLeaving::Enter:
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case BoxLeaving::Tab:
+                QTest::keyClick(box, Qt::Key_Tab);
+                break;
+            case BoxLeaving::PressOnAnotherField:
+                PressAt(card->Edit6, card->Edit6->rect().center());
+                break;
+            case BoxLeaving::PressOnSalva:
+                break;
+            }
+            shown = {card->ComboBox4->currentText(), card->ComboBox3->currentText(), card->ComboBox2->currentText()};
+            PressAt(card->BitBtnSalva, card->BitBtnSalva->rect().center());
+            PressAt(card->BitBtnFine, card->BitBtnFine->rect().center());
+        });
+        EXPECT_TRUE(InsertArticle(1));
+        if (way.how != BoxLeaving::PressOnSalva) {
+            EXPECT_EQ(shown, QStringList({"  0 ", "  0 ", "  5 sub 5"}));
+        }
+        OpenPriceList(Base("Prezzi"), 1);
+        TArticleIndexNode* node = NodeWithCode("B.07");
+        ASSERT_NE(node, nullptr);
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        EXPECT_EQ(CategoryLevelOf(0, CurrentArticle.CategoryCode), 0);
+        EXPECT_EQ(CategoryLevelOf(1, CurrentArticle.CategoryCode), 0);
+        EXPECT_EQ(CategoryLevelOf(2, CurrentArticle.CategoryCode), 5);
+        ClosePriceListFiles();
+        FreeArticleIndex(1);
+        for (const char* extension : {"e7p", "d7s", "k7y"})
+            QFile::remove(Base(QString("Prezzi.") + extension));
+    }
+}

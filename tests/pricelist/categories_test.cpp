@@ -12,6 +12,11 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 namespace {
@@ -217,6 +222,7 @@ TEST_F(CategoriesTest, EditorDefaultsClipboardAndEmptyRows)
         form->ButtonLoadDefault->click();
         EXPECT_EQ(grid->Cells(1, 1), "due");
         form->BitBtnPrint->click();
+        DialogHook::QueueAnswer(AnswerNo);
         form->reject();
     });
     ShowCategoryListsEditor(1, "topic", 0);
@@ -281,3 +287,152 @@ TEST_F(CategoriesTest, EditorCopyFromNamesAndFallbacks)
 }
 
 } // namespace
+
+namespace {
+
+// Presses what a hand presses: a radio button on its indicator, a tab on its tab.
+void PressRadioButton(QRadioButton* button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    PressAt(button, button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center());
+}
+
+void ShowTab(QTabWidget* tabs, QWidget* page)
+{
+    const int index = tabs->indexOf(page);
+    PressAt(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    ASSERT_EQ(tabs->currentWidget(), page);
+}
+
+} // namespace
+
+// Every command that changes the names marks the editor: however it is closed it asks; "Sì" saves
+// what is shown into the list's own file, "No" leaves the file and the names in memory as the file
+// has them.
+TEST_F(CategoriesTest, CommandsThatChangeTheNamesAskAtClosing)
+{
+    const QString own = PriceListBaseName[1] + ".cat";
+    const struct
+    {
+        const char* button;
+        bool preferences;  // on the "Preferenze" tab
+        const char* shown; // works body 2 after the command
+    } commands[] = {{"ButtonPasteFromClipboard", false, "appunti 2"},
+                    {"BitBtnCopyFrom", false, "corpo 2 altro"},
+                    {"ButtonLoadDefault", true, "corpo 2 default"},
+                    {"ButtonRemoveEmptyRows", true, "corpo 3 attivo"},
+                    {"ButtonClearLevel", true, ""}};
+    for (const auto& c : commands)
+        for (WindowClosing how : EveryWindowClosing)
+            for (QuestionAnswer answer : {AnswerYes, AnswerNo}) {
+                SCOPED_TRACE(QString("%1, closed %2, %3")
+                                 .arg(c.button)
+                                 .arg(WindowClosingName(how))
+                                 .arg(answer == AnswerYes ? "Sì" : "No")
+                                 .toStdString());
+                DialogHook::Reset();
+                WriteCat(own, "attivo");
+                // Works body 2 of the list left blank, so that "Elim. righe vuote" has a row to drop.
+                QStringList lines;
+                ASSERT_TRUE(ReadTextFileLines(own, lines));
+                lines[361] = "";
+                TextFileWriter writer;
+                for (const QString& line : lines)
+                    writer.WriteLine(line);
+                ASSERT_TRUE(writer.Save(own));
+                const QByteArray before = ReadWholeFile(own);
+                WriteCat(programFolder.FilePath("Altro.cat"), "altro");
+                WriteCat(programFolder.FilePath("RORODIZO.DAT"), "default");
+                TextFileWriter clipboard;
+                for (int i = 1; i <= 180; ++i)
+                    clipboard.WriteLine(QString("appunti %1").arg(i));
+                ASSERT_TRUE(clipboard.Save(programFolder.FilePath("AppCat.tmp")));
+                QString shown;
+                bool stillOpen = true;
+                DialogHook::QueueModalAction([&](QDialog* dialog) {
+                    auto* form = qobject_cast<TForm13*>(dialog);
+                    ASSERT_NE(form, nullptr);
+                    if (c.preferences)
+                        ShowTab(form->PageControl1, form->TabSheet2);
+                    if (QString(c.button) == "BitBtnCopyFrom")
+                        DialogHook::QueueFileName(programFolder.FilePath("Altro.cat"));
+                    auto* button = form->findChild<QPushButton*>(c.button);
+                    PressAt(button, button->rect().center());
+                    shown = form->StringGrid1->Cells(1, 2);
+                    DialogHook::QueueAnswer(answer);
+                    CloseWindowByHand(form, form->BitBtnCancel, form->StringGrid1, how);
+                    stillOpen = form->isVisible();
+                });
+                EXPECT_EQ(ShowCategoryListsEditor(1, "topic", 0), answer == AnswerYes);
+                EXPECT_FALSE(stillOpen);
+                EXPECT_EQ(shown, c.shown);
+                EXPECT_TRUE(DialogHook::MessageTexts().contains("Salvare le modifiche"));
+                if (answer == AnswerNo) {
+                    EXPECT_EQ(ReadWholeFile(own), before);
+                    EXPECT_EQ(CategoryName(0, 2), "");
+                    EXPECT_EQ(CategoryName(0, 3), "corpo 3 attivo");
+                    continue;
+                }
+                LoadCategoryLists(1);
+                EXPECT_EQ(CategoryName(0, 2), c.shown);
+            }
+}
+
+// A name typed over another and taken into its list by a change of level, then dropped with "No":
+// the names the program holds are the file's again, as "Totali per categorie" reads them.
+TEST_F(CategoriesTest, ANameDroppedWithNoLeavesTheNamesAsTheFileHasThem)
+{
+    WriteCat(PriceListBaseName[1] + ".cat", "attivo");
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm13*>(dialog);
+        ASSERT_NE(form, nullptr);
+        TypeInCell(form->StringGrid1, 1, 4, "Scavi");
+        PressRadioButton(form->RadioGroup1->Button(2));
+        EXPECT_EQ(form->StringGrid1->Cells(0, 0), "Sub");
+        DialogHook::QueueAnswer(AnswerNo);
+        PressAt(form->BitBtnCancel, form->BitBtnCancel->rect().center());
+    });
+    EXPECT_FALSE(ShowCategoryListsEditor(1, "topic", 1));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Salvare le modifiche"));
+    EXPECT_EQ(CategoryName(1, 4), "cat 4 attivo");
+}
+
+// "Salva in default" writes the default names, not the list's own file: closing still asks.
+TEST_F(CategoriesTest, NamesSavedAsDefaultsAreStillAskedAboutForTheList)
+{
+    WriteCat(PriceListBaseName[1] + ".cat", "attivo");
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm13*>(dialog);
+        ASSERT_NE(form, nullptr);
+        TypeInCell(form->StringGrid1, 1, 4, "Scavi");
+        ShowTab(form->PageControl1, form->TabSheet2);
+        PressAt(form->ButtonSaveDefault, form->ButtonSaveDefault->rect().center());
+        DialogHook::QueueAnswer(AnswerYes);
+        PressAt(form->BitBtnCancel, form->BitBtnCancel->rect().center());
+    });
+    EXPECT_TRUE(ShowCategoryListsEditor(1, "topic", 1));
+    LoadCategoryLists(1);
+    EXPECT_EQ(CategoryName(1, 4), "Scavi");
+}
+
+// A case chosen for the names shows at once on every name it changes: what is saved is what is shown.
+TEST_F(CategoriesTest, TheChosenCaseShowsAtOnce)
+{
+    WriteCat(PriceListBaseName[1] + ".cat", "attivo");
+    QString shown;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TForm13*>(dialog);
+        ASSERT_NE(form, nullptr);
+        ShowTab(form->PageControl1, form->TabSheet2);
+        PressRadioButton(form->RadioGroup2->Button(1));
+        shown = form->StringGrid1->Cells(1, 4);
+        DialogHook::QueueAnswer(AnswerYes);
+        form->close();
+    });
+    EXPECT_TRUE(ShowCategoryListsEditor(1, "topic", 1));
+    EXPECT_EQ(shown, "CAT 4 ATTIVO");
+    LoadCategoryLists(1);
+    EXPECT_EQ(CategoryName(1, 4), "CAT 4 ATTIVO");
+    EXPECT_EQ(CategoryName(2, 4), "sub 4 attivo"); // a level never shown keeps its case
+}

@@ -272,3 +272,72 @@ TEST_F(CostCodesEditorTest, ACellLeftWithoutEnterIsTakenAsEnterTakesIt)
                              "E0002\r\n\r\n\r\n 0.00000000000000E+0000\r\n 1.50000000000000E+0003\r\n"));
     }
 }
+
+// An import or a sort changes what the editor saves: however the editor is then closed it asks, "Sì"
+// saves what is shown and "No" leaves the file as it was. A sort that moves nothing changes nothing.
+TEST_F(CostCodesEditorTest, ImportAndSortAskBeforeClosingAndYesSavesWhatIsShown)
+{
+    const QString list = programFolder.FilePath("CodCosti.dat");
+    const QString other = programFolder.FilePath("Altro.cdc");
+    const struct
+    {
+        const char* command;
+        QStringList shownExpenses; // after the command
+    } commands[] = {{"BtnImporta", {"U0007", "U0008"}}, {"BtnOrdDescr", {"U0002", "U0001"}}};
+    for (const auto& c : commands)
+        for (WindowClosing how : EveryWindowClosing)
+            for (QuestionAnswer answer : {AnswerYes, AnswerNo}) {
+                SCOPED_TRACE(QString("%1, closed %2, %3")
+                                 .arg(c.command)
+                                 .arg(WindowClosingName(how))
+                                 .arg(answer == AnswerYes ? "Sì" : "No")
+                                 .toStdString());
+                ResetProgramState();
+                DialogHook::Reset();
+                WriteCodes(list, {{"U0001", "Alfa", "", 0, 0}, {"U0002", "Zeta", "", 0, 0}});
+                WriteCodes(other, {{"U0007", "Gru", "", 0, 0}, {"U0008", "Nolo", "", 0, 0}});
+                const QByteArray before = ReadWholeFile(list);
+                bool stillOpen = true;
+                QStringList shown;
+                RunEditor([&](TFormpCodMov* w) {
+                    // Already in code order: the sort by code leaves the editor unchanged.
+                    PressAt(w->BtnOrdCodice, w->BtnOrdCodice->rect().center());
+                    EXPECT_FALSE(w->Modified);
+                    auto* button = w->findChild<QPushButton*>(c.command);
+                    if (QString(c.command) == "BtnImporta")
+                        DialogHook::QueueFileName(other);
+                    PressAt(button, button->rect().center()); // a sort now descends
+                    EXPECT_TRUE(w->Modified);
+                    shown = {w->GridUscite->Cells(0, 1), w->GridUscite->Cells(0, 2)};
+                    DialogHook::QueueAnswer(answer);
+                    CloseWindowByHand(w, w->BtnAnnulla, w->GridEntrate, how);
+                    stillOpen = w->isVisible();
+                });
+                EXPECT_FALSE(stillOpen);
+                EXPECT_EQ(shown, c.shownExpenses);
+                EXPECT_TRUE(DialogHook::MessageTexts().contains("Salvare le modifiche"));
+                if (answer == AnswerNo) {
+                    EXPECT_EQ(ReadWholeFile(list), before);
+                    continue;
+                }
+                CostCodes saved;
+                ReadCostCodes(list, saved);
+                QStringList codes;
+                for (const CODM& node : saved)
+                    codes << node.Rec.COD;
+                EXPECT_EQ(codes, c.shownExpenses);
+            }
+}
+
+// A "+" on the first row has no figure above to copy: it is told, not saved as 0 unseen.
+TEST_F(CostCodesEditorTest, APlusOnTheFirstRowIsToldAndNotTakenAsZero)
+{
+    WriteCodes(programFolder.FilePath("CodCosti.dat"), {{"E0001", "Acconto", "", 0, 0}});
+    RunEditor([&](TFormpCodMov* w) {
+        TypeInCell(w->GridEntrate, 3, 1, "+");
+        EXPECT_EQ(MessagesShown("error"),
+                  QStringList{"Errore: Numero \"+\" errato: nessuna riga sopra da cui copiare"});
+        EXPECT_EQ(w->GridEntrate->Cells(3, 1), "");
+        PressAt(w->BtnOK, w->BtnOK->rect().center());
+    });
+}

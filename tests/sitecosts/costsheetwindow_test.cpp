@@ -1,6 +1,7 @@
 #include "sitecosts/costsheetwindow.h"
 
 #include "app/programstate.h"
+#include "core/calculator.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -983,5 +984,76 @@ TEST_F(CostSheetTest, AnAmountIsNeverTypedOnlyComputed)
             w->SheetModified = false;
             w->BtnAnnulla->click();
         });
+    }
+}
+
+// A quantity the calculator brings back is taken as a typed one: the row's amount, the month's box,
+// the print and the file all say 10 x 45.
+TEST_F(CostSheetTest, TheCalculatorsResultIsTakenAsATypedQuantity)
+{
+    WritePreviousMonths(0, 0);
+    ASSERT_TRUE(
+        WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "", "ore", 3, 45}, RecPNCO{5, "U0001", "", "ore", 2, 45}}));
+    QString printed;
+    RunSheet([&](TFormpScheda* w) {
+        StringGrid* g = w->StringGrid1;
+        w->CheckStampaTotali->setChecked(true);
+        w->CheckGrafica->setChecked(false);
+        PressCell(g, ColQuantity, 1);
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* calculator = qobject_cast<TFormCalc*>(d);
+            ASSERT_NE(calculator, nullptr);
+            QLineEdit* expression = calculator->ComboBox1->lineEdit();
+            expression->selectAll();
+            QTest::keyClicks(expression, "2*5");
+            PressAt(calculator->BitBtn_riporta, calculator->BitBtn_riporta->rect().center());
+        });
+        PressAt(w->BtnCalcolatrice, w->BtnCalcolatrice->rect().center());
+        EXPECT_EQ(g->Cells(ColQuantity, 1), "10,00");
+        EXPECT_EQ(g->Cells(ColExpense, 1), "450,00");
+        EXPECT_EQ(Box(w, 1, 0), "450,00");
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            printed = TextPreviewForm().Editor->toPlainText();
+            d->reject();
+        });
+        PressAt(w->BtnStampa, w->BtnStampa->rect().center());
+        // The change is the sheet's: closing asks, and "Sì" saves it.
+        DialogHook::QueueAnswer(AnswerYes);
+        PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
+    });
+    EXPECT_TRUE(DialogHook::MessageTexts().contains("Salvare le modifiche"));
+    EXPECT_TRUE(printed.contains("450,00")) << printed.toStdString();
+    EXPECT_TRUE(printed.contains("540,00")) << printed.toStdString();
+    EXPECT_FALSE(printed.contains("135,00")) << printed.toStdString();
+    Postings saved;
+    ReadMonthlySheet(SheetPath(), saved);
+    ASSERT_EQ(saved.size(), 2u);
+    EXPECT_EQ(saved[0].Qta, 10);
+    SiteBalances balances;
+    ReadSiteBalances(site, 2013, balances);
+    EXPECT_EQ(balances.Expense[3], 540);
+}
+
+// A "+" on the first row has no figure above to copy: however the cell is left it is told once and the
+// cell shows the 0 the file will hold, never a 0 unseen.
+TEST_F(CostSheetTest, APlusOnTheFirstRowIsToldOnce)
+{
+    for (int leave = 0; leave < CellLeavingByHand; ++leave) {
+        SCOPED_TRACE(CellLeavingName(CellLeaving(leave)));
+        DialogHook::Reset();
+        ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {RecPNCO{4, "U0001", "", "ore", 3, 45}}));
+        RunSheet([&](TFormpScheda* w) {
+            StringGrid* g = w->StringGrid1;
+            TypeInCellAndLeave(g, ColQuantity, 1, "+", CellLeaving(leave), 2, w->TotalBoxes[0][0]);
+            EXPECT_EQ(g->Cells(ColQuantity, 1), "");
+            EXPECT_EQ(g->Cells(ColExpense, 1), "");
+            PressAt(w->BtnOk, w->BtnOk->rect().center());
+        });
+        EXPECT_EQ(MessagesShown("error"),
+                  QStringList{"Errore: Numero \"+\" errato: nessuna riga sopra da cui copiare"});
+        Postings saved;
+        ReadMonthlySheet(SheetPath(), saved);
+        ASSERT_EQ(saved.size(), 1u);
+        EXPECT_EQ(saved[0].Qta, 0);
     }
 }

@@ -120,6 +120,34 @@ void PressAt(QWidget* widget, const QPoint& at)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at + QPoint(1, 1));
 }
 
+const char* WindowClosingName(WindowClosing how)
+{
+    switch (how) {
+    case WindowClosing::CancelButton:
+        return "its cancel button";
+    case WindowClosing::Escape:
+        return "Esc";
+    case WindowClosing::TitleBarClose:
+        return "the title bar's close";
+    }
+    return "";
+}
+
+void CloseWindowByHand(QWidget* window, QWidget* cancelButton, QWidget* keyTarget, WindowClosing how)
+{
+    switch (how) {
+    case WindowClosing::CancelButton:
+        PressAt(cancelButton, cancelButton->rect().center());
+        break;
+    case WindowClosing::Escape:
+        QTest::keyClick(keyTarget, Qt::Key_Escape);
+        break;
+    case WindowClosing::TitleBarClose:
+        window->close();
+        break;
+    }
+}
+
 void TurnWheel(QWidget* widget, const QPoint& at, int notches)
 {
     QWidget* window = widget->window();

@@ -58,6 +58,14 @@ void PressAt(QWidget* widget, const QPoint& at);
 // does: the window system hands the turn to the window, which gives it to the widget under the pointer.
 void TurnWheel(QWidget* widget, const QPoint& at, int notches);
 
+// The ways a hand closes a window without its OK: a press on its cancel button, Esc on `keyTarget` (a
+// widget of the window), the title bar's close.
+enum class WindowClosing { CancelButton, Escape, TitleBarClose };
+inline constexpr WindowClosing EveryWindowClosing[] = {WindowClosing::CancelButton, WindowClosing::Escape,
+                                                       WindowClosing::TitleBarClose};
+const char* WindowClosingName(WindowClosing how);
+void CloseWindowByHand(QWidget* window, QWidget* cancelButton, QWidget* keyTarget, WindowClosing how);
+
 // The sort dialog's answer: the key chosen, "ordinamento crescente" pressed to what is asked, then
 // "&Ordina".
 void QueueSortKey(int key, bool ascending);
