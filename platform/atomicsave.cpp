@@ -55,10 +55,12 @@ void RemoveStaleTemporaries(const std::vector<std::pair<QString, QString>>& targ
         if (!backupPath.isEmpty())
             own.insert(QFileInfo(backupPath).fileName());
     }
-    for (const auto& [folder, own] : stems)
-        RemoveLeftOversOfKilledSaves(folder, [&own](const QString& name) {
+    for (const auto& entry : stems) {
+        const QSet<QString>& own = entry.second;
+        RemoveLeftOversOfKilledSaves(entry.first, [&own](const QString& name) {
             return name.size() > 7 && IsTemporarySuffix(name, name.size() - 7) && own.contains(name.chopped(7));
         });
+    }
 }
 
 void RemoveStaleTemporaries(const QString& target, const QString& backupPath)
