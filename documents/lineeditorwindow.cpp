@@ -252,12 +252,9 @@ void LineEditorWindow::BuildWindow()
     safety->addWidget(StaticText2);
     variousLayout->addWidget(GroupBox5);
     CheckBox1 = NamedLineControl(new QCheckBox(QStringLiteral("Visualizzare percorso E.P. "), various), "CheckBox1");
-    CheckBox2 =
-        NamedLineControl(new QCheckBox(QStringLiteral("Visualizzare descrizione intera"), various), "CheckBox2");
-    CheckBox3 =
-        NamedLineControl(new QCheckBox(QStringLiteral("Non applicare ribasso su sicurezza"), various), "CheckBox3");
-    CheckBox_LargCol =
-        NamedLineControl(new QCheckBox(QStringLiteral("Larghezza colonne auto"), various), "CheckBox_LargCol");
+    CheckBox2 = NamedLineControl(new QCheckBox(QStringLiteral("Visualizzare descrizione intera"), various), "CheckBox2");
+    CheckBox3 = NamedLineControl(new QCheckBox(QStringLiteral("Non applicare ribasso su sicurezza"), various), "CheckBox3");
+    CheckBox_LargCol = NamedLineControl(new QCheckBox(QStringLiteral("Larghezza colonne auto"), various), "CheckBox_LargCol");
     for (QCheckBox* box : {CheckBox1, CheckBox2, CheckBox3, CheckBox_LargCol})
         variousLayout->addWidget(box);
     RadioGroup2 = NamedLineControl(new RadioGroup(QStringLiteral(" Utilizzare il prezzo "), various), "RadioGroup2");

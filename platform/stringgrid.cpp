@@ -775,9 +775,9 @@ bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& t
     // The editor's own shortcuts that cut, paste or delete, as this platform binds them.
     if (key != 0 && key != Qt::Key_unknown) {
         const QKeySequence pressed(QKeyCombination(held, Qt::Key(key)));
-        for (const auto standard :
-             {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::DeleteEndOfWord, QKeySequence::DeleteStartOfWord,
-              QKeySequence::DeleteEndOfLine, QKeySequence::DeleteCompleteLine})
+        for (const auto standard : {QKeySequence::Paste, QKeySequence::Cut, QKeySequence::DeleteEndOfWord,
+                                    QKeySequence::DeleteStartOfWord, QKeySequence::DeleteEndOfLine,
+                                    QKeySequence::DeleteCompleteLine})
             if (QKeySequence::keyBindings(standard).contains(pressed))
                 return true;
     }

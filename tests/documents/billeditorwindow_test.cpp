@@ -302,7 +302,8 @@ TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
     };
     const Case cases[] = {
         {"left as filled", false, [](TForm11*) {}, 2},
-        {"code and comment passed with Enter", false,
+        {"code and comment passed with Enter",
+         false,
          [](TForm11* form) {
              Type(form, 2, 3, Cell(form, 2, 3));
              Type(form, 3, 3, QString());
@@ -310,7 +311,8 @@ TEST_F(BillEditorWindowTest, ARowLeftAsFilledAheadIsNotSaved)
          2},
         {"whole row repeated and left", true, [](TForm11*) {}, 3},
         {"a factor typed", false, [](TForm11* form) { Type(form, 4, 3, QStringLiteral("5")); }, 3},
-        {"walked through to its last factor", false,
+        {"walked through to its last factor",
+         false,
          [](TForm11* form) {
              for (int col = 4; col <= 7; ++col)
                  Type(form, col, 3, QString());
@@ -1255,7 +1257,7 @@ const DescriptionRow DescriptionRows[] = {
     {99, "Z.99", QString()},                                 // in no list
     {99, "Z.99", QString()},                                 // no ditto under nothing
     {0, "", QString()},                                      // no article
-    {5, "E.05", QStringLiteral("Tubo in PVC a bicchiere")},  // two lines
+    {5, "E.05", QStringLiteral("Tubo in PVC a bicchiere")}, // two lines
     {3, "C.03", QStringLiteral("Intonaco civile")},
     {2, "B.02", QStringLiteral("Muratura in mattoni")}, // the first row's article again
 };
@@ -1347,8 +1349,8 @@ TEST_F(BillEditorDescriptionsTest, TheOpeningShowsTheFirstRowsArticleWithThePric
     Show([](TForm11* form) {
         EXPECT_EQ(form->StringGrid1->Row(), 1);
         EXPECT_EQ(form->Memo1->toPlainText(), "Muratura in mattoni");
-        EXPECT_EQ(form->Label6->text(),
-                  "Prezzo 1 in " + CurrencyOfPrice(0) + " " + FormatNumber(BillUnitPriceCode, false, 25.5) + "/mc");
+        EXPECT_EQ(form->Label6->text(), "Prezzo 1 in " + CurrencyOfPrice(0) + " " +
+                                            FormatNumber(BillUnitPriceCode, false, 25.5) + "/mc");
     });
 }
 
