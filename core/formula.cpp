@@ -45,6 +45,9 @@ class Parser
 public:
     Parser(const std::string& text, ExpressionError& error) : s(text), error(error) {}
 
+    // An operand was due where none stands ('2*', '*2', '2**3'): its place read as 0.
+    bool operandMissing = false;
+
     double Whole()
     {
         // A leading "." gets a "0" in front and a leading "+" goes.
@@ -201,6 +204,7 @@ private:
             const double x = Factor();
             return Checked(Apply(f, x));
         }
+        operandMissing = true;
         return 0; // nothing consumed: the characters left produce error 10 at the end
     }
 
@@ -324,6 +328,13 @@ QString ReplaceEuroByRate(const QString& text)
 
 double EvaluateExpression(const QString& text, int& position, ExpressionError& error)
 {
+    bool operandMissing = false;
+    return EvaluateExpression(text, position, error, operandMissing);
+}
+
+double EvaluateExpression(const QString& text, int& position, ExpressionError& error, bool& operandMissing)
+{
+    operandMissing = false;
     EvaluatorIdle = false;
     error = 0;
     position = 0;
@@ -380,6 +391,7 @@ double EvaluateExpression(const QString& text, int& position, ExpressionError& e
         Parser parser(s.toStdString(), error);
         value = parser.Whole();
         position = parser.Position();
+        operandMissing = parser.operandMissing;
     }
 
     EvaluatorIdle = true;

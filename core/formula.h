@@ -23,6 +23,9 @@ inline constexpr const char* ExpressionFunctions[] = {"ARR", "UZ",   "DCM",  "AR
 // that is not a finite number (a logarithm or power of a base <= 0, the root of a negative
 // number, an overflow) counts as error 10.
 double EvaluateExpression(const QString& text, int& position, ExpressionError& error);
+// The same, telling also whether an operand was due where none stands ('2*', '*2', '2**3'), a place
+// the evaluation reads as 0 without an error.
+double EvaluateExpression(const QString& text, int& position, ExpressionError& error, bool& operandMissing);
 
 // The text of an error code; any other code leaves the text unchanged.
 void ExpressionErrorText(ExpressionError code, QString& text);

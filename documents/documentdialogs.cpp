@@ -200,7 +200,8 @@ TForm3::TForm3(QWidget* parent) : QDialog(parent)
     where->addWidget(RadioButton2, 1, 0);
     where->addWidget(SpinEdit3, 1, 1);
     layout->addWidget(GroupBox2);
-    // A press on the destination row chooses it, whichever part of the spin box is pressed.
+    // A press on the destination row, or the focus reaching it from the keyboard, chooses it,
+    // whichever part of the spin box takes the event.
     SpinEdit3->installEventFilter(this);
     for (QObject* child : SpinEdit3->children())
         child->installEventFilter(this);
@@ -246,7 +247,7 @@ void TForm3::AllToggled(bool on)
 
 bool TForm3::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::MouseButtonPress && GroupBox2->isVisible())
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn) && GroupBox2->isVisible())
         RadioButton2->setChecked(true);
     return QDialog::eventFilter(watched, event);
 }

@@ -136,8 +136,11 @@ QAction* LineEditorWindow::AddItem(QMenu* menu, const QString& caption, void (Li
     QAction* action = menu->addAction(caption);
     if (name)
         action->setObjectName(QString::fromLatin1(name));
-    connect(action, &QAction::triggered, this, [this, command] {
-        StringGrid1->EndEdit();
+    // A command that may close the document asks first, and takes the open cell only when kept.
+    const bool asksFirst = command == &LineEditorWindow::reject || command == &LineEditorWindow::OpenCommand;
+    connect(action, &QAction::triggered, this, [this, command, asksFirst] {
+        if (!asksFirst)
+            StringGrid1->EndEdit();
         (this->*command)();
     });
     return action;
@@ -149,6 +152,8 @@ void LineEditorWindow::BuildWindow()
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
     MainMenu = NamedLineControl(new QMenuBar(this), "MainMenu1");
+    // Every menu command ends the grid's edit itself, or asks first (AddItem).
+    MainMenu->setProperty(KeepsGridEditProperty, true);
     layout->setMenuBar(MainMenu);
     ToolBar1 = NamedLineControl(new QToolBar(this), "ToolBar1");
     layout->addWidget(ToolBar1);
@@ -277,6 +282,9 @@ void LineEditorWindow::BuildWindow()
     ProgressBar1 = NamedLineControl(new GradientProgressBar(bottom), "ProgressBar1");
     ProgressBar1->setVisible(false);
     BitBtn1n = MakeNamedButton(bottom, "BitBtn1n", QStringLiteral("&Annulla"));
+    // Closing asks before the cell still typed into is taken; the grid keeps the focus till then.
+    BitBtn1n->setProperty(KeepsGridEditProperty, true);
+    BitBtn1n->setFocusPolicy(Qt::TabFocus);
     BitBtn3n = MakeNamedButton(bottom, "BitBtn3n", QStringLiteral("&Help"));
     BitBtn2n = MakeNamedButton(bottom, "BitBtn2n", QStringLiteral("Ok"));
     buttons->addWidget(ProgressBar1, 1);
@@ -543,7 +551,7 @@ void LineEditorWindow::FillGrid(int extraRows)
     prefilled_.Clear();
     LineDocument& doc = policy_.Document();
     const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines, std::max(0, extraRows));
-    ReportNumbers(failed, QStringLiteral("nella riga attiva"));
+    ReportNumbers(failed && !numbersTold_, QStringLiteral("nella riga attiva"));
     if (!fillRefreshes_)
         return;
     RefreshRow(false);
@@ -673,7 +681,8 @@ bool LineEditorWindow::RefreshRow(bool force)
         GroupBox1->setVisible(found);
     }
 
-    UpdateTotals();
+    if (!totalsHeld_)
+        UpdateTotals();
     StaticText5->setText(factor ? grid.Cells(col, r) : QString());
 
     combosLive_ = false;
@@ -1088,37 +1097,69 @@ bool LineEditorWindow::TakeTypedCell(int col, int r)
     ApplyPlusRule(grid, col, r);
     CompleteTypedCell(col, r);
     UpdateCaption(true, false);
+    if (col == c.Comment || IsFactorColumn(col))
+        KeepWhatTheLineHolds(col, r);
 
     bool found = true;
-    if (col == c.FirstCode) {
-        typedCode_ = grid.Cells(col, r);
-        EmptyArticleCells(r);
-        if (codes_.Numeric == c.FirstCode) {
-            double x = 0;
-            const QString trimmed = typedCode_.trimmed();
-            if (!IsAllDigits(trimmed) || !ParseNumber(trimmed, x, 0))
-                grid.SetCells(col, r, QString());
+    {
+        // The totals are summed once, after the row is computed whatever its column.
+        const QScopedValueRollback hold(totalsHeld_, true);
+        if (col == c.FirstCode) {
+            typedCode_ = grid.Cells(col, r);
+            EmptyArticleCells(r);
+            if (codes_.Numeric == c.FirstCode) {
+                double x = 0;
+                const QString trimmed = typedCode_.trimmed();
+                if (!IsAllDigits(trimmed) || !ParseNumber(trimmed, x, 0))
+                    grid.SetCells(col, r, QString());
+            }
+            // The article is looked up again even when it is the one shown: its cells were just emptied.
+            Cache().ItemNumber = NoValue;
+            Cache().ItemCode.clear();
+            if (r == StringGrid1->Row()) {
+                found = RefreshRow(true);
+            } else {
+                TakeArticleIntoRow(r);
+                found = IsFound(Cache());
+            }
+            ComputeRow(r, true);
+        } else if ((col >= c.Factors[0] && col <= c.Factors[3]) || col == c.Quantity || col == c.Price ||
+                   col == c.Amount) {
+            ComputeRow(r, true);
         }
-        // The article is looked up again even when it is the one shown: its cells were just emptied.
-        Cache().ItemNumber = NoValue;
-        Cache().ItemCode.clear();
-        if (r == StringGrid1->Row()) {
-            found = RefreshRow(true);
-        } else {
-            TakeArticleIntoRow(r);
-            found = IsFound(Cache());
-        }
-        ComputeRow(r, true);
-    } else if ((col >= c.Factors[0] && col <= c.Factors[3]) || col == c.Quantity || col == c.Price || col == c.Amount) {
-        ComputeRow(r, true);
-        RefreshRow(false);
+        if (col == c.LumpSum)
+            grid.SetCells(col, r, BoolToSOrBlank(IsYesText(grid.Cells(col, r))));
     }
-    if (col == c.LumpSum)
-        grid.SetCells(col, r, BoolToSOrBlank(IsYesText(grid.Cells(col, r))));
-    if ((col >= c.WorksBody && col <= c.SafetyAmount) || col == codes_.Alpha)
+    // An edit ended by a move of the cursor is summed by the move, for the row it reaches.
+    if (r == StringGrid1->Row() && col == StringGrid1->Col())
         RefreshRow(false);
     KeepUntaken(r, untaken);
+
     return found;
+}
+
+void LineEditorWindow::KeepWhatTheLineHolds(int col, int row)
+{
+    const LineColumns& c = policy_.Kind->Columns;
+    const std::array<int, 5> columns{c.Comment, c.Factors[0], c.Factors[1], c.Factors[2], c.Factors[3]};
+    std::array<QString, 5> typed;
+    for (size_t i = 0; i < columns.size(); ++i)
+        typed[i] = Grid().Cells(columns[i], row);
+    const std::array<QString, 5> kept = KeptLinePieces(typed);
+    if (kept == typed)
+        return;
+    for (size_t i = 0; i < columns.size(); ++i)
+        Grid().SetCells(columns[i], row, kept[i]);
+    // A figure that does not read even so is told once, by the row's computation.
+    bool unreadable = false;
+    bool formula = false;
+    if (IsFactorColumn(col))
+        EvaluateFactorText(Grid().Cells(col, row), policy_.Document().quantityCode, unreadable, formula);
+    if (!unreadable)
+        ReportError(QStringLiteral("Testo troppo lungo: la riga %1 tiene %2 caratteri per dato e %3 in tutto")
+                        .arg(row)
+                        .arg(LineTextPieceMaxChars)
+                        .arg(LineTextMaxChars));
 }
 
 void LineEditorWindow::EditEnded(int col, int row)
@@ -1184,10 +1225,14 @@ void LineEditorWindow::GridCellPressed(int col, int row)
     if (row < 1)
         return;
     if (copyDatumState_ == 2) {
+        // The datum is taken as if typed into the cell and ended with Enter.
         if (ConfirmRowEdit(row))
-            StringGrid1->SetCells(col, row, Edit1->text());
-        UpdateCaption(true, false);
-        RefreshRow(false);
+            ChangeRows(row, row, [&] {
+                StringGrid1->SetCells(col, row, Edit1->text());
+                TakeTypedCell(col, row);
+            });
+        else
+            RefreshRow(false);
     } else if (copyDatumState_ == 0) {
         Edit1->setText(StringGrid1->Cells(col, row));
     }
@@ -1374,7 +1419,6 @@ void LineEditorWindow::resizeEvent(QResizeEvent* event)
 
 void LineEditorWindow::closeEvent(QCloseEvent* event)
 {
-    StringGrid1->EndEdit();
     if (!AskSaveChanges()) {
         event->ignore();
         return;
@@ -1385,7 +1429,6 @@ void LineEditorWindow::closeEvent(QCloseEvent* event)
 
 void LineEditorWindow::reject()
 {
-    StringGrid1->EndEdit();
     if (!closingAsked_ && !AskSaveChanges())
         return;
     CloseWith(QDialog::Rejected);
@@ -1399,14 +1442,25 @@ void LineEditorWindow::CloseWith(int result)
 
 bool LineEditorWindow::AskSaveChanges()
 {
-    if (!modified_)
+    // A cell still being typed into is taken only once the answer keeps it: taking a code copies
+    // its article into the document's own list, which "No" leaves as it was.
+    int col = -1;
+    int row = -1;
+    QString before;
+    const bool typed = StringGrid1->HoldEdit(col, row, before);
+    if (!modified_ && !typed)
         return true;
     const QuestionAnswer answer = AskQuestion(policy_.Title, QStringLiteral("Salvare le modifiche"), false, true);
+    if (answer == AnswerNo) {
+        if (typed)
+            Grid().SetCells(col, row, before);
+        return true;
+    }
+    if (typed)
+        EditEnded(col, row);
     if (answer == AnswerCancel)
         return false;
-    if (answer == AnswerYes)
-        return SaveOrAsk();
-    return true;
+    return SaveOrAsk();
 }
 
 // ---- file cycle ----
@@ -1496,15 +1550,20 @@ bool LineEditorWindow::SaveOrAsk()
 void LineEditorWindow::SaveCommand()
 {
     BeginCommand();
-    if (SaveOrAsk())
+    if (SaveOrAsk()) {
+        // The save has told the figures it could not read; the same lines read back tell nothing new.
+        const QScopedValueRollback told(numbersTold_, true);
         ReloadIntoGrid(false, 0);
+    }
 }
 
 void LineEditorWindow::SaveAsCommand()
 {
     BeginCommand();
-    if (SaveAs())
+    if (SaveAs()) {
+        const QScopedValueRollback told(numbersTold_, true);
         ReloadIntoGrid(false, 0);
+    }
 }
 
 void LineEditorWindow::OkCommand()
@@ -1601,7 +1660,7 @@ std::vector<int> LineEditorWindow::RebuildGrid(int extraRows)
 
 void LineEditorWindow::OpenCommand()
 {
-    BeginCommand();
+    EndCopyDatum();
     if (!AskSaveChanges())
         return;
     FileDialogSettings dialog;
@@ -1779,7 +1838,17 @@ void LineEditorWindow::QuickColumnEdit()
         untaken.emplace_back(row, Grid().Cells(col, row));
     bool changed = false;
     const bool allowed = ChangeRows(1, last, [&] {
+        // A price is an article's: a row without codes or comment, which no save keeps, takes
+        // none from an edit of the whole column and keeps what was typed into it.
+        std::vector<std::pair<int, QString>> blankRowPrices;
+        if (col == policy_.Kind->Columns.Price)
+            for (int row = 1; row <= last; ++row)
+                if (IsRowBlank(row))
+                    blankRowPrices.emplace_back(row, Grid().Cells(col, row));
         changed = ApplyColumnQuickEdit(*StringGrid1, QuickEditCode(col), last, text);
+        if (changed)
+            for (const auto& [row, before] : blankRowPrices)
+                Grid().SetCells(col, row, before);
         if (changed && (IsFactorColumn(col) || col == policy_.Kind->Columns.Price)) {
             const int from = ColumnQuickEdit.allRows ? 1 : std::max(ColumnQuickEdit.fromRow, 1);
             const int to = ColumnQuickEdit.allRows ? last : std::min(ColumnQuickEdit.toRow, last);
@@ -1859,16 +1928,11 @@ void LineEditorWindow::CopyRowGroup()
         ReportError(QStringLiteral("Intervallo errato"));
         return;
     }
+    // Near the grid's end it grows, every row staying where it is: the rows chosen, blank ones
+    // among them, are the rows copied, onto the rows from the position chosen.
     const int lastTarget = position + (to - from);
-    if (lastTarget + 30 >= lastGridRow) {
-        // The rebuild drops blank rows: the rows chosen are followed to where they land.
-        const std::vector<int> map = RebuildGrid(std::max(0, lastTarget - lastGridRow));
-        const int count = to - from;
-        from = Remap(map, from);
-        to = std::max(from, Remap(map, to));
-        to = std::min(to, from + count);
-        position = Remap(map, position);
-    }
+    if (lastTarget + 30 >= lastGridRow)
+        GrowGridTo(std::max(lastTarget, Grid().RowCount()));
     const LineColumns& c = policy_.Kind->Columns;
     // The rows are taken before any is written: a position inside the range would otherwise
     // copy rows the copy has already overwritten. A row filled ahead and left is copied as the

@@ -262,6 +262,9 @@ protected:
     // a code its article, a figure the row's quantity, amount and totals. Run again on the same
     // cell it changes nothing more. True unless a code cell's article was not found.
     bool TakeTypedCell(int col, int row);
+    // The row's comment and factors cut to what its line keeps, the user told: the screen is the
+    // file. `col` is the cell typed into.
+    void KeepWhatTheLineHolds(int col, int row);
     // What a kind adds to that (the book completes a date).
     virtual void CompleteTypedCell(int, int) {}
     // Closes the grid's editor, taking what was typed, before a command reads the cells.
@@ -368,6 +371,10 @@ private:
     std::vector<bool> storedWidths_;
     double columnWidthSignature_ = 0;
     bool closingAsked_ = false;
+    // While set, RefreshRow leaves the totals to its caller.
+    bool totalsHeld_ = false;
+    // While set, the grid filled again tells no unreadable figure: the save just told them.
+    bool numbersTold_ = false;
     bool showing_ = false;
     // The opening fills the grid before the categories and the option controls are in place and
     // refreshes it once after them.

@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-
 namespace {
 
 enum PieceIndex { CommentPiece = 0, NumberPiece, LengthPiece, WidthPiece, HeightPiece };
@@ -190,6 +189,14 @@ std::array<QString, 5> GetLinePieces(const MeasurementLine& line)
     return pieces;
 }
 
+std::array<QString, 5> KeptLinePieces(const std::array<QString, 5>& pieces)
+{
+    MeasurementLine line;
+    for (int i = 0; i < 5; ++i)
+        SetPiece(line, i, pieces[size_t(i)]);
+    return GetLinePieces(line);
+}
+
 QString GetLineComment(const MeasurementLine& line)
 {
     return GetPiece(line, CommentPiece);
@@ -241,10 +248,12 @@ double EvaluateFactorText(const QString& text, int code, bool& error, bool& isFo
         return x;
     int position = 0;
     ExpressionError evaluationError = 0;
-    x = RoundByFormatCode(code, EvaluateExpression(text, position, evaluationError));
+    bool operandMissing = false;
+    x = RoundByFormatCode(code, EvaluateExpression(text, position, evaluationError, operandMissing));
     // Any evaluator error counts, also those found before parsing (brackets, characters), which
-    // report no position: a formula that cannot be evaluated must never pass as a 0.
-    if (evaluationError != 0) {
+    // report no position, and an operand missing ('3x', a run of "x"): a formula that cannot be
+    // evaluated must never pass as a 0.
+    if (evaluationError != 0 || operandMissing) {
         error = true;
         return 0;
     }

@@ -77,6 +77,8 @@ QString GetLineWidthFormula(const MeasurementLine& line);
 QString GetLineHeightFormula(const MeasurementLine& line);
 // The five at once, in that order: comment, "Num.", "Lungh.", "Largh.", "H/Peso".
 std::array<QString, 5> GetLinePieces(const MeasurementLine& line);
+// The five texts (comment and factors) as a line keeps them (see below).
+std::array<QString, 5> KeptLinePieces(const std::array<QString, 5>& pieces);
 // A piece is cut to 255 characters; where the five pieces exceed 480 characters the excess is
 // dropped from the end and the lengths say what was kept.
 void SetLineComment(MeasurementLine& line, const QString& text);

@@ -255,15 +255,12 @@ RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(
     std::vector<char> lines(size_t(std::max(0, grid_.RowCount())), 0);
     int previous = 0;
     for (int row = 1; row < grid_.RowCount(); ++row) {
-        const bool blank = IsRowBlank(row);
-        if (blank || (noLine && noLine(row))) {
-            // It shows no amount, nor a price on a row the save leaves out whole; a row filled
-            // ahead keeps its cells, which tell it from a row the user typed into.
+        if (IsRowBlank(row) || (noLine && noLine(row))) {
+            // It shows no amount; what was typed into it (a price before the code or comment
+            // that makes it a line) stays, to count once it is one.
             for (int col : {c.Amount, c.LabourAmount, c.SafetyAmount})
                 if (!grid_.Cells(col, row).isEmpty())
                     grid_.SetCells(col, row, QString());
-            if (blank && !grid_.Cells(c.Price, row).isEmpty())
-                grid_.SetCells(c.Price, row, QString());
             continue;
         }
         lines[size_t(row)] = 1;

@@ -170,7 +170,7 @@ public:
     void ComputeShares(int row);
     // Every line's quantity, amount and shares, and the sums around the cursor row. The rows
     // `noLine` names (a row the editor filled ahead, not yet the user's) count as blank rows; a
-    // blank row shows no amount and no price, as no line is saved for it.
+    // blank row shows no amount, as no line is saved for it, and keeps the cells typed into it.
     RowTotals ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine = {});
     // A quantity typed into the row's quantity cell with no factor and an alphanumeric code
     // becomes its "Num.".

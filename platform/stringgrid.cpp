@@ -935,6 +935,21 @@ void StringGrid::EndEdit()
         RunEditEndHook();
 }
 
+bool StringGrid::HoldEdit(int& col, int& row, QString& before)
+{
+    const bool typed = typedCell_.isValid();
+    if (typed) {
+        col = typedCell_.column();
+        row = typedCell_.row();
+        const QLineEdit* editor = InplaceEditor();
+        before = editor ? editor->property("originalText").toString() : Cells(col, row);
+    }
+    typedCell_ = QPersistentModelIndex();
+    if (InplaceEditor())
+        SetEditorMode(false);
+    return typed;
+}
+
 void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
     QTableView::closeEditor(editor, hint);
@@ -965,8 +980,12 @@ bool StringGrid::eventFilter(QObject* watched, QEvent* event)
         return QTableView::eventFilter(watched, event);
     // Everything else reaches us only as the application's filter while a cell is open.
     if (watchingPresses_ && event->type() == QEvent::MouseButtonPress && watched->isWidgetType() &&
-        static_cast<QWidget*>(watched)->window() == window() && InplaceEditor())
+        static_cast<QWidget*>(watched)->window() == window() && InplaceEditor()) {
+        for (const QWidget* w = static_cast<QWidget*>(watched); w && w != window(); w = w->parentWidget())
+            if (w->property(KeepsGridEditProperty).toBool())
+                return false;
         EndEdit();
+    }
     return false;
 }
 

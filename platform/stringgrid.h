@@ -50,6 +50,11 @@ bool IsCellWritingKey(int key, Qt::KeyboardModifiers modifiers, const QString& t
 
 class FixedView;
 
+// A widget of a grid's window with this property true takes a press without ending the grid's edit:
+// what it does decides itself whether the typed cell is taken (a menu whose commands end the edit, a
+// button that asks first).
+inline constexpr char KeepsGridEditProperty[] = "keepsGridEdit";
+
 // The string grid of every window: a view over a GridData (its own, or one the owner keeps).
 // Fixed rows and columns stay in place while the rest scrolls; they are never current or
 // selected. While an in-place editor is open, each change of its text is written through to
@@ -169,6 +174,10 @@ public:
     // Closes an open editor, running the edit-end hook for a cell typed into. Every command that reads
     // the cells calls it first: a menu command or a shortcut takes no focus from the editor.
     void EndEdit();
+    // Closes an open editor without running the edit-end hook, for an owner that first asks whether
+    // what was typed is to be kept: true when a cell was typed into, with that cell and the text it
+    // held before the typing. The owner then takes it as the hook would, or puts `before` back.
+    bool HoldEdit(int& col, int& row, QString& before);
 
     // The "+" rule on a cell, shown at once also in an open editor.
     bool ApplyPlusRule(int col, int row, int minRow = 1) { return ::ApplyPlusRule(*data_, col, row, minRow); }

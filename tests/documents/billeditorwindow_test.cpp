@@ -24,9 +24,12 @@
 #include "pricelist/pricelistfixture.h"
 #include "reports/gridreport.h"
 #include "savedlinefile.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
+#include "support/leavingcell.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -46,6 +49,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -783,18 +787,20 @@ TEST_F(BillEditorCommandsTest, InsertingDeletingAndSortingRows)
     });
 }
 
-TEST_F(BillEditorCommandsTest, AGroupCopiedNearTheEndFollowsItsRowsThroughTheRebuild)
+TEST_F(BillEditorCommandsTest, AGroupCopiedNearTheEndKeepsEveryRowInPlace)
 {
     Show([](TForm11* form) {
-        // Row 1 blank above the group: the rebuild drops it and every row moves up one.
+        // Row 1 blank above the group: the grid grows for the copy, and no row moves.
         form->StringGrid1->SetCurrentCell(3, 1);
         DialogHook::QueueAnswer(AnswerYes);
         form->DeleteRow();
         const int lastGridRow = form->StringGrid1->RowCount() - 1;
         AnswerRowRange(2, 3, lastGridRow - 5);
         form->CopyRowGroup();
-        const int target = lastGridRow - 5 - 1;
-        EXPECT_EQ(Cell(form, 2, 1), "A.01");
+        const int target = lastGridRow - 5;
+        EXPECT_GE(form->StringGrid1->RowCount() - 1, target + 30);
+        EXPECT_EQ(Cell(form, 2, 1), "");
+        EXPECT_EQ(Cell(form, 2, 2), "A.01");
         EXPECT_EQ(Cell(form, 2, target), "A.01");
         EXPECT_EQ(Cell(form, 2, target + 1), "B.02");
         EXPECT_TRUE(form->BillEditorModified());
@@ -2241,7 +2247,7 @@ TEST_F(BillEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
              ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
              PressCell(form, 4, 4);
              ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia &Dato"));
-             EXPECT_EQ(Cell(form, 4, 4), "3");
+             EXPECT_EQ(Cell(form, 4, 4), FormatNumber(BillQuantityCode, true, 3)); // as Enter takes it
          },
          96.5},
     };
@@ -2542,6 +2548,311 @@ TEST_F(BillEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFiguresHoweverI
         }
         FreeBillLines();
         Show(expectNoFigures);
+    }
+}
+
+// The ways of leaving a cell by hand that no command follows, for the cell typed into on row 1.
+constexpr CellLeaving LeavingRowOne[] = {CellLeaving::Enter, CellLeaving::UpArrow, CellLeaving::DownArrow,
+                                         CellLeaving::PressOnAnotherRow, CellLeaving::PressOutsideTheGrid};
+
+// A price typed on row 1 before anything else, then "Num." 2 and a comment, each left in every way:
+// the price stays in its cell; once the comment makes the row a line it counts 24,00 at once, and
+// the file and the bill opened again say the same. In the order a user types it (price, comment,
+// "Num.") with Enter the same.
+TEST_F(BillEditorRangesTest, APriceTypedBeforeTheCommentStaysAndCountsOnceTheRowIsALine)
+{
+    struct Order
+    {
+        const char* name;
+        std::vector<std::pair<int, const char*>> cells; // column and text, in the order typed
+        std::vector<CellLeaving> ways;
+    };
+    const Order orders[] = {
+        {"price, Num., comment",
+         {{9, "12"}, {4, "2"}, {3, "Lavori a corpo"}},
+         std::vector<CellLeaving>(std::begin(LeavingRowOne), std::end(LeavingRowOne))},
+        {"price, comment, Num.", {{9, "12"}, {3, "Lavori a corpo"}, {4, "2"}}, {CellLeaving::Enter}},
+    };
+    for (const Order& order : orders) {
+        for (CellLeaving how : order.ways) {
+            SCOPED_TRACE(std::string(order.name) + ", left by " + CellLeavingName(how));
+            ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+            FreeBillLines();
+            Show([&](TForm11* form) {
+                for (const auto& [col, text] : order.cells) {
+                    TypeInCellAndLeave(form->StringGrid1, col, 1, QString::fromUtf8(text), how, 2, form->Label12);
+                    EXPECT_EQ(Cell(form, 9, 1), FormatNumber(BillUnitPriceCode, true, 12)) << text;
+                }
+                EXPECT_EQ(Cell(form, 10, 1), FormatNumber(BillAmountCode, true, 24));
+                EXPECT_EQ(form->Label12->text(), Total(24));
+                PressTool(form, QStringLiteral("Salva e continua"));
+                EXPECT_EQ(form->Label12->text(), Total(24));
+            });
+            EXPECT_DOUBLE_EQ(SavedTotal(), 24);
+            FreeBillLines();
+            Show([&](TForm11* form) {
+                EXPECT_EQ(Cell(form, 3, 1), "Lavori a corpo");
+                EXPECT_EQ(Cell(form, 9, 1), FormatNumber(BillUnitPriceCode, true, 12));
+                EXPECT_EQ(form->Label12->text(), Total(24));
+            });
+        }
+    }
+}
+
+// Rows A.01 "uno" Num. 2 and A.01 "due" Num. 3 (50,00); B.02 typed over row 1's code and left in
+// every way: the total shown at once is the one the save writes (25,50 x 2 + 30,00).
+TEST_F(BillEditorRangesTest, ACodeLeftInAnyWayShowsTheTotalTheSaveWrites)
+{
+    for (CellLeaving how : LeavingRowOne) {
+        SCOPED_TRACE(CellLeavingName(how));
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        Show([&](TForm11* form) {
+            TypeRow(form, {"A.01", "uno", "2", "", "", ""});
+            TypeRow(form, {"A.01", "due", "3", "", "", ""});
+            ASSERT_EQ(form->Label12->text(), Total(50));
+            TypeInCellAndLeave(form->StringGrid1, 2, 1, QStringLiteral("B.02"), how, 2, form->Label12);
+            EXPECT_EQ(Cell(form, 10, 1), FormatNumber(BillAmountCode, true, 51));
+            EXPECT_EQ(form->Label12->text(), Total(81));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->Label12->text(), Total(81));
+        });
+        EXPECT_DOUBLE_EQ(SavedTotal(), 81);
+    }
+}
+
+// The files of the folder whose names match one of the patterns, with their bytes.
+std::map<QString, QByteArray> FilesNamed(const QString& folder, const QStringList& patterns)
+{
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(folder).entryList(patterns, QDir::Files | QDir::Hidden | QDir::System))
+        files[name] = ReadWholeFile(QDir(folder).filePath(name));
+    return files;
+}
+
+// A.01, which the bill's own list lacks, typed into row 1's code and left open; the window closed
+// by "Annulla", its close box, "Esci" or "Apri" (whose file dialog is then cancelled): "No" leaves the
+// bill and its own list byte for byte as they were; "Sì" saves the line as Enter takes it;
+// "Annulla" keeps the window with the code taken.
+TEST_F(BillEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerKeepsIt)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(TForm11*)> close;
+        bool closes = true;
+    };
+    const Way ways[] = {
+        {"Annulla", [](TForm11* form) { QTest::mouseClick(form->BitBtn1n, Qt::LeftButton); }},
+        {"the close box", [](TForm11* form) { form->close(); }},
+        {"Esci", [](TForm11* form) { ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Esci")); }},
+        {"Apri, then no file",
+         [](TForm11* form) {
+             DialogHook::QueueFileName(QString());
+             ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Apri"));
+         },
+         false},
+    };
+    const QStringList patterns{QStringLiteral("strada*"), QStringLiteral("Prezzi*")};
+    int bills = 0;
+    for (const Way& way : ways) {
+        for (const int answer : {AnswerNo, AnswerYes, AnswerCancel}) {
+            SCOPED_TRACE(std::string(way.name) + ", answered " + std::to_string(answer));
+            // A bill of its own each time, whose own list lacks A.01.
+            CurrentBillPath = programFolder.FilePath(QStringLiteral("strada%1").arg(++bills));
+            PriceListBaseName[0] = CurrentBillPath;
+            ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+            FreeBillLines();
+            std::map<QString, QByteArray> before;
+            Show([&](TForm11* form) {
+                before = FilesNamed(programFolder.Path(), patterns);
+                ASSERT_NE(TypeInCellLeavingItOpen(form->StringGrid1, 2, 1, QStringLiteral("A.01")), nullptr);
+                DialogHook::QueueAnswer(answer);
+                way.close(form);
+                EXPECT_EQ(form->isVisible(), answer == AnswerCancel || !way.closes);
+                if (answer == AnswerNo) {
+                    const auto now = FilesNamed(programFolder.Path(), patterns);
+                    for (const auto& [name, bytes] : now)
+                        if (before.count(name) == 0 || before[name] != bytes)
+                            ADD_FAILURE() << "changed " << name.toStdString();
+                    for (const auto& [name, bytes] : before)
+                        if (now.count(name) == 0)
+                            ADD_FAILURE() << "gone " << name.toStdString();
+                    if (!way.closes)
+                        EXPECT_EQ(Cell(form, 2, 1), "");
+                }
+                if (answer == AnswerCancel)
+                    EXPECT_EQ(Cell(form, 2, 1), "A.01");
+            });
+            EXPECT_EQ(MessagesShown(QStringLiteral("question")).count(QStringLiteral("Salvare le modifiche")), 1)
+                << MessagesShown(QStringLiteral("question")).join('|').toStdString();
+            if (answer == AnswerNo) {
+                EXPECT_TRUE(FilesNamed(programFolder.Path(), patterns) == before);
+            } else if (answer == AnswerYes) {
+                EXPECT_EQ(SavedLines(), (Lines{{"A.01", 0, 0}}));
+            }
+            DialogHook::Reset();
+        }
+    }
+}
+
+// "Copia/incolla gruppo di righe" of rows 3..4 (A.01 "riga 3" Num. 3 and a blank row, with B.02
+// "cinque" 5 below) to a row near the grid's end or to row 8, the position reached with the mouse or
+// with the keyboard only: the copy holds riga 3 alone, on screen, in the file and reopened.
+TEST_F(BillEditorRangesTest, AGroupCopiedAnywhereCopiesOnlyTheRowsChosen)
+{
+    // The dialog answered from the keyboard alone: the two rows typed, Tab on to the position, typed, Enter.
+    const auto answerByKeys = [](int from, int to, int position) {
+        DialogHook::QueueModalAction([=](QDialog* dialog) {
+            auto* range = qobject_cast<TForm3*>(dialog);
+            ASSERT_NE(range, nullptr);
+            range->activateWindow();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(range, 2000));
+            range->SpinEdit1->setFocus();
+            const auto typeHere = [range](int value) {
+                QTest::keyClick(range->focusWidget(), Qt::Key_A, Qt::ControlModifier);
+                QTest::keyClicks(range->focusWidget(), QString::number(value));
+            };
+            typeHere(from);
+            QTest::keyClick(range->focusWidget(), Qt::Key_Tab);
+            typeHere(to);
+            for (int k = 0; k < 8 && !range->SpinEdit3->hasFocus(); ++k)
+                QTest::keyClick(range->focusWidget(), Qt::Key_Tab);
+            ASSERT_TRUE(range->SpinEdit3->hasFocus());
+            typeHere(position);
+            QTest::keyClick(range->focusWidget(), Qt::Key_Return);
+        });
+    };
+    const Lines expected{{"A.01", 1, 1}, {"A.01", 2, 2}, {"A.01", 3, 3}, {"B.02", 5, 5}, {"A.01", 3, 3}};
+    const double total = 10 * (1 + 2 + 3 + 3) + 25.5 * 5;
+    for (const bool byKeys : {false, true}) {
+        for (const bool nearTheEnd : {true, false}) {
+            SCOPED_TRACE(std::string(byKeys ? "keys" : "mouse") + (nearTheEnd ? ", near the end" : ", row 8"));
+            ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+            FreeBillLines();
+            Show([&](TForm11* form) {
+                for (int row = 1; row <= 3; ++row) {
+                    TypeInCell(form->StringGrid1, 2, row, QStringLiteral("A.01"));
+                    TypeInCell(form->StringGrid1, 3, row, QStringLiteral("riga %1").arg(row));
+                    TypeInCell(form->StringGrid1, 4, row, QString::number(row));
+                }
+                TypeInCell(form->StringGrid1, 2, 5, QStringLiteral("B.02"));
+                TypeInCell(form->StringGrid1, 3, 5, QStringLiteral("cinque"));
+                TypeInCell(form->StringGrid1, 4, 5, QStringLiteral("5"));
+                ASSERT_EQ(form->Label12->text(), Total(60 + 127.5));
+                const int rows = form->StringGrid1->RowCount();
+                const int position = nearTheEnd ? rows - 10 : 8;
+                if (byKeys)
+                    answerByKeys(3, 4, position);
+                else
+                    QueueRowRangeAt(3, 4, position);
+                ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+                EXPECT_EQ(Cell(form, 3, position), "riga 3");
+                EXPECT_EQ(Cell(form, 2, position + 1), "");
+                EXPECT_EQ(Cell(form, 3, 5), "cinque");
+                EXPECT_EQ(form->Label12->text(), Total(total));
+                PressTool(form, QStringLiteral("Salva e continua"));
+                EXPECT_EQ(form->Label12->text(), Total(total));
+            });
+            EXPECT_EQ(SavedLines(), expected);
+            EXPECT_DOUBLE_EQ(SavedTotal(), total);
+            FreeBillLines();
+            Show([&](TForm11* form) { EXPECT_EQ(form->Label12->text(), Total(total)); });
+        }
+    }
+}
+
+// "Copia Dato" with "+" or "2*4" pressed onto row 2's "Num.": taken as Enter takes it, the row above's
+// 2 or 8, on screen and in the file.
+TEST_F(BillEditorRangesTest, ADatumCopiedIntoACellIsTakenAsEnterTakesIt)
+{
+    for (const auto& [datum, parts] : {std::pair{"+", 2.0}, std::pair{"2*4", 8.0}}) {
+        SCOPED_TRACE(datum);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        const double total = 10 * (2 + parts);
+        Show([&](TForm11* form) {
+            TypeRow(form, {"A.01", "", "2", "", "", ""});
+            TypeAtCursor(form->StringGrid1, QStringLiteral("A.01"));
+            form->Edit1->setFocus();
+            form->Edit1->selectAll();
+            QTest::keyClicks(form->Edit1, QString::fromUtf8(datum));
+            PressTool(form, QStringLiteral("Copia dato"));
+            PressCell(form, 4, 2);
+            EXPECT_EQ(Cell(form, 8, 2), FormatNumber(BillQuantityCode, true, parts));
+            EXPECT_EQ(form->Label12->text(), Total(total));
+            PressTool(form, QStringLiteral("Copia dato"));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->Label12->text(), Total(total));
+        });
+        EXPECT_EQ(SavedLines(), (Lines{{"A.01", 2, 2}, {"A.01", parts, parts}}));
+    }
+}
+
+// Figures "Num." cannot read, typed into row 2 (A.01) and taken with Enter or by "Salva e continua"
+// pressed with the cell open: "3x" and a run of 600 letters are told once when typed, shown as typed
+// (cut to what the line keeps) with no quantity, told again by the save and never read back otherwise;
+// 400 nines are cut to the 255 the line keeps, told once, and the quantity shown is the one saved and
+// found again.
+TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile)
+{
+    struct Case
+    {
+        const char* name;
+        QString text;
+        bool readable; // once cut to what the line keeps
+    };
+    const Case cases[] = {
+        {"3x", QStringLiteral("3x"), false},
+        {"600 letters", QString(600, QLatin1Char('x')), false},
+        {"400 nines", QString(400, QLatin1Char('9')), true},
+    };
+    for (const Case& k : cases) {
+        for (const bool bySave : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (bySave ? ", Salva e continua" : ", Enter"));
+            ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+            FreeBillLines();
+            const QString kept = k.text.left(LineTextPieceMaxChars);
+            QString quantity;
+            Show([&](TForm11* form) {
+                TypeRow(form, {"A.01", "", "2", "", "", ""});
+                DialogHook::ClearMessages();
+                QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, 4, 2, k.text);
+                ASSERT_NE(editor, nullptr);
+                if (!bySave) {
+                    QTest::keyClick(editor, Qt::Key_Return);
+                    EXPECT_EQ(Errors().size(), 1) << Errors().join('|').toStdString();
+                    EXPECT_EQ(Cell(form, 4, 2), kept);
+                }
+                quantity = Cell(form, 8, 2);
+                PressTool(form, QStringLiteral("Salva e continua"));
+                EXPECT_EQ(Errors().size(), k.readable ? 1 : 2) << Errors().join('|').toStdString();
+                EXPECT_EQ(Cell(form, 4, 2), kept);
+                if (bySave)
+                    quantity = Cell(form, 8, 2);
+                EXPECT_EQ(Cell(form, 8, 2), quantity);
+                EXPECT_EQ(quantity.isEmpty(), !k.readable);
+            });
+            FreeBillLines();
+            // Opened again, the figure is told as the bill opens.
+            QString told;
+            if (!k.readable)
+                DialogHook::QueueModalAction([&told](QDialog* box) {
+                    if (const auto* text = box->findChild<QLabel*>(QStringLiteral("Label1")))
+                        told = text->text();
+                    box->done(QDialog::Accepted);
+                });
+            Show([&](TForm11* form) {
+                EXPECT_EQ(Cell(form, 4, 2), kept);
+                EXPECT_EQ(Cell(form, 8, 2), quantity);
+            });
+            EXPECT_EQ(told.contains(QStringLiteral("Dati numerici errati")), !k.readable) << told.toStdString();
+            const Lines saved = SavedLines();
+            ASSERT_EQ(saved.size(), 2u);
+            EXPECT_EQ(std::get<1>(saved[1]) > 1e254, k.readable);
+            if (!k.readable)
+                EXPECT_EQ(std::get<1>(saved[1]), 0);
+        }
     }
 }
 

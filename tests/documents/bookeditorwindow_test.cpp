@@ -26,6 +26,7 @@
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
+#include "support/leavingcell.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -48,6 +49,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <tuple>
 
 namespace {
@@ -1465,6 +1467,91 @@ TEST_F(BookEditorRangesTest, ACodeWithoutMeasurementsSavesWithoutFigures)
     EXPECT_EQ(SavedLines(), (Lines{{"A.01", 3, 3}, {"A.01", 0, 0}, {"A.01", 0, 0}}));
     FreeBookLines();
     Show(expectNoFigures);
+}
+
+// Rows A.01 x 2 and A.01 x 3 (50,00); OP.ORD typed over row 1's code and left in every way by hand:
+// the total shown at once is the one the save writes (25,00 x 2 + 30,00).
+TEST_F(BookEditorRangesTest, ACodeLeftInAnyWayShowsTheTotalTheSaveWrites)
+{
+    for (CellLeaving how : {CellLeaving::Enter, CellLeaving::UpArrow, CellLeaving::DownArrow,
+                            CellLeaving::PressOnAnotherRow, CellLeaving::PressOutsideTheGrid}) {
+        SCOPED_TRACE(CellLeavingName(how));
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&](TForm25* form) {
+            TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+            TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("3"));
+            ASSERT_EQ(form->Label12->text(), Total(50));
+            TypeInCellAndLeave(form->StringGrid1, 2, 1, QStringLiteral("OP.ORD"), how, 2, form->Label12);
+            EXPECT_EQ(Cell(form, 12, 1), FormatNumber(BookAmountCode, true, 50));
+            EXPECT_EQ(form->Label12->text(), Total(80));
+            PressTool(form, QStringLiteral("Salva e continua"));
+            EXPECT_EQ(form->Label12->text(), Total(80));
+        });
+        EXPECT_DOUBLE_EQ(SavedTotal(), 80);
+    }
+}
+
+// A.01, which the book's own list lacks, typed into row 1's code and left open; "Annulla" or the
+// close box: "No" leaves the book and its own list byte for byte as they were, "Sì" saves the line.
+TEST_F(BookEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerKeepsIt)
+{
+    const auto files = [&] {
+        std::map<QString, QByteArray> bytes;
+        const QDir folder(programFolder.Path());
+        for (const QString& name : folder.entryList({QStringLiteral("lavori*"), QStringLiteral("Prezzi*")},
+                                                    QDir::Files | QDir::Hidden | QDir::System))
+            bytes[name] = ReadWholeFile(folder.filePath(name));
+        return bytes;
+    };
+    for (const bool closeBox : {false, true}) {
+        for (const int answer : {AnswerNo, AnswerYes}) {
+            SCOPED_TRACE(std::string(closeBox ? "the close box" : "Annulla") + (answer == AnswerNo ? ", No" : ", Sì"));
+            ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+            FreeBookLines();
+            std::map<QString, QByteArray> before;
+            Show([&](TForm25* form) {
+                before = files();
+                ASSERT_NE(TypeInCellLeavingItOpen(form->StringGrid1, 2, 1, QStringLiteral("A.01")), nullptr);
+                DialogHook::QueueAnswer(answer);
+                if (closeBox)
+                    form->close();
+                else
+                    QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
+                EXPECT_FALSE(form->isVisible());
+            });
+            EXPECT_EQ(Questions(QStringLiteral("Salvare le modifiche")), 1);
+            if (answer == AnswerNo)
+                EXPECT_TRUE(files() == before);
+            else
+                EXPECT_EQ(SavedLines(), (Lines{{"A.01", 0, 0}}));
+            DialogHook::Reset();
+        }
+    }
+}
+
+// Rows 1..3 A.01 x 1..3 with row 4 blank and OP.ORD x 5 on row 5; rows 3..4 copied near the grid's
+// end: the copy holds row 3 alone, on screen and in the file.
+TEST_F(BookEditorRangesTest, AGroupCopiedNearTheEndCopiesOnlyTheRowsChosen)
+{
+    Show([&](TForm25* form) {
+        for (int row = 1; row <= 3; ++row) {
+            TypeInCell(form->StringGrid1, 2, row, QStringLiteral("A.01"));
+            TypeInCell(form->StringGrid1, 4, row, QString::number(row));
+        }
+        TypeInCell(form->StringGrid1, 2, 5, QStringLiteral("OP.ORD"));
+        TypeInCell(form->StringGrid1, 4, 5, QStringLiteral("5"));
+        ASSERT_EQ(form->Label12->text(), Total(60 + 125));
+        const int position = form->StringGrid1->RowCount() - 10;
+        QueueRowRangeAt(3, 4, position);
+        ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+        EXPECT_EQ(Cell(form, 4, position), FormatNumber(BookQuantityCode, true, 3));
+        EXPECT_EQ(Cell(form, 2, position + 1), "");
+        EXPECT_EQ(form->Label12->text(), Total(90 + 125));
+        PressTool(form, QStringLiteral("Salva e continua"));
+    });
+    EXPECT_EQ(SavedLines(), (Lines{{"A.01", 1, 1}, {"A.01", 2, 2}, {"A.01", 3, 3}, {"OP.ORD", 5, 5}, {"A.01", 3, 3}}));
+    EXPECT_DOUBLE_EQ(SavedTotal(), 90 + 125);
 }
 
 } // namespace
