@@ -157,9 +157,8 @@ BackupRunResult RunPeriodicBackup(const BackupRunSettings& settings)
     if (result.copy.failed > 0) {
         ReportError(QStringLiteral("File non copiati nella cartella di salvataggio ") + target[chosen] +
                     QStringLiteral(": ") + QString::number(result.copy.failed));
-    } else if (result.copy.folderReady && result.copy.copied + result.copy.current > 0) {
-        // A folder that holds an up-to-date copy of every file is a backup made today; one that
-        // was given no file at all is not.
+    } else if (result.copy.folderReady) {
+        // Every file copied or already current there: the folder is a backup of today.
         LastBackupDay[chosen] = today;
     }
     return result;
@@ -284,6 +283,8 @@ BackupRunResult ManualBackup(int folder, bool newerOnly, const QString (&folders
     else if (result.copy.current > 0)
         ShowNotice(QStringLiteral("Salvataggio Dati terminato: le copie della cartella di salvataggio erano già "
                                   "aggiornate, nessun file copiato"));
+    else if (result.folder != 0)
+        ShowNotice(QStringLiteral("Salvataggio Dati terminato: nessun file da copiare"));
     else
         ShowNotice(QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));
     return result;

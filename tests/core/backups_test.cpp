@@ -332,10 +332,15 @@ TEST_F(BackupTest, ManualBackupThatCopiedNothingSaysSo)
     programFolder.WriteFile(QStringLiteral("vemo.exe"), "x");
     const QString folders[4] = {QString(), QStringLiteral(".Salva1"), QString(), QString()};
     ManualBackup(1, false, folders);
-    EXPECT_EQ(DialogHook::MessageTexts().last(),
-              QStringLiteral("Salvataggio Dati non effettuato: nessun file copiato"));
-    EXPECT_FALSE(DialogHook::MessageTexts().contains(QStringLiteral("Salvataggio Dati terminato")));
-    EXPECT_EQ(LastBackupDay[1], 0); // no backup was made
+    // The folder holds the marker of a complete copy of a folder with nothing to copy.
+    EXPECT_EQ(DialogHook::MessageTexts().last(), QStringLiteral("Salvataggio Dati terminato: nessun file da copiare"));
+    EXPECT_EQ(LastBackupDay[1], Packed(10, 3, 2026));
+    // A folder not due (its last backup lies ahead) is no backup made.
+    LastBackupDay[1] = Packed(11, 3, 2026);
+    DialogHook::ClearMessages();
+    ManualBackup(1, false, folders);
+    EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Salvataggio Dati non effettuato: nessun file copiato"});
+    EXPECT_EQ(LastBackupDay[1], Packed(11, 3, 2026));
 }
 
 // "Ottimizzare" with nothing newer than the copies: the folder is a backup of today, and is said to be.

@@ -26,6 +26,10 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
 
@@ -187,6 +191,29 @@ public:
         };
         ImportOldVersion(import, sink);
         return lines;
+    }
+
+    // The window run by hand: the folders typed, the groups that are not wanted unticked, "Importa" pressed.
+    void ImportThroughTheWindow(int version, bool bills)
+    {
+        TForm_ImpVers6 window;
+        window.show();
+        if (version == 6) {
+            QRadioButton* button = window.RadioGroup1->Button(0);
+            QStyleOptionButton option;
+            option.initFrom(button);
+            PressAt(button, button->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &option, button).center());
+        }
+        ASSERT_EQ(window.Version(), version);
+        for (QLineEdit* edit : {window.Edit_Dest, window.Edit_Orig}) {
+            edit->selectAll();
+            QTest::keyClicks(edit, edit == window.Edit_Dest ? destination : source);
+        }
+        QTest::keyClick(window.Edit_Orig, Qt::Key_Return); // the lists are read as the folder is entered
+        for (QCheckBox* box : {window.CheckBox_cmet, window.CheckBox_lmis, window.CheckBox_dati})
+            if (box->isChecked() != (bills && box == window.CheckBox_cmet))
+                PressCheckBox(box);
+        PressAt(window.BitBtn2, window.BitBtn2->rect().center());
     }
 
     QString source;
@@ -580,15 +607,7 @@ TEST_F(PreviousVersionsTest, AListImportedOverTheOpenListReplacesItWhole)
             ASSERT_TRUE(QDir().rename(staging, source));
         }
 
-        TForm_ImpVers6 window;
-        window.RadioGroup1->SetItemIndex(version == 6 ? 0 : 1);
-        window.Edit_Dest->setText(destination);
-        window.Edit_Orig->setText(source);
-        window.FillOldPriceLists();
-        window.CheckBox_cmet->setChecked(false);
-        window.CheckBox_lmis->setChecked(false);
-        window.CheckBox_dati->setChecked(false);
-        window.BitBtn2->click();
+        ImportThroughTheWindow(version, false);
         EXPECT_EQ(MessagesShown(QStringLiteral("notice")),
                   QStringList{"Importazione terminata.\nImportati 1 E. P. e 0 file."});
 
@@ -621,13 +640,7 @@ TEST_F(PreviousVersionsTest, AFileThatCouldNotBeCopiedIsNamed)
     WriteOld(QStringLiteral("Casa.c6d"), "righe casa");
     WriteOld(QStringLiteral("Casa.c6t"), "riepilogo casa");
     QDir(destination).mkpath(QStringLiteral("Casa.c6d")); // a folder where the bill would go
-    TForm_ImpVers6 window;
-    window.Edit_Dest->setText(destination);
-    window.Edit_Orig->setText(source);
-    window.FillOldPriceLists();
-    window.CheckBox_lmis->setChecked(false);
-    window.CheckBox_dati->setChecked(false);
-    window.BitBtn2->click();
+    ImportThroughTheWindow(7, true);
     EXPECT_TRUE(MessagesShown(QStringLiteral("notice")).isEmpty());
     EXPECT_EQ(MessagesShown(QStringLiteral("error")),
               QStringList{"Errore: Importazione terminata.\nImportati 0 E. P. e 1 file.\nFile non importati: " +
@@ -651,13 +664,7 @@ TEST_F(PreviousVersionsTest, ABillImportedOverTheCurrentOneIsReadAgain)
     ASSERT_TRUE(LoadBill(CurrentBillDocument(), false));
     ASSERT_EQ(BillLines.Head->ItemCode, QStringLiteral("VECCHIA"));
 
-    TForm_ImpVers6 window;
-    window.Edit_Dest->setText(destination);
-    window.Edit_Orig->setText(source);
-    window.FillOldPriceLists();
-    window.CheckBox_lmis->setChecked(false);
-    window.CheckBox_dati->setChecked(false);
-    window.BitBtn2->click();
+    ImportThroughTheWindow(7, true);
     ASSERT_EQ(MessagesShown(QStringLiteral("notice")),
               QStringList{"Importazione terminata.\nImportati 0 E. P. e 1 file."});
 
