@@ -266,19 +266,6 @@ CopyArticleResult CopySelectedArticles(const QString& source, const QString& des
     return result;
 }
 
-namespace {
-
-// Two names of one list, also once its files are gone.
-bool SameListName(const QString& a, const QString& b)
-{
-    return IsSamePriceListBase(a, b) ||
-           QFileInfo(NativePath(a))
-                   .absoluteFilePath()
-                   .compare(QFileInfo(NativePath(b)).absoluteFilePath(), Qt::CaseInsensitive) == 0;
-}
-
-} // namespace
-
 void DeletePriceList()
 {
     QString path;
@@ -302,6 +289,12 @@ void DeletePriceList()
                   QStringLiteral("comporta l'annullamento di di tutti gli articoli degli ") +
                   QStringLiteral("elaborati ad esso associati. Confermi cancellazione?")))
         return;
+    // Which slots hold the list is told by its files, so it is asked while they are there.
+    bool heldBy[PriceListSlotCount];
+    for (int slot = 0; slot < PriceListSlotCount; ++slot)
+        heldBy[slot] = IsSamePriceListBase(PriceListBaseName[slot], path);
+    const QString fallback = DefaultPriceListBase();
+    const bool fallbackIsDeleted = IsSamePriceListBase(fallback, path);
     // The list's pending change goes first: left behind, it would be finished into a new list
     // made later under the same name.
     QStringList files = {PriceListSaveManifest(path), PriceListFilePath(path, QStringLiteral("j7p"))};
@@ -317,10 +310,9 @@ void DeletePriceList()
     // An open slot on the deleted list must not keep pointing at its records, and the deleted list
     // is active no more: a new document would take it and make it again, empty.
     for (int slot = 0; slot < PriceListSlotCount; ++slot) {
-        if (!SameListName(PriceListBaseName[slot], path))
+        if (!heldBy[slot])
             continue;
-        const QString fallback = DefaultPriceListBase();
-        if (slot == ActivePriceListSlot && !SameListName(fallback, path))
+        if (slot == ActivePriceListSlot && !fallbackIsDeleted)
             OpenPriceList(fallback, slot);
         else
             LoadPriceListIndex(slot);
