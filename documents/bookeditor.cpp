@@ -7,6 +7,7 @@
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "documents/lineeditor.h"
 #include "documents/linefiles.h"
 #include "documents/measurementlines.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <map>
 
 namespace {
 
@@ -232,42 +234,69 @@ QString BookDeletionQuestion(const QString& path)
 
 void DeleteBookFiles(const QString& path)
 {
-    for (const char* suffix : {".L6d", ".L6t", ".cop", "L6d.old", "L6t.old"})
-        DeleteFileIfExists(path + QLatin1String(suffix));
-}
-
-std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase)
-{
-    std::vector<CompanionCopy> copies;
-    const QFileInfo oldBook(oldBase);
-    const QFileInfo newBook(newBase);
-    for (const FortnightFileEntry& entry : FindFortnightListFiles(oldBase)) {
-        const QString code = QFileInfo(entry.FileName).completeBaseName().right(7);
-        copies.push_back({oldBook.dir().filePath(entry.FileName),
-                          newBook.dir().filePath(newBook.fileName() + code + QLatin1Char('.') +
-                                                 QLatin1String(FortnightListExtension))});
+    const QFileInfo info(path);
+    const JobFolder folder(info.absolutePath());
+    const QString name = folder.DocumentName(info.fileName(), JobFileKind::BookLines);
+    // The works data and the cover of a name are its bill's too: they stay while the bill does.
+    const bool bill = folder.HasDocument(name, JobFileKind::BillLines);
+    for (JobFileKind kind : {JobFileKind::BookLines, JobFileKind::WorksData, JobFileKind::Cover}) {
+        if (bill && kind != JobFileKind::BookLines)
+            continue;
+        const QString file = folder.Existing(name, kind);
+        if (!file.isEmpty())
+            DeleteFileIfExists(file);
+        const QString backup =
+            folder.Resolve(name + QLatin1String(JobFileKindOf(kind).Extension) + QStringLiteral(".old"));
+        if (kind != JobFileKind::Cover && folder.HasExactly(QFileInfo(backup).fileName()))
+            DeleteFileIfExists(backup);
     }
-    return copies;
 }
 
 namespace {
 
-QString StaffFilePath(const QString& bookBase)
+QString FortnightListTarget(const JobFolder& to, const QString& newName, const FortnightFile& list,
+                            const std::vector<FortnightFile>& there)
 {
-    return bookBase + QLatin1Char('.') + QLatin1String(StaffListExtension);
+    // A list of that half month already there, in whatever case, is the one replaced.
+    for (const FortnightFile& existing : there)
+        if (existing.Code == list.Code)
+            return to.FilePath(existing.FileName);
+    return to.FilePath(JobFileName(newName, JobFileKind::FortnightList, list.Code));
 }
 
-void AddExistingCopy(std::vector<CompanionCopy>& copies, const QString& source, const QString& target)
+std::vector<CompanionCopy> FortnightListCopies(const JobFolder& from, const QString& oldName, const JobFolder& to,
+                                               const QString& newName)
 {
-    const QString from = ResolveCaseInsensitive(source);
-    if (from.isEmpty() || !QFileInfo(from).isFile() || IsSameFile(from, ResolveCaseInsensitive(target)))
-        return;
-    copies.push_back({from, target});
+    std::vector<CompanionCopy> copies;
+    const std::vector<FortnightFile> there = to.FortnightLists(newName);
+    for (const FortnightFile& list : from.FortnightLists(oldName))
+        copies.push_back({from.FilePath(list.FileName), FortnightListTarget(to, newName, list, there)});
+    return copies;
 }
 
-// One kind of file of a list (or of a document) travelling to a new name: copied when the source
-// has it, otherwise the target's of that kind removed, so that the target becomes the source's
-// whole and keeps nothing of what it replaces. An empty source is a document without a list.
+bool IsSameFolder(const QString& a, const QString& b)
+{
+    return QDir::cleanPath(QFileInfo(a).absoluteFilePath()) == QDir::cleanPath(QFileInfo(b).absoluteFilePath()) ||
+           IsSameFile(a, b);
+}
+
+} // namespace
+
+std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase)
+{
+    const QFileInfo oldBook(oldBase);
+    const QFileInfo newBook(newBase);
+    const JobFolder from(oldBook.absolutePath());
+    const JobFolder to(newBook.absolutePath());
+    return FortnightListCopies(from, from.DocumentName(oldBook.fileName(), JobFileKind::BookLines), to,
+                               to.DocumentName(newBook.fileName(), JobFileKind::BookLines));
+}
+
+namespace {
+
+// One kind of file of a list travelling to a new name: copied when the source has it, otherwise
+// the target's of that kind removed, so that the target becomes the source's whole and keeps
+// nothing of what it replaces. An empty source is a document without a list.
 void AddListFile(std::vector<CompanionCopy>& copies, const QString& source, const QString& target)
 {
     const QString from = source.isEmpty() ? QString() : ResolveCaseInsensitive(source);
@@ -280,6 +309,22 @@ void AddListFile(std::vector<CompanionCopy>& copies, const QString& source, cons
     const QFileInfo existing(to);
     if ((existing.exists() || existing.isSymLink()) && (from.isEmpty() || !IsSameFile(from, to)))
         copies.push_back({QString(), target});
+}
+
+// A companion of the document travelling to its new name: the source's copied over the target's
+// (or to the target's name), the target's removed when the source has none. `keep` leaves the
+// target's where the source has none: a file another document there also reads.
+void AddCompanion(std::vector<CompanionCopy>& copies, const QString& source, const JobFolder& to,
+                  const QString& newName, JobFileKind kind, bool keep = false)
+{
+    const QString there = to.Existing(newName, kind);
+    if (!source.isEmpty()) {
+        if (there.isEmpty() || !IsSameFile(source, there))
+            copies.push_back({source, there.isEmpty() ? to.FilePath(JobFileName(newName, kind)) : there});
+        return;
+    }
+    if (!there.isEmpty() && !keep)
+        copies.push_back({QString(), there});
 }
 
 } // namespace
@@ -322,41 +367,46 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
     std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(priceListBase, newBase);
     if (!listCopies)
         return std::nullopt;
-    std::vector<CompanionCopy> copies;
-    // The book at the new name becomes this one whole: the works data, staff list and fortnightly
-    // lists it lacks (a book never saved has none yet) are removed there, as a list's files are.
     // Both books' fortnightly changes are finished first, so that none left pending at the new name
     // comes after the listing (SaveWithCompanions refuses one that cannot be finished).
     const bool saved = !IsBlank(oldBase);
     if (saved)
         CompleteFortnightSave(oldBase);
     CompleteFortnightSave(newBase);
-    AddListFile(copies, saved ? WorksDataFilePath(oldBase) : QString(), WorksDataFilePath(newBase));
-    AddListFile(copies, saved ? StaffFilePath(oldBase) : QString(), StaffFilePath(newBase));
+    // Each folder is listed once, however many fortnightly lists the book has.
+    const QFileInfo newInfo(newBase);
+    const JobFolder to(newInfo.absolutePath());
+    const QString newName = to.DocumentName(newInfo.fileName(), JobFileKind::BookLines);
+    const QFileInfo oldInfo(oldBase);
+    const bool oneFolder = saved && IsSameFolder(oldInfo.absolutePath(), newInfo.absolutePath());
+    std::optional<JobFolder> otherFolder;
+    if (saved && !oneFolder)
+        otherFolder.emplace(oldInfo.absolutePath());
+    const JobFolder& from = otherFolder ? *otherFolder : to;
+    const QString oldName = saved ? from.DocumentName(oldInfo.fileName(), JobFileKind::BookLines) : QString();
+    // The book saved onto itself, under whatever spelling of its name: its companions are there.
+    if (oneFolder && oldName == newName)
+        return listCopies;
+    // The book at the new name becomes this one whole: the staff list and fortnightly lists it lacks
+    // are removed there, as a list's files are, after the question that names them. The works data
+    // stay where a bill of that name reads them.
+    std::vector<CompanionCopy> copies;
+    AddCompanion(copies, saved ? from.Existing(oldName, JobFileKind::WorksData) : QString(), to, newName,
+                 JobFileKind::WorksData, to.HasDocument(newName, JobFileKind::BillLines));
+    AddCompanion(copies, saved ? from.Existing(oldName, JobFileKind::StaffList) : QString(), to, newName,
+                 JobFileKind::StaffList);
     for (CompanionCopy& copy : *listCopies)
         copies.push_back(std::move(copy));
-    const std::vector<CompanionCopy> lists = FortnightListCopies(oldBase, newBase);
+    const std::vector<CompanionCopy> lists =
+        saved ? FortnightListCopies(from, oldName, to, newName) : std::vector<CompanionCopy>();
     for (const CompanionCopy& copy : lists)
-        AddExistingCopy(copies, copy.Source, copy.Target);
-    const QDir folder = QFileInfo(newBase).dir();
-    for (const FortnightFileEntry& entry : FindFortnightListFiles(newBase)) {
-        const QString there = folder.filePath(entry.FileName);
-        if (std::none_of(lists.begin(), lists.end(), [&](const CompanionCopy& copy) {
-                return copy.Target.compare(there, Qt::CaseInsensitive) == 0;
-            }))
-            copies.push_back({QString(), there});
+        if (!IsSameFile(copy.Source, copy.Target))
+            copies.push_back(copy);
+    for (const FortnightFile& there : to.FortnightLists(newName)) {
+        const QString path = to.FilePath(there.FileName);
+        if (std::none_of(lists.begin(), lists.end(), [&](const CompanionCopy& copy) { return copy.Target == path; }))
+            copies.push_back({QString(), path});
     }
-    return copies;
-}
-
-std::optional<std::vector<CompanionCopy>> ConvertedDocumentCopies(const QString& target, bool isBill,
-                                                                  const QString& priceListBase)
-{
-    if (!isBill)
-        return BookCompanionCopies(QString(), target, priceListBase);
-    std::optional<std::vector<CompanionCopy>> copies = PriceListCopies(priceListBase, target);
-    if (copies)
-        AddListFile(*copies, QString(), BillSummaryFile(target));
     return copies;
 }
 
@@ -673,6 +723,36 @@ FileSavedTogether LinesSavedTogether(const LineDocument& doc)
                           doc.safetyApart, doc.priceListPath)};
 }
 
+namespace {
+
+// The file at `path` as a save under a new name in the folder `there` reaches it.
+QString ResolveTarget(const JobFolder& there, const QString& path)
+{
+    const QFileInfo file(NativePath(path));
+    return IsSameFolder(file.absolutePath(), there.Path()) ? there.Resolve(file.fileName())
+                                                           : ResolveCaseInsensitive(NativePath(path));
+}
+
+// Why a save under a new name writes nothing: a link at the new name would put the document over
+// the file it leads to, another document perhaps; nothing is written through one, nor over what is
+// no plain file. Empty when every file may be written.
+QString RefusalOfTargets(const JobFolder& there, const std::vector<CompanionCopy>& copies,
+                         const std::vector<FileSavedTogether>& written)
+{
+    std::vector<QString> targets;
+    for (const CompanionCopy& copy : copies)
+        if (!copy.Source.isEmpty())
+            targets.push_back(copy.Target);
+    for (const FileSavedTogether& file : written)
+        targets.push_back(file.Path);
+    for (const QString& target : targets)
+        if (QString refusal = ListFileRefusalText(ResolveTarget(there, target)); !refusal.isEmpty())
+            return refusal;
+    return QString();
+}
+
+} // namespace
+
 bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>& copies,
                         const std::vector<FileSavedTogether>& written)
 {
@@ -693,9 +773,12 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
     const QDir folder = QFileInfo(manifest).absoluteDir();
     RemoveLeftOversOfKilledSaves(
         folder.absolutePath(), [&](const QString& name) { return IsLeftOverOfSaveWithList(newBase, manifest, name); });
+    // The folder listed once: a book may bring thousands of fortnightly lists.
+    const JobFolder there(folder.absolutePath());
+    const auto resolve = [&](const QString& path) { return ResolveTarget(there, path); };
     std::vector<FileSavedTogether> files;
     const auto add = [&](const QString& path, const QByteArray& data) {
-        const QString file = QFileInfo(ResolveCaseInsensitive(NativePath(path))).absoluteFilePath();
+        const QString file = QFileInfo(resolve(path)).absoluteFilePath();
         QString backup;
         if (!IsFileSavedWithList(manifest, file, backup))
             return false;
@@ -706,21 +789,12 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
         ReportError(QStringLiteral("Documento non scritto in [%1]: %2").arg(shown, why));
         return false;
     };
-    // A link at the new name would put this document over the file it leads to, another document
-    // perhaps: nothing is written through one, nor over what is no plain file.
-    std::vector<QString> targets;
-    for (const CompanionCopy& copy : copies)
-        if (!copy.Source.isEmpty())
-            targets.push_back(copy.Target);
-    for (const FileSavedTogether& file : written)
-        targets.push_back(file.Path);
-    for (const QString& target : targets)
-        if (const QString refusal = ListFileRefusalText(ResolveCaseInsensitive(NativePath(target))); !refusal.isEmpty())
-            return fail(refusal);
+    if (const QString refusal = RefusalOfTargets(there, copies, written); !refusal.isEmpty())
+        return fail(refusal);
     std::vector<QString> removed;
     for (const CompanionCopy& copy : copies) {
         if (copy.Source.isEmpty()) {
-            const QString file = QFileInfo(ResolveCaseInsensitive(NativePath(copy.Target))).absoluteFilePath();
+            const QString file = QFileInfo(resolve(copy.Target)).absoluteFilePath();
             QString backup;
             if (!IsFileSavedWithList(manifest, file, backup))
                 return fail(QStringLiteral("impossibile rimuovere il file ") + QDir::toNativeSeparators(file));
@@ -747,6 +821,107 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
     return true;
 }
 
+namespace {
+
+bool SameBytesAs(const QString& path, const QByteArray& bytes)
+{
+    QFile file;
+    return OpenRegularFileForReading(file, path) && file.size() == bytes.size() && file.readAll() == bytes &&
+           file.error() == QFileDevice::NoError;
+}
+
+bool SameFileContents(const QString& a, const QString& b)
+{
+    QFile file;
+    if (!OpenRegularFileForReading(file, a))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return file.error() == QFileDevice::NoError && SameBytesAs(b, bytes);
+}
+
+// The files of one kind a change replaces or removes, as a question names them.
+QString DescribeCompanions(JobFileKind kind, const QStringList& names, const QString& billReader)
+{
+    constexpr int shownLists = 10;
+    if (kind == JobFileKind::FortnightList && names.size() > 1) {
+        QString text = QStringLiteral("le %1 liste quindicinali ").arg(names.size()) +
+                       names.mid(0, shownLists).join(QStringLiteral(", "));
+        if (names.size() > shownLists)
+            text += QStringLiteral(" e altre %1").arg(names.size() - shownLists);
+        return text;
+    }
+    if (kind == JobFileKind::FortnightList)
+        return QStringLiteral("la lista quindicinale ") + names.front();
+    QString text = QLatin1String(JobFileKindOf(kind).Description) + QStringLiteral(" (") +
+                   names.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (kind == JobFileKind::WorksData && !billReader.isEmpty())
+        text += QStringLiteral(", che sono anche del computo \"%1\"").arg(billReader);
+    return text;
+}
+
+// What a save or an archive under newPath puts over or removes there besides the document's lines
+// (asked about on their own) and its list (ConfirmListOfNewName): the question before the change,
+// naming every such file; empty when nothing there goes. A file replaced by the very bytes it holds
+// loses nothing.
+QString CompanionsQuestion(const QString& oldPath, const QString& newPath, bool isBill, bool archive,
+                           const std::vector<CompanionCopy>& copies, const std::vector<FileSavedTogether>& written)
+{
+    const QFileInfo info(newPath);
+    const JobFolder there(info.absolutePath());
+    const JobFileKind lines = isBill ? JobFileKind::BillLines : JobFileKind::BookLines;
+    const QString name = there.DocumentName(info.fileName(), lines);
+    // The document saved onto itself, under whatever spelling of its name, replaces only its own.
+    const QFileInfo old(oldPath);
+    if (!IsBlank(oldPath) && IsSameFolder(old.absolutePath(), info.absolutePath()) &&
+        there.DocumentName(old.fileName(), lines) == name)
+        return QString();
+    std::map<JobFileKind, QStringList> replaced;
+    std::map<JobFileKind, QStringList> removed;
+    const auto kindOf = [](const QString& path) -> std::optional<JobFileKind> {
+        const std::optional<JobFileKind> kind = JobFileKindOfName(QFileInfo(path).fileName());
+        if (kind == JobFileKind::BillLines || kind == JobFileKind::BookLines)
+            return std::nullopt;
+        return kind;
+    };
+    for (const CompanionCopy& copy : copies) {
+        const std::optional<JobFileKind> kind = kindOf(copy.Target);
+        if (!kind)
+            continue;
+        if (copy.Source.isEmpty())
+            removed[*kind] << QFileInfo(copy.Target).fileName();
+        else if (QFileInfo::exists(copy.Target) && !SameFileContents(copy.Source, copy.Target))
+            replaced[*kind] << QFileInfo(copy.Target).fileName();
+    }
+    for (const FileSavedTogether& file : written) {
+        const std::optional<JobFileKind> kind = kindOf(file.Path);
+        const QString path = there.Resolve(QFileInfo(file.Path).fileName());
+        if (kind && QFileInfo::exists(path) && !SameBytesAs(path, file.Data))
+            replaced[*kind] << QFileInfo(path).fileName();
+    }
+    if (replaced.empty() && removed.empty())
+        return QString();
+    const QString billReader = !isBill && there.HasDocument(name, JobFileKind::BillLines) ? name : QString();
+    const auto describe = [&](const std::map<JobFileKind, QStringList>& files) {
+        QStringList items;
+        for (const auto& [kind, names] : files)
+            items << DescribeCompanions(kind, names, billReader);
+        return items.join(QStringLiteral("; "));
+    };
+    const QString document = isBill ? QStringLiteral("computo") : QStringLiteral("libretto");
+    const QString done = archive ? QStringLiteral("archiviato") : QStringLiteral("salvato");
+    QString text = QStringLiteral("%1 il %2 come \"%3\" cambiano anche altri file di quel nome.")
+                       .arg(archive ? QStringLiteral("Archiviando") : QStringLiteral("Salvando"), document, name);
+    if (!replaced.empty())
+        text += QStringLiteral(" Saranno sostituiti da quelli del %1 %2: ").arg(document, done) + describe(replaced) +
+                QLatin1Char('.');
+    if (!removed.empty())
+        text += QStringLiteral(" Saranno rimossi, perché il %1 %2 non li ha: ").arg(document, done) +
+                describe(removed) + QLatin1Char('.');
+    return text + QStringLiteral(" Per conservarli scegliere un altro nome.\n\nContinuare?");
+}
+
+} // namespace
+
 bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive)
 {
     const std::optional<QString> list = ConfirmListOfNewName(newPath, doc.isBill, ownList, archive, doc.path);
@@ -761,8 +936,29 @@ bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const Q
     // A bill saved without a summary takes none from the bill it replaces; one that cannot be
     // read is left to its reader.
     if (doc.isBill && !hadSummary && !IsBlank(doc.path) &&
-        !QFileInfo::exists(ResolveCaseInsensitive(BillSummaryFile(doc.path))))
-        AddListFile(*copies, BillSummaryFile(doc.path), BillSummaryFile(newPath));
+        !QFileInfo::exists(ResolveCaseInsensitive(BillSummaryFile(doc.path)))) {
+        const QFileInfo info(newPath);
+        const JobFolder there(info.absolutePath());
+        const QString summaryThere =
+            there.Existing(there.DocumentName(info.fileName(), JobFileKind::BillLines), JobFileKind::Summary);
+        if (!summaryThere.isEmpty())
+            copies->push_back({QString(), summaryThere});
+    }
+    std::vector<FileSavedTogether> written;
+    if (hadSummary)
+        written.push_back({BillSummaryFile(newPath), QString(), BillSummaryBytes(summary)});
+    // A file that cannot be written is told before anything is asked.
+    std::vector<FileSavedTogether> targets = written;
+    targets.push_back({newPath + QLatin1Char('.') + QLatin1String(doc.extension), QString(), QByteArray()});
+    if (const QString refusal = RefusalOfTargets(JobFolder(QFileInfo(newPath).absolutePath()), *copies, targets);
+        !refusal.isEmpty()) {
+        ReportError(
+            QStringLiteral("Documento non scritto in [%1]: %2").arg(QDir::toNativeSeparators(newPath), refusal));
+        return false;
+    }
+    const QString question = CompanionsQuestion(doc.path, newPath, doc.isBill, archive, *copies, written);
+    if (!question.isEmpty() && AskQuestion(QStringLiteral("ATTENZIONE"), question, false, false) != AnswerYes)
+        return false;
     const QString oldPath = doc.path;
     const QString oldPriceList = doc.priceListPath;
     doc.path = newPath;
@@ -772,9 +968,7 @@ bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const Q
     // line is saved too.
     if (!doc.lines.Head)
         AppendLine(doc.lines.Head, doc.lines.Tail);
-    std::vector<FileSavedTogether> written = {LinesSavedTogether(doc)};
-    if (hadSummary)
-        written.push_back({BillSummaryFile(newPath), QString(), BillSummaryBytes(summary)});
+    written.insert(written.begin(), LinesSavedTogether(doc));
     if (SaveWithCompanions(newPath, *copies, written))
         return true;
     doc.path = oldPath;

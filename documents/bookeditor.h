@@ -60,7 +60,8 @@ void CompleteBookDateCell(GridData& grid, const LineDocumentKind& kind, int col,
 // Deleting a book.
 QString BookDeletionQuestion(const QString& path);
 // The line file, works data and cover file and the backups of the first two; the fortnightly
-// lists, the staff list and the book's own price list stay.
+// lists, the staff list and the book's own price list stay, and so do the works data and the cover
+// while a bill of the name, which reads them too, stands beside it.
 void DeleteBookFiles(const QString& path);
 
 // A file that travels with a book to its new name; one without a source is removed at the new
@@ -70,8 +71,9 @@ struct CompanionCopy
     QString Source;
     QString Target;
 };
-// The fortnightly lists of the book at oldBase (its name, a half, a month and a year, ".L6e",
-// matched as literal text), each with the name it takes beside newBase.
+// The fortnightly lists of the book at oldBase (its name in any letter case, a half, a month and a
+// year, ".L6e", matched as literal text), each with the name it takes beside newBase: the list of
+// that half month there, or a new one under newBase's name.
 std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QString& newBase);
 // Finishes the change either price list has pending before one is copied over the other. False,
 // with the user told why, when one cannot be finished: finished later, it would put its older files
@@ -85,18 +87,14 @@ bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QStri
 // when one cannot be.
 std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceListBase, const QString& newBase);
 // Every companion of a book that exists: its works data file, its staff list, the files of its own
-// price list (priceListBase, slot 0's) and its fortnightly lists; the works data, staff list,
-// fortnightly lists and list files at newBase that the book lacks (all of them for a book never
-// saved, oldBase blank) are removed (PriceListCopies), so that the book there keeps nothing of the
-// one it replaces. A file that is its own target is left out. None when the list's copy cannot be
-// made (PriceListCopies).
+// price list (priceListBase, slot 0's) and its fortnightly lists; the staff list, fortnightly lists
+// and list files at newBase that the book lacks (all of them for a book never saved, oldBase blank)
+// are removed (PriceListCopies), so that the book there keeps nothing of the one it replaces; so are
+// its works data, unless a bill of that name, which reads them too, stands there. A file that is its
+// own target is left out, and so is every companion when newBase is the book itself under any
+// spelling of its name. None when the list's copy cannot be made (PriceListCopies).
 std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
                                                               const QString& priceListBase);
-// The companions of a document converted to target, a bill (isBill) or a book: the list's copies,
-// and the removal of the summary, or the works data, staff list and fortnightly lists, of the
-// document it replaces there, the source having none of that kind.
-std::optional<std::vector<CompanionCopy>> ConvertedDocumentCopies(const QString& target, bool isBill,
-                                                                  const QString& priceListBase);
 // A save under a new name, an archive and a conversion as one change: the files written anew
 // under newBase (`written`: the document's lines, a bill's summary) and the copies of its
 // companions (`copies`, all beside newBase) are saved together through the manifest of the list at
@@ -132,11 +130,12 @@ bool ConfirmListOfNewDocument(const QString& fileName, bool isBill);
 FileSavedTogether LinesSavedTogether(const LineDocument& doc);
 // "Salva con Nome" and "Archivia in ..." of the bill or book doc, its lines already taken from the
 // grid: the lines, a bill's summary, a book's works data and fortnightly lists and the document's
-// own list (`ownList`, slot 0's) saved under newPath (no extension) as one change; a summary or
-// works data the document lacks is removed there, as a list's file is. An archived
-// document names its own list in its header. The list at the new name is what
-// ConfirmListOfNewName decides. On success doc takes the new name; otherwise nothing was written,
-// doc keeps its name and the user has been told why.
+// own list (`ownList`, slot 0's) saved under newPath (no extension) as one change; a summary,
+// staff list or fortnightly list the document lacks is removed there, as a list's file is, and so
+// are works data no bill of that name reads. Whatever of another document's goes there is named
+// in a question first ("No" writes nothing). An archived document names its own list in its
+// header. The list at the new name is what ConfirmListOfNewName decides. On success doc takes the
+// new name; otherwise nothing was written, doc keeps its name and the user has been told why.
 bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive);
 
 // "Totale Lav. in Economia": the row becomes the total of a fortnightly list (summary: total,

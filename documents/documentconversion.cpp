@@ -37,9 +37,10 @@ bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source
     if (!list)
         return false;
     // Whole lists, and none that a change left pending at the target later puts its own over: when
-    // such a change cannot be finished nothing is written. The target keeps nothing of the document
-    // it replaces.
-    const std::optional<std::vector<CompanionCopy>> listCopies = ConvertedDocumentCopies(target, to.isBill, *list);
+    // such a change cannot be finished nothing is written. Nothing else there goes: the summary,
+    // works data, staff list and fortnightly lists of the name are the job's, and the new document
+    // reads them as they are.
+    const std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(*list, target);
     if (!listCopies)
         return false;
     from.path = source;

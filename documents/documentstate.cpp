@@ -7,6 +7,7 @@
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
 #include "documents/currentdocuments.h"
+#include "documents/jobfiles.h"
 #include "documents/linefiles.h"
 #include "documents/sortoptions.h"
 #include "documents/worksdata.h"
@@ -550,7 +551,8 @@ void ResetBookState()
 
 bool SaveDocumentFile(const QString& path, const QByteArray& bytes)
 {
-    const QString file = ResolveCaseInsensitive(NativePath(path));
+    // Never over the file of another document whose name differs only by case.
+    const QString file = ResolveJobFile(path);
     QString error;
     if (SaveFileKeepingOld(file, bytes, &error))
         return true;

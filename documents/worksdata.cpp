@@ -9,6 +9,7 @@
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "documents/currentdocuments.h"
+#include "documents/jobfiles.h"
 #include "documents/standardreal.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
@@ -115,7 +116,8 @@ QString WorksText(const char* s)
 
 QString WorksDiskPath(const QString& path)
 {
-    return ResolveCaseInsensitive(NativePath(path));
+    // Never the works data of another document whose name differs only by case.
+    return ResolveJobFile(path);
 }
 
 // ---- Line conventions of the file ----

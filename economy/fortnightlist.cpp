@@ -7,6 +7,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "documents/worksdata.h"
 #include "economy/stafflist.h"
 #include "economy/workorder.h"
@@ -217,7 +218,7 @@ bool ReadFortnightList(const QString& bookPath, bool withBodies)
         return false;
     CompleteFortnightSave(bookPath);
     QStringList lines;
-    const bool opened = ReadTextFileLines(FortnightListFileName(bookPath, CurrentFortnight), lines);
+    const bool opened = ReadTextFileLines(ResolveJobFile(FortnightListFileName(bookPath, CurrentFortnight)), lines);
     bool failed = false;
     if (opened)
         failed = ParseFortnightListLines(lines, FortnightDayOrders, withBodies);
@@ -266,15 +267,15 @@ bool CompleteFortnightSave(const QString& bookPath)
         return true;
     // The lists a save under a new name copied come with the book, through its own list's change.
     CompleteDocumentSavedWithList(bookPath);
-    const QString staff = QFileInfo(ResolveCaseInsensitive(NativePath(StaffListFileName(bookPath)))).absoluteFilePath();
+    const QString staff = QFileInfo(ResolveJobFile(StaffListFileName(bookPath))).absoluteFilePath();
     const QString bookName = QFileInfo(bookPath).fileName();
     const QString suffix = QLatin1Char('.') + QLatin1String(FortnightListExtension);
     return CompleteFilesSavedTogether(FortnightSaveManifest(bookPath), [&](const QString& target, QString& backup) {
         if (target == staff)
             return true;
         const QString name = QFileInfo(target).fileName();
-        if (name.size() != bookName.size() + 7 + suffix.size() || !name.startsWith(bookName) ||
-            !name.endsWith(suffix))
+        if (name.size() != bookName.size() + 7 + suffix.size() || !name.startsWith(bookName, Qt::CaseInsensitive) ||
+            !name.endsWith(suffix, Qt::CaseInsensitive))
             return false;
         backup = OldBackupPath(target);
         return true;
@@ -291,8 +292,8 @@ bool SaveFortnightList(const QString& bookPath)
         ReportError(QStringLiteral("Impossibile completare la modifica in sospeso dei file di ") + bookPath);
         return false;
     }
-    const QString list = ResolveCaseInsensitive(NativePath(FortnightListFileName(bookPath, CurrentFortnight)));
-    const QString staff = ResolveCaseInsensitive(NativePath(StaffListFileName(bookPath)));
+    const QString list = ResolveJobFile(FortnightListFileName(bookPath, CurrentFortnight));
+    const QString staff = ResolveJobFile(StaffListFileName(bookPath));
     QString error;
     if (!SaveFilesTogether(FortnightSaveManifest(bookPath),
                            {{list, OldBackupPath(list), CurrentFortnightListBytes()},
@@ -311,33 +312,21 @@ QList<FortnightFileEntry> FindFortnightListFiles(const QString& bookPath)
     if (IsBlank(bookPath))
         return entries;
     CompleteDocumentSavedWithList(bookPath);
+    // The book's name in any letter case, as it is reached from a recent entry or the other
+    // document of its job, but never the lists of another book whose name differs only by case.
+    // Listed and compared as literal text: a wildcard built from the name would let "*" or "?" in a
+    // book's name match the lists of other books.
     const QFileInfo book(bookPath);
+    const JobFolder folder(book.absolutePath());
     const QString bookName = book.fileName();
-    const QString suffix = QLatin1Char('.') + QLatin1String(FortnightListExtension);
-    const QDir folder = book.dir();
-    const auto isDigits = [](const QString& s) {
-        for (QChar c : s)
-            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-                return false;
-        return !s.isEmpty();
-    };
-    // Listed and compared as literal text: a wildcard built from the name would let "*" or "?"
-    // in a book's name match the lists of other books.
-    for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
-        if (!name.endsWith(suffix, Qt::CaseInsensitive))
-            continue;
-        const QString base = name.left(name.size() - suffix.size());
-        if (base.size() != bookName.size() + 7 || !base.startsWith(bookName))
-            continue;
-        const QString code = base.mid(bookName.size());
-        if (!isDigits(code.mid(1, 2)) || !isDigits(code.mid(3, 4)))
-            continue;
+    const QString name = folder.DocumentName(bookName, JobFileKind::BookLines);
+    for (const FortnightFile& list : folder.FortnightLists(name)) {
         FortnightFileEntry e;
-        e.FileName = name;
-        e.BookName = bookName;
-        e.FirstHalf = code[0] != QLatin1Char('0');
-        e.Month = code.mid(1, 2).toInt();
-        e.Year = code.mid(3, 4).toInt();
+        e.FileName = list.FileName;
+        e.BookName = name;
+        e.FirstHalf = list.Code[0] != QLatin1Char('0');
+        e.Month = list.Code.mid(1, 2).toInt();
+        e.Year = list.Code.mid(3, 4).toInt();
         entries << e;
     }
     return entries;
@@ -392,7 +381,7 @@ bool ConfirmSaveUnderFortnight(const QString& bookPath, const Fortnight& from, c
         return true;
     // A change a killed save left may still be bringing that fortnight's list.
     CompleteFortnightSave(bookPath);
-    const QString file = ResolveCaseInsensitive(NativePath(FortnightListFileName(bookPath, to)));
+    const QString file = ResolveJobFile(FortnightListFileName(bookPath, to));
     if (!QFileInfo::exists(file))
         return true;
     return AskYesNo(QStringLiteral("Confermi riscrittura della ") + DescribeFortnightList(to) + QLatin1Char('\n') +

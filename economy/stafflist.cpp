@@ -3,6 +3,7 @@
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/texthelpers.h"
+#include "documents/jobfiles.h"
 #include "economy/economyservices.h"
 #include "economy/fortnightlist.h"
 #include "platform/atomicsave.h"
@@ -32,7 +33,7 @@ void LoadStaffList(const QString& bookPath)
     if (bookPath.isEmpty())
         return;
     CompleteFortnightSave(bookPath);
-    ReadStaffFile(StaffList, StaffListFileName(bookPath), 1);
+    ReadStaffFile(StaffList, ResolveJobFile(StaffListFileName(bookPath)), 1);
 }
 
 void ReadStaffFile(GridData& table, const QString& path, int firstRow)
@@ -76,7 +77,7 @@ bool SaveStaffList(const QString& bookPath)
 {
     if (bookPath.isEmpty())
         return true;
-    return WriteStaffFile(StaffList, StaffListFileName(bookPath));
+    return WriteStaffFile(StaffList, ResolveJobFile(StaffListFileName(bookPath)));
 }
 
 void AddStaffMemberIfMissing(GridData& table, const QString& article, const QString& name)

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "documents/billeditor.h"
 #include "documents/bookeditor.h"
 #include "documents/documentstate.h"
 #include "documents/lineeditor.h"
@@ -609,6 +610,51 @@ TEST_F(BookFilesTest, DeletingABookLeavesItsListsStaffAndPriceList)
                                                                  "\". Confermi cancellazione?");
     DeleteBookFiles(folder_.FilePath("lav"));
     EXPECT_EQ(Files(), QStringList({"lav.TbP", "lav.e7p", "lav1032024.L6e"}));
+}
+
+// The works data and the cover of a name are its bill's and its book's: deleting one of them leaves
+// them to the other. Two books whose names differ only by case each delete their own files alone.
+TEST_F(BookFilesTest, DeletingOneDocumentOfAJobKeepsWhatTheOtherReads)
+{
+    const struct
+    {
+        const char* name;
+        QStringList files;
+        bool book; // the book deleted, else the bill
+        QString path;
+        QStringList left;
+    } cases[] = {
+        {"a book beside its bill",
+         {"lav.L6d", "lav.L6t", "lav.cop", "lavL6d.old", "lavL6t.old", "lav.c6d", "lav.c6t"},
+         true,
+         "lav",
+         {"lav.L6t", "lav.c6d", "lav.c6t", "lav.cop", "lavL6t.old"}},
+        {"a bill beside its book",
+         {"lav.L6d", "lav.L6t", "lav.cop", "lav.c6d", "lav.c6t", "lavc6d.old", "lavc6t.old"},
+         false,
+         "lav",
+         {"lav.L6d", "lav.L6t", "lav.cop"}},
+        {"a book reached in other case", {"Lav.L6d", "Lav.L6t", "Lav.TbP"}, true, "LAV", {"Lav.TbP"}},
+        {"one of two books whose names differ by case",
+         {"altro.L6d", "Altro.L6d", "Altro.L6t", "Altro.cop", "AltroL6d.old"},
+         true,
+         "altro",
+         {"Altro.L6d", "Altro.L6t", "Altro.cop", "AltroL6d.old"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& name : Files())
+            QFile::remove(folder_.FilePath(name));
+        for (const QString& name : c.files)
+            Write(name, "x");
+        if (c.book)
+            DeleteBookFiles(folder_.FilePath(c.path));
+        else
+            DeleteBillFiles(folder_.FilePath(c.path));
+        QStringList left = c.left;
+        left.sort();
+        EXPECT_EQ(Files(), left);
+    }
 }
 
 } // namespace

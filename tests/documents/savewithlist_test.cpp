@@ -17,6 +17,7 @@
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
 #include "documents/worksdata.h"
+#include "documents/worksdatawindow.h"
 #include "economy/economyservices.h"
 #include "economy/stafflist.h"
 #include "platform/atomicsave.h"
@@ -427,6 +428,9 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
             LineDocument doc(bill);
             doc.path = source;
             LoadDocumentLines(doc, false);
+            // Yes to the question naming the target's summary, or works data, staff list and
+            // fortnightly lists, that the source's replace or that go.
+            DialogHook::QueueAnswer(AnswerYes);
             const bool made = SaveDocumentUnderNewName(doc, target, source, archive);
             FreeLineList(doc.lines.Head, doc.lines.Tail);
             return made;
@@ -453,7 +457,8 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Restore({});
-        // The target's companions go with every way: a conversion's source has none of them.
+        // The source's companions replace the target's with a save under the name; a conversion
+        // keeps the target's, which are the job's.
         const bool saveAs = c.sourceIsBill == c.targetIsBill;
         WriteDocumentWithList(source, "B", 6, c.sourceIsBill, saveAs);
         WriteDocumentWithList(target, "A", 5, c.targetIsBill, true);
@@ -474,7 +479,8 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         Restore(start);
         DialogHook::ClearMessages();
         ASSERT_TRUE(c.save());
-        EXPECT_EQ(DialogHook::MessageTexts(), QStringList());
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_EQ(MessagesShown("question").size(), saveAs ? 1 : 0);
         const FolderState fresh = DocumentFiles(folder, stem);
         ASSERT_NE(old, fresh);
         for (const QString& extension : AllListKinds) {
@@ -551,6 +557,8 @@ TEST_F(SaveWithListTest, TheTargetsListIsTheSourcesAndNothingOfTheOldOne)
             LineDocument doc(bill);
             doc.path = received;
             LoadDocumentLines(doc, false);
+            // Yes to the question naming the old document's companions that go.
+            DialogHook::QueueAnswer(AnswerYes);
             const bool made = SaveDocumentUnderNewName(doc, old, ownList, archive);
             FreeLineList(doc.lines.Head, doc.lines.Tail);
             return made;
@@ -591,7 +599,9 @@ TEST_F(SaveWithListTest, TheTargetsListIsTheSourcesAndNothingOfTheOldOne)
         }
         DialogHook::ClearMessages();
         ASSERT_TRUE(c.save());
-        EXPECT_EQ(DialogHook::MessageTexts(), QStringList());
+        const bool conversion = c.sourceIsBill != c.targetIsBill;
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
         for (const QString& extension : AllListKinds) {
             SCOPED_TRACE(extension.toStdString());
             EXPECT_EQ(QFileInfo::exists(old + "." + extension), c.sourceList.contains(extension));
@@ -600,9 +610,11 @@ TEST_F(SaveWithListTest, TheTargetsListIsTheSourcesAndNothingOfTheOldOne)
             }
         }
         // The old document's summary, or works data, staff list and fortnightly lists, go with a
-        // save, an archive or a conversion: the source has none of them.
-        for (const char* companion : {".c6t", ".L6t", ".TbP", "1032024.L6e", "0042024.L6e"})
-            EXPECT_FALSE(QFileInfo::exists(old + companion)) << companion;
+        // save or an archive (the source has none of them); a conversion keeps them, the job's.
+        for (const char* companion : {".c6t", ".L6t", ".TbP", "1032024.L6e", "0042024.L6e"}) {
+            const bool ofBill = QString(companion) == ".c6t";
+            EXPECT_EQ(QFileInfo::exists(old + companion), conversion && ofBill == c.targetIsBill) << companion;
+        }
 
         // Opened as the editor opens it: the source's articles, never the old ones found first.
         PriceListBaseName[DocumentPriceListSlot] = old;
@@ -828,6 +840,7 @@ TEST_F(SaveWithListTest, WhatAKilledSaveLeftIsRemovedByTheNextOne)
         LineDocument doc(false);
         doc.path = source;
         LoadDocumentLines(doc, false);
+        DialogHook::QueueAnswer(AnswerYes); // the target's works data, staff list and lists replaced
         const bool made = SaveDocumentUnderNewName(doc, target, source, false);
         FreeLineList(doc.lines.Head, doc.lines.Tail);
         return made;
@@ -1234,6 +1247,8 @@ TEST_F(SaveWithListTest, ANameTypedInOtherCaseOrNoDocumentsNameIsToldBeforeAnyth
         Restore({});
         WriteDocumentWithList(lavoro, "B", 3, true, true);
         WriteDocumentWithList(altro, "C", 4, true, true);
+        // One summary for both: the names are the matter here, not what goes with them.
+        ASSERT_TRUE(WriteWholeFile(altro + ".c6t", ReadWholeFile(lavoro + ".c6t")));
         const FolderState before = Everything();
         SaveFromMenu(altro, c.item, folder + "/" + c.typed, c.answer, c.asked, c.error);
         EXPECT_EQ(CurrentBillPath, altro);
@@ -1244,6 +1259,7 @@ TEST_F(SaveWithListTest, ANameTypedInOtherCaseOrNoDocumentsNameIsToldBeforeAnyth
     Restore({});
     WriteDocumentWithList(lavoro, "B", 3, true, true);
     WriteDocumentWithList(altro, "C", 4, true, true);
+    ASSERT_TRUE(WriteWholeFile(altro + ".c6t", ReadWholeFile(lavoro + ".c6t")));
     const FolderState before = Everything();
     SaveFromMenu(altro, "Salva con &Nome", folder + "/LAVORO", AnswerYes, overwrite, {});
     EXPECT_EQ(CurrentBillPath, lavoro);
@@ -1545,6 +1561,7 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         Restore({});
         WriteDocumentWithList(lavoro, "B", 3, true, true);
         ASSERT_TRUE(QFile::remove(lavoro + ".c6d"));
+        ASSERT_TRUE(QFile::remove(lavoro + ".c6t"));
         if (!c.listThere)
             for (const QString& extension : AllListKinds) {
                 ASSERT_TRUE(QFile::remove(lavoro + "." + extension));
@@ -1737,11 +1754,11 @@ TEST_F(SaveWithListTest, AnArchiveBesideAnotherJobsArchiveAsksBeforeGivingItAnot
     EXPECT_EQ(listOf(archived), listOf(jobX));
 }
 
-// A book saved, archived or converted over another book, "Sì" answered to "Confermi riscrittura":
-// the book there is the source's whole, its works data, staff list and fortnightly lists (a bill
-// converted has none of them), and keeps nothing of the one it replaces; a bill converted from a
-// book over another bill keeps nothing of that bill's summary.
-TEST_F(SaveWithListTest, ADocumentSavedOverAnotherKeepsNoneOfItsCompanions)
+// A book saved or archived over another book, "Sì" answered to "Confermi riscrittura" and to the
+// question naming what goes: the book there is the source's whole, its works data, staff list and
+// fortnightly lists, and keeps nothing of the one it replaces. A conversion over a document writes
+// its lines and list and keeps that document's companions, which are the job's.
+TEST_F(SaveWithListTest, ASaveOverAnotherDocumentTakesItsCompanionsAlongAndAConversionKeepsTheJobs)
 {
     const QString lavori = folder + "/lavori";
     const QString ponte = folder + "/ponte";
@@ -1753,8 +1770,13 @@ TEST_F(SaveWithListTest, ADocumentSavedOverAnotherKeepsNoneOfItsCompanions)
                 DialogHook::ClearMessages();
                 DialogHook::QueueFileName(over);
                 DialogHook::QueueAnswer(AnswerYes);
+                DialogHook::QueueAnswer(AnswerYes); // the companions that go
                 ChooseFromMenuBar(form->MainMenu, "&File", item);
-                EXPECT_EQ(MessagesShown("question"), QStringList{"Confermi riscrittura " + over + ".L6d"});
+                const QStringList asked = MessagesShown("question");
+                ASSERT_EQ(asked.size(), 2);
+                EXPECT_EQ(asked.front(), "Confermi riscrittura " + over + ".L6d");
+                EXPECT_TRUE(asked.back().contains("cambiano anche altri file di quel nome"))
+                    << asked.back().toStdString();
                 if (form->isVisible())
                     ExpectClosesUnasked(form);
             });
@@ -1802,14 +1824,15 @@ TEST_F(SaveWithListTest, ADocumentSavedOverAnotherKeepsNoneOfItsCompanions)
         bool sourceCompanions; // the book saved has works data, a staff list and fortnightly lists
         bool carried;          // the target then has them
         QStringList codes;     // of its lines
+        bool converted = false;
     } cases[] = {
         {"a book saved under another's name", altro, false, fromMenu("Salva con &Nome", altro), true, true, ofBook},
         {"a book without companions saved under another's name", altro, false, fromMenu("Salva con &Nome", altro),
          false, false, ofBook},
         {"a book archived over an archived book", archived, false, fromMenu("Archivia in ...", archived), true, true,
          ofBook},
-        {"a bill converted over a book", altro, false, convert(false, altro), true, false, {"C.01", "C.02"}},
-        {"a book converted over a bill", conto, true, convert(true, conto), true, false, ofBook},
+        {"a bill converted over a book", altro, false, convert(false, altro), true, false, {"C.01", "C.02"}, true},
+        {"a book converted over a bill", conto, true, convert(true, conto), true, false, ofBook, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -1822,21 +1845,26 @@ TEST_F(SaveWithListTest, ADocumentSavedOverAnotherKeepsNoneOfItsCompanions)
         const QString stem = QFileInfo(c.over).fileName();
         const QString place = QFileInfo(c.over).path();
         const FolderState source = DocumentFiles(folder, "lavori");
+        const auto companionsOf = [&](FolderState files) {
+            for (const QString& kind : AllListKinds + QStringList{"L6d", "c6d"})
+                files.erase(stem + "." + kind);
+            return files;
+        };
+        const FolderState replaced = companionsOf(DocumentFiles(place, stem));
         c.run();
         EXPECT_EQ(MessagesShown("error"), QStringList());
-        // Every companion the source has, byte for byte, and none of the replaced document's.
-        FolderState companions = c.carried ? renamed(source, "lavori", stem) : FolderState();
-        for (const QString& kind : AllListKinds + QStringList{"L6d", "c6d"})
-            companions.erase(stem + "." + kind);
-        FolderState now = DocumentFiles(place, stem);
-        for (const QString& kind : AllListKinds + QStringList{"L6d", "c6d"})
-            now.erase(stem + "." + kind);
+        // A save: every companion the source has, byte for byte, and none of the replaced
+        // document's. A conversion: the replaced document's, as they were.
+        const FolderState companions =
+            c.converted ? replaced : companionsOf(c.carried ? renamed(source, "lavori", stem) : FolderState());
+        const FolderState now = companionsOf(DocumentFiles(place, stem));
         EXPECT_EQ(now, companions) << Describe(now);
         EXPECT_EQ(Codes(c.over, c.bill), c.codes);
         // Read as the fortnightly list window and the staff list read them.
-        EXPECT_EQ(FindFortnightListFiles(c.over).size(), c.carried ? 2 : 0);
+        const bool book = c.carried || (c.converted && !c.bill);
+        EXPECT_EQ(FindFortnightListFiles(c.over).size(), book ? 2 : 0);
         LoadStaffList(c.over);
-        EXPECT_EQ(StaffList.Cells(1, 1), c.carried ? QString("Operaio b") : QString());
+        EXPECT_EQ(StaffList.Cells(1, 1), c.carried ? QString("Operaio b") : book ? QString("Operaio a") : QString());
         if (testing::Test::HasFailure())
             break;
     }
@@ -2011,3 +2039,299 @@ TEST_F(SaveWithListTest, ALinkAtTheNewNameIsNeverWrittenThrough)
 }
 
 } // namespace
+
+// A conversion writes the new document's lines and its list, and nothing else: the works data of
+// the name (its bill's and its book's, typed in "Computo > Dati"), the staff list and the
+// fortnightly lists are the job's, and stay byte for byte, whether no book stands there, the job's
+// book was deleted before, the job's book is replaced or another job's bill is.
+TEST_F(SaveWithListTest, AConversionKeepsTheJobsWorksDataStaffListAndFortnightlyLists)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const QString altro = folder + "/Altro";
+    // "Computo > Dati" of the job's bill: the firm typed, then "OK".
+    const auto typeFirm = [&] {
+        SetCurrentBill(lavoro + ".c6d");
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            auto* form = qobject_cast<TForm30*>(dialog);
+            ASSERT_NE(form, nullptr);
+            QLineEdit* firm = form->FieldEdit("Editd11");
+            PressAt(firm, firm->rect().center());
+            QTest::keyClicks(firm, "Impresa Rossi");
+            PressAt(form->BitBtn2n, form->BitBtn2n->rect().center());
+        });
+        ASSERT_TRUE(ShowWorksData(false));
+        WorksDataState data;
+        ASSERT_TRUE(ReadWorksDataFile(lavoro, data));
+        ASSERT_EQ(data.WorksDataFields.Value("Editd11"), "Impresa Rossi");
+    };
+    // "Crea Libretto" (from the bill) or "Crea Computo" (from the book), `typed` over the proposed
+    // name when given, "&Crea" pressed and `answers` given to the questions.
+    const auto convert = [&](bool toBill, const QString& typed, const QList<QuestionAnswer>& answers) {
+        if (toBill)
+            SetCurrentBook(lavoro + ".L6d");
+        else
+            SetCurrentBill(lavoro + ".c6d");
+        DialogHook::QueueModalAction([&, typed, answers](QDialog* dialog) {
+            auto* form = qobject_cast<TForm38*>(dialog);
+            ASSERT_NE(form, nullptr);
+            if (!typed.isEmpty()) {
+                form->Edit1->selectAll();
+                QTest::keyClicks(form->Edit1, typed);
+            }
+            DialogHook::ClearMessages();
+            for (QuestionAnswer answer : answers)
+                DialogHook::QueueAnswer(answer);
+            PressAt(form->BitBtn1, form->BitBtn1->rect().center());
+        });
+        if (toBill)
+            ShowConvertDocumentDialog(CurrentBookDocument(), CurrentBillDocument());
+        else
+            ShowConvertDocumentDialog(CurrentBillDocument(), CurrentBookDocument());
+    };
+    const QStringList job = {"Lavoro.L6t", "Lavoro.TbP", "Lavoro1032024.L6e", "Lavoro0122023.L6e"};
+    const struct
+    {
+        const char* name;
+        bool toBill;
+        bool bookThere;        // the job's book stands at the name
+        bool bookDeletedEarly; // its staff list and fortnightly lists are left from a deleted book
+        QString typed;
+        QString asked;
+        QString over;     // the document replaced
+        QStringList kept; // the files of the folder that stay byte for byte
+    } cases[] = {
+        {"a book made from the bill, none there", false, false, false, {}, {}, lavoro, {"Lavoro.L6t", "Lavoro.c6d"}},
+        {"a book made from the bill after the job's book was deleted",
+         false,
+         false,
+         true,
+         {},
+         {},
+         lavoro,
+         job + QStringList{"Lavoro.c6d"}},
+        {"the job's book made again from the bill",
+         false,
+         true,
+         false,
+         {},
+         "Confermi riscrittura " + lavoro + ".L6d",
+         lavoro,
+         job + QStringList{"Lavoro.c6d"}},
+        {"a bill made from the book over another job's bill", true, true, false, "Altro",
+         "Confermi riscrittura " + altro + ".c6d", altro, job + QStringList{"Altro.L6t", "Altro.c6t", "Lavoro.L6d"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        WriteDocumentWithList(lavoro, "B", 3, true, false);
+        if (c.bookThere) {
+            WriteDocumentWithList(lavoro, "B", 3, false, true);
+        } else if (c.bookDeletedEarly) {
+            ASSERT_TRUE(WriteWholeFile(lavoro + ".TbP", "A.01\r\nOperaio\r\n"));
+            ASSERT_TRUE(WriteWholeFile(lavoro + "1032024.L6e", "lista di marzo"));
+            ASSERT_TRUE(WriteWholeFile(lavoro + "0122023.L6e", "lista di dicembre"));
+        }
+        WriteDocumentWithList(altro, "A", 4, true, true);
+        ASSERT_TRUE(WriteWholeFile(altro + ".L6t", WorksData(22)));
+        typeFirm();
+        const FolderState before = Everything();
+        convert(c.toBill, c.typed, c.asked.isEmpty() ? QList<QuestionAnswer>() : QList<QuestionAnswer>{AnswerYes});
+        EXPECT_EQ(MessagesShown("question"), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+        EXPECT_EQ(Codes(c.over, c.toBill), QStringList({"B.01", "B.02", "B.03"}));
+        const FolderState after = Everything();
+        for (const QString& name : c.kept) {
+            ASSERT_TRUE(before.count(name)) << name.toStdString();
+            EXPECT_TRUE(after.count(name) && after.at(name) == before.at(name)) << name.toStdString();
+        }
+        // The book there reads the firm typed for the job, and the months of its records.
+        WorksDataState data;
+        ASSERT_TRUE(ReadWorksDataFile(lavoro, data));
+        EXPECT_EQ(data.WorksDataFields.Value("Editd11"), "Impresa Rossi");
+        EXPECT_EQ(FindFortnightListFiles(lavoro).size(), c.bookThere || c.bookDeletedEarly ? 2 : 0);
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
+// A book saved or archived over another becomes the source whole, but not unasked: after
+// "Confermi riscrittura" a question names every file of the other book that goes with it (its
+// works data, staff list and fortnightly lists, by file name), saying which are replaced and which
+// removed, and that the works data are a bill's too where one stands beside it; "No" leaves the
+// folder byte for byte. Works data a bill of the name reads are never removed.
+TEST_F(SaveWithListTest, ABookSavedOverAnotherNamesEveryFileThatGoesWithIt)
+{
+    const QString lavori = folder + "/lavori";
+    const QString ponte = folder + "/ponte";
+    const QString archives = folder + "/archivio";
+    const auto question = [](const QString& verb, const QString& name, const QString& done, const QString& replaced,
+                             const QString& removed) {
+        QString text = verb + " il libretto come \"" + name + "\" cambiano anche altri file di quel nome.";
+        if (!replaced.isEmpty())
+            text += " Saranno sostituiti da quelli del libretto " + done + ": " + replaced + ".";
+        if (!removed.isEmpty())
+            text += QString::fromUtf8(" Saranno rimossi, perché il libretto ") + done + " non li ha: " + removed + ".";
+        return text + " Per conservarli scegliere un altro nome.\n\nContinuare?";
+    };
+    const QString allReplaced = QString::fromUtf8("i dati generali dei lavori (ponte.L6t); l'elenco del personale "
+                                                  "(ponte.TbP); la lista quindicinale ponte1032024.L6e");
+    const struct
+    {
+        const char* name;
+        const char* item;
+        bool archive;
+        bool sourceCompanions; // the book saved has works data, a staff list and fortnightly lists
+        bool billThere;        // a bill "ponte" stands beside the book replaced
+        QuestionAnswer answer;
+        QString asked; // the last question
+    } cases[] = {
+        {"saved over another job's book, answered no", "Salva con &Nome", false, true, false, AnswerNo,
+         question("Salvando", "ponte", "salvato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
+        {"saved over another job's book, answered yes", "Salva con &Nome", false, true, false, AnswerYes,
+         question("Salvando", "ponte", "salvato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
+        {"saved over a book beside its bill", "Salva con &Nome", false, true, true, AnswerYes,
+         question("Salvando", "ponte", "salvato",
+                  QString::fromUtf8("i dati generali dei lavori (ponte.L6t), che sono anche del computo \"ponte\"; "
+                                    "l'elenco del personale (ponte.TbP); la lista quindicinale ponte1032024.L6e"),
+                  "la lista quindicinale ponte0042024.L6e")},
+        {"a book without companions saved over a book beside its bill", "Salva con &Nome", false, false, true,
+         AnswerYes,
+         question("Salvando", "ponte", "salvato", {},
+                  QString::fromUtf8("l'elenco del personale (ponte.TbP); le 2 liste quindicinali ponte0042024.L6e, "
+                                    "ponte1032024.L6e"))},
+        {"archived over an archived book, answered no", "Archivia in ...", true, true, false, AnswerNo,
+         question("Archiviando", "ponte", "archiviato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
+        {"archived over an archived book, answered yes", "Archivia in ...", true, true, false, AnswerYes,
+         question("Archiviando", "ponte", "archiviato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Restore({});
+        QDir(archives).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(archives));
+        const QString over = c.archive ? archives + "/ponte" : ponte;
+        const QString place = QFileInfo(over).path();
+        // Both books have a list of the first half of March; only the one replaced has April's.
+        WriteDocumentWithList(lavori, "B", 3, false, c.sourceCompanions);
+        WriteDocumentWithList(over, "A", 4, false, true);
+        if (c.billThere) {
+            ASSERT_TRUE(WriteWholeFile(over + ".c6d", LineFile("A", 4)));
+        }
+        const FolderState before = FilesIn(place);
+        const FolderState source = DocumentFiles(folder, "lavori");
+        ShowEditorOn(lavori, false, [&](LineEditorWindow* form) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(over);
+            DialogHook::QueueAnswer(AnswerYes); // "Confermi riscrittura"
+            if (c.billThere)
+                DialogHook::QueueAnswer(AnswerYes); // the list the bill there reads its lines on
+            DialogHook::QueueAnswer(c.answer);
+            ChooseFromMenuBar(form->MainMenu, "&File", c.item);
+            const QStringList asked = MessagesShown("question");
+            ASSERT_FALSE(asked.isEmpty());
+            EXPECT_EQ(asked.front(), "Confermi riscrittura " + over + ".L6d");
+            EXPECT_EQ(asked.back(), c.asked);
+            EXPECT_EQ(MessagesShown("error"), QStringList());
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+            EXPECT_EQ(form->windowTitle().contains("[modificato]"), false) << form->windowTitle().toStdString();
+        });
+        if (c.answer == AnswerNo) {
+            EXPECT_EQ(FilesIn(place), before) << Describe(FilesIn(place));
+            EXPECT_EQ(CurrentBookPath, lavori);
+            continue;
+        }
+        EXPECT_EQ(Codes(over, false), QStringList({"B.01", "B.02", "B.03"}));
+        const auto at = [&](const QString& name) { return ReadWholeFile(place + "/" + name); };
+        if (c.sourceCompanions) {
+            EXPECT_EQ(at("ponte.L6t"), source.at("lavori.L6t"));
+            EXPECT_EQ(at("ponte.TbP"), source.at("lavori.TbP"));
+            EXPECT_EQ(at("ponte1032024.L6e"), source.at("lavori1032024.L6e"));
+        } else {
+            // The bill's works data stay; the book's staff list and lists go.
+            EXPECT_EQ(at("ponte.L6t"), before.at("ponte.L6t"));
+            EXPECT_FALSE(QFileInfo::exists(place + "/ponte.TbP"));
+            EXPECT_FALSE(QFileInfo::exists(place + "/ponte1032024.L6e"));
+        }
+        EXPECT_FALSE(QFileInfo::exists(place + "/ponte0042024.L6e"));
+        if (c.billThere) {
+            EXPECT_EQ(at("ponte.c6d"), before.at("ponte.c6d"));
+        }
+        if (testing::Test::HasFailure())
+            break;
+    }
+}
+
+// A book reached under its name in another case (from a recent entry, the session or the other
+// document of its job) is the same book: saved onto itself it keeps every fortnightly list, staff
+// list and works data, and saved under a new name it takes them all along. Two books whose names
+// differ only by case never take or remove each other's files.
+TEST_F(SaveWithListTest, ABookReachedInAnotherCaseIsTheSameBookAndNoOtherOne)
+{
+    const QString lavoro = folder + "/Lavoro";
+    const auto saveFromMenu = [&](const QString& reachedAs, const QString& typed, bool overwrite) {
+        ShowEditorOn(reachedAs, false, [&](LineEditorWindow* form) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(typed);
+            if (overwrite)
+                DialogHook::QueueAnswer(AnswerYes);
+            ChooseFromMenuBar(form->MainMenu, "&File", "Salva con &Nome");
+            EXPECT_EQ(MessagesShown("error"), QStringList());
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+        });
+    };
+    const QStringList companions = {".L6t", ".TbP", "1032024.L6e", "0032024.L6e"};
+    const auto writeLavoro = [&] {
+        WriteDocumentWithList(lavoro, "B", 3, false, true);
+        ASSERT_TRUE(QFile::rename(lavoro + "0122023.L6e", lavoro + "0032024.L6e"));
+    };
+
+    SCOPED_TRACE("saved onto itself from LAVORO");
+    Restore({});
+    writeLavoro();
+    FolderState before = Everything();
+    saveFromMenu(folder + "/LAVORO", folder + "/LAVORO", true);
+    for (const QString& companion : companions)
+        EXPECT_EQ(ReadWholeFile(lavoro + companion), before.at("Lavoro" + companion)) << companion.toStdString();
+    EXPECT_EQ(FindFortnightListFiles(folder + "/LAVORO").size(), 2);
+
+    SCOPED_TRACE("saved as Copia from LAVORO");
+    Restore({});
+    writeLavoro();
+    before = Everything();
+    saveFromMenu(folder + "/LAVORO", folder + "/Copia", false);
+    for (const QString& companion : companions) {
+        EXPECT_EQ(ReadWholeFile(lavoro + companion), before.at("Lavoro" + companion)) << companion.toStdString();
+        EXPECT_EQ(ReadWholeFile(folder + "/Copia" + companion), before.at("Lavoro" + companion))
+            << companion.toStdString();
+    }
+
+    // "altro" has works data and lists of its own; "Altro" has others, under its own name only.
+    for (const char* from : {"altro", "Altro"}) {
+        SCOPED_TRACE(from);
+        Restore({});
+        WriteDocumentWithList(folder + "/altro", "B", 3, false, false);
+        ASSERT_TRUE(WriteWholeFile(folder + "/altro1052024.L6e", "lista di altro"));
+        WriteDocumentWithList(folder + "/Altro", "A", 2, false, true);
+        for (const char* extension : {".k7y", ".e7p", ".d7s", ".d7t", ".cat"})
+            ASSERT_TRUE(QFile::remove(folder + "/Altro" + extension));
+        before = Everything();
+        // Onto itself: nothing of either changes.
+        saveFromMenu(folder + "/" + from, folder + "/" + from, true);
+        for (const auto& [name, bytes] : before)
+            if (!name.endsWith(".L6d")) {
+                EXPECT_EQ(ReadWholeFile(folder + "/" + name), bytes) << name.toStdString();
+            }
+        // Under a new name: its own companions, none of the other's.
+        saveFromMenu(folder + "/" + from, folder + "/Nuovo", false);
+        const bool lower = QString(from) == "altro";
+        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo.L6t"), !lower);
+        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo.TbP"), !lower);
+        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo1052024.L6e"), lower);
+        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo1032024.L6e"), !lower);
+        for (const auto& [name, bytes] : before)
+            if (!name.endsWith(".L6d")) {
+                EXPECT_EQ(ReadWholeFile(folder + "/" + name), bytes) << name.toStdString();
+            }
+    }
+}
