@@ -2260,6 +2260,24 @@ TEST_F(SaveWithListTest, ABookSavedOverAnotherNamesEveryFileThatGoesWithIt)
         if (testing::Test::HasFailure())
             break;
     }
+
+    // A book without works data saved under the name of a bill whose job has no book: the bill's
+    // works data stay, and nothing is asked of them.
+    Restore({});
+    WriteDocumentWithList(lavori, "B", 3, false, false);
+    WriteDocumentWithList(ponte, "A", 4, true, false);
+    ASSERT_TRUE(WriteWholeFile(ponte + ".L6t", WorksData(22)));
+    const QByteArray billsData = ReadWholeFile(ponte + ".L6t");
+    ShowEditorOn(lavori, false, [&](LineEditorWindow* form) {
+        DialogHook::ClearMessages();
+        DialogHook::QueueFileName(ponte);
+        DialogHook::QueueAnswer(AnswerYes); // the bill's list replaced by the book's
+        ChooseFromMenuBar(form->MainMenu, "&File", "Salva con &Nome");
+        EXPECT_EQ(MessagesShown("question").size(), 1);
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+    });
+    EXPECT_EQ(Codes(ponte, false), QStringList({"B.01", "B.02", "B.03"}));
+    EXPECT_EQ(ReadWholeFile(ponte + ".L6t"), billsData);
 }
 
 // A book reached under its name in another case (from a recent entry, the session or the other
