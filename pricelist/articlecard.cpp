@@ -357,8 +357,7 @@ bool TForm5::eventFilter(QObject* watched, QEvent* event)
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter ||
                                               static_cast<QKeyEvent*>(event)->key() == Qt::Key_Tab);
     if ((watched == ComboBox2 || watched == ComboBox2->lineEdit()) && keyEnterOrTab) {
-        subCategoryTyped_ = false;
-        SubCategoryEntered();
+        TakeTypedSubCategory();
         return false;
     }
     const bool leaving = event->type() == QEvent::FocusOut;
@@ -408,8 +407,9 @@ void TForm5::SubCategoryEntered()
     CombosReady = true;
 }
 
-// A sub-category typed and left otherwise than with Enter or Tab (another field, "Salva", the close) is
-// taken as Enter takes it, so the article saved is the one the fields show.
+// Only a number typed into the box is read as a whole category code, however the box is left (Enter,
+// Tab, another field, "Salva", the close), so the article saved is the one the fields show. A box
+// passed through as it was, or a name chosen from its list, re-files nothing.
 void TForm5::TakeTypedSubCategory()
 {
     if (!subCategoryTyped_)

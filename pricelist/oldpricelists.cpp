@@ -41,6 +41,9 @@ public:
         return true;
     }
     void Write(const QString& target, QByteArray data) { files_.push_back({target, QString(), std::move(data)}); }
+    // A target that already is the source's file (the list imported into its own folder, a link)
+    // holds what the import brings: it stays as it is.
+    void Keep(const QString& target) { kept_.push_back(target); }
 
     // The list replaced keeps nothing of its own beside the new one: its categories or search
     // groups would describe other articles.
@@ -51,10 +54,13 @@ public:
             const QString file = FindFile(destinationFolder, name + QLatin1Char('.') + QLatin1String(extension));
             if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
                 continue;
-            const bool written = std::any_of(files_.begin(), files_.end(), [&file](const FileSavedTogether& staged) {
-                return QFileInfo(staged.Path).fileName().compare(QFileInfo(file).fileName(), Qt::CaseInsensitive) == 0;
-            });
-            if (!written)
+            const QString fileName = QFileInfo(file).fileName();
+            const auto isThisFile = [&fileName](const QString& path) {
+                return QFileInfo(path).fileName().compare(fileName, Qt::CaseInsensitive) == 0;
+            };
+            const bool written = std::any_of(files_.begin(), files_.end(),
+                                             [&](const FileSavedTogether& staged) { return isThisFile(staged.Path); });
+            if (!written && std::none_of(kept_.begin(), kept_.end(), isThisFile))
                 removed.push_back(file);
         }
         return SavePriceListFilesTogether(manifest_, std::move(files_), error, removed);
@@ -63,6 +69,7 @@ public:
 private:
     QString manifest_;
     std::vector<FileSavedTogether> files_;
+    std::vector<QString> kept_;
 };
 
 // The file of that name in the folder, found without regard to case.
@@ -181,8 +188,10 @@ bool ConvertPriceList6(const QString& sourceFolder, const QString& destinationFo
         if (!IsFile(from))
             continue;
         const QString to = FindFile(destinationFolder, name + QLatin1Char('.') + QLatin1String(copy.to));
-        if (IsSameFile(from, to))
+        if (IsSameFile(from, to)) {
+            staged.Keep(to);
             continue;
+        }
         if (!staged.Copy(from, to))
             return ReportListError(name, WriteError(to));
     }

@@ -271,10 +271,12 @@ void DeletePriceList()
     QString path;
     if (!ChoosePriceListFile(QStringLiteral("El. prezzi da *** CANCELLARE ***"), path))
         return;
-    // The question names the list the files are, whatever the case the name was typed in.
+    // The question names the list the files are, whatever the case the name was typed in. Any file
+    // the deletion removes makes the list: one killed part-way leaves only some of them, which the
+    // next deletion must still find and remove.
     QString found;
-    for (const char* extension : {"e7p", "k7y", "d7s"}) {
-        const QString file = ResolveCaseInsensitive(PriceListFilePath(path, QString::fromLatin1(extension)));
+    for (const char* extension : {"e7p", "k7y", "d7s", "d7t", "c7m", "j7p"}) {
+        const QString file = PriceListFilePath(path, QString::fromLatin1(extension));
         if (QFileInfo(file).isFile()) {
             found = RemoveExtension(file);
             break;

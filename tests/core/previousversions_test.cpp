@@ -32,6 +32,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -631,6 +632,40 @@ TEST_F(PreviousVersionsTest, AListImportedOverTheOpenListReplacesItWhole)
         const QStringList errors = MessagesShown(QStringLiteral("error"));
         EXPECT_EQ(errors.filter(QStringLiteral("LoadParametriArch")).size(), errors.size())
             << errors.join("\n").toStdString();
+    }
+}
+
+// A version-6 file that already is the one the import would write (the list imported into its own
+// folder, or a destination file linked to the source's) stays as it is: it is the imported list's.
+TEST_F(PreviousVersionsTest, AFileAlreadyTheImportedOneStays)
+{
+    const struct
+    {
+        const char* name;
+        bool sameFolder;
+    } cases[] = {{"into its own folder", true}, {"beside categories linked to the source's", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DialogHook::Reset();
+        QDir(source).removeRecursively();
+        QDir(programFolder.FilePath(QStringLiteral("new"))).removeRecursively();
+        QDir().mkpath(source);
+        WriteOldList(QStringLiteral("Prezzi6"), houseArticles);
+        destination = c.sameFolder ? source : programFolder.FilePath(QStringLiteral("new/"));
+        QDir().mkpath(destination);
+        if (!c.sameFolder) {
+            ASSERT_EQ(::link(QFile::encodeName(Old("Prezzi6.cat")).constData(),
+                             QFile::encodeName(New("Prezzi6.cat")).constData()),
+                      0);
+        }
+
+        ImportThroughTheWindow(6, false);
+        EXPECT_EQ(MessagesShown(QStringLiteral("notice")),
+                  QStringList{"Importazione terminata.\nImportati 1 E. P. e 0 file."});
+        EXPECT_EQ(Read(New("Prezzi6.cat")), QByteArray("categorie\r\n"));
+        EXPECT_EQ(Read(Old("Prezzi6.cat")), QByteArray("categorie\r\n"));
+        EXPECT_EQ(Read(New("Prezzi6.d7t")), QByteArray("parametri\r\n"));
+        EXPECT_EQ(ReadBack(QStringLiteral("Prezzi6")).size(), houseArticles.size());
     }
 }
 

@@ -136,6 +136,42 @@ protected:
         AddArticle(1, 1, "A.01", {"Scavo di sbancamento"}, {"Scavo"});
         AddArticle(1, 2, "A.02", {"Rinterro con materiale di risulta"}, {"Rinterro"});
     }
+    // Names for every number of the three levels: "corpo n", "cat n", "sub n".
+    void WriteCategoryNames()
+    {
+        TextFileWriter names;
+        for (int i = 1; i <= 180; ++i) {
+            names.WriteLine(QString("cat %1").arg(i));
+            names.WriteLine(QString("sub %1").arg(i));
+        }
+        for (int i = 1; i <= 180; ++i)
+            names.WriteLine(QString("corpo %1").arg(i));
+        ASSERT_TRUE(names.Save(Base("Prezzi.cat")));
+    }
+    // What the card edits of the article with that code, read from the list's files.
+    QStringList ArticleOnDisk(const QString& code)
+    {
+        OpenPriceList(Base("Prezzi"), 1);
+        TArticleIndexNode* node = NodeWithCode(code);
+        if (!node)
+            return {};
+        CurrentArticleNode[1] = node;
+        LoadCurrentArticle(1);
+        ClosePriceListFiles();
+        const auto& a = CurrentArticle;
+        return {QString::number(a.ItemNumber),
+                a.ItemCode,
+                a.Unit,
+                QString("%1 %2 %3").arg(a.Prices[0]).arg(a.Prices[1]).arg(a.Prices[2]),
+                QString("%1 %2").arg(a.LabourPercent).arg(a.SafetyPercent),
+                QString("%1/%2/%3")
+                    .arg(CategoryLevelOf(0, a.CategoryCode))
+                    .arg(CategoryLevelOf(1, a.CategoryCode))
+                    .arg(CategoryLevelOf(2, a.CategoryCode)),
+                QString("a corpo %1 non stampare %2").arg(a.LumpSum).arg(a.NotPrinted),
+                DescriptionText(a.ShortHead),
+                DescriptionText(a.FullHead)};
+    }
 };
 
 TEST_F(ArticleCardTest, InsertFindModifyDuplicateAndDeleteOnListWrittenByTheProgram)
@@ -946,14 +982,7 @@ enum class BoxLeaving { Enter, Tab, PressOnAnotherField, PressOnSalva };
 // article saved.
 TEST_F(ArticleCardTest, ATypedSubCategoryIsTakenOneWayHoweverItsBoxIsLeft)
 {
-    TextFileWriter names;
-    for (int i = 1; i <= 180; ++i) {
-        names.WriteLine(QString("cat %1").arg(i));
-        names.WriteLine(QString("sub %1").arg(i));
-    }
-    for (int i = 1; i <= 180; ++i)
-        names.WriteLine(QString("corpo %1").arg(i));
-    ASSERT_TRUE(names.Save(Base("Prezzi.cat")));
+    WriteCategoryNames();
     const struct
     {
         BoxLeaving how;
@@ -1015,6 +1044,93 @@ TEST_F(ArticleCardTest, ATypedSubCategoryIsTakenOneWayHoweverItsBoxIsLeft)
         EXPECT_EQ(CategoryLevelOf(0, CurrentArticle.CategoryCode), 0);
         EXPECT_EQ(CategoryLevelOf(1, CurrentArticle.CategoryCode), 0);
         EXPECT_EQ(CategoryLevelOf(2, CurrentArticle.CategoryCode), 5);
+        ClosePriceListFiles();
+        FreeArticleIndex(1);
+        for (const char* extension : {"e7p", "d7s", "k7y"})
+            QFile::remove(Base(QString("Prezzi.") + extension));
+    }
+}
+
+// The whole-code rule of the sub-category box is for a number typed there. A box the hand only passes
+// through, or whose name is chosen from its list, leaves the article filed where the boxes show.
+TEST_F(ArticleCardTest, ASubCategoryBoxNotTypedIntoLeavesTheArticleWhereItWas)
+{
+    WriteCategoryNames();
+    AutoShortDescription = false;
+    enum class Pass { EnterInTheBox, TabThroughTheBox, TabThroughEveryBox, ChosenFromTheListThenEnter };
+    const struct
+    {
+        Pass how;
+        const char* name;
+        const char* filed;
+    } ways[] = {{Pass::EnterInTheBox, "Enter in the box", "2/3/5"},
+                {Pass::TabThroughTheBox, "Tab through the box", "2/3/5"},
+                {Pass::TabThroughEveryBox, "Tab through every box of the right column", "2/3/5"},
+                {Pass::ChosenFromTheListThenEnter, "sub 6 chosen from the list, then Enter", "2/3/6"}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ResetCurrentArticle(false);
+        CurrentArticle.ItemNumber = 4;
+        CurrentArticle.ItemCode = "C.04";
+        CurrentArticle.Unit = "mq";
+        CurrentArticle.Prices = {1234.5, 0, 2};
+        CurrentArticle.LabourPercent = 12.5;
+        CurrentArticle.SafetyPercent = 3;
+        CurrentArticle.LumpSum = 1;
+        CurrentArticle.CategoryCode = PackCategoryCode(2, 3, 5);
+        AppendDescriptionText(CurrentArticle.FullHead, CurrentArticle.FullTail, "Intonaco civile");
+        AppendDescriptionText(CurrentArticle.ShortHead, CurrentArticle.ShortTail, "Intonaco");
+        TArticleIndexNode* added = nullptr;
+        ASSERT_TRUE(OpenPriceListFiles(1));
+        ASSERT_TRUE(SaveCurrentArticle(added, 1));
+        ClosePriceListFiles();
+        QStringList expected = ArticleOnDisk("C.04");
+        ASSERT_EQ(expected.value(5), "2/3/5");
+        expected[5] = way.filed;
+        SelectOnly({"C.04"});
+        DialogHook::ClearMessages();
+
+        QStringList shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* card = static_cast<TForm5*>(dialog);
+            QApplication::setActiveWindow(card);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(card));
+            QLineEdit* box = card->ComboBox2->lineEdit();
+            switch (way.how) {
+            case Pass::EnterInTheBox:
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            case Pass::TabThroughTheBox:
+                box->setFocus();
+                QTest::keyClick(box, Qt::Key_Tab);
+                break;
+            case Pass::TabThroughEveryBox: {
+                card->ComboBox1->setFocus();
+                QList<QWidget*> passed;
+                for (int i = 0; i < 9; ++i) {
+                    passed << QApplication::focusWidget();
+                    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                }
+                EXPECT_EQ(passed, (QList<QWidget*>{card->ComboBox1, card->ComboBox4, card->ComboBox3, card->ComboBox2,
+                                                   card->Edit6, card->Edit7, card->Edit3, card->Edit4, card->Edit5}));
+                break;
+            }
+            case Pass::ChosenFromTheListThenEnter:
+                box->setFocus();
+                for (int i = 0; i < 10 && card->ComboBox2->currentText() != "  6 sub 6"; ++i)
+                    QTest::keyClick(box, Qt::Key_Down);
+                QTest::keyClick(box, Qt::Key_Return);
+                break;
+            }
+            shown = {card->ComboBox4->currentText(), card->ComboBox3->currentText(), card->ComboBox2->currentText()};
+            PressAt(card->BitBtnSalva, card->BitBtnSalva->rect().center());
+        });
+        EXPECT_TRUE(ModifyArticle(1));
+        const QString sub = way.how == Pass::ChosenFromTheListThenEnter ? "  6 sub 6" : "  5 sub 5";
+        EXPECT_EQ(shown, QStringList({"  2 corpo 2", "  3 cat 3", sub}));
+        EXPECT_EQ(ArticleOnDisk("C.04"), expected);
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join("\n").toStdString();
         ClosePriceListFiles();
         FreeArticleIndex(1);
         for (const char* extension : {"e7p", "d7s", "k7y"})

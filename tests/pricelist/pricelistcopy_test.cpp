@@ -462,4 +462,34 @@ TEST_F(PriceListCopyTest, DeleteTakesTheListsUnfinishedSaveWithIt)
     EXPECT_EQ(DialogHook::MessageTexts().filter("Errore").size(), 0) << DialogHook::MessageTexts().join("\n").toStdString();
 }
 
+// A deletion killed part-way leaves some of the list's files, the last of them its parameters alone.
+// The next deletion finds the list by whichever of its files is left, and finishes the work.
+TEST_F(PriceListCopyTest, ADeletionCutShortIsFinishedByTheNext)
+{
+    const QStringList deletedInTurn = {"k7y", "e7p", "d7s", "d7t"};
+    for (int gone = 0; gone < deletedInTurn.size(); ++gone) {
+        SCOPED_TRACE(gone);
+        DialogHook::ClearMessages();
+        FreeArticleIndex(1);
+        PriceListBaseName[1] = Base("Prezzi");
+        MakeSource();
+        programFolder.WriteFile("Prezzi.d7t", "parametri\r\n");
+        for (int k = 0; k < gone; ++k)
+            ASSERT_TRUE(QFile::remove(Base("Prezzi.") + deletedInTurn[k]));
+
+        DialogHook::QueueFileName(Base("Prezzi.e7p"));
+        DialogHook::QueueAnswer(AnswerYes);
+        DeletePriceList();
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join("\n").toStdString();
+        const QStringList questions = MessagesShown("question");
+        ASSERT_EQ(questions.size(), 1);
+        EXPECT_TRUE(questions[0].startsWith("La cancellazione dell'elenco prezzi \"" + Base("Prezzi").left(50) + "\""))
+            << questions[0].toStdString();
+        for (const QString& extension : deletedInTurn)
+            EXPECT_FALSE(QFile::exists(Base("Prezzi.") + extension)) << extension.toStdString();
+        EXPECT_TRUE(QFile::exists(Base("Prezzi.cat")));
+        EXPECT_EQ(PriceListBaseName[1], DefaultPriceListBase());
+    }
+}
+
 } // namespace
