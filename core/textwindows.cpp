@@ -122,9 +122,9 @@ QString MemoText(const QStringList& lines)
     return text;
 }
 
-bool SaveMemoLines(const QString& path, const QStringList& lines)
+bool SaveMemoLines(const QString& path, const QStringList& lines, QString* error)
 {
-    if (!WriteTextFileLines(path, lines))
+    if (!WriteTextFileLines(path, lines, error))
         return false;
     const bool allBlank = std::all_of(lines.begin(), lines.end(), [](const QString& l) { return IsBlank(l); });
     if (allBlank)
@@ -337,14 +337,28 @@ TFormAgg::TFormAgg(QWidget* parent) : QDialog(parent)
     row->addWidget(BitBtn4);
     row->addWidget(BitBtn1);
     layout->addLayout(row);
-    connect(BitBtn2, &QPushButton::clicked, this, [this] {
-        Confirmed = true;
-        accept();
-    });
+    connect(BitBtn2, &QPushButton::clicked, this, &TFormAgg::Confirm);
     connect(BitBtn1, &QPushButton::clicked, this, &QDialog::reject);
     connect(BitBtn4, &QPushButton::clicked, this, &TFormAgg::Print);
     resize(640, 480);
     CentreOnMainWindowWhenShown(this);
+}
+
+void TFormAgg::Confirm()
+{
+    if (!SaveTo.isEmpty()) {
+        QStringList edited = MemoLines(Memo1->toPlainText());
+        for (QString& line : edited)
+            line = CollapseDoubleSpaces(line);
+        // A text that could not be written stays in the window, to be saved again or dropped.
+        QString error;
+        if (!WriteTextFileLines(SaveTo, edited, &error)) {
+            ReportError(error);
+            return;
+        }
+    }
+    Confirmed = true;
+    accept();
 }
 
 void TFormAgg::Print()
@@ -372,14 +386,9 @@ void ShowTextFile(const QString& caption, const QString& fileName, bool editable
     window.BitBtn2->setVisible(editable);
     window.BitBtn4->setVisible(printable);
     window.Memo1->setReadOnly(!editable);
+    window.SaveTo = editable ? fileName : QString();
     window.Memo1->setFocus();
     DialogHook::ExecModal(&window);
-    if (!editable || !window.Confirmed)
-        return;
-    QStringList edited = MemoLines(window.Memo1->toPlainText());
-    for (QString& line : edited)
-        line = CollapseDoubleSpaces(line);
-    WriteTextFileLines(fileName, edited);
 }
 
 // ---- Notepad ----
@@ -408,8 +417,10 @@ TForm33::TForm33(QWidget* parent) : PositionedDialog(QStringLiteral("Form33"), p
         row->addWidget(b);
     layout->addWidget(Panel1n);
     connect(BitBtn2n, &QPushButton::clicked, this, [this] {
+        // Notes that could not be written stay in the window, unconfirmed, as the user left them.
+        if (!SaveMemo(NotepadPath()))
+            return;
         Confirmed = true;
-        SaveMemoLines(NotepadPath(), MemoLines(Memo1->toPlainText()));
         accept();
     });
     connect(BitBtn4n, &QPushButton::clicked, this, &TForm33::SaveAs);
@@ -432,7 +443,16 @@ void TForm33::SaveAs()
     // The name written is the one whose overwriting is confirmed.
     if (!ConfirmOverwrite(name))
         return;
-    SaveMemoLines(name, MemoLines(Memo1->toPlainText()));
+    SaveMemo(name);
+}
+
+bool TForm33::SaveMemo(const QString& path)
+{
+    QString error;
+    if (SaveMemoLines(path, MemoLines(Memo1->toPlainText()), &error))
+        return true;
+    ReportError(error);
+    return false;
 }
 
 void TForm33::CopyFrom()

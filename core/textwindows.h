@@ -42,8 +42,8 @@ QStringList MemoLines(const QString& text);
 // The memo's text for lines, such that MemoLines gives them back unchanged.
 QString MemoText(const QStringList& lines);
 // Writes the lines unchanged (CR LF, Windows-1252); when every line is blank, or there is none,
-// the file is deleted after writing. False when the file could not be written.
-bool SaveMemoLines(const QString& path, const QStringList& lines);
+// the file is deleted after writing. False, the reason in `error`, when the file could not be written.
+bool SaveMemoLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 // Sends lines of plain text to the printer in the font's family at 10 points, page after page.
 void PrintTextLines(QPrinter& printer, const QStringList& lines, const QString& fontFamily);
 // The copy of a read RTF document that the viewer shows: hidden text left out, type and
@@ -89,6 +89,10 @@ public:
     QPushButton* BitBtn4 = nullptr; // Stampa
     QPushButton* BitBtn1 = nullptr; // Chiudi
     bool Confirmed = false;
+    QString SaveTo; // the file "OK" writes the text back to; empty: "OK" only closes
+    // "OK": the text written back first, when there is a file to write; a failed write is told
+    // and the window stays.
+    void Confirm();
     void Print();
 };
 
@@ -109,6 +113,8 @@ public:
 private:
     void SaveAs();
     void CopyFrom();
+    // The memo to path; false, the user told why, when it could not be written.
+    bool SaveMemo(const QString& path);
 };
 
 class TFormVisMan : public PositionedDialog

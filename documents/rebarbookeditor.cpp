@@ -908,13 +908,20 @@ void TForm34::SortRows()
 
 void TForm34::SpecificWeights()
 {
-    if (!ShowSpecificWeights(Book()))
+    const RebarDiameterTableRows before = Book().DiameterTable;
+    const bool confirmed = ShowSpecificWeights(Book());
+    // "Sì" to the window's closing question takes the table as "OK" does, though it confirms
+    // nothing: either way the table is the book's now, and the rows, the summary and the save
+    // must follow it.
+    const bool changed = !std::equal(before.begin(), before.end(), Book().DiameterTable.begin(),
+                                     [](const TRebarDiameterRow& a, const TRebarDiameterRow& b) {
+                                         return a.Diameter == b.Diameter && a.Weight == b.Weight;
+                                     });
+    if (!confirmed && !changed)
         return;
-    // The weights of the rows follow the new table as the summary does.
-    const int last = LastNonBlankRebarRow(StringGrid1->Data());
-    for (int row = 1; row <= last; ++row)
-        ComputeRebarRow(Book(), StringGrid1->Data(), row, false);
-    MarkModified(true);
+    if (changed)
+        MarkModified(true);
+    // Every row is computed again with the table: its weights follow it as the summary does.
     UpdateSummary();
 }
 

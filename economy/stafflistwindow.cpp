@@ -27,8 +27,8 @@ TFormElencoPers::TFormElencoPers(QWidget* parent) : QDialog(parent)
     setObjectName(QStringLiteral("TFormElencoPers"));
     setWindowTitle(QStringLiteral("Elenco nominativi Personale"));
     auto* layout = new QVBoxLayout(this);
-    SetStaffListHeadings(StaffList);
-    StringGrid1 = new StringGrid(&StaffList, this);
+    SetStaffListHeadings(Table);
+    StringGrid1 = new StringGrid(&Table, this);
     StringGrid1->setObjectName(QStringLiteral("StringGrid1"));
     StringGrid1->SetFixedCols(0);
     StringGrid1->SetFixedRows(1);
@@ -52,16 +52,16 @@ TFormElencoPers::TFormElencoPers(QWidget* parent) : QDialog(parent)
     connect(BtnCancella, &QPushButton::clicked, this, [this] {
         const int row = StringGrid1->Row();
         if (row >= 1) {
-            StaffList.SetCells(0, row, QString());
-            StaffList.SetCells(1, row, QString());
+            Table.SetCells(0, row, QString());
+            Table.SetCells(1, row, QString());
         }
     });
-    connect(BtnSalva, &QPushButton::clicked, this, [this] { SaveStaffList(BookPath); });
-    connect(BtnAzzera, &QPushButton::clicked, this, [] {
+    connect(BtnSalva, &QPushButton::clicked, this, [this] { Save(); });
+    connect(BtnAzzera, &QPushButton::clicked, this, [this] {
         if (AskYesNo(QStringLiteral("Confermi azzeramento tabella elenco del Personale")))
-            StaffList.ClearRange(0, 1, StaffList.ColCount() - 1, StaffList.RowCount() - 1);
+            Table.ClearRange(0, 1, Table.ColCount() - 1, Table.RowCount() - 1);
     });
-    connect(BtnImporta, &QPushButton::clicked, this, [this] { ImportStaffList(BookPath); });
+    connect(BtnImporta, &QPushButton::clicked, this, [this] { ImportStaffList(Table, BookPath); });
     connect(BtnStampa, &QPushButton::clicked, this, [this] { Print(); });
     connect(BtnOK, &QPushButton::clicked, this, [this] { Choose(); });
     connect(BtnAnnulla, &QPushButton::clicked, this, &QDialog::reject);
@@ -90,8 +90,19 @@ void TFormElencoPers::SetEditMode(bool edit)
 
 void TFormElencoPers::Choose()
 {
+    StringGrid1->EndEdit();
+    StaffList = Table;
     Chosen = true;
     accept();
+}
+
+bool TFormElencoPers::Save()
+{
+    StringGrid1->EndEdit();
+    if (!BookPath.isEmpty() && !WriteStaffFile(Table, StaffListFileName(BookPath)))
+        return false;
+    StaffList = Table;
+    return true;
 }
 
 void TFormElencoPers::Print()
@@ -99,8 +110,8 @@ void TFormElencoPers::Print()
     GridTextColumns textColumns;
     textColumns.set(0);
     textColumns.set(1);
-    PrintGridReport(StaffList, StaffListReportId, 0, 1, 0, FindLastFilledRow(StaffList, 0, 1), 0, textColumns,
-                    staffColumnMask, windowTitle(), QString(), QString());
+    PrintGridReport(Table, StaffListReportId, 0, 1, 0, FindLastFilledRow(Table, 0, 1), 0, textColumns, staffColumnMask,
+                    windowTitle(), QString(), QString());
 }
 
 bool PickStaffMember(const QString& bookPath, QString& article, QString& name)
@@ -110,6 +121,9 @@ bool PickStaffMember(const QString& bookPath, QString& article, QString& name)
     SetStaffListHeadings(StaffList);
     SortStaffList(StaffList, 1);
     TFormElencoPers* window = LongLivedWindow<TFormElencoPers>::Get();
+    window->StringGrid1->EndEdit();
+    window->Table = StaffList;
+    window->Table.SetFixedRows(1); // the headings
     window->BookPath = bookPath;
     window->Chosen = false;
     window->SetEditMode(false);
@@ -119,13 +133,13 @@ bool PickStaffMember(const QString& bookPath, QString& article, QString& name)
         return false;
     const int row = window->StringGrid1->Row();
     if (row >= 1) {
-        article = StaffList.Cells(0, row);
-        name = StaffList.Cells(1, row);
+        article = window->Table.Cells(0, row);
+        name = window->Table.Cells(1, row);
     }
     return true;
 }
 
-void ImportStaffList(const QString& bookPath)
+void ImportStaffList(GridData& table, const QString& bookPath)
 {
     FileDialogSettings dialog;
     dialog.Title = QString::fromUtf8("Contabilità di cui importare l’elenco del Personale");
@@ -135,7 +149,7 @@ void ImportStaffList(const QString& bookPath)
     dialog.FileName = FileNameOfPath(bookPath);
     if (!ExecuteOpenDialog(dialog))
         return;
-    ReadStaffFile(StaffList, dialog.FileName, FindLastFilledRow(StaffList, 0, 1) + 1);
+    ReadStaffFile(table, dialog.FileName, FindLastFilledRow(table, 0, 1) + 1);
 }
 
 void FreeStaffListForm()

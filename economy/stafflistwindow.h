@@ -1,6 +1,9 @@
 #pragma once
 // The window "Elenco nominativi Personale": the staff list of a measurement book, shown to pick a
-// worker and edited in place.
+// worker and edited. The window edits a copy of the list: only "Salva" and "OK" hand it back, so
+// "Annulla" leaves the list, and whatever saves it later, as it was.
+#include "platform/griddata.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -10,8 +13,8 @@ class StringGrid;
 // Sorts the list by name and shows it in view mode, saved to the book at bookPath (no extension);
 // true when the user chose (the row's article and name may be blank).
 bool PickStaffMember(const QString& bookPath, QString& article, QString& name);
-// "Importa": the dialog opens on the book's folder.
-void ImportStaffList(const QString& bookPath);
+// "Importa" into table: the dialog opens on the book's folder.
+void ImportStaffList(GridData& table, const QString& bookPath);
 
 class TFormElencoPers : public QDialog
 {
@@ -21,8 +24,11 @@ public:
     void SetEditMode(bool edit);
     bool EditMode() const { return editMode_; }
     void Choose();
+    // "Salva": the table edited to the book's file and, once written, into the staff list.
+    bool Save();
     void Print();
 
+    GridData Table{2, 13}; // the copy of the staff list the window shows and edits
     StringGrid* StringGrid1 = nullptr;
     QPushButton* BtnModifica = nullptr;
     QPushButton* BtnCancella = nullptr;

@@ -470,7 +470,7 @@ int AnalysisPointsPerSeries(int grouping, int mode, int activeRows)
     }
 }
 
-bool WriteAnalysisSettings(const QString& path, const AnalysisSettings& s)
+bool WriteAnalysisSettings(const QString& path, const AnalysisSettings& s, QString* error)
 {
     TextFileWriter writer;
     auto text = [&writer](const QString& value) { writer.WriteLine(TrimPrintable(value)); };
@@ -501,7 +501,7 @@ bool WriteAnalysisSettings(const QString& path, const AnalysisSettings& s)
     for (int i = 0; i < 90; ++i)
         writer.WriteLine();
     writer.WriteLine(QStringLiteral("ScNfilVx9Ukj"));
-    return writer.Save(ResolveCaseInsensitive(NativePath(path)));
+    return writer.Save(ResolveCaseInsensitive(NativePath(path)), error);
 }
 
 bool ReadAnalysisSettings(const QString& path, AnalysisSettings& s, bool& badLine)

@@ -171,7 +171,7 @@ struct AnalysisSettings
     int DescriptionLength = 15;
     int MovingCount = 3;
 };
-bool WriteAnalysisSettings(const QString& path, const AnalysisSettings& settings);
+bool WriteAnalysisSettings(const QString& path, const AnalysisSettings& settings, QString* error = nullptr);
 // False when the file cannot be opened; badLine is set when a number line is no integer (that
 // field reads 0, the others load) or a choice lies outside its list (it takes its default).
 bool ReadAnalysisSettings(const QString& path, AnalysisSettings& settings, bool& badLine);

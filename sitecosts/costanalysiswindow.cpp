@@ -666,8 +666,12 @@ void TFormpStat::SaveSettingsFile()
     QString path;
     ChooseNamedFile(QStringLiteral("Memorizza configurazione"), QString(), QString(), QStringLiteral("~03"), QString(),
                     QString(), true, false, path);
-    if (!path.isEmpty())
-        WriteAnalysisSettings(path, Settings());
+    if (path.isEmpty())
+        return;
+    // The user would otherwise look for a configuration that was never stored.
+    QString error;
+    if (!WriteAnalysisSettings(path, Settings(), &error))
+        ReportError(error);
 }
 
 void TFormpStat::LoadSettingsFile()

@@ -13,9 +13,11 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
+#include "platform/winfs.h"
 #include "sitecosts/sitedata.h"
 #include "sitecosts/sitewidgets.h"
 
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -184,6 +186,10 @@ QString TypedSitePath(const QString& typed)
     // name short enough); then the name as the open dialog takes it, a name alone in the program's
     // documents folder rather than in whatever folder the program runs in.
     if (!CheckSiteName(SitePathOf(typed)))
+        return QString();
+    // The documents folder is made at the start; one set or removed since is made again, or the new
+    // site's first save would fail to write into a folder that is not there.
+    if (QFileInfo(NativePath(typed)).isRelative() && !EnsureWorkingFolder())
         return QString();
     QString refusal;
     const QString file = TypedDocumentFile(typed, DocumentsFolder(), SiteFilter, false, refusal);

@@ -1,5 +1,6 @@
 #include "sitecosts/sitewidgets.h"
 
+#include "core/messages.h"
 #include "core/namedconfigchooser.h"
 #include "core/texthelpers.h"
 #include "platform/stringgrid.h"
@@ -104,13 +105,18 @@ RememberedRange& PresetRange(RememberedRange& range, const QDate& from, const QD
     return range;
 }
 
-void StoreWindowConfiguration(const QString& extension, const QStringList& lines)
+bool StoreWindowConfiguration(const QString& extension, const QStringList& lines)
 {
     QString path;
     ChooseNamedFile(QString(), QString(), ProgramFolder(), extension, QString(), QString(), true, false, path);
-    // A file that cannot be written is skipped silently, as the window has nothing to lose.
-    if (!path.isEmpty())
-        WriteTextFileLines(path, lines);
+    if (path.isEmpty())
+        return false;
+    // The user would otherwise look for a configuration that was never stored.
+    QString error;
+    if (WriteTextFileLines(path, lines, &error))
+        return true;
+    ReportError(error);
+    return false;
 }
 
 bool LoadWindowConfiguration(const QString& extension, QStringList& lines, QString& path)

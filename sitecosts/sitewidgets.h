@@ -25,7 +25,8 @@ void KeepUpperCase(QLineEdit* box);
 bool BrowseSiteInto(QLineEdit* box, SiteDocument& site);
 // The range a window shows: the given dates the first time in the run, else those it was left with.
 RememberedRange& PresetRange(RememberedRange& range, const QDate& from, const QDate& to);
-// The named configurations of a window (extension "~01", "~02") in the program folder.
-void StoreWindowConfiguration(const QString& extension, const QStringList& lines);
+// The named configurations of a window (extension "~01", "~02") in the program folder. True when
+// stored; a file that cannot be written is told.
+bool StoreWindowConfiguration(const QString& extension, const QStringList& lines);
 // False when nothing was chosen or the file cannot be read.
 bool LoadWindowConfiguration(const QString& extension, QStringList& lines, QString& path);

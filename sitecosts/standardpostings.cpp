@@ -5,6 +5,7 @@
 #include "core/globalhelpers.h"
 #include "core/gridtools.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
@@ -86,7 +87,7 @@ int StandardTableLastUsedRow(const GridData& grid)
     return 0;
 }
 
-bool SaveStandardPostingsTable(const GridData& grid, const QString& path)
+bool SaveStandardPostingsTable(const GridData& grid, const QString& path, QString* error)
 {
     TextFileWriter writer;
     for (int row = 1; row < grid.RowCount(); ++row) {
@@ -95,7 +96,7 @@ bool SaveStandardPostingsTable(const GridData& grid, const QString& path)
         writer.WriteLine(TrimPrintable(StandardPostingLine(grid, row)));
         writer.WriteLine(TrimPrintable(grid.Cells(StandardCommentColumn, row)));
     }
-    return writer.Save(ResolveCaseInsensitive(path));
+    return writer.Save(ResolveCaseInsensitive(path), error);
 }
 
 void FilterStandardPostings(GridData& grid, const GridData& all, const QString& text)
@@ -246,7 +247,11 @@ void TFormTabSch::LoadTable(const QString& path)
 
 bool TFormTabSch::SaveTable()
 {
-    return SaveStandardPostingsTable(grid_, path_);
+    QString error;
+    if (SaveStandardPostingsTable(grid_, path_, &error))
+        return true;
+    ReportError(error);
+    return false;
 }
 
 void TFormTabSch::SetEditMode()
@@ -404,6 +409,10 @@ bool TFormTabSch::eventFilter(QObject* watched, QEvent* event)
 void TFormTabSch::Accept()
 {
     StringGrid1->EndEdit();
+    // The table edited is written before the window goes: one that could not be written is told and
+    // stays on screen, to be saved again or dropped.
+    if (editMode_ && !SaveTable())
+        return;
     Accepted = true;
     accept();
 }
@@ -425,6 +434,4 @@ void ShowStandardPostings(SiteDocument& siteData, const SiteNumberCodes& codes, 
     if (!form.Accepted)
         return;
     resultLine = StandardPostingLine(form.StringGrid1->Data(), form.StringGrid1->Row());
-    if (form.EditMode())
-        form.SaveTable();
 }

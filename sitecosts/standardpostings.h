@@ -19,8 +19,9 @@ inline constexpr int StandardCommentColumn = 8;
 // Empties the grid (9 columns with titles) and loads the file's pairs of lines into rows 1...,
 // keeping at least 30 empty rows below the last one; the rows loaded.
 int LoadStandardPostingsTable(GridData& grid, const QString& path);
-// Two lines per row whose code or note is not blank; atomic. False when it could not be written.
-bool SaveStandardPostingsTable(const GridData& grid, const QString& path);
+// Two lines per row whose code or note is not blank; atomic. False, the reason in `error`, when it
+// could not be written.
+bool SaveStandardPostingsTable(const GridData& grid, const QString& path, QString* error = nullptr);
 // The last row whose code or note is not blank; 0 when none.
 int StandardTableLastUsedRow(const GridData& grid);
 // Rows of `all` with a cell holding the upper-cased text, into rows 1, 2, ...; a blank text
@@ -44,6 +45,7 @@ public:
     ~TFormTabSch() override;
 
     void LoadTable(const QString& path);
+    // The table to its file; false, the user told why, when it could not be written.
     bool SaveTable();
     void SetEditMode();
     bool EditMode() const { return editMode_; }

@@ -1,9 +1,11 @@
 #include "core/textwindows.h"
 
 #include "core/messages.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/rtfreader.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -174,6 +176,8 @@ TEST(FindReplaceWindow, KeepsThePairOnCancelAndStoresItUntrimmed)
 
 class TextFileWindow : public ProgramFolderTest
 {
+protected:
+    void TearDown() override { SetAtomicSaveFailureAfterBytes(-1); }
 };
 
 TEST_F(TextFileWindow, MissingFileShowsTheCaptionAndConfirmingCreatesIt)
@@ -241,6 +245,28 @@ TEST_F(TextFileWindow, PrintsEveryLinePageAfterPage)
     EXPECT_GE(PdfPages(printed), 2);
 }
 
+// A full disk at "OK": the failed write is told, the file keeps its old text, and the window stays
+// open with the text typed, to be saved once there is room.
+TEST_F(TextFileWindow, AWriteThatFailsIsToldAndTheTextStays)
+{
+    const QString file = programFolder.WriteFile("testo.txt", "riga\r\n");
+    OnNextWindow<TFormAgg>([&](TFormAgg* w) {
+        w->Memo1->setFocus();
+        QTest::keyClick(w->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w->Memo1, " nuova");
+        SetAtomicSaveFailureAfterBytes(3);
+        Click(w->BitBtn2);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Memo1->toPlainText(), "riga nuova");
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_EQ(ReadWholeFile(file), QByteArray("riga\r\n"));
+        SetAtomicSaveFailureAfterBytes(-1);
+        Click(w->BitBtn2);
+    });
+    ShowTextFile("Testo", file, true, true, true);
+    EXPECT_EQ(ReadWholeFile(file), QByteArray("riga nuova\r\n"));
+}
+
 TEST(MemoLinesOf, AFinalLineBreakMakesNoLine)
 {
     EXPECT_EQ(MemoLines(""), QStringList());
@@ -274,6 +300,7 @@ TEST_F(TextFileWindow, ViewerAndNotepadKeepATrailingBlankLine)
 class NotepadWindow : public ProgramFolderTest
 {
 protected:
+    void TearDown() override { SetAtomicSaveFailureAfterBytes(-1); }
     QString Notepad() const { return programFolder.FilePath("Appunti.txt"); }
 };
 
@@ -351,6 +378,44 @@ TEST_F(NotepadWindow, SaveAsAddsTxtAndAsksBeforeOverwritingAndCopyFromReplacesTh
     });
     EXPECT_FALSE(EditMemoFile());
     EXPECT_FALSE(QFileInfo::exists(Notepad()));
+}
+
+// A full disk at "Salva ..." and at "OK": each failed write is told, no file takes a part of the
+// notes, and the window stays open with them, unconfirmed, to be saved once there is room.
+TEST_F(NotepadWindow, AWriteThatFailsIsToldAndTheNotesStay)
+{
+    programFolder.WriteFile("Appunti.txt", "nota\r\n");
+    const QString copy = programFolder.FilePath("copia.txt");
+    OnNextWindow<TForm33>([&](TForm33* w) {
+        w->Memo1->setFocus();
+        QTest::keyClick(w->Memo1, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClicks(w->Memo1, " nuova");
+        SetAtomicSaveFailureAfterBytes(3);
+        DialogHook::QueueFileName(programFolder.FilePath("copia"));
+        Click(w->BitBtn4n);
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(copy));
+        Click(w->BitBtn2n);
+        EXPECT_EQ(MessagesShown("error").size(), 2);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_EQ(w->Memo1->toPlainText(), "nota nuova");
+        EXPECT_EQ(ReadWholeFile(Notepad()), QByteArray("nota\r\n"));
+        SetAtomicSaveFailureAfterBytes(-1);
+        Click(w->BitBtn2n);
+    });
+    EXPECT_TRUE(EditMemoFile());
+    EXPECT_EQ(ReadWholeFile(Notepad()), QByteArray("nota nuova\r\n"));
+
+    // Left with "Annulla" after the failure, the window is not confirmed and the file is as it was.
+    OnNextWindow<TForm33>([&](TForm33* w) {
+        w->Memo1->setPlainText("persa");
+        SetAtomicSaveFailureAfterBytes(3);
+        Click(w->BitBtn2n);
+        EXPECT_TRUE(w->isVisible());
+        Click(w->BitBtn1n);
+    });
+    EXPECT_FALSE(EditMemoFile());
+    EXPECT_EQ(ReadWholeFile(Notepad()), QByteArray("nota nuova\r\n"));
 }
 
 TEST_F(NotepadWindow, KeepsItsDesignPlaceWithoutAPositionFile)

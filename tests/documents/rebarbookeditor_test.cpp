@@ -11,6 +11,7 @@
 #include "core/useraccess.h"
 #include "documents/documentdialogs.h"
 #include "documents/rebarbookgrid.h"
+#include "documents/rebarbookwindow.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -1203,6 +1204,61 @@ TEST_F(RebarBookEditorTest, ADatumCopiedIsTakenAsEnterTakesATypedValue)
         ShowRebarBookEditor(CurrentRebarBook);
         EXPECT_EQ(MessagesShown(QStringLiteral("error")), QStringList());
         EXPECT_DOUBLE_EQ(SavedLength(), c.total);
+    }
+}
+
+// A weight changed in "Pesi Specifici" belongs to the book however the window takes it, by "OK" or
+// by "Sì" to its closing question: the rows' weights and the summary follow it at once, the book is
+// marked, and its closing asks and saves the new table.
+TEST_F(RebarBookEditorTest, AWeightTakenByOKOrByYesAtClosingIsShownMarkedAndSaved)
+{
+    struct Case
+    {
+        std::string name;
+        std::function<void(TForm35*)> take;
+    };
+    std::vector<Case> cases{{"OK", [](TForm35* w) { PressAt(w->BitBtn1n, w->BitBtn1n->rect().center()); }}};
+    for (WindowClosing how : EveryWindowClosing)
+        cases.push_back({std::string("Sì after ") + WindowClosingName(how), [how](TForm35* w) {
+                             DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+                             CloseWindowByHand(w, w->BitBtn2n, w->StringGrid1, how);
+                         }});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDefaultDiameterTable(); // the table the book is written with
+        WriteTwoLinesBook();       // 8 m of 12 mm
+        FreeRebarLines();
+        DialogHook::ClearMessages();
+        bool ran = false;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            TForm34* form = Form(dialog);
+            ASSERT_EQ(form->Label3->text(), "Peso " + FormatNumber(RebarWeightCode, false, 8 * 0.888) + " Kg");
+            DialogHook::QueueModalAction([&](QDialog* weights) {
+                auto* w = qobject_cast<TForm35*>(weights);
+                ASSERT_NE(w, nullptr);
+                ASSERT_EQ(w->StringGrid1->Cells(0, 8), "12");
+                TypeInCell(w->StringGrid1, 1, 8, QStringLiteral("1"));
+                c.take(w);
+            });
+            ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Pesi Specifici"));
+            EXPECT_FALSE(DialogHook::HasModalAction());
+            EXPECT_EQ(form->StringGrid1->Cells(RebarTotalWeightCol, 1), FormatNumber(RebarWeightCode, true, 5.0));
+            EXPECT_EQ(form->StringGrid2->Cells(1, 1), FormatNumber(RebarWeightCode, true, 1.0));
+            EXPECT_EQ(form->Label3->text(), "Peso " + FormatNumber(RebarWeightCode, false, 8.0) + " Kg");
+            EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+            DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche" of the book
+            PressAt(form->BitBtn2n, form->BitBtn2n->rect().center());
+            ran = true;
+        });
+        ShowRebarBookEditor(CurrentRebarBook);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("Salvare le modifiche")).size(),
+                  c.name == "OK" ? 1 : 2);
+        RebarBookDocument saved;
+        saved.Path = CurrentRebarBookPath;
+        LoadRebarBook(saved);
+        EXPECT_DOUBLE_EQ(RebarUnitWeight(saved, 12), 1.0);
+        FreeRebarLines(saved.Lines);
     }
 }
 

@@ -73,7 +73,7 @@ TEST_F(EconomyWindowsTest, StaffImportAppendsAfterTheLastRow)
     programFolder.WriteFile("Ponte.TbP", "1\r\nRossi\r\n");
     LoadStaffList(bookPath);
     DialogHook::QueueFileName(programFolder.FilePath("Ponte"));
-    ImportStaffList(bookPath);
+    ImportStaffList(StaffList, bookPath);
     EXPECT_EQ(StaffList.Cells(1, 2), "Rossi");
 }
 

@@ -10,6 +10,7 @@
 #include "economy/fortnightlistwindow.h"
 #include "economy/fortnightpicker.h"
 #include "economy/stafflist.h"
+#include "economy/stafflistwindow.h"
 #include "economy/workorderwindow.h"
 #include "platform/atomicsave.h"
 #include "platform/clock.h"
@@ -22,6 +23,7 @@
 #include "reports/sheetcanvas.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
+#include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 #include "support/tools.h"
@@ -39,6 +41,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 #include <functional>
@@ -602,6 +605,99 @@ TEST_F(FortnightListWindowTest, EveryCommandThatChangesTheSavedListMarksIt)
             ReadFortnightList(book.path, true);
             c.expectSaved();
         }
+    }
+}
+
+// The staff window edits a copy of the staff list, which only its "Salva" and "OK" hand back: what
+// it is left with otherwise is neither kept in memory nor written by the list's save, however the
+// window is closed.
+TEST_F(FortnightListWindowTest, AStaffListEditedInItsWindowIsKeptOnlyBySalvaOrOK)
+{
+    const QByteArray staff = "1\r\nMario Rossi\r\n2\r\nAnna Verdi\r\n";
+    const QByteArray sorted = "2\r\nAnna Verdi\r\n1\r\nMario Rossi\r\n"; // the picker sorts by name
+    const QByteArray withoutAnna = "1\r\nMario Rossi\r\n";
+    const auto press = [](QWidget* w, const char* name) {
+        auto* button = w->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        PressAt(button, button->rect().center());
+    };
+    struct Case
+    {
+        std::string name;
+        std::function<void(TFormElencoPers*)> inStaffWindow; // ends by closing it
+        QByteArray fileAfterWindow;
+        QByteArray fileAfterList;
+    };
+    std::vector<Case> cases;
+    for (WindowClosing how : EveryWindowClosing)
+        cases.push_back({std::string("Azzera, then closed by ") + WindowClosingName(how),
+                         [press, how](TFormElencoPers* w) {
+                             press(w, "BtnModifica");
+                             DialogHook::QueueAnswer(AnswerYes); // "Confermi azzeramento ..."
+                             press(w, "BtnAzzera");
+                             EXPECT_TRUE(w->StringGrid1->Cells(1, 1).isEmpty());
+                             CloseWindowByHand(w, w->BtnAnnulla, w->StringGrid1, how);
+                         },
+                         staff, sorted});
+    cases.push_back({"a name typed and left open, then Annulla",
+                     [press](TFormElencoPers* w) {
+                         press(w, "BtnModifica");
+                         TypeInCellLeavingItOpen(w->StringGrid1, 1, 3, "Luca Neri");
+                         press(w, "BtnAnnulla");
+                     },
+                     staff, sorted});
+    cases.push_back({"a row deleted and saved, then Azzera and Annulla",
+                     [press](TFormElencoPers* w) {
+                         press(w, "BtnModifica");
+                         PressCell(w->StringGrid1, 1, 1);
+                         press(w, "BtnCancella");
+                         press(w, "BtnSalva");
+                         DialogHook::QueueAnswer(AnswerYes);
+                         press(w, "BtnAzzera");
+                         press(w, "BtnAnnulla");
+                     },
+                     withoutAnna, withoutAnna});
+    cases.push_back({"a row deleted, then OK",
+                     [press](TFormElencoPers* w) {
+                         press(w, "BtnModifica");
+                         PressCell(w->StringGrid1, 1, 1);
+                         press(w, "BtnCancella");
+                         press(w, "BtnOK");
+                     },
+                     staff, withoutAnna});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteList({{4, Day({{"Mario Rossi", "8"}})}});
+        programFolder.WriteFile("Ponte.TbP", staff);
+        DialogHook::ClearMessages();
+        bool staffWindowShown = false;
+        QueueFortnightPick(3, 2013, true);
+        DialogHook::QueueModalAction([&](QDialog* list) {
+            // Monday the 4th; its workers' tab, "Scegli" on the first worker.
+            DialogHook::QueueModalAction([&](QDialog* order) {
+                auto* w = static_cast<TFormBuonoLav*>(order);
+                QTabBar* tabs = w->PageControl->tabBar();
+                PressAt(tabs, tabs->tabRect(1).center());
+                PressCell(w->GridOperai, 2, 1);
+                DialogHook::QueueModalAction([&](QDialog* d) {
+                    auto* staffWindow = qobject_cast<TFormElencoPers*>(d);
+                    ASSERT_NE(staffWindow, nullptr);
+                    staffWindowShown = true;
+                    c.inStaffWindow(staffWindow);
+                });
+                press(w, "BtnScegliNome");
+                EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.TbP")), c.fileAfterWindow);
+                press(w, "BtnChiudi");
+            });
+            auto* day = static_cast<TFormListQu*>(list)->DayButtons[3];
+            PressAt(day, day->rect().center());
+            press(list, "BtnOK");
+        });
+        ShowFortnightList(book);
+        EXPECT_TRUE(staffWindowShown);
+        EXPECT_FALSE(DialogHook::HasModalAction());
+        EXPECT_EQ(MessagesShown("error"), QStringList());
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.TbP")), c.fileAfterList);
     }
 }
 

@@ -30,7 +30,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -1056,4 +1058,45 @@ TEST_F(CostSheetTest, APlusOnTheFirstRowIsToldOnce)
         ASSERT_EQ(saved.size(), 1u);
         EXPECT_EQ(saved[0].Qta, 0);
     }
+}
+
+// A new site named by a name alone in "Apri" lies in the documents folder, which the program makes
+// when it is not there (set in the parameters during the run, or removed): the new site's first
+// sheet is saved there like any other.
+TEST_F(CostSheetTest, ANewSiteNamedAloneIsSavedInTheDocumentsFolderEvenWhenItIsNotThereYet)
+{
+    WritePreviousMonths(0, 0);
+    const QString documents = DocumentsFolder();
+    ASSERT_NE(QDir(documents).absolutePath(), QDir(programFolder.Path()).absolutePath());
+    ASSERT_FALSE(QFileInfo::exists(documents));
+    const QStringList working = QDir::current().entryList(QDir::Files | QDir::Hidden);
+    bool saved = false;
+    RunSheet([&](TFormpScheda* w) {
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* chooser = static_cast<TFormpScSche*>(d);
+            chooser->Edit1->selectAll();
+            QTest::keyClick(chooser->Edit1, Qt::Key_Delete);
+            QTest::keyClicks(chooser->Edit1, "Nuovo");
+            PressAt(chooser->BtnOK, chooser->BtnOK->rect().center());
+            if (chooser->isVisible())
+                chooser->reject();
+        });
+        PressAt(w->BtnApri, w->BtnApri->rect().center());
+        EXPECT_EQ(w->windowTitle(), "Scheda di Marzo 2013  -  Nuovo");
+        TypeInCell(w->StringGrid1, ColDay, 1, "3");
+        TypeInCell(w->StringGrid1, ColCode, 1, "U0001");
+        PressAt(w->BtnOk, w->BtnOk->rect().center());
+        saved = !w->isVisible();
+        if (!saved) {
+            w->SheetModified = false;
+            w->reject();
+        }
+    });
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(MessagesShown("error"), QStringList());
+    const QString site = QDir(documents).filePath("Nuovo");
+    EXPECT_EQ(document.Path, site);
+    EXPECT_TRUE(QFileInfo::exists(SiteHeaderFileName(site)));
+    EXPECT_TRUE(QFileInfo::exists(MonthlySheetFileName(site, 3, 2013)));
+    EXPECT_EQ(QDir::current().entryList(QDir::Files | QDir::Hidden), working);
 }

@@ -1,21 +1,25 @@
 
 #include "app/programstate.h"
 #include "core/globaldata.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
+#include "sitecosts/costanalysiswindow.h"
 #include "sitecosts/costcodeseditor.h"
 #include "sitecosts/costsheetwindow.h"
 #include "sitecosts/monthlybalances.h"
 #include "sitecosts/postingsearch.h"
 #include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitewidgets.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "tests/sitecosts/sitefixture.h"
 
 #include <QCoreApplication>
 #include <QDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -83,7 +87,11 @@ protected:
         SheetMonth = 3;
         SheetYear = 2013;
     }
-    void TearDown() override { FreeMonthChooserForm(); }
+    void TearDown() override
+    {
+        SetAtomicSaveFailureAfterBytes(-1);
+        FreeMonthChooserForm();
+    }
     SiteDocument site;
 };
 
@@ -121,5 +129,57 @@ TEST_F(SiteWindowsTest, EveryWindowFitsA1366By768Screen)
         ASSERT_TRUE(shown);
         EXPECT_LE(minimum.width(), 1366);
         EXPECT_LE(minimum.height(), 768 - 40);
+    }
+}
+
+// A configuration the disk has no room for is told, and leaves no file: the store button never
+// lets the user believe a configuration is kept that is not.
+TEST_F(SiteWindowsTest, AConfigurationThatCannotBeStoredIsTold)
+{
+    struct Window
+    {
+        const char* name;
+        std::function<void()> open;
+        const char* file;
+    };
+    const Window windows[] = {
+        {"posting search", [&] { ShowPostingSearch(site, TwoDecimals); }, "Prova.~01"},
+        {"balance sheet", [&] { ShowBalanceSheet(site, TwoDecimals); }, "Prova.~02"},
+        {"statistics", [&] { ShowCostAnalysis(site, TwoDecimals); }, "Prova.~03"},
+    };
+    for (const Window& w : windows) {
+        SCOPED_TRACE(w.name);
+        DialogHook::ClearMessages();
+        const QString file = programFolder.FilePath(QLatin1String(w.file));
+        bool shown = false;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            shown = true;
+            auto* store = d->findChild<QPushButton*>(QStringLiteral("BtnMemorizza"));
+            ASSERT_NE(store, nullptr);
+            const auto storeAsProva = [store] {
+                DialogHook::QueueModalAction([](QDialog* chooser) {
+                    auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("Edit1"));
+                    auto* ok = chooser->findChild<QPushButton*>(QStringLiteral("BitBtn1"));
+                    ASSERT_TRUE(name && ok);
+                    name->setFocus();
+                    QTest::keyClicks(name, QStringLiteral("prova"));
+                    PressAt(ok, ok->rect().center());
+                });
+                PressAt(store, store->rect().center());
+            };
+            SetAtomicSaveFailureAfterBytes(3);
+            storeAsProva();
+            SetAtomicSaveFailureAfterBytes(-1);
+            EXPECT_EQ(MessagesShown(QStringLiteral("error")).size(), 1);
+            EXPECT_FALSE(QFileInfo::exists(file));
+            EXPECT_TRUE(d->isVisible());
+            storeAsProva();
+            EXPECT_TRUE(QFileInfo::exists(file));
+            EXPECT_EQ(MessagesShown(QStringLiteral("error")).size(), 1);
+            d->reject();
+        });
+        w.open();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(DialogHook::HasModalAction());
     }
 }

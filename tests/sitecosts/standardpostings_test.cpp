@@ -3,6 +3,7 @@
 #include "app/programstate.h"
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "sitecosts/costsheet.h"
@@ -38,6 +39,7 @@ protected:
         DialogHook::Reset();
         site = programFolder.Path() + "Ponte";
     }
+    void TearDown() override { SetAtomicSaveFailureAfterBytes(-1); }
     QString TablePath() const { return site + ".tab"; }
     QString site;
     SiteDocument document;
@@ -165,6 +167,35 @@ TEST_F(StandardPostingsTest, CancelOrViewModeLeaveTheFileAndNoSiteOpensNothing)
         EXPECT_EQ(result, "mia|");
     }
     EXPECT_TRUE(ModalWindowsShown().isEmpty());
+}
+
+// A table edited and left with "OK" on a full disk: the failed write is told, the file keeps its old
+// rows, and the window stays with the rows typed, to be saved once there is room.
+TEST_F(StandardPostingsTest, ATableThatCannotBeWrittenIsToldAndStaysOnScreen)
+{
+    programFolder.WriteFile("Ponte.tab", "Affitto||U0001||1,00|500,00|500,00||\r\nmensile\r\n");
+    const QByteArray before = ReadWholeFile(TablePath());
+    QString result;
+    bool stayed = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormTabSch*>(d);
+        PressAt(w->BtnModifica, w->BtnModifica->rect().center());
+        TypeInCell(w->StringGrid1, StandardCommentColumn, 1, "trimestrale");
+        PressCell(w->StringGrid1, ColNote, 1);
+        SetAtomicSaveFailureAfterBytes(3);
+        PressAt(w->BtnOK, w->BtnOK->rect().center());
+        SetAtomicSaveFailureAfterBytes(-1);
+        stayed = w->isVisible();
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_EQ(ReadWholeFile(TablePath()), before);
+        EXPECT_EQ(w->StringGrid1->Cells(StandardCommentColumn, 1), "trimestrale");
+        PressAt(w->BtnOK, w->BtnOK->rect().center());
+    });
+    ShowStandardPostings(document, TwoDecimals, "T", site, "mia|", result);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(MessagesShown("error").size(), 1);
+    EXPECT_EQ(result, "Affitto||U0001||1,00|500,00|500,00||");
+    EXPECT_EQ(ReadWholeFile(TablePath()), QByteArray("Affitto||U0001||1,00|500,00|500,00||\r\ntrimestrale\r\n"));
 }
 
 TEST_F(StandardPostingsTest, ImportAndCodesFillTheTableSavedOnOk)
