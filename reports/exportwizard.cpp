@@ -6,12 +6,12 @@
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/outputfiles.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/winfs.h"
-#include "reports/outputfiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -381,8 +381,10 @@ void TFormExpoSt::SaveExportParameters()
     const QString path = ResolveCaseInsensitive(ExportParameterFilePath(ParameterFileEdit->text()));
     // A parameter file is rewritten at every close with its option ticked; a file of another kind is
     // asked about first.
-    const bool parameterFile = HasOwnExtension(path, QStringLiteral("fpe"));
-    if (!RefuseOwnFile(path) || !CheckExportFileCanBeCreated(path) || (!parameterFile && !ConfirmOverwrite(path)))
+    const QString parameters = QStringLiteral("fpe");
+    const bool parameterFile = HasOwnExtension(FileNameLeadsTo(path), parameters);
+    if (!RefuseOwnFile(path, parameters) || !CheckExportFileCanBeCreated(path) ||
+        (!parameterFile && !ConfirmOverwrite(path)))
         return;
     if (!WriteExportParameterFile(path, Parameters()))
         ReportError(QStringLiteral("Parametri non salvati [") + path + QStringLiteral("]"));

@@ -12,7 +12,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -234,7 +236,7 @@ protected:
             TypeOver(edit, withFolder ? programFolder.FilePath(name) : QString(name));
             Press(esporta);
             ASSERT_EQ(MessagesShown("error").size(), 1) << name;
-            EXPECT_TRUE(MessagesShown("error").first().contains("documento del programma")) << name;
+            EXPECT_TRUE(MessagesShown("error").first().contains("è un file del programma")) << name;
             EXPECT_TRUE(MessagesShown("question").isEmpty()) << name;
             EXPECT_TRUE(window->isVisible());
         }
@@ -331,4 +333,56 @@ TEST_F(ExportOverwriteTest, WizardRefusesDocumentsAndAsksBeforeReplacingAFile)
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
     EXPECT_FALSE(QFile::exists(programFolder.FilePath("nuovo.txt")));
     ExpectDocumentsKept();
+}
+
+// The export judges the file a name leads to: the document editor's documents and models, the chart
+// copies and a link that leads to a bill are refused without a question; a new name that nothing of the
+// program would read is written, whatever its extension.
+TEST_F(ExportOverwriteTest, EsportaJudgesTheFileANameLeadsTo)
+{
+    const char* const refused[] = {"Nota.cap",    "Nota.all",    "Copertina.mco", "Modello.mca",
+                                   "Modello.mal", "Grafico.das", "Gantt.dac"};
+    for (const char* name : refused)
+        programFolder.WriteFile(name, "documento");
+    ASSERT_TRUE(QFile::link(programFolder.FilePath("Lavoro.c6d"), programFolder.FilePath("collegato.txt")));
+    const GridData grid = Source();
+    GridExportSettings.ExportFolder = programFolder.Path();
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormExpTot*>(d);
+        ASSERT_NE(w, nullptr);
+        QStringList names;
+        for (const char* name : refused)
+            names << name;
+        names << "collegato.txt";
+        for (const QString& name : names) {
+            DialogHook::ClearMessages();
+            TypeOver(w->FileNameEdit, name);
+            Press(w->ButtonEsporta);
+            ASSERT_EQ(MessagesShown("error").size(), 1) << name.toStdString();
+            EXPECT_TRUE(MessagesShown("error").first().contains("un file del programma")) << name.toStdString();
+            EXPECT_TRUE(MessagesShown("question").isEmpty()) << name.toStdString();
+            EXPECT_TRUE(w->isVisible());
+        }
+        EXPECT_TRUE(MessagesShown("error").first().contains(" porta a " + programFolder.FilePath("Lavoro.c6d")));
+        Press(w->ButtonChiudi);
+    });
+    ShowGridExport(grid, 3, 2, 0, "t");
+    for (const char* name : refused)
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(name)), QByteArray("documento")) << name;
+    ExpectDocumentsKept();
+    EXPECT_TRUE(QFileInfo(programFolder.FilePath("collegato.txt")).isSymLink());
+
+    for (const char* name : {"catalogo.cat", "misure.L6t"}) {
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormExpTot*>(d);
+            TypeOver(w->FileNameEdit, name);
+            Press(w->ButtonEsporta);
+        });
+        ShowGridExport(grid, 3, 2, 0, "t");
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << name;
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(name)),
+                  QByteArray("1\tScavo\t12,50\t\r\n2\tMuro; a secco\t3,00\t\r\n"))
+            << name;
+    }
 }
