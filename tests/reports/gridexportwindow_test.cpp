@@ -386,3 +386,96 @@ TEST_F(ExportOverwriteTest, EsportaJudgesTheFileANameLeadsTo)
             << name;
     }
 }
+
+namespace {
+
+// The export wizard lives for the whole run: each of these tests starts from a fresh one.
+class ExportWizardTest : public GridExportWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        GridExportWindowTest::SetUp();
+        delete &ExportWizardForm();
+        SetExportGridSize(2, 3, 1);
+        SetExportCell(0, 0, "Codice");
+        SetExportCell(1, 0, "Nota");
+        SetExportCell(0, 1, "A.01");
+        SetExportCell(1, 1, "scavo");
+        ExportParameterFileName = programFolder.FilePath("Mio.fpe");
+    }
+    void TearDown() override { delete &ExportWizardForm(); }
+    static void GoToPage(TFormExpoSt* w, int page)
+    {
+        while (w->Pages->currentIndex() < page)
+            Press(w->ButtonAvanti);
+        while (w->Pages->currentIndex() > page)
+            Press(w->ButtonIndietro);
+    }
+};
+
+} // namespace
+
+// A name typed without a folder goes where "Sfoglia..." starts, by the working folder setting, never
+// where the program happens to run.
+TEST_F(ExportWizardTest, ABareNameGoesWhereSfogliaStarts)
+{
+    QDir().mkpath(programFolder.FilePath("lavori"));
+    QDir().mkpath(programFolder.FilePath("Lavori"));
+    const struct
+    {
+        int mode;
+        const char* folder;
+    } cases[] = {{2, "lavori/"}, {3, "Lavori/"}, {0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WorkingFolderMode = c.mode;
+        const QString name = QStringLiteral("prova%1.csv").arg(c.mode);
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormExpoSt*>(d);
+            ASSERT_NE(w, nullptr);
+            w->AutoSaveCheck->setChecked(false);
+            GoToPage(w, 2);
+            if (!w->AllCheck->isChecked()) // the wizard keeps its choices from one use to the next
+                PressCheckBox(w->AllCheck);
+            GoToPage(w, 3);
+            TypeOver(w->OutputFileEdit, name);
+            Press(w->ButtonEsporta);
+        });
+        RunExportWizard(programFolder.FilePath("lavori"));
+        EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_TRUE(ReadWholeFile(programFolder.FilePath(c.folder + name)).contains("A.01"));
+        if (c.mode != 0)
+            EXPECT_FALSE(QFile::exists(programFolder.FilePath(name)));
+        DialogHook::ClearMessages();
+    }
+}
+
+// "Esporta" with no field ticked says so and writes nothing; a field ticked, it exports.
+TEST_F(ExportWizardTest, NoFieldTickedIsToldAndWritesNothing)
+{
+    const QString out = programFolder.FilePath("vuoto.txt");
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormExpoSt*>(d);
+        ASSERT_NE(w, nullptr);
+        w->AutoSaveCheck->setChecked(false);
+        GoToPage(w, 2);
+        ASSERT_FALSE(w->AllCheck->isChecked());
+        ASSERT_FALSE(w->FieldChecks[0]->isChecked());
+        ASSERT_FALSE(w->FieldChecks[1]->isChecked());
+        GoToPage(w, 3);
+        TypeOver(w->OutputFileEdit, out);
+        Press(w->ButtonEsporta);
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Nessun campo scelto da esportare"});
+        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_TRUE(w->isVisible());
+
+        GoToPage(w, 2);
+        PressCheckBox(w->FieldChecks[1]);
+        GoToPage(w, 3);
+        Press(w->ButtonEsporta);
+    });
+    RunExportWizard(programFolder.Path());
+    EXPECT_EQ(ReadWholeFile(out), QByteArray("scavo\r\n\r\n"));
+}
