@@ -452,8 +452,8 @@ TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCo
     EXPECT_EQ(BillLines.Head, nullptr);
 }
 
-// A PDF or a page image named like an output but leading to the bill through a link is refused: the
-// bill is never written over, and nothing is asked.
+// A PDF, a page image or a print to a file named like an output but leading to the bill through a link
+// is refused: the bill is never written over, and nothing is asked.
 TEST_F(BillReportWindowTest, AnOutputNameThatLeadsToTheBillIsRefused)
 {
     UseSettings(0);
@@ -471,8 +471,13 @@ TEST_F(BillReportWindowTest, AnOutputNameThatLeadsToTheBillIsRefused)
         PressAt(pdf, pdf->rect().center());
         DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("pagina.bmp")));
         f->MenuSalvaMono->trigger();
+        // The print dialog's print to a file as well.
+        QueuePrintToPdf(programFolder.FilePath(QStringLiteral("stampa.pdf")));
+        QWidget* print = f->ToolBar1->widgetForAction(f->ToolStampaTutto);
+        ASSERT_TRUE(print);
+        PressAt(print, print->rect().center());
         const QStringList errors = MessagesShown("error");
-        ASSERT_EQ(errors.size(), 2);
+        ASSERT_EQ(errors.size(), 3);
         for (const QString& error : errors)
             EXPECT_TRUE(error.contains(" porta a " + bill_ + ".c6d, un file del programma (un computo metrico)"))
                 << error.toStdString();
@@ -481,6 +486,7 @@ TEST_F(BillReportWindowTest, AnOutputNameThatLeadsToTheBillIsRefused)
         f->ToolEsci->trigger();
     });
     RunBillReport(true, CurrentBillDocument());
+    reportdialogs::ReportPrinter().setOutputFileName(QString());
     EXPECT_TRUE(shown);
     EXPECT_EQ(ReadWholeFile(bill_ + QStringLiteral(".c6d")), bill);
 }
