@@ -136,18 +136,17 @@ void KeepBackup(const QByteArray& file, const QString& backupPath)
     ::unlink(temporary.constData());
 }
 
-// The resolved file a save replaces (a link's target), or an empty name when none can be.
+// The resolved file a save replaces, or an empty name when none can be. A link keeps pointing where
+// it did: the file at the end of its links is the one replaced, as the outputs judge it
+// (FileNameLeadsTo), never a link halfway.
 QString SaveTarget(const QString& path)
 {
     if (path.isEmpty())
         return QString();
-    QFileInfo info(path);
-    // A link keeps pointing where it did: the file it names is the one replaced.
-    if (info.isSymLink())
-        info = QFileInfo(info.symLinkTarget());
-    if (info.isDir())
+    const QString target = FileNameLeadsTo(path);
+    if (target.isEmpty() || QFileInfo(target).isDir())
         return QString();
-    return info.absoluteFilePath();
+    return target;
 }
 
 // Writes the new content of `target` to a hidden temporary file beside it, with the permissions

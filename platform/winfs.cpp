@@ -80,6 +80,22 @@ bool IsSameFile(const QString& a, const QString& b)
            QDir::cleanPath(QFileInfo(NativePath(b)).absoluteFilePath());
 }
 
+QString FileNameLeadsTo(const QString& path)
+{
+    // As many links as the system itself follows before it gives up on a loop.
+    constexpr int MostLinks = 40;
+    QString name = QFileInfo(path).absoluteFilePath();
+    for (int link = 0; link <= MostLinks; ++link) {
+        const QFileInfo info(name);
+        if (!info.isSymLink())
+            return name;
+        name = info.symLinkTarget();
+        if (name.isEmpty())
+            return QString();
+    }
+    return QString();
+}
+
 namespace {
 
 qsizetype LastSeparator(const QString& path)

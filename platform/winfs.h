@@ -21,6 +21,10 @@ std::optional<FileIdentity> IdentityOfFile(const QString& path);
 // True when the two paths name one existing file, however they reach it (another spelling, a
 // symbolic or a hard link), or the same absolute path when they do not both exist.
 bool IsSameFile(const QString& a, const QString& b);
+// The file a name leads to, as a write through it reaches it: the absolute name itself, or for a
+// symbolic link the name at the end of its links, each read from its own folder; that file need not
+// exist. Empty for links that never end.
+QString FileNameLeadsTo(const QString& path);
 
 // The backup before a data file is rewritten: 'casa.L6t' becomes 'casaL6t.old' in the same
 // folder, 'Lotto 3.A.313' becomes 'Lotto 3.A313.old' (only the dot before the extension is

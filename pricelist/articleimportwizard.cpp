@@ -7,11 +7,14 @@
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/outputfiles.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
+#include "platform/atomicsave.h"
+#include "platform/cp1252.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
@@ -812,8 +815,8 @@ void TFormImportaArtc::Run()
         return;
     }
     running_ = true;
-    const QList<QWidget*> locked = {BitBtn1n, BitBtn2n, BitBtn4n, BitBtn5n, PageControl2->tabBar(), RadioGroup1,
-                                    BitBtn_Leggi, BitBtn_Salva};
+    const QList<QWidget*> locked = {BitBtn1n,    BitBtn2n,     BitBtn4n,    BitBtn5n, PageControl2->tabBar(),
+                                    RadioGroup1, BitBtn_Leggi, BitBtn_Salva};
     QList<bool> wasEnabled;
     for (QWidget* w : locked) {
         wasEnabled << (w && w->isEnabled());
@@ -841,11 +844,18 @@ void TFormImportaArtc::reject()
 void TFormImportaArtc::ShowSourceInEditor()
 {
     const QString name = Edit3->text();
-    QStringList lines;
-    if (QFileInfo(ResolveCaseInsensitive(name)).isFile()) {
-        QFile file(ResolveCaseInsensitive(name));
-        if (file.open(QIODevice::ReadOnly))
-            JvEditor1->setPlainText(DecodeImportText(file.readAll()));
+    shown_ = ShownText();
+    shown_.File = ResolveCaseInsensitive(name);
+    if (QFileInfo(shown_.File).isFile()) {
+        QFile file(shown_.File);
+        QByteArray bytes;
+        if (OpenRegularFileForReading(file, shown_.File))
+            bytes = file.readAll();
+        shown_.Identity = IdentityOfFile(shown_.File);
+        shown_.Bom = bytes.startsWith("\xEF\xBB\xBF");
+        const QString text = DecodeImportText(bytes);
+        shown_.Utf8 = shown_.Bom || (text != QString::fromLatin1(bytes) && text.toUtf8() == bytes);
+        JvEditor1->setPlainText(text);
     } else {
         JvEditor1->clear();
         ReportError(QStringLiteral("File ") + name + QStringLiteral(" non trovato"));
@@ -907,7 +917,28 @@ void TFormImportaArtc::FillTestGrid()
 
 void TFormImportaArtc::SaveEditorToSource()
 {
-    WriteTextFileLines(Edit3->text(), JvEditor1->toPlainText().split(QLatin1Char('\n')));
+    // The text goes back to the file it was read from, whatever the source name says now; a file
+    // there that is not the one read (none was, or it was replaced since) is asked about first.
+    const QString target = IsBlank(shown_.File) ? ResolveCaseInsensitive(Edit3->text()) : shown_.File;
+    if (IsBlank(target) || !RefuseOwnFile(target))
+        return;
+    const bool readFromIt = shown_.Identity && IdentityOfFile(target) == shown_.Identity;
+    if (!readFromIt && !ConfirmOverwrite(target))
+        return;
+    QStringList lines = JvEditor1->toPlainText().split(QLatin1Char('\n'));
+    // The editor's last line end starts no line of the file.
+    if (lines.size() > 1 && lines.constLast().isEmpty())
+        lines.removeLast();
+    QByteArray bytes = shown_.Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
+    for (const QString& line : lines)
+        bytes += (shown_.Utf8 ? line.toUtf8() : ToCp1252(line)) + "\r\n";
+    QString error;
+    if (!SaveFileAtomically(target, bytes, &error)) {
+        ReportError(IsBlank(error) ? QStringLiteral("Errore nella scrittura del file ") + target : error);
+        return;
+    }
+    shown_.File = target;
+    shown_.Identity = IdentityOfFile(target);
     CountSourceLines();
 }
 

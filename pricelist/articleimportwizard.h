@@ -2,10 +2,12 @@
 // The window "Importa Articoli" (`TFormImportaArtc`): the layout of a text of articles, tried
 // on the file, kept in layout files, the unit conversion table, and the check or import run.
 // Created for each use.
+#include "platform/winfs.h"
 #include "pricelist/articleimport.h"
 
 #include <QDialog>
 #include <array>
+#include <optional>
 
 class GradientProgressBar;
 class QCheckBox;
@@ -115,6 +117,15 @@ private:
     void SaveEditorToSource();
     void UpdateLineNumber();
 
+    // The file whose text the test page's editor shows ("Visualizza"), where its "Salva" writes.
+    struct ShownText
+    {
+        QString File;
+        std::optional<FileIdentity> Identity; // of the file read; none when none was
+        bool Utf8 = false;
+        bool Bom = false;
+    };
+    ShownText shown_;
     int slot_ = 1;
     bool stop_ = false;
     bool running_ = false;

@@ -4,6 +4,7 @@
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
+#include "core/outputfiles.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
@@ -176,7 +177,7 @@ QString AskReportPdfName(const QString& documentPath, const QString& documentFol
     dialog.InitialDir = QFileInfo(defaultName).absolutePath();
     dialog.FileName = SafeBaseName(defaultName);
     PrepareSaveDialog(dialog, documentFolder);
-    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOutputFile(dialog.FileName))
         return {};
     return dialog.FileName;
 }
@@ -212,7 +213,7 @@ void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool 
     dialog.DefaultExt = QStringLiteral("bmp");
     dialog.FileName = name;
     dialog.InitialDir = DialogInitialFolder(name, PreviousImageFolder, CurrentDocumentFolder(bill));
-    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOutputFile(dialog.FileName))
         return;
     const QString path = dialog.FileName;
     PreviousImageFolder = QFileInfo(path).absolutePath();

@@ -6,17 +6,18 @@
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/outputfiles.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "platform/winfs.h"
-#include "reports/outputfiles.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -341,11 +342,33 @@ void TFormExpoSt::ShowExportFieldLabels()
     UpdateControls();
 }
 
+QString TFormExpoSt::OutputFolder() const
+{
+    // Where "Sfoglia..." starts: the exported document's folder, or the one the working folder
+    // setting chooses.
+    const QString folder = DialogInitialFolder(QString(), DocumentFolder, DocumentFolder);
+    return IsNotBlank(folder) ? folder : DocumentsFolder();
+}
+
+QString TFormExpoSt::OutputFilePath() const
+{
+    const QString name = AddDefaultExtension(OutputFileEdit->text(), QStringLiteral("txt"));
+    // A name without a folder goes where "Sfoglia..." starts, not wherever the program happens to run.
+    const bool absolute = QFileInfo(NativePath(name)).isAbsolute();
+    return ResolveCaseInsensitive(absolute ? name : CombinePath(OutputFolder(), name));
+}
+
 bool TFormExpoSt::ExportWizardData()
 {
     const ExportParameters p = Parameters();
-    const QString path =
-        ResolveCaseInsensitive(CombinePath(QString(), AddDefaultExtension(p.OutputFileName, QStringLiteral("txt"))));
+    bool anyField = false;
+    for (int f = 0; f < ExportWizardFields && f < Data.ColCount(); ++f)
+        anyField = anyField || p.All || p.Export[f];
+    if (!anyField) {
+        ReportError(QStringLiteral("Nessun campo scelto da esportare"));
+        return false;
+    }
+    const QString path = OutputFilePath();
     if (!RefuseOwnFile(path) || !CheckExportFileCanBeCreated(path) || !ConfirmOverwrite(path))
         return false;
     GridRowsText rows;
@@ -381,8 +404,10 @@ void TFormExpoSt::SaveExportParameters()
     const QString path = ResolveCaseInsensitive(ExportParameterFilePath(ParameterFileEdit->text()));
     // A parameter file is rewritten at every close with its option ticked; a file of another kind is
     // asked about first.
-    const bool parameterFile = HasOwnExtension(path, QStringLiteral("fpe"));
-    if (!RefuseOwnFile(path) || !CheckExportFileCanBeCreated(path) || (!parameterFile && !ConfirmOverwrite(path)))
+    const QString parameters = QStringLiteral("fpe");
+    const bool parameterFile = HasOwnExtension(FileNameLeadsTo(path), parameters);
+    if (!RefuseOwnFile(path, parameters) || !CheckExportFileCanBeCreated(path) ||
+        (!parameterFile && !ConfirmOverwrite(path)))
         return;
     if (!WriteExportParameterFile(path, Parameters()))
         ReportError(QStringLiteral("Parametri non salvati [") + path + QStringLiteral("]"));
@@ -408,6 +433,7 @@ void TFormExpoSt::BrowseOutputFile()
     dialog.Filter = QStringLiteral("File testo   (*.txt)|*.txt|File csv   (*.csv)|*.csv|Tutti   (*.*)|*.*");
     dialog.FileName = OutputFileEdit->text();
     dialog.DefaultExt = QStringLiteral("txt");
+    dialog.InitialDir = OutputFolder();
     PrepareSaveDialog(dialog, DocumentFolder);
     // The file is asked about when "Esporta" writes it.
     if (!ExecuteSaveDialog(dialog) || !RefuseOwnFile(dialog.FileName))

@@ -65,6 +65,10 @@ public:
     void MeasureExportColumns();
     void ShowExportFieldLabels();
     void UpdateControls();
+    // The folder a name typed without one goes to: where "Sfoglia..." starts.
+    QString OutputFolder() const;
+    // The file the output name stands for, found whatever its case.
+    QString OutputFilePath() const;
     // True when the file was written; refused, declined or failed, the window stays open.
     bool ExportWizardData();
     void LoadExportParameters();

@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/namedconfigchooser.h"
 #include "core/numberformat.h"
+#include "core/outputfiles.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
@@ -664,7 +665,7 @@ QString AskPdfFileName(const QString& defaultName)
     dialog.DefaultExt = QStringLiteral("pdf");
     dialog.InitialDir = ProgramFolder();
     dialog.FileName = KeepFileNameChars(defaultName);
-    if (!ExecuteSaveDialog(dialog) || !ConfirmOverwrite(dialog.FileName))
+    if (!ExecuteSaveDialog(dialog) || !ConfirmOutputFile(dialog.FileName))
         return QString();
     return dialog.FileName;
 }

@@ -5,6 +5,7 @@
 #include "core/interfacecolours.h"
 #include "core/messages.h"
 #include "core/namedconfigchooser.h"
+#include "core/outputfiles.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
@@ -12,7 +13,6 @@
 #include "platform/stringgrid.h"
 #include "platform/winfs.h"
 #include "reports/gridexport.h"
-#include "reports/outputfiles.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -3,6 +3,7 @@
 #include "core/filedialogs.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
+#include "core/outputfiles.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
@@ -146,7 +147,8 @@ void TFormAntpSt::ShowImage()
     if (displayScale_ == 1) {
         Image1->setPixmap(QPixmap::fromImage(image));
     } else {
-        const QSize shown(std::max(1, int(image.width() * displayScale_)), std::max(1, int(image.height() * displayScale_)));
+        const QSize shown(std::max(1, int(image.width() * displayScale_)),
+                          std::max(1, int(image.height() * displayScale_)));
         Image1->setPixmap(QPixmap::fromImage(image.scaled(shown, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)));
     }
     Image1->adjustSize();
@@ -199,7 +201,7 @@ void TFormAntpSt::SaveImage(int bits)
         return;
     // What is written is a bitmap, whichever of the filter's kinds the name was given.
     const QString name = ChangeExtension(dialog.FileName, QStringLiteral("bmp"));
-    if (!ConfirmOverwrite(name))
+    if (!ConfirmOutputFile(name))
         return;
     {
         WaitCursor wait;

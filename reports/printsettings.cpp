@@ -10,6 +10,7 @@
 #include "core/messages.h"
 #include "core/namedconfigchooser.h"
 #include "core/numberformat.h"
+#include "core/outputfiles.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
@@ -20,7 +21,6 @@
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/textfile.h"
-#include "reports/outputfiles.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
 
@@ -1019,7 +1019,7 @@ void PrintSettingsDialog::SaveNotesAs()
     if (!ExecuteSaveDialog(dialog))
         return;
     const QString path = dialog.FileName;
-    if (!ConfirmOverwrite(path))
+    if (!ConfirmOutputFile(path))
         return;
     if (!WriteNotesFile(path, NotesLines()))
         ReportError(QStringLiteral("Impossibile scrivere il file ") + path);

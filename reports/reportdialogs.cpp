@@ -2,10 +2,10 @@
 
 #include "core/filedialogs.h"
 #include "core/messages.h"
+#include "core/outputfiles.h"
 #include "core/texthelpers.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
-#include "reports/outputfiles.h"
 
 #include <QColorDialog>
 #include <QPageSetupDialog>

@@ -3,6 +3,7 @@
 #include "core/filedialogs.h"
 #include "core/interfacecolours.h"
 #include "core/messages.h"
+#include "core/outputfiles.h"
 #include "core/texthelpers.h"
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
@@ -13,7 +14,6 @@
 #include "platform/rtfwriter.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
-#include "reports/outputfiles.h"
 #include "reports/reportdialogs.h"
 #include "reports/richtextpreview.h"
 

@@ -16,6 +16,7 @@
 #include <map>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -69,6 +70,31 @@ TEST(SaveKeepingOld, TheBackupIsTheOldFileAndTheNameIsNeverMissing)
     EXPECT_TRUE(RenameToOld(path));
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(ReadWholeFile(backup), QByteArray("terza"));
+}
+
+// A save through links replaces the file at their end and leaves every link a link: the file the outputs
+// judge before they write (FileNameLeadsTo) is the one written, never a link halfway.
+TEST(SaveKeepingOld, ASaveThroughLinksReplacesTheFileAtTheirEnd)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("testo.txt");
+    ASSERT_TRUE(WriteWholeFile(file, "vecchio"));
+    ASSERT_TRUE(QFile::link(file, dir.filePath("primo.txt")));
+    ASSERT_TRUE(QFile::link(dir.filePath("primo.txt"), dir.filePath("secondo.txt")));
+    EXPECT_EQ(FileNameLeadsTo(dir.filePath("secondo.txt")), file);
+    ASSERT_TRUE(SaveFileAtomically(dir.filePath("secondo.txt"), QByteArray("nuovo")));
+    EXPECT_EQ(ReadWholeFile(file), QByteArray("nuovo"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("primo.txt")).isSymLink());
+    EXPECT_TRUE(QFileInfo(dir.filePath("secondo.txt")).isSymLink());
+
+    // Links without end lead to no file: nothing is written and the link stays.
+    const QString loop = dir.filePath("giro.txt");
+    ASSERT_EQ(::symlink("giro.txt", QFile::encodeName(loop).constData()), 0);
+    EXPECT_TRUE(FileNameLeadsTo(loop).isEmpty());
+    QString error;
+    EXPECT_FALSE(SaveFileAtomically(loop, QByteArray("x"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(loop).isSymLink());
 }
 
 // Every whole-file save of the program goes through these two routines; cut short after any
@@ -155,8 +181,8 @@ TEST(SaveKeepingOld, OnlyStaleTemporariesOfTheSameFileAreRemoved)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath("computo.c6d");
-    const QStringList kept = {".computo.c6d.Young1", ".altro.c6d.aB3dE5", "altroc6d.old.aB3dE5", ".computo.c6d.toolong7",
-                              "computo.c6d.aB3dE5"};
+    const QStringList kept = {".computo.c6d.Young1", ".altro.c6d.aB3dE5", "altroc6d.old.aB3dE5",
+                              ".computo.c6d.toolong7", "computo.c6d.aB3dE5"};
     for (const QString& name : kept + QStringList{".computo.c6d.aB3dE5", "computoc6d.old.Qw12Er"})
         ASSERT_TRUE(WriteWholeFile(dir.filePath(name), "x"));
     for (const char* name : {".computo.c6d.aB3dE5", "computoc6d.old.Qw12Er", ".altro.c6d.aB3dE5", "altroc6d.old.aB3dE5",

@@ -1,17 +1,22 @@
 #include "articleimportfixture.h"
 #include "pricelistfixture.h"
 
+#include "core/messages.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "pricelist/articleimportwizard.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/generatedtariff.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,7 +27,6 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
-#include <QCoreApplication>
 #include <gtest/gtest.h>
 
 namespace {
@@ -235,11 +239,128 @@ TEST_F(ImportWizardTest, SavingTheConversionTableNeedsTheUtilitiesRight)
     EXPECT_EQ(lines, (QStringList{"metri quadri", "mq"}));
 }
 
+// A page shown by a press on its tab, as a hand chooses it.
+void ShowPage(TFormImportaArtc* form, int page)
+{
+    QTabBar* tabs = form->PageControl2->tabBar();
+    PressAt(tabs, tabs->tabRect(page).center());
+    ASSERT_EQ(form->PageControl2->currentIndex(), page);
+}
+
+void Press(QWidget* button)
+{
+    PressAt(button, button->rect().center());
+}
+
+// The text of a box replaced by keys, as a hand selects it all and types.
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
+// The source typed on the import page, then shown on the test page with "Visualizza".
+void ShowSource(TFormImportaArtc* form, const QString& path)
+{
+    ShowPage(form, 3);
+    TypeOver(form->Edit3, path);
+    ShowPage(form, 4);
+    Press(form->JvXPButton[1]);
+}
+
+// Text typed at the end of the test page's editor.
+void TypeAtEnd(TFormImportaArtc* form, const QString& text)
+{
+    form->JvEditor1->setFocus();
+    QTest::keyClick(form->JvEditor1, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(form->JvEditor1, text);
+}
+
+// The test page's "Salva" writes the text back to the file it was read from, whatever the source name
+// says by then; nothing else is touched or asked; a text saved unchanged leaves its file as it was.
+TEST_F(ImportWizardTest, TestPageSaveWritesBackTheFileShown)
+{
+    const QByteArray source = "A.1\tScavo\tmc\t1,5\r\nB.2\tRinterro\tmc\t2\r\n";
+    programFolder.WriteFile("Sorgente.txt", source);
+    programFolder.WriteFile("Altro.txt", "altro\r\n");
+    programFolder.WriteFile("Nuovo.txt", QString::fromUtf8("C.3\tTubo 3\" ø\r\n").toUtf8());
+    Open([&](TFormImportaArtc* form) {
+        ShowSource(form, ProgramFilePath("Sorgente.txt"));
+        ASSERT_FALSE(form->JvXPButton[2]->isHidden());
+        Press(form->JvXPButton[2]);
+        EXPECT_EQ(ReadWholeFile(ProgramFilePath("Sorgente.txt")), source);
+
+        TypeAtEnd(form, "C.3\tTubo\tm\t7");
+        ShowPage(form, 0);
+        ShowPage(form, 3);
+        TypeOver(form->Edit3, ProgramFilePath("Altro.txt"));
+        ShowPage(form, 4);
+        EXPECT_EQ(form->Edit5->text(), ProgramFilePath("Altro.txt"));
+        Press(form->JvXPButton[2]);
+
+        // A UTF-8 text goes back as UTF-8.
+        ShowSource(form, ProgramFilePath("Nuovo.txt"));
+        TypeAtEnd(form, QString::fromUtf8("D.4\tGiunto ø\tcad\t1"));
+        Press(form->JvXPButton[2]);
+    });
+    EXPECT_EQ(ReadWholeFile(ProgramFilePath("Sorgente.txt")), source + "C.3\tTubo\tm\t7\r\n");
+    EXPECT_EQ(ReadWholeFile(ProgramFilePath("Altro.txt")), QByteArray("altro\r\n"));
+    EXPECT_EQ(ReadWholeFile(ProgramFilePath("Nuovo.txt")),
+              QString::fromUtf8("C.3\tTubo 3\" ø\r\nD.4\tGiunto ø\tcad\t1\r\n").toUtf8());
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+}
+
+// The test page's "Salva" refuses the program's own files as the export does, asks before it writes
+// over a file that is not the one it read, and tells a write that fails.
+TEST_F(ImportWizardTest, TestPageSaveRefusesListFilesAsksAboutOthersAndTellsAFailure)
+{
+    AddArticle(1, 1, "X.1");
+    LoadPriceListIndex(1);
+    const QByteArray records = ReadWholeFile(ProgramFilePath("Prezzi.e7p"));
+    programFolder.WriteFile("Sorgente.txt", "A.1\tScavo\r\n");
+    Open([&](TFormImportaArtc* form) {
+        // The open list's record file, shown as text.
+        ShowSource(form, ProgramFilePath("Prezzi.e7p"));
+        Press(form->JvXPButton[2]);
+        ASSERT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_TRUE(
+            MessagesShown("error").first().contains("un file del programma (gli articoli di un elenco prezzi)"));
+        EXPECT_TRUE(MessagesShown("question").isEmpty());
+
+        // The file read was replaced by another since: asked about, and "No" leaves it.
+        DialogHook::ClearMessages();
+        ShowSource(form, ProgramFilePath("Sorgente.txt"));
+        ASSERT_TRUE(SaveFileAtomically(ProgramFilePath("Sorgente.txt"), QByteArray("altro testo\r\n")));
+        DialogHook::QueueAnswer(AnswerNo);
+        Press(form->JvXPButton[2]);
+        EXPECT_EQ(MessagesShown("question"),
+                  QStringList{QStringLiteral("Confermi riscrittura ") + ProgramFilePath("Sorgente.txt")});
+        EXPECT_EQ(ReadWholeFile(ProgramFilePath("Sorgente.txt")), QByteArray("altro testo\r\n"));
+
+        // A disk that fills up: told, and the file as it was.
+        DialogHook::ClearMessages();
+        ShowSource(form, ProgramFilePath("Sorgente.txt"));
+        TypeAtEnd(form, "B.2");
+        SetAtomicSaveFailureAfterBytes(3);
+        Press(form->JvXPButton[2]);
+        SetAtomicSaveFailureAfterBytes(-1);
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_EQ(ReadWholeFile(ProgramFilePath("Sorgente.txt")), QByteArray("altro testo\r\n"));
+    });
+    EXPECT_EQ(ReadWholeFile(ProgramFilePath("Prezzi.e7p")), records);
+    LoadPriceListIndex(1);
+    ASSERT_NE(ArticleIndex[1].Head, nullptr);
+    EXPECT_EQ(ArticleIndex[1].Head->ItemCode, "X.1");
+}
+
 // While a run goes the run button and the page controls are off, and a second press starts
 // nothing: each row becomes one article, once.
 TEST_F(ImportWizardTest, ASecondPressDuringARunStartsNothing)
 {
-    const QList<GeneratedTariffRow> rows = GeneratedTariffRows(12000); // long enough for the window to handle events during the run
+    const QList<GeneratedTariffRow> rows =
+        GeneratedTariffRows(12000); // long enough for the window to handle events during the run
     programFolder.WriteFile("Prezzi.csv", GeneratedTariffCsv(rows));
     Open([&](TFormImportaArtc* form) {
         form->RadioGroup4->SetItemIndex(3);

@@ -25,6 +25,7 @@
 #include "reports/previewwindow.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
@@ -42,6 +43,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 namespace {
@@ -448,6 +450,45 @@ TEST_F(BillReportWindowTest, PreviewPagesZoomsAndWritesThePdfOfAllPagesWithTheCo
     EXPECT_TRUE(shown);
     EXPECT_FALSE(BillCoverChecked);
     EXPECT_EQ(BillLines.Head, nullptr);
+}
+
+// A PDF, a page image or a print to a file named like an output but leading to the bill through a link
+// is refused: the bill is never written over, and nothing is asked.
+TEST_F(BillReportWindowTest, AnOutputNameThatLeadsToTheBillIsRefused)
+{
+    UseSettings(0);
+    const QByteArray bill = ReadWholeFile(bill_ + QStringLiteral(".c6d"));
+    ASSERT_TRUE(QFile::link(bill_ + QStringLiteral(".c6d"), programFolder.FilePath(QStringLiteral("stampa.pdf"))));
+    ASSERT_TRUE(QFile::link(bill_ + QStringLiteral(".c6d"), programFolder.FilePath(QStringLiteral("pagina.bmp"))));
+    bool shown = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TForm16*>(d);
+        ASSERT_TRUE(f);
+        shown = true;
+        DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("stampa.pdf")));
+        QWidget* pdf = f->ToolBar1->widgetForAction(f->ToolPdfTutto);
+        ASSERT_TRUE(pdf);
+        PressAt(pdf, pdf->rect().center());
+        DialogHook::QueueFileName(programFolder.FilePath(QStringLiteral("pagina.bmp")));
+        f->MenuSalvaMono->trigger();
+        // The print dialog's print to a file as well.
+        QueuePrintToPdf(programFolder.FilePath(QStringLiteral("stampa.pdf")));
+        QWidget* print = f->ToolBar1->widgetForAction(f->ToolStampaTutto);
+        ASSERT_TRUE(print);
+        PressAt(print, print->rect().center());
+        const QStringList errors = MessagesShown("error");
+        ASSERT_EQ(errors.size(), 3);
+        for (const QString& error : errors)
+            EXPECT_TRUE(error.contains(" porta a " + bill_ + ".c6d, un file del programma (un computo metrico)"))
+                << error.toStdString();
+        EXPECT_TRUE(MessagesShown("question").isEmpty());
+        EXPECT_TRUE(MessagesShown("notice").isEmpty());
+        f->ToolEsci->trigger();
+    });
+    RunBillReport(true, CurrentBillDocument());
+    reportdialogs::ReportPrinter().setOutputFileName(QString());
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(ReadWholeFile(bill_ + QStringLiteral(".c6d")), bill);
 }
 
 TEST_F(BillReportWindowTest, WithoutDocumentCoversTheNavigatorStartsAtPageOne)

@@ -12,7 +12,9 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -234,7 +236,7 @@ protected:
             TypeOver(edit, withFolder ? programFolder.FilePath(name) : QString(name));
             Press(esporta);
             ASSERT_EQ(MessagesShown("error").size(), 1) << name;
-            EXPECT_TRUE(MessagesShown("error").first().contains("documento del programma")) << name;
+            EXPECT_TRUE(MessagesShown("error").first().contains("è un file del programma")) << name;
             EXPECT_TRUE(MessagesShown("question").isEmpty()) << name;
             EXPECT_TRUE(window->isVisible());
         }
@@ -331,4 +333,149 @@ TEST_F(ExportOverwriteTest, WizardRefusesDocumentsAndAsksBeforeReplacingAFile)
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
     EXPECT_FALSE(QFile::exists(programFolder.FilePath("nuovo.txt")));
     ExpectDocumentsKept();
+}
+
+// The export judges the file a name leads to: the document editor's documents and models, the chart
+// copies and a link that leads to a bill are refused without a question; a new name that nothing of the
+// program would read is written, whatever its extension.
+TEST_F(ExportOverwriteTest, EsportaJudgesTheFileANameLeadsTo)
+{
+    const char* const refused[] = {"Nota.cap",    "Nota.all",    "Copertina.mco", "Modello.mca",
+                                   "Modello.mal", "Grafico.das", "Gantt.dac"};
+    for (const char* name : refused)
+        programFolder.WriteFile(name, "documento");
+    ASSERT_TRUE(QFile::link(programFolder.FilePath("Lavoro.c6d"), programFolder.FilePath("collegato.txt")));
+    const GridData grid = Source();
+    GridExportSettings.ExportFolder = programFolder.Path();
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormExpTot*>(d);
+        ASSERT_NE(w, nullptr);
+        QStringList names;
+        for (const char* name : refused)
+            names << name;
+        names << "collegato.txt";
+        for (const QString& name : names) {
+            DialogHook::ClearMessages();
+            TypeOver(w->FileNameEdit, name);
+            Press(w->ButtonEsporta);
+            ASSERT_EQ(MessagesShown("error").size(), 1) << name.toStdString();
+            EXPECT_TRUE(MessagesShown("error").first().contains("un file del programma")) << name.toStdString();
+            EXPECT_TRUE(MessagesShown("question").isEmpty()) << name.toStdString();
+            EXPECT_TRUE(w->isVisible());
+        }
+        EXPECT_TRUE(MessagesShown("error").first().contains(" porta a " + programFolder.FilePath("Lavoro.c6d")));
+        Press(w->ButtonChiudi);
+    });
+    ShowGridExport(grid, 3, 2, 0, "t");
+    for (const char* name : refused)
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(name)), QByteArray("documento")) << name;
+    ExpectDocumentsKept();
+    EXPECT_TRUE(QFileInfo(programFolder.FilePath("collegato.txt")).isSymLink());
+
+    for (const char* name : {"catalogo.cat", "misure.L6t"}) {
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormExpTot*>(d);
+            TypeOver(w->FileNameEdit, name);
+            Press(w->ButtonEsporta);
+        });
+        ShowGridExport(grid, 3, 2, 0, "t");
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << name;
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath(name)),
+                  QByteArray("1\tScavo\t12,50\t\r\n2\tMuro; a secco\t3,00\t\r\n"))
+            << name;
+    }
+}
+
+namespace {
+
+// The export wizard lives for the whole run: each of these tests starts from a fresh one.
+class ExportWizardTest : public GridExportWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        GridExportWindowTest::SetUp();
+        delete &ExportWizardForm();
+        SetExportGridSize(2, 3, 1);
+        SetExportCell(0, 0, "Codice");
+        SetExportCell(1, 0, "Nota");
+        SetExportCell(0, 1, "A.01");
+        SetExportCell(1, 1, "scavo");
+        ExportParameterFileName = programFolder.FilePath("Mio.fpe");
+    }
+    void TearDown() override { delete &ExportWizardForm(); }
+    static void GoToPage(TFormExpoSt* w, int page)
+    {
+        while (w->Pages->currentIndex() < page)
+            Press(w->ButtonAvanti);
+        while (w->Pages->currentIndex() > page)
+            Press(w->ButtonIndietro);
+    }
+};
+
+} // namespace
+
+// A name typed without a folder goes where "Sfoglia..." starts, by the working folder setting, never
+// where the program happens to run.
+TEST_F(ExportWizardTest, ABareNameGoesWhereSfogliaStarts)
+{
+    QDir().mkpath(programFolder.FilePath("lavori"));
+    QDir().mkpath(programFolder.FilePath("Lavori"));
+    const struct
+    {
+        int mode;
+        const char* folder;
+    } cases[] = {{2, "lavori/"}, {3, "Lavori/"}, {0, ""}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        WorkingFolderMode = c.mode;
+        const QString name = QStringLiteral("prova%1.csv").arg(c.mode);
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormExpoSt*>(d);
+            ASSERT_NE(w, nullptr);
+            w->AutoSaveCheck->setChecked(false);
+            GoToPage(w, 2);
+            if (!w->AllCheck->isChecked()) // the wizard keeps its choices from one use to the next
+                PressCheckBox(w->AllCheck);
+            GoToPage(w, 3);
+            TypeOver(w->OutputFileEdit, name);
+            Press(w->ButtonEsporta);
+        });
+        RunExportWizard(programFolder.FilePath("lavori"));
+        EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_TRUE(ReadWholeFile(programFolder.FilePath(c.folder + name)).contains("A.01"));
+        if (c.mode != 0)
+            EXPECT_FALSE(QFile::exists(programFolder.FilePath(name)));
+        DialogHook::ClearMessages();
+    }
+}
+
+// "Esporta" with no field ticked says so and writes nothing; a field ticked, it exports.
+TEST_F(ExportWizardTest, NoFieldTickedIsToldAndWritesNothing)
+{
+    const QString out = programFolder.FilePath("vuoto.txt");
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = qobject_cast<TFormExpoSt*>(d);
+        ASSERT_NE(w, nullptr);
+        w->AutoSaveCheck->setChecked(false);
+        GoToPage(w, 2);
+        ASSERT_FALSE(w->AllCheck->isChecked());
+        ASSERT_FALSE(w->FieldChecks[0]->isChecked());
+        ASSERT_FALSE(w->FieldChecks[1]->isChecked());
+        GoToPage(w, 3);
+        TypeOver(w->OutputFileEdit, out);
+        Press(w->ButtonEsporta);
+        EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Nessun campo scelto da esportare"});
+        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_FALSE(QFile::exists(out));
+        EXPECT_TRUE(w->isVisible());
+
+        GoToPage(w, 2);
+        PressCheckBox(w->FieldChecks[1]);
+        GoToPage(w, 3);
+        Press(w->ButtonEsporta);
+    });
+    RunExportWizard(programFolder.Path());
+    EXPECT_EQ(ReadWholeFile(out), QByteArray("scavo\r\n\r\n"));
 }
