@@ -17,6 +17,8 @@ QString CoverTitle = QStringLiteral("Titolo Elaborato");
 
 namespace {
 
+const JobDataView* ScopedJob = nullptr;
+
 QStringList ReflowedCopy(const QStringList& lines, int maxChars)
 {
     int longest = 0;
@@ -85,9 +87,26 @@ QString ComputedValue(const JobDataView& job, int code)
 
 } // namespace
 
+CoverJobScope::CoverJobScope(const JobDataView& job) : job_(job), outer_(ScopedJob)
+{
+    ScopedJob = &job_;
+}
+
+CoverJobScope::~CoverJobScope()
+{
+    ScopedJob = outer_;
+}
+
+CoverJob::CoverJob() : scoped_(ScopedJob)
+{
+    if (!scoped_)
+        file_.emplace();
+}
+
 void PrepareCoverMultiLineTexts(int maxChars)
 {
-    PrepareCoverMultiLineTexts(CurrentJobData(), maxChars);
+    CoverJob job;
+    PrepareCoverMultiLineTexts(job.View(), maxChars);
 }
 
 void PrepareCoverMultiLineTexts(const JobDataView& job, int maxChars)
@@ -98,7 +117,8 @@ void PrepareCoverMultiLineTexts(const JobDataView& job, int maxChars)
 
 void CoverItemText(int code, bool wantLabel, QString& text)
 {
-    CoverItemText(CurrentJobData(), code, wantLabel, text);
+    CoverJob job;
+    CoverItemText(job.View(), code, wantLabel, text);
 }
 
 void CoverItemText(const JobDataView& job, int code, bool wantLabel, QString& text)

@@ -150,6 +150,12 @@ bool IsCoverItemGrid(int grid)
 
 void FillCoverEditorGrid(int grid, const TCoverModel& model, GridData& data)
 {
+    CoverJob job;
+    FillCoverEditorGrid(grid, model, data, job.View());
+}
+
+void FillCoverEditorGrid(int grid, const TCoverModel& model, GridData& data, const JobDataView& job)
+{
     const int rows = CoverEditorGridRows(grid);
     if (grid == CoverShapeGrid) {
         data.SetColCount(10);
@@ -175,7 +181,7 @@ void FillCoverEditorGrid(int grid, const TCoverModel& model, GridData& data)
         if (grid == CoverConstantsGrid)
             field = model.ConstantTexts[r - 1];
         else
-            field = CoverItemText(code, true);
+            CoverItemText(job, code, true, field);
         data.SetRows(r, {QString::number(r),
                          field,
                          RealCell(i.Lung1),
@@ -642,14 +648,16 @@ void TFormModPdP::Build()
     PageControl1 = new QTabWidget(this);
     PageControl1->setObjectName(QStringLiteral("PageControl1"));
     PageControl1->addTab(BuildDimensionsTab(), QStringLiteral("Dimensioni"));
+    CoverJob cover;
+    const JobDataView& job = cover.View();
     for (int g = 1; g <= 7; ++g) {
         auto* page = new QWidget(PageControl1);
         auto* pageLayout = new QVBoxLayout(page);
-        pageLayout->addWidget(BuildGrid(g));
+        pageLayout->addWidget(BuildGrid(g, job));
         PageControl1->addTab(page, QString::fromUtf8(TabNames[g - 1]));
     }
     PageControl1->addTab(BuildImagesTab(), QStringLiteral("Immagini"));
-    PageControl1->addTab(BuildHeaderTab(), QStringLiteral("Intestazione"));
+    PageControl1->addTab(BuildHeaderTab(job), QStringLiteral("Intestazione"));
     layout->addWidget(PageControl1, 1);
 
     auto* bar = new QHBoxLayout;
@@ -916,11 +924,11 @@ QWidget* TFormModPdP::BuildImagesTab()
     return page;
 }
 
-QWidget* TFormModPdP::BuildHeaderTab()
+QWidget* TFormModPdP::BuildHeaderTab(const JobDataView& job)
 {
     auto* page = new QWidget(this);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(BuildGrid(CoverHeaderGrid), 1);
+    layout->addWidget(BuildGrid(CoverHeaderGrid, job), 1);
     RadioIntestazione = new RadioGroup(QString(), page);
     RadioIntestazione->setObjectName(QStringLiteral("RadioIntestazione"));
     RadioIntestazione->SetItems({QStringLiteral("I dati dell'intestazione dell'utente"),
@@ -947,7 +955,7 @@ QWidget* TFormModPdP::BuildHeaderTab()
     return page;
 }
 
-StringGrid* TFormModPdP::BuildGrid(int grid)
+StringGrid* TFormModPdP::BuildGrid(int grid, const JobDataView& job)
 {
     auto* data = new GridData(grid == CoverShapeGrid ? 10 : 21, CoverEditorGridRows(grid) + 1);
     auto* g = new StringGrid(data, this);
@@ -958,7 +966,7 @@ StringGrid* TFormModPdP::BuildGrid(int grid)
     g->SetFixedCols(grid == CoverConstantsGrid || grid == CoverShapeGrid ? 1 : 2);
     g->SetEditable(true);
     g->SetTabMovesBetweenCells(true);
-    FillCoverEditorGrid(grid, CoverModel, *data);
+    FillCoverEditorGrid(grid, CoverModel, *data, job);
     g->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return GridKey(grid, key); });
     g->SetEditEndHook([this, grid](int col, int row) { TakeCell(grid, col, row, endingWithTab_); });
     g->SetDrawHook([this, grid](CellDraw& cell) { DrawCell(grid, cell); });
@@ -1035,8 +1043,10 @@ void TFormModPdP::showEvent(QShowEvent* event)
 
 void TFormModPdP::FillGrids()
 {
+    CoverJob cover;
+    const JobDataView& job = cover.View();
     for (int g = 1; g <= 8; ++g) {
-        FillCoverEditorGrid(g, CoverModel, *data_[g - 1]);
+        FillCoverEditorGrid(g, CoverModel, *data_[g - 1], job);
         Grid(g)->viewport()->update();
     }
     ShowSchemaExtent();

@@ -17,6 +17,7 @@ class QSpinBox;
 class QTabWidget;
 class RadioGroup;
 class StringGrid;
+struct JobDataView;
 
 // Grids 1..8: "Generali", "Dati vari", "Date", "SAL e Certif.", "Personalizzabili", "Costanti",
 // "Schema" (shapes), "Intestazione".
@@ -28,6 +29,9 @@ int CoverEditorGridRows(int grid);
 int CoverEditorGridBase(int grid);
 bool IsCoverItemGrid(int grid);
 
+// The labels of the items are the job's (FillGrids reads one for every grid); without one, those of
+// the job a cover prints now (CoverJob).
+void FillCoverEditorGrid(int grid, const TCoverModel& model, GridData& data, const JobDataView& job);
 void FillCoverEditorGrid(int grid, const TCoverModel& model, GridData& data);
 // Cells back into the model; bad numbers read as 0 and set `bad`. dropZeroWidths: the items are
 // cleared first and a placement is kept only when its width is not zero.
@@ -180,8 +184,8 @@ private:
     void Build();
     QWidget* BuildDimensionsTab();
     QWidget* BuildImagesTab();
-    QWidget* BuildHeaderTab();
-    StringGrid* BuildGrid(int grid);
+    QWidget* BuildHeaderTab(const JobDataView& job);
+    StringGrid* BuildGrid(int grid, const JobDataView& job);
     void FillControls();
     void TakeControls(bool& bad);
     bool GridKey(int grid, int key);

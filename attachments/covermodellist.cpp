@@ -18,6 +18,7 @@
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
+#include "reports/billreportengine.h"
 #include "reports/previewwindow.h"
 #include "reports/reportsettings.h"
 
@@ -40,8 +41,28 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 
 namespace {
+
+// The job the covers of one kind of document print while it stands: those of the bill's documents
+// the bill's job as its prints read it; those of the accounting documents the current book's, the
+// covers' own choice.
+class CoversJob
+{
+public:
+    explicit CoversJob(bool estimating)
+    {
+        if (!estimating)
+            return;
+        file_.emplace(CurrentBookDocument(), BillJobDocumentPath(CurrentBillDocument()));
+        scope_.emplace(file_->View());
+    }
+
+private:
+    std::optional<JobFromFile> file_;
+    std::optional<CoverJobScope> scope_;
+};
 
 const char* const SlotCaptions[DefaultCoverSlotCount] = {"Computo metrico estimativo",
                                                          "Computo delle sole quantità",
@@ -248,6 +269,7 @@ void TFormDefCop::BrowseCoverModel()
     const int tab = slot <= 10 ? 0 : 1;
     QString chosen;
     if (CheckAnteprima[tab]->isChecked()) {
+        const CoversJob job(tab == 0);
         BrowseCoverModels(Edits[slot]->text(), tab == 0, chosen);
     } else {
         FileDialogSettings dialog;
@@ -264,12 +286,14 @@ void TFormDefCop::BrowseCoverModel()
 
 void TFormDefCop::ModifyActive()
 {
+    const CoversJob job(ActiveSlot() <= 10);
     EditCoverModel(Edits[ActiveSlot()]->text(), CoverModelExtension, 0, 0);
 }
 
 void TFormDefCop::PreviewActive()
 {
     const int slot = ActiveSlot();
+    const CoversJob job(slot <= 10);
     PreviewDefaultModel(DefaultCoverSlotCaption(slot), Edits[slot]->text());
 }
 

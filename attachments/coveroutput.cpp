@@ -161,20 +161,26 @@ void DrawCoverItem(Canvas& c, const RecParDoc2& item, const QString& value, cons
     }
 }
 
-void DrawCodedItem(Canvas& c, int code)
+void DrawCodedItem(Canvas& c, const JobDataView& job, int code)
 {
     const RecParDoc2* item = CoverModel.Item(code);
     if (!item || !IsCoverItemActive(*item))
         return;
-    DrawCoverItem(c, *item, CoverItemText(code, false), CoverItemText(code, true), CoverItemDefaultAlignment(code));
+    QString value, label;
+    CoverItemText(job, code, false, value);
+    CoverItemText(job, code, true, label);
+    DrawCoverItem(c, *item, value, label, CoverItemDefaultAlignment(code));
 }
 
 void DrawCoverItems(Canvas& c)
 {
-    PrepareCoverMultiLineTexts(CoverModel.MaxMultiLineChars);
+    // One job for the whole page, read once.
+    CoverJob cover;
+    const JobDataView& job = cover.View();
+    PrepareCoverMultiLineTexts(job, CoverModel.MaxMultiLineChars);
     for (int row = 1; row <= CoverRowCount; ++row)
         for (int base = 100; base <= 500; base += 100)
-            DrawCodedItem(c, base + row);
+            DrawCodedItem(c, job, base + row);
     for (int i = 0; i < CoverConstantCount; ++i) {
         const RecParDoc2& item = CoverModel.Constants[i];
         if (!IsCoverItemActive(item))
@@ -184,7 +190,7 @@ void DrawCoverItems(Canvas& c)
         DrawCoverItem(c, item, value, QString(), CoverAlignment::Left);
     }
     for (int code = 601; code <= 600 + CoverHeaderCount; ++code)
-        DrawCodedItem(c, code);
+        DrawCodedItem(c, job, code);
 }
 
 void DrawCoverShape(Canvas& c, const CoverShape& s, double dx, double dy)

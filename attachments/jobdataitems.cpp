@@ -61,18 +61,16 @@ JobDataView CurrentJobData()
     return {CurrentBookDocument(), CurrentWorksData()};
 }
 
-CurrentBookJobFromFile::CurrentBookJobFromFile() : works_(std::make_unique<WorksDataState>())
+JobFromFile::JobFromFile(const LineDocument& document, const QString& worksDocumentPath)
+    : works_(std::make_unique<WorksDataState>()), view_{document, *works_}
 {
-    // No book, or a book without its file: the defaults, never another job's data.
-    ReadWorksDataFile(CurrentBookDocument().path, *works_);
+    // No document, or one without its file: the defaults, never another job's data.
+    ReadWorksDataFile(worksDocumentPath, *works_);
 }
 
-CurrentBookJobFromFile::~CurrentBookJobFromFile() = default;
+JobFromFile::~JobFromFile() = default;
 
-JobDataView CurrentBookJobFromFile::View()
-{
-    return {CurrentBookDocument(), *works_};
-}
+CurrentBookJobFromFile::CurrentBookJobFromFile() : JobFromFile(CurrentBookDocument(), CurrentBookDocument().path) {}
 
 bool ComputedJobFigure(const JobDataView& job, int dataKey, int salNumber, JobFigure& figure)
 {

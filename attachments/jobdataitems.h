@@ -31,19 +31,29 @@ struct JobDataView
 // The current measurement book and the works data the program holds for it.
 JobDataView CurrentJobData();
 
-// The current measurement book with its works data as its file holds them, read once when made:
-// what a document's data keys give, whatever works data the program last read into memory.
-class CurrentBookJobFromFile
+// A job with its works data as the file of the document at worksDocumentPath holds them, read once
+// when made, whatever works data the program last read into memory; no file gives the defaults,
+// never another job's data. The view shows them beside `document`, whose codes format the amounts.
+class JobFromFile
 {
 public:
-    CurrentBookJobFromFile();
-    ~CurrentBookJobFromFile();
-    CurrentBookJobFromFile(const CurrentBookJobFromFile&) = delete;
-    CurrentBookJobFromFile& operator=(const CurrentBookJobFromFile&) = delete;
-    JobDataView View();
+    JobFromFile(const LineDocument& document, const QString& worksDocumentPath);
+    ~JobFromFile();
+    JobFromFile(const JobFromFile&) = delete;
+    JobFromFile& operator=(const JobFromFile&) = delete;
+    const JobDataView& View() const { return view_; }
 
 private:
     std::unique_ptr<WorksDataState> works_;
+    JobDataView view_;
+};
+
+// The current measurement book with its works data as its file holds them: what a document's data
+// keys and a cover give.
+class CurrentBookJobFromFile : public JobFromFile
+{
+public:
+    CurrentBookJobFromFile();
 };
 
 // A value of the job's data that is computed rather than typed: a text, or a number that the

@@ -1,5 +1,6 @@
 #include "attachments/reportcovers.h"
 
+#include "attachments/coveritems.h"
 #include "attachments/covermodel.h"
 #include "attachments/covermodellist.h"
 #include "attachments/coveroutput.h"
@@ -16,26 +17,44 @@ QString DocumentCoverModel()
     return model;
 }
 
+// The report's job while one of its covers is drawn or its model edited.
+class ReportJob
+{
+public:
+    explicit ReportJob(const JobDataView* job)
+    {
+        if (job)
+            scope_.emplace(*job);
+    }
+
+private:
+    std::optional<CoverJobScope> scope_;
+};
+
 } // namespace
 
-void DrawReportCoverPreview(const QString& title)
+void DrawReportCoverPreview(const QString& title, const JobDataView* job)
 {
+    ReportJob scope(job);
     ThickPreviewPens = false;
     ProduceCover(DocumentCoverModel(), title, true, false, false, false);
 }
 
-void ShowReportCoverPreview(const QString& title)
+void ShowReportCoverPreview(const QString& title, const JobDataView* job)
 {
+    ReportJob scope(job);
     PreviewDefaultModel(title, DocumentCoverModel(), false, true);
 }
 
-void PrintReportCoverAlone(const QString& title)
+void PrintReportCoverAlone(const QString& title, const JobDataView* job)
 {
+    ReportJob scope(job);
     ProduceCover(DocumentCoverModel(), title, false, false, true, false);
 }
 
-JobCoverResult ProduceReportCoverInJob(const QString& title, Canvas* printerCanvas)
+JobCoverResult ProduceReportCoverInJob(const QString& title, Canvas* printerCanvas, const JobDataView* job)
 {
+    ReportJob scope(job);
     const bool pdf = printerCanvas == nullptr;
     SetCoverPrinterCanvas(printerCanvas);
     CoverModel.SheetWidth = 0;

@@ -22,6 +22,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -562,7 +563,10 @@ void TForm30::Build()
 
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
         grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return GridKey(grid, key); });
-        grid->SetEditEndHook([this, grid](int col, int row) { TakeCell(grid, col, row); });
+        grid->SetEditEndHook([this, grid](int col, int row) {
+            if (!LeftForCancel())
+                TakeCell(grid, col, row);
+        });
     }
 
     // Rows of the grids drawn alternately, the current row marked.
@@ -973,23 +977,47 @@ void TForm30::UpdateDateCounts()
         UpdateSalInterval(row);
 }
 
-void TForm30::ComputeNewCompletionDate()
+bool TForm30::NewCompletionDate(QString& date, QString& error, bool& noCompletionDate) const
 {
+    noCompletionDate = false;
     int d = 0, m = 0, y = 0;
     if (!ParseDate(edits_.value(QStringLiteral("Editd64"))->text(), d, m, y) || d == 0 || m == 0) {
-        ReportError(QStringLiteral("Data Ultimazione errata"));
-        return;
+        noCompletionDate = true;
+        error = QStringLiteral("Data Ultimazione errata");
+        return false;
     }
     double days[2] = {0, 0};
     const char* fields[2][2] = {{"Editd66", "Labeld66"}, {"Editd67", "Labeld67"}};
     for (int i = 0; i < 2; ++i) {
         if (!ParseNumber(edits_.value(WorksWindowText(fields[i][0]))->text(), days[i], 1)) {
-            ReportError(labels_.value(WorksWindowText(fields[i][1]))->text() + QStringLiteral(" errato"));
-            return;
+            error = labels_.value(WorksWindowText(fields[i][1]))->text() + QStringLiteral(" errato");
+            return false;
         }
     }
     AddDaysToDate(d, m, y, int(RoundByFormatCode(1, days[0])) + int(RoundByFormatCode(1, days[1])));
-    edits_.value(QStringLiteral("Editd68"))->setText(FormatDate(d, m, y));
+    date = FormatDate(d, m, y);
+    return true;
+}
+
+void TForm30::ComputeNewCompletionDate()
+{
+    QString date, error;
+    bool noCompletionDate = false;
+    if (!NewCompletionDate(date, error, noCompletionDate)) {
+        ReportError(error);
+        return;
+    }
+    edits_.value(QStringLiteral("Editd68"))->setText(date);
+}
+
+void TForm30::FollowCompletionFigures(bool tellBadDays)
+{
+    QString date, error;
+    bool noCompletionDate = false;
+    if (NewCompletionDate(date, error, noCompletionDate))
+        edits_.value(QStringLiteral("Editd68"))->setText(date);
+    else if (tellBadDays && !noCompletionDate)
+        ReportError(error);
 }
 
 void TForm30::UpdateFieldVisibility()
@@ -1241,6 +1269,11 @@ void TForm30::AskDefaults()
     UpdateFieldVisibility();
 }
 
+bool TForm30::LeftForCancel() const
+{
+    return !isVisible() || QApplication::focusWidget() == BitBtn3n;
+}
+
 void TForm30::Ok()
 {
     // A field still being typed in (OK pressed without leaving it) is taken as leaving it takes it.
@@ -1289,11 +1322,17 @@ void TForm30::TakeEdit(QLineEdit* edit, bool byKey)
     EditFinished(edit);
     edit->setModified(false);
     const QString name = edit->objectName();
-    // The new completion date follows the extension and the suspension however their field is left;
-    // Enter or Tab in the suspension computes it even untouched.
-    if ((typed && (name == QLatin1String("Editd66") || name == QLatin1String("Editd67"))) ||
-        (byKey && name == QLatin1String("Editd67")))
-        ComputeNewCompletionDate();
+    // The new completion date follows whichever of its figures was typed last, however its field is
+    // left; Enter or Tab in the suspension works it out even untouched. A completion date not typed
+    // yet is no error: nothing is worked out until it is there. Only a key tells a day count that
+    // does not read: a message on leaving would swallow the press that left.
+    const bool dayCount = name == QLatin1String("Editd66") || name == QLatin1String("Editd67");
+    if ((typed && dayCount) || (byKey && name == QLatin1String("Editd67")))
+        FollowCompletionFigures(byKey);
+    else if (typed && name == QLatin1String("Editd64") &&
+             (IsNotBlank(edits_.value(QStringLiteral("Editd66"))->text()) ||
+              IsNotBlank(edits_.value(QStringLiteral("Editd67"))->text())))
+        FollowCompletionFigures(false);
     if (typed && name == QLatin1String("Editv38"))
         ShowSalNets();
 }
@@ -1397,7 +1436,7 @@ bool TForm30::eventFilter(QObject* watched, QEvent* event)
                 if (key != Qt::Key_Tab)
                     return true; // Enter must not press the default button
             }
-        } else if (event->type() == QEvent::FocusOut) {
+        } else if (event->type() == QEvent::FocusOut && !LeftForCancel()) {
             TakeEdit(edit, false);
         }
     }

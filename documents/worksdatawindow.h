@@ -126,6 +126,15 @@ private:
     // What Enter makes of a field, however it is left (byKey: Enter or Tab): its text in its
     // format, and the figures computed from it.
     void TakeEdit(QLineEdit* edit, bool byKey);
+    // A field or cell left for "Annulla", or as the window closes, is not taken: what it holds is
+    // being thrown away, and a message about it would swallow the press that cancels.
+    bool LeftForCancel() const;
+    // The new completion date from the completion date, the extension and the suspension; false,
+    // with what "Calcola" tells, when one of them does not read (noCompletionDate: the date).
+    bool NewCompletionDate(QString& date, QString& error, bool& noCompletionDate) const;
+    // The new completion date follows its figures as they are typed: worked out when they all
+    // read; tellBadDays: a day count that does not read is told.
+    void FollowCompletionFigures(bool tellBadDays);
     // The net amount of a statement from its gross and safety figures and the auction variation,
     // as shown; a figure that does not read leaves the net as it is.
     void ShowSalNet(int row);

@@ -3,6 +3,7 @@
 // loaded and laid out once, then shown page by page, zoomed, printed, written as PDF, copied,
 // saved as a bitmap or exported, with the cover page in front; when the run ends the
 // definitive print is recorded, and only when a printer or PDF job of it completed.
+#include "attachments/reportcovers.h"
 #include "reports/accountingreportbuilders.h"
 #include "reports/accountingreportengine.h"
 #include "reports/definitiveprint.h"
@@ -13,6 +14,7 @@
 #include <QSize>
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -57,7 +59,13 @@ public:
     // RecordDefinitivePrint once the report ends, then the rows are freed.
     bool Finish(DefinitivePrintBook& book);
 
+    // The job the covers print: the book the run loaded with its works data (none set: the current
+    // book's as its file holds it).
+    void SetCoverJob(const LineDocument& book, WorksDataState& works) { coverJob_.emplace(JobDataView{book, works}); }
+    const JobDataView* CoverJob() const { return coverJob_ ? &*coverJob_ : nullptr; }
+
 private:
+    std::optional<JobDataView> coverJob_;
     std::unique_ptr<AccountingReportEngine> engine_;
     AccountingReportSource source_;
     QImage layout_;

@@ -98,8 +98,7 @@ BillReportContext BillReportContextOf(const LineDocument& bill, bool printWorkNo
     c.PrinterFontDelta = std::clamp(PrinterFontDelta, -5, 5);
     if (PrintOwnerFirstLine)
         c.OwnerLine = StudioHeaderLines[0];
-    c.WorksNote =
-        IsCurrentDocument(bill) ? ReportWorksNote(printWorkNotes) : ReportWorksNote(printWorkNotes, bill.path);
+    c.WorksNote = ReportWorksNote(printWorkNotes, BillJobDocumentPath(bill));
     return c;
 }
 
@@ -744,13 +743,17 @@ QImage DrawBillReportPreviewPage(BillReportEngine& engine, int page, QSize size,
     return DrawReportPreviewPage(BillPagesOf(engine), page, size, dotsPerInch);
 }
 
+QString BillJobDocumentPath(const LineDocument& bill)
+{
+    if (!IsCurrentDocument(bill))
+        return bill.path;
+    const QString& bookPath = CurrentBookDocument().path;
+    return OpenSameJobInBoth || bookPath.trimmed().isEmpty() ? bill.path : bookPath;
+}
+
 QString ReportWorksNote(bool printWorkNotes)
 {
-    if (!printWorkNotes)
-        return {};
-    const QString& bookPath = CurrentBookDocument().path;
-    const QString path = OpenSameJobInBoth || bookPath.trimmed().isEmpty() ? CurrentBillDocument().path : bookPath;
-    return ReportWorksNote(printWorkNotes, path);
+    return ReportWorksNote(printWorkNotes, BillJobDocumentPath(CurrentBillDocument()));
 }
 
 QString ReportWorksNote(bool printWorkNotes, const QString& path)

@@ -71,13 +71,16 @@ using BillReportContext = ReportContext;
 // note read as ReportWorksNote says; the current one is the open bill's.
 BillReportContext BillReportContextOf(const LineDocument& bill, bool printWorkNotes);
 BillReportContext CurrentBillReportContext(bool printWorkNotes);
+// The document whose works data file holds a bill's job, as the bill's prints read it: for the
+// open bill, its own when OpenSameJobInBoth is on or no book is open, the current book otherwise;
+// for another bill, its own (it has no book beside it).
+QString BillJobDocumentPath(const LineDocument& bill);
 // The works note of the reports ("Nota da riportare nella stampa degli elaborati"): when
-// printWorkNotes is on, read from the works data file of the bill when OpenSameJobInBoth is on or
-// no book is open, of the current book otherwise; empty otherwise. The works data and the
-// document paths in memory stay as they are. The form with a bill path reads that bill's file
-// (another bill than the open one has no book beside it).
+// printWorkNotes is on, read from the works data file of the open bill's job
+// (BillJobDocumentPath); empty otherwise. The works data and the document paths in memory stay as
+// they are. The form with a path reads the works data file of that document.
 QString ReportWorksNote(bool printWorkNotes);
-QString ReportWorksNote(bool printWorkNotes, const QString& billPath);
+QString ReportWorksNote(bool printWorkNotes, const QString& jobPath);
 
 class BillReportEngine : public ReportRowCursor
 {

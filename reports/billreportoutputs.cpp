@@ -9,6 +9,7 @@
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "documents/documentstate.h"
+#include "documents/worksdata.h"
 #include "platform/bmpwriter.h"
 #include "platform/canvas.h"
 #include "reports/billreportbuilders.h"
@@ -52,8 +53,13 @@ bool BuildBillReportRun(BillReportRun& run, LineDocument& bill)
         return false;
     LoadReportSettings(true);
     PrepareBillRunGeometry(run);
-    run.Engine = std::make_unique<BillReportEngine>(ReportType, ReportSettings,
-                                                    BillReportContextOf(bill, ReportSettings.PrintWorkNotes));
+    // The job's works data, read apart (those in memory may be another job's, and stay as they are),
+    // give the note under the titles and whatever the covers print.
+    run.Job = std::make_unique<JobFromFile>(CurrentBookDocument(), BillJobDocumentPath(bill));
+    BillReportContext context = BillReportContextOf(bill, false);
+    if (ReportSettings.PrintWorkNotes)
+        context.WorksNote = WorksNote(run.Job->View().Works);
+    run.Engine = std::make_unique<BillReportEngine>(ReportType, ReportSettings, context);
     BillReportSource source = BillReportSourceOf(bill);
     FreeLineList(run.VariantLines.Head, run.VariantLines.Tail);
     if (run.Engine->Mode() == BillLayoutMode::Comparison) {
@@ -83,7 +89,7 @@ QImage DrawBillRunPreviewPage(BillReportRun& run, int page)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     run.Engine->LayoutZoom = run.Engine->Zoom;
-    DrawReportCoverPreview(GetReportTitle());
+    DrawReportCoverPreview(GetReportTitle(), run.CoverJob());
     if (SharedPreviewBitmap && !SharedPreviewBitmap->isNull()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -146,7 +152,7 @@ bool PrintBillPages(BillReportRun& run, int from, int to, int rangeMode, int tar
     }
     if (run.Cover && ShowDocumentCovers && rangeMode == BillAllPages) {
         // A cover that fails has aborted the job and said so.
-        const JobCoverResult cover = ProduceReportCoverInJob(GetReportTitle(), printerCanvas.get());
+        const JobCoverResult cover = ProduceReportCoverInJob(GetReportTitle(), printerCanvas.get(), run.CoverJob());
         if (cover == JobCoverResult::Failed)
             return false;
         // Without a model nothing was drawn: the report starts on the first page.

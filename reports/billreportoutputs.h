@@ -1,6 +1,7 @@
 #pragma once
 // One run of the bill report: the rows built on the open bill once, then every page shown,
 // printed, written as PDF, saved as an image or exported reads those rows.
+#include "attachments/reportcovers.h"
 #include "documents/measurementlines.h"
 #include "reports/billreportengine.h"
 
@@ -31,6 +32,11 @@ struct BillReportRun
     double PreviewDpi = 96;
     // "Copertina" ticked: the cover goes before the pages of a full print or PDF.
     bool Cover = false;
+    // The bill's job as its works data file held it when the rows were built: what its covers
+    // print, whatever works data the program holds in memory (none before a build: the current
+    // book's as its file holds it).
+    std::unique_ptr<JobFromFile> Job;
+    const JobDataView* CoverJob() const { return Job ? &Job->View() : nullptr; }
 };
 
 // The preview geometry of the report printer (PreviewResolution, zoom 1).

@@ -88,6 +88,8 @@ protected:
     }
     QString savedBook_;
     std::array<QString, 8> savedHeader_;
+    // The items read the book's works data as each test sets them in memory.
+    CoverJobScope memoryJob_{CurrentJobData()};
 };
 
 TEST_F(CoverItemsTest, EveryItemReadsTheWorksDataFilledInTheWindow)

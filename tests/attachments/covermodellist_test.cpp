@@ -8,6 +8,7 @@
 #include "core/useraccess.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
+#include "documents/worksdata.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
@@ -348,6 +349,77 @@ TEST_F(CoverModelListTest, PreviewOpensTheEditorOnThePointPressed)
     EXPECT_EQ(PreviewPointY, 51);
     EXPECT_EQ(tab, 1);
     EXPECT_EQ(row, 12);
+}
+
+// The model editor names each item's field as the job its covers print calls it, as that job's works
+// data file holds it, whatever another job's "Dati" left in memory: the bill's documents name the
+// bill's job (its own file, with no book open and each job apart), the accounting documents the
+// current book's; the editor opened alone names the current book's.
+TEST_F(CoverModelListTest, TheEditorNamesTheFieldsOfTheJobItsCoversPrint)
+{
+    ASSERT_NO_FATAL_FAILURE(WriteModel("Mio.pcp"));
+    const QString bill = programFolder.FilePath("Computo");
+    const QString book = programFolder.FilePath("Libro");
+    const auto writeCaption = [](const QString& path, const QString& caption) {
+        WorksDataState data;
+        DefaultWorksData(data);
+        data.WorksDataFields.Captions["Labeld11"] = caption;
+        ASSERT_TRUE(WriteWorksDataFile(path, data));
+    };
+    writeCaption(bill, "Ditta del computo");
+    writeCaption(book, "Ditta del libretto");
+    WorksDataState fresh;
+    DefaultWorksData(fresh);
+    const QString noBook = fresh.WorksDataFields.Caption("Labeld11");
+    OpenSameJobInBoth = false;
+    CurrentBillPath = bill;
+    enum class Via { EstimatingCovers, AccountingCovers, EditorAlone };
+    const struct
+    {
+        Via via;
+        bool bookOpen;
+        QString named;
+    } cases[] = {
+        {Via::EstimatingCovers, false, "Ditta del computo"},
+        {Via::AccountingCovers, false, noBook},
+        {Via::EditorAlone, false, noBook},
+        {Via::EstimatingCovers, true, "Ditta del libretto"},
+        {Via::AccountingCovers, true, "Ditta del libretto"},
+        {Via::EditorAlone, true, "Ditta del libretto"},
+    };
+    for (const auto& c : cases) {
+        const char* const vias[] = {"the bill's covers", "the accounting covers", "the editor alone"};
+        SCOPED_TRACE(std::string(vias[int(c.via)]) + (c.bookOpen ? ", a book open" : ", no book"));
+        CurrentBookPath = c.bookOpen ? book : QString();
+        // What "Dati" of another job left in memory.
+        DefaultWorksData();
+        WorksDataFields.Captions["Labeld11"] = "Ditta di un altro lavoro";
+        QString named;
+        const auto readEditor = [&named](QDialog* dialog) {
+            auto* editor = qobject_cast<TFormModPdP*>(dialog);
+            ASSERT_NE(editor, nullptr);
+            named = editor->Grid(1)->Cells(1, 12); // item 112, the firm
+            dialog->reject();
+        };
+        if (c.via == Via::EditorAlone) {
+            DialogHook::QueueModalAction(readEditor);
+            EditCoverModel("Mio", CoverModelExtension, 0, 0);
+        } else {
+            const bool estimating = c.via == Via::EstimatingCovers;
+            DialogHook::QueueModalAction([&](QDialog* dialog) {
+                auto* form = qobject_cast<TFormDefCop*>(dialog);
+                ASSERT_NE(form, nullptr);
+                form->Edits[estimating ? 1 : 11]->setText("Mio");
+                DialogHook::QueueModalAction(readEditor);
+                QPushButton* modify = form->findChild<QPushButton*>(estimating ? "ButtonModifica1" : "ButtonModifica2");
+                ASSERT_NE(modify, nullptr);
+                PressAt(modify, modify->rect().center());
+                form->BitBtnChiudi->click();
+            });
+            ShowDefaultCoverModels(estimating);
+        }
+        EXPECT_EQ(named, c.named);
+    }
 }
 
 // The page opens whole inside the window, whatever its size, with buttons a user finds; a

@@ -93,6 +93,8 @@ protected:
         return nullptr;
     }
     QString savedFooter_;
+    // The covers print the book's works data as each test sets them in memory.
+    CoverJobScope memoryJob_{CurrentJobData()};
 };
 
 // PDF units are tenths of a millimetre: every position below is (space + millimetres) x 10.

@@ -17,6 +17,7 @@ namespace {
 // for a typed field the same value.
 TEST(JobDataItems, TheKeyAndTheCoverItemOfAnItemShowTheSameText)
 {
+    const CoverJobScope memoryJob(CurrentJobData());
     QSet<int> keys;
     QSet<int> codes;
     for (const JobDataItem& item : JobDataItems()) {

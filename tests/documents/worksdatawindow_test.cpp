@@ -17,6 +17,7 @@
 #include "support/leavingcell.h"
 #include "support/programfolder.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -536,6 +537,142 @@ TEST_F(WorksDataWindowTest, AFieldLeftAnyWayIsTakenAsEnterTakesIt)
             EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
         }
     }
+}
+
+// The new completion date follows whichever of its figures is typed last, in either order and
+// however each field is left: a completion date not typed yet is no error while the days are typed,
+// and the date typed afterwards gives the new date, on the screen and in the file.
+TEST_F(WorksDataWindowTest, TheNewCompletionDateFollowsWhicheverFigureIsTypedLast)
+{
+    enum class Leaving { Enter, Tab, PressOnAnotherField };
+    const char* const leavingNames[] = {"Enter", "Tab", "a press on another field"};
+    struct Typed
+    {
+        const char* field;
+        const char* text;
+    };
+    const struct
+    {
+        const char* name;
+        std::vector<Typed> typed;
+        const char* newDate; // "Nuova data di ultimazione", shown and saved
+    } cases[] = {
+        {"the suspension, then the completion date", {{"Editd67", "10"}, {"Editd64", "31/05/2027"}}, "10/06/2027"},
+        {"the completion date, then the suspension", {{"Editd64", "31/05/2027"}, {"Editd67", "10"}}, "10/06/2027"},
+        {"the extension and the suspension, then the completion date",
+         {{"Editd66", "5"}, {"Editd67", "10"}, {"Editd64", "31/05/2027"}},
+         "15/06/2027"},
+        {"a completion date typed again after the days",
+         {{"Editd64", "31/05/2027"}, {"Editd67", "10"}, {"Editd64", "01/07/2027"}},
+         "11/07/2027"},
+        {"the suspension alone", {{"Editd67", "10"}}, ""},
+    };
+    for (const auto& c : cases) {
+        for (Leaving how : {Leaving::Enter, Leaving::Tab, Leaving::PressOnAnotherField}) {
+            SCOPED_TRACE(std::string(c.name) + ", each left by " + leavingNames[int(how)]);
+            DialogHook::ClearMessages();
+            WorksDataState data;
+            DefaultWorksData(data);
+            ASSERT_TRUE(WriteWorksDataFile(CurrentBookPath, data));
+            QString shown;
+            const bool saved = Show(true, [&](TForm30* form) {
+                QApplication::setActiveWindow(form);
+                ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+                form->PageControl1->setCurrentWidget(form->TabSheet[3]);
+                for (const Typed& t : c.typed) {
+                    QLineEdit* edit = form->FieldEdit(t.field);
+                    PressAt(edit, edit->rect().center());
+                    ASSERT_TRUE(edit->hasFocus());
+                    edit->selectAll();
+                    QTest::keyClicks(edit, t.text);
+                    if (how == Leaving::Enter) {
+                        QTest::keyClick(edit, Qt::Key_Return);
+                    } else if (how == Leaving::Tab) {
+                        QTest::keyClick(edit, Qt::Key_Tab);
+                    } else {
+                        QLineEdit* other = form->FieldEdit("Editd61");
+                        PressAt(other, other->rect().center());
+                    }
+                }
+                shown = form->FieldEdit("Editd68")->text();
+                PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+            });
+            EXPECT_TRUE(saved);
+            EXPECT_EQ(shown, QString::fromLatin1(c.newDate));
+            WorksDataState read;
+            ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath, read));
+            EXPECT_EQ(read.WorksDataFields.Value("Editd68"), QString::fromLatin1(c.newDate));
+            EXPECT_EQ(read.WorksDataFields.Value("Editd67"), "10");
+            EXPECT_TRUE(DialogHook::Messages().isEmpty()) << DialogHook::MessageTexts().join('|').toStdString();
+        }
+    }
+}
+
+// "Annulla" cancels whatever field it is pressed from: the field is not taken, nothing is told, and
+// neither the file nor the program's data change. "Calcola", asked for, still tells a missing date.
+TEST_F(WorksDataWindowTest, AnnullaCancelsWhateverFieldItIsPressedFrom)
+{
+    WorksDataState data;
+    DefaultWorksData(data);
+    data.WorksDataFields.Values["Editd11"] = "Impresa Bianchi";
+    ASSERT_TRUE(WriteWorksDataFile(CurrentBookPath, data));
+    const QByteArray file = ReadWholeFile(WorksDataFilePath(CurrentBookPath));
+    const struct
+    {
+        const char* field; // null: the date of the first other date, its cell left open
+        const char* typed;
+    } cases[] = {
+        {"Editd67", "10"},         // the suspension, no completion date
+        {"Editd66", "abc"},        // an extension that does not read
+        {"Editd64", "32/13/2027"}, // a completion date that is no date
+        {nullptr, "32/13/2027"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field ? c.field : "StringGrid2");
+        DefaultWorksData();
+        ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath));
+        DialogHook::ClearMessages();
+        bool closed = false;
+        QStringList told;
+        const bool saved = Show(true, [&](TForm30* form) {
+            QApplication::setActiveWindow(form);
+            ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+            form->PageControl1->setCurrentWidget(form->TabSheet[3]);
+            if (c.field) {
+                QLineEdit* edit = form->FieldEdit(c.field);
+                PressAt(edit, edit->rect().center());
+                ASSERT_TRUE(edit->hasFocus());
+                edit->selectAll();
+                QTest::keyClicks(edit, c.typed);
+            } else {
+                ASSERT_NE(TypeInCellLeavingItOpen(form->StringGrid2, 2, 1, c.typed), nullptr);
+            }
+            PressAt(form->BitBtn3n, form->BitBtn3n->rect().center()); // "Annulla"
+            closed = !form->isVisible();
+            told = DialogHook::MessageTexts();
+        });
+        EXPECT_FALSE(saved);
+        EXPECT_TRUE(closed);
+        EXPECT_TRUE(told.isEmpty()) << told.join('|').toStdString();
+        EXPECT_EQ(ReadWholeFile(WorksDataFilePath(CurrentBookPath)), file);
+        EXPECT_EQ(WorksDataFields.Value("Editd11"), "Impresa Bianchi");
+        if (c.field) {
+            EXPECT_EQ(WorksDataFields.Value(c.field), "");
+        } else {
+            EXPECT_EQ(WorksDataFields.OtherDates.Cells(2, 1), "");
+        }
+    }
+    DialogHook::ClearMessages();
+    Show(true, [](TForm30* form) {
+        QApplication::setActiveWindow(form);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form));
+        form->PageControl1->setCurrentWidget(form->TabSheet[3]);
+        QLineEdit* edit = form->FieldEdit("Editd67");
+        PressAt(edit, edit->rect().center());
+        QTest::keyClicks(edit, "10");
+        PressAt(form->Button1n, form->Button1n->rect().center()); // "Calcola"
+    });
+    EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Data Ultimazione errata"});
 }
 
 // The net of a statement follows its gross and safety figures however their cell is left.

@@ -4,6 +4,8 @@
 #include "reports/billprintchooser.h"
 
 #include "app/programstate.h"
+#include "attachments/covermodel.h"
+#include "attachments/datakeys.h"
 #include "billfiles.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
@@ -13,9 +15,12 @@
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
 #include "documents/billsummary.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
 #include "documents/measurementlines.h"
+#include "documents/worksdata.h"
+#include "documents/worksdatawindow.h"
 #include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
@@ -43,6 +48,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QToolBar>
 #include <gtest/gtest.h>
 
@@ -683,6 +689,111 @@ TEST_F(BillReportWindowTest, ChangingTheCoverModelFromThePreviewNeedsTheAttachme
         EXPECT_EQ(MessagesShown("notice").size(), allowed ? 0 : 1);
         EXPECT_EQ(ModalWindowsShown().contains(QStringLiteral("TFormModPdP")), allowed)
             << ModalWindowsShown().join(' ').toStdString();
+    }
+}
+
+// A bill's cover prints its job as the job's works data file holds it, as the data keys do, whatever
+// the works data window last left in memory: "Dati" of book Ponte, then another book chosen
+// ("Seleziona") or a new one ("Nuovo"), then the bill's cover printed alone and first in the PDF
+// of every page.
+TEST_F(BillReportWindowTest, TheCoverPrintsTheJobAsItsFileHoldsItNotTheLastDataShown)
+{
+    const QString folder = programFolder.Path();
+    ResetCoverModel();
+    CoverModel.SheetWidth = 210;
+    CoverModel.SheetHeight = 297;
+    RecParDoc2& firm = *CoverModel.Item(112); // "Ragione Sociale Impresa"
+    firm.Cart1 = QStringLiteral("Arial");
+    firm.Size1 = 16;
+    firm.Lung1 = 180;
+    firm.x1 = 15;
+    firm.y1 = 100;
+    ASSERT_TRUE(SaveCoverModel(folder + QStringLiteral("Modello.pcp")));
+    ResetCoverModel();
+    DefaultCoverModels.fill(QStringLiteral("Modello"));
+    UseSettings(0);
+    const auto writeJob = [&](const QString& name, const QString& company) {
+        const QString base = folder + name;
+        WriteBillPriceList(base, Articles);
+        WriteBillFile(base, FiveLines);
+        ASSERT_TRUE(QFile::copy(base + QStringLiteral(".c6d"), base + QStringLiteral(".L6d")));
+        WorksDataState data;
+        DefaultWorksData(data);
+        data.WorksDataFields.Values[QStringLiteral("Editd11")] = company;
+        ASSERT_TRUE(WriteWorksDataFile(base, data));
+    };
+    writeJob(QStringLiteral("Ponte"), QStringLiteral("Ponte SpA"));
+    writeJob(QStringLiteral("Strada"), QStringLiteral("Strada Srl"));
+    const struct
+    {
+        bool sameJobInBoth;
+        bool newBook;        // "Nuovo" rather than "Seleziona" Strada
+        const char* printed; // the firm on the cover; null: none
+    } cases[] = {
+        {false, false, "Strada Srl"},
+        {false, true, nullptr},
+        {true, false, "Strada Srl"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.sameJobInBoth ? "same job in both, " : "") +
+                     (c.newBook ? "\"Nuovo\" book" : "\"Seleziona\" Strada"));
+        OpenSameJobInBoth = c.sameJobInBoth;
+        SetCurrentBill(bill_ + QStringLiteral(".c6d"));
+        DialogHook::QueueFileName(folder + QStringLiteral("Ponte.L6d"));
+        OpenMeasurementBook(false, false);
+        ASSERT_EQ(CurrentBookPath, folder + QStringLiteral("Ponte"));
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* form = qobject_cast<TForm30*>(d);
+            ASSERT_TRUE(form);
+            EXPECT_EQ(form->FieldEdit(QStringLiteral("Editd11"))->text(), QStringLiteral("Ponte SpA"));
+            PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+        });
+        ASSERT_TRUE(ShowWorksData(true));
+        ASSERT_EQ(WorksDataFields.Value(QStringLiteral("Editd11")), QStringLiteral("Ponte SpA"));
+        if (c.newBook) {
+            DialogHook::QueueFileName(folder + QStringLiteral("Nuovo.L6d"));
+            OpenMeasurementBook(true, false);
+        } else {
+            DialogHook::QueueFileName(folder + QStringLiteral("Strada.L6d"));
+            OpenMeasurementBook(false, false);
+        }
+        const QString cover = folder + QStringLiteral("copertina.pdf");
+        const QString all = folder + QStringLiteral("tutto.pdf");
+        QFile::remove(cover);
+        QFile::remove(all);
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* f = qobject_cast<TForm16*>(d);
+            ASSERT_TRUE(f);
+            const auto press = [f](QAction* action) {
+                QWidget* button = f->ToolBar1->widgetForAction(action);
+                ASSERT_TRUE(button);
+                PressAt(button, button->rect().center());
+            };
+            QueuePrintToPdf(cover);
+            press(f->ToolStampaCopertina);
+            DialogHook::QueueFileName(all);
+            press(f->ToolPdfTutto);
+            press(f->ToolEsci);
+        });
+        RunBillReport(true, CurrentBillDocument());
+        EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+        const QStringList alone = PdfPages(cover);
+        const QStringList pages = PdfPages(all);
+        ASSERT_EQ(alone.size(), 1);
+        ASSERT_GE(pages.size(), 2);
+        for (const QString& page : {alone[0], pages[0]}) {
+            EXPECT_FALSE(page.contains(QStringLiteral("Ponte SpA"))) << page.toStdString();
+            if (c.printed) {
+                EXPECT_TRUE(page.contains(QString::fromLatin1(c.printed))) << page.toStdString();
+            } else {
+                EXPECT_FALSE(page.contains(QStringLiteral("Strada Srl"))) << page.toStdString();
+            }
+        }
+        // "Sostituisci chiavi" at the same moment gives the same firm.
+        QString key;
+        DataKeyText(112, false, false, key);
+        EXPECT_EQ(key, c.printed ? QString::fromLatin1(c.printed) : QStringLiteral("......"));
     }
 }
 
