@@ -502,7 +502,10 @@ void CopyRowToClipboard(const GridData& data, int grid, int row, bool append)
     if (!append)
         lines.clear();
     lines << line;
-    WriteTextFileLines(path, lines);
+    // A paste would otherwise bring what an earlier copy left.
+    QString error;
+    if (!WriteTextFileLines(path, lines, &error))
+        ReportError(error);
 }
 
 void PasteRowsFromClipboard(GridData& data, int grid, int row)

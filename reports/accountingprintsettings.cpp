@@ -337,9 +337,10 @@ void TFormDtStCert::TakeMemberControls()
 
 void TFormDtStCert::PrintFromDialog(bool preview)
 {
+    if (!StorePrintSettings(true))
+        return;
     PrintConfirmed = true;
     PreviewChosen = preview;
-    StorePrintSettings(true);
     accept();
     AccountingEngineFor(DocumentPath())(preview);
 }
@@ -348,8 +349,8 @@ void ShowCertificatePrintSettings(PrintSettingsMode mode, const QString& bookPat
 {
     LoadReportSettings(false);
     if (mode != 1) {
-        SaveReportSettings(true);
-        AccountingEngineFor(bookPath)(mode == 2);
+        if (SaveReportSettings(true))
+            AccountingEngineFor(bookPath)(mode == 2);
         return;
     }
     TFormDtStCert form(bookPath);

@@ -580,7 +580,10 @@ void LoadGridReportSettings(const QString& path, GridReportOptions& options)
 
 void SaveGridReportSettings(const QString& path, const GridReportOptions& options)
 {
-    WriteTextFileLines(path, GridReportSettingsLines(options));
+    // The next report of the kind would open with other settings than these, unsaid.
+    QString error;
+    if (!WriteTextFileLines(path, GridReportSettingsLines(options), &error))
+        ReportError(error);
 }
 
 QStringList GridReportConfigLines(const GridReportConfig& c)

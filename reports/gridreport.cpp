@@ -1,14 +1,15 @@
 #include "reports/gridreport.h"
 
 #include "core/globaldata.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "platform/griddata.h"
 #include "platform/textfile.h"
-#include "reports/textpreview.h"
 #include "reports/graphicgridwindow.h"
+#include "reports/textpreview.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -141,7 +142,11 @@ const QStringList& NotesBuffer()
 
 bool SaveNotesBuffer(const QString& letter)
 {
-    return WriteTextFileLines(ChartNoteFile(letter), Buffer());
+    QString error;
+    if (WriteTextFileLines(ChartNoteFile(letter), Buffer(), &error))
+        return true;
+    ReportError(error);
+    return false;
 }
 
 void LoadNotesBuffer(const QString& letter)
@@ -190,12 +195,15 @@ void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColu
     ClearNotesBuffer();
     for (const QString& line : SplitAtBars(headerText))
         AddNotesLine(line);
-    SaveNotesBuffer(QStringLiteral("1"));
+    // The report prints the notes from their files: ones not written would be another report's.
+    if (!SaveNotesBuffer(QStringLiteral("1")))
+        return;
     ClearNotesBuffer();
     AddNotesLine(QString());
     for (const QString& line : SplitAtBars(footerText))
         AddNotesLine(line);
-    SaveNotesBuffer(QStringLiteral("2"));
+    if (!SaveNotesBuffer(QStringLiteral("2")))
+        return;
     if (IsBlank(columnMask))
         columnMask = QStringLiteral("SSSSSSSSS");
 

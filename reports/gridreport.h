@@ -24,7 +24,8 @@ int FindLastFilledRow(const GridData& grid, int columnA, int columnB);
 void ClearNotesBuffer();
 void AddNotesLine(const QString& text);
 const QStringList& NotesBuffer();
-// Writes the buffer (atomically) to the notes file of the letter "1" or "2"; false when it failed.
+// Writes the buffer (atomically) to the notes file of the letter "1" or "2"; false, told, when it
+// failed.
 bool SaveNotesBuffer(const QString& letter);
 // Reads that file into the buffer; an empty buffer when the file does not exist.
 void LoadNotesBuffer(const QString& letter);

@@ -839,19 +839,22 @@ void PrintSettingsDialog::UpdatePrintSettingsControls()
     UpdateMemberControls();
 }
 
-void PrintSettingsDialog::StorePrintSettings(bool lastUsed)
+bool PrintSettingsDialog::StorePrintSettings(bool lastUsed)
 {
     TakePrintSettingsDialog();
-    SaveReportSettings(lastUsed);
-    if (MemoNote)
-        WriteReportNotes(lastUsed, NotesLines());
+    if (!SaveReportSettings(lastUsed))
+        return false;
+    return !MemoNote || WriteReportNotes(lastUsed, NotesLines());
 }
 
 void PrintSettingsDialog::ConfirmPrintSettings(bool preview)
 {
+    // The engine reads the settings from their file: one not written would print others than those
+    // shown. The window stays with them.
+    if (!StorePrintSettings(true))
+        return;
     PrintConfirmed = true;
     PreviewChosen = preview;
-    StorePrintSettings(true);
     accept();
 }
 
@@ -1054,9 +1057,8 @@ void RunPrintSettingsDialog(PrintSettingsDialog& form, PrintSettingsMode mode, Q
             engine(form.PreviewChosen);
         return;
     }
-    SaveReportSettings(true);
-    if (form.MemoNote)
-        WriteReportNotes(true, notes);
+    if (!SaveReportSettings(true) || (form.MemoNote && !WriteReportNotes(true, notes)))
+        return;
     if (engine)
         engine(mode == 2);
 }

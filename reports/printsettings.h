@@ -97,7 +97,8 @@ public:
     void FillPrintSettingsDialog();
     void TakePrintSettingsDialog();
     void UpdatePrintSettingsControls();
-    void StorePrintSettings(bool lastUsed);
+    // The settings shown, and the notes, written; false (told) when a file could not be.
+    bool StorePrintSettings(bool lastUsed);
     void ConfirmPrintSettings(bool preview);
     // "Ripristina conf. iniziale": the defaults shown; the notes stay and nothing is written.
     void RestoreInitialSettings();

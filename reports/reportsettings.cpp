@@ -1,5 +1,6 @@
 #include "reports/reportsettings.h"
 
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
 #include "platform/textfile.h"
@@ -436,9 +437,13 @@ void LoadReportSettings(bool lastUsed)
     ReadReportSettingsLines(reader, ReportSettings);
 }
 
-void SaveReportSettings(bool lastUsed)
+bool SaveReportSettings(bool lastUsed)
 {
-    WriteTextFileLines(ReportSettingsFilePath(lastUsed), ReportSettingsLines(ReportSettings));
+    QString error;
+    if (WriteTextFileLines(ReportSettingsFilePath(lastUsed), ReportSettingsLines(ReportSettings), &error))
+        return true;
+    ReportError(error);
+    return false;
 }
 
 void NormalizeColumnWidths()
@@ -474,9 +479,13 @@ QStringList ReadNotesFile(const QString& path)
     return lines;
 }
 
-void WriteReportNotes(bool lastUsed, const QStringList& lines)
+bool WriteReportNotes(bool lastUsed, const QStringList& lines)
 {
-    WriteNotesFile(ReportNotesFilePath(lastUsed), lines);
+    const QString path = ReportNotesFilePath(lastUsed);
+    if (WriteNotesFile(path, lines))
+        return true;
+    ReportError(QStringLiteral("Impossibile scrivere il file ") + path);
+    return false;
 }
 
 QStringList ReadReportNotes(bool lastUsed)

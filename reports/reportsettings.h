@@ -93,8 +93,9 @@ void SetDefaultReportSettings();
 // Defaults, then the file when it can be read. A line that is no number stops the reading
 // there: what was read stays, the rest keeps the defaults.
 void LoadReportSettings(bool lastUsed);
-// Silently nothing when the file cannot be written; the old file survives a failed write.
-void SaveReportSettings(bool lastUsed);
+// The old file survives a failed write, which is told: false then. The report engines read the
+// settings of the last use from this file, so a print must not start on one not written.
+bool SaveReportSettings(bool lastUsed);
 // Each width made to lie in 0..100, negative ones too.
 void NormalizeColumnWidths();
 
@@ -115,5 +116,6 @@ QString FormatSettingsReal(double x);
 bool WriteNotesFile(const QString& path, const QStringList& lines);
 // Every line of the file; none when it cannot be read.
 QStringList ReadNotesFile(const QString& path);
-void WriteReportNotes(bool lastUsed, const QStringList& lines);
+// The notes the report engines print, told when they cannot be written (false then).
+bool WriteReportNotes(bool lastUsed, const QStringList& lines);
 QStringList ReadReportNotes(bool lastUsed);

@@ -701,7 +701,9 @@ void TFormpScheda::GraphicPrint(const QString& title)
     for (int c = 0; c < 3; ++c)
         AddNotesLine(captions[c] + QStringLiteral(": ") + TotalBoxes[0][c]->text() + QStringLiteral(" - ") +
                      TotalBoxes[1][c]->text() + QStringLiteral(" = ") + TotalBoxes[2][c]->text());
-    SaveNotesBuffer(QStringLiteral("2"));
+    // The report prints its totals from the notes file: one not written would hold another's.
+    if (!SaveNotesBuffer(QStringLiteral("2")))
+        return;
     GraphicGridReportRequest request;
     request.grid = &grid_;
     request.lastRow = SheetLastUsedRow(grid_);

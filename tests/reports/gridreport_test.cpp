@@ -4,9 +4,11 @@
 
 #include "core/globaldata.h"
 #include "core/settings.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/griddata.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 
 #include <QCheckBox>
@@ -313,4 +315,18 @@ TEST_F(GridReportTest, SheetButtonTakesTheOrientationFromThePrinterAtOnce)
     EXPECT_FALSE(ShowTextReportParameters(grid, 0, 0, mask, true));
     printer.setPageOrientation(QPageLayout::Portrait);
     EXPECT_TRUE(TextReportSettings.Landscape); // kept although the window was cancelled
+}
+
+// The report prints its header and footer from the notes files: when they cannot be written (a full
+// disk) it is told and nothing is shown or printed.
+TEST_F(GridReportTest, NotesThatCannotBeWrittenAreToldAndNothingPrints)
+{
+    GridData grid = Small();
+    QString mask = "SN";
+    DialogHook::ClearMessages();
+    SetAtomicSaveFailureAfterBytes(0);
+    PrintGridReport(grid, 4, 0, 0, 0, 2, 0, GridTextColumns(), mask, "Titolo", "Intestazione", "Totale 12");
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_EQ(ModalWindowsShown(), QStringList());
+    EXPECT_EQ(MessagesShown("error").size(), 1);
 }

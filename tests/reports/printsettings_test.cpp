@@ -10,6 +10,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "core/useraccess.h"
+#include "platform/atomicsave.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -18,6 +19,7 @@
 #include "reports/billprintsettings.h"
 #include "reports/reportsettings.h"
 #include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 
 #include <QCheckBox>
@@ -550,4 +552,37 @@ TEST_F(PrintSettingsTest, PrinterSetupAndHelpOpenTheirWindows)
     form.ButtonHelp->click();
     EXPECT_EQ(opened, (QStringList{"QPageSetupDialog", "TFormHelpHtml"}));
     EXPECT_TRUE(page.endsWith("computo/dati_stampa.html")) << page.toStdString();
+}
+
+// The report engines read the settings and notes of the last use from their files: a print whose
+// files cannot be written (a full disk) would print others than those shown. It is told, nothing
+// starts, and the dialog stays with what the user chose.
+TEST_F(PrintSettingsTest, APrintWhoseSettingsCannotBeWrittenIsToldAndDoesNotStart)
+{
+    bool stayed = false;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* f = qobject_cast<TFormDtStCmet*>(d);
+        f->SpinMargSx->setValue(12);
+        SetAtomicSaveFailureAfterBytes(0);
+        PressAt(f->ButtonStampa, f->ButtonStampa->rect().center());
+        stayed = f->isVisible();
+        EXPECT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_EQ(f->SpinMargSx->value(), 12);
+        SetAtomicSaveFailureAfterBytes(-1);
+        PressAt(f->ButtonStampa, f->ButtonStampa->rect().center());
+    });
+    ShowBillPrintSettings(1, billPath);
+    EXPECT_TRUE(stayed);
+    EXPECT_EQ(engineCalls, QList<bool>{false});
+    LoadReportSettings(true);
+    EXPECT_EQ(ReportSettings.LeftMargin, 12);
+
+    // Without the dialog: nothing starts either.
+    engineCalls.clear();
+    DialogHook::ClearMessages();
+    SetAtomicSaveFailureAfterBytes(0);
+    ShowBillPrintSettings(2, billPath);
+    SetAtomicSaveFailureAfterBytes(-1);
+    EXPECT_TRUE(engineCalls.isEmpty());
+    EXPECT_EQ(MessagesShown("error").size(), 1);
 }
