@@ -141,4 +141,5 @@ void ImportStaffList(const QString& bookPath)
 void FreeStaffListForm()
 {
     LongLivedWindow<TFormElencoPers>::Free();
+    staffColumnMask.clear();
 }
