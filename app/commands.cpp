@@ -61,6 +61,7 @@
 #include "pricelist/unitsofmeasurewindow.h"
 #include "reports/accountingprintchooser.h"
 #include "reports/billprintchooser.h"
+#include "reports/exportwizard.h"
 #include "reports/textpreview.h"
 #include "sitecosts/balancesheet.h"
 #include "sitecosts/bulkchange.h"
@@ -504,8 +505,8 @@ void LoadDocumentState()
 }
 
 // The windows that live from start-up to exit (article card, picker, search across lists, price-list copy, totals by
-// category, works data, text preview, value list, units of measure, cover model editor, document editor and, once their
-// units exist, the other editors and lists) are built at their first use through their getters,
+// category, works data, text preview, value list, units of measure, cover model editor, document editor, export wizard
+// and, once their units exist, the other editors and lists) are built at their first use through their getters,
 // which shows nothing different and spares the start their building; they go at the end of the run.
 void FreeLongLivedWindows()
 {
@@ -530,6 +531,7 @@ void FreeLongLivedWindows()
     FreeScheduleWindow();
     FreePeriodSummaryWindow();
     FreeImportDialog();
+    FreeExportWizardForm();
 }
 
 void InstallCommandLayer()

@@ -7,6 +7,7 @@
 #include "attachments/coveroutput.h"
 #include "attachments/datakeys.h"
 #include "attachments/documenteditor.h"
+#include "core/aboutbox.h"
 #include "core/accesscontrol.h"
 #include "core/changenotifier.h"
 #include "core/dates.h"
@@ -14,6 +15,7 @@
 #include "core/gridtools.h"
 #include "core/helpwindow.h"
 #include "core/interfacecolours.h"
+#include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/startup.h"
@@ -35,6 +37,7 @@
 #include "documents/worksbodytable.h"
 #include "documents/worksdata.h"
 #include "economy/workorder.h"
+#include "platform/atomicsave.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articlecard.h"
@@ -44,20 +47,28 @@
 #include "pricelist/articletableeditor.h"
 #include "pricelist/bulkmodification.h"
 #include "pricelist/categories.h"
+#include "pricelist/categoryeditor.h"
 #include "pricelist/pricelistfiles.h"
+#include "pricelist/pricelistprint.h"
 #include "pricelist/searchgroups.h"
 #include "pricelist/unitsofmeasure.h"
 #include "reports/accountingprintchooser.h"
 #include "reports/billprintchooser.h"
+#include "reports/billreportoutputs.h"
 #include "reports/graphicgridreport.h"
+#include "reports/graphicgridwindow.h"
 #include "reports/gridreport.h"
+#include "reports/pdfbox.h"
 #include "reports/previewwindow.h"
 #include "reports/printsettings.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
+#include "reports/salchooser.h"
 #include "reports/sheetcanvas.h"
+#include "reports/textgridreport.h"
 #include "reports/textreportdocument.h"
 #include "sitecosts/costanalysiswindow.h"
+#include "sitecosts/sitechoosers.h"
 #include "sitecosts/sitedata.h"
 
 namespace {
@@ -93,6 +104,9 @@ void ResetPriceListState()
     LastArchiveIoResult = 0;
     IndexRewritten = false;
     UnitsListChanged = true;
+    ForgetToldListRefusals();
+    ResetCategoryEditorState();
+    ResetArticlePrinter();
 }
 
 // The works data, summaries and totals of the open documents.
@@ -123,9 +137,30 @@ void ResetReportsState()
     PreviewPointX = 0;
     PreviewPointY = 0;
     LastPreviewImageName.clear();
-    SheetCanvas = TSheetCanvas{};
-    SetSheetPrinterCanvas(nullptr);
+    ResetSheetCanvas();
     reportdialogs::ResetReportPrinter();
+    ResetGridReportPrinter();
+    TextReportState() = TextReportWriter();
+    TPdfBox& pdf = PdfBoxUnit();
+    pdf.Abort();
+    pdf.FileName.clear();
+    pdf.Landscape = false;
+    ResetSalChooserState();
+    ForgetReportPageImageFolder();
+}
+
+// What tests put in place of the program's own wiring and what their hooks set: a test that
+// stopped half way leaves none of it to the next.
+void ResetWiringAndTestHooks()
+{
+    InstallUpwardCalls();
+    TellChangeRefusalsAsErrors();
+    SetAtomicSaveFailureAfterBytes(-1);
+    SetSaveStepHook(nullptr);
+    SetFrameMeasure({});
+    SetGraphicGridReportPass(nullptr);
+    UseFastPasswordHashingForTests(false);
+    SetProgramFileForTests(QString());
 }
 
 } // namespace
@@ -147,6 +182,8 @@ void ResetProgramState()
     StartPriceState = StartPriceValues{};
     SetSystemDefaults();
     SetSessionDefaults();
+    // The settings' own defaults keep it, as it comes from the printer; a start has it false.
+    TextReportSettings.Landscape = false;
     StudioHeaderLines = {};
     ClearColumnWidths();
     AllowExpressions = false;
@@ -176,6 +213,7 @@ void ResetProgramState()
     ResetCoverState();
     ResetEconomyState();
     ResetSiteCostState();
+    PickedCostCodeDescription.clear();
     ResetCostAnalysisState();
     ResetBillPrintChooserState();
     DocumentQuestions = TDocumentQuestions{};
@@ -184,4 +222,5 @@ void ResetProgramState()
     ResetPriceListState();
     ResetDocumentsState();
     ResetReportsState();
+    ResetWiringAndTestHooks();
 }

@@ -1,5 +1,6 @@
 #pragma once
 
-// Fills the calls that lower folders make into higher ones (see core/upwardcall.h). Installed once
-// with the command layer; a reset of the program state leaves them, as they are wiring, not state.
+// Fills the calls that lower folders make into higher ones (see core/upwardcall.h). Installed with
+// the command layer, and again by a reset of the program state, which undoes what a test put in
+// their place.
 void InstallUpwardCalls();

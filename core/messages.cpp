@@ -76,9 +76,13 @@ bool ConfirmOverwrite(const QString& fileName)
     return AskYesNo(QStringLiteral("Confermi riscrittura ") + existing);
 }
 
+void TellChangeRefusalsAsErrors()
+{
+    SetChangeRefusalReporter(&ReportError);
+}
+
 namespace {
 
-// A change the save machinery refuses is told as any error, wherever its reader is.
-[[maybe_unused]] const bool ChangeRefusalsTold = (SetChangeRefusalReporter(&ReportError), true);
+[[maybe_unused]] const bool ChangeRefusalsTold = (TellChangeRefusalsAsErrors(), true);
 
 } // namespace

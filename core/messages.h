@@ -36,3 +36,7 @@ struct MessagePresenter
     std::function<void(const QString& kind, const QString& caption, const QString& text)> Show;
 };
 void SetMessagePresenter(MessagePresenter presenter);
+
+// A change the save machinery refuses is told as any error, wherever its reader is: installed
+// before the program starts, and again by a reset.
+void TellChangeRefusalsAsErrors();

@@ -45,6 +45,8 @@ constexpr int SummaryColumns = 8;
 constexpr const char* Caption = "Libretto dei Ferri";
 constexpr const char* Filter = "Libretto dei Ferri|*.LdF";
 constexpr int DesignWidths[RebarGridColumns] = {36, 260, 40, 64, 72, 72, 40, 80, 72, 80};
+// The table print's column choice, kept as long as the window.
+QString tableColumnMask;
 
 bool IsRebarEnterOrTab(int key)
 {
@@ -724,11 +726,10 @@ QString TForm34::PrintFooter() const
 
 void TForm34::PrintTable()
 {
-    static QString columnMask;
     GridTextColumns textColumns;
     textColumns.set(RebarTextCol);
     // The printed title names the book, never the window's unsaved mark.
-    PrintGridReport(StringGrid1->Data(), RebarTableReportId, 0, 0, 0, LastLineRow(), 0, textColumns, columnMask,
+    PrintGridReport(StringGrid1->Data(), RebarTableReportId, 0, 0, 0, LastLineRow(), 0, textColumns, tableColumnMask,
                     windowTitle().remove(ModifiedSuffix(true)), QString(), PrintFooter());
 }
 
@@ -1003,6 +1004,7 @@ TForm34* RebarBookEditorForm()
 void FreeRebarBookEditorForm()
 {
     LongLivedWindow<TForm34>::Free();
+    tableColumnMask.clear();
 }
 
 void ShowRebarBookEditor(RebarBookDocument& book)

@@ -176,4 +176,5 @@ private:
 };
 
 TForm34* RebarBookEditorForm();
+// The window and the print columns it kept.
 void FreeRebarBookEditorForm();

@@ -155,4 +155,5 @@ void ImportStaffList(GridData& table, const QString& bookPath)
 void FreeStaffListForm()
 {
     LongLivedWindow<TFormElencoPers>::Free();
+    staffColumnMask.clear();
 }

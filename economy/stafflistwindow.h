@@ -44,4 +44,5 @@ public:
 private:
     bool editMode_ = false;
 };
+// The window and the print columns it kept.
 void FreeStaffListForm();

@@ -402,3 +402,8 @@ bool ShowCategoryListsEditor(int slot, const QString& helpTopic, int level)
     DialogHook::ExecModal(&form);
     return form.Result();
 }
+
+void ResetCategoryEditorState()
+{
+    CategoryPrintMask().clear();
+}

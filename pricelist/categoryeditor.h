@@ -15,6 +15,8 @@ class StringGrid;
 
 // True when the user confirmed and the lists were saved.
 bool ShowCategoryListsEditor(int slot, const QString& helpTopic, int level);
+// The print's column choice of the run forgotten.
+void ResetCategoryEditorState();
 
 class TForm13 : public QDialog
 {

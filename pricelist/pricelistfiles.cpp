@@ -1713,6 +1713,13 @@ bool CompleteListManifest(const QString& base)
 
 } // namespace
 
+void ForgetToldListRefusals()
+{
+    for (ToldRefusal& told : RefusalTold)
+        told = ToldRefusal();
+    ChangesNotSetAside.clear();
+}
+
 bool CompleteDocumentSavedWithList(const QString& documentBase)
 {
     return IsBlank(documentBase) || CompleteListManifest(documentBase);

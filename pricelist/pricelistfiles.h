@@ -504,6 +504,9 @@ bool UpdateArticlesInDocumentList(const std::vector<ArticleKeys>& keys, int find
 // opening of the document): its lines show the active list's articles, and nothing is said again.
 bool DocumentListCopiesRefused();
 void AllowDocumentListCopies();
+// The refused list files and the changes not set aside that were told once while they stand: the
+// next reader tells them again.
+void ForgetToldListRefusals();
 
 // Many articles copied into the document's own list as one change, from the active list or from
 // another list (another document's own list, read beside the slots). Each article added joins the

@@ -248,11 +248,22 @@ bool PrintArticleLines(int slot, const ArticlePrintRequest& request, QPrinter& p
     return canvas.EndDocument();
 }
 
+namespace {
+// Kept until the process ends (or a reset, once its windows are gone): it must outlive every window that prints.
+QPrinter* articlePrinter = nullptr;
+} // namespace
+
 QPrinter& ArticlePrinter()
 {
-    // Kept until the process ends: it must outlive every window that prints.
-    static QPrinter* printer = new QPrinter(QPrinter::HighResolution);
-    return *printer;
+    if (!articlePrinter)
+        articlePrinter = new QPrinter(QPrinter::HighResolution);
+    return *articlePrinter;
+}
+
+void ResetArticlePrinter()
+{
+    delete articlePrinter;
+    articlePrinter = nullptr;
 }
 
 // ---- The window ----

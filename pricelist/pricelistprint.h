@@ -82,6 +82,8 @@ private:
 
 // The printer of the price-list print, kept for the run so that the user's choices stay.
 QPrinter& ArticlePrinter();
+// Forgets those choices: the next print starts from a new printer.
+void ResetArticlePrinter();
 
 // Shows lines in the text preview in the given font (the preview's own font afterwards).
 extern UpwardCall<void(const QStringList& lines, const QFont& font)> PreviewTextLines;

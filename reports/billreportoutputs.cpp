@@ -210,6 +210,11 @@ QString ReportPageImageFolder()
     return PreviousImageFolder;
 }
 
+void ForgetReportPageImageFolder()
+{
+    PreviousImageFolder.clear();
+}
+
 void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool bill, int page, int kind)
 {
     const QString name = SafeBaseName(documentPath) + QStringLiteral("_") + GetReportFileCode() + QStringLiteral("_") +

@@ -69,6 +69,8 @@ bool ExportBillReportPdf(BillReportRun& run, int from, int to, int rangeMode);
 // the save dialog starts where the last page image went.
 void SaveReportPageImage(const QImage& shown, const QString& documentPath, bool bill, int page, int kind);
 QString ReportPageImageFolder();
+// The next page image's dialog starts in the document's folder again.
+void ForgetReportPageImageFolder();
 // The export grid of the rows in print order (heading rows first), then the export wizard.
 void FillBillExportGrid(const BillReportEngine& engine);
 void ExportBillReportRows(const BillReportRun& run);

@@ -221,12 +221,25 @@ TFormExpoSt::TFormExpoSt(QWidget* parent) : PositionedDialog(QStringLiteral("For
             [] { ShowHelpTopic(QStringLiteral("computo/esporta_dati.html")); });
 }
 
-TFormExpoSt& ExportWizardForm()
+namespace {
+QPointer<TFormExpoSt>& WizardSlot()
 {
     static QPointer<TFormExpoSt> form;
+    return form;
+}
+} // namespace
+
+TFormExpoSt& ExportWizardForm()
+{
+    QPointer<TFormExpoSt>& form = WizardSlot();
     if (!form)
         form = new TFormExpoSt;
     return *form;
+}
+
+void FreeExportWizardForm()
+{
+    delete WizardSlot();
 }
 
 ExportParameters TFormExpoSt::Parameters() const

@@ -88,6 +88,8 @@ private:
 
 // The wizard of the run (created at the first use).
 TFormExpoSt& ExportWizardForm();
+// The wizard and the choices its controls kept go; the next use starts from a new one.
+void FreeExportWizardForm();
 
 void SetExportGridSize(int columns, int rows, int fixedRows);
 void SetExportCell(int column, int row, const QString& text);

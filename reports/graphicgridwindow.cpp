@@ -46,6 +46,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -107,10 +108,25 @@ bool IsDateText(const QString& text)
 
 } // namespace
 
+namespace {
+std::unique_ptr<QPrinter>& GridReportPrinterSlot()
+{
+    static std::unique_ptr<QPrinter> printer;
+    return printer;
+}
+} // namespace
+
 QPrinter& GridReportPrinter()
 {
-    static QPrinter printer(QPrinter::HighResolution);
-    return printer;
+    std::unique_ptr<QPrinter>& printer = GridReportPrinterSlot();
+    if (!printer)
+        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    return *printer;
+}
+
+void ResetGridReportPrinter()
+{
+    GridReportPrinterSlot().reset();
 }
 
 TFormAntStGrf::TFormAntStGrf(QWidget* parent) : QDialog(parent), data_(std::make_unique<GridData>(1, 2))

@@ -124,6 +124,8 @@ private:
 
 // The printer of the "Stampa" button (kept for the run, so the print dialog remembers it).
 QPrinter& GridReportPrinter();
+// Forgets what the print dialog set on it: the next print starts from a new printer.
+void ResetGridReportPrinter();
 
 // Runs the graphic grid report; the caller's grid is never changed.
 void RunGraphicGridReport(GridData& grid, int lastRow, int ruleRow, int headerNotes, int footerNotes, int orientation,

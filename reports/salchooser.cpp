@@ -32,9 +32,10 @@ namespace {
 
 constexpr int SalTableReportId = 7;
 // "Stampa Tabella" keeps its printed columns for the run.
+const QString SalTableColumnsAtStart = QStringLiteral("SSSSS");
 QString& SalTableMask()
 {
-    static QString mask = QStringLiteral("SSSSS");
+    static QString mask = SalTableColumnsAtStart;
     return mask;
 }
 
@@ -341,4 +342,9 @@ int ChooseSal(LineDocument& book)
     form.FillRows();
     DialogHook::ExecModal(&form);
     return form.Confirmed() ? form.SelectedSal() : 0;
+}
+
+void ResetSalChooserState()
+{
+    SalTableMask() = SalTableColumnsAtStart;
 }

@@ -90,3 +90,5 @@ private:
 // ChooseSal: the statement of the book chosen (0 when cancelled); DefinitivePrint and FinalSal set
 // when confirmed.
 int ChooseSal(LineDocument& book);
+// The printed columns of "Stampa Tabella" kept for the run, back to all of them.
+void ResetSalChooserState();

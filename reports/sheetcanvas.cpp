@@ -61,6 +61,13 @@ Canvas* SheetPreviewCanvas()
     return PreviewTarget().get();
 }
 
+void ResetSheetCanvas()
+{
+    SheetCanvas = TSheetCanvas{};
+    PrinterTarget = nullptr;
+    PreviewTarget().reset();
+}
+
 void SetupSheetPage()
 {
     TSheetCanvas& s = SheetCanvas;

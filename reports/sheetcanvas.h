@@ -43,6 +43,8 @@ extern TSheetCanvas SheetCanvas;
 void SetSheetPrinterCanvas(Canvas* canvas);
 // The canvas over SharedPreviewBitmap (null before CreateSheetPreviewBitmap).
 Canvas* SheetPreviewCanvas();
+// The sheet as before any print: default layout, no printer canvas, no preview canvas.
+void ResetSheetCanvas();
 
 void SetupSheetPage();
 void BeginSheetDrawing();

@@ -48,6 +48,49 @@ QString TakeCellLine(QString& text, int width, bool cutWords)
     return line;
 }
 
+// Whether the cell's text fits a row and its continuation lines at this width.
+bool FitsItsLines(QString text, int width, bool cutWords)
+{
+    for (int line = 0; line <= MaxContinuationLines; ++line) {
+        TakeCellLine(text, width, cutWords);
+        if (IsBlank(text))
+            return true;
+    }
+    return false;
+}
+
+// The narrowest a column of free text becomes to make room: its headings and its words stay whole
+// (the words unless words are cut), and no cell needs more lines than a row may continue on.
+int NarrowestWrapWidth(const GridRowsText& grid, int col, int firstRow, int lastRow, int headingRows, int natural,
+                       bool cutWords)
+{
+    int narrowest = 1;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        const QString text = TrimBlanks(TextCellOf(grid, col, row));
+        if (row < headingRows)
+            narrowest = qMax(narrowest, int(text.size()));
+        else if (!cutWords)
+            for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                narrowest = qMax(narrowest, int(word.size()));
+    }
+    const auto fits = [&](int width) {
+        for (int row = qMax(firstRow, headingRows); row <= lastRow; ++row)
+            if (!FitsItsLines(TextCellOf(grid, col, row), width, cutWords))
+                return false;
+        return true;
+    };
+    int low = qMin(narrowest, natural);
+    int high = natural;
+    while (low < high) {
+        const int middle = (low + high) / 2;
+        if (fits(middle))
+            high = middle;
+        else
+            low = middle + 1;
+    }
+    return low;
+}
+
 } // namespace
 
 void CheckTextReportSettings(TTextReportSettings& s)
@@ -154,25 +197,43 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
     } while (!fit.wholeColumns && sum > charsPerLine && r0 <= 1);
 
     QStringList leftOut;
+    const auto wraps = [&](int c) { return fit.wholeColumns && c < 256 && fit.wrapColumns.test(size_t(c)); };
+    bool wrapping = false;
     if (fit.wholeColumns && sum + count > charsPerLine) {
-        // Each column in turn while the line has room for it whole; the first is kept in any case.
-        int used = 0;
-        for (int c = qMax(first, 0); c <= lastPrinted; ++c) {
-            if (!selected(c))
-                continue;
-            if (used == 0 || used + width[c] + 1 <= charsPerLine) {
-                used += width[c] + 1;
-                continue;
-            }
-            printed[c] = QLatin1Char('N');
-            QStringList heading;
-            for (int row = 0; row < qMax(1, fit.headingRows); ++row)
-                if (IsNotBlank(TextCellOf(grid, c, row)))
-                    heading << TrimBlanks(TextCellOf(grid, c, row));
-            leftOut << heading.join(QLatin1Char(' '));
-        }
-        bound();
+        // Free text gives up its width first, so that figures and dates keep theirs.
+        const std::array<int, MaxLayoutColumn + 1> natural = width;
+        for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+            if (selected(c) && wraps(c))
+                width[c] = NarrowestWrapWidth(grid, c, firstRow, lastRow, fit.headingRows, width[c], settings.CutWords);
         add();
+        if (sum + count > charsPerLine) {
+            // Each column in turn while the line has room for it whole; the first is kept in any case.
+            int used = 0;
+            for (int c = qMax(first, 0); c <= lastPrinted; ++c) {
+                if (!selected(c))
+                    continue;
+                if (used == 0 || used + width[c] + 1 <= charsPerLine) {
+                    used += width[c] + 1;
+                    continue;
+                }
+                printed[c] = QLatin1Char('N');
+                QStringList heading;
+                for (int row = 0; row < qMax(1, fit.headingRows); ++row)
+                    if (IsNotBlank(TextCellOf(grid, c, row)))
+                        heading << TrimBlanks(TextCellOf(grid, c, row));
+                leftOut << heading.join(QLatin1Char(' '));
+            }
+            bound();
+            add();
+        }
+        // The room the line still has goes back to the free text.
+        for (int c = qMax(first, 0); c <= lastPrinted; ++c)
+            if (selected(c) && wraps(c)) {
+                const int back = qBound(0, charsPerLine - sum - count, natural[c] - width[c]);
+                width[c] += back;
+                sum += back;
+                wrapping = wrapping || width[c] < natural[c];
+            }
     }
 
     const int available = charsPerLine - count;
@@ -218,7 +279,9 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
     for (int i = 0; i <= lastRow; ++i) {
         if (settings.ExtraLines > MaxContinuationLines)
             settings.ExtraLines = MaxContinuationLines;
-        for (int k = 1; k <= settings.ExtraLines; ++k)
+        // Cells cut to fit continue on the user's extra lines; narrowed free text on as many as it needs.
+        const int extra = split ? settings.ExtraLines : wrapping ? MaxContinuationLines : 0;
+        for (int k = 1; k <= extra; ++k)
             continuation[k].clear();
         if (i == 0) {
             out << WriteLine(underscores);
@@ -239,23 +302,24 @@ QStringList TextReportWriter::WriteGrid(const GridRowsText& grid, int firstRow, 
                 return (isText ? PadRight(piece, width[c]) : PadLeft(piece, width[c])) + separator_;
             };
             QString text = TextCellOf(grid, c, i);
-            if (!split) {
+            if (!split && !(wrapping && wraps(c))) {
                 Append(format(text));
+                for (int k = 1; k <= extra; ++k)
+                    continuation[k] += format(QString());
                 continue;
             }
             Append(format(TakeCellLine(text, width[c], settings.CutWords)));
-            for (int k = 1; k <= settings.ExtraLines; ++k)
+            for (int k = 1; k <= extra; ++k)
                 continuation[k] += format(TakeCellLine(text, width[c], settings.CutWords));
         }
         out << WriteLine(QString());
-        if (split)
-            for (int k = 1; k <= settings.ExtraLines; ++k) {
-                QString probe = continuation[k];
-                probe.replace(separator_, QLatin1Char(' '));
-                if (IsBlank(probe))
-                    break;
-                out << WriteLine(continuation[k]);
-            }
+        for (int k = 1; k <= extra; ++k) {
+            QString probe = continuation[k];
+            probe.replace(separator_, QLatin1Char(' '));
+            if (IsBlank(probe))
+                break;
+            out << WriteLine(continuation[k]);
+        }
         if (i == ruleRow) {
             out << WriteLine(underscores);
             separator_ = QChar(' ');

@@ -16,12 +16,15 @@ using GridRowsText = QList<QStringList>;
 
 // How a table wider than the line is printed. By default its widest columns are narrowed, their
 // texts cut or carried onto further lines. With whole columns every printed cell keeps its whole
-// text: the chosen columns that do not fit the line are left out, and a line under the table names
+// text: the columns of free text in wrapColumns first give up width, down to what keeps their
+// headings and words whole, and carry their text onto as many further lines as it needs; then the
+// chosen columns that still do not fit the line are left out, and a line under the table names
 // them by their headings (the texts of the first headingRows rows).
 struct GridReportFit
 {
     bool wholeColumns = false;
     int headingRows = 1;
+    GridTextColumns wrapColumns;
 };
 
 // Repairs the settings before every use (TextReportSettings of the session settings by default).

@@ -40,8 +40,7 @@ const QString SaveSheetError = QStringLiteral("Nel salvataggio scheda");
 // Kept across "Apri" and for the run, as the window's own box was.
 bool& PrintTotals()
 {
-    static bool print = false;
-    return print;
+    return SiteCosts.SheetPrintTotals;
 }
 
 GridTextColumns SheetTextColumns()

@@ -1150,11 +1150,14 @@ void TFormCronoP::CmdStampa()
         mask = mask.leftJustified(doc_.Phases.ColCount(), QLatin1Char('S'));
     const QString offered = mask;
     // The widths of the text print count the two heading rows too (first row 0): measured on the
-    // phases alone, "Giorni totali" over a column of "8" printed as "Gi" / "to".
+    // phases alone, "Giorni totali" over a column of "8" printed as "Gi" / "to". A long description
+    // or reason wraps before any date or figure is left out.
+    GridReportFit fit{true, FirstPhaseRow, {}};
+    fit.wrapColumns.set(PhaseColDescription);
+    fit.wrapColumns.set(PhaseColExtraReason);
     PrintGridReport(doc_.Phases, 16, 2, doc_.Phases.ColCount() - 1, 0,
                     std::max(LastPhaseRow(doc_.Phases), FirstPhaseRow), 0, text, mask,
-                    CurrentDatePrefix() + windowTitle().remove(ModifiedSuffix(true)), QString(), QString(),
-                    GridReportFit{true, FirstPhaseRow});
+                    CurrentDatePrefix() + windowTitle().remove(ModifiedSuffix(true)), QString(), QString(), fit);
     if (mask != offered)
         stored = mask;
 }

@@ -142,6 +142,9 @@ struct SiteCostState
     // The cost-code editor's direction of the next sort and its print's column mask, for the run.
     bool CodeSortAscending = false;
     QString CodeListColumnMask;
+    // The standard postings' print columns, and the monthly sheet's "Stampa totali" (kept across "Apri").
+    QString StandardPostingsColumnMask;
+    bool SheetPrintTotals = false;
 };
 extern SiteCostState SiteCosts;
 void ResetSiteCostState();

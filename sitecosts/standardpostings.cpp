@@ -36,8 +36,7 @@ constexpr int SpareRows = 30;
 
 QString& TableColumnMask()
 {
-    static QString mask;
-    return mask;
+    return SiteCosts.StandardPostingsColumnMask;
 }
 
 void SetTableTitles(GridData& grid)

@@ -2,8 +2,8 @@
 #include "attachments/covermodel.h"
 #include "attachments/coveroutput.h"
 #include "core/dates.h"
-#include "core/interfacecolours.h"
 #include "core/globaldata.h"
+#include "core/interfacecolours.h"
 #include "core/settings.h"
 #include "core/useraccess.h"
 #include "documents/billsummary.h"
@@ -12,12 +12,22 @@
 #include "documents/rebarbook.h"
 #include "documents/sortoptions.h"
 #include "documents/worksdata.h"
+#include "platform/atomicsave.h"
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "pricelist/articlecard.h"
+#include "pricelist/pricelistcopywindow.h"
+#include "pricelist/pricelistprint.h"
+#include "reports/exportwizard.h"
+#include "reports/graphicgridwindow.h"
+#include "reports/pdfbox.h"
 #include "reports/reportdialogs.h"
 #include "reports/reportsettings.h"
+#include "reports/sheetcanvas.h"
+#include "reports/textgridreport.h"
 #include "reports/textreportdocument.h"
+#include "sitecosts/sitedata.h"
+#include "support/bytes.h"
 #include "support/programfolder.h"
 
 #include <QPointer>
@@ -145,6 +155,8 @@ TEST(ProgramState, ResetForgetsDocumentDataPrintChoicesAndWindows)
     reportdialogs::ReportPrinter().setOutputFileName(folder.FilePath("stampa.pdf"));
     const QPointer<QWidget> card = ArticleCardForm();
     ASSERT_TRUE(card);
+    // The export wizard keeps its choices for the run: a later export must not find them.
+    const QPointer<QWidget> wizard = &ExportWizardForm();
 
     ResetProgramState();
     EXPECT_EQ(SalRecords[3].SGG, 0);
@@ -157,6 +169,49 @@ TEST(ProgramState, ResetForgetsDocumentDataPrintChoicesAndWindows)
     EXPECT_FALSE(DayMonthYearOrder);
     EXPECT_TRUE(reportdialogs::ReportPrinter().outputFileName().isEmpty());
     EXPECT_FALSE(card);
+    EXPECT_FALSE(wizard);
+}
+
+// What the run keeps beside the settings (printers of the prints, the text report's line writer, the
+// PDF document, the sheet's preview canvas, the windows' remembered print choices, the sheet's
+// orientation taken from the printer) and what a test put in the place of the program's own wiring
+// or hooks: none of it reaches the next test.
+TEST(ProgramState, ResetForgetsWhatTheRunKeptAndWhatTestsPutInPlace)
+{
+    TemporaryProgramFolder folder;
+    TextReportSettings.Landscape = true;
+    GridReportPrinter().setOutputFileName(folder.FilePath("griglia.pdf"));
+    ArticlePrinter().setOutputFileName(folder.FilePath("elenco.pdf"));
+    TextReportWriter& writer = TextReportState();
+    QString mask = QStringLiteral("SS");
+    TTextReportSettings settings;
+    settings.VerticalRules = true;
+    writer.WriteGrid({{"A", "B"}, {"1", "2"}}, 0, 1, -1, {}, mask, settings, settings.FontSize);
+    ASSERT_FALSE(writer.StatusText().isEmpty());
+    PdfBoxUnit().FileName = folder.FilePath("copertina.pdf");
+    PdfBoxUnit().Landscape = true;
+    CreateSheetPreviewBitmap(1);
+    ASSERT_NE(SheetPreviewCanvas(), nullptr);
+    SiteCosts.StandardPostingsColumnMask = QStringLiteral("SN");
+    SiteCosts.SheetPrintTotals = true;
+    CopyArticlePicker.Fill({});
+    SetAtomicSaveFailureAfterBytes(0);
+
+    ResetProgramState();
+    EXPECT_FALSE(TextReportSettings.Landscape);
+    EXPECT_TRUE(GridReportPrinter().outputFileName().isEmpty());
+    EXPECT_TRUE(ArticlePrinter().outputFileName().isEmpty());
+    EXPECT_TRUE(TextReportState().StatusText().isEmpty());
+    EXPECT_EQ(TextReportState().Separator(), QChar(' '));
+    EXPECT_EQ(TextReportState().WriteLine("prima"), QStringLiteral("prima")); // as the first line ever
+    EXPECT_TRUE(PdfBoxUnit().FileName.isEmpty());
+    EXPECT_FALSE(PdfBoxUnit().Landscape);
+    EXPECT_EQ(SheetPreviewCanvas(), nullptr);
+    EXPECT_TRUE(SiteCosts.StandardPostingsColumnMask.isEmpty());
+    EXPECT_FALSE(SiteCosts.SheetPrintTotals);
+    EXPECT_TRUE(CopyArticlePicker.IsFilled());
+    EXPECT_TRUE(SaveFileAtomically(folder.FilePath("dopo.txt"), QByteArray("salvato")));
+    EXPECT_EQ(ReadWholeFile(folder.FilePath("dopo.txt")), QByteArray("salvato"));
 }
 
 } // namespace

@@ -24,9 +24,9 @@ struct Layout
     GridTextColumns textColumns;
     QString mask = QStringLiteral("SSS");
 
-    QStringList Write(const GridRowsText& grid, int firstRow, int lastRow, int ruleRow)
+    QStringList Write(const GridRowsText& grid, int firstRow, int lastRow, int ruleRow, const GridReportFit& fit = {})
     {
-        return writer.WriteGrid(grid, firstRow, lastRow, ruleRow, textColumns, mask, settings, settings.FontSize);
+        return writer.WriteGrid(grid, firstRow, lastRow, ruleRow, textColumns, mask, settings, settings.FontSize, fit);
     }
 };
 
@@ -216,6 +216,57 @@ TEST(TextGridReport, ContinuationLinesStopAtTheLimitAndAtBlankOnes)
     const QStringList wl = w.Write(words, 0, 1, -3);
     EXPECT_EQ(wl.at(2), "  " + PadTo(Rep('a', 60), 99) + " ");
     EXPECT_EQ(wl.at(3), "  " + PadTo(Rep('b', 60), 99) + " ");
+}
+
+// A table of whole columns too wide for its line: the free text narrows first, down to its heading
+// and its longest word, and continues on as many lines as it needs whatever the extra lines set;
+// a column that still finds no room is left out and named, and the free text takes the room left.
+TEST(TextGridReport, WholeColumnsWrapTheFreeTextBeforeLeavingAnyColumnOut)
+{
+    const QString description = QStringLiteral("Muratura in blocchi di calcestruzzo alleggerito");
+    const auto continued = [](const QString& piece) {
+        return "    " + PadTo(piece, 13) + " " + Sp(14) + " " + Sp(8) + " ";
+    };
+    for (const bool extraColumn : {false, true})
+        for (const int extraLines : {0, 1}) {
+            SCOPED_TRACE(QString("extra column %1, extra lines %2").arg(extraColumn).arg(extraLines).toStdString());
+            Layout l;
+            l.settings.PortraitWidth = 85;
+            ASSERT_EQ(TextReportCharsPerLine(l.settings, l.settings.FontSize), 40);
+            l.settings.ExtraLines = extraLines;
+            l.textColumns.set(1);
+            l.textColumns.set(2);
+            l.textColumns.set(4);
+            l.mask = "SSSSS";
+            GridRowsText grid = {{"N", "Descrizione", "Data", "Importo"},
+                                 {"1", description, "Lun 04/03/2024", "1.000,00"}};
+            if (extraColumn) {
+                grid[0] << "Codice interno";
+                grid[1] << "AB-12345";
+            }
+            GridReportFit fit;
+            fit.wholeColumns = true;
+            fit.wrapColumns.set(1);
+            QStringList lines = l.Write(grid, 0, 1, 0, fit);
+            const QString rule = " " + Rep('_', 41); // 1 + (1+1) + (13+1) + (14+1) + (8+1)
+            const QStringList expected = {
+                rule,
+                "  N " + PadTo("Descrizione", 13) + " " + PadTo("Data", 14) + " " + " Importo ",
+                rule,
+                "  1 " + PadTo("Muratura in", 13) + " Lun 04/03/2024 1.000,00 ",
+                continued("blocchi di"),
+                continued("calcestruzzo"),
+                continued("alleggerito"),
+                rule,
+            };
+            if (extraColumn) {
+                ASSERT_GT(lines.size(), expected.size());
+                EXPECT_EQ(lines.mid(expected.size()).join(' ').simplified(),
+                          "Colonne non stampate, oltre la larghezza del foglio: Codice interno");
+                lines = lines.mid(0, expected.size());
+            }
+            EXPECT_EQ(lines, expected);
+        }
 }
 
 TEST(TextGridReport, ExtraLinesAreHeldAtTen)

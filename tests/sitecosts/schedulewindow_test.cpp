@@ -1002,6 +1002,56 @@ TEST_F(ScheduleWindowTest, APortraitPrintKeepsEveryDateAndFigureWholeAndNamesThe
     form.Document().Modified = false;
 }
 
+// A long description on the settings of a fresh start: it wraps under its heading, whole and in
+// order, and the amount, the dates and the figures a short one leaves room for still print whole
+// on the phase's line.
+TEST_F(ScheduleWindowTest, ALongDescriptionWrapsAndLeavesTheDatesAndFiguresWhole)
+{
+    TFormCronoP& form = LoadedWindow();
+    TextReportSettings = TTextReportSettings(); // a fresh start's: a portrait sheet, one extra line
+    GridReportColumnMasks[MaskWorksSchedule].clear();
+    const QString description =
+        QStringLiteral("Scavo di sbancamento a sezione aperta, eseguito con mezzi meccanici in terreni");
+    ASSERT_EQ(description.size(), 78);
+    TypePhase(form, FirstPhaseRow, description, "1000");
+    const GridData& phases = form.Document().Phases;
+    const QString text = PrintedText(form);
+    const int width = TextReportCharsPerLine(TextReportSettings, TextReportSettings.FontSize);
+    const QStringList lines = text.split('\n');
+    qsizetype phase = -1;
+    for (qsizetype i = 0; i < lines.size() && phase < 0; ++i)
+        if (lines[i].contains(Day(4, 3, 2024)))
+            phase = i;
+    ASSERT_GE(phase, 0) << text.toStdString();
+    for (int col : {PhaseColRow, PhaseColNumber, PhaseColAmount, PhaseColStart, PhaseColEnd, PhaseColTotalDays,
+                    PhaseColLabourPercent, PhaseColWorkingDays}) {
+        const QString cell = TrimBlanks(phases.Cells(col, FirstPhaseRow));
+        ASSERT_FALSE(cell.isEmpty()) << col;
+        EXPECT_TRUE(lines[phase].contains(cell)) << cell.toStdString() << "\n" << text.toStdString();
+    }
+    // The description's lines, under its column: its words in order, none cut, over more lines than
+    // the one extra line the settings give a cut cell.
+    const qsizetype column = lines[phase].indexOf("Scavo");
+    const QString amount = TrimBlanks(phases.Cells(PhaseColAmount, FirstPhaseRow));
+    const qsizetype amountAt = lines[phase].indexOf(amount, column);
+    ASSERT_GT(column, 0) << text.toStdString();
+    ASSERT_GT(amountAt, column) << text.toStdString();
+    QString joined = lines[phase].mid(column, amountAt - column);
+    int descriptionLines = 1;
+    for (qsizetype i = phase + 1; i < lines.size(); ++i, ++descriptionLines) {
+        if (IsBlank(lines[i]) || IsNotBlank(lines[i].left(column)))
+            break;
+        joined += ' ' + lines[i].mid(column);
+    }
+    EXPECT_EQ(joined.simplified(), description) << text.toStdString();
+    EXPECT_GT(descriptionLines, 2) << text.toStdString();
+    // No line is wider than a table that fills the sheet: its characters, the space before and the
+    // separator after.
+    for (const QString& line : lines)
+        EXPECT_LE(line.size(), width + 2) << line.toStdString();
+    form.Document().Modified = false;
+}
+
 // A works start typed over the one saved and the window closed by its close box or with Esc in the
 // box: the caption is marked as the date is typed, closing asks, "Sì" saves the date shown and
 // "No" leaves the file as it was. The switches of the phase dialog changed and "Annulla" pressed
