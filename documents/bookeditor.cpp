@@ -234,22 +234,7 @@ QString BookDeletionQuestion(const QString& path)
 
 void DeleteBookFiles(const QString& path)
 {
-    const QFileInfo info(path);
-    const JobFolder folder(info.absolutePath());
-    const QString name = folder.DocumentName(info.fileName(), JobFileKind::BookLines);
-    // The works data and the cover of a name are its bill's too: they stay while the bill does.
-    const bool bill = folder.HasDocument(name, JobFileKind::BillLines);
-    for (JobFileKind kind : {JobFileKind::BookLines, JobFileKind::WorksData, JobFileKind::Cover}) {
-        if (bill && kind != JobFileKind::BookLines)
-            continue;
-        const QString file = folder.Existing(name, kind);
-        if (!file.isEmpty())
-            DeleteFileIfExists(file);
-        const QString backup =
-            folder.Resolve(name + QLatin1String(JobFileKindOf(kind).Extension) + QStringLiteral(".old"));
-        if (kind != JobFileKind::Cover && folder.HasExactly(QFileInfo(backup).fileName()))
-            DeleteFileIfExists(backup);
-    }
+    DeleteJobDocument(path, JobFileKind::BookLines, {JobFileKind::WorksData, JobFileKind::Cover});
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "documents/jobfiles.h"
 
+#include "core/texthelpers.h"
 #include "platform/winfs.h"
 
 #include <QDir>
@@ -203,4 +204,26 @@ QString ResolveJobFile(const QString& path)
     if (native.isEmpty() || file.exists() || file.isSymLink() || !file.dir().exists())
         return ResolveCaseInsensitive(native);
     return JobFolder(file.absolutePath()).Resolve(file.fileName());
+}
+
+void DeleteJobDocument(const QString& path, JobFileKind lines, std::initializer_list<JobFileKind> companions)
+{
+    const QFileInfo info(path);
+    const JobFolder folder(info.absolutePath());
+    const QString name = folder.DocumentName(info.fileName(), lines);
+    const bool bill = lines == JobFileKind::BillLines;
+    const bool partner = folder.HasDocument(name, bill ? JobFileKind::BookLines : JobFileKind::BillLines);
+    std::vector<JobFileKind> kinds = {lines};
+    kinds.insert(kinds.end(), companions);
+    for (JobFileKind kind : kinds) {
+        const JobFileKindInfo& what = JobFileKindOf(kind);
+        if (kind != lines && partner && (bill ? what.ReadByBook : what.ReadByBill))
+            continue;
+        const QString file = folder.Existing(name, kind);
+        if (!file.isEmpty())
+            DeleteFileIfExists(file);
+        const QString backup = folder.Resolve(name + QLatin1String(what.Extension) + QStringLiteral(".old"));
+        if (kind != JobFileKind::Cover && folder.HasExactly(QFileInfo(backup).fileName()))
+            DeleteFileIfExists(backup);
+    }
 }

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -83,6 +84,11 @@ private:
 // The file name of the companion of `kind` of the document `name` (for a fortnightly list, its code
 // after the name).
 QString JobFileName(const QString& name, JobFileKind kind, const QString& code = QString());
+
+// Deletes the document at `path` whose lines are of `lines` kind: its lines, its `companions` and
+// the backups of all but a cover. A companion the job's document of the other kind also reads
+// stays while that document does.
+void DeleteJobDocument(const QString& path, JobFileKind lines, std::initializer_list<JobFileKind> companions);
 
 // The file at `path` as the program reaches it (JobFolder::Resolve); the folder is listed only when
 // no file has that exact name.

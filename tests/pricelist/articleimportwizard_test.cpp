@@ -247,19 +247,6 @@ void ShowPage(TFormImportaArtc* form, int page)
     ASSERT_EQ(form->PageControl2->currentIndex(), page);
 }
 
-void Press(QWidget* button)
-{
-    PressAt(button, button->rect().center());
-}
-
-// The text of a box replaced by keys, as a hand selects it all and types.
-void TypeOver(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
-
 // The source typed on the import page, then shown on the test page with "Visualizza".
 void ShowSource(TFormImportaArtc* form, const QString& path)
 {

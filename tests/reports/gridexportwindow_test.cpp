@@ -200,19 +200,6 @@ TEST_F(GridExportWindowTest, EsportaBrowseSplitsNameAndFolder)
 
 namespace {
 
-void Press(QWidget* button)
-{
-    PressAt(button, button->rect().center());
-}
-
-// The text of a box replaced by keys, as a hand selects it all and types.
-void TypeOver(QLineEdit* edit, const QString& text)
-{
-    edit->setFocus();
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, text);
-}
-
 // Names of the program's own files, however spelt: an export never takes their place.
 const char* const OwnFileNames[] = {"Lavoro.c6d",        "LAVORO.C6D", "Lavoro.L6d",
                                     "Lavoro1032013.L6e", "Prezzi.k7y", "Casa.312"};

@@ -71,14 +71,6 @@ protected:
     SiteDocument site;
 };
 
-// A button pressed as a hand presses it, after the small move it makes.
-void Press(QWidget* button)
-{
-    const QPoint at = button->rect().center();
-    QTest::mouseMove(button, at);
-    QTest::mouseClick(button, Qt::LeftButton, {}, at + QPoint(1, 0));
-}
-
 // The printed lines of a one-page PDF from top to bottom: the top of each line's words (they share
 // it, as pdftotext -bbox gives it) and the words.
 QList<std::pair<double, QString>> PrintedLines(const QString& pdf)

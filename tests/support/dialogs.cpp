@@ -120,6 +120,18 @@ void PressAt(QWidget* widget, const QPoint& at)
     QTest::mouseRelease(widget, Qt::LeftButton, {}, at + QPoint(1, 1));
 }
 
+void Press(QWidget* button)
+{
+    PressAt(button, button->rect().center());
+}
+
+void TypeOver(QLineEdit* edit, const QString& text)
+{
+    edit->setFocus();
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, text);
+}
+
 const char* WindowClosingName(WindowClosing how)
 {
     switch (how) {

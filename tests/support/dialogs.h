@@ -53,6 +53,11 @@ class QPoint;
 class QWidget;
 // A press of the left button at `at` in `widget`, let go after the small move a hand makes.
 void PressAt(QWidget* widget, const QPoint& at);
+// The same on the middle of a button.
+void Press(QWidget* button);
+class QLineEdit;
+// The text of a box replaced by keys, as a hand selects it all and types.
+void TypeOver(QLineEdit* edit, const QString& text);
 
 // Turns the mouse wheel by `notches` (positive: away from the user) with the pointer at `at` in `widget`, as a hand
 // does: the window system hands the turn to the window, which gives it to the widget under the pointer.
