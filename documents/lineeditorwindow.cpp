@@ -172,14 +172,21 @@ void LineEditorWindow::BuildWindow()
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
     StringGrid1->SetEditEndHook([this](int col, int row) { EditEnded(col, row); });
     StringGrid1->SetDrawHook([this](CellDraw& cell) { DrawCell(cell); });
-    connect(StringGrid1, &StringGrid::currentCellChanged, this,
-            [this](int col, int row, int, int) { CellChanged(col, row); });
+    connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int col, int row, int, int previousRow) {
+        CellChanged(col, row);
+        // The cursor row is drawn in its own colour.
+        StringGrid1->UpdateRows(previousRow, previousRow);
+    });
     connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
         if (button == Qt::LeftButton)
             GridCellPressed(col, row);
     });
     connect(StringGrid1, &StringGrid::cellDoublePressed, this,
             [this](int col, int row) { GridDoublePressed(col, row); });
+    connect(StringGrid1, &StringGrid::userGestureEnded, this, [this] {
+        if (totalsOwed_ && isVisible())
+            UpdateTotals();
+    });
     middle->addWidget(StringGrid1, 1);
 
     PageControl1 = NamedLineControl(new QTabWidget(this), "PageControl1");
@@ -681,7 +688,11 @@ bool LineEditorWindow::RefreshRow(bool force)
         GroupBox1->setVisible(found);
     }
 
-    if (!totalsHeld_)
+    // Summed once a gesture on the grid is over: a press or Enter that ends an edit and moves the
+    // cursor refreshes two rows, and a pass over every row is what costs.
+    if (totalsHeld_ || StringGrid1->InUserGesture())
+        totalsOwed_ = true;
+    else
         UpdateTotals();
     StaticText5->setText(factor ? grid.Cells(col, r) : QString());
 
@@ -751,10 +762,13 @@ void LineEditorWindow::ForgetCurrentArticle()
 
 void LineEditorWindow::UpdateTotals()
 {
+    ++totalsPasses_;
+    totalsOwed_ = false;
     const int cursor = std::max(1, StringGrid1->Row());
     // Every row's shares are written again: the view hears of them once.
     Grid().BeginUpdate();
-    const RowTotals t = Rows().ComputeTotals(cursor, [this](int row) { return IsUntakenPrefill(row); });
+    const RowTotals t = Rows().ComputeTotals(
+        cursor, [this](int row) { return IsUntakenPrefill(row); }, &totalsMemo_);
     Grid().EndUpdate();
     const int q = policy_.Document().quantityCode;
     const int a = policy_.Document().amountCode;
@@ -1168,7 +1182,7 @@ void LineEditorWindow::EditEnded(int col, int row)
         return;
     ChangeRows(row, row, [&] { codeFound_ = TakeTypedCell(col, row); });
     cellTaken_ = true;
-    StringGrid1->viewport()->update();
+    StringGrid1->UpdateRows(row, row);
 }
 
 void LineEditorWindow::BeginCommand()
@@ -1205,7 +1219,7 @@ bool LineEditorWindow::GridKey(int key)
         StringGrid1->SetCurrentCell(col + 1, r);
     else if (col == c.Factors[3])
         MoveToNextRow(r);
-    StringGrid1->viewport()->update();
+    StringGrid1->UpdateRows(r, r);
     return true;
 }
 
@@ -1217,7 +1231,7 @@ void LineEditorWindow::CellChanged(int, int)
     const bool untaken = IsUntakenPrefill(row);
     RefreshRow(false);
     KeepUntaken(row, untaken);
-    StringGrid1->viewport()->update();
+    StringGrid1->UpdateRows(row, row);
 }
 
 void LineEditorWindow::GridCellPressed(int col, int row)

@@ -112,6 +112,9 @@ public:
     GridData& Grid();
     CodeColumns Codes() const { return codes_; }
     bool Modified() const { return modified_; }
+    // How many times the window has summed the totals over every row (each pass walks the whole
+    // grid, so a gesture should make one).
+    int TotalsPasses() const { return totalsPasses_; }
 
     // The window on the current document, modally; the steps of the entry routine.
     void ShowModal();
@@ -371,8 +374,12 @@ private:
     std::vector<bool> storedWidths_;
     double columnWidthSignature_ = 0;
     bool closingAsked_ = false;
-    // While set, RefreshRow leaves the totals to its caller.
+    // While set, RefreshRow leaves the totals to its caller; owed, they are summed at the end of
+    // the gesture on the grid.
     bool totalsHeld_ = false;
+    bool totalsOwed_ = false;
+    RowTotalsMemo totalsMemo_;
+    int totalsPasses_ = 0;
     // While set, the grid filled again tells no unreadable figure: the save just told them.
     bool numbersTold_ = false;
     bool showing_ = false;

@@ -2856,4 +2856,59 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile
     }
 }
 
+// On the window a hand finds active, every gesture that ends an edit (Enter on each kind of cell,
+// Tab, a press on another row, the Down arrow, a press outside the grid) and a press with no edit
+// sums the totals over every row once, and the total shown is the one the rows make.
+TEST_F(BillEditorRangesTest, EachGestureSumsTheTotalsOnce)
+{
+    struct Gesture
+    {
+        const char* name;
+        int col;
+        int row;
+        const char* text; // null: no edit, a press on the row
+        std::function<void(TForm11*, QLineEdit*)> leave;
+        double total;
+    };
+    const auto leaving = [](CellLeaving how, int otherRow) {
+        return [how, otherRow](TForm11* form, QLineEdit* editor) {
+            LeaveTypedCell(form->StringGrid1, editor, how, otherRow, form->Label12);
+        };
+    };
+    const Gesture gestures[] = {
+        {"Enter on Num.", 4, 2, "4", leaving(CellLeaving::Enter, 0), 60},
+        {"Tab on Lungh.", 5, 2, "2", [](TForm11*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Tab); }, 100},
+        {"a press on another row", 4, 2, "5", leaving(CellLeaving::PressOnAnotherRow, 1), 120},
+        {"the Down arrow", 4, 1, "3", leaving(CellLeaving::DownArrow, 0), 130},
+        {"a press outside the grid", 3, 1, "nota", leaving(CellLeaving::PressOutsideTheGrid, 0), 130},
+        {"Enter on H/Peso, on to the next row", 7, 2, "1", leaving(CellLeaving::Enter, 0), 130},
+        {"Enter on the code", 2, 1, "B.02", leaving(CellLeaving::Enter, 0), 176.5},
+        {"a press with no edit", 4, 2, nullptr, {}, 176.5},
+    };
+    Show([&](TForm11* form) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 5000));
+        TypeRow(form, {"A.01", "uno", "2", "", "", ""});
+        TypeRow(form, {"A.01", "due", "3", "", "", ""});
+        ASSERT_EQ(form->Label12->text(), Total(50));
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(gesture.name);
+            int before = form->TotalsPasses();
+            if (gesture.text) {
+                QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, gesture.col, gesture.row,
+                                                            QString::fromUtf8(gesture.text));
+                ASSERT_NE(editor, nullptr);
+                before = form->TotalsPasses();
+                gesture.leave(form, editor);
+            } else {
+                PressCell(form, gesture.col, gesture.row);
+            }
+            EXPECT_EQ(form->TotalsPasses() - before, 1);
+            EXPECT_EQ(form->Label12->text(), Total(gesture.total));
+        }
+        PressTool(form, QStringLiteral("Salva e continua"));
+    });
+    EXPECT_DOUBLE_EQ(SavedTotal(), 176.5);
+}
+
 } // namespace

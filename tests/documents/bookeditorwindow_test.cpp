@@ -1554,4 +1554,49 @@ TEST_F(BookEditorRangesTest, AGroupCopiedNearTheEndCopiesOnlyTheRowsChosen)
     EXPECT_DOUBLE_EQ(SavedTotal(), 90 + 125);
 }
 
+// On the window a hand finds active, Enter on the book's cells (a factor, the two dates, the last
+// one on to the next row), a press on another row with a cell open and a press with none each sum the
+// totals over every row once, and the total shown is the one the rows make.
+TEST_F(BookEditorRangesTest, EachGestureSumsTheTotalsOnce)
+{
+    Show([&](TForm25* form) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 5000));
+        TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+        TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("3"));
+        ASSERT_EQ(form->Label12->text(), Total(50));
+        struct Gesture
+        {
+            const char* name;
+            int col;
+            int row;
+            const char* text; // null: a press on the row with no edit
+            CellLeaving how;
+            double total;
+        };
+        const Gesture gestures[] = {
+            {"Enter on Num.", 4, 2, "4", CellLeaving::Enter, 60},
+            {"a press on another row", 4, 2, "5", CellLeaving::PressOnAnotherRow, 70},
+            {"Enter on data Mis.", 8, 1, "5/3/24", CellLeaving::Enter, 70},
+            {"Enter on data Reg., on to the next row", 9, 1, "6/3/24", CellLeaving::Enter, 70},
+            {"a press with no edit", 3, 1, nullptr, CellLeaving::Enter, 70},
+        };
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(gesture.name);
+            int before = form->TotalsPasses();
+            if (gesture.text) {
+                QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, gesture.col, gesture.row,
+                                                            QString::fromUtf8(gesture.text));
+                ASSERT_NE(editor, nullptr);
+                before = form->TotalsPasses();
+                LeaveTypedCell(form->StringGrid1, editor, gesture.how, 1, form->Label12);
+            } else {
+                PressCell(form, gesture.col, gesture.row);
+            }
+            EXPECT_EQ(form->TotalsPasses() - before, 1);
+            EXPECT_EQ(form->Label12->text(), Total(gesture.total));
+        }
+    });
+}
+
 } // namespace
