@@ -65,6 +65,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -130,16 +131,21 @@ bool LineEditorWindow::IsFactorColumn(int col) const
 
 // ---- building ----
 
+bool LineEditorWindow::TakesCellItself(void (LineEditorWindow::*command)())
+{
+    // A command that may close the document asks first, and takes the open cell only when kept.
+    return command == &LineEditorWindow::reject || command == &LineEditorWindow::OpenCommand;
+}
+
 QAction* LineEditorWindow::AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
                                    const char* name)
 {
     QAction* action = menu->addAction(caption);
     if (name)
         action->setObjectName(QString::fromLatin1(name));
-    // A command that may close the document asks first, and takes the open cell only when kept.
-    const bool asksFirst = command == &LineEditorWindow::reject || command == &LineEditorWindow::OpenCommand;
-    connect(action, &QAction::triggered, this, [this, command, asksFirst] {
-        if (!asksFirst)
+    const bool itself = TakesCellItself(command);
+    connect(action, &QAction::triggered, this, [this, command, itself] {
+        if (!itself)
             StringGrid1->EndEdit();
         (this->*command)();
     });
@@ -454,20 +460,32 @@ void LineEditorWindow::BuildMenus()
 
 void LineEditorWindow::BuildToolBar()
 {
+    using W = LineEditorWindow;
+    // A press on a tool ends no edit by itself: the command takes the open cell as the menu's does.
     auto tool = [this](const QString& hint, auto command, const char* name = nullptr) {
         QAction* action = ToolBar1->addAction(hint);
         action->setToolTip(hint);
         if (name)
             action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, command] {
-            StringGrid1->EndEdit();
-            command();
+        bool itself = false;
+        if constexpr (std::is_same_v<decltype(command), void (W::*)()>)
+            itself = TakesCellItself(command);
+        connect(action, &QAction::triggered, this, [this, command, itself] {
+            if (!itself)
+                StringGrid1->EndEdit();
+            if constexpr (std::is_same_v<decltype(command), void (W::*)()>)
+                (this->*command)();
+            else
+                command();
         });
-        return qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+        QToolButton* button = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+        if (button)
+            button->setProperty(KeepsGridEditProperty, true);
+        return button;
     };
-    tool(QStringLiteral("Apri"), [this] { OpenCommand(); });
-    tool(QStringLiteral("Salva e continua"), [this] { SaveCommand(); });
-    tool(QStringLiteral("Salva e Stampa l'elaborato"), [this] { PrintCommand(); });
+    tool(QStringLiteral("Apri"), &W::OpenCommand);
+    tool(QStringLiteral("Salva e continua"), &W::SaveCommand);
+    tool(QStringLiteral("Salva e Stampa l'elaborato"), &W::PrintCommand);
     ToolBar1->addSeparator();
     tool(QStringLiteral("Ricerca articoli nell'elenco prezzi attivo"), [this] { SearchArticles(ActivePriceListSlot); });
     tool(policy_.ArticleSearchHint, [this] { SearchArticles(DocumentPriceListSlot); });

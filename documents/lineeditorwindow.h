@@ -317,6 +317,9 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildPopupMenu();
+    // Whether a command takes the cell still typed into itself (asking first), rather than having
+    // it taken before it runs.
+    static bool TakesCellItself(void (LineEditorWindow::*command)());
     QAction* AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);

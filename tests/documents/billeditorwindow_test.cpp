@@ -2631,9 +2631,9 @@ std::map<QString, QByteArray> FilesNamed(const QString& folder, const QStringLis
 }
 
 // A.01, which the bill's own list lacks, typed into row 1's code and left open; the window closed
-// by "Annulla", its close box, "Esci" or "Apri" (whose file dialog is then cancelled): "No" leaves the
-// bill and its own list byte for byte as they were; "Sì" saves the line as Enter takes it;
-// "Annulla" keeps the window with the code taken.
+// by "Annulla", its close box, "Esci" or "Apri" of the menu or of the tool bar (whose file dialog is
+// then cancelled): "No" leaves the bill and its own list byte for byte as they were; "Sì" saves the
+// line as Enter takes it; "Annulla" keeps the window with the code taken.
 TEST_F(BillEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerKeepsIt)
 {
     struct Way
@@ -2650,6 +2650,12 @@ TEST_F(BillEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerK
          [](TForm11* form) {
              DialogHook::QueueFileName(QString());
              ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Apri"));
+         },
+         false},
+        {"the tool bar's Apri, then no file",
+         [](TForm11* form) {
+             DialogHook::QueueFileName(QString());
+             PressTool(form, QStringLiteral("Apri"));
          },
          false},
     };

@@ -1492,8 +1492,9 @@ TEST_F(BookEditorRangesTest, ACodeLeftInAnyWayShowsTheTotalTheSaveWrites)
     }
 }
 
-// A.01, which the book's own list lacks, typed into row 1's code and left open; "Annulla" or the
-// close box: "No" leaves the book and its own list byte for byte as they were, "Sì" saves the line.
+// A.01, which the book's own list lacks, typed into row 1's code and left open; "Annulla", the close
+// box, or "Apri" of the menu or of the tool bar (whose file dialog is then cancelled): "No" leaves the
+// book and its own list byte for byte as they were, "Sì" saves the line.
 TEST_F(BookEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerKeepsIt)
 {
     const auto files = [&] {
@@ -1504,9 +1505,31 @@ TEST_F(BookEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerK
             bytes[name] = ReadWholeFile(folder.filePath(name));
         return bytes;
     };
-    for (const bool closeBox : {false, true}) {
+    struct Way
+    {
+        const char* name;
+        std::function<void(TForm25*)> close;
+        bool closes = true;
+    };
+    const Way ways[] = {
+        {"Annulla", [](TForm25* form) { QTest::mouseClick(form->BitBtn1n, Qt::LeftButton); }},
+        {"the close box", [](TForm25* form) { form->close(); }},
+        {"Apri, then no file",
+         [](TForm25* form) {
+             DialogHook::QueueFileName(QString());
+             ChooseBookMenuItem(form, QStringLiteral("&File"), QStringLiteral("&Apri"));
+         },
+         false},
+        {"the tool bar's Apri, then no file",
+         [](TForm25* form) {
+             DialogHook::QueueFileName(QString());
+             PressTool(form, QStringLiteral("Apri"));
+         },
+         false},
+    };
+    for (const Way& way : ways) {
         for (const int answer : {AnswerNo, AnswerYes}) {
-            SCOPED_TRACE(std::string(closeBox ? "the close box" : "Annulla") + (answer == AnswerNo ? ", No" : ", Sì"));
+            SCOPED_TRACE(std::string(way.name) + (answer == AnswerNo ? ", No" : ", Sì"));
             ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
             FreeBookLines();
             std::map<QString, QByteArray> before;
@@ -1514,11 +1537,14 @@ TEST_F(BookEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerK
                 before = files();
                 ASSERT_NE(TypeInCellLeavingItOpen(form->StringGrid1, 2, 1, QStringLiteral("A.01")), nullptr);
                 DialogHook::QueueAnswer(answer);
-                if (closeBox)
-                    form->close();
-                else
-                    QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
-                EXPECT_FALSE(form->isVisible());
+                way.close(form);
+                EXPECT_EQ(form->isVisible(), !way.closes);
+                if (answer == AnswerNo) {
+                    EXPECT_TRUE(files() == before);
+                    if (!way.closes) {
+                        EXPECT_EQ(Cell(form, 2, 1), "");
+                    }
+                }
             });
             EXPECT_EQ(Questions(QStringLiteral("Salvare le modifiche")), 1);
             if (answer == AnswerNo)
