@@ -55,6 +55,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
@@ -66,6 +67,7 @@
 #include <algorithm>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -133,8 +135,11 @@ bool LineEditorWindow::IsFactorColumn(int col) const
 
 bool LineEditorWindow::TakesCellItself(void (LineEditorWindow::*command)())
 {
-    // A command that may close the document asks first, and takes the open cell only when kept.
-    return command == &LineEditorWindow::reject || command == &LineEditorWindow::OpenCommand;
+    // A command that may close the document asks first, and takes the open cell only when kept; one
+    // that saves takes it as it begins, so that the save tells once what it cannot read.
+    using W = LineEditorWindow;
+    return command == &W::reject || command == &W::OpenCommand || command == &W::SaveCommand ||
+           command == &W::SaveAsCommand || command == &W::PrintCommand || command == &W::Archive;
 }
 
 QAction* LineEditorWindow::AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
@@ -300,6 +305,10 @@ void LineEditorWindow::BuildWindow()
     BitBtn1n->setFocusPolicy(Qt::TabFocus);
     BitBtn3n = MakeNamedButton(bottom, "BitBtn3n", QStringLiteral("&Help"));
     BitBtn2n = MakeNamedButton(bottom, "BitBtn2n", QStringLiteral("Ok"));
+    // "Ok" saves: it takes the cell still typed into itself, so that the save tells once what it
+    // cannot read.
+    BitBtn2n->setProperty(KeepsGridEditProperty, true);
+    BitBtn2n->setFocusPolicy(Qt::TabFocus);
     buttons->addWidget(ProgressBar1, 1);
     buttons->addStretch();
     buttons->addWidget(BitBtn1n);
@@ -590,8 +599,12 @@ RebuildResult LineEditorWindow::RebuildLines(bool includeBlankRows)
     RebuildResult result = RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines,
                                                 includeBlankRows, StringGrid1->Row(), UntakenPrefills());
     insertionLine_ = result.InsertionLine;
-    if (!result.Errors.isEmpty())
-        ReportError(policy_.Kind->IsBill ? result.Errors : result.Errors + QStringLiteral("/"));
+    if (!result.Errors.isEmpty()) {
+        // The titles alone ("/Num.") said nothing of what was wrong with those columns.
+        ReportError(QStringLiteral("Dati numerici errati: ") +
+                    (policy_.Kind->IsBill ? result.Errors : result.Errors + QStringLiteral("/")));
+        numbersToldBySave_ = true;
+    }
     return result;
 }
 
@@ -606,6 +619,11 @@ void LineEditorWindow::ComputeRow(int row, bool reformat)
 
 void LineEditorWindow::ReportNumbers(bool failed, const QString& context)
 {
+    if (numbersHeld_ > 0) {
+        if (failed && !heldNumbers_.contains(context))
+            heldNumbers_ << context;
+        return;
+    }
     if (policy_.RowNumberError.isEmpty())
         ShowNumericDataError(failed, context);
     else if (failed)
@@ -1488,10 +1506,15 @@ bool LineEditorWindow::AskSaveChanges()
             Grid().SetCells(col, row, before);
         return true;
     }
+    if (answer == AnswerCancel) {
+        if (typed)
+            EditEnded(col, row);
+        return false;
+    }
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     if (typed)
         EditEnded(col, row);
-    if (answer == AnswerCancel)
-        return false;
     return SaveOrAsk();
 }
 
@@ -1579,8 +1602,29 @@ bool LineEditorWindow::SaveOrAsk()
     return SaveAs();
 }
 
+void LineEditorWindow::HoldNumbers()
+{
+    if (numbersHeld_++ == 0) {
+        heldNumbers_.clear();
+        numbersToldBySave_ = false;
+    }
+}
+
+void LineEditorWindow::ReleaseNumbers()
+{
+    if (--numbersHeld_ > 0)
+        return;
+    // No save came to read them (a dialog cancelled), or it left their row out: told now, once.
+    if (!numbersToldBySave_)
+        for (const QString& context : std::exchange(heldNumbers_, {}))
+            ReportNumbers(true, context);
+    heldNumbers_.clear();
+}
+
 void LineEditorWindow::SaveCommand()
 {
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
     if (SaveOrAsk()) {
         // The save has told the figures it could not read; the same lines read back tell nothing new.
@@ -1591,6 +1635,8 @@ void LineEditorWindow::SaveCommand()
 
 void LineEditorWindow::SaveAsCommand()
 {
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
     if (SaveAs()) {
         const QScopedValueRollback told(numbersTold_, true);
@@ -1600,9 +1646,13 @@ void LineEditorWindow::SaveAsCommand()
 
 void LineEditorWindow::OkCommand()
 {
+    HoldNumbers();
+    auto release = qScopeGuard([this] { ReleaseNumbers(); });
     StringGrid1->EndEdit();
     if (!SaveOrAsk())
         return;
+    release.dismiss();
+    ReleaseNumbers();
     CloseWith(QDialog::Accepted);
 }
 
@@ -1646,6 +1696,8 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 
 void LineEditorWindow::Archive()
 {
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
     LineDocument& doc = policy_.Document();
     FileDialogSettings dialog;
@@ -1712,11 +1764,17 @@ void LineEditorWindow::OpenCommand()
 
 void LineEditorWindow::PrintCommand()
 {
-    BeginCommand();
-    if (!SaveOrAsk())
-        return;
+    {
+        HoldNumbers();
+        const auto release = qScopeGuard([this] { ReleaseNumbers(); });
+        BeginCommand();
+        if (!SaveOrAsk())
+            return;
+    }
     if (policy_.ShowPrintChooser && !IsBlank(policy_.Document().path))
         policy_.ShowPrintChooser();
+    // The save has told the figures it could not read.
+    const QScopedValueRollback told(numbersTold_, true);
     ReloadIntoGrid(false, 0);
 }
 

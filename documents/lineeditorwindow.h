@@ -317,9 +317,13 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildPopupMenu();
-    // Whether a command takes the cell still typed into itself (asking first), rather than having
-    // it taken before it runs.
+    // Whether a command takes the cell still typed into itself (asking first, or saving), rather
+    // than having it taken before it runs.
     static bool TakesCellItself(void (LineEditorWindow::*command)());
+    // While held, unreadable figures are kept to be told by the save, which names their columns;
+    // released, those no save told are told once.
+    void HoldNumbers();
+    void ReleaseNumbers();
     QAction* AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);
@@ -385,6 +389,9 @@ private:
     int totalsPasses_ = 0;
     // While set, the grid filled again tells no unreadable figure: the save just told them.
     bool numbersTold_ = false;
+    int numbersHeld_ = 0;
+    QStringList heldNumbers_;
+    bool numbersToldBySave_ = false;
     bool showing_ = false;
     // The opening fills the grid before the categories and the option controls are in place and
     // refreshes it once after them.

@@ -2797,9 +2797,9 @@ TEST_F(BillEditorRangesTest, ADatumCopiedIntoACellIsTakenAsEnterTakesIt)
 
 // Figures "Num." cannot read, typed into row 2 (A.01) and taken with Enter or by "Salva e continua"
 // pressed with the cell open: "3x" and a run of 600 letters are told once when typed, shown as typed
-// (cut to what the line keeps) with no quantity, told again by the save and never read back otherwise;
-// 400 nines are cut to the 255 the line keeps, told once, and the quantity shown is the one saved and
-// found again.
+// (cut to what the line keeps) with no quantity, told again by the save (one box, naming "Num.", also
+// when the save took the cell) and never read back otherwise; 400 nines are cut to the 255 the line
+// keeps, told once, and the quantity shown is the one saved and found again.
 TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile)
 {
     struct Case
@@ -2832,7 +2832,10 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile
                 }
                 quantity = Cell(form, 8, 2);
                 PressTool(form, QStringLiteral("Salva e continua"));
-                EXPECT_EQ(Errors().size(), k.readable ? 1 : 2) << Errors().join('|').toStdString();
+                EXPECT_EQ(Errors().size(), k.readable || bySave ? 1 : 2) << Errors().join('|').toStdString();
+                if (!k.readable) {
+                    EXPECT_EQ(Errors().constLast(), QStringLiteral("Errore: Dati numerici errati: /Num."));
+                }
                 EXPECT_EQ(Cell(form, 4, 2), kept);
                 if (bySave)
                     quantity = Cell(form, 8, 2);
@@ -2915,6 +2918,49 @@ TEST_F(BillEditorRangesTest, EachGestureSumsTheTotalsOnce)
         PressTool(form, QStringLiteral("Salva e continua"));
     });
     EXPECT_DOUBLE_EQ(SavedTotal(), 176.5);
+}
+
+// "3x" typed into row 2's "Num." and left open, then saved by each of the commands that save: one
+// box tells it, naming the column; the line is saved with no quantity. Left open and saved by the
+// closing question's "Sì", the same.
+TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceByEverySave)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(TForm11*)> save;
+    };
+    const Way ways[] = {
+        {"Salva e continua", [](TForm11* form) { PressTool(form, QStringLiteral("Salva e continua")); }},
+        {"the menu's Salva",
+         [](TForm11* form) { ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva")); }},
+        {"Salva e Stampa l'elaborato",
+         [](TForm11* form) { PressTool(form, QStringLiteral("Salva e Stampa l'elaborato")); }},
+        {"Ok", [](TForm11* form) { QTest::mouseClick(form->BitBtn2n, Qt::LeftButton); }},
+        {"Annulla, then Sì",
+         [](TForm11* form) {
+             DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+             QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        QStringList told;
+        Show([&](TForm11* form) {
+            TypeRow(form, {"A.01", "", "2", "", "", ""});
+            DialogHook::ClearMessages();
+            ASSERT_NE(TypeInCellLeavingItOpen(form->StringGrid1, 4, 2, QStringLiteral("3x")), nullptr);
+            way.save(form);
+            told = Errors();
+        });
+        EXPECT_EQ(told, QStringList{QStringLiteral("Errore: Dati numerici errati: /Num.")});
+        const Lines saved = SavedLines();
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(std::get<2>(saved[1]), 0);
+        DialogHook::Reset();
+    }
 }
 
 } // namespace
