@@ -1584,15 +1584,33 @@ int LineEditorWindow::Remap(const std::vector<int>& map, int row)
 
 bool LineEditorWindow::SaveFromGrid()
 {
-    RebuildLines(false);
+    const RebuildResult rebuilt = RebuildLines(false);
     if (!SaveLines()) {
         // The grid still holds every change: the editor stays modified and the user was told.
         UpdateCaption(true, true);
         return false;
     }
+    TellDiscardedRows(rebuilt);
     LineDocument& doc = policy_.Document();
     AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Saved, doc.path);
     return true;
+}
+
+void LineEditorWindow::TellDiscardedRows(const RebuildResult& rebuilt)
+{
+    if (rebuilt.Discarded.empty())
+        return;
+    constexpr size_t MostRowsNamed = 10;
+    QStringList rows;
+    for (size_t i = 0; i < rebuilt.Discarded.size() && i < MostRowsNamed; ++i)
+        rows << QStringLiteral("riga %1 (%2)")
+                    .arg(rebuilt.Discarded[i].first)
+                    .arg(rebuilt.Discarded[i].second.join(QStringLiteral(", ")));
+    if (rebuilt.Discarded.size() > MostRowsNamed)
+        rows << QStringLiteral("altre %1 righe").arg(rebuilt.Discarded.size() - MostRowsNamed);
+    ShowMessageDialog(policy_.Title,
+                      QStringLiteral("Attenzione! Dati scartati dalle righe senza codice né commento: ") +
+                          rows.join(QStringLiteral("; ")));
 }
 
 bool LineEditorWindow::SaveOrAsk()
@@ -1675,7 +1693,7 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 {
     LineDocument& doc = policy_.Document();
     const bool wasModified = modified_;
-    RebuildLines(false);
+    const RebuildResult rebuilt = RebuildLines(false);
     // The lines, the document's own list and its other companions are one change at the new name:
     // a failure, a refusal or a kill leaves the document under its old name, the grid as it was
     // against that name's file.
@@ -1684,6 +1702,7 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
         UpdateCaption(wasModified, true);
         return false;
     }
+    TellDiscardedRows(rebuilt);
     UpdateCaption(modified_, true);
     AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Saved, doc.path);
     // Articles taken from now on belong to the copy's own list, not to the old document's.
@@ -1726,6 +1745,8 @@ std::vector<int> LineEditorWindow::RebuildGrid(int extraRows)
     const bool wasModified = modified_;
     // Blank rows are left out here rather than by the writer, so that the row map follows them.
     RebuildResult rebuilt = RebuildLines(false);
+    // The rows without code or comment leave the grid with what was typed into them.
+    TellDiscardedRows(rebuilt);
     const QString scratch = ScratchFile();
     if (SaveLines(scratch)) {
         ReloadIntoGrid(false, extraRows, scratch);

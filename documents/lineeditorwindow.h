@@ -324,6 +324,8 @@ private:
     // released, those no save told are told once.
     void HoldNumbers();
     void ReleaseNumbers();
+    // The rows a save or a rebuild left out with something typed into them, told.
+    void TellDiscardedRows(const RebuildResult& rebuilt);
     QAction* AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);

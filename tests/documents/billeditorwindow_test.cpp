@@ -2963,4 +2963,28 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceByEverySave)
     }
 }
 
+// A price typed on row 3 and figures on row 5, rows that never get a code or a comment, beside a line
+// on row 1: the save keeps the line alone, as it always did, and now says which rows it left out and
+// what they held; a save with no such row says nothing.
+TEST_F(BillEditorRangesTest, WhatARowWithoutCodeOrCommentHeldIsToldWhenTheSaveLeavesItOut)
+{
+    QStringList said;
+    Show([&](TForm11* form) {
+        TypeRow(form, {"A.01", "", "2", "", "", ""});
+        PressTool(form, QStringLiteral("Salva e continua"));
+        EXPECT_EQ(MessagesShown(QStringLiteral("message")), QStringList());
+        TypeInCell(form->StringGrid1, 9, 3, QStringLiteral("12"));
+        TypeInCell(form->StringGrid1, 4, 5, QStringLiteral("3"));
+        TypeInCell(form->StringGrid1, 5, 5, QStringLiteral("2"));
+        DialogHook::ClearMessages();
+        PressTool(form, QStringLiteral("Salva e continua"));
+        said = MessagesShown(QStringLiteral("message"));
+        EXPECT_EQ(Cell(form, 9, 3), "");
+        EXPECT_EQ(form->Label12->text(), Total(20));
+    });
+    EXPECT_EQ(said, QStringList{QStringLiteral("Attenzione! Dati scartati dalle righe senza codice né commento: "
+                                               "riga 3 (Prezzo); riga 5 (Num., Lungh.)")});
+    EXPECT_EQ(SavedLines(), (Lines{{"A.01", 2, 2}}));
+}
+
 } // namespace
