@@ -44,12 +44,14 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QStyle>
 #include <QTemporaryDir>
+#include <QTest>
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -251,8 +253,14 @@ BENCHMARK(BM_SortAndGuardBook)->Unit(benchmark::kMillisecond)->Iterations(1);
 //   empty, takes the ~2,000 articles from the active list; beside the processor time the wall time
 //   and the steps of saving (each write, flush to the disk and rename) up to the painted grid: one
 //   change of the own list takes as many as the copy of a single article.
+// - "Enter": a figure typed into "Num." of a row in the middle of the bill, then Enter, which
+//   computes the row, sums the totals and moves on; "Press": a figure typed the same way, then a
+//   press on the row below (with the small move a hand makes), which takes it the way Enter does.
+//   Each the median of several in the session, beside the passes over every row that summed the
+//   totals for each (the window active, as a hand finds it: its focus moves as on a desktop).
 // The screen is 2560 x 1440 pixels, the editor as large as a user leaves it there. Five sessions
-// after one unmeasured; goals: opening <= 300 ms, paste <= 250 ms, copy <= 100 ms.
+// after one unmeasured; goals: opening <= 300 ms, paste <= 250 ms, copy <= 100 ms, a gesture within
+// one frame (16 ms).
 struct EditorBill
 {
     RegionalList active;
@@ -407,6 +415,67 @@ PasteTimes PasteAtFirstRow(TForm11* form, const GridPaints& grid)
     return {ProcessorSeconds() - start, WallSeconds() - wall, SaveSteps - steps};
 }
 
+struct GestureTimes
+{
+    double enter = 0;
+    double press = 0;
+    double enterPasses = 0;
+    double pressPasses = 0;
+};
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Enter and a press on another row after a figure typed into "Num.", each timed up to the grid
+// painted after it, on rows from the middle of the bill.
+GestureTimes TimeGestures(TForm11* form, const GridPaints& grid)
+{
+    constexpr int Rounds = 9;
+    StringGrid* cells = form->StringGrid1;
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form, 5000))
+        std::fprintf(stderr, "the editor did not become active\n");
+    std::vector<double> enter, press;
+    int enterPasses = 0, pressPasses = 0;
+    const auto typeFigure = [&](int row, const char* figure) {
+        // The rows worked on stay away from the grid's edges, where a press with a move scrolls it.
+        cells->SetTopRow(row - 10);
+        cells->SetCurrentCell(4, row);
+        cells->setFocus();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        QTest::keyClicks(cells, QString::fromLatin1(figure)); // the first key opens the cell's editor
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    };
+    for (int k = 0; k < Rounds; ++k) {
+        const int row = LineCount / 2 + 2 * k;
+        typeFigure(row, k % 2 ? "3" : "4");
+        int before = grid.paints;
+        int passes = form->TotalsPasses();
+        double start = ProcessorSeconds();
+        if (QLineEdit* editor = cells->InplaceEditor())
+            QTest::keyClick(editor, Qt::Key_Return);
+        UntilPainted(grid, before);
+        enter.push_back((ProcessorSeconds() - start) * 1000);
+        enterPasses += form->TotalsPasses() - passes;
+
+        typeFigure(row + 1, k % 2 ? "5" : "6");
+        const QPoint at = cells->viewport()->mapFrom(cells, cells->CellRect(4, row + 2).center());
+        before = grid.paints;
+        passes = form->TotalsPasses();
+        start = ProcessorSeconds();
+        QTest::mousePress(cells->viewport(), Qt::LeftButton, {}, at);
+        QTest::mouseMove(cells->viewport(), at + QPoint(2, 1));
+        QTest::mouseRelease(cells->viewport(), Qt::LeftButton, {}, at + QPoint(2, 1));
+        UntilPainted(grid, before);
+        press.push_back((ProcessorSeconds() - start) * 1000);
+        pressPasses += form->TotalsPasses() - passes;
+    }
+    return {Median(enter), Median(press), double(enterPasses) / Rounds, double(pressPasses) / Rounds};
+}
+
 // A main-window command that opens the editor; `work` runs in the editor once its grid is painted,
 // and the editor is closed afterwards. Gives the processor time from the command to that paint.
 double OpenEditor(const QString& command, const std::function<void(TForm11*, const GridPaints&)>& work)
@@ -452,8 +521,13 @@ void RunEditorSession(const QString& bill, const QString& newBill)
         std::printf("paste %.3f\n", PasteAtFirstRow(form, grid).processor * 1000);
     });
     std::printf("opening %.3f\n", opened * 1000);
-    const double again = OpenEditor(QStringLiteral("Visualizza2"), [](TForm11*, const GridPaints&) {});
+    GestureTimes gestures;
+    const double again = OpenEditor(QStringLiteral("Visualizza2"), [&gestures](TForm11* form, const GridPaints& grid) {
+        gestures = TimeGestures(form, grid);
+    });
     std::printf("again %.3f\n", again * 1000);
+    std::printf("enter %.3f %.2f\n", gestures.enter, gestures.enterPasses);
+    std::printf("press %.3f %.2f\n", gestures.press, gestures.pressPasses);
     DialogHook::QueueFileName(newBill);
     OpenEditor(QStringLiteral("Nuovo_Cmet"), [](TForm11* form, const GridPaints& grid) {
         const PasteTimes times = PasteAtFirstRow(form, grid);
@@ -578,7 +652,7 @@ void Report(benchmark::State& state, const char* what, const char* figure, size_
     state.counters[std::string("max_") + counter] = values.back();
     if (goal > 0)
         state.counters["goal_ms"] = goal;
-    std::printf("%s: min %.0f, median %.0f, max %.0f %s over %zu sessions", what, values.front(), median, values.back(),
+    std::printf("%s: min %.1f, median %.1f, max %.1f %s over %zu sessions", what, values.front(), median, values.back(),
                 unit, values.size());
     if (goal > 0)
         std::printf(" (goal <= %.0f%s)", goal, values.back() > goal ? ", MISSED" : "");
@@ -621,6 +695,20 @@ void BM_LineEditorOpeningAgain(benchmark::State& state)
     ReportEditorFigure(state, "Opening again", "again", 300);
 }
 BENCHMARK(BM_LineEditorOpeningAgain)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_LineEditorEnter(benchmark::State& state)
+{
+    ReportEditorFigure(state, "Enter after a figure typed", "enter", 16);
+    Report(state, "Enter, passes over every row", "enter", 1, "passes", "passes");
+}
+BENCHMARK(BM_LineEditorEnter)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+
+void BM_LineEditorPressOnAnotherRow(benchmark::State& state)
+{
+    ReportEditorFigure(state, "Press on another row after a figure typed", "press", 16);
+    Report(state, "Press on another row, passes over every row", "press", 1, "passes", "passes");
+}
+BENCHMARK(BM_LineEditorPressOnAnotherRow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 void BM_LineEditorPasteIntoNewBill(benchmark::State& state)
 {

@@ -200,6 +200,27 @@ RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind,
     }
     for (int r = last + 1; r < grid.RowCount(); ++r)
         result.RowMap[size_t(r)] = made + (r - last);
+    if (!includeBlankRows) {
+        std::vector<int> typed(c.Factors.begin(), c.Factors.end());
+        for (int col :
+             {c.Quantity, c.Price, c.LabourPercent, c.WorksBody, c.Category, c.SubCategory, c.LumpSum, c.SafetyPercent,
+              c.MeasureDate, c.RegisterDate, c.FigureNumber, c.BookNumber, c.BookPage, c.RegisterRow})
+            if (col >= 0)
+                typed.push_back(col);
+        for (int r = 1; r < grid.RowCount(); ++r) {
+            if (dropped[size_t(r)] || !rows.IsRowBlank(r))
+                continue;
+            const bool factors =
+                std::any_of(c.Factors.begin(), c.Factors.end(), [&](int col) { return !IsBlank(grid.Cells(col, r)); });
+            QStringList titles;
+            for (int col : typed)
+                // A quantity beside factors is their product, not a figure of its own.
+                if (!IsBlank(grid.Cells(col, r)) && !(col == c.Quantity && factors))
+                    titles << grid.Cells(col, 0);
+            if (!titles.isEmpty())
+                result.Discarded.emplace_back(r, titles);
+        }
+    }
     for (int col = 0; col < c.Count; ++col)
         if (failedColumns[size_t(col)])
             result.Errors += QStringLiteral("/") + grid.Cells(col, 0);

@@ -32,6 +32,10 @@ struct RebuildResult
     // blank row: the row of the next kept one), so that the rows a command keeps for inserting or
     // copying still point at the lines the user chose.
     std::vector<int> RowMap;
+    // The rows left out for having neither code nor comment that held something typed into them
+    // (a price, a figure, a category...): each with the titles of those cells. Blank rows are no
+    // lines, so what they held is lost: the user is told.
+    std::vector<std::pair<int, QStringList>> Discarded;
 };
 
 // Frees the lines and makes one from each row that is not blank (every row up to the last one

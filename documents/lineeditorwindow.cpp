@@ -55,6 +55,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScopedValueRollback>
 #include <QScreen>
 #include <QTabWidget>
@@ -65,6 +66,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#include <utility>
 
 namespace {
 
@@ -130,16 +133,24 @@ bool LineEditorWindow::IsFactorColumn(int col) const
 
 // ---- building ----
 
+bool LineEditorWindow::TakesCellItself(void (LineEditorWindow::*command)())
+{
+    // A command that may close the document asks first, and takes the open cell only when kept; one
+    // that saves takes it as it begins, so that the save tells once what it cannot read.
+    using W = LineEditorWindow;
+    return command == &W::reject || command == &W::OpenCommand || command == &W::SaveCommand ||
+           command == &W::SaveAsCommand || command == &W::PrintCommand || command == &W::Archive;
+}
+
 QAction* LineEditorWindow::AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
                                    const char* name)
 {
     QAction* action = menu->addAction(caption);
     if (name)
         action->setObjectName(QString::fromLatin1(name));
-    // A command that may close the document asks first, and takes the open cell only when kept.
-    const bool asksFirst = command == &LineEditorWindow::reject || command == &LineEditorWindow::OpenCommand;
-    connect(action, &QAction::triggered, this, [this, command, asksFirst] {
-        if (!asksFirst)
+    const bool itself = TakesCellItself(command);
+    connect(action, &QAction::triggered, this, [this, command, itself] {
+        if (!itself)
             StringGrid1->EndEdit();
         (this->*command)();
     });
@@ -172,14 +183,21 @@ void LineEditorWindow::BuildWindow()
     StringGrid1->SetKeyHook([this](int key, Qt::KeyboardModifiers) { return GridKey(key); });
     StringGrid1->SetEditEndHook([this](int col, int row) { EditEnded(col, row); });
     StringGrid1->SetDrawHook([this](CellDraw& cell) { DrawCell(cell); });
-    connect(StringGrid1, &StringGrid::currentCellChanged, this,
-            [this](int col, int row, int, int) { CellChanged(col, row); });
+    connect(StringGrid1, &StringGrid::currentCellChanged, this, [this](int col, int row, int, int previousRow) {
+        CellChanged(col, row);
+        // The cursor row is drawn in its own colour.
+        StringGrid1->UpdateRows(previousRow, previousRow);
+    });
     connect(StringGrid1, &StringGrid::cellPressed, this, [this](int col, int row, Qt::MouseButton button) {
         if (button == Qt::LeftButton)
             GridCellPressed(col, row);
     });
     connect(StringGrid1, &StringGrid::cellDoublePressed, this,
             [this](int col, int row) { GridDoublePressed(col, row); });
+    connect(StringGrid1, &StringGrid::userGestureEnded, this, [this] {
+        if (totalsOwed_ && isVisible())
+            UpdateTotals();
+    });
     middle->addWidget(StringGrid1, 1);
 
     PageControl1 = NamedLineControl(new QTabWidget(this), "PageControl1");
@@ -287,6 +305,10 @@ void LineEditorWindow::BuildWindow()
     BitBtn1n->setFocusPolicy(Qt::TabFocus);
     BitBtn3n = MakeNamedButton(bottom, "BitBtn3n", QStringLiteral("&Help"));
     BitBtn2n = MakeNamedButton(bottom, "BitBtn2n", QStringLiteral("Ok"));
+    // "Ok" saves: it takes the cell still typed into itself, so that the save tells once what it
+    // cannot read.
+    BitBtn2n->setProperty(KeepsGridEditProperty, true);
+    BitBtn2n->setFocusPolicy(Qt::TabFocus);
     buttons->addWidget(ProgressBar1, 1);
     buttons->addStretch();
     buttons->addWidget(BitBtn1n);
@@ -447,20 +469,32 @@ void LineEditorWindow::BuildMenus()
 
 void LineEditorWindow::BuildToolBar()
 {
+    using W = LineEditorWindow;
+    // A press on a tool ends no edit by itself: the command takes the open cell as the menu's does.
     auto tool = [this](const QString& hint, auto command, const char* name = nullptr) {
         QAction* action = ToolBar1->addAction(hint);
         action->setToolTip(hint);
         if (name)
             action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, [this, command] {
-            StringGrid1->EndEdit();
-            command();
+        bool itself = false;
+        if constexpr (std::is_same_v<decltype(command), void (W::*)()>)
+            itself = TakesCellItself(command);
+        connect(action, &QAction::triggered, this, [this, command, itself] {
+            if (!itself)
+                StringGrid1->EndEdit();
+            if constexpr (std::is_same_v<decltype(command), void (W::*)()>)
+                (this->*command)();
+            else
+                command();
         });
-        return qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+        QToolButton* button = qobject_cast<QToolButton*>(ToolBar1->widgetForAction(action));
+        if (button)
+            button->setProperty(KeepsGridEditProperty, true);
+        return button;
     };
-    tool(QStringLiteral("Apri"), [this] { OpenCommand(); });
-    tool(QStringLiteral("Salva e continua"), [this] { SaveCommand(); });
-    tool(QStringLiteral("Salva e Stampa l'elaborato"), [this] { PrintCommand(); });
+    tool(QStringLiteral("Apri"), &W::OpenCommand);
+    tool(QStringLiteral("Salva e continua"), &W::SaveCommand);
+    tool(QStringLiteral("Salva e Stampa l'elaborato"), &W::PrintCommand);
     ToolBar1->addSeparator();
     tool(QStringLiteral("Ricerca articoli nell'elenco prezzi attivo"), [this] { SearchArticles(ActivePriceListSlot); });
     tool(policy_.ArticleSearchHint, [this] { SearchArticles(DocumentPriceListSlot); });
@@ -565,8 +599,12 @@ RebuildResult LineEditorWindow::RebuildLines(bool includeBlankRows)
     RebuildResult result = RebuildLinesFromGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines,
                                                 includeBlankRows, StringGrid1->Row(), UntakenPrefills());
     insertionLine_ = result.InsertionLine;
-    if (!result.Errors.isEmpty())
-        ReportError(policy_.Kind->IsBill ? result.Errors : result.Errors + QStringLiteral("/"));
+    if (!result.Errors.isEmpty()) {
+        // The titles alone ("/Num.") said nothing of what was wrong with those columns.
+        ReportError(QStringLiteral("Dati numerici errati: ") +
+                    (policy_.Kind->IsBill ? result.Errors : result.Errors + QStringLiteral("/")));
+        numbersToldBySave_ = true;
+    }
     return result;
 }
 
@@ -581,6 +619,11 @@ void LineEditorWindow::ComputeRow(int row, bool reformat)
 
 void LineEditorWindow::ReportNumbers(bool failed, const QString& context)
 {
+    if (numbersHeld_ > 0) {
+        if (failed && !heldNumbers_.contains(context))
+            heldNumbers_ << context;
+        return;
+    }
     if (policy_.RowNumberError.isEmpty())
         ShowNumericDataError(failed, context);
     else if (failed)
@@ -681,7 +724,11 @@ bool LineEditorWindow::RefreshRow(bool force)
         GroupBox1->setVisible(found);
     }
 
-    if (!totalsHeld_)
+    // Summed once a gesture on the grid is over: a press or Enter that ends an edit and moves the
+    // cursor refreshes two rows, and a pass over every row is what costs.
+    if (totalsHeld_ || StringGrid1->InUserGesture())
+        totalsOwed_ = true;
+    else
         UpdateTotals();
     StaticText5->setText(factor ? grid.Cells(col, r) : QString());
 
@@ -751,10 +798,13 @@ void LineEditorWindow::ForgetCurrentArticle()
 
 void LineEditorWindow::UpdateTotals()
 {
+    ++totalsPasses_;
+    totalsOwed_ = false;
     const int cursor = std::max(1, StringGrid1->Row());
     // Every row's shares are written again: the view hears of them once.
     Grid().BeginUpdate();
-    const RowTotals t = Rows().ComputeTotals(cursor, [this](int row) { return IsUntakenPrefill(row); });
+    const RowTotals t = Rows().ComputeTotals(
+        cursor, [this](int row) { return IsUntakenPrefill(row); }, &totalsMemo_);
     Grid().EndUpdate();
     const int q = policy_.Document().quantityCode;
     const int a = policy_.Document().amountCode;
@@ -1168,7 +1218,7 @@ void LineEditorWindow::EditEnded(int col, int row)
         return;
     ChangeRows(row, row, [&] { codeFound_ = TakeTypedCell(col, row); });
     cellTaken_ = true;
-    StringGrid1->viewport()->update();
+    StringGrid1->UpdateRows(row, row);
 }
 
 void LineEditorWindow::BeginCommand()
@@ -1205,7 +1255,7 @@ bool LineEditorWindow::GridKey(int key)
         StringGrid1->SetCurrentCell(col + 1, r);
     else if (col == c.Factors[3])
         MoveToNextRow(r);
-    StringGrid1->viewport()->update();
+    StringGrid1->UpdateRows(r, r);
     return true;
 }
 
@@ -1217,7 +1267,7 @@ void LineEditorWindow::CellChanged(int, int)
     const bool untaken = IsUntakenPrefill(row);
     RefreshRow(false);
     KeepUntaken(row, untaken);
-    StringGrid1->viewport()->update();
+    StringGrid1->UpdateRows(row, row);
 }
 
 void LineEditorWindow::GridCellPressed(int col, int row)
@@ -1456,10 +1506,15 @@ bool LineEditorWindow::AskSaveChanges()
             Grid().SetCells(col, row, before);
         return true;
     }
+    if (answer == AnswerCancel) {
+        if (typed)
+            EditEnded(col, row);
+        return false;
+    }
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     if (typed)
         EditEnded(col, row);
-    if (answer == AnswerCancel)
-        return false;
     return SaveOrAsk();
 }
 
@@ -1529,15 +1584,33 @@ int LineEditorWindow::Remap(const std::vector<int>& map, int row)
 
 bool LineEditorWindow::SaveFromGrid()
 {
-    RebuildLines(false);
+    const RebuildResult rebuilt = RebuildLines(false);
     if (!SaveLines()) {
         // The grid still holds every change: the editor stays modified and the user was told.
         UpdateCaption(true, true);
         return false;
     }
+    TellDiscardedRows(rebuilt);
     LineDocument& doc = policy_.Document();
     AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Saved, doc.path);
     return true;
+}
+
+void LineEditorWindow::TellDiscardedRows(const RebuildResult& rebuilt)
+{
+    if (rebuilt.Discarded.empty())
+        return;
+    constexpr size_t MostRowsNamed = 10;
+    QStringList rows;
+    for (size_t i = 0; i < rebuilt.Discarded.size() && i < MostRowsNamed; ++i)
+        rows << QStringLiteral("riga %1 (%2)")
+                    .arg(rebuilt.Discarded[i].first)
+                    .arg(rebuilt.Discarded[i].second.join(QStringLiteral(", ")));
+    if (rebuilt.Discarded.size() > MostRowsNamed)
+        rows << QStringLiteral("altre %1 righe").arg(rebuilt.Discarded.size() - MostRowsNamed);
+    ShowMessageDialog(policy_.Title,
+                      QStringLiteral("Attenzione! Dati scartati dalle righe senza codice né commento: ") +
+                          rows.join(QStringLiteral("; ")));
 }
 
 bool LineEditorWindow::SaveOrAsk()
@@ -1547,8 +1620,29 @@ bool LineEditorWindow::SaveOrAsk()
     return SaveAs();
 }
 
+void LineEditorWindow::HoldNumbers()
+{
+    if (numbersHeld_++ == 0) {
+        heldNumbers_.clear();
+        numbersToldBySave_ = false;
+    }
+}
+
+void LineEditorWindow::ReleaseNumbers()
+{
+    if (--numbersHeld_ > 0)
+        return;
+    // No save came to read them (a dialog cancelled), or it left their row out: told now, once.
+    if (!numbersToldBySave_)
+        for (const QString& context : std::exchange(heldNumbers_, {}))
+            ReportNumbers(true, context);
+    heldNumbers_.clear();
+}
+
 void LineEditorWindow::SaveCommand()
 {
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
     if (SaveOrAsk()) {
         // The save has told the figures it could not read; the same lines read back tell nothing new.
@@ -1559,6 +1653,8 @@ void LineEditorWindow::SaveCommand()
 
 void LineEditorWindow::SaveAsCommand()
 {
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
     if (SaveAs()) {
         const QScopedValueRollback told(numbersTold_, true);
@@ -1568,9 +1664,13 @@ void LineEditorWindow::SaveAsCommand()
 
 void LineEditorWindow::OkCommand()
 {
+    HoldNumbers();
+    auto release = qScopeGuard([this] { ReleaseNumbers(); });
     StringGrid1->EndEdit();
     if (!SaveOrAsk())
         return;
+    release.dismiss();
+    ReleaseNumbers();
     CloseWith(QDialog::Accepted);
 }
 
@@ -1593,7 +1693,7 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 {
     LineDocument& doc = policy_.Document();
     const bool wasModified = modified_;
-    RebuildLines(false);
+    const RebuildResult rebuilt = RebuildLines(false);
     // The lines, the document's own list and its other companions are one change at the new name:
     // a failure, a refusal or a kill leaves the document under its old name, the grid as it was
     // against that name's file.
@@ -1602,6 +1702,7 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
         UpdateCaption(wasModified, true);
         return false;
     }
+    TellDiscardedRows(rebuilt);
     UpdateCaption(modified_, true);
     AnnounceDocument(doc.isBill ? DocumentKind::Bill : DocumentKind::MeasurementBook, DocumentChange::Saved, doc.path);
     // Articles taken from now on belong to the copy's own list, not to the old document's.
@@ -1614,6 +1715,8 @@ bool LineEditorWindow::SaveUnderNewName(const QString& fileName, bool archive)
 
 void LineEditorWindow::Archive()
 {
+    HoldNumbers();
+    const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
     LineDocument& doc = policy_.Document();
     FileDialogSettings dialog;
@@ -1642,6 +1745,8 @@ std::vector<int> LineEditorWindow::RebuildGrid(int extraRows)
     const bool wasModified = modified_;
     // Blank rows are left out here rather than by the writer, so that the row map follows them.
     RebuildResult rebuilt = RebuildLines(false);
+    // The rows without code or comment leave the grid with what was typed into them.
+    TellDiscardedRows(rebuilt);
     const QString scratch = ScratchFile();
     if (SaveLines(scratch)) {
         ReloadIntoGrid(false, extraRows, scratch);
@@ -1680,11 +1785,17 @@ void LineEditorWindow::OpenCommand()
 
 void LineEditorWindow::PrintCommand()
 {
-    BeginCommand();
-    if (!SaveOrAsk())
-        return;
+    {
+        HoldNumbers();
+        const auto release = qScopeGuard([this] { ReleaseNumbers(); });
+        BeginCommand();
+        if (!SaveOrAsk())
+            return;
+    }
     if (policy_.ShowPrintChooser && !IsBlank(policy_.Document().path))
         policy_.ShowPrintChooser();
+    // The save has told the figures it could not read.
+    const QScopedValueRollback told(numbersTold_, true);
     ReloadIntoGrid(false, 0);
 }
 

@@ -112,6 +112,9 @@ public:
     GridData& Grid();
     CodeColumns Codes() const { return codes_; }
     bool Modified() const { return modified_; }
+    // How many times the window has summed the totals over every row (each pass walks the whole
+    // grid, so a gesture should make one).
+    int TotalsPasses() const { return totalsPasses_; }
 
     // The window on the current document, modally; the steps of the entry routine.
     void ShowModal();
@@ -314,6 +317,15 @@ private:
     void BuildMenus();
     void BuildToolBar();
     void BuildPopupMenu();
+    // Whether a command takes the cell still typed into itself (asking first, or saving), rather
+    // than having it taken before it runs.
+    static bool TakesCellItself(void (LineEditorWindow::*command)());
+    // While held, unreadable figures are kept to be told by the save, which names their columns;
+    // released, those no save told are told once.
+    void HoldNumbers();
+    void ReleaseNumbers();
+    // The rows a save or a rebuild left out with something typed into them, told.
+    void TellDiscardedRows(const RebuildResult& rebuilt);
     QAction* AddItem(QMenu* menu, const QString& caption, void (LineEditorWindow::*command)(),
                      const char* name = nullptr);
     void DrawCell(CellDraw& cell);
@@ -371,10 +383,17 @@ private:
     std::vector<bool> storedWidths_;
     double columnWidthSignature_ = 0;
     bool closingAsked_ = false;
-    // While set, RefreshRow leaves the totals to its caller.
+    // While set, RefreshRow leaves the totals to its caller; owed, they are summed at the end of
+    // the gesture on the grid.
     bool totalsHeld_ = false;
+    bool totalsOwed_ = false;
+    RowTotalsMemo totalsMemo_;
+    int totalsPasses_ = 0;
     // While set, the grid filled again tells no unreadable figure: the save just told them.
     bool numbersTold_ = false;
+    int numbersHeld_ = 0;
+    QStringList heldNumbers_;
+    bool numbersToldBySave_ = false;
     bool showing_ = false;
     // The opening fills the grid before the categories and the option controls are in place and
     // refreshes it once after them.

@@ -5,6 +5,8 @@
 #include "documents/measurementlines.h"
 #include "platform/griddata.h"
 
+#include <QHash>
+
 #include <algorithm>
 #include <bit>
 
@@ -12,7 +14,7 @@ namespace {
 
 bool IsBlankText(const QString& text)
 {
-    return text.trimmed().isEmpty();
+    return QStringView(text).trimmed().isEmpty();
 }
 
 } // namespace
@@ -98,8 +100,8 @@ RowComputation::RowComputation(GridData& grid, const LineDocumentKind& kind, Cod
 
 bool RowComputation::IsRowBlank(int row) const
 {
-    return IsBlankText(grid_.Cells(kind_.Columns.Comment, row)) && IsBlankText(grid_.Cells(codes_.Numeric, row)) &&
-           IsBlankText(grid_.Cells(codes_.Alpha, row));
+    return IsBlankText(grid_.CellText(kind_.Columns.Comment, row)) &&
+           IsBlankText(grid_.CellText(codes_.Numeric, row)) && IsBlankText(grid_.CellText(codes_.Alpha, row));
 }
 
 bool RowComputation::IsRowUsed(int row) const
@@ -118,8 +120,10 @@ int RowComputation::LastRow() const
 
 bool RowComputation::SameCodes(int a, int b) const
 {
-    return grid_.Cells(codes_.Numeric, a).trimmed() == grid_.Cells(codes_.Numeric, b).trimmed() &&
-           grid_.Cells(codes_.Alpha, a).trimmed() == grid_.Cells(codes_.Alpha, b).trimmed();
+    const auto same = [&](int col) {
+        return QStringView(grid_.CellText(col, a)).trimmed() == QStringView(grid_.CellText(col, b)).trimmed();
+    };
+    return same(codes_.Numeric) && same(codes_.Alpha);
 }
 
 void RowComputation::ApplyQuantityTypedDirectly(int row)
@@ -206,28 +210,97 @@ double RowComputation::LineQuantity(int row)
     return FactorsQuantity(row, ignored, used);
 }
 
-RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine)
+size_t RowComputation::CodesKey(int row) const
+{
+    return qHashMulti(0, QStringView(grid_.CellText(codes_.Numeric, row)).trimmed(),
+                      QStringView(grid_.CellText(codes_.Alpha, row)).trimmed());
+}
+
+RowTotalsMemo::Row* RowComputation::RowFacts(RowTotalsMemo* memo, int row)
+{
+    if (!memo || row >= int(memo->rows_.size()))
+        return nullptr;
+    RowTotalsMemo::Row& kept = memo->rows_[size_t(row)];
+    const quint64 stamp = grid_.RowStamp(row);
+    if (kept.stamp != stamp) {
+        kept = RowTotalsMemo::Row();
+        kept.stamp = stamp;
+        kept.blank = IsRowBlank(row);
+        kept.codes = CodesKey(row);
+    }
+    return &kept;
+}
+
+RowComputation::LineValues RowComputation::ComputeLine(int row, RowTotalsMemo* memo)
 {
     const LineColumns& c = kind_.Columns;
+    RowTotalsMemo::Row* kept = RowFacts(memo, row);
+    if (kept && kept->line && kept->expressions == AllowExpressions) {
+        AllowExpressions = false; // as evaluating the row's factors leaves it
+        return {kept->price,       kept->quantity,     kept->amount,     kept->safetyPercent,
+                kept->priceFailed, kept->safetyFailed, kept->safetyBlank};
+    }
     const int q = rounding_.Quantity;
-    const int priceCode = rounding_.Price;
     const int amountCode = rounding_.Amount;
+    LineValues v;
+    const bool expressions = AllowExpressions;
+    // The price is read first: evaluating a factor forbids formulas for what follows.
+    v.price = price_.Read(grid_.Cells(c.Price, row), rounding_.Price, v.priceFailed);
+    // The quantity the line is saved and read back with, whatever the quantity cell was left
+    // holding: a factor typed and left without Enter, a quantity typed or changed in place.
+    v.quantity = LineQuantity(row);
+    grid_.SetCells(c.Quantity, row, quantityText_.Write(q, true, v.quantity));
+    v.amount = RoundByFormatCode(amountCode, v.quantity * v.price);
+    grid_.SetCells(c.Amount, row, amountText_.Write(amountCode, true, v.amount));
+    v.safetyBlank = IsBlankText(grid_.CellText(c.SafetyPercent, row));
+    if (!v.safetyBlank)
+        v.safetyPercent = safetyPercent_.Read(grid_.Cells(c.SafetyPercent, row), PercentCode, v.safetyFailed);
+    ComputeShares(row);
+    if (kept) {
+        // What was written follows from what was read: the row as it is now gives these values.
+        kept->stamp = grid_.RowStamp(row);
+        kept->line = true;
+        kept->expressions = expressions;
+        kept->price = v.price;
+        kept->quantity = v.quantity;
+        kept->amount = v.amount;
+        kept->safetyPercent = v.safetyPercent;
+        kept->priceFailed = v.priceFailed;
+        kept->safetyFailed = v.safetyFailed;
+        kept->safetyBlank = v.safetyBlank;
+    }
+    return v;
+}
+
+RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine, RowTotalsMemo* memo)
+{
+    const LineColumns& c = kind_.Columns;
+    const int priceCode = rounding_.Price;
     const bool safetyApart = rounding_.SafetyApart;
+    if (memo) {
+        const RowTotalsMemo::Key key{&grid_,    &kind_,           codes_.Numeric, codes_.Alpha, rounding_.Quantity,
+                                     priceCode, rounding_.Amount, PercentCode};
+        if (!(memo->key_ == key)) {
+            memo->rows_.clear();
+            memo->key_ = key;
+        }
+        memo->rows_.resize(size_t(std::max(0, grid_.RowCount())));
+    }
     RowTotals t;
-    const bool cursorHasCodes =
-        !(grid_.Cells(codes_.Numeric, cursorRow) + grid_.Cells(codes_.Alpha, cursorRow)).trimmed().isEmpty();
+    const bool cursorHasCodes = !IsBlankText(grid_.CellText(codes_.Numeric, cursorRow)) ||
+                                !IsBlankText(grid_.CellText(codes_.Alpha, cursorRow));
+    const size_t cursorCodes = CodesKey(cursorRow);
     bool partialOpen = true;
 
     auto visit = [&](int row, bool firstWalk) {
-        // The price is read first: evaluating a factor forbids formulas for what follows.
-        const double price = price_.Read(grid_.Cells(c.Price, row), priceCode, t.Failed);
-        // The quantity the line is saved and read back with, whatever the quantity cell was left
-        // holding: a factor typed and left without Enter, a quantity typed or changed in place.
-        const double quantity = LineQuantity(row);
-        grid_.SetCells(c.Quantity, row, quantityText_.Write(q, true, quantity));
-        const double amount = RoundByFormatCode(amountCode, quantity * price);
-        grid_.SetCells(c.Amount, row, amountText_.Write(amountCode, true, amount));
-        const bool same = cursorHasCodes && SameCodes(row, cursorRow);
+        const LineValues v = ComputeLine(row, memo);
+        const double price = v.price;
+        const double quantity = v.quantity;
+        const double amount = v.amount;
+        if (v.priceFailed)
+            t.Failed = true;
+        const RowTotalsMemo::Row* facts = memo ? &memo->rows_[size_t(row)] : nullptr;
+        const bool same = cursorHasCodes && (!facts || facts->codes == cursorCodes) && SameCodes(row, cursorRow);
         if (firstWalk) {
             if (same && partialOpen)
                 t.PartialQuantity += quantity;
@@ -242,10 +315,11 @@ RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(
         }
         if (same)
             t.TotalQuantity += quantity;
-        if (safetyApart && !IsBlankText(grid_.Cells(c.SafetyPercent, row)))
-            t.SafetyTotal +=
-                safetyPercent_.Read(grid_.Cells(c.SafetyPercent, row), PercentCode, t.Failed) * amount / 100;
-        ComputeShares(row);
+        if (safetyApart && !v.safetyBlank) {
+            t.SafetyTotal += v.safetyPercent * amount / 100;
+            if (v.safetyFailed)
+                t.Failed = true;
+        }
         return amount;
     };
 
@@ -255,18 +329,27 @@ RowTotals RowComputation::ComputeTotals(int cursorRow, const std::function<bool(
     std::vector<char> lines(size_t(std::max(0, grid_.RowCount())), 0);
     int previous = 0;
     for (int row = 1; row < grid_.RowCount(); ++row) {
-        if (IsRowBlank(row) || (noLine && noLine(row))) {
+        const RowTotalsMemo::Row* facts = RowFacts(memo, row);
+        if ((facts ? facts->blank : IsRowBlank(row)) || (noLine && noLine(row))) {
             // It shows no amount; what was typed into it (a price before the code or comment
             // that makes it a line) stays, to count once it is one.
             for (int col : {c.Amount, c.LabourAmount, c.SafetyAmount})
-                if (!grid_.Cells(col, row).isEmpty())
+                if (!grid_.CellText(col, row).isEmpty())
                     grid_.SetCells(col, row, QString());
             continue;
         }
         lines[size_t(row)] = 1;
-        bool ignored = false;
-        if (previous && IsZero(price_.Read(grid_.Cells(c.Price, row), priceCode, ignored)) && SameCodes(row, previous))
-            grid_.SetCells(c.Price, row, grid_.Cells(c.Price, previous));
+        if (previous) {
+            double price = 0;
+            if (facts && facts->line && facts->expressions == AllowExpressions) {
+                price = facts->price;
+            } else {
+                bool ignored = false;
+                price = price_.Read(grid_.Cells(c.Price, row), priceCode, ignored);
+            }
+            if (IsZero(price) && SameCodes(row, previous))
+                grid_.SetCells(c.Price, row, grid_.Cells(c.Price, previous));
+        }
         previous = row;
     }
     for (int row = cursorRow; row >= 1; --row)

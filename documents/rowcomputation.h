@@ -149,6 +149,40 @@ private:
     quint64 bits_ = 0;
 };
 
+// What the totals made of each row in their last pass, kept by the owner of the grid between
+// passes. A row the grid marks with the same stamp holds what it held then (the totals' own writes
+// included), and the document still rounds as it did: it gives the same values unread, and needs
+// nothing written. A pass over a long document then costs little more than a look at each row.
+class RowTotalsMemo
+{
+public:
+    void Clear() { rows_.clear(); }
+
+private:
+    friend class RowComputation;
+    struct Key
+    {
+        const GridData* grid = nullptr;
+        const void* kind = nullptr;
+        int numeric = -1, alpha = -1;
+        int quantity = 0, price = 0, amount = 0, percent = 0;
+        bool operator==(const Key&) const = default;
+    };
+    struct Row
+    {
+        quint64 stamp = 0; // of what the row held when it was last read; 0: never read
+        bool blank = true;
+        size_t codes = 0; // of the trimmed code cells
+        // A line's own values, when `line`: read with AllowExpressions as `expressions`.
+        bool line = false;
+        bool expressions = false;
+        bool priceFailed = false, safetyFailed = false, safetyBlank = true;
+        double price = 0, quantity = 0, amount = 0, safetyPercent = 0;
+    };
+    Key key_;
+    std::vector<Row> rows_;
+};
+
 class RowComputation
 {
 public:
@@ -171,7 +205,9 @@ public:
     // Every line's quantity, amount and shares, and the sums around the cursor row. The rows
     // `noLine` names (a row the editor filled ahead, not yet the user's) count as blank rows; a
     // blank row shows no amount, as no line is saved for it, and keeps the cells typed into it.
-    RowTotals ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine = {});
+    // A memo given keeps what each line gave for the next pass.
+    RowTotals ComputeTotals(int cursorRow, const std::function<bool(int row)>& noLine = {},
+                            RowTotalsMemo* memo = nullptr);
     // A quantity typed into the row's quantity cell with no factor and an alphanumeric code
     // becomes its "Num.".
     void ApplyQuantityTypedDirectly(int row);
@@ -182,6 +218,17 @@ private:
     double LineQuantity(int row);
     // The product of the row's factors by the quantity code; `used` when one of them counts.
     double FactorsQuantity(int row, bool& failed, bool& used);
+    // A line's own part of the totals: read, computed and written, or as the memo keeps it.
+    struct LineValues
+    {
+        double price = 0, quantity = 0, amount = 0, safetyPercent = 0;
+        bool priceFailed = false, safetyFailed = false, safetyBlank = true;
+    };
+    LineValues ComputeLine(int row, RowTotalsMemo* memo);
+    // What the memo keeps of the row, brought up to date with whether it is blank and its codes;
+    // null without a memo.
+    RowTotalsMemo::Row* RowFacts(RowTotalsMemo* memo, int row);
+    size_t CodesKey(int row) const;
 
     GridData& grid_;
     const LineDocumentKind& kind_;

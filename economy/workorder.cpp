@@ -173,6 +173,7 @@ void ClearWorkOrder(WorkOrder& order)
     order.WorksDone.clear();
     order.Notes.clear();
     order.DayKind = WeekdayKind;
+    order.MissingLabourTold.clear();
     SetWorkOrderHeadings(order);
 }
 
@@ -394,6 +395,15 @@ void RecalculateWorkerRow(WorkOrder& order, int row, bool force, bool& failed)
     put(7, split.Overtime);
 }
 
+namespace {
+
+void ReportMissingLabourRow(int labourRow)
+{
+    ReportError(QStringLiteral("Codice Articolo (") + QString::number(labourRow) + QStringLiteral(") inestistente"));
+}
+
+} // namespace
+
 void PostWorkerHours(WorkOrder& order, const QString& labourRowText, const QString& hoursText,
                      const QString& overtimeText, bool& failed)
 {
@@ -402,7 +412,7 @@ void PostWorkerHours(WorkOrder& order, const QString& labourRowText, const QStri
     if (rowFailed)
         failed = true;
     if (r <= 0 || r > LastFilledLabourRow(order)) {
-        ReportError(QStringLiteral("Codice Articolo (") + QString::number(r) + QStringLiteral(") inestistente"));
+        ReportMissingLabourRow(r);
         return;
     }
     double hours = Number(hoursText, HoursCode, failed);
@@ -433,8 +443,22 @@ void RebuildLabourRows(WorkOrder& order, bool& failed)
             table.SetCells(6, r, QString());
         }
     const int last = LastFilledWorkerRow(order);
-    for (int r = 1; r <= last; ++r)
+    const int labourRows = LastFilledLabourRow(order);
+    for (int r = 1; r <= last; ++r) {
+        bool rowFailed = false;
+        const int labourRow = ParseInteger(order.Workers.Cells(1, r), rowFailed);
+        if (labourRow <= 0 || labourRow > labourRows) {
+            const auto told = order.MissingLabourTold.find(r);
+            if (told == order.MissingLabourTold.end() || told->second != labourRow) {
+                order.MissingLabourTold[r] = labourRow;
+                failed = failed || rowFailed;
+                ReportMissingLabourRow(labourRow);
+            }
+            continue;
+        }
+        order.MissingLabourTold.erase(r);
         PostWorkerHours(order, order.Workers.Cells(1, r), order.Workers.Cells(3, r), order.Workers.Cells(7, r), failed);
+    }
 }
 
 void RecalculateWorkOrder(WorkOrder& order, bool force)

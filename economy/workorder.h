@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <map>
 
 // The daily work order of works in economy: materials and hire, workers present, the labour
 // rows of the three time kinds, works done, notes, the day kind and the named fields 7 and 8.
@@ -48,6 +49,10 @@ struct WorkOrder
     int Month = 1;
     int Year = 2000;
     EconomyCodes Codes;
+    // The labour row each worker row was told to lack, so that a re-post (every edit of hours, the
+    // tab shown, the order kept) tells it once while the worker row still names it; emptied when the
+    // order is filled anew.
+    std::map<int, int> MissingLabourTold;
 
     WorkOrder();
 };

@@ -1,8 +1,16 @@
 #include "platform/griddata.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
+
+quint64 NextStamp()
+{
+    // One counter for every grid: a row copied into another grid never meets its old stamp there.
+    static std::atomic<quint64> next{0};
+    return ++next;
+}
 
 QStringList EmptyRow(int colCount)
 {
@@ -19,12 +27,29 @@ GridData::GridData(int colCount, int rowCount)
 {
     colCount_ = std::max(0, colCount);
     rows_.assign(size_t(std::max(0, rowCount)), EmptyRow(colCount_));
+    stamps_.resize(rows_.size());
+    Restamp(0, RowCount() - 1);
 }
 
 // Listeners belong to one object: a copy starts without any.
 GridData::GridData(const GridData& other)
     : colCount_(other.colCount_), fixedCols_(other.fixedCols_), fixedRows_(other.fixedRows_), rows_(other.rows_)
 {
+    stamps_.resize(rows_.size());
+    Restamp(0, RowCount() - 1);
+}
+
+void GridData::Restamp(int first, int last)
+{
+    first = std::max(0, first);
+    last = std::min(RowCount() - 1, last);
+    for (int r = first; r <= last; ++r)
+        stamps_[size_t(r)] = NextStamp();
+}
+
+quint64 GridData::RowStamp(int row) const
+{
+    return row >= 0 && row < RowCount() ? stamps_[size_t(row)] : 0;
 }
 
 GridData& GridData::operator=(const GridData& other)
@@ -35,6 +60,8 @@ GridData& GridData::operator=(const GridData& other)
     fixedCols_ = other.fixedCols_;
     fixedRows_ = other.fixedRows_;
     rows_ = other.rows_;
+    stamps_.resize(rows_.size());
+    Restamp(0, RowCount() - 1);
     pendingBulk_ = true;
     if (updateDepth_ == 0) {
         pendingBulk_ = false;
@@ -98,6 +125,7 @@ void GridData::SetColCount(int count)
                 row.append(QString());
     }
     colCount_ = count;
+    Restamp(0, RowCount() - 1);
     const bool fixedChanged = fixedCols_ >= count && fixedCols_ > 0;
     if (fixedChanged)
         fixedCols_ = std::max(0, count - 1);
@@ -119,6 +147,8 @@ void GridData::SetRowCount(int count)
         rows_.erase(rows_.begin() + count, rows_.end());
     else
         rows_.resize(size_t(count), EmptyRow(colCount_));
+    stamps_.resize(rows_.size());
+    Restamp(old, count - 1);
     const bool fixedChanged = fixedRows_ >= count && fixedRows_ > 0;
     if (fixedChanged)
         fixedRows_ = std::max(0, count - 1);
@@ -155,6 +185,14 @@ QString GridData::Cells(int col, int row) const
     return rows_[size_t(row)].at(col);
 }
 
+const QString& GridData::CellText(int col, int row) const
+{
+    static const QString none;
+    if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
+        return none;
+    return rows_[size_t(row)].at(col);
+}
+
 void GridData::SetCells(int col, int row, const QString& text)
 {
     if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
@@ -163,6 +201,7 @@ void GridData::SetCells(int col, int row, const QString& text)
     if (cell == text)
         return;
     cell = text;
+    stamps_[size_t(row)] = NextStamp();
     NotifyCells(col, row, col, row);
 }
 
@@ -180,6 +219,7 @@ void GridData::SetRows(int row, const QStringList& texts)
     const int n = std::min(colCount_, int(texts.size()));
     for (int c = 0; c < n; ++c)
         rows_[size_t(row)][c] = texts.at(c);
+    Restamp(row, row);
     NotifyCells(0, row, n - 1, row);
 }
 
@@ -199,6 +239,7 @@ void GridData::SetCols(int col, const QStringList& texts)
     const int n = std::min(RowCount(), int(texts.size()));
     for (int r = 0; r < n; ++r)
         rows_[size_t(r)][col] = texts.at(r);
+    Restamp(0, n - 1);
     NotifyCells(col, 0, col, n - 1);
 }
 
@@ -223,6 +264,7 @@ void GridData::ClearRange(int firstCol, int firstRow, int lastCol, int lastRow)
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstCol; c <= lastCol; ++c)
             rows_[size_t(r)][c] = QString();
+    Restamp(firstRow, lastRow);
     NotifyCells(firstCol, firstRow, lastCol, lastRow);
 }
 
@@ -231,6 +273,8 @@ void GridData::InsertRows(int at, int count)
     if (count <= 0 || at < 0 || at > RowCount())
         return;
     rows_.insert(rows_.begin() + at, size_t(count), EmptyRow(colCount_));
+    stamps_.insert(stamps_.begin() + at, size_t(count), 0);
+    Restamp(at, at + count - 1);
     Notify([&](GridListener* l) { l->GridRowsInserted(at, count); });
 }
 
@@ -240,6 +284,7 @@ void GridData::DeleteRows(int at, int count)
         return;
     count = std::min(count, RowCount() - at);
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
+    stamps_.erase(stamps_.begin() + at, stamps_.begin() + at + count);
     Notify([&](GridListener* l) { l->GridRowsRemoved(at, count); });
     if (fixedRows_ > 0 && fixedRows_ >= RowCount()) {
         fixedRows_ = std::max(0, RowCount() - 1);
@@ -255,6 +300,7 @@ void GridData::InsertColumns(int at, int count)
         for (int i = 0; i < count; ++i)
             row.insert(at, QString());
     colCount_ += count;
+    Restamp(0, RowCount() - 1);
     Notify([&](GridListener* l) { l->GridColumnsInserted(at, count); });
 }
 
@@ -266,6 +312,7 @@ void GridData::DeleteColumns(int at, int count)
     for (auto& row : rows_)
         row.remove(at, count);
     colCount_ -= count;
+    Restamp(0, RowCount() - 1);
     Notify([&](GridListener* l) { l->GridColumnsRemoved(at, count); });
     if (fixedCols_ > 0 && fixedCols_ >= colCount_) {
         fixedCols_ = std::max(0, colCount_ - 1);
@@ -281,6 +328,7 @@ void GridData::MoveRow(int from, int to)
         std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
     else
         std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+    Restamp(std::min(from, to), std::max(from, to));
     NotifyCells(0, std::min(from, to), colCount_ - 1, std::max(from, to));
 }
 
@@ -290,6 +338,7 @@ void GridData::MoveColumn(int from, int to)
         return;
     for (auto& row : rows_)
         row.move(from, to);
+    Restamp(0, RowCount() - 1);
     NotifyCells(std::min(from, to), 0, std::max(from, to), RowCount() - 1);
     Notify([&](GridListener* l) { l->GridColumnMoved(from, to); });
 }
@@ -299,6 +348,8 @@ void GridData::SwapRows(int a, int b)
     if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount())
         return;
     std::swap(rows_[size_t(a)], rows_[size_t(b)]);
+    Restamp(a, a);
+    Restamp(b, b);
     NotifyCells(0, a, colCount_ - 1, a);
     NotifyCells(0, b, colCount_ - 1, b);
 }
@@ -344,6 +395,7 @@ std::vector<int> GridData::SortRows(int firstRow, int lastRow, const RowLess& le
         from.swap(fromB);
     }
     std::move(a.begin(), a.end(), rows_.begin() + firstRow);
+    Restamp(firstRow, lastRow);
     NotifyCells(0, firstRow, colCount_ - 1, lastRow);
     return from;
 }

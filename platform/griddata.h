@@ -48,7 +48,14 @@ public:
     void SetFixedRows(int count);
 
     QString Cells(int col, int row) const;
+    // The cell's text itself, for a walk over many cells that copies none: valid until the grid
+    // changes. Outside the grid an empty text.
+    const QString& CellText(int col, int row) const;
     void SetCells(int col, int row, const QString& text);
+    // A mark of what the row holds: it changes whenever a cell of the row is written, the row
+    // moves, or another row takes its place, and no two contents ever share one (0 outside the
+    // grid). Lets a walk over many rows keep what it made of a row until the row changes.
+    quint64 RowStamp(int row) const;
     // A whole row or column as a list of ColCount or RowCount texts; setting takes as many
     // texts as fit and leaves the other cells as they are.
     QStringList Rows(int row) const;
@@ -89,11 +96,14 @@ public:
 private:
     void NotifyCells(int firstCol, int firstRow, int lastCol, int lastRow);
     template <typename F> void Notify(F&& f);
+    // New stamps for rows first..last (inclusive, clipped).
+    void Restamp(int first, int last);
 
     int colCount_ = 0;
     int fixedCols_ = 0;
     int fixedRows_ = 0;
     std::vector<QStringList> rows_;
+    std::vector<quint64> stamps_; // one a row
     int updateDepth_ = 0;
     bool pendingBulk_ = false;
     // The cells changed during the update (none while right < left).

@@ -1,6 +1,7 @@
 #include "platform/stringgrid.h"
 
 #include <QAbstractTableModel>
+#include <QAccessible>
 #include <QApplication>
 #include <QHeaderView>
 #include <QInputMethod>
@@ -13,7 +14,10 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QTimer>
 #include <algorithm>
+#include <type_traits>
+#include <utility>
 
 // The model keeps its own counts: a GridData has already changed when it reports, and the
 // item-view protocol wants the old count between begin and end of an insertion.
@@ -235,8 +239,15 @@ public:
             if (auto* editor = qobject_cast<QLineEdit*>(object))
                 return grid_->EditorKey(editor, static_cast<QKeyEvent*>(event));
         }
-        if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(object))
+        if (event->type() == QEvent::FocusOut && qobject_cast<QLineEdit*>(object)) {
             grid_->CompositionInterrupted();
+            if (QApplication::focusWidget() == grid_) {
+                grid_->focusFromEditor_ = true;
+                // A press on the grid moves the focus before it reaches the grid: the edit ends first.
+                if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason)
+                    grid_->AwaitPress();
+            }
+        }
         if (event->type() == QEvent::InputMethod && qobject_cast<QLineEdit*>(object)) {
             auto* input = static_cast<QInputMethodEvent*>(event);
             if (input == grid_->admittedEvent_ || grid_->endingComposition_)
@@ -274,6 +285,33 @@ private:
     StringGrid* grid_;
 };
 
+// A change of several cells paints again the cells that show of them, not the whole view as an item
+// view does: a sum written into one row's cells repainted the grid at every Enter. What else a view
+// does for such a change (the editors' data, the accessibility notice) is done here as it would be.
+static void UpdateChangedCells(QTableView* view, const QModelIndex& topLeft, const QModelIndex& bottomRight)
+{
+#if QT_CONFIG(accessibility)
+    if (QAccessible::isActive()) {
+        QAccessibleTableModelChangeEvent changed(view, QAccessibleTableModelChangeEvent::DataChanged);
+        changed.setFirstRow(topLeft.row());
+        changed.setFirstColumn(topLeft.column());
+        changed.setLastRow(bottomRight.row());
+        changed.setLastColumn(bottomRight.column());
+        QAccessible::updateAccessibility(&changed);
+    }
+#endif
+    if (!view->isVisible())
+        return;
+    const QRect shown = view->viewport()->rect();
+    const int top = view->rowViewportPosition(topLeft.row());
+    const int bottom = view->rowViewportPosition(bottomRight.row()) + view->rowHeight(bottomRight.row());
+    const int left = view->columnViewportPosition(topLeft.column());
+    const int right = view->columnViewportPosition(bottomRight.column()) + view->columnWidth(bottomRight.column());
+    const QRect area = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)) & shown;
+    if (!area.isEmpty())
+        view->viewport()->update(area);
+}
+
 // The fixed rows and columns: views over the same model laid over the scrolling area, kept
 // in step with it. They never take the focus; presses are reported by the grid.
 class FixedView : public QTableView
@@ -306,6 +344,13 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override { grid_->FixedCellDoublePressed(event, this); }
     void mouseMoveEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override { QCoreApplication::sendEvent(grid_->viewport(), event); }
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles) override
+    {
+        if (topLeft == bottomRight)
+            QTableView::dataChanged(topLeft, bottomRight, roles);
+        else
+            UpdateChangedCells(this, topLeft, bottomRight);
+    }
 
 private:
     friend class StringGrid;
@@ -899,10 +944,35 @@ void StringGrid::inputMethodEvent(QInputMethodEvent* event)
         admittedEvent_ = nullptr;
 }
 
+void StringGrid::focusInEvent(QFocusEvent* event)
+{
+    if (!std::exchange(focusFromEditor_, false)) {
+        QTableView::focusInEvent(event);
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    if (current.isValid())
+        setAttribute(Qt::WA_InputMethodEnabled, bool(current.flags() & Qt::ItemIsEditable));
+    FocusMovedWithinGrid();
+}
+
 void StringGrid::focusOutEvent(QFocusEvent* event)
 {
     CompositionInterrupted();
+    focusFromEditor_ = false;
+    QLineEdit* editor = InplaceEditor();
+    if (editor && QApplication::focusWidget() == editor) {
+        FocusMovedWithinGrid();
+        return;
+    }
     QTableView::focusOutEvent(event);
+}
+
+void StringGrid::FocusMovedWithinGrid()
+{
+    if (currentIndex().isValid())
+        viewport()->update(visualRect(currentIndex()));
+    update(QRegion(rect()).subtracted(QRegion(contentsRect())));
 }
 
 void StringGrid::EditorTextChanged(const QModelIndex& index, const QString& text)
@@ -952,7 +1022,14 @@ bool StringGrid::HoldEdit(int& col, int& row, QString& before)
 
 void StringGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    // An editor that has the focus gives it back to the grid as it closes; one that lost it to a
+    // press on the grid has said so already.
+    const bool focused = editor && editor->hasFocus();
+    if (focused)
+        focusFromEditor_ = true;
     QTableView::closeEditor(editor, hint);
+    if (focused)
+        focusFromEditor_ = false;
     if (watchingPresses_ && !InplaceEditor()) {
         qApp->removeEventFilter(this);
         watchingPresses_ = false;
@@ -995,7 +1072,51 @@ void StringGrid::SyncEditorFromCell()
         delegate_->setEditorData(editor, currentIndex());
 }
 
+template <typename Handler> auto StringGrid::AsGesture(Handler handle)
+{
+    QPointer<StringGrid> alive(this);
+    ++gestures_;
+    // The press the focus change announced has come (or another gesture came first).
+    pressAwaited_ = false;
+    if constexpr (std::is_void_v<decltype(handle())>) {
+        handle();
+        if (alive)
+            EndGesture();
+    } else {
+        const auto result = handle();
+        if (alive)
+            EndGesture();
+        return result;
+    }
+}
+
+void StringGrid::EndGesture()
+{
+    if (--gestures_ == 0 && !pressAwaited_)
+        emit userGestureEnded();
+}
+
+void StringGrid::AwaitPress()
+{
+    if (pressAwaited_ || gestures_ > 0)
+        return;
+    pressAwaited_ = true;
+    // A press that never reaches the grid (one the window's filters take) still ends the gesture.
+    QTimer::singleShot(0, this, [this] {
+        if (!pressAwaited_)
+            return;
+        pressAwaited_ = false;
+        if (gestures_ == 0)
+            emit userGestureEnded();
+    });
+}
+
 bool StringGrid::EditorKey(QLineEdit* editor, QKeyEvent* event)
+{
+    return AsGesture([&] { return EditorKeyInGesture(editor, event); });
+}
+
+bool StringGrid::EditorKeyInGesture(QLineEdit* editor, QKeyEvent* event)
 {
     QPointer<QLineEdit> guard(editor);
     if (event != lastHookedEvent_) {
@@ -1067,25 +1188,65 @@ template <typename Handler> void StringGrid::AsUserInput(Handler handle)
         emit currentCellChanged(previousCol_, previousRow_, pendingFromCol_, pendingFromRow_);
 }
 
+void StringGrid::dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight, const QList<int>& roles)
+{
+    // The in-place editor follows its cell through SyncEditorFromCell, which the model calls.
+    if (topLeft == bottomRight)
+        QTableView::dataChanged(topLeft, bottomRight, roles);
+    else
+        UpdateChangedCells(this, topLeft, bottomRight);
+}
+
+void StringGrid::UpdateRows(int first, int last)
+{
+    first = std::max(first, FixedRows());
+    last = std::min(last, RowCount() - 1);
+    if (first > last)
+        return;
+    const QRect shown = viewport()->rect();
+    const int top = rowViewportPosition(first);
+    const int bottom = rowViewportPosition(last) + rowHeight(last);
+    const QRect area = QRect(QPoint(shown.left(), top), QPoint(shown.right(), bottom - 1)) & shown;
+    if (!area.isEmpty())
+        viewport()->update(area);
+}
+
+bool StringGrid::viewportEvent(QEvent* event)
+{
+    // The in-place editor opening and closing asks the viewport for a layout, on which the scroll
+    // area lays its scroll bars out again and raises them: they and the frame were painted again
+    // at every edit, for nothing. Nothing else puts widgets on this grid's viewport.
+    if (event->type() == QEvent::LayoutRequest)
+        return true;
+    return QTableView::viewportEvent(event);
+}
+
 bool StringGrid::event(QEvent* event)
 {
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
-            if (RunKeyHook(key)) {
-                event->accept();
-                return true;
-            }
-            tabHooked_ = true;
-            const bool result = QTableView::event(event);
-            tabHooked_ = false;
-            return result;
+            return AsGesture([&] {
+                if (RunKeyHook(key)) {
+                    event->accept();
+                    return true;
+                }
+                tabHooked_ = true;
+                const bool result = QTableView::event(event);
+                tabHooked_ = false;
+                return result;
+            });
         }
     }
     return QTableView::event(event);
 }
 
 void StringGrid::keyPressEvent(QKeyEvent* event)
+{
+    AsGesture([&] { KeyPressInGesture(event); });
+}
+
+void StringGrid::KeyPressInGesture(QKeyEvent* event)
 {
     if (!tabHooked_ && event != lastHookedEvent_) {
         if (RunKeyHook(event)) {
@@ -1113,6 +1274,11 @@ bool StringGrid::UserMayMoveTo(const QModelIndex& index)
 
 void StringGrid::mousePressEvent(QMouseEvent* event)
 {
+    AsGesture([&] { MousePressInGesture(event); });
+}
+
+void StringGrid::MousePressInGesture(QMouseEvent* event)
+{
     const QModelIndex index = indexAt(event->position().toPoint());
     if (event->button() == Qt::RightButton) {
         // A right press reports the cell but leaves the cursor where it is.
@@ -1135,13 +1301,15 @@ void StringGrid::mousePressEvent(QMouseEvent* event)
 
 void StringGrid::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (event->button() != Qt::LeftButton || !index.isValid()) {
-        QTableView::mouseDoubleClickEvent(event);
-        return;
-    }
-    event->accept();
-    emit cellDoublePressed(index.column(), index.row());
+    AsGesture([&] {
+        const QModelIndex index = indexAt(event->position().toPoint());
+        if (event->button() != Qt::LeftButton || !index.isValid()) {
+            QTableView::mouseDoubleClickEvent(event);
+            return;
+        }
+        event->accept();
+        emit cellDoublePressed(index.column(), index.row());
+    });
 }
 
 QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
@@ -1335,6 +1503,11 @@ void StringGrid::UpdateFixedLayout()
 
 void StringGrid::FixedCellPressed(QMouseEvent* event, FixedView* view)
 {
+    AsGesture([&] { FixedCellPressedInGesture(event, view); });
+}
+
+void StringGrid::FixedCellPressedInGesture(QMouseEvent* event, FixedView* view)
+{
     const QPoint pos = event->position().toPoint();
     if (view->sizingAllowed_ && event->button() == Qt::LeftButton) {
         const int border = view->BorderAt(pos.x());
@@ -1382,7 +1555,9 @@ void StringGrid::FixedCellReleased(QMouseEvent* event, FixedView* view)
 
 void StringGrid::FixedCellDoublePressed(QMouseEvent* event, FixedView* view)
 {
-    const QModelIndex index = view->indexAt(event->position().toPoint());
-    if (index.isValid() && event->button() == Qt::LeftButton)
-        emit cellDoublePressed(index.column(), index.row());
+    AsGesture([&] {
+        const QModelIndex index = view->indexAt(event->position().toPoint());
+        if (index.isValid() && event->button() == Qt::LeftButton)
+            emit cellDoublePressed(index.column(), index.row());
+    });
 }

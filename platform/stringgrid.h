@@ -179,6 +179,16 @@ public:
     // held before the typing. The owner then takes it as the hook would, or puts `before` back.
     bool HoldEdit(int& col, int& row, QString& before);
 
+    // Paints rows first..last again (as far as they show), for a look that depends on the row.
+    void UpdateRows(int first, int last);
+
+    // While a gesture of the user on the grid is handled: a key, a press, or a press whose focus
+    // change ended the edit before the press reached the grid. What it sets off (the edit-end hook,
+    // the cursor's signal, the hooks and signals of the press) runs within it, and userGestureEnded
+    // follows once it is over: an owner may leave until then what it would otherwise do once for
+    // each of them (a sum over every row).
+    bool InUserGesture() const { return gestures_ > 0 || pressAwaited_; }
+
     // The "+" rule on a cell, shown at once also in an open editor.
     bool ApplyPlusRule(int col, int row, int minRow = 1) { return ::ApplyPlusRule(*data_, col, row, minRow); }
 
@@ -191,11 +201,16 @@ signals:
     void cellEdited(int col, int row, const QString& text);
     void columnMoved(int from, int to);
     void rowMoved(int from, int to);
+    void userGestureEnded();
 
 protected:
     bool event(QEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void dataChanged(const QModelIndex& topLeft, const QModelIndex& bottomRight,
+                     const QList<int>& roles = QList<int>()) override;
     void keyPressEvent(QKeyEvent* event) override;
     void inputMethodEvent(QInputMethodEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -216,6 +231,9 @@ private:
     friend class GridModel;
     void Init(GridData* data);
     void FixedCellPressed(QMouseEvent* event, FixedView* view);
+    void FixedCellPressedInGesture(QMouseEvent* event, FixedView* view);
+    void KeyPressInGesture(QKeyEvent* event);
+    void MousePressInGesture(QMouseEvent* event);
     void FixedCellReleased(QMouseEvent* event, FixedView* view);
     void FixedCellDoublePressed(QMouseEvent* event, FixedView* view);
     bool RunKeyHook(QKeyEvent* event);
@@ -225,6 +243,7 @@ private:
     void RunEditEndHook();
     void EditorTextChanged(const QModelIndex& index, const QString& text);
     bool EditorKey(QLineEdit* editor, QKeyEvent* event);
+    bool EditorKeyInGesture(QLineEdit* editor, QKeyEvent* event);
     void LayoutOverlays();
     void ColumnMovedInData(int from, int to);
     bool UserMayMoveTo(const QModelIndex& index);
@@ -234,6 +253,14 @@ private:
     void ClampCurrent();
     void CellsLeaving(const QItemSelectionRange& leaving, bool rows);
     template <typename Handler> void AsUserInput(Handler handle);
+    template <typename Handler> auto AsGesture(Handler handle);
+    // The editor loses the focus to the grid for a press that the grid is about to handle.
+    void AwaitPress();
+    void EndGesture();
+    // The focus moved between the grid and its own in-place editor: only the current cell shows
+    // it, so only the cell (and the frame, whatever a style draws there) is painted again, not the
+    // whole grid with its scroll bars and what lies under it, as at every Enter before.
+    void FocusMovedWithinGrid();
 
     std::unique_ptr<GridData> ownData_;
     GridData* data_ = nullptr;
@@ -275,6 +302,10 @@ private:
     int previousCol_ = -1;
     int previousRow_ = -1;
     int userInput_ = 0;
+    // The focus is coming back from the in-place editor.
+    bool focusFromEditor_ = false;
+    int gestures_ = 0;
+    bool pressAwaited_ = false;
     bool cursorMovePending_ = false;
     int pendingFromCol_ = -1;
     int pendingFromRow_ = -1;

@@ -2631,9 +2631,9 @@ std::map<QString, QByteArray> FilesNamed(const QString& folder, const QStringLis
 }
 
 // A.01, which the bill's own list lacks, typed into row 1's code and left open; the window closed
-// by "Annulla", its close box, "Esci" or "Apri" (whose file dialog is then cancelled): "No" leaves the
-// bill and its own list byte for byte as they were; "Sì" saves the line as Enter takes it;
-// "Annulla" keeps the window with the code taken.
+// by "Annulla", its close box, "Esci" or "Apri" of the menu or of the tool bar (whose file dialog is
+// then cancelled): "No" leaves the bill and its own list byte for byte as they were; "Sì" saves the
+// line as Enter takes it; "Annulla" keeps the window with the code taken.
 TEST_F(BillEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerKeepsIt)
 {
     struct Way
@@ -2650,6 +2650,12 @@ TEST_F(BillEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerK
          [](TForm11* form) {
              DialogHook::QueueFileName(QString());
              ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Apri"));
+         },
+         false},
+        {"the tool bar's Apri, then no file",
+         [](TForm11* form) {
+             DialogHook::QueueFileName(QString());
+             PressTool(form, QStringLiteral("Apri"));
          },
          false},
     };
@@ -2791,9 +2797,9 @@ TEST_F(BillEditorRangesTest, ADatumCopiedIntoACellIsTakenAsEnterTakesIt)
 
 // Figures "Num." cannot read, typed into row 2 (A.01) and taken with Enter or by "Salva e continua"
 // pressed with the cell open: "3x" and a run of 600 letters are told once when typed, shown as typed
-// (cut to what the line keeps) with no quantity, told again by the save and never read back otherwise;
-// 400 nines are cut to the 255 the line keeps, told once, and the quantity shown is the one saved and
-// found again.
+// (cut to what the line keeps) with no quantity, told again by the save (one box, naming "Num.", also
+// when the save took the cell) and never read back otherwise; 400 nines are cut to the 255 the line
+// keeps, told once, and the quantity shown is the one saved and found again.
 TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile)
 {
     struct Case
@@ -2826,7 +2832,10 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile
                 }
                 quantity = Cell(form, 8, 2);
                 PressTool(form, QStringLiteral("Salva e continua"));
-                EXPECT_EQ(Errors().size(), k.readable ? 1 : 2) << Errors().join('|').toStdString();
+                EXPECT_EQ(Errors().size(), k.readable || bySave ? 1 : 2) << Errors().join('|').toStdString();
+                if (!k.readable) {
+                    EXPECT_EQ(Errors().constLast(), QStringLiteral("Errore: Dati numerici errati: /Num."));
+                }
                 EXPECT_EQ(Cell(form, 4, 2), kept);
                 if (bySave)
                     quantity = Cell(form, 8, 2);
@@ -2854,6 +2863,128 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile
                 EXPECT_EQ(std::get<1>(saved[1]), 0);
         }
     }
+}
+
+// On the window a hand finds active, every gesture that ends an edit (Enter on each kind of cell,
+// Tab, a press on another row, the Down arrow, a press outside the grid) and a press with no edit
+// sums the totals over every row once, and the total shown is the one the rows make.
+TEST_F(BillEditorRangesTest, EachGestureSumsTheTotalsOnce)
+{
+    struct Gesture
+    {
+        const char* name;
+        int col;
+        int row;
+        const char* text; // null: no edit, a press on the row
+        std::function<void(TForm11*, QLineEdit*)> leave;
+        double total;
+    };
+    const auto leaving = [](CellLeaving how, int otherRow) {
+        return [how, otherRow](TForm11* form, QLineEdit* editor) {
+            LeaveTypedCell(form->StringGrid1, editor, how, otherRow, form->Label12);
+        };
+    };
+    const Gesture gestures[] = {
+        {"Enter on Num.", 4, 2, "4", leaving(CellLeaving::Enter, 0), 60},
+        {"Tab on Lungh.", 5, 2, "2", [](TForm11*, QLineEdit* editor) { QTest::keyClick(editor, Qt::Key_Tab); }, 100},
+        {"a press on another row", 4, 2, "5", leaving(CellLeaving::PressOnAnotherRow, 1), 120},
+        {"the Down arrow", 4, 1, "3", leaving(CellLeaving::DownArrow, 0), 130},
+        {"a press outside the grid", 3, 1, "nota", leaving(CellLeaving::PressOutsideTheGrid, 0), 130},
+        {"Enter on H/Peso, on to the next row", 7, 2, "1", leaving(CellLeaving::Enter, 0), 130},
+        {"Enter on the code", 2, 1, "B.02", leaving(CellLeaving::Enter, 0), 176.5},
+        {"a press with no edit", 4, 2, nullptr, {}, 176.5},
+    };
+    Show([&](TForm11* form) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 5000));
+        TypeRow(form, {"A.01", "uno", "2", "", "", ""});
+        TypeRow(form, {"A.01", "due", "3", "", "", ""});
+        ASSERT_EQ(form->Label12->text(), Total(50));
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(gesture.name);
+            int before = form->TotalsPasses();
+            if (gesture.text) {
+                QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, gesture.col, gesture.row,
+                                                            QString::fromUtf8(gesture.text));
+                ASSERT_NE(editor, nullptr);
+                before = form->TotalsPasses();
+                gesture.leave(form, editor);
+            } else {
+                PressCell(form, gesture.col, gesture.row);
+            }
+            EXPECT_EQ(form->TotalsPasses() - before, 1);
+            EXPECT_EQ(form->Label12->text(), Total(gesture.total));
+        }
+        PressTool(form, QStringLiteral("Salva e continua"));
+    });
+    EXPECT_DOUBLE_EQ(SavedTotal(), 176.5);
+}
+
+// "3x" typed into row 2's "Num." and left open, then saved by each of the commands that save: one
+// box tells it, naming the column; the line is saved with no quantity. Left open and saved by the
+// closing question's "Sì", the same.
+TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceByEverySave)
+{
+    struct Way
+    {
+        const char* name;
+        std::function<void(TForm11*)> save;
+    };
+    const Way ways[] = {
+        {"Salva e continua", [](TForm11* form) { PressTool(form, QStringLiteral("Salva e continua")); }},
+        {"the menu's Salva",
+         [](TForm11* form) { ChooseFromMenu(form, QStringLiteral("&File"), QStringLiteral("&Salva")); }},
+        {"Salva e Stampa l'elaborato",
+         [](TForm11* form) { PressTool(form, QStringLiteral("Salva e Stampa l'elaborato")); }},
+        {"Ok", [](TForm11* form) { QTest::mouseClick(form->BitBtn2n, Qt::LeftButton); }},
+        {"Annulla, then Sì",
+         [](TForm11* form) {
+             DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+             QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        QStringList told;
+        Show([&](TForm11* form) {
+            TypeRow(form, {"A.01", "", "2", "", "", ""});
+            DialogHook::ClearMessages();
+            ASSERT_NE(TypeInCellLeavingItOpen(form->StringGrid1, 4, 2, QStringLiteral("3x")), nullptr);
+            way.save(form);
+            told = Errors();
+        });
+        EXPECT_EQ(told, QStringList{QStringLiteral("Errore: Dati numerici errati: /Num.")});
+        const Lines saved = SavedLines();
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(std::get<2>(saved[1]), 0);
+        DialogHook::Reset();
+    }
+}
+
+// A price typed on row 3 and figures on row 5, rows that never get a code or a comment, beside a line
+// on row 1: the save keeps the line alone, as it always did, and now says which rows it left out and
+// what they held; a save with no such row says nothing.
+TEST_F(BillEditorRangesTest, WhatARowWithoutCodeOrCommentHeldIsToldWhenTheSaveLeavesItOut)
+{
+    QStringList said;
+    Show([&](TForm11* form) {
+        TypeRow(form, {"A.01", "", "2", "", "", ""});
+        PressTool(form, QStringLiteral("Salva e continua"));
+        EXPECT_EQ(MessagesShown(QStringLiteral("message")), QStringList());
+        TypeInCell(form->StringGrid1, 9, 3, QStringLiteral("12"));
+        TypeInCell(form->StringGrid1, 4, 5, QStringLiteral("3"));
+        TypeInCell(form->StringGrid1, 5, 5, QStringLiteral("2"));
+        DialogHook::ClearMessages();
+        PressTool(form, QStringLiteral("Salva e continua"));
+        said = MessagesShown(QStringLiteral("message"));
+        EXPECT_EQ(Cell(form, 9, 3), "");
+        EXPECT_EQ(form->Label12->text(), Total(20));
+    });
+    EXPECT_EQ(said, QStringList{QStringLiteral("Attenzione! Dati scartati dalle righe senza codice né commento: "
+                                               "riga 3 (Prezzo); riga 5 (Num., Lungh.)")});
+    EXPECT_EQ(SavedLines(), (Lines{{"A.01", 2, 2}}));
 }
 
 } // namespace

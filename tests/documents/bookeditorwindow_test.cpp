@@ -1492,8 +1492,9 @@ TEST_F(BookEditorRangesTest, ACodeLeftInAnyWayShowsTheTotalTheSaveWrites)
     }
 }
 
-// A.01, which the book's own list lacks, typed into row 1's code and left open; "Annulla" or the
-// close box: "No" leaves the book and its own list byte for byte as they were, "Sì" saves the line.
+// A.01, which the book's own list lacks, typed into row 1's code and left open; "Annulla", the close
+// box, or "Apri" of the menu or of the tool bar (whose file dialog is then cancelled): "No" leaves the
+// book and its own list byte for byte as they were, "Sì" saves the line.
 TEST_F(BookEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerKeepsIt)
 {
     const auto files = [&] {
@@ -1504,9 +1505,31 @@ TEST_F(BookEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerK
             bytes[name] = ReadWholeFile(folder.filePath(name));
         return bytes;
     };
-    for (const bool closeBox : {false, true}) {
+    struct Way
+    {
+        const char* name;
+        std::function<void(TForm25*)> close;
+        bool closes = true;
+    };
+    const Way ways[] = {
+        {"Annulla", [](TForm25* form) { QTest::mouseClick(form->BitBtn1n, Qt::LeftButton); }},
+        {"the close box", [](TForm25* form) { form->close(); }},
+        {"Apri, then no file",
+         [](TForm25* form) {
+             DialogHook::QueueFileName(QString());
+             ChooseBookMenuItem(form, QStringLiteral("&File"), QStringLiteral("&Apri"));
+         },
+         false},
+        {"the tool bar's Apri, then no file",
+         [](TForm25* form) {
+             DialogHook::QueueFileName(QString());
+             PressTool(form, QStringLiteral("Apri"));
+         },
+         false},
+    };
+    for (const Way& way : ways) {
         for (const int answer : {AnswerNo, AnswerYes}) {
-            SCOPED_TRACE(std::string(closeBox ? "the close box" : "Annulla") + (answer == AnswerNo ? ", No" : ", Sì"));
+            SCOPED_TRACE(std::string(way.name) + (answer == AnswerNo ? ", No" : ", Sì"));
             ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
             FreeBookLines();
             std::map<QString, QByteArray> before;
@@ -1514,11 +1537,14 @@ TEST_F(BookEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerK
                 before = files();
                 ASSERT_NE(TypeInCellLeavingItOpen(form->StringGrid1, 2, 1, QStringLiteral("A.01")), nullptr);
                 DialogHook::QueueAnswer(answer);
-                if (closeBox)
-                    form->close();
-                else
-                    QTest::mouseClick(form->BitBtn1n, Qt::LeftButton);
-                EXPECT_FALSE(form->isVisible());
+                way.close(form);
+                EXPECT_EQ(form->isVisible(), !way.closes);
+                if (answer == AnswerNo) {
+                    EXPECT_TRUE(files() == before);
+                    if (!way.closes) {
+                        EXPECT_EQ(Cell(form, 2, 1), "");
+                    }
+                }
             });
             EXPECT_EQ(Questions(QStringLiteral("Salvare le modifiche")), 1);
             if (answer == AnswerNo)
@@ -1552,6 +1578,51 @@ TEST_F(BookEditorRangesTest, AGroupCopiedNearTheEndCopiesOnlyTheRowsChosen)
     });
     EXPECT_EQ(SavedLines(), (Lines{{"A.01", 1, 1}, {"A.01", 2, 2}, {"A.01", 3, 3}, {"OP.ORD", 5, 5}, {"A.01", 3, 3}}));
     EXPECT_DOUBLE_EQ(SavedTotal(), 90 + 125);
+}
+
+// On the window a hand finds active, Enter on the book's cells (a factor, the two dates, the last
+// one on to the next row), a press on another row with a cell open and a press with none each sum the
+// totals over every row once, and the total shown is the one the rows make.
+TEST_F(BookEditorRangesTest, EachGestureSumsTheTotalsOnce)
+{
+    Show([&](TForm25* form) {
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form, 5000));
+        TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+        TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("3"));
+        ASSERT_EQ(form->Label12->text(), Total(50));
+        struct Gesture
+        {
+            const char* name;
+            int col;
+            int row;
+            const char* text; // null: a press on the row with no edit
+            CellLeaving how;
+            double total;
+        };
+        const Gesture gestures[] = {
+            {"Enter on Num.", 4, 2, "4", CellLeaving::Enter, 60},
+            {"a press on another row", 4, 2, "5", CellLeaving::PressOnAnotherRow, 70},
+            {"Enter on data Mis.", 8, 1, "5/3/24", CellLeaving::Enter, 70},
+            {"Enter on data Reg., on to the next row", 9, 1, "6/3/24", CellLeaving::Enter, 70},
+            {"a press with no edit", 3, 1, nullptr, CellLeaving::Enter, 70},
+        };
+        for (const Gesture& gesture : gestures) {
+            SCOPED_TRACE(gesture.name);
+            int before = form->TotalsPasses();
+            if (gesture.text) {
+                QLineEdit* editor = TypeInCellLeavingItOpen(form->StringGrid1, gesture.col, gesture.row,
+                                                            QString::fromUtf8(gesture.text));
+                ASSERT_NE(editor, nullptr);
+                before = form->TotalsPasses();
+                LeaveTypedCell(form->StringGrid1, editor, gesture.how, 1, form->Label12);
+            } else {
+                PressCell(form, gesture.col, gesture.row);
+            }
+            EXPECT_EQ(form->TotalsPasses() - before, 1);
+            EXPECT_EQ(form->Label12->text(), Total(gesture.total));
+        }
+    });
 }
 
 } // namespace

@@ -590,6 +590,47 @@ TEST_F(WorkOrderArticleSearchTest, RicercaArticoloFillsTheCurrentRowFromThePicke
     EXPECT_FALSE(DialogHook::HasModalAction());
 }
 
+// A worker whose labour row the labour tables lack (8), typed by hand: the lack is told once, when
+// the worker's hours are first posted, and not again at each further post of the same worker (another
+// of its cells typed, "Ricalcolo importi", the "Operai" tab shown again, "OK"); a second such worker
+// (9) is told once too, and a worker put right and then wrong again is told again.
+TEST_F(WorkOrderWindowTest, AMissingLabourRowIsToldOncePerWorker)
+{
+    QStringList day = DayWithLabour();
+    DialogHook::Reset();
+    QStringList told;
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        StringGrid* g = w->GridOperai;
+        const auto toldSoFar = [] { return MessagesShown("error"); };
+        TypeInCell(g, 1, 1, "8");
+        TypeInCell(g, 2, 1, "mario rossi");
+        TypeInCell(g, 3, 1, "8");
+        EXPECT_EQ(toldSoFar(), QStringList{"Errore: Codice Articolo (8) inestistente"});
+        TypeInCell(g, 3, 1, "9");
+        auto* amounts = w->findChild<QPushButton*>("BtnRicalcoloImporti");
+        PressAt(amounts, amounts->rect().center());
+        w->PageControl->setCurrentIndex(0);
+        w->PageControl->setCurrentIndex(1);
+        EXPECT_EQ(toldSoFar().size(), 1);
+        TypeInCell(g, 1, 2, "9");
+        TypeInCell(g, 2, 2, "anna verdi");
+        TypeInCell(g, 3, 2, "8");
+        EXPECT_EQ(toldSoFar().size(), 2);
+        TypeInCell(g, 1, 1, "1");
+        TypeInCell(g, 3, 1, "8");
+        TypeInCell(g, 1, 1, "8");
+        TypeInCell(g, 3, 1, "7");
+        EXPECT_EQ(toldSoFar().size(), 3);
+        auto* ok = w->findChild<QPushButton*>("BtnOK");
+        PressAt(ok, ok->rect().center());
+    });
+    ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+    EXPECT_EQ(MessagesShown("error"),
+              QStringList({"Errore: Codice Articolo (8) inestistente", "Errore: Codice Articolo (9) inestistente",
+                           "Errore: Codice Articolo (8) inestistente"}));
+}
+
 } // namespace
 
 // A material's figure the window cannot read is told once, however the cell is left, and stays as
