@@ -250,10 +250,9 @@ QString FortnightListTarget(const JobFolder& to, const QString& newName, const F
 }
 
 std::vector<CompanionCopy> FortnightListCopies(const JobFolder& from, const QString& oldName, const JobFolder& to,
-                                               const QString& newName)
+                                               const QString& newName, const std::vector<FortnightFile>& there)
 {
     std::vector<CompanionCopy> copies;
-    const std::vector<FortnightFile> there = to.FortnightLists(newName);
     for (const FortnightFile& list : from.FortnightLists(oldName))
         copies.push_back({from.FilePath(list.FileName), FortnightListTarget(to, newName, list, there)});
     return copies;
@@ -273,8 +272,9 @@ std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QSt
     const QFileInfo newBook(newBase);
     const JobFolder from(oldBook.absolutePath());
     const JobFolder to(newBook.absolutePath());
-    return FortnightListCopies(from, from.DocumentName(oldBook.fileName(), JobFileKind::BookLines), to,
-                               to.DocumentName(newBook.fileName(), JobFileKind::BookLines));
+    const QString newName = to.DocumentName(newBook.fileName(), JobFileKind::BookLines);
+    return FortnightListCopies(from, from.DocumentName(oldBook.fileName(), JobFileKind::BookLines), to, newName,
+                               to.FortnightLists(newName));
 }
 
 namespace {
@@ -382,13 +382,14 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
                  JobFileKind::StaffList);
     for (CompanionCopy& copy : *listCopies)
         copies.push_back(std::move(copy));
+    const std::vector<FortnightFile> there = to.FortnightLists(newName);
     const std::vector<CompanionCopy> lists =
-        saved ? FortnightListCopies(from, oldName, to, newName) : std::vector<CompanionCopy>();
+        saved ? FortnightListCopies(from, oldName, to, newName, there) : std::vector<CompanionCopy>();
     for (const CompanionCopy& copy : lists)
         if (!IsSameFile(copy.Source, copy.Target))
             copies.push_back(copy);
-    for (const FortnightFile& there : to.FortnightLists(newName)) {
-        const QString path = to.FilePath(there.FileName);
+    for (const FortnightFile& list : there) {
+        const QString path = to.FilePath(list.FileName);
         if (std::none_of(lists.begin(), lists.end(), [&](const CompanionCopy& copy) { return copy.Target == path; }))
             copies.push_back({QString(), path});
     }

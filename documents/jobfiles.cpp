@@ -54,11 +54,6 @@ QString DocumentStem(const QString& fileName, JobFileKind kind)
 
 } // namespace
 
-const std::vector<JobFileKindInfo>& JobFileKinds()
-{
-    return Kinds;
-}
-
 const JobFileKindInfo& JobFileKindOf(JobFileKind kind)
 {
     return *std::find_if(Kinds.begin(), Kinds.end(), [&](const JobFileKindInfo& info) { return info.Kind == kind; });
@@ -170,7 +165,7 @@ QString JobFolder::Existing(const QString& name, JobFileKind kind) const
 {
     const QString fileName = JobFileName(name, kind);
     const QString found = Resolve(fileName);
-    return byFolded_.contains(fileName.toLower()) && HasExactly(QFileInfo(found).fileName()) ? found : QString();
+    return HasExactly(QFileInfo(found).fileName()) ? found : QString();
 }
 
 std::vector<FortnightFile> JobFolder::FortnightLists(const QString& name) const
@@ -181,10 +176,8 @@ std::vector<FortnightFile> JobFolder::FortnightLists(const QString& name) const
         const QString stem = DocumentStem(fileName, JobFileKind::FortnightList);
         if (stem.isEmpty() || !BelongsTo(stem, name, JobFileKind::FortnightList))
             continue;
-        const QString code = fileName.mid(stem.size(), FortnightCodeLength);
         // Half, month and year: "1032024" is the first half of March 2024.
-        if (!IsDigits(code.mid(1, 2)) || !IsDigits(code.mid(3, 4)))
-            continue;
+        const QString code = fileName.mid(stem.size(), FortnightCodeLength);
         const auto known = byCode.constFind(code);
         if (known != byCode.constEnd()) {
             if (stem == name)

@@ -29,9 +29,9 @@ struct JobFileKindInfo
     const char* Description;
 };
 
-// The kinds, one row each. A document's own price list sits beside it too, under the name before
-// its last dot; its files are the list's (pricelist/pricelistfiles.h), asked about on their own.
-const std::vector<JobFileKindInfo>& JobFileKinds();
+// The row of the table of kinds. A document's own price list sits beside it too, under the name
+// before its last dot; its files are the list's (pricelist/pricelistfiles.h), asked about on their
+// own.
 const JobFileKindInfo& JobFileKindOf(JobFileKind kind);
 // The kind of a file by its name (for a fortnightly list, the book's name, seven digits and its
 // extension); none for a file of no document.

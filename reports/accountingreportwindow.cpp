@@ -129,7 +129,7 @@ bool AccountingReportRun::PrintPages(int first, int last, int rangeMode, int tar
     bool ok = true;
     // A cover that failed has been reported and its job aborted; a missing model adds no page.
     auto putCover = [&](Canvas* printerCanvas, auto&& newPage) {
-        switch (ProduceReportCoverInJob(title, printerCanvas, CoverJob())) {
+        switch (ProduceReportCoverInJob(title, printerCanvas, JobOfCovers())) {
         case JobCoverResult::Drawn:
             return newPage();
         case JobCoverResult::NoCover:
@@ -388,7 +388,7 @@ void TForm29::ShowAccountingPage(int page)
         // The cover is drawn to the page's size at the zoom, as the report's pages are.
         image = QImage(run_.PreviewSize(run_.Zoom()), QImage::Format_RGB32);
         image.fill(Qt::white);
-        DrawReportCoverPreview(run_.Engine().Title(), run_.CoverJob());
+        DrawReportCoverPreview(run_.Engine().Title(), run_.JobOfCovers());
         if (SharedPreviewBitmap && !SharedPreviewBitmap->isNull()) {
             QPainter painter(&image);
             painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -518,7 +518,7 @@ void TForm29::SavePageBitmap(int kind)
 
 void TForm29::ViewCover()
 {
-    ShowReportCoverPreview(run_.Engine().Title(), run_.CoverJob());
+    ShowReportCoverPreview(run_.Engine().Title(), run_.JobOfCovers());
 }
 
 void TForm29::PrintCoverOnly()
@@ -526,7 +526,7 @@ void TForm29::PrintCoverOnly()
     QPrinter& printer = reportdialogs::ReportPrinter();
     if (!ExecPrintDialog(printer, this))
         return;
-    PrintReportCoverAlone(run_.Engine().Title(), run_.CoverJob());
+    PrintReportCoverAlone(run_.Engine().Title(), run_.JobOfCovers());
 }
 
 void TForm29::done(int result)

@@ -62,7 +62,7 @@ public:
     // The job the covers print: the book the run loaded with its works data (none set: the current
     // book's as its file holds it).
     void SetCoverJob(const LineDocument& book, WorksDataState& works) { coverJob_.emplace(JobDataView{book, works}); }
-    const JobDataView* CoverJob() const { return coverJob_ ? &*coverJob_ : nullptr; }
+    const JobDataView* JobOfCovers() const { return coverJob_ ? &*coverJob_ : nullptr; }
 
 private:
     std::optional<JobDataView> coverJob_;

@@ -89,7 +89,7 @@ QImage DrawBillRunPreviewPage(BillReportRun& run, int page)
     QImage image(size, QImage::Format_RGB32);
     image.fill(Qt::white);
     run.Engine->LayoutZoom = run.Engine->Zoom;
-    DrawReportCoverPreview(GetReportTitle(), run.CoverJob());
+    DrawReportCoverPreview(GetReportTitle(), run.JobOfCovers());
     if (SharedPreviewBitmap && !SharedPreviewBitmap->isNull()) {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -152,7 +152,7 @@ bool PrintBillPages(BillReportRun& run, int from, int to, int rangeMode, int tar
     }
     if (run.Cover && ShowDocumentCovers && rangeMode == BillAllPages) {
         // A cover that fails has aborted the job and said so.
-        const JobCoverResult cover = ProduceReportCoverInJob(GetReportTitle(), printerCanvas.get(), run.CoverJob());
+        const JobCoverResult cover = ProduceReportCoverInJob(GetReportTitle(), printerCanvas.get(), run.JobOfCovers());
         if (cover == JobCoverResult::Failed)
             return false;
         // Without a model nothing was drawn: the report starts on the first page.

@@ -36,7 +36,7 @@ struct BillReportRun
     // print, whatever works data the program holds in memory (none before a build: the current
     // book's as its file holds it).
     std::unique_ptr<JobFromFile> Job;
-    const JobDataView* CoverJob() const { return Job ? &Job->View() : nullptr; }
+    const JobDataView* JobOfCovers() const { return Job ? &Job->View() : nullptr; }
 };
 
 // The preview geometry of the report printer (PreviewResolution, zoom 1).

@@ -296,7 +296,7 @@ void TForm16::ExportRows()
 
 void TForm16::ShowCover()
 {
-    ShowReportCoverPreview(GetReportTitle(), run_.CoverJob());
+    ShowReportCoverPreview(GetReportTitle(), run_.JobOfCovers());
     if (PageShown() == 0)
         ShowBillPreviewPage(0);
 }
@@ -304,7 +304,7 @@ void TForm16::ShowCover()
 void TForm16::PrintCoverAlone()
 {
     if (reportdialogs::RunPrintDialog(this, reportdialogs::ReportPrinter()))
-        PrintReportCoverAlone(GetReportTitle(), run_.CoverJob());
+        PrintReportCoverAlone(GetReportTitle(), run_.JobOfCovers());
 }
 
 void RunBillReport(bool preview, LineDocument& bill)
