@@ -6,6 +6,7 @@
 #include "core/settings.h"
 #include "core/texthelpers.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "documents/measurementlines.h"
 #include "documents/standardreal.h"
 #include "platform/textfile.h"
@@ -61,7 +62,8 @@ bool ReadBillSummary(const QString& billPath, TBillSummary& s, bool* malformed)
         return false;
     DefaultBillSummary(s);
     CompleteDocumentSavedWithList(billPath);
-    const QString path = ResolveCaseInsensitive(NativePath(BillSummaryFile(billPath)));
+    // As the save reaches it: never the summary of another bill whose name differs only by case.
+    const QString path = ResolveJobFile(BillSummaryFile(billPath));
     TextFileReader file;
     if (!file.Open(path))
         return false;

@@ -922,7 +922,7 @@ bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const Q
     // A bill saved without a summary takes none from the bill it replaces; one that cannot be
     // read is left to its reader.
     if (doc.isBill && !hadSummary && !IsBlank(doc.path) &&
-        !QFileInfo::exists(ResolveCaseInsensitive(BillSummaryFile(doc.path)))) {
+        !QFileInfo::exists(ResolveJobFile(BillSummaryFile(doc.path)))) {
         const QFileInfo info(newPath);
         const JobFolder there(info.absolutePath());
         const QString summaryThere =

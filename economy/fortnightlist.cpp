@@ -267,7 +267,7 @@ bool CompleteFortnightSave(const QString& bookPath)
         return true;
     // The lists a save under a new name copied come with the book, through its own list's change.
     CompleteDocumentSavedWithList(bookPath);
-    const QString staff = QFileInfo(ResolveJobFile(StaffListFileName(bookPath))).absoluteFilePath();
+    const QString staff = QFileInfo(StaffListFile(bookPath)).absoluteFilePath();
     const QString bookName = QFileInfo(bookPath).fileName();
     const QString suffix = QLatin1Char('.') + QLatin1String(FortnightListExtension);
     return CompleteFilesSavedTogether(FortnightSaveManifest(bookPath), [&](const QString& target, QString& backup) {
@@ -293,7 +293,7 @@ bool SaveFortnightList(const QString& bookPath)
         return false;
     }
     const QString list = ResolveJobFile(FortnightListFileName(bookPath, CurrentFortnight));
-    const QString staff = ResolveJobFile(StaffListFileName(bookPath));
+    const QString staff = StaffListFile(bookPath);
     QString error;
     if (!SaveFilesTogether(FortnightSaveManifest(bookPath),
                            {{list, OldBackupPath(list), CurrentFortnightListBytes()},

@@ -16,6 +16,11 @@ QString StaffListFileName(const QString& bookPath)
     return bookPath + QLatin1Char('.') + QLatin1String(StaffListExtension);
 }
 
+QString StaffListFile(const QString& bookPath)
+{
+    return ResolveJobFile(StaffListFileName(bookPath));
+}
+
 void SetStaffListHeadings(GridData& table)
 {
     if (table.ColCount() < 2)
@@ -33,7 +38,7 @@ void LoadStaffList(const QString& bookPath)
     if (bookPath.isEmpty())
         return;
     CompleteFortnightSave(bookPath);
-    ReadStaffFile(StaffList, ResolveJobFile(StaffListFileName(bookPath)), 1);
+    ReadStaffFile(StaffList, StaffListFile(bookPath), 1);
 }
 
 void ReadStaffFile(GridData& table, const QString& path, int firstRow)
@@ -77,7 +82,7 @@ bool SaveStaffList(const QString& bookPath)
 {
     if (bookPath.isEmpty())
         return true;
-    return WriteStaffFile(StaffList, ResolveJobFile(StaffListFileName(bookPath)));
+    return WriteStaffFile(StaffList, StaffListFile(bookPath));
 }
 
 void AddStaffMemberIfMissing(GridData& table, const QString& article, const QString& name)

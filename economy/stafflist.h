@@ -10,6 +10,9 @@
 extern GridData StaffList;
 
 QString StaffListFileName(const QString& bookPath);
+// The staff list's file of the book as every reader and writer reaches it: the book's name in any
+// letter case, never the file of another book whose name differs only by case.
+QString StaffListFile(const QString& bookPath);
 void SetStaffListHeadings(GridData& table);
 // Blanks the table, then reads the file of the book at bookPath (no extension).
 void LoadStaffList(const QString& bookPath);

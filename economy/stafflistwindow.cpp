@@ -99,7 +99,7 @@ void TFormElencoPers::Choose()
 bool TFormElencoPers::Save()
 {
     StringGrid1->EndEdit();
-    if (!BookPath.isEmpty() && !WriteStaffFile(Table, StaffListFileName(BookPath)))
+    if (!BookPath.isEmpty() && !WriteStaffFile(Table, StaffListFile(BookPath)))
         return false;
     StaffList = Table;
     return true;

@@ -590,3 +590,30 @@ TEST_F(BillSummaryTest, AFigureThatDoesNotReadIsToldOnceAndNeverSavedAsZero)
 }
 
 } // namespace
+
+// A bill reached under its name in another case reads and writes its own summary; of two bills
+// whose names differ only by case, each reads and writes its own alone, as the save sees them.
+TEST_F(BillSummaryTest, ASummaryIsItsBillsWhateverTheCaseAndNeverAnotherBillsOfThatName)
+{
+    programFolder.WriteFile("Strada.c6d", QByteArray());
+    ExampleSummary();
+    ASSERT_TRUE(WriteBillSummary(programFolder.FilePath("Strada"), bill.summary));
+    TBillSummary read;
+    ASSERT_TRUE(ReadBillSummary(programFolder.FilePath("STRADA"), read));
+    EXPECT_EQ(read.ProjectPercent, -10);
+    read.ProjectPercent = 5;
+    ASSERT_TRUE(WriteBillSummary(programFolder.FilePath("STRADA"), read));
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("STRADA.c6t")));
+    ASSERT_TRUE(ReadBillSummary(programFolder.FilePath("Strada"), read));
+    EXPECT_EQ(read.ProjectPercent, 5);
+
+    // "strada" beside "Strada": it has no summary of its own, and its first one is its own file.
+    programFolder.WriteFile("strada.c6d", QByteArray());
+    const QByteArray others = ReadWholeFile(programFolder.FilePath("Strada.c6t"));
+    EXPECT_FALSE(ReadBillSummary(programFolder.FilePath("strada"), read));
+    read.ProjectPercent = -3;
+    ASSERT_TRUE(WriteBillSummary(programFolder.FilePath("strada"), read));
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Strada.c6t")), others);
+    ASSERT_TRUE(ReadBillSummary(programFolder.FilePath("strada"), read));
+    EXPECT_EQ(read.ProjectPercent, -3);
+}

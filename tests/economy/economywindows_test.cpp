@@ -8,6 +8,8 @@
 #include "platform/clock.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -128,3 +130,27 @@ TEST_F(EconomyWindowsTest, FortnightPickerRemembersAndPicksFromTheList)
 }
 
 } // namespace
+
+// The staff window's "Salva" of a book reached under its name in another case writes the book's
+// own staff list, where its readers find it, never a second file beside it.
+TEST_F(EconomyWindowsTest, StaffSavedFromABookReachedInAnotherCaseIsTheBooksFile)
+{
+    programFolder.WriteFile("Ponte.L6d", QByteArray());
+    programFolder.WriteFile("Ponte.TbP", "1\r\nRossi Mario\r\n");
+    const QString reached = programFolder.Path() + "PONTE";
+    LoadStaffList(reached);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormElencoPers*>(d);
+        Press(w->findChild<QPushButton*>("BtnModifica"));
+        w->StringGrid1->SetRow(1);
+        Press(w->findChild<QPushButton*>("BtnCancella"));
+        Press(w->findChild<QPushButton*>("BtnSalva"));
+        Press(w->findChild<QPushButton*>("BtnAnnulla"));
+    });
+    QString article, name;
+    PickStaffMember(reached, article, name);
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("PONTE.TbP")));
+    EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.TbP")), QByteArray());
+    LoadStaffList(reached);
+    EXPECT_EQ(StaffList.Cells(1, 1), QString());
+}
