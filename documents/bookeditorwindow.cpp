@@ -247,8 +247,7 @@ void TForm25::AddEconomySummaryRows()
         UpdateCaption(true, false);
         ForgetCurrentArticle();
     }
-    RefreshRow(false);
-    RefreshDescriptions();
+    RefreshRowAndDescriptions();
 }
 
 void TForm25::DateCalculatorCommand()

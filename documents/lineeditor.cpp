@@ -52,7 +52,7 @@ std::array<uint16_t, 3> ReadDateCell(const QString& text)
 } // namespace
 
 bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,
-                  MeasurementLineList& lines, int extraRows)
+                  MeasurementLineList& lines, int extraRows, RowColumns* unreadable)
 {
     const LineColumns& c = kind.Columns;
     const int priceCode = rounding.Price;
@@ -98,7 +98,20 @@ bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns code
         // The quantity comes from the factors alone: one left from the row that stood here before
         // would pass for a quantity typed into a line without factors and become its "Num.".
         grid.SetCells(c.Quantity, r, QString());
-        failed = rows.ComputeRow(r, false, 0) || failed;
+        if (rows.ComputeRow(r, false, 0)) {
+            failed = true;
+            if (unreadable) {
+                // A factor is kept as its text: one that is no number nor formula is what fails.
+                QStringList titles;
+                for (int col : c.Factors) {
+                    bool bad = false, isFormula = false;
+                    EvaluateFactorText(grid.Cells(col, r), rounding.Quantity, bad, isFormula);
+                    if (bad)
+                        titles << grid.Cells(col, 0);
+                }
+                unreadable->emplace_back(r, titles);
+            }
+        }
         line = line->Next;
     }
     grid.EndUpdate();
@@ -116,6 +129,22 @@ bool GrowLineGrid(GridData& grid, const LineDocumentKind& kind, int row)
         grid.SetCells(kind.Columns.Number, r, FormatNumber(1, false, r));
     grid.EndUpdate();
     return true;
+}
+
+QString RowColumnsText(const RowColumns& rows)
+{
+    constexpr size_t MostRowsNamed = 10;
+    QStringList named;
+    for (size_t i = 0; i < rows.size() && i < MostRowsNamed; ++i) {
+        const auto& [row, columns] = rows[i];
+        QString text = QStringLiteral("riga %1").arg(row);
+        if (!columns.isEmpty())
+            text += QStringLiteral(" (%1)").arg(columns.join(QStringLiteral(", ")));
+        named << text;
+    }
+    if (rows.size() > MostRowsNamed)
+        named << QStringLiteral("altre %1 righe").arg(rows.size() - MostRowsNamed);
+    return named.join(QStringLiteral("; "));
 }
 
 RebuildResult RebuildLinesFromGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes,

@@ -17,11 +17,18 @@ struct LineDocument;
 // rows after the last line are spare rows.
 inline constexpr int SpareGridRows = 101;
 
+// Rows of the grid, each with the titles of some of its columns.
+using RowColumns = std::vector<std::pair<int, QStringList>>;
+
 // Fills rows 1.. of the grid from the lines, one row a line, with the spare rows and extraRows
 // more; every filled row is computed with the document's rounding. The grid's columns are set to
-// the kind's count. True when a number of a row could not be read.
+// the kind's count. True when a number of a row could not be read; `unreadable` then names each
+// such row with the titles of the columns it could not read.
 bool FillLineGrid(GridData& grid, const LineDocumentKind& kind, CodeColumns codes, const LineRounding& rounding,
-                  MeasurementLineList& lines, int extraRows);
+                  MeasurementLineList& lines, int extraRows, RowColumns* unreadable = nullptr);
+
+// "riga 3 (Prezzo); riga 5 (Num., Lungh.)": the first ten rows, then how many more.
+QString RowColumnsText(const RowColumns& rows);
 
 // The result of turning a grid back into lines.
 struct RebuildResult
@@ -35,7 +42,7 @@ struct RebuildResult
     // The rows left out for having neither code nor comment that held something typed into them
     // (a price, a figure, a category...): each with the titles of those cells. Blank rows are no
     // lines, so what they held is lost: the user is told.
-    std::vector<std::pair<int, QStringList>> Discarded;
+    RowColumns Discarded;
 };
 
 // Frees the lines and makes one from each row that is not blank (every row up to the last one

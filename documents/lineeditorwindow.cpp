@@ -584,12 +584,14 @@ void LineEditorWindow::FillGrid(int extraRows)
 {
     prefilled_.Clear();
     LineDocument& doc = policy_.Document();
-    const bool failed = FillLineGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines, std::max(0, extraRows));
-    ReportNumbers(failed && !numbersTold_, QStringLiteral("nella riga attiva"));
+    RowColumns unreadable;
+    FillLineGrid(Grid(), *policy_.Kind, codes_, RoundingOf(doc), doc.lines, std::max(0, extraRows), &unreadable);
+    // The rows filled are not the cursor's: each is named, with what it cannot read.
+    if (!unreadable.empty() && !numbersTold_)
+        ShowNumericDataError(true, RowColumnsText(unreadable));
     if (!fillRefreshes_)
         return;
-    RefreshRow(false);
-    RefreshDescriptions();
+    RefreshRowAndDescriptions();
 }
 
 RebuildResult LineEditorWindow::RebuildLines(bool includeBlankRows)
@@ -906,6 +908,22 @@ void LineEditorWindow::RefreshDescriptions()
         policy_.LookUp(ParseInteger(grid.Cells(codes_.Numeric, row), ignored), grid.Cells(codes_.Alpha, row));
     }
     ShowNumericDataError(failed, QStringLiteral("nel codice numerico"));
+    // Every command that changes rows ends here: the totals follow the rows, and the partial
+    // figures the article the cache is now back on.
+    if (totalsHeld_ || StringGrid1->InUserGesture())
+        totalsOwed_ = true;
+    else
+        UpdateTotals();
+}
+
+void LineEditorWindow::RefreshRowAndDescriptions()
+{
+    {
+        // Summed once, by the descriptions' refresh, with the cursor row's article.
+        const QScopedValueRollback hold(totalsHeld_, true);
+        RefreshRow(false);
+    }
+    RefreshDescriptions();
 }
 
 void LineEditorWindow::SetGridTitles(bool resetCursor)
@@ -1365,8 +1383,7 @@ void LineEditorWindow::ShowModal()
     showing_ = true;
     // The row's panel shows its price under the caption that the price-list panel sets.
     ShowPriceListPanel();
-    RefreshRow(false);
-    RefreshDescriptions();
+    RefreshRowAndDescriptions();
     ApplyColumnWidths();
     StringGrid1->setFocus();
     closingAsked_ = false;
@@ -1600,17 +1617,9 @@ void LineEditorWindow::TellDiscardedRows(const RebuildResult& rebuilt)
 {
     if (rebuilt.Discarded.empty())
         return;
-    constexpr size_t MostRowsNamed = 10;
-    QStringList rows;
-    for (size_t i = 0; i < rebuilt.Discarded.size() && i < MostRowsNamed; ++i)
-        rows << QStringLiteral("riga %1 (%2)")
-                    .arg(rebuilt.Discarded[i].first)
-                    .arg(rebuilt.Discarded[i].second.join(QStringLiteral(", ")));
-    if (rebuilt.Discarded.size() > MostRowsNamed)
-        rows << QStringLiteral("altre %1 righe").arg(rebuilt.Discarded.size() - MostRowsNamed);
     ShowMessageDialog(policy_.Title,
                       QStringLiteral("Attenzione! Dati scartati dalle righe senza codice né commento: ") +
-                          rows.join(QStringLiteral("; ")));
+                          RowColumnsText(rebuilt.Discarded));
 }
 
 bool LineEditorWindow::SaveOrAsk()
@@ -1874,8 +1883,7 @@ void LineEditorWindow::PasteClipboardRows()
     // The pasted rows' articles join the own list together, before the cursor row's lookup.
     bool failed = false;
     CopyRowArticles(row, RowArticleNumbers(row, last, failed));
-    RefreshRow(false);
-    RefreshDescriptions();
+    RefreshRowAndDescriptions();
 }
 
 void LineEditorWindow::DeleteRow()
@@ -1896,7 +1904,6 @@ void LineEditorWindow::DeleteRow()
         return;
     TakeRows(row, row);
     UpdateCaption(true, false);
-    UpdateTotals();
     RefreshDescriptions();
 }
 
@@ -1918,7 +1925,6 @@ void LineEditorWindow::DeleteRowGroup()
         return;
     TakeRows(from, to);
     UpdateCaption(true, false);
-    UpdateTotals();
     RefreshDescriptions();
 }
 
@@ -1976,8 +1982,7 @@ void LineEditorWindow::QuickColumnEdit()
             KeepUntaken(row, true);
     }
     UpdateCaption(true, false);
-    RefreshRow(false);
-    RefreshDescriptions();
+    RefreshRowAndDescriptions();
 }
 
 void LineEditorWindow::ToggleCopyDatum()
@@ -2021,7 +2026,6 @@ void LineEditorWindow::ToggleRepeatLastRow()
     if ((IsRowBlank(r) || sameAbove) && ChangeRows(r, r, [&] { CopyColumns(r - 1, r, c.FirstCode, c.Count - 1); })) {
         TakeRows(r, r); // repeated on request: a line, even when the row above holds no more than it did
         UpdateCaption(true, false);
-        UpdateTotals();
         RefreshDescriptions();
     }
 }
@@ -2060,7 +2064,6 @@ void LineEditorWindow::CopyRowGroup()
         return;
     TakeRows(position, lastCopied);
     UpdateCaption(true, false);
-    UpdateTotals();
     RefreshDescriptions();
     StringGrid1->setFocus();
 }
@@ -2193,8 +2196,7 @@ void LineEditorWindow::InsertOtherDocument()
     }
     RemoveScratchFile();
     UpdateCaption(true, true);
-    RefreshRow(false);
-    RefreshDescriptions();
+    RefreshRowAndDescriptions();
 }
 
 void LineEditorWindow::SearchArticles(int slot)
@@ -2235,8 +2237,7 @@ void LineEditorWindow::ModifyCurrentArticle()
     if (ModifyArticle(DocumentPriceListSlot)) {
         cache.ItemNumber = NoValue;
         cache.ItemCode.clear();
-        RefreshRow(false);
-        RefreshDescriptions();
+        RefreshRowAndDescriptions();
     }
 }
 

@@ -125,7 +125,10 @@ public:
     virtual void ComputeRow(int row, bool reformat);
     virtual bool RefreshRow(bool force);
     virtual void UpdateTotals();
+    // Every row's description, then the totals.
     virtual void RefreshDescriptions();
+    // The cursor row's panel, then every row's description and the totals, summed once.
+    void RefreshRowAndDescriptions();
     virtual void SetGridTitles(bool resetCursor);
     virtual void UpdateCaption(bool modified, bool force);
     virtual void FillCategoryCombos(bool reload);

@@ -28,6 +28,7 @@
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/leavingcell.h"
+#include "totalspanel.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -2270,6 +2271,79 @@ TEST_F(BillEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
     }
 }
 
+// Every command that changes rows ends with the panel a new sum gives: the amount up to the cursor,
+// and the partial figures of the article the cursor row holds after the command.
+TEST_F(BillEditorRangesTest, EveryCommandThatChangesRowsEndsWithThePanelANewSumGives)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm11*)> command;
+        double upToCursor; // -1: only as a new sum gives it
+    };
+    const Case cases[] = {
+        {"Ordina, Codice Alfanumerico descending, the cursor on row 1",
+         [](TForm11* form) {
+             PressCell(form, 3, 1);
+             QueueSortKey(1, false);
+             ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
+         },
+         127.5},
+        {"Cancella riga on row 1",
+         [](TForm11* form) {
+             PressCell(form, 3, 1);
+             DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("&Cancella riga"));
+         },
+         0},
+        {"Cancella gruppo di righe 1 to 4, the cursor on row 4",
+         [](TForm11* form) {
+             PressCell(form, 3, 4);
+             RangeShown shown;
+             AnswerRange(shown, 1, 4);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("C&ancella gruppo di  righe"));
+         },
+         0},
+        {"Inserisci Riga on row 1",
+         [](TForm11* form) {
+             PressCell(form, 3, 1);
+             ChooseFromMenu(form, QStringLiteral("&Inserisci"), QStringLiteral("&Riga"));
+         },
+         0},
+        {"Copia/incolla gruppo di righe, Tutte, the cursor on row 4",
+         [](TForm11* form) {
+             PressCell(form, 3, 4);
+             RangeShown shown;
+             AnswerRange(shown);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia/incolla gruppo di righe"));
+         },
+         147.5},
+        {"Incolla da appunti of row 4 onto row 1",
+         [](TForm11* form) {
+             PressCell(form, 3, 4);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Copia in appunti"));
+             PressCell(form, 3, 1);
+             ChooseFromMenu(form, QStringLiteral("&Modifica"), QStringLiteral("Incolla da appunti"));
+         },
+         -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteLineFile(CurrentBillPath + ".c6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBillLines();
+        DeleteFileIfExists(RowClipboardPath());
+        Show([&c](TForm11* form) {
+            TypeLinesAroundARowFilledAhead(form);
+            c.command(form);
+            const QStringList shown = TotalsPanel(form);
+            if (c.upToCursor >= 0) {
+                EXPECT_EQ(shown[4], c.upToCursor ? Total(c.upToCursor) : CurrencyOfPriceInUse());
+            }
+            EXPECT_EQ(shown, TotalsPanelSummedAgain(form));
+        });
+    }
+}
+
 // A.01 x 2, Enter; B.02 typed on the row filled ahead and 6 into its "Quantità": saved while the
 // cell is still being typed into, by "Salva e continua" or by "Ok", the quantity is the line's "Num.".
 TEST_F(BillEditorRangesTest, AQuantityTypedIntoARowWithoutFactorsIsSavedStillBeingTyped)
@@ -2855,7 +2929,8 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile
                 EXPECT_EQ(Cell(form, 4, 2), kept);
                 EXPECT_EQ(Cell(form, 8, 2), quantity);
             });
-            EXPECT_EQ(told.contains(QStringLiteral("Dati numerici errati")), !k.readable) << told.toStdString();
+            // Named by its row and column, as the save names the column.
+            EXPECT_EQ(told, k.readable ? QString() : QStringLiteral("Errore: Dati numerici errati: riga 2 (Num.)"));
             const Lines saved = SavedLines();
             ASSERT_EQ(saved.size(), 2u);
             EXPECT_EQ(std::get<1>(saved[1]) > 1e254, k.readable);

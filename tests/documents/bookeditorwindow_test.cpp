@@ -27,6 +27,7 @@
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/leavingcell.h"
+#include "totalspanel.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -1235,6 +1236,66 @@ TEST_F(BookEditorRangesTest, TheTotalShownIsTheTotalSavedAfterEveryCommand)
         FreeBookLines();
         Show([&c](TForm25* form) { EXPECT_EQ(form->Label12->text(), Total(c.total)); });
     }
+}
+
+// As in the bill: "Ordina" and "Cancella riga" end with the panel a new sum gives.
+TEST_F(BookEditorRangesTest, SortingAndDeletingARowEndWithThePanelANewSumGives)
+{
+    const std::pair<const char*, std::function<void(TForm25*)>> cases[] = {
+        {"Ordina, Codice Alfanumerico descending",
+         [](TForm25* form) {
+             QueueSortKey(1, false);
+             ChooseBookMenuItem(form, QStringLiteral("&Strumenti"), QStringLiteral("&Ordina"));
+         }},
+        {"Cancella riga",
+         [](TForm25* form) {
+             DialogHook::QueueAnswer(AnswerYes); // "Confermi cancellazione riga"
+             ChooseBookMenuItem(form, QStringLiteral("&Modifica"), QStringLiteral("&Cancella riga"));
+         }},
+    };
+    for (const auto& [name, command] : cases) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(WriteLineFile(CurrentBookPath + ".L6d", nullptr, 0, 12, 12, 12, true, PriceListBaseName[1]));
+        FreeBookLines();
+        Show([&command](TForm25* form) {
+            TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+            PressCell(form, 2, 4);
+            TypeBookRow(form, QStringLiteral("OP.ORD"), QStringLiteral("5"));
+            PressCell(form, 3, 1);
+            const QStringList before = TotalsPanel(form);
+            command(form);
+            const QStringList shown = TotalsPanel(form);
+            EXPECT_NE(shown, before);
+            EXPECT_EQ(shown, TotalsPanelSummedAgain(form));
+        });
+    }
+}
+
+// A figure the book cannot read, saved as typed, is named by its row and column when the book is
+// opened again, as the save names its column.
+TEST_F(BookEditorRangesTest, AFigureThatCannotBeReadIsNamedByItsRowAndColumnAtTheOpening)
+{
+    Show([](TForm25* form) {
+        TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+        TypeInCell(form->StringGrid1, 5, 1, QStringLiteral("3x"));
+        DialogHook::ClearMessages();
+        PressTool(form, QStringLiteral("Salva e continua"));
+        EXPECT_EQ(Questions(QStringLiteral("Errore: Dati numerici errati: /") + Cell(form, 5, 0) + QStringLiteral("/")),
+                  1);
+    });
+    FreeBookLines();
+    QString told;
+    DialogHook::QueueModalAction([&told](QDialog* box) {
+        if (const auto* text = box->findChild<QLabel*>(QStringLiteral("Label1")))
+            told = text->text();
+        box->done(QDialog::Accepted);
+    });
+    QString title;
+    Show([&title](TForm25* form) {
+        title = Cell(form, 5, 0);
+        EXPECT_EQ(Cell(form, 5, 1), "3x");
+    });
+    EXPECT_EQ(told, QStringLiteral("Errore: Dati numerici errati: riga 1 (%1)").arg(title));
 }
 
 // As in the bill: "Copia/incolla gruppo di righe" onto a position inside the rows chosen lands the
