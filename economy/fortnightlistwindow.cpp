@@ -389,8 +389,8 @@ void TFormListQu::EditDayOfList(int index)
     StoreDataTab();
     const int day = FortnightDayNumber(CurrentFortnight, index);
     const QStringList before = FortnightListLines(FortnightDayOrders, CurrentFortnight);
-    // Closed without OK, the work order may still have stored settings the list is saved with (its
-    // hours, price column, default articles): they change the list as well.
+    // Closed without OK, the work order may still have stored default articles, which the list is
+    // saved with: they change the list as well.
     if (!EditWorkOrder(*book_, day, CurrentFortnight.Month, CurrentFortnight.Year,
                        FortnightDayOrders.DayOrders[size_t(index - 1)]) &&
         FortnightListLines(FortnightDayOrders, CurrentFortnight) == before)

@@ -28,6 +28,23 @@ void ResetEconomyState()
     ResetFortnightPickerMemory();
 }
 
+WorkOrderParameters CurrentWorkOrderParameters()
+{
+    return {PriceColumnIndex, OrdinaryHoursFrom, OrdinaryHoursTo, MaxHoursPerDay,
+            LunchBreakFrom,   LunchBreakTo,      AutoRecalculateHours};
+}
+
+void UseWorkOrderParameters(const WorkOrderParameters& p)
+{
+    PriceColumnIndex = p.PriceColumn;
+    OrdinaryHoursFrom = p.HoursFrom;
+    OrdinaryHoursTo = p.HoursTo;
+    MaxHoursPerDay = p.MaxHours;
+    LunchBreakFrom = p.LunchFrom;
+    LunchBreakTo = p.LunchTo;
+    AutoRecalculateHours = p.AutoRecalculate;
+}
+
 WorkOrder::WorkOrder()
 {
     SetWorkOrderHeadings(*this);

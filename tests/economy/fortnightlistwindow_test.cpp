@@ -550,17 +550,17 @@ TEST_F(FortnightListWindowTest, EveryCommandThatChangesTheSavedListMarksIt)
     const Case cases[] = {
         {"Netto", [](TFormListQu* w) { PressCheckBox(w->CheckNetto); }, [] { EXPECT_FALSE(NetOrdinaryHours); }},
         {"Nomi", [](TFormListQu* w) { PressCheckBox(w->CheckNomi); }, [] { EXPECT_TRUE(ShowStaffNamesInOvertime); }},
-        {"work order closed with its hours changed",
+        {"work order confirmed with its hours changed",
          [](TFormListQu* w) {
              DialogHook::QueueModalAction([](QDialog* dialog) {
-                 // The hours typed on "Parametri", taken by a recalculation, then "Chiudi".
+                 // The hours typed on "Parametri", taken by a recalculation, then "OK".
                  auto* order = static_cast<TFormBuonoLav*>(dialog);
                  order->PageControl->setCurrentIndex(3);
                  order->EditOrdDalle->setFocus();
                  QTest::keyClick(order->EditOrdDalle, Qt::Key_A, Qt::ControlModifier);
                  QTest::keyClicks(order->EditOrdDalle, "9");
                  order->PageControl->setCurrentIndex(1);
-                 for (const char* name : {"BtnRicalcoloOre", "BtnChiudi"}) {
+                 for (const char* name : {"BtnRicalcoloOre", "BtnOK"}) {
                      auto* button = order->findChild<QPushButton*>(name);
                      PressAt(button, button->rect().center());
                  }
@@ -606,6 +606,62 @@ TEST_F(FortnightListWindowTest, EveryCommandThatChangesTheSavedListMarksIt)
             c.expectSaved();
         }
     }
+}
+
+// A work order left with "Chiudi" keeps nothing typed on its "Parametri", even once a recalculation
+// used it: the list is not changed and the next work order computes with the hours as they were.
+// The default articles its own command sets are stored, and change the list.
+TEST_F(FortnightListWindowTest, AWorkOrderLeftWithChiudiKeepsNoParameterTyped)
+{
+    WriteList({{4, Day({{"Mario Rossi", "10"}})}});
+    const QByteArray before = ReadWholeFile(ListFile("1032013"));
+    const auto press = [](QWidget* w, const char* name) {
+        auto* button = w->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        PressAt(button, button->rect().center());
+    };
+    QueueFortnightPick(3, 2013, true);
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        QString fromShown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* order = static_cast<TFormBuonoLav*>(dialog);
+            fromShown = order->EditOrdDalle->text();
+            QTabBar* tabs = order->PageControl->tabBar();
+            PressAt(tabs, tabs->tabRect(3).center());
+            TypeOver(order->EditOrdDalle, "9");
+            TypeOver(order->EditMaxOre, "6");
+            PressAt(tabs, tabs->tabRect(1).center());
+            press(order, "BtnRicalcoloOre");
+            DialogHook::QueueAnswer(AnswerNo); // "Salvare le modifiche" of the recomputed order
+            press(order, "BtnChiudi");
+        });
+        PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+        EXPECT_FALSE(FortnightDayOrders.Changed);
+        EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 7.0);
+        EXPECT_DOUBLE_EQ(MaxHoursPerDay, 8.0);
+        EXPECT_EQ(w->View.Table.Cells(7, RowWithCode(w->View.Table, "OP.ORD")), "8,00");
+
+        // Opened again, the day shows the hours as they were; its default articles set, then "Chiudi".
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* order = static_cast<TFormBuonoLav*>(dialog);
+            EXPECT_EQ(order->EditOrdDalle->text(), fromShown);
+            DialogHook::QueueAnswer(AnswerYes); // "Confermi variazione articoli di default"
+            press(order, "BtnImpostaDefault");
+            press(order, "BtnChiudi");
+        });
+        PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+        EXPECT_EQ(DefaultLabourCodes[1][0], "11");
+        EXPECT_TRUE(FortnightDayOrders.Changed);
+        DialogHook::QueueAnswer(AnswerNo);
+        PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
+    });
+    ShowFortnightList(book);
+    EXPECT_FALSE(DialogHook::HasModalAction());
+    EXPECT_TRUE(DialogHook::TakeAnswer() == std::nullopt);
+    EXPECT_EQ(ReadWholeFile(ListFile("1032013")), before);
+    EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 7.0);
+    EXPECT_EQ(DefaultLabourCodes[1][0], "11"); // set by its own command
 }
 
 // The staff window edits a copy of the staff list, which only its "Salva" and "OK" hand back: what
