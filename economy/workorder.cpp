@@ -23,6 +23,7 @@ void ResetEconomyState()
     EconomyFieldValues = {};
     CurrentFortnight = Fortnight();
     FortnightDayOrders = FortnightList();
+    KeptFortnightValuesBook.clear();
     StaffList = GridData(2, 13);
     SetStaffListHeadings(StaffList);
     ResetFortnightPickerMemory();
