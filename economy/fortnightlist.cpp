@@ -24,6 +24,7 @@
 Fortnight CurrentFortnight;
 FortnightList FortnightDayOrders;
 QString KeptFortnightValuesBook;
+QString EconomyListSummaryBook;
 
 int FirstDayOfFortnight(const Fortnight& f)
 {
@@ -305,6 +306,8 @@ void StartNewFortnightList(const QString& bookPath)
 bool ReadFortnightList(const QString& bookPath, bool withBodies)
 {
     EconomyListSummary = {};
+    // Every list shown, saved or summed up is first read here: the summary is this book's from now.
+    EconomyListSummaryBook = bookPath;
     if (withBodies)
         for (int k = 1; k <= 6; ++k)
             EconomyFieldNames[k].clear();

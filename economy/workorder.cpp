@@ -24,6 +24,7 @@ void ResetEconomyState()
     CurrentFortnight = Fortnight();
     FortnightDayOrders = FortnightList();
     KeptFortnightValuesBook.clear();
+    EconomyListSummaryBook.clear();
     StaffList = GridData(2, 13);
     SetStaffListHeadings(StaffList);
     ResetFortnightPickerMemory();
