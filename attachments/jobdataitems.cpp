@@ -5,6 +5,7 @@
 #include "core/texthelpers.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
+#include "economy/economyservices.h"
 
 #include <algorithm>
 
@@ -102,8 +103,9 @@ bool ComputedJobFigure(const JobDataView& job, int dataKey, int salNumber, JobFi
         }
         return text(value);
     }
+    // The summary of the list read last, when it is a list of this job: another job's is no figure of it.
     if (dataKey >= 831 && dataKey <= 833)
-        return text(EconomyListSummary[dataKey - 831]);
+        return text(EconomyListSummaryBook == job.Document.path ? EconomyListSummary[dataKey - 831] : QString());
     const TRecSAL& sal = works.SalRecords[std::clamp(salNumber, 1, SalCount)];
     switch (dataKey) {
     case 201:

@@ -13,6 +13,9 @@ struct LineDocument;
 void ShowFortnightList(LineDocument& book);
 // Picks a fortnight and reads only its list's summary into EconomyListSummary; false when cancelled.
 bool PickFortnightListSummary(LineDocument& book);
+// The book (its path without extension) of the list whose summary EconomyListSummary holds: a
+// document of another job has no list figures of it.
+extern QString EconomyListSummaryBook;
 // Picks a fortnight and loads its whole list into the window without showing it; false when
 // cancelled. The caller reads the table and then calls FreeFortnightDayOrders.
 bool PickAndLoadFortnightList(LineDocument& book);

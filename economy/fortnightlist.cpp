@@ -18,9 +18,13 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
+#include <tuple>
 
 Fortnight CurrentFortnight;
 FortnightList FortnightDayOrders;
+QString KeptFortnightValuesBook;
+QString EconomyListSummaryBook;
 
 int FirstDayOfFortnight(const Fortnight& f)
 {
@@ -91,6 +95,40 @@ void ApplyEconomyFieldDefaults(bool force, const QString& bookPath)
     }
 }
 
+FortnightListValues CurrentFortnightListValues()
+{
+    FortnightListValues v;
+    v.PriceColumn = PriceColumnIndex;
+    v.HoursFrom = OrdinaryHoursFrom;
+    v.HoursTo = OrdinaryHoursTo;
+    v.LabourCodes = DefaultLabourCodes;
+    for (int k = 1; k <= 6; ++k) {
+        v.FieldNames[size_t(k)] = EconomyFieldNames[size_t(k)];
+        v.FieldValues[size_t(k)] = EconomyFieldValues[size_t(k)];
+    }
+    v.LunchFrom = LunchBreakFrom;
+    v.LunchTo = LunchBreakTo;
+    v.NetOrdinary = NetOrdinaryHours;
+    v.StaffNames = ShowStaffNamesInOvertime;
+    return v;
+}
+
+void UseFortnightListValues(const FortnightListValues& v)
+{
+    PriceColumnIndex = v.PriceColumn;
+    OrdinaryHoursFrom = v.HoursFrom;
+    OrdinaryHoursTo = v.HoursTo;
+    DefaultLabourCodes = v.LabourCodes;
+    for (int k = 1; k <= 6; ++k) {
+        EconomyFieldNames[size_t(k)] = v.FieldNames[size_t(k)];
+        EconomyFieldValues[size_t(k)] = v.FieldValues[size_t(k)];
+    }
+    LunchBreakFrom = v.LunchFrom;
+    LunchBreakTo = v.LunchTo;
+    NetOrdinaryHours = v.NetOrdinary;
+    ShowStaffNamesInOvertime = v.StaffNames;
+}
+
 QStringList FortnightListLines(const FortnightList& list, const Fortnight& f)
 {
     const QString marker = QLatin1String(FortnightListMarker);
@@ -158,24 +196,24 @@ private:
 
 } // namespace
 
-bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool withBodies)
+namespace {
+
+// The header: the summary when the version line is there; without it the first line is passed
+// over and the days start at line 2.
+void ReadListHeader(ListReader& reader, std::array<QString, 3>& summary)
 {
-    ListReader reader(lines);
-    EconomyListSummary = {};
-    // Without the version line the first line is passed over and the days start at line 2.
+    summary = {};
     if (reader.Next() == QLatin1String(FortnightListVersion)) {
-        for (QString& part : EconomyListSummary)
+        for (QString& part : summary)
             part = reader.Next();
         reader.SkipToMarker();
     }
-    if (!withBodies)
-        return false;
-    for (QStringList& day : list.DayOrders)
-        day = reader.Section();
-    reader.SkipToMarker();
-    list.Notes = reader.Section();
+}
 
-    // A value the file does not reach keeps the current setting.
+// What follows the days and the notes. A value the file does not reach keeps the one given.
+// Returns whether a numeric error occurred.
+bool ReadListValues(ListReader& reader, FortnightListValues& values)
+{
     bool failed = false;
     const auto text = [&](QString& target) {
         if (!reader.AtEnd())
@@ -190,27 +228,86 @@ bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool
             target = ParseInteger(reader.Next(), failed) > 0;
     };
     if (!reader.AtEnd())
-        PriceColumnIndex = qBound(0, ParseInteger(reader.Next(), failed), 2);
-    real(OrdinaryHoursFrom);
-    real(OrdinaryHoursTo);
+        values.PriceColumn = qBound(0, ParseInteger(reader.Next(), failed), 2);
+    real(values.HoursFrom);
+    real(values.HoursTo);
     for (int r = 1; r <= 6; ++r)
         for (int k = 0; k < 3; ++k)
-            text(DefaultLabourCodes[r][k]);
+            text(values.LabourCodes[size_t(r)][size_t(k)]);
     for (int k = 1; k <= 6; ++k) {
-        text(EconomyFieldNames[k]);
-        text(EconomyFieldValues[k]);
+        text(values.FieldNames[size_t(k)]);
+        text(values.FieldValues[size_t(k)]);
     }
-    real(LunchBreakFrom);
-    real(LunchBreakTo);
-    flag(NetOrdinaryHours);
-    flag(ShowStaffNamesInOvertime);
+    real(values.LunchFrom);
+    real(values.LunchTo);
+    flag(values.NetOrdinary);
+    flag(values.StaffNames);
     reader.SkipToMarker();
     return failed;
 }
 
+} // namespace
+
+bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool withBodies)
+{
+    ListReader reader(lines);
+    ReadListHeader(reader, EconomyListSummary);
+    if (!withBodies)
+        return false;
+    for (QStringList& day : list.DayOrders)
+        day = reader.Section();
+    reader.SkipToMarker();
+    list.Notes = reader.Section();
+    FortnightListValues values = CurrentFortnightListValues();
+    const bool failed = ReadListValues(reader, values);
+    UseFortnightListValues(values);
+    return failed;
+}
+
+namespace {
+
+// A fortnight of the book without a list file starts from the values of the book's own lists:
+// those kept last in this run, else its latest list's. A book without lists has its named fields
+// blank, so that they take the defaults and the firm of its works data.
+void StartNewFortnightList(const QString& bookPath)
+{
+    if (KeptFortnightValuesBook == bookPath)
+        return;
+    QList<FortnightFileEntry> lists = FindFortnightListFiles(bookPath);
+    const auto key = [](const FortnightFileEntry& e) { return std::tuple(e.Year, e.Month, !e.FirstHalf); };
+    std::sort(lists.begin(), lists.end(),
+              [&](const FortnightFileEntry& a, const FortnightFileEntry& b) { return key(a) > key(b); });
+    for (const FortnightFileEntry& latest : lists) {
+        QStringList lines;
+        if (!ReadTextFileLines(CombinePath(ExtractFolder(bookPath), latest.FileName), lines))
+            continue;
+        ListReader reader(lines);
+        std::array<QString, 3> summary;
+        ReadListHeader(reader, summary);
+        for (int day = 0; day < 16; ++day)
+            reader.Section();
+        reader.SkipToMarker();
+        reader.Section();
+        FortnightListValues values = CurrentFortnightListValues();
+        values.FieldValues = {}; // a field the file does not reach is no other book's
+        ReadListValues(reader, values);
+        values.FieldNames = {}; // a new list's names are the defaults
+        UseFortnightListValues(values);
+        KeptFortnightValuesBook = bookPath;
+        return;
+    }
+    for (int k = 1; k <= 6; ++k)
+        EconomyFieldValues[size_t(k)].clear();
+    KeptFortnightValuesBook.clear();
+}
+
+} // namespace
+
 bool ReadFortnightList(const QString& bookPath, bool withBodies)
 {
     EconomyListSummary = {};
+    // Every list shown, saved or summed up is first read here: the summary is this book's from now.
+    EconomyListSummaryBook = bookPath;
     if (withBodies)
         for (int k = 1; k <= 6; ++k)
             EconomyFieldNames[k].clear();
@@ -219,13 +316,23 @@ bool ReadFortnightList(const QString& bookPath, bool withBodies)
     CompleteFortnightSave(bookPath);
     QStringList lines;
     const bool opened = ReadTextFileLines(ResolveJobFile(FortnightListFileName(bookPath, CurrentFortnight)), lines);
-    bool failed = false;
-    if (opened)
-        failed = ParseFortnightListLines(lines, FortnightDayOrders, withBodies);
-    if (withBodies) {
-        ShowNumericDataError(failed, QString());
-        ApplyEconomyFieldDefaults(false, bookPath);
+    if (!withBodies) {
+        if (opened)
+            ParseFortnightListLines(lines, FortnightDayOrders, false);
+        return opened;
     }
+    bool failed = false;
+    if (opened) {
+        // A field the file does not reach is blank and takes its default, never another list's value.
+        for (int k = 1; k <= 6; ++k)
+            EconomyFieldValues[k].clear();
+        failed = ParseFortnightListLines(lines, FortnightDayOrders, true);
+        KeptFortnightValuesBook = bookPath;
+    } else {
+        StartNewFortnightList(bookPath);
+    }
+    ShowNumericDataError(failed, QString());
+    ApplyEconomyFieldDefaults(false, bookPath);
     return opened;
 }
 

@@ -47,6 +47,29 @@ QString FortnightListFileName(const QString& bookPath, const Fortnight& f);
 std::array<QString, 3> FortnightSummary(const QString& total, const Fortnight& f);
 void UpdateEconomyListSummary();
 
+// What a list file carries besides its days and notes: settings the work orders of the session
+// compute with, and the named fields 1..6 of its "Dati" tab.
+struct FortnightListValues
+{
+    int PriceColumn = 0;
+    double HoursFrom = 0;
+    double HoursTo = 0;
+    std::array<std::array<QString, 3>, 7> LabourCodes; // [row 1..6][kind]
+    std::array<QString, 7> FieldNames;                 // 1..6
+    std::array<QString, 7> FieldValues;
+    double LunchFrom = 0;
+    double LunchTo = 0;
+    bool NetOrdinary = true;
+    bool StaffNames = false;
+};
+FortnightListValues CurrentFortnightListValues();
+void UseFortnightListValues(const FortnightListValues& values);
+
+// The book whose lists' values the session holds as one of its lists kept them last (read from
+// its file or saved); empty when they are no book's (the start, or a new list on the defaults).
+// A new list of that book starts from them; a new list of any other book from its own.
+extern QString KeptFortnightValuesBook;
+
 // The file's lines from the list and the settings it carries (field names 1..6 are taken from
 // EconomyFieldNames / EconomyFieldValues).
 QStringList FortnightListLines(const FortnightList& list, const Fortnight& f);
@@ -55,6 +78,8 @@ QStringList FortnightListLines(const FortnightList& list, const Fortnight& f);
 bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool withBodies);
 
 // The list of CurrentFortnight of the book at bookPath (no extension); a blank path reads nothing.
+// With bodies, a fortnight without a file starts from the book's own values: those its lists kept
+// last in this run, else those of its latest list, else the defaults.
 bool ReadFortnightList(const QString& bookPath, bool withBodies);
 // Writes atomically after moving the previous file to its backup name. False (the user told)
 // when it could not be written.

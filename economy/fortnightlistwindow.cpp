@@ -338,7 +338,6 @@ void TFormListQu::LoadFortnightListWindow(LineDocument& book)
     book_ = &book;
     View.Codes = RoundingOf(book);
     loading_ = true;
-    StoreDataTab();
     FortnightDayOrders.Notes.clear();
     PrintSettingsBox->ShowSettings(FortnightListPrintSettings, 10);
     ShowStaffNamesInOvertime = CheckNomi->isChecked();
@@ -358,6 +357,8 @@ void TFormListQu::LoadFortnightListWindow(LineDocument& book)
     ShowCellInfo();
     FortnightDayOrders.Changed = false;
     loading_ = false;
+    loaded_ = {CurrentFortnightListValues(), CurrentWorkOrderParameters(), CheckNomi->isChecked(),
+               MemoAppunti->toPlainText()};
 }
 
 void TFormListQu::BuildFortnightListGrid()
@@ -389,8 +390,8 @@ void TFormListQu::EditDayOfList(int index)
     StoreDataTab();
     const int day = FortnightDayNumber(CurrentFortnight, index);
     const QStringList before = FortnightListLines(FortnightDayOrders, CurrentFortnight);
-    // Closed without OK, the work order may still have stored settings the list is saved with (its
-    // hours, price column, default articles): they change the list as well.
+    // Closed without OK, the work order may still have stored default articles, which the list is
+    // saved with: they change the list as well.
     if (!EditWorkOrder(*book_, day, CurrentFortnight.Month, CurrentFortnight.Year,
                        FortnightDayOrders.DayOrders[size_t(index - 1)]) &&
         FortnightListLines(FortnightDayOrders, CurrentFortnight) == before)
@@ -469,6 +470,26 @@ bool TFormListQu::StoreListWindowSettings()
     return ok;
 }
 
+void TFormListQu::ForgetListChanges()
+{
+    FortnightListValues values = loaded_.values;
+    values.LabourCodes = DefaultLabourCodes; // stored by their own command, "Imposta gli articoli di default"
+    UseFortnightListValues(values);
+    UseWorkOrderParameters(loaded_.parameters);
+    loading_ = true;
+    {
+        const QSignalBlocker blockNames(CheckNomi);
+        const QSignalBlocker blockNet(CheckNetto);
+        CheckNomi->setChecked(loaded_.names);
+        CheckNetto->setChecked(NetOrdinaryHours);
+    }
+    ShowDataTab();
+    MemoAppunti->setPlainText(loaded_.notes);
+    loading_ = false;
+    ShowStaffNamesInOvertime = CheckNomi->isChecked();
+    TakeNotes();
+}
+
 void TFormListQu::TakeNotes()
 {
     FortnightDayOrders.Notes = MemoAppunti->toPlainText().split('\n');
@@ -540,10 +561,13 @@ void FreeFortnightDayOrders()
         day.clear();
 }
 
-void CloseFortnightList()
+void CloseFortnightList(bool kept)
 {
     FreeFortnightDayOrders();
-    FortnightListForm()->StoreListWindowSettings();
+    if (kept)
+        FortnightListForm()->StoreListWindowSettings();
+    else
+        FortnightListForm()->ForgetListChanges();
 }
 
 void ShowFortnightList(LineDocument& book)
@@ -555,21 +579,25 @@ void ShowFortnightList(LineDocument& book)
     w->LoadFortnightListWindow(book);
     w->PageControl1->setCurrentIndex(0);
     w->StringGrid1->setFocus();
+    bool saved = false;
     for (;;) {
         DialogHook::ExecModal(w);
         if (!FortnightDayOrders.SaveOnClose)
             break;
         w->StoreDataTab();
         w->TakeNotes();
-        if (SaveFortnightList(book.path))
+        saved = SaveFortnightList(book.path);
+        if (saved) {
+            KeptFortnightValuesBook = book.path;
             break;
+        }
         // The failure was reported: the list stays open and modified, so nothing typed is lost.
         FortnightDayOrders.SaveOnClose = false;
         FortnightDayOrders.Changed = true;
         w->ShowFortnightHeadings();
         w->BuildFortnightListGrid();
     }
-    CloseFortnightList();
+    CloseFortnightList(saved);
 }
 
 bool PickFortnightListSummary(LineDocument& book)

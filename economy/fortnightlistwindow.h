@@ -4,7 +4,9 @@
 // fields and its print settings. From it each day's work order is edited, the list is saved
 // (also under another fortnight), printed, and its covers opened.
 #include "economy/economyservices.h"
+#include "economy/fortnightlist.h"
 #include "economy/fortnightlistgrid.h"
+#include "economy/workorder.h"
 
 #include <QDialog>
 #include <array>
@@ -39,6 +41,9 @@ public:
     // "Parametri" into the list's print settings, the two options, the "Dati" tab into the
     // named fields 1..6. False when the interline is no number.
     bool StoreListWindowSettings();
+    // The window and the session back to what the load showed: the list left without saving
+    // keeps nothing the user changed (the print settings a print stored stay).
+    void ForgetListChanges();
     void StoreDataTab();
     void TakeNotes(); // "Appunti (interni)" into the list
     QString FieldName(int field) const;
@@ -81,6 +86,15 @@ protected:
 private:
     QString BookPath() const;
     void ShowTable();
+    // What the load left in the window and the session, for a close without saving.
+    struct Loaded
+    {
+        FortnightListValues values;
+        WorkOrderParameters parameters;
+        bool names = false;
+        QString notes;
+    };
+    Loaded loaded_;
     LineDocument* book_ = nullptr;
     std::array<QString, 7> fieldNames_;
     bool loading_ = false;
@@ -88,5 +102,6 @@ private:
 
 TFormListQu* FortnightListForm();
 void FreeFortnightListForm();
-// Frees the day lists and stores the window's settings.
-void CloseFortnightList();
+// Frees the day lists; the window's settings are stored when the list was kept (saved), else the
+// window and the session go back to what the load showed.
+void CloseFortnightList(bool kept);

@@ -180,10 +180,10 @@ bool PickFortnight(const QString& bookPath, int& month, int& year, bool& firstHa
         window.StringGrid1->SetRow(1);
         window.CopyRowToControls(1);
     }
-    const int result = DialogHook::ExecModal(&window);
-    FortnightPickerListTab = window.PageControl1->currentIndex() == 1;
-    if (result != QDialog::Accepted)
+    // "Annulla" changes nothing, not even the tab the next pick opens on.
+    if (DialogHook::ExecModal(&window) != QDialog::Accepted)
         return false;
+    FortnightPickerListTab = window.PageControl1->currentIndex() == 1;
     month = window.ComboMese->currentIndex() + 1;
     year = window.SpinAnno->value();
     firstHalf = window.ComboPeriodo->currentIndex() == 0;

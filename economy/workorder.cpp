@@ -23,9 +23,28 @@ void ResetEconomyState()
     EconomyFieldValues = {};
     CurrentFortnight = Fortnight();
     FortnightDayOrders = FortnightList();
+    KeptFortnightValuesBook.clear();
+    EconomyListSummaryBook.clear();
     StaffList = GridData(2, 13);
     SetStaffListHeadings(StaffList);
     ResetFortnightPickerMemory();
+}
+
+WorkOrderParameters CurrentWorkOrderParameters()
+{
+    return {PriceColumnIndex, OrdinaryHoursFrom, OrdinaryHoursTo, MaxHoursPerDay,
+            LunchBreakFrom,   LunchBreakTo,      AutoRecalculateHours};
+}
+
+void UseWorkOrderParameters(const WorkOrderParameters& p)
+{
+    PriceColumnIndex = p.PriceColumn;
+    OrdinaryHoursFrom = p.HoursFrom;
+    OrdinaryHoursTo = p.HoursTo;
+    MaxHoursPerDay = p.MaxHours;
+    LunchBreakFrom = p.LunchFrom;
+    LunchBreakTo = p.LunchTo;
+    AutoRecalculateHours = p.AutoRecalculate;
 }
 
 WorkOrder::WorkOrder()

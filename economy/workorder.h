@@ -110,6 +110,20 @@ void LoadDefaultLabourArticles(LineDocument& book, WorkOrder& order, int kind, b
 void StoreDefaultLabourCodes(const WorkOrder& order, int kind);
 bool LabourTableHasNumber(const WorkOrder& order, int kind);
 
+// The parameters of the work orders' "Parametri" tab that the hours and prices are computed with.
+struct WorkOrderParameters
+{
+    int PriceColumn = 0;
+    double HoursFrom = 0;
+    double HoursTo = 0;
+    double MaxHours = 0;
+    double LunchFrom = 0;
+    double LunchTo = 0;
+    bool AutoRecalculate = true;
+};
+WorkOrderParameters CurrentWorkOrderParameters();
+void UseWorkOrderParameters(const WorkOrderParameters& parameters);
+
 // Named fields 1..8 of works in economy while a list (1..6) or a work order (7, 8) is loaded.
 extern std::array<QString, 9> EconomyFieldNames;
 extern std::array<QString, 9> EconomyFieldValues;

@@ -767,6 +767,9 @@ void FreeWorkOrderForm()
 
 bool EditWorkOrder(LineDocument& book, int day, int month, int year, QStringList& dayList)
 {
+    // "Chiudi" keeps nothing typed on "Parametri": the next work order and the list compute with
+    // the parameters as they were.
+    const WorkOrderParameters before = CurrentWorkOrderParameters();
     TFormBuonoLav* w = WorkOrderForm();
     w->Book = &book;
     w->Order.Codes = RoundingOf(book);
@@ -790,8 +793,10 @@ bool EditWorkOrder(LineDocument& book, int day, int month, int year, QStringList
     const FormGeometry loaded = PlaceWindow(w, w->objectName());
     const bool accepted = DialogHook::ExecModal(w) == QDialog::Accepted;
     SaveWindowPosition(w, w->objectName(), loaded);
-    if (!accepted)
+    if (!accepted) {
+        UseWorkOrderParameters(before);
         return false;
+    }
     w->TakeOrder();
     dayList = SerializeWorkOrder(w->Order);
     w->StoreWorkOrderSettings();

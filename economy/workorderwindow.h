@@ -105,7 +105,9 @@ inline constexpr int MaterialsTarget = -1;
 void PickArticleForRow(LineDocument& book, WorkOrder& order, int target, int row, const QString& searchText);
 
 // Edits the work order of the day held in `dayList`, posted to `book`; true when closed with "OK"
-// (the text is then replaced by the edited order).
+// (the text is then replaced by the edited order and the parameters are kept). Closed otherwise,
+// the text and the parameters stay as they were; what the window's own commands stored (default
+// articles, default fields) stays stored.
 bool EditWorkOrder(LineDocument& book, int day, int month, int year, QStringList& dayList);
 TFormBuonoLav* WorkOrderForm();
 void FreeWorkOrderForm();

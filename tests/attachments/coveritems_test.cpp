@@ -8,6 +8,7 @@
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"
+#include "economy/economyservices.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "support/programfolder.h"
@@ -183,6 +184,7 @@ TEST_F(CoverItemsTest, ComputedItems)
     SubmissionDeeds[2] = RContratti();
 
     EconomyListSummary = {QStringLiteral("1.000,00"), QStringLiteral("01/03/2026"), QStringLiteral("15/03/2026")};
+    EconomyListSummaryBook = CurrentBookPath; // a list of this job read last
     EXPECT_EQ(CoverItemText(213, false), "1.000,00");
     EXPECT_EQ(CoverItemText(214, false), "01/03/2026");
     EXPECT_EQ(CoverItemText(215, true), "Lavoro in Economia Al");

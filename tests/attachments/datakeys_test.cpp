@@ -1,15 +1,20 @@
 #include "attachments/datakeys.h"
 #include "attachments/documentquestions.h"
 
+#include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "documents/currentdocuments.h"
+#include "documents/documentstate.h"
 #include "documents/worksdata.h"
+#include "economy/economyservices.h"
+#include "economy/fortnightlist.h"
 #include "platform/dialoghook.h"
 #include "platform/rtfreader.h"
 #include "platform/stringgrid.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 
 #include <QFile>
@@ -94,6 +99,7 @@ TEST_F(DataKeysTest, LabelsAndValuesComeFromTheJobData)
     WorksContractData.VatPercent = 10;
     StudioHeaderLines[1] = "Via Roma 1";
     EconomyListSummary = {"1.000,00", "01/01/2024", "15/01/2024"};
+    EconomyListSummaryBook = CurrentBookPath; // a list of this job read last
     WorksDataFields.OtherDates.SetCells(1, 1, "Collaudo");
     WorksDataFields.OtherDates.SetCells(1, 2, "Verifica");
     WorksDataFields.OtherDates.SetCells(2, 2, "05/05/2024");
@@ -133,6 +139,29 @@ TEST_F(DataKeysTest, LabelsAndValuesComeFromTheJobData)
         EXPECT_EQ(Label(key), "***") << key;
         EXPECT_EQ(Value(key), "......") << key;
     }
+}
+
+// The keys of the fortnightly list give the summary of the list read last only in a document of
+// that list's job: another job's list is no figure of this one.
+TEST_F(DataKeysTest, TheListKeysGiveOnlyAListOfTheJobsOwn)
+{
+    const auto writeList = [](const QString& book, const QString& total) {
+        CurrentFortnight = {1, 2024, true};
+        FortnightDayOrders = FortnightList();
+        FortnightDayOrders.GrandTotal = total;
+        ASSERT_TRUE(WriteFortnightList(book));
+    };
+    LineDocument book{false}, other{false};
+    book.path = CurrentBookPath;
+    other.path = programFolder.FilePath("altro");
+    writeList(book.path, "1.000,00");
+    writeList(other.path, "2.000,00");
+    for (const auto& [read, shown] : {std::pair{&other, "......"}, std::pair{&book, "1.000,00"}}) {
+        QueueFortnightPick(1, 2024, true);
+        ASSERT_TRUE(PickFortnightListSummary(*read));
+        EXPECT_EQ(Value(831), shown) << read->path.toStdString();
+    }
+    EXPECT_EQ(Value(833), FormatDate(15, 1, 2024));
 }
 
 TEST_F(DataKeysTest, AProgressStatementOutsideTheRangeBecomesTheLastDated)

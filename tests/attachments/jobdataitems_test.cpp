@@ -7,6 +7,7 @@
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
 #include "documents/worksdata.h"
+#include "economy/economyservices.h"
 
 #include <QSet>
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ protected:
     {
         DefaultWorksData(CurrentWorksData());
         DefaultWorksData(works);
+        document.path = QStringLiteral("/lavori/Secondo");
         document.amountCode = 13;
         RContratti& deed = works.ContractDeed;
         deed = {"77", "01/02/2003", "5", "04/05/2003", "A", 1234.567, "Roma"};
@@ -80,6 +82,7 @@ protected:
             works.WorksDataFields.OtherDates.SetCells(2, row, QStringLiteral("%1/01/2020").arg(row));
         }
         EconomyListSummary = {"1.000,00", "01/01/2020", "31/01/2020"};
+        EconomyListSummaryBook = document.path; // the list read last is this job's
         CurrentSalNumber = 2;
     }
     void TearDown() override
@@ -109,7 +112,8 @@ QString CoverValue(const JobDataView& job, int code)
 }
 
 // Each computed figure is worked out once: the cover item and the data key of a figure print the
-// same text, and it is the given job's, not the current book's.
+// same text, and it is the given job's, not the current book's: the list summary too, which the
+// current book has none of.
 TEST_F(SecondJob, CoverItemsAndDataKeysPrintTheSameFiguresOfTheJobTheyAreGiven)
 {
     int figures = 0;
@@ -122,9 +126,7 @@ TEST_F(SecondJob, CoverItemsAndDataKeysPrintTheSameFiguresOfTheJobTheyAreGiven)
         const QString value = CoverValue(job, code);
         EXPECT_FALSE(IsBlank(value)) << code;
         EXPECT_EQ(value, KeyValue(job, key)) << code << " " << key;
-        EXPECT_EQ(CoverValue(CurrentJobData(), code) == value,
-                  code == 213 || code == 214 || code == 215 || code == 307 || code == 401)
-            << code;
+        EXPECT_EQ(CoverValue(CurrentJobData(), code) == value, code == 307 || code == 401) << code;
     }
     EXPECT_GT(figures, 40);
 }

@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <gtest/gtest.h>
 
@@ -127,6 +128,31 @@ TEST_F(EconomyWindowsTest, FortnightPickerRemembersAndPicksFromTheList)
     EXPECT_EQ(month, 5);
     EXPECT_EQ(DialogHook::MessageTexts().last(), "Tutte le liste in economia sono state cancellate");
     EXPECT_FALSE(QFile::exists(programFolder.FilePath("Ponte1052013.L6e")));
+}
+
+// "Annulla" changes nothing of the picker's memory: the list tab shown and left with "Annulla" is not
+// the tab the next pick opens on.
+TEST_F(EconomyWindowsTest, AFortnightPickLeftWithAnnullaKeepsTheTabItOpensOn)
+{
+    programFolder.WriteFile("Ponte1052013.L6e", "x");
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormLeggimmaa*>(d);
+        QTabBar* tabs = w->PageControl1->tabBar();
+        PressAt(tabs, tabs->tabRect(1).center());
+        ASSERT_EQ(w->PageControl1->currentIndex(), 1);
+        Press(w->BtnAnnulla);
+    });
+    int month = 0, year = 0;
+    bool first = true;
+    EXPECT_FALSE(PickFortnight(bookPath, month, year, first));
+    EXPECT_FALSE(FortnightPickerListTab);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormLeggimmaa*>(d);
+        EXPECT_EQ(w->PageControl1->currentIndex(), 0);
+        Press(w->BtnAnnulla);
+    });
+    EXPECT_FALSE(PickFortnight(bookPath, month, year, first));
+    EXPECT_FALSE(DialogHook::HasModalAction());
 }
 
 } // namespace

@@ -139,6 +139,10 @@ TEST_F(FortnightListTest, VersionLineAloneKeepsTheCurrentSettings)
     OrdinaryHoursFrom = 6;
     LunchBreakTo = 14;
     DefaultLabourCodes[2][0] = "7";
+    // The named fields another list left in memory are not this list's: they take the defaults.
+    EconomyFieldValues[1] = "Comune di Altro";
+    EconomyFieldValues[3] = "Altro SpA";
+    StudioHeaderLines[0] = "Studio Bianchi";
     ASSERT_TRUE(ReadFortnightList(bookPath, true));
     EXPECT_TRUE(FortnightDayOrders.DayOrders[3].isEmpty());
     EXPECT_EQ(EconomyListSummary, (std::array<QString, 3>{}));
@@ -147,6 +151,8 @@ TEST_F(FortnightListTest, VersionLineAloneKeepsTheCurrentSettings)
     EXPECT_EQ(DefaultLabourCodes[2][0], "7");
     EXPECT_EQ(EconomyFieldNames[1], "Ente");
     EXPECT_EQ(EconomyFieldNames[4], "Lavoro in Economia - Lista N.");
+    EXPECT_EQ(EconomyFieldValues[1], "Studio Bianchi");
+    EXPECT_EQ(EconomyFieldValues[3], "");
 }
 
 TEST_F(FortnightListTest, OldFilesAndSummaryOnlyReads)

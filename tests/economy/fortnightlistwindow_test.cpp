@@ -1,3 +1,4 @@
+#include "app/mainwindow.h"
 #include "core/dates.h"
 #include "core/globaldata.h"
 #include "core/messages.h"
@@ -5,6 +6,8 @@
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
+#include "documents/currentdocuments.h"
+#include "documents/worksdata.h"
 #include "economy/economyprintsettingsbox.h"
 #include "economy/fortnightlist.h"
 #include "economy/fortnightlistwindow.h"
@@ -26,6 +29,7 @@
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
+#include "support/startedprogram.h"
 #include "support/tools.h"
 
 #include "tests/economy/economystate.h"
@@ -46,6 +50,7 @@
 #include <QTest>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -375,7 +380,26 @@ TEST_F(FortnightListWindowTest, NamesCheckBoxSplitsOvertimeRowsByWorker)
         w->reject();
     });
     ShowFortnightList(book);
-    EXPECT_TRUE(ShowStaffNamesInOvertime); // the box is kept while the program runs
+    // Left without saving, both options are as they were.
+    EXPECT_FALSE(ShowStaffNamesInOvertime);
+    EXPECT_TRUE(NetOrdinaryHours);
+
+    // Kept, the box stays ticked for the next list while the program runs.
+    QueueFortnightPick(3, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        PressCheckBox(w->CheckNomi);
+        PressAt(w->BtnOK, w->BtnOK->rect().center());
+    });
+    ShowFortnightList(book);
+    QueueFortnightPick(4, 2013, true);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        EXPECT_TRUE(w->CheckNomi->isChecked());
+        w->reject();
+    });
+    ShowFortnightList(book);
+    EXPECT_TRUE(ShowStaffNamesInOvertime);
 }
 
 TEST_F(FortnightListWindowTest, NamedFieldsRenameHideAndTakeDefaults)
@@ -550,17 +574,17 @@ TEST_F(FortnightListWindowTest, EveryCommandThatChangesTheSavedListMarksIt)
     const Case cases[] = {
         {"Netto", [](TFormListQu* w) { PressCheckBox(w->CheckNetto); }, [] { EXPECT_FALSE(NetOrdinaryHours); }},
         {"Nomi", [](TFormListQu* w) { PressCheckBox(w->CheckNomi); }, [] { EXPECT_TRUE(ShowStaffNamesInOvertime); }},
-        {"work order closed with its hours changed",
+        {"work order confirmed with its hours changed",
          [](TFormListQu* w) {
              DialogHook::QueueModalAction([](QDialog* dialog) {
-                 // The hours typed on "Parametri", taken by a recalculation, then "Chiudi".
+                 // The hours typed on "Parametri", taken by a recalculation, then "OK".
                  auto* order = static_cast<TFormBuonoLav*>(dialog);
                  order->PageControl->setCurrentIndex(3);
                  order->EditOrdDalle->setFocus();
                  QTest::keyClick(order->EditOrdDalle, Qt::Key_A, Qt::ControlModifier);
                  QTest::keyClicks(order->EditOrdDalle, "9");
                  order->PageControl->setCurrentIndex(1);
-                 for (const char* name : {"BtnRicalcoloOre", "BtnChiudi"}) {
+                 for (const char* name : {"BtnRicalcoloOre", "BtnOK"}) {
                      auto* button = order->findChild<QPushButton*>(name);
                      PressAt(button, button->rect().center());
                  }
@@ -606,6 +630,62 @@ TEST_F(FortnightListWindowTest, EveryCommandThatChangesTheSavedListMarksIt)
             c.expectSaved();
         }
     }
+}
+
+// A work order left with "Chiudi" keeps nothing typed on its "Parametri", even once a recalculation
+// used it: the list is not changed and the next work order computes with the hours as they were.
+// The default articles its own command sets are stored, and change the list.
+TEST_F(FortnightListWindowTest, AWorkOrderLeftWithChiudiKeepsNoParameterTyped)
+{
+    WriteList({{4, Day({{"Mario Rossi", "10"}})}});
+    const QByteArray before = ReadWholeFile(ListFile("1032013"));
+    const auto press = [](QWidget* w, const char* name) {
+        auto* button = w->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        PressAt(button, button->rect().center());
+    };
+    QueueFortnightPick(3, 2013, true);
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormListQu*>(d);
+        QString fromShown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* order = static_cast<TFormBuonoLav*>(dialog);
+            fromShown = order->EditOrdDalle->text();
+            QTabBar* tabs = order->PageControl->tabBar();
+            PressAt(tabs, tabs->tabRect(3).center());
+            TypeOver(order->EditOrdDalle, "9");
+            TypeOver(order->EditMaxOre, "6");
+            PressAt(tabs, tabs->tabRect(1).center());
+            press(order, "BtnRicalcoloOre");
+            DialogHook::QueueAnswer(AnswerNo); // "Salvare le modifiche" of the recomputed order
+            press(order, "BtnChiudi");
+        });
+        PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+        EXPECT_FALSE(FortnightDayOrders.Changed);
+        EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 7.0);
+        EXPECT_DOUBLE_EQ(MaxHoursPerDay, 8.0);
+        EXPECT_EQ(w->View.Table.Cells(7, RowWithCode(w->View.Table, "OP.ORD")), "8,00");
+
+        // Opened again, the day shows the hours as they were; its default articles set, then "Chiudi".
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* order = static_cast<TFormBuonoLav*>(dialog);
+            EXPECT_EQ(order->EditOrdDalle->text(), fromShown);
+            DialogHook::QueueAnswer(AnswerYes); // "Confermi variazione articoli di default"
+            press(order, "BtnImpostaDefault");
+            press(order, "BtnChiudi");
+        });
+        PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+        EXPECT_EQ(DefaultLabourCodes[1][0], "11");
+        EXPECT_TRUE(FortnightDayOrders.Changed);
+        DialogHook::QueueAnswer(AnswerNo);
+        PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
+    });
+    ShowFortnightList(book);
+    EXPECT_FALSE(DialogHook::HasModalAction());
+    EXPECT_TRUE(DialogHook::TakeAnswer() == std::nullopt);
+    EXPECT_EQ(ReadWholeFile(ListFile("1032013")), before);
+    EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 7.0);
+    EXPECT_EQ(DefaultLabourCodes[1][0], "11"); // set by its own command
 }
 
 // The staff window edits a copy of the staff list, which only its "Salva" and "OK" hand back: what
@@ -718,6 +798,208 @@ TEST_F(FortnightListWindowTest, PrintToTheBooksFileIsRefused)
     reportdialogs::ReportPrinter().setOutputFileName(QString());
     reportdialogs::ReportPrinter().setOutputFormat(QPrinter::NativeFormat);
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.L6d")), QByteArray("libretto"));
+}
+
+
+// Two jobs in one folder, each a measurement book with its works data: Ponte (firm "Ponte SpA"),
+// whose list of 1-15 March 2013 holds its named fields and a day of work, and Strada (firm "Strada
+// Srl"). The program is started on them; the lists are opened as a hand does, through "Contabilità".
+class FortnightListOfAJobTest : public StartedProgramTest
+{
+protected:
+    const QStringList ponte{"Comune di Ponte", "Ufficio tecnico", "Ponte SpA", "7"};
+
+    void SetUp() override
+    {
+        StartedProgramTest::SetUp();
+        PinProgramDate(QDate(2013, 3, 20));
+        for (const auto& [name, firm] : {std::pair{"Ponte", "Ponte SpA"}, std::pair{"Strada", "Strada Srl"}}) {
+            folder_.WriteFile(QString::fromLatin1(name) + ".L6d", QByteArray());
+            WorksDataState data;
+            DefaultWorksData(data);
+            data.WorksDataFields.Values[QStringLiteral("Editd11")] = QString::fromLatin1(firm);
+            ASSERT_TRUE(WriteWorksDataFile(folder_.FilePath(QString::fromLatin1(name)), data));
+        }
+        for (int k = 1; k <= 6; ++k) {
+            EconomyFieldNames[size_t(k)] = BuiltInListFieldName(k);
+            EconomyFieldValues[size_t(k)] = ponte.value(k - 1);
+        }
+        CurrentFortnight = {3, 2013, true};
+        FortnightDayOrders = FortnightList();
+        FortnightDayOrders.DayOrders[3] = Day({{"Mario Rossi", "10"}});
+        ASSERT_TRUE(WriteFortnightList(folder_.FilePath("Ponte")));
+        ResetProgramState(); // the program holds no list's values when it starts
+        DialogHook::SetScripted(true);
+        form_ = Start();
+        ASSERT_NE(form_, nullptr);
+        form_->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form_));
+        StudioHeaderLines[0] = "Studio Bianchi";
+    }
+    void TearDown() override
+    {
+        FreeFortnightListForm();
+        FreeWorkOrderForm();
+        PinProgramDate(QDate());
+        StartedProgramTest::TearDown();
+    }
+
+    // "Contabilità > Seleziona", the book's file chosen.
+    void SelectBook(const QString& name)
+    {
+        DialogHook::QueueFileName(folder_.FilePath(name + ".L6d"));
+        ChooseFromMenuBar(form_->menuBar(), QString::fromUtf8("Contabilità"), QStringLiteral("Seleziona"));
+        PumpEvents();
+        ASSERT_EQ(CurrentBookPath, folder_.FilePath(name));
+    }
+    // "Contabilità > Lavori in Economia" on a fortnight; `inList` acts on the list and closes it.
+    void OpenList(const Fortnight& f, const std::function<void(TFormListQu*)>& inList)
+    {
+        bool shown = false;
+        QueueFortnightPick(f.Month, f.Year, f.FirstHalf);
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormListQu*>(d);
+            ASSERT_NE(w, nullptr);
+            shown = true;
+            inList(w);
+        });
+        ChooseFromMenuBar(form_->menuBar(), QString::fromUtf8("Contabilità"), QStringLiteral("Lavori in Economia"));
+        PumpEvents();
+        EXPECT_TRUE(shown);
+        EXPECT_FALSE(DialogHook::HasModalAction());
+    }
+    static QStringList FieldsShown(const TFormListQu* w)
+    {
+        QStringList values;
+        for (int k = 1; k <= 4; ++k)
+            values << w->FieldEdits[size_t(k)]->text();
+        return values;
+    }
+    // The values of the fields "Ente" .. "Lavoro in Economia - Lista N." as a list's file holds them.
+    QStringList FieldsSaved(const QString& fileName) const
+    {
+        QStringList lines;
+        EXPECT_TRUE(ReadTextFileLines(folder_.FilePath(fileName), lines)) << fileName.toStdString();
+        QStringList values;
+        for (int k = 1; k <= 4; ++k)
+            values << lines.value(lines.indexOf(BuiltInListFieldName(k)) + 1);
+        return values;
+    }
+
+    TForm1* form_ = nullptr;
+};
+
+// A new list shows and saves its own job's named fields: the defaults with the firm of the job's
+// works data when the job has no list, else its latest list's, whichever job's list was shown last.
+TEST_F(FortnightListOfAJobTest, ANewListStartsFromItsOwnJobsValuesNeverAnothers)
+{
+    SelectBook("Ponte");
+    OpenList({3, 2013, true}, [&](TFormListQu* w) {
+        EXPECT_EQ(FieldsShown(w), ponte);
+        Press(w->BtnAnnulla);
+    });
+
+    // Strada has no list yet.
+    const QStringList strada{"Studio Bianchi", "", "Strada Srl", ""};
+    SelectBook("Strada");
+    OpenList({4, 2013, true}, [&](TFormListQu* w) {
+        EXPECT_EQ(FieldsShown(w), strada);
+        TypeOver(w->Editd04, "1");
+        Press(w->BtnOK);
+    });
+    EXPECT_EQ(FieldsSaved("Strada1042013.L6e"), (QStringList{"Studio Bianchi", "", "Strada Srl", "1"}));
+
+    // Each job's next new list, the other job's shown last: its own latest list's values.
+    SelectBook("Ponte");
+    OpenList({5, 2013, true}, [&](TFormListQu* w) {
+        EXPECT_EQ(FieldsShown(w), ponte);
+        Press(w->BtnOK);
+    });
+    EXPECT_EQ(FieldsSaved("Ponte1052013.L6e"), ponte);
+    SelectBook("Strada");
+    OpenList({5, 2013, false}, [&](TFormListQu* w) {
+        EXPECT_EQ(FieldsShown(w), (QStringList{"Studio Bianchi", "", "Strada Srl", "1"}));
+        Press(w->BtnAnnulla);
+    });
+    EXPECT_FALSE(QFile::exists(folder_.FilePath("Strada0052013.L6e")));
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+}
+
+// What is changed in a list left with "Annulla" and "No" is in neither its file nor the job's next
+// new list; what "Si" saved is, in that job's next list.
+TEST_F(FortnightListOfAJobTest, WhatAListLeftWithoutSavingHeldNeverComesBack)
+{
+    const auto press = [](QWidget* w, const char* name) {
+        auto* button = w->findChild<QPushButton*>(name);
+        ASSERT_NE(button, nullptr);
+        PressAt(button, button->rect().center());
+    };
+    struct Case
+    {
+        const char* what;
+        std::function<void(TFormListQu*)> change;
+        std::optional<int> answer; // to "Salvare le modifiche"; none when the list is not changed
+        std::function<void(TFormListQu*)> expectInNextList;
+    };
+    const Case cases[] = {
+        {"Ditta typed over", [](TFormListQu* w) { TypeOver(w->FieldEdits[3], "Rossi Srl"); }, AnswerNo,
+         [](TFormListQu* w) { EXPECT_EQ(w->FieldEdits[3]->text(), "Ponte SpA"); }},
+        {"Netto", [](TFormListQu* w) { PressCheckBox(w->CheckNetto); }, AnswerNo,
+         [](TFormListQu* w) {
+             EXPECT_TRUE(w->CheckNetto->isChecked());
+             EXPECT_TRUE(NetOrdinaryHours);
+         }},
+        {"Nomi", [](TFormListQu* w) { PressCheckBox(w->CheckNomi); }, AnswerNo,
+         [](TFormListQu* w) {
+             EXPECT_FALSE(w->CheckNomi->isChecked());
+             EXPECT_FALSE(ShowStaffNamesInOvertime);
+         }},
+        {"hours typed in a work order confirmed with OK",
+         [press](TFormListQu* w) {
+             DialogHook::QueueModalAction([press](QDialog* dialog) {
+                 auto* order = static_cast<TFormBuonoLav*>(dialog);
+                 QTabBar* tabs = order->PageControl->tabBar();
+                 PressAt(tabs, tabs->tabRect(3).center());
+                 TypeOver(order->EditOrdDalle, "9");
+                 press(order, "BtnOK");
+             });
+             PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+             EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 9.0);
+         },
+         AnswerNo, [](TFormListQu*) { EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 7.0); }},
+        {"a margin of the print typed",
+         [](TFormListQu* w) {
+             QSpinBox* margin = w->PrintSettingsBox->SpinMargineSx;
+             margin->setFocus();
+             QTest::keyClick(margin, Qt::Key_A, Qt::ControlModifier);
+             QTest::keyClicks(margin, "25");
+         },
+         std::nullopt, [](TFormListQu* w) { EXPECT_EQ(w->PrintSettingsBox->SpinMargineSx->value(), 6); }},
+        {"Ditta typed over, then saved", [](TFormListQu* w) { TypeOver(w->FieldEdits[3], "Rossi Srl"); }, AnswerYes,
+         [](TFormListQu* w) { EXPECT_EQ(w->FieldEdits[3]->text(), "Rossi Srl"); }},
+    };
+    const QByteArray march = ReadWholeFile(folder_.FilePath("Ponte1032013.L6e"));
+    SelectBook("Ponte");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DialogHook::ClearMessages();
+        OpenList({3, 2013, true}, [&](TFormListQu* w) {
+            EXPECT_EQ(FieldsShown(w), ponte);
+            c.change(w);
+            if (c.answer)
+                DialogHook::QueueAnswer(*c.answer);
+            Press(w->BtnAnnulla);
+        });
+        EXPECT_EQ(MessagesShown("question"), c.answer ? QStringList{"Salvare le modifiche"} : QStringList());
+        if (c.answer != AnswerYes) {
+            EXPECT_EQ(ReadWholeFile(folder_.FilePath("Ponte1032013.L6e")), march);
+        }
+        OpenList({4, 2013, true}, [&](TFormListQu* w) {
+            c.expectInNextList(w);
+            Press(w->BtnAnnulla);
+        });
+        EXPECT_FALSE(QFile::exists(folder_.FilePath("Ponte1042013.L6e")));
+    }
 }
 
 } // namespace

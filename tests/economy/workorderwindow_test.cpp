@@ -356,12 +356,15 @@ TEST_F(WorkOrderWindowTest, AWrongParameterWarnsAndBecomesZero)
         w->ReadWorkOrderParameters();
         w->ComboPrezzo->setCurrentIndex(2);
         w->ReadWorkOrderParameters();
+        EXPECT_EQ(MaxHoursPerDay, 0);
+        EXPECT_EQ(PriceColumnIndex, 2);
         w->reject();
     });
     EditWorkOrder(book, 18, 3, 2013, day);
-    EXPECT_EQ(MaxHoursPerDay, 0);
-    EXPECT_EQ(PriceColumnIndex, 2);
     EXPECT_TRUE(DialogHook::MessageTexts().join("|").contains("Valore numerico errato"));
+    // Left without "OK", nothing typed stays.
+    EXPECT_EQ(MaxHoursPerDay, 8);
+    EXPECT_EQ(PriceColumnIndex, 0);
 }
 
 TEST_F(WorkOrderWindowTest, StampaPrintsThroughThePrinterDialogAndAnteprimaDrawsThePreview)
