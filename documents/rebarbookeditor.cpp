@@ -930,8 +930,12 @@ void TForm34::Calculator()
 {
     const int col = StringGrid1->Col();
     const int row = StringGrid1->Row();
+    const QString before = StringGrid1->Cells(col, row);
     QString result;
-    ShowCalculator(StringGrid1->Cells(col, row), 1, result);
+    ShowCalculator(before, 1, result);
+    // Closed without "Riporta", the calculator leaves the row, its figures and the book unmarked.
+    if (result == before)
+        return;
     StringGrid1->SetCells(col, row, result);
     ComputeRow(row, true);
     MarkModified(true);

@@ -102,6 +102,7 @@ bool TFormElencoPers::Save()
     if (!BookPath.isEmpty() && !WriteStaffFile(Table, StaffListFile(BookPath)))
         return false;
     StaffList = Table;
+    Saved = true;
     return true;
 }
 
@@ -114,7 +115,7 @@ void TFormElencoPers::Print()
                     windowTitle(), QString(), QString());
 }
 
-bool PickStaffMember(const QString& bookPath, QString& article, QString& name)
+bool PickStaffMember(const QString& bookPath, QString& article, QString& name, const GridData* unchosen)
 {
     article.clear();
     name.clear();
@@ -126,11 +127,18 @@ bool PickStaffMember(const QString& bookPath, QString& article, QString& name)
     window->Table.SetFixedRows(1); // the headings
     window->BookPath = bookPath;
     window->Chosen = false;
+    window->Saved = false;
     window->SetEditMode(false);
     window->StringGrid1->setFocus();
     DialogHook::ExecModal(window);
-    if (!window->Chosen)
+    if (!window->Chosen) {
+        if (unchosen && !window->Saved) {
+            StaffList = *unchosen;
+            SetStaffListHeadings(StaffList);
+            SortStaffList(StaffList, 1);
+        }
         return false;
+    }
     const int row = window->StringGrid1->Row();
     if (row >= 1) {
         article = window->Table.Cells(0, row);

@@ -11,8 +11,9 @@ class QPushButton;
 class StringGrid;
 
 // Sorts the list by name and shows it in view mode, saved to the book at bookPath (no extension);
-// true when the user chose (the row's article and name may be blank).
-bool PickStaffMember(const QString& bookPath, QString& article, QString& name);
+// true when the user chose (the row's article and name may be blank). `unchosen`, when given, is
+// the list to keep, sorted the same way, when the window is left without a choice and without a save.
+bool PickStaffMember(const QString& bookPath, QString& article, QString& name, const GridData* unchosen = nullptr);
 // "Importa" into table: the dialog opens on the book's folder.
 void ImportStaffList(GridData& table, const QString& bookPath);
 
@@ -39,6 +40,7 @@ public:
     QPushButton* BtnOK = nullptr;
     QPushButton* BtnAnnulla = nullptr;
     bool Chosen = false;
+    bool Saved = false; // "Salva" wrote the table during this showing
     QString BookPath; // the book whose list is shown
 
 private:

@@ -658,9 +658,12 @@ void TFormBuonoLav::PickWorker()
     const int row = GridOperai->Row();
     if (row < 1)
         return;
+    // The order's workers join the list to be offered; a picker left without a choice takes them
+    // out again, so a name typed into an order that is then dropped is never saved with the list.
+    const GridData staffBefore = StaffList;
     AddWorkersToStaff(Order);
     QString article, name;
-    if (!PickStaffMember(Book->path, article, name) || (IsBlank(article) && IsBlank(name)))
+    if (!PickStaffMember(Book->path, article, name, &staffBefore) || (IsBlank(article) && IsBlank(name)))
         return;
     Order.Workers.SetCells(1, row, article);
     Order.Workers.SetCells(2, row, name);

@@ -490,8 +490,10 @@ void TFormpScheda::TakeStandardPosting()
         return;
     const QString line = StandardPostingLine(grid_, row);
     QString result;
-    ShowStandardPostings(site_, codes_, QStringLiteral("Tabella relativa al cantiere: ") + SiteName(site_.Path),
-                         site_.Path, line, result);
+    // Left without a choice, the table leaves the sheet as it was: no row filled, moved or marked.
+    if (!ShowStandardPostings(site_, codes_, QStringLiteral("Tabella relativa al cantiere: ") + SiteName(site_.Path),
+                              site_.Path, line, result))
+        return;
     if (result != line) {
         PutStandardPostingLine(grid_, row, result);
         bool bad = false;

@@ -928,8 +928,6 @@ bool TFormCronoP::PhaseEdit(int row, int mode)
 {
     if (row < FirstPhaseRow || row >= doc_.Phases.RowCount())
         return false;
-    if (mode != 1)
-        PresetNewPhase(doc_.Phases, row);
     const ScheduleCalendar calendar = Calendar();
     if (mode == 1) {
         bool failed = false;
@@ -938,8 +936,13 @@ bool TFormCronoP::PhaseEdit(int row, int mode)
         SetScheduleCaption(doc_.Modified, false);
         return ok;
     }
+    // A new phase's values only fill the dialog: the row takes them with its "OK", and a dialog
+    // left otherwise leaves no phase to print or save.
+    const QStringList shown = doc_.Phases.Rows(row);
+    PresetNewPhase(doc_.Phases, row);
     bool startOk = false, endOk = false;
     const PhaseFields fields = PhaseFieldsFromRow(doc_.Phases, row, startOk, endOk);
+    doc_.Phases.SetRows(row, shown);
     LoadPhaseNames(false);
     phaseDialog_->CostCode = ScheduleCostCode(doc_);
     phaseDialog_->Load(fields, doc_.Options, calendar);

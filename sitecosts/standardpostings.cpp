@@ -416,13 +416,13 @@ void TFormTabSch::Accept()
     accept();
 }
 
-void ShowStandardPostings(SiteDocument& siteData, const SiteNumberCodes& codes, const QString& caption,
+bool ShowStandardPostings(SiteDocument& siteData, const SiteNumberCodes& codes, const QString& caption,
                           const QString& sitePath, const QString& currentLine, QString& resultLine)
 {
     resultLine = currentLine;
     const QString site = TrimBlanks(sitePath);
     if (site.isEmpty() || site.startsWith(QLatin1Char('.')))
-        return;
+        return false;
     TFormTabSch form(StandardPostingsFileName(site), siteData, codes);
     form.setWindowTitle(caption);
     form.FitHeight();
@@ -431,6 +431,7 @@ void ShowStandardPostings(SiteDocument& siteData, const SiteNumberCodes& codes, 
     DialogHook::ExecModal(&form);
     AddComboTextToItems(form.ComboCerca);
     if (!form.Accepted)
-        return;
+        return false;
     resultLine = StandardPostingLine(form.StringGrid1->Data(), form.StringGrid1->Row());
+    return true;
 }

@@ -32,9 +32,9 @@ void SortStandardPostings(GridData& grid, int col);
 // Puts a "|"-separated line (note, day, code, unit, quantity, price, expense, income) into a row.
 void PutStandardPostingLine(GridData& grid, int row, const QString& line);
 
-// result := current line; when the window is left by a choice, the chosen row's line. Codes come
-// from `site`'s list.
-void ShowStandardPostings(SiteDocument& site, const SiteNumberCodes& codes, const QString& caption,
+// result := current line; when the window is left by a choice, the chosen row's line, and true.
+// Codes come from `site`'s list.
+bool ShowStandardPostings(SiteDocument& site, const SiteNumberCodes& codes, const QString& caption,
                           const QString& sitePath, const QString& currentLine, QString& resultLine);
 
 class TFormTabSch : public QDialog

@@ -2,6 +2,7 @@
 #include "documents/rebarbookeditor.h"
 
 #include "app/upwardcalls.h"
+#include "core/calculator.h"
 #include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/messages.h"
@@ -19,6 +20,7 @@
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "reports/gridreport.h"
+#include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/programfolder.h"
@@ -26,6 +28,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
@@ -1204,6 +1207,43 @@ TEST_F(RebarBookEditorTest, ADatumCopiedIsTakenAsEnterTakesATypedValue)
         ShowRebarBookEditor(CurrentRebarBook);
         EXPECT_EQ(MessagesShown(QStringLiteral("error")), QStringList());
         EXPECT_DOUBLE_EQ(SavedLength(), c.total);
+    }
+}
+
+// The calculator opened on the empty row under the lines and closed without "Riporta" ("Chiudi",
+// Esc, its close box) leaves the row empty and the book unmarked: closing the editor asks nothing.
+TEST_F(RebarBookEditorTest, ACalculatorClosedWithoutRiportaLeavesTheRowAndTheBookAsTheyWere)
+{
+    WriteTwoLinesBook();
+    FreeRebarLines();
+    const QByteArray file = ReadWholeFile(CurrentRebarBookPath + QStringLiteral(".LdF"));
+    for (WindowClosing how : EveryWindowClosing) {
+        SCOPED_TRACE(WindowClosingName(how));
+        DialogHook::ClearMessages();
+        bool ran = false;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            TForm34* form = Form(dialog);
+            StringGrid* grid = form->StringGrid1;
+            PressAt(grid->viewport(), grid->viewport()->mapFrom(grid, grid->CellRect(RebarLengthCol, 3).center()));
+            ASSERT_EQ(grid->Row(), 3);
+            const QStringList empty = Row(grid, 3);
+            DialogHook::QueueModalAction([how](QDialog* d) {
+                auto* calculator = qobject_cast<TFormCalc*>(d);
+                ASSERT_NE(calculator, nullptr);
+                CloseWindowByHand(calculator, calculator->BitBtn_chiudi, calculator->ComboBox1, how);
+            });
+            ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("Calcolatrice"));
+            EXPECT_FALSE(DialogHook::HasModalAction());
+            EXPECT_EQ(Row(grid, 3), empty);
+            EXPECT_FALSE(form->windowTitle().endsWith(ModifiedSuffix(true))) << form->windowTitle().toStdString();
+            PressAt(form->BitBtn2n, form->BitBtn2n->rect().center());
+            EXPECT_FALSE(form->isVisible());
+            ran = true;
+        });
+        ShowRebarBookEditor(CurrentRebarBook);
+        EXPECT_TRUE(ran);
+        EXPECT_EQ(MessagesShown(QStringLiteral("question")), QStringList());
+        EXPECT_EQ(FirstDifference(ReadWholeFile(CurrentRebarBookPath + QStringLiteral(".LdF")), file), "");
     }
 }
 

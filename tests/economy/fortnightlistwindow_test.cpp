@@ -690,7 +690,8 @@ TEST_F(FortnightListWindowTest, AWorkOrderLeftWithChiudiKeepsNoParameterTyped)
 
 // The staff window edits a copy of the staff list, which only its "Salva" and "OK" hand back: what
 // it is left with otherwise is neither kept in memory nor written by the list's save, however the
-// window is closed.
+// window is closed. A worker typed into an order is offered by the window opened on the empty row
+// below; left without a choice, and the order dropped with "No", the list's save writes no such name.
 TEST_F(FortnightListWindowTest, AStaffListEditedInItsWindowIsKeptOnlyBySalvaOrOK)
 {
     const QByteArray staff = "1\r\nMario Rossi\r\n2\r\nAnna Verdi\r\n";
@@ -707,8 +708,19 @@ TEST_F(FortnightListWindowTest, AStaffListEditedInItsWindowIsKeptOnlyBySalvaOrOK
         std::function<void(TFormElencoPers*)> inStaffWindow; // ends by closing it
         QByteArray fileAfterWindow;
         QByteArray fileAfterList;
+        bool workerTyped = false; // "Scegli" on the row under a worker typed into the order, then "No" to it
     };
     std::vector<Case> cases;
+    for (WindowClosing how : EveryWindowClosing)
+        cases.push_back({std::string("a worker typed into the order, then closed by ") + WindowClosingName(how),
+                         [how](TFormElencoPers* w) {
+                             QStringList offered;
+                             for (int row = 1; row <= 3; ++row)
+                                 offered << w->Table.Cells(1, row);
+                             EXPECT_EQ(offered, (QStringList{"Anna Verdi", "Luca Neri", "Mario Rossi"}));
+                             CloseWindowByHand(w, w->BtnAnnulla, w->StringGrid1, how);
+                         },
+                         staff, sorted, true});
     for (WindowClosing how : EveryWindowClosing)
         cases.push_back({std::string("Azzera, then closed by ") + WindowClosingName(how),
                          [press, how](TFormElencoPers* w) {
@@ -753,12 +765,16 @@ TEST_F(FortnightListWindowTest, AStaffListEditedInItsWindowIsKeptOnlyBySalvaOrOK
         bool staffWindowShown = false;
         QueueFortnightPick(3, 2013, true);
         DialogHook::QueueModalAction([&](QDialog* list) {
-            // Monday the 4th; its workers' tab, "Scegli" on the first worker.
+            // Monday the 4th; its workers' tab, "Scegli" on the first worker or under one typed.
             DialogHook::QueueModalAction([&](QDialog* order) {
                 auto* w = static_cast<TFormBuonoLav*>(order);
                 QTabBar* tabs = w->PageControl->tabBar();
                 PressAt(tabs, tabs->tabRect(1).center());
-                PressCell(w->GridOperai, 2, 1);
+                if (c.workerTyped) {
+                    TypeInCell(w->GridOperai, 1, 2, "1");
+                    TypeInCell(w->GridOperai, 2, 2, "luca neri");
+                }
+                PressCell(w->GridOperai, 2, c.workerTyped ? 3 : 1);
                 DialogHook::QueueModalAction([&](QDialog* d) {
                     auto* staffWindow = qobject_cast<TFormElencoPers*>(d);
                     ASSERT_NE(staffWindow, nullptr);
@@ -767,7 +783,10 @@ TEST_F(FortnightListWindowTest, AStaffListEditedInItsWindowIsKeptOnlyBySalvaOrOK
                 });
                 press(w, "BtnScegliNome");
                 EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Ponte.TbP")), c.fileAfterWindow);
+                if (c.workerTyped)
+                    DialogHook::QueueAnswer(AnswerNo); // "Salvare le modifiche" of the order
                 press(w, "BtnChiudi");
+                EXPECT_FALSE(w->isVisible());
             });
             auto* day = static_cast<TFormListQu*>(list)->DayButtons[3];
             PressAt(day, day->rect().center());

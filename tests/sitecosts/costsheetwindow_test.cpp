@@ -768,6 +768,40 @@ TEST_F(CostSheetTest, ADayTheMonthDoesNotHaveIsRefusedWhenTheCellIsLeft)
     });
 }
 
+// "Tabella" on the first empty row, the table then left without a choice ("Annulla", Esc, its close
+// box): the sheet stays as it was, the row empty and the cursor on it, and closing the sheet asks
+// nothing and writes nothing.
+TEST_F(CostSheetTest, AStandardPostingTableLeftWithoutAChoiceLeavesTheSheetAsItWas)
+{
+    ASSERT_TRUE(WriteMonthlySheet(SheetPath(), {Posting(4, "U0001", 2.5, 40)}));
+    programFolder.WriteFile("Ponte.tab", "Affitto ponteggio|15|U0002|mese|1,00|300,00|300,00||\r\nfisso\r\n");
+    const QByteArray month = ReadWholeFile(SheetPath());
+    for (WindowClosing how : EveryWindowClosing) {
+        SCOPED_TRACE(WindowClosingName(how));
+        DialogHook::Reset();
+        RunSheet([&](TFormpScheda* w) {
+            StringGrid* g = w->StringGrid1;
+            PressAt(g->viewport(), g->viewport()->mapFrom(g, g->CellRect(ColCode, 2).center()));
+            ASSERT_EQ(g->Row(), 2);
+            ASSERT_EQ(g->Col(), ColCode);
+            const QStringList row = g->Data().Rows(2);
+            DialogHook::QueueModalAction([how](QDialog* d) {
+                auto* table = static_cast<TFormTabSch*>(d);
+                CloseWindowByHand(table, table->BtnAnnulla, table->StringGrid1, how);
+            });
+            Press(w->BtnTabella);
+            EXPECT_FALSE(DialogHook::HasModalAction());
+            EXPECT_EQ(g->Data().Rows(2), row);
+            EXPECT_EQ(g->Row(), 2);
+            EXPECT_EQ(g->Col(), ColCode);
+            Press(w->BtnAnnulla);
+            EXPECT_FALSE(w->isVisible());
+        });
+        EXPECT_TRUE(MessagesShown("question").isEmpty()) << MessagesShown("question").join("\n").toStdString();
+        EXPECT_EQ(FirstDifference(ReadWholeFile(SheetPath()), month), "");
+    }
+}
+
 TEST_F(CostSheetTest, StampaTotaliKeepsItsTickAcrossApri)
 {
     RunSheet([&](TFormpScheda* w) {

@@ -98,11 +98,16 @@ protected:
 
     // Opens the first phase as a hand does: a double press on its description, the first press with
     // the small move a hand makes.
-    static void DoublePressFirstPhase(TFormCronoP& form)
+    static void DoublePressFirstPhase(TFormCronoP& form) { DoublePressPhase(form, FirstPhaseRow); }
+    static QPoint PhaseRowPoint(TFormCronoP& form, int row)
+    {
+        return form.GridFasi->viewport()->mapFrom(form.GridFasi,
+                                                  form.GridFasi->CellRect(PhaseColDescription, row).center());
+    }
+    static void DoublePressPhase(TFormCronoP& form, int row)
     {
         QWidget* table = form.GridFasi->viewport();
-        const QPoint at =
-            table->mapFrom(form.GridFasi, form.GridFasi->CellRect(PhaseColDescription, FirstPhaseRow).center());
+        const QPoint at = PhaseRowPoint(form, row);
         QTest::mousePress(table, Qt::LeftButton, {}, at);
         QTest::mouseMove(table, at + QPoint(1, 1));
         QTest::mouseRelease(table, Qt::LeftButton, {}, at + QPoint(1, 1));
@@ -1130,6 +1135,101 @@ TEST_F(ScheduleWindowTest, ATypedWorksStartIsAskedAboutHoweverTheWindowCloses)
     bool failed = false;
     ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
     EXPECT_FALSE(saved.Options.WeatherDays);
+}
+
+// "Dati lavoro" on the empty row under the phases offers the next phase in the dialog. Left without
+// its "OK" ("Annulla", Esc, its close box), the dialog leaves the row empty: the schedule is not
+// marked, "Chiudi" asks nothing and the file stays as it was, the print has no such phase, and a
+// save made after another phase is confirmed writes none.
+TEST_F(ScheduleWindowTest, ANewPhaseLeftWithoutOkLeavesItsRowEmpty)
+{
+    {
+        TFormCronoP& form = LoadedWindow();
+        TypePhase(form, FirstPhaseRow, "Scavi", "10000"); // Monday 4 to Thursday 14 March
+        ASSERT_TRUE(form.Save());
+    }
+    FreeScheduleWindow();
+    const QByteArray file = ReadWholeFile(CurrentScheduleFile);
+    const int empty = FirstPhaseRow + 1;
+    const QString offeredStart = Day(15, 3, 2024);
+    // The phase of the row opened from the button, from the menu and by a double press on the row.
+    const auto openFromButton = [empty](TFormCronoP& form) {
+        PressAt(form.GridFasi->viewport(), PhaseRowPoint(form, empty));
+        ASSERT_EQ(form.GridFasi->Row(), empty);
+        Press(form.findChild<QPushButton*>("BtnDatiLavoro"));
+    };
+    const auto openFromMenu = [empty](TFormCronoP& form) {
+        PressAt(form.GridFasi->viewport(), PhaseRowPoint(form, empty));
+        ASSERT_EQ(form.GridFasi->Row(), empty);
+        ChooseFromMenuBar(form.findChild<QMenuBar*>("MainMenu1"), "&Modifica", "Dati lavoro");
+    };
+    const auto openByDoublePress = [empty](TFormCronoP& form) { DoublePressPhase(form, empty); };
+    // Opens the empty row's phase and leaves the dialog `how`, checking what it offered.
+    const auto leaveNewPhase = [&](TFormCronoP& form, const std::function<void(TFormCronoP&)>& open,
+                                   WindowClosing how) {
+        QString offered;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* dialog = static_cast<TFormCronoPdati*>(d);
+            const QDate start = dialog->DateInizio->date();
+            offered = dialog->EditFase->text() + " " + FormatDateWithWeekday(start.day(), start.month(), start.year());
+            CloseWindowByHand(dialog, dialog->BtnAnnulla, dialog->EditFase, how);
+        });
+        open(form);
+        EXPECT_FALSE(DialogHook::HasModalAction());
+        EXPECT_EQ(offered, "02 " + offeredStart);
+    };
+
+    const struct
+    {
+        WindowClosing how;
+        std::function<void(TFormCronoP&)> open;
+    } cases[] = {{WindowClosing::CancelButton, openFromButton},
+                 {WindowClosing::Escape, openFromMenu},
+                 {WindowClosing::TitleBarClose, openByDoublePress}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WindowClosingName(c.how));
+        DialogHook::Reset();
+        QString printed;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto& form = *static_cast<TFormCronoP*>(d);
+            leaveNewPhase(form, c.open, c.how);
+            const GridData& phases = form.Document().Phases;
+            EXPECT_TRUE(IsBlank(phases.Rows(empty).mid(1).join(QString())))
+                << phases.Rows(empty).join(" | ").toStdString();
+            EXPECT_EQ(LastPhaseRow(phases), FirstPhaseRow);
+            EXPECT_FALSE(form.windowTitle().endsWith(ModifiedSuffix(true))) << form.windowTitle().toStdString();
+            printed = PrintedText(form);
+            Press(form.findChild<QPushButton*>("BtnChiudi"));
+            EXPECT_FALSE(form.isVisible());
+        });
+        ShowSchedule(sources);
+        EXPECT_TRUE(printed.contains("Scavi")) << printed.toStdString();
+        EXPECT_FALSE(printed.contains(offeredStart)) << printed.toStdString();
+        EXPECT_TRUE(MessagesShown("question").isEmpty()) << MessagesShown("question").join("\n").toStdString();
+        EXPECT_EQ(FirstDifference(ReadWholeFile(CurrentScheduleFile), file), "");
+    }
+
+    // Left so, then phase 01 given another amount and the schedule confirmed: the file holds it alone.
+    DialogHook::Reset();
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto& form = *static_cast<TFormCronoP*>(d);
+        leaveNewPhase(form, openByDoublePress, WindowClosing::CancelButton);
+        DialogHook::QueueModalAction([](QDialog* p) {
+            auto* dialog = static_cast<TFormCronoPdati*>(p);
+            TypeOver(dialog->EditImporto, "12000");
+            Press(dialog->BtnOK);
+        });
+        DoublePressFirstPhase(form);
+        Press(form.findChild<QPushButton*>("BtnOKFinestra"));
+        EXPECT_FALSE(form.isVisible());
+    });
+    ShowSchedule(sources);
+    ScheduleDocument saved;
+    bool failed = false;
+    ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
+    EXPECT_EQ(LastPhaseRow(saved.Phases), FirstPhaseRow);
+    EXPECT_EQ(saved.Phases.Cells(PhaseColAmount, FirstPhaseRow), FormatNumber(ScheduleCode, false, 12000));
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join("\n").toStdString();
 }
 
 // The menu items run the routines of their buttons.
