@@ -17,7 +17,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -357,18 +356,12 @@ void TFormExpoSt::ShowExportFieldLabels()
 
 QString TFormExpoSt::OutputFolder() const
 {
-    // Where "Sfoglia..." starts: the exported document's folder, or the one the working folder
-    // setting chooses.
-    const QString folder = DialogInitialFolder(QString(), DocumentFolder, DocumentFolder);
-    return IsNotBlank(folder) ? folder : DocumentsFolder();
+    return ExportOutputFolder(DocumentFolder);
 }
 
 QString TFormExpoSt::OutputFilePath() const
 {
-    const QString name = AddDefaultExtension(OutputFileEdit->text(), QStringLiteral("txt"));
-    // A name without a folder goes where "Sfoglia..." starts, not wherever the program happens to run.
-    const bool absolute = QFileInfo(NativePath(name)).isAbsolute();
-    return ResolveCaseInsensitive(absolute ? name : CombinePath(OutputFolder(), name));
+    return ExportOutputPath(OutputFolder(), AddDefaultExtension(OutputFileEdit->text(), QStringLiteral("txt")));
 }
 
 bool TFormExpoSt::ExportWizardData()
@@ -397,7 +390,7 @@ bool TFormExpoSt::ExportWizardData()
     exportedLengths_ = p.Lengths;
     ProgressBar->hide();
     if (written)
-        ShowMessageDialog(windowTitle(), QStringLiteral("Esportazione dati terminata"));
+        ShowMessageDialog(windowTitle(), ExportFinishedText(path));
     return written;
 }
 
