@@ -532,3 +532,63 @@ TEST_F(GridExportWindowTest, ABareNameFromTheGridReportGoesWhereSfogliaStarts)
         DialogHook::ClearMessages();
     }
 }
+
+// Closing the wizard with "Salva i parametri in modo automatico" ticked saves them first: a save refused or failed is
+// told and keeps the window open with its choices; "No" to writing over a file of another kind closes it unwritten.
+TEST_F(ExportWizardTest, AClosingSaveThatFailsKeepsTheWindowOpen)
+{
+    programFolder.WriteFile("Mio.fpe", "vecchio");
+    programFolder.WriteFile("nota.txt", "nota");
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        int failAfter;
+        const char* told; // empty: asked, and "No" answered
+    } cases[] = {
+        {"a folder not there", "manca/Mio.fpe", -1, "Errore: Impossibile creare il file "},
+        {"a disk that fills up", "Mio.fpe", 3, "Errore: Parametri non salvati ["},
+        {"a file of another kind", "nota.txt", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = programFolder.FilePath(c.typed);
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormExpoSt*>(d);
+            ASSERT_NE(w, nullptr);
+            GoToPage(w, 3);
+            TypeOver(w->ParameterFileEdit, typed);
+            if (!w->AutoSaveCheck->isChecked())
+                PressCheckBox(w->AutoSaveCheck);
+            TypeOver(w->OutputFileEdit, programFolder.FilePath("uscita.txt"));
+            if (!*c.told)
+                DialogHook::QueueAnswer(AnswerNo);
+            SetAtomicSaveFailureAfterBytes(c.failAfter);
+            Press(w->ButtonChiudi);
+            SetAtomicSaveFailureAfterBytes(-1);
+            if (!*c.told) {
+                EXPECT_EQ(MessagesShown("question"), QStringList{"Confermi riscrittura " + typed});
+                EXPECT_FALSE(w->isVisible());
+                return;
+            }
+            ASSERT_EQ(MessagesShown("error").size(), 1);
+            EXPECT_TRUE(MessagesShown("error").first().startsWith(c.told + typed))
+                << MessagesShown("error").first().toStdString();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->OutputFileEdit->text(), programFolder.FilePath("uscita.txt"));
+            TypeOver(w->ParameterFileEdit, programFolder.FilePath("Nuovo.fpe"));
+            Press(w->ButtonChiudi);
+            EXPECT_FALSE(w->isVisible());
+        });
+        RunExportWizard(programFolder.Path());
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Mio.fpe")), QByteArray("vecchio"));
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("nota.txt")), QByteArray("nota"));
+        if (*c.told) {
+            EXPECT_TRUE(ReadWholeFile(programFolder.FilePath("Nuovo.fpe")).contains("uscita.txt"));
+            EXPECT_EQ(ExportParameterFileName, programFolder.FilePath("Nuovo.fpe"));
+            QFile::remove(programFolder.FilePath("Nuovo.fpe"));
+        }
+        DialogHook::ClearMessages();
+    }
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("manca")));
+}
