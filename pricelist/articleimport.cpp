@@ -284,7 +284,7 @@ bool LoadUnitConversionTable(const QString& path, UnitConversionTable& table)
     return true;
 }
 
-bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& table)
+bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& table, QString* error)
 {
     int last = -1;
     for (int i = 0; i < table.size(); ++i)
@@ -296,7 +296,7 @@ bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& tab
             continue;
         lines << table[i].Read << table[i].Assign;
     }
-    return WriteTextFileLines(path, lines);
+    return WriteTextFileLines(path, lines, error);
 }
 
 QString ConvertUnitOfMeasure(const QString& text, UnitConversionTable& table, bool update, bool onlyLonger,
@@ -388,9 +388,9 @@ QStringList ImportLayoutLines(const ImportLayout& l)
     return lines;
 }
 
-bool SaveImportLayoutFile(const QString& path, const ImportLayout& layout)
+bool SaveImportLayoutFile(const QString& path, const ImportLayout& layout, QString* error)
 {
-    return WriteTextFileLines(path, ImportLayoutLines(layout));
+    return WriteTextFileLines(path, ImportLayoutLines(layout), error);
 }
 
 bool LoadImportLayoutFile(const QString& path, ImportLayout& l, bool& badNumber)

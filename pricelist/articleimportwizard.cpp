@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -708,11 +709,17 @@ void TFormImportaArtc::LoadImportParameters()
     UpdateVisibilities();
 }
 
-void TFormImportaArtc::SaveImportParameters()
+bool TFormImportaArtc::SaveImportParameters()
 {
     if (IsBlank(Edit_FilePar->text()))
         Edit_FilePar->setText(QStringLiteral("ImportaPrez"));
-    SaveImportLayoutFile(ImportLayoutFilePath(Edit_FilePar->text()), Layout());
+    const QString path = ResolveCaseInsensitive(ImportLayoutFilePath(Edit_FilePar->text()));
+    QString error;
+    if (SaveImportLayoutFile(path, Layout(), &error))
+        return true;
+    ReportError(QStringLiteral("Parametri dell'importazione non salvati [") + QDir::toNativeSeparators(path) +
+                QStringLiteral("]: ") + error);
+    return false;
 }
 
 void TFormImportaArtc::ReadLayoutFileChosen()
@@ -742,7 +749,12 @@ void TFormImportaArtc::SaveConversionTable()
     if (!CheckModuleAccess(ModuleUtilities, true, true))
         return;
     StringGrid_TabConv->SetEditorMode(false);
-    SaveUnitConversionTable(ProgramFilePath(QStringLiteral("TabConUM.Tab")), Table());
+    // The file the table was read from.
+    const QString path = UnitConversionFile();
+    QString error;
+    if (!SaveUnitConversionTable(path, Table(), &error))
+        ReportError(QStringLiteral("Tabella di conversione non salvata [") + QDir::toNativeSeparators(path) +
+                    QStringLiteral("]: ") + error);
 }
 
 void TFormImportaArtc::ChooseUnitForRow(int row)
@@ -839,6 +851,13 @@ void TFormImportaArtc::reject()
         return;
     }
     QDialog::reject();
+}
+
+void TFormImportaArtc::done(int result)
+{
+    if (CheckBox[17]->isChecked() && !SaveImportParameters())
+        return;
+    QDialog::done(result);
 }
 
 void TFormImportaArtc::ShowSourceInEditor()
@@ -1026,8 +1045,6 @@ void ShowImportArticles(int slot)
     OpenWizard = &form;
     form.Prepare();
     DialogHook::ExecModal(&form);
-    if (form.CheckBox[17]->isChecked())
-        form.SaveImportParameters();
     ImportLayoutFile = form.Edit_FilePar->text();
     OpenWizard = nullptr;
 }

@@ -43,7 +43,8 @@ public:
     void GoToPage(int page);
     void UpdateVisibilities();
     void LoadImportParameters();
-    void SaveImportParameters();
+    // False when the layout file could not be written (told).
+    bool SaveImportParameters();
     void LoadConversionTable();
     void SaveConversionTable();
     void CountSourceLines();
@@ -53,6 +54,9 @@ public:
     bool StopRequested() const { return stop_; }
     bool Running() const { return running_; }
     void reject() override;
+    // Closing with "Salva i parametri in modo automatico" ticked saves the layout first; a save that
+    // fails keeps the window open with its data.
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     int Slot() const { return slot_; }
 

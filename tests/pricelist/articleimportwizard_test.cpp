@@ -14,6 +14,7 @@
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/generatedtariff.h"
+#include "support/gridtyping.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -373,3 +374,58 @@ TEST_F(ImportWizardTest, ASecondPressDuringARunStartsNothing)
 }
 
 } // namespace
+
+// The layout's "Salva", its save at closing and the conversion table's "Salva" tell a write that fails and leave the
+// file as it was; a closing whose save failed keeps the window open with what it shows.
+TEST_F(ImportWizardTest, SavesThatFailAreTold)
+{
+    programFolder.WriteFile("Mio.fpi", "vecchio\r\n");
+    programFolder.WriteFile("TabConUM.Tab", "M.Q.\r\nmq\r\n");
+    bool closed = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TFormImportaArtc*>(dialog);
+        ASSERT_NE(form, nullptr);
+        ShowPage(form, 2);
+        TypeOver(form->Edit_FilePar, ProgramFilePath("Mio"));
+        SetAtomicSaveFailureAfterBytes(3);
+        Press(form->BitBtn_Salva);
+        SetAtomicSaveFailureAfterBytes(-1);
+        ASSERT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_TRUE(MessagesShown("error").first().startsWith("Errore: Parametri dell'importazione non salvati [" +
+                                                              ProgramFilePath("Mio.fpi") + "]: "));
+        EXPECT_EQ(ReadWholeFile(ProgramFilePath("Mio.fpi")), QByteArray("vecchio\r\n"));
+
+        DialogHook::ClearMessages();
+        ShowPage(form, 1);
+        PressCheckBox(form->CheckBox_UsaTabConv);
+        PressCell(form->StringGrid_TabConv, 1, 1);
+        Press(form->JvXPButton[7]); // "#"
+        SetAtomicSaveFailureAfterBytes(3);
+        Press(form->JvXPButton[4]);
+        SetAtomicSaveFailureAfterBytes(-1);
+        ASSERT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_TRUE(MessagesShown("error").first().startsWith("Errore: Tabella di conversione non salvata [" +
+                                                              ProgramFilePath("TabConUM.Tab") + "]: "));
+        EXPECT_EQ(ReadWholeFile(ProgramFilePath("TabConUM.Tab")), QByteArray("M.Q.\r\nmq\r\n"));
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(1, 1), "# mq");
+
+        DialogHook::ClearMessages();
+        ShowPage(form, 2);
+        PressCheckBox(form->CheckBox[17]);
+        TypeOver(form->Edit_FilePar, ProgramFilePath("manca/Mio"));
+        Press(form->BitBtn2n);
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_TRUE(MessagesShown("error").first().contains(ProgramFilePath("manca/Mio.fpi")));
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(1, 1), "# mq");
+
+        TypeOver(form->Edit_FilePar, ProgramFilePath("Mio"));
+        Press(form->BitBtn2n);
+        closed = !form->isVisible();
+    });
+    ShowImportArticles(1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ImportLayoutFile, ProgramFilePath("Mio"));
+    EXPECT_NE(ReadWholeFile(ProgramFilePath("Mio.fpi")), QByteArray("vecchio\r\n"));
+    EXPECT_FALSE(QFile::exists(ProgramFilePath("manca")));
+}
