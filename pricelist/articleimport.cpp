@@ -12,6 +12,7 @@
 #include "pricelist/articlecardtools.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
+#include "pricelist/importsourcetext.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparams.h"
 #include "pricelist/unitsofmeasure.h"
@@ -435,7 +436,7 @@ bool LoadImportLayoutFile(const QString& path, ImportLayout& l, bool& badNumber)
 QString DecodeImportText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        return DecodeImportBytes(bytes.constData() + 3, bytes.size() - 3, ImportTextEncoding::Utf8WithMark);
     bool ascii = true;
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) {

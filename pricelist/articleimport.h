@@ -105,8 +105,8 @@ QStringList ImportLayoutLines(const ImportLayout& layout);
 bool LoadImportLayoutFile(const QString& path, ImportLayout& layout, bool& badNumber);
 bool SaveImportLayoutFile(const QString& path, const ImportLayout& layout, QString* error = nullptr);
 
-// Lines of a source text decoded as UTF-8 (with or without its mark) when it is valid UTF-8,
-// else as Windows-1252.
+// A source text decoded as UTF-8 when it is valid UTF-8, after a byte-order mark as UTF-8 with its
+// stray bytes read as Windows-1252 (ImportTextEncoding), else as Windows-1252.
 QString DecodeImportText(const QByteArray& bytes);
 
 struct ImportProgress

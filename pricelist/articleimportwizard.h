@@ -4,6 +4,7 @@
 // Created for each use.
 #include "platform/winfs.h"
 #include "pricelist/articleimport.h"
+#include "pricelist/importsourcetext.h"
 
 #include <QDialog>
 #include <array>
@@ -120,14 +121,17 @@ private:
     void ShowSourceInEditor();
     void SaveEditorToSource();
     void UpdateLineNumber();
+    // The editor's lines as it holds them (its blocks, every character kept).
+    QStringList EditorLines() const;
+    // " (n righe)" for a file of n lines, empty for none.
+    static QString LineCountText(const QString& file);
 
     // The file whose text the test page's editor shows ("Visualizza"), where its "Salva" writes.
     struct ShownText
     {
         QString File;
         std::optional<FileIdentity> Identity; // of the file read; none when none was
-        bool Utf8 = false;
-        bool Bom = false;
+        ImportSourceText Source;              // its bytes, matched with the editor's lines
     };
     ShownText shown_;
     int slot_ = 1;
