@@ -1817,7 +1817,7 @@ void LineEditorWindow::PrintTable()
     QString footer = QStringLiteral("Totale ") + Label12->text();
     PrintGridReport(Grid(), policy_.GridReportNumber, 0, 0, 0, LastLineRow(), 0, text,
                     GridReportColumnMasks[size_t(policy_.GridReportMask)], windowTitle().remove(ModifiedSuffix(true)),
-                    QString(), footer);
+                    QString(), footer, {}, ExtractFolder(policy_.Document().path));
 }
 
 bool LineEditorWindow::WriteClipboardRows(int fromRow, int toRow)

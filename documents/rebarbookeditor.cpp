@@ -730,7 +730,8 @@ void TForm34::PrintTable()
     textColumns.set(RebarTextCol);
     // The printed title names the book, never the window's unsaved mark.
     PrintGridReport(StringGrid1->Data(), RebarTableReportId, 0, 0, 0, LastLineRow(), 0, textColumns, tableColumnMask,
-                    windowTitle().remove(ModifiedSuffix(true)), QString(), PrintFooter());
+                    windowTitle().remove(ModifiedSuffix(true)), QString(), PrintFooter(), {},
+                    ExtractFolder(Book().Path));
 }
 
 void TForm34::DeleteRow()

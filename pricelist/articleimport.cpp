@@ -12,6 +12,7 @@
 #include "pricelist/articlecardtools.h"
 #include "pricelist/articledescriptions.h"
 #include "pricelist/articleindex.h"
+#include "pricelist/importsourcetext.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistparams.h"
 #include "pricelist/unitsofmeasure.h"
@@ -284,7 +285,7 @@ bool LoadUnitConversionTable(const QString& path, UnitConversionTable& table)
     return true;
 }
 
-bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& table)
+bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& table, QString* error)
 {
     int last = -1;
     for (int i = 0; i < table.size(); ++i)
@@ -296,7 +297,7 @@ bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& tab
             continue;
         lines << table[i].Read << table[i].Assign;
     }
-    return WriteTextFileLines(path, lines);
+    return WriteTextFileLines(path, lines, error);
 }
 
 QString ConvertUnitOfMeasure(const QString& text, UnitConversionTable& table, bool update, bool onlyLonger,
@@ -388,9 +389,9 @@ QStringList ImportLayoutLines(const ImportLayout& l)
     return lines;
 }
 
-bool SaveImportLayoutFile(const QString& path, const ImportLayout& layout)
+bool SaveImportLayoutFile(const QString& path, const ImportLayout& layout, QString* error)
 {
-    return WriteTextFileLines(path, ImportLayoutLines(layout));
+    return WriteTextFileLines(path, ImportLayoutLines(layout), error);
 }
 
 bool LoadImportLayoutFile(const QString& path, ImportLayout& l, bool& badNumber)
@@ -435,7 +436,7 @@ bool LoadImportLayoutFile(const QString& path, ImportLayout& l, bool& badNumber)
 QString DecodeImportText(const QByteArray& bytes)
 {
     if (bytes.startsWith("\xEF\xBB\xBF"))
-        return QString::fromUtf8(bytes.constData() + 3, bytes.size() - 3);
+        return DecodeImportBytes(bytes.constData() + 3, bytes.size() - 3, ImportTextEncoding::Utf8WithMark);
     bool ascii = true;
     for (char c : bytes)
         if (static_cast<unsigned char>(c) >= 0x80) {

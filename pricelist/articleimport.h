@@ -89,7 +89,7 @@ QString UnitConversionFile(); // TabConUM.Tab in the program folder
 bool LoadUnitConversionTable(const QString& path, UnitConversionTable& table);
 // Rows up to the last one with a unit read, skipping rows blank on both sides; false when the
 // file could not be written (the old one is then kept).
-bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& table);
+bool SaveUnitConversionTable(const QString& path, const UnitConversionTable& table, QString* error = nullptr);
 // A unit found in a text through the table; `appendToDescription` receives the found unit when
 // its row asks for it. With `update`, an unknown unit is added to the table.
 QString ConvertUnitOfMeasure(const QString& text, UnitConversionTable& table, bool update, bool onlyLonger,
@@ -103,10 +103,10 @@ QStringList ImportLayoutLines(const ImportLayout& layout);
 // the same target. False when the file cannot be opened (the layout is then unchanged);
 // `badNumber` is set when an integer could not be read.
 bool LoadImportLayoutFile(const QString& path, ImportLayout& layout, bool& badNumber);
-bool SaveImportLayoutFile(const QString& path, const ImportLayout& layout);
+bool SaveImportLayoutFile(const QString& path, const ImportLayout& layout, QString* error = nullptr);
 
-// Lines of a source text decoded as UTF-8 (with or without its mark) when it is valid UTF-8,
-// else as Windows-1252.
+// A source text decoded as UTF-8 when it is valid UTF-8, after a byte-order mark as UTF-8 with its
+// stray bytes read as Windows-1252 (ImportTextEncoding), else as Windows-1252.
 QString DecodeImportText(const QByteArray& bytes);
 
 struct ImportProgress

@@ -14,13 +14,13 @@
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
 #include "platform/atomicsave.h"
-#include "platform/cp1252.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
 #include "platform/winfs.h"
 #include "pricelist/articleindex.h"
+#include "pricelist/importsourcetext.h"
 #include "pricelist/pricelistfiles.h"
 #include "pricelist/unitsofmeasure.h"
 #include "pricelist/unitsofmeasurewindow.h"
@@ -28,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
@@ -708,11 +709,17 @@ void TFormImportaArtc::LoadImportParameters()
     UpdateVisibilities();
 }
 
-void TFormImportaArtc::SaveImportParameters()
+bool TFormImportaArtc::SaveImportParameters()
 {
     if (IsBlank(Edit_FilePar->text()))
         Edit_FilePar->setText(QStringLiteral("ImportaPrez"));
-    SaveImportLayoutFile(ImportLayoutFilePath(Edit_FilePar->text()), Layout());
+    const QString path = ResolveCaseInsensitive(ImportLayoutFilePath(Edit_FilePar->text()));
+    QString error;
+    if (SaveImportLayoutFile(path, Layout(), &error))
+        return true;
+    ReportError(QStringLiteral("Parametri dell'importazione non salvati [") + QDir::toNativeSeparators(path) +
+                QStringLiteral("]: ") + error);
+    return false;
 }
 
 void TFormImportaArtc::ReadLayoutFileChosen()
@@ -742,7 +749,12 @@ void TFormImportaArtc::SaveConversionTable()
     if (!CheckModuleAccess(ModuleUtilities, true, true))
         return;
     StringGrid_TabConv->SetEditorMode(false);
-    SaveUnitConversionTable(ProgramFilePath(QStringLiteral("TabConUM.Tab")), Table());
+    // The file the table was read from.
+    const QString path = UnitConversionFile();
+    QString error;
+    if (!SaveUnitConversionTable(path, Table(), &error))
+        ReportError(QStringLiteral("Tabella di conversione non salvata [") + QDir::toNativeSeparators(path) +
+                    QStringLiteral("]: ") + error);
 }
 
 void TFormImportaArtc::ChooseUnitForRow(int row)
@@ -796,10 +808,15 @@ void TFormImportaArtc::BrowseSource()
     CountSourceLines();
 }
 
+QString TFormImportaArtc::LineCountText(const QString& file)
+{
+    const int n = IsBlank(file) ? 0 : CountTextFileLines(file);
+    return n > 0 ? QStringLiteral(" (") + QString::number(n) + QStringLiteral(" righe)") : QString();
+}
+
 void TFormImportaArtc::CountSourceLines()
 {
-    const int n = IsBlank(Edit3->text()) ? 0 : CountTextFileLines(Edit3->text());
-    const QString count = n > 0 ? QStringLiteral(" (") + QString::number(n) + QStringLiteral(" righe)") : QString();
+    const QString count = LineCountText(Edit3->text());
     Label1->setText(QStringLiteral("Importa le voci dal file di testo:") + count);
     GroupBox7->setTitle(QStringLiteral(" File da imporare:") + count + QStringLiteral(" "));
 }
@@ -841,6 +858,13 @@ void TFormImportaArtc::reject()
     QDialog::reject();
 }
 
+void TFormImportaArtc::done(int result)
+{
+    if (CheckBox[17]->isChecked() && !SaveImportParameters())
+        return;
+    QDialog::done(result);
+}
+
 void TFormImportaArtc::ShowSourceInEditor()
 {
     const QString name = Edit3->text();
@@ -851,17 +875,29 @@ void TFormImportaArtc::ShowSourceInEditor()
         QByteArray bytes;
         if (OpenRegularFileForReading(file, shown_.File))
             bytes = file.readAll();
-        shown_.Identity = IdentityOfFile(shown_.File);
-        shown_.Bom = bytes.startsWith("\xEF\xBB\xBF");
-        const QString text = DecodeImportText(bytes);
-        shown_.Utf8 = shown_.Bom || (text != QString::fromLatin1(bytes) && text.toUtf8() == bytes);
-        JvEditor1->setPlainText(text);
+        // A file not read whole is no text read: "Salva" asks before it writes over it.
+        if (file.isOpen() && file.error() == QFileDevice::NoError) {
+            shown_.Source = ImportSourceText(bytes);
+            shown_.Identity = IdentityOfFile(shown_.File);
+        } else {
+            ReportError(QStringLiteral("File ") + name + QStringLiteral(" non leggibile"));
+        }
+        JvEditor1->setPlainText(shown_.Source.EditorText());
     } else {
         JvEditor1->clear();
         ReportError(QStringLiteral("File ") + name + QStringLiteral(" non trovato"));
     }
+    shown_.Source.SetShownLines(EditorLines());
     FillTestGrid();
     UpdateLineNumber();
+}
+
+QStringList TFormImportaArtc::EditorLines() const
+{
+    QStringList lines;
+    for (QTextBlock block = JvEditor1->document()->begin(); block.isValid(); block = block.next())
+        lines << block.text();
+    return lines;
 }
 
 void TFormImportaArtc::FillTestGrid()
@@ -871,7 +907,8 @@ void TFormImportaArtc::FillTestGrid()
     const int n = GreatestReadPosition(l);
     if (n < 1)
         return;
-    const QStringList lines = JvEditor1->toPlainText().split(QLatin1Char('\n'));
+    // The lines the run reads in the text as "Salva" would write it.
+    const QStringList lines = SplitImportLines(DecodeImportText(shown_.Source.BytesFor(EditorLines())));
     const bool lineMode = l.RadioGroup4 == LineModeDelimiterItem;
     const QString delimiter = DelimiterOfItem(l.RadioGroup4);
     const QStringList texts = lineMode ? QStringList() : SplitArticleTexts(lines, l, 100);
@@ -925,13 +962,7 @@ void TFormImportaArtc::SaveEditorToSource()
     const bool readFromIt = shown_.Identity && IdentityOfFile(target) == shown_.Identity;
     if (!readFromIt && !ConfirmOverwrite(target))
         return;
-    QStringList lines = JvEditor1->toPlainText().split(QLatin1Char('\n'));
-    // The editor's last line end starts no line of the file.
-    if (lines.size() > 1 && lines.constLast().isEmpty())
-        lines.removeLast();
-    QByteArray bytes = shown_.Bom ? QByteArray("\xEF\xBB\xBF") : QByteArray();
-    for (const QString& line : lines)
-        bytes += (shown_.Utf8 ? line.toUtf8() : ToCp1252(line)) + "\r\n";
+    const QByteArray bytes = shown_.Source.BytesFor(EditorLines());
     QString error;
     if (!SaveFileAtomically(target, bytes, &error)) {
         ReportError(IsBlank(error) ? QStringLiteral("Errore nella scrittura del file ") + target : error);
@@ -939,7 +970,17 @@ void TFormImportaArtc::SaveEditorToSource()
     }
     shown_.File = target;
     shown_.Identity = IdentityOfFile(target);
+    shown_.Source = ImportSourceText(bytes);
+    // A character the file's encoding has not is shown as the file holds it.
+    if (EditorLines() != shown_.Source.EditorText().split(QLatin1Char('\n')))
+        JvEditor1->setPlainText(shown_.Source.EditorText());
+    shown_.Source.SetShownLines(EditorLines());
     CountSourceLines();
+    if (!IsSameFile(target, ResolveCaseInsensitive(Edit3->text()))) {
+        GroupBox7->setTitle(QStringLiteral(" File da imporare:") + LineCountText(target) + QStringLiteral(" "));
+        ShowNotice(QStringLiteral("Testo salvato nel file letto con \"Visualizza\": ") + target +
+                   QStringLiteral("\nIl file da importare indicato è un altro: ") + Edit3->text());
+    }
 }
 
 void TFormImportaArtc::UpdateLineNumber()
@@ -1026,8 +1067,6 @@ void ShowImportArticles(int slot)
     OpenWizard = &form;
     form.Prepare();
     DialogHook::ExecModal(&form);
-    if (form.CheckBox[17]->isChecked())
-        form.SaveImportParameters();
     ImportLayoutFile = form.Edit_FilePar->text();
     OpenWizard = nullptr;
 }

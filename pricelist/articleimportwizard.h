@@ -4,6 +4,7 @@
 // Created for each use.
 #include "platform/winfs.h"
 #include "pricelist/articleimport.h"
+#include "pricelist/importsourcetext.h"
 
 #include <QDialog>
 #include <array>
@@ -43,7 +44,8 @@ public:
     void GoToPage(int page);
     void UpdateVisibilities();
     void LoadImportParameters();
-    void SaveImportParameters();
+    // False when the layout file could not be written (told).
+    bool SaveImportParameters();
     void LoadConversionTable();
     void SaveConversionTable();
     void CountSourceLines();
@@ -53,6 +55,9 @@ public:
     bool StopRequested() const { return stop_; }
     bool Running() const { return running_; }
     void reject() override;
+    // Closing with "Salva i parametri in modo automatico" ticked saves the layout first; a save that
+    // fails keeps the window open with its data.
+    void done(int result) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     int Slot() const { return slot_; }
 
@@ -116,14 +121,17 @@ private:
     void ShowSourceInEditor();
     void SaveEditorToSource();
     void UpdateLineNumber();
+    // The editor's lines as it holds them (its blocks, every character kept).
+    QStringList EditorLines() const;
+    // " (n righe)" for a file of n lines, empty for none.
+    static QString LineCountText(const QString& file);
 
     // The file whose text the test page's editor shows ("Visualizza"), where its "Salva" writes.
     struct ShownText
     {
         QString File;
         std::optional<FileIdentity> Identity; // of the file read; none when none was
-        bool Utf8 = false;
-        bool Bom = false;
+        ImportSourceText Source;              // its bytes, matched with the editor's lines
     };
     ShownText shown_;
     int slot_ = 1;

@@ -17,7 +17,6 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -211,7 +210,7 @@ TFormExpoSt::TFormExpoSt(QWidget* parent) : PositionedDialog(QStringLiteral("For
     connect(ParameterFileEdit, &QLineEdit::textChanged, this, &TFormExpoSt::UpdateControls);
     connect(BrowseOutputButton, &QPushButton::clicked, this, &TFormExpoSt::BrowseOutputFile);
     connect(ReadParametersButton, &QPushButton::clicked, this, &TFormExpoSt::ReadParametersFromChosenFile);
-    connect(SaveParametersButton, &QPushButton::clicked, this, &TFormExpoSt::SaveExportParameters);
+    connect(SaveParametersButton, &QPushButton::clicked, this, [this] { SaveExportParameters(); });
     connect(ButtonEsporta, &QPushButton::clicked, this, [this] {
         if (ExportWizardData())
             accept();
@@ -357,18 +356,12 @@ void TFormExpoSt::ShowExportFieldLabels()
 
 QString TFormExpoSt::OutputFolder() const
 {
-    // Where "Sfoglia..." starts: the exported document's folder, or the one the working folder
-    // setting chooses.
-    const QString folder = DialogInitialFolder(QString(), DocumentFolder, DocumentFolder);
-    return IsNotBlank(folder) ? folder : DocumentsFolder();
+    return ExportOutputFolder(DocumentFolder);
 }
 
 QString TFormExpoSt::OutputFilePath() const
 {
-    const QString name = AddDefaultExtension(OutputFileEdit->text(), QStringLiteral("txt"));
-    // A name without a folder goes where "Sfoglia..." starts, not wherever the program happens to run.
-    const bool absolute = QFileInfo(NativePath(name)).isAbsolute();
-    return ResolveCaseInsensitive(absolute ? name : CombinePath(OutputFolder(), name));
+    return ExportOutputPath(OutputFolder(), AddDefaultExtension(OutputFileEdit->text(), QStringLiteral("txt")));
 }
 
 bool TFormExpoSt::ExportWizardData()
@@ -397,7 +390,7 @@ bool TFormExpoSt::ExportWizardData()
     exportedLengths_ = p.Lengths;
     ProgressBar->hide();
     if (written)
-        ShowMessageDialog(windowTitle(), QStringLiteral("Esportazione dati terminata"));
+        ShowMessageDialog(windowTitle(), ExportFinishedText(path));
     return written;
 }
 
@@ -412,18 +405,36 @@ void TFormExpoSt::LoadExportParameters()
     ShowNumericDataError(bad, path);
 }
 
-void TFormExpoSt::SaveExportParameters()
+bool TFormExpoSt::SaveExportParameters(bool* declined)
 {
+    if (declined)
+        *declined = false;
     const QString path = ResolveCaseInsensitive(ExportParameterFilePath(ParameterFileEdit->text()));
     // A parameter file is rewritten at every close with its option ticked; a file of another kind is
     // asked about first.
     const QString parameters = QStringLiteral("fpe");
     const bool parameterFile = HasOwnExtension(FileNameLeadsTo(path), parameters);
-    if (!RefuseOwnFile(path, parameters) || !CheckExportFileCanBeCreated(path) ||
-        (!parameterFile && !ConfirmOverwrite(path)))
+    if (!RefuseOwnFile(path, parameters) || !CheckExportFileCanBeCreated(path))
+        return false;
+    if (!parameterFile && !ConfirmOverwrite(path)) {
+        if (declined)
+            *declined = true;
+        return false;
+    }
+    QString error;
+    if (!WriteExportParameterFile(path, Parameters(), &error)) {
+        ReportError(QStringLiteral("Parametri non salvati [") + path + QStringLiteral("]: ") + error);
+        return false;
+    }
+    return true;
+}
+
+void TFormExpoSt::done(int result)
+{
+    bool declined = false;
+    if (AutoSaveCheck->isChecked() && !SaveExportParameters(&declined) && !declined)
         return;
-    if (!WriteExportParameterFile(path, Parameters()))
-        ReportError(QStringLiteral("Parametri non salvati [") + path + QStringLiteral("]"));
+    PositionedDialog::done(result);
 }
 
 void TFormExpoSt::ReadParametersFromChosenFile()
@@ -488,7 +499,5 @@ void RunExportWizard(const QString& documentFolder)
     w.LoadExportParameters();
     w.ParameterFileEdit->setText(ExportParameterFileName);
     DialogHook::ExecModal(&w);
-    if (w.AutoSaveCheck->isChecked())
-        w.SaveExportParameters();
     ExportParameterFileName = w.ParameterFileEdit->text();
 }

@@ -72,9 +72,15 @@ public:
     // True when the file was written; refused, declined or failed, the window stays open.
     bool ExportWizardData();
     void LoadExportParameters();
-    void SaveExportParameters();
+    // False when the parameters were refused or could not be written (told), or the question
+    // before writing over a file of another kind was answered "No" (`declined`).
+    bool SaveExportParameters(bool* declined = nullptr);
     void ReadParametersFromChosenFile();
     void BrowseOutputFile();
+
+    // Closing with "Salva i parametri in modo automatico" ticked saves them first; a save refused or
+    // failed keeps the window open with its choices.
+    void done(int result) override;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -670,7 +670,7 @@ void TFormAntStGrf::ChooseFont(int which)
 void TFormAntStGrf::Export()
 {
     // The export takes the data grid's titles (row 1) and rows, as shown and edited.
-    ShowGridExport(*data_, data_->ColCount(), LastRow + 1, 1, TrimBlanks(EditTitolo->text()));
+    ShowGridExport(*data_, data_->ColCount(), LastRow + 1, 1, TrimBlanks(EditTitolo->text()), DocumentFolder);
 }
 
 QString AskPdfFileName(const QString& defaultName)
@@ -725,7 +725,7 @@ void OutputGridReport(TFormAntStGrf& form)
 
 void RunGraphicGridReport(GridData& grid, int lastRow, int ruleRow, int headerNotes, int footerNotes, int orientation,
                           const GridTextColumns& textColumns, QString& columnMask, const QString& settingsName,
-                          const QString& title)
+                          const QString& title, const QString& documentFolder)
 {
     const QString path = GridReportSettingsPath(settingsName);
     const bool tickAll = IsBlank(columnMask);
@@ -735,6 +735,7 @@ void RunGraphicGridReport(GridData& grid, int lastRow, int ruleRow, int headerNo
     TFormAntStGrf form;
     form.TextColumns = textColumns;
     form.RuleRow = ruleRow;
+    form.DocumentFolder = documentFolder;
     // Without a settings file the layout of the last run stands (the defaults at the first).
     GridReportOptions options;
     options.Settings = GridReportSettings;

@@ -63,6 +63,7 @@ public:
     GridTextColumns TextColumns;
     int LastRow = 0;
     int RuleRow = 0;
+    QString DocumentFolder; // of the document the table shows, for "Esporta"; may be empty
 
     QTabWidget* PageControl1 = nullptr;
     QSpinBox* EditCopie = nullptr;
@@ -130,7 +131,7 @@ void ResetGridReportPrinter();
 // Runs the graphic grid report; the caller's grid is never changed.
 void RunGraphicGridReport(GridData& grid, int lastRow, int ruleRow, int headerNotes, int footerNotes, int orientation,
                           const GridTextColumns& textColumns, QString& columnMask, const QString& settingsName,
-                          const QString& title);
+                          const QString& title, const QString& documentFolder = QString());
 
 // The save dialog "Nome da dare alla stampa in pdf"; empty when cancelled.
 QString AskPdfFileName(const QString& defaultName);

@@ -1,5 +1,6 @@
 #include "reports/gridexport.h"
 
+#include "core/globaldata.h"
 #include "core/globalhelpers.h"
 #include "core/messages.h"
 #include "core/numberformat.h"
@@ -248,9 +249,27 @@ bool ReadExportParameterFile(const QString& path, ExportParameters& p, bool& bad
     return true;
 }
 
-bool WriteExportParameterFile(const QString& path, const ExportParameters& p)
+bool WriteExportParameterFile(const QString& path, const ExportParameters& p, QString* error)
 {
-    return WriteTextFileLines(path, ExportParameterLines(p));
+    return WriteTextFileLines(path, ExportParameterLines(p), error);
+}
+
+QString ExportOutputFolder(const QString& documentFolder)
+{
+    const QString folder = DialogInitialFolder(QString(), documentFolder, documentFolder);
+    return IsNotBlank(folder) ? folder : DocumentsFolder();
+}
+
+QString ExportOutputPath(const QString& folder, const QString& name)
+{
+    // Not wherever the program happens to run.
+    const bool whole = QFileInfo(NativePath(name)).isAbsolute();
+    return ResolveCaseInsensitive(whole ? name : CombinePath(folder, name));
+}
+
+QString ExportFinishedText(const QString& path)
+{
+    return QStringLiteral("Esportazione dati terminata nel file ") + path;
 }
 
 bool CanCreateExportFile(const QString& path)

@@ -64,7 +64,16 @@ QStringList ExportParameterLines(const ExportParameters& parameters);
 // Reads the five sections; false when the file cannot be opened (parameters untouched).
 // A bad number sets badNumber and reads as 0.
 bool ReadExportParameterFile(const QString& path, ExportParameters& parameters, bool& badNumber);
-bool WriteExportParameterFile(const QString& path, const ExportParameters& parameters);
+bool WriteExportParameterFile(const QString& path, const ExportParameters& parameters, QString* error = nullptr);
+
+// The folder an export named without one goes to, where its "Sfoglia..." starts: the exported
+// document's folder, or the one the working folder setting chooses.
+QString ExportOutputFolder(const QString& documentFolder);
+// The file an export's name stands for: a name with its whole path is that file, any other lies in
+// `folder`; found whatever its case, since that is the file asked about and written.
+QString ExportOutputPath(const QString& folder, const QString& name);
+// The notice at the end of an export, naming the file it wrote.
+QString ExportFinishedText(const QString& path);
 
 // Whether a file can be created at the path (its folder exists and the file can be written).
 bool CanCreateExportFile(const QString& path);

@@ -11,7 +11,6 @@
 #include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
-#include "platform/winfs.h"
 #include "reports/gridexport.h"
 
 #include <QApplication>
@@ -178,6 +177,8 @@ void TFormExpTot::Prepare(const QString& title)
     SeparatorList->setCurrentIndex(Clamp(s.QualifierIndex, 0, int(SeparatorItems.size()) - 1));
     FileNameEdit->setText(s.SameFileName ? s.ExportFileName : KeepFileNameChars(title) + QStringLiteral(".txt"));
     FolderEdit->setText(s.ExportFolder);
+    // Left blank, the folder is the one "Sfoglia ..." starts in: shown, not stored.
+    FolderEdit->setPlaceholderText(ExportOutputFolder(DocumentFolder));
     Pages->setCurrentWidget(PageParametri);
     UpdateControls();
 }
@@ -207,11 +208,14 @@ void TFormExpTot::StoreSettings() const
     s.ExportColumnMask = mask;
 }
 
+QString TFormExpTot::OutputFolder() const
+{
+    return IsBlank(FolderEdit->text()) ? ExportOutputFolder(DocumentFolder) : FolderEdit->text();
+}
+
 bool TFormExpTot::Export()
 {
-    // The file found, whatever the case of the name typed, is the one asked about and written.
-    const QString path =
-        ResolveCaseInsensitive(CombinePath(FolderEdit->text(), AddDefaultExtension(FileNameEdit->text(), "txt")));
+    const QString path = ExportOutputPath(OutputFolder(), AddDefaultExtension(FileNameEdit->text(), "txt"));
     if (!RefuseOwnFile(path) || !CheckExportFileCanBeCreated(path) || !ConfirmOverwrite(path))
         return false;
     TGridExportSettings settings;
@@ -232,7 +236,7 @@ bool TFormExpTot::Export()
     }
     if (!written)
         return false;
-    ShowNotice(QStringLiteral("Esportazione dati terminata"));
+    ShowNotice(ExportFinishedText(path));
     return true;
 }
 
@@ -242,7 +246,7 @@ void TFormExpTot::BrowseFile()
     dialog.Title = QStringLiteral("Nome da dare al file di testo dove verranno esportati i dati");
     dialog.Filter = QStringLiteral("File testo *.txt|*.txt|Tutti i file *.*|*.*");
     dialog.DefaultExt = QStringLiteral("txt");
-    dialog.InitialDir = FolderEdit->text();
+    dialog.InitialDir = OutputFolder();
     dialog.FileName = FileNameEdit->text();
     // The file is asked about when "Esporta" writes it, not twice.
     if (!ExecuteSaveDialog(dialog) || !RefuseOwnFile(dialog.FileName))
@@ -259,9 +263,11 @@ void TFormExpTot::BrowseFolder()
     FolderEdit->setText(folder);
 }
 
-void ShowGridExport(const GridData& grid, int columnCount, int lastRow, int firstRow, const QString& title)
+void ShowGridExport(const GridData& grid, int columnCount, int lastRow, int firstRow, const QString& title,
+                    const QString& documentFolder)
 {
     TFormExpTot window;
+    window.DocumentFolder = documentFolder;
     const int cols = Clamp(columnCount, 1, 999);
     const int rows = qMax(1, lastRow - firstRow + 1);
     window.Data.SetColCount(cols);

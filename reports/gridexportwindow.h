@@ -41,10 +41,13 @@ public:
     QPushButton* FileNameButton = nullptr;
     QPushButton* ButtonEsporta = nullptr;
     QPushButton* ButtonChiudi = nullptr;
+    QString DocumentFolder; // of the document whose table is exported; may be empty
 
     // Fills the window from the grid copy and the last settings.
     void Prepare(const QString& title);
     void UpdateControls();
+    // Where the file goes: the folder typed or chosen, or, left blank, where "Sfoglia ..." starts.
+    QString OutputFolder() const;
     // Writes the file; false when nothing was written.
     bool Export();
     void StoreSettings() const;
@@ -55,5 +58,8 @@ private:
     bool dataShown_ = false;
 };
 
-// Copies rows firstRow..lastRow of the grid and runs "Esporta" modally.
-void ShowGridExport(const GridData& grid, int columnCount, int lastRow, int firstRow, const QString& title);
+// Copies rows firstRow..lastRow of the grid and runs "Esporta" modally. documentFolder: the folder of
+// the document the table shows, where the file goes when no folder is given and the dialogs follow the
+// document.
+void ShowGridExport(const GridData& grid, int columnCount, int lastRow, int firstRow, const QString& title,
+                    const QString& documentFolder = QString());

@@ -30,8 +30,8 @@ QStringList& Buffer()
 GraphicGridReportPass DefaultGraphicPass()
 {
     return [](const GraphicGridReportRequest& r) {
-        RunGraphicGridReport(*r.grid, r.lastRow, r.ruleRow, r.headerNotes, r.footerNotes, r.orientation,
-                             r.textColumns, *r.columnMask, r.settingsName, r.title);
+        RunGraphicGridReport(*r.grid, r.lastRow, r.ruleRow, r.headerNotes, r.footerNotes, r.orientation, r.textColumns,
+                             *r.columnMask, r.settingsName, r.title, r.documentFolder);
     };
 }
 
@@ -69,6 +69,7 @@ struct ReportCall
     const QString& title;
     bool hasHeader, hasFooter;
     const GridReportFit& fit;
+    const QString& documentFolder;
 };
 
 void WriteNotes(const QString& letter)
@@ -112,6 +113,7 @@ void RunGraphicPass(const ReportCall& call)
     request.columnMask = &call.columnMask;
     request.settingsName = GridReportSettingsName();
     request.title = call.title;
+    request.documentFolder = call.documentFolder;
     GraphicPass()(request);
 }
 
@@ -190,7 +192,8 @@ int FindLastFilledRow(const GridData& grid, int columnA, int columnB)
 
 void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColumn, int firstRow, int lastRow,
                      int ruleRow, const GridTextColumns& textColumns, QString& columnMask, const QString& title,
-                     const QString& headerText, const QString& footerText, const GridReportFit& fit)
+                     const QString& headerText, const QString& footerText, const GridReportFit& fit,
+                     const QString& documentFolder)
 {
     ClearNotesBuffer();
     for (const QString& line : SplitAtBars(headerText))
@@ -218,7 +221,8 @@ void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColu
                           title,
                           IsNotBlank(headerText),
                           IsNotBlank(footerText),
-                          fit};
+                          fit,
+                          documentFolder};
     LoadGridReportMode(reportId);
     do {
         GridReportPassMode = GridReportGraphicMode;

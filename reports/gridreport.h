@@ -11,10 +11,12 @@ class GridData;
 // runs in text or graphic mode, remembered per report id. Header and footer texts use "|" between
 // lines. The column mask ("S" printed, "N" left out, blank = "SSSSSSSSS") comes back with the
 // user's choice. The caller's grid is never changed. fit says how the text mode lays out a table
-// wider than its line.
+// wider than its line. documentFolder: the folder of the document the table shows, where the graphic
+// mode's "Esporta" puts a file named without a folder when the dialogs follow the document.
 void PrintGridReport(GridData& grid, int reportId, int firstColumn, int lastColumn, int firstRow, int lastRow,
                      int ruleRow, const GridTextColumns& textColumns, QString& columnMask, const QString& title,
-                     const QString& headerText, const QString& footerText, const GridReportFit& fit = {});
+                     const QString& headerText, const QString& footerText, const GridReportFit& fit = {},
+                     const QString& documentFolder = QString());
 
 // The last row above 0 whose cells in columns A and B are not both blank; 0 when none.
 int FindLastFilledRow(const GridData& grid, int columnA, int columnB);
@@ -56,6 +58,7 @@ struct GraphicGridReportRequest
     QString* columnMask = nullptr;
     QString settingsName;
     QString title;
+    QString documentFolder; // of the document the table shows; may be empty
 };
 using GraphicGridReportPass = std::function<void(const GraphicGridReportRequest& request)>;
 void SetGraphicGridReportPass(GraphicGridReportPass pass);

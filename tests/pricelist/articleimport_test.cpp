@@ -757,6 +757,10 @@ TEST(ArticleImportText, DecodesUtf8OrWindows1252)
                                "citt\xC3\xA0"),
               QString::fromUtf8("città"));
     EXPECT_EQ(DecodeImportText("\x93x\x94"), QString::fromUtf8("“x”"));
+    // After the mark a byte that starts no UTF-8 character is the Windows-1252 one, not a character lost.
+    EXPECT_EQ(DecodeImportText("\xEF\xBB\xBF"
+                               "citt\xE0 \xC3\xA0 \x80"),
+              QString::fromUtf8("città à €"));
 }
 
 } // namespace

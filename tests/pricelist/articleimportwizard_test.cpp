@@ -14,10 +14,12 @@
 #include "support/bytes.h"
 #include "support/dialogs.h"
 #include "support/generatedtariff.h"
+#include "support/gridtyping.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -373,3 +375,167 @@ TEST_F(ImportWizardTest, ASecondPressDuringARunStartsNothing)
 }
 
 } // namespace
+
+namespace {
+
+// Text typed at the end of the editor's first line.
+void TypeAtEndOfFirstLine(TFormImportaArtc* form, const QString& text)
+{
+    form->JvEditor1->setFocus();
+    QTest::keyClick(form->JvEditor1, Qt::Key_Home, Qt::ControlModifier);
+    QTest::keyClick(form->JvEditor1, Qt::Key_End);
+    QTest::keyClicks(form->JvEditor1, text);
+}
+
+} // namespace
+
+// "Visualizza" then "Salva" with nothing typed leaves the file byte for byte, whatever its encoding, line ends and
+// characters; an edit keeps the file's encoding and line ends, and the bytes of the lines it left alone. The test
+// grid shows the lines as the run reads them.
+TEST_F(ImportWizardTest, TestPageSaveKeepsWhatWasNotEdited)
+{
+    const struct
+    {
+        const char* name;
+        QByteArray bytes;
+        bool firstLine; // typed at the end of the first line, else at the end of the text
+        QString typed;
+        QByteArray edited;
+    } cases[] = {
+        {"Windows-1252, no-break space, CR LF",
+         "A.1\tMuro\xA0"
+         "a secco\r\nB.2\tcaff\xE8\r\n",
+         false, "C.3",
+         "A.1\tMuro\xA0"
+         "a secco\r\nB.2\tcaff\xE8\r\nC.3\r\n"},
+        {"UTF-8, line and paragraph separators, LF, no last line end",
+         "A.1\tScavo\xE2\x80\xA8"
+         "bis\tmc\nB.2\tx\xE2\x80\xA9y\xC2\xA0z\tm",
+         false, "q",
+         "A.1\tScavo\xE2\x80\xA8"
+         "bis\tmc\nB.2\tx\xE2\x80\xA9y\xC2\xA0z\tmq"},
+        {"UTF-8 after its mark with stray bytes, lone CR",
+         "\xEF\xBB\xBF"
+         "A.1\tcitt\xE0\rB.2\t\xC3\xA0\x81\r",
+         true, "!",
+         "\xEF\xBB\xBF"
+         "A.1\tcitt\xC3\xA0!\rB.2\t\xC3\xA0\x81\r"},
+        {"a character the editor takes as a frame mark",
+         "a\xEF\xB7\x90"
+         "b\r\n",
+         false, "c",
+         "a\xEF\xB7\x90"
+         "b\r\nc\r\n"},
+        {"empty", "", false, "x", "x\r\n"},
+    };
+    for (const auto& c : cases)
+        programFolder.WriteFile(QStringLiteral("%1.txt").arg(&c - cases), c.bytes);
+    Open([&](TFormImportaArtc* form) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString file = ProgramFilePath(QStringLiteral("%1.txt").arg(&c - cases));
+            ShowSource(form, file);
+            Press(form->JvXPButton[2]);
+            EXPECT_EQ(ReadWholeFile(file), c.bytes);
+            if (c.firstLine)
+                TypeAtEndOfFirstLine(form, c.typed);
+            else
+                TypeAtEnd(form, c.typed);
+            Press(form->JvXPButton[2]);
+            EXPECT_EQ(ReadWholeFile(file), c.edited);
+        }
+        // The separators inside a line are no line ends to the run.
+        ShowSource(form, ProgramFilePath("1.txt"));
+        EXPECT_EQ(form->StringGrid1->Cells(1, 1), QString::fromUtf8("Scavo\u2028bis"));
+        EXPECT_EQ(form->StringGrid1->Cells(0, 2), "B.2");
+        EXPECT_EQ(form->StringGrid1->Cells(1, 2), QString::fromUtf8("x\u2029y\u00A0z"));
+    });
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
+}
+
+// When the source name names another file by then, the test page's "Salva" says which file it wrote, and its group
+// counts that file's lines; "Importa" still counts the source's.
+TEST_F(ImportWizardTest, TestPageSaveSaysWhichFileItWrote)
+{
+    programFolder.WriteFile("Sorgente.txt", "A\r\nB\r\n");
+    programFolder.WriteFile("Altro.txt", "1\r\n2\r\n3\r\n4\r\n5\r\n");
+    Open([&](TFormImportaArtc* form) {
+        ShowSource(form, ProgramFilePath("Sorgente.txt"));
+        TypeAtEnd(form, "C");
+        ShowPage(form, 3);
+        TypeOver(form->Edit3, ProgramFilePath("Altro.txt"));
+        ShowPage(form, 4);
+        Press(form->JvXPButton[2]);
+        ASSERT_EQ(MessagesShown("notice").size(), 1);
+        EXPECT_TRUE(MessagesShown("notice").first().contains(ProgramFilePath("Sorgente.txt")));
+        EXPECT_TRUE(MessagesShown("notice").first().contains(ProgramFilePath("Altro.txt")));
+        EXPECT_EQ(form->GroupBox7->title(), " File da imporare: (3 righe) ");
+        EXPECT_EQ(form->Label1->text(), "Importa le voci dal file di testo: (5 righe)");
+
+        // The file named is the one written: nothing more to say.
+        DialogHook::ClearMessages();
+        ShowSource(form, ProgramFilePath("Sorgente.txt"));
+        TypeAtEnd(form, "D");
+        Press(form->JvXPButton[2]);
+        EXPECT_TRUE(MessagesShown("notice").isEmpty());
+        EXPECT_EQ(form->GroupBox7->title(), " File da imporare: (4 righe) ");
+    });
+    EXPECT_EQ(ReadWholeFile(ProgramFilePath("Sorgente.txt")), QByteArray("A\r\nB\r\nC\r\nD\r\n"));
+    EXPECT_EQ(ReadWholeFile(ProgramFilePath("Altro.txt")), QByteArray("1\r\n2\r\n3\r\n4\r\n5\r\n"));
+}
+
+// The layout's "Salva", its save at closing and the conversion table's "Salva" tell a write that fails and leave the
+// file as it was; a closing whose save failed keeps the window open with what it shows.
+TEST_F(ImportWizardTest, SavesThatFailAreTold)
+{
+    programFolder.WriteFile("Mio.fpi", "vecchio\r\n");
+    programFolder.WriteFile("TabConUM.Tab", "M.Q.\r\nmq\r\n");
+    bool closed = false;
+    DialogHook::QueueModalAction([&](QDialog* dialog) {
+        auto* form = qobject_cast<TFormImportaArtc*>(dialog);
+        ASSERT_NE(form, nullptr);
+        ShowPage(form, 2);
+        TypeOver(form->Edit_FilePar, ProgramFilePath("Mio"));
+        SetAtomicSaveFailureAfterBytes(3);
+        Press(form->BitBtn_Salva);
+        SetAtomicSaveFailureAfterBytes(-1);
+        ASSERT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_TRUE(MessagesShown("error").first().startsWith("Errore: Parametri dell'importazione non salvati [" +
+                                                              ProgramFilePath("Mio.fpi") + "]: "));
+        EXPECT_EQ(ReadWholeFile(ProgramFilePath("Mio.fpi")), QByteArray("vecchio\r\n"));
+
+        DialogHook::ClearMessages();
+        ShowPage(form, 1);
+        PressCheckBox(form->CheckBox_UsaTabConv);
+        PressCell(form->StringGrid_TabConv, 1, 1);
+        Press(form->JvXPButton[7]); // "#"
+        SetAtomicSaveFailureAfterBytes(3);
+        Press(form->JvXPButton[4]);
+        SetAtomicSaveFailureAfterBytes(-1);
+        ASSERT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_TRUE(MessagesShown("error").first().startsWith("Errore: Tabella di conversione non salvata [" +
+                                                              ProgramFilePath("TabConUM.Tab") + "]: "));
+        EXPECT_EQ(ReadWholeFile(ProgramFilePath("TabConUM.Tab")), QByteArray("M.Q.\r\nmq\r\n"));
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(1, 1), "# mq");
+
+        DialogHook::ClearMessages();
+        ShowPage(form, 2);
+        PressCheckBox(form->CheckBox[17]);
+        TypeOver(form->Edit_FilePar, ProgramFilePath("manca/Mio"));
+        Press(form->BitBtn2n);
+        EXPECT_TRUE(form->isVisible());
+        ASSERT_EQ(MessagesShown("error").size(), 1);
+        EXPECT_TRUE(MessagesShown("error").first().contains(ProgramFilePath("manca/Mio.fpi")));
+        EXPECT_EQ(form->StringGrid_TabConv->Cells(1, 1), "# mq");
+
+        TypeOver(form->Edit_FilePar, ProgramFilePath("Mio"));
+        Press(form->BitBtn2n);
+        closed = !form->isVisible();
+    });
+    ShowImportArticles(1);
+    EXPECT_TRUE(closed);
+    EXPECT_EQ(ImportLayoutFile, ProgramFilePath("Mio"));
+    EXPECT_NE(ReadWholeFile(ProgramFilePath("Mio.fpi")), QByteArray("vecchio\r\n"));
+    EXPECT_FALSE(QFile::exists(ProgramFilePath("manca")));
+}

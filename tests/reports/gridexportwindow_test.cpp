@@ -1,8 +1,11 @@
 #include "reports/exportwizard.h"
+#include "reports/graphicgridwindow.h"
 #include "reports/gridexportwindow.h"
+#include "reports/gridreport.h"
 
 #include "core/messages.h"
 #include "core/settings.h"
+#include "platform/atomicsave.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
 #include "support/bytes.h"
@@ -34,6 +37,34 @@ GridData Source()
     g.SetRows(2, {"2", "Muro; a secco", "3,00"});
     g.SetRows(3, {"", "", ""});
     return g;
+}
+
+// The notice that ends an export, naming the file written.
+QString Finished(const QString& path)
+{
+    return QStringLiteral("Esportazione dati terminata nel file ") + path;
+}
+
+bool FinishedShown()
+{
+    for (const QString& text : DialogHook::MessageTexts())
+        if (text.startsWith(QLatin1String("Esportazione dati terminata")))
+            return true;
+    return false;
+}
+
+// The working folder settings, and where a name typed without a folder goes under each: beside the
+// document exported ("lavori"), in the working folder of fresh settings, in the program folder.
+const struct
+{
+    int mode;
+    const char* folder;
+} BareNameCases[] = {{2, "lavori/"}, {3, "Lavori/"}, {0, ""}};
+
+void MakeBareNameFolders(const TemporaryProgramFolder& folder)
+{
+    QDir().mkpath(folder.FilePath("lavori"));
+    QDir().mkpath(folder.FilePath("Lavori"));
 }
 
 class GridExportWindowTest : public ProgramFolderTest
@@ -70,7 +101,7 @@ TEST_F(GridExportWindowTest, EsportaWritesTheTickedColumnsAndKeepsTheChoices)
     ShowGridExport(grid, 3, 2, 0, "Lista / prova");
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("uscita.txt")),
               QByteArray("Nr;Descrizione;\r\n1;Scavo;\r\n2;\"Muro; a secco\";\r\n"));
-    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    EXPECT_EQ(MessagesShown("notice"), QStringList{Finished(programFolder.FilePath("uscita.txt"))});
     EXPECT_EQ(GridExportSettings.ExportColumnMask, QStringLiteral("SSN"));
     EXPECT_EQ(GridExportSettings.DelimiterIndex, 3);
     EXPECT_TRUE(GridExportSettings.ExportFileName.isEmpty()); // kept only with "same file name"
@@ -104,7 +135,7 @@ TEST_F(GridExportWindowTest, EsportaFixedWidthAndAFolderThatCannotBeWritten)
     ShowGridExport(grid, 3, 2, 0, "x");
     EXPECT_EQ(MessagesShown("error"), QStringList{QStringLiteral("Errore: Impossibile creare il file ") +
                                                   programFolder.FilePath("manca/fisso.txt")});
-    EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    EXPECT_FALSE(FinishedShown());
 }
 
 TEST_F(GridExportWindowTest, WizardExportsWithItsFieldsAndSavesItsParameters)
@@ -144,7 +175,7 @@ TEST_F(GridExportWindowTest, WizardExportsWithItsFieldsAndSavesItsParameters)
     });
     RunExportWizard(programFolder.Path());
     EXPECT_EQ(ReadWholeFile(out), QByteArray("'  A.01';\"x;y\";\r\n'B.0002';'zz';\r\n'      ';'';\r\n"));
-    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains(Finished(out)));
     ASSERT_TRUE(QFile::exists(programFolder.FilePath("Mio.fpe")));
 
     // A later run reads the saved parameters back; the fixed-width layout resets the delimiter.
@@ -237,7 +268,7 @@ protected:
         Press(esporta);
         EXPECT_EQ(MessagesShown("question"),
                   QStringList{QStringLiteral("Confermi riscrittura ") + programFolder.FilePath("vecchio.txt")});
-        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_FALSE(FinishedShown());
         EXPECT_EQ(ReadWholeFile(programFolder.FilePath("vecchio.txt")), QByteArray("vecchio"));
         EXPECT_TRUE(window->isVisible());
     }
@@ -278,7 +309,7 @@ TEST_F(ExportOverwriteTest, EsportaRefusesDocumentsAndAsksBeforeReplacingAFile)
     ShowGridExport(grid, 3, 2, 0, "t");
     EXPECT_EQ(ReadWholeFile(programFolder.FilePath("vecchio.txt")),
               QByteArray("1\tScavo\t12,50\t\r\n2\tMuro; a secco\t3,00\t\r\n"));
-    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains(Finished(programFolder.FilePath("vecchio.txt"))));
     ExpectDocumentsKept();
 }
 
@@ -317,7 +348,7 @@ TEST_F(ExportOverwriteTest, WizardRefusesDocumentsAndAsksBeforeReplacingAFile)
     RunExportWizard(programFolder.Path());
     EXPECT_TRUE(ReadWholeFile(programFolder.FilePath("vecchio.txt")).contains("A.01"))
         << ReadWholeFile(programFolder.FilePath("vecchio.txt")).toStdString();
-    EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+    EXPECT_TRUE(DialogHook::MessageTexts().contains(Finished(programFolder.FilePath("vecchio.txt"))));
     EXPECT_FALSE(QFile::exists(programFolder.FilePath("nuovo.txt")));
     ExpectDocumentsKept();
 }
@@ -407,14 +438,8 @@ protected:
 // where the program happens to run.
 TEST_F(ExportWizardTest, ABareNameGoesWhereSfogliaStarts)
 {
-    QDir().mkpath(programFolder.FilePath("lavori"));
-    QDir().mkpath(programFolder.FilePath("Lavori"));
-    const struct
-    {
-        int mode;
-        const char* folder;
-    } cases[] = {{2, "lavori/"}, {3, "Lavori/"}, {0, ""}};
-    for (const auto& c : cases) {
+    MakeBareNameFolders(programFolder);
+    for (const auto& c : BareNameCases) {
         SCOPED_TRACE(c.mode);
         WorkingFolderMode = c.mode;
         const QString name = QStringLiteral("prova%1.csv").arg(c.mode);
@@ -430,10 +455,11 @@ TEST_F(ExportWizardTest, ABareNameGoesWhereSfogliaStarts)
             Press(w->ButtonEsporta);
         });
         RunExportWizard(programFolder.FilePath("lavori"));
-        EXPECT_TRUE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_EQ(MessagesShown("message"), QStringList{Finished(programFolder.FilePath(c.folder + name))});
         EXPECT_TRUE(ReadWholeFile(programFolder.FilePath(c.folder + name)).contains("A.01"));
-        if (c.mode != 0)
+        if (c.mode != 0) {
             EXPECT_FALSE(QFile::exists(programFolder.FilePath(name)));
+        }
         DialogHook::ClearMessages();
     }
 }
@@ -454,7 +480,7 @@ TEST_F(ExportWizardTest, NoFieldTickedIsToldAndWritesNothing)
         TypeOver(w->OutputFileEdit, out);
         Press(w->ButtonEsporta);
         EXPECT_EQ(MessagesShown("error"), QStringList{"Errore: Nessun campo scelto da esportare"});
-        EXPECT_FALSE(DialogHook::MessageTexts().contains("Esportazione dati terminata"));
+        EXPECT_FALSE(FinishedShown());
         EXPECT_FALSE(QFile::exists(out));
         EXPECT_TRUE(w->isVisible());
 
@@ -465,4 +491,104 @@ TEST_F(ExportWizardTest, NoFieldTickedIsToldAndWritesNothing)
     });
     RunExportWizard(programFolder.Path());
     EXPECT_EQ(ReadWholeFile(out), QByteArray("scavo\r\n\r\n"));
+}
+
+// "Esporta" of the grid report with a bare name and no folder, as on fresh settings: the file goes where "Sfoglia
+// ..." starts by the working folder setting (beside the document whose table is printed, in the working folder, in
+// the program folder only when the setting says so), the window shows that folder, and the notice names the file.
+TEST_F(GridExportWindowTest, ABareNameFromTheGridReportGoesWhereSfogliaStarts)
+{
+    MakeBareNameFolders(programFolder);
+    for (const auto& c : BareNameCases) {
+        SCOPED_TRACE(c.mode);
+        WorkingFolderMode = c.mode;
+        GridReportModeFlags = QStringLiteral("SSSSSSSSS"); // report 9 opens in graphic mode
+        const QString name = QStringLiteral("tabella%1.csv").arg(c.mode);
+        const QString written = programFolder.FilePath(c.folder + name);
+        DialogHook::QueueModalAction([](QDialog* d) {
+            auto* report = qobject_cast<TFormAntStGrf*>(d);
+            ASSERT_NE(report, nullptr);
+            Press(report->ButtonEsporta);
+            Press(report->ButtonChiudi);
+        });
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormExpTot*>(d);
+            ASSERT_NE(w, nullptr);
+            EXPECT_TRUE(w->FolderEdit->text().isEmpty());
+            EXPECT_EQ(QDir::cleanPath(w->FolderEdit->placeholderText()), QFileInfo(written).absolutePath());
+            TypeOver(w->FileNameEdit, name);
+            Press(w->ButtonEsporta);
+        });
+        GridData grid = Source();
+        QString mask;
+        PrintGridReport(grid, 9, 0, 2, 0, 2, 0, GridTextColumns(), mask, "Tabella", "", "", {},
+                        programFolder.FilePath("lavori"));
+        EXPECT_EQ(ReadWholeFile(written), QByteArray("1\tScavo\t12,50\t\r\n2\tMuro; a secco\t3,00\t\r\n"));
+        EXPECT_EQ(MessagesShown("notice"), QStringList{Finished(written)});
+        if (c.mode != 0) {
+            EXPECT_FALSE(QFile::exists(programFolder.FilePath(name)));
+        }
+        EXPECT_TRUE(GridExportSettings.ExportFolder.isEmpty()); // the next table's document decides again
+        DialogHook::ClearMessages();
+    }
+}
+
+// Closing the wizard with "Salva i parametri in modo automatico" ticked saves them first: a save refused or failed is
+// told and keeps the window open with its choices; "No" to writing over a file of another kind closes it unwritten.
+TEST_F(ExportWizardTest, AClosingSaveThatFailsKeepsTheWindowOpen)
+{
+    programFolder.WriteFile("Mio.fpe", "vecchio");
+    programFolder.WriteFile("nota.txt", "nota");
+    const struct
+    {
+        const char* name;
+        const char* typed;
+        int failAfter;
+        const char* told; // empty: asked, and "No" answered
+    } cases[] = {
+        {"a folder not there", "manca/Mio.fpe", -1, "Errore: Impossibile creare il file "},
+        {"a disk that fills up", "Mio.fpe", 3, "Errore: Parametri non salvati ["},
+        {"a file of another kind", "nota.txt", -1, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString typed = programFolder.FilePath(c.typed);
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* w = qobject_cast<TFormExpoSt*>(d);
+            ASSERT_NE(w, nullptr);
+            GoToPage(w, 3);
+            TypeOver(w->ParameterFileEdit, typed);
+            if (!w->AutoSaveCheck->isChecked())
+                PressCheckBox(w->AutoSaveCheck);
+            TypeOver(w->OutputFileEdit, programFolder.FilePath("uscita.txt"));
+            if (!*c.told)
+                DialogHook::QueueAnswer(AnswerNo);
+            SetAtomicSaveFailureAfterBytes(c.failAfter);
+            Press(w->ButtonChiudi);
+            SetAtomicSaveFailureAfterBytes(-1);
+            if (!*c.told) {
+                EXPECT_EQ(MessagesShown("question"), QStringList{"Confermi riscrittura " + typed});
+                EXPECT_FALSE(w->isVisible());
+                return;
+            }
+            ASSERT_EQ(MessagesShown("error").size(), 1);
+            EXPECT_TRUE(MessagesShown("error").first().startsWith(c.told + typed))
+                << MessagesShown("error").first().toStdString();
+            EXPECT_TRUE(w->isVisible());
+            EXPECT_EQ(w->OutputFileEdit->text(), programFolder.FilePath("uscita.txt"));
+            TypeOver(w->ParameterFileEdit, programFolder.FilePath("Nuovo.fpe"));
+            Press(w->ButtonChiudi);
+            EXPECT_FALSE(w->isVisible());
+        });
+        RunExportWizard(programFolder.Path());
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("Mio.fpe")), QByteArray("vecchio"));
+        EXPECT_EQ(ReadWholeFile(programFolder.FilePath("nota.txt")), QByteArray("nota"));
+        if (*c.told) {
+            EXPECT_TRUE(ReadWholeFile(programFolder.FilePath("Nuovo.fpe")).contains("uscita.txt"));
+            EXPECT_EQ(ExportParameterFileName, programFolder.FilePath("Nuovo.fpe"));
+            QFile::remove(programFolder.FilePath("Nuovo.fpe"));
+        }
+        DialogHook::ClearMessages();
+    }
+    EXPECT_FALSE(QFile::exists(programFolder.FilePath("manca")));
 }
