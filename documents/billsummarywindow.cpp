@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "documents/billsummary.h"
 #include "documents/documentstate.h"
@@ -195,24 +196,24 @@ void TForm22::Fill(const QString& shownPath)
     total_ = RoundByFormatCode(bill_.amountCode, s.WorksTotal);
     safety_ = RoundByFormatCode(bill_.amountCode, s.SafetyTotal);
     net_ = RoundByFormatCode(bill_.amountCode, s.NetAmount);
-    Edit1->setText(AmountText(s.WorksTotal));
-    Edit4->setText(AmountText(s.SafetyTotal));
-    Edit3->setText(AmountText(s.NetAmount));
+    // The figures are shown rounded; those left alone go back whole (TakeBillSummaryForm). The
+    // working copies above are the figures as shown, the bases of what the window works out.
+    ShowFigureAs(*Edit1, AmountText(s.WorksTotal), s.WorksTotal);
+    ShowFigureAs(*Edit4, AmountText(s.SafetyTotal), s.SafetyTotal);
+    ShowFigureAs(*Edit3, AmountText(s.NetAmount), s.NetAmount);
     Label4->setVisible(bill_.safetyApart);
     Edit4->setVisible(bill_.safetyApart);
     if (s.ProjectPercent >= 0)
         RadioButton1->setChecked(true);
     else
         RadioButton2->setChecked(true);
-    Edit2->setText(FormatNumber(PercentCode, true, std::fabs(s.ProjectPercent)));
+    ShowFigureAs(*Edit2, FormatNumber(PercentCode, true, std::fabs(s.ProjectPercent)), std::fabs(s.ProjectPercent));
     const auto fillRows = [this](StringGrid* grid, auto& rows, FormatCode percentCode) {
         for (std::size_t i = 1; i < rows.size(); ++i) {
-            RRiepSomme& row = rows[i];
-            QString percent;
-            RoundAndFormatNumber(row.Perc, percentCode, true, percent);
+            const RRiepSomme& row = rows[i];
             grid->SetCells(BillSummaryDescCol, int(i), row.Desc);
-            grid->SetCells(BillSummaryPercentCol, int(i), percent);
-            grid->SetCells(BillSummaryAmountCol, int(i), AmountText(row.Imp));
+            ShowFigure(grid->Data(), BillSummaryPercentCol, int(i), row.Perc, percentCode, true);
+            grid->Data().SetCellFigure(BillSummaryAmountCol, int(i), AmountText(row.Imp), row.Imp);
         }
     };
     fillRows(StringGrid1, s.SumsAtDisposal, PercentCode);
@@ -431,17 +432,17 @@ void TForm22::TakeBillSummaryForm()
     EndGridEdits();
     bool failed = false;
     TBillSummary& s = shown_;
-    s.WorksTotal = ParseReal(Edit1->text(), bill_.amountCode, failed);
-    s.SafetyTotal = bill_.safetyApart ? ParseReal(Edit4->text(), bill_.amountCode, failed) : 0;
-    s.ProjectPercent = std::fabs(ParseReal(Edit2->text(), PercentCode, failed));
+    s.WorksTotal = TakeFigure(*Edit1, bill_.amountCode, failed);
+    s.SafetyTotal = bill_.safetyApart ? TakeFigure(*Edit4, bill_.amountCode, failed) : 0;
+    s.ProjectPercent = std::fabs(TakeFigure(*Edit2, PercentCode, failed));
     if (RadioButton2->isChecked())
         s.ProjectPercent = -s.ProjectPercent;
-    s.NetAmount = ParseReal(Edit3->text(), bill_.amountCode, failed);
+    s.NetAmount = TakeFigure(*Edit3, bill_.amountCode, failed);
     const auto takeRows = [&](StringGrid* grid, auto& rows) {
         for (std::size_t i = 1; i < rows.size(); ++i) {
             rows[i].Desc = grid->Cells(BillSummaryDescCol, int(i));
-            rows[i].Perc = ParseReal(grid->Cells(BillSummaryPercentCol, int(i)), PercentCode, failed);
-            rows[i].Imp = ParseReal(grid->Cells(BillSummaryAmountCol, int(i)), bill_.amountCode, failed);
+            rows[i].Perc = TakeFigure(grid->Data(), BillSummaryPercentCol, int(i), PercentCode, failed);
+            rows[i].Imp = TakeFigure(grid->Data(), BillSummaryAmountCol, int(i), bill_.amountCode, failed);
         }
     };
     takeRows(StringGrid1, s.SumsAtDisposal);

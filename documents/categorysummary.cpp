@@ -2,6 +2,7 @@
 
 #include "core/globalhelpers.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "documents/worksbodytable.h"
 #include "platform/cp1252.h"
@@ -162,7 +163,8 @@ void FillCategorySummaryGrid(const CategorySummaryList& entries, CategorySummary
         grid.SetCells(SummaryKeyCol, row, QString::number(key));
         grid.SetCells(SummaryDescriptionCol, row, CategoryName(NameLevel(level), key));
         grid.SetCells(SummaryPercentCol, row, FormatNumber(PercentCode, false, percent));
-        grid.SetCells(SummaryAmountCol, row, FormatNumber(amountCode, false, entry.Amount));
+        // Shown by the amount code, kept whole for the taking back (TakeSummaryGridAmounts).
+        grid.SetCellFigure(SummaryAmountCol, row, FormatNumber(amountCode, false, entry.Amount), entry.Amount);
     }
 }
 
@@ -187,7 +189,7 @@ bool TakeSummaryGridAmounts(CategorySummaryList& entries, const GridData& grid, 
                 continue;
             entry->Amount = RoundByFormatCode(amountCode, percent * total / 100);
         } else {
-            entry->Amount = ParseReal(grid.Cells(SummaryAmountCol, row), amountCode, failed);
+            entry->Amount = TakeFigure(grid, SummaryAmountCol, row, amountCode, failed);
         }
     }
     return !failed;

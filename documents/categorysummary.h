@@ -65,8 +65,8 @@ void SortCategorySummary(CategorySummaryList& entries, CategorySummaryLevel leve
 void FillCategorySummaryGrid(const CategorySummaryList& entries, CategorySummaryLevel level, double total,
                              FormatCode amountCode, GridData& grid);
 // Every grid row with a key or an amount gives the entry of its order number its amount: typed
-// (fromPercent false) or the typed percentage of total, only where it differs from the one shown
-// for the entry. False when a number could not be read (it counts 0).
+// (fromPercent false; one left as shown keeps its whole value) or the typed percentage of total,
+// only where it differs from the one shown for the entry. False when a number could not be read (it counts 0).
 bool TakeSummaryGridAmounts(CategorySummaryList& entries, const GridData& grid, bool fromPercent, double total,
                             FormatCode amountCode);
 // The first 180 entries into WorksBodyTable (cleared first).

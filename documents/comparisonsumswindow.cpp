@@ -7,12 +7,14 @@
 #include "core/interfacecolours.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "documents/billsummarywindow.h"
 #include "documents/comparisonsums.h"
 #include "documents/documentstate.h"
 #include "platform/dialoghook.h"
+#include "platform/griddata.h"
 #include "platform/stringgrid.h"
 #include "reports/gridreport.h"
 
@@ -142,29 +144,41 @@ TForm21::TForm21(LineDocument& openBill, const QString& projectBillPath, QWidget
 
 void TForm21::Fill(TBillSummary& summary, const QString& billPath)
 {
+    // The figures are shown rounded; those left alone go back whole (Take).
     for (int row = 1; row <= ComparisonRowCount; ++row) {
-        const TComparisonRowTexts texts = ComparisonRowTexts(summary.ComparisonRows[row], openBill_.amountCode);
-        StringGrid1->SetCells(ComparisonDescCol, row, texts.Desc);
-        StringGrid1->SetCells(ProjectCol, row, texts.Project);
-        StringGrid1->SetCells(VariantCol, row, texts.Variant);
+        const TComparisonRow& r = summary.ComparisonRows[row];
+        StringGrid1->SetCells(ComparisonDescCol, row, r.Desc);
+        ShowFigure(StringGrid1->Data(), ProjectCol, row, r.ProjectAmount, openBill_.amountCode, true);
+        ShowFigure(StringGrid1->Data(), VariantCol, row, r.VariantAmount, openBill_.amountCode, true);
     }
     (summary.ProjectPercent >= 0 ? RadioButton1 : RadioButton2)->setChecked(true);
     (summary.VariantPercent >= 0 ? RadioButton3 : RadioButton4)->setChecked(true);
-    Edit1->setText(FormatNumber(PercentCode, true, std::fabs(summary.ProjectPercent)));
-    Edit2->setText(FormatNumber(PercentCode, true, std::fabs(summary.VariantPercent)));
+    const auto showPercent = [](QLineEdit* edit, double percent) {
+        ShowFigureAs(*edit, FormatNumber(PercentCode, true, std::fabs(percent)), std::fabs(percent));
+    };
+    showPercent(Edit1, summary.ProjectPercent);
+    showPercent(Edit2, summary.VariantPercent);
     Label3->setText(QStringLiteral("Dati relativi al computo: ") + DisplayPath(billPath));
 }
 
 void TForm21::Take(TBillSummary& summary) const
 {
+    // A cell that is no number counts as 0, without a message.
+    bool failed = false;
+    const GridData& grid = StringGrid1->Data();
     for (int row = 1; row <= ComparisonRowCount; ++row) {
-        summary.ComparisonRows[row] =
-            ComparisonRowOf({StringGrid1->Cells(ComparisonDescCol, row), StringGrid1->Cells(ProjectCol, row),
-                             StringGrid1->Cells(VariantCol, row)},
-                            openBill_.amountCode);
+        TComparisonRow& r = summary.ComparisonRows[row];
+        r.Desc = grid.Cells(ComparisonDescCol, row);
+        r.ProjectAmount = TakeFigure(grid, ProjectCol, row, openBill_.amountCode, failed);
+        r.VariantAmount = TakeFigure(grid, VariantCol, row, openBill_.amountCode, failed);
     }
-    summary.ProjectPercent = ComparisonPercentOf(Edit1->text(), RadioButton2->isChecked());
-    summary.VariantPercent = ComparisonPercentOf(Edit2->text(), RadioButton4->isChecked());
+    // The absolute value of the typed percentage, negated for a reduction.
+    const auto percent = [&failed](const QLineEdit* edit, bool reduction) {
+        const double value = std::fabs(TakeFigure(*edit, PercentCode, failed));
+        return reduction ? -value : value;
+    };
+    summary.ProjectPercent = percent(Edit1, RadioButton2->isChecked());
+    summary.VariantPercent = percent(Edit2, RadioButton4->isChecked());
 }
 
 void TForm21::ReformatPercent(QLineEdit* edit)

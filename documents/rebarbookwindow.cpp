@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "documents/rebarbook.h"
 #include "platform/dialoghook.h"
 #include "platform/stringgrid.h"
@@ -72,10 +73,7 @@ void TForm35::Fill()
     for (int row = 1; row <= RebarDiameterRows; ++row) {
         const TRebarDiameterRow& entry = book_.DiameterTable[row];
         StringGrid1->SetCells(DiameterCol, row, FormatNumber(0, true, entry.Diameter));
-        double weight = entry.Weight;
-        QString text;
-        RoundAndFormatNumber(weight, book_.WeightCode, true, text);
-        StringGrid1->SetCells(WeightCol, row, text);
+        ShowFigure(StringGrid1->Data(), WeightCol, row, entry.Weight, book_.WeightCode, true);
     }
     modified_ = false;
 }
@@ -86,7 +84,7 @@ void TForm35::TakeTable()
         bool failed = false;
         const int diameter = ParseInteger(StringGrid1->Cells(DiameterCol, row), failed);
         failed = false;
-        const double weight = ParseReal(StringGrid1->Cells(WeightCol, row), book_.WeightCode, failed);
+        const double weight = TakeFigure(StringGrid1->Data(), WeightCol, row, book_.WeightCode, failed);
         book_.DiameterTable[row].Diameter = diameter;
         book_.DiameterTable[row].Weight = failed ? 0 : weight;
     }

@@ -12,9 +12,10 @@ class TForm35 : public QDialog
     Q_OBJECT
 public:
     explicit TForm35(RebarBookDocument& book, QWidget* parent = nullptr);
-    // Shows the table.
+    // Shows the table, the weights rounded by the book's weight code.
     void Fill();
-    // Takes rows 1..36 back into the table (unreadable numbers become 0) and sorts it.
+    // Takes rows 1..36 back into the table (unreadable numbers become 0; a weight left as shown
+    // keeps its whole value) and sorts it.
     void TakeTable();
     bool Modified() const { return modified_; }
     bool Confirmed() const { return confirmed_; }

@@ -12,6 +12,7 @@
 #include "core/namedconfigchooser.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "documents/documentstate.h"
@@ -72,17 +73,11 @@ EditKind KindOfEdit(const QString& name)
     return EditKind::Text;
 }
 
-QString WorksAmountText(double& x, int amountCode)
+// An amount computed for the eye only, never taken back.
+QString ShownAmount(double x, int amountCode)
 {
     QString text;
     RoundAndFormatNumber(x, amountCode, true, text);
-    return text;
-}
-
-QString PercentText(double& x)
-{
-    QString text;
-    RoundAndFormatNumber(x, PercentCode, true, text);
     return text;
 }
 
@@ -755,16 +750,16 @@ void TForm30::FillWorksDataForm()
 {
     TWorksContractData& c = data_->WorksContractData;
     RContratti& deed = data_->ContractDeed;
-    edits_.value(QStringLiteral("Editv42b"))->setText(WorksAmountText(c.AdvancePayment, amountCode_));
-    edits_.value(QStringLiteral("Editv96"))->setText(WorksAmountText(c.CertificateRoundingStep, amountCode_));
-    edits_.value(QStringLiteral("Editv33"))->setText(WorksAmountText(deed.Importo, amountCode_));
+    // The figures are shown rounded; those left alone go back whole (TakeWorksDataForm).
+    ShowFigure(*edits_.value(QStringLiteral("Editv42b")), c.AdvancePayment, amountCode_, true);
+    ShowFigure(*edits_.value(QStringLiteral("Editv96")), c.CertificateRoundingStep, amountCode_, true);
+    ShowFigure(*edits_.value(QStringLiteral("Editv33")), deed.Importo, amountCode_, true);
     if (c.AuctionVariationPercent >= 0)
         RadioButton1->setChecked(true);
     else
         RadioButton2->setChecked(true);
-    double variation = std::fabs(c.AuctionVariationPercent);
-    edits_.value(QStringLiteral("Editv38"))->setText(FormatNumber(PercentCode, true, variation));
-    edits_.value(QStringLiteral("Editv39"))->setText(PercentText(c.VatPercent));
+    ShowFigure(*edits_.value(QStringLiteral("Editv38")), std::fabs(c.AuctionVariationPercent), PercentCode, true);
+    ShowFigure(*edits_.value(QStringLiteral("Editv39")), c.VatPercent, PercentCode, true);
     CheckBox[5]->setChecked(c.CertificateShowsVat);
     CheckBox[6]->setChecked(c.CertificateShowsRounding);
     RadioGroup2->SetItemIndex(((c.SignatureRoleIndex % 3) + 3) % 3);
@@ -777,10 +772,10 @@ void TForm30::FillWorksDataForm()
         edits_.value(WorksWindowText(name))->setText(*value);
     for (int r = 1; r <= 4; ++r) {
         RContratti& d = data_->SubmissionDeeds[r];
-        const QString cells[7] = {d.NumRep, d.Data, WorksAmountText(d.Importo, amountCode_), d.RegLuogo, d.RegData,
-                                  d.RegNum, d.Serie};
+        const QString cells[7] = {d.NumRep, d.Data, QString(), d.RegLuogo, d.RegData, d.RegNum, d.Serie};
         for (int col = 1; col <= 7; ++col)
             StringGrid1->SetCells(col, r, cells[col - 1]);
+        ShowFigure(StringGrid1->Data(), 3, r, d.Importo, amountCode_, true);
     }
     UpdateDateCounts();
     FillSalGrid();
@@ -794,13 +789,16 @@ void TForm30::TakeWorksDataForm()
     TWorksContractData& c = data_->WorksContractData;
     RContratti& deed = data_->ContractDeed;
     auto text = [this](const char* name) { return edits_.value(WorksWindowText(name))->text(); };
-    c.AdvancePayment = ParseReal(text("Editv42b"), amountCode_, failed);
-    c.CertificateRoundingStep = ParseReal(text("Editv96"), amountCode_, failed);
-    deed.Importo = ParseReal(text("Editv33"), amountCode_, failed);
-    c.AuctionVariationPercent = std::fabs(ParseReal(text("Editv38"), PercentCode, failed));
+    auto figure = [this, &failed](const char* name, FormatCode code) {
+        return TakeFigure(*edits_.value(WorksWindowText(name)), code, failed);
+    };
+    c.AdvancePayment = figure("Editv42b", amountCode_);
+    c.CertificateRoundingStep = figure("Editv96", amountCode_);
+    deed.Importo = figure("Editv33", amountCode_);
+    c.AuctionVariationPercent = std::fabs(figure("Editv38", PercentCode));
     if (RadioButton2->isChecked())
         c.AuctionVariationPercent = -c.AuctionVariationPercent;
-    c.VatPercent = ParseReal(text("Editv39"), PercentCode, failed);
+    c.VatPercent = figure("Editv39", PercentCode);
     c.CertificateShowsVat = CheckBox[5]->isChecked();
     c.CertificateShowsRounding = CheckBox[6]->isChecked();
     c.SignatureRoleIndex = RadioGroup2->ItemIndex();
@@ -819,7 +817,7 @@ void TForm30::TakeWorksDataForm()
         RContratti& d = data_->SubmissionDeeds[r];
         d.NumRep = StringGrid1->Cells(1, r);
         d.Data = StringGrid1->Cells(2, r);
-        d.Importo = ParseReal(StringGrid1->Cells(3, r), amountCode_, failed);
+        d.Importo = TakeFigure(StringGrid1->Data(), 3, r, amountCode_, failed);
         d.RegLuogo = StringGrid1->Cells(4, r);
         d.RegData = StringGrid1->Cells(5, r);
         d.RegNum = StringGrid1->Cells(6, r);
@@ -836,17 +834,18 @@ void TForm30::FillSalGrid()
         TRecSAL& s = data_->SalRecords[n];
         StringGrid3->SetCells(2, n, DateText(s.SGG, s.SMM, s.SAA));
         StringGrid3->SetCells(3, n, DateText(s.EGG, s.EMM, s.EAA));
-        StringGrid3->SetCells(4, n, WorksAmountText(s.TotSAL2, amountCode_));
-        double net = s.TotSAL2 + RoundByFormatCode(amountCode_, (s.TotSAL2 - s.TotSic2) * variation / 100);
-        StringGrid3->SetCells(5, n, WorksAmountText(net, amountCode_));
-        StringGrid3->SetCells(6, n, WorksAmountText(s.TOTCPG, amountCode_));
-        StringGrid3->SetCells(7, n, WorksAmountText(s.RITGAR, amountCode_));
+        GridData& grid = StringGrid3->Data();
+        ShowFigure(grid, 4, n, s.TotSAL2, amountCode_, true);
+        const double net = s.TotSAL2 + RoundByFormatCode(amountCode_, (s.TotSAL2 - s.TotSic2) * variation / 100);
+        StringGrid3->SetCells(5, n, ShownAmount(net, amountCode_));
+        ShowFigure(grid, 6, n, s.TOTCPG, amountCode_, true);
+        ShowFigure(grid, 7, n, s.RITGAR, amountCode_, true);
         StringGrid3->SetCells(8, n, s.Polizza);
         StringGrid3->SetCells(9, n, DateText(s.PGG, s.PMM, s.PAA));
         StringGrid3->SetCells(10, n, FormatNumber(0, true, s.NumLibr));
-        StringGrid3->SetCells(11, n, WorksAmountText(s.TotSic2, amountCode_));
-        StringGrid3->SetCells(12, n, PercentText(s.PercMan));
-        StringGrid3->SetCells(13, n, PercentText(s.PercManImpr));
+        ShowFigure(grid, 11, n, s.TotSic2, amountCode_, true);
+        ShowFigure(grid, 12, n, s.PercMan, PercentCode, true);
+        ShowFigure(grid, 13, n, s.PercManImpr, PercentCode, true);
     }
     // The statement shown before belongs to the data just replaced: moving to row 1 must not
     // store its sums into the new records.
@@ -863,14 +862,21 @@ void TForm30::TakeSalGrid(bool& failed)
     StoreSalSums(StringGrid3->Row());
     for (int n = 1; n <= SalCount; ++n) {
         TRecSAL& s = data_->SalRecords[n];
-        int d = 0, m = 0, y = 0;
-        if (ParseDate(StringGrid3->Cells(2, n), d, m, y)) {
-            s.SGG = uint16_t(d), s.SMM = uint16_t(m), s.SAA = uint16_t(y);
-            if (ParseDate(StringGrid3->Cells(3, n), d, m, y)) {
-                s.EGG = uint16_t(d), s.EMM = uint16_t(m), s.EAA = uint16_t(y);
-                if (ParseDate(StringGrid3->Cells(9, n), d, m, y)) {
-                    s.PGG = uint16_t(d), s.PMM = uint16_t(m), s.PAA = uint16_t(y);
-                } else {
+        // A date left as shown stays as the record holds it: an empty one read again would take
+        // the year 2000.
+        const auto takeDate = [this, n](int col, uint16_t& day, uint16_t& month, uint16_t& year) {
+            const QString text = StringGrid3->Cells(col, n);
+            if (text == DateText(day, month, year))
+                return true;
+            int d = 0, m = 0, y = 0;
+            if (!ParseDate(text, d, m, y))
+                return false;
+            day = uint16_t(d), month = uint16_t(m), year = uint16_t(y);
+            return true;
+        };
+        if (takeDate(2, s.SGG, s.SMM, s.SAA)) {
+            if (takeDate(3, s.EGG, s.EMM, s.EAA)) {
+                if (!takeDate(9, s.PGG, s.PMM, s.PAA)) {
                     ReportError(QStringLiteral("Data errata"));
                 }
             } else {
@@ -879,14 +885,15 @@ void TForm30::TakeSalGrid(bool& failed)
         } else {
             ReportError(QStringLiteral("Data errata"));
         }
-        s.TotSAL2 = ParseReal(StringGrid3->Cells(4, n), amountCode_, failed);
-        s.TOTCPG = ParseReal(StringGrid3->Cells(6, n), amountCode_, failed);
-        s.RITGAR = ParseReal(StringGrid3->Cells(7, n), amountCode_, failed);
-        s.TotSic2 = ParseReal(StringGrid3->Cells(11, n), amountCode_, failed);
+        const GridData& grid = StringGrid3->Data();
+        s.TotSAL2 = TakeFigure(grid, 4, n, amountCode_, failed);
+        s.TOTCPG = TakeFigure(grid, 6, n, amountCode_, failed);
+        s.RITGAR = TakeFigure(grid, 7, n, amountCode_, failed);
+        s.TotSic2 = TakeFigure(grid, 11, n, amountCode_, failed);
         s.Polizza = StringGrid3->Cells(8, n);
         s.NumLibr = static_cast<int32_t>(std::lround(ParseReal(StringGrid3->Cells(10, n), 0, failed)));
-        s.PercMan = ParseReal(StringGrid3->Cells(12, n), PercentCode, failed);
-        s.PercManImpr = ParseReal(StringGrid3->Cells(13, n), PercentCode, failed);
+        s.PercMan = TakeFigure(grid, 12, n, PercentCode, failed);
+        s.PercManImpr = TakeFigure(grid, 13, n, PercentCode, failed);
     }
 }
 
@@ -897,7 +904,7 @@ void TForm30::ShowSalSums(int n)
     TRecSAL& s = data_->SalRecords[n];
     for (int row = 1; row <= 12; ++row) {
         StringGrid4->SetCells(1, row, s.DescSommeRit[row]);
-        StringGrid4->SetCells(2, row, WorksAmountText(s.SommeRit[row], amountCode_));
+        ShowFigure(StringGrid4->Data(), 2, row, s.SommeRit[row], amountCode_, true);
         StringGrid4->SetCells(3, row, s.SommeOk[row] ? QStringLiteral("S") : QStringLiteral("R"));
     }
     CheckBox[1]->setChecked(s.StampatoLmis);
@@ -915,7 +922,7 @@ void TForm30::StoreSalSums(int n)
     bool failed = false;
     for (int row = 1; row <= 12; ++row) {
         s.DescSommeRit[row] = StringGrid4->Cells(1, row);
-        s.SommeRit[row] = ParseReal(StringGrid4->Cells(2, row), amountCode_, failed);
+        s.SommeRit[row] = TakeFigure(StringGrid4->Data(), 2, row, amountCode_, failed);
         const QString sr = StringGrid4->Cells(3, row);
         s.SommeOk[row] = sr == QLatin1String("S") || sr == QLatin1String("s");
     }
@@ -1290,7 +1297,7 @@ void TForm30::Ok()
     accept();
 }
 
-void TForm30::EditFinished(QLineEdit* edit)
+void TForm30::EditFinished(QLineEdit* edit, bool typed)
 {
     QString result;
     switch (KindOfEdit(edit->objectName())) {
@@ -1303,11 +1310,17 @@ void TForm30::EditFinished(QLineEdit* edit)
         NormalizeDateTextOrWarn(edit->text(), result);
         edit->setText(result);
         break;
+    // A figure passed through untouched stays as it stands: rewritten by its code it could lose
+    // decimals the file holds.
     case EditKind::Amount:
+        if (!typed)
+            break;
         ReformatNumberText(edit->text(), amountCode_, true, result);
         edit->setText(result);
         break;
     case EditKind::Percent:
+        if (!typed)
+            break;
         ReformatNumberText(edit->text(), PercentCode, true, result);
         edit->setText(result);
         break;
@@ -1319,7 +1332,7 @@ void TForm30::EditFinished(QLineEdit* edit)
 void TForm30::TakeEdit(QLineEdit* edit, bool byKey)
 {
     const bool typed = edit->isModified();
-    EditFinished(edit);
+    EditFinished(edit, typed);
     edit->setModified(false);
     const QString name = edit->objectName();
     // The new completion date follows whichever of its figures was typed last, however its field is
@@ -1339,14 +1352,16 @@ void TForm30::TakeEdit(QLineEdit* edit, bool byKey)
 
 void TForm30::ShowSalNet(int row)
 {
+    // From the figures as they will be taken, so that the net shown follows a figure left alone
+    // as it did when the grid was filled.
     double variation = 0, gross = 0, safety = 0;
-    if (!ParseNumber(edits_.value(QStringLiteral("Editv38"))->text(), variation, PercentCode) ||
-        !ParseNumber(StringGrid3->Cells(4, row), gross, amountCode_) ||
-        !ParseNumber(StringGrid3->Cells(11, row), safety, amountCode_))
+    if (!ReadFigure(*edits_.value(QStringLiteral("Editv38")), variation, PercentCode) ||
+        !ReadFigure(StringGrid3->Data(), 4, row, gross, amountCode_) ||
+        !ReadFigure(StringGrid3->Data(), 11, row, safety, amountCode_))
         return;
     variation = RadioButton2->isChecked() ? -std::fabs(variation) : std::fabs(variation);
-    double net = gross + RoundByFormatCode(amountCode_, (gross - safety) * variation / 100);
-    StringGrid3->SetCells(5, row, WorksAmountText(net, amountCode_));
+    const double net = gross + RoundByFormatCode(amountCode_, (gross - safety) * variation / 100);
+    StringGrid3->SetCells(5, row, ShownAmount(net, amountCode_));
 }
 
 void TForm30::ShowSalNets()

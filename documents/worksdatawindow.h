@@ -122,7 +122,7 @@ private:
     QWidget* BuildNotesTab();
     void AddField(class QGridLayout* layout, int row, int column, const QString& labelName, const QString& valueName);
     QLineEdit* MakeEdit(const QString& name, QWidget* parent = nullptr);
-    void EditFinished(QLineEdit* edit);
+    void EditFinished(QLineEdit* edit, bool typed);
     // What Enter makes of a field, however it is left (byKey: Enter or Tab): its text in its
     // format, and the figures computed from it.
     void TakeEdit(QLineEdit* edit, bool byKey);

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "core/numberformat.h"
+#include "core/shownfigures.h"
 #include "core/widgethelpers.h"
 #include "platform/canvas.h"
 #include "reports/reportdialogs.h"
@@ -89,7 +90,8 @@ void EconomyPrintSettingsBox::ShowSettings(const TEconomyPrintSettings& s, int s
     textColour_ = s.TextColour;
     ShowPanelColour(PanelColoreLinee, lineColour_);
     ShowPanelColour(PanelColoreTesto, textColour_);
-    ComboInterlinea->setEditText(FormatNumber(12, false, s.Interline < 0.5 ? 1.1 : s.Interline));
+    const double interline = s.Interline < 0.5 ? 1.1 : s.Interline;
+    ShowFigureAs(*ComboInterlinea->lineEdit(), FormatNumber(12, false, interline), interline);
     SpinSpazioBlocchi->setValue(s.BlockSpacing);
     SpinCarattereVideo->setValue(s.ScreenFontSize < 5 ? screenDefault : s.ScreenFontSize);
     SpinCarattereStampante->setValue(s.PrinterFontSize < 5 ? 10 : s.PrinterFontSize);
@@ -110,7 +112,8 @@ bool EconomyPrintSettingsBox::ReadSettings(TEconomyPrintSettings& s) const
     s.PrinterFontSize = SpinCarattereStampante->value();
     s.Orientation = RadioOrizzontale->isChecked() ? 1 : 0;
     double interline = 0;
-    if (!ParseNumber(ComboInterlinea->currentText(), interline, 12)) {
+    // One left as shown keeps its decimals beyond the two shown.
+    if (!ReadFigure(*ComboInterlinea->lineEdit(), interline, 12)) {
         ReportError(QStringLiteral("interlinea errata"));
         return false;
     }

@@ -28,12 +28,14 @@ GridData::GridData(int colCount, int rowCount)
     colCount_ = std::max(0, colCount);
     rows_.assign(size_t(std::max(0, rowCount)), EmptyRow(colCount_));
     stamps_.resize(rows_.size());
+    figures_.resize(rows_.size());
     Restamp(0, RowCount() - 1);
 }
 
 // Listeners belong to one object: a copy starts without any.
 GridData::GridData(const GridData& other)
-    : colCount_(other.colCount_), fixedCols_(other.fixedCols_), fixedRows_(other.fixedRows_), rows_(other.rows_)
+    : colCount_(other.colCount_), fixedCols_(other.fixedCols_), fixedRows_(other.fixedRows_), rows_(other.rows_),
+      figures_(other.figures_)
 {
     stamps_.resize(rows_.size());
     Restamp(0, RowCount() - 1);
@@ -60,6 +62,7 @@ GridData& GridData::operator=(const GridData& other)
     fixedCols_ = other.fixedCols_;
     fixedRows_ = other.fixedRows_;
     rows_ = other.rows_;
+    figures_ = other.figures_;
     stamps_.resize(rows_.size());
     Restamp(0, RowCount() - 1);
     pendingBulk_ = true;
@@ -125,6 +128,7 @@ void GridData::SetColCount(int count)
                 row.append(QString());
     }
     colCount_ = count;
+    RemapFigureColumns([count](int c) { return c < count ? c : -1; });
     Restamp(0, RowCount() - 1);
     const bool fixedChanged = fixedCols_ >= count && fixedCols_ > 0;
     if (fixedChanged)
@@ -148,6 +152,7 @@ void GridData::SetRowCount(int count)
     else
         rows_.resize(size_t(count), EmptyRow(colCount_));
     stamps_.resize(rows_.size());
+    figures_.resize(rows_.size());
     Restamp(old, count - 1);
     const bool fixedChanged = fixedRows_ >= count && fixedRows_ > 0;
     if (fixedChanged)
@@ -197,12 +202,74 @@ void GridData::SetCells(int col, int row, const QString& text)
 {
     if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
         return;
+    if (CellText(col, row) == text)
+        return;
+    DropFigures(col, row, col, row);
+    TypeCells(col, row, text);
+}
+
+void GridData::TypeCells(int col, int row, const QString& text)
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
+        return;
     QString& cell = rows_[size_t(row)][col];
     if (cell == text)
         return;
     cell = text;
     stamps_[size_t(row)] = NextStamp();
     NotifyCells(col, row, col, row);
+}
+
+void GridData::SetCellFigure(int col, int row, const QString& text, double value)
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
+        return;
+    SetCells(col, row, text);
+    RowFigures& figures = figures_[size_t(row)];
+    const auto found = std::find_if(figures.begin(), figures.end(), [col](const Figure& f) { return f.col == col; });
+    if (found != figures.end())
+        *found = {col, text, value};
+    else
+        figures.push_back({col, text, value});
+}
+
+bool GridData::CellFigure(int col, int row, double& value) const
+{
+    if (col < 0 || row < 0 || col >= colCount_ || row >= RowCount())
+        return false;
+    for (const Figure& f : figures_[size_t(row)])
+        if (f.col == col && f.text == rows_[size_t(row)].at(col)) {
+            value = f.value;
+            return true;
+        }
+    return false;
+}
+
+void GridData::CopyRow(int from, int to)
+{
+    if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount())
+        return;
+    SetRows(to, rows_[size_t(from)]);
+    figures_[size_t(to)] = figures_[size_t(from)];
+}
+
+void GridData::DropFigures(int firstCol, int firstRow, int lastCol, int lastRow)
+{
+    firstRow = std::max(0, firstRow);
+    lastRow = std::min(RowCount() - 1, lastRow);
+    for (int r = firstRow; r <= lastRow; ++r) {
+        RowFigures& figures = figures_[size_t(r)];
+        std::erase_if(figures, [&](const Figure& f) { return f.col >= firstCol && f.col <= lastCol; });
+    }
+}
+
+template <typename Map> void GridData::RemapFigureColumns(Map map)
+{
+    for (RowFigures& figures : figures_) {
+        for (Figure& f : figures)
+            f.col = map(f.col);
+        std::erase_if(figures, [](const Figure& f) { return f.col < 0; });
+    }
 }
 
 QStringList GridData::Rows(int row) const
@@ -219,6 +286,8 @@ void GridData::SetRows(int row, const QStringList& texts)
     const int n = std::min(colCount_, int(texts.size()));
     for (int c = 0; c < n; ++c)
         rows_[size_t(row)][c] = texts.at(c);
+    // A row written whole holds new content, whatever texts it shares with the old.
+    DropFigures(0, row, n - 1, row);
     Restamp(row, row);
     NotifyCells(0, row, n - 1, row);
 }
@@ -239,6 +308,7 @@ void GridData::SetCols(int col, const QStringList& texts)
     const int n = std::min(RowCount(), int(texts.size()));
     for (int r = 0; r < n; ++r)
         rows_[size_t(r)][col] = texts.at(r);
+    DropFigures(col, 0, col, n - 1);
     Restamp(0, n - 1);
     NotifyCells(col, 0, col, n - 1);
 }
@@ -264,6 +334,7 @@ void GridData::ClearRange(int firstCol, int firstRow, int lastCol, int lastRow)
     for (int r = firstRow; r <= lastRow; ++r)
         for (int c = firstCol; c <= lastCol; ++c)
             rows_[size_t(r)][c] = QString();
+    DropFigures(firstCol, firstRow, lastCol, lastRow);
     Restamp(firstRow, lastRow);
     NotifyCells(firstCol, firstRow, lastCol, lastRow);
 }
@@ -274,6 +345,7 @@ void GridData::InsertRows(int at, int count)
         return;
     rows_.insert(rows_.begin() + at, size_t(count), EmptyRow(colCount_));
     stamps_.insert(stamps_.begin() + at, size_t(count), 0);
+    figures_.insert(figures_.begin() + at, size_t(count), RowFigures());
     Restamp(at, at + count - 1);
     Notify([&](GridListener* l) { l->GridRowsInserted(at, count); });
 }
@@ -285,6 +357,7 @@ void GridData::DeleteRows(int at, int count)
     count = std::min(count, RowCount() - at);
     rows_.erase(rows_.begin() + at, rows_.begin() + at + count);
     stamps_.erase(stamps_.begin() + at, stamps_.begin() + at + count);
+    figures_.erase(figures_.begin() + at, figures_.begin() + at + count);
     Notify([&](GridListener* l) { l->GridRowsRemoved(at, count); });
     if (fixedRows_ > 0 && fixedRows_ >= RowCount()) {
         fixedRows_ = std::max(0, RowCount() - 1);
@@ -300,6 +373,7 @@ void GridData::InsertColumns(int at, int count)
         for (int i = 0; i < count; ++i)
             row.insert(at, QString());
     colCount_ += count;
+    RemapFigureColumns([at, count](int c) { return c >= at ? c + count : c; });
     Restamp(0, RowCount() - 1);
     Notify([&](GridListener* l) { l->GridColumnsInserted(at, count); });
 }
@@ -312,6 +386,7 @@ void GridData::DeleteColumns(int at, int count)
     for (auto& row : rows_)
         row.remove(at, count);
     colCount_ -= count;
+    RemapFigureColumns([at, count](int c) { return c < at ? c : c < at + count ? -1 : c - count; });
     Restamp(0, RowCount() - 1);
     Notify([&](GridListener* l) { l->GridColumnsRemoved(at, count); });
     if (fixedCols_ > 0 && fixedCols_ >= colCount_) {
@@ -324,10 +399,13 @@ void GridData::MoveRow(int from, int to)
 {
     if (from == to || from < 0 || to < 0 || from >= RowCount() || to >= RowCount())
         return;
-    if (from < to)
+    if (from < to) {
         std::rotate(rows_.begin() + from, rows_.begin() + from + 1, rows_.begin() + to + 1);
-    else
+        std::rotate(figures_.begin() + from, figures_.begin() + from + 1, figures_.begin() + to + 1);
+    } else {
         std::rotate(rows_.begin() + to, rows_.begin() + from, rows_.begin() + from + 1);
+        std::rotate(figures_.begin() + to, figures_.begin() + from, figures_.begin() + from + 1);
+    }
     Restamp(std::min(from, to), std::max(from, to));
     NotifyCells(0, std::min(from, to), colCount_ - 1, std::max(from, to));
 }
@@ -338,6 +416,15 @@ void GridData::MoveColumn(int from, int to)
         return;
     for (auto& row : rows_)
         row.move(from, to);
+    RemapFigureColumns([from, to](int c) {
+        if (c == from)
+            return to;
+        if (from < to && c > from && c <= to)
+            return c - 1;
+        if (to < from && c >= to && c < from)
+            return c + 1;
+        return c;
+    });
     Restamp(0, RowCount() - 1);
     NotifyCells(std::min(from, to), 0, std::max(from, to), RowCount() - 1);
     Notify([&](GridListener* l) { l->GridColumnMoved(from, to); });
@@ -348,6 +435,7 @@ void GridData::SwapRows(int a, int b)
     if (a == b || a < 0 || b < 0 || a >= RowCount() || b >= RowCount())
         return;
     std::swap(rows_[size_t(a)], rows_[size_t(b)]);
+    std::swap(figures_[size_t(a)], figures_[size_t(b)]);
     Restamp(a, a);
     Restamp(b, b);
     NotifyCells(0, a, colCount_ - 1, a);
@@ -395,6 +483,10 @@ std::vector<int> GridData::SortRows(int firstRow, int lastRow, const RowLess& le
         from.swap(fromB);
     }
     std::move(a.begin(), a.end(), rows_.begin() + firstRow);
+    std::vector<RowFigures> figures(static_cast<size_t>(n));
+    for (int k = 0; k < n; ++k)
+        figures[size_t(k)] = std::move(figures_[size_t(from[size_t(k)])]);
+    std::move(figures.begin(), figures.end(), figures_.begin() + firstRow);
     Restamp(firstRow, lastRow);
     NotifyCells(0, firstRow, colCount_ - 1, lastRow);
     return from;
@@ -441,6 +533,10 @@ bool ApplyPlusRule(GridData& grid, int col, int row, int minRow)
 {
     if (row < std::max(1, minRow) || row >= grid.RowCount() || grid.Cells(col, row) != QStringLiteral("+"))
         return false;
-    grid.SetCells(col, row, grid.Cells(col, row - 1));
+    double figure = 0;
+    if (grid.CellFigure(col, row - 1, figure))
+        grid.SetCellFigure(col, row, grid.Cells(col, row - 1), figure);
+    else
+        grid.SetCells(col, row, grid.Cells(col, row - 1));
     return true;
 }

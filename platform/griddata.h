@@ -51,7 +51,22 @@ public:
     // The cell's text itself, for a walk over many cells that copies none: valid until the grid
     // changes. Outside the grid an empty text.
     const QString& CellText(int col, int row) const;
+    // A write by the program: a cell given another text loses its figure (below).
     void SetCells(int col, int row, const QString& text);
+    // A write by the user's typing (the in-place editor): the cell keeps its figure, which comes
+    // back again should the typing end on the text it was shown as.
+    void TypeCells(int col, int row, const QString& text);
+
+    // The figure of a cell: the whole value that its text shows, rounded, remembered so that a
+    // window taking the cell back gives back what the user left alone as it was. The figure goes
+    // with its cell wherever the rows, columns or the whole grid move, and is lost when the
+    // program writes another text into the cell (a figure worked out again, a cell emptied) or
+    // writes a whole row or column over it (SetRows, SetCols); CellFigure gives it only while the
+    // cell holds the very text it was shown as.
+    void SetCellFigure(int col, int row, const QString& text, double value);
+    bool CellFigure(int col, int row, double& value) const;
+    // Row `to` takes the texts of row `from` with their figures.
+    void CopyRow(int from, int to);
     // A mark of what the row holds: it changes whenever a cell of the row is written, the row
     // moves, or another row takes its place, and no two contents ever share one (0 outside the
     // grid). Lets a walk over many rows keep what it made of a row until the row changes.
@@ -98,12 +113,24 @@ private:
     template <typename F> void Notify(F&& f);
     // New stamps for rows first..last (inclusive, clipped).
     void Restamp(int first, int last);
+    void DropFigures(int firstCol, int firstRow, int lastCol, int lastRow);
+    // Gives the figure of each column c of every row the column map(c), or drops it for -1.
+    template <typename Map> void RemapFigureColumns(Map map);
+
+    struct Figure
+    {
+        int col = 0;
+        QString text; // as shown
+        double value = 0;
+    };
+    using RowFigures = std::vector<Figure>;
 
     int colCount_ = 0;
     int fixedCols_ = 0;
     int fixedRows_ = 0;
     std::vector<QStringList> rows_;
     std::vector<quint64> stamps_; // one a row
+    std::vector<RowFigures> figures_; // one a row, most of them empty
     int updateDepth_ = 0;
     bool pendingBulk_ = false;
     // The cells changed during the update (none while right < left).
@@ -114,6 +141,7 @@ private:
     std::vector<GridListener*> listeners_;
 };
 
-// The "+" rule of editable grids: a cell holding exactly "+" takes the text of the cell above.
-// Only rows from minRow on (the row above must exist); true when the cell was changed.
+// The "+" rule of editable grids: a cell holding exactly "+" takes the text of the cell above,
+// and its figure with it. Only rows from minRow on (the row above must exist); true when the cell
+// was changed.
 bool ApplyPlusRule(GridData& grid, int col, int row, int minRow = 1);

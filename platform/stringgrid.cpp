@@ -57,7 +57,8 @@ public:
     {
         if (role != Qt::EditRole)
             return false;
-        data_->SetCells(index.column(), index.row(), value.toString());
+        // Only the in-place editor writes here: what the user typed.
+        data_->TypeCells(index.column(), index.row(), value.toString());
         return true;
     }
     Qt::ItemFlags flags(const QModelIndex& index) const override
@@ -912,7 +913,7 @@ void StringGrid::inputMethodEvent(QInputMethodEvent* event)
         // A composition given up leaves the cell as it found it: Qt gives the editor the cell's
         // text again, which the pre-edit had already taken the place of.
         if (event->commitString().isEmpty())
-            data_->SetCells(cell.column(), cell.row(), editor->property("originalText").toString());
+            data_->TypeCells(cell.column(), cell.row(), editor->property("originalText").toString());
         composingEditor_ = nullptr;
     }
     const bool opensEditor =
@@ -981,7 +982,7 @@ void StringGrid::EditorTextChanged(const QModelIndex& index, const QString& text
         return;
     if (data_->Cells(index.column(), index.row()) == text)
         return;
-    data_->SetCells(index.column(), index.row(), text);
+    data_->TypeCells(index.column(), index.row(), text);
     typedCell_ = index;
     emit cellEdited(index.column(), index.row(), text);
 }
@@ -1152,7 +1153,7 @@ bool StringGrid::EditorKeyInGesture(QLineEdit* editor, QKeyEvent* event)
     case Qt::Key_Escape:
         // Escape gives the cell back the text it had when editing began: nothing typed is left to take.
         typedCell_ = QPersistentModelIndex();
-        data_->SetCells(currentIndex().column(), currentIndex().row(), editor->property("originalText").toString());
+        data_->TypeCells(currentIndex().column(), currentIndex().row(), editor->property("originalText").toString());
         closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
         return true;
     case Qt::Key_Up:

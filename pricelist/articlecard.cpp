@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
@@ -495,14 +496,12 @@ void TForm5::ShowArticle()
     SetCategoryField(ComboBox4, 0, CategoryLevelOf(0, CurrentArticle.CategoryCode));
     SetCategoryField(ComboBox3, 1, CategoryLevelOf(1, CurrentArticle.CategoryCode));
     SetCategoryField(ComboBox2, 2, CategoryLevelOf(2, CurrentArticle.CategoryCode));
+    // Shown rounded by the list's codes; a figure left alone is saved whole (ReadArticle).
     QLineEdit* prices[3] = {Edit3, Edit4, Edit5};
-    for (int i = 0; i < 3; ++i) {
-        QString text;
-        RoundAndFormatNumber(CurrentArticle.Prices[i], PriceFormatCodes[i], true, text);
-        prices[i]->setText(text);
-    }
-    Edit6->setText(FormatNumber(PercentCode, true, CurrentArticle.LabourPercent));
-    Edit7->setText(FormatNumber(PercentCode, true, CurrentArticle.SafetyPercent));
+    for (int i = 0; i < 3; ++i)
+        ShowFigure(*prices[i], CurrentArticle.Prices[i], PriceFormatCodes[i], true);
+    ShowFigureAs(*Edit6, FormatNumber(PercentCode, true, CurrentArticle.LabourPercent), CurrentArticle.LabourPercent);
+    ShowFigureAs(*Edit7, FormatNumber(PercentCode, true, CurrentArticle.SafetyPercent), CurrentArticle.SafetyPercent);
     RadioGroup1->SetItemIndex(CurrentArticle.LumpSum ? 1 : 0);
     CheckBox2->setChecked(CurrentArticle.NotPrinted != 0);
 
@@ -591,7 +590,7 @@ void TForm5::ReadArticle()
     for (int i = 0; i < 3; ++i) {
         failed = false;
         const QString text = TrimBlanks(prices[i]->text());
-        CurrentArticle.Prices[i] = text.isEmpty() ? 0 : ParseReal(text, PriceFormatCodes[i], failed);
+        CurrentArticle.Prices[i] = text.isEmpty() ? 0 : TakeFigure(*prices[i], PriceFormatCodes[i], failed);
         if (failed) {
             CurrentArticle.Prices[i] = 0;
             anyBad = true;
@@ -602,7 +601,7 @@ void TForm5::ReadArticle()
     auto readShare = [&](QLineEdit* edit, const QString& error) -> float {
         bool bad = false;
         const QString text = TrimBlanks(edit->text());
-        const double value = text.isEmpty() ? 0 : ParseReal(text, PercentCode, bad);
+        const double value = text.isEmpty() ? 0 : TakeFigure(*edit, PercentCode, bad);
         if (bad) {
             ReportError(error);
             return 0;
@@ -664,12 +663,18 @@ bool TForm5::Modified() const
                                       CategoryFieldNumber(ComboBox2, bad));
     if (code != CurrentArticle.CategoryCode)
         return true;
+    // A figure as it would be saved: whole where it was left as shown.
+    const auto figure = [](const QLineEdit* edit, FormatCode code) {
+        bool failed = false;
+        const double value = TakeFigure(*edit, code, failed);
+        return failed ? 0 : value;
+    };
     QLineEdit* prices[3] = {Edit3, Edit4, Edit5};
     for (int i = 0; i < 3; ++i)
-        if (RealsDiffer(ParseRealOrZero(prices[i]->text(), PriceFormatCodes[i]), CurrentArticle.Prices[i]))
+        if (RealsDiffer(figure(prices[i], PriceFormatCodes[i]), CurrentArticle.Prices[i]))
             return true;
-    if (RealsDiffer(ParseRealOrZero(Edit6->text(), PercentCode), CurrentArticle.LabourPercent) ||
-        RealsDiffer(ParseRealOrZero(Edit7->text(), PercentCode), CurrentArticle.SafetyPercent))
+    if (RealsDiffer(figure(Edit6, PercentCode), CurrentArticle.LabourPercent) ||
+        RealsDiffer(figure(Edit7, PercentCode), CurrentArticle.SafetyPercent))
         return true;
     return (RadioGroup1->ItemIndex() == 1) != (CurrentArticle.LumpSum != 0) ||
            CheckBox2->isChecked() != (CurrentArticle.NotPrinted != 0);

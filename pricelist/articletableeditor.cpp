@@ -7,6 +7,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
@@ -72,13 +73,6 @@ FormatCode ColumnCode(int col)
     return col == TablePrice ? PriceFormatCodes[0] : PercentCode;
 }
 
-QString FormatCell(FormatCode code, double x)
-{
-    QString text;
-    RoundAndFormatNumber(x, code, true, text);
-    return text;
-}
-
 } // namespace
 
 int ArticleTableFixedColumns(const ArticleTableUpdate& update)
@@ -137,9 +131,10 @@ bool FillArticleTable(int slot, int maxDescriptionChars, GridData& grid, std::ve
         grid.SetCells(TableCode, row, node->ItemCode);
         CurrentArticleNode[slot] = node;
         ReadArticleRecord(node->ArticleRecNo);
-        grid.SetCells(TablePrice, row, FormatCell(PriceFormatCodes[0], CurrentArticle.Prices[0]));
-        grid.SetCells(TableLabour, row, FormatCell(PercentCode, CurrentArticle.LabourPercent));
-        grid.SetCells(TableSafety, row, FormatCell(PercentCode, CurrentArticle.SafetyPercent));
+        // Shown rounded, kept whole: a figure left alone is saved as it was (SaveArticleTable).
+        ShowFigure(grid, TablePrice, row, CurrentArticle.Prices[0], PriceFormatCodes[0], true);
+        ShowFigure(grid, TableLabour, row, CurrentArticle.LabourPercent, PercentCode, true);
+        ShowFigure(grid, TableSafety, row, CurrentArticle.SafetyPercent, PercentCode, true);
     }
     CloseArticleFile();
     return true;
@@ -167,7 +162,7 @@ bool SaveArticleTable(int slot, const GridData& grid, const std::vector<TArticle
                 return;
             double value = 0;
             const QString text = grid.Cells(col, row);
-            if (TryParseReal(text, ColumnCode(col), value))
+            if (grid.CellFigure(col, row, value) || TryParseReal(text, ColumnCode(col), value))
                 apply(value);
             else
                 badCells << node->ItemCode + QStringLiteral(": ") + text;

@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
+
 namespace {
 
 const char* const PriceTitles[3] = {"Primo prezzo Elenco", "Secondo prezzo Elenco", "Terzo prezzo Elenco"};
@@ -115,8 +117,10 @@ TForm2::TForm2(int slot, QWidget* parent) : QDialog(parent), slot_(slot)
     auto* budgetsLayout = new QGridLayout(budgets);
     SpinEdit1 = NamedParamsControl(new QSpinBox, "SpinEdit1");
     SpinEdit2 = NamedParamsControl(new QSpinBox, "SpinEdit2");
-    SpinEdit1->setRange(0, 10000);
-    SpinEdit2->setRange(0, 10000);
+    // Any budget the file may hold is shown as it is, so that "&OK" writes back what it read; a
+    // narrower range would clamp it without a word.
+    for (QSpinBox* spin : {SpinEdit1, SpinEdit2})
+        spin->setRange(std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     auto* headLabel = new QLabel(QStringLiteral("Iniziali"));
     auto* tailLabel = new QLabel(QStringLiteral("Finali"));
     budgetsLayout->addWidget(headLabel, 0, 0);

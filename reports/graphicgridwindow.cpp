@@ -11,6 +11,7 @@
 #include "core/numberformat.h"
 #include "core/outputfiles.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/waitwindow.h"
 #include "core/widgethelpers.h"
@@ -367,7 +368,7 @@ void TFormAntStGrf::ShowOptions(const GridReportOptions& o)
     SetPanelColour(PanelColore, lineColour_);
     if (s.Interline > 0)
         interline_ = s.Interline;
-    ComboInterlinea->setCurrentText(FormatNumber(12, false, interline_));
+    ShowFigureAs(*ComboInterlinea->lineEdit(), FormatNumber(12, false, interline_), interline_);
     EditSpazio->setValue(s.BlockSpacing);
     EditAumento->setValue(s.FontDelta);
     RadioOrientamento->SetItemIndex(s.Orientation == 1 ? 1 : 0);
@@ -400,7 +401,7 @@ GridReportOptions TFormAntStGrf::ReadOptions()
     s.Copies = EditCopie->value();
     s.LineColour = lineColour_;
     double interline = 0;
-    if (!ParseNumber(ComboInterlinea->currentText(), interline, 12) || interline <= 0)
+    if (!ReadFigure(*ComboInterlinea->lineEdit(), interline, 12) || interline <= 0)
         ReportError(QStringLiteral("interlinea errata"));
     else
         interline_ = interline;

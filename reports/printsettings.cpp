@@ -12,6 +12,7 @@
 #include "core/numberformat.h"
 #include "core/outputfiles.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
@@ -689,7 +690,7 @@ void PrintSettingsDialog::FillPrintSettingsDialog()
     if (SpinSpessore)
         SpinSpessore->setValue(Modulo(s.LineThickness, 21));
     if (ComboInterlinea)
-        ComboInterlinea->setCurrentText(FormatNumber(12, false, s.Interline));
+        ShowFigureAs(*ComboInterlinea->lineEdit(), FormatNumber(12, false, s.Interline), s.Interline);
     if (SpinMargSup) {
         SpinMargSup->setValue(s.TopMargin);
         SpinMargInf->setValue(s.BottomMargin);
@@ -781,9 +782,10 @@ void PrintSettingsDialog::TakePrintSettingsDialog()
     if (SpinSpessore)
         s.LineThickness = LineThicknessModulo ? Modulo(SpinSpessore->value(), 21) : SpinSpessore->value();
     if (ComboInterlinea) {
-        // A text that is no number keeps the interline shown when the dialog was filled.
+        // A text that is no number keeps the interline shown when the dialog was filled; one left
+        // as shown keeps its decimals beyond the two shown.
         double interline = 0;
-        if (ParseNumber(ComboInterlinea->currentText(), interline, 12))
+        if (ReadFigure(*ComboInterlinea->lineEdit(), interline, 12))
             s.Interline = interline;
         else
             ReportError(QStringLiteral("interlinea errata"));

@@ -9,6 +9,7 @@
 #include "core/namedconfigchooser.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
@@ -346,7 +347,7 @@ void TFormpStat::Prepare()
     SpinLunghezza->setValue(SummaryDescriptionChars);
     RadioEtichette->SetItemIndex(std::clamp(AnalysisLabelMode, 0, 2));
     CheckDividi->setChecked(AnalysisDivideAmounts);
-    EditDivisore->setText(FormatNumber(10, false, AnalysisDivisor));
+    ShowFigureAs(*EditDivisore, FormatNumber(10, false, AnalysisDivisor), AnalysisDivisor);
     setWindowTitle(QStringLiteral("Analisi"));
     EditSite[0]->setText(openedOn_);
     CheckSite[0]->setChecked(true);
@@ -361,7 +362,11 @@ void TFormpStat::StoreSettings()
     SummaryDescriptionChars = SpinLunghezza->value();
     AnalysisLabelMode = RadioEtichette->ItemIndex();
     AnalysisDivideAmounts = CheckDividi->isChecked();
-    AnalysisDivisor = ParseRealOrWarn(EditDivisore->text(), 10);
+    // A divisor left as shown keeps its decimals beyond the two shown.
+    bool failed = false;
+    AnalysisDivisor = TakeFigure(*EditDivisore, 10, failed);
+    if (failed)
+        ReportError(QStringLiteral("Valore numerico errato"));
     AnalysisFrom = DateDal->date();
     AnalysisTo = DateAl->date();
 }

@@ -8,6 +8,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/widgethelpers.h"
 #include "platform/dialoghook.h"
@@ -79,8 +80,8 @@ CostCodes CostCodesFromGrids(const GridData& income, const GridData& expense, co
             node.Rec.COD = CheckTypedCostCode(grid->Cells(CodeCol, row), ignored);
             node.Rec.DESCR = TrimPrintable(grid->Cells(DescriptionCol, row));
             node.Rec.UM = TrimPrintable(grid->Cells(UnitCol, row));
-            node.Rec.Qta = ParseReal(grid->Cells(QuantityCol, row), numberCodes.Quantity, numberError);
-            node.Rec.Prz = ParseReal(grid->Cells(PriceCol, row), numberCodes.Price, numberError);
+            node.Rec.Qta = TakeFigure(*grid, QuantityCol, row, numberCodes.Quantity, numberError);
+            node.Rec.Prz = TakeFigure(*grid, PriceCol, row, numberCodes.Price, numberError);
             codes.push_back(node);
         }
     }

@@ -6,6 +6,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "platform/clock.h"
 #include "platform/griddata.h"
@@ -41,12 +42,13 @@ int SheetLastUsedRow(const GridData& grid)
 void ComputePostingAmount(GridData& grid, int row, double quantity, double price, const SiteNumberCodes& codes)
 {
     QString text;
-    if (quantity == 0) {
+    // A figure left as it was shown counts whole, as the save takes it.
+    if (quantity == 0 && !grid.CellFigure(ColQuantity, row, quantity)) {
         quantity = ParseRealOrZero(grid.Cells(ColQuantity, row), codes.Quantity);
         RoundAndFormatNumber(quantity, codes.Quantity, true, text);
         grid.SetCells(ColQuantity, row, text);
     }
-    if (price == 0) {
+    if (price == 0 && !grid.CellFigure(ColPrice, row, price)) {
         price = ParseRealOrZero(grid.Cells(ColPrice, row), codes.Price);
         RoundAndFormatNumber(price, codes.Price, true, text);
         grid.SetCells(ColPrice, row, text);
@@ -125,8 +127,10 @@ int PlacePostings(GridData& grid, int firstRow, const Postings& postings, bool c
             continue;
         }
         const RecPNCO& p = postings[placed++];
-        grid.SetRows(row, {TwoDigitText(p.gg00), p.CMOV, p.DESCR, p.UM, FormatNumber(codes.Quantity, true, p.Qta),
-                           FormatNumber(codes.Price, true, p.Prz), QString(), QString()});
+        grid.SetRows(row, {TwoDigitText(p.gg00), p.CMOV, p.DESCR, p.UM, QString(), QString(), QString(), QString()});
+        // Shown by their codes, kept whole for the save (ReadSheetRows).
+        grid.SetCellFigure(ColQuantity, row, FormatNumber(codes.Quantity, true, p.Qta), p.Qta);
+        grid.SetCellFigure(ColPrice, row, FormatNumber(codes.Price, true, p.Prz), p.Prz);
         ComputePostingAmount(grid, row, p.Qta, p.Prz, codes);
     }
     return placed;
@@ -150,8 +154,8 @@ SheetRowsRead ReadSheetRows(const GridData& grid, int firstRow, int lastRow, con
         p.CMOV = TrimPrintable(code.left(CostCodeWidth));
         p.DESCR = TrimPrintable(note);
         p.UM = TrimPrintable(grid.Cells(ColUnit, row).left(UnitWidth));
-        p.Qta = ParseReal(grid.Cells(ColQuantity, row), codes.Quantity, read.NumberError);
-        p.Prz = ParseReal(grid.Cells(ColPrice, row), codes.Price, read.NumberError);
+        p.Qta = TakeFigure(grid, ColQuantity, row, codes.Quantity, read.NumberError);
+        p.Prz = TakeFigure(grid, ColPrice, row, codes.Price, read.NumberError);
         (IsIncomeCode(p.CMOV) ? read.Income : read.Expense) += p.Qta * p.Prz;
         read.Rows.push_back(p);
     }
@@ -170,7 +174,7 @@ bool CopySheetRowDown(GridData& grid, int currentRow)
     if (last == grid.RowCount() - 1)
         grid.SetRowCount(grid.RowCount() + 1);
     for (int row = last + 1; row > currentRow; --row)
-        grid.SetRows(row, grid.Rows(row - 1));
+        grid.CopyRow(row - 1, row);
     return true;
 }
 

@@ -59,6 +59,11 @@ struct PhaseFields
     QString WeatherDays;
     PackedDate Start = 0;
     PackedDate End = 0;
+    // The texts the row held for the three figures shown rewritten by their codes (Amount,
+    // LabourAmount, LabourPercent), which a dialog gives back where the user left them alone.
+    QString StoredAmount;
+    QString StoredLabourAmount;
+    QString StoredLabourPercent;
 };
 
 // The schedule's switches the computation follows.

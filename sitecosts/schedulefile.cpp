@@ -322,11 +322,14 @@ PhaseFields PhaseFieldsFromRow(const GridData& phases, int row, bool& startOk, b
 {
     PhaseFields f;
     bool failed = false;
-    f.Amount = Reformatted(phases.Cells(PhaseColAmount, row), ScheduleCode, failed);
-    f.LabourAmount = Reformatted(phases.Cells(PhaseColLabourAmount, row), ScheduleCode, failed);
+    f.StoredAmount = phases.Cells(PhaseColAmount, row);
+    f.StoredLabourAmount = phases.Cells(PhaseColLabourAmount, row);
+    f.StoredLabourPercent = phases.Cells(PhaseColLabourPercent, row);
+    f.Amount = Reformatted(f.StoredAmount, ScheduleCode, failed);
+    f.LabourAmount = Reformatted(f.StoredLabourAmount, ScheduleCode, failed);
     f.Description = phases.Cells(PhaseColDescription, row);
     f.Phase = phases.Cells(PhaseColNumber, row);
-    f.LabourPercent = Reformatted(phases.Cells(PhaseColLabourPercent, row), PercentCode, failed);
+    f.LabourPercent = Reformatted(f.StoredLabourPercent, PercentCode, failed);
     f.HourlyCost = phases.Cells(PhaseColHourlyCost, row);
     f.Hours = phases.Cells(PhaseColHours, row);
     f.Workers = phases.Cells(PhaseColWorkers, row);

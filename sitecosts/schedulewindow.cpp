@@ -9,6 +9,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/shownfigures.h"
 #include "core/texthelpers.h"
 #include "core/windowpositions.h"
 #include "documents/documentstate.h"
@@ -258,13 +259,14 @@ void TFormCronoPdati::Load(const PhaseFields& f, const PhaseOptions& options, co
 {
     calendar_ = calendar;
     ComboDescrizione->setEditText(f.Description);
-    EditImporto->setText(f.Amount);
+    // Shown rewritten by their codes; left alone, they go back as the row held them (Fields).
+    ShowFigureText(*EditImporto, f.Amount, f.StoredAmount);
     EditFase->setText(f.Phase);
     DateInizio->setDate(f.Start > 0 ? ToQDate(f.Start) : TodayDate());
     DateFine->setDate(f.End > 0 ? ToQDate(f.End) : TodayDate());
     EditGiorniTotali->setText(f.TotalDays);
-    EditPercentuale->setText(f.LabourPercent);
-    EditImportoManodopera->setText(f.LabourAmount);
+    ShowFigureText(*EditPercentuale, f.LabourPercent, f.StoredLabourPercent);
+    ShowFigureText(*EditImportoManodopera, f.LabourAmount, f.StoredLabourAmount);
     EditCostoOrario->setText(f.HourlyCost);
     EditOre->setText(f.Hours);
     EditOperai->setText(f.Workers);
@@ -286,10 +288,10 @@ PhaseFields TFormCronoPdati::Fields() const
 {
     PhaseFields f;
     f.Description = ComboDescrizione->currentText();
-    f.Amount = EditImporto->text();
+    f.Amount = TakeFigureText(*EditImporto);
     f.Phase = EditFase->text();
-    f.LabourPercent = EditPercentuale->text();
-    f.LabourAmount = EditImportoManodopera->text();
+    f.LabourPercent = TakeFigureText(*EditPercentuale);
+    f.LabourAmount = TakeFigureText(*EditImportoManodopera);
     f.HourlyCost = EditCostoOrario->text();
     f.Hours = EditOre->text();
     f.Workers = EditOperai->text();

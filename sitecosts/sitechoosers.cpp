@@ -339,8 +339,10 @@ int FillCostCodeGrids(GridData& income, GridData& expense, const QString& path, 
         int& row = isIncome ? incomeRow : expenseRow;
         if (row >= data.RowCount())
             continue;
-        data.SetRows(row, {r.COD, r.DESCR, r.UM, FormatNumber(codes.Quantity, true, r.Qta),
-                           FormatNumber(codes.Price, true, r.Prz)});
+        data.SetRows(row, {r.COD, r.DESCR, r.UM});
+        // Shown by their codes, kept whole for the editor's save (CostCodesFromGrids).
+        data.SetCellFigure(3, row, FormatNumber(codes.Quantity, true, r.Qta), r.Qta);
+        data.SetCellFigure(4, row, FormatNumber(codes.Price, true, r.Prz), r.Prz);
         ++row;
     }
     return count;

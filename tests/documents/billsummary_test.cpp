@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
+#include "support/gridtyping.h"
 #include "support/leavingcell.h"
 #include "support/programfolder.h"
 #include "support/savecuts.h"
@@ -264,8 +265,47 @@ TEST_F(BillSummaryTest, WindowUsesTheRoundingOfItsBill)
         form->BitBtn1n->click();
     });
     EXPECT_TRUE(ShowBillSummaryForm(bill, false, 1234.5678, 0));
-    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, RoundByFormatCode(13, 1234.5678));
+    // Left as shown, the total goes back whole.
+    EXPECT_DOUBLE_EQ(bill.summary.WorksTotal, 1234.5678);
     EXPECT_EQ(CurrentBillDocument().summary.WorksTotal, 0);
+}
+
+// The window shows the summary's figures rounded by their codes and takes back only what was typed:
+// "OK" with nothing typed saves every figure as the summary and the editor gave it, and a figure
+// typed over is the figure typed.
+TEST_F(BillSummaryTest, FiguresLeftAloneAreSavedWhole)
+{
+    TBillSummary& s = bill.summary;
+    s.AutoRecalculate = false;
+    s.ProjectPercent = -10.125;
+    s.NetAmount = 910.123;
+    s.SumsAtDisposal[1] = {QStringLiteral("IVA sui lavori"), 22.125, 201.3456};
+    s.SumsAtDisposal[2] = {QStringLiteral("Imprevisti"), 0, 50.004};
+    s.TechnicalExpenses[1] = {QStringLiteral("Competenze Professionista"), 10.125, 101.255};
+    ASSERT_TRUE(WriteBillSummary(bill.path, s));
+    for (bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "a figure typed" : "nothing typed");
+        DialogHook::QueueModalAction([typed](QDialog* dialog) {
+            auto* form = qobject_cast<TForm22*>(dialog);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("201,35"));
+            if (typed)
+                TypeInCell(form->StringGrid1, 2, 2, QStringLiteral("60"));
+            PressAt(form->BitBtn1n, form->BitBtn1n->rect().center());
+        });
+        EXPECT_TRUE(ShowBillSummaryForm(bill, false, 1000.004, 100.006));
+        TBillSummary read;
+        ASSERT_TRUE(ReadBillSummary(bill.path, read));
+        EXPECT_EQ(read.WorksTotal, 1000.004);
+        EXPECT_EQ(read.SafetyTotal, 100.006);
+        EXPECT_EQ(read.ProjectPercent, -10.125);
+        EXPECT_EQ(read.NetAmount, 910.123);
+        EXPECT_EQ(read.SumsAtDisposal[1].Perc, 22.125);
+        EXPECT_EQ(read.SumsAtDisposal[1].Imp, 201.3456);
+        EXPECT_EQ(read.SumsAtDisposal[2].Imp, typed ? 60 : 50.004);
+        EXPECT_EQ(read.TechnicalExpenses[1].Perc, 10.125);
+        EXPECT_EQ(read.TechnicalExpenses[1].Imp, 101.255);
+    }
 }
 
 TEST_F(BillSummaryTest, WindowWithoutAutomaticRecalculation)

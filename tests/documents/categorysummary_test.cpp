@@ -16,6 +16,8 @@
 #include "pricelist/categories.h"
 #include "reports/gridreport.h"
 #include "sitecosts/chartwindows.h"
+#include "support/bytes.h"
+#include "support/dialogs.h"
 #include "support/gridtyping.h"
 #include "support/leavingcell.h"
 #include "support/programfolder.h"
@@ -300,6 +302,40 @@ TEST_F(CategorySummaryTest, WorksBodyTableSavedAndReadBackInItsOrder)
     ShowCategorySummary(bill, false, 0, true);
     ASSERT_TRUE(LoadWorksBodyTable(bill.path));
     EXPECT_DOUBLE_EQ(WorksBodyTable[1].Amount, 1000);
+}
+
+// The works-body table shows its amounts rounded by the amount code and saves only what was typed:
+// "Salva Tab." with nothing typed leaves the table's file byte for byte; an amount typed is the
+// amount typed, the other keeping its decimals.
+TEST_F(CategorySummaryTest, TableAmountsLeftAloneAreSavedWhole)
+{
+    Add(1, 1, 0, 1, 30);
+    SaveAsBill();
+    ClearWorksBodyTable();
+    WorksBodyTable[1] = {1000.004, 1};
+    WorksBodyTable[2] = {2999.996, 2};
+    ASSERT_TRUE(SaveWorksBodyTable(bill.path));
+    const QByteArray file = ReadWholeFile(WorksBodyTablePath(bill.path));
+    for (bool typed : {false, true}) {
+        SCOPED_TRACE(typed ? "an amount typed" : "nothing typed");
+        DialogHook::QueueModalAction([typed](QDialog* dialog) {
+            auto* form = qobject_cast<TForm23*>(dialog);
+            ASSERT_NE(form, nullptr);
+            EXPECT_EQ(form->StringGrid1->Cells(4, 2), "3.000,00");
+            if (typed)
+                TypeInCell(form->StringGrid1, 4, 2, QStringLiteral("3000"));
+            PressAt(form->Button1n, form->Button1n->rect().center()); // "Salva Tab."
+            form->reject();
+        });
+        ShowCategorySummary(bill, true, 0, true);
+        if (!typed) {
+            EXPECT_EQ(ReadWholeFile(WorksBodyTablePath(bill.path)), file);
+            continue;
+        }
+        ASSERT_TRUE(LoadWorksBodyTable(bill.path));
+        EXPECT_EQ(WorksBodyTable[1].Amount, 1000.004);
+        EXPECT_EQ(WorksBodyTable[2].Amount, 3000);
+    }
 }
 
 TEST_F(CategorySummaryTest, ChartFileLineByLine)

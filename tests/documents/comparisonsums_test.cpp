@@ -92,7 +92,7 @@ TEST_F(ComparisonSumsTest, OkWritesTheComparisonIntoTheFileLineByLine)
         EXPECT_EQ(form->StringGrid1->Cells(1, 1), QStringLiteral("Espropri"));
         EXPECT_EQ(form->StringGrid1->Cells(2, 1), QStringLiteral("1.500,00"));
         EXPECT_EQ(form->StringGrid1->Cells(3, 1), QStringLiteral("1.620,50"));
-        EXPECT_EQ(form->StringGrid1->Cells(2, 2), QStringLiteral("10,13")); // rounded in place
+        EXPECT_EQ(form->StringGrid1->Cells(2, 2), QStringLiteral("10,13")); // shown rounded, kept whole
         EXPECT_EQ(form->StringGrid1->Cells(3, 2), QString());
         EXPECT_EQ(form->Edit1->text(), QStringLiteral("12,50"));
         EXPECT_TRUE(form->RadioButton2->isChecked());
@@ -127,7 +127,7 @@ TEST_F(ComparisonSumsTest, OkWritesTheComparisonIntoTheFileLineByLine)
                                             " 1.00000000000000E+0003", " 8.75000000000000E+0002", "0"}));
     EXPECT_EQ(lines.mid(6, 9),
               (QStringList{"Espropri", " 0.00000000000000E+0000", " 1.62050000000000E+0003", "Imprevisti",
-                           " 1.01300000000000E+0001", " 0.00000000000000E+0000", "Spostamento sottoservizi",
+                           " 1.01260000000000E+0001", " 0.00000000000000E+0000", "Spostamento sottoservizi",
                            " 2.00000000000000E+0002", " 2.60000000000000E+0002"}));
     for (int row = 4; row <= 19; ++row)
         EXPECT_EQ(lines.mid(3 * row + 3, 3), (QStringList{"", " 0.00000000000000E+0000", " 0.00000000000000E+0000"}))

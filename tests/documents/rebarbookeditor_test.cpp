@@ -1302,4 +1302,91 @@ TEST_F(RebarBookEditorTest, AWeightTakenByOKOrByYesAtClosingIsShownMarkedAndSave
     }
 }
 
+// "Pesi Specifici" shows the weights rounded ("0,89" for 0.888 with two decimals) and takes back only
+// what was edited: with nothing typed, with only a move of the cursor, or with the very text shown
+// typed again, "OK" or "Sì" at its closing leave the book's weights, totals and file as they were and
+// the book unmarked; a figure typed ("0,890") is the weight from then on.
+TEST_F(RebarBookEditorTest, SpecificWeightsLeftAsShownKeepTheirWholeValue)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<void(TForm35*)> act;
+        double weight; // of 12 mm afterwards
+    };
+    const auto ok = [](TForm35* w) { PressAt(w->BitBtn1n, w->BitBtn1n->rect().center()); };
+    const Case cases[] = {
+        {"OK with nothing typed", ok, 0.888},
+        {"a move, Annulla, Sì",
+         [](TForm35* w) {
+             w->StringGrid1->SetCurrentCell(1, 7);
+             w->StringGrid1->setFocus();
+             QTest::keyClick(w->StringGrid1, Qt::Key_Down);
+             DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+             PressAt(w->BitBtn2n, w->BitBtn2n->rect().center());
+         },
+         0.888},
+        {"the shown text typed again, OK",
+         [ok](TForm35* w) {
+             TypeInCell(w->StringGrid1, 1, 8, QStringLiteral("0,89"));
+             ok(w);
+         },
+         0.888},
+        {"0,890 typed, OK",
+         [ok](TForm35* w) {
+             TypeInCell(w->StringGrid1, 1, 8, QStringLiteral("0,890"));
+             ok(w);
+         },
+         0.89},
+    };
+    const QString folder = programFolder.FilePath(QStringLiteral("lavoro"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDefaultDiameterTable();
+        RebarWeightCode = 12; // two decimals
+        RebarLineList lines;
+        Add(lines, QStringLiteral("A"), 12, 1, 5, 1);
+        Add(lines, QStringLiteral("B"), 12, 1, 3, 1);
+        CurrentRebarBookPath = WriteBook(QStringLiteral("lavoro/ferri"), lines); // 8 m of 12 mm
+        FreeRebarLines();
+        const std::map<QString, QByteArray> before = FolderBytes(folder);
+        const bool edited = c.weight != 0.888;
+        DialogHook::ClearMessages();
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            TForm34* form = Form(dialog);
+            ASSERT_EQ(form->Label3->text(), QStringLiteral("Peso 7,10 Kg"));
+            DialogHook::QueueModalAction([&](QDialog* weights) {
+                auto* w = qobject_cast<TForm35*>(weights);
+                ASSERT_NE(w, nullptr);
+                ASSERT_EQ(w->StringGrid1->Cells(0, 8), "12");
+                ASSERT_EQ(w->StringGrid1->Cells(1, 8), "0,89");
+                c.act(w);
+            });
+            ChooseFromMenu(form, QStringLiteral("&Strumenti"), QStringLiteral("&Pesi Specifici"));
+            EXPECT_FALSE(DialogHook::HasModalAction());
+            EXPECT_DOUBLE_EQ(RebarUnitWeight(CurrentRebarBook, 12), c.weight);
+            EXPECT_EQ(form->Label3->text(),
+                      "Peso " + FormatNumber(RebarWeightCode, false, 8 * c.weight) + QStringLiteral(" Kg"));
+            EXPECT_EQ(form->windowTitle().endsWith(ModifiedSuffix(true)), edited);
+            if (edited)
+                DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche" of the book
+            PressAt(form->BitBtn2n, form->BitBtn2n->rect().center());
+        });
+        ShowRebarBookEditor(CurrentRebarBook);
+        EXPECT_FALSE(DialogHook::HasModalAction());
+        EXPECT_EQ(DialogHook::MessageTexts().filter(QStringLiteral("Salvare le modifiche")).size(),
+                  (edited ? 1 : 0) + (std::string(c.name).find("Sì") != std::string::npos ? 1 : 0));
+        if (edited) {
+            RebarBookDocument saved;
+            saved.Path = CurrentRebarBookPath;
+            LoadRebarBook(saved);
+            EXPECT_DOUBLE_EQ(RebarUnitWeight(saved, 12), c.weight);
+            FreeRebarLines(saved.Lines);
+        } else {
+            EXPECT_EQ(FolderBytes(folder), before);
+        }
+    }
+}
+
 } // namespace

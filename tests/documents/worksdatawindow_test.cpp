@@ -350,7 +350,7 @@ TEST_F(WorksDataWindowTest, AnotherDocumentIsEditedInTheGivenStateWithTheGivenCo
     EXPECT_EQ(otherData.WorksDataFields.Value("Editd13"), "Mario Verdi");
     WorksDataState written;
     ASSERT_TRUE(ReadWorksDataFile(other, written));
-    EXPECT_EQ(written.ContractDeed.Importo, 1235);
+    EXPECT_EQ(written.ContractDeed.Importo, 1234.56); // shown in whole units, left alone: kept whole
     EXPECT_EQ(written.WorksDataFields.Value("Editd13"), "Mario Verdi");
     // The current book: neither its data nor its file touched.
     EXPECT_EQ(WorksDataFields.Value("Editd11"), "");
@@ -759,6 +759,76 @@ TEST_F(WorksDataWindowTest, AFigureLeftWithoutEnterIsShownAndSavedAsWithEnter)
             EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
         }
     }
+}
+
+// The window shows the book's figures rounded by their codes and takes back only what was edited:
+// "OK" after the cursor has passed through the figures (the contract's fields, a field kept as text,
+// the SAL rows whose sums are shown and stored again) leaves the file byte for byte; a figure typed
+// over is the figure typed, and the others keep their decimals beside it.
+TEST_F(WorksDataWindowTest, FiguresLeftAloneGoBackWhole)
+{
+    SpaceThousandsSeparator = false;
+    WorksDataState data;
+    DefaultWorksData(data);
+    data.WorksContractData.AdvancePayment = 1234.567;
+    data.WorksContractData.CertificateRoundingStep = 0.125;
+    data.WorksContractData.AuctionVariationPercent = -12.345;
+    data.WorksContractData.VatPercent = 22.125;
+    data.ContractDeed.Importo = 250000.004;
+    data.SubmissionDeeds[1].Importo = 5000.555;
+    data.WorksDataFields.Values["Editd40"] = "1234,5678";
+    // The headings of the other dates, as every save of the window writes them.
+    data.WorksDataFields.OtherDates.SetCells(1, 0, "Descrizione");
+    data.WorksDataFields.OtherDates.SetCells(2, 0, "Data");
+    TRecSAL& first = data.SalRecords[1];
+    first.TotSAL2 = 1000.004;
+    first.TOTCPG = 900.006;
+    first.RITGAR = 4.5005;
+    first.TotSic2 = 10.001;
+    first.PercMan = 23.456;
+    first.PercManImpr = 1.234;
+    first.SommeRit[1] = 12.345;
+    data.SalRecords[2].SommeRit[1] = 7.777;
+    ASSERT_TRUE(WriteWorksDataFile(CurrentBookPath, data));
+    const QByteArray file = ReadWholeFile(WorksDataFilePath(CurrentBookPath));
+    const auto passThrough = [](QLineEdit* edit) {
+        PressAt(edit, edit->rect().center());
+        QTest::keyClick(edit, Qt::Key_Tab);
+    };
+
+    EXPECT_TRUE(Show(true, [&](TForm30* form) {
+        form->PageControl1->setCurrentWidget(form->TabSheet[2]);
+        EXPECT_EQ(form->FieldEdit("Editv33")->text(), "250.000,00");
+        for (const char* name : {"Editv33", "Editv38", "Editv39", "Editd40", "Editv42b"})
+            passThrough(form->FieldEdit(name));
+        EXPECT_EQ(form->FieldEdit("Editd40")->text(), "1234,5678");
+        form->PageControl1->setCurrentWidget(form->TabSheet[5]);
+        EXPECT_EQ(form->StringGrid3->Cells(4, 1), "1.000,00");
+        PressCell(form->StringGrid3, 4, 2);
+        EXPECT_EQ(form->StringGrid4->Cells(2, 1), "7,78");
+        PressCell(form->StringGrid3, 4, 1);
+        EXPECT_EQ(form->StringGrid4->Cells(2, 1), "12,35");
+        PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+    }));
+    EXPECT_EQ(FirstDifference(ReadWholeFile(WorksDataFilePath(CurrentBookPath)), file), "");
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+
+    EXPECT_TRUE(Show(true, [&](TForm30* form) {
+        form->PageControl1->setCurrentWidget(form->TabSheet[2]);
+        TypeOver(form->FieldEdit("Editv42b"), QStringLiteral("1234,57"));
+        QTest::keyClick(form->FieldEdit("Editv42b"), Qt::Key_Return);
+        form->PageControl1->setCurrentWidget(form->TabSheet[5]);
+        TypeInCell(form->StringGrid3, 11, 1, QStringLiteral("10"));
+        PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+    }));
+    WorksDataState read;
+    ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath, read));
+    EXPECT_EQ(read.WorksContractData.AdvancePayment, 1234.57);
+    EXPECT_EQ(read.SalRecords[1].TotSic2, 10);
+    EXPECT_EQ(read.WorksContractData.CertificateRoundingStep, 0.125);
+    EXPECT_EQ(read.ContractDeed.Importo, 250000.004);
+    EXPECT_EQ(read.SalRecords[1].TotSAL2, 1000.004);
+    EXPECT_EQ(read.SalRecords[1].SommeRit[1], 12.345);
 }
 
 } // namespace

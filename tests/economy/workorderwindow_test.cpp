@@ -512,6 +512,20 @@ TEST_F(WorkOrderWindowTest, PrintSettingsAreShownAndStoredOnOk)
     EXPECT_EQ(DialogHook::MessageTexts().filter("interlinea errata").size(), 1);
 }
 
+// The interline is shown with two decimals and kept whole unless another is typed.
+TEST_F(WorkOrderWindowTest, AnInterlineLeftAsShownKeepsItsDecimals)
+{
+    WorkOrderPrintSettings.Interline = 1.125;
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = static_cast<TFormBuonoLav*>(d);
+        EXPECT_EQ(w->PrintSettingsBox->ComboInterlinea->currentText(), "1,13");
+        w->accept();
+    });
+    QStringList day = DayWithLabour();
+    ASSERT_TRUE(EditWorkOrder(book, 18, 3, 2013, day));
+    EXPECT_EQ(WorkOrderPrintSettings.Interline, 1.125);
+}
+
 class WorkOrderArticleSearchTest : public PriceListTest
 {
 protected:

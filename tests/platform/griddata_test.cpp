@@ -1,8 +1,10 @@
 #include "platform/griddata.h"
 
 #include <array>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -247,6 +249,82 @@ TEST(GridData, PlusRuleCopiesTheCellAbove)
     EXPECT_FALSE(ApplyPlusRule(titled, 0, 1, 2)); // callers may keep the title row out
     EXPECT_TRUE(ApplyPlusRule(titled, 0, 1));
     EXPECT_EQ(titled.Cells(0, 1), "Title");
+}
+
+// The figure a cell was shown for: whose cell has one after each change, by the text it holds.
+std::vector<double> Figures(const GridData& g, int col)
+{
+    std::vector<double> figures;
+    for (int r = 0; r < g.RowCount(); ++r) {
+        double x = -1;
+        figures.push_back(g.CellFigure(col, r, x) ? x : -1);
+    }
+    return figures;
+}
+
+// A figure travels with its cell wherever rows and columns go, and stands only while the cell
+// holds the text it was shown as: typing keeps it (and gives it back should the typing end on that
+// text), the program writing another text or a whole row drops it.
+TEST(GridData, AFigureFollowsItsCellUntilTheProgramWritesAnotherText)
+{
+    const auto shown = [] {
+        GridData g(3, 4);
+        for (int r = 0; r < 4; ++r)
+            g.SetCellFigure(1, r, QStringLiteral("%1,0").arg(r), r + 0.25);
+        return g;
+    };
+    const struct
+    {
+        const char* change;
+        std::function<void(GridData&)> apply;
+        std::vector<double> figures; // of column 1, or -1
+        int col = 1;
+    } cases[] = {
+        {"nothing", [](GridData&) {}, {0.25, 1.25, 2.25, 3.25}},
+        {"rows sorted",
+         [](GridData& g) { g.SortRows(0, 3, [](auto& a, auto& b) { return a[1] > b[1]; }); },
+         {3.25, 2.25, 1.25, 0.25}},
+        {"row moved", [](GridData& g) { g.MoveRow(0, 2); }, {1.25, 2.25, 0.25, 3.25}},
+        {"rows swapped", [](GridData& g) { g.SwapRows(1, 3); }, {0.25, 3.25, 2.25, 1.25}},
+        {"row inserted", [](GridData& g) { g.InsertRows(1, 1); }, {0.25, -1, 1.25, 2.25, 3.25}},
+        {"row deleted", [](GridData& g) { g.DeleteRows(0, 1); }, {1.25, 2.25, 3.25}},
+        {"column inserted before", [](GridData& g) { g.InsertColumns(0, 1); }, {0.25, 1.25, 2.25, 3.25}, 2},
+        {"column moved", [](GridData& g) { g.MoveColumn(1, 0); }, {0.25, 1.25, 2.25, 3.25}, 0},
+        {"column deleted", [](GridData& g) { g.DeleteColumns(1, 1); }, {-1, -1, -1, -1}},
+        {"grid copied", [](GridData& g) { g = GridData(g); }, {0.25, 1.25, 2.25, 3.25}},
+        {"row copied", [](GridData& g) { g.CopyRow(0, 2); }, {0.25, 1.25, 0.25, 3.25}},
+        {"the same text written", [](GridData& g) { g.SetCells(1, 1, "1,0"); }, {0.25, 1.25, 2.25, 3.25}},
+        {"another text written and the shown one again",
+         [](GridData& g) {
+             g.SetCells(1, 1, "9");
+             g.SetCells(1, 1, "1,0");
+         },
+         {0.25, -1, 2.25, 3.25}},
+        {"typed over and back",
+         [](GridData& g) {
+             g.TypeCells(1, 1, "9");
+             g.TypeCells(1, 1, "1,0");
+         },
+         {0.25, 1.25, 2.25, 3.25}},
+        {"typed over", [](GridData& g) { g.TypeCells(1, 1, "1,00"); }, {0.25, -1, 2.25, 3.25}},
+        {"a row written whole with its own texts",
+         [](GridData& g) { g.SetRows(2, g.Rows(2)); },
+         {0.25, 1.25, -1, 3.25}},
+        {"cells cleared", [](GridData& g) { g.ClearRange(0, 0, 2, 1); }, {-1, -1, 2.25, 3.25}},
+        {"a column written", [](GridData& g) { g.SetCols(1, g.Cols(1)); }, {-1, -1, -1, -1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        GridData g = shown();
+        c.apply(g);
+        EXPECT_EQ(Figures(g, c.col), c.figures);
+    }
+
+    // "+" takes the figure of the cell above with its text.
+    GridData g = shown();
+    g.TypeCells(1, 2, "+");
+    EXPECT_TRUE(ApplyPlusRule(g, 1, 2));
+    EXPECT_EQ(Figures(g, 1), (std::vector<double>{0.25, 1.25, 1.25, 3.25}));
 }
 
 } // namespace

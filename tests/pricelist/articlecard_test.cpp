@@ -643,6 +643,38 @@ TEST_F(ArticleCardTest, ModifyWalksTheSelectionAndConfirmReturnsTheShownArticle)
     EXPECT_EQ(CurrentArticleNode[1], nullptr);
 }
 
+// The card shows prices and percentages rounded by the list's codes and saves only what was typed:
+// an article whose description is changed keeps its figures' decimals, a price typed over is the
+// price typed, and a card looked through with nothing typed is not modified.
+TEST_F(ArticleCardTest, FiguresLeftAloneAreSavedWhole)
+{
+    AddPricedArticle(1, 1, "A.01", 12.3456, 20.125f, 1.5f, "Scavo di sbancamento");
+    AddPricedArticle(1, 2, "A.02", 7.0005, 10, 2.125f, "Rinterro");
+    OpenPriceList(Base("Prezzi"), 1);
+    SelectOnly({"A.01", "A.02"});
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        auto* card = static_cast<TForm5*>(dialog);
+        EXPECT_EQ(card->Edit3->text(), "12,35");
+        EXPECT_FALSE(card->Modified());
+        card->Memo2->moveCursor(QTextCursor::End);
+        QTest::keyClicks(card->Memo2, " a mano");
+        PressByHand(card->BitBtnSalva);
+        EXPECT_EQ(card->Edit2->text(), "A.02");
+        TypeOver(card->Edit3, QStringLiteral("7"));
+        PressByHand(card->BitBtnSalva);
+    });
+    EXPECT_TRUE(ModifyArticle(1));
+    ClosePriceListFiles();
+    ASSERT_TRUE(OpenArticleFile(1));
+    ASSERT_TRUE(ReadArticleRecord(NodeWithCode("A.01")->ArticleRecNo));
+    EXPECT_EQ(CurrentArticle.Prices[0], 12.3456);
+    EXPECT_EQ(CurrentArticle.LabourPercent, 20.125f);
+    ASSERT_TRUE(ReadArticleRecord(NodeWithCode("A.02")->ArticleRecNo));
+    EXPECT_EQ(CurrentArticle.Prices[0], 7);
+    EXPECT_EQ(CurrentArticle.SafetyPercent, 2.125f);
+    CloseArticleFile();
+}
+
 // Another routine may load the slot's index while the card is open: the index's nodes are filled
 // again, the one the card shows with another article. The card finds its article again by its
 // record, and never writes over the articles of another list.

@@ -221,6 +221,28 @@ TEST_F(ArticleTableEditorTest, APriceLeftWithoutEnterIsShownAndSavedAsWithEnter)
     }
 }
 
+// The table shows prices and percentages rounded by their codes and saves only what was typed: with
+// every column ticked, one price typed, the other figures keep their decimals.
+TEST_F(ArticleTableEditorTest, FiguresLeftAloneAreSavedWhole)
+{
+    AddPricedArticle(1, 1, "X", 10.005, 20.125f, 1.375f, "Scavo di sbancamento");
+    AddPricedArticle(1, 2, "Y", 11.3333, 21.5f, 2, "Rinterro");
+    SelectAllArticles(true, 1);
+    const QStringList before = Stored();
+    ASSERT_EQ(before, (QStringList{"10.005/20.125/1.375", "11.3333/21.5/2"}));
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* w = qobject_cast<TFormModTab*>(d);
+        ASSERT_NE(w, nullptr);
+        PressByHand(w->CheckBox1); // "Prezzi"
+        PressByHand(w->CheckBox3); // "% Sicurezza"
+        EXPECT_EQ(w->Data.Cells(TablePrice, 1), "10,01");
+        TypeIntoCell(w->StringGrid1, TablePrice, 2, "12");
+        PressByHand(w->BitBtn3n); // "Salva"
+    });
+    EditArticlesInTable(1);
+    EXPECT_EQ(Stored(), (QStringList{"10.005/20.125/1.375", "12/21.5/2"}));
+}
+
 // Another routine may load the index while the table is open: each row still saves into the
 // article it shows, not into the one its node holds after the load.
 TEST_F(ArticleTableEditorTest, AnIndexLoadedUnderTheTableSavesEachRowIntoItsArticle)

@@ -178,6 +178,22 @@ TEST_F(PriceListParams, WindowShowsTheParametersAndWritesThemOnOk)
     EXPECT_EQ(lines.mid(61), (QStringList{"riga 1", "riga 2", "##FineDatiArch##"}));
 }
 
+// The budgets are shown as the file holds them, however large, so that "&OK" writes back what it read.
+TEST_F(PriceListParams, BudgetsLeftAloneAreWrittenAsTheyWereRead)
+{
+    programFolder.WriteFile("Prezzi.d7t", ParamsFile(StandardLines("20000", "30", {})));
+    DialogHook::QueueModalAction([](QDialog* dialog) {
+        EXPECT_EQ(dialog->findChild<QSpinBox*>("SpinEdit1")->value(), 20000);
+        auto* ok = dialog->findChild<QPushButton*>("BitBtnOk");
+        QTest::mouseClick(ok, Qt::LeftButton);
+    });
+    EXPECT_TRUE(ShowPriceListParameters(1));
+    EXPECT_EQ(ShortDescHeadChars, 20000);
+    QStringList lines;
+    ASSERT_TRUE(ReadTextFileLines(programFolder.FilePath("Prezzi.d7t"), lines));
+    EXPECT_EQ(lines.mid(8, 2), (QStringList{"20000", "30"}));
+}
+
 TEST_F(PriceListParams, FailedSaveLeavesTheParametersAsLoaded)
 {
     programFolder.WriteFile("Prezzi.d7t", ParamsFile(StandardLines("80", "40", {})));

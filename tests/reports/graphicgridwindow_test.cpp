@@ -12,6 +12,7 @@
 #include "platform/textfile.h"
 #include "reports/gridexportwindow.h"
 #include "reports/gridreport.h"
+#include "support/dialogs.h"
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
@@ -293,6 +294,19 @@ TEST_F(GraphicGridWindowTest, InterlineErrorsKeepTheLastGoodValue)
         EXPECT_DOUBLE_EQ(f.ReadOptions().Settings.Interline, 1.5) << bad;
         EXPECT_EQ(DialogHook::MessageTexts(), QStringList{"Errore: interlinea errata"}) << bad;
     }
+}
+
+// The interline is shown with two decimals and read back whole unless another is typed or chosen.
+TEST_F(GraphicGridWindowTest, AnInterlineLeftAsShownKeepsItsDecimals)
+{
+    TFormAntStGrf f;
+    GridReportOptions o;
+    o.Settings.Interline = 1.125;
+    f.ShowOptions(o);
+    EXPECT_EQ(f.ComboInterlinea->currentText(), FormatNumber(12, false, 1.13));
+    EXPECT_EQ(f.ReadOptions().Settings.Interline, 1.125);
+    TypeOver(f.ComboInterlinea->lineEdit(), QStringLiteral("1,2"));
+    EXPECT_DOUBLE_EQ(f.ReadOptions().Settings.Interline, 1.2);
 }
 
 TEST_F(GraphicGridWindowTest, PdfPreviewAndPrintFromTheButtons)

@@ -37,6 +37,7 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -265,6 +266,38 @@ TEST_F(PrintSettingsTest, InterlineTextsAreParsedOrReported)
     ShowBillPrintSettings(1, billPath);
     EXPECT_EQ(engineCalls, QList<bool>{true});
     EXPECT_TRUE(QFile::exists(ReportSettingsFilePath(true)));
+}
+
+// The interline is shown with two decimals and taken back whole unless another is typed or chosen:
+// a configuration saved with 1,125 previews with 1,125 when the dialog is confirmed untouched.
+TEST_F(PrintSettingsTest, AnInterlineLeftAsShownKeepsItsDecimals)
+{
+    const struct
+    {
+        const char* name;
+        std::function<void(TFormDtStCmet*)> act;
+        double interline;
+    } cases[] = {
+        {"left alone", [](TFormDtStCmet*) {}, 1.125},
+        {"another typed", [](TFormDtStCmet* f) { TypeOver(f->ComboInterlinea->lineEdit(), QStringLiteral("1,2")); },
+         1.2},
+        {"an item chosen", [](TFormDtStCmet* f) { f->ComboInterlinea->setCurrentIndex(1); }, 1.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetDefaultReportSettings();
+        ReportSettings.Interline = 1.125;
+        SaveReportSettings(false);
+        DialogHook::QueueModalAction([&c](QDialog* d) {
+            auto* f = qobject_cast<TFormDtStCmet*>(d);
+            EXPECT_EQ(f->ComboInterlinea->currentText(), "1,13");
+            c.act(f);
+            PressAt(f->ButtonAnteprima, f->ButtonAnteprima->rect().center());
+        });
+        ShowBillPrintSettings(1, billPath);
+        LoadReportSettings(true);
+        EXPECT_DOUBLE_EQ(ReportSettings.Interline, c.interline);
+    }
 }
 
 TEST_F(PrintSettingsTest, ModesTwoAndThreeUseTheSavedConfigurationWithoutShowing)

@@ -315,6 +315,17 @@ TEST_F(CostAnalysisWindowTest, SettingsStoredUnderANameAndLoadedBack)
     });
 }
 
+// The divisor is shown with two decimals and kept whole unless another is typed: the window closed
+// untouched leaves it as it was; one typed is the one typed.
+TEST_F(CostAnalysisWindowTest, ADivisorLeftAsShownKeepsItsDecimals)
+{
+    AnalysisDivisor = 1936.2705;
+    WithWindow([](TFormpStat& window) { EXPECT_EQ(window.EditDivisore->text(), FormatNumber(10, false, 1936.27)); });
+    EXPECT_EQ(AnalysisDivisor, 1936.2705);
+    WithWindow([](TFormpStat& window) { TypeOver(window.EditDivisore, QStringLiteral("1000")); });
+    EXPECT_EQ(AnalysisDivisor, 1000);
+}
+
 TEST_F(CostAnalysisWindowTest, VisibilityFollowsTheChoices)
 {
     WithWindow([&](TFormpStat& window) {

@@ -131,6 +131,43 @@ TEST_F(CostCodesEditorTest, TypedCodesAreSavedIntoTheDefaultListIncomeFirst)
     });
 }
 
+// The list shows default quantities and prices rounded by their codes and saves only what was
+// typed: "OK" after sorts that move the rows leaves the file byte for byte; a price typed over is
+// the price typed, and the row's quantity stays whole beside it.
+TEST_F(CostCodesEditorTest, FiguresLeftAloneAreSavedWhole)
+{
+    const QString path = programFolder.FilePath("CodCosti.dat");
+    WriteCodes(path, {{"E0001", "Vendita", "mc", 1.125, 10.005},
+                      {"U0001", "Affitto", "mese", 1, 300.004},
+                      {"U0002", "Nolo", "ore", 2.3333, 45.555}});
+    const QByteArray file = ReadWholeFile(path);
+    RunEditor([](TFormpCodMov* w) {
+        EXPECT_EQ(w->GridUscite->Cells(4, 2), "45,56");
+        // Up, down and up again: the rows move and come back to the file's order.
+        for (const char* first : {"U0001", "U0002", "U0001"}) {
+            PressAt(w->BtnOrdCodice, w->BtnOrdCodice->rect().center());
+            EXPECT_EQ(w->GridUscite->Cells(0, 1), first);
+        }
+        PressAt(w->BtnOK, w->BtnOK->rect().center());
+    });
+    EXPECT_EQ(ReadWholeFile(path), file);
+
+    RunEditor([](TFormpCodMov* w) {
+        TypeInCell(w->GridUscite, 4, 2, "46");
+        PressAt(w->BtnOK, w->BtnOK->rect().center());
+    });
+    SiteDocument read;
+    ASSERT_EQ(LoadCostCodes(read, path, true), 3);
+    const auto code = [&read](const char* cod) {
+        return *std::find_if(read.CostCodeList.begin(), read.CostCodeList.end(),
+                             [cod](const CODM& node) { return node.Rec.COD == QLatin1String(cod); });
+    };
+    EXPECT_EQ(code("U0002").Rec.Prz, 46);
+    EXPECT_EQ(code("U0002").Rec.Qta, 2.3333);
+    EXPECT_EQ(code("E0001").Rec.Prz, 10.005);
+    EXPECT_EQ(code("U0001").Rec.Prz, 300.004);
+}
+
 TEST_F(CostCodesEditorTest, ASiteWithItsOwnListSavesThereAndAsksBeforeDroppingChanges)
 {
     programFolder.WriteFile("Ponte.csc", "Costi Cantieri\r\n0\r\n");

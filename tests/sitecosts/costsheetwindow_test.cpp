@@ -567,6 +567,43 @@ TEST_F(CostSheetTest, AFailedSaveKeepsTheSheetOpenAndTheFileAsItWas)
     EXPECT_TRUE(MessagesShown("error")[0].startsWith("Errore: Nel salvataggio scheda"));
 }
 
+// The sheet shows quantities and prices rounded by their codes and saves only what was typed: a
+// month closed with "Ok", a posting duplicated by "Copia riga" on the way, keeps every quantity and
+// price whole in its file and in the year's balances; a price typed over is the price typed.
+TEST_F(CostSheetTest, FiguresLeftAloneAreSavedWhole)
+{
+    ASSERT_TRUE(
+        WriteMonthlySheet(SheetPath(), {Posting(4, "U0001", 2.5, 40.3333), Posting(5, "E0001", 1.125, 1000.045)}));
+    const QByteArray file = ReadWholeFile(SheetPath());
+    RunSheet([](TFormpScheda* w) {
+        EXPECT_EQ(w->StringGrid1->Cells(ColPrice, 1), "40,33");
+        EXPECT_EQ(w->StringGrid1->Cells(ColQuantity, 2), "1,13");
+        PressAt(w->BtnOk, w->BtnOk->rect().center());
+    });
+    EXPECT_EQ(ReadWholeFile(SheetPath()), file);
+    SiteBalances balances;
+    ReadSiteBalances(site, 2013, balances);
+    EXPECT_DOUBLE_EQ(balances.Expense[3], 2.5 * 40.3333);
+    EXPECT_DOUBLE_EQ(balances.Income[3], 1.125 * 1000.045);
+
+    RunSheet([](TFormpScheda* w) {
+        w->StringGrid1->SetCurrentCell(ColNote, 1);
+        PressAt(w->BtnCopiaRiga, w->BtnCopiaRiga->rect().center());
+        TypeInCell(w->StringGrid1, ColPrice, 2, QStringLiteral("41"));
+        PressAt(w->BtnOk, w->BtnOk->rect().center());
+    });
+    SiteDocument read;
+    read.Path = site;
+    ASSERT_EQ(LoadMonthlySheet(read, SheetPath(), true), 3);
+    const Postings& postings = read.PostingList;
+    EXPECT_EQ(postings[0].Qta, 2.5);
+    EXPECT_EQ(postings[0].Prz, 40.3333);
+    EXPECT_EQ(postings[1].Qta, 2.5);
+    EXPECT_EQ(postings[1].Prz, 41);
+    EXPECT_EQ(postings[2].Qta, 1.125);
+    EXPECT_EQ(postings[2].Prz, 1000.045);
+}
+
 TEST_F(CostSheetTest, CopyingTheLastRowGrowsTheGrid)
 {
     GridData grid(SheetColumnCount, 4);

@@ -297,6 +297,55 @@ TEST_F(ScheduleWindowTest, EndDateIsTypedWhenTheComputationIsNotAutomatic)
     EXPECT_FALSE(form.Document().Options.Automatic);
 }
 
+// The phase dialog shows the row's amounts and percentage rewritten by their codes and gives back
+// only what was typed: a phase opened and confirmed untouched keeps the decimals its row holds
+// beyond the codes' (a schedule written with finer codes), and an amount typed is the amount typed.
+TEST_F(ScheduleWindowTest, APhaseConfirmedUntouchedKeepsItsFiguresAsTheRowHoldsThem)
+{
+    TFormCronoP& form = LoadedWindow();
+    GridData& p = form.Document().Phases;
+    const std::pair<int, const char*> cells[] = {{PhaseColNumber, "01"},
+                                                 {PhaseColDescription, "Scavi"},
+                                                 {PhaseColAmount, "1234,567"},
+                                                 {PhaseColLabourPercent, "12,345"},
+                                                 {PhaseColLabourAmount, "152,405"},
+                                                 {PhaseColWorkingDays, "5"}};
+    for (const auto& [col, text] : cells)
+        p.SetCells(col, FirstPhaseRow, QString::fromLatin1(text));
+    p.SetCells(PhaseColStart, FirstPhaseRow, Day(4, 3, 2024));
+    p.SetCells(PhaseColEnd, FirstPhaseRow, Day(8, 3, 2024));
+    // The computation made manual first, so that the labour amount is the row's own (a switch the
+    // schedule keeps however the dialog is left).
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        PressAt(dialog->CheckAutomatico, dialog->CheckAutomatico->rect().center());
+        ASSERT_FALSE(dialog->CheckAutomatico->isChecked());
+        PressAt(dialog->BtnAnnulla, dialog->BtnAnnulla->rect().center());
+    });
+    DoublePressFirstPhase(form);
+    ASSERT_FALSE(form.Document().Options.Automatic);
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        EXPECT_EQ(dialog->EditImporto->text(), FormatNumber(ScheduleCode, true, 1234.57));
+        EXPECT_EQ(dialog->EditPercentuale->text(), FormatNumber(PercentCode, true, 12.35));
+        PressAt(dialog->BtnOK, dialog->BtnOK->rect().center());
+    });
+    DoublePressFirstPhase(form);
+    EXPECT_FALSE(DialogHook::HasModalAction());
+    EXPECT_EQ(p.Cells(PhaseColAmount, FirstPhaseRow), "1234,567");
+    EXPECT_EQ(p.Cells(PhaseColLabourPercent, FirstPhaseRow), "12,345");
+    EXPECT_EQ(p.Cells(PhaseColLabourAmount, FirstPhaseRow), "152,405");
+
+    DialogHook::QueueModalAction([](QDialog* d) {
+        auto* dialog = static_cast<TFormCronoPdati*>(d);
+        TypeOver(dialog->EditImporto, QStringLiteral("2000"));
+        PressAt(dialog->BtnOK, dialog->BtnOK->rect().center());
+    });
+    DoublePressFirstPhase(form);
+    EXPECT_EQ(p.Cells(PhaseColAmount, FirstPhaseRow), FormatNumber(ScheduleCode, true, 2000));
+    EXPECT_EQ(p.Cells(PhaseColLabourPercent, FirstPhaseRow), "12,345");
+}
+
 // Typed by hand while the computation is not automatic, the end date gives the phase the days
 // between its two dates.
 TEST_F(ScheduleWindowTest, ATypedEndCountsTheDaysToIt)
