@@ -1274,7 +1274,9 @@ bool LineEditorWindow::GridKey(int key)
     else if (col == c.Factors[3])
         MoveToNextRow(r);
     StringGrid1->UpdateRows(r, r);
-    return true;
+    // Where Enter stays on the cell, Tab still goes on to the next one: the next text typed must not
+    // replace the value just taken.
+    return key != Qt::Key_Tab || StringGrid1->Col() != col || StringGrid1->Row() != r;
 }
 
 void LineEditorWindow::CellChanged(int, int)

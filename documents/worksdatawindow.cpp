@@ -557,6 +557,9 @@ void TForm30::Build()
     connect(JvXPButton6, &QPushButton::clicked, this, &TForm30::LoadConfiguration);
 
     for (StringGrid* grid : {StringGrid1, StringGrid2, StringGrid3, StringGrid4, StringGrid5}) {
+        // Tab goes on to the next cell, as Enter does: out of the grid the next value typed would land in
+        // whatever control follows, the statement's sums or a check box.
+        grid->SetTabMovesBetweenCells(true);
         grid->SetKeyHook([this, grid](int key, Qt::KeyboardModifiers) { return GridKey(grid, key); });
         grid->SetEditEndHook([this, grid](int col, int row) {
             if (!LeftForCancel())
@@ -1381,6 +1384,7 @@ bool TForm30::GridKey(StringGrid* grid, int key)
         grid->EndEdit();
     else
         TakeCell(grid, col, row);
+    // Tab makes the grid's own move, forward as Enter's and back with Shift.
     if (grid == StringGrid5 || key == Qt::Key_Tab || row < 1)
         return false;
     // Enter goes on to the next cell, as in the editors, so the next value typed lands there

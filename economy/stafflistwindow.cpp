@@ -82,6 +82,9 @@ void TFormElencoPers::SetEditMode(bool edit)
         b->setVisible(edit);
     StringGrid1->SetEditable(edit);
     StringGrid1->SetRowSelect(!edit);
+    // While editing, Tab goes from the article to the name and on: out of the table the name typed next
+    // would reach the buttons, whose "Cancella" its first blank would press.
+    StringGrid1->SetTabMovesBetweenCells(edit);
     const QColor colour = edit ? QColor(255, 255, 222) : QColor(248, 248, 231);
     QPalette palette = StringGrid1->palette();
     palette.setColor(QPalette::Base, colour);

@@ -857,7 +857,9 @@ bool StringGrid::RunKeyHook(QKeyEvent* event)
     const QKeyEvent* outer = keyInHook_;
     keyInHook_ = event;
     QPointer<StringGrid> alive(this);
-    const bool consumed = keyHook_(event->key(), event->modifiers());
+    // Shift+Tab is the backward Tab however it is coded: a hook's Tab is only the forward one.
+    const bool backTab = event->key() == Qt::Key_Tab && (event->modifiers() & Qt::ShiftModifier);
+    const bool consumed = keyHook_(backTab ? int(Qt::Key_Backtab) : event->key(), event->modifiers());
     if (!alive)
         return consumed;
     keyInHook_ = outer;
@@ -1120,15 +1122,22 @@ bool StringGrid::EditorKey(QLineEdit* editor, QKeyEvent* event)
 bool StringGrid::EditorKeyInGesture(QLineEdit* editor, QKeyEvent* event)
 {
     QPointer<QLineEdit> guard(editor);
+    const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
     if (event != lastHookedEvent_) {
+        const QPersistentModelIndex cell = currentIndex();
         lastHookedEvent_ = event;
         const bool consumed = RunKeyHook(event);
         lastHookedEvent_ = nullptr;
         if (consumed)
             return true;
-        // The hook moved the cursor and so closed the editor: the key has done its work.
-        if (!guard || InplaceEditor() != editor)
+        if (!guard || InplaceEditor() != editor) {
+            // The hook closed the editor. One that moved the cursor has done the key's work; one that only
+            // took the cell where it stands leaves Tab its move, or the next text typed would replace the
+            // value just taken.
+            if (currentIndex() == cell && (event->key() == Qt::Key_Tab || event->key() == Qt::Key_Backtab))
+                MoveByTab(back);
             return true;
+        }
     }
     switch (event->key()) {
     case Qt::Key_Return:
@@ -1137,19 +1146,11 @@ bool StringGrid::EditorKeyInGesture(QLineEdit* editor, QKeyEvent* event)
         closeEditor(editor, QAbstractItemDelegate::NoHint);
         return true;
     case Qt::Key_Tab:
-    case Qt::Key_Backtab: {
-        const bool back = event->key() == Qt::Key_Backtab || (event->modifiers() & Qt::ShiftModifier);
+    case Qt::Key_Backtab:
         commitData(editor);
         closeEditor(editor, QAbstractItemDelegate::NoHint);
-        if (tabs_) {
-            const QModelIndex next = moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier);
-            if (next.isValid())
-                setCurrentIndex(next);
-        } else {
-            focusNextPrevChild(!back);
-        }
+        MoveByTab(back);
         return true;
-    }
     case Qt::Key_Escape:
         // Escape gives the cell back the text it had when editing began: nothing typed is left to take.
         typedCell_ = QPersistentModelIndex();
@@ -1170,6 +1171,15 @@ bool StringGrid::EditorKeyInGesture(QLineEdit* editor, QKeyEvent* event)
     default:
         return false;
     }
+}
+
+void StringGrid::MoveByTab(bool back)
+{
+    const QModelIndex next = tabs_ ? moveCursor(back ? MovePrevious : MoveNext, Qt::NoModifier) : QModelIndex();
+    if (next.isValid())
+        setCurrentIndex(next);
+    else
+        QAbstractScrollArea::focusNextPrevChild(!back);
 }
 
 // A press or a key moves the cursor before it selects what the user meant (the row pressed, the
@@ -1318,16 +1328,17 @@ QModelIndex StringGrid::moveCursor(CursorAction action, Qt::KeyboardModifiers mo
     QModelIndex next = QTableView::moveCursor(action, modifiers);
     if (!next.isValid())
         return next;
+    const QModelIndex current = currentIndex();
+    // Shift+Tab on the first cell leaves the grid: staying, the next text typed would replace the
+    // value just typed there.
+    if (action == MovePrevious && current.row() <= FixedRows() && current.column() <= FixedCols())
+        return {};
     int row = next.row();
     int col = next.column();
     if (action == MovePrevious && col < FixedCols()) {
         // Backwards past the first scrolling column wraps to the end of the row above.
-        if (currentIndex().row() > FixedRows()) {
-            row = currentIndex().row() - 1;
-            col = ColCount() - 1;
-        } else {
-            return currentIndex();
-        }
+        row = current.row() - 1;
+        col = ColCount() - 1;
     }
     row = std::max(row, FixedRows());
     col = std::max(col, FixedCols());

@@ -147,7 +147,9 @@ public:
     QRect CellRect(int col, int row) const;
 
     // Key hook: sees every key press, Enter and Tab included, before the grid or its editor
-    // handles it, with the cell already holding the editor's text. True consumes the key.
+    // handles it, with the cell already holding the editor's text. True consumes the key; false leaves
+    // the key its usual work, Tab its move also when the hook has taken the cell and ended its edit
+    // where it stands. Shift+Tab comes as Qt::Key_Backtab.
     using KeyHook = std::function<bool(int key, Qt::KeyboardModifiers modifiers)>;
     void SetKeyHook(KeyHook hook) { keyHook_ = std::move(hook); }
     // While the key hook runs: whether its key would write into the cell (IsCellWritingKey).
@@ -244,6 +246,9 @@ private:
     void EditorTextChanged(const QModelIndex& index, const QString& text);
     bool EditorKey(QLineEdit* editor, QKeyEvent* event);
     bool EditorKeyInGesture(QLineEdit* editor, QKeyEvent* event);
+    // Tab's move from the current cell: to the next cell where Tab moves between cells, else (and back
+    // from the first cell) out of the grid.
+    void MoveByTab(bool back);
     void LayoutOverlays();
     void ColumnMovedInData(int from, int to);
     bool UserMayMoveTo(const QModelIndex& index);

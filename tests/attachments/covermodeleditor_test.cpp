@@ -537,6 +537,29 @@ TEST_F(CoverModelEditorTest, PickersAndSchemaTools)
     EXPECT_TRUE(DialogHook::MessageTexts().contains("Operazione (Assegna caratteri) terminata"));
 }
 
+// A figure typed into a model's grid and left with Tab is taken as Enter takes it, and the cursor goes
+// on to the next cell (back with Shift+Tab), so the next figure typed lands there, not over it.
+TEST_F(CoverModelEditorTest, TabTakesATypedFigureAndGoesOnToTheNextCell)
+{
+    WriteSample();
+    Edit("Prova", 0, 0, [](TFormModPdP* form) {
+        form->PageControl1->setCurrentIndex(1);
+        StringGrid* g = form->Grid(1);
+        QLineEdit* editor = TypeInCellLeavingItOpen(g, 3, 12, QStringLiteral("7,456"));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(g->Col(), 4);
+        EXPECT_EQ(g->Row(), 12);
+        QTest::keyClicks(g, QStringLiteral("2"));
+        ASSERT_NE(g->InplaceEditor(), nullptr);
+        QTest::keyClicks(g->InplaceEditor(), QStringLiteral(",344"));
+        QTest::keyClick(g->InplaceEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(g->Col(), 3);
+        EXPECT_EQ(g->Cells(3, 12), "7,46");
+        EXPECT_EQ(g->Cells(4, 12), "2,34");
+    });
+}
+
 TEST_F(CoverModelEditorTest, CellEditingImagesHeaderAndRangeTool)
 {
     WriteSample();

@@ -2940,6 +2940,32 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile
     }
 }
 
+// Where Enter leaves the cursor on the cell (past "H/Peso"), Tab takes the value and goes on to the
+// next cell: the next figure typed lands there, not over the one just entered.
+TEST_F(BillEditorRangesTest, TabWhereEnterStaysGoesOnToTheNextCell)
+{
+    Show([&](TForm11* form) {
+        TypeRow(form, {"A.01", "", "2", "", "", ""});
+        StringGrid* grid = form->StringGrid1;
+        QLineEdit* editor = TypeInCellLeavingItOpen(grid, 11, 1, QStringLiteral("30"));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(grid->Col(), 12);
+        EXPECT_EQ(grid->Row(), 1);
+        TypeAtCursor(grid, QStringLiteral("1"));
+        EXPECT_EQ(Cell(form, 11, 1), "30");
+        EXPECT_EQ(Cell(form, 12, 1), "1");
+        // Enter there keeps the cursor, as before.
+        EXPECT_EQ(grid->Col(), 12);
+        PressTool(form, QStringLiteral("Salva e continua"));
+    });
+    std::vector<std::pair<double, int>> saved; // labour percentage and works body
+    ForEachSavedLine(CurrentBillPath + ".c6d", [&](const MeasurementLine& line) {
+        saved.emplace_back(line.LabourPercent, WorksBodyOf(int(line.CategoryCode)));
+    });
+    EXPECT_EQ(saved, (std::vector<std::pair<double, int>>{{30, 1}}));
+}
+
 // On the window a hand finds active, every gesture that ends an edit (Enter on each kind of cell,
 // Tab, a press on another row, the Down arrow, a press outside the grid) and a press with no edit
 // sums the totals over every row once, and the total shown is the one the rows make.

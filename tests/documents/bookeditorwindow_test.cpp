@@ -1083,6 +1083,30 @@ protected:
     }
 };
 
+// Where Enter leaves the cursor on the cell (past "data Reg"), Tab takes the value and goes on to the
+// next cell: the next figure typed lands there, not over the one just entered.
+TEST_F(BookEditorRangesTest, TabWhereEnterStaysGoesOnToTheNextCell)
+{
+    Show([&](TForm25* form) {
+        TypeBookRow(form, QStringLiteral("A.01"), QStringLiteral("2"));
+        StringGrid* grid = form->StringGrid1;
+        QLineEdit* editor = TypeInCellLeavingItOpen(grid, 13, 1, QStringLiteral("30"));
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClick(editor, Qt::Key_Tab);
+        EXPECT_EQ(grid->Col(), 14);
+        EXPECT_EQ(grid->Row(), 1);
+        TypeAtCursor(grid, QStringLiteral("7"));
+        EXPECT_EQ(Cell(form, 13, 1), "30");
+        EXPECT_EQ(Cell(form, 14, 1), "7");
+        EXPECT_EQ(grid->Col(), 14); // Enter there keeps the cursor, as before
+        PressTool(form, QStringLiteral("Salva e continua"));
+    });
+    std::vector<std::pair<double, int>> saved; // labour percentage and figure number
+    ForEachSavedLine(CurrentBookPath + ".L6d",
+                     [&](const MeasurementLine& line) { saved.emplace_back(line.LabourPercent, line.FigureNumber); });
+    EXPECT_EQ(saved, (std::vector<std::pair<double, int>>{{30, 7}}));
+}
+
 TEST_F(BookEditorRangesTest, EveryRowCopiedRightAfterTypingAddsNoLineNobodyTyped)
 {
     struct Case

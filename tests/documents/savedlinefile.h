@@ -21,3 +21,16 @@ inline double SavedLineFileTotal(const QString& file, const LineRounding& roundi
     FreeLineList(lines.Head, lines.Tail);
     return total;
 }
+
+// Gives each line of a saved line file, as the program's readers take it, to `take`.
+template <typename Take> void ForEachSavedLine(const QString& file, Take take)
+{
+    MeasurementLineList lines;
+    int column = 0, price = 0, amount = 0, quantity = 0;
+    QString list;
+    bool safety = false;
+    ReadLineFile(file, lines.Head, lines.Tail, column, price, amount, quantity, list, safety, false);
+    for (const MeasurementLine* line = lines.Head; line; line = line->Next)
+        take(*line);
+    FreeLineList(lines.Head, lines.Tail);
+}

@@ -5,15 +5,22 @@
 #include "core/settings.h"
 #include "core/textwindows.h"
 #include "documents/currentdocuments.h"
+#include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"
 #include "platform/atomicsave.h"
+#include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
 #include "platform/stringgrid.h"
 #include "platform/textfile.h"
+#include "reports/accountingreportbuilders.h"
+#include "reports/accountingreportengine.h"
+#include "reports/accountingreportwindow.h"
+#include "reports/reportsettings.h"
 #include "support/bytes.h"
 #include "support/dialogs.h"
+#include "support/gridtyping.h"
 #include "support/leavingcell.h"
 #include "support/programfolder.h"
 
@@ -26,6 +33,7 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTest>
+#include <array>
 
 namespace {
 
@@ -246,6 +254,114 @@ TEST_F(WorksDataWindowTest, EnterInTheSalTableMovesToTheNextCell)
         EXPECT_EQ(sal->Row(), 2);
         EXPECT_EQ(sal->Col(), sal->FixedCols());
     });
+}
+
+// Types into the cell the cursor is on as a hand does, the first key opening its editor, which stays
+// open: the cell holds what the editor shows.
+void TypeAtCursorLeavingItOpen(StringGrid* grid, const QString& text)
+{
+    QTest::keyClicks(grid, text.left(1));
+    QLineEdit* editor = grid->InplaceEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClicks(editor, text.mid(1));
+}
+
+// Tab takes the value typed as Enter takes it and goes on to the next cell, Shift+Tab to the one
+// before, so the next value typed lands there and never over the one just entered.
+TEST_F(WorksDataWindowTest, TabTakesTheValueAndTheNextTypedLandsInTheNextCell)
+{
+    const struct
+    {
+        const char* name;
+        int tab;
+        int grid;
+        int col, row;
+        const char* typed;
+        const char* taken;
+        bool back;
+        int nextCol, nextRow;
+        const char* typedNext;
+    } cases[] = {
+        {"a deed's date, then its amount", 2, 1, 2, 1, "31/3/2027", "31/03/2027", false, 3, 1, "1000"},
+        {"another date's name, then its date", 3, 2, 1, 1, "Consegna parziale", "Consegna parziale", false, 2, 1,
+         "05/04/2027"},
+        {"the SAL date, then the certificate's", 5, 3, 2, 1, "31/3/2027", "31/03/2027", false, 3, 1, "05/04/2027"},
+        {"a statement's last column, then the next statement", 5, 3, 13, 1, "3", "3", false, 2, 2, "30/06/2027"},
+        {"the certificate date, then back to the SAL date", 5, 3, 3, 1, "5/4/2027", "05/04/2027", true, 2, 1,
+         "31/03/2027"},
+        {"a sum's name, then its amount", 5, 4, 1, 1, "Ritenuta", "Ritenuta", false, 2, 1, "100"},
+        {"a custom field, then the next", 6, 5, 1, 1, "Valore uno", "Valore uno", false, 1, 2, "Valore due"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Show(true, [&](TForm30* form) {
+            QApplication::setActiveWindow(form);
+            form->PageControl1->setCurrentWidget(form->TabSheet[c.tab]);
+            StringGrid* grids[] = {nullptr,           form->StringGrid1, form->StringGrid2,
+                                   form->StringGrid3, form->StringGrid4, form->StringGrid5};
+            StringGrid* grid = grids[c.grid];
+            QLineEdit* editor = TypeInCellLeavingItOpen(grid, c.col, c.row, QString::fromUtf8(c.typed));
+            ASSERT_NE(editor, nullptr);
+            if (c.back)
+                QTest::keyClick(editor, Qt::Key_Backtab, Qt::ShiftModifier);
+            else
+                QTest::keyClick(editor, Qt::Key_Tab);
+            EXPECT_EQ(grid->Cells(c.col, c.row), QString::fromUtf8(c.taken));
+            EXPECT_EQ(grid->Col(), c.nextCol);
+            EXPECT_EQ(grid->Row(), c.nextRow);
+            EXPECT_TRUE(grid->hasFocus());
+            TypeAtCursorLeavingItOpen(grid, QString::fromUtf8(c.typedNext));
+            EXPECT_EQ(grid->Cells(c.nextCol, c.nextRow), QString::fromUtf8(c.typedNext));
+            EXPECT_EQ(grid->Cells(c.col, c.row), QString::fromUtf8(c.taken));
+        });
+    }
+}
+
+// The issue a user meets: the SAL date typed, Tab, the certificate date typed, OK. The file holds
+// both dates where they were typed, and the statement prints to the SAL date.
+TEST_F(WorksDataWindowTest, TheSalDateTypedBeforeTabIsSavedAndPrinted)
+{
+    for (int day = 10; day <= 30; day += 10) {
+        MeasurementLine* line = AppendLine(BookLines.Head, BookLines.Tail);
+        line->OrderNumber = day / 10;
+        line->ItemNumber = day / 10;
+        line->Parts = 2;
+        line->Quantity = 2;
+        line->UnitPrice = 10;
+        line->MeasureDate = {uint16_t(day), 3, 2027};
+        line->RegisterDate = line->MeasureDate;
+        SetLineComment(*line, QStringLiteral("Misura %1").arg(day));
+    }
+    const bool saved = Show(true, [&](TForm30* form) {
+        form->PageControl1->setCurrentWidget(form->TabSheet[5]);
+        StringGrid* sal = form->StringGrid3;
+        sal->SetCurrentCell(2, 1);
+        sal->setFocus();
+        TypeAtCursorLeavingItOpen(sal, QStringLiteral("31/03/2027"));
+        QTest::keyClick(sal->InplaceEditor(), Qt::Key_Tab);
+        TypeAtCursorLeavingItOpen(sal, QStringLiteral("05/04/2027"));
+        QTest::keyClick(sal->InplaceEditor(), Qt::Key_Tab);
+        PressAt(form->BitBtn2n, form->BitBtn2n->rect().center()); // "OK"
+    });
+    ASSERT_TRUE(saved);
+    WorksDataState read;
+    ASSERT_TRUE(ReadWorksDataFile(CurrentBookPath, read));
+    const TRecSAL& first = read.SalRecords[1];
+    EXPECT_EQ((std::array<int, 3>{first.SGG, first.SMM, first.SAA}), (std::array<int, 3>{31, 3, 2027}));
+    EXPECT_EQ((std::array<int, 3>{first.EGG, first.EMM, first.EAA}), (std::array<int, 3>{5, 4, 2027}));
+    EXPECT_EQ(read.SalRecords[2].SGG, 0);
+
+    ReportType = 31; // "Stato Avanzamento Lavori"
+    SetDefaultReportSettings();
+    CurrentSalNumber = 1;
+    AccountingReportRun run(31, ReportSettings, CurrentAccountingReportContext(false), CurrentAccountingReportSource());
+    run.Build();
+    ASSERT_GE(run.PageCount(), 1);
+    RecordingCanvas canvas(794, 1123);
+    run.Engine().DrawAccountingPage(canvas, 1);
+    const QString printed = canvas.Texts().join(QLatin1Char('\n'));
+    EXPECT_TRUE(printed.contains(QStringLiteral("A TUTTO IL 31/03/2027"))) << printed.toStdString();
+    EXPECT_FALSE(printed.contains(QStringLiteral("05/04/2027"))) << printed.toStdString();
 }
 
 TEST_F(WorksDataWindowTest, ClearOnlyTheShownTab)

@@ -13,12 +13,14 @@
 #include "support/programfolder.h"
 #include "support/qtprint.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -69,6 +71,40 @@ TEST_F(EconomyWindowsTest, StaffPickerChoosesInViewModeOnly)
     QFile file(programFolder.FilePath("Ponte.TbP"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), QByteArray("2\r\nVerdi Anna\r\n"));
+}
+
+// Typing a person in: the article, Tab, the name, each key going where the focus is. The name lands
+// beside the article, and nothing typed reaches the buttons (whose "Cancella" a blank would press).
+TEST_F(EconomyWindowsTest, StaffTypedWithTabKeepsTheArticleAndTheName)
+{
+    programFolder.WriteFile("Ponte.TbP", "1\r\nBianchi Luca\r\n");
+    LoadStaffList(bookPath);
+    const auto typeWhereTheFocusIs = [](const QString& text) {
+        for (QChar ch : text)
+            QTest::keyClick(QApplication::focusWidget(), ch.toLatin1());
+    };
+    DialogHook::QueueModalAction([&](QDialog* d) {
+        auto* w = static_cast<TFormElencoPers*>(d);
+        QApplication::setActiveWindow(w);
+        PressAt(w->BtnModifica, w->BtnModifica->rect().center());
+        w->StringGrid1->SetCurrentCell(0, 2);
+        w->StringGrid1->setFocus();
+        typeWhereTheFocusIs(QStringLiteral("3"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeWhereTheFocusIs(QStringLiteral("Mario Rossi"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        typeWhereTheFocusIs(QStringLiteral("4"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(w->StringGrid1->Col(), 1);
+        EXPECT_EQ(w->StringGrid1->Row(), 2);
+        PressAt(w->BtnSalva, w->BtnSalva->rect().center());
+        PressAt(w->BtnAnnulla, w->BtnAnnulla->rect().center());
+    });
+    QString article, name;
+    EXPECT_FALSE(PickStaffMember(bookPath, article, name));
+    QFile file(programFolder.FilePath("Ponte.TbP"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("1\r\nBianchi Luca\r\n3\r\nMario Rossi\r\n"));
 }
 
 TEST_F(EconomyWindowsTest, StaffImportAppendsAfterTheLastRow)

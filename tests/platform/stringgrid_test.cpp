@@ -654,6 +654,74 @@ TEST(StringGridEditEnd, EveryWayOfLeavingATypedCellEndsTheEditOnce)
     }
 }
 
+// A window's key hook that takes the typed cell on Tab (ending its edit where it stands) and leaves the
+// key to the grid: Tab still goes on, so the next text typed lands in the next cell or control and
+// never over the value just taken; Shift+Tab goes back, and reaches the hook as the backward Tab
+// however it is coded.
+TEST(StringGridEditEnd, TabAfterAHookThatTookTheCellStillGoesOn)
+{
+    struct Case
+    {
+        const char* way;
+        bool tabsMoveBetweenCells;
+        int col; // the cell typed into, on the top row
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int hookKey;
+        int nextCol;         // where the cursor goes, or -1 when the focus leaves the grid
+        const char* focused; // the control that then has the focus
+    };
+    const Case cases[] = {
+        {"Tab between cells", true, 2, Qt::Key_Tab, Qt::NoModifier, Qt::Key_Tab, 3, "grid"},
+        {"Shift+Tab between cells", true, 2, Qt::Key_Backtab, Qt::ShiftModifier, Qt::Key_Backtab, 1, "grid"},
+        {"Tab coded with Shift", true, 2, Qt::Key_Tab, Qt::ShiftModifier, Qt::Key_Backtab, 1, "grid"},
+        {"Shift+Tab on the first cell", true, 1, Qt::Key_Backtab, Qt::ShiftModifier, Qt::Key_Backtab, -1, "box"},
+        {"Tab out of the grid", false, 2, Qt::Key_Tab, Qt::NoModifier, Qt::Key_Tab, -1, "button"},
+        {"Shift+Tab out of the grid", false, 2, Qt::Key_Backtab, Qt::ShiftModifier, Qt::Key_Backtab, -1, "box"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.way);
+        EditEndWindow w;
+        w.grid->setObjectName(QStringLiteral("grid"));
+        w.button->setObjectName(QStringLiteral("button"));
+        w.box->setObjectName(QStringLiteral("box"));
+        w.grid->SetTabMovesBetweenCells(c.tabsMoveBetweenCells);
+        QList<int> keys;
+        w.grid->SetKeyHook([&](int key, Qt::KeyboardModifiers) {
+            if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+                return false;
+            keys << key;
+            w.grid->EndEdit();
+            const QModelIndex cell = w.grid->currentIndex();
+            w.grid->SetCells(cell.column(), cell.row(), w.grid->Cells(cell.column(), cell.row()).toUpper());
+            return false;
+        });
+        w.grid->SetCurrentCell(c.col, 1);
+        w.grid->setFocus();
+        QTest::keyClicks(w.grid, QStringLiteral("a"));
+        ASSERT_NE(w.grid->InplaceEditor(), nullptr);
+        QTest::keyClicks(w.grid->InplaceEditor(), QStringLiteral("bc"));
+        QTest::keyClick(w.grid->InplaceEditor(), c.key, c.modifiers);
+        QApplication::processEvents();
+        EXPECT_EQ(keys, QList<int>({c.hookKey}));
+        EXPECT_EQ(w.grid->Cells(c.col, 1), "ABC");
+        EXPECT_FALSE(w.grid->EditorMode());
+        ASSERT_NE(QApplication::focusWidget(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget()->objectName(), c.focused);
+        if (c.nextCol < 0)
+            continue;
+        EXPECT_EQ(w.grid->Col(), c.nextCol);
+        EXPECT_EQ(w.grid->Row(), 1);
+        // The next text typed lands where the cursor went.
+        QTest::keyClicks(w.grid, QStringLiteral("x"));
+        ASSERT_NE(w.grid->InplaceEditor(), nullptr);
+        QTest::keyClicks(w.grid->InplaceEditor(), QStringLiteral("yz"));
+        QTest::keyClick(w.grid->InplaceEditor(), Qt::Key_Return);
+        EXPECT_EQ(w.grid->Cells(c.col, 1), "ABC");
+        EXPECT_EQ(w.grid->Cells(c.nextCol, 1), "xyz");
+    }
+}
+
 TEST(StringGridEditEnd, AnEditorLeftWithoutTypingEndsNothing)
 {
     EditEndWindow w;
