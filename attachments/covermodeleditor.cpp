@@ -73,6 +73,20 @@ double CellReal(const QString& text, bool& bad)
     return ParseReal(text, GridReal, bad);
 }
 
+// A measure is shown to hundredths; left as shown, it goes back whole, so that a model only looked
+// at keeps the measures its file holds.
+void ShowRealCells(GridData& data, int row, std::initializer_list<std::pair<int, double>> cells)
+{
+    for (const auto& [col, x] : cells)
+        data.SetCellFigure(col, row, RealCell(x), x);
+}
+
+double TakeRealCell(const GridData& data, int col, int row, bool& bad)
+{
+    double x = 0;
+    return data.CellFigure(col, row, x) ? x : CellReal(data.Cells(col, row), bad);
+}
+
 qint32 CellInt(const QString& text, bool& bad)
 {
     if (IsBlank(text))
@@ -167,6 +181,7 @@ void FillCoverEditorGrid(int grid, const TCoverModel& model, GridData& data, con
             data.SetRows(r, {QString::number(r), model.ShapeNotes[r - 1], ShapeKindName(s.Kind), RealCell(s.x1),
                              RealCell(s.y1), RealCell(s.x2), RealCell(s.y2), IntCell(s.LineColour),
                              IntCell(s.Thickness), IntCell(s.FillColour)});
+            ShowRealCells(data, r, {{3, s.x1}, {4, s.y1}, {5, s.x2}, {6, s.y2}});
         }
         return;
     }
@@ -203,6 +218,7 @@ void FillCoverEditorGrid(int grid, const TCoverModel& model, GridData& data, con
                          IntCell(i.Alln2),
                          i.Prefisso,
                          i.Suffisso});
+        ShowRealCells(data, r, {{2, i.Lung1}, {3, i.x1}, {4, i.y1}, {11, i.Lung2}, {12, i.x2}, {13, i.y2}});
     }
 }
 
@@ -215,10 +231,10 @@ void TakeCoverEditorGrid(int grid, const GridData& data, TCoverModel& model, boo
             model.ShapeNotes[r - 1] = TrimPrintable(data.Cells(1, r));
             const QString kind = TrimBlanks(data.Cells(2, r));
             s.Kind = kind.isEmpty() || !kind.at(0).isDigit() ? 0 : kind.at(0).digitValue();
-            s.x1 = CellReal(data.Cells(3, r), bad);
-            s.y1 = CellReal(data.Cells(4, r), bad);
-            s.x2 = CellReal(data.Cells(5, r), bad);
-            s.y2 = CellReal(data.Cells(6, r), bad);
+            s.x1 = TakeRealCell(data, 3, r, bad);
+            s.y1 = TakeRealCell(data, 4, r, bad);
+            s.x2 = TakeRealCell(data, 5, r, bad);
+            s.y2 = TakeRealCell(data, 6, r, bad);
             s.LineColour = CellInt(data.Cells(7, r), bad);
             s.Thickness = CellInt(data.Cells(8, r), bad);
             s.FillColour = CellInt(data.Cells(9, r), bad);
@@ -228,18 +244,18 @@ void TakeCoverEditorGrid(int grid, const GridData& data, TCoverModel& model, boo
     for (int r = 1; r <= rows; ++r) {
         RecParDoc2& item = *GridItem(model, grid, r);
         RecParDoc2 read;
-        read.Lung1 = CellReal(data.Cells(2, r), bad);
-        read.x1 = CellReal(data.Cells(3, r), bad);
-        read.y1 = CellReal(data.Cells(4, r), bad);
+        read.Lung1 = TakeRealCell(data, 2, r, bad);
+        read.x1 = TakeRealCell(data, 3, r, bad);
+        read.y1 = TakeRealCell(data, 4, r, bad);
         read.Cart1 = TrimPrintable(data.Cells(5, r));
         read.Styl1t = CellInt(data.Cells(6, r), bad);
         read.Size1 = CellInt(data.Cells(7, r), bad);
         read.Colr1 = CellInt(data.Cells(8, r), bad);
         read.Alln1 = CellInt(data.Cells(9, r), bad);
         read.DisParamOk = TrimBlanks(data.Cells(10, r)).startsWith(QLatin1Char('S'), Qt::CaseInsensitive);
-        read.Lung2 = CellReal(data.Cells(11, r), bad);
-        read.x2 = CellReal(data.Cells(12, r), bad);
-        read.y2 = CellReal(data.Cells(13, r), bad);
+        read.Lung2 = TakeRealCell(data, 11, r, bad);
+        read.x2 = TakeRealCell(data, 12, r, bad);
+        read.y2 = TakeRealCell(data, 13, r, bad);
         read.Cart2 = TrimPrintable(data.Cells(14, r));
         read.Styl2t = CellInt(data.Cells(15, r), bad);
         read.Size2 = CellInt(data.Cells(16, r), bad);

@@ -16,6 +16,7 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QFile>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -102,6 +103,48 @@ TEST_F(CoverModelEditorTest, OkStoresTheGridsRoundedToHundredths)
     QStringList lines;
     ASSERT_TRUE(ReadTextFileLines(path, lines));
     EXPECT_TRUE(lines.contains("12,35"));
+}
+
+// The grids show measures to hundredths; a measure nobody edits goes back whole: a model confirmed
+// as it was shown keeps its file as it was, and beside a measure typed the others stay whole.
+TEST_F(CoverModelEditorTest, MeasuresLeftAsShownKeepTheirWholeValue)
+{
+    ResetCoverModel();
+    CoverModel.SheetWidth = 210;
+    CoverModel.SheetHeight = 297;
+    RecParDoc2& item = *CoverModel.Item(112);
+    item.Lung1 = 100.125, item.x1 = 20.004, item.y1 = 50.333, item.Size1 = 10, item.Cart1 = "Arial";
+    RecParDoc2& other = *CoverModel.Item(113);
+    other.Lung1 = 80, other.x1 = 10.006, other.y1 = 5, other.Size1 = 10, other.Cart1 = "Arial";
+    CoverShape& shape = CoverModel.Shapes[0];
+    shape.Kind = 1, shape.x1 = 100.004, shape.y1 = 150.126, shape.x2 = 200, shape.y2 = 250;
+    const QString path = programFolder.FilePath("Prova.pcp");
+    ASSERT_TRUE(SaveCoverModel(path));
+    ResetCoverModel();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    Edit("Prova", 0, 0, [](TFormModPdP* form) {
+        EXPECT_EQ(form->Grid(1)->Cells(3, 12), "20");
+        form->BitBtnOk->click();
+    });
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    file.close();
+
+    Edit("Prova", 0, 0, [](TFormModPdP* form) {
+        TypeInCell(form->Grid(1), 3, 13, QStringLiteral("30"));
+        form->BitBtnOk->click();
+    });
+    LoadCoverModel(path);
+    EXPECT_DOUBLE_EQ(CoverModel.Item(113)->x1, 30);
+    EXPECT_DOUBLE_EQ(CoverModel.Item(112)->Lung1, 100.125);
+    EXPECT_DOUBLE_EQ(CoverModel.Item(112)->x1, 20.004);
+    EXPECT_DOUBLE_EQ(CoverModel.Item(112)->y1, 50.333);
+    EXPECT_DOUBLE_EQ(CoverModel.Shapes[0].x1, 100.004);
+    EXPECT_DOUBLE_EQ(CoverModel.Shapes[0].y1, 150.126);
 }
 
 // "Sfoglia" of an image takes the picture typed, whatever format the covers read, as the disk names it; the
