@@ -6,6 +6,7 @@
 #include "platform/dialoghook.h"
 #include "platform/winfs.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -72,15 +73,41 @@ QString FilterExtension(const QString& filter)
     return QString();
 }
 
+// The file a name stands for, found whatever its case; empty, with the reason in `refusal`, when no
+// file has that very name and two or more differ from it only by case: no rule tells which is meant.
+QString FoundFile(const QString& path, QString& refusal)
+{
+    const QStringList found = CaseInsensitiveMatches(path);
+    if (found.size() < 2)
+        return found.isEmpty() ? ResolveCaseInsensitive(path) : found.front();
+    QStringList files;
+    for (const QString& file : found)
+        files << QLatin1Char('"') + QDir::toNativeSeparators(file) + QLatin1Char('"');
+    refusal = QStringLiteral("Il nome \"%1\" è di più file, che differiscono solo per maiuscole e minuscole: %2. "
+                             "Scrivere il nome esattamente come quello del file voluto.")
+                  .arg(QFileInfo(NativePath(path)).fileName(), files.join(QStringLiteral(", ")));
+    return QString();
+}
+
 // The file a name chosen in a dialog stands for, or empty with the reason in `refusal`.
 QString ChosenFile(const QString& typed, const QString& extension, const QString& filter, bool document, bool save,
                    bool newFile, QString& refusal)
 {
     // In a document window a name stands for a document of its kind: "Prezzi.L6d" there is the bill
     // "Prezzi.L6d.c6d", never the book of that name. A file found but for case is the one the name stands
-    // for, as on the disks the names come from: "LAVORO" typed beside Lavoro.c6d is Lavoro.c6d.
-    const QString file = save || document ? ResolveCaseInsensitive(TypedFileName(typed, extension, filter))
-                                          : OpenedFileName(typed, extension, filter);
+    // for, as on the disks the names come from: "LAVORO" typed beside Lavoro.c6d is Lavoro.c6d; beside
+    // lavoro.c6d and Lavoro.c6d it is refused. An open dialog of another kind takes the file of the name as
+    // typed first, whatever its extension.
+    QString file;
+    if (!save && !document) {
+        file = FoundFile(typed, refusal);
+        if (!refusal.isEmpty())
+            return QString();
+    }
+    if (save || document || !QFileInfo(file).isFile())
+        file = FoundFile(TypedFileName(typed, extension, filter), refusal);
+    if (!refusal.isEmpty())
+        return QString();
     // The rules below are for names of new files: a name whose file is there names that file.
     if (QFileInfo(file).isFile())
         return file;

@@ -1,15 +1,10 @@
 #include "documents/billeditor.h"
 
-#include "core/texthelpers.h"
 #include "documents/jobfiles.h"
+#include "platform/winfs.h"
 
-QString BillDeletionQuestion(const QString& path)
+bool DeleteBillFiles(const QString& path)
 {
-    return QStringLiteral("Cancellazione Computo Metrico \"") + path.left(50) + QStringLiteral("\".") +
-           QStringLiteral("Confermi cancellazione?");
-}
-
-void DeleteBillFiles(const QString& path)
-{
-    DeleteJobDocument(path, JobFileKind::BillLines, {JobFileKind::Summary, JobFileKind::Cover});
+    OneListingPerFolder oneListing; // the plan's listing serves the change
+    return DeleteJobDocument(PlanJobDeletion(path, JobFileKind::BillLines));
 }

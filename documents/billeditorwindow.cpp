@@ -12,6 +12,7 @@
 #include "documents/billsummarywindow.h"
 #include "documents/bookeditor.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 
 #include <QFileInfo>
 
@@ -161,9 +162,8 @@ void DeleteBill()
     AskBillFileName(QStringLiteral("Computo Metrico da *** CANCELLARE ***"), path);
     if (path.isEmpty())
         return;
-    if (!AskYesNo(BillDeletionQuestion(path)))
+    if (!AskAndDeleteJobDocument(path, JobFileKind::BillLines))
         return;
-    DeleteBillFiles(path);
     AnnounceDocument(DocumentKind::Bill, DocumentChange::Closed, path);
 }
 

@@ -61,6 +61,7 @@ bool ReadBillSummary(const QString& billPath, TBillSummary& s, bool* malformed)
     if (IsBlank(billPath))
         return false;
     DefaultBillSummary(s);
+    OneListingPerFolder oneListing;
     CompleteDocumentSavedWithList(billPath);
     // As the save reaches it: never the summary of another bill whose name differs only by case.
     const QString path = ResolveJobFile(BillSummaryFile(billPath));

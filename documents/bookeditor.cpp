@@ -226,15 +226,10 @@ void CompleteBookDateCell(GridData& grid, const LineDocumentKind& kind, int col,
         grid.SetCells(c.RegisterDate, row, text);
 }
 
-QString BookDeletionQuestion(const QString& path)
+bool DeleteBookFiles(const QString& path)
 {
-    return QStringLiteral("Cancellazione Libretto delle Misure \"") + path.left(50) + QStringLiteral("\". ") +
-           QStringLiteral("Confermi cancellazione?");
-}
-
-void DeleteBookFiles(const QString& path)
-{
-    DeleteJobDocument(path, JobFileKind::BookLines, {JobFileKind::WorksData, JobFileKind::Cover});
+    OneListingPerFolder oneListing; // the plan's listing serves the change
+    return DeleteJobDocument(PlanJobDeletion(path, JobFileKind::BookLines));
 }
 
 namespace {

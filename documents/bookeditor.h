@@ -57,12 +57,10 @@ bool ChangeRowsUnderRegisterLock(GridData& grid, const LineDocumentKind& kind, R
 // measurement date fills an empty registration date.
 void CompleteBookDateCell(GridData& grid, const LineDocumentKind& kind, int col, int row);
 
-// Deleting a book.
-QString BookDeletionQuestion(const QString& path);
-// The line file, works data and cover file and the backups of the first two; the fortnightly
-// lists, the staff list and the book's own price list stay, and so do the works data and the cover
-// while a bill of the name, which reads them too, stands beside it.
-void DeleteBookFiles(const QString& path);
+// Deletes the book at `path` (no extension) without asking: its lines and, when no bill of the name
+// stands, the files of its job (works data, staff list, fortnightly lists, cover: PlanJobDeletion);
+// its own price list stays. False, the user told, when it could not be made whole.
+bool DeleteBookFiles(const QString& path);
 
 // A file that travels with a book to its new name; one without a source is removed at the new
 // name (a kind of file the document's list lacks).

@@ -12,6 +12,7 @@
 #include "core/widgethelpers.h"
 #include "documents/bookeditor.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "economy/economyservices.h"
 #include "platform/stringgrid.h"
 #include "pricelist/pricelistfiles.h"
@@ -317,9 +318,8 @@ void DeleteBook()
     AskBookFileName(QStringLiteral("Libretto delle Misure da *** CANCELLARE ***"), path);
     if (path.isEmpty())
         return;
-    if (!AskYesNo(BookDeletionQuestion(path)))
+    if (!AskAndDeleteJobDocument(path, JobFileKind::BookLines))
         return;
-    DeleteBookFiles(path);
     AnnounceDocument(DocumentKind::MeasurementBook, DocumentChange::Closed, path);
 }
 

@@ -13,7 +13,6 @@
 #include <QString>
 #include <QStringList>
 
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -27,6 +26,9 @@ struct JobFileKindInfo
     bool ReadByBook;
     // What the file is, as a question names it ("l'elenco del personale").
     const char* Description;
+    // The job's rather than one document's: it stays while a bill or a book of the name stands, and
+    // goes with the last of them. A bill's summary is the bill's alone.
+    bool OfJob = true;
 };
 
 // The row of the table of kinds. A document's own price list sits beside it too, under the name
@@ -51,10 +53,15 @@ class JobFolder
 {
 public:
     explicit JobFolder(const QString& folder);
+    // The folder listed once for one document's files: only the names that begin with `name` in any
+    // letter case, which are all the files of its name and of its job.
+    JobFolder(const QString& folder, const QString& name);
 
     QString Path() const { return path_; }
     QString FilePath(const QString& fileName) const;
     bool HasExactly(const QString& fileName) const;
+    // The names of the folder that differ from `fileName` only by case, its own included.
+    QStringList Spellings(const QString& fileName) const;
 
     // The name of the document of `kind` reached as `name`: its file's own name when it stands
     // under another letter case, else `name` as it is.
@@ -85,11 +92,40 @@ private:
 // after the name).
 QString JobFileName(const QString& name, JobFileKind kind, const QString& code = QString());
 
-// Deletes the document at `path` whose lines are of `lines` kind: its lines, its `companions` and
-// the backups of all but a cover. A companion the job's document of the other kind also reads
-// stays while that document does.
-void DeleteJobDocument(const QString& path, JobFileKind lines, std::initializer_list<JobFileKind> companions);
+// "Cancella" of a bill or a book: the files that go, as they are named on disk, and the files of its
+// job that stay because the job's other document reads them.
+struct JobDeletion
+{
+    struct File
+    {
+        QString Name; // in the document's folder
+        QString Description;
+    };
+    JobFileKind Lines = JobFileKind::BillLines;
+    QString Document; // the document's path without extension, its name as on disk
+    QString Partner;  // the job's other document that stands, or empty
+    std::vector<File> Removed;
+    std::vector<File> Kept;
+    QString Refusal; // why nothing may be deleted, for the user
+};
+// What deleting the document at `path` (no extension) whose lines are of `lines` kind removes: its
+// lines and every kind of file the table says it alone reads (a bill's summary), and the backups of
+// all but a cover. The job's files (OfJob) stay while the job's other document stands; with the last
+// document of the job they go, whichever document reads them. A change the name has pending is
+// finished first. A name that matches two documents of the kind only by case, neither of them
+// exactly, is refused.
+JobDeletion PlanJobDeletion(const QString& path, JobFileKind lines);
+// The question before the deletion: the document's whole path, every file that goes and every file
+// of its job that stays.
+QString JobDeletionQuestion(const JobDeletion& deletion);
+// Removes the planned files as one change, through the manifest of the document's list, which every
+// reader of the document or its list finishes first: a kill leaves them all there, or the change
+// made. False, the user told which files are still there and why, when it could not be made whole.
+bool DeleteJobDocument(const JobDeletion& deletion);
+// The deletion as the commands make it: refused or told when there is nothing to delete, otherwise
+// asked (JobDeletionQuestion) and made. True when the document was deleted.
+bool AskAndDeleteJobDocument(const QString& path, JobFileKind lines);
 
-// The file at `path` as the program reaches it (JobFolder::Resolve); the folder is listed only when
-// no file has that exact name.
+// The file at `path` as the program reaches it (JobFolder::Resolve): the exact name first, a link
+// judged as a link; only a name that is not there lists the folder, for the files of its document.
 QString ResolveJobFile(const QString& path);

@@ -346,9 +346,11 @@ void ResetSal(TRecSAL& s)
 QString ExistingWorksDataFile(const QString& documentPath)
 {
     const QString own = WorksDiskPath(WorksDataFilePath(documentPath));
-    if (QFileInfo(own).isFile())
+    const QString older = ChangeExtension(documentPath, QStringLiteral("L6t"));
+    // Most names have no dot of their own, and the two rules give one name: it is looked up once.
+    if (QFileInfo(own).isFile() || older == WorksDataFilePath(documentPath))
         return own;
-    return WorksDiskPath(ChangeExtension(documentPath, QStringLiteral("L6t")));
+    return WorksDiskPath(older);
 }
 
 } // namespace
@@ -446,6 +448,7 @@ bool ReadWorksDataFile(const QString& documentPath, WorksDataState& data)
     DefaultWorksData(data);
     if (IsBlank(documentPath))
         return false;
+    OneListingPerFolder oneListing;
     CompleteDocumentSavedWithList(documentPath);
     TextFileReader lines;
     if (!lines.Open(ExistingWorksDataFile(documentPath)))

@@ -313,6 +313,7 @@ bool ReadFortnightList(const QString& bookPath, bool withBodies)
             EconomyFieldNames[k].clear();
     if (IsBlank(bookPath))
         return false;
+    OneListingPerFolder oneListing;
     CompleteFortnightSave(bookPath);
     QStringList lines;
     const bool opened = ReadTextFileLines(ResolveJobFile(FortnightListFileName(bookPath, CurrentFortnight)), lines);

@@ -8,6 +8,7 @@
 #include "economy/fortnightlist.h"
 #include "platform/atomicsave.h"
 #include "platform/textfile.h"
+#include "platform/winfs.h"
 
 GridData StaffList(2, 13);
 
@@ -37,6 +38,7 @@ void LoadStaffList(const QString& bookPath)
     SetStaffListHeadings(StaffList);
     if (bookPath.isEmpty())
         return;
+    OneListingPerFolder oneListing;
     CompleteFortnightSave(bookPath);
     ReadStaffFile(StaffList, StaffListFile(bookPath), 1);
 }

@@ -304,11 +304,12 @@ bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* er
 void RemoveLeftOversOfKilledSaves(const QString& folder, const std::function<bool(const QString& fileName)>& leftOver)
 {
     const QDir dir(folder);
-    // Only the names that match are looked at further: a folder of many files is listed once.
-    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+    // Only the names that match are looked at further: a folder of many files is listed once, and
+    // not again within a OneListingPerFolder (what is left is older than this program's changes).
+    for (const QString& name : FolderEntryNames(folder))
         if (leftOver(name)) {
             const QFileInfo entry(dir.filePath(name));
-            if (entry.lastModified().toSecsSinceEpoch() < processStart)
+            if (!entry.isDir() && entry.lastModified().toSecsSinceEpoch() < processStart)
                 ::unlink(QFile::encodeName(entry.absoluteFilePath()).constData());
         }
 }
@@ -505,6 +506,18 @@ bool NameExists(const QString& path)
     return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
 }
 
+// Whether the entry at `path` was made or changed after the one `than` describes was.
+bool ChangedAfter(const QString& path, const struct stat& than)
+{
+    struct stat status
+    {
+    };
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0)
+        return false;
+    return status.st_ctim.tv_sec > than.st_ctim.tv_sec ||
+           (status.st_ctim.tv_sec == than.st_ctim.tv_sec && status.st_ctim.tv_nsec > than.st_ctim.tv_nsec);
+}
+
 // Sets a manifest no save wrote whole aside, after its new contents, and tells why. True once it
 // no longer stands in the way.
 bool RefuseManifest(const QString& manifestPath, const QString& damage,
@@ -573,10 +586,13 @@ bool FinishFilesSavedTogether(const QString& manifestPath,
     }
     // The removals come first, so they are due only while a new content is still staged: once
     // every one is in place they were made, and a file of that name made since is not the change's.
+    // A change that only removes files owes its removals while its manifest stands, of the files as
+    // they were when it was made: one made or changed since under a removed name is not the change's.
+    const bool removalsOnly = content.Entries.empty();
     std::vector<QString> removals;
-    for (const QString& target : staged ? content.Removals : std::vector<QString>()) {
+    for (const QString& target : staged || removalsOnly ? content.Removals : std::vector<QString>()) {
         QString backupPath;
-        if (!NameExists(target))
+        if (!NameExists(target) || (removalsOnly && ChangedAfter(target, status)))
             continue;
         if (accept(target, backupPath))
             removals.push_back(target);
@@ -693,15 +709,15 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
     };
     if (files.size() + removed.size() > size_t(MostFilesSavedTogether))
         return fail(QStringLiteral("Impossibile salvare insieme più di %1 file").arg(MostFilesSavedTogether));
-    // A removal is told made by a new content still staged (FinishFilesSavedTogether); it names a
-    // file of the manifest's folder, by its own name, that no new content replaces.
+    // A removal is told made by a new content still staged, or in a change that writes nothing by the
+    // manifest still standing (FinishFilesSavedTogether); it names a file of the manifest's folder, by
+    // its own name, that no new content replaces.
     QByteArray removals;
     for (const QString& path : removedPaths) {
         const QByteArray line = RemovalMark + QFile::encodeName(QFileInfo(path).fileName());
         QString named;
-        if (files.empty() || fileOfTarget.contains(path) || QFileInfo(path).isDir() ||
-            !ParseRemovalLine(line, manifestFolder, named) || QDir::cleanPath(named) != path ||
-            line.size() + 1 > LongestManifestLine)
+        if (fileOfTarget.contains(path) || QFileInfo(path).isDir() || !ParseRemovalLine(line, manifestFolder, named) ||
+            QDir::cleanPath(named) != path || line.size() + 1 > LongestManifestLine)
             return fail(QStringLiteral("Impossibile rimuovere il file %1").arg(QDir::toNativeSeparators(path)));
         removals += line + '\n';
     }

@@ -45,8 +45,10 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
                        QString* error = nullptr);
 // The same, with the files of `removed` (beside the manifest) gone in the same change: a file that
 // the new state of the files no longer has. The removals come before any file takes its new
-// content, so a change with a new content still staged is one whose removals may still be due;
-// at least one file is written.
+// content, so a change with a new content still staged is one whose removals may still be due.
+// A change may write no file at all (a document deleted): its removals are due while its manifest
+// stands, of the files as they were when it was made (one made or changed since under a removed name
+// is not the change's), and every reader and writer of those files finishes it first.
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
                        const std::vector<QString>& removed, QString* error = nullptr);
 // Finishes the change a manifest left holds, for the files `accept` owns (it gives their backup

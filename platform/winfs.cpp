@@ -1,8 +1,11 @@
 #include "platform/winfs.h"
 
+#include "platform/atomicsave.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <algorithm>
 #include <cstring>
 
@@ -18,45 +21,142 @@ QString NativePath(const QString& storedPath)
 
 namespace {
 
-// The entry of `folder` named `wanted` but for case, empty when there is none. Read with the plain directory calls:
-// a program start looks for many files that are not there yet, and no entry's details are needed to match a name.
-QString EntryMatchingCase(const QString& folder, const QString& wanted)
+// Whether the folder has an entry of that very name, whatever it is: a link is judged as a link, so
+// one that leads nowhere (or to itself) is there under its own name, never taken for another file.
+bool HasEntry(const QString& path)
 {
+    struct stat status
+    {
+    };
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0;
+}
+
+// The names of a folder's entries, read with the plain directory calls: a lookup of a name that is
+// not there needs no entry's details.
+QStringList ListEntryNames(const QString& folder)
+{
+    QStringList names;
     DIR* listing = opendir(QFile::encodeName(folder).constData());
     if (!listing)
-        return QString();
-    QString found;
+        return names;
     while (const dirent* entry = readdir(listing)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
-        const QString name = QFile::decodeName(entry->d_name);
-        if (name.compare(wanted, Qt::CaseInsensitive) == 0) {
-            found = name;
-            break;
-        }
+        names << QFile::decodeName(entry->d_name);
     }
     closedir(listing);
+    return names;
+}
+
+// The listings kept while a OneListingPerFolder stands, by folder; each holds the saves' count of
+// files put in place when it was taken.
+struct KeptListing
+{
+    quint64 Stamp = 0;
+    QStringList Names;
+};
+int listingScopes = 0;
+QHash<QString, KeptListing> keptListings;
+
+KeptListing* ScopedListing(const QString& folder)
+{
+    if (listingScopes == 0)
+        return nullptr;
+    KeptListing& kept = keptListings[QDir::cleanPath(QFileInfo(folder).absoluteFilePath())];
+    if (kept.Names.isEmpty() || kept.Stamp != FilesPutInPlace()) {
+        kept.Stamp = FilesPutInPlace();
+        kept.Names = ListEntryNames(folder);
+    }
+    return &kept;
+}
+
+// The entries of `folder` named `wanted` but for case, in name order.
+QStringList EntriesMatchingCase(const QString& folder, const QString& wanted)
+{
+    // Names of another length never match: letters compare one by one, whatever their case.
+    const auto matching = [&](const QStringList& names) {
+        QStringList found;
+        for (const QString& name : names)
+            if (name.size() == wanted.size() && name.compare(wanted, Qt::CaseInsensitive) == 0)
+                found << name;
+        return found;
+    };
+    QStringList found;
+    if (const KeptListing* kept = ScopedListing(folder)) {
+        // A name listed before another program removed it is no longer there.
+        for (const QString& name : matching(kept->Names))
+            if (HasEntry(QDir(folder).filePath(name)))
+                found << name;
+    } else {
+        found = matching(ListEntryNames(folder));
+    }
+    found.sort();
     return found;
+}
+
+// The folder a path's last component is looked up in: its own, or one found but for case. False
+// when there is none.
+bool FolderOfPath(const QFileInfo& info, QDir& dir)
+{
+    dir = info.dir();
+    if (dir.exists())
+        return true;
+    const QString parent = ResolveCaseInsensitive(info.path());
+    if (parent == info.path() || !QFileInfo(parent).isDir())
+        return false;
+    dir = QDir(parent);
+    return true;
 }
 
 } // namespace
 
+OneListingPerFolder::OneListingPerFolder()
+{
+    ++listingScopes;
+}
+
+OneListingPerFolder::~OneListingPerFolder()
+{
+    if (--listingScopes == 0)
+        keptListings.clear();
+}
+
+QStringList FolderEntryNames(const QString& folder)
+{
+    if (const KeptListing* kept = ScopedListing(folder))
+        return kept->Names;
+    return ListEntryNames(folder);
+}
+
 QString ResolveCaseInsensitive(const QString& path)
 {
     const QString native = NativePath(path);
-    const QFileInfo info(native);
-    if (native.isEmpty() || info.exists())
+    if (native.isEmpty() || HasEntry(native))
         return native;
-    QDir dir = info.dir();
-    if (!dir.exists()) {
-        const QString parent = ResolveCaseInsensitive(info.path());
-        if (parent == info.path() || !QFileInfo(parent).isDir())
-            return native;
-        dir = QDir(parent);
-    }
+    const QFileInfo info(native);
+    QDir dir;
+    if (!FolderOfPath(info, dir))
+        return native;
     const QString wanted = info.fileName();
-    const QString entry = EntryMatchingCase(dir.path(), wanted);
-    return dir.filePath(entry.isEmpty() ? wanted : entry);
+    const QStringList entries = EntriesMatchingCase(dir.path(), wanted);
+    return dir.filePath(entries.isEmpty() ? wanted : entries.front());
+}
+
+QStringList CaseInsensitiveMatches(const QString& path)
+{
+    const QString native = NativePath(path);
+    if (native.isEmpty())
+        return {};
+    if (HasEntry(native))
+        return {native};
+    const QFileInfo info(native);
+    QDir dir;
+    if (!FolderOfPath(info, dir))
+        return {};
+    QStringList found;
+    for (const QString& name : EntriesMatchingCase(dir.path(), info.fileName()))
+        found << dir.filePath(name);
+    return found;
 }
 
 std::optional<FileIdentity> IdentityOfFile(const QString& path)

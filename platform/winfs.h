@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <utility>
 
@@ -12,8 +13,28 @@ QString NativePath(const QString& storedPath);
 QString ResolveStoredPath(const QString& storedPath, const QString& folder);
 // The existing file or folder whose name matches the last component of the path without
 // regard to case, in the folder of the path; the path itself when it exists or nothing matches.
+// A name that is there is that entry, whatever it is: a link to nothing or to itself is that link,
+// never another file of another case. Where several entries match, the first in name order.
 // Names are compared literally: no wildcard is ever built from a name.
 QString ResolveCaseInsensitive(const QString& path);
+// Every entry whose name matches the last component of the path without regard to case: the path
+// alone when an entry has that very name, else each of those found (in name order), none when
+// nothing matches. Two or more: the name alone cannot tell which one is meant.
+QStringList CaseInsensitiveMatches(const QString& path);
+// The names of a folder's entries (files, folders and links alike), in no order.
+QStringList FolderEntryNames(const QString& folder);
+// While one stands, a folder is listed once for the lookups above and FolderEntryNames: a read or a
+// change of one document's files looks up several names that may not be there, and each would list
+// the folder again. The listing is taken anew once a save of this process has put a file in place or
+// removed one (FilesPutInPlace), and an entry it gives whatever its case is checked to be still there.
+class OneListingPerFolder
+{
+public:
+    OneListingPerFolder();
+    ~OneListingPerFolder();
+    OneListingPerFolder(const OneListingPerFolder&) = delete;
+    OneListingPerFolder& operator=(const OneListingPerFolder&) = delete;
+};
 // A file itself, whatever name reaches it: its device and file number.
 using FileIdentity = std::pair<quint64, quint64>;
 // The identity of what the path names (a link followed); none when nothing is there.

@@ -1102,9 +1102,10 @@ bool IsFileOfList(const QString& manifestPath, const QString& target, QString& b
 }
 
 // The files of the document that shares the list's name: its lines, a bill's summary, the works
-// data, a book's staff list and its fortnightly lists (the book's name, seven characters, ".L6e").
+// data, a book's staff list and its fortnightly lists (the book's name, seven characters, ".L6e"),
+// the cover and the works-body table, and the backups of them all ("LavoroL6t.old").
 // A document whose name holds a dot ("Ponte.2024") shares the list of the name before it.
-constexpr const char* DocumentFileExtensions[] = {"c6d", "L6d", "c6t", "L6t", "TbP", "L6e"};
+constexpr const char* DocumentFileExtensions[] = {"c6d", "L6d", "c6t", "L6t", "TbP", "L6e", "cop", "TbC"};
 
 bool IsFileOfDocumentBesideList(const QString& manifestPath, const QString& target, QString& backupPath)
 {
@@ -1114,6 +1115,16 @@ bool IsFileOfDocumentBesideList(const QString& manifestPath, const QString& targ
         return false;
     const QString stem = manifest.fileName().chopped(ManifestExtension.size());
     const QString name = file.fileName();
+    // A backup is its file's name without the dot before the extension, and ".old".
+    static const QLatin1String backup(".old");
+    if (name.endsWith(backup, Qt::CaseInsensitive) && name.size() > backup.size() + 3) {
+        const QString kept = name.chopped(backup.size());
+        QString none;
+        backupPath.clear();
+        return IsFileOfDocumentBesideList(
+            manifestPath, file.absolutePath() + QLatin1Char('/') + kept.chopped(3) + QLatin1Char('.') + kept.right(3),
+            none);
+    }
     if (name.size() < stem.size() + 4 || !name.startsWith(stem, Qt::CaseInsensitive) || name[name.size() - 4] != '.')
         return false;
     const QString extension = name.right(3);
@@ -1620,13 +1631,17 @@ bool SetChangeAside(const QString& base, const QString& path, const QString& wha
     return setAside;
 }
 
-// Whether the manifest's line removing `removed` is one a save of ours writes: a file of the list,
+// Whether the manifest's line removing `removed` is one a change of ours writes: a file of the list,
 // or the summary or works data of the document whose lines the same change writes (a document
-// saved under a new name with its list drops the ones it lacks). Never a document's lines, a
-// fortnightly list or a file of another name.
+// saved under a new name with its list drops the ones it lacks); or, in a change that writes
+// nothing, a file of the document it deletes. Never a file of another name.
 bool IsRemovedBySave(const QString& manifest, const ManifestNames& names, const QString& removed)
 {
     QString backup;
+    // A change that writes nothing deletes a document ("Cancella" of a bill or a book): its lines
+    // and the files of its job that go with it, never a file of the list, which stays.
+    if (names.Written.empty())
+        return !IsFileOfList(manifest, removed, backup) && IsFileOfDocumentBesideList(manifest, removed, backup);
     if (IsFileOfList(manifest, removed, backup))
         return true;
     // A companion of the document whose lines the change writes: a bill's summary, a book's works
@@ -1671,7 +1686,7 @@ QString ListManifestDamage(const QString& manifest, const ManifestNames& names)
         if (!IsRemovedBySave(manifest, names, removed))
             return QStringLiteral("toglierebbe il file [%1], che nessun salvataggio dell'elenco toglie")
                 .arg(QDir::toNativeSeparators(removed));
-    if (names.Staged.empty())
+    if (names.Staged.empty() && !names.Written.empty())
         return QString(); // nothing left to put in place or remove
     for (const std::vector<QString>* paths : {&names.Staged, &names.Removed})
         for (const QString& path : *paths)

@@ -608,8 +608,9 @@ TEST_F(CommandLayerTest, BookCommandsOpenShowAndDeleteTheBook)
     Pump();
     EXPECT_EQ(ModalWindowsShown(), QStringList{"TForm25"});
     EXPECT_EQ(form->PageControl1->currentIndex(), 2);
-    // "Cancella" asks for the book and removes its files, not its lists.
+    // "Cancella" asks for the book and removes its files; beside the bill of its job, not the job's lists.
     folder_.WriteFile(QStringLiteral("strada.L6d"), "x");
+    folder_.WriteFile(QStringLiteral("strada.c6d"), "x");
     folder_.WriteFile(QStringLiteral("strada1032024.L6e"), "x");
     DialogHook::QueueFileName(folder_.FilePath(QStringLiteral("strada.L6d")));
     DialogHook::QueueAnswer(AnswerYes);

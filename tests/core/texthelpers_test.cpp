@@ -341,6 +341,15 @@ TEST_F(PathTest, DeleteFileIfExists)
     QDir().mkdir(programFolder.FilePath(U("sub")));
     EXPECT_FALSE(DeleteFileIfExists(programFolder.FilePath(U("sub"))));
     EXPECT_TRUE(QFileInfo(programFolder.FilePath(U("sub"))).isDir());
+    // A link that leads nowhere is the file of its name, never one whose name differs by case.
+    for (const char* name : {"lavori.L6t", "casa.L6t", "via.L6t", "ponte.L6t"}) {
+        const QString own = programFolder.FilePath(U(name));
+        const QString other = programFolder.WriteFile(U(name).toUpper(), "dati");
+        ASSERT_TRUE(QFile::link(programFolder.FilePath(U("manca/")) + U(name), own));
+        EXPECT_TRUE(DeleteFileIfExists(own));
+        EXPECT_FALSE(QFileInfo(own).isSymLink()) << name;
+        EXPECT_EQ(ReadWholeFile(other), "dati") << name;
+    }
 }
 
 TEST_F(PathTest, ForceFolderCreatesOneLevel)

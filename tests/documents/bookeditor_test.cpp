@@ -600,20 +600,18 @@ TEST_F(BookFilesTest, AFailedCopyNamesTheFileAndLeavesNothingAtTheNewName)
     EXPECT_FALSE(QFileInfo::exists(folder_.FilePath("nuovo.L6d")));
 }
 
-TEST_F(BookFilesTest, DeletingABookLeavesItsListsStaffAndPriceList)
+TEST_F(BookFilesTest, DeletingTheLastDocumentOfAJobLeavesOnlyItsPriceList)
 {
     for (const char* name :
          {"lav.L6d", "lav.L6t", "lav.cop", "lavL6d.old", "lavL6t.old", "lav1032024.L6e", "lav.TbP", "lav.e7p"})
         Write(QString::fromLatin1(name), "x");
-    EXPECT_EQ(BookDeletionQuestion(folder_.FilePath("lav")), "Cancellazione Libretto delle Misure \"" +
-                                                                 folder_.FilePath("lav").left(50) +
-                                                                 "\". Confermi cancellazione?");
-    DeleteBookFiles(folder_.FilePath("lav"));
-    EXPECT_EQ(Files(), QStringList({"lav.TbP", "lav.e7p", "lav1032024.L6e"}));
+    EXPECT_TRUE(DeleteBookFiles(folder_.FilePath("lav")));
+    EXPECT_EQ(Files(), QStringList({"lav.e7p"}));
 }
 
-// The works data and the cover of a name are its bill's and its book's: deleting one of them leaves
-// them to the other. Two books whose names differ only by case each delete their own files alone.
+// The works data, the cover, the staff list and the fortnightly lists of a name are its job's: deleting
+// one of its bill and its book leaves them to the other. Two books whose names differ only by case each
+// delete their own files alone.
 TEST_F(BookFilesTest, DeletingOneDocumentOfAJobKeepsWhatTheOtherReads)
 {
     const struct
@@ -625,16 +623,17 @@ TEST_F(BookFilesTest, DeletingOneDocumentOfAJobKeepsWhatTheOtherReads)
         QStringList left;
     } cases[] = {
         {"a book beside its bill",
-         {"lav.L6d", "lav.L6t", "lav.cop", "lavL6d.old", "lavL6t.old", "lav.c6d", "lav.c6t"},
+         {"lav.L6d", "lav.L6t", "lav.cop", "lavL6d.old", "lavL6t.old", "lav.c6d", "lav.c6t", "lav.TbP",
+          "lav1032024.L6e"},
          true,
          "lav",
-         {"lav.L6t", "lav.c6d", "lav.c6t", "lav.cop", "lavL6t.old"}},
+         {"lav.L6t", "lav.TbP", "lav.c6d", "lav.c6t", "lav.cop", "lav1032024.L6e", "lavL6t.old"}},
         {"a bill beside its book",
          {"lav.L6d", "lav.L6t", "lav.cop", "lav.c6d", "lav.c6t", "lavc6d.old", "lavc6t.old"},
          false,
          "lav",
          {"lav.L6d", "lav.L6t", "lav.cop"}},
-        {"a book reached in other case", {"Lav.L6d", "Lav.L6t", "Lav.TbP"}, true, "LAV", {"Lav.TbP"}},
+        {"a book reached in other case", {"Lav.L6d", "Lav.L6t", "Lav.TbP", "Ponte.L6t"}, true, "LAV", {"Ponte.L6t"}},
         {"one of two books whose names differ by case",
          {"altro.L6d", "Altro.L6d", "Altro.L6t", "Altro.cop", "AltroL6d.old"},
          true,

@@ -303,7 +303,7 @@ TEST(FilesSavedTogether, AChangeLeftPendingIsNeverFinishedInPart)
 // step, the folder is all old (the file still there) or, once a reader finished the change, all
 // new (the file gone). A change whose new contents are all in place removes nothing more: a file
 // made since under the removed name is not the change's. A removal the manifest could not tell
-// apart (nothing written with it, a folder, another folder, a file also written) is not made.
+// apart (a folder, another folder, a file also written) is not made.
 TEST(FilesSavedTogether, AFileRemovedGoesInTheSameChange)
 {
     QTemporaryDir dir;
@@ -368,7 +368,6 @@ TEST(FilesSavedTogether, AFileRemovedGoesInTheSameChange)
         std::vector<FileSavedTogether> files;
         QString removed;
     } refused[] = {
-        {"a removal with nothing written", {}, notes},
         {"a folder", {{sheet, QString(), "scheda nuova"}}, dir.filePath("cartella")},
         {"a file of another folder", {{sheet, QString(), "scheda nuova"}}, dir.filePath("cartella/lavoro.not")},
         {"a file also written", {{sheet, QString(), "scheda nuova"}}, sheet},
@@ -385,6 +384,80 @@ TEST(FilesSavedTogether, AFileRemovedGoesInTheSameChange)
         EXPECT_EQ(ReadWholeFile(dir.filePath("cartella/lavoro.not")), "altrove");
         QDir(dir.filePath("cartella")).removeRecursively();
     }
+}
+
+// A change that only removes files (a document deleted): killed at any step, the folder is all old or,
+// once a reader finished the change, all new. Its removals are due while its manifest stands, of the
+// files as they were when it was made: one made again under a removed name since stays.
+TEST(FilesSavedTogether, AChangeThatOnlyRemovesIsWholeOrFinishedByTheNextReader)
+{
+    QTemporaryDir dir;
+    const QString manifest = dir.filePath("lavoro.conferma");
+    const QString sheet = dir.filePath("lavoro.313");
+    const QString notes = dir.filePath("lavoro.not");
+    const auto owns = [&](const QString& target, QString&) { return target == sheet || target == notes; };
+    const std::map<QString, QByteArray> old = {
+        {"lavoro.313", "scheda"}, {"lavoro.S13", "saldi"}, {"lavoro.not", "note"}};
+    const std::map<QString, QByteArray> fresh = {{"lavoro.S13", "saldi"}};
+    const auto now = [&] {
+        std::map<QString, QByteArray> files;
+        for (const QString& name : AllEntries(dir.path()))
+            files[name] = ReadWholeFile(dir.filePath(name));
+        return files;
+    };
+    const auto prepare = [&] {
+        for (const QString& name : AllEntries(dir.path()))
+            QFile::remove(dir.filePath(name));
+        for (const auto& [name, bytes] : old)
+            ASSERT_TRUE(WriteWholeFile(dir.filePath(name), bytes));
+    };
+    int oldSeen = 0;
+    int freshSeen = 0;
+    int pending = 0;
+    KillSavingChildAtEveryStep(
+        prepare,
+        [&](int) {
+            SaveFilesTogether(manifest, {}, {sheet, notes});
+        },
+        [&](const SaveKill& kill) {
+            pending += QFileInfo::exists(manifest) ? 1 : 0;
+            ASSERT_TRUE(CompleteFilesSavedTogether(manifest, owns));
+            AgeSaveTemporaries(dir.path());
+            RemoveLeftOversOfKilledSaves(dir.path(), IsSaveTemporaryName);
+            const std::map<QString, QByteArray> files = now();
+            if (files == old)
+                ++oldSeen;
+            else if (files == fresh)
+                ++freshSeen;
+            else
+                ADD_FAILURE() << "step " << kill.Step << ": " << files.size() << " files";
+        });
+    EXPECT_GT(oldSeen, 0);
+    EXPECT_GT(freshSeen, 0);
+    EXPECT_GT(pending, 0);
+
+    // The change made and its removals done, the manifest still there: the notes written again since
+    // stay, the sheet left from before goes.
+    prepare();
+    ASSERT_TRUE(WriteWholeFile(manifest, "-lavoro.313\n-lavoro.not\n"));
+    struct stat made
+    {
+    };
+    ASSERT_EQ(::lstat(QFile::encodeName(manifest).constData(), &made), 0);
+    for (int tries = 0;; ++tries) {
+        ASSERT_LT(tries, 100000) << "the clock of the files never moved";
+        ASSERT_TRUE(QFile::remove(notes));
+        ASSERT_TRUE(WriteWholeFile(notes, "note nuove"));
+        struct stat written
+        {
+        };
+        ASSERT_EQ(::lstat(QFile::encodeName(notes).constData(), &written), 0);
+        if (written.st_ctim.tv_sec > made.st_ctim.tv_sec ||
+            (written.st_ctim.tv_sec == made.st_ctim.tv_sec && written.st_ctim.tv_nsec > made.st_ctim.tv_nsec))
+            break;
+    }
+    ASSERT_TRUE(CompleteFilesSavedTogether(manifest, owns));
+    EXPECT_EQ(now(), (std::map<QString, QByteArray>{{"lavoro.S13", "saldi"}, {"lavoro.not", "note nuove"}}));
 }
 
 // A manifest is a plain file the save itself put in place. A pipe in its place would keep every

@@ -1,11 +1,13 @@
 #include "platform/winfs.h"
 
+#include "platform/atomicsave.h"
 #include "support/bytes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 #include <unistd.h>
 
 TEST(WinFs, FixedNamesResolveWithoutRegardToCase)
@@ -90,4 +92,57 @@ TEST(WinFs, EveryFileHasABackupNameOfItsOwn)
     }
     backups.removeDuplicates();
     EXPECT_EQ(backups.size(), qsizetype(std::size(cases)));
+}
+
+// A name that is there is that entry, whatever it is: a link that leads nowhere, or to itself, is the
+// link, never another file whose name differs by case. Several pairs of names, so that the order in which
+// the folder lists them cannot hide a swap. Two entries that match but for case, neither exactly, are
+// both told; within one listing the answers are the same, and follow the entries the program removes or
+// puts in place meanwhile.
+TEST(WinFs, ALinkIsJudgedAsALinkAndEveryMatchButForCaseIsTold)
+{
+    QTemporaryDir dir;
+    const auto link = [&](const QString& name, const QString& target) {
+        return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(dir.filePath(name)).constData()) == 0;
+    };
+    // The link, the file whose name differs by case, and a third spelling of both.
+    const QStringList pairs[] = {{"lavori.L6t", "Lavori.L6t", "LAVORI.L6T"},
+                                 {"ponte.L6t", "PONTE.L6t", "Ponte.l6t"},
+                                 {"casa.L6t", "CASA.l6t", "Casa.L6T"},
+                                 {"via.L6t", "Via.L6t", "VIA.L6T"},
+                                 {"riva.L6t", "RIVA.L6T", "Riva.l6t"}};
+    bool toItself = false;
+    for (const QStringList& pair : pairs) {
+        ASSERT_TRUE(WriteWholeFile(dir.filePath(pair[1]), "dati"));
+        ASSERT_TRUE(link(pair[0], toItself ? pair[0] : "manca/" + pair[0]));
+        toItself = !toItself;
+    }
+    for (bool oneListing : {false, true}) {
+        SCOPED_TRACE(oneListing ? "within one listing" : "alone");
+        std::optional<OneListingPerFolder> scope;
+        if (oneListing)
+            scope.emplace();
+        for (const QStringList& pair : pairs) {
+            SCOPED_TRACE(pair[0].toStdString());
+            EXPECT_EQ(ResolveCaseInsensitive(dir.filePath(pair[0])), dir.filePath(pair[0]));
+            EXPECT_EQ(ResolveCaseInsensitive(dir.filePath(pair[1])), dir.filePath(pair[1]));
+            EXPECT_EQ(CaseInsensitiveMatches(dir.filePath(pair[0])), QStringList{dir.filePath(pair[0])});
+            QStringList both = {dir.filePath(pair[0]), dir.filePath(pair[1])};
+            both.sort();
+            EXPECT_EQ(CaseInsensitiveMatches(dir.filePath(pair[2])), both);
+            EXPECT_EQ(ResolveCaseInsensitive(dir.filePath(pair[2])), both.front());
+        }
+        EXPECT_EQ(CaseInsensitiveMatches(dir.filePath("nessuno.L6t")), QStringList());
+        EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("NESSUNO.L6t")), dir.filePath("NESSUNO.L6t"));
+    }
+
+    // Within one listing: a file removed is no longer found, one a save puts in place is.
+    OneListingPerFolder scope;
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("VIA.L6T")), dir.filePath("Via.L6t"));
+    ASSERT_TRUE(QFile::remove(dir.filePath("Via.L6t")));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("VIA.L6T")), dir.filePath("via.L6t"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("nuovo.txt")), dir.filePath("nuovo.txt"));
+    ASSERT_TRUE(SaveFileAtomically(dir.filePath("Nuovo.TXT"), "nuovo"));
+    EXPECT_EQ(ResolveCaseInsensitive(dir.filePath("nuovo.txt")), dir.filePath("Nuovo.TXT"));
+    EXPECT_TRUE(FolderEntryNames(dir.path()).contains("Nuovo.TXT"));
 }
