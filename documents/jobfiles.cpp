@@ -1,14 +1,22 @@
 #include "documents/jobfiles.h"
 
 #include "core/texthelpers.h"
+#include "platform/atomicsave.h"
 #include "platform/winfs.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
+
+constexpr const char* OwnListFiles = "i file dell'elenco prezzi";
 
 const std::vector<JobFileKindInfo> Kinds = {
     {JobFileKind::BillLines, "c6d", true, false, "le righe del computo"},
@@ -18,7 +26,16 @@ const std::vector<JobFileKindInfo> Kinds = {
     {JobFileKind::StaffList, "TbP", false, true, "l'elenco del personale"},
     {JobFileKind::FortnightList, "L6e", false, true, "la lista quindicinale"},
     {JobFileKind::Cover, "cop", true, true, "la copertina"},
+    {JobFileKind::WorksBody, "TbC", true, true, "la tabella dei corpi d'opera"},
+    {JobFileKind::ListIndex, "k7y", true, true, OwnListFiles, true},
+    {JobFileKind::ListArticles, "e7p", true, true, OwnListFiles, true},
+    {JobFileKind::ListDescriptions, "d7s", true, true, OwnListFiles, true},
+    {JobFileKind::ListParameters, "d7t", true, true, OwnListFiles, true},
+    {JobFileKind::ListCategories, "cat", true, true, OwnListFiles, true},
+    {JobFileKind::ListSearchGroups, "tvw", true, true, OwnListFiles, true},
 };
+
+constexpr JobFileKind DocumentKinds[] = {JobFileKind::BillLines, JobFileKind::BookLines};
 
 constexpr int FortnightCodeLength = 7;
 
@@ -52,7 +69,19 @@ QString DocumentStem(const QString& fileName, JobFileKind kind)
     return stem;
 }
 
+// The file name of `kind` whose stem (the document's name, or its list's for a file of its own list)
+// is `stem`.
+QString FileNameOf(const QString& stem, JobFileKind kind, const QString& code = QString())
+{
+    return stem + code + QLatin1Char('.') + QLatin1String(JobFileKindOf(kind).Extension);
+}
+
 } // namespace
+
+const std::vector<JobFileKindInfo>& JobFileKinds()
+{
+    return Kinds;
+}
 
 const JobFileKindInfo& JobFileKindOf(JobFileKind kind)
 {
@@ -67,16 +96,67 @@ std::optional<JobFileKind> JobFileKindOfName(const QString& fileName)
     return std::nullopt;
 }
 
+QString JobFileStem(const QString& fileName, JobFileKind kind)
+{
+    return DocumentStem(fileName, kind);
+}
+
+QString OwnListName(const QString& name)
+{
+    return RemoveExtension(name);
+}
+
 QString JobFileName(const QString& name, JobFileKind kind, const QString& code)
 {
-    return name + code + QLatin1Char('.') + QLatin1String(JobFileKindOf(kind).Extension);
+    return FileNameOf(JobFileKindOf(kind).OwnList ? OwnListName(name) : name, kind, code);
 }
 
 JobFolder::JobFolder(const QString& folder) : path_(folder)
 {
     names_ = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : std::as_const(names_))
+    Index();
+}
+
+JobFolder::JobFolder(const QString& folder, const QString& prefix) : path_(folder)
+{
+    // Read with the plain directory calls and no wildcard built from the name: in a folder of many
+    // other files only the names are compared.
+    DIR* listing = opendir(QFile::encodeName(folder).constData());
+    if (listing) {
+        while (const dirent* entry = readdir(listing)) {
+            const QString name = QFile::decodeName(entry->d_name);
+            if (!name.startsWith(prefix, Qt::CaseInsensitive) || name == QLatin1String(".") ||
+                name == QLatin1String(".."))
+                continue;
+            // No folder, as a listing of files has none; a link counts whatever it leads to.
+            struct stat status
+            {
+            };
+            if (entry->d_type == DT_DIR ||
+                ((entry->d_type == DT_UNKNOWN) &&
+                 ::lstat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &status) == 0 &&
+                 S_ISDIR(status.st_mode)))
+                continue;
+            names_ << name;
+        }
+        closedir(listing);
+    }
+    std::sort(names_.begin(), names_.end());
+    Index();
+}
+
+void JobFolder::Index()
+{
+    for (const QString& name : std::as_const(names_)) {
         byFolded_[name.toLower()].append(name);
+        for (JobFileKind lines : DocumentKinds) {
+            const QString document = DocumentStem(name, lines);
+            if (!document.isEmpty()) {
+                const QString list = OwnListName(document);
+                byList_[list.toLower()].push_back({lines, list, name});
+            }
+        }
+    }
 }
 
 QString JobFolder::FilePath(const QString& fileName) const
@@ -106,10 +186,59 @@ QString JobFolder::DocumentName(const QString& name, JobFileKind kind) const
     return DocumentStem(it->front(), kind);
 }
 
+QStringList JobFolder::ListReaders(const QString& list) const
+{
+    QStringList documents;
+    for (const ListReader& reader : byList_.value(list.toLower()))
+        if (BelongsTo(reader.List, list, JobFileKind::ListIndex))
+            documents << reader.FileName;
+    return documents;
+}
+
+QString JobFolder::JobName(const QString& name) const
+{
+    return Spelling(name, false);
+}
+
+// The spellings of `stem` that documents of `lines` kind stand under, as files named after them
+// spell it: for a file of an own list, the names of the documents' lists.
+QStringList JobFolder::Readers(const QString& stem, JobFileKind lines, bool ownList) const
+{
+    QStringList spellings;
+    if (ownList) {
+        for (const ListReader& reader : byList_.value(stem.toLower()))
+            if (reader.Lines == lines)
+                spellings << reader.List;
+    } else {
+        for (const QString& document : byFolded_.value(FileNameOf(stem, lines).toLower()))
+            spellings << DocumentStem(document, lines);
+    }
+    spellings.removeDuplicates();
+    return spellings;
+}
+
+// The spelling a file named after `stem` takes when it is written anew: that of the documents
+// standing under the name, else that of the job's other files.
+QString JobFolder::Spelling(const QString& stem, bool ownList) const
+{
+    QStringList spellings;
+    for (JobFileKind lines : DocumentKinds)
+        spellings << Readers(stem, lines, ownList);
+    if (spellings.isEmpty()) {
+        for (const JobFileKindInfo& info : Kinds)
+            if (info.OwnList == ownList && info.Kind != JobFileKind::FortnightList)
+                for (const QString& file : byFolded_.value(FileNameOf(stem, info.Kind).toLower()))
+                    spellings << DocumentStem(file, info.Kind);
+    }
+    spellings.removeDuplicates();
+    return spellings.size() == 1 ? spellings.front() : stem;
+}
+
 // A file of `kind` named after `fileStem` is the document `name`'s when the two names are one, or
 // differ only by case while at most one document of each kind that reads it stands under that name
 // in any case: it is then that document, however it is spelt. Where two documents of one kind stand
 // under spellings of the name, each has the files of its own exact name and none has the others.
+// The names here are the files' stems: a list's name for the files of an own list.
 bool JobFolder::BelongsTo(const QString& fileStem, const QString& name, JobFileKind kind) const
 {
     if (fileStem == name)
@@ -117,18 +246,11 @@ bool JobFolder::BelongsTo(const QString& fileStem, const QString& name, JobFileK
     if (fileStem.compare(name, Qt::CaseInsensitive) != 0)
         return false;
     const JobFileKindInfo& info = JobFileKindOf(kind);
-    for (JobFileKind lines : {JobFileKind::BillLines, JobFileKind::BookLines}) {
+    for (JobFileKind lines : DocumentKinds) {
         if ((lines == JobFileKind::BillLines && !info.ReadByBill) ||
             (lines == JobFileKind::BookLines && !info.ReadByBook))
             continue;
-        const auto documents = byFolded_.constFind(JobFileName(name, lines).toLower());
-        if (documents == byFolded_.constEnd())
-            continue;
-        QStringList stems;
-        for (const QString& document : *documents)
-            stems << DocumentStem(document, lines);
-        stems.removeDuplicates();
-        if (stems.size() > 1)
+        if (Readers(name, lines, info.OwnList).size() > 1)
             return false;
     }
     return true;
@@ -136,8 +258,20 @@ bool JobFolder::BelongsTo(const QString& fileStem, const QString& name, JobFileK
 
 QString JobFolder::Resolve(const QString& fileName) const
 {
+    return ResolveAs(fileName, std::nullopt);
+}
+
+QString JobFolder::ResolveListFile(const QString& fileName) const
+{
+    // A pending change or a journal of the list is the list's as its files are.
+    return ResolveAs(fileName, JobFileKind::ListIndex);
+}
+
+// `listKind`, when set, is the kind a file of no kind of the table is taken for: a file of a list.
+QString JobFolder::ResolveAs(const QString& fileName, std::optional<JobFileKind> listKind) const
+{
     const auto it = byFolded_.constFind(fileName.toLower());
-    if (it == byFolded_.constEnd() || it->contains(fileName))
+    if (it != byFolded_.constEnd() && it->contains(fileName))
         return FilePath(fileName);
     // A backup ("LavoroL6t.old") is its document's as the file it keeps.
     static const QLatin1String backup(".old");
@@ -148,17 +282,31 @@ QString JobFolder::Resolve(const QString& fileName) const
         const QString file = name.chopped(backup.size());
         return file.chopped(3) + QLatin1Char('.') + file.right(3);
     };
-    const std::optional<JobFileKind> kind = JobFileKindOfName(kept(fileName));
-    for (const QString& candidate : *it) {
-        if (!kind)
-            return FilePath(candidate);
-        // The document's own lines are reached in any case; a companion or a backup only when it is
-        // no other document's.
-        if ((!isBackup && (*kind == JobFileKind::BillLines || *kind == JobFileKind::BookLines)) ||
-            BelongsTo(DocumentStem(kept(candidate), *kind), DocumentStem(kept(fileName), *kind), *kind))
-            return FilePath(candidate);
+    const std::optional<JobFileKind> ofTable = JobFileKindOfName(kept(fileName));
+    const bool known = ofTable || (listKind && fileName.lastIndexOf(QLatin1Char('.')) > 0);
+    const JobFileKind kind = ofTable ? *ofTable : listKind.value_or(JobFileKind::ListIndex);
+    // The name a file is named after: for a list's file of no kind of the table, all before its
+    // extension.
+    const auto stemOf = [&](const QString& name) {
+        const QString file = kept(name);
+        return ofTable ? DocumentStem(file, kind) : file.left(file.lastIndexOf(QLatin1Char('.')));
+    };
+    if (it != byFolded_.constEnd()) {
+        for (const QString& candidate : *it) {
+            if (!known)
+                return FilePath(candidate);
+            // The document's own lines are reached in any case; a companion or a backup only when it
+            // is no other document's.
+            if ((!isBackup && (kind == JobFileKind::BillLines || kind == JobFileKind::BookLines)) ||
+                BelongsTo(stemOf(candidate), stemOf(fileName), kind))
+                return FilePath(candidate);
+        }
     }
-    return FilePath(fileName);
+    if (!known || isBackup)
+        return FilePath(fileName);
+    // Written anew: under the spelling of the job's files there.
+    const QString stem = stemOf(fileName);
+    return FilePath(Spelling(stem, JobFileKindOf(kind).OwnList) + fileName.mid(stem.size()));
 }
 
 QString JobFolder::Existing(const QString& name, JobFileKind kind) const
@@ -190,13 +338,83 @@ std::vector<FortnightFile> JobFolder::FortnightLists(const QString& name) const
     return lists;
 }
 
+namespace {
+
+struct FolderListing
+{
+    quint64 FilesPut = 0; // FilesPutInPlace() when it was listed
+    std::shared_ptr<const JobFolder> Folder;
+};
+
+// The listings of the scopes that stand, by folder; empty while none does.
+int ListingScopes = 0;
+std::map<QString, FolderListing> Listings;
+
+} // namespace
+
+FolderListingScope::FolderListingScope()
+{
+    ++ListingScopes;
+}
+
+FolderListingScope::~FolderListingScope()
+{
+    if (--ListingScopes == 0)
+        Listings.clear();
+}
+
+std::shared_ptr<const JobFolder> ListedJobFolder(const QString& folder)
+{
+    if (ListingScopes == 0)
+        return std::make_shared<const JobFolder>(folder);
+    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    FolderListing& listing = Listings[key];
+    // A save since, of this change or of a pending one it finished, may have put a name there.
+    if (!listing.Folder || listing.FilesPut != FilesPutInPlace()) {
+        listing.FilesPut = FilesPutInPlace();
+        listing.Folder = std::make_shared<const JobFolder>(key);
+    }
+    return listing.Folder;
+}
+
+QString JobDocumentPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return path;
+    // A document of that very name: no listing needed.
+    for (JobFileKind lines : DocumentKinds)
+        if (QFileInfo::exists(info.dir().filePath(FileNameOf(name, lines))))
+            return path;
+    const QString spelt = ListedJobFolder(info.absolutePath())->JobName(name);
+    return spelt == name ? path : path.left(path.size() - name.size()) + spelt;
+}
+
 QString ResolveJobFile(const QString& path)
 {
     const QString native = NativePath(path);
     const QFileInfo file(native);
     if (native.isEmpty() || file.exists() || file.isSymLink() || !file.dir().exists())
         return ResolveCaseInsensitive(native);
-    return JobFolder(file.absolutePath()).Resolve(file.fileName());
+    return ListedJobFolder(file.absolutePath())->Resolve(file.fileName());
+}
+
+QString ResolvePriceListFile(const QString& path)
+{
+    const QString native = NativePath(path);
+    const QFileInfo file(native);
+    if (native.isEmpty() || file.exists() || file.isSymLink())
+        return native;
+    if (!file.dir().exists())
+        return ResolveCaseInsensitive(native);
+    if (ListingScopes > 0)
+        return ListedJobFolder(file.absolutePath())->ResolveListFile(file.fileName());
+    // Only the names the list's own may be spelt with, and those of the documents whose list it is.
+    QString prefix = file.completeBaseName();
+    if (file.suffix().compare(QLatin1String("old"), Qt::CaseInsensitive) == 0)
+        prefix.chop(3);
+    return JobFolder(file.absolutePath(), prefix).ResolveListFile(file.fileName());
 }
 
 void DeleteJobDocument(const QString& path, JobFileKind lines, std::initializer_list<JobFileKind> companions)
