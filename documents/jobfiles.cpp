@@ -387,9 +387,34 @@ QString JobDocumentPath(const QString& path)
     for (JobFileKind lines : DocumentKinds)
         if (QFileInfo::exists(info.dir().filePath(FileNameOf(name, lines))))
             return path;
-    const QString spelt = ListedJobFolder(info.absolutePath())->JobName(name);
+    const std::shared_ptr<const JobFolder> folder = ListingScopes > 0
+                                                        ? ListedJobFolder(info.absolutePath())
+                                                        : std::make_shared<const JobFolder>(info.absolutePath(), name);
+    const QString spelt = folder->JobName(name);
     return spelt == name ? path : path.left(path.size() - name.size()) + spelt;
 }
+
+namespace {
+
+// What a lookup of the file `fileName` alone needs of its folder: the names that begin with the
+// name it is named after (the document's, or its list's), which every file of the job and every
+// document whose list it is begin with.
+std::shared_ptr<const JobFolder> FolderForLookup(const QFileInfo& file)
+{
+    if (ListingScopes > 0)
+        return ListedJobFolder(file.absolutePath());
+    QString name = file.fileName();
+    static const QLatin1String backup(".old");
+    if (name.endsWith(backup, Qt::CaseInsensitive) && name.size() > backup.size() + 3) {
+        name.chop(backup.size());
+        name = name.chopped(3) + QLatin1Char('.') + name.right(3);
+    }
+    const std::optional<JobFileKind> kind = JobFileKindOfName(name);
+    const QString prefix = kind ? DocumentStem(name, *kind) : name.left(name.lastIndexOf(QLatin1Char('.')));
+    return std::make_shared<const JobFolder>(file.absolutePath(), prefix);
+}
+
+} // namespace
 
 QString ResolveJobFile(const QString& path)
 {
@@ -397,7 +422,7 @@ QString ResolveJobFile(const QString& path)
     const QFileInfo file(native);
     if (native.isEmpty() || file.exists() || file.isSymLink() || !file.dir().exists())
         return ResolveCaseInsensitive(native);
-    return ListedJobFolder(file.absolutePath())->Resolve(file.fileName());
+    return FolderForLookup(file)->Resolve(file.fileName());
 }
 
 QString ResolvePriceListFile(const QString& path)
@@ -408,13 +433,7 @@ QString ResolvePriceListFile(const QString& path)
         return native;
     if (!file.dir().exists())
         return ResolveCaseInsensitive(native);
-    if (ListingScopes > 0)
-        return ListedJobFolder(file.absolutePath())->ResolveListFile(file.fileName());
-    // Only the names the list's own may be spelt with, and those of the documents whose list it is.
-    QString prefix = file.completeBaseName();
-    if (file.suffix().compare(QLatin1String("old"), Qt::CaseInsensitive) == 0)
-        prefix.chop(3);
-    return JobFolder(file.absolutePath(), prefix).ResolveListFile(file.fileName());
+    return FolderForLookup(file)->ResolveListFile(file.fileName());
 }
 
 void DeleteJobDocument(const QString& path, JobFileKind lines, std::initializer_list<JobFileKind> companions)

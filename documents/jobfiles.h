@@ -161,8 +161,9 @@ QString JobFileName(const QString& name, JobFileKind kind, const QString& code =
 // stays while that document does.
 void DeleteJobDocument(const QString& path, JobFileKind lines, std::initializer_list<JobFileKind> companions);
 
-// The file at `path` as the program reaches it (JobFolder::Resolve); the folder is listed only when
-// no file has that exact name.
+// The file at `path` as the program reaches it (JobFolder::Resolve). Its exact name is tried first;
+// only when no file has it is the folder read, and of it only the names that begin with the name
+// the file is named after (or the listing a FolderListingScope keeps).
 QString ResolveJobFile(const QString& path);
 // A file of the price list at `path` (its base and extension) as the program reaches it
 // (JobFolder::ResolveListFile): never the list of another document whose name differs only by case.
