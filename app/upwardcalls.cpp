@@ -7,6 +7,7 @@
 #include "documents/bookeditorwindow.h"
 #include "documents/currentdocuments.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "documents/linefiles.h"
 #include "documents/paymentcertificate.h"
 #include "documents/rebarbookeditor.h"
@@ -15,6 +16,7 @@
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/oldpricelists.h"
 #include "pricelist/pricelistcopywindow.h"
+#include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistprint.h"
 #include "reports/accountingprintchooser.h"
 #include "reports/accountingreportwindow.h"
@@ -27,6 +29,7 @@
 void InstallUpwardCalls()
 {
     MarkDocumentArticles.Fill(MarkArticlesUsedByDocument);
+    ListFileOnDisk.Fill(ResolvePriceListFile);
     CurrentDocumentPath.Fill([](bool isBill) { return isBill ? CurrentBillPath : CurrentBookPath; });
     PreviewTextLines.Fill(PreviewLinesInFont);
     CertificateTextFile.Fill([] { return ReportNotesFilePath(true); });

@@ -12,6 +12,7 @@
 #include "core/textwindows.h"
 #include "core/windowpositions.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "platform/atomicsave.h"
 #include "platform/cp1252.h"
 #include "platform/dialoghook.h"
@@ -1230,7 +1231,9 @@ bool TEditorMainForm::LoadEditorDocument(const QString& path, bool ask)
 
 void TEditorMainForm::OpenTextCover(const QString& name)
 {
-    const QString cover = name + ".cop";
+    // The job's cover however the document was reached ("LAVORO" is Lavoro and has Lavoro.cop),
+    // never another document's; a new one takes the spelling of the job's files.
+    const QString cover = ResolveJobFile(name + ".cop");
     if (QFile::exists(cover)) {
         LoadEditorDocument(cover, false);
         return;

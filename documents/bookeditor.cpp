@@ -29,9 +29,6 @@
 
 namespace {
 
-// The kinds of file a document's own price list is made of, which travel with it to a new name.
-constexpr std::initializer_list<const char*> OwnListExtensions = {"k7y", "e7p", "d7s", "d7t", "cat"};
-
 LineColumns BookColumns()
 {
     LineColumns c;
@@ -265,30 +262,48 @@ std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QSt
 {
     const QFileInfo oldBook(oldBase);
     const QFileInfo newBook(newBase);
-    const JobFolder from(oldBook.absolutePath());
-    const JobFolder to(newBook.absolutePath());
-    const QString newName = to.DocumentName(newBook.fileName(), JobFileKind::BookLines);
-    return FortnightListCopies(from, from.DocumentName(oldBook.fileName(), JobFileKind::BookLines), to, newName,
-                               to.FortnightLists(newName));
+    const std::shared_ptr<const JobFolder> from = ListedJobFolder(oldBook.absolutePath());
+    const std::shared_ptr<const JobFolder> to = ListedJobFolder(newBook.absolutePath());
+    const QString newName = to->DocumentName(newBook.fileName(), JobFileKind::BookLines);
+    return FortnightListCopies(*from, from->DocumentName(oldBook.fileName(), JobFileKind::BookLines), *to, newName,
+                               to->FortnightLists(newName));
 }
 
 namespace {
 
+// The kinds of file a document's own price list is made of, which travel with it to a new name.
+std::vector<JobFileKind> OwnListKinds()
+{
+    std::vector<JobFileKind> kinds;
+    for (const JobFileKindInfo& info : JobFileKinds())
+        if (info.OwnList)
+            kinds.push_back(info.Kind);
+    return kinds;
+}
+
+// The file of the list at `base` (a document's path, or a list's) of `kind` as it is reached; empty
+// for a blank base.
+QString ListFileAt(const QString& base, JobFileKind kind)
+{
+    if (IsBlank(base))
+        return QString();
+    const QFileInfo info(NativePath(base));
+    return ListedJobFolder(info.absolutePath())->Resolve(JobFileName(info.fileName(), kind));
+}
+
 // One kind of file of a list travelling to a new name: copied when the source has it, otherwise
 // the target's of that kind removed, so that the target becomes the source's whole and keeps
 // nothing of what it replaces. An empty source is a document without a list.
-void AddListFile(std::vector<CompanionCopy>& copies, const QString& source, const QString& target)
+void AddListFile(std::vector<CompanionCopy>& copies, const QString& from, const QString& to)
 {
-    const QString from = source.isEmpty() ? QString() : ResolveCaseInsensitive(source);
-    const QString to = ResolveCaseInsensitive(target);
     if (!from.isEmpty() && QFileInfo(from).isFile()) {
         if (!IsSameFile(from, to))
-            copies.push_back({from, target});
+            copies.push_back({from, to});
         return;
     }
     const QFileInfo existing(to);
     if ((existing.exists() || existing.isSymLink()) && (from.isEmpty() || !IsSameFile(from, to)))
-        copies.push_back({QString(), target});
+        copies.push_back({QString(), to});
 }
 
 // A companion of the document travelling to its new name: the source's copied over the target's
@@ -300,7 +315,7 @@ void AddCompanion(std::vector<CompanionCopy>& copies, const QString& source, con
     const QString there = to.Existing(newName, kind);
     if (!source.isEmpty()) {
         if (there.isEmpty() || !IsSameFile(source, there))
-            copies.push_back({source, there.isEmpty() ? to.FilePath(JobFileName(newName, kind)) : there});
+            copies.push_back({source, there.isEmpty() ? to.Resolve(JobFileName(newName, kind)) : there});
         return;
     }
     if (!there.isEmpty() && !keep)
@@ -335,48 +350,62 @@ std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceLi
     if (!IsBlank(priceListBase) && QFileInfo(RemoveExtension(priceListBase)).absoluteFilePath() ==
                                        QFileInfo(RemoveExtension(newBase)).absoluteFilePath())
         return copies;
-    for (const char* ext : OwnListExtensions)
-        AddListFile(copies, IsBlank(priceListBase) ? QString() : ChangeExtension(priceListBase, QLatin1String(ext)),
-                    ChangeExtension(newBase, QLatin1String(ext)));
+    // The files on both sides found by the rule of the job's files: never the list of another
+    // document whose name differs only by case.
+    for (JobFileKind kind : OwnListKinds())
+        AddListFile(copies, ListFileAt(priceListBase, kind), ListFileAt(newBase, kind));
     return copies;
 }
 
-std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
-                                                              const QString& priceListBase)
+namespace {
+
+// Every companion of the bill or book at oldBase that travels with it to newBase (PriceListCopies,
+// BookCompanionCopies).
+std::optional<std::vector<CompanionCopy>> CompanionCopies(bool isBill, const QString& oldBase, const QString& newBase,
+                                                          const QString& priceListBase)
 {
     std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(priceListBase, newBase);
     if (!listCopies)
         return std::nullopt;
+    const bool saved = !IsBlank(oldBase);
     // Both books' fortnightly changes are finished first, so that none left pending at the new name
     // comes after the listing (SaveWithCompanions refuses one that cannot be finished).
-    const bool saved = !IsBlank(oldBase);
-    if (saved)
-        CompleteFortnightSave(oldBase);
-    CompleteFortnightSave(newBase);
+    if (!isBill) {
+        if (saved)
+            CompleteFortnightSave(oldBase);
+        CompleteFortnightSave(newBase);
+    }
     // Each folder is listed once, however many fortnightly lists the book has.
+    const JobFileKind lines = isBill ? JobFileKind::BillLines : JobFileKind::BookLines;
+    const JobFileKind partner = isBill ? JobFileKind::BookLines : JobFileKind::BillLines;
     const QFileInfo newInfo(newBase);
-    const JobFolder to(newInfo.absolutePath());
-    const QString newName = to.DocumentName(newInfo.fileName(), JobFileKind::BookLines);
+    const std::shared_ptr<const JobFolder> toFolder = ListedJobFolder(newInfo.absolutePath());
+    const JobFolder& to = *toFolder;
+    const QString newName = to.DocumentName(newInfo.fileName(), lines);
     const QFileInfo oldInfo(oldBase);
     const bool oneFolder = saved && IsSameFolder(oldInfo.absolutePath(), newInfo.absolutePath());
-    std::optional<JobFolder> otherFolder;
-    if (saved && !oneFolder)
-        otherFolder.emplace(oldInfo.absolutePath());
-    const JobFolder& from = otherFolder ? *otherFolder : to;
-    const QString oldName = saved ? from.DocumentName(oldInfo.fileName(), JobFileKind::BookLines) : QString();
-    // The book saved onto itself, under whatever spelling of its name: its companions are there.
+    const std::shared_ptr<const JobFolder> fromFolder =
+        oneFolder || !saved ? toFolder : ListedJobFolder(oldInfo.absolutePath());
+    const JobFolder& from = *fromFolder;
+    const QString oldName = saved ? from.DocumentName(oldInfo.fileName(), lines) : QString();
+    // The document saved onto itself, under whatever spelling of its name: its companions are there.
     if (oneFolder && oldName == newName)
         return listCopies;
-    // The book at the new name becomes this one whole: the staff list and fortnightly lists it lacks
-    // are removed there, as a list's files are, after the question that names them. The works data
-    // stay where a bill of that name reads them.
+    const auto source = [&](JobFileKind kind) { return saved ? from.Existing(oldName, kind) : QString(); };
+    // The document at the new name becomes this one whole: what it lacks is removed there, as a
+    // list's files are, after the question that names them; what the job's document of the other
+    // kind there reads too stays.
+    const bool partnerThere = to.HasDocument(newName, partner);
     std::vector<CompanionCopy> copies;
-    AddCompanion(copies, saved ? from.Existing(oldName, JobFileKind::WorksData) : QString(), to, newName,
-                 JobFileKind::WorksData, to.HasDocument(newName, JobFileKind::BillLines));
-    AddCompanion(copies, saved ? from.Existing(oldName, JobFileKind::StaffList) : QString(), to, newName,
-                 JobFileKind::StaffList);
+    if (!isBill) {
+        AddCompanion(copies, source(JobFileKind::WorksData), to, newName, JobFileKind::WorksData, partnerThere);
+        AddCompanion(copies, source(JobFileKind::StaffList), to, newName, JobFileKind::StaffList);
+    }
+    AddCompanion(copies, source(JobFileKind::WorksBody), to, newName, JobFileKind::WorksBody, partnerThere);
     for (CompanionCopy& copy : *listCopies)
         copies.push_back(std::move(copy));
+    if (isBill)
+        return copies;
     const std::vector<FortnightFile> there = to.FortnightLists(newName);
     const std::vector<CompanionCopy> lists =
         saved ? FortnightListCopies(from, oldName, to, newName, there) : std::vector<CompanionCopy>();
@@ -391,6 +420,14 @@ std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& old
     return copies;
 }
 
+} // namespace
+
+std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
+                                                              const QString& priceListBase)
+{
+    return CompanionCopies(false, oldBase, newBase, priceListBase);
+}
+
 namespace {
 
 // Whether the file `name` is one a save under newBase writes: a file of its list or one of the
@@ -398,25 +435,13 @@ namespace {
 // of the name before it ("ponte.2024" and "ponte"), whose files are never this save's.
 bool IsWrittenBySaveUnder(const QString& newBase, const QString& manifest, const QString& name)
 {
-    const auto isOneOf = [](const QString& extension, std::initializer_list<const char*> kinds) {
-        return std::any_of(kinds.begin(), kinds.end(), [&](const char* kind) {
-            return extension.compare(QLatin1String(kind), Qt::CaseInsensitive) == 0;
-        });
-    };
-    const QString extension = QFileInfo(name).suffix();
-    const QString stem = name.left(name.size() - extension.size() - 1);
-    const QString document = QFileInfo(newBase).fileName();
-    if (stem.compare(QFileInfo(manifest).completeBaseName(), Qt::CaseInsensitive) == 0 &&
-        isOneOf(extension, OwnListExtensions))
-        return true;
-    if (stem.compare(document, Qt::CaseInsensitive) == 0)
-        return isOneOf(extension, {"c6d", "L6d", "c6t", "L6t", StaffListExtension});
-    // A fortnightly list: the book's name and seven digits.
-    const QString code = stem.mid(document.size());
-    return isOneOf(extension, {FortnightListExtension}) && stem.startsWith(document, Qt::CaseInsensitive) &&
-           code.size() == 7 && std::all_of(code.begin(), code.end(), [](QChar c) {
-               return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-           });
+    const std::optional<JobFileKind> kind = JobFileKindOfName(name);
+    if (!kind || *kind == JobFileKind::Cover)
+        return false;
+    const QString stem = JobFileStem(name, *kind);
+    if (JobFileKindOf(*kind).OwnList)
+        return stem.compare(QFileInfo(manifest).completeBaseName(), Qt::CaseInsensitive) == 0;
+    return stem.compare(QFileInfo(newBase).fileName(), Qt::CaseInsensitive) == 0;
 }
 
 // What a save with the list left in the new name's folder when it was killed before its manifest:
@@ -434,8 +459,8 @@ bool IsLeftOverOfSaveWithList(const QString& newBase, const QString& manifest, c
 // The names of the files of the list at newBase that are there.
 void AddListFilesAt(const QString& newBase, QStringList& files)
 {
-    for (const char* ext : OwnListExtensions) {
-        const QFileInfo file(ResolveCaseInsensitive(NativePath(ChangeExtension(newBase, QLatin1String(ext)))));
+    for (JobFileKind kind : OwnListKinds()) {
+        const QFileInfo file(ListFileAt(newBase, kind));
         if (file.exists())
             files << file.fileName();
     }
@@ -463,23 +488,23 @@ QStringList SharersOfListAt(const QString& newBase, bool isBill)
 {
     const QFileInfo info(newBase);
     const QString document = info.fileName();
-    const QString list = QFileInfo(RemoveExtension(newBase)).fileName();
-    QStringList sharers;
-    for (const QString& name : info.dir().entryList(QDir::Files, QDir::Name)) {
-        const QFileInfo file(name);
-        const bool bill = IsDocumentFile(file, BillExtension);
-        if (!bill && !IsDocumentFile(file, BookExtension))
-            continue;
-        const QString other = file.completeBaseName();
-        if (RemoveExtension(other).compare(list, Qt::CaseInsensitive) != 0 ||
-            (bill == isBill && other.compare(document, Qt::CaseInsensitive) == 0))
-            continue;
-        sharers << name;
-    }
+    const QString list = OwnListName(document);
+    const std::shared_ptr<const JobFolder> there = ListedJobFolder(info.absolutePath());
+    const JobFileKind lines = isBill ? JobFileKind::BillLines : JobFileKind::BookLines;
+    const QString replaced = JobFileName(there->DocumentName(document, lines), lines);
+    QStringList sharers = there->ListReaders(list);
+    sharers.removeAll(replaced);
     if (!sharers.isEmpty() || list.compare(document, Qt::CaseInsensitive) == 0)
         return sharers;
     AddListFilesAt(newBase, sharers);
     return sharers;
+}
+
+QString DocumentFileAt(const QString& base, bool isBill)
+{
+    const QFileInfo info(NativePath(base));
+    return ListedJobFolder(info.absolutePath())
+        ->Resolve(JobFileName(info.fileName(), isBill ? JobFileKind::BillLines : JobFileKind::BookLines));
 }
 
 // A list under the new name that no document has, not even the one the save replaces: a list of
@@ -488,31 +513,22 @@ QStringList UnownedListAt(const QString& newBase, bool isBill)
 {
     QStringList files;
     const QString document = QFileInfo(newBase).fileName();
-    const QString replaced = newBase + QLatin1Char('.') + QLatin1String(isBill ? BillExtension : BookExtension);
-    if (QFileInfo(RemoveExtension(newBase)).fileName().compare(document, Qt::CaseInsensitive) == 0 &&
-        !QFileInfo::exists(ResolveCaseInsensitive(NativePath(replaced))))
+    if (OwnListName(document).compare(document, Qt::CaseInsensitive) == 0 &&
+        !QFileInfo::exists(DocumentFileAt(newBase, isBill)))
         AddListFilesAt(newBase, files);
     return files;
-}
-
-QString DocumentFileAt(const QString& base, bool isBill)
-{
-    return ResolveCaseInsensitive(
-        NativePath(base + QLatin1Char('.') + QLatin1String(isBill ? BillExtension : BookExtension)));
 }
 
 // Whether the lists at a and b are the same bytes, file by file; a file neither has counts as the
 // same, one that cannot be read as different. A blank name has no list.
 bool SameListFiles(const QString& a, const QString& b)
 {
-    for (const char* ext : OwnListExtensions) {
+    for (JobFileKind kind : OwnListKinds()) {
         QByteArray bytes[2];
         bool there[2] = {false, false};
         int side = 0;
         for (const QString& base : {a, b}) {
-            const QString path = IsBlank(base)
-                                     ? QString()
-                                     : ResolveCaseInsensitive(NativePath(ChangeExtension(base, QLatin1String(ext))));
+            const QString path = ListFileAt(base, kind);
             there[side] = !path.isEmpty() && QFileInfo::exists(path);
             if (there[side]) {
                 QFile file;
@@ -663,10 +679,12 @@ ListAtNewName DecideListAtNewName(const QString& newBase, bool isBill, const QSt
 } // namespace
 
 std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill, const QString& sourceList,
-                                            bool archive, const QString& sourceDocument)
+                                            bool archive, const QString& sourceDocument, bool* asked)
 {
     const ListAtNewName decided = DecideListAtNewName(newBase, isBill, sourceList,
                                                       archive ? NewNameUse::Archive : NewNameUse::Save, sourceDocument);
+    if (asked)
+        *asked = !decided.Question.isEmpty();
     if (!decided.Refusal.isEmpty()) {
         ReportError(decided.Refusal);
         return std::nullopt;
@@ -677,10 +695,12 @@ std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill,
     return decided.List;
 }
 
-bool ArchiveAllowedAt(const QString& newBase, bool isBill, const QString& sourceList, const QString& sourceDocument)
+bool ArchiveAllowedAt(const QString& typedBase, bool isBill, const QString& sourceList, const QString& sourceDocument)
 {
+    const FolderListingScope listing;
     const QString refusal =
-        DecideListAtNewName(newBase, isBill, sourceList, NewNameUse::Archive, sourceDocument).Refusal;
+        DecideListAtNewName(JobDocumentPath(typedBase), isBill, sourceList, NewNameUse::Archive, sourceDocument)
+            .Refusal;
     if (refusal.isEmpty())
         return true;
     ReportError(refusal);
@@ -710,8 +730,9 @@ namespace {
 QString ResolveTarget(const JobFolder& there, const QString& path)
 {
     const QFileInfo file(NativePath(path));
-    return IsSameFolder(file.absolutePath(), there.Path()) ? there.Resolve(file.fileName())
-                                                           : ResolveCaseInsensitive(NativePath(path));
+    return IsSameFolder(file.absolutePath(), there.Path())
+               ? there.Resolve(file.fileName())
+               : ListedJobFolder(file.absolutePath())->Resolve(file.fileName());
 }
 
 // Why a save under a new name writes nothing: a link at the new name would put the document over
@@ -752,10 +773,12 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
     // or of the document finishes first.
     const QString manifest = PriceListSaveManifest(newBase);
     const QDir folder = QFileInfo(manifest).absoluteDir();
-    RemoveLeftOversOfKilledSaves(
-        folder.absolutePath(), [&](const QString& name) { return IsLeftOverOfSaveWithList(newBase, manifest, name); });
     // The folder listed once: a book may bring thousands of fortnightly lists.
-    const JobFolder there(folder.absolutePath());
+    const std::shared_ptr<const JobFolder> listed = ListedJobFolder(folder.absolutePath());
+    const JobFolder& there = *listed;
+    RemoveLeftOversOfKilledSaves(folder.absolutePath(), there.Names(), [&](const QString& name) {
+        return IsLeftOverOfSaveWithList(newBase, manifest, name);
+    });
     const auto resolve = [&](const QString& path) { return ResolveTarget(there, path); };
     std::vector<FileSavedTogether> files;
     const auto add = [&](const QString& path, const QByteArray& data) {
@@ -797,7 +820,7 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
         if (!add(file.Path, file.Data))
             return fail(QStringLiteral("impossibile scrivere il file ") + QDir::toNativeSeparators(file.Path));
     QString error;
-    if (!SaveFilesTogether(manifest, files, removed, &error))
+    if (!SaveFilesTogether(manifest, files, removed, &there.Names(), &error))
         return fail(error);
     return true;
 }
@@ -820,8 +843,9 @@ bool SameFileContents(const QString& a, const QString& b)
     return file.error() == QFileDevice::NoError && SameBytesAs(b, bytes);
 }
 
-// The files of one kind a change replaces or removes, as a question names them.
-QString DescribeCompanions(JobFileKind kind, const QStringList& names, const QString& billReader)
+// The files of one kind a change replaces or removes, as a question names them; `alsoOf`, the
+// document of the other kind there that reads them too.
+QString DescribeCompanions(JobFileKind kind, const QStringList& names, const QString& alsoOf)
 {
     constexpr int shownLists = 10;
     if (kind == JobFileKind::FortnightList && names.size() > 1) {
@@ -835,20 +859,28 @@ QString DescribeCompanions(JobFileKind kind, const QStringList& names, const QSt
         return QStringLiteral("la lista quindicinale ") + names.front();
     QString text = QLatin1String(JobFileKindOf(kind).Description) + QStringLiteral(" (") +
                    names.join(QStringLiteral(", ")) + QLatin1Char(')');
-    if (kind == JobFileKind::WorksData && !billReader.isEmpty())
-        text += QStringLiteral(", che sono anche del computo \"%1\"").arg(billReader);
+    if (!alsoOf.isEmpty() && kind == JobFileKind::WorksData)
+        text += QStringLiteral(", che sono anche del %1").arg(alsoOf);
+    else if (!alsoOf.isEmpty() && kind == JobFileKind::WorksBody)
+        text += QStringLiteral(", che è anche del %1").arg(alsoOf);
     return text;
 }
 
-// What a save or an archive under newPath puts over or removes there besides the document's lines
-// (asked about on their own) and its list (ConfirmListOfNewName): the question before the change,
-// naming every such file; empty when nothing there goes. A file replaced by the very bytes it holds
-// loses nothing.
-QString CompanionsQuestion(const QString& oldPath, const QString& newPath, bool isBill, bool archive,
-                           const std::vector<CompanionCopy>& copies, const std::vector<FileSavedTogether>& written)
+// How a document comes to the name a question is about.
+enum class CompanionsUse { Save, Archive, Conversion };
+
+// What a save, an archive or a conversion under newPath puts over or removes there besides the
+// document's lines (asked about on their own): the question before the change, naming every such
+// file, its list's too unless the question about the list there has said what becomes of it
+// (listAsked); empty when nothing there goes. A file replaced by the very bytes it holds loses
+// nothing. isBill is the kind of the document at newPath.
+QString CompanionsQuestion(const QString& oldPath, const QString& newPath, bool isBill, CompanionsUse use,
+                           bool listAsked, const std::vector<CompanionCopy>& copies,
+                           const std::vector<FileSavedTogether>& written)
 {
     const QFileInfo info(newPath);
-    const JobFolder there(info.absolutePath());
+    const std::shared_ptr<const JobFolder> listed = ListedJobFolder(info.absolutePath());
+    const JobFolder& there = *listed;
     const JobFileKind lines = isBill ? JobFileKind::BillLines : JobFileKind::BookLines;
     const QString name = there.DocumentName(info.fileName(), lines);
     // The document saved onto itself, under whatever spelling of its name, replaces only its own.
@@ -858,10 +890,13 @@ QString CompanionsQuestion(const QString& oldPath, const QString& newPath, bool 
         return QString();
     std::map<JobFileKind, QStringList> replaced;
     std::map<JobFileKind, QStringList> removed;
-    const auto kindOf = [](const QString& path) -> std::optional<JobFileKind> {
+    // The files of the own list are named together, as one list.
+    const auto kindOf = [listAsked](const QString& path) -> std::optional<JobFileKind> {
         const std::optional<JobFileKind> kind = JobFileKindOfName(QFileInfo(path).fileName());
         if (kind == JobFileKind::BillLines || kind == JobFileKind::BookLines)
             return std::nullopt;
+        if (kind && JobFileKindOf(*kind).OwnList)
+            return listAsked ? std::nullopt : std::optional<JobFileKind>(JobFileKind::ListIndex);
         return kind;
     };
     for (const CompanionCopy& copy : copies) {
@@ -881,47 +916,72 @@ QString CompanionsQuestion(const QString& oldPath, const QString& newPath, bool 
     }
     if (replaced.empty() && removed.empty())
         return QString();
-    const QString billReader = !isBill && there.HasDocument(name, JobFileKind::BillLines) ? name : QString();
+    const JobFileKind partner = isBill ? JobFileKind::BookLines : JobFileKind::BillLines;
+    const QString alsoOf = there.HasDocument(name, partner)
+                               ? (isBill ? QStringLiteral("libretto \"%1\"") : QStringLiteral("computo \"%1\""))
+                                     .arg(there.DocumentName(name, partner))
+                               : QString();
     const auto describe = [&](const std::map<JobFileKind, QStringList>& files) {
         QStringList items;
         for (const auto& [kind, names] : files)
-            items << DescribeCompanions(kind, names, billReader);
+            items << DescribeCompanions(kind, names, alsoOf);
         return items.join(QStringLiteral("; "));
     };
     const QString document = isBill ? QStringLiteral("computo") : QStringLiteral("libretto");
-    const QString done = archive ? QStringLiteral("archiviato") : QStringLiteral("salvato");
-    QString text = QStringLiteral("%1 il %2 come \"%3\" cambiano anche altri file di quel nome.")
-                       .arg(archive ? QStringLiteral("Archiviando") : QStringLiteral("Salvando"), document, name);
+    QString text;
+    QString source; // the document whose files they take
+    if (use == CompanionsUse::Conversion) {
+        text = QStringLiteral("Creando il %1 \"%2\" cambiano anche altri file di quel nome.").arg(document, name);
+        source = QStringLiteral("%1 \"%2\"")
+                     .arg(isBill ? QStringLiteral("libretto") : QStringLiteral("computo"), old.fileName());
+    } else {
+        const bool archive = use == CompanionsUse::Archive;
+        text = QStringLiteral("%1 il %2 come \"%3\" cambiano anche altri file di quel nome.")
+                   .arg(archive ? QStringLiteral("Archiviando") : QStringLiteral("Salvando"), document, name);
+        source = document + (archive ? QStringLiteral(" archiviato") : QStringLiteral(" salvato"));
+    }
     if (!replaced.empty())
-        text += QStringLiteral(" Saranno sostituiti da quelli del %1 %2: ").arg(document, done) + describe(replaced) +
+        text += QStringLiteral(" Saranno sostituiti da quelli del %1: ").arg(source) + describe(replaced) +
                 QLatin1Char('.');
     if (!removed.empty())
-        text += QStringLiteral(" Saranno rimossi, perché il %1 %2 non li ha: ").arg(document, done) +
-                describe(removed) + QLatin1Char('.');
+        text += QStringLiteral(" Saranno rimossi, perché il %1 non li ha: ").arg(source) + describe(removed) +
+                QLatin1Char('.');
     return text + QStringLiteral(" Per conservarli scegliere un altro nome.\n\nContinuare?");
 }
 
 } // namespace
 
-bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive)
+bool ConfirmFilesReplacedByConversion(const QString& source, const QString& target, bool targetIsBill,
+                                      const std::vector<CompanionCopy>& copies)
 {
-    const std::optional<QString> list = ConfirmListOfNewName(newPath, doc.isBill, ownList, archive, doc.path);
+    const QString question =
+        CompanionsQuestion(source, target, targetIsBill, CompanionsUse::Conversion, false, copies, {});
+    return question.isEmpty() || AskQuestion(QStringLiteral("ATTENZIONE"), question, false, false) == AnswerYes;
+}
+
+bool SaveDocumentUnderNewName(LineDocument& doc, const QString& typedPath, const QString& ownList, bool archive)
+{
+    // Each folder the change looks into is listed once, whatever it asks of it.
+    const FolderListingScope listing;
+    // A name of a job there in another letter case is that job's: its files keep their spelling.
+    const QString newPath = JobDocumentPath(typedPath);
+    bool listAsked = false;
+    const std::optional<QString> list =
+        ConfirmListOfNewName(newPath, doc.isBill, ownList, archive, doc.path, &listAsked);
     if (!list)
         return false;
     TBillSummary summary;
     const bool hadSummary = doc.isBill && ReadBillSummary(doc.path, summary);
-    std::optional<std::vector<CompanionCopy>> copies =
-        doc.isBill ? PriceListCopies(*list, newPath) : BookCompanionCopies(doc.path, newPath, *list);
+    std::optional<std::vector<CompanionCopy>> copies = CompanionCopies(doc.isBill, doc.path, newPath, *list);
     if (!copies)
         return false;
+    const std::shared_ptr<const JobFolder> there = ListedJobFolder(QFileInfo(newPath).absolutePath());
     // A bill saved without a summary takes none from the bill it replaces; one that cannot be
     // read is left to its reader.
     if (doc.isBill && !hadSummary && !IsBlank(doc.path) &&
         !QFileInfo::exists(ResolveJobFile(BillSummaryFile(doc.path)))) {
-        const QFileInfo info(newPath);
-        const JobFolder there(info.absolutePath());
-        const QString summaryThere =
-            there.Existing(there.DocumentName(info.fileName(), JobFileKind::BillLines), JobFileKind::Summary);
+        const QString summaryThere = there->Existing(
+            there->DocumentName(QFileInfo(newPath).fileName(), JobFileKind::BillLines), JobFileKind::Summary);
         if (!summaryThere.isEmpty())
             copies->push_back({QString(), summaryThere});
     }
@@ -931,13 +991,14 @@ bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const Q
     // A file that cannot be written is told before anything is asked.
     std::vector<FileSavedTogether> targets = written;
     targets.push_back({newPath + QLatin1Char('.') + QLatin1String(doc.extension), QString(), QByteArray()});
-    if (const QString refusal = RefusalOfTargets(JobFolder(QFileInfo(newPath).absolutePath()), *copies, targets);
-        !refusal.isEmpty()) {
+    if (const QString refusal = RefusalOfTargets(*there, *copies, targets); !refusal.isEmpty()) {
         ReportError(
             QStringLiteral("Documento non scritto in [%1]: %2").arg(QDir::toNativeSeparators(newPath), refusal));
         return false;
     }
-    const QString question = CompanionsQuestion(doc.path, newPath, doc.isBill, archive, *copies, written);
+    const QString question =
+        CompanionsQuestion(doc.path, newPath, doc.isBill, archive ? CompanionsUse::Archive : CompanionsUse::Save,
+                           listAsked, *copies, written);
     if (!question.isEmpty() && AskQuestion(QStringLiteral("ATTENZIONE"), question, false, false) != AnswerYes)
         return false;
     const QString oldPath = doc.path;

@@ -77,20 +77,23 @@ std::vector<CompanionCopy> FortnightListCopies(const QString& oldBase, const QSt
 // with the user told why, when one cannot be finished: finished later, it would put its older files
 // over the copy.
 bool CompletePendingChangesBeforeListCopy(const QString& sourceBase, const QString& targetBase);
-// The files of the price list at priceListBase that exist, each with the name it takes beside
-// newBase, and the removal of each file of the list at newBase of a kind priceListBase lacks
-// (all of them when it is blank): a document's own list travelling with it to its new name,
-// which then holds that list and nothing of the one it replaces. Nothing when priceListBase is the
+// The files of the price list at priceListBase that exist (its search groups too, which describe
+// its articles), each with the name it takes beside newBase, and the removal of each file of the
+// list at newBase of a kind priceListBase lacks (all of them when it is blank): a document's own list
+// travelling with it to its new name, which then holds that list and nothing of the one it replaces.
+// The files on both sides are found by the rule of the job's files (documents/jobfiles.h): never
+// the list of another document whose name differs only by case. Nothing when priceListBase is the
 // list at newBase. A change either list has pending is finished first; none (the user told why)
 // when one cannot be.
 std::optional<std::vector<CompanionCopy>> PriceListCopies(const QString& priceListBase, const QString& newBase);
-// Every companion of a book that exists: its works data file, its staff list, the files of its own
-// price list (priceListBase, slot 0's) and its fortnightly lists; the staff list, fortnightly lists
-// and list files at newBase that the book lacks (all of them for a book never saved, oldBase blank)
-// are removed (PriceListCopies), so that the book there keeps nothing of the one it replaces; so are
-// its works data, unless a bill of that name, which reads them too, stands there. A file that is its
-// own target is left out, and so is every companion when newBase is the book itself under any
-// spelling of its name. None when the list's copy cannot be made (PriceListCopies).
+// Every companion of a book that exists: its works data file, its staff list, its works-body table,
+// the files of its own price list (priceListBase, slot 0's) and its fortnightly lists; the staff
+// list, fortnightly lists and list files at newBase that the book lacks (all of them for a book never
+// saved, oldBase blank) are removed (PriceListCopies), so that the book there keeps nothing of the
+// one it replaces; so are its works data and works-body table, unless a bill of that name, which
+// reads them too, stands there. A file that is its own target is left out, and so is every
+// companion when newBase is the book itself under any spelling of its name. None when the list's
+// copy cannot be made (PriceListCopies).
 std::optional<std::vector<CompanionCopy>> BookCompanionCopies(const QString& oldBase, const QString& newBase,
                                                               const QString& priceListBase);
 // A save under a new name, an archive and a conversion as one change: the files written anew
@@ -114,27 +117,37 @@ bool SaveWithCompanions(const QString& newBase, const std::vector<CompanionCopy>
 // partner, bringing the same list or refreshing the pair's. A save or a conversion asks first,
 // naming those documents and saying what becomes of their list, when the name shares it through a
 // dot or sourceList replaces a list there. A list of its own no document has is replaced only after
-// a question. None when refused or declined.
+// a question. None when refused or declined. `asked`, when given, tells whether a question was asked
+// (it then said what becomes of the list there).
 std::optional<QString> ConfirmListOfNewName(const QString& newBase, bool isBill, const QString& sourceList,
-                                            bool archive, const QString& sourceDocument = QString());
+                                            bool archive, const QString& sourceDocument = QString(),
+                                            bool* asked = nullptr);
 // The refusal ConfirmListOfNewName gives an archive, told before anything else is asked: false when
 // the archive is refused.
-bool ArchiveAllowedAt(const QString& newBase, bool isBill, const QString& sourceList, const QString& sourceDocument);
+bool ArchiveAllowedAt(const QString& typedBase, bool isBill, const QString& sourceList, const QString& sourceDocument);
 // Before a bill or book (isBill) named fileName (its extension optional) comes into being: the
 // question a save under that name asks about a list other documents use or no document has. True
 // when the document is there already, when nothing needs asking, or when the user says yes.
 bool ConfirmListOfNewDocument(const QString& fileName, bool isBill);
 // The lines of doc as its line file at doc's path takes them.
 FileSavedTogether LinesSavedTogether(const LineDocument& doc);
+// Before a conversion of the document `source` into `target`, of the other kind (targetIsBill),
+// whose list's copies (`copies`) replace or remove files of the list there that the question about
+// the list (ConfirmListOfNewName) did not speak of: the question naming them. True when none goes or
+// the user says yes.
+bool ConfirmFilesReplacedByConversion(const QString& source, const QString& target, bool targetIsBill,
+                                      const std::vector<CompanionCopy>& copies);
 // "Salva con Nome" and "Archivia in ..." of the bill or book doc, its lines already taken from the
-// grid: the lines, a bill's summary, a book's works data and fortnightly lists and the document's
-// own list (`ownList`, slot 0's) saved under newPath (no extension) as one change; a summary,
-// staff list or fortnightly list the document lacks is removed there, as a list's file is, and so
-// are works data no bill of that name reads. Whatever of another document's goes there is named
-// in a question first ("No" writes nothing). An archived document names its own list in its
-// header. The list at the new name is what ConfirmListOfNewName decides. On success doc takes the
-// new name; otherwise nothing was written, doc keeps its name and the user has been told why.
-bool SaveDocumentUnderNewName(LineDocument& doc, const QString& newPath, const QString& ownList, bool archive);
+// grid: the lines, a bill's summary, a book's works data and fortnightly lists, the works-body table
+// and the document's own list (`ownList`, slot 0's) saved under typedPath (no extension) as one
+// change; a summary, staff list, fortnightly list or list file the document lacks is removed there,
+// and so are works data and a works-body table no document of the other kind of that name reads.
+// Whatever of another document's goes there, its list's files too, is named in a question first
+// ("No" writes nothing). A name of a job there in another letter case is that job's name as its
+// files spell it. An archived document names its own list in its header. The list at the new name
+// is what ConfirmListOfNewName decides. Each folder is listed once. On success doc takes the new
+// name; otherwise nothing was written, doc keeps its name and the user has been told why.
+bool SaveDocumentUnderNewName(LineDocument& doc, const QString& typedPath, const QString& ownList, bool archive);
 
 // "Totale Lav. in Economia": the row becomes the total of a fortnightly list (summary: total,
 // first day, last day), one "Num." at the list's total, dated its last day, and is computed.

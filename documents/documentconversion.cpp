@@ -5,6 +5,7 @@
 #include "core/settings.h"
 #include "documents/bookeditor.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "documents/measurementlines.h"
 #include "pricelist/articleindex.h"
 #include "pricelist/pricelistfiles.h"
@@ -31,9 +32,15 @@ bool FieldsDiffer(const MeasurementLineFields& a, const MeasurementLineFields& b
 
 } // namespace
 
-bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& target)
+bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& typedTarget)
 {
-    const std::optional<QString> list = ConfirmListOfNewName(target, to.isBill, source, false);
+    // Each folder the change looks into is listed once.
+    const FolderListingScope listing;
+    // A name of a job there in another letter case is that job's: "Crea Computo" of the book reached
+    // as "LAVORO" beside Lavoro.L6d writes Lavoro.c6d.
+    const QString target = JobDocumentPath(typedTarget);
+    bool listAsked = false;
+    const std::optional<QString> list = ConfirmListOfNewName(target, to.isBill, source, false, QString(), &listAsked);
     if (!list)
         return false;
     // Whole lists, and none that a change left pending at the target later puts its own over: when
@@ -41,7 +48,7 @@ bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source
     // works data, staff list and fortnightly lists of the name are the job's, and the new document
     // reads them as they are.
     const std::optional<std::vector<CompanionCopy>> listCopies = PriceListCopies(*list, target);
-    if (!listCopies)
+    if (!listCopies || (!listAsked && !ConfirmFilesReplacedByConversion(source, target, to.isBill, *listCopies)))
         return false;
     from.path = source;
     LoadDocumentLines(from, true);

@@ -11,11 +11,13 @@ struct LineDocument;
 // to, a document of the other kind), and the source's own price list beside the target, which
 // then holds that list and nothing of its former one, nor of the companions of the document it
 // replaces (a bill's summary, a book's works data, staff list and fortnightly lists). Paths
-// without extension. from takes the
-// source's name and to the target's; neither keeps the lines. False when the target could not be
-// written, or nothing was because a change either list has pending cannot be finished (the user
-// has been told), or because the user declined to give the target a list other documents have.
-bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& target);
+// without extension; a target named as a job there in another letter case takes the spelling of
+// the job's files. The files of the list there that go are named in a question first. from takes
+// the source's name and to the target's; neither keeps the lines. False when the target could not
+// be written, or nothing was because a change either list has pending cannot be finished (the user
+// has been told), or because the user declined to give the target a list other documents have or
+// to let the files of the list there go.
+bool ConvertDocument(LineDocument& from, LineDocument& to, const QString& source, const QString& typedTarget);
 
 // What "Aggiorna dati dettaglio" takes from the articles.
 struct UpdateFromPriceListOptions

@@ -7,11 +7,16 @@
 #include "pricelist/pricelistfiles.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <map>
+
 
 namespace {
+
+constexpr const char* OwnListFiles = "i file dell'elenco prezzi";
 
 const std::vector<JobFileKindInfo> Kinds = {
     {JobFileKind::BillLines, "c6d", true, false, "le righe del computo", false},
@@ -21,7 +26,17 @@ const std::vector<JobFileKindInfo> Kinds = {
     {JobFileKind::StaffList, "TbP", false, true, "l'elenco del personale"},
     {JobFileKind::FortnightList, "L6e", false, true, "la lista quindicinale"},
     {JobFileKind::Cover, "cop", true, true, "la copertina"},
+    {JobFileKind::WorksBody, "TbC", true, true, "la tabella dei corpi d'opera"},
+    // The own list's files are the list's: a deletion of the document leaves them.
+    {JobFileKind::ListIndex, "k7y", true, true, OwnListFiles, false, true},
+    {JobFileKind::ListArticles, "e7p", true, true, OwnListFiles, false, true},
+    {JobFileKind::ListDescriptions, "d7s", true, true, OwnListFiles, false, true},
+    {JobFileKind::ListParameters, "d7t", true, true, OwnListFiles, false, true},
+    {JobFileKind::ListCategories, "cat", true, true, OwnListFiles, false, true},
+    {JobFileKind::ListSearchGroups, "tvw", true, true, OwnListFiles, false, true},
 };
+
+constexpr JobFileKind DocumentKinds[] = {JobFileKind::BillLines, JobFileKind::BookLines};
 
 constexpr int FortnightCodeLength = 7;
 
@@ -72,16 +87,19 @@ QString KeptFileName(const QString& fileName)
     return file.chopped(3) + QLatin1Char('.') + file.right(3);
 }
 
-// The name every file of the document that `fileName` belongs to begins with: the document's name,
-// or the file's own for a file of no document.
-QString DocumentPrefix(const QString& fileName)
+// The file name of `kind` whose stem (the document's name, or its list's for a file of its own list)
+// is `stem`.
+QString FileNameOf(const QString& stem, JobFileKind kind, const QString& code = QString())
 {
-    const QString kept = KeptFileName(fileName);
-    const std::optional<JobFileKind> kind = JobFileKindOfName(kept);
-    return kind ? DocumentStem(kept, *kind) : fileName;
+    return stem + code + QLatin1Char('.') + QLatin1String(JobFileKindOf(kind).Extension);
 }
 
 } // namespace
+
+const std::vector<JobFileKindInfo>& JobFileKinds()
+{
+    return Kinds;
+}
 
 const JobFileKindInfo& JobFileKindOf(JobFileKind kind)
 {
@@ -96,32 +114,55 @@ std::optional<JobFileKind> JobFileKindOfName(const QString& fileName)
     return std::nullopt;
 }
 
+QString JobFileStem(const QString& fileName, JobFileKind kind)
+{
+    return DocumentStem(fileName, kind);
+}
+
+QString OwnListName(const QString& name)
+{
+    return RemoveExtension(name);
+}
+
 QString JobFileName(const QString& name, JobFileKind kind, const QString& code)
 {
-    return name + code + QLatin1Char('.') + QLatin1String(JobFileKindOf(kind).Extension);
+    return FileNameOf(JobFileKindOf(kind).OwnList ? OwnListName(name) : name, kind, code);
 }
 
 JobFolder::JobFolder(const QString& folder) : path_(folder)
 {
     names_ = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
-    for (const QString& name : std::as_const(names_))
-        byFolded_[name.toLower()].append(name);
+    Index();
 }
 
-JobFolder::JobFolder(const QString& folder, const QString& name) : path_(folder)
+JobFolder::JobFolder(const QString& folder, const QString& prefix) : path_(folder)
 {
-    // The entries as the listing above takes them: every one but a folder (a link to one included).
+    // Only the names are compared: in a folder of many other files just those of the name are
+    // looked at. Every entry but a folder, as the listing above takes them (a link to one included).
     const QDir dir(folder);
     for (const QString& entry : FolderEntryNames(folder)) {
-        if (!entry.startsWith(name, Qt::CaseInsensitive))
+        if (!entry.startsWith(prefix, Qt::CaseInsensitive))
             continue;
         const QFileInfo info(dir.filePath(entry));
         if ((info.exists() || info.isSymLink()) && !info.isDir())
             names_ << entry;
     }
     std::sort(names_.begin(), names_.end());
-    for (const QString& entry : std::as_const(names_))
-        byFolded_[entry.toLower()].append(entry);
+    Index();
+}
+
+void JobFolder::Index()
+{
+    for (const QString& name : std::as_const(names_)) {
+        byFolded_[name.toLower()].append(name);
+        for (JobFileKind lines : DocumentKinds) {
+            const QString document = DocumentStem(name, lines);
+            if (!document.isEmpty()) {
+                const QString list = OwnListName(document);
+                byList_[list.toLower()].push_back({lines, list, name});
+            }
+        }
+    }
 }
 
 QString JobFolder::FilePath(const QString& fileName) const
@@ -156,10 +197,59 @@ QString JobFolder::DocumentName(const QString& name, JobFileKind kind) const
     return DocumentStem(it->front(), kind);
 }
 
+QStringList JobFolder::ListReaders(const QString& list) const
+{
+    QStringList documents;
+    for (const ListReader& reader : byList_.value(list.toLower()))
+        if (BelongsTo(reader.List, list, JobFileKind::ListIndex))
+            documents << reader.FileName;
+    return documents;
+}
+
+QString JobFolder::JobName(const QString& name) const
+{
+    return Spelling(name, false);
+}
+
+// The spellings of `stem` that documents of `lines` kind stand under, as files named after them
+// spell it: for a file of an own list, the names of the documents' lists.
+QStringList JobFolder::Readers(const QString& stem, JobFileKind lines, bool ownList) const
+{
+    QStringList spellings;
+    if (ownList) {
+        for (const ListReader& reader : byList_.value(stem.toLower()))
+            if (reader.Lines == lines)
+                spellings << reader.List;
+    } else {
+        for (const QString& document : byFolded_.value(FileNameOf(stem, lines).toLower()))
+            spellings << DocumentStem(document, lines);
+    }
+    spellings.removeDuplicates();
+    return spellings;
+}
+
+// The spelling a file named after `stem` takes when it is written anew: that of the documents
+// standing under the name, else that of the job's other files.
+QString JobFolder::Spelling(const QString& stem, bool ownList) const
+{
+    QStringList spellings;
+    for (JobFileKind lines : DocumentKinds)
+        spellings << Readers(stem, lines, ownList);
+    if (spellings.isEmpty()) {
+        for (const JobFileKindInfo& info : Kinds)
+            if (info.OwnList == ownList && info.Kind != JobFileKind::FortnightList)
+                for (const QString& file : byFolded_.value(FileNameOf(stem, info.Kind).toLower()))
+                    spellings << DocumentStem(file, info.Kind);
+    }
+    spellings.removeDuplicates();
+    return spellings.size() == 1 ? spellings.front() : stem;
+}
+
 // A file of `kind` named after `fileStem` is the document `name`'s when the two names are one, or
 // differ only by case while at most one document of each kind that reads it stands under that name
 // in any case: it is then that document, however it is spelt. Where two documents of one kind stand
 // under spellings of the name, each has the files of its own exact name and none has the others.
+// The names here are the files' stems: a list's name for the files of an own list.
 bool JobFolder::BelongsTo(const QString& fileStem, const QString& name, JobFileKind kind) const
 {
     if (fileStem == name)
@@ -167,18 +257,11 @@ bool JobFolder::BelongsTo(const QString& fileStem, const QString& name, JobFileK
     if (fileStem.compare(name, Qt::CaseInsensitive) != 0)
         return false;
     const JobFileKindInfo& info = JobFileKindOf(kind);
-    for (JobFileKind lines : {JobFileKind::BillLines, JobFileKind::BookLines}) {
+    for (JobFileKind lines : DocumentKinds) {
         if ((lines == JobFileKind::BillLines && !info.ReadByBill) ||
             (lines == JobFileKind::BookLines && !info.ReadByBook))
             continue;
-        const auto documents = byFolded_.constFind(JobFileName(name, lines).toLower());
-        if (documents == byFolded_.constEnd())
-            continue;
-        QStringList stems;
-        for (const QString& document : *documents)
-            stems << DocumentStem(document, lines);
-        stems.removeDuplicates();
-        if (stems.size() > 1)
+        if (Readers(name, lines, info.OwnList).size() > 1)
             return false;
     }
     return true;
@@ -186,21 +269,48 @@ bool JobFolder::BelongsTo(const QString& fileStem, const QString& name, JobFileK
 
 QString JobFolder::Resolve(const QString& fileName) const
 {
+    return ResolveAs(fileName, std::nullopt);
+}
+
+QString JobFolder::ResolveListFile(const QString& fileName) const
+{
+    // A pending change or a journal of the list is the list's as its files are.
+    return ResolveAs(fileName, JobFileKind::ListIndex);
+}
+
+// `listKind`, when set, is the kind a file of no kind of the table is taken for: a file of a list.
+QString JobFolder::ResolveAs(const QString& fileName, std::optional<JobFileKind> listKind) const
+{
     const auto it = byFolded_.constFind(fileName.toLower());
-    if (it == byFolded_.constEnd() || it->contains(fileName))
+    if (it != byFolded_.constEnd() && it->contains(fileName))
         return FilePath(fileName);
     const bool isBackup = IsBackupName(fileName);
-    const std::optional<JobFileKind> kind = JobFileKindOfName(KeptFileName(fileName));
-    for (const QString& candidate : *it) {
-        if (!kind)
-            return FilePath(candidate);
-        // The document's own lines are reached in any case; a companion or a backup only when it is
-        // no other document's.
-        if ((!isBackup && (*kind == JobFileKind::BillLines || *kind == JobFileKind::BookLines)) ||
-            BelongsTo(DocumentStem(KeptFileName(candidate), *kind), DocumentStem(KeptFileName(fileName), *kind), *kind))
-            return FilePath(candidate);
+    const auto kept = [&](const QString& name) { return isBackup ? KeptFileName(name) : name; };
+    const std::optional<JobFileKind> ofTable = JobFileKindOfName(kept(fileName));
+    const bool known = ofTable || (listKind && fileName.lastIndexOf(QLatin1Char('.')) > 0);
+    const JobFileKind kind = ofTable ? *ofTable : listKind.value_or(JobFileKind::ListIndex);
+    // The name a file is named after: for a list's file of no kind of the table, all before its
+    // extension.
+    const auto stemOf = [&](const QString& name) {
+        const QString file = kept(name);
+        return ofTable ? DocumentStem(file, kind) : file.left(file.lastIndexOf(QLatin1Char('.')));
+    };
+    if (it != byFolded_.constEnd()) {
+        for (const QString& candidate : *it) {
+            if (!known)
+                return FilePath(candidate);
+            // The document's own lines are reached in any case; a companion or a backup only when it
+            // is no other document's.
+            if ((!isBackup && (kind == JobFileKind::BillLines || kind == JobFileKind::BookLines)) ||
+                BelongsTo(stemOf(candidate), stemOf(fileName), kind))
+                return FilePath(candidate);
+        }
     }
-    return FilePath(fileName);
+    if (!known || isBackup)
+        return FilePath(fileName);
+    // Written anew: under the spelling of the job's files there.
+    const QString stem = stemOf(fileName);
+    return FilePath(Spelling(stem, JobFileKindOf(kind).OwnList) + fileName.mid(stem.size()));
 }
 
 QString JobFolder::Existing(const QString& name, JobFileKind kind) const
@@ -232,6 +342,79 @@ std::vector<FortnightFile> JobFolder::FortnightLists(const QString& name) const
     return lists;
 }
 
+namespace {
+
+struct FolderListing
+{
+    quint64 FilesPut = 0; // FilesPutInPlace() when it was listed
+    std::shared_ptr<const JobFolder> Folder;
+};
+
+// The listings of the scopes that stand, by folder; empty while none does.
+int ListingScopes = 0;
+std::map<QString, FolderListing> Listings;
+
+} // namespace
+
+FolderListingScope::FolderListingScope()
+{
+    ++ListingScopes;
+}
+
+FolderListingScope::~FolderListingScope()
+{
+    if (--ListingScopes == 0)
+        Listings.clear();
+}
+
+std::shared_ptr<const JobFolder> ListedJobFolder(const QString& folder)
+{
+    if (ListingScopes == 0)
+        return std::make_shared<const JobFolder>(folder);
+    const QString key = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    FolderListing& listing = Listings[key];
+    // A save since, of this change or of a pending one it finished, may have put a name there.
+    if (!listing.Folder || listing.FilesPut != FilesPutInPlace()) {
+        listing.FilesPut = FilesPutInPlace();
+        listing.Folder = std::make_shared<const JobFolder>(key);
+    }
+    return listing.Folder;
+}
+
+QString JobDocumentPath(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString name = info.fileName();
+    if (name.isEmpty())
+        return path;
+    // A document of that very name: no listing needed.
+    for (JobFileKind lines : DocumentKinds)
+        if (QFileInfo::exists(info.dir().filePath(FileNameOf(name, lines))))
+            return path;
+    const std::shared_ptr<const JobFolder> folder = ListingScopes > 0
+                                                        ? ListedJobFolder(info.absolutePath())
+                                                        : std::make_shared<const JobFolder>(info.absolutePath(), name);
+    const QString spelt = folder->JobName(name);
+    return spelt == name ? path : path.left(path.size() - name.size()) + spelt;
+}
+
+namespace {
+
+// What a lookup of the file `fileName` alone needs of its folder: the names that begin with the
+// name it is named after (the document's, or its list's), which every file of the job and every
+// document whose list it is begin with.
+std::shared_ptr<const JobFolder> FolderForLookup(const QFileInfo& file)
+{
+    if (ListingScopes > 0)
+        return ListedJobFolder(file.absolutePath());
+    const QString name = KeptFileName(file.fileName());
+    const std::optional<JobFileKind> kind = JobFileKindOfName(name);
+    const QString prefix = kind ? DocumentStem(name, *kind) : name.left(name.lastIndexOf(QLatin1Char('.')));
+    return std::make_shared<const JobFolder>(file.absolutePath(), prefix);
+}
+
+} // namespace
+
 QString ResolveJobFile(const QString& path)
 {
     const QString native = NativePath(path);
@@ -241,8 +424,18 @@ QString ResolveJobFile(const QString& path)
         return native;
     if (!file.dir().exists())
         return ResolveCaseInsensitive(native);
-    const QString fileName = file.fileName();
-    return JobFolder(file.absolutePath(), DocumentPrefix(fileName)).Resolve(fileName);
+    return FolderForLookup(file)->Resolve(file.fileName());
+}
+
+QString ResolvePriceListFile(const QString& path)
+{
+    const QString native = NativePath(path);
+    const QFileInfo file(native);
+    if (native.isEmpty() || file.exists() || file.isSymLink())
+        return native;
+    if (!file.dir().exists())
+        return ResolveCaseInsensitive(native);
+    return FolderForLookup(file)->ResolveListFile(file.fileName());
 }
 
 namespace {
@@ -308,6 +501,8 @@ JobDeletion PlanJobDeletion(const QString& path, JobFileKind lines)
             to.push_back({file, description});
     };
     for (const JobFileKindInfo& what : Kinds) {
+        if (what.OwnList)
+            continue;
         const bool reads = bill ? what.ReadByBill : what.ReadByBook;
         // The job's files go with its last document, whichever of them reads each; while the other
         // stands they stay, and those this one reads are named as staying.

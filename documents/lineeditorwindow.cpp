@@ -25,6 +25,7 @@
 #include "documents/categorytotalswindow.h"
 #include "documents/comparisonsumswindow.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "documents/lineeditor.h"
 #include "documents/measurementlines.h"
 #include "documents/worksdatawindow.h"
@@ -1667,6 +1668,8 @@ void LineEditorWindow::SaveAsCommand()
     HoldNumbers();
     const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
+    // The save and the reading back of what it wrote look into the folder once each.
+    const FolderListingScope listing;
     if (SaveAs()) {
         const QScopedValueRollback told(numbersTold_, true);
         ReloadIntoGrid(false, 0);
@@ -1729,6 +1732,7 @@ void LineEditorWindow::Archive()
     HoldNumbers();
     const auto release = qScopeGuard([this] { ReleaseNumbers(); });
     BeginCommand();
+    const FolderListingScope listing;
     LineDocument& doc = policy_.Document();
     FileDialogSettings dialog;
     dialog.Title = policy_.ArchiveTitle;

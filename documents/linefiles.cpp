@@ -7,6 +7,7 @@
 #include "core/numberformat.h"
 #include "core/settings.h"
 #include "core/texthelpers.h"
+#include "documents/jobfiles.h"
 #include "platform/atomicsave.h"
 #include "platform/binaryio.h"
 #include "platform/winfs.h"
@@ -25,9 +26,10 @@ namespace {
 using R = MeasurementFileRecord;
 using H = MeasurementFileHeader;
 
+// A document's lines in any letter case, as a change finds them.
 QString DiskPath(const QString& path)
 {
-    return ResolveCaseInsensitive(NativePath(path));
+    return ResolveJobFile(NativePath(path));
 }
 
 // Reads record after record, whole records only: a torn record at the end of a file is not a
@@ -218,6 +220,7 @@ bool WriteLineFile(const QString& path, const MeasurementLine* head, int priceCo
 {
     const QByteArray data =
         LineFileBytes(head, priceColumn, priceCode, amountCode, quantityCode, safetyApart, priceListPath);
+    // A document new to a job there takes the spelling of the job's files.
     const QString file = DiskPath(path);
     QString error;
     if (!SaveFileKeepingOld(file, data, &error)) {

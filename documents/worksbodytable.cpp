@@ -3,21 +3,13 @@
 #include "core/globalhelpers.h"
 #include "core/numberformat.h"
 #include "core/texthelpers.h"
+#include "documents/jobfiles.h"
 #include "documents/standardreal.h"
 #include "platform/textfile.h"
-#include "platform/winfs.h"
+#include "pricelist/pricelistfiles.h"
 
 std::array<WorksBodyEntry, CategoryCount + 1> WorksBodyTable;
 double WorksBodiesTotal = 0;
-
-namespace {
-
-QString BodyDiskPath(const QString& path)
-{
-    return ResolveCaseInsensitive(NativePath(path));
-}
-
-} // namespace
 
 void ClearWorksBodyTable()
 {
@@ -27,9 +19,10 @@ void ClearWorksBodyTable()
 
 QString WorksBodyTablePath(const QString& documentPath)
 {
-    // The document path has no extension: the table is that base name + ".TbC", so that
-    // "Ponte.2024" and "Ponte" keep tables of their own.
-    return documentPath + QStringLiteral(".TbC");
+    // The document path has no extension: the table is that name + ".TbC", so that "Ponte.2024"
+    // and "Ponte" keep tables of their own; found as every file of the job is, never another
+    // document's whose name differs only by case.
+    return ResolveJobFile(documentPath + QStringLiteral(".TbC"));
 }
 
 bool LoadWorksBodyTable(const QString& documentPath)
@@ -37,9 +30,10 @@ bool LoadWorksBodyTable(const QString& documentPath)
     ClearWorksBodyTable();
     if (IsBlank(documentPath))
         return false;
+    // A save under a new name that brought the table is finished first.
+    CompleteDocumentSavedWithList(documentPath);
     TextFileReader reader;
-    if (!reader.Open(BodyDiskPath(WorksBodyTablePath(documentPath))) &&
-        !reader.Open(BodyDiskPath(ChangeExtension(documentPath, QStringLiteral("TbC")))))
+    if (!reader.Open(WorksBodyTablePath(documentPath)))
         return false;
     for (int i = 1; i <= CategoryCount; ++i) {
         bool failed = false;
@@ -53,12 +47,14 @@ bool SaveWorksBodyTable(const QString& documentPath)
 {
     if (IsBlank(documentPath))
         return false;
+    // Finished later, a pending save under this name would put its older table over this one.
+    CompleteDocumentSavedWithList(documentPath);
     TextFileWriter writer;
     for (int i = 1; i <= CategoryCount; ++i) {
         writer.WriteLine(StandardRealText(WorksBodyTable[i].Amount));
         writer.WriteInt(WorksBodyTable[i].Key);
     }
-    return writer.Save(BodyDiskPath(WorksBodyTablePath(documentPath)));
+    return writer.Save(WorksBodyTablePath(documentPath));
 }
 
 double WorksBodyAmount(int32_t key)

@@ -364,7 +364,8 @@ namespace {
 // of the staff list, so a kill must never leave one of them new beside the other old.
 QString FortnightSaveManifest(const QString& bookPath)
 {
-    return StaffListFileName(bookPath) + QStringLiteral(".conferma");
+    // Beside the staff list as the job's files spell it: the same change however the book is reached.
+    return StaffListFile(bookPath) + QStringLiteral(".conferma");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
 #include "documents/documentstate.h"
+#include "documents/jobfiles.h"
 #include "economy/economyprint.h"
 #include "economy/economyprintsettingsbox.h"
 #include "economy/fortnightlist.h"
@@ -528,7 +529,7 @@ void TFormListQu::OpenCovers()
     if (ShowDocumentCovers)
         OpenCoverModels(false);
     else
-        OpenCoverDocument(BookPath() + QStringLiteral("LvEc"));
+        OpenCoverDocument(JobDocumentPath(BookPath()) + QStringLiteral("LvEc"));
 }
 
 void TFormListQu::ShowCellInfo()

@@ -45,7 +45,8 @@ bool IsTemporarySuffix(const QString& name, qsizetype at)
 // Removes the temporary files killed saves of the targets (each with its backup path) left beside
 // them: their hidden new contents and the new names of their backups. One look at each folder,
 // however many files.
-void RemoveStaleTemporaries(const std::vector<std::pair<QString, QString>>& targets)
+void RemoveStaleTemporaries(const std::vector<std::pair<QString, QString>>& targets,
+                            const QString& listedFolder = QString(), const QStringList* listedNames = nullptr)
 {
     std::map<QString, QSet<QString>> stems; // by folder: the names the temporaries add a suffix to
     for (const auto& [target, backupPath] : targets) {
@@ -57,9 +58,13 @@ void RemoveStaleTemporaries(const std::vector<std::pair<QString, QString>>& targ
     }
     for (const auto& entry : stems) {
         const QSet<QString>& own = entry.second;
-        RemoveLeftOversOfKilledSaves(entry.first, [&own](const QString& name) {
+        const auto leftOver = [&own](const QString& name) {
             return name.size() > 7 && IsTemporarySuffix(name, name.size() - 7) && own.contains(name.chopped(7));
-        });
+        };
+        if (listedNames && entry.first == listedFolder)
+            RemoveLeftOversOfKilledSaves(entry.first, *listedNames, leftOver);
+        else
+            RemoveLeftOversOfKilledSaves(entry.first, leftOver);
     }
 }
 
@@ -197,7 +202,9 @@ bool WriteTemporaryBeside(const QString& target, const QByteArray& data, QByteAr
     return WriteTemporaryUnflushed(target, data, temporary, fd) && FlushTemporary(fd, temporary);
 }
 
-bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray& data, QString* error)
+// `staleRemoved`: the caller has removed what killed saves of this file left.
+bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray& data, QString* error,
+               bool staleRemoved = false)
 {
     auto fail = [&](const QString& why) {
         if (error)
@@ -210,7 +217,8 @@ bool SaveBytes(const QString& path, const QString& backupPath, const QByteArray&
     if (target.isEmpty())
         return fail(QStringLiteral("Impossibile scrivere il file %1").arg(path));
     const QByteArray targetName = QFile::encodeName(target);
-    RemoveStaleTemporaries(target, backupPath);
+    if (!staleRemoved)
+        RemoveStaleTemporaries(target, backupPath);
     QByteArray temporary;
     if (!WriteTemporaryBeside(target, data, temporary))
         return fail(WriteErrorText(path));
@@ -303,10 +311,16 @@ bool SaveFileKeepingOld(const QString& path, const QByteArray& data, QString* er
 
 void RemoveLeftOversOfKilledSaves(const QString& folder, const std::function<bool(const QString& fileName)>& leftOver)
 {
+    // Within a OneListingPerFolder the listing is the one the change already made.
+    RemoveLeftOversOfKilledSaves(folder, FolderEntryNames(folder), leftOver);
+}
+
+void RemoveLeftOversOfKilledSaves(const QString& folder, const QStringList& names,
+                                  const std::function<bool(const QString& fileName)>& leftOver)
+{
     const QDir dir(folder);
-    // Only the names that match are looked at further: a folder of many files is listed once, and
-    // not again within a OneListingPerFolder (what is left is older than this program's changes).
-    for (const QString& name : FolderEntryNames(folder))
+    // Only the names that match are looked at further: a folder of many files is listed once.
+    for (const QString& name : names)
         if (leftOver(name)) {
             const QFileInfo entry(dir.filePath(name));
             if (!entry.isDir() && entry.lastModified().toSecsSinceEpoch() < processStart)
@@ -680,6 +694,12 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
                        const std::vector<QString>& removed, QString* error)
 {
+    return SaveFilesTogether(manifestPath, files, removed, nullptr, error);
+}
+
+bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
+                       const std::vector<QString>& removed, const QStringList* folderNames, QString* error)
+{
     const QDir manifestFolder = QFileInfo(manifestPath).absoluteDir();
     // Each file's target is resolved once: every check below looks it up.
     std::vector<QString> targets;
@@ -738,7 +758,10 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
         std::vector<std::pair<QString, QString>> stale;
         for (size_t i = 0; i < files.size(); ++i)
             stale.emplace_back(targets[i], files[i].BackupPath);
-        RemoveStaleTemporaries(stale);
+        // The manifest's own too, with one look at the folder.
+        if (const QString manifestTarget = SaveTarget(manifestPath); !manifestTarget.isEmpty())
+            stale.emplace_back(manifestTarget, QString());
+        RemoveStaleTemporaries(stale, manifestFolder.absolutePath(), folderNames);
     }
     std::vector<QByteArray> temporaries;
     std::deque<std::pair<size_t, int>> unflushed; // the open temporaries, in the order written
@@ -799,7 +822,7 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
         }
     }
     // From the moment the manifest has its name the change is made.
-    if (!SaveBytes(manifestPath, QString(), manifestBytes, error)) {
+    if (!SaveBytes(manifestPath, QString(), manifestBytes, error, true)) {
         removeTemporaries();
         return false;
     }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -51,6 +52,10 @@ bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedT
 // is not the change's), and every reader and writer of those files finishes it first.
 bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
                        const std::vector<QString>& removed, QString* error = nullptr);
+// The same, with the names of the manifest's folder as the caller has just listed it: the folder
+// is not listed again for the temporaries killed saves of these files left there.
+bool SaveFilesTogether(const QString& manifestPath, const std::vector<FileSavedTogether>& files,
+                       const std::vector<QString>& removed, const QStringList* folderNames, QString* error);
 // Finishes the change a manifest left holds, for the files `accept` owns (it gives their backup
 // path; a file removed keeps none). True when there is nothing left to finish. A manifest is always a plain file of
 // ours: a pipe, a device, a socket, a folder or a link in its place is never read (a pipe would keep the reader
@@ -113,6 +118,9 @@ QString SavedFileOfTemporary(const QString& fileName);
 // Removes the files of `folder` that `leftOver` names (by file name) and that are older than the
 // running program: what saves killed before it left there, never what one running now writes.
 void RemoveLeftOversOfKilledSaves(const QString& folder, const std::function<bool(const QString& fileName)>& leftOver);
+// The same among `names`, the folder as the caller has just listed it.
+void RemoveLeftOversOfKilledSaves(const QString& folder, const QStringList& names,
+                                  const std::function<bool(const QString& fileName)>& leftOver);
 
 // Test hook: from now on at most this many bytes are written in all (negative: no limit);
 // the write that would go past the limit writes what still fits and fails, as a full disk or

@@ -17,9 +17,11 @@ bool WorksBodiesNamed = false;
 
 namespace {
 
+// A list's category file is one of its files: never another document's list's of a name that
+// differs only by case.
 QString DiskPath(const QString& path)
 {
-    return ResolveCaseInsensitive(NativePath(path));
+    return ListFileOnDisk.IsFilled() ? ListFileOnDisk(NativePath(path)) : ResolveCaseInsensitive(NativePath(path));
 }
 
 bool ReadCategoryFile(const QString& path)

@@ -652,11 +652,13 @@ bool PriceListRecordFile::Sync()
 
 // --- File names and handles -----------------------------------------------------------------
 
+UpwardCall<QString(const QString&)> ListFileOnDisk;
+
 QString PriceListFilePath(const QString& base, const QString& extension)
 {
     // The base keeps its spelling; only the name on disk is matched without regard to case.
-    return ResolveCaseInsensitive(
-        NativePath(ChangeExtension(base.isEmpty() ? DefaultPriceListBase() : base, extension.left(5))));
+    const QString path = NativePath(ChangeExtension(base.isEmpty() ? DefaultPriceListBase() : base, extension.left(5)));
+    return ListFileOnDisk.IsFilled() ? ListFileOnDisk(path) : ResolveCaseInsensitive(path);
 }
 
 QString PriceListFileName(const QString& extension, int slot)
@@ -675,7 +677,7 @@ bool IsSamePriceListBase(const QString& a, const QString& b)
     // names: a name that shares some of them by hard links is another list. A file that neither
     // name has does not count; when neither has any, the paths decide.
     const auto file = [](const QString& base, const char* extension) {
-        return ResolveCaseInsensitive(NativePath(ChangeExtension(base, QLatin1String(extension))));
+        return IsBlank(base) ? QString() : PriceListFilePath(base, QLatin1String(extension));
     };
     bool found = false;
     for (const char* extension : {"e7p", "d7s", "k7y"}) {
@@ -1632,9 +1634,9 @@ bool SetChangeAside(const QString& base, const QString& path, const QString& wha
 }
 
 // Whether the manifest's line removing `removed` is one a change of ours writes: a file of the list,
-// or the summary or works data of the document whose lines the same change writes (a document
-// saved under a new name with its list drops the ones it lacks); or, in a change that writes
-// nothing, a file of the document it deletes. Never a file of another name.
+// or a companion of the document whose lines the same change writes (a document saved under a new
+// name with its list drops the ones it lacks); or, in a change that writes nothing, a file of the
+// document it deletes. Never a file of another name.
 bool IsRemovedBySave(const QString& manifest, const ManifestNames& names, const QString& removed)
 {
     QString backup;
@@ -1645,13 +1647,16 @@ bool IsRemovedBySave(const QString& manifest, const ManifestNames& names, const 
     if (IsFileOfList(manifest, removed, backup))
         return true;
     // A companion of the document whose lines the change writes: a bill's summary, a book's works
-    // data, staff list or fortnightly list (the book's name and seven characters).
+    // data, staff list or fortnightly list (the book's name and seven characters), the works-body
+    // table of either.
     const QFileInfo file(removed);
     const auto is = [&](const char* extension) {
         return file.suffix().compare(QLatin1String(extension), Qt::CaseInsensitive) == 0;
     };
     const bool summary = is("c6t");
-    if ((!summary && !is("L6t") && !is("TbP") && !is("L6e")) || !IsFileOfDocumentBesideList(manifest, removed, backup))
+    const bool worksBody = is("TbC");
+    if ((!summary && !worksBody && !is("L6t") && !is("TbP") && !is("L6e")) ||
+        !IsFileOfDocumentBesideList(manifest, removed, backup))
         return false;
     QString document = file.completeBaseName();
     if (is("L6e")) {
@@ -1659,10 +1664,13 @@ bool IsRemovedBySave(const QString& manifest, const ManifestNames& names, const 
             return false;
         document.chop(7);
     }
-    const QString linesPath =
-        file.absolutePath() + QLatin1Char('/') + document + QLatin1Char('.') + QLatin1String(summary ? "c6d" : "L6d");
-    return std::any_of(names.Written.begin(), names.Written.end(),
-                       [&](const QString& written) { return written.compare(linesPath, Qt::CaseInsensitive) == 0; });
+    const auto written = [&](const char* lines) {
+        const QString linesPath =
+            file.absolutePath() + QLatin1Char('/') + document + QLatin1Char('.') + QLatin1String(lines);
+        return std::any_of(names.Written.begin(), names.Written.end(),
+                           [&](const QString& path) { return path.compare(linesPath, Qt::CaseInsensitive) == 0; });
+    };
+    return written(summary ? "c6d" : "L6d") || (worksBody && written("c6d"));
 }
 
 bool IsFolder(const QString& path)

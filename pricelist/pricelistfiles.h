@@ -2,6 +2,7 @@
 // The record files of a price list (.e7p articles, .d7s description pieces, .k7y index), the
 // two open slots with their in-memory indexes and the one article buffer `CurrentArticle`.
 #include "core/globaldata.h"
+#include "core/upwardcall.h"
 #include "platform/atomicsave.h"
 #include "platform/recordbuffer.h"
 
@@ -239,8 +240,12 @@ extern int LastArchiveIoResult;             // 0 success, 2 file not found, othe
 extern bool IndexRewritten;
 
 // File names and handles. The file of a list with the extension, the name on disk matched
-// without regard to case; an empty base names the example list.
+// without regard to case, but never another document's own list of a name that differs only by
+// case (ListFileOnDisk); an empty base names the example list.
 QString PriceListFilePath(const QString& base, const QString& extension);
+// How the name of a list's file is matched on disk: by the rule of the job's files, which the
+// documents keep (documents/jobfiles.h); unfilled, by case alone.
+extern UpwardCall<QString(const QString& path)> ListFileOnDisk;
 // The same for the list of a slot (an empty slot gets the example list's base).
 QString PriceListFileName(const QString& extension, int slot);
 // True when two base paths name the same list: its record files are the same files under both,

@@ -18,6 +18,7 @@
 #include "core/useraccess.h"
 #include "core/widgethelpers.h"
 #include "core/windowpositions.h"
+#include "documents/jobfiles.h"
 #include "platform/canvas.h"
 #include "platform/dialoghook.h"
 #include "platform/radiogroup.h"
@@ -973,7 +974,8 @@ void PrintSettingsDialog::ShowCovers()
         OpenCoverModels(bill_);
         return;
     }
-    OpenCoverDocument(documentPath_ + GetReportFileCode());
+    // Named after the document as its job's files spell it, however the document was reached.
+    OpenCoverDocument(JobDocumentPath(documentPath_) + GetReportFileCode());
 }
 
 void PrintSettingsDialog::PickFont(int which)

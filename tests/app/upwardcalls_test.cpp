@@ -1,12 +1,13 @@
 #include "app/upwardcalls.h"
-#include "documents/billeditorwindow.h"
-#include "documents/bookeditorwindow.h"
-#include "documents/rebarbookeditor.h"
 #include "core/previousversions.h"
 #include "core/upwardcall.h"
+#include "documents/billeditorwindow.h"
+#include "documents/bookeditorwindow.h"
 #include "documents/paymentcertificate.h"
+#include "documents/rebarbookeditor.h"
 #include "pricelist/articlesearchwindow.h"
 #include "pricelist/pricelistcopywindow.h"
+#include "pricelist/pricelistfiles.h"
 #include "pricelist/pricelistprint.h"
 #include "reports/printsettings.h"
 #include "reports/reportsettings.h"
@@ -33,6 +34,7 @@ TEST(UpwardCalls, EveryCallIsFilledOnceTheLayersAreInstalled)
     EXPECT_TRUE(RebarBookPrinter.IsFilled());
     EXPECT_TRUE(BillPrintEngine.IsFilled());
     EXPECT_TRUE(AccountingPrintEngine.IsFilled());
+    EXPECT_TRUE(ListFileOnDisk.IsFilled());
 
     TemporaryProgramFolder folder;
     EXPECT_EQ(CertificateTextFile(), ReportNotesFilePath(true));

@@ -338,6 +338,53 @@ TEST_F(CategorySummaryTest, TableAmountsLeftAloneAreSavedWhole)
     }
 }
 
+// The table is its own document's: never that of another whose name differs only by case, nor that
+// of the name before a dot. "Salva Tab." writes the document's own and leaves the other's as it was.
+TEST_F(CategorySummaryTest, TheWorksBodyTableIsItsOwnDocumentsAndNoOthers)
+{
+    Add(1, 1, 0, 1, 30);
+    const struct
+    {
+        const char* name;
+        const char* shown; // the book whose table opens
+        const char* other; // a book beside it, with a table
+    } cases[] = {
+        {"a book beside another of other case", "Altro", "altro"},
+        {"a book whose name has a dot", "Ponte.2024", "Ponte"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString shown = programFolder.FilePath(c.shown);
+        const QString other = programFolder.FilePath(c.other);
+        // Each its own file: a save of one would reach the other, whose name differs only by case.
+        for (const QString& book : {shown, other}) {
+            QFile file(book + ".L6d");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(LineFileBytes(lines.Head, 0, 24, 12, 10, false, QString()));
+        }
+        WorksBodyTable = {};
+        WorksBodyTable[1] = {900, 1};
+        ASSERT_TRUE(SaveWorksBodyTable(other));
+        const QByteArray othersTable = ReadWholeFile(other + ".TbC");
+        LineDocument document(false);
+        document.path = shown;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = qobject_cast<TForm23*>(dialog);
+            ASSERT_NE(form, nullptr);
+            // No table of its own: initialised from the names.
+            EXPECT_EQ(Row(form->StringGrid1->Data(), 1), (QStringList{"1", "1", "Strutture", "0", "0,00"}));
+            form->StringGrid1->SetCells(4, 1, QStringLiteral("500"));
+            PressAt(form->Button1n, form->Button1n->rect().center()); // "Salva Tab."
+            form->reject();
+        });
+        ShowCategorySummary(document, true, 0, false);
+        EXPECT_EQ(ReadWholeFile(other + ".TbC"), othersTable);
+        ASSERT_TRUE(LoadWorksBodyTable(shown));
+        EXPECT_DOUBLE_EQ(WorksBodyTable[1].Amount, 500);
+        EXPECT_TRUE(QFileInfo::exists(shown + ".TbC"));
+    }
+}
+
 TEST_F(CategorySummaryTest, ChartFileLineByLine)
 {
     CategoryLists[1][7] = QStringLiteral("  Opere in  cemento armato  ");

@@ -16,6 +16,7 @@
 #include "documents/documentconversionwindow.h"
 #include "documents/documentstate.h"
 #include "documents/linefiles.h"
+#include "documents/worksbodytable.h"
 #include "documents/worksdata.h"
 #include "documents/worksdatawindow.h"
 #include "economy/economyservices.h"
@@ -57,7 +58,7 @@ constexpr int WithListKills = 30;
 
 // The kinds of file of a document's own list, and those the editor's opening makes of one it copies
 // articles into.
-const QStringList AllListKinds = {"k7y", "e7p", "d7s", "d7t", "cat"};
+const QStringList AllListKinds = {"k7y", "e7p", "d7s", "d7t", "cat", "tvw"};
 const QStringList RecordKinds = {"k7y", "e7p", "d7s"};
 
 using FolderState = std::map<QString, QByteArray>;
@@ -199,6 +200,16 @@ protected:
         EXPECT_TRUE(WriteWorksDataFile(dir.filePath("x"), data));
         return ReadWholeFile(dir.filePath("x.L6t"));
     }
+    // A works-body table whose first works body has `amount`.
+    static QByteArray WorksBodyTableFile(double amount)
+    {
+        ClearWorksBodyTable();
+        WorksBodyTable[1] = {amount, 1};
+        QTemporaryDir dir;
+        EXPECT_TRUE(SaveWorksBodyTable(dir.filePath("x")));
+        ClearWorksBodyTable();
+        return ReadWholeFile(dir.filePath("x.TbC"));
+    }
     static QByteArray Summary(double percent)
     {
         TBillSummary summary;
@@ -218,9 +229,12 @@ protected:
             params.WriteLine(line);
         ASSERT_TRUE(params.Save(base + ".d7t"));
         ASSERT_TRUE(WriteWholeFile(base + ".cat", CategoryFile({}, {"Categoria " + tag}, {})));
+        // The search groups of the list's own articles.
+        ASSERT_TRUE(WriteWholeFile(base + ".tvw", tag.toLatin1() + "\r\n\t" + tag.toLatin1() + ".01   VOCE\r\n"));
         ASSERT_TRUE(WriteWholeFile(base + (bill ? ".c6d" : ".L6d"), LineFile(tag, count)));
         if (!companions)
             return;
+        ASSERT_TRUE(WriteWholeFile(base + ".TbC", WorksBodyTableFile(tag == "B" ? 1500 : 2700)));
         if (bill) {
             ASSERT_TRUE(WriteWholeFile(base + ".c6t", Summary(tag == "B" ? -12.5 : 3)));
         } else {
@@ -346,6 +360,76 @@ protected:
                 ExpectClosesUnasked(form);
         });
     }
+    // The editor on the bill or book at `base`, `item` ("Salva con &Nome", "Archivia in ...") chosen
+    // from its menu, `typed` given to the file dialog and `answers` to the questions in turn: the
+    // questions asked. No error is shown, and the window closes unasked.
+    QStringList SaveUnderNameFromMenu(const QString& base, bool bill, const char* item, const QString& typed,
+                                      const QList<QuestionAnswer>& answers)
+    {
+        QStringList asked;
+        ShowEditorOn(base, bill, [&](LineEditorWindow* form) {
+            DialogHook::ClearMessages();
+            DialogHook::QueueFileName(typed);
+            for (QuestionAnswer answer : answers)
+                DialogHook::QueueAnswer(answer);
+            ChooseFromMenuBar(form->MainMenu, "&File", item);
+            asked = MessagesShown("question");
+            EXPECT_EQ(MessagesShown("error"), QStringList());
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+            if (form->isVisible())
+                ExpectClosesUnasked(form);
+        });
+        return asked;
+    }
+    // "Crea Libretto" of the bill `sourceFile` ("Crea Computo" of the book, toBill) made current as
+    // the main window makes it: `typed` over the proposed target when given, "&Crea" pressed and
+    // `answers` given to the questions. The questions asked; no error is shown.
+    QStringList ConvertFromWindow(const QString& sourceFile, bool toBill, const QString& typed,
+                                  const QList<QuestionAnswer>& answers)
+    {
+        if (toBill)
+            SetCurrentBook(sourceFile);
+        else
+            SetCurrentBill(sourceFile);
+        QStringList asked;
+        DialogHook::QueueModalAction([&](QDialog* dialog) {
+            auto* form = qobject_cast<TForm38*>(dialog);
+            ASSERT_NE(form, nullptr);
+            if (!typed.isEmpty()) {
+                form->Edit1->selectAll();
+                QTest::keyClicks(form->Edit1, typed);
+            }
+            DialogHook::ClearMessages();
+            for (QuestionAnswer answer : answers)
+                DialogHook::QueueAnswer(answer);
+            PressAt(form->BitBtn1, form->BitBtn1->rect().center());
+            asked = MessagesShown("question");
+            EXPECT_EQ(MessagesShown("error"), QStringList());
+            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
+            if (dialog->isVisible())
+                dialog->reject();
+        });
+        if (toBill)
+            ShowConvertDocumentDialog(CurrentBookDocument(), CurrentBillDocument());
+        else
+            ShowConvertDocumentDialog(CurrentBillDocument(), CurrentBookDocument());
+        return asked;
+    }
+    // A line file of one line of the active list's article 99, which the editor's opening copies
+    // into the document's own list.
+    static QByteArray LineOfActiveListArticle()
+    {
+        MeasurementLineList lines;
+        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
+        line.ItemNumber = 99;
+        line.ItemCode = QStringLiteral("Z.99");
+        line.Parts = 1;
+        line.Quantity = 1;
+        line.UnitPrice = 1;
+        const QByteArray bytes = LineFileBytes(lines.Head, 0, 12, 12, 12, false, QString());
+        FreeLineList(lines.Head, lines.Tail);
+        return bytes;
+    }
     // Every file of the folder at `path`, hidden ones too.
     static FolderState FilesIn(const QString& path)
     {
@@ -400,6 +484,7 @@ const struct
      }},
     {"its fortnightly lists", [](const QString& base, bool) { FindFortnightListFiles(base); }},
     {"its staff list", [](const QString& base, bool) { LoadStaffList(base); }},
+    {"its works-body table", [](const QString& base, bool) { LoadWorksBodyTable(base); }},
 };
 
 TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllOldOrAllNew)
@@ -418,6 +503,9 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         return [this, fromBill] {
             LineDocument from(fromBill);
             LineDocument to(!fromBill);
+            // Yes to the question naming the files of the target's list that the source's replace
+            // or that go.
+            DialogHook::QueueAnswer(AnswerYes);
             const bool made = ConvertDocument(from, to, source, target);
             FreeLineList(from.lines.Head, from.lines.Tail);
             return made;
@@ -480,7 +568,7 @@ TEST_F(SaveWithListTest, AKilledConversionOrSaveUnderANewNameLeavesTheTargetAllO
         DialogHook::ClearMessages();
         ASSERT_TRUE(c.save());
         EXPECT_EQ(MessagesShown("error"), QStringList());
-        EXPECT_EQ(MessagesShown("question").size(), saveAs ? 1 : 0);
+        EXPECT_EQ(MessagesShown("question").size(), 1);
         const FolderState fresh = DocumentFiles(folder, stem);
         ASSERT_NE(old, fresh);
         for (const QString& extension : AllListKinds) {
@@ -568,6 +656,8 @@ TEST_F(SaveWithListTest, TheTargetsListIsTheSourcesAndNothingOfTheOldOne)
         return [&, fromBill] {
             LineDocument from(fromBill);
             LineDocument to(!fromBill);
+            // Yes to the question naming the old document's list files that go.
+            DialogHook::QueueAnswer(AnswerYes);
             const bool made = ConvertDocument(from, to, received, old);
             FreeLineList(from.lines.Head, from.lines.Tail);
             return made;
@@ -615,6 +705,7 @@ TEST_F(SaveWithListTest, TheTargetsListIsTheSourcesAndNothingOfTheOldOne)
             const bool ofBill = QString(companion) == ".c6t";
             EXPECT_EQ(QFileInfo::exists(old + companion), conversion && ofBill == c.targetIsBill) << companion;
         }
+        EXPECT_EQ(QFileInfo::exists(old + ".TbC"), conversion);
 
         // Opened as the editor opens it: the source's articles, never the old ones found first.
         PriceListBaseName[DocumentPriceListSlot] = old;
@@ -760,14 +851,15 @@ TEST_F(SaveWithListTest, ANameWhoseListIsAnotherDocumentsIsRefusedForAnArchiveAn
 
 // A list of its own under the new name, which no bill or book of that name has, would be replaced by
 // the saved document's: every way of saving under a new name asks first and writes nothing on a no.
-// The list of the bill the save replaces goes with it, unasked.
+// The list of the bill the save replaces goes with it, named with the bill's other files.
 TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSaysSo)
 {
     const QString altro = folder + "/Altro";
     const QString prezzi = folder + "/Prezzi";
     const QString question = QString::fromUtf8(
         "Nella cartella c'è già l'elenco prezzi \"Prezzi\" (Prezzi.k7y, Prezzi.e7p, Prezzi.d7s, Prezzi.d7t, "
-        "Prezzi.cat), che non è di alcun documento di questo nome: salvando il documento come \"Prezzi\" sarà "
+        "Prezzi.cat, Prezzi.tvw), che non è di alcun documento di questo nome: salvando il documento come \"Prezzi\" "
+        "sarà "
         "sostituito dall'elenco del documento. Per conservarlo scegliere un altro nome.\n\nContinuare?");
     const auto saveAs = [&](bool archive) {
         LineDocument doc(true);
@@ -792,6 +884,7 @@ TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSa
         const char* owner; // the document of the name beside the list, if any
         std::optional<QuestionAnswer> answer;
         bool made;
+        QString asked = QString(); // the question when it is another
     };
     const Case cases[] = {
         {"a save under the name, answered no", saveAs, false, nullptr, AnswerNo, false},
@@ -799,7 +892,10 @@ TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSa
         {"an archive, answered no", saveAs, true, nullptr, AnswerNo, false},
         {"a conversion, answered no", convert, false, nullptr, AnswerNo, false},
         {"a conversion, answered yes", convert, false, nullptr, AnswerYes, true},
-        {"a list a bill of the name has", saveAs, false, ".c6d", {}, true},
+        {"a list a bill of the name has", saveAs, false, ".c6d", AnswerYes, true,
+         "Salvando il computo come \"Prezzi\" cambiano anche altri file di quel nome. Saranno sostituiti da quelli "
+         "del computo salvato: i file dell'elenco prezzi (Prezzi.k7y, Prezzi.e7p, Prezzi.d7s, Prezzi.d7t, "
+         "Prezzi.cat, Prezzi.tvw). Per conservarli scegliere un altro nome.\n\nContinuare?"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -815,7 +911,8 @@ TEST_F(SaveWithListTest, AListOfItsOwnUnderTheNewNameIsReplacedOnlyWhenTheUserSa
         if (c.answer)
             DialogHook::QueueAnswer(*c.answer);
         EXPECT_EQ(c.save(c.archive), c.made);
-        EXPECT_EQ(MessagesShown("question"), c.answer ? QStringList{question} : QStringList());
+        EXPECT_EQ(MessagesShown("question"),
+                  c.answer ? QStringList{c.asked.isEmpty() ? question : c.asked} : QStringList());
         EXPECT_EQ(MessagesShown("error"), QStringList());
         EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
         if (!c.made) {
@@ -1261,7 +1358,12 @@ TEST_F(SaveWithListTest, ANameTypedInOtherCaseOrNoDocumentsNameIsToldBeforeAnyth
     WriteDocumentWithList(altro, "C", 4, true, true);
     ASSERT_TRUE(WriteWholeFile(altro + ".c6t", ReadWholeFile(lavoro + ".c6t")));
     const FolderState before = Everything();
-    SaveFromMenu(altro, "Salva con &Nome", folder + "/LAVORO", AnswerYes, overwrite, {});
+    EXPECT_EQ(SaveUnderNameFromMenu(altro, true, "Salva con &Nome", folder + "/LAVORO", {AnswerYes, AnswerYes}),
+              QStringList({overwrite,
+                           "Salvando il computo come \"Lavoro\" cambiano anche altri file di quel nome. Saranno "
+                           "sostituiti da quelli del computo salvato: la tabella dei corpi d'opera (Lavoro.TbC); i "
+                           "file dell'elenco prezzi (Lavoro.k7y, Lavoro.e7p, Lavoro.d7s, Lavoro.d7t, Lavoro.cat, "
+                           "Lavoro.tvw). Per conservarli scegliere un altro nome.\n\nContinuare?"}));
     EXPECT_EQ(CurrentBillPath, lavoro);
     QStringList names;
     for (const auto& [name, bytes] : Everything())
@@ -1495,7 +1597,8 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         "elenco a parte scegliere un nome senza punti (per esempio \"Lavoro_2024\").\n\nContinuare?");
     const QString unowned = QString::fromUtf8(
         "Nella cartella c'è già l'elenco prezzi \"Lavoro\" (Lavoro.k7y, Lavoro.e7p, Lavoro.d7s, Lavoro.d7t, "
-        "Lavoro.cat), che non è di alcun documento di questo nome: il documento salvato, che non ha un elenco suo, "
+        "Lavoro.cat, Lavoro.tvw), che non è di alcun documento di questo nome: il documento salvato, che non ha un "
+        "elenco suo, "
         "lo userà come suo elenco e vi scriverà gli articoli che prende. Per lasciarlo com'è scegliere un altro "
         "nome.\n\nContinuare?");
     const QString dottedNoList = QString::fromUtf8(
@@ -1560,8 +1663,8 @@ TEST_F(SaveWithListTest, WhatBecomesOfTheListAtTheNewNameIsWhatTheQuestionSays)
         SCOPED_TRACE(c.name);
         Restore({});
         WriteDocumentWithList(lavoro, "B", 3, true, true);
-        ASSERT_TRUE(QFile::remove(lavoro + ".c6d"));
-        ASSERT_TRUE(QFile::remove(lavoro + ".c6t"));
+        for (const char* extension : {".c6d", ".c6t", ".TbC"})
+            ASSERT_TRUE(QFile::remove(lavoro + extension));
         if (!c.listThere)
             for (const QString& extension : AllListKinds) {
                 ASSERT_TRUE(QFile::remove(lavoro + "." + extension));
@@ -1795,9 +1898,13 @@ TEST_F(SaveWithListTest, ASaveOverAnotherDocumentTakesItsCompanionsAlongAndAConv
                 QTest::keyClicks(form->Edit1, over);
                 DialogHook::ClearMessages();
                 DialogHook::QueueAnswer(AnswerYes);
+                DialogHook::QueueAnswer(AnswerYes); // the replaced document's list files named
                 PressAt(form->BitBtn1, form->BitBtn1->rect().center());
-                EXPECT_EQ(MessagesShown("question"),
-                          QStringList{"Confermi riscrittura " + over + (toBill ? ".c6d" : ".L6d")});
+                const QStringList asked = MessagesShown("question");
+                ASSERT_EQ(asked.size(), 2);
+                EXPECT_EQ(asked.front(), "Confermi riscrittura " + over + (toBill ? ".c6d" : ".L6d"));
+                EXPECT_TRUE(asked.back().startsWith("Creando il ")) << asked.back().toStdString();
+                EXPECT_TRUE(asked.back().contains("i file dell'elenco prezzi (")) << asked.back().toStdString();
             });
             if (toBill)
                 ShowConvertDocumentDialog(CurrentBookDocument(), CurrentBillDocument());
@@ -1886,7 +1993,8 @@ TEST_F(SaveWithListTest, ANewDocumentUnderANameWhoseListIsAnothersIsAskedAboutFi
         "\n\nContinuare?");
     const QString unowned = QString::fromUtf8(
         "Nella cartella c'è già l'elenco prezzi \"Prezzi\" (Prezzi.k7y, Prezzi.e7p, Prezzi.d7s, Prezzi.d7t, "
-        "Prezzi.cat), che non è di alcun documento di questo nome: il nuovo documento, che non ha un elenco suo, lo "
+        "Prezzi.cat, Prezzi.tvw), che non è di alcun documento di questo nome: il nuovo documento, che non ha un "
+        "elenco suo, lo "
         "userà come suo elenco e vi scriverà gli articoli che prende. Per lasciarlo com'è scegliere un altro nome."
         "\n\nContinuare?");
     // An active list with articles: the editor's opening offers no other.
@@ -2038,318 +2146,344 @@ TEST_F(SaveWithListTest, ALinkAtTheNewNameIsNeverWrittenThrough)
     EXPECT_EQ(Codes(other, true), QStringList({"A.01", "A.02"}));
 }
 
-} // namespace
-
-// A conversion writes the new document's lines and its list, and nothing else: the works data of
-// the name (its bill's and its book's, typed in "Computo > Dati"), the staff list and the
-// fortnightly lists are the job's, and stay byte for byte, whether no book stands there, the job's
-// book was deleted before, the job's book is replaced or another job's bill is.
-TEST_F(SaveWithListTest, AConversionKeepsTheJobsWorksDataStaffListAndFortnightlyLists)
+// A document's own list is matched as the job's files are: with two books whose names differ only
+// by case, each has the list of its own exact name, and a save, an archive or a conversion onto one
+// never takes, replaces or removes the other's, nor does the opening of the one without a list.
+TEST_F(SaveWithListTest, AnotherBooksListOfAnotherCaseIsNeverTakenNorReplaced)
 {
-    const QString lavoro = folder + "/Lavoro";
-    const QString altro = folder + "/Altro";
-    // "Computo > Dati" of the job's bill: the firm typed, then "OK".
-    const auto typeFirm = [&] {
-        SetCurrentBill(lavoro + ".c6d");
-        DialogHook::QueueModalAction([](QDialog* dialog) {
-            auto* form = qobject_cast<TForm30*>(dialog);
-            ASSERT_NE(form, nullptr);
-            QLineEdit* firm = form->FieldEdit("Editd11");
-            PressAt(firm, firm->rect().center());
-            QTest::keyClicks(firm, "Impresa Rossi");
-            PressAt(form->BitBtn2n, form->BitBtn2n->rect().center());
-        });
-        ASSERT_TRUE(ShowWorksData(false));
-        WorksDataState data;
-        ASSERT_TRUE(ReadWorksDataFile(lavoro, data));
-        ASSERT_EQ(data.WorksDataFields.Value("Editd11"), "Impresa Rossi");
+    const QString lavori = folder + "/lavori";
+    const QString lower = folder + "/altro";
+    const QString upper = folder + "/Altro";
+    const auto question = [](const QString& verb, const QString& done) {
+        return verb +
+               QString::fromUtf8(" il libretto come \"Altro\" cambiano anche altri file di quel nome. Saranno "
+                                 "rimossi, perché il libretto ") +
+               done +
+               " non li ha: i dati generali dei lavori (Altro.L6t). Per conservarli scegliere un altro "
+               "nome.\n\nContinuare?";
     };
-    // "Crea Libretto" (from the bill) or "Crea Computo" (from the book), `typed` over the proposed
-    // name when given, "&Crea" pressed and `answers` given to the questions.
-    const auto convert = [&](bool toBill, const QString& typed, const QList<QuestionAnswer>& answers) {
-        if (toBill)
-            SetCurrentBook(lavoro + ".L6d");
-        else
-            SetCurrentBill(lavoro + ".c6d");
-        DialogHook::QueueModalAction([&, typed, answers](QDialog* dialog) {
-            auto* form = qobject_cast<TForm38*>(dialog);
-            ASSERT_NE(form, nullptr);
-            if (!typed.isEmpty()) {
-                form->Edit1->selectAll();
-                QTest::keyClicks(form->Edit1, typed);
-            }
-            DialogHook::ClearMessages();
-            for (QuestionAnswer answer : answers)
-                DialogHook::QueueAnswer(answer);
-            PressAt(form->BitBtn1, form->BitBtn1->rect().center());
-        });
-        if (toBill)
-            ShowConvertDocumentDialog(CurrentBookDocument(), CurrentBillDocument());
-        else
-            ShowConvertDocumentDialog(CurrentBillDocument(), CurrentBookDocument());
-    };
-    const QStringList job = {"Lavoro.L6t", "Lavoro.TbP", "Lavoro1032024.L6e", "Lavoro0122023.L6e"};
+    const QString overwrite = "Confermi riscrittura " + upper + ".L6d";
     const struct
     {
         const char* name;
-        bool toBill;
-        bool bookThere;        // the job's book stands at the name
-        bool bookDeletedEarly; // its staff list and fortnightly lists are left from a deleted book
-        QString typed;
-        QString asked;
-        QString over;     // the document replaced
-        QStringList kept; // the files of the folder that stay byte for byte
+        const char* item; // of the book lavori's menu; none: "Crea Libretto" of the bill lavori
+        QuestionAnswer answer;
+        QStringList asked;
     } cases[] = {
-        {"a book made from the bill, none there", false, false, false, {}, {}, lavoro, {"Lavoro.L6t", "Lavoro.c6d"}},
-        {"a book made from the bill after the job's book was deleted",
-         false,
-         false,
-         true,
-         {},
-         {},
-         lavoro,
-         job + QStringList{"Lavoro.c6d"}},
-        {"the job's book made again from the bill",
-         false,
-         true,
-         false,
-         {},
-         "Confermi riscrittura " + lavoro + ".L6d",
-         lavoro,
-         job + QStringList{"Lavoro.c6d"}},
-        {"a bill made from the book over another job's bill", true, true, false, "Altro",
-         "Confermi riscrittura " + altro + ".c6d", altro, job + QStringList{"Altro.L6t", "Altro.c6t", "Lavoro.L6d"}},
+        {"Salva con Nome, yes", "Salva con &Nome", AnswerYes, {overwrite, question("Salvando", "salvato")}},
+        {"Salva con Nome, no", "Salva con &Nome", AnswerNo, {overwrite, question("Salvando", "salvato")}},
+        {"Archivia in ..., yes", "Archivia in ...", AnswerYes, {overwrite, question("Archiviando", "archiviato")}},
+        {"Crea Libretto, yes", nullptr, AnswerYes, {overwrite}},
+        {"Crea Libretto, no", nullptr, AnswerNo, {overwrite}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Restore({});
-        WriteDocumentWithList(lavoro, "B", 3, true, false);
-        if (c.bookThere) {
-            WriteDocumentWithList(lavoro, "B", 3, false, true);
-        } else if (c.bookDeletedEarly) {
-            ASSERT_TRUE(WriteWholeFile(lavoro + ".TbP", "A.01\r\nOperaio\r\n"));
-            ASSERT_TRUE(WriteWholeFile(lavoro + "1032024.L6e", "lista di marzo"));
-            ASSERT_TRUE(WriteWholeFile(lavoro + "0122023.L6e", "lista di dicembre"));
-        }
-        WriteDocumentWithList(altro, "A", 4, true, true);
-        ASSERT_TRUE(WriteWholeFile(altro + ".L6t", WorksData(22)));
-        typeFirm();
+        WriteDocumentWithList(lower, "A", 2, false, false);
+        ASSERT_TRUE(WriteWholeFile(upper + ".L6d", LineFile("C", 2)));
+        ASSERT_TRUE(WriteWholeFile(upper + ".L6t", WorksData(5)));
+        const bool convert = c.item == nullptr;
+        WriteDocumentWithList(lavori, "B", 3, convert, false);
         const FolderState before = Everything();
-        convert(c.toBill, c.typed, c.asked.isEmpty() ? QList<QuestionAnswer>() : QList<QuestionAnswer>{AnswerYes});
-        EXPECT_EQ(MessagesShown("question"), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
-        EXPECT_EQ(MessagesShown("error"), QStringList());
-        EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
-        EXPECT_EQ(Codes(c.over, c.toBill), QStringList({"B.01", "B.02", "B.03"}));
-        const FolderState after = Everything();
-        for (const QString& name : c.kept) {
-            ASSERT_TRUE(before.count(name)) << name.toStdString();
-            EXPECT_TRUE(after.count(name) && after.at(name) == before.at(name)) << name.toStdString();
+        const QStringList asked = convert ? ConvertFromWindow(lavori + ".c6d", false, upper, {c.answer})
+                                          : SaveUnderNameFromMenu(lavori, false, c.item, upper, {AnswerYes, c.answer});
+        EXPECT_EQ(asked, c.asked);
+        for (const auto& [name, bytes] : before)
+            if (name.startsWith("altro")) {
+                EXPECT_EQ(ReadWholeFile(folder + "/" + name), bytes) << name.toStdString();
+            }
+        if (c.answer == AnswerNo) {
+            EXPECT_EQ(Everything(), before) << Describe(Everything());
+            continue;
         }
-        // The book there reads the firm typed for the job, and the months of its records.
-        WorksDataState data;
-        ASSERT_TRUE(ReadWorksDataFile(lavoro, data));
-        EXPECT_EQ(data.WorksDataFields.Value("Editd11"), "Impresa Rossi");
-        EXPECT_EQ(FindFortnightListFiles(lavoro).size(), c.bookThere || c.bookDeletedEarly ? 2 : 0);
+        EXPECT_EQ(Codes(upper, false), QStringList({"B.01", "B.02", "B.03"}));
+        for (const QString& extension : AllListKinds)
+            EXPECT_EQ(ReadWholeFile(upper + "." + extension), before.at("lavori." + extension))
+                << extension.toStdString();
+        // A conversion keeps the job's works data; a save leaves none the saved book lacks.
+        EXPECT_EQ(QFileInfo::exists(upper + ".L6t"), convert);
         if (testing::Test::HasFailure())
             break;
     }
+
+    // The book without a list of its own, opened in its editor, copies the article its line takes
+    // from the active list into a list of its own name.
+    Restore({});
+    WriteDocumentWithList(lower, "A", 2, false, false);
+    ASSERT_TRUE(WriteWholeFile(upper + ".L6d", LineOfActiveListArticle()));
+    const FolderState before = Everything();
+    ShowEditorOn(upper, false, [](LineEditorWindow* form) { ExpectClosesUnasked(form); });
+    for (const auto& [name, bytes] : before)
+        EXPECT_EQ(ReadWholeFile(folder + "/" + name), bytes) << name.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(upper + ".e7p"));
+    OpenPriceList(upper, DocumentPriceListSlot);
+    ASSERT_NE(ArticleIndex[DocumentPriceListSlot].Head, nullptr);
+    EXPECT_EQ(ArticleIndex[DocumentPriceListSlot].Head->ItemCode, "Z.99");
+    EXPECT_EQ(ArticleIndex[DocumentPriceListSlot].Head->Next, nullptr);
 }
 
-// A book saved or archived over another becomes the source whole, but not unasked: after
-// "Confermi riscrittura" a question names every file of the other book that goes with it (its
-// works data, staff list and fortnightly lists, by file name), saying which are replaced and which
-// removed, and that the works data are a bill's too where one stands beside it; "No" leaves the
-// folder byte for byte. Works data a bill of the name reads are never removed.
-TEST_F(SaveWithListTest, ABookSavedOverAnotherNamesEveryFileThatGoesWithIt)
+// A job keeps one spelling: a document saved or converted under a name of its job in another letter
+// case, or given its own list, is written as the job's files spell it, and the questions name the
+// files as they are on disk.
+TEST_F(SaveWithListTest, AJobsFilesKeepTheSpellingTheyHave)
+{
+    const auto spelt = [&](const QString& stem) {
+        QStringList names;
+        for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith(stem))
+                names << name;
+        return names;
+    };
+    SCOPED_TRACE("a book saved as STRADA beside the bill Strada");
+    const QString strada = folder + "/Strada";
+    WriteDocumentWithList(strada, "A", 2, true, true);
+    WriteDocumentWithList(folder + "/lavori", "B", 3, false, false);
+    EXPECT_EQ(SaveUnderNameFromMenu(folder + "/lavori", false, "Salva con &Nome", folder + "/STRADA", {AnswerYes}),
+              QStringList{"I file dell'elenco prezzi di \"Strada\" (Strada.*) sono anche quelli di Strada.c6d, perché "
+                          "un computo e un libretto dello stesso nome usano lo stesso elenco: avranno un solo elenco "
+                          "prezzi, e ciò che vi cambia uno lo vedrà anche l'altro. L'elenco \"Strada\" sarà "
+                          "sostituito da quello del documento salvato. Per un elenco a parte scegliere un altro "
+                          "nome.\n\nContinuare?"});
+    EXPECT_EQ(CurrentBookPath, strada);
+    EXPECT_EQ(Codes(strada, false), QStringList({"B.01", "B.02", "B.03"}));
+    EXPECT_EQ(spelt("STRADA"), QStringList());
+
+    SCOPED_TRACE("Crea Computo of the book reached as LAVORO");
+    Restore({});
+    const QString lavoro = folder + "/Lavoro";
+    WriteDocumentWithList(lavoro, "B", 3, false, true);
+    EXPECT_EQ(ConvertFromWindow(folder + "/LAVORO.L6d", true, QString(), {}), QStringList());
+    EXPECT_EQ(Codes(lavoro, true), QStringList({"B.01", "B.02", "B.03"}));
+    EXPECT_EQ(spelt("LAVORO"), QStringList());
+
+    SCOPED_TRACE("the own list of a book reached as LAVORO");
+    Restore({});
+    ASSERT_TRUE(WriteWholeFile(lavoro + ".L6d", LineOfActiveListArticle()));
+    ShowEditorOn(folder + "/LAVORO", false, [](LineEditorWindow* form) { ExpectClosesUnasked(form); });
+    EXPECT_TRUE(QFileInfo::exists(lavoro + ".e7p"));
+    EXPECT_EQ(spelt("LAVORO"), QStringList());
+}
+
+// The works-body table is a file of its document's like the works data: a save under a new name and
+// an archive take it along, and over another document replace or remove that one's, named in the
+// question first, unless the document of the other kind of that name, which reads it too, stands
+// there and the saved one has none.
+TEST_F(SaveWithListTest, TheWorksBodyTableTravelsWithItsDocumentAndIsNamedWhenItGoes)
 {
     const QString lavori = folder + "/lavori";
     const QString ponte = folder + "/ponte";
     const QString archives = folder + "/archivio";
-    const auto question = [](const QString& verb, const QString& name, const QString& done, const QString& replaced,
-                             const QString& removed) {
-        QString text = verb + " il libretto come \"" + name + "\" cambiano anche altri file di quel nome.";
+    const QString listReplaced =
+        "i file dell'elenco prezzi (ponte.k7y, ponte.e7p, ponte.d7s, ponte.d7t, ponte.cat, ponte.tvw)";
+    const auto question = [](bool bill, const QString& replaced, const QString& removed) {
+        const QString document = bill ? "computo" : "libretto";
+        QString text = "Salvando il " + document + " come \"ponte\" cambiano anche altri file di quel nome.";
         if (!replaced.isEmpty())
-            text += " Saranno sostituiti da quelli del libretto " + done + ": " + replaced + ".";
+            text += " Saranno sostituiti da quelli del " + document + " salvato: " + replaced + ".";
         if (!removed.isEmpty())
-            text += QString::fromUtf8(" Saranno rimossi, perché il libretto ") + done + " non li ha: " + removed + ".";
+            text +=
+                QString::fromUtf8(" Saranno rimossi, perché il ") + document + " salvato non li ha: " + removed + ".";
         return text + " Per conservarli scegliere un altro nome.\n\nContinuare?";
     };
-    const QString allReplaced = QString::fromUtf8("i dati generali dei lavori (ponte.L6t); l'elenco del personale "
-                                                  "(ponte.TbP); la lista quindicinale ponte1032024.L6e");
+    const QString table = "la tabella dei corpi d'opera (ponte.TbC)";
     const struct
     {
         const char* name;
+        bool bill;
         const char* item;
-        bool archive;
-        bool sourceCompanions; // the book saved has works data, a staff list and fortnightly lists
-        bool billThere;        // a bill "ponte" stands beside the book replaced
+        QString over;      // the document there, or the new name
+        bool sourceTable;  // the document saved has a table
+        bool partnerThere; // the document of the other kind of the name stands there
         QuestionAnswer answer;
-        QString asked; // the last question
+        QString asked;      // the question that names the companions, if any
+        bool tableThere;    // the name had a table
+        QString tableAfter; // "source", "old" or "none"
     } cases[] = {
-        {"saved over another job's book, answered no", "Salva con &Nome", false, true, false, AnswerNo,
-         question("Salvando", "ponte", "salvato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
-        {"saved over another job's book, answered yes", "Salva con &Nome", false, true, false, AnswerYes,
-         question("Salvando", "ponte", "salvato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
-        {"saved over a book beside its bill", "Salva con &Nome", false, true, true, AnswerYes,
-         question("Salvando", "ponte", "salvato",
-                  QString::fromUtf8("i dati generali dei lavori (ponte.L6t), che sono anche del computo \"ponte\"; "
-                                    "l'elenco del personale (ponte.TbP); la lista quindicinale ponte1032024.L6e"),
-                  "la lista quindicinale ponte0042024.L6e")},
-        {"a book without companions saved over a book beside its bill", "Salva con &Nome", false, false, true,
+        {"a book saved as a new name",
+         false,
+         "Salva con &Nome",
+         folder + "/copia",
+         true,
+         false,
          AnswerYes,
-         question("Salvando", "ponte", "salvato", {},
-                  QString::fromUtf8("l'elenco del personale (ponte.TbP); le 2 liste quindicinali ponte0042024.L6e, "
-                                    "ponte1032024.L6e"))},
-        {"archived over an archived book, answered no", "Archivia in ...", true, true, false, AnswerNo,
-         question("Archiviando", "ponte", "archiviato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
-        {"archived over an archived book, answered yes", "Archivia in ...", true, true, false, AnswerYes,
-         question("Archiviando", "ponte", "archiviato", allReplaced, "la lista quindicinale ponte0042024.L6e")},
+         {},
+         false,
+         "source"},
+        {"a bill saved as a new name",
+         true,
+         "Salva con &Nome",
+         folder + "/copia",
+         true,
+         false,
+         AnswerYes,
+         {},
+         false,
+         "source"},
+        {"a book archived",
+         false,
+         "Archivia in ...",
+         archives + "/lavori",
+         true,
+         false,
+         AnswerYes,
+         {},
+         false,
+         "source"},
+        {"over another job's book, its table replaced", false, "Salva con &Nome", ponte, true, false, AnswerYes,
+         question(false, table + "; " + listReplaced, {}), true, "source"},
+        {"over another job's book, its table removed", false, "Salva con &Nome", ponte, false, false, AnswerYes,
+         question(false, listReplaced, table), true, "none"},
+        {"over another job's book, answered no", false, "Salva con &Nome", ponte, false, false, AnswerNo,
+         question(false, listReplaced, table), true, "old"},
+        // The list there is the job's other document's too: the question about it says it is replaced.
+        {"over a book beside its bill, the bill's table kept",
+         false,
+         "Salva con &Nome",
+         ponte,
+         false,
+         true,
+         AnswerYes,
+         {},
+         true,
+         "old"},
+        {"over a book beside its bill, the table replaced", false, "Salva con &Nome", ponte, true, true, AnswerYes,
+         question(false, table + ", che è anche del computo \"ponte\"", {}), true, "source"},
+        {"over a bill beside its book, the book's table kept",
+         true,
+         "Salva con &Nome",
+         ponte,
+         false,
+         true,
+         AnswerYes,
+         {},
+         true,
+         "old"},
+        {"over a bill, its table removed", true, "Salva con &Nome", ponte, false, false, AnswerYes,
+         question(true, listReplaced, table), true, "none"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Restore({});
         QDir(archives).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(archives));
-        const QString over = c.archive ? archives + "/ponte" : ponte;
-        const QString place = QFileInfo(over).path();
-        // Both books have a list of the first half of March; only the one replaced has April's.
-        WriteDocumentWithList(lavori, "B", 3, false, c.sourceCompanions);
-        WriteDocumentWithList(over, "A", 4, false, true);
-        if (c.billThere) {
-            ASSERT_TRUE(WriteWholeFile(over + ".c6d", LineFile("A", 4)));
+        WriteDocumentWithList(lavori, "B", 3, c.bill, false);
+        if (c.sourceTable) {
+            ASSERT_TRUE(WriteWholeFile(lavori + ".TbC", WorksBodyTableFile(1500)));
         }
+        if (c.tableThere) {
+            WriteDocumentWithList(c.over, "A", 4, c.bill, false);
+            ASSERT_TRUE(WriteWholeFile(c.over + ".TbC", WorksBodyTableFile(2700)));
+        }
+        if (c.partnerThere) {
+            ASSERT_TRUE(WriteWholeFile(c.over + (c.bill ? ".L6d" : ".c6d"), LineFile("A", 4)));
+        }
+        const QString place = QFileInfo(c.over).path();
         const FolderState before = FilesIn(place);
-        const FolderState source = DocumentFiles(folder, "lavori");
-        ShowEditorOn(lavori, false, [&](LineEditorWindow* form) {
-            DialogHook::ClearMessages();
-            DialogHook::QueueFileName(over);
-            DialogHook::QueueAnswer(AnswerYes); // "Confermi riscrittura"
-            if (c.billThere)
-                DialogHook::QueueAnswer(AnswerYes); // the list the bill there reads its lines on
-            DialogHook::QueueAnswer(c.answer);
-            ChooseFromMenuBar(form->MainMenu, "&File", c.item);
-            const QStringList asked = MessagesShown("question");
-            ASSERT_FALSE(asked.isEmpty());
-            EXPECT_EQ(asked.front(), "Confermi riscrittura " + over + ".L6d");
-            EXPECT_EQ(asked.back(), c.asked);
-            EXPECT_EQ(MessagesShown("error"), QStringList());
-            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
-            EXPECT_EQ(form->windowTitle().contains("[modificato]"), false) << form->windowTitle().toStdString();
-        });
+        QList<QuestionAnswer> answers;
+        if (c.tableThere)
+            answers << AnswerYes; // "Confermi riscrittura"
+        if (c.partnerThere)
+            answers << AnswerYes; // the list the other document there reads its lines on
+        if (!c.asked.isEmpty())
+            answers << c.answer;
+        const QStringList asked = SaveUnderNameFromMenu(lavori, c.bill, c.item, c.over, answers);
+        EXPECT_EQ(asked.filter("cambiano anche altri file"), c.asked.isEmpty() ? QStringList() : QStringList{c.asked});
         if (c.answer == AnswerNo) {
             EXPECT_EQ(FilesIn(place), before) << Describe(FilesIn(place));
-            EXPECT_EQ(CurrentBookPath, lavori);
             continue;
         }
-        EXPECT_EQ(Codes(over, false), QStringList({"B.01", "B.02", "B.03"}));
-        const auto at = [&](const QString& name) { return ReadWholeFile(place + "/" + name); };
-        if (c.sourceCompanions) {
-            EXPECT_EQ(at("ponte.L6t"), source.at("lavori.L6t"));
-            EXPECT_EQ(at("ponte.TbP"), source.at("lavori.TbP"));
-            EXPECT_EQ(at("ponte1032024.L6e"), source.at("lavori1032024.L6e"));
+        const QString tableFile = c.over + ".TbC";
+        if (c.tableAfter == "source") {
+            EXPECT_EQ(ReadWholeFile(tableFile), ReadWholeFile(lavori + ".TbC"));
+        } else if (c.tableAfter == "old") {
+            EXPECT_EQ(ReadWholeFile(tableFile), before.at(QFileInfo(tableFile).fileName()));
         } else {
-            // The bill's works data stay; the book's staff list and lists go.
-            EXPECT_EQ(at("ponte.L6t"), before.at("ponte.L6t"));
-            EXPECT_FALSE(QFileInfo::exists(place + "/ponte.TbP"));
-            EXPECT_FALSE(QFileInfo::exists(place + "/ponte1032024.L6e"));
+            EXPECT_FALSE(QFileInfo::exists(tableFile));
         }
-        EXPECT_FALSE(QFileInfo::exists(place + "/ponte0042024.L6e"));
-        if (c.billThere) {
-            EXPECT_EQ(at("ponte.c6d"), before.at("ponte.c6d"));
-        }
+        // The saved document reads the table it was saved with.
+        EXPECT_EQ(LoadWorksBodyTable(c.over), c.tableAfter != "none");
+        EXPECT_DOUBLE_EQ(WorksBodyTable[1].Amount, c.tableAfter == "source" ? 1500 : c.tableAfter == "old" ? 2700 : 0);
         if (testing::Test::HasFailure())
             break;
     }
-
-    // A book without works data saved under the name of a bill whose job has no book: the bill's
-    // works data stay, and nothing is asked of them.
-    Restore({});
-    WriteDocumentWithList(lavori, "B", 3, false, false);
-    WriteDocumentWithList(ponte, "A", 4, true, false);
-    ASSERT_TRUE(WriteWholeFile(ponte + ".L6t", WorksData(22)));
-    const QByteArray billsData = ReadWholeFile(ponte + ".L6t");
-    ShowEditorOn(lavori, false, [&](LineEditorWindow* form) {
-        DialogHook::ClearMessages();
-        DialogHook::QueueFileName(ponte);
-        DialogHook::QueueAnswer(AnswerYes); // the bill's list replaced by the book's
-        ChooseFromMenuBar(form->MainMenu, "&File", "Salva con &Nome");
-        EXPECT_EQ(MessagesShown("question").size(), 1);
-        EXPECT_EQ(MessagesShown("error"), QStringList());
-    });
-    EXPECT_EQ(Codes(ponte, false), QStringList({"B.01", "B.02", "B.03"}));
-    EXPECT_EQ(ReadWholeFile(ponte + ".L6t"), billsData);
 }
 
-// A book reached under its name in another case (from a recent entry, the session or the other
-// document of its job) is the same book: saved onto itself it keeps every fortnightly list, staff
-// list and works data, and saved under a new name it takes them all along. Two books whose names
-// differ only by case never take or remove each other's files.
-TEST_F(SaveWithListTest, ABookReachedInAnotherCaseIsTheSameBookAndNoOtherOne)
+// A document saved over another, or converted into one, names in the question that names the
+// companions the files of the replaced document's own list that its list replaces or removes; the
+// file of the search groups of the replaced list's articles goes with that list. "No" leaves the
+// folder as it was.
+TEST_F(SaveWithListTest, ADocumentSavedOverAnotherNamesTheListFilesItReplacesOrRemoves)
 {
     const QString lavoro = folder + "/Lavoro";
-    const auto saveFromMenu = [&](const QString& reachedAs, const QString& typed, bool overwrite) {
-        ShowEditorOn(reachedAs, false, [&](LineEditorWindow* form) {
-            DialogHook::ClearMessages();
-            DialogHook::QueueFileName(typed);
-            if (overwrite)
-                DialogHook::QueueAnswer(AnswerYes);
-            ChooseFromMenuBar(form->MainMenu, "&File", "Salva con &Nome");
-            EXPECT_EQ(MessagesShown("error"), QStringList());
-            EXPECT_FALSE(DialogHook::TakeAnswer().has_value()) << "a question was not asked";
-        });
+    const QString ponte = folder + "/Ponte";
+    // The question's start, and whose files they become.
+    const auto question = [](const QString& start, const QString& source) {
+        return start + " cambiano anche altri file di quel nome. Saranno sostituiti da quelli del " + source +
+               ": i file dell'elenco prezzi (Ponte.k7y, Ponte.e7p, Ponte.d7s, Ponte.d7t). Saranno rimossi, "
+               "perché il " +
+               source +
+               " non li ha: i file dell'elenco prezzi (Ponte.cat, Ponte.tvw). Per conservarli scegliere un altro "
+               "nome.\n\nContinuare?";
     };
-    const QStringList companions = {".L6t", ".TbP", "1032024.L6e", "0032024.L6e"};
-    const auto writeLavoro = [&] {
-        WriteDocumentWithList(lavoro, "B", 3, false, true);
-        ASSERT_TRUE(QFile::rename(lavoro + "0122023.L6e", lavoro + "0032024.L6e"));
+    const struct
+    {
+        const char* name;
+        bool bill;        // the document saved, or the one converted
+        const char* item; // of its editor's menu; none: converted from its window
+        QuestionAnswer answer;
+        QString asked;
+    } cases[] = {
+        {"a book saved over another job's book, no", false, "Salva con &Nome", AnswerNo,
+         question("Salvando il libretto come \"Ponte\"", "libretto salvato")},
+        {"a book saved over another job's book, yes", false, "Salva con &Nome", AnswerYes,
+         question("Salvando il libretto come \"Ponte\"", "libretto salvato")},
+        {"a bill saved over another job's bill, no", true, "Salva con &Nome", AnswerNo,
+         question("Salvando il computo come \"Ponte\"", "computo salvato")},
+        {"a bill saved over another job's bill, yes", true, "Salva con &Nome", AnswerYes,
+         question("Salvando il computo come \"Ponte\"", "computo salvato")},
+        {"a bill archived over an archived bill, yes", true, "Archivia in ...", AnswerYes,
+         question("Archiviando il computo come \"Ponte\"", "computo archiviato")},
+        {"Crea Libretto over another job's book, no", true, nullptr, AnswerNo,
+         question("Creando il libretto \"Ponte\"", "computo \"Lavoro\"")},
+        {"Crea Computo over another job's bill, yes", false, nullptr, AnswerYes,
+         question("Creando il computo \"Ponte\"", "libretto \"Lavoro\"")},
     };
-
-    SCOPED_TRACE("saved onto itself from LAVORO");
-    Restore({});
-    writeLavoro();
-    FolderState before = Everything();
-    saveFromMenu(folder + "/LAVORO", folder + "/LAVORO", true);
-    for (const QString& companion : companions)
-        EXPECT_EQ(ReadWholeFile(lavoro + companion), before.at("Lavoro" + companion)) << companion.toStdString();
-    EXPECT_EQ(FindFortnightListFiles(folder + "/LAVORO").size(), 2);
-
-    SCOPED_TRACE("saved as Copia from LAVORO");
-    Restore({});
-    writeLavoro();
-    before = Everything();
-    saveFromMenu(folder + "/LAVORO", folder + "/Copia", false);
-    for (const QString& companion : companions) {
-        EXPECT_EQ(ReadWholeFile(lavoro + companion), before.at("Lavoro" + companion)) << companion.toStdString();
-        EXPECT_EQ(ReadWholeFile(folder + "/Copia" + companion), before.at("Lavoro" + companion))
-            << companion.toStdString();
-    }
-
-    // "altro" has works data and lists of its own; "Altro" has others, under its own name only.
-    for (const char* from : {"altro", "Altro"}) {
-        SCOPED_TRACE(from);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         Restore({});
-        WriteDocumentWithList(folder + "/altro", "B", 3, false, false);
-        ASSERT_TRUE(WriteWholeFile(folder + "/altro1052024.L6e", "lista di altro"));
-        WriteDocumentWithList(folder + "/Altro", "A", 2, false, true);
-        for (const char* extension : {".k7y", ".e7p", ".d7s", ".d7t", ".cat"})
-            ASSERT_TRUE(QFile::remove(folder + "/Altro" + extension));
-        before = Everything();
-        // Onto itself: nothing of either changes.
-        saveFromMenu(folder + "/" + from, folder + "/" + from, true);
-        for (const auto& [name, bytes] : before)
-            if (!name.endsWith(".L6d")) {
-                EXPECT_EQ(ReadWholeFile(folder + "/" + name), bytes) << name.toStdString();
-            }
-        // Under a new name: its own companions, none of the other's.
-        saveFromMenu(folder + "/" + from, folder + "/Nuovo", false);
-        const bool lower = QString(from) == "altro";
-        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo.L6t"), !lower);
-        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo.TbP"), !lower);
-        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo1052024.L6e"), lower);
-        EXPECT_EQ(QFileInfo::exists(folder + "/Nuovo1032024.L6e"), !lower);
-        for (const auto& [name, bytes] : before)
-            if (!name.endsWith(".L6d")) {
-                EXPECT_EQ(ReadWholeFile(folder + "/" + name), bytes) << name.toStdString();
-            }
+        WriteDocumentWithList(lavoro, "B", 3, c.bill, false);
+        for (const char* extension : {".cat", ".tvw"})
+            ASSERT_TRUE(QFile::remove(lavoro + extension));
+        const bool convert = c.item == nullptr;
+        const bool targetIsBill = convert ? !c.bill : c.bill;
+        WriteDocumentWithList(ponte, "A", 4, targetIsBill, false);
+        const bool archive = !convert && QString(c.item) == "Archivia in ...";
+        if (archive) {
+            // An archive names its own list in its header.
+            LineDocument archived(c.bill);
+            archived.path = ponte;
+            LoadDocumentLines(archived, false);
+            archived.priceListPath = ponte;
+            ASSERT_TRUE(SaveDocumentLines(archived));
+            FreeLineList(archived.lines.Head, archived.lines.Tail);
+        }
+        const FolderState before = Everything();
+        const QStringList asked =
+            convert ? ConvertFromWindow(lavoro + (c.bill ? ".c6d" : ".L6d"), !c.bill, ponte, {AnswerYes, c.answer})
+                    : SaveUnderNameFromMenu(lavoro, c.bill, c.item, ponte, {AnswerYes, c.answer});
+        EXPECT_EQ(asked, QStringList({"Confermi riscrittura " + ponte + (targetIsBill ? ".c6d" : ".L6d"), c.asked}));
+        if (c.answer == AnswerNo) {
+            EXPECT_EQ(Everything(), before) << Describe(Everything());
+            continue;
+        }
+        for (const char* extension : {"k7y", "e7p", "d7s", "d7t"})
+            EXPECT_EQ(ReadWholeFile(ponte + "." + extension), before.at(QString("Lavoro.") + extension)) << extension;
+        EXPECT_FALSE(QFileInfo::exists(ponte + ".cat"));
+        EXPECT_FALSE(QFileInfo::exists(ponte + ".tvw"));
+        EXPECT_EQ(Codes(ponte, targetIsBill), QStringList({"B.01", "B.02", "B.03"}));
+        if (testing::Test::HasFailure())
+            break;
     }
 }
+
+} // namespace

@@ -35,6 +35,18 @@ protected:
         bookPath = programFolder.Path() + "Ponte";
     }
     void TearDown() override { SetAtomicSaveFailureAfterBytes(-1); }
+    // The list and the staff list of version v (0 or 1), each differing from the other's: one
+    // worker, whose name tells the version.
+    static void SetVersion(int v)
+    {
+        FortnightDayOrders = FortnightList();
+        FortnightDayOrders.DayOrders[0] = {"VersioneBuonoLav60", v ? "2" : "1"};
+        StaffList = GridData(2, 13);
+        SetStaffListHeadings(StaffList);
+        StaffList.SetRowCount(2);
+        StaffList.SetCells(0, 1, "1");
+        StaffList.SetCells(1, 1, v ? "Bianchi" : "Rossi");
+    }
     QString bookPath; // not the program's current book, which stays blank
 };
 
@@ -336,19 +348,10 @@ TEST_F(FortnightListTest, AKilledSaveLeavesTheListAndTheStaffListBothOldOrBothNe
 TEST_F(FortnightListTest, ASaveOfAnotherFortnightFinishesAKilledSaveFirst)
 {
     const QString first = programFolder.FilePath("Ponte1012014.L6e");
-    const auto setVersion = [](int v) {
-        FortnightDayOrders = FortnightList();
-        FortnightDayOrders.DayOrders[0] = {"VersioneBuonoLav60", v ? "2" : "1"};
-        StaffList = GridData(2, 13);
-        SetStaffListHeadings(StaffList);
-        StaffList.SetRowCount(2);
-        StaffList.SetCells(0, 1, "1");
-        StaffList.SetCells(1, 1, v ? "Bianchi" : "Rossi");
-    };
     QByteArray lists[2];
     CurrentFortnight = {1, 2014, true};
     for (int v : {1, 0}) {
-        setVersion(v);
+        SetVersion(v);
         ASSERT_TRUE(SaveFortnightList(bookPath));
         lists[v] = ReadWholeFile(first);
     }
@@ -356,21 +359,72 @@ TEST_F(FortnightListTest, ASaveOfAnotherFortnightFinishesAKilledSaveFirst)
         20,
         [&] {
             CurrentFortnight = {1, 2014, true};
-            setVersion(0);
+            SetVersion(0);
             ASSERT_TRUE(SaveFortnightList(bookPath));
         },
         [&](int) {
-            setVersion(1);
+            SetVersion(1);
             SaveFortnightList(bookPath);
         },
         [&](const SaveKill&) {
             CurrentFortnight = {2, 2014, true};
-            setVersion(0);
+            SetVersion(0);
             ASSERT_TRUE(SaveFortnightList(bookPath)) << DialogHook::MessageTexts().join(QChar(10)).toStdString();
             EXPECT_TRUE(QFileInfo::exists(FortnightListFileName(bookPath, CurrentFortnight)));
             const QByteArray now = ReadWholeFile(first);
             EXPECT_TRUE(now == lists[0] || now == lists[1]);
         });
+}
+
+// A book reached under its name in another case keeps its fortnightly lists and its staff list as
+// the job's files spell them, and their save is one change that a reader reaching the book by
+// either spelling finishes after a kill: never one left waiting under the other spelling, to be
+// finished later over a newer save.
+TEST_F(FortnightListTest, AKilledSaveOfABookReachedInAnotherCaseIsFinishedWhicheverWayItIsReached)
+{
+    programFolder.WriteFile("Ponte.L6d", QByteArray());
+    const QString reached = programFolder.Path() + "PONTE";
+    const QString list = programFolder.FilePath("Ponte1012014.L6e");
+    const QString staff = programFolder.FilePath("Ponte.TbP");
+    const auto otherSpelling = [&] {
+        QStringList names;
+        for (const QString& name : QDir(programFolder.Path()).entryList(QDir::Files | QDir::Hidden))
+            if (name.startsWith("PONTE") || name.endsWith(".conferma"))
+                names << name;
+        return names;
+    };
+    CurrentFortnight = {1, 2014, true};
+    QByteArray lists[2];
+    QByteArray staffs[2];
+    for (int v : {1, 0}) {
+        SetVersion(v);
+        ASSERT_TRUE(SaveFortnightList(reached));
+        lists[v] = ReadWholeFile(list);
+        staffs[v] = ReadWholeFile(staff);
+    }
+    ASSERT_NE(lists[0], lists[1]);
+    EXPECT_EQ(otherSpelling(), QStringList());
+    for (const QString& reader : {bookPath, reached}) {
+        SCOPED_TRACE(reader.toStdString());
+        KillSavingChildAtSpreadSteps(
+            20,
+            [&] {
+                SetVersion(0);
+                ASSERT_TRUE(SaveFortnightList(bookPath));
+            },
+            [&](int) {
+                SetVersion(1);
+                SaveFortnightList(reader == bookPath ? reached : bookPath);
+            },
+            [&](const SaveKill&) {
+                LoadStaffList(reader);
+                const QByteArray listNow = ReadWholeFile(list);
+                const QByteArray staffNow = ReadWholeFile(staff);
+                EXPECT_TRUE((listNow == lists[0] && staffNow == staffs[0]) ||
+                            (listNow == lists[1] && staffNow == staffs[1]));
+                EXPECT_EQ(otherSpelling(), QStringList());
+            });
+    }
 }
 
 } // namespace

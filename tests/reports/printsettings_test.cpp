@@ -26,7 +26,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QFontDialog>
 #include <QLabel>
@@ -37,6 +39,9 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextEdit>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -481,6 +486,40 @@ TEST_F(PrintSettingsTest, CoversNeedTheAttachmentsRight)
     });
     form.ButtonCopertine->click();
     EXPECT_EQ(document, billPath + "Cmet.cop");
+}
+
+// The text cover of a bill reached under its name in another case is its job's: the cover there
+// opens, and one written anew takes the spelling of the job's files, never a second beside them.
+TEST_F(PrintSettingsTest, TheCoverOfABillReachedInAnotherCaseIsItsJobs)
+{
+    programFolder.WriteFile("Lavoro.c6d", QByteArray());
+    const QString reached = programFolder.FilePath("LAVORO");
+    const QString cover = programFolder.FilePath("LavoroCmet.cop");
+    ShowDocumentCovers = false;
+    NewDocumentInEditor = true;
+    const auto edit = [&](const QString& typed) {
+        TFormDtStCmet form(reached);
+        QString document;
+        DialogHook::QueueModalAction([&](QDialog* d) {
+            auto* editor = qobject_cast<TEditorMainForm*>(d);
+            ASSERT_NE(editor, nullptr);
+            document = editor->DocumentName();
+            editor->Editor->moveCursor(QTextCursor::End);
+            QTest::keyClicks(editor->Editor, typed);
+            editor->Action("FileSave")->trigger();
+            d->reject();
+        });
+        PressAt(form.ButtonCopertine, form.ButtonCopertine->rect().center());
+        return document;
+    };
+    EXPECT_EQ(edit("Copertina"), cover);
+    EXPECT_TRUE(QFileInfo::exists(cover));
+    // Opened again the same way, it is that cover.
+    EXPECT_EQ(edit(" del lavoro"), cover);
+    QStringList covers;
+    for (const QString& name : QDir(programFolder.Path()).entryList({"*.cop"}, QDir::Files))
+        covers << name;
+    EXPECT_EQ(covers, QStringList{"LavoroCmet.cop"});
 }
 
 TEST_F(PrintSettingsTest, NotesAreClearedSavedAndCopiedFromTextFiles)
