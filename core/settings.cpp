@@ -18,6 +18,7 @@ constinit SystemSettingsData SystemSettingsState;
 SystemSettingsTexts SystemSettingsText;
 StartPriceValues StartPriceState;
 constinit SessionSettingsData SessionSettingsState;
+constinit EconomyListSettings EconomyValuesInUse;
 
 int& TextReportFontSize = TextReportSettings.FontSize;
 int& TextReportPortraitWidth = TextReportSettings.PortraitWidth;
@@ -191,6 +192,8 @@ SettingsLayout SessionLayout()
     TEconomyPrintSettings& fl = FortnightListPrintSettings;
     TTextReportSettings& tr = TextReportSettings;
     TGridExportSettings& ge = GridExportSettings;
+    // The program's own economy values, never those of the list read last.
+    EconomyListSettings& ec = SessionSettingsState.Economy;
     SettingsLayout l = {
         Text(CurrentBillPath),      Text(CurrentBookPath),  Text(PriceListBaseName[1]), Bool(AutoShortDescription),
         Bool(KeepLastInsertedData), Bool(AutoArticleCodes), Int(ShortDescHeadChars),    Text(CurrentRebarBookPath),
@@ -198,10 +201,10 @@ SettingsLayout SessionLayout()
         Bool(ShowFullDescription),  Int(MainTabTag)};
     for (int i = 0; i < 10; ++i)
         l.insert(l.end(), {Text(RecentBills[i]), Text(RecentMeasurementBooks[i]), Text(RecentPriceLists[i])});
-    l.insert(l.end(), {Bool(PickerSinglePick), Real(OrdinaryHoursFrom), Real(OrdinaryHoursTo)});
+    l.insert(l.end(), {Bool(PickerSinglePick), Real(ec.OrdinaryHoursFrom), Real(ec.OrdinaryHoursTo)});
     for (int r = 1; r <= 6; ++r)
-        l.insert(l.end(),
-                 {Text(DefaultLabourCodes[r][0]), Text(DefaultLabourCodes[r][1]), Text(DefaultLabourCodes[r][2])});
+        l.insert(l.end(), {Text(ec.DefaultLabourCodes[r][0]), Text(ec.DefaultLabourCodes[r][1]),
+                           Text(ec.DefaultLabourCodes[r][2])});
     l.insert(l.end(), {Real(MaxHoursPerDay), Bool(AutoRecalcHours), Int(WorkOrderPanelHeight)});
     for (int f = 1; f <= 8; ++f)
         l.insert(l.end(), {Text(DefaultEconomyFieldNames[f]), Text(DefaultEconomyFieldValues[f])});
@@ -209,8 +212,8 @@ SettingsLayout SessionLayout()
     AddPrintSettings(l, fl);
     l.insert(l.end(), {Int(wo.Orientation),
                        Int(fl.Orientation),
-                       Real(LunchBreakFrom),
-                       Real(LunchBreakTo),
+                       Real(ec.LunchBreakFrom),
+                       Real(ec.LunchBreakTo),
                        Int(wo.PrinterFontSize),
                        Int(fl.PrinterFontSize),
                        Bool(CostCodesByDescription),
@@ -258,7 +261,7 @@ SettingsLayout SessionLayout()
                        Real(TotalUsageTime),
                        Int(ColourSchemeIndex),
                        Int(CalculatorDecimals),
-                       Bool(NetOrdinaryHours),
+                       Bool(ec.NetOrdinaryHours),
                        Inverted(PrintAllItems),
                        Inverted(HighlightCostRows),
                        Inverted(ge.FixedWidth),
@@ -283,7 +286,7 @@ SettingsLayout SessionLayout()
                        Inverted(AutoColumnWidths[1]),
                        Inverted(AutoColumnWidths[2]),
                        Inverted(AutoColumnWidths[3]),
-                       Bool(ShowStaffNames)});
+                       Bool(ec.ShowStaffNames)});
     for (QString& model : DefaultCoverModels)
         l.push_back(Text(model));
     l.insert(l.end(), {Bool(UseWindowsFileDialogs), Int(ConfigPickerFontSize), Bool(BillPreviewCover),
@@ -489,6 +492,7 @@ void SetSessionDefaults()
     RecentBills = {};
     RecentMeasurementBooks = {};
     RecentPriceLists = {};
+    EconomyValuesInUse = SessionSettingsState.Economy;
 }
 
 void LoadSessionSettings()
@@ -496,6 +500,7 @@ void LoadSessionSettings()
     SetSessionDefaults();
     ReadSettingsFile(QLatin1String(SessionSettingsFile), SessionLayout());
     AdvancedSearchOnly = false;
+    EconomyValuesInUse = SessionSettingsState.Economy;
 }
 
 bool SaveSessionSettings()

@@ -199,6 +199,19 @@ enum GridReportMask {
     GridReportMaskCount
 };
 
+// The values of works in economy that a fortnightly list also stores beside its days.
+struct EconomyListSettings
+{
+    double OrdinaryHoursFrom = 7;
+    double OrdinaryHoursTo = 22;
+    // DefaultLabourCodes[row 1..6][kind]: kind 0 ordinary, 1 overtime, 2 holiday work.
+    std::array<std::array<QString, 3>, 7> DefaultLabourCodes;
+    double LunchBreakFrom = 12;
+    double LunchBreakTo = 13;
+    bool NetOrdinaryHours = true;
+    bool ShowStaffNames = false;
+};
+
 // The values of the session file, constant-initialised like the system numbers.
 struct SessionSettingsData
 {
@@ -215,21 +228,15 @@ struct SessionSettingsData
     int MainTabTag = 2;
     bool PickerSinglePick = true;
 
-    // Works in economy.
-    double OrdinaryHoursFrom = 7;
-    double OrdinaryHoursTo = 22;
-    // DefaultLabourCodes[row 1..6][kind]: kind 0 ordinary, 1 overtime, 2 holiday work.
-    std::array<std::array<QString, 3>, 7> DefaultLabourCodes;
+    // Works in economy. Economy holds the program's own settings, which a new list of a job
+    // without lists starts from; a list read leaves them alone (see EconomyValuesInUse).
+    EconomyListSettings Economy;
     double MaxHoursPerDay = 8;
     bool AutoRecalcHours = true;
     int WorkOrderPanelHeight = 169;
     // EconomyDataFields[f], f = 1..8: the label and the value of each works-in-economy data field.
     std::array<QString, 9> DefaultEconomyFieldNames;
     std::array<QString, 9> DefaultEconomyFieldValues;
-    double LunchBreakFrom = 12;
-    double LunchBreakTo = 13;
-    bool NetOrdinaryHours = true;
-    bool ShowStaffNames = false;
     TEconomyPrintSettings WorkOrderPrintSettings;
     TEconomyPrintSettings FortnightListPrintSettings = {6, 6, 10, 10, 1, 32768, 0, 1.2, 2, 10, 1, 10};
 
@@ -281,6 +288,9 @@ struct SessionSettingsData
     bool AccountingPreviewCover = true;
 };
 extern SessionSettingsData SessionSettingsState;
+// What the work orders and the list shown compute with and a list's save writes: the settings at
+// the start, then the values of the list read or started last. The names below are these.
+extern EconomyListSettings EconomyValuesInUse;
 constinit inline std::array<int, 4>& LastBackupDay = SessionSettingsState.LastBackupDay;
 constinit inline bool& AutoShortDescription = SessionSettingsState.AutoShortDescription;
 constinit inline bool& KeepLastInsertedData = SessionSettingsState.KeepLastInsertedData;
@@ -293,18 +303,18 @@ constinit inline bool& PickerFullDescription = SessionSettingsState.PickerFullDe
 constinit inline bool& ShowFullDescription = SessionSettingsState.ShowFullDescription;
 constinit inline int& MainTabTag = SessionSettingsState.MainTabTag;
 constinit inline bool& PickerSinglePick = SessionSettingsState.PickerSinglePick;
-constinit inline double& OrdinaryHoursFrom = SessionSettingsState.OrdinaryHoursFrom;
-constinit inline double& OrdinaryHoursTo = SessionSettingsState.OrdinaryHoursTo;
-constinit inline std::array<std::array<QString, 3>, 7>& DefaultLabourCodes = SessionSettingsState.DefaultLabourCodes;
+constinit inline double& OrdinaryHoursFrom = EconomyValuesInUse.OrdinaryHoursFrom;
+constinit inline double& OrdinaryHoursTo = EconomyValuesInUse.OrdinaryHoursTo;
+constinit inline std::array<std::array<QString, 3>, 7>& DefaultLabourCodes = EconomyValuesInUse.DefaultLabourCodes;
 constinit inline double& MaxHoursPerDay = SessionSettingsState.MaxHoursPerDay;
 constinit inline bool& AutoRecalcHours = SessionSettingsState.AutoRecalcHours;
 constinit inline int& WorkOrderPanelHeight = SessionSettingsState.WorkOrderPanelHeight;
 constinit inline std::array<QString, 9>& DefaultEconomyFieldNames = SessionSettingsState.DefaultEconomyFieldNames;
 constinit inline std::array<QString, 9>& DefaultEconomyFieldValues = SessionSettingsState.DefaultEconomyFieldValues;
-constinit inline double& LunchBreakFrom = SessionSettingsState.LunchBreakFrom;
-constinit inline double& LunchBreakTo = SessionSettingsState.LunchBreakTo;
-constinit inline bool& NetOrdinaryHours = SessionSettingsState.NetOrdinaryHours;
-constinit inline bool& ShowStaffNames = SessionSettingsState.ShowStaffNames;
+constinit inline double& LunchBreakFrom = EconomyValuesInUse.LunchBreakFrom;
+constinit inline double& LunchBreakTo = EconomyValuesInUse.LunchBreakTo;
+constinit inline bool& NetOrdinaryHours = EconomyValuesInUse.NetOrdinaryHours;
+constinit inline bool& ShowStaffNames = EconomyValuesInUse.ShowStaffNames;
 constinit inline TEconomyPrintSettings& WorkOrderPrintSettings = SessionSettingsState.WorkOrderPrintSettings;
 constinit inline TEconomyPrintSettings& FortnightListPrintSettings = SessionSettingsState.FortnightListPrintSettings;
 constinit inline bool& CostCodesByDescription = SessionSettingsState.CostCodesByDescription;
@@ -402,6 +412,7 @@ void ValidateFormatCodes();
 // lengths and weights, percentages, hours. The bill's and the book's are the current documents'.
 inline constexpr int SystemRoundingCodeCount = 13;
 int& SystemRoundingCode(int index);
+// Both put the economy values in use back to the settings.
 void SetSessionDefaults();
 void LoadSessionSettings();
 bool SaveSessionSettings();

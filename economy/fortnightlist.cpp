@@ -99,34 +99,45 @@ FortnightListValues CurrentFortnightListValues()
 {
     FortnightListValues v;
     v.PriceColumn = PriceColumnIndex;
-    v.HoursFrom = OrdinaryHoursFrom;
-    v.HoursTo = OrdinaryHoursTo;
-    v.LabourCodes = DefaultLabourCodes;
+    v.Settings = EconomyValuesInUse;
     for (int k = 1; k <= 6; ++k) {
         v.FieldNames[size_t(k)] = EconomyFieldNames[size_t(k)];
         v.FieldValues[size_t(k)] = EconomyFieldValues[size_t(k)];
     }
-    v.LunchFrom = LunchBreakFrom;
-    v.LunchTo = LunchBreakTo;
-    v.NetOrdinary = NetOrdinaryHours;
-    v.StaffNames = ShowStaffNamesInOvertime;
     return v;
 }
 
 void UseFortnightListValues(const FortnightListValues& v)
 {
     PriceColumnIndex = v.PriceColumn;
-    OrdinaryHoursFrom = v.HoursFrom;
-    OrdinaryHoursTo = v.HoursTo;
-    DefaultLabourCodes = v.LabourCodes;
+    EconomyValuesInUse = v.Settings;
     for (int k = 1; k <= 6; ++k) {
         EconomyFieldNames[size_t(k)] = v.FieldNames[size_t(k)];
         EconomyFieldValues[size_t(k)] = v.FieldValues[size_t(k)];
     }
-    LunchBreakFrom = v.LunchFrom;
-    LunchBreakTo = v.LunchTo;
-    NetOrdinaryHours = v.NetOrdinary;
-    ShowStaffNamesInOvertime = v.StaffNames;
+}
+
+FortnightListValues FortnightListSettings(int bookPriceColumn)
+{
+    FortnightListValues v;
+    v.PriceColumn = qBound(0, bookPriceColumn, 2);
+    v.Settings = SessionSettingsState.Economy;
+    return v;
+}
+
+void KeepChangedListSettings(const EconomyListSettings& loaded)
+{
+    EconomyListSettings& settings = SessionSettingsState.Economy;
+    const auto keep = [&](auto member) {
+        if (EconomyValuesInUse.*member != loaded.*member)
+            settings.*member = EconomyValuesInUse.*member;
+    };
+    keep(&EconomyListSettings::OrdinaryHoursFrom);
+    keep(&EconomyListSettings::OrdinaryHoursTo);
+    keep(&EconomyListSettings::LunchBreakFrom);
+    keep(&EconomyListSettings::LunchBreakTo);
+    keep(&EconomyListSettings::NetOrdinaryHours);
+    keep(&EconomyListSettings::ShowStaffNames);
 }
 
 QStringList FortnightListLines(const FortnightList& list, const Fortnight& f)
@@ -229,19 +240,20 @@ bool ReadListValues(ListReader& reader, FortnightListValues& values)
     };
     if (!reader.AtEnd())
         values.PriceColumn = qBound(0, ParseInteger(reader.Next(), failed), 2);
-    real(values.HoursFrom);
-    real(values.HoursTo);
+    EconomyListSettings& settings = values.Settings;
+    real(settings.OrdinaryHoursFrom);
+    real(settings.OrdinaryHoursTo);
     for (int r = 1; r <= 6; ++r)
         for (int k = 0; k < 3; ++k)
-            text(values.LabourCodes[size_t(r)][size_t(k)]);
+            text(settings.DefaultLabourCodes[size_t(r)][size_t(k)]);
     for (int k = 1; k <= 6; ++k) {
         text(values.FieldNames[size_t(k)]);
         text(values.FieldValues[size_t(k)]);
     }
-    real(values.LunchFrom);
-    real(values.LunchTo);
-    flag(values.NetOrdinary);
-    flag(values.StaffNames);
+    real(settings.LunchBreakFrom);
+    real(settings.LunchBreakTo);
+    flag(settings.NetOrdinaryHours);
+    flag(settings.ShowStaffNames);
     reader.SkipToMarker();
     return failed;
 }
@@ -267,9 +279,10 @@ bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool
 namespace {
 
 // A fortnight of the book without a list file starts from the values of the book's own lists:
-// those kept last in this run, else its latest list's. A book without lists has its named fields
-// blank, so that they take the defaults and the firm of its works data.
-void StartNewFortnightList(const QString& bookPath)
+// those kept last in this run, else its latest list's. A book without lists starts from the
+// settings, its named fields blank so that they take the defaults and the firm of its works data.
+// A value a list file does not reach is the settings' too, never another job's.
+void StartNewFortnightList(const QString& bookPath, const FortnightListValues& settings)
 {
     if (KeptFortnightValuesBook == bookPath)
         return;
@@ -288,22 +301,20 @@ void StartNewFortnightList(const QString& bookPath)
             reader.Section();
         reader.SkipToMarker();
         reader.Section();
-        FortnightListValues values = CurrentFortnightListValues();
-        values.FieldValues = {}; // a field the file does not reach is no other book's
+        FortnightListValues values = settings;
         ReadListValues(reader, values);
         values.FieldNames = {}; // a new list's names are the defaults
         UseFortnightListValues(values);
         KeptFortnightValuesBook = bookPath;
         return;
     }
-    for (int k = 1; k <= 6; ++k)
-        EconomyFieldValues[size_t(k)].clear();
+    UseFortnightListValues(settings);
     KeptFortnightValuesBook.clear();
 }
 
 } // namespace
 
-bool ReadFortnightList(const QString& bookPath, bool withBodies)
+bool ReadFortnightList(const QString& bookPath, bool withBodies, int bookPriceColumn)
 {
     EconomyListSummary = {};
     // Every list shown, saved or summed up is first read here: the summary is this book's from now.
@@ -322,15 +333,15 @@ bool ReadFortnightList(const QString& bookPath, bool withBodies)
             ParseFortnightListLines(lines, FortnightDayOrders, false);
         return opened;
     }
+    const FortnightListValues settings = FortnightListSettings(bookPriceColumn);
     bool failed = false;
     if (opened) {
-        // A field the file does not reach is blank and takes its default, never another list's value.
-        for (int k = 1; k <= 6; ++k)
-            EconomyFieldValues[k].clear();
+        // What the file does not reach is the settings', and a blank named field takes its default.
+        UseFortnightListValues(settings);
         failed = ParseFortnightListLines(lines, FortnightDayOrders, true);
         KeptFortnightValuesBook = bookPath;
     } else {
-        StartNewFortnightList(bookPath);
+        StartNewFortnightList(bookPath, settings);
     }
     ShowNumericDataError(failed, QString());
     ApplyEconomyFieldDefaults(false, bookPath);

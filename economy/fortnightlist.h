@@ -1,4 +1,5 @@
 #pragma once
+#include "core/settings.h"
 #include "economy/economyservices.h"
 #include "platform/griddata.h"
 
@@ -47,23 +48,25 @@ QString FortnightListFileName(const QString& bookPath, const Fortnight& f);
 std::array<QString, 3> FortnightSummary(const QString& total, const Fortnight& f);
 void UpdateEconomyListSummary();
 
-// What a list file carries besides its days and notes: settings the work orders of the session
-// compute with, and the named fields 1..6 of its "Dati" tab.
+// What a list file carries besides its days and notes: the values its work orders compute with,
+// and the named fields 1..6 of its "Dati" tab.
 struct FortnightListValues
 {
     int PriceColumn = 0;
-    double HoursFrom = 0;
-    double HoursTo = 0;
-    std::array<std::array<QString, 3>, 7> LabourCodes; // [row 1..6][kind]
-    std::array<QString, 7> FieldNames;                 // 1..6
+    EconomyListSettings Settings;
+    std::array<QString, 7> FieldNames; // 1..6
     std::array<QString, 7> FieldValues;
-    double LunchFrom = 0;
-    double LunchTo = 0;
-    bool NetOrdinary = true;
-    bool StaffNames = false;
 };
 FortnightListValues CurrentFortnightListValues();
 void UseFortnightListValues(const FortnightListValues& values);
+// A list kept (saved): the values its work orders compute with and its two options, those the user
+// changed since `loaded`, become the program's settings too, which a job's first list starts from.
+// The default labour articles become the program's only by their own command
+// (StoreDefaultLabourCodes): those a work order's OK takes for a list without them stay the list's.
+void KeepChangedListSettings(const EconomyListSettings& loaded);
+// What a list takes where neither its file nor its job's lists give a value: the program's own
+// settings, the price column of its book's document, blank named fields (they take the defaults).
+FortnightListValues FortnightListSettings(int bookPriceColumn);
 
 // The book whose lists' values the session holds as one of its lists kept them last (read from
 // its file or saved); empty when they are no book's (the start, or a new list on the defaults).
@@ -79,8 +82,9 @@ bool ParseFortnightListLines(const QStringList& lines, FortnightList& list, bool
 
 // The list of CurrentFortnight of the book at bookPath (no extension); a blank path reads nothing.
 // With bodies, a fortnight without a file starts from the book's own values: those its lists kept
-// last in this run, else those of its latest list, else the defaults.
-bool ReadFortnightList(const QString& bookPath, bool withBodies);
+// last in this run, else those of its latest list, else the settings (FortnightListSettings, with
+// the price column of the book's document; 0, the program's start, for a caller without one).
+bool ReadFortnightList(const QString& bookPath, bool withBodies, int bookPriceColumn = 0);
 // Writes atomically after moving the previous file to its backup name. False (the user told)
 // when it could not be written.
 bool WriteFortnightList(const QString& bookPath);

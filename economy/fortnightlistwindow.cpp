@@ -341,15 +341,10 @@ void TFormListQu::LoadFortnightListWindow(LineDocument& book)
     loading_ = true;
     FortnightDayOrders.Notes.clear();
     PrintSettingsBox->ShowSettings(FortnightListPrintSettings, 10);
-    ShowStaffNamesInOvertime = CheckNomi->isChecked();
     ShowFortnightHeadings();
     FortnightDayOrders.DayOrders = {};
-    ReadFortnightList(book.path, true);
-    // The box shows the setting the table is built with: the list's own once it is read.
-    {
-        const QSignalBlocker block(CheckNetto);
-        CheckNetto->setChecked(NetOrdinaryHours);
-    }
+    ReadFortnightList(book.path, true, book.priceColumn);
+    ShowOptions();
     LoadStaffList(book.path);
     MemoAppunti->setPlainText(FortnightDayOrders.Notes.join('\n'));
     ShowDataTab();
@@ -358,8 +353,17 @@ void TFormListQu::LoadFortnightListWindow(LineDocument& book)
     ShowCellInfo();
     FortnightDayOrders.Changed = false;
     loading_ = false;
-    loaded_ = {CurrentFortnightListValues(), CurrentWorkOrderParameters(), CheckNomi->isChecked(),
-               MemoAppunti->toPlainText()};
+    loaded_ = {CurrentFortnightListValues(), CurrentWorkOrderParameters(), MemoAppunti->toPlainText()};
+}
+
+// Both boxes show the options the table is built with and the list is saved with: the list's own
+// once it is read, so that a list never shows what another job's list showed.
+void TFormListQu::ShowOptions()
+{
+    const QSignalBlocker blockNames(CheckNomi);
+    const QSignalBlocker blockNet(CheckNetto);
+    CheckNomi->setChecked(ShowStaffNamesInOvertime);
+    CheckNetto->setChecked(NetOrdinaryHours);
 }
 
 void TFormListQu::BuildFortnightListGrid()
@@ -474,21 +478,21 @@ bool TFormListQu::StoreListWindowSettings()
 void TFormListQu::ForgetListChanges()
 {
     FortnightListValues values = loaded_.values;
-    values.LabourCodes = DefaultLabourCodes; // stored by their own command, "Imposta gli articoli di default"
+    // Stored by their own command, "Imposta gli articoli di default".
+    values.Settings.DefaultLabourCodes = DefaultLabourCodes;
     UseFortnightListValues(values);
     UseWorkOrderParameters(loaded_.parameters);
     loading_ = true;
-    {
-        const QSignalBlocker blockNames(CheckNomi);
-        const QSignalBlocker blockNet(CheckNetto);
-        CheckNomi->setChecked(loaded_.names);
-        CheckNetto->setChecked(NetOrdinaryHours);
-    }
+    ShowOptions();
     ShowDataTab();
     MemoAppunti->setPlainText(loaded_.notes);
     loading_ = false;
-    ShowStaffNamesInOvertime = CheckNomi->isChecked();
     TakeNotes();
+}
+
+void TFormListQu::KeepChangedSettings()
+{
+    KeepChangedListSettings(loaded_.values.Settings);
 }
 
 void TFormListQu::TakeNotes()
@@ -565,10 +569,13 @@ void FreeFortnightDayOrders()
 void CloseFortnightList(bool kept)
 {
     FreeFortnightDayOrders();
-    if (kept)
-        FortnightListForm()->StoreListWindowSettings();
-    else
-        FortnightListForm()->ForgetListChanges();
+    TFormListQu* w = FortnightListForm();
+    if (kept) {
+        w->StoreListWindowSettings();
+        w->KeepChangedSettings();
+    } else {
+        w->ForgetListChanges();
+    }
 }
 
 void ShowFortnightList(LineDocument& book)

@@ -44,6 +44,9 @@ public:
     // The window and the session back to what the load showed: the list left without saving
     // keeps nothing the user changed (the print settings a print stored stay).
     void ForgetListChanges();
+    // The list kept: what the user changed in its settings becomes the program's too
+    // (KeepChangedListSettings).
+    void KeepChangedSettings();
     void StoreDataTab();
     void TakeNotes(); // "Appunti (interni)" into the list
     QString FieldName(int field) const;
@@ -86,12 +89,12 @@ protected:
 private:
     QString BookPath() const;
     void ShowTable();
+    void ShowOptions();
     // What the load left in the window and the session, for a close without saving.
     struct Loaded
     {
         FortnightListValues values;
         WorkOrderParameters parameters;
-        bool names = false;
         QString notes;
     };
     Loaded loaded_;
@@ -102,6 +105,7 @@ private:
 
 TFormListQu* FortnightListForm();
 void FreeFortnightListForm();
-// Frees the day lists; the window's settings are stored when the list was kept (saved), else the
-// window and the session go back to what the load showed.
+// Frees the day lists; the window's settings are stored when the list was kept (saved), and what
+// the user changed of them becomes the program's; else the window and the session go back to what
+// the load showed.
 void CloseFortnightList(bool kept);

@@ -605,6 +605,8 @@ void LoadDefaultLabourArticles(LineDocument& book, WorkOrder& order, int kind, b
 
 void StoreDefaultLabourCodes(const WorkOrder& order, int kind)
 {
-    for (int r = 1; r <= LabourRowsMinimum; ++r)
+    for (int r = 1; r <= LabourRowsMinimum; ++r) {
         DefaultLabourCodes[r][kind] = order.Labour[kind].Cells(8, r);
+        SessionSettingsState.Economy.DefaultLabourCodes[r][kind] = DefaultLabourCodes[r][kind];
+    }
 }

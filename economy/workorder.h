@@ -107,6 +107,7 @@ void FillLabourRowFromArticle(LineDocument& book, WorkOrder& order, int kind, in
 // The six default labour articles of a kind; unless forced nothing happens when the kind's
 // table already holds an article number.
 void LoadDefaultLabourArticles(LineDocument& book, WorkOrder& order, int kind, bool force);
+// The kind's article numbers of rows 1..6 become its defaults: the list's and the program's.
 void StoreDefaultLabourCodes(const WorkOrder& order, int kind);
 bool LabourTableHasNumber(const WorkOrder& order, int kind);
 

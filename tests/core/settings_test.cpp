@@ -13,6 +13,7 @@
 #include "support/savecuts.h"
 
 #include <QFileInfo>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -119,6 +120,63 @@ TEST_F(SettingsTest, DefaultSystemFileIsWrittenLineByLineAsTheTableSays)
     ExpectLinesEqual(FileLines("vemopsys.dat"), expected);
     // CR LF after every line, the last one included.
     EXPECT_TRUE(ReadWholeFile(programFolder.FilePath("vemopsys.dat")).endsWith("\r\n30\r\n"));
+}
+
+// The hours, lunch break, options and default labour articles of works in economy: the file keeps
+// the program's own, whatever values a list has put in use since, and a load or a reset puts the
+// values in use back to the settings.
+TEST_F(SettingsTest, TheSessionFileKeepsTheEconomySettingsNotTheValuesInUse)
+{
+    struct Value
+    {
+        int line; // 1-based
+        QString setting;
+        QString inUse;
+        std::function<void(EconomyListSettings&, const QString&)> set;
+        std::function<QString()> readInUse;
+    };
+    const auto real = [](double EconomyListSettings::*member) {
+        return [member](EconomyListSettings& s, const QString& text) { s.*member = text.toDouble(); };
+    };
+    const auto flag = [](bool EconomyListSettings::*member) {
+        return [member](EconomyListSettings& s, const QString& text) { s.*member = text == "1"; };
+    };
+    const auto shownReal = [](const double& value) { return [&value] { return FormatNumber(17, false, value); }; };
+    const auto shownFlag = [](const bool& value) { return [&value] { return QString(value ? "1" : "0"); }; };
+    const Value values[] = {
+        {46, "8", "6", real(&EconomyListSettings::OrdinaryHoursFrom), shownReal(OrdinaryHoursFrom)},
+        {47, "17", "20", real(&EconomyListSettings::OrdinaryHoursTo), shownReal(OrdinaryHoursTo)},
+        {50, "23", "13",
+         [](EconomyListSettings& s, const QString& text) { s.DefaultLabourCodes[1][2] = text; },
+         [] { return DefaultLabourCodes[1][2]; }},
+        {107, "12", "13", real(&EconomyListSettings::LunchBreakFrom), shownReal(LunchBreakFrom)},
+        {108, "14", "15", real(&EconomyListSettings::LunchBreakTo), shownReal(LunchBreakTo)},
+        {160, "0", "1", flag(&EconomyListSettings::NetOrdinaryHours), shownFlag(NetOrdinaryHours)},
+        {185, "1", "0", flag(&EconomyListSettings::ShowStaffNames), shownFlag(ShowStaffNamesInOvertime)},
+    };
+    for (const Value& v : values) {
+        v.set(SessionSettingsState.Economy, v.setting);
+        v.set(EconomyValuesInUse, v.inUse);
+    }
+    ASSERT_TRUE(SaveSessionSettings());
+    const QStringList written = FileLines("UltimaSL.DAT");
+    for (const Value& v : values)
+        EXPECT_EQ(written.value(v.line - 1), v.setting) << "line " << v.line;
+
+    for (const Value& v : values)
+        v.set(EconomyValuesInUse, v.inUse);
+    LoadSessionSettings();
+    for (const Value& v : values)
+        EXPECT_EQ(v.readInUse(), v.setting) << "line " << v.line;
+
+    for (const Value& v : values)
+        v.set(EconomyValuesInUse, v.inUse);
+    SetSessionDefaults();
+    EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 7);
+    EXPECT_DOUBLE_EQ(SessionSettingsState.Economy.OrdinaryHoursFrom, 7);
+    EXPECT_TRUE(DefaultLabourCodes[1][2].isEmpty());
+    EXPECT_TRUE(NetOrdinaryHours);
+    EXPECT_FALSE(ShowStaffNamesInOvertime);
 }
 
 TEST_F(SettingsTest, DefaultSessionFileIsWrittenLineByLineAsTheTableSays)
@@ -293,7 +351,7 @@ TEST_F(SettingsTest, SessionValuesSurviveASaveAndALoad)
     RecentBills[0] = QStringLiteral("/lavori/Casa Rossi");
     RecentMeasurementBooks[9] = QStringLiteral("/lavori/Scuola");
     RecentPriceLists[3] = QStringLiteral("/prezzi/Regione 2024");
-    DefaultLabourCodes[6][2] = QStringLiteral("123");
+    SessionSettingsState.Economy.DefaultLabourCodes[6][2] = QStringLiteral("123");
     DefaultEconomyFieldNames[8] = QStringLiteral("Comune");
     DefaultEconomyFieldValues[8] = QString::fromUtf8("Città");
     FortnightListPrintSettings.Interline = 1.5;

@@ -143,24 +143,34 @@ TEST_F(FortnightListTest, FileLineByLineAndBack)
     EXPECT_TRUE(DialogHook::MessageTexts().isEmpty());
 }
 
-TEST_F(FortnightListTest, VersionLineAloneKeepsTheCurrentSettings)
+// What the file does not reach is the program's settings and the book's price column, never the
+// values another job's list left in use.
+TEST_F(FortnightListTest, VersionLineAloneTakesTheSettings)
 {
     programFolder.WriteFile("Ponte1012014.L6e", "VersListQu_6.07_2003\r\n");
     CurrentFortnight = {1, 2014, true};
     FortnightDayOrders.DayOrders[3] = {"old"};
-    OrdinaryHoursFrom = 6;
-    LunchBreakTo = 14;
-    DefaultLabourCodes[2][0] = "7";
+    SessionSettingsState.Economy.OrdinaryHoursFrom = 6;
+    SessionSettingsState.Economy.LunchBreakTo = 14;
+    SessionSettingsState.Economy.DefaultLabourCodes[2][0] = "7";
+    SessionSettingsState.Economy.NetOrdinaryHours = false;
+    OrdinaryHoursFrom = 9;
+    LunchBreakTo = 15;
+    DefaultLabourCodes[2][0] = "99";
+    NetOrdinaryHours = true;
+    PriceColumnIndex = 2;
     // The named fields another list left in memory are not this list's: they take the defaults.
     EconomyFieldValues[1] = "Comune di Altro";
     EconomyFieldValues[3] = "Altro SpA";
     StudioHeaderLines[0] = "Studio Bianchi";
-    ASSERT_TRUE(ReadFortnightList(bookPath, true));
+    ASSERT_TRUE(ReadFortnightList(bookPath, true, 1));
     EXPECT_TRUE(FortnightDayOrders.DayOrders[3].isEmpty());
     EXPECT_EQ(EconomyListSummary, (std::array<QString, 3>{}));
     EXPECT_DOUBLE_EQ(OrdinaryHoursFrom, 6);
     EXPECT_DOUBLE_EQ(LunchBreakTo, 14);
     EXPECT_EQ(DefaultLabourCodes[2][0], "7");
+    EXPECT_FALSE(NetOrdinaryHours);
+    EXPECT_EQ(PriceColumnIndex, 1);
     EXPECT_EQ(EconomyFieldNames[1], "Ente");
     EXPECT_EQ(EconomyFieldNames[4], "Lavoro in Economia - Lista N.");
     EXPECT_EQ(EconomyFieldValues[1], "Studio Bianchi");

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/numberformat.h"
 #include "core/settings.h"
+#include "core/startup.h"
 #include "core/textwindows.h"
 #include "core/useraccess.h"
 #include "documents/currentdocuments.h"
@@ -827,6 +828,10 @@ class FortnightListOfAJobTest : public StartedProgramTest
 {
 protected:
     const QStringList ponte{"Comune di Ponte", "Ufficio tecnico", "Ponte SpA", "7"};
+    // What Ponte's list holds besides its fields (price column, values) and what the settings file
+    // holds, when a test sets them before its SetUp: otherwise the defaults, and no settings file.
+    std::optional<std::pair<int, EconomyListSettings>> ponteValues_;
+    std::optional<EconomyListSettings> settingsFile_;
 
     void SetUp() override
     {
@@ -846,8 +851,17 @@ protected:
         CurrentFortnight = {3, 2013, true};
         FortnightDayOrders = FortnightList();
         FortnightDayOrders.DayOrders[3] = Day({{"Mario Rossi", "10"}});
+        if (ponteValues_) {
+            PriceColumnIndex = ponteValues_->first;
+            EconomyValuesInUse = ponteValues_->second;
+        }
         ASSERT_TRUE(WriteFortnightList(folder_.FilePath("Ponte")));
         ResetProgramState(); // the program holds no list's values when it starts
+        if (settingsFile_) {
+            SessionSettingsState.Economy = *settingsFile_;
+            ASSERT_TRUE(SaveSessionSettings());
+            SetSessionDefaults();
+        }
         DialogHook::SetScripted(true);
         form_ = Start();
         ASSERT_NE(form_, nullptr);
@@ -1020,5 +1034,226 @@ TEST_F(FortnightListOfAJobTest, WhatAListLeftWithoutSavingHeldNeverComesBack)
         EXPECT_FALSE(QFile::exists(folder_.FilePath("Ponte1042013.L6e")));
     }
 }
+
+// The economy values of a list file after its days, notes and fields: the price column, the hours
+// window, the default articles of labour row 1 (ordinary, overtime, holiday), the lunch break and
+// the two options.
+QStringList ListSettingsSaved(const QString& path)
+{
+    QStringList lines;
+    EXPECT_TRUE(ReadTextFileLines(path, lines)) << path.toStdString();
+    qsizetype at = 0;
+    for (int markers = 0; at < lines.size() && markers < 19; ++at)
+        if (lines[at] == QLatin1String(FortnightListMarker))
+            ++markers;
+    const QStringList v = lines.mid(at);
+    return {v.value(0), v.value(1), v.value(2), v.value(3), v.value(4), v.value(5), v.value(33), v.value(34),
+            v.value(35), v.value(36)};
+}
+
+// The same values in the settings file (which has no price column), in the same order.
+QStringList SessionSettingsSaved(const QString& path)
+{
+    QStringList lines;
+    EXPECT_TRUE(ReadTextFileLines(path, lines)) << path.toStdString();
+    QStringList values;
+    for (const int line : {46, 47, 48, 49, 50, 107, 108, 160, 185})
+        values << lines.value(line - 1);
+    return values;
+}
+
+// The settings of EconomySettingsOfAJobTest as a file writes them: the hours window, the articles of
+// labour row 1, the lunch break, the two options.
+const QStringList Settings{"8", "17", "21", "22", "23", "12", "13,5", "0", "1"};
+
+// The program's settings, as its settings file holds them, and a list of job Ponte whose values all
+// differ from them.
+class EconomySettingsOfAJobTest : public FortnightListOfAJobTest
+{
+protected:
+    EconomySettingsOfAJobTest()
+    {
+        EconomyListSettings settings;
+        settings.OrdinaryHoursFrom = 8;
+        settings.OrdinaryHoursTo = 17;
+        settings.DefaultLabourCodes[1] = {"21", "22", "23"};
+        settings.LunchBreakFrom = 12;
+        settings.LunchBreakTo = 13.5;
+        settings.NetOrdinaryHours = false;
+        settings.ShowStaffNames = true;
+        settingsFile_ = settings;
+        EconomyListSettings list;
+        list.OrdinaryHoursFrom = 6;
+        list.OrdinaryHoursTo = 20;
+        list.DefaultLabourCodes[1] = {"31", "32", "33"};
+        list.LunchBreakFrom = 13;
+        list.LunchBreakTo = 14;
+        list.NetOrdinaryHours = true;
+        list.ShowStaffNames = false;
+        ponteValues_ = std::pair{2, list};
+    }
+    const QStringList ponteSaved{"2", "6", "20", "31", "32", "33", "13", "14", "1", "0"};
+
+    // The program ended as a user ends it: the settings file it writes.
+    QStringList SettingsAtExit()
+    {
+        FinishProgram();
+        return SessionSettingsSaved(folder_.FilePath(SessionSettingsFile));
+    }
+};
+
+// A job's first list shows and saves the program's settings, and its book's price column, however
+// another job's list was read before it; the settings file written at exit holds the settings.
+TEST_F(EconomySettingsOfAJobTest, AJobsFirstListTakesTheSettingsNotTheListReadLast)
+{
+    ASSERT_EQ(ListSettingsSaved(folder_.FilePath("Ponte1032013.L6e")), ponteSaved);
+    SelectBook("Ponte");
+    OpenList({3, 2013, true}, [&](TFormListQu* w) {
+        EXPECT_TRUE(w->CheckNetto->isChecked());
+        EXPECT_FALSE(w->CheckNomi->isChecked());
+        Press(w->BtnAnnulla);
+    });
+
+    SelectBook("Strada");
+    OpenList({4, 2013, true}, [&](TFormListQu* w) {
+        EXPECT_FALSE(w->CheckNetto->isChecked());
+        EXPECT_TRUE(w->CheckNomi->isChecked());
+        DialogHook::QueueModalAction([](QDialog* dialog) {
+            auto* order = static_cast<TFormBuonoLav*>(dialog);
+            EXPECT_EQ(order->EditOrdDalle->text(), FormatHours(8));
+            EXPECT_EQ(order->EditOrdAlle->text(), FormatHours(17));
+            EXPECT_EQ(order->EditPausaDalle->text(), FormatHours(12));
+            EXPECT_EQ(order->EditPausaAlle->text(), FormatHours(13.5));
+            EXPECT_EQ(order->ComboPrezzo->currentIndex(), 0);
+            Press(order->findChild<QPushButton*>("BtnChiudi"));
+        });
+        PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+        Press(w->BtnOK);
+    });
+    EXPECT_EQ(ListSettingsSaved(folder_.FilePath("Strada1042013.L6e")), QStringList{"0"} + Settings);
+    EXPECT_TRUE(MessagesShown("error").isEmpty()) << MessagesShown("error").join('|').toStdString();
+    EXPECT_EQ(SettingsAtExit(), Settings);
+}
+
+// What the user sets through the commands that set the program's settings (a work order's
+// "Parametri" confirmed in a list kept, "Imposta gli articoli di default", the list's options in a
+// list kept) becomes the setting, which a job's first list then starts from; what was cancelled
+// does not, and a list read does not.
+struct ConfirmedSettingCase
+{
+    const char* what;
+    const char* book;
+    Fortnight fortnight;
+    std::function<void(TFormListQu*)> inList; // ends by closing the list
+    QStringList expected;                     // as SessionSettingsSaved gives them
+};
+
+class ConfirmedSettingTest : public EconomySettingsOfAJobTest,
+                             public testing::WithParamInterface<ConfirmedSettingCase>
+{
+};
+
+// The work order of day 4, the given hours typed on its "Parametri", left with `button`.
+void TypeWorkOrderHours(TFormListQu* w, const QString& from, const char* button)
+{
+    DialogHook::QueueModalAction([from, button](QDialog* dialog) {
+        auto* order = static_cast<TFormBuonoLav*>(dialog);
+        QTabBar* tabs = order->PageControl->tabBar();
+        PressAt(tabs, tabs->tabRect(3).center());
+        TypeOver(order->EditOrdDalle, from);
+        Press(order->findChild<QPushButton*>(button));
+    });
+    PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+}
+
+// "Imposta gli articoli di default" on the ordinary labour of day 4, the question answered, "Chiudi".
+void SetDefaultArticles(TFormListQu* w, int answer)
+{
+    DialogHook::QueueModalAction([answer](QDialog* dialog) {
+        DialogHook::QueueAnswer(answer); // "Confermi variazione articoli di default"
+        Press(dialog->findChild<QPushButton*>("BtnImpostaDefault"));
+        Press(dialog->findChild<QPushButton*>("BtnChiudi"));
+    });
+    PressAt(w->DayButtons[3], w->DayButtons[3]->rect().center());
+}
+
+// "Annulla", the question "Salvare le modifiche" answered.
+void LeaveList(TFormListQu* w, int answer)
+{
+    DialogHook::QueueAnswer(answer);
+    Press(w->BtnAnnulla);
+}
+
+QStringList SettingsWith(int index, const QString& value)
+{
+    QStringList values = Settings;
+    values[index] = value;
+    return values;
+}
+
+const ConfirmedSettingCase ConfirmedSettingCases[] = {
+    {"hours typed in a work order confirmed, the list kept", "Ponte", {3, 2013, true},
+     [](TFormListQu* w) {
+         TypeWorkOrderHours(w, "9", "BtnOK");
+         Press(w->BtnOK);
+     },
+     SettingsWith(0, "9")},
+    {"hours typed in a work order left with Chiudi, the list kept", "Ponte", {3, 2013, true},
+     [](TFormListQu* w) {
+         TypeWorkOrderHours(w, "9", "BtnChiudi");
+         Press(w->BtnOK);
+     },
+     Settings},
+    {"hours typed in a work order confirmed, the list left with No", "Ponte", {3, 2013, true},
+     [](TFormListQu* w) {
+         TypeWorkOrderHours(w, "9", "BtnOK");
+         LeaveList(w, AnswerNo);
+     },
+     Settings},
+    {"default articles set, the list left with No", "Ponte", {3, 2013, true},
+     [](TFormListQu* w) {
+         SetDefaultArticles(w, AnswerYes);
+         LeaveList(w, AnswerNo);
+     },
+     SettingsWith(2, "11")},
+    {"default articles not confirmed", "Ponte", {3, 2013, true},
+     [](TFormListQu* w) {
+         SetDefaultArticles(w, AnswerNo);
+         Press(w->BtnOK);
+     },
+     Settings},
+    {"Netto in a list kept", "Strada", {4, 2013, true},
+     [](TFormListQu* w) {
+         PressCheckBox(w->CheckNetto);
+         Press(w->BtnOK);
+     },
+     SettingsWith(7, "1")},
+    {"Nomi in a list left with No", "Strada", {4, 2013, true},
+     [](TFormListQu* w) {
+         PressCheckBox(w->CheckNomi);
+         LeaveList(w, AnswerNo);
+     },
+     Settings},
+};
+
+TEST_P(ConfirmedSettingTest, IsTheProgramsSettingOnlyOnceConfirmed)
+{
+    const ConfirmedSettingCase& c = GetParam();
+    SelectBook(c.book);
+    OpenList(c.fortnight, c.inList);
+    EXPECT_FALSE(DialogHook::TakeAnswer().has_value()); // every question came
+    if (QString::fromLatin1(c.book) == "Ponte") {
+        // Strada's first list starts from the settings as they now are.
+        SelectBook("Strada");
+        OpenList({4, 2013, true}, [](TFormListQu* w) { Press(w->BtnOK); });
+        EXPECT_EQ(ListSettingsSaved(folder_.FilePath("Strada1042013.L6e")), QStringList{"0"} + c.expected);
+    }
+    EXPECT_EQ(SettingsAtExit(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ConfirmedSettingTest, testing::ValuesIn(ConfirmedSettingCases),
+                         [](const testing::TestParamInfo<ConfirmedSettingCase>& info) {
+                             return "Case" + std::to_string(info.index);
+                         });
 
 } // namespace
