@@ -950,11 +950,10 @@ bool TFormCronoP::PhaseEdit(int row, int mode)
     phaseDialog_->Load(fields, doc_.Options, calendar);
     phaseDialog_->Calculate(false);
     if (DialogHook::ExecModal(phaseDialog_) != QDialog::Accepted) {
-        // The switches stay as the dialog left them: they are the schedule's, saved with it.
-        const PhaseOptions before = doc_.Options;
-        doc_.Options = phaseDialog_->Options();
-        if (doc_.Options.Automatic != before.Automatic || doc_.Options.WeatherDays != before.WeatherDays)
-            MarkModified();
+        // The switches are the schedule's, taken with a phase's "OK" like its figures: a dialog
+        // left otherwise shows the schedule's again and changes nothing.
+        phaseDialog_->CheckAutomatico->setChecked(doc_.Options.Automatic);
+        phaseDialog_->CheckMaltempo->setChecked(doc_.Options.WeatherDays);
         return false;
     }
     doc_.Options = phaseDialog_->Options();

@@ -314,16 +314,9 @@ TEST_F(ScheduleWindowTest, APhaseConfirmedUntouchedKeepsItsFiguresAsTheRowHoldsT
         p.SetCells(col, FirstPhaseRow, QString::fromLatin1(text));
     p.SetCells(PhaseColStart, FirstPhaseRow, Day(4, 3, 2024));
     p.SetCells(PhaseColEnd, FirstPhaseRow, Day(8, 3, 2024));
-    // The computation made manual first, so that the labour amount is the row's own (a switch the
-    // schedule keeps however the dialog is left).
-    DialogHook::QueueModalAction([](QDialog* d) {
-        auto* dialog = static_cast<TFormCronoPdati*>(d);
-        PressAt(dialog->CheckAutomatico, dialog->CheckAutomatico->rect().center());
-        ASSERT_FALSE(dialog->CheckAutomatico->isChecked());
-        PressAt(dialog->BtnAnnulla, dialog->BtnAnnulla->rect().center());
-    });
-    DoublePressFirstPhase(form);
-    ASSERT_FALSE(form.Document().Options.Automatic);
+    // A schedule whose computation is manual, so that the labour amount is the row's own.
+    form.Document().Options.Automatic = false;
+    form.PhaseDialog().CheckAutomatico->setChecked(false);
     DialogHook::QueueModalAction([](QDialog* d) {
         auto* dialog = static_cast<TFormCronoPdati*>(d);
         EXPECT_EQ(dialog->EditImporto->text(), FormatNumber(ScheduleCode, true, 1234.57));
@@ -1109,7 +1102,8 @@ TEST_F(ScheduleWindowTest, ALongDescriptionWrapsAndLeavesTheDatesAndFiguresWhole
 // A works start typed over the one saved and the window closed by its close box or with Esc in the
 // box: the caption is marked as the date is typed, closing asks, "Sì" saves the date shown and
 // "No" leaves the file as it was. The switches of the phase dialog changed and "Annulla" pressed
-// are the schedule's too: closing asks.
+// leave nothing: the schedule is not marked, closing asks nothing and the file keeps them as they
+// were, and the dialog opened again shows them so.
 TEST_F(ScheduleWindowTest, ATypedWorksStartIsAskedAboutHoweverTheWindowCloses)
 {
     struct Closing
@@ -1158,32 +1152,40 @@ TEST_F(ScheduleWindowTest, ATypedWorksStartIsAskedAboutHoweverTheWindowCloses)
         }
     }
 
-    // "gg maltempo" unticked in the phase dialog, then "Annulla".
+    // "gg maltempo" and "Calcolo dati automatico " unticked in the phase dialog, then "Annulla".
     QFile::remove(CurrentScheduleFile);
     DialogHook::Reset();
+    QByteArray saved;
     DialogHook::QueueModalAction([&](QDialog* d) {
         auto* form = static_cast<TFormCronoP*>(d);
         TypePhase(*form, FirstPhaseRow, "Scavi", "1000");
         form->findChild<QPushButton*>("BtnSalva")->click();
         ASSERT_FALSE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+        saved = ReadWholeFile(CurrentScheduleFile);
         form->GridFasi->SetCurrentCell(PhaseColDescription, FirstPhaseRow);
         DialogHook::QueueModalAction([](QDialog* p) {
             auto* dialog = static_cast<TFormCronoPdati*>(p);
             ASSERT_TRUE(dialog->CheckMaltempo->isChecked());
-            dialog->CheckMaltempo->click();
-            dialog->findChild<QPushButton*>("BtnAnnulla")->click();
+            ASSERT_TRUE(dialog->CheckAutomatico->isChecked());
+            PressCheckBox(dialog->CheckMaltempo);
+            PressCheckBox(dialog->CheckAutomatico);
+            ASSERT_FALSE(dialog->CheckMaltempo->isChecked());
+            PressAt(dialog->BtnAnnulla, dialog->BtnAnnulla->rect().center());
         });
         form->findChild<QPushButton*>("BtnDatiLavoro")->click();
-        EXPECT_TRUE(form->windowTitle().endsWith(ModifiedSuffix(true)));
-        DialogHook::QueueAnswer(AnswerYes); // "Salvare le modifiche"
+        EXPECT_FALSE(form->windowTitle().endsWith(ModifiedSuffix(true)));
+        DialogHook::QueueModalAction([](QDialog* p) {
+            auto* dialog = static_cast<TFormCronoPdati*>(p);
+            EXPECT_TRUE(dialog->CheckMaltempo->isChecked());
+            EXPECT_TRUE(dialog->CheckAutomatico->isChecked());
+            dialog->reject();
+        });
+        form->findChild<QPushButton*>("BtnDatiLavoro")->click();
         form->close();
     });
     ShowSchedule(sources);
-    EXPECT_EQ(MessagesShown("question"), QStringList{"Salvare le modifiche"});
-    ScheduleDocument saved;
-    bool failed = false;
-    ASSERT_TRUE(ScheduleLoadFile(saved, CurrentScheduleFile, failed));
-    EXPECT_FALSE(saved.Options.WeatherDays);
+    EXPECT_TRUE(MessagesShown("question").isEmpty());
+    EXPECT_EQ(ReadWholeFile(CurrentScheduleFile), saved);
 }
 
 // "Dati lavoro" on the empty row under the phases offers the next phase in the dialog. Left without
