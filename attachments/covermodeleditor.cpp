@@ -1521,6 +1521,8 @@ bool EditCoverModel(const QString& model, const QString& extension, int pointX, 
 {
     CoverTitle = QStringLiteral("Titolo Elaborato");
     TFormModPdP* form = CoverModelEditor();
+    // The editor works on the program's model; left without "OK" it leaves the one it found.
+    const TCoverModel before = CoverModel;
     editorPath = ResolveCaseInsensitive(MakeFilePath(ProgramFolder(), model, extension));
     form->LoadCoverModelIntoEditor(editorPath);
     double bottom = 0;
@@ -1539,5 +1541,7 @@ bool EditCoverModel(const QString& model, const QString& extension, int pointX, 
     const int result = DialogHook::ExecModal(form);
     // "OK" has saved the file before closing the window.
     DrawItemFrames = form->CheckCornici->isChecked();
+    if (result != QDialog::Accepted)
+        CoverModel = before;
     return result == QDialog::Accepted;
 }

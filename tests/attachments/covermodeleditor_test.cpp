@@ -208,18 +208,22 @@ TEST_F(CoverModelEditorTest, AnImageTypedIntoSfogliaIsThatPictureWhenTheCoversRe
     EXPECT_EQ(LoadCoverImage(printed).size(), QSize(8, 4));
 }
 
+// "Annulla" leaves the file and the model the program held as they were; so does a window left
+// after its "OK" could not save.
 TEST_F(CoverModelEditorTest, CancelLeavesTheFileAndFailedSaveIsReported)
 {
     const QString path = WriteSample();
     QStringList before;
     ASSERT_TRUE(ReadTextFileLines(path, before));
+    CoverModel.SheetWidth = 123;
     EXPECT_FALSE(Edit("Prova", 0, 0, [](TFormModPdP* form) {
         form->SpinLarghezza->setValue(100);
-        form->BitBtnAnnulla->click();
+        PressAt(form->BitBtnAnnulla, form->BitBtnAnnulla->rect().center());
     }));
     QStringList after;
     ASSERT_TRUE(ReadTextFileLines(path, after));
     EXPECT_EQ(after, before);
+    EXPECT_EQ(CoverModel.SheetWidth, 123);
 
     SetAtomicSaveFailureAfterBytes(10);
     bool keptOpen = false;
@@ -232,7 +236,7 @@ TEST_F(CoverModelEditorTest, CancelLeavesTheFileAndFailedSaveIsReported)
     SetAtomicSaveFailureAfterBytes(-1);
     ASSERT_EQ(DialogHook::MessageTexts().size(), 1);
     EXPECT_TRUE(DialogHook::MessageTexts().at(0).startsWith("Errore: Impossibile salvare " + path));
-    EXPECT_EQ(CoverModel.SheetWidth, 100); // the edited model stays in memory
+    EXPECT_EQ(CoverModel.SheetWidth, 123);
     ASSERT_TRUE(ReadTextFileLines(path, after));
     EXPECT_EQ(after, before);
 }
