@@ -568,14 +568,12 @@ void TFormpRicerc::PickCode(QLineEdit* box, bool withDescription)
     SetSite(site_, EditCantiere->text(), true);
     QString code;
     PickCostCode(site_, codes_, code);
-    if (withDescription) {
-        if (code.isEmpty())
-            return;
-        box->setText(code);
+    // A picker left without a choice leaves the box as the user had it.
+    if (code.isEmpty())
+        return;
+    box->setText(code);
+    if (withDescription)
         EditDescrizione->setText(PickedCostCodeDescription);
-    } else {
-        box->setText(code);
-    }
 }
 
 bool TFormpRicerc::eventFilter(QObject* watched, QEvent* event)

@@ -262,5 +262,19 @@ TEST_F(PostingSearchTest, ADoublePressOnACodeBoxPicksACode)
                   EXPECT_EQ(w->EditCodice->text(), "U0001");
                   EXPECT_EQ(w->EditDescrizione->text(), "Nolo escavatore");
                   EXPECT_TRUE(w->CheckDescrizione->isChecked());
+
+                  // Left without a choice, the picker leaves each box as it was.
+                  w->EditElimina->setText("U0002");
+                  for (QLineEdit* box : {w->EditCodice, w->EditElimina}) {
+                      const QString before = box->text();
+                      DialogHook::QueueModalAction([](QDialog* d) {
+                          auto* p = static_cast<TFormpScCmov*>(d);
+                          PressAt(p->BtnAnnulla, p->BtnAnnulla->rect().center());
+                      });
+                      QTest::mouseDClick(box, Qt::LeftButton);
+                      EXPECT_FALSE(DialogHook::HasModalAction());
+                      EXPECT_EQ(box->text(), before);
+                  }
+                  EXPECT_EQ(w->EditDescrizione->text(), "Nolo escavatore");
               });
 }
