@@ -2758,11 +2758,13 @@ TEST_F(BillEditorRangesTest, ClosingWithACodeStillTypedTakesItOnlyWhenTheAnswerK
                     for (const auto& [name, bytes] : before)
                         if (now.count(name) == 0)
                             ADD_FAILURE() << "gone " << name.toStdString();
-                    if (!way.closes)
+                    if (!way.closes) {
                         EXPECT_EQ(Cell(form, 2, 1), "");
+                    }
                 }
-                if (answer == AnswerCancel)
+                if (answer == AnswerCancel) {
                     EXPECT_EQ(Cell(form, 2, 1), "A.01");
+                }
             });
             EXPECT_EQ(MessagesShown(QStringLiteral("question")).count(QStringLiteral("Salvare le modifiche")), 1)
                 << MessagesShown(QStringLiteral("question")).join('|').toStdString();
@@ -2934,8 +2936,9 @@ TEST_F(BillEditorRangesTest, AFigureNumCannotReadIsToldOnceAndTheScreenIsTheFile
             const Lines saved = SavedLines();
             ASSERT_EQ(saved.size(), 2u);
             EXPECT_EQ(std::get<1>(saved[1]) > 1e254, k.readable);
-            if (!k.readable)
+            if (!k.readable) {
                 EXPECT_EQ(std::get<1>(saved[1]), 0);
+            }
         }
     }
 }

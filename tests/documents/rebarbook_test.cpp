@@ -443,8 +443,9 @@ TEST_F(RebarBookTest, AWeightLeftWithoutEnterIsTakenAsEnterTakesIt)
             PressAt(form->BitBtn1n, form->BitBtn1n->rect().center());
         });
         EXPECT_TRUE(ShowSpecificWeights(CurrentRebarBook));
-        if (how != CellLeaving::ByTheCommand)
+        if (how != CellLeaving::ByTheCommand) {
             EXPECT_EQ(shown, QStringLiteral("0,200"));
+        }
         EXPECT_DOUBLE_EQ(RebarDiameterTable[2].Weight, 0.2);
     }
 }
