@@ -415,7 +415,10 @@ std::shared_ptr<const JobFolder> FolderForLookup(const QFileInfo& file)
 
 } // namespace
 
-QString ResolveJobFile(const QString& path)
+namespace {
+
+// The file at `path` as `resolve` of its folder reaches it when its exact name is not there.
+QString ResolveFile(const QString& path, QString (JobFolder::*resolve)(const QString&) const)
 {
     const QString native = NativePath(path);
     const QFileInfo file(native);
@@ -424,18 +427,19 @@ QString ResolveJobFile(const QString& path)
         return native;
     if (!file.dir().exists())
         return ResolveCaseInsensitive(native);
-    return FolderForLookup(file)->Resolve(file.fileName());
+    return (*FolderForLookup(file).*resolve)(file.fileName());
+}
+
+} // namespace
+
+QString ResolveJobFile(const QString& path)
+{
+    return ResolveFile(path, &JobFolder::Resolve);
 }
 
 QString ResolvePriceListFile(const QString& path)
 {
-    const QString native = NativePath(path);
-    const QFileInfo file(native);
-    if (native.isEmpty() || file.exists() || file.isSymLink())
-        return native;
-    if (!file.dir().exists())
-        return ResolveCaseInsensitive(native);
-    return FolderForLookup(file)->ResolveListFile(file.fileName());
+    return ResolveFile(path, &JobFolder::ResolveListFile);
 }
 
 namespace {
