@@ -3,6 +3,7 @@
 // name in the book's own folder as one change. The time must grow with the lists, not with their
 // square: the complexity fit below shows it (500, 1,000 and 2,000 lists).
 #include "benchmain.h"
+#include "samplelines.h"
 
 #include "core/texthelpers.h"
 #include "documents/bookeditor.h"
@@ -28,17 +29,7 @@ bool Write(const QString& path, const QByteArray& bytes)
 // month from January 1990 on.
 void WriteBook(const QString& base, int lists)
 {
-    MeasurementLineList lines;
-    for (int n = 1; n <= 20; ++n) {
-        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
-        line.ItemNumber = n;
-        line.ItemCode = QStringLiteral("A.%1").arg(n);
-        line.Parts = n;
-        line.Quantity = n;
-        line.UnitPrice = 10;
-    }
-    Write(base + QStringLiteral(".L6d"), LineFileBytes(lines.Head, 0, 12, 12, 12, false, QString()));
-    FreeLineList(lines.Head, lines.Tail);
+    Write(base + QStringLiteral(".L6d"), SampleLineFileBytes());
     Write(base + QStringLiteral(".L6t"), QByteArray("dati generali\r\n"));
     Write(base + QStringLiteral(".TbP"), QByteArray("A.01\r\nOperaio\r\n"));
     for (int i = 0; i < lists; ++i) {

@@ -8,12 +8,11 @@
 // reading a fortnight not there yet (the list window opening on a new half month); "Cancella" of a
 // book that is the last document of its job; "Salva con Nome" of a bill with its own price list.
 #include "benchmain.h"
+#include "samplelines.h"
 
 #include "core/texthelpers.h"
 #include "documents/bookeditor.h"
 #include "documents/documentstate.h"
-#include "documents/linefiles.h"
-#include "documents/measurementlines.h"
 #include "documents/worksdata.h"
 #include "economy/fortnightlist.h"
 #include "platform/dialoghook.h"
@@ -67,22 +66,6 @@ const QTemporaryDir& FolderWith(int others)
     return *folder;
 }
 
-QByteArray LinesBytes()
-{
-    MeasurementLineList lines;
-    for (int n = 1; n <= 20; ++n) {
-        MeasurementLine& line = *AppendLine(lines.Head, lines.Tail);
-        line.ItemNumber = n;
-        line.ItemCode = QStringLiteral("A.%1").arg(n);
-        line.Parts = n;
-        line.Quantity = n;
-        line.UnitPrice = 10;
-    }
-    const QByteArray bytes = LineFileBytes(lines.Head, 0, 12, 12, 12, false, QString());
-    FreeLineList(lines.Head, lines.Tail);
-    return bytes;
-}
-
 // The job's files of one case in the folder of the benchmark's size, gone with it.
 class Job
 {
@@ -127,7 +110,7 @@ void AddCases(benchmark::internal::Benchmark* b)
 void BM_AbsentWorksDataRead(benchmark::State& state)
 {
     Job job(state, QStringLiteral("senzadati"));
-    job.Put(QStringLiteral(".L6d"), LinesBytes());
+    job.Put(QStringLiteral(".L6d"), SampleLineFileBytes());
     WorksDataState data;
     ReadWorksDataFile(job.Base(), data); // the folder's entries in the system's caches, as after any listing
     job.Watch();
@@ -140,7 +123,7 @@ BENCHMARK(BM_AbsentWorksDataRead)->Apply(AddCases);
 // A book with its works data, staff list and a few fortnightly lists.
 void PutBookWithLists(const Job& job)
 {
-    job.Put(QStringLiteral(".L6d"), LinesBytes());
+    job.Put(QStringLiteral(".L6d"), SampleLineFileBytes());
     job.Put(QStringLiteral(".L6t"), QByteArray("VersBuoLav_6.0_2003\r\n"));
     job.Put(QStringLiteral(".TbP"), QByteArray("A.01\r\nMario Rossi\r\n"));
     for (int month = 1; month <= 6; ++month)
@@ -179,7 +162,7 @@ BENCHMARK(BM_FortnightNotThereRead)->Apply(AddCases);
 void BM_BookDeleted(benchmark::State& state)
 {
     Job job(state, QStringLiteral("dacancellare"));
-    const QByteArray lines = LinesBytes();
+    const QByteArray lines = SampleLineFileBytes();
     job.Watch();
     long listingsOfSetUp = 0;
     for (auto _ : state) {
@@ -202,7 +185,7 @@ BENCHMARK(BM_BookDeleted)->Apply(AddCases);
 void BM_BillSavedUnderANewName(benchmark::State& state)
 {
     Job job(state, QStringLiteral("computo"));
-    job.Put(QStringLiteral(".c6d"), LinesBytes());
+    job.Put(QStringLiteral(".c6d"), SampleLineFileBytes());
     job.Put(QStringLiteral(".c6t"), QByteArray("riepilogo\r\n"));
     job.Put(QStringLiteral(".L6t"), QByteArray("VersBuoLav_6.0_2003\r\n"));
     job.Put(QStringLiteral(".cop"), QByteArray("copertina"));

@@ -12,7 +12,7 @@ constexpr char ShownTextProperty[] = "shownFigureText";
 constexpr char ShownValueProperty[] = "shownFigureValue";
 constexpr char WatchedProperty[] = "shownFigureWatched";
 
-// The text of a figure as the Parts show one: rounded by its code, then written.
+// The text a window shows for a figure: rounded by its code, then written.
 QString ShownText(double value, FormatCode code, bool blankIfZero)
 {
     QString text;

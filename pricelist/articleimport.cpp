@@ -19,7 +19,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -435,21 +434,9 @@ bool LoadImportLayoutFile(const QString& path, ImportLayout& l, bool& badNumber)
 
 QString DecodeImportText(const QByteArray& bytes)
 {
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        return DecodeImportBytes(bytes.constData() + 3, bytes.size() - 3, ImportTextEncoding::Utf8WithMark);
-    bool ascii = true;
-    for (char c : bytes)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            ascii = false;
-            break;
-        }
-    if (ascii)
-        return QString::fromLatin1(bytes);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(bytes);
-    if (!utf8.hasError())
-        return text;
-    return FromCp1252(bytes);
+    const ImportTextEncoding encoding = ImportTextEncodingOf(bytes);
+    const qsizetype mark = encoding == ImportTextEncoding::Utf8WithMark ? 3 : 0;
+    return DecodeImportBytes(bytes.constData() + mark, bytes.size() - mark, encoding);
 }
 
 namespace {
