@@ -450,11 +450,28 @@ QString DocumentKindText(JobFileKind lines)
                                            : QStringLiteral("il libretto delle misure");
 }
 
+// How many files of one run a message names: a book may have thousands of fortnightly lists.
+constexpr qsizetype NamedFiles = 10;
+
+// The files, a line each; of a run of files of one kind (the fortnightly lists, their backups) the
+// first are named and the others counted.
 QString FileList(const std::vector<JobDeletion::File>& files)
 {
+    const auto kindOf = [](const JobDeletion::File& file) {
+        return std::pair(JobFileKindOfName(KeptFileName(file.Name)), IsBackupName(file.Name));
+    };
     QString text;
-    for (const JobDeletion::File& file : files)
-        text += QStringLiteral("  ") + file.Name + QStringLiteral(" (") + file.Description + QStringLiteral(")\n");
+    for (size_t first = 0; first < files.size();) {
+        size_t end = first + 1;
+        while (end < files.size() && kindOf(files[end]) == kindOf(files[first]))
+            ++end;
+        for (size_t i = first; i < std::min(end, first + size_t(NamedFiles)); ++i)
+            text += QStringLiteral("  ") + files[i].Name + QStringLiteral(" (") + files[i].Description +
+                    QStringLiteral(")\n");
+        if (end - first > size_t(NamedFiles))
+            text += QStringLiteral("  e altri %1 file dello stesso tipo\n").arg(end - first - size_t(NamedFiles));
+        first = end;
+    }
     return text;
 }
 
@@ -584,7 +601,10 @@ bool DeleteJobDocument(const JobDeletion& deletion)
                    QStringLiteral("\" non completata: ") +
                    (qsizetype(deletion.Removed.size()) == left.size()
                         ? QStringLiteral("nessun file è stato cancellato.")
-                        : QStringLiteral("restano i file ") + left.join(QStringLiteral(", ")) + QLatin1Char('.'));
+                        : QStringLiteral("restano i file ") + left.mid(0, NamedFiles).join(QStringLiteral(", ")) +
+                              (left.size() > NamedFiles ? QStringLiteral(" e altri %1").arg(left.size() - NamedFiles)
+                                                        : QString()) +
+                              QLatin1Char('.'));
     if (!left.isEmpty() && (pending.exists() || pending.isSymLink()))
         text += QStringLiteral(" La cancellazione sarà completata alla prossima apertura del documento.");
     if (!error.isEmpty())

@@ -512,6 +512,38 @@ TEST_F(JobDeletionTest, TheLastDocumentOfAJobTakesTheJobsFilesAlong)
     }
 }
 
+// A book of years of fortnightly lists: the question names the first of them and counts the others,
+// the files of every other kind each on its line, and "Sì" removes them all.
+TEST_F(JobDeletionTest, AQuestionOfThousandsOfListsNamesTheFirstAndCountsTheRest)
+{
+    Put("Lavoro.L6d", LinesOf("libretto"));
+    Put("Lavoro.L6t", WorksDataOf("Impresa Rossi"));
+    QStringList lists;
+    for (int year = 2000; year < 2084; ++year)
+        for (int half = 0; half < 2; ++half)
+            for (int month = 1; month <= 12; ++month)
+                lists << QStringLiteral("Lavoro%1%2%3.L6e").arg(half).arg(month, 2, 10, QLatin1Char('0')).arg(year);
+    ASSERT_EQ(lists.size(), 2016);
+    for (const QString& list : lists)
+        Put(list, "lista");
+    Put("Lavoro1012000L6e.old", "lista, prima");
+
+    Delete("Contabilità", "Lavoro", AnswerNo);
+    const QStringList asked = MessagesShown("question");
+    ASSERT_EQ(asked.size(), 1);
+    const QString& question = asked.front();
+    EXPECT_EQ(question.count(QStringLiteral("(la lista quindicinale)")), 10);
+    EXPECT_TRUE(question.contains(QStringLiteral("  e altri 2006 file dello stesso tipo\n")));
+    for (const char* file : {"Lavoro.L6d (le righe del libretto)", "Lavoro.L6t (i dati generali dei lavori)",
+                             "Lavoro1012000L6e.old (la copia di riserva di Lavoro1012000.L6e)"})
+        EXPECT_TRUE(question.contains(QString::fromUtf8(file))) << file;
+    EXPECT_LT(question.count(QLatin1Char('\n')), 20);
+
+    Delete("Contabilità", "Lavoro", AnswerYes);
+    EXPECT_TRUE(QDir(Folder()).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(MessagesShown("error").isEmpty());
+}
+
 // A deletion that cannot be made is told and leaves every file; one the reasons of which come to light
 // only as it is made names what it could not remove.
 TEST_F(JobDeletionTest, ADeletionThatCannotBeMadeIsToldAndLeavesEveryFile)
