@@ -297,7 +297,7 @@ void StartNewFortnightList(const QString& bookPath, const FortnightListValues& s
         ListReader reader(lines);
         std::array<QString, 3> summary;
         ReadListHeader(reader, summary);
-        for (int day = 0; day < 16; ++day)
+        for (size_t day = 0; day < std::tuple_size_v<decltype(FortnightList::DayOrders)>; ++day)
             reader.Section();
         reader.SkipToMarker();
         reader.Section();
